@@ -53,3 +53,29 @@ int Ewin_CentreOnCell(int slot, i32 x, i32 y, i32 level) {
   Map_RedrawView(slot);
   return 1;
 }
+
+static u32 Ewin_ClassShape(u32 code, u32 bound) { return code < bound ? (code & 511) : code; }
+
+int Ewin_IsCodeClass136(u32 code) {
+  u32 s = Ewin_ClassShape(code, 16384);
+  return s >= 136 && s <= 151;
+}
+
+int Ewin_IsCodeClass216(u32 code) {
+  u32 s = Ewin_ClassShape(code, 32768);
+  if (s >= 216 && s <= 255) return 1;
+  if (s >= 208 && s <= 210) return 2;
+  return 0;
+}
+
+int Ewin_IsCodeClass184(u32 code) {
+  u32 s = Ewin_ClassShape(code, 32768);
+  return s >= 184 && s <= 191;
+}
+
+u32 Ewin_PartnerCode184(u32 code) {
+  int kind = Ewin_IsCodeClass216(code);
+  if (kind == 0) return 0xC000;
+  u32 low = kind == 1 ? (184 | ((code & 7) ^ 1)) : (184 | 1);
+  return (code & ~511u) | low;
+}

@@ -25,3 +25,15 @@ int Ewin_RunStop(int mode);
 int Ewin_CentreOnCell(int slot, i32 x, i32 y, i32 level);
 // The origin on one axis after centring on p (w cells shown from o).
 i32 Ewin_CentredOrigin(i32 p, i32 o, i32 w);
+
+// Cell-code classes of the editor, on the low 9 bits of a code below 16384
+// (class 136) or below 32768 (the others); a code at or above the bound is
+// compared whole. Depot place elements:
+int Ewin_IsCodeClass136(u32 code);
+// Level-crossing and tunnel-portal elements with a partner on the level
+// below: 1 for 216..255, 2 for 208..210, else 0.
+int Ewin_IsCodeClass216(u32 code);
+// The partner elements on the level below (184..191).
+int Ewin_IsCodeClass184(u32 code);
+// The partner written below a class-216 code; 0xC000 when it is of neither kind.
+u32 Ewin_PartnerCode184(u32 code);
