@@ -15,6 +15,8 @@ enum { DEP_DLG_LIST = 68, DEP_DLG_REF_ERROR = 69 };
 enum { DEP_BTN_OPEN_LIST = 120 };
 // The list's caption and its column heads.
 enum { DEP_LIST_CAPTION = 190, DEP_LIST_HEADS = 191 };
+// The column groups' line drawn over the heads is the text after theirs.
+enum { DEP_HEAD_GROUPS_OFFSET = 1 };
 
 // One row per place in list order, DEP_ROW_UNITS units each: a column mark
 // (2), the depot number, the place number and 0 (the row's keys), then the

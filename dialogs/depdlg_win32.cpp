@@ -34,18 +34,25 @@ int OnCommand(HWND dialog, int id, int notify) {
   return 0;
 }
 
-// The column heads are drawn as a row of the list is, so that they stand
-// over the rows' cells.
+// The column heads are drawn as rows of the list are, so that they stand
+// over the rows' cells: the line of the column groups, then the heads.
 void DrawHeads(HWND dialog, const DRAWITEMSTRUCT* di) {
   DlgDesc* desc = Dfw_DialogDesc(dialog);
   const u8* list = desc ? Dfw_FindDescItem(desc, DLG_ID_LIST) : nullptr;
   const u8* heads = desc ? Dfw_FindDescItem(desc, DEP_LIST_HEADS) : nullptr;
   if (!list || !heads) return;
+  const TextId text = Dfw_Get16(heads, 4);
+  const LONG middle = (di->rcItem.top + di->rcItem.bottom) / 2;
   DRAWITEMSTRUCT row = *di;
   row.itemID = 0;
   row.itemAction = ODA_DRAWENTIRE;
   row.itemState = 0;
-  row.itemData = reinterpret_cast<ULONG_PTR>(Lng_GetText(Dfw_Get16(heads, 4)));
+  row.rcItem.bottom = middle;
+  row.itemData = reinterpret_cast<ULONG_PTR>(Lng_GetText(text + DEP_HEAD_GROUPS_OFFSET));
+  Dfw_DrawListItem(&row, list);
+  row.rcItem.top = middle;
+  row.rcItem.bottom = di->rcItem.bottom;
+  row.itemData = reinterpret_cast<ULONG_PTR>(Lng_GetText(text));
   Dfw_DrawListItem(&row, list);
 }
 

@@ -33,3 +33,24 @@ static void Clk_FormatNow(wch* buf, int size, const wch* withSeconds, const wch*
 void Clk_ClockWindowText(wch* buf, int size) { Clk_FormatNow(buf, size, u"%s:%2u:%02u:%02u ", u"%s:%2u:%02u "); }
 
 void Clk_OverviewTitleText(wch* buf, int size) { Clk_FormatNow(buf, size, u"%s:%2u:%02u:%02u", u"%s:%2u:%02u   "); }
+
+int Clk_OverviewTitleBox(i32 barLeft, i32 barTop, i32 barRight, i32 barBottom, i32* x, i32* y, i32* w, i32* h) {
+  const i32 bw = barRight - barLeft, bh = barBottom - barTop;
+  if (bw < CLK_TITLE_WIDTH || bh < 8) return 0;
+  *w = CLK_TITLE_WIDTH;
+  *h = bh < CLK_TITLE_HEIGHT ? bh : CLK_TITLE_HEIGHT;
+  *x = barRight - CLK_TITLE_WIDTH;
+  *y = barTop + (bh - *h) / 2;
+  return 1;
+}
+
+void Clk_PanelTimeText(wch* buf, int size, int* hourUnits) {
+  const SimClock& c = g_simClock;
+  wch hour[8];
+  const int n = Fmt_Print(hour, 8, u"%u", u32(c.hour));
+  if (hourUnits) *hourUnits = n;
+  if (Clk_SecondsHidden())
+    Fmt_Print(buf, size, u"%s:%02u", hour, u32(c.minute));
+  else
+    Fmt_Print(buf, size, u"%s:%02u:%02u", hour, u32(c.minute), u32(c.second));
+}

@@ -25,6 +25,17 @@ void Clk_ClockWindowText(wch* buf, int size);
 // "%s:%2u:%02u:%02u" or "%s:%2u:%02u   ": the title of overview maps.
 void Clk_OverviewTitleText(wch* buf, int size);
 
+// The box of the clock in an overview's title area: the right end of its
+// menu bar (window coordinates, right and bottom exclusive), CLK_TITLE_WIDTH
+// pixels wide and CLK_TITLE_HEIGHT high, centred on the bar's height and
+// clipped to the bar. 0 when the bar is too small to hold it.
+enum { CLK_TITLE_WIDTH = 96, CLK_TITLE_HEIGHT = 16 };
+int Clk_OverviewTitleBox(i32 barLeft, i32 barTop, i32 barRight, i32 barBottom, i32* x, i32* y, i32* w, i32* h);
+// The panel's time as one text, "h:mm:ss" or "h:mm" with the seconds
+// hidden; the hour without a leading blank, so that no gap stands before a
+// colon. *hourUnits the units of the hour part (the text before the colon).
+void Clk_PanelTimeText(wch* buf, int size, int* hourUnits);
+
 // Painters; a device context of null takes the window's own.
 void Clk_RedrawAll(void* dc);
 void Clk_PaintWeekday(void* dc);

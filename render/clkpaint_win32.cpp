@@ -79,27 +79,42 @@ void Clk_PaintWeekday(void* dc) {
   PaintField(dc, 25, 64, 95, 80, t, false);
 }
 
-void Clk_PaintHours(void* dc) {
-  wch t[8];
-  Fmt_Print(t, 8, u"%2i", int(g_simClock.hour));
-  PaintField(dc, 25, 104, 119, 112, t, false);
-}
-
-void Clk_PaintMinutes(void* dc) {
-  wch t[8];
-  Fmt_Print(t, 8, u":%02i", int(g_simClock.minute));
-  PaintField(dc, 25, 120, 143, 132, t, true);
-}
-
-void Clk_PaintSeconds(void* dc) {
-  if (Clk_SecondsHidden()) {
-    PaintField(dc, 25, 144, 167, 156, nullptr, false);
-    return;
+// Hours, minutes and seconds as one text over their three fields (104..167
+// of field 25): the hour ends and the minutes' colon begins at 120 whatever
+// the font's widths, so that the time reads "5:09:01", never "5 :09 :01" as
+// three centred parts of a proportional font would show it.
+static void Clk_PaintTime(void* given) {
+  FrameDC f(given);
+  if (!f.dc) return;
+  i32 y, w, h;
+  const i32 fx = Map_GetFieldRect(25, &y, &w, &h);
+  if (fx < 0) return;
+  RECT r = {fx + 104, y, fx + 168, y + h};
+  wch t[16];
+  int hourUnits = 0;
+  Clk_PanelTimeText(t, 16, &hourUnits);
+  const int saved = SaveDC(f.dc);
+  HFONT font = static_cast<HFONT>(Font_GetStatusFont());
+  if (font) SelectObject(f.dc, font);
+  HBRUSH b = CreateSolidBrush(Colour(PAL_STRIP));
+  if (b) {
+    FillRect(f.dc, &r, b);
+    DeleteObject(b);
   }
-  wch t[8];
-  Fmt_Print(t, 8, u":%02i", int(g_simClock.second));
-  PaintField(dc, 25, 144, 167, 156, t, true);
+  SetBkMode(f.dc, TRANSPARENT);
+  SetTextColor(f.dc, Colour(PAL_STRIP_VALUE));
+  SetTextAlign(f.dc, TA_RIGHT | TA_TOP);
+  ExtTextOutW(f.dc, fx + 120, y, ETO_CLIPPED, &r, W(t), UINT(hourUnits), nullptr);
+  SetTextAlign(f.dc, TA_LEFT | TA_TOP);
+  ExtTextOutW(f.dc, fx + 120, y, ETO_CLIPPED, &r, W(t + hourUnits), UINT(Str_Len(t + hourUnits)), nullptr);
+  RestoreDC(f.dc, saved);
 }
+
+void Clk_PaintHours(void* dc) { Clk_PaintTime(dc); }
+
+void Clk_PaintMinutes(void* dc) { Clk_PaintTime(dc); }
+
+void Clk_PaintSeconds(void* dc) { Clk_PaintTime(dc); }
 
 void Clk_PaintSpeed(void* dc) {
   wch t[8];
@@ -107,6 +122,8 @@ void Clk_PaintSpeed(void* dc) {
   PaintField(dc, 24, 72, 87, -1, t, false);
 }
 
+// The clock stands at the right end of each overview's menu bar, drawn
+// opaque in the menu's own colours so that each second covers the last.
 void Clk_PaintOverviewTitles(void) {
   wch t[32];
   Clk_OverviewTitleText(t, 32);
@@ -114,16 +131,26 @@ void Clk_PaintOverviewTitles(void) {
     const MapView& m = g_mapViews[v];
     if (!m.window || m.mode != MAP_MODE_OVERVIEW) continue;
     HWND w = static_cast<HWND>(m.window);
+    // The menu bar's last row lies right over the client area, as wide as
+    // it; found from the window's geometry, which every system reports.
+    RECT wr, cr;
+    POINT origin = {0, 0};
+    if (!GetWindowRect(w, &wr) || !GetClientRect(w, &cr) || !ClientToScreen(w, &origin)) continue;
+    const i32 left = origin.x - wr.left, top = origin.y - wr.top;
+    i32 x, y, bw, bh;
+    if (!Clk_OverviewTitleBox(left, top - GetSystemMetrics(SM_CYMENU), left + cr.right, top, &x, &y, &bw, &bh))
+      continue;
     HDC dc = GetWindowDC(w);
     if (!dc) continue;
-    const int y = GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYFRAME) +
-                  (GetSystemMetrics(SM_CYMENU) - 16) / 2;
-    RECT wr;
-    GetWindowRect(w, &wr);
     const int saved = SaveDC(dc);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(255, 255, 255));
-    TextOutW(dc, m.clientWidth - 96, y - GetSystemMetrics(SM_CYCAPTION), W(t), Str_Len(t));
+    HFONT font = static_cast<HFONT>(Font_GetStatusFont());
+    if (font) SelectObject(dc, font);
+    SetBkColor(dc, GetSysColor(COLOR_MENU));
+    SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+    SetBkMode(dc, OPAQUE);
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    RECT box = {x, y, x + bw, y + bh};
+    ExtTextOutW(dc, x + 2, y, ETO_OPAQUE | ETO_CLIPPED, &box, W(t), UINT(Str_Len(t)), nullptr);
     RestoreDC(dc, saved);
     ReleaseDC(w, dc);
   }

@@ -393,20 +393,32 @@ void Spr_CompletePortal(int bit, int zoom, i32 level, i32 y, i32 x, int hidden) 
 }
 
 // The vehicles of the train standing in the cell below that reach up into
-// this cell, unless the code they stand on hides them.
-static void TrainsFromBelow(int zoom, i32 level, i32 y, i32 x) {
-  if (y >= 32767 || level > 0 || level < -4) return;
+// this cell, unless the code they stand on hides them; 1 when drawn.
+static int TrainsFromBelow(int zoom, i32 level, i32 y, i32 x) {
+  if (y >= 32767 || level > 0 || level < -4) return 0;
   u32 raw = Grid_GetCell(x, y + 1, level);
-  if (!Cell_IsTrainMarker(raw)) return;
+  if (!Cell_IsTrainMarker(raw)) return 0;
   TrnCellImage img;
   u16 saved = Trn_CellVehicleImage(x, y + 1, level, &img, u16(raw));
-  if (img.count > 0 && !Spr_HidesTrain(saved)) Spr_DrawTrainPartsFromBelow(&img, zoom);
+  if (img.count <= 0 || Spr_HidesTrain(saved)) return 0;
+  Spr_DrawTrainPartsFromBelow(&img, zoom);
+  return 1;
 }
 
 void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
+  // A train's own cell drew the pictures under the train before its
+  // vehicles; drawn again here they would stand over the train (a stop sign
+  // over a passing train). Likewise the pictures of the cell below once its
+  // train has been drawn reaching up into this cell.
+  const int ownTrain = level <= 0 && level >= -4 && Cell_IsTrainMarker(Grid_GetCell(x, y, level));
+  int belowTrain = 0;
   for (const LayerStep& s : kLayerOrder) {
-    if (s.layer == kTrainsFromBelow) TrainsFromBelow(zoom, level, y, x);
-    else LayerOf(s, zoom, level, y, x, hidden);
+    if (s.layer == kTrainsFromBelow) {
+      belowTrain = TrainsFromBelow(zoom, level, y, x);
+      continue;
+    }
+    if (s.dx == 0 && ((s.dy == 0 && ownTrain) || (s.dy == 1 && belowTrain && s.layer == 2))) continue;
+    LayerOf(s, zoom, level, y, x, hidden);
   }
   ORBA_CHECK(Spr_BuffersIntact());
 }
@@ -622,12 +634,18 @@ void Spr_DrawSmoke(int zoom, int x0, int y0, int width, int light, i32 seed) {
 }
 
 void Spr_ComposeTrainCell(int zoom, i32 level, i32 y, i32 x, int hidden, const TrnCellImage* img) {
+  const u32 code = Spr_CellCode(x, y, level);
   int bit = Spr_ComposeCell(zoom, level, y, x, hidden);
+  // The main picture of the code under the train (a stop sign, a platform)
+  // lies under the vehicles; the layer order leaves a train cell's own
+  // pictures out (Spr_ComposeLayers).
+  if (!bit) Layer(code, zoom, level, y, x, hidden, 2, 0, 0);
   Spr_DrawTrainParts(img, zoom);
   if (bit) {
     // The portal covers the train standing in it.
-    Layer(Spr_CellCode(x, y, level), zoom, level, y, x, hidden, 4, 0, 0);
+    Layer(code, zoom, level, y, x, hidden, 4, 0, 0);
     Spr_CompletePortal(bit, zoom, level, y, x, hidden);
+    Layer(code, zoom, level, y, x, hidden, 2, 0, 0);
   }
   ORBA_CHECK(Spr_BuffersIntact());
 }

@@ -92,6 +92,10 @@ static void Pal_Defaults(u32* out) {
   out[PAL_SCH_MARK_STOP] = Rgb(kMarks[0]);
   out[PAL_SCH_MARK_CLEAR] = Rgb(kMarks[1]);
   out[PAL_SCH_MARK_EXPECT] = Rgb(kMarks[2]);
+  // The clock window's face: dark figures on a light face, legible at any
+  // size the window is stretched to.
+  out[PAL_CLOCK_TEXT] = 0x00181818;
+  out[PAL_CLOCK_BACK] = 0x00F0F0F0;
   // The dialogs' colours (dialog, static, edit, list and read-only field:
   // text over background), those of a Windows dialog: dark text on a light
   // face, white fields.

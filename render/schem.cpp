@@ -348,7 +348,11 @@ void Map_DrawSchematicAt(int v, i32 x, i32 y) {
   u32 code = Grid_GetCell(x, y, start), drawn;
   const int ci = Map_SchematicColourIndex(code, x, y, start, &drawn);
   const i32 px = ((x - w.originX) * 16 + w.pixOffX) / scale, py = ((y - w.originY) * 16 + w.pixOffY) / scale;
+  // Ground detail colours a track by its ground class; a train standing on
+  // it keeps the train colour, or the view would show no train at all. The
+  // code under a train is always track, so only the line colour differs.
+  const int detail = Cell_IsTrainMarker(code) ? 0 : w.groundDetail;
   Map_DrawSchematicCell(nullptr, v, px, py, start, drawn, Spr_Palette(ci), SchematicStateAt(x, y, start, drawn),
-                        w.groundDetail);
+                        detail);
   Spr_DrawGridInView(v, px, py, 16 / scale, scale, Spr_GridFlags(x, y, w.level));
 }

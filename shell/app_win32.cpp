@@ -83,12 +83,17 @@ struct AppTimer {
 };
 enum { TIMER_TICK, TIMER_ANIMATION, TIMER_BLINK, TIMER_AUTOSAVE, TIMERS };
 static AppTimer g_timers[TIMERS] = {{20, 0, 0, 0}, {50, 0, 0, 0}, {100, 0, 0, 0}, {1000, 0, 0, 0}};
+// Set when the timers stop: each thread waits its period on it rather than
+// sleeping, so that stopping never waits out a period (a whole second for
+// the auto-save count).
+static HANDLE g_timersQuit;
 
 static unsigned App_TimerRun(void* arg) {
   AppTimer* t = static_cast<AppTimer*>(arg);
   const int which = int(t - g_timers);
   while (!t->quit) {
-    Sleep(t->period);
+    if (g_timersQuit) WaitForSingleObject(g_timersQuit, t->period);
+    else Sleep(t->period);
     if (t->quit) break;
     if (t->suspended) continue;
     switch (which) {
@@ -127,6 +132,8 @@ enum { TIMERS_STARTED = TIMERS };
 #endif
 
 static int App_StartTimers(void) {
+  if (!g_timersQuit) g_timersQuit = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  else ResetEvent(g_timersQuit);
   for (int i = 0; i < TIMERS_STARTED; ++i) {
     AppTimer& t = g_timers[i];
     t.quit = 0;
@@ -152,12 +159,15 @@ static void App_WaitPumping(HANDLE h) {
 
 static void App_StopTimers(void) {
   for (AppTimer& t : g_timers) t.quit = 1;
+  if (g_timersQuit) SetEvent(g_timersQuit);
   for (AppTimer& t : g_timers) {
     if (!t.thread) continue;
     App_WaitPumping(t.thread);
     CloseHandle(t.thread);
     t.thread = nullptr;
   }
+  if (g_timersQuit) CloseHandle(g_timersQuit);
+  g_timersQuit = nullptr;
 }
 
 static int g_appDrawingSuspended;
@@ -432,6 +442,10 @@ static void App_Shutdown(void) {
   g_shutdownDone = 1;
   g_appRunning = 0;
   if (SecondInstanceFlag) Msg_WarnId(211, 11143);
+  // From here on nothing asks the user anything but the exit notice: the
+  // panel goes at once rather than standing while the views, threads and
+  // modules are taken down behind it.
+  if (Frame()) ShowWindow(Frame(), SW_HIDE);
   App_SuspendDrawing(0);
   App_ClockWindow(2, nullptr, nullptr, nullptr, nullptr);
   Vwin_CloseAll();

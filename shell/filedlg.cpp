@@ -299,6 +299,17 @@ i32 File_ColourSlot(int row) {
   return row < 134 ? row : 150 + (row - 134);
 }
 
+// ---------------------------------------------------------------- protection code
+int File_CodeEntryMessage(int prompt, int check, u32* message, u32* text) {
+  if (check <= 0) return 0;
+  const u32 first = prompt ? 271 : 275, last = prompt ? 274 : 277;
+  u32 m = first + u32(check) - 1;
+  if (m > last) m = last;
+  *message = m;
+  *text = m == 274 ? 11141 : 11140;
+  return 1;
+}
+
 // ---------------------------------------------------------------- background picture
 void File_BgpEstimates(i32 width, i32 height, i32 bits, i32 out[4]) {
   const i64 k = i64(width) * height / 1024;

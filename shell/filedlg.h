@@ -35,6 +35,11 @@ void File_ColourSettings(void);
 u32 File_ChooseColour(void* owner, u32 colour);
 // The background picture (command 389).
 void File_BackgroundPicture(void);
+// The message and text of a refused code entry: check is the result of
+// Lay_CheckProtectCode (prompt 1, 1..4) or Lay_SetProtectCode (prompt 0,
+// 1..3). A wrong code of the right form gets its own text, not the one about
+// the code's form. 0 for a check that refuses nothing.
+int File_CodeEntryMessage(int prompt, int check, u32* message, u32* text);
 // The prompt behind the layout protection hook: asks until the right code is
 // entered (0) or the user cancels (1).
 int File_AskCodePrompt(void);

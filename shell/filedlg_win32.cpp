@@ -264,13 +264,9 @@ int File_AskCodePrompt(void) {
   wch entry[LAY_CODE_MAX + 5] = {0};
   for (;;) {
     if (File_RunCodeDialog(1, entry) != DLG_RESULT_OK) return 1;
-    switch (Lay_CheckProtectCode(entry)) {
-      case 0: return 0;
-      case 1: Msg_ErrorId(271, 11140); break;
-      case 2: Msg_ErrorId(272, 11140); break;
-      case 3: Msg_ErrorId(273, 11140); break;
-      default: Msg_ErrorId(274, 11140); break;
-    }
+    u32 message, text;
+    if (!File_CodeEntryMessage(1, Lay_CheckProtectCode(entry), &message, &text)) return 0;
+    Msg_ErrorId(message, text);
   }
 }
 
@@ -284,12 +280,12 @@ void File_SetProtectCode(void) {
   Lay_GetProtectCode(entry);
   for (;;) {
     if (File_RunCodeDialog(0, entry) != DLG_RESULT_OK) return;
-    switch (Lay_SetProtectCode(entry)) {
-      case 0: Menu_SetWindowTitles(-1); return;
-      case 1: Msg_ErrorId(275, 11140); break;
-      case 2: Msg_ErrorId(276, 11140); break;
-      default: Msg_ErrorId(277, 11140); break;
+    u32 message, text;
+    if (!File_CodeEntryMessage(0, Lay_SetProtectCode(entry), &message, &text)) {
+      Menu_SetWindowTitles(-1);
+      return;
     }
+    Msg_ErrorId(message, text);
   }
 }
 

@@ -41,6 +41,16 @@ void Vwin_ClearSlots(void) {
   g_activeViewSlot = g_lastViewSlot = g_followedViewSlot = -1;
 }
 
+int Vwin_NewViewPlace(int slot, i32* x, i32* y, i32* level) {
+  const int a = g_activeViewSlot;
+  const MapView* m = a != slot ? OpenView(a) : nullptr;
+  if (!m || m->cursorX < 0 || m->cursorY < 0) return 0;
+  *x = m->cursorX;
+  *y = m->cursorY;
+  *level = m->level;
+  return 1;
+}
+
 // ---------------------------------------------------------------- zoom
 
 namespace {

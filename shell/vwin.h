@@ -197,6 +197,11 @@ void Vwin_PlatformShowScrollBars(int slot, int shown);
 // present lock of every open view; App_SuspendDrawing calls it.
 void Vwin_SuspendPresent(int mode);
 // ---------------------------------------------------------------- shared by the two platform sides
+// Where a view opening in slot looks first: the cursor cell and level of
+// the active view when another view is active (the new view is centred on
+// it, in its own mode and scale), 1; 0 when there is none and the slot keeps
+// what it showed before.
+int Vwin_NewViewPlace(int slot, i32* x, i32* y, i32* level);
 // The first slot without a window, -1 when all six are open.
 int Vwin_FirstFreeSlot(void);
 int Vwin_OpenCount(void);

@@ -12,6 +12,7 @@
 #include "resources/resid.h"
 #include "shell/app.h"
 #include "shell/cmd.h"
+#include "shell/ewin.h"
 #include "shell/menu.h"
 #include "shell/shell_win32.h"
 #include "shell/vwin.h"
@@ -259,6 +260,9 @@ static void Vwin_WorkArea(RECT* work, RECT* views) {
 int Vwin_Create(int scale) {
   const int slot = Vwin_FirstFreeSlot();
   if (slot < 0) return 2;
+  // Asked before the new window takes the focus from the active view.
+  i32 lookX, lookY, lookLevel;
+  const int look = Vwin_NewViewPlace(slot, &lookX, &lookY, &lookLevel);
   VwinSlot& s = g_vwinSlots[slot];
   MapView& m = g_mapViews[slot];
   if (scale != 0) {
@@ -293,6 +297,7 @@ int Vwin_Create(int scale) {
   Menu_Check(Vwin_ZoomMenuId(m.mode, m.scale), slot, 1);
   if (!s.scrollBarsShown) ShowScrollBar(window, SB_BOTH, FALSE);
   ShowWindow(window, SW_SHOWNORMAL);
+  if (look) Ewin_CentreOnCell(slot, lookX, lookY, lookLevel);
   Vwin_KeepCursorInView(slot);
   Vwin_PlatformShowPosition(slot);
   if (slot == 0 && !remembered) Vwin_ArrangeWindows(0, 0);

@@ -170,6 +170,52 @@ TEST(ClockTexts, SecondsHiddenAtTheFastSpeeds) {
   Clk_SetRunningQuery(nullptr);
 }
 
+// The panel's time is one text with no blank before a colon, its hour part
+// counted so that the colon stands at one place; seconds as the face hides them.
+TEST(ClockTexts, PanelTimeWithoutBlanksBeforeTheColons) {
+  Clk_SetRunningQuery(Running);
+  g_running = 0;
+  Clk_SetSpeed(1);
+  struct {
+    u8 hour, minute, second;
+    const char16_t* text;
+    int hourUnits;
+  } cases[] = {{0, 11, 0, u"0:11:00", 1}, {5, 9, 1, u"5:09:01", 1}, {23, 59, 59, u"23:59:59", 2}};
+  for (const auto& c : cases) {
+    g_simClock.hour = c.hour;
+    g_simClock.minute = c.minute;
+    g_simClock.second = c.second;
+    wch t[16];
+    int units = -1;
+    Clk_PanelTimeText(t, 16, &units);
+    EXPECT_EQ(wstr(c.text), wstr(t));
+    EXPECT_EQ(c.hourUnits, units) << int(c.hour);
+  }
+  g_running = 1;
+  Clk_SetSpeed(15);
+  wch t[16];
+  Clk_PanelTimeText(t, 16, nullptr);
+  EXPECT_EQ(wstr(u"23:59"), wstr(t));
+  Clk_SetSpeed(15);
+  Clk_SetRunningQuery(nullptr);
+}
+
+// The overview's clock box at the right end of its menu bar, centred on the
+// bar's height; a bar too small for it gets none.
+TEST(ClockTexts, OverviewTitleBoxAtTheMenuBarsRightEnd) {
+  i32 x, y, w, h;
+  ASSERT_EQ(1, Clk_OverviewTitleBox(4, 30, 404, 50, &x, &y, &w, &h));
+  EXPECT_EQ(308, x);
+  EXPECT_EQ(32, y);
+  EXPECT_EQ(96, w);
+  EXPECT_EQ(16, h);
+  ASSERT_EQ(1, Clk_OverviewTitleBox(0, 0, 96, 12, &x, &y, &w, &h));
+  EXPECT_EQ(0, x);
+  EXPECT_EQ(12, h) << "clipped to a low bar";
+  EXPECT_EQ(0, Clk_OverviewTitleBox(0, 0, 95, 20, &x, &y, &w, &h)) << "narrower than the clock";
+  EXPECT_EQ(0, Clk_OverviewTitleBox(0, 0, 200, 7, &x, &y, &w, &h));
+}
+
 // The signal switch: at a signal element its installation, at a depot place
 // the one installation the place refers to; refusals give their codes and
 // change nothing.

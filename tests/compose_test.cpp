@@ -262,6 +262,11 @@ struct ComposeCells : RenderStore {
         out.push_back(Map_GetBackPixel(0, (x - v.originX) * 32 * s + c, (y - v.originY) * 16 * s + r));
     return out;
   }
+  // Cell (x, y) of level 0 redrawn, then read back.
+  std::vector<u32> Redrawn(i32 x, i32 y) {
+    Map_RedrawCell(x, y, 0, MAP_REDRAW_ALL);
+    return Cell(x, y);
+  }
 };
 
 TEST_F(ComposeCells, EmptyCellShowsTheLevelBackground) {
@@ -362,10 +367,7 @@ TEST_F(ComposeCells, TrainReachingUpIsHiddenByTunnelCodes) {
   for (int scale : {1, 2, 4}) {
     SCOPED_TRACE(scale);
     OpenView(scale, 0);
-    auto above = [&] {
-      Map_RedrawCell(13, 12, 0, MAP_REDRAW_ALL);
-      return Cell(13, 12);
-    };
+    auto above = [&] { return Redrawn(13, 12); };
     const std::vector<u32> plain = above();
     Grid_SetCell(13, 13, 0, tunnel);
     const std::vector<u32> plainTunnel = above();
@@ -383,6 +385,39 @@ TEST_F(ComposeCells, TrainReachingUpIsHiddenByTunnelCodes) {
     EXPECT_NE(plain, above()) << "and shows it again over the ground";
     TrnList_Clear();
     for (i32 x = 10; x <= 20; ++x) Grid_SetCell(x, 13, 0, ground);
+    Map_CloseView(0);
+  }
+}
+
+// A stop's sign stands beside the track; a train passing the stop runs in
+// front of it: wherever the vehicle covers the track, it covers the sign too.
+TEST_F(ComposeCells, ATrainPassesInFrontOfAStopSign) {
+  const VehicleId id = 40321u << 4;
+  ASSERT_EQ(0, Gfx_LoadVehicleSet(id, 0));
+  const u32 ground = 4096, stop = 4096 + 266;
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    for (i32 x = 10; x <= 20; ++x) Grid_SetCell(x, 13, 0, ground);
+    OpenView(scale, 0);
+    auto cell = [&] { return Redrawn(13, 13); };
+    const std::vector<u32> track = cell();
+    Grid_SetCell(13, 13, 0, stop);
+    const std::vector<u32> sign = cell();
+    Grid_SetCell(13, 13, 0, ground);
+    TrainRec* t = demo::PlaceTrain(14, 13, 0, 1, 0, 3, 1, id, 1);
+    ASSERT_NE(nullptr, t);
+    const std::vector<u32> train = cell();
+    Trn_SetCellGraphic(13, 13, 0, stop, Grid_GetCell(13, 13, 0));
+    const std::vector<u32> both = cell();
+    size_t covered = 0, wrong = 0;
+    for (size_t i = 0; i < track.size(); ++i) {
+      if (train[i] == track[i]) continue;  // not a vehicle pixel
+      if (sign[i] != track[i]) ++covered;   // the sign lies there too
+      if (both[i] != train[i]) ++wrong;
+    }
+    EXPECT_GT(covered, 0u) << "the sign and the vehicle must overlap for the test to mean anything";
+    EXPECT_EQ(0u, wrong) << "sign pixels over the vehicle";
+    TrnList_Clear();
     Map_CloseView(0);
   }
 }

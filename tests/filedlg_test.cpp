@@ -33,6 +33,30 @@ class FileDlgTest : public ::testing::Test {
   void SetUp() override { File_ClearUserFileNames(); }
 };
 
+// ---------------------------------------------------------------- protection code
+// Each refused entry has its number; the form's text for a bad form, the
+// wrong code's own text when only the value is wrong.
+TEST_F(FileDlgTest, ARefusedCodeEntryNamesWhatIsWrong) {
+  struct {
+    int prompt, check;
+    u32 message, text;
+  } cases[] = {{1, 1, 271, 11140}, {1, 2, 272, 11140}, {1, 3, 273, 11140}, {1, 4, 274, 11141},
+               {0, 1, 275, 11140}, {0, 2, 276, 11140}, {0, 3, 277, 11140}};
+  for (const auto& c : cases) {
+    u32 message = 0, text = 0;
+    ASSERT_EQ(1, File_CodeEntryMessage(c.prompt, c.check, &message, &text)) << c.prompt << "/" << c.check;
+    EXPECT_EQ(c.message, message) << c.prompt << "/" << c.check;
+    EXPECT_EQ(c.text, text) << c.prompt << "/" << c.check;
+  }
+  u32 message = 9, text = 9;
+  EXPECT_EQ(0, File_CodeEntryMessage(1, 0, &message, &text)) << "accepted";
+  EXPECT_EQ(9u, message);
+  const std::u16string form(Lng_GetText(11140)), wrong(Lng_GetText(11141));
+  EXPECT_NE(std::u16string::npos, form.find(u"8 to 16"));
+  EXPECT_EQ(std::u16string::npos, wrong.find(u"8 to 16")) << "a wrong code is not told about the form";
+  EXPECT_NE(std::u16string::npos, wrong.find(u"not the layout's code"));
+}
+
 // ---------------------------------------------------------------- picture options
 TEST_F(FileDlgTest, PictureKindButtonsFollowTheOptionWord) {
   struct Case {

@@ -166,33 +166,39 @@ bool WaitFor(DWORD ms, F cond) {
   }
 }
 
+// A rectangle of a device context as 0x00RRGGBB pixels, top row first.
+std::vector<unsigned> DcPixels(HDC dc, int x, int y, int width, int height) {
+  std::vector<unsigned> px;
+  if (width <= 0 || height <= 0) return px;
+  HDC mem = CreateCompatibleDC(dc);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, width, height, dc, x, y, SRCCOPY);
+  GdiFlush();
+  px.assign(static_cast<unsigned*>(bits), static_cast<unsigned*>(bits) + width * height);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  for (unsigned& p : px) p &= 0xFFFFFF;
+  return px;
+}
+
 // The client area of a window as 0x00RRGGBB pixels, read from the screen.
 std::vector<unsigned> Pixels(HWND w, int* width, int* height) {
   RECT r;
   GetClientRect(w, &r);
   *width = r.right;
   *height = r.bottom;
-  std::vector<unsigned> px;
-  if (r.right <= 0 || r.bottom <= 0) return px;
   HDC dc = GetDC(w);
-  HDC mem = CreateCompatibleDC(dc);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = r.right;
-  bi.bmiHeader.biHeight = -r.bottom;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
-  GdiFlush();
-  px.assign(static_cast<unsigned*>(bits), static_cast<unsigned*>(bits) + r.right * r.bottom);
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
+  std::vector<unsigned> px = DcPixels(dc, 0, 0, r.right, r.bottom);
   ReleaseDC(w, dc);
-  for (unsigned& p : px) p &= 0xFFFFFF;
   return px;
 }
 
@@ -288,12 +294,25 @@ TEST(Orbasim, RunsTheStartLayoutScrollsZoomsOpensAViewAndEnds) {
     return Colours(Pixels(view, &w2, &h2)) >= 8;
   })) << "the zoomed view is not painted";
 
-  // A second view (command 400).
+  // A second view (command 400) opens where the active view looks: on the
+  // layout, not on the empty cells at the grid's origin.
   SendMessageW(view, WM_COMMAND, 400, 0);
   EXPECT_TRUE(WaitFor(10000, [&] { return Windows(p, kViewClass).size() == 2; }));
+  EXPECT_TRUE(WaitFor(10000, [&] {
+    for (HWND v : Windows(p, kViewClass)) {
+      int w2, h2;
+      if (v != view && Colours(Pixels(v, &w2, &h2)) < 8) return false;
+    }
+    return true;
+  })) << "the new view does not show the layout";
 
-  PostMessageW(Windows(p, kFrameClass)[0], WM_CLOSE, 0, 0);
+  // Closing: the control panel goes at once, the program soon after.
+  HWND frame = Windows(p, kFrameClass)[0];
+  const DWORD closing = GetTickCount();
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor(2000, [&] { return !IsWindowVisible(frame); })) << "the panel stays while the program ends";
   EXPECT_EQ(0u, p.WaitExit(10000));
+  printf("time from closing to the end of the process: %lu ms\n", static_cast<unsigned long>(GetTickCount() - closing));
 }
 
 TEST(Orbasim, MissingElementPicturesStopTheStartWithError21) {
@@ -787,7 +806,13 @@ TEST(Orbasim, AProtectionCodeIsAskedBeforeTheNextSave) {
   ASSERT_NE(nullptr, d) << "the save does not ask for the code";
   SetDlgItemTextW(d, 140, L"ABCD0000");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(AcknowledgeBox(p, L"274"));
+  // A code of the right form but the wrong value is told so, not told the form.
+  HWND wrong = WaitCaption(p, L"274", 10000);
+  ASSERT_NE(nullptr, wrong);
+  const std::wstring said = ChildTexts(wrong);
+  EXPECT_TRUE(Contains(said, L"not the layout's code")) << std::string(said.begin(), said.end());
+  EXPECT_FALSE(Contains(said, L"8 to 16")) << std::string(said.begin(), said.end());
+  ASSERT_TRUE(Press(wrong, IDOK));
   HWND again = WaitDialog(p, L"Layout protection code", d);
   ASSERT_NE(nullptr, again);
   EXPECT_FALSE(Exists(dir + L"locked.000.nt2"));
@@ -951,4 +976,101 @@ TEST(Orbasim, DispatcherListShowsDeletesAndClearsTheMessagesOfTheRun) {
   CloseProgram(p);
   const std::wstring settings = SettingsText(dir);
   EXPECT_TRUE(Contains(settings, L"\r\nDispNAllg=XV\r\n")) << settings.c_str();
+}
+
+// ---------------------------------------------------------------- what the views and clocks show
+namespace {
+
+const wchar_t* const kClockClass = L"VQ_ORBAW32_3853_Uhr";
+
+size_t CountColour(const std::vector<unsigned>& px, unsigned colour) {
+  size_t n = 0;
+  for (unsigned p : px) n += p == colour;
+  return n;
+}
+
+// A rectangle of a window's whole area (caption and menu bar included) in
+// window coordinates, as 0x00RRGGBB pixels.
+std::vector<unsigned> WindowPixels(HWND w, const RECT& r) {
+  HDC dc = GetWindowDC(w);
+  std::vector<unsigned> px = DcPixels(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  ReleaseDC(w, dc);
+  return px;
+}
+
+// A COLORREF as the 0x00RRGGBB of the pixel reads.
+unsigned Rgb(COLORREF c) { return unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c); }
+
+}  // namespace
+
+// The running start layout seen in the schematic view (its trains in the
+// train colour over the grey track of the ground detail), in the clock window
+// (dark figures on a light face) and in an overview's title (the clock drawn
+// over itself each time in the menu's colours, never over its last digits).
+TEST(Orbasim, SchematicViewClockWindowAndOverviewTitleShowTheRun) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+  HWND frame = Windows(p, kFrameClass)[0];
+  SendMessageW(frame, WM_COMMAND, 513, 0);  // view 1 active
+  // The picture view at scale 2 (command 347), for a look at the trains.
+  SendMessageW(view, WM_COMMAND, 347, 0);
+  WaitFor(3000, [] { return false; });
+  Shot("picture_view");
+
+  // Schematic view, scale 1 (command 349): the train's cells in palette 49.
+  SendMessageW(view, WM_COMMAND, 349, 0);
+  const unsigned train = 0x28A028, track = 0x7C7C84;  // the default palette's 49 and 92
+  int w = 0, h = 0;
+  EXPECT_TRUE(WaitFor(20000, [&] {
+    const std::vector<unsigned> px = Pixels(view, &w, &h);
+    return CountColour(px, train) >= 8 && CountColour(px, track) >= 40;
+  })) << "no train in the schematic view";
+  Shot("schematic_view");
+
+  // The clock window (command 406): figures 0x181818 on 0xF0F0F0.
+  SendMessageW(view, WM_COMMAND, 406, 0);
+  HWND clock = nullptr;
+  ASSERT_TRUE(WaitFor(10000, [&] {
+    std::vector<HWND> c = Windows(p, kClockClass);
+    if (c.empty()) return false;
+    clock = c[0];
+    return true;
+  }));
+  EXPECT_TRUE(WaitFor(10000, [&] {
+    const std::vector<unsigned> px = Pixels(clock, &w, &h);
+    return CountColour(px, 0x181818) > 20 && CountColour(px, 0xF0F0F0) > size_t(w * h / 3);
+  })) << "the clock's figures are not dark on a light face";
+  Shot("clock_window");
+  SendMessageW(view, WM_COMMAND, 406, 0);
+
+  // Overview map (command 353): its clock at the menu bar's right end. The
+  // box's first columns are the menu's own colour (drawn opaque), and the
+  // figures are in the menu's text colour, at every minute the clock paints.
+  SendMessageW(view, WM_COMMAND, 353, 0);
+  RECT wr, cr;
+  POINT origin = {0, 0};
+  GetWindowRect(view, &wr);
+  GetClientRect(view, &cr);
+  ClientToScreen(view, &origin);
+  const int barH = GetSystemMetrics(SM_CYMENU), boxH = barH < 16 ? barH : 16;
+  const int barTop = origin.y - wr.top - barH, right = origin.x - wr.left + cr.right;
+  RECT box = {right - 96, barTop + (barH - boxH) / 2, right, barTop + (barH - boxH) / 2 + boxH};
+  const unsigned menu = Rgb(GetSysColor(COLOR_MENU)), ink = Rgb(GetSysColor(COLOR_MENUTEXT));
+  for (int look = 0; look < 3; ++look) {
+    std::vector<unsigned> px;
+    EXPECT_TRUE(WaitFor(10000, [&] {
+      px = WindowPixels(view, box);
+      return CountColour(px, ink) > 10;
+    })) << "no clock in the overview's menu bar";
+    size_t edge = 0;
+    for (int y = 0; y < box.bottom - box.top; ++y) edge += px[size_t(y) * 96] == menu && px[size_t(y) * 96 + 1] == menu;
+    EXPECT_EQ(size_t(box.bottom - box.top), edge) << "the clock's box is not drawn in the menu colour";
+    EXPECT_LT(CountColour(px, ink), px.size() / 2) << "the digits pile up over the last ones";
+    Sleep(1200);
+  }
+  Shot("overview_title");
+  CloseProgram(p);
 }

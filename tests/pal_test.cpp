@@ -42,6 +42,21 @@ TEST_F(PalTest, PartnersStayApart) {
     }
 }
 
+// Texts drawn over a background of the palette read at a glance: the
+// defaults of each pair differ in brightness by at least half the range.
+TEST_F(PalTest, DefaultTextColoursStandOutFromTheirBackgrounds) {
+  auto luma = [](u32 c) { return (299 * (c & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * ((c >> 16) & 0xFF)) / 1000; };
+  struct {
+    i32 text, back;
+  } pairs[] = {{PAL_CLOCK_TEXT, PAL_CLOCK_BACK},   {PAL_STATIC_TEXT, PAL_STATIC_BACK},
+               {PAL_EDIT_TEXT, PAL_EDIT_BACK},     {PAL_LIST_TEXT, PAL_LIST_BACK},
+               {PAL_READONLY_TEXT, PAL_READONLY_BACK}};
+  for (const auto& p : pairs) {
+    const int a = int(luma(Pal_GetColour(p.text))), b = int(luma(Pal_GetColour(p.back)));
+    EXPECT_GE(a > b ? a - b : b - a, 128) << p.text << " over " << p.back;
+  }
+}
+
 TEST_F(PalTest, ColourCodes) {
   struct Case {
     u32 code;

@@ -2,6 +2,7 @@
 // primitives, the schematic colour of a cell and a drawn schematic cell.
 #include <vector>
 
+#include "model/cellcode.h"
 #include "operation/sig.h"
 #include "render/compose.h"
 #include "render/preview.h"
@@ -79,6 +80,39 @@ TEST_F(SchemStore, ColourOfCells) {
   Trn_SetFollowed(t);
   EXPECT_EQ(57, Map_SchematicColourIndex(Grid_GetCell(4, 2, 0), 4, 2, 0, &drawn));
   Trn_SetFollowed(nullptr);
+}
+
+// A train in a schematic view that shows ground detail: the track around it
+// takes the ground class colour, the train's cells keep the train colour
+// (the followed train its own), or the train could not be told from track.
+TEST_F(SchemStore, TrainCellsKeepTheTrainColourOverGroundDetail) {
+  for (i32 x = 0; x < 10; ++x) Grid_SetCell(x, 2, 0, 0);
+  TrainRec* t = demo::PlaceTrain(5, 2, 0, 1, 0, 3, 1, 0, 1);
+  ASSERT_NE(nullptr, t);
+  int window = 0;
+  for (int scale : {1, 2}) {
+    ASSERT_EQ(0, Map_OpenView(0, &window, MAP_MODE_SCHEMATIC, scale, 0, 0, 0, 256, 64));
+    ASSERT_EQ(1, g_mapViews[0].groundDetail);
+    const int size = 16 / scale, c = size / 2;
+    struct {
+      bool followed;
+      int colour;
+    } cases[] = {{false, 49}, {true, 57}};
+    for (auto& k : cases) {
+      Trn_SetFollowed(k.followed ? t : nullptr);
+      for (i32 x = 0; x < 10; ++x) Map_RedrawCell(x, 2, 0, MAP_REDRAW_SCHEMATIC);
+      int trainCells = 0;
+      for (i32 x = 0; x < 10; ++x) {
+        const bool train = Cell_IsTrainMarker(Grid_GetCell(x, 2, 0));
+        trainCells += train;
+        EXPECT_EQ(Spr_Palette(train ? k.colour : 92), Map_GetBackPixel(0, x * size + c, 2 * size + c))
+            << "scale " << scale << " cell " << x << (k.followed ? " followed" : "");
+      }
+      EXPECT_EQ(3, trainCells);
+    }
+    Trn_SetFollowed(nullptr);
+    Map_CloseView(0);
+  }
 }
 
 TEST_F(SchemStore, HorizontalTrackCellAtEachScale) {

@@ -255,6 +255,24 @@ TEST_F(Vwin, ClosingAViewForgetsItAndKeepsWhatTheSlotShowed) {
   EXPECT_EQ(4, View(0).scale);
 }
 
+TEST_F(Vwin, ANewViewLooksWhereTheActiveViewLooks) {
+  i32 x = 7, y = 7, level = 7;
+  EXPECT_EQ(0, Vwin_NewViewPlace(0, &x, &y, &level)) << "no view active: the slot keeps its own place";
+  EXPECT_EQ(7, x);
+  Open(2, 2, 4);
+  View(2).cursorX = 16390;
+  View(2).cursorY = 16377;
+  View(2).level = -2;
+  g_activeViewSlot = 2;
+  EXPECT_EQ(1, Vwin_NewViewPlace(0, &x, &y, &level));
+  EXPECT_EQ(16390, x);
+  EXPECT_EQ(16377, y);
+  EXPECT_EQ(-2, level);
+  EXPECT_EQ(0, Vwin_NewViewPlace(2, &x, &y, &level)) << "the active view itself";
+  View(2).cursorX = -1;
+  EXPECT_EQ(0, Vwin_NewViewPlace(0, &x, &y, &level)) << "an active view without a cursor";
+}
+
 TEST_F(Vwin, ClearSlotsSetsTheDefaults) {
   Open(0, 1, 1);
   g_vwinSlots[3].rectLeft = 10;
