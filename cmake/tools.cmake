@@ -7,8 +7,3 @@ if(NOT ORBA_WIN32)
   target_compile_definitions(orba_render PRIVATE ORBA_DATA_DIR="${ORBA_DATA_OUT}")
   add_dependencies(orba_render orba_data)
 endif()
-# The compositor benchmark reads the picture files of the data folder.
-if(TARGET compose_bench)
-  target_compile_definitions(compose_bench PRIVATE ORBA_DATA_DIR="${ORBA_DATA_OUT}")
-  add_dependencies(compose_bench orba_data)
-endif()

@@ -100,13 +100,17 @@ void Grid_Exit(void) {
 }
 
 void Grid_Clear(void) {
-  if (g_gridDir) {
-    for (u32 i = 0; i < GRID_DIR_SLOTS && g_gridBlockCount; ++i) {
-      if (!g_gridDir[i]) continue;
-      Heap_Free(g_gridDir[i]);
-      g_gridDir[i] = nullptr;
+  // Only the block rows that hold blocks are walked: an empty or small
+  // layout is cleared in a moment whatever the grid's size.
+  const u32 rowSlots = u32(GRID_BLOCKS_PER_ROW) * GRID_LEVELS;
+  for (u32 by = 0; g_gridDir && by < GRID_BLOCKS_PER_ROW && g_gridBlockCount; ++by) {
+    CellCode** slot = g_gridDir + by * rowSlots;
+    for (u32 i = 0; i < rowSlots && g_gridRowBlocks[by]; ++i) {
+      if (!slot[i]) continue;
+      Heap_Free(slot[i]);
+      slot[i] = nullptr;
       g_gridBlockCount--;
-      g_gridRowBlocks[i / GRID_LEVELS / GRID_BLOCKS_PER_ROW]--;
+      g_gridRowBlocks[by]--;
       GridBlocksChanged = 1;
     }
   }
@@ -224,10 +228,13 @@ void Grid_GetMemoryStats(u32* blocks, u32* kilobytes, u32* blockWidth, u32* bloc
 int Grid_ScanExtent(LayoutExtent* box) {
   LayoutExtent b = {GRID_SIZE, GRID_SIZE, 1, -1, -1, -5};
   bool found = false;
-  if (g_gridDir && g_gridBlockCount) {
-    for (int slot = 0; slot < GRID_LEVELS; ++slot) {
-      const i32 level = -slot;
-      for (i32 block = 0; block < GRID_BLOCK_COUNT; ++block) {
+  // The box does not depend on the order in which the blocks are met: only
+  // the block rows that hold blocks are walked.
+  for (i32 by = 0; g_gridDir && g_gridBlockCount && by < GRID_BLOCKS_PER_ROW; ++by) {
+    if (!g_gridRowBlocks[by]) continue;
+    for (i32 block = by * GRID_BLOCKS_PER_ROW; block < (by + 1) * GRID_BLOCKS_PER_ROW; ++block) {
+      for (int slot = 0; slot < GRID_LEVELS; ++slot) {
+        const i32 level = -slot;
         const CellCode* p = g_gridDir[u32(block) * GRID_LEVELS + u32(slot)];
         if (!p) continue;
         const i32 x0 = (block % GRID_BLOCKS_PER_ROW) * GRID_BLOCK_SIDE;

@@ -105,7 +105,13 @@ i32 Lay_ConvertLevels(void) {
         Msg_InfoUpdate(text);
       }
       for (i32 x = minX; x <= maxX && result >= 0; ++x) {
-        const u32 c = Grid_GetCell(x, y, 0);
+        // A missing block holds no ramp: the walk goes on at the next one.
+        const CellCode* cell = Grid_CellPtr(x, y, 0);
+        if (!cell) {
+          x |= GRID_BLOCK_SIDE - 1;
+          continue;
+        }
+        const u32 c = *cell;
         if (!Cell_IsElement(c) || !Trn_RampDownClass(Cell_WithoutMark(c))) continue;
         const u32 dir = 1u << (c & 7);
         i32 x2 = x, y2 = y, steps = 0;

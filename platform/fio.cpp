@@ -31,7 +31,7 @@ static void ShowProgress(u32 block) {
 }
 
 int Fio_InitBuffers(void) {
-  if (g_fioRead.buf && g_fioWrite.buf) return 0;
+  if (g_fioRead.own && g_fioWrite.buf) return 0;
   u8* r = (u8*)Heap_Alloc(FIO_BUFFER_SIZE);
   u8* w = (u8*)Heap_Alloc(FIO_BUFFER_SIZE);
   if (!r || !w) {
@@ -39,6 +39,7 @@ int Fio_InitBuffers(void) {
     Heap_Free(w);
     return 1;
   }
+  g_fioRead.own = r;
   g_fioRead.buf = r;
   g_fioWrite.buf = w;
   return 0;
@@ -47,8 +48,9 @@ int Fio_InitBuffers(void) {
 void Fio_FreeBuffers(void) {
   if (g_fioRead.handle != HANDLE_CLOSED) Fio_CloseRead();
   if (g_fioWrite.handle != HANDLE_CLOSED) Fio_CancelWrite();
-  Heap_Free(g_fioRead.buf);
+  Heap_Free(g_fioRead.own);
   Heap_Free(g_fioWrite.buf);
+  g_fioRead.own = nullptr;
   g_fioRead.buf = nullptr;
   g_fioWrite.buf = nullptr;
 }
@@ -56,6 +58,7 @@ void Fio_FreeBuffers(void) {
 // ================================================================ reading
 
 static void ReadReset(FioReadStream& s) {
+  s.buf = s.own;
   s.pos = 0;
   s.avail = 0;
   s.block = 1;
@@ -93,7 +96,7 @@ static int ReadOpenBody(int flags) {
 int Fio_OpenRead(const wch* name, int flags, int folder) {
   if (!name || !name[0]) return 1;
   if (g_fioRead.handle != HANDLE_CLOSED) return 3;
-  if (!g_fioRead.buf && Fio_InitBuffers() != 0) return 1;
+  if (!g_fioRead.own && Fio_InitBuffers() != 0) return 1;
   FioReadStream& s = g_fioRead;
   wch path[OS_MAX_PATH];
   if (Fio_BuildPath(name, folder, path) != 0) return 1;
@@ -111,7 +114,7 @@ int Fio_OpenRead(const wch* name, int flags, int folder) {
 
 int Fio_OpenReadMemory(const u8* data, u32 size) {
   if (g_fioRead.handle != HANDLE_CLOSED) return 3;
-  if (!g_fioRead.buf && Fio_InitBuffers() != 0) return 1;
+  if (!g_fioRead.own && Fio_InitBuffers() != 0) return 1;
   FioReadStream& s = g_fioRead;
   s.handle = HANDLE_MEMORY;
   s.mem = data;
@@ -145,12 +148,15 @@ static int Refill(void) {
   if (s.handle == HANDLE_CLOSED) return 3;
   i32 n;
   if (s.handle == HANDLE_MEMORY) {
-    u32 left = s.memSize - s.memPos;
-    n = i32(left < u32(FIO_BUFFER_SIZE) ? left : u32(FIO_BUFFER_SIZE));
-    if (n > 0) memcpy(s.buf, s.mem + s.memPos, u32(n));
+    // The bytes are read where they lie: a reader that takes a few bytes
+    // of a large block copies nothing.
+    const u32 left = s.memSize - s.memPos;
+    n = i32(left < 0x40000000u ? left : 0x40000000u);
+    s.buf = s.mem + s.memPos;
     s.memPos += u32(n);
   } else {
-    n = Os_Read(s.handle, s.buf, FIO_BUFFER_SIZE);
+    s.buf = s.own;
+    n = Os_Read(s.handle, s.own, FIO_BUFFER_SIZE);
     if (n < 0) return ReadFail(2);
   }
   if (n == 0) return 1;
@@ -241,7 +247,28 @@ void Fio_BeginReadRle(void) {
   g_fioRead.toggle = 0;
 }
 
+// The next n bytes straight from the buffer when they lie there as they are:
+// in a plain stream, or in a coded one between groups when none of them is a
+// lead byte. Null otherwise (the byte path then decides); nothing is taken.
+static inline const u8* TakePlain(u32 n) {
+  FioReadStream& s = g_fioRead;
+  if (s.avail < n) return nullptr;  // avail is 0 while closed
+  const u8* b = s.buf + s.pos;
+  if (!s.raw) {
+    if (s.pending) return nullptr;
+    for (u32 i = 0; i < n; ++i)
+      if (b[i] == RLE_LEAD_SHORT || b[i] == RLE_LEAD_LONG) return nullptr;
+  }
+  s.pos += n;
+  s.avail -= n;
+  return b;
+}
+
 int Fio_ReadU16(u16* value) {
+  if (const u8* b = TakePlain(2)) {
+    *value = u16(b[0] | (b[1] << 8));
+    return 0;
+  }
   u8 lo, hi;
   int r = Fio_ReadByte(&lo);
   if (r) return r;
@@ -251,6 +278,10 @@ int Fio_ReadU16(u16* value) {
 }
 
 int Fio_ReadU32(u32* value) {
+  if (const u8* b = TakePlain(4)) {
+    *value = u32(b[0]) | u32(b[1]) << 8 | u32(b[2]) << 16 | u32(b[3]) << 24;
+    return 0;
+  }
   u16 lo, hi;
   int r = Fio_ReadU16(&lo);
   if (r) return r;
@@ -273,10 +304,18 @@ static u32 DrainPairs(u8* out, u32 n) {
   if (s.pairA == s.pairB) {
     memset(out + got, s.pairA, pairs * 2);
   } else {
+    // Eight bytes at a time from a pattern held in a register.
+    const u8 a = s.pairA, b = s.pairB;
+    const u8 eight[8] = {a, b, a, b, a, b, a, b};
+    u64 pattern;
+    memcpy(&pattern, eight, 8);
     u8* p = out + got;
-    for (u32 i = 0; i < pairs; ++i) {
-      p[2 * i] = s.pairA;
-      p[2 * i + 1] = s.pairB;
+    const u32 bytes = pairs * 2;
+    u32 i = 0;
+    for (; i + 8 <= bytes; i += 8) memcpy(p + i, &pattern, 8);
+    for (; i < bytes; i += 2) {
+      p[i] = a;
+      p[i + 1] = b;
     }
   }
   got += pairs * 2;
@@ -286,6 +325,22 @@ static u32 DrainPairs(u8* out, u32 n) {
     s.toggle = 1;
   }
   return got;
+}
+
+// The count of bytes from p (at most n) before the first group lead byte,
+// eight bytes at a time while none of them is one.
+static u32 PlainBytes(const u8* p, u32 n) {
+  const u64 ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  u32 i = 0;
+  for (; i + 8 <= n; i += 8) {
+    u64 v;
+    memcpy(&v, p + i, 8);
+    const u64 a = v ^ (ones * RLE_LEAD_SHORT), b = v ^ (ones * RLE_LEAD_LONG);
+    // A zero byte of a or b is a lead byte of v.
+    if (((a - ones) & ~a & highs) | ((b - ones) & ~b & highs)) break;
+  }
+  while (i < n && p[i] != RLE_LEAD_SHORT && p[i] != RLE_LEAD_LONG) ++i;
+  return i;
 }
 
 u32 Fio_ReadBlock(void* buf, u32 n) {
@@ -304,9 +359,7 @@ u32 Fio_ReadBlock(void* buf, u32 n) {
     const u8* src = s.buf + s.pos;
     if (!s.raw) {
       // Literal bytes up to the next group lead byte go across in one copy.
-      u32 i = 0;
-      while (i < take && src[i] != RLE_LEAD_SHORT && src[i] != RLE_LEAD_LONG) ++i;
-      take = i;
+      take = PlainBytes(src, take);
     }
     if (take) {
       memcpy(out + got, src, take);

@@ -159,7 +159,8 @@ enum { FIO_BUFFER_SIZE = 16384 };
 
 struct FioReadStream {
   int handle = -1;  // -1 closed, -2 memory
-  u8* buf;
+  const u8* buf;    // the bytes being read: own, or a memory stream's own bytes
+  u8* own;          // the stream's buffer of FIO_BUFFER_SIZE bytes
   u32 pos;
   u32 avail;
   u32 block;

@@ -152,7 +152,10 @@ int Gfx_ReadRleBlock(u32* out, u32 n) {
   while (i < n) {
     if (s_rleReadLeft) {
       const u32 k = s_rleReadLeft < n - i ? s_rleReadLeft : n - i;
-      for (u32 j = 0; j < k; ++j) out[i + j] = s_rleReadValue;
+      // The value in a register: out may alias the run's state.
+      const u32 value = s_rleReadValue;
+      u32* to = out + i;
+      for (u32 j = 0; j < k; ++j) to[j] = value;
       s_rleReadLeft -= k;
       i += k;
       continue;

@@ -191,26 +191,32 @@ void Map_RedrawCell(i32 x, i32 y, i32 z, int mask) {
   for (int v = 0; v < MAP_VIEWS; ++v) {
     MapView& w = g_mapViews[v];
     if (!w.window || !w.back || w.level < z) continue;
-    int covered = 0;
-    for (i32 l = z + 1; l <= w.level; ++l)
-      if (!Spr_IsSeeThrough(Grid_GetCell(x, y, l), l)) covered = 1;
-    if (covered) continue;
-    i32 start = Map_StartLevel(x, y, z);
+    // A cell outside the view costs only this test: the levels above it
+    // are looked at only for a view that shows it.
     if (w.mode == MAP_MODE_PICTURE) {
       if (!(mask & MAP_REDRAW_PICTURE)) continue;
       if (x < w.originX - 1 || x >= w.originX + w.visWidth || y < w.originY - 1 || y >= w.originY + w.visHeight)
         continue;
+    } else if (w.mode == MAP_MODE_SCHEMATIC) {
+      if (!(mask & MAP_REDRAW_SCHEMATIC)) continue;
+      if (x < w.originX || x >= w.originX + w.visWidth || y < w.originY || y >= w.originY + w.visHeight) continue;
+    } else if (!(mask & MAP_REDRAW_OVERVIEW)) {
+      continue;
+    }
+    int covered = 0;
+    for (i32 l = z + 1; l <= w.level && !covered; ++l)
+      if (!Spr_IsSeeThrough(Grid_GetCell(x, y, l), l)) covered = 1;
+    if (covered) continue;
+    i32 start = Map_StartLevel(x, y, z);
+    if (w.mode == MAP_MODE_PICTURE) {
       i32 px = x, py = y;
       Map_CellToPixel(v, &px, &py);
       if (py > w.clientHeight) continue;
       if (marks < 0) marks = Spr_OverlayFlags(x, y, start);
       Map_ComposeCellColumn(nullptr, px, py, v, marks, start, w.level, y, x);
     } else if (w.mode == MAP_MODE_SCHEMATIC) {
-      if (!(mask & MAP_REDRAW_SCHEMATIC)) continue;
-      if (x < w.originX || x >= w.originX + w.visWidth || y < w.originY || y >= w.originY + w.visHeight) continue;
       Map_DrawSchematicAt(v, x, y);
     } else {
-      if (!(mask & MAP_REDRAW_OVERVIEW)) continue;
       Ovw_DrawCell(v, x, y, Grid_GetCell(x, y, start), start);
     }
   }

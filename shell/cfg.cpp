@@ -112,18 +112,94 @@ static int Cfg_ForKeys(const wch* text, const wch* section, F found) {
   return 0;
 }
 
+// The value [vs, ve) into buf without one pair of enclosing quotes.
+static void Cfg_CopyValue(const wch* vs, const wch* ve, wch* buf, int size) {
+  if (ve - vs >= 2 && *vs == u'"' && ve[-1] == u'"') {
+    ++vs;
+    --ve;
+  }
+  int n = 0;
+  for (; vs < ve && n < size - 1; ++vs) buf[n++] = *vs;
+  buf[n] = 0;
+}
+
 int Cfg_FindValue(const wch* text, const wch* section, const wch* key, wch* buf, int size) {
   return Cfg_ForKeys(text, section, [&](const wch* ks, const wch* ke, const wch* vs, const wch* ve) {
     if (!Cfg_SameName(ks, ke, key)) return 0;
-    if (ve - vs >= 2 && *vs == u'"' && ve[-1] == u'"') {
-      ++vs;
-      --ve;
-    }
-    int n = 0;
-    for (; vs < ve && n < size - 1; ++vs) buf[n++] = *vs;
-    buf[n] = 0;
+    Cfg_CopyValue(vs, ve, buf, size);
     return 1;
   });
+}
+
+// The keys of the section being read, found by name through a hash table
+// built in one pass over the text: reading every key of the table then costs
+// one walk of the file instead of one per key. The first key of a name
+// wins, as with Cfg_FindValue.
+struct CfgIndexEntry {
+  const wch *ks, *ke, *vs, *ve;
+};
+static CfgIndexEntry* g_cfgIndex;
+static i32* g_cfgIndexSlots;  // entry number or -1; a power of two long
+static u32 g_cfgIndexMask;
+
+static u32 Cfg_HashName(const wch* s, const wch* e) {
+  u32 h = 2166136261u;
+  for (; s != e && *s; ++s) h = (h ^ Chr_Upper(*s)) * 16777619u;
+  return h;
+}
+
+static void Cfg_DropIndex(void) {
+  Heap_Free(g_cfgIndex);
+  Heap_Free(g_cfgIndexSlots);
+  g_cfgIndex = nullptr;
+  g_cfgIndexSlots = nullptr;
+  g_cfgIndexMask = 0;
+}
+
+// Builds the index of section in text; without memory there is none and
+// every look-up walks the text.
+static void Cfg_BuildIndex(const wch* text, const wch* section) {
+  Cfg_DropIndex();
+  u32 count = 0;
+  Cfg_ForKeys(text, section, [&](const wch*, const wch*, const wch*, const wch*) { return ++count, 0; });
+  u32 slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  g_cfgIndex = static_cast<CfgIndexEntry*>(Heap_Alloc(u32(sizeof(CfgIndexEntry)) * (count ? count : 1)));
+  g_cfgIndexSlots = static_cast<i32*>(Heap_Alloc(u32(sizeof(i32)) * slots));
+  if (!g_cfgIndex || !g_cfgIndexSlots) {
+    Cfg_DropIndex();
+    return;
+  }
+  for (u32 i = 0; i < slots; ++i) g_cfgIndexSlots[i] = -1;
+  g_cfgIndexMask = slots - 1;
+  i32 n = 0;
+  Cfg_ForKeys(text, section, [&](const wch* ks, const wch* ke, const wch* vs, const wch* ve) {
+    u32 at = Cfg_HashName(ks, ke) & g_cfgIndexMask;
+    for (; g_cfgIndexSlots[at] >= 0; at = (at + 1) & g_cfgIndexMask) {
+      const CfgIndexEntry& o = g_cfgIndex[g_cfgIndexSlots[at]];
+      if (o.ke - o.ks == ke - ks) {
+        const wch *a = o.ks, *b = ks;
+        while (a < o.ke && Chr_Upper(*a) == Chr_Upper(*b)) ++a, ++b;
+        if (a == o.ke) return 0;  // a later key of the same name
+      }
+    }
+    g_cfgIndex[n] = {ks, ke, vs, ve};
+    g_cfgIndexSlots[at] = n++;
+    return 0;
+  });
+}
+
+// The value of key in the section being read: through the index when there
+// is one, else by walking the text.
+static int Cfg_Lookup(const wch* text, const wch* section, const wch* key, wch* buf, int size) {
+  if (!g_cfgIndexSlots) return Cfg_FindValue(text, section, key, buf, size);
+  for (u32 at = Cfg_HashName(key, nullptr) & g_cfgIndexMask; g_cfgIndexSlots[at] >= 0; at = (at + 1) & g_cfgIndexMask) {
+    const CfgIndexEntry& e = g_cfgIndex[g_cfgIndexSlots[at]];
+    if (!Cfg_SameName(e.ks, e.ke, key)) continue;
+    Cfg_CopyValue(e.vs, e.ve, buf, size);
+    return 1;
+  }
+  return 0;
 }
 
 int Cfg_HasSection(const wch* text, const wch* section) {
@@ -253,7 +329,7 @@ static int Cfg_Other(const char* key, wch* buf, int size) {
   int i = 0;
   for (; key[i] && i < 23; ++i) name[i] = wch(key[i]);
   name[i] = 0;
-  return g_cfgText && Cfg_FindValue(g_cfgText, g_cfgSection, name, buf, size);
+  return g_cfgText && Cfg_Lookup(g_cfgText, g_cfgSection, name, buf, size);
 }
 
 CFG_READ(Cfg_ReadBackup) {
@@ -861,7 +937,7 @@ static const wch* const kCfgSections[] = {u"ORBA_385", u"ORBA_384", u"ORBA_383",
 static int Cfg_ReadKey(const wch* name, int (*read)(const wch*)) {
   wch value[CFG_VALUE_MAX + 1];
   Str_Copy(g_cfgKeyName, name);
-  const int found = Cfg_FindValue(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1);
+  const int found = Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1);
   if (read(found ? value : nullptr) == 0) return 0;
   const i32 n = Str_Len(g_cfgBad);
   if (n + Str_Len(name) + 3 < i32(sizeof g_cfgBad / sizeof g_cfgBad[0])) {
@@ -904,6 +980,7 @@ int Cfg_ReadText(const wch* text, int* zoomSet) {
       g_cfgSection = kCfgSections[s];
       break;
     }
+  Cfg_BuildIndex(text, g_cfgSection);
   int bad = 0;
   wch name[40], value[CFG_VALUE_MAX + 1];
   for (const CfgKey& k : kCfgKeys) {
@@ -925,13 +1002,13 @@ int Cfg_ReadText(const wch* text, int* zoomSet) {
     } else if (family[0] == 'F' && family[1] == 'a') {
       for (int i = 0; i < PAL_ENTRIES; ++i) {
         Fmt_Print(name, 40, u"Farbe%u", u32(i));
-        if (!Cfg_FindValue(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) continue;
+        if (!Cfg_Lookup(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) continue;
         if (Cfg_ReadColour(i, value)) bad |= Cfg_ReadKey(name, [](const wch*) { return 3; });
       }
     } else if (family[0] == 'S') {
       for (int i = 0; i < 20; ++i) {
         Fmt_Print(name, 40, u"SuchText%u", u32(i));
-        if (!Cfg_FindValue(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) break;
+        if (!Cfg_Lookup(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) break;
         bad |= Cfg_ReadKey(name, Cfg_KeepAny);
       }
     } else if (family[0] == 'F') {
@@ -944,13 +1021,14 @@ int Cfg_ReadText(const wch* text, int* zoomSet) {
       const int test = File_OptRecentFiles(-1) & FILE_RECENT_TEST;
       for (int i = MENU_RECENT_SLOTS - 1; i >= 0; --i) {
         Fmt_Print(name, 40, u"DName%u", u32(i));
-        if (!Cfg_FindValue(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1) || !value[0]) continue;
+        if (!Cfg_Lookup(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1) || !value[0]) continue;
         if (test && Os_Access(value, OS_ACCESS_EXISTS) != 0) continue;
         Menu_RecentAdd(value);
       }
     }
   }
   g_cfgText = nullptr;
+  Cfg_DropIndex();
   if (zoomSet) *zoomSet = g_cfgZoomSet;
   return bad ? 3 : 0;
 }
