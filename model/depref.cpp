@@ -216,3 +216,7 @@ i32 Rule_ParsePlaceList(wch* text, u32* out) { return Rule_ParsePlaceListCore(te
 i32 Rule_NormalisePlaceListInDialog(wch* text, u32* out, const u32* other, i32 otherCount) {
   return Rule_ParsePlaceListCore(text, out, other, 0, otherCount);
 }
+
+i32 Rule_NormaliseNamesInDialog(wch* text, u32* out) {
+  return Rule_NormalisePlaceListInDialog(text, out, nullptr, 0);
+}

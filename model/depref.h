@@ -43,6 +43,8 @@ i32 Rule_ParsePlaceListCore(wch* text, u32* out, const u32* other, int quiet, i3
 i32 Rule_ParsePlaceList(wch* text, u32* out);
 // Strictly, for the dialogs, against the object's other list.
 i32 Rule_NormalisePlaceListInDialog(wch* text, u32* out, const u32* other, i32 otherCount);
+// The same without another list: the name list field of a dialog.
+i32 Rule_NormaliseNamesInDialog(wch* text, u32* out);
 
 // What the resolver asks of the dialogs above it.
 struct DepRefHooks {

@@ -234,28 +234,10 @@ int Dwx_MatchTrain(i32 x, i32 y, i32 level, u32 directionBits, u32 line, u32 num
   const DwxRec* d = Dwx_At(x, y, level);
   if (!d) return 1;
   if (!(d->Mask & directionBits)) return 2;
-  const u32* w = Dwx_Words(d);
   const i32 length = i32(d->WordCount);
-  if (out) *out = DwxMatch{};
+  if (out) out->Length = 0;
   if (length == 0) return 0;
-  const i32 at = Lin_ListMatch(w, length, line, nullptr, nullptr, Clk_Now(), number);
-  if (at < 0) return 2;
-  if (out) {
-    // The matched group is the one the option index lies in.
-    for (i32 start = 0; start < length;) {
-      const i32 g = Lin_ListGroupLength(w + start, length - start);
-      if (g <= 0) break;
-      if (at < start + g) {
-        if (g <= DWX_GROUP_MAX) {
-          out->Length = g;
-          for (i32 i = 0; i < g; ++i) out->Group[i] = w[start + i];
-        }
-        break;
-      }
-      start += g;
-    }
-  }
-  return 0;
+  return Lin_ListCopyMatchedGroup(Dwx_Words(d), length, line, Clk_Now(), number, out) < 0 ? 2 : 0;
 }
 
 // ---------------------------------------------------------------- line and depot hooks
@@ -463,14 +445,13 @@ int Dwx_LoadSection(u16 version) {
       if (Lng_AnsiToWide(bytes, name, DWX_NAME_SIZE) < 1) name[0] = 0;
       name[DWX_NAME_MAX] = 0;
     }
-    if (wordCount && !wide) {
-      // The old pair form of rules needs the old line table's converter,
-      // which these files cannot reach here; the rule is refused rather
-      // than read as something else.
-      return 3;
+    if (!wide) {
+      // The old pair form, converted by the line table.
+      if ((r = Lin_ReadOldList(version, wordCount, words, RULE_WORDS_MAX, &wordCount))) return r;
+    } else {
+      for (u32 i = 0; i < wordCount; ++i)
+        if ((r = Fio_ReadU32(&words[i]))) return r;
     }
-    for (u32 i = 0; i < wordCount; ++i)
-      if ((r = Fio_ReadU32(&words[i]))) return r;
     if (Dwx_Create(x, y, level, value, mask, name)) return 4;
     if (wordCount && Dwx_SetRule(x, y, level, words, wordCount)) return 4;
   }

@@ -11,6 +11,7 @@
 // point when the new one cannot be made. Set, rule changes and delete mark
 // the layout modified; create and the region hooks do not. Main thread only.
 #pragma once
+#include "model/line.h"
 #include "model/pointobj.h"
 #include "platform/types.h"
 
@@ -66,11 +67,7 @@ int Dwx_MakeFreeName(wch* out);
 
 // What a matching rule hands the train: a copy of the matched group (its
 // options read with Lin_ListGroupLayout); Length 0 hands over nothing.
-enum { DWX_GROUP_MAX = 512 };
-struct DwxMatch {
-  i32 Length;
-  u32 Group[DWX_GROUP_MAX];
-};
+typedef LinGroupCopy DwxMatch;
 // 1 no point; 2 the mask misses the train's direction bits or the rule does
 // not match the train's current line and number now; 0 it matches (*out
 // filled when given; a point without rule hands over nothing).

@@ -581,26 +581,15 @@ static int Hst_ReadFlags(u16 version, u32* typeMask, u32* flags, u8* dirMask, u3
   return in.error;
 }
 
-// The old pair form of u16 words, converted by the line table (before the
-// new pair lists its oldest form is split first), into a block of *count
-// u32 words.
+// The old pair form of u16 words, converted by the line table, into a block
+// of *count u32 words.
 static int Hst_ReadOldWords(u16 version, u32** words, u32* count) {
   FioFields in = {0};
   const u32 n = Fio_GetField(&in, 2);
   if (in.error) return in.error;
-  if (n > HST_MAX_WORDS / 2) return 3;
-  u16 old[HST_MAX_WORDS];
-  for (u32 i = 0; i < n; ++i) old[i] = u16(Fio_GetField(&in, 2));
-  if (in.error) return in.error;
-  i32 len = i32(n);
-  if (version < LAYVER_SHUNTING) len = Lin_OldListSplit(old, len);
-  if (len < 0 || len > HST_MAX_WORDS / 2) return 3;
-  *words = static_cast<u32*>(Heap_Alloc(u32(2 * len + 1) * 4));
+  *words = static_cast<u32*>(Heap_Alloc(HST_MAX_WORDS * 4));
   if (!*words) return 4;
-  const i32 got = Lin_ListFromOldPairs(old, len, *words);
-  if (got < 0) return 3;
-  *count = u32(got);
-  return 0;
+  return Lin_ReadOldList(version, n, *words, HST_MAX_WORDS, count);
 }
 
 // The line list's words; *words is the caller's to free, also on failure.

@@ -36,6 +36,8 @@
 
 u16 LayoutFileVersion;
 wch LayoutFileName[OS_MAX_PATH];
+int LayoutLoadErrorFlag;
+int Lay_LoadErrorFlag(void) { return LayoutLoadErrorFlag; }
 
 static const u8 kLayMagic[4] = {0x56, 0xD1, 0x4E, 0xD4};
 
@@ -222,6 +224,7 @@ static int Lay_ReadSections(u16 version) {
 
 // Empties every module of the layout, as a new load starts.
 void Lay_ClearLayout(void) {
+  LayoutLoadErrorFlag = 0;
   if (g_layHooks.clearMarks) g_layHooks.clearMarks();
   Grid_Clear();
   TrnList_Clear();
@@ -546,6 +549,9 @@ int Lay_LoadFile(const wch* name) {
   Fmt_Print(boxText, 100, u"%s %s", Lng_GetText(TXT_LOAD_BOX), name);
   Msg_InfoOpen(boxText, Lng_GetText(TXT_LOAD_TITLE), 0, 0);
   const int r = Lay_Load(name);
+  // A refused load puts the old layout back, which clears the flag; these two
+  // refusals set it again.
+  if (r == LAY_LOAD_NOT_RESTORED || r == LAY_LOAD_TRAIN_REMAP) LayoutLoadErrorFlag = 1;
   Lay_CloseInfoBoxes(boxes);
   return r;
 }

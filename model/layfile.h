@@ -65,6 +65,11 @@ enum { LAY_SAVE_OK = 0, LAY_SAVE_CREATE_FAILED = 3, LAY_SAVE_ADDON_UNREADABLE = 
 extern u16 LayoutFileVersion;
 // The layout's file name relative to the layouts folder.
 extern wch LayoutFileName[OS_MAX_PATH];
+// Set when a layout could not be loaded whole (its snapshot could not be put
+// back) or a train's vehicle could not be resolved after a load; cleared
+// for a new layout. While it is set multi-cell symbols are not animated.
+extern int LayoutLoadErrorFlag;
+int Lay_LoadErrorFlag(void);
 
 // Writes LayoutFileName in the layouts folder. folderPath is the layouts
 // folder (for the sections that store files beside the layout); failedName

@@ -248,6 +248,10 @@ int Lin_RenameMove(LineId id, wch* newName, i32 where) {
   return LIN_OK;
 }
 
+LineId Lin_ReportBadName(int code, const wch* name, int offerCreate) {
+  return Lin_ReportNameError(code, name, offerCreate);
+}
+
 LineId Lin_ReportNameError(int code, const wch* name, int offerCreate) {
   wch text[256];
   if (!name) name = u"";
@@ -902,7 +906,54 @@ i32 Lin_OldListSplit(u16* list, i32 length) {
   return length + count;
 }
 
+int Lin_ReadOldList(u16 version, u32 n, u32* out, u32 room, u32* count) {
+  *count = 0;
+  if (n > room / 2) return 3;
+  // The split puts one word behind each group's first: room for 2 n.
+  u16* old = static_cast<u16*>(Heap_Alloc(2 * n * 2 + 2));
+  if (!old) return 4;
+  FioFields in = {0};
+  for (u32 i = 0; i < n; ++i) old[i] = u16(Fio_GetField(&in, 2));
+  int r = in.error;
+  i32 len = i32(n);
+  if (!r && version < LAYVER_SHUNTING) len = Lin_OldListSplit(old, len);
+  if (!r && (len < 0 || u32(len) > room / 2)) r = 3;
+  // Each entry of two words becomes three, each window of two words three.
+  u32* words = r ? nullptr : static_cast<u32*>(Heap_Alloc(u32(2 * len + 1) * 4));
+  if (!r && !words) r = 4;
+  if (!r) {
+    const i32 got = Lin_ListFromOldPairs(old, len, words);
+    if (got < 0 || u32(got) > room) r = 3;
+    else Mem_Copy(out, words, got * 4), *count = u32(got);
+  }
+  if (words) Heap_Free(words);
+  Heap_Free(old);
+  return r;
+}
+
 // ---------------------------------------------------------------- applying a list to a train
+
+int Lin_ListCopyMatchedGroup(const u32* list, i32 length, LineId line, u32 time, u32 number, LinGroupCopy* out) {
+  if (out) out->Length = 0;
+  if (!list || length <= 0) return -1;
+  const i32 at = Lin_ListMatch(list, length, line, nullptr, nullptr, time, number);
+  if (at < 0) return -1;
+  if (!out) return 0;
+  // The matched group is the one the option index lies in.
+  for (i32 start = 0; start < length;) {
+    const i32 g = Lin_ListGroupLength(list + start, length - start);
+    if (g <= 0) break;
+    if (at < start + g) {
+      if (g <= LIN_GROUP_COPY_MAX) {
+        out->Length = g;
+        Mem_Copy(out->Group, list + start, g * i32(sizeof(u32)));
+      }
+      break;
+    }
+    start += g;
+  }
+  return 0;
+}
 
 int Lin_ListApply(const u32* list, i32 length, LineId* line, LinApplyOut* out, u32* trainFlags, u32 defDepot,
                   u32 defPlace, u32 number) {

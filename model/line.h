@@ -80,6 +80,8 @@ i32 Lin_ParseName(const wch* text, LineId* id);
 // unknown name, which with offerCreate asks to create it). Returns the id of
 // a line created on Yes, else 0.
 LineId Lin_ReportNameError(int code, const wch* name, int offerCreate);
+// The same report under the name the dialogs use.
+LineId Lin_ReportBadName(int code, const wch* name, int offerCreate);
 
 // The name into buf (LINE_NAME_SIZE units): 0 the name; 1 "?" for an unknown
 // id; 2 "*" for id 0. padded: right-aligned to 8 characters with blanks.
@@ -222,6 +224,16 @@ int Lin_ListAddBeside(const u32* list, i32 length, u32* out, i32* outLength, Lin
 // and numbers, with its flag word and the end of the matching window (0
 // without windows); -1 when none matches. Outs may be null.
 i32 Lin_ListMatch(const u32* list, i32 length, LineId line, u32* windowEnd, u32* flags, u32 time, u32 number);
+// A copy of the group of a list that matches a train (Lin_ListMatch): what
+// a Dwx or timetable point hands the train. Length 0 hands over nothing (a
+// group longer than the copy holds).
+enum { LIN_GROUP_COPY_MAX = 512 };
+struct LinGroupCopy {
+  i32 Length;
+  u32 Group[LIN_GROUP_COPY_MAX];
+};
+// 0 a group matches (copied into *out when given), -1 none does.
+int Lin_ListCopyMatchedGroup(const u32* list, i32 length, LineId line, u32 time, u32 number, LinGroupCopy* out);
 // Lin_ListMatch at the simulated time now. Without until (null): 1 when a
 // group matches now, else 0. With until: follows the chain of matching
 // windows from now; 1 when *until lies inside it, else 0 with *until set to
@@ -256,6 +268,11 @@ i32 Lin_ListFromOldPairs(const u16* pairs, i32 length, u32* out);
 // put behind it (list: room for 2 x length words). The new length, -1 for a
 // damaged list.
 i32 Lin_OldListSplit(u16* list, i32 length);
+// Reads n u16 words of an old rule list from the read stream (files before
+// 14389; before 14170 in the oldest form, split first) and converts them
+// into at most room words at out (*count: the words written). 0; a stream
+// code 1 or 2; 3 a damaged list or one longer than room; 4 memory.
+int Lin_ReadOldList(u16 version, u32 n, u32* out, u32 room, u32* count);
 
 // What the group of a list that matches a train gives (Lin_ListApply): the
 // flag word, and for each option (by its position in kLinOptionOrder) the

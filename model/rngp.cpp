@@ -571,10 +571,26 @@ int Rp_LoadSection(u16 version) {
     for (u32 c : counts) total += c;
     // The counts are bounded before anything is allocated for them.
     if (total > u64(wide ? 4 * RULE_WORDS_MAX : RP_OLD_ENTRIES_MAX)) return 3;
-    // The older pair forms of the lists need the old line table's
-    // converter, which these files cannot reach here; such lists are
-    // refused rather than read as something else.
-    if (!wide && total) return 3;
+    // Older files keep lists 1 and 2 in the old pair form of rules and
+    // lists 3 and 4 as u16 depot numbers: the line table converts both.
+    static u32 old[4 * LINE_LIST_MAX];
+    if (!wide) {
+      u32 at = 0;
+      for (int i = 0; i < 4 && !r; ++i) {
+        u32 n = 0;
+        if (i < 2) {
+          r = Lin_ReadOldList(version, counts[i], old + at, LINE_LIST_MAX, &n);
+        } else {
+          u16 ids[RP_OLD_ENTRIES_MAX];
+          for (u32 k = 0; k < counts[i] && !r; ++k) r = Fio_ReadU16(&ids[k]);
+          if (!r) n = u32(Lin_PairListFromOld(ids, i32(counts[i]), old + at));
+        }
+        counts[i] = n;
+        at += n;
+      }
+      if (r) return r;
+      total = at;
+    }
     ShuntPointRec* p = static_cast<ShuntPointRec*>(Heap_Alloc(u32(sizeof(ShuntPointRec) + total * 4)));
     if (!p) return 4;
     *p = ShuntPointRec{};
@@ -587,7 +603,8 @@ int Rp_LoadSection(u16 version) {
     p->Flags = flags;
     p->ResultValue = result;
     for (int i = 0; i < 4; ++i) p->Count[i] = counts[i], p->Value[i] = values[i];
-    for (u32 i = 0; i < u32(total); ++i)
+    if (!wide) Mem_Copy(Rp_WordsOf(p), old, i32(total * 4));
+    for (u32 i = 0; wide && i < u32(total); ++i)
       if ((r = Fio_ReadU32(&Rp_WordsOf(p)[i]))) return Heap_Free(p), r;
     // The file's order stays: each point behind the one read before.
     Pobj_InsertAfter(&s_rp, last, &p->Head);

@@ -4,6 +4,7 @@
 #include "model/sched.h"
 #include "model/zugtext.h"
 #include "operation/clock.h"
+#include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/fmt.h"
 #include "platform/heap.h"
@@ -1117,6 +1118,18 @@ int Rule_FormatAll(const u32* words, int perLine, i32 count, wch** text) {
     Heap_Free(buf);
     if (size > (1 << 22)) return 4;
   }
+}
+
+int Rule_ClipAppendClean(const wch* text) {
+  wch* line = static_cast<wch*>(Heap_Alloc(u32(Str_Len(text) + 1) * 2));
+  if (!line) return 1;
+  i32 n = 0;
+  for (const wch* p = text; *p; ++p)
+    if (*p >= 32) line[n++] = *p;
+  line[n] = 0;
+  const int r = Clip_AppendLine(line);
+  Heap_Free(line);
+  return r;
 }
 
 int Rule_PrintText(const u32* words, i32 count) {

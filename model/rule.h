@@ -83,6 +83,9 @@ int Rule_FormatAll(const u32* words, int perLine, i32 count, wch** text);
 int Rule_LineTextMode(int n);
 // The text on one line, then CR LF, into the write stream; 0 or its code.
 int Rule_PrintText(const u32* words, i32 count);
+// Appends the text as one clipboard line without its characters below 32;
+// 0 or the clipboard's code (1 no memory).
+int Rule_ClipAppendClean(const wch* text);
 
 // (depot, place) pairs as place names joined by ", "; with collapse a run of
 // consecutive places of one depot is "first-last". 0 ok; 1 cut (writing

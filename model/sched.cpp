@@ -146,6 +146,11 @@ static void Rule_ShowBadDay(const wch* text, i32 n) {
   Msg_ErrorText(819, msg);
 }
 
+int Rule_CheckNameList(const wch* text, int showError) { return Rule_ReadWeekdayName(text, showError); }
+u32 Rule_CheckNameList2(const wch* text, i32* consumed, int showError) {
+  return Rule_ReadWeekdayList(text, consumed, showError);
+}
+
 int Rule_ReadWeekdayName(const wch* text, int showError) {
   const i32 n = Rule_WeekdayNameLength(text);
   const int d = Rule_MatchWeekdayName(text, n);

@@ -76,6 +76,11 @@ int Rule_ReadWeekdayName(const wch* text, int showError);
 // to 1): the WeekdayMask, with *consumed (may be null) the characters used;
 // 0 after an error (message 875 for a second "-", when showError).
 u32 Rule_ReadWeekdayList(const wch* text, i32* consumed, int showError);
+// The checks of the dialogs' weekday fields under their own names: a
+// weekday name (Rule_ReadWeekdayName) and a weekday list with the length
+// it used (Rule_ReadWeekdayList).
+int Rule_CheckNameList(const wch* text, int showError);
+u32 Rule_CheckNameList2(const wch* text, i32* consumed, int showError);
 
 // Reads a week time (WeekTimeText): an optional weekday list
 // (Rule_ReadWeekdayList) and the time separator (platform/fmt.h), then hour,

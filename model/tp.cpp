@@ -160,6 +160,8 @@ int Tp_SetKind(i32 x, i32 y, i32 level, u32 kind) {
   return 0;
 }
 
+int Tp_SetValue(i32 x, i32 y, i32 level, u32 kind) { return Tp_SetKind(x, y, level, kind); }
+
 int Tp_GetPosByName(const wch* name, i32* x, i32* y, i32* level) {
   const TimetablePoint* p = Tp_ByName(name);
   if (!p) return 1;
@@ -846,19 +848,13 @@ static int Tp_ReadRecCells(u16 version, TpLoadRec* rec) {
 // The rule list into words and the schedule into sched.
 static int Tp_ReadRecLists(u16 version, TpLoadRec* rec, u32* words, u8* sched) {
   int r;
-  u16 w16;
-  for (u32 i = 0; i < rec->wordCount; ++i) {
-    if (version >= LAYVER_WIDE) {
+  if (version < LAYVER_WIDE) {
+    // The old pair form, converted by the line table.
+    if ((r = Lin_ReadOldList(version, rec->wordCount, words, LINE_LIST_MAX, &rec->wordCount))) return r;
+  } else {
+    for (u32 i = 0; i < rec->wordCount; ++i)
       if ((r = Fio_ReadU32(&words[i]))) return r;
-    } else {
-      if ((r = Fio_ReadU16(&w16))) return r;
-      words[i] = w16;
-    }
   }
-  // The old pair form of rule lists needs the old line table's converter,
-  // which these files cannot reach here: such a list is refused rather than
-  // read as something else.
-  if (version < LAYVER_WIDE && rec->wordCount) return 3;
   if (rec->schedLength && Fio_ReadBlock(sched, rec->schedLength) != rec->schedLength) return 1;
   if (version < LAYVER_WIDE && rec->schedLength) {
     sched[0] = 127;
@@ -1171,7 +1167,9 @@ int Tp_GetDetails(i32 x, i32 y, i32 level, u32* slot, int testOnly, u32 dirMask,
   if (!p) return 1;
   const u32 k = s_current;
   if (!(p->Cells[k].DirMask & dirMask)) return 1;
+  const i32 named = (p->Flags & TP_F_EXTRA) && p->Extra ? i32(p->Extra) : -1;
   if (extra) *extra = (p->Flags & TP_F_EXTRA) ? i32(p->Extra) : -1;
+  if (speed) *speed = named;
   if (!Tp_RuleApplies(p, line, number)) {
     if (p->Flags & TP_F_REFUSE2) return 2;
     if (p->Flags & TP_F_REFUSE3) return 3;
@@ -1190,6 +1188,14 @@ int Tp_GetDetails(i32 x, i32 y, i32 level, u32* slot, int testOnly, u32 dirMask,
   c.Occupant[2] = c.Occupant[3] = 0;
   c.Order = u8(Tp_OccupiedCells(p) + 1);
   return 0;
+}
+
+int Tp_MatchTrainRule(i32 x, i32 y, i32 level, u32 line, u32 number, LinGroupCopy* out) {
+  if (out) out->Length = 0;
+  const TimetablePoint* p = Tp_At(x, y, level);
+  if (!p || !p->Words || !p->WordCount) return -1;
+  return Lin_ListCopyMatchedGroup(p->Words, i32(p->WordCount), line == 0xFFFFFFFFu ? 0 : line, Clk_Now(), number,
+                                  out);
 }
 
 PackedWeekTime Tp_Query(i32 x, i32 y, i32 level, int* source) {

@@ -17,6 +17,7 @@
 // 27) and Tp_RecomputeNextTimes after the clock was set. Tp_Query tells when
 // the train waiting at a cell may leave.
 #pragma once
+#include "model/line.h"
 #include "platform/tim.h"
 #include "platform/types.h"
 
@@ -108,6 +109,8 @@ i32 Tp_IdAtCell(i32 x, i32 y, i32 level);
 u32 Tp_GetValue(i32 x, i32 y, i32 level);
 // 1 none; else stores the cell's kind, 0.
 int Tp_SetKind(i32 x, i32 y, i32 level, u32 kind);
+// The kind value setter at a cell under the name the other kinds' setters share.
+int Tp_SetValue(i32 x, i32 y, i32 level, u32 kind);
 // 1 unknown; else the main cell.
 int Tp_GetPosByName(const wch* name, i32* x, i32* y, i32* level);
 // The name n places after (n >= 1) or |n| before the given one in list
@@ -179,9 +182,14 @@ int Tp_WriteText(int withInfo);
 // in a direction: 1 no point (or not this direction); 0 registered as
 // waiting; 5 or 6 a queued slot taken (*slot, seconds of the day); 2, 3, 4
 // the rule does not take the train. testOnly changes nothing. *extra the
-// extra value or -1; *speed -1 (points set no speed).
+// extra value or -1; *speed the speed the point names for the trains it
+// serves: its extra value (thousandths, as a train's speeds), -1 none.
 int Tp_GetDetails(i32 x, i32 y, i32 level, u32* slot, int testOnly, u32 dirMask, i32* extra, i32* speed, u32 line,
                   u32 number);
+// The group of the point's rule that takes a train of that line and number
+// now (copied into *out when given): the train data a train takes over. 0,
+// -1 no point at the cell or no group takes the train.
+int Tp_MatchTrainRule(i32 x, i32 y, i32 level, u32 line, u32 number, LinGroupCopy* out);
 // When the train waiting at the cell may leave (PackedWeekTime, 0 none);
 // *source 0 schedule, 1 the train's times, 2 line conditions.
 PackedWeekTime Tp_Query(i32 x, i32 y, i32 level, int* source);

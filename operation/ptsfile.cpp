@@ -236,21 +236,24 @@ static int Pts_ReadSignals(PtsBySignalsData* d, u16 v) {
 
 // The six lists of kinds 21..23 into words (counts[6] words, line lists
 // first); *words is allocated (null when all are empty). Files before 14389
-// keep u16 lists: place lists of depot ids, line lists of (line, flags)
-// entries, each of which becomes a group of its one line.
+// keep u16 lists: place lists of depot ids (each the pair of the depot and
+// place 0), line lists in the old pair form of rules (before 14170 in its
+// oldest form), which the line table converts with their windows and lines
+// to switch to.
 static int Pts_ReadLists(u16 v, u32 counts[6], u32* recordFlags, u32** words) {
   int r;
   *words = nullptr;
   *recordFlags = 0;
-  if (v < LAYVER_SHUNTING) return 3;
   const int wide = v >= LAYVER_WIDE;
   for (int i = 0; i < 6; ++i) {
     if ((r = Fio_ReadField(&counts[i], wide ? 4 : 2))) return r;
     if (counts[i] > (wide ? u32(PTS_FILE_LIST_MAX) : u32(PTS_OLD_LIST_MAX))) return 3;
   }
   if (wide && (r = Fio_ReadU32(recordFlags))) return r;
+  // An old line list of n words may grow to twice its words by the split
+  // and by half again by the conversion.
   u32 total = 0;
-  for (int i = 0; i < 6; ++i) total += wide ? counts[i] : (i < 3 ? counts[i] / 2 * 3 : counts[i] * 2);
+  for (int i = 0; i < 6; ++i) total += wide ? counts[i] : (i < 3 ? 4 * counts[i] : 2 * counts[i]);
   if (!total) return 0;
   u32* w = static_cast<u32*>(Heap_Alloc(total * 4));
   if (!w) return 4;
@@ -263,19 +266,16 @@ static int Pts_ReadLists(u16 v, u32 counts[6], u32* recordFlags, u32** words) {
     }
     const u32 n = counts[i];
     u32 out = 0;
-    for (u32 k = 0; k < n && !r; ++k) {
-      u32 value = 0;
-      if ((r = Fio_ReadField(&value, 2))) break;
-      if (i >= 3) {
-        w[at + out++] = value;
-        w[at + out++] = 0;
-      } else if (k % 2 == 0) {
-        w[at + out++] = 1;
+    if (i < 3) {
+      r = Lin_ReadOldList(v, n, w + at, 4 * n, &out);
+    } else {
+      for (u32 k = 0; k < n && !r; ++k) {
+        u32 value = 0;
+        if ((r = Fio_ReadField(&value, 2))) break;
         w[at + out++] = value;
         w[at + out++] = 0;
       }
     }
-    if (i < 3 && (n & 1)) r = 3;
     counts[i] = out;
     at += out;
   }
@@ -398,6 +398,10 @@ int Pts_LoadSection(u16 version) {
   for (u32 k = 0; k < count; ++k) {
     TurnoutController f;
     if ((r = Pts_ReadFixed(&f, v))) return r;
+    // Old shunting controllers would become shunting points with their old
+    // timing and list values, but the form of those values in the record is
+    // known nowhere: reading past them could only guess, so such a file is
+    // refused as a controller that cannot be turned into a shunting point.
     if (f.Kind == 31 || f.Kind == 32) return 4;
     // A kind without rules has no known data to read past.
     if (!Pts_IsLineKind(f.Kind) && f.Kind != PTS_KIND_DISPATCH && f.Kind != PTS_KIND_BRANCH1 &&

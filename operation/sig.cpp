@@ -694,6 +694,10 @@ void Sig_ReplaceIdInElements(u32 oldId, u32 newId) {
 int Sig_CreateElement(i32 x, i32 y, i32 level, u32 state, u32 code) {
   const u32 type = Sig_ShapeTypeRange(code, nullptr, nullptr);
   if (type == 0) return 3;
+  // The layout file stores no type: the reader takes every element's type
+  // from the one code of its cell, so a second element on a cell would come
+  // back of the first one's type and be dropped. It is refused here instead.
+  if (Sig_FindElementAt(x, y, level, 0) || Sig_FindElementAt(x, y, level, 1)) return 4;
   const u32 id = Sig_NextFreeId();
   if (!id) return 2;
   SignalElement* e = static_cast<SignalElement*>(Heap_Alloc(sizeof(SignalElement)));
@@ -832,15 +836,17 @@ static void Sig_RemoveElement(SignalElement* e) {
 }
 
 int Sig_DeleteElementAt(i32 x, i32 y, i32 level) {
-  int found = 0;
-  for (int type10 = 0; type10 < 2; ++type10) {
-    SignalElement* e = Sig_FindElementAt(x, y, level, type10);
-    if (!e) continue;
-    found = 1;
-    Sig_RemoveElement(e);
-    Sig_FreeElement(e);
-  }
-  if (!found) return 1;
+  // The tile being overwritten is the one its code shows: that element goes
+  // first; a cell whose code shows no element of the store gives up its
+  // element of types 1-4 before a type-10 one. Any other element stays.
+  u32 code = Grid_GetCellChecked(x, y, level);
+  if (Cell_IsTrainMarker(code)) code = Trn_GetCellGraphic(x, y, level, u16(code));
+  const u32 shown = Sig_ShapeTypeRange(Cell_Normalised(code), nullptr, nullptr);
+  SignalElement* e = Sig_FindElementAt(x, y, level, shown == 10);
+  if (!e) e = Sig_FindElementAt(x, y, level, shown != 10);
+  if (!e) return 1;
+  Sig_RemoveElement(e);
+  Sig_FreeElement(e);
   Sig_RebuildDependents(nullptr);
   return 0;
 }
@@ -911,6 +917,10 @@ void Sig_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
     Sig_ResolveRefs(nullptr);
     Sig_RebuildDependents(nullptr);
   }
+}
+
+void Sig_DeleteElementsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
+  Sig_DeleteInBox(x1, y1, level1, x2, y2, level2);
 }
 
 // ---------------------------------------------------------------- line and depot hooks

@@ -239,13 +239,15 @@ u32 Sig_CreateInstallation(u32 id);
 // 15 a text or schedule of a size that cannot be (negative, text beyond
 // SIG_TEXT_MAX, a schedule without its end); 1 creation or memory failure.
 int Sig_SetInstallation(u32 id, const SignalInstallationData* d);
-// 3 the code is no signal shape; 2 no id or memory; else 0.
+// 3 the code is no signal shape; 2 no id or memory; 4 the cell already
+// holds an element (the file could not tell two apart); else 0.
 int Sig_CreateElement(i32 x, i32 y, i32 level, u32 state, u32 code);
 // 1 no element at the cell (of d->Type's kind: 10 or the others); 2 memory;
 // 5 the name holds a character that is no name character; else 0.
 int Sig_SetElement(i32 x, i32 y, i32 level, const SignalElementData* d);
-// Deletes the elements at the cell (a tile placed over it takes both); 1
-// when there is none.
+// Deletes one element at the cell: the one of the type the cell's code
+// shows, else the one of types 1-4, else the type-10 one; any other element
+// on the cell stays. 1 when there is none.
 int Sig_DeleteElementAt(i32 x, i32 y, i32 level);
 // 1 unknown; 2 a condition names it or a turnout controller uses it.
 int Sig_DeleteInstallation(u32 id);
@@ -274,6 +276,8 @@ void Sig_MoveBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 d
 void Sig_ScaleBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 originX, i32 originY, i32 denY,
                     i32 numY, i32 denX, i32 numX);
 void Sig_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
+// The region delete hook under the name the region commands use.
+void Sig_DeleteElementsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 void Sig_OnLineDeleted(u32 lineId);
 // 1 when a list could not grow.
 int Sig_OnLineCopied(u32 oldId, u32 newId);

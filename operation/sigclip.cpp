@@ -516,7 +516,7 @@ int Sig_PasteElementsFromClip(const SigClipLines* clip, u32* line, i32 dx, i32 d
     if (Sig_PasteReadLines(rd, flags, tokenCount, list1, list2, &d, &bad)) return Sig_PasteCut(created, x, y, level);
     if (!created) {
       warnings |= 4;
-      if (!type || !Sig_FindElementAt(x, y, level, type == 10)) Sig_PlainTrack(x, y, level);
+      if (!Sig_FindElementAt(x, y, level, 0) && !Sig_FindElementAt(x, y, level, 1)) Sig_PlainTrack(x, y, level);
       continue;
     }
     d.Type = type;

@@ -474,10 +474,18 @@ static int Sig_ReadOldElement(u16 version, SignalElement* e, u32 installationId,
     if ((flags & SIG_F_DELAYED) && (r = Sig_ReadOldDelay(e))) return r;
   }
   if (flags & 3) {
-    // Rule words of files before 14389 are packed in a form no converter
-    // reads any more; such a section is refused rather than read wrongly.
-    if (version < LAYVER_WIDE) return 3;
-    if ((r = Sig_ReadBlock(&e->Rules, &e->RuleCount))) return r;
+    if (version < LAYVER_WIDE) {
+      // The old pair form, converted by the line table.
+      u32 n, count = 0;
+      if ((r = Fio_ReadU32(&n))) return r;
+      if (n > LINE_LIST_MAX / 2) return 3;
+      e->Rules = static_cast<u32*>(Heap_Alloc(LINE_LIST_MAX * 4));
+      if (!e->Rules) return 4;
+      if ((r = Lin_ReadOldList(version, n, e->Rules, LINE_LIST_MAX, &count))) return r;
+      e->RuleCount = i32(count);
+    } else if ((r = Sig_ReadBlock(&e->Rules, &e->RuleCount))) {
+      return r;
+    }
   }
   if (flags & 12) {
     if (version < LAYVER_WIDE) {

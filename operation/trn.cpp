@@ -5,6 +5,7 @@
 #include "model/layfile.h"
 #include "model/line.h"
 #include "operation/sndcat.h"
+#include "operation/trnfile.h"
 #include "operation/trnlist.h"
 #include "operation/trnquery.h"
 #include "operation/trnres.h"
@@ -125,6 +126,19 @@ static TrainRec* s_followed;
 static int s_followMoved;
 
 TrainRec* Trn_GetFollowed(void) { return s_followed; }
+TrainRec* TrnList_FollowedTrain(void) { return Trn_GetFollowed(); }
+
+int TrnList_CheckTrainPlaced(u32 line, i32 number) {
+  const TrainRec* t = TrnList_Find(line, number);
+  if (!t) return 11;
+  if (t->StateFlags & TRN_OFF_TRACK) return 1;
+  // The cells up to the one that holds the end of the last vehicle.
+  const u32 covered = u32((i64(t->SubCellOffset) + t->TailOffset + 31) / 32);
+  const TrainCell* c = Trn_Cells(t);
+  for (u32 i = 0; i <= t->LastCell && (i == 0 || i < covered); ++i)
+    if (c[i].SavedCode == TRN_NO_CODE) return 3;
+  return 0;
+}
 void Trn_SetFollowed(TrainRec* t) {
   s_followed = t;
   if (!t) s_followMoved = 0;
@@ -168,6 +182,7 @@ void TrnList_Init(void) {
 }
 
 void TrnList_Clear(void) {
+  TrnList_ForgetPendingLoad();
   TrnList_StopFollowing();
   TrnList_FreeAll();
 }

@@ -162,6 +162,12 @@ void Trn_RedrawCells(const TrainRec* t, int full);
 
 // ---------------------------------------------------------------- following
 TrainRec* Trn_GetFollowed(void);
+// The followed train under the train dialogs' name.
+TrainRec* TrnList_FollowedTrain(void);
+// Whether the train may be split or act as placed: 11 the line has no train
+// of that number, 1 it stands off the track (state bit 2), 3 a cell it
+// occupies keeps no cell code, else 0.
+int TrnList_CheckTrainPlaced(u32 line, i32 number);
 // Sets the followed train (null: none) without touching its flags.
 void Trn_SetFollowed(TrainRec* t);
 // Sets the moved flag when a train is followed; the flag is read and cleared

@@ -2,6 +2,7 @@
 
 #include "model/dep.h"
 #include "model/grid.h"
+#include "model/line.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
 #include "operation/trnlist.h"
@@ -216,6 +217,15 @@ i32 TrnList_LowestFreeNumber(u32 line) {
   return last >= TRN_MAX_NUMBER ? 0 : last + 1;
 }
 
+i32 TrnList_FirstFreeNumber(u32 line) { return TrnList_LowestFreeNumber(line); }
+
+i32 TrnList_HighestNumber(u32 line) {
+  i32 highest = 0;
+  for (const TrainRec* t = TrnList_GetFirst(); t; t = t->Next)
+    if (t->Line == line && t->Number > highest) highest = t->Number;
+  return highest;
+}
+
 i32 TrnList_HighestFreeNumber(u32 line) {
   i32 prev = 0;       // the previous number seen
   i32 belowGap = -1;  // just below the last gap so far
@@ -267,6 +277,82 @@ void Trn_ApplyDwxTimetables(TrainRec* t, const u32* timesB, const u16* depotsB, 
       }
     }
   }
+}
+
+// Timetable entries of a rule group (count, then time, depot, place, slot
+// each) over the train's timetable in the arrays.
+static void Trn_RuleTimetable(const u32* w, u32* times, u16* depots, u16* places) {
+  const u32 count = w[0];
+  for (u32 i = 0; i < count && i < 6; ++i) {
+    const u32* e = w + 1 + 4 * i;
+    const u32 slot = e[3];
+    const int anyTime = ((e[0] >> 16) & 0xFF) == 24;
+    if (slot == 0) {
+      for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) times[k] = 0, depots[k] = places[k] = 0;
+      continue;
+    }
+    if (slot > TRN_TIMETABLE_ENTRIES) continue;
+    times[slot - 1] = anyTime ? 0 : e[0];
+    depots[slot - 1] = u16(e[1]);
+    places[slot - 1] = u16(e[2]);
+  }
+}
+
+void Trn_ApplyRuleGroup(TrainRec* t, const u32* group, i32 length, const CellPos* cell) {
+  if (length <= 0) return;
+  LineId line = t->CurLine;
+  u32 flags = t->StateFlags;
+  LinApplyOut o;
+  if (Lin_ListApply(group, length, &line, &o, &flags, t->CurDepot, t->CurPlace, u32(t->Number)) != 1) return;
+  auto option = [&](u32 bit) -> const u32* {
+    for (int k = 0; k < LIN_OPTION_COUNT; ++k)
+      if (kLinOptionOrder[k] == bit) return o.word[k] >= 0 ? group + o.word[k] : nullptr;
+    return nullptr;
+  };
+  const u32* category = option(LIN_OPT_CATEGORY);
+  const u32* type = option(LIN_OPT_TYPE);
+  const u32* track = option(LIN_OPT_LETTER5);
+  u32 prop = t->PropFlags;
+  if (const u32* w = option(LIN_OPT_DIGIT8)) prop = *w ? (prop | 8u) : (prop & ~8u);
+  if (const u32* w = option(LIN_OPT_DIGIT9)) prop = *w ? (prop | 4u) : (prop & ~4u);
+  const u32 depotPlace = (flags & TRN_IN_SERVICE) && o.depot ? (o.depot | o.place << 16)
+                                                             : (u32(t->CurDepot) | u32(t->CurPlace) << 16);
+  Trn_ApplyDwx(t, line, type ? *type : t->Type, depotPlace, track ? *track : t->PathOption, flags, prop,
+               category ? *category : t->Category);
+  if (const u32* number = option(LIN_OPT_NUMBER)) Trn_ApplyDwxNumber(t, i32(*number), cell);
+  if (const u32* w = option(LIN_OPT_RANGE)) {
+    t->StopTimeMin = u16(*w & 0xFFFF);
+    t->StopTimeMax = u16(*w >> 16);
+  }
+  if (const u32* w = option(LIN_OPT_HUNDREDTHS6)) {
+    if (*w) t->Accel = *w;
+  }
+  if (const u32* w = option(LIN_OPT_HUNDREDTHS7)) {
+    if (*w) t->Brake = *w;
+  }
+  Trn_SetAccelSteps(t);
+  const u32* tableA = option(LIN_OPT_TIMETABLE1);
+  const u32* tableB = option(LIN_OPT_TIMETABLE2);
+  if (tableA || tableB) {
+    u32 timesA[TRN_TIMETABLE_ENTRIES], timesB[TRN_TIMETABLE_ENTRIES];
+    u16 depotsA[TRN_TIMETABLE_ENTRIES], placesA[TRN_TIMETABLE_ENTRIES];
+    u16 depotsB[TRN_TIMETABLE_ENTRIES], placesB[TRN_TIMETABLE_ENTRIES];
+    for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) {
+      timesA[k] = t->TimeA[k], depotsA[k] = t->DepotA[k], placesA[k] = t->PlaceA[k];
+      timesB[k] = t->TimeB[k], depotsB[k] = t->DepotB[k], placesB[k] = t->PlaceB[k];
+    }
+    if (tableA) Trn_RuleTimetable(tableA, timesA, depotsA, placesA);
+    if (tableB) Trn_RuleTimetable(tableB, timesB, depotsB, placesB);
+    Trn_ApplyDwxTimetables(t, timesB, depotsB, placesA, depotsA, timesA, placesB);
+  }
+  if (const u32* w = option(LIN_OPT_THOUSANDTHS)) t->MaxSpeed = *w;
+  if (const u32* w = option(LIN_OPT_SIGNED)) {
+    const i32 pos = i32(*w);
+    const i32 count = i32(t->VehicleCount);
+    if (pos > -count && pos < count) t->SplitPos = pos;
+  }
+  if (const u32* w = option(LIN_OPT_TIME_OF_DAY)) t->RetryLimit = i32(*w);
+  Trn_UpdateTargetSpeed(t);
 }
 
 void Trn_ApplyDwx(TrainRec* t, u32 line, u32 type, u32 depotPlace, u32 pathOption, u32 flags, u32 propFlags,

@@ -43,6 +43,10 @@ int Trn_PlaceAtDepotPlace(TrainRec* t, i32 depot, i32 place, int flagged);
 // 0 none).
 i32 TrnList_LowestFreeNumber(u32 line);
 i32 TrnList_HighestFreeNumber(u32 line);
+// The lowest free number under the name the train dialogs use (1..999; 0
+// none) and the highest number the line's trains carry (0 none).
+i32 TrnList_FirstFreeNumber(u32 line);
+i32 TrnList_HighestNumber(u32 line);
 
 // The sum of the lengths of n vehicle entries from first.
 u32 Trn_VehiclesLength(const TrainVehicle* first, u32 n);
@@ -54,6 +58,19 @@ void Trn_ApplyDwxTimetables(TrainRec* t, const u32* timesB, const u16* depotsB, 
 // track kind, state flags and property flags from a Dwx or timetable point.
 void Trn_ApplyDwx(TrainRec* t, u32 line, u32 type, u32 depotPlace, u32 pathOption, u32 flags, u32 propFlags,
                   u32 category);
+// A Dwx or timetable point's matched rule group (Lin_ListCopyMatchedGroup)
+// takes over the whole of what it names: the line to switch to, type,
+// category, track kind (option 0x1000), property bits 8 and 4 (the digit
+// options 0x80 and 0x40), the place flags and depot place (options 0x1 and
+// 0x20000, as Lin_ListApply reads them) through Trn_ApplyDwx; the number
+// through Trn_ApplyDwxNumber; stop times (the range a-b in seconds),
+// acceleration and braking (hundredths; 0 keeps the train's) with their
+// steps, both timetables (options 0x20 and 0x10, entries by their slot; slot
+// 0 clears the timetable, the any-time letter clears its entry), maximum
+// speed (thousandths), the split position (only within the vehicle count; a
+// negative one counts from the end) and the retry limit (seconds); the target
+// speed is updated. A group of length 0 changes nothing.
+void Trn_ApplyRuleGroup(TrainRec* t, const u32* group, i32 length, const CellPos* cell);
 // A new number (32767 lowest free, 32766 highest free): 0 done, 1 the same
 // number, 2 no free number, 3 the number is taken.
 int Trn_ApplyDwxNumber(TrainRec* t, i32 number, const CellPos* cell);

@@ -1,7 +1,10 @@
 #include "operation/trnfile.h"
 
+#include <initializer_list>
+
 #include "model/cellcode.h"
 #include "model/grid.h"
+#include "model/layfile.h"
 #include "model/layver.h"
 #include "operation/trn.h"
 #include "operation/trnlist.h"
@@ -18,8 +21,8 @@ enum { TRN_MAX_VEHICLE_WORDS = 65536 };
 
 // ---------------------------------------------------------------- calls into later modules
 
-// The layout's load-error flag of the application shell (LayoutLoadErrorFlag).
-static void TrnFile_SetLoadErrorFlag(void) {}
+// A vehicle that cannot be resolved leaves the layout not loaded whole.
+static void TrnFile_SetLoadErrorFlag(void) { LayoutLoadErrorFlag = 1; }
 // A train of an old file whose cells could not be followed on the track: its
 // head goes to the clipboard as "%i,%i,%i" (Clip_AppendLine).
 static void TrnFile_ReportUnconvertible(i32 x, i32 y, i32 level) {}
@@ -618,9 +621,51 @@ static int TrnList_ConvertOldLevels(TrainRec* t, const TrnOldState* old) {
   return bad;
 }
 
+// Every walk along a train (its reservation, the old target's conversion,
+// the movement) starts at its head and steps by its direction: a head off
+// the grid or a direction that is no unit step makes the record malformed
+// before anything walks from it.
+static int TrnFile_CheckHead(const TrainRec* t) {
+  const TrainCell& h = Trn_Cells(t)[0];
+  if (!TrnFile_InGrid(h.X, h.Y, h.Level)) return 3;
+  for (i32 d : {t->DirX, t->DirY, t->DirZ})
+    if (d < -1 || d > 1) return 3;
+  return 0;
+}
+
 // ---------------------------------------------------------------- reading the section
 
 static u32 s_flaggedCount;
+
+// Reservations that ran beyond a train's old target (files before the
+// levels): given back once the turnout section is read too, since the walk
+// along them clears the branches the turnout controllers recorded.
+struct TrnPendingUnreserve {
+  TrainRec* t;
+  u32 skip, n;
+};
+static TrnPendingUnreserve* s_pending;
+static u32 s_pendingCount, s_pendingRoom;
+
+void TrnList_ForgetPendingLoad(void) {
+  if (s_pending) Heap_Free(s_pending);
+  s_pending = nullptr;
+  s_pendingCount = s_pendingRoom = 0;
+}
+
+// 0, or 4 when there is no memory for one more.
+static int TrnFile_AddPending(TrainRec* t, u32 skip, u32 n) {
+  if (s_pendingCount == s_pendingRoom) {
+    const u32 room = s_pendingRoom ? 2 * s_pendingRoom : 16;
+    void* grown = s_pending ? Heap_Realloc(s_pending, room * u32(sizeof *s_pending))
+                            : Heap_Alloc(room * u32(sizeof *s_pending));
+    if (!grown) return 4;
+    s_pending = static_cast<TrnPendingUnreserve*>(grown);
+    s_pendingRoom = room;
+  }
+  s_pending[s_pendingCount++] = {t, skip, n};
+  return 0;
+}
 
 int TrnList_LoadSection(u16 version) {
   TrnList_Clear();
@@ -655,7 +700,7 @@ int TrnList_LoadSection(u16 version) {
     t->Next = t->NextInState = t->MarkerLink = nullptr;
     t->StateList = TRN_LIST_NONE;
     t->MarkerCode = 0;
-    if ((r = TrnFile_ReadCells(t, v)) || (r = TrnFile_ReadVehicles(t, v))) {
+    if ((r = TrnFile_ReadCells(t, v)) || (r = TrnFile_CheckHead(t)) || (r = TrnFile_ReadVehicles(t, v))) {
       Trn_FreeRecord(t);
       return r;
     }
@@ -666,7 +711,10 @@ int TrnList_LoadSection(u16 version) {
         const i64 dx = head.X > old.targetX ? i64(head.X) - old.targetX : i64(old.targetX) - head.X;
         const i64 dy = head.Y > old.targetY ? i64(head.Y) - old.targetY : i64(old.targetY) - head.Y;
         const i64 beyond = i64(t->ReservedCells) - (dx > dy ? dx : dy);
-        if (beyond > 0) Trn_UnreserveBeyond(t, t->ReservedCells - u32(beyond), u32(beyond));
+        if (beyond > 0 && TrnFile_AddPending(t, t->ReservedCells - u32(beyond), u32(beyond))) {
+          Trn_FreeRecord(t);
+          return 4;
+        }
       }
       if (old.oldTarget) {
         t->ReservedCells = 0;
@@ -770,6 +818,8 @@ static int TrnFile_ResolveVehicle(TrainVehicle* e, u16 v) {
 }
 
 int TrnList_AfterLoad(u16 version) {
+  for (u32 i = 0; i < s_pendingCount; ++i) Trn_UnreserveBeyond(s_pending[i].t, s_pending[i].skip, s_pending[i].n);
+  TrnList_ForgetPendingLoad();
   int result = 0;
   for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next) {
     TrainVehicle* veh = Trn_Vehicles(t);

@@ -36,6 +36,9 @@ u32 TrnList_LoadFlaggedCount(void);
 // The vehicle pass after the whole layout is read: 0; 1 a vehicle that cannot
 // be resolved (the pass ends); 2 some vehicles were marked missing (0x1000).
 int TrnList_AfterLoad(u16 version);
+// Forgets the reservations of trains of an older file still to be given
+// back after the load (the trains are going).
+void TrnList_ForgetPendingLoad(void);
 
 // The vehicle id of a file before 13573 in today's numbering.
 u32 TrnList_ConvertOldVehicleId(u32 id);

@@ -45,7 +45,9 @@ static int TrnList_CompareKeys(const TrainRec* a, const TrainRec* b) {
 // ---------------------------------------------------------------- all trains
 
 u32 Trn_GetCount(void) { return s_count; }
+void TrnList_SetCount(u32 n) { s_count = n; }
 TrainRec* TrnList_GetFirst(void) { return s_first; }
+void TrnList_SetFirst(TrainRec* train) { s_first = train; }
 
 TrainRec* TrnList_FindSorted(u32 line, i32 number, int* exists) {
   if (exists) *exists = 0;
@@ -157,7 +159,7 @@ void TrnList_SortAll(void) {
       while (outTail->Next) outTail = outTail->Next;
       merges++;
     }
-    s_first = out;
+    TrnList_SetFirst(out);
     if (merges <= 1) break;
   }
 }
@@ -451,8 +453,8 @@ void TrnList_FreeAll(void) {
     Trn_FreeRecord(t);
     t = next;
   }
-  s_first = nullptr;
-  s_count = 0;
+  TrnList_SetFirst(nullptr);
+  TrnList_SetCount(0);
   for (int i = 0; i < TRN_LIST_SLOTS; ++i) s_head[i] = s_tail[i] = nullptr;
   for (int i = 0; i < TRN_MARKER_BUCKETS; ++i) s_bucket[i] = nullptr;
   s_markerCounter = 0;

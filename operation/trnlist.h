@@ -36,8 +36,12 @@ enum TrnStateList : u32 {
 enum { TRN_RETRY_LISTS = 10, TRN_MARKER_BUCKETS = 256 };
 
 // ---------------------------------------------------------------- all trains
+// The count and head of the list of all trains; the setters only set them
+// (the list's own operations keep both true).
 u32 Trn_GetCount(void);
+void TrnList_SetCount(u32 n);
 TrainRec* TrnList_GetFirst(void);
+void TrnList_SetFirst(TrainRec* train);
 // <0 line a sorts before line b, 0 the same line, >0 after: line-table order;
 // lines not in the table after all others, by id.
 int TrnList_CompareLines(u32 a, u32 b);

@@ -295,27 +295,6 @@ static int Trn_MeetTrain(TrainRec* t, const TrainCell* slot, u32 code) {
   return TRN_ENTER_REFUSED;
 }
 
-// A Dwx point's matched rule group takes over what it names: the line to
-// switch to, the category, the type and the number (32767 lowest free,
-// 32766 highest free).
-static void Trn_TakeDwxRule(TrainRec* t, const u32* group, i32 length, const CellPos* cell) {
-  LinGroupLayout g;
-  if (length <= 0 || Lin_ListGroupLayout(group, length, &g) <= 0) return;
-  auto option = [&](u32 bit) -> const u32* {
-    for (int k = 0; k < LIN_OPTION_COUNT; ++k)
-      if (kLinOptionOrder[k] == bit) return g.offset[k] >= 0 ? group + g.offset[k] : nullptr;
-    return nullptr;
-  };
-  const u32* line = option(LIN_OPT_SWITCH_LINE);
-  const u32* category = option(LIN_OPT_CATEGORY);
-  const u32* type = option(LIN_OPT_TYPE);
-  if (line || category || type)
-    Trn_ApplyDwx(t, line ? *line : t->CurLine, type ? *type : t->Type, u32(t->CurDepot) | u32(t->CurPlace) << 16,
-                 t->PathOption, t->StateFlags, t->PropFlags, category ? *category : t->Category);
-  if (const u32* number = option(LIN_OPT_NUMBER)) Trn_ApplyDwxNumber(t, i32(*number), cell);
-  Trn_UpdateTargetSpeed(t);
-}
-
 // What the decision knows about the next cell while it is made.
 struct TrnEntry {
   TrainRec* t;
@@ -584,7 +563,7 @@ static int Trn_EnterDwx(TrnEntry* e) {
   static DwxMatch match;
   if (Dwx_MatchTrain(s->X, s->Y, s->Level, e->dirCode, e->t->CurLine, u32(e->t->Number), &match) == 0) {
     const CellPos cell = {s->X, s->Y, s->Level};
-    Trn_TakeDwxRule(e->t, match.Group, match.Length, &cell);
+    Trn_ApplyRuleGroup(e->t, match.Group, match.Length, &cell);
   }
   return TRN_DECIDE_GO_ON;
 }
@@ -792,8 +771,14 @@ void Trn_EnterNextCell(TrainRec* t) {
 // What a train out of service does with a timetable point's answer: 5 and
 // 6 stop it for a stop time, 2..4 stop it unless it passes the next stop,
 // 0 holds it until the point releases it.
-static void Trn_TimetablePointAnswer(TrainRec* t, int code, int cls) {
+static void Trn_TimetablePointAnswer(TrainRec* t, const TrainCell& h, int code, int cls) {
   const int reverse = cls == TRK_CLASS_TP_REVERSE;
+  // The point's matched rule hands the train its data, as a Dwx point does.
+  static LinGroupCopy group;
+  if (Tp_MatchTrainRule(h.X, h.Y, h.Level, t->CurLine, u32(t->Number), &group) == 0) {
+    const CellPos cell = {h.X, h.Y, h.Level};
+    Trn_ApplyRuleGroup(t, group.Group, group.Length, &cell);
+  }
   if (code == 5 || code == 6) {
     t->StateFlags &= ~(TRN_AT_PLACE | TRN_FLAGGED_START);
     if (t->Category != 2) Trn_StopAtStop(t, 0, reverse);
@@ -841,7 +826,7 @@ static void Trn_TimetablePointCell(TrainRec* t, const TrainCell& h, int cls) {
     if (t->StateFlags & TRN_PASS_NEXT_STOP) t->StateFlags &= ~TRN_PASS_NEXT_STOP;
     else Trn_StopAtStop(t, 0, cls == TRK_CLASS_TP_REVERSE);
   }
-  if (!(t->StateFlags & TRN_IN_SERVICE)) Trn_TimetablePointAnswer(t, code, cls);
+  if (!(t->StateFlags & TRN_IN_SERVICE)) Trn_TimetablePointAnswer(t, h, code, cls);
   if (speed >= 0) Trn_CapA(t, u32(speed));
 }
 

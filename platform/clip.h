@@ -29,7 +29,7 @@ int Clip_CopyText(const wch* text);
 // A copy of the clipboard's device-independent bitmap in a new heap block
 // (Heap_Alloc) that the caller frees. 0 ok, 2 not opened, 3 no picture (or
 // one whose header is unusable), 4 no memory.
-int Clip_GetDib(void** out);
+int Clip_GetBitmap(void** out);
 // The bytes of a DIB from its header: header, bit-field masks, colour table
 // (all colours of 8 bits or fewer when the header says 0) and pixel rows
 // (4-byte aligned, any sign of the height; the stored image size for

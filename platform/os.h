@@ -35,6 +35,15 @@ int Os_Access(const wch* path, int mode);         // 0 ok, -1
 int Os_GetFileTime(const wch* path, u16* dosDate, u16* dosTime);
 int Os_SetFileTime(const wch* path, u16 dosDate, u16 dosTime);
 int Os_GetCwd(wch* buf, int size);                // 0 ok, -1
+// The absolute path of a path (relative ones from the current folder) into
+// buf of max units (at most OS_MAX_PATH); buf, or null when it does not fit.
+wch* Os_FullPath(wch* buf, const wch* path, int max);
+// Splits a path into drive ("C:"), folder (up to its last separator), name
+// and extension (from the name's last "."), each out optional and of
+// OS_MAX_PATH units; the OS_PATH_ bits of the parts present, 0 for a path of
+// OS_MAX_PATH units or more (every out then empty).
+enum { OS_PATH_DRIVE = 1, OS_PATH_FOLDER = 2, OS_PATH_NAME = 4, OS_PATH_EXT = 8 };
+int Os_SplitPathWide(const wch* path, wch* drive, wch* folder, wch* name, wch* ext);
 // Folder of the running program with its trailing separator; 0 ok, -1.
 int Os_GetProgramFolder(wch* buf, int size);
 // Folder for temporary files with its trailing separator; 0 ok, -1.

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/str.h"
+
 int UseWideApi = 1;
 
 // ---------------------------------------------------------------- paths
@@ -186,6 +188,26 @@ int Os_GetCwd(wch* buf, int size) {
   char tmp[PATH_MAX];
   if (!getcwd(tmp, sizeof tmp)) return -1;
   return Utf8ToPath(tmp, buf, size);
+}
+
+wch* Os_FullPath(wch* buf, const wch* path, int max) {
+  if (max > OS_MAX_PATH) max = OS_MAX_PATH;
+  if (!path || max < 1) return nullptr;
+  const i32 n = Str_Len(path);
+  if (path[0] == u'/') {
+    if (n >= max) return nullptr;
+    Str_Copy(buf, path);
+    return buf;
+  }
+  wch cwd[OS_MAX_PATH];
+  if (Os_GetCwd(cwd, OS_MAX_PATH) != 0) return nullptr;
+  const i32 c = Str_Len(cwd);
+  const int slash = c > 0 && cwd[c - 1] == u'/';
+  if (c + (slash ? 0 : 1) + n >= max) return nullptr;
+  Str_Copy(buf, cwd);
+  if (!slash) buf[c] = u'/', buf[c + 1] = 0;
+  Str_Copy(buf + c + (slash ? 0 : 1), path);
+  return buf;
 }
 
 int Os_GetProgramFolder(wch* buf, int size) {

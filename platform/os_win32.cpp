@@ -80,6 +80,11 @@ int Os_GetCwd(wch* buf, int size) {
   return _wgetcwd(W(buf), size) ? 0 : -1;
 }
 
+wch* Os_FullPath(wch* buf, const wch* path, int max) {
+  if (max > OS_MAX_PATH) max = OS_MAX_PATH;
+  return _wfullpath(W(buf), W(path), size_t(max)) ? buf : nullptr;
+}
+
 int Os_GetProgramFolder(wch* buf, int size) {
   DWORD n = GetModuleFileNameW(nullptr, W(buf), DWORD(size));
   if (n == 0 || int(n) >= size) return -1;

@@ -92,31 +92,63 @@ void GetKind(int kind, i32* height, i32* width, i32* weight, wch* face, i32* ita
 
 }  // namespace
 
-#define FONT_SETTER(Name, kind)                                                                             \
-  void Name(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitch, i32 charSet, i32 weight) { \
-    SetKind(kind, use, height, width, face, italic, pitch, charSet, weight);                                \
-  }
-#define FONT_GETTER(Name, kind)                                                                          \
-  void Name(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitch, i32* charSet) {      \
-    GetKind(kind, height, width, weight, face, italic, pitch, charSet);                                  \
-  }
-
-FONT_SETTER(Font_SetMapTextFont, 1)
-FONT_SETTER(Font_SetMapLabelFont, 2)
-FONT_SETTER(Font_SetFixEFont, 3)
-FONT_SETTER(Font_SetVarEFont, 4)
-FONT_SETTER(Font_SetFixSFont, 5)
-FONT_SETTER(Font_SetStatusFont, 6)
-FONT_SETTER(Font_SetVar0Font, 7)
-FONT_SETTER(Font_SetFixDlgFont, 8)
-FONT_GETTER(Font_GetMapTextFontParams, 1)
-FONT_GETTER(Font_GetMapLabelFontParams, 2)
-FONT_GETTER(Font_GetFixEFontParams, 3)
-FONT_GETTER(Font_GetVarEFontParams, 4)
-FONT_GETTER(Font_GetFixSFontParams, 5)
-FONT_GETTER(Font_GetStatusFontParams, 6)
-FONT_GETTER(Font_GetVar0FontParams, 7)
-FONT_GETTER(Font_GetFixDlgFontParams, 8)
+// One setter and one getter per kind, 1..8 in the order of the kinds.
+void Font_SetMapTextFont(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitch, i32 charSet,
+                         i32 weight) {
+  SetKind(1, use, height, width, face, italic, pitch, charSet, weight);
+}
+void Font_SetMapLabelFont(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitch, i32 charSet,
+                          i32 weight) {
+  SetKind(2, use, height, width, face, italic, pitch, charSet, weight);
+}
+void Font_SetFixEFont(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitch, i32 charSet,
+                      i32 weight) {
+  SetKind(3, use, height, width, face, italic, pitch, charSet, weight);
+}
+void Font_SetVarEFont(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitch, i32 charSet,
+                      i32 weight) {
+  SetKind(4, use, height, width, face, italic, pitch, charSet, weight);
+}
+void Font_SetFixSFont(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitch, i32 charSet,
+                      i32 weight) {
+  SetKind(5, use, height, width, face, italic, pitch, charSet, weight);
+}
+void Font_SetStatusFont(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitch, i32 charSet,
+                        i32 weight) {
+  SetKind(6, use, height, width, face, italic, pitch, charSet, weight);
+}
+void Font_SetVar0Font(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitch, i32 charSet,
+                      i32 weight) {
+  SetKind(7, use, height, width, face, italic, pitch, charSet, weight);
+}
+void Font_SetFixDlgFont(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitch, i32 charSet,
+                        i32 weight) {
+  SetKind(8, use, height, width, face, italic, pitch, charSet, weight);
+}
+void Font_GetMapTextFontParams(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitch, i32* charSet) {
+  GetKind(1, height, width, weight, face, italic, pitch, charSet);
+}
+void Font_GetMapLabelFontParams(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitch, i32* charSet) {
+  GetKind(2, height, width, weight, face, italic, pitch, charSet);
+}
+void Font_GetFixEFontParams(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitch, i32* charSet) {
+  GetKind(3, height, width, weight, face, italic, pitch, charSet);
+}
+void Font_GetVarEFontParams(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitch, i32* charSet) {
+  GetKind(4, height, width, weight, face, italic, pitch, charSet);
+}
+void Font_GetFixSFontParams(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitch, i32* charSet) {
+  GetKind(5, height, width, weight, face, italic, pitch, charSet);
+}
+void Font_GetStatusFontParams(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitch, i32* charSet) {
+  GetKind(6, height, width, weight, face, italic, pitch, charSet);
+}
+void Font_GetVar0FontParams(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitch, i32* charSet) {
+  GetKind(7, height, width, weight, face, italic, pitch, charSet);
+}
+void Font_GetFixDlgFontParams(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitch, i32* charSet) {
+  GetKind(8, height, width, weight, face, italic, pitch, charSet);
+}
 
 FontHandle Font_GetMapTextFontByScale(int scale) {
   for (int i = 0; i < 5; ++i)

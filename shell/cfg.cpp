@@ -772,6 +772,32 @@ CFG_WRITE(Cfg_WriteDispNAllg) { Dmsg_FormatOptionsKey(out); }
 CFG_READ(Cfg_ReadDispNn) { return v && Dmsg_ParseKindsKey(v) ? 3 : 0; }
 CFG_WRITE(Cfg_WriteDispNn) { Dmsg_FormatKindsKey(out); }
 
+// The old combined key H: letter 0 the display option H ('K' on, '0' off,
+// anything else refuses the key), letter 2 the animation word ('A' all,
+// '2' none), letter 4 the sound ('B', 'H', 'T' on with the sound words 35,
+// 33, 2; '4' off). Its letters 5..7 belong to the train table and the code
+// list, whose owners read them from the kept text; the whole text is kept
+// and written back as read, before the keys that took its places since.
+CFG_READ(Cfg_ReadH) {
+  if (!v) return 0;
+  if (v[0] != u'K' && v[0] != u'0') return 3;
+  Disp_SetOptH(v[0] == u'K');
+  const wch anim = Cfg_Letter(v, 2);
+  if (anim == u'A') Mcs_SetAnimationWord(MCS_ANIM_ALL);
+  else if (anim == u'2') Mcs_SetAnimationWord(0);
+  static const wch kSoundLetters[3] = {u'B', u'H', u'T'};
+  static const u32 kSoundWords[3] = {35, 33, 2};
+  const wch sound = Cfg_Letter(v, 4);
+  for (int i = 0; i < 3; ++i)
+    if (sound == kSoundLetters[i]) {
+      Snd_SetOutput(1);
+      Snd_SetOptions(kSoundWords[i]);
+    }
+  if (sound == u'4') Snd_SetOutput(0);
+  Cfg_Keep(g_cfgKeyName, v);
+  return 0;
+}
+
 // Keys kept as text: the value must match a rule before it is kept.
 CFG_READ(Cfg_KeepAny) {
   if (v) Cfg_Keep(g_cfgKeyName, v);
@@ -879,7 +905,7 @@ static const CfgKey kCfgKeys[] = {
     {"DateiDlg", Cfg_KeepXN, nullptr, nullptr, 0},
     {"BremsF", Cfg_ReadBremsF, Cfg_WriteBremsF, "-1", 0},
     {"ViaTimer", Cfg_ReadViaTimer, Cfg_WriteViaTimer, "T", 0},
-    {"H", Cfg_KeepAny, nullptr, nullptr, 0},
+    {"H", Cfg_ReadH, nullptr, nullptr, 0},
     {"HgrBmpOpt", Cfg_ReadHgrBmpOpt, Cfg_WriteHgrBmpOpt, nullptr, 0},
     {"RadauOpt", Cfg_ReadRadauOpt, Cfg_WriteRadauOpt, nullptr, 0},
     {"KrawallOpt", Cfg_ReadKrawallOpt, Cfg_WriteKrawallOpt, "1", 0},

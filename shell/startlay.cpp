@@ -8,6 +8,7 @@
 #include "model/grid.h"
 #include "model/hst.h"
 #include "model/line.h"
+#include "model/txt.h"
 #include "operation/pts.h"
 #include "operation/trn.h"
 #include "operation/trndepart.h"
@@ -165,6 +166,14 @@ bool MakeControllers(u32 depot) {
   return false;
 }
 
+// The text run "1", a blank and U+001E below the oval, in the default
+// colours; false when it could not be written.
+bool WriteText(void) {
+  const TxtCell text = {{u'1', u' ', 0x1E, 0, 0}, TXT_DEFAULT_COLOUR, TXT_DEFAULT_COLOUR};
+  const int r = Txt_Set(16384, 16391, 0, &text);
+  return r == TXT_SET_ADDED || r == TXT_SET_REPLACED;
+}
+
 u32 FirstFreeDepot(void) {
   for (u32 d = 1; d <= DEP_MAX_DEPOTS; ++d)
     if (!Dep_Find(d, 0, nullptr)) return d;
@@ -199,6 +208,11 @@ int App_BuildStartLayout(void) {
     DeleteStops();
     failed = 1;
   }
+  if (!failed && !WriteText()) {
+    DeleteControllers();
+    DeleteStops();
+    failed = 1;
+  }
   if (!failed) {
     DepotPlace place;
     Mem_Fill(&place, 0, sizeof place);
@@ -209,13 +223,13 @@ int App_BuildStartLayout(void) {
     place.Directions = START_PLACE_EXIT;
     place.WaitMs = START_PLACE_WAIT_MS;
     if (Dep_InsertPlace(depot, name, shortName, &place) != 0) {
+      const TxtCell blank = {{0, 0, 0, 0, 0}, TXT_DEFAULT_COLOUR, TXT_DEFAULT_COLOUR};
+      Txt_Set(16384, 16391, 0, &blank);
       DeleteControllers();
       DeleteStops();
       failed = 1;
     }
   }
-  // The text run "1", blank, U+001E belongs at (16384,16391); the texts on
-  // the grid cannot take runs yet.
   if (failed) {
     RestoreBox(&saved);
     Msg_ErrorId(MSG_LAYOUT_FAILED, TXT_LAYOUT_FAILED);

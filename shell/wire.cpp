@@ -485,6 +485,7 @@ static void Wire_InstallSymbolHooks(void) {
   symbols.stepSound = Wire_McsStepSound;
   symbols.buildPicture = Wire_McsBuildPicture;
   symbols.displayPaused = Disp_GetDisplayPause;
+  symbols.loadFailed = Lay_LoadErrorFlag;
   Mcs_SetHooks(&symbols);
 }
 
@@ -529,8 +530,9 @@ static void Wire_InstallOperationHooks(void) {
   Rp_SetShowFlagged(Disp_GetOptRangp);
   static const RpHooks shunting = {RpAsk_Ask, Wire_StopSimulation};
   Rp_SetHooks(&shunting);
-  // The animation word has no owner yet: signals animate as with bit 16 on.
-  static const SigHooks signals = {Disp_GetOptSige, Disp_GetDisplayPause, nullptr};
+  // The animation word (settings key Anima) is kept by the multi-cell
+  // symbols; its bit 16 animates signals.
+  static const SigHooks signals = {Disp_GetOptSige, Disp_GetDisplayPause, Mcs_GetAnimationWord};
   Sig_SetHooks(&signals);
   static const PtsClipLines turnoutClip = {Clip_AppendLine, Clip_ReadLine};
   Pts_SetClipLines(&turnoutClip);

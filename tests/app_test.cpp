@@ -11,6 +11,7 @@
 #include "model/grid.h"
 #include "model/hst.h"
 #include "model/line.h"
+#include "model/txt.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
 #include "operation/pts.h"
@@ -340,6 +341,7 @@ class AppStartTest : public ::testing::Test {
     Lin_Init();
     Lin_Clear();
     Dmsg_Clear();
+    Txt_Clear();
     Gfx_EmptyVehicleSets();
     Clk_Reset();
     Clk_ResetPhases();
@@ -353,6 +355,7 @@ class AppStartTest : public ::testing::Test {
     Pts_FreeAll();
     Dep_Clear();
     Lin_Clear();
+    Txt_Clear();
     Grid_Clear();
     Gfx_EmptyVehicleSets();
   }
@@ -394,6 +397,12 @@ TEST_F(AppStartTest, LayoutCellsAndRecords) {
   // Two columns of 14, two rows of 6, 8 corners, the siding of 6 and 6
   // symbols, nothing else.
   EXPECT_EQ(60u, all.size());
+  // The text run below the upper platform: "1", a blank and U+001E.
+  EXPECT_EQ(1u, Txt_Count());
+  TxtCell text = {};
+  ASSERT_EQ(0, Txt_GetRunAt(16384, 16391, 0, &text));
+  EXPECT_EQ(wstr(u"1 \x1E "), wstr(text.Chars, 4));
+  EXPECT_EQ(TXT_DEFAULT_COLOUR, text.TextColour);
 
   struct Stop {
     i32 x, y;
@@ -491,6 +500,7 @@ TEST_F(AppStartTest, RefusedLayoutChangesNothing) {
   EXPECT_EQ(1u, Msg_Count());
   EXPECT_EQ(1u, Dep_Count(nullptr));
   EXPECT_EQ(0u, Hst_Count(nullptr));
+  EXPECT_EQ(0u, Txt_Count());
   EXPECT_EQ(0u, Pts_GetStats(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr));
   const auto all = Cells();

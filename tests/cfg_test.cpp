@@ -11,6 +11,7 @@
 #include "model/mcs.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
+#include "operation/snd.h"
 #include "platform/fio.h"
 #include "platform/msg.h"
 #include "platform/os.h"
@@ -250,6 +251,45 @@ TEST_F(CfgTest, RunLogAndAnimationKeys) {
   EXPECT_EQ(u' ', sep);
   EXPECT_EQ(u'"', comment);
   EXPECT_EQ(1u | 4 | 16, Mcs_GetAnimationWord());
+  Cfg_SetDefaults();
+}
+
+// The old combined key H: its letters go to their owners, a bad letter 0
+// refuses the key, and the text is kept and written back as read.
+TEST_F(CfgTest, TheOldKeyHGivesItsLettersToTheirOwners) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int result;
+    i32 optH;
+    u32 animation;
+    int soundOn;
+    u32 soundWord;
+  } cases[] = {
+      {"display on, animation off, sound B", "[ORBA_385]\nH=K-2-B---\n", 0, 1, 0, 1, 35},
+      {"display off, animation on, sound H", "[ORBA_385]\nH=0-A-H\n", 0, 0, 31, 1, 33},
+      {"sound T", "[ORBA_385]\nH=K---T\n", 0, 1, 31, 1, 2},
+      {"sound off", "[ORBA_385]\nH=K---4\n", 0, 1, 31, 0, 0},
+      {"a bad display letter refuses the key", "[ORBA_385]\nH=X-2-B\n", 3, -1, 31, -1, 0},
+  };
+  for (const Case& c : cases) {
+    Cfg_SetDefaults();
+    Disp_SetOptH(c.optH < 0 ? 1 : 1 - c.optH);
+    Snd_SetOutput(0);
+    Snd_SetOptions(0);
+    EXPECT_EQ(c.result, Read(c.text)) << c.what;
+    if (c.result) continue;
+    EXPECT_EQ(c.optH, Disp_GetOptH()) << c.what;
+    EXPECT_EQ(c.animation, Mcs_GetAnimationWord()) << c.what;
+    EXPECT_EQ(c.soundOn, Snd_OutputOn()) << c.what;
+    if (c.soundOn) {
+      EXPECT_EQ(c.soundWord, Snd_GetOptions()) << c.what;
+    }
+  }
+  Cfg_SetDefaults();
+  ASSERT_EQ(0, Read("[ORBA_385]\nH=K-2-B-Dbi\n"));
+  ASSERT_EQ(0, Cfg_WriteSettings());
+  EXPECT_NE(std::string::npos, FileText().find("\r\nH=K-2-B-Dbi\r\n"));
   Cfg_SetDefaults();
 }
 

@@ -52,7 +52,7 @@ TEST_F(Clip, WithoutAMainWindowNothingIsOpened) {
   EXPECT_EQ(2, Clip_AppendLine(u"a"));
   EXPECT_EQ(2, Clip_ReadLine(0, 8, buf));
   EXPECT_EQ(0, buf[0]);
-  EXPECT_EQ(2, Clip_GetDib(&dib));
+  EXPECT_EQ(2, Clip_GetBitmap(&dib));
   EXPECT_EQ(nullptr, dib);
 }
 
@@ -156,7 +156,7 @@ TEST_F(Clip, DibSizeFollowsTheHeader) {
 
 TEST_F(Clip, GetDibCopiesThePictureOnTheClipboard) {
   void* out = &g_window;
-  EXPECT_EQ(3, Clip_GetDib(&out));
+  EXPECT_EQ(3, Clip_GetBitmap(&out));
   EXPECT_EQ(nullptr, out);
 
   std::vector<u8> dib = Header(40, 2, 2, 24);
@@ -168,7 +168,7 @@ TEST_F(Clip, GetDibCopiesThePictureOnTheClipboard) {
   ASSERT_NE(nullptr, Os_SetClipboardData(OS_CF_DIB, Os_GlobalHandle(block)));
   Os_CloseClipboard();
 
-  ASSERT_EQ(0, Clip_GetDib(&out));
+  ASSERT_EQ(0, Clip_GetBitmap(&out));
   ASSERT_NE(nullptr, out);
   EXPECT_EQ(0, Mem_Compare(out, dib.data(), i32(dib.size())));
   EXPECT_EQ(0, Heap_Free(out));

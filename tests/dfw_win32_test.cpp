@@ -540,7 +540,7 @@ TEST_F(DfwWindow, ClipboardLinesRoundTrip) {
   ASSERT_EQ(0, Clip_ReadLine(2, 64, buf));
   EXPECT_EQ(std::u16string(u""), buf);
   void* dib = nullptr;
-  EXPECT_EQ(3, Clip_GetDib(&dib));
+  EXPECT_EQ(3, Clip_GetBitmap(&dib));
 }
 
 TEST_F(DfwWindow, WrappersCutCopiesAndNeverTheCallersString) {

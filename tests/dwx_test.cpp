@@ -200,6 +200,17 @@ TEST_F(DwxTest, SectionRoundTripAndOlderForms) {
       EXPECT_EQ(c.count, Dwx_Count()) << c.what;
     }
   }
+  // A rule in the old pair form: line A from 6:00 to 8:00, switching to
+  // line B; converted with its window and line kept.
+  Bytes withRule = v14344;
+  withRule[6 + 4 + 2 + 4] = 5;
+  for (u32 w : {u32(lineA), 0xC000u, 0x0600u, 0x0800u, u32(lineB)}) Test_Put16(withRule, w);
+  ASSERT_EQ(0, Test_LoadSection(withRule, Dwx_LoadSection, 14344));
+  u32 words[RULE_WORDS_MAX];
+  ASSERT_EQ(0, Dwx_GetInfo(5, 6, 0, words, &count, nullptr, nullptr));
+  EXPECT_EQ(std::vector<u32>({1, lineA, 0xC000, 1, 0x7F060000u, 0x7F080100u, lineB}),
+            std::vector<u32>(words, words + count));
+
   ASSERT_EQ(0, Test_LoadSection(v14344, Dwx_LoadSection, 14344));
   wch got[DWX_NAME_SIZE];
   ASSERT_EQ(0, Dwx_GetInfo(5, 6, 0, nullptr, nullptr, nullptr, got));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 
 #include "platform/os.h"
+#include "platform/str.h"
 
 namespace {
 struct LockProbe {
@@ -110,4 +112,41 @@ TEST(OsCodePage, WideToAnsiCutsAndTerminates) {
   EXPECT_EQ(4, Os_AnsiToWide(-1, "\xE4xy", w, 8));
   EXPECT_EQ(0xE4, w[0]);
   EXPECT_EQ(0, w[3]);
+}
+
+// Paths split into their pieces as the system's splitter does, and made
+// absolute from the current folder.
+TEST(OsPath, SplitIntoPiecesAndMadeFull) {
+  struct Case {
+    const char16_t* path;
+    int parts;
+    const char16_t *drive, *folder, *name, *ext;
+  } cases[] = {
+      {u"C:\\layouts\\oval.nt3", OS_PATH_DRIVE | OS_PATH_FOLDER | OS_PATH_NAME | OS_PATH_EXT, u"C:", u"\\layouts\\",
+       u"oval", u".nt3"},
+      {u"oval", OS_PATH_NAME, u"", u"", u"oval", u""},
+      {u"a/b.c/name", OS_PATH_FOLDER | OS_PATH_NAME, u"", u"a/b.c/", u"name", u""},
+      {u"x:.ini", OS_PATH_DRIVE | OS_PATH_EXT, u"x:", u"", u"", u".ini"},
+      {u"", 0, u"", u"", u"", u""},
+  };
+  for (const Case& c : cases) {
+    wch drive[OS_MAX_PATH], folder[OS_MAX_PATH], name[OS_MAX_PATH], ext[OS_MAX_PATH];
+    EXPECT_EQ(c.parts, Os_SplitPathWide(c.path, drive, folder, name, ext));
+    EXPECT_EQ(std::u16string(c.drive), std::u16string(drive));
+    EXPECT_EQ(std::u16string(c.folder), std::u16string(folder));
+    EXPECT_EQ(std::u16string(c.name), std::u16string(name));
+    EXPECT_EQ(std::u16string(c.ext), std::u16string(ext));
+  }
+  std::u16string tooLong(OS_MAX_PATH, u'a');
+  wch name[OS_MAX_PATH];
+  EXPECT_EQ(0, Os_SplitPathWide(tooLong.c_str(), nullptr, nullptr, name, nullptr));
+  EXPECT_EQ(0, name[0]);
+
+  wch cwd[OS_MAX_PATH], full[OS_MAX_PATH];
+  ASSERT_EQ(0, Os_GetCwd(cwd, OS_MAX_PATH));
+  ASSERT_EQ(full, Os_FullPath(full, u"file.txt", OS_MAX_PATH));
+  const std::u16string f(full), d(cwd);
+  EXPECT_EQ(d, f.substr(0, d.size()));
+  EXPECT_EQ(u"file.txt", f.substr(f.size() - 8));
+  EXPECT_EQ(nullptr, Os_FullPath(full, tooLong.c_str(), OS_MAX_PATH));
 }

@@ -2,10 +2,13 @@
 // caps, rules that change the train's data, and shunting aside.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/dwx.h"
 #include "model/lfst.h"
 #include "model/line.h"
 #include "model/rngp.h"
+#include "model/tp.h"
 #include "operation/trnstep.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
@@ -36,8 +39,10 @@ class PointTrainTest : public TrnFixture {
     Lfst_Clear();
     Dwx_Clear();
     Rp_Clear();
+    Tp_Clear();
   }
   void TearDown() override {
+    Tp_Clear();
     Lfst_Clear();
     Dwx_Clear();
     Rp_Clear();
@@ -127,6 +132,95 @@ TEST_F(PointTrainTest, DwxPointsHandTheirRuleToTheTrain) {
   EXPECT_EQ(lineB, t->CurLine);
   EXPECT_EQ(1u, t->Category);
   EXPECT_EQ(1, t->Number);
+}
+
+// A rule group naming every option of the train's data (in the order of
+// the words): line B, stop times 30-90 s, category 2, type 3, number 40,
+// track kind 4, acceleration 1.20 and braking 0.80, property digits 1 and 1,
+// timetable A slot 2 at 8:00 from depot 7 place 2, timetable B cleared (slot
+// 0), maximum speed 70 km/h, split one vehicle from the end, retry limit
+// 600 s.
+std::vector<u32> WholeRule(LineId from, LineId to) {
+  const u32 f = LIN_OPT_SWITCH_LINE | LIN_OPT_RANGE | LIN_OPT_CATEGORY | LIN_OPT_TYPE | LIN_OPT_NUMBER |
+                LIN_OPT_LETTER5 | LIN_OPT_HUNDREDTHS6 | LIN_OPT_HUNDREDTHS7 | LIN_OPT_DIGIT8 | LIN_OPT_DIGIT9 |
+                LIN_OPT_TIMETABLE1 | LIN_OPT_TIMETABLE2 | LIN_OPT_THOUSANDTHS | LIN_OPT_SIGNED |
+                LIN_OPT_TIME_OF_DAY;
+  return {1, from, f, to, (90u << 16) | 30, 2, 3, 40, 4, 120, 80, 1, 1,
+          1, 0x7F080000u, 7, 2, 2,
+          1, 0x180000u, 0, 0, 0,
+          70000, u32(-1), 600};
+}
+
+void ExpectWholeRuleTaken(const TrainRec* t, LineId to, const char* what) {
+  EXPECT_EQ(to, t->CurLine) << what;
+  EXPECT_EQ(2u, t->Category) << what;
+  EXPECT_EQ(3u, t->Type) << what;
+  EXPECT_EQ(40, t->Number) << what;
+  EXPECT_EQ(4u, t->PathOption) << what;
+  EXPECT_EQ(12u, t->PropFlags & 12u) << what;
+  EXPECT_EQ(30u, t->StopTimeMin) << what;
+  EXPECT_EQ(90u, t->StopTimeMax) << what;
+  EXPECT_EQ(120u, t->Accel) << what;
+  EXPECT_EQ(80u, t->Brake) << what;
+  EXPECT_EQ(120u * 9 / 25, t->AccelStep) << what;
+  EXPECT_EQ(80u * 9 / 25, t->BrakeStep) << what;
+  EXPECT_EQ(0x7F080000u, t->TimeA[1]) << what;
+  EXPECT_EQ(7u, t->DepotA[1]) << what;
+  EXPECT_EQ(2u, t->PlaceA[1]) << what;
+  for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) EXPECT_EQ(0u, t->TimeB[k]) << what << " B" << k;
+  EXPECT_EQ(70000u, t->MaxSpeed) << what;
+  EXPECT_EQ(-1, t->SplitPos) << what;
+  EXPECT_EQ(600, t->RetryLimit) << what;
+}
+
+TEST_F(PointTrainTest, DwxPointsHandTheWholeMatchedRuleToTheTrain) {
+  const CellCode code = EastCode(200, TRK_CLASS_DWX);
+  ASSERT_NE(0xFFFF, code);
+  const std::vector<u32> rule = WholeRule(lineA, lineB);
+  LinGroupLayout g;
+  ASSERT_EQ(i32(rule.size()), Lin_ListGroupLayout(rule.data(), i32(rule.size()), &g)) << "one group";
+  TrainRec* t = Layout(code);
+  t->TimeB[0] = 0x7F090000u;
+  t->DepotB[0] = 7;
+  t->PlaceB[0] = 1;
+  ASSERT_EQ(0, Dwx_Set(6, 3, 0, 0, kEast, u"D"));
+  ASSERT_EQ(0, Dwx_SetRule(6, 3, 0, rule.data(), u32(rule.size())));
+  RunPast(t);
+  EXPECT_EQ(7, Trn_Cells(t)[0].X);
+  ExpectWholeRuleTaken(t, lineB, "Dwx");
+  CheckMarkers();
+}
+
+// A train out of service that a timetable point takes over takes the matched
+// group's data as at a Dwx point, and the point's speed (its extra value)
+// becomes its speed cap.
+TEST_F(PointTrainTest, TimetablePointsHandTheirMatchedRuleAndSpeedToTheTrain) {
+  const CellCode code = EastCode(152, TRK_CLASS_TP);
+  ASSERT_NE(0xFFFF, code);
+  Row(0, 12, 3);
+  ASSERT_EQ(1, Grid_SetCell(6, 3, 0, code));
+  TrainRec* t = Place(1, {16, 16}, Line(2, 3, -1, 0, 3), 1, 0, lineA);
+  const PackedWeekTime none[TP_RESET_TIMES] = {0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(TP_OK, Tp_Create(6, 3, 0, 25000, none, 1, 0, 1, kEast, TP_F_EXTRA, u"TP"));
+  const std::vector<u32> rule = WholeRule(lineA, lineB);
+  const u8 schedule[] = {127, 255, 0};
+  ASSERT_EQ(0, Tp_SetListsRaw(6, 3, 0, schedule, 3, rule.data(), u32(rule.size())));
+  i32 extra = 0, speed = 0;
+  u32 slot = 0;
+  EXPECT_EQ(0, Tp_GetDetails(6, 3, 0, &slot, 1, kEast, &extra, &speed, lineA, 1));
+  EXPECT_EQ(25000, extra);
+  EXPECT_EQ(25000, speed) << "the point names its extra value as the speed";
+  for (int i = 0; i < 200 && !(t->StateFlags & TRN_HELD); ++i) {
+    if (t->SubCellOffset > 0) {
+      t->SubCellOffset -= 4;
+      Trn_MoveInCell(t);
+    } else {
+      Trn_EnterNextCell(t);
+    }
+  }
+  ASSERT_TRUE(t->StateFlags & TRN_HELD) << "the point holds the train until its departure";
+  ExpectWholeRuleTaken(t, lineB, "timetable point");
+  EXPECT_EQ(25000u, t->SpeedCapA);
 }
 
 TEST_F(PointTrainTest, ShuntingPointsTakeTrainsAsideOrLetThemPass) {

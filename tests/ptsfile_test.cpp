@@ -238,10 +238,14 @@ TEST_F(PtsFileTest, OlderFormsLoad) {
   Test_Put16(b, 0xFF00);
   Test_Put16(b, 0);
   head(22, 2, PTS_KIND_BY_LINE1, false);
-  // Six u16 counts: line list 1 one (line, flags) entry; place list 3 one depot.
-  for (u32 n : {2u, 0u, 0u, 0u, 0u, 1u}) Test_Put16(b, n);
+  // Six u16 counts: line list 1 two (line, flags) entries, the second with
+  // a line to switch to (its flag kept); place list 3 one depot.
+  for (u32 n : {5u, 0u, 0u, 0u, 0u, 1u}) Test_Put16(b, n);
   Test_Put16(b, 6);
   Test_Put16(b, 0);
+  Test_Put16(b, 7);
+  Test_Put16(b, 0x4000);
+  Test_Put16(b, 8);
   Test_Put16(b, 11);
   for (u16 version : {u16(0x375A), u16(0x3800)}) {
     SCOPED_TRACE(version);
@@ -261,9 +265,8 @@ TEST_F(PtsFileTest, OlderFormsLoad) {
     const u32* w = nullptr;
     u32 n = 0;
     ASSERT_EQ(0, Pts_GetPositionList(22, 10, 0, 1, &n, &w, 0));
-    ASSERT_EQ(3u, n);
-    EXPECT_EQ(1u, w[0]);
-    EXPECT_EQ(6u, w[1]);
+    ASSERT_EQ(7u, n);
+    EXPECT_EQ(std::vector<u32>({1, 6, 0, 1, 7, 0x4000, 8}), std::vector<u32>(w, w + n));
     ASSERT_EQ(0, Pts_GetPositionList(22, 10, 0, 6, &n, &w, 0));
     ASSERT_EQ(2u, n);
     EXPECT_EQ(11u, w[0]);
@@ -292,11 +295,21 @@ TEST_F(PtsFileTest, TheOldestFormTakesConnectorsFromThePiece) {
   Test_Put16(b, 31);
   Test_Put16(b, 10);
   Test_Put16(b, 4);
-  b.push_back(4);  // old "by line" becomes 21 ... which needs lists
+  b.push_back(4);  // old "by line" becomes 21, its lists in the oldest form
   b.push_back(0);
-  ASSERT_EQ(3, Load(b, 0x3501));  // the combined old list form is not known here
-  // Without the line kind the file loads.
-  b.resize(b.size() - 8);
+  // Line list 1: line 6 with its window flag in one word, 6:00 to 8:00;
+  // place list 1: depot 3.
+  for (u32 n : {3u, 0u, 0u, 1u, 0u, 0u}) Test_Put16(b, n);
+  for (u32 w : {6u | 0x8000u, 0x0600u, 0x0800u, 3u}) Test_Put16(b, w);
+  ASSERT_EQ(0, Load(b, 0x3501));
+  const u32* words = nullptr;
+  u32 n = 0;
+  ASSERT_EQ(0, Pts_GetPositionList(31, 10, 0, 1, &n, &words, 0));
+  EXPECT_EQ(std::vector<u32>({1, 6, 0x8000, 1, 0x7F060000u, 0x7F080100u}), std::vector<u32>(words, words + n));
+  ASSERT_EQ(0, Pts_GetPositionList(31, 10, 0, 4, &n, &words, 0));
+  EXPECT_EQ(std::vector<u32>({3, 0}), std::vector<u32>(words, words + n));
+  // Without the line kind the file loads the same.
+  b.resize(b.size() - 8 - 12 - 8);
   b[2] = 1;
   ASSERT_EQ(0, Load(b, 0x3501));
   const TurnoutController* c = Pts_Find(30, 10, 0, 0);

@@ -236,7 +236,7 @@ TEST_F(RpTest, SectionKeepsTheFileOrderAndReadsOlderForms) {
   EXPECT_EQ(2, x);
 
   Grid_SetCell(9, 9, 0, 192 + 3);
-  auto old = [](u16 version, u32 counts) {
+  auto old = [](u16 version, u32 counts, std::vector<u16> words = {}) {
     Bytes b;
     Test_Put16(b, 0x5052);
     Test_Put32(b, 1);
@@ -251,6 +251,7 @@ TEST_F(RpTest, SectionKeepsTheFileOrderAndReadsOlderForms) {
     Test_Put16(b, 0);      // flags
     Test_Put16(b, 0x41);   // result value
     for (int i = 0; i < 4; ++i) Test_Put16(b, 10 + i);
+    for (u16 w : words) Test_Put16(b, w);
     return b;
   };
   Bytes hugeCount;
@@ -279,7 +280,8 @@ TEST_F(RpTest, SectionKeepsTheFileOrderAndReadsOlderForms) {
       {"three old words", 14340, old(14340, 0), 0, 1, 0x8, 0},
       {"a mask, no kind", 14343, old(14343, 0), 0, 1, 0x10, 0},
       {"mask and kind", 14350, old(14350, 0), 0, 1, 0x10, 2},
-      {"an old list form", 14350, old(14350, 2), 3, 0, 0, 0},
+      {"an old list form", 14350, old(14350, 2, {5, 0x4000}), 3, 0, 0, 0},
+      {"an old list form, converted", 14350, old(14350, 3, {5, 0x4000, 6}), 0, 1, 0x10, 2},
       {"an old list above 1200 entries", 14350, old(14350, 1201), 3, 0, 0, 0},
       {"counts past any list", 0x3850, hugeCount, 3, 0, 0, 0},
       {"too many points", 0x3850, tooMany, 3, 0, 0, 0},
@@ -300,6 +302,11 @@ TEST_F(RpTest, SectionKeepsTheFileOrderAndReadsOlderForms) {
     EXPECT_EQ(13u, v5) << c.what;
     EXPECT_EQ(0x41u, rv) << c.what;
   }
+  // The old entry (line 5, switching to line 6) became a group of its own.
+  ASSERT_EQ(0, Test_LoadSection(old(14350, 3, {5, 0x4000, 6}), Rp_LoadSection, 14350));
+  const u32* list = nullptr;
+  ASSERT_EQ(4u, Rp_GetList(9, 9, 0, nullptr, nullptr, nullptr, nullptr, nullptr, &list, 1));
+  EXPECT_EQ(std::vector<u32>({1, 5, 0x4000, 6}), std::vector<u32>(list, list + 4));
 }
 
 TEST_F(RpTest, ClipboardRoundTrip) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "model/dep.h"
+#include "model/depref.h"
 #include "model/line.h"
 #include "model/rule.h"
 #include "platform/fio.h"
@@ -382,6 +384,45 @@ TEST_F(RuleTest, DepotPlacesThroughTheDepotModule) {
   EXPECT_EQ(0, Rule_FormatPairList(buf, 200, pairs, 0, 8));
   EXPECT_EQ(u"D1:3, D1:4, D1:5, D1:7", wstr(buf));
   EXPECT_EQ(1, Rule_FormatPairList(buf, 30, pairs, 0, 8));
+}
+
+// Through the real depot module: the place flag letter belongs to timetable
+// entries only; behind option 17's place the lenient parse refuses it (the
+// place is left out), so what it reads formats to a text that reads back the
+// same (found by fuzzing: the letter set the place word's 0x8000 bit, which
+// the formatter does not write).
+TEST_F(RuleTest, APlaceFlagLetterWhereTheOptionTakesNoneIsRefused) {
+  Dep_Clear();
+  DepotPlace place = {};
+  place.X = 5, place.Y = 5, place.Number = 1;
+  ASSERT_EQ(0, Dep_InsertPlace(9, u"Hafen", u"HF", &place));
+  const RuleDepotHooks hooks = {Dep_ResolvePlaceRef, [](i32 depot, i32 place, wch* longText, wch* shortText) {
+                                   return Dep_FormatName(u32(depot), place, longText, shortText);
+                                 }};
+  Rule_SetDepotHooks(&hooks);
+  struct Case {
+    const char* text;
+    int lenient;
+    Words words;
+  } cases[] = {
+      {"RE(H=D:HF!, )", 1, {1, 2, 0x20000, 1}},
+      {"RE(H=D:HF)", 1, {1, 2, 0x20000, 5, 9, 1}},
+      {"RE(H=D:HF:1)", 0, {1, 2, 0x20000, 5, 9, 1}},
+  };
+  for (const Case& c : cases) {
+    Words w;
+    ASSERT_EQ(i32(c.words.size()), Parse(c.text, 3, c.lenient, &w)) << c.text;
+    EXPECT_EQ(c.words, w) << c.text;
+    const wstr printed = Format(w, 0);
+    Words back;
+    const std::string narrow(printed.begin(), printed.end());
+    ASSERT_EQ(i32(w.size()), Parse(narrow.c_str(), 3, c.lenient, &back)) << narrow;
+    EXPECT_EQ(w, back) << narrow;
+  }
+  Words w;
+  EXPECT_GT(0, Parse("RE(H=D:HF!)", 3, 0, &w)) << "strict: refused with its message";
+  Rule_SetDepotHooks(nullptr);
+  Dep_Clear();
 }
 
 }  // namespace

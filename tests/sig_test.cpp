@@ -201,17 +201,32 @@ TEST_F(SigTest, DeletingAnInstallationKeepsWhatConditionsName) {
   EXPECT_EQ(1u, Sig_GetInstallationCount());
 }
 
-TEST_F(SigTest, ATypeTenElementAndAnotherShareACell) {
+// The file keeps no type, only the cell's one code, so a second element on a
+// cell would come back of the first one's type and be lost: it is refused.
+TEST_F(SigTest, ASecondElementOnACellIsRefusedAndDeletingTakesOnlyOne) {
   ASSERT_TRUE(Grid_SetCell(2, 2, 0, CellCode(kCounter)));
   ASSERT_EQ(0, Sig_CreateElement(2, 2, 0, 4, kCounter));
-  ASSERT_EQ(0, Sig_CreateElement(2, 2, 0, 7, kMainClear));
+  EXPECT_EQ(4, Sig_CreateElement(2, 2, 0, 7, kMainClear));
+  EXPECT_EQ(4, Sig_CreateElement(2, 2, 0, 5, kCounter));
   u32 type10 = 0;
-  EXPECT_EQ(2u, Sig_GetElementCount(&type10));
+  EXPECT_EQ(1u, Sig_GetElementCount(&type10));
   EXPECT_EQ(1u, type10);
   EXPECT_EQ(4u, Sig_GetElementField(2, 2, 0));
   EXPECT_EQ(6u, Sig_GetElementField(3, 2, 0));
-  EXPECT_EQ(1u, Sig_FindElementAt(2, 2, 0, 0)->Type);
+  EXPECT_EQ(nullptr, Sig_FindElementAt(2, 2, 0, 0));
+
+  // Two elements that share a cell all the same (a store filled by hand):
+  // deleting takes the one the cell's code shows and keeps the other.
+  SignalElement hidden = *Sig_FindElementAt(2, 2, 0, 1);
+  hidden.Type = 1;
+  hidden.Id = 77;
+  ASSERT_NE(nullptr, Sig_AddLoadedElement(&hidden));
   EXPECT_EQ(0, Sig_DeleteElementAt(2, 2, 0));
+  EXPECT_EQ(nullptr, Sig_FindElementAt(2, 2, 0, 1)) << "the cell shows the type-10 element";
+  ASSERT_NE(nullptr, Sig_FindElementAt(2, 2, 0, 0));
+  EXPECT_EQ(77u, Sig_FindElementAt(2, 2, 0, 0)->Id);
+  EXPECT_EQ(0, Sig_DeleteElementAt(2, 2, 0));
+  EXPECT_EQ(1, Sig_DeleteElementAt(2, 2, 0));
   EXPECT_EQ(0u, Sig_GetElementCount(nullptr));
 }
 
@@ -803,14 +818,18 @@ TEST_F(SigTest, OldSectionConvertsCellsAndBuildsConditions) {
   Test_Put32(b, 0);
   Test_Put32(b, 2);
   Test_Put32(b, 1);
-  auto element = [&b](i32 x, u32 state) {
-    Test_Put32(b, 0x80);  // flags: bit 7
+  auto element = [&b](i32 x, u32 state, std::vector<u16> rule = {}) {
+    Test_Put32(b, 0x80 | (rule.empty() ? 0 : 1));  // flags: bit 7, a rule list
     Test_Put32(b, u32(x));
     Test_Put32(b, 5);
     Test_Put32(b, state);
+    if (rule.empty()) return;
+    Test_Put32(b, u32(rule.size()));
+    for (u16 w : rule) Test_Put16(b, w);
   };
   element(5, 1);
-  element(6, 2);
+  // Its rule in the old pair form: line 7 from 6:00 to 8:00.
+  element(6, 2, {7, 0x8000, 0x0600, 0x0800});
   element(6, 2);
   DepotPlace place = {};
   place.X = place.Y = 50;
@@ -835,7 +854,10 @@ TEST_F(SigTest, OldSectionConvertsCellsAndBuildsConditions) {
   ASSERT_TRUE(second);
   EXPECT_EQ(40, second->List1[0]);
   EXPECT_EQ(5u, second->State) << "style + 3";
-  EXPECT_EQ(SIG_F_COUNT_AMOUNT, second->Flags) << "flag 2 of the installation; bit 7 cleared";
+  EXPECT_EQ(SIG_F_COUNT_AMOUNT | 1u, second->Flags) << "flag 2 of the installation; bit 7 cleared";
+  EXPECT_EQ(std::vector<u32>({1, 7, 0x8000, 1, 0x7F060000u, 0x7F080100u}),
+            std::vector<u32>(second->Rules, second->Rules + second->RuleCount))
+      << "the old rule converted with its window";
   wch name[SIG_NAME_UNITS];
   Sig_GetInstallationName(40, name);
   EXPECT_EQ(wstr(u"I40"), wstr(name)) << "default names after the section";

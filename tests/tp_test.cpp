@@ -237,8 +237,12 @@ Bytes OldSection(u16 version) {
   else Test_Put16(b, TP_F_EXTRA);
   Test_Put16(b, 0x0C);  // directions
   if (version >= 14344) Test_Put32(b, 5);
+  // Older files carry a rule in the old pair form: line 3 from 6:00 to 8:00
+  // (before 14170 its window flag in the line's own word).
+  const std::vector<u16> rule =
+      version < 14170 ? std::vector<u16>{3 | 0x8000, 0x0600, 0x0800} : std::vector<u16>{3, 0x8000, 0x0600, 0x0800};
   if (wide) Test_Put32(b, 0);
-  else Test_Put16(b, 0);
+  else Test_Put16(b, u32(rule.size()));
   if (wide) {
     for (wch c : std::u16string(u"OLD")) Test_Put16(b, c);
     Test_Put16(b, 0);
@@ -275,6 +279,7 @@ Bytes OldSection(u16 version) {
     const u8 s[] = {127, 8, 0, 254, 255, 0};
     b.insert(b.end(), s, s + 6);
   } else {
+    for (u16 w : rule) Test_Put16(b, w);
     b.insert(b.end(), sched, sched + 5);
   }
   return b;
@@ -312,6 +317,11 @@ TEST_F(TpTest, SectionReadsEveryOlderForm) {
     EXPECT_EQ(0, p->Schedule[5]) << c.version;
     if (c.version < 14344) {
       EXPECT_EQ(152u, Grid_GetCell(4, 5, 0) & 0x1FFu) << c.version;
+    }
+    if (c.version < 14389) {
+      EXPECT_EQ(std::vector<u32>({1, 3, 0x8000, 1, 0x7F060000u, 0x7F080100u}),
+                std::vector<u32>(p->Words, p->Words + p->WordCount))
+          << c.version;
     }
   }
 }

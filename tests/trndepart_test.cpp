@@ -62,12 +62,28 @@ TEST_F(TrnDepartTest, FreeNumberSearches) {
     for (i32 n : c.numbers) Add(line, n);
     EXPECT_EQ(c.lowest, TrnList_LowestFreeNumber(line)) << "line " << line;
     EXPECT_EQ(c.highest, TrnList_HighestFreeNumber(line)) << "line " << line;
+    EXPECT_EQ(c.lowest, TrnList_FirstFreeNumber(line)) << "line " << line;
+    EXPECT_EQ(c.numbers.empty() ? 0 : c.numbers.back(), TrnList_HighestNumber(line)) << "line " << line;
   }
   // Every number up to 999 taken: none free either way.
   const u32 full = 100;
   for (i32 n = 1; n <= 999; ++n) Add(full, n);
   EXPECT_EQ(0, TrnList_LowestFreeNumber(full));
   EXPECT_EQ(0, TrnList_HighestFreeNumber(full));
+}
+
+// Whether a train stands placed on the track, as the train form asks
+// before it offers splitting and the train action.
+TEST_F(TrnDepartTest, PlacementCheck) {
+  TrainRec* t = Add(5, 7);
+  EXPECT_EQ(11, TrnList_CheckTrainPlaced(5, 8));
+  t->StateFlags |= TRN_OFF_TRACK;
+  EXPECT_EQ(1, TrnList_CheckTrainPlaced(5, 7));
+  t->StateFlags &= ~u32(TRN_OFF_TRACK);
+  Trn_Cells(t)[0].SavedCode = TRN_NO_CODE;
+  EXPECT_EQ(3, TrnList_CheckTrainPlaced(5, 7));
+  Trn_Cells(t)[0].SavedCode = 1;
+  EXPECT_EQ(0, TrnList_CheckTrainPlaced(5, 7));
 }
 
 TEST_F(TrnDepartTest, TimetableMatchesByWeekdayAndSecond) {

@@ -357,7 +357,15 @@ TEST_F(TrnFileTest, CountsAndLengthsAreCheckedBeforeUse) {
 // Files 14389..14393: counts as bytes, the current depot place as a
 // timetable reference, no SpeedCapB/C, cells in the 14389 position form with
 // two u32 each, no direction fields, no retry and horn fields.
-Bytes Form14389(u32 curIndex, u32 lastCellOffset = 1) {
+// A train whose head, direction and old target come from the caller: the
+// form a fuzzer found walking from a head near 2^31.
+struct HeadForm {
+  u32 x = 300, dx = 1, dy = 0;
+  u32 extraFlags = 0;  // TRN_OLD_TARGET | TRN_RESERVED adds the old target and the count
+  u32 reserved = 0;
+};
+
+Bytes Form14389(u32 curIndex, u32 lastCellOffset = 1, const HeadForm& head = HeadForm()) {
   Bytes b;
   PutAll(b, {TRN_SECTION_TAG, 1});
   PutAll(b, {0, 2, 2, 5});  // index, line, current line, number
@@ -366,7 +374,7 @@ Bytes Form14389(u32 curIndex, u32 lastCellOffset = 1) {
   Put8(b, 1);               // VehicleCount
   PutAll(b, {6, 2});        // home depot and place
   Test_Put32(b, curIndex);       // the timetable entry of the current place
-  Test_Put32(b, TRN_IN_SERVICE);
+  Test_Put32(b, TRN_IN_SERVICE | head.extraFlags);
   for (u32 i = 0; i < 6; ++i) {
     if (i == 1) PutAll(b, {0x7F0A1E2Au, 9, 0x8004, 0, 0, 0});  // seconds 0x2A are dropped
     else if (i == 2) PutAll(b, {0x7F0B0000u, 0, 3, 0, 0, 0});   // no depot: emptied
@@ -376,12 +384,14 @@ Bytes Form14389(u32 curIndex, u32 lastCellOffset = 1) {
   PutAll(b, {1, 10, 30, 60});
   PutAll(b, {5, 9, 0, 17});             // stop times, wait, at stop
   PutAll(b, {3, 3, 2, 2, 4, 1});
+  if (head.extraFlags & TRN_OLD_TARGET) PutAll(b, {head.x, 400});  // old target: the head's cell
+  if (head.extraFlags & TRN_RESERVED) Test_Put32(b, head.reserved);
   PutAll(b, {0, 64});                   // sub-cell offset, tail offset
   Test_Put32(b, 2);
   Test_Put16(b, 'H');
   Test_Put16(b, 'i');
   // Cell 0: position, direction, mark, flags; cell 1: position, offset, mark.
-  PutAll(b, {300, 400, 1, 0});
+  PutAll(b, {head.x, 400, head.dx, head.dy});
   Test_Put16(b, 1);
   Test_Put16(b, 1);
   PutAll(b, {0, 0, lastCellOffset, 0});
@@ -528,6 +538,29 @@ TEST_F(TrnFileTest, ExtremeValuesFromTheFileAreWorkedInRange) {
       {"a reserving train's old target at 2^31 - 1", Form14160(TRN_RESERVED, 0x7FFFFFFFu), 14160, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, LoadSection(c.bytes, c.version)) << c.what;
+
+  // The reservation beyond an old target is given back by a walk from the
+  // head: a head off the grid or a direction that is no unit step is refused
+  // before it (found by fuzzing: the walk overflowed near 2^31).
+  HeadForm farHead;
+  farHead.x = 0x7FFFFFF0u;
+  farHead.extraFlags = TRN_OLD_TARGET | TRN_RESERVED;
+  farHead.reserved = 40;
+  HeadForm bigStep = farHead;
+  bigStep.x = 300;
+  bigStep.dx = 0x40000000u;
+  HeadForm backwards = bigStep;
+  backwards.dx = u32(-1);
+  backwards.dy = 2;
+  HeadForm good = bigStep;
+  good.dx = u32(-1);
+  const Case heads[] = {
+      {"a head near 2^31", Form14389(2, 1, farHead), 14389, 3},
+      {"a direction of 2^30", Form14389(2, 1, bigStep), 14389, 3},
+      {"a direction of two cells", Form14389(2, 1, backwards), 14389, 3},
+      {"a unit direction from a head on the grid", Form14389(2, 1, good), 14389, 0},
+  };
+  for (const Case& c : heads) EXPECT_EQ(c.result, LoadSection(c.bytes, c.version)) << c.what;
   ASSERT_EQ(0, LoadSection(CurrentSection({steep}), LAY_VERSION));
   const TrainRec* t = TrnList_GetFirst();
   ASSERT_NE(nullptr, t);

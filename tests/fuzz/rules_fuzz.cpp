@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "model/dep.h"
 #include "model/line.h"
 #include "model/rule.h"
 #include "model/sched.h"
@@ -110,6 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   if (!lines) {
     // Lines the rule texts may name.
     for (const char16_t* name : {u"IC", u"RE", u"S1", u"12"}) FUZZ_CHECK(Lin_Create(name, 0, 0) == 0, 0);
+    // A depot of two places the texts may name (long and short name).
+    DepotPlace place = {};
+    place.X = place.Y = 5;
+    for (u32 n : {1u, 2u}) {
+      place.Number = n;
+      ++place.X;
+      FUZZ_CHECK(Dep_InsertPlace(9, u"Hafen", u"HF", &place) == 0, int(n));
+    }
     Dlg_SetTimeSeparator(u':');
     lines = true;
   }
