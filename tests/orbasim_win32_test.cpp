@@ -12,6 +12,7 @@
 #include "model/layfile.h"
 #include "model/tp.h"
 #include "platform/fio.h"
+#include "render/status.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
@@ -1073,4 +1074,148 @@ TEST(Orbasim, SchematicViewClockWindowAndOverviewTitleShowTheRun) {
   }
   Shot("overview_title");
   CloseProgram(p);
+}
+
+// ---------------------------------------------------------------- the editor
+namespace {
+
+// The first view is centred on cell (16384, 16384) from origin 0 at scale 1:
+// the origin becomes the cell less half the view plus one.
+POINT CellPixel(HWND view, int x, int y) {
+  RECT r;
+  GetClientRect(view, &r);
+  const int cols = (r.right + 31) / 32, rows = (r.bottom + 15) / 16;
+  const int ox = 16384 - cols / 2 + 1, oy = 16384 - rows / 2 + 1;
+  return POINT{(x - ox) * 32 + 16, (y - oy) * 16 + 8};
+}
+
+void Key(HWND view, WPARAM key) {
+  PostMessageW(view, WM_KEYDOWN, key, 1);
+  PostMessageW(view, WM_KEYUP, key, 0xC0000001);
+}
+
+void Click(HWND w, UINT down, UINT up, POINT at, WPARAM keys) {
+  PostMessageW(w, down, keys, MAKELPARAM(at.x, at.y));
+  PostMessageW(w, up, 0, MAKELPARAM(at.x, at.y));
+}
+
+// The pixels of one cell of the view.
+std::vector<unsigned> CellPixels(HWND view, POINT centre) {
+  int w, h;
+  const std::vector<unsigned> all = Pixels(view, &w, &h);
+  std::vector<unsigned> cell;
+  for (int y = centre.y - 8; y < centre.y + 8; ++y)
+    for (int x = centre.x - 16; x < centre.x + 16; ++x)
+      cell.push_back(x >= 0 && y >= 0 && x < w && y < h ? all[size_t(y) * w + x] : 0);
+  return cell;
+}
+
+bool CellChanges(HWND view, POINT centre, const std::vector<unsigned>& before) {
+  return WaitFor(10000, [&] { return Differences(before, CellPixels(view, centre)) > 16; });
+}
+
+}  // namespace
+
+// Track placed with the keys (a palette slot by its digit) and with the
+// mouse (the palette field, then a press in the view), one piece deleted
+// again, the context menu shown, a depot place's dialog opened by a double
+// click, and the edited layout saved and read back with the same cells.
+TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  const std::wstring file = dir + L"edited.nt3";
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+  HWND frame = Windows(p, kFrameClass)[0];
+  SendMessageW(frame, WM_COMMAND, 513, 0);  // view 1 active
+  WaitFor(1000, [] { return false; });
+
+  // Keys: two cells right of the centre, slot 4 (a straight piece); the
+  // cursor then moves on by the palette's direction.
+  const POINT keyCell = CellPixel(view, 16386, 16384);
+  std::vector<unsigned> before = CellPixels(view, keyCell);
+  Key(view, VK_RIGHT);
+  Key(view, VK_RIGHT);
+  Key(view, '4');
+  EXPECT_TRUE(CellChanges(view, keyCell, before)) << "the key placed nothing";
+  // The piece placed at the next cell is deleted again with slot 0.
+  const POINT nextCell = CellPixel(view, 16387, 16384);
+  before = CellPixels(view, nextCell);
+  Key(view, '4');
+  ASSERT_TRUE(CellChanges(view, nextCell, before));
+  before = CellPixels(view, nextCell);
+  Key(view, VK_LEFT);
+  Key(view, '0');
+  EXPECT_TRUE(CellChanges(view, nextCell, before)) << "the piece was not deleted";
+
+  // Mouse: the palette field's slot 2 arms placement, a press in the view
+  // places it there.
+  i32 fieldTop = 0, w = 0, h = 0;
+  Map_SetFieldLayout(0, 800);
+  const i32 fieldLeft = Map_GetFieldRect(0, &fieldTop, &w, &h);
+  Click(frame, WM_LBUTTONDOWN, WM_LBUTTONUP, POINT{fieldLeft + 2 * 36 + 10, fieldTop + 5}, MK_LBUTTON);
+  const POINT mouseCell = CellPixel(view, 16385, 16386);
+  before = CellPixels(view, mouseCell);
+  Click(view, WM_LBUTTONDOWN, WM_LBUTTONUP, mouseCell, MK_LBUTTON);
+  EXPECT_TRUE(CellChanges(view, mouseCell, before)) << "the click placed nothing";
+  // A right press ends placement; its release opens no menu.
+  Click(view, WM_RBUTTONDOWN, WM_RBUTTONUP, mouseCell, MK_RBUTTON);
+  WaitFor(1000, [] { return false; });
+  Shot("editor_placed");
+
+  // The context menu on an empty cell, shown and closed.
+  PostMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(keyCell.x, keyCell.y + 64));
+  PostMessageW(view, WM_RBUTTONUP, 0, MAKELPARAM(keyCell.x, keyCell.y + 64));
+  HWND menu = nullptr;
+  EXPECT_TRUE(WaitFor(10000, [&] {
+    std::vector<HWND> m = Windows(p, L"#32768");
+    for (HWND x : m)
+      if (IsWindowVisible(x)) menu = x;
+    return menu != nullptr;
+  })) << "no context menu";
+  WaitFor(1000, [] { return false; });
+  Shot("editor_context_menu");
+  if (menu) {
+    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(view, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitFor(10000, [&] { return !IsWindowVisible(menu); }));
+  }
+
+  // A double click on the depot place (the train stands off the track)
+  // opens the place's dialog.
+  const POINT depot = CellPixel(view, 16379, 16386);
+  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(depot.x, depot.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(depot.x, depot.y));
+  PostMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(depot.x, depot.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(depot.x, depot.y));
+  HWND d = nullptr;
+  WaitFor(20000, [&] {
+    std::vector<HWND> all = Windows(p, L"#32770");
+    if (!all.empty()) d = all[0];
+    return d != nullptr;
+  });
+  ASSERT_NE(nullptr, d) << "no dialog for the depot place";
+  EXPECT_FALSE(Contains(Caption(d), L"597")) << "the depot place dialog is missing";
+  WaitFor(1500, [] { return false; });
+  Shot("editor_depot_place");
+  ASSERT_TRUE(Press(d, IDCANCEL));
+
+  // Saved, then read back here.
+  PostMessageW(view, WM_COMMAND, 259, 0);
+  ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
+  ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
+  CloseProgram(p);
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  const wstr path(file.begin(), file.end());
+  ASSERT_EQ(0, Lay_LoadFile(path.c_str()));
+  EXPECT_NE(CELL_EMPTY, Grid_GetCell(16386, 16384, 0));
+  EXPECT_GT(0x8000, int(Grid_GetCell(16386, 16384, 0)));
+  EXPECT_EQ(CELL_EMPTY, Grid_GetCell(16387, 16384, 0));
+  EXPECT_NE(CELL_EMPTY, Grid_GetCell(16385, 16386, 0));
+  EXPECT_EQ(CELL_EMPTY, Grid_GetCell(16385, 16387, 0));
+  Grid_Clear();
 }
