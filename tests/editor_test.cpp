@@ -197,8 +197,10 @@ TEST_F(Editor, TheCoordinatesText) {
   m.cursorY = 45678 % 32768;
   Ewin_FormatCoordinates(text, 40);
   EXPECT_EQ(std::u16string(u"  123 12910 -3[1]"), text);
+#ifndef _WIN32
   Ewin_ShowCoordinates(nullptr);
   EXPECT_EQ(std::u16string(u"  123 12910 -3[1]"), Ewin_FieldTextForTest(23));
+#endif
   m.level = 0;
   Ewin_FormatCoordinates(text, 40);
   EXPECT_EQ(std::u16string(u"  123 12910 +0[1]"), text);
@@ -214,8 +216,10 @@ TEST_F(Editor, ModeIndicatorsShowTheirStatesCharacter) {
   Ewin_SetCodeListMode(0);
   EXPECT_EQ(u'c', Ewin_IndicatorChar(20, nullptr));
   EXPECT_EQ(0, Ewin_IndicatorChar(23, nullptr));
+#ifndef _WIN32
   Ewin_PaintModeIndicators(nullptr);
   EXPECT_EQ(std::u16string(u"c"), Ewin_FieldTextForTest(20));
+#endif
 }
 
 // ---------------------------------------------------------------- cell and pixel

@@ -1210,8 +1210,11 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   ASSERT_EQ(0, Grid_Init());
   Grid_Clear();
   Fio_InitBuffers();
-  const wstr path(file.begin(), file.end());
-  ASSERT_EQ(0, Lay_LoadFile(path.c_str()));
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  // The vehicle catalogue is not loaded here: warnings about the train.
+  const int loaded = Lay_LoadFile(u"edited.nt3");
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
   EXPECT_NE(CELL_EMPTY, Grid_GetCell(16386, 16384, 0));
   EXPECT_GT(0x8000, int(Grid_GetCell(16386, 16384, 0)));
   EXPECT_EQ(CELL_EMPTY, Grid_GetCell(16387, 16384, 0));
