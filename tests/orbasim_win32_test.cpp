@@ -11,8 +11,10 @@
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/tp.h"
+#include "operation/clock.h"
 #include "platform/fio.h"
 #include "render/status.h"
+#include "shell/marks.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
@@ -1201,6 +1203,14 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   Shot("editor_depot_place");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
+  // Backspace goes back to where the right press had put the cursor; a
+  // piece placed there shows it.
+  const POINT back = CellPixel(view, 16386, 16388);
+  before = CellPixels(view, back);
+  Key(view, VK_BACK);
+  Key(view, '4');
+  EXPECT_TRUE(CellChanges(view, back, before)) << "Backspace did not go back";
+
   // Saved, then read back here.
   PostMessageW(view, WM_COMMAND, 259, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
@@ -1220,5 +1230,45 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   EXPECT_EQ(CELL_EMPTY, Grid_GetCell(16387, 16384, 0));
   EXPECT_NE(CELL_EMPTY, Grid_GetCell(16385, 16386, 0));
   EXPECT_EQ(CELL_EMPTY, Grid_GetCell(16385, 16387, 0));
+  EXPECT_NE(CELL_EMPTY, Grid_GetCell(16386, 16388, 0));
+  Lay_ClearLayout();
+}
+
+// A position mark whose alarm is due in the next simulated minute stops the
+// run and shows its text with the mark's number and name.
+TEST(Orbasim, APositionMarksAlarmStopsTheRunAndShowsTheMark) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Fio_InitBuffers();
+  Lay_ClearLayout();
+  ASSERT_EQ(1, Grid_SetCell(16384, 16384, 0, 1));
+  Ewin_ClearMarks();
+  const PackedWeekTime monday0001 = 1u << 24 | 0u << 16 | 1u << 8;
+  ASSERT_EQ(0, Ewin_SetMark(7, 16390, 16392, monday0001, u"Bridge", 0));
+  Clk_Reset();
+  g_simClock.second = 50;
+  const std::wstring name = L"alarm.nt3";
+  for (size_t i = 0; i <= name.size(); ++i) LayoutFileName[i] = i < name.size() ? wch(name[i]) : 0;
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  Ewin_ClearMarks();
+  Clk_Reset();
   Grid_Clear();
+
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q alarm.nt3"));
+  ASSERT_NE(nullptr, WaitView(p));
+  HWND box = nullptr;
+  WaitFor(60000, [&] {
+    for (HWND w : Windows(p, L"#32770"))
+      if (Contains(ChildTexts(w), L"Alarm of position mark 7 Bridge")) box = w;
+    return box != nullptr;
+  });
+  ASSERT_NE(nullptr, box) << "no alarm";
+  WaitFor(1000, [] { return false; });
+  Shot("editor_mark_alarm");
+  ASSERT_TRUE(Press(box, IDOK));
+  CloseProgram(p);
 }
