@@ -1211,6 +1211,37 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   Key(view, '4');
   EXPECT_TRUE(CellChanges(view, back, before)) << "Backspace did not go back";
 
+  // A marked box by the context menu's corner commands, its right edge
+  // dragged with the mouse from column 16387 to 16391.
+  const POINT corner1 = CellPixel(view, 16382, 16394), corner2 = CellPixel(view, 16386, 16397);
+  Click(view, WM_LBUTTONDOWN, WM_LBUTTONUP, corner1, MK_LBUTTON);
+  PostMessageW(view, WM_COMMAND, 506, 0);
+  Click(view, WM_LBUTTONDOWN, WM_LBUTTONUP, corner2, MK_LBUTTON);
+  PostMessageW(view, WM_COMMAND, 507, 0);
+  // The box's top edge over the columns it gains is drawn dotted.
+  auto gained = [&] {
+    std::vector<unsigned> strip;
+    for (int x = 16387; x <= 16390; ++x) {
+      const std::vector<unsigned> c = CellPixels(view, CellPixel(view, x, 16394));
+      strip.insert(strip.end(), c.begin(), c.end());
+    }
+    return strip;
+  };
+  WaitFor(1000, [] { return false; });
+  const std::vector<unsigned> strip = gained();
+  POINT edge = {corner2.x + 16 - 1, CellPixel(view, 16386, 16395).y};
+  POINT screen = edge;
+  ClientToScreen(view, &screen);
+  SetCursorPos(screen.x, screen.y);
+  WaitFor(500, [] { return false; });
+  const POINT target = CellPixel(view, 16390, 16395);
+  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edge.x, edge.y));
+  PostMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target.x, target.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(strip, gained()) >= 8; })) << "the box edge did not move";
+  WaitFor(1000, [] { return false; });
+  Shot("editor_box");
+
   // Saved, then read back here.
   PostMessageW(view, WM_COMMAND, 259, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
@@ -1231,6 +1262,12 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   EXPECT_NE(CELL_EMPTY, Grid_GetCell(16385, 16386, 0));
   EXPECT_EQ(CELL_EMPTY, Grid_GetCell(16385, 16387, 0));
   EXPECT_NE(CELL_EMPTY, Grid_GetCell(16386, 16388, 0));
+  i32 x1, y1, x2, y2;
+  Ewin_GetSelection(&x1, &y1, nullptr, nullptr, &y2, &x2);
+  EXPECT_EQ(16382, x1);
+  EXPECT_EQ(16394, y1);
+  EXPECT_EQ(16390, x2);
+  EXPECT_EQ(16397, y2);
   Lay_ClearLayout();
 }
 
