@@ -230,9 +230,20 @@ static void Cmd_DragBoxEdge(int v, int handle, i32 cx, i32 cy) {
   if (sx || sy) Ewin_CursorStep(v, sx, sy);
 }
 
+// After a dialog that ended with code 106 (the user picks a cell) the view
+// lets the next button message and the moves before it pass.
+static int Cmd_MouseIgnored(int message) {
+  const int button = message != CMD_MOUSE_MOVE && message != CMD_MOUSE_PASSED;
+  if (button && g_dfwIgnoreNextButton) {
+    g_dfwIgnoreNextButton = g_dfwIgnoreMovesUntilButton = 0;
+    return 1;
+  }
+  return !button && g_dfwIgnoreMovesUntilButton;
+}
+
 void Cmd_MouseInView(int message, i32 x, i32 y, int handle, int keys) {
   const int v = Cmd_ActiveView();
-  if (v < 0 || Dfw_IsAnyOpen()) return;
+  if (v < 0 || Dfw_IsAnyOpen() || Cmd_MouseIgnored(message)) return;
   g_mapViews[v].dirty = 1;
   enum { NONE, POSITION, DRAG } act = NONE;
   switch (message) {

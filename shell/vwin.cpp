@@ -9,6 +9,7 @@
 #include "render/overlay.h"
 #include "resources/resid.h"
 #include "shell/cmd.h"
+#include "shell/ewin.h"
 #include "shell/menu.h"
 
 VwinSlot g_vwinSlots[VWIN_SLOTS];
@@ -219,12 +220,14 @@ void Vwin_NoteActivated(int slot) {
   if (g_activeViewSlot == slot) return;
   if (g_lastViewSlot != g_activeViewSlot && g_activeViewSlot >= 0) g_lastViewSlot = g_activeViewSlot;
   g_activeViewSlot = slot;
+  Ewin_ShowCoordinates(nullptr);
 }
 
 void Vwin_NoteFrameActivated(void) {
   if (g_activeViewSlot >= 0) g_lastViewSlot = g_activeViewSlot;
   g_activeViewSlot = -1;
   Cur_SetActiveView(nullptr);
+  Ewin_ShowCoordinates(nullptr);
 }
 
 // ---------------------------------------------------------------- input

@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "dialogs/dfw.h"
 #include "model/dep.h"
 #include "model/grid.h"
 #include "model/logp.h"
 #include "operation/clock.h"
+#include "operation/sig.h"
 #include "operation/trnfollow.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -685,6 +687,20 @@ TEST_F(Editor, MouseInTheView) {
   Cmd_EndTilePlacement();
 }
 
+// After a dialog that ended with code 106 the next button message and the
+// moves before it pass the view by.
+TEST_F(Editor, AfterAPickDialogTheNextClickIsIgnored) {
+  MapView& m = Open(MAP_MODE_PICTURE, 1, 0, 0, 640, 480);
+  Dfw_NoteEndCode(106);
+  Cur_SetFlags(8);
+  Cmd_MouseInView(CMD_MOUSE_MOVE, 200, 100, 0, CMD_MOUSE_KEY_LEFT);
+  EXPECT_EQ(0, m.originX);
+  Cmd_MouseInView(CMD_MOUSE_LDOWN, 64, 32, 0, CMD_MOUSE_KEY_LEFT);
+  EXPECT_EQ(0, m.cursorX);
+  Cmd_MouseInView(CMD_MOUSE_LDOWN, 64, 32, 0, CMD_MOUSE_KEY_LEFT);
+  EXPECT_EQ(2, m.cursorX);
+}
+
 TEST_F(Editor, DraggingABoxEdge) {
   MapView& m = Open(MAP_MODE_PICTURE, 1, 0, 0, 640, 480);
   Ewin_SetSelection(5, 5, 0, 1, 0, 8, 9);
@@ -759,4 +775,30 @@ TEST_F(Editor, KeysMoveTheCursorAndRunTheCellAction) {
   EXPECT_EQ(Ewin_SlotCode(-1, -1, 1), Grid_GetCell(6, 5, 0));
   Cmd_KeyHandler(0x0D, 0, 1);  // Enter: the cell action (no dialog yet)
   EXPECT_EQ(u32(EWIN_MSG_NO_DIALOG), Msg_LastNumber());
+}
+
+// Overwriting a signal asks first (with the warning on) and then deletes
+// its element, so no element record stays without its signal code.
+TEST_F(Editor, OverwritingASignalDeletesItsElement) {
+  ASSERT_EQ(1, Grid_SetCell(10, 10, 0, 440));
+  ASSERT_EQ(0, Sig_CreateElement(10, 10, 0, 0, 440));
+  ASSERT_NE(nullptr, Sig_FindElementAt(10, 10, 0, 0));
+  g_answers = {4};  // No
+  EXPECT_EQ(EWIN_PLACE_DECLINED, Ewin_PlaceCode(10, 10, 0, 1));
+  ASSERT_EQ(size_t(1), g_asked.size());
+  EXPECT_EQ(u32(528), g_asked[0]);
+  EXPECT_NE(nullptr, Sig_FindElementAt(10, 10, 0, 0));
+  g_answers = {3};  // Yes
+  EXPECT_EQ(EWIN_PLACED, Ewin_PlaceCode(10, 10, 0, 1));
+  EXPECT_EQ(nullptr, Sig_FindElementAt(10, 10, 0, 0));
+  EXPECT_EQ(1, Grid_GetCell(10, 10, 0));
+  // Without the warning nothing is asked.
+  ASSERT_EQ(1, Grid_SetCell(11, 10, 0, 440));
+  ASSERT_EQ(0, Sig_CreateElement(11, 10, 0, 0, 440));
+  Ewin_WarnOverwrite(2);
+  g_asked.clear();
+  EXPECT_EQ(EWIN_PLACED, Ewin_PlaceCode(11, 10, 0, 0));
+  EXPECT_TRUE(g_asked.empty());
+  EXPECT_EQ(nullptr, Sig_FindElementAt(11, 10, 0, 0));
+  Sig_Clear();
 }
