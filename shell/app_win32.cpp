@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <mmsystem.h>
+#include <windowsx.h>
 
 #include "dialogs/dfw.h"
 #include "model/grid.h"
@@ -32,6 +33,7 @@
 #include "shell/app.h"
 #include "shell/cfg.h"
 #include "shell/cmd.h"
+#include "shell/cmdmouse.h"
 #include "shell/file.h"
 #include "shell/ewin.h"
 #include "shell/menu.h"
@@ -49,9 +51,9 @@ static HANDLE g_mutex;
 static HACCEL g_accel;
 static HHOOK g_hook;
 static HWND g_titleWindow;
-static HWND g_tooltip;
+HWND g_appTooltip;
 static HWND g_clockWindow;
-static HWND g_panelScroll[3];  // panel fields 3, 6 and 39
+HWND g_appPanelScroll[3];  // panel fields 3, 6 and 39
 static int g_shutdownDone;
 
 // Start-up choices of the command line.
@@ -339,10 +341,10 @@ static int App_InitInstance(void* instance) {
   g_vwinFrameHooks.frameRateChanged = App_PaintFrameRate;
   g_vwinFrameHooks.frameMoved = App_OnFrameMoved;
   Map_SetStatusWindow(frame);
-  g_panelScroll[0] = App_CreatePanelScroll(frame, 3, SBS_VERT);
-  g_panelScroll[1] = App_CreatePanelScroll(frame, 6, SBS_HORZ);
-  g_panelScroll[2] = App_CreatePanelScroll(frame, 39, SBS_VERT);
-  if (!g_panelScroll[0] || !g_panelScroll[1] || !g_panelScroll[2]) return 0;
+  g_appPanelScroll[0] = App_CreatePanelScroll(frame, 3, SBS_VERT);
+  g_appPanelScroll[1] = App_CreatePanelScroll(frame, 6, SBS_HORZ);
+  g_appPanelScroll[2] = App_CreatePanelScroll(frame, 39, SBS_VERT);
+  if (!g_appPanelScroll[0] || !g_appPanelScroll[1] || !g_appPanelScroll[2]) return 0;
   StartupLanguage = App_LanguageOfLangId(GetUserDefaultLangID());
   g_hook = SetWindowsHookExW(WH_MSGFILTER, FilterFunc, nullptr, GetCurrentThreadId());
   if (!g_hook) return 0;
@@ -350,8 +352,9 @@ static int App_InitInstance(void* instance) {
   g_simSemaphore = CreateSemaphoreW(nullptr, 0, 1, nullptr);
   if (!g_simSemaphore) return 0;
   App_ResetPacing();
-  g_tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+  g_appTooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, static_cast<HINSTANCE>(instance), nullptr);
+  Cmd_RegisterPanelTooltips();
 
   g_switches = App_ParseCommandLine(reinterpret_cast<const wch*>(GetCommandLineW()), g_programPath, g_layoutFile,
                                     g_settingsPath, &g_firstScale, &g_titleNumber);
@@ -449,8 +452,8 @@ static void App_Shutdown(void) {
   App_SuspendDrawing(0);
   App_ClockWindow(2, nullptr, nullptr, nullptr, nullptr);
   Vwin_CloseAll();
-  if (g_tooltip) DestroyWindow(g_tooltip);
-  g_tooltip = nullptr;
+  if (g_appTooltip) DestroyWindow(g_appTooltip);
+  g_appTooltip = nullptr;
   if (g_hook) UnhookWindowsHookEx(g_hook);
   g_hook = nullptr;
   App_StopTimers();
@@ -529,16 +532,24 @@ static void App_OnFrameMoved(void) {
   for (int i = 0; i < 3; ++i) {
     i32 y, w, h;
     const i32 x = Map_GetFieldRect(fields[i], &y, &w, &h);
-    if (g_panelScroll[i]) MoveWindow(g_panelScroll[i], x, y, w, h, TRUE);
+    if (g_appPanelScroll[i]) MoveWindow(g_appPanelScroll[i], x, y, w, h, TRUE);
   }
+  Cmd_RegisterPanelTooltips();
   InvalidateRect(Frame(), nullptr, FALSE);
+}
+
+static LRESULT App_OnPanelMouse(UINT message, LPARAM at) {
+  Cmd_PanelClick(int(message), GET_X_LPARAM(at), GET_Y_LPARAM(at));
+  return 0;
 }
 
 static LRESULT App_OnFramePaint(HWND w) {
   Map_PaintStatusStrip(w);
   Clk_RedrawAll(nullptr);
   App_PaintFrameRate();
-  for (HWND s : g_panelScroll)
+  Ewin_ShowCoordinates(nullptr);
+  Ewin_PaintModeIndicators(nullptr);
+  for (HWND s : g_appPanelScroll)
     if (s) InvalidateRect(s, nullptr, TRUE);
   return 0;
 }
@@ -582,7 +593,7 @@ static LRESULT App_OnFrameMouseActivate(void) {
 
 // Field 39: the level of the last view.
 static LRESULT App_OnPanelScroll(HWND bar, WPARAM wp) {
-  if (bar != g_panelScroll[2]) return 0;
+  if (bar != g_appPanelScroll[2]) return 0;
   const int v = g_lastViewSlot;
   if (v < 0 || v >= MAP_VIEWS || !g_mapViews[v].window) return 0;
   MapView& m = g_mapViews[v];
@@ -618,6 +629,9 @@ LRESULT CALLBACK StatusWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYDOWN: return App_OnFrameKey(w, msg, wp, lp);
     case WM_CHAR: return App_OnFrameChar(wp);
     case WM_VSCROLL: return App_OnPanelScroll(reinterpret_cast<HWND>(lp), wp);
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: return App_OnPanelMouse(msg, lp);
     case WM_APP_HOOKKEY: return App_OnHookKey(wp, lp);
     case WM_APP_TICK: App_OnTick(); return 0;
     case WM_APP_SOUND: return App_OnSoundRequest(wp, lp);

@@ -17,7 +17,10 @@
 #include "render/map.h"
 #include "resources/resid.h"
 #include "shell/app.h"
+#include "shell/celledit.h"
+#include "shell/cmdmouse.h"
 #include "shell/ewin.h"
+#include "shell/marks.h"
 #include "shell/file.h"
 #include "shell/filedlg.h"
 #include "shell/menu.h"
@@ -32,12 +35,20 @@ static int Cmd_Active(void) {
 static void Cmd_ChangeLevel(int up) {
   const int v = Cmd_Active();
   if (v < 0) return;
-  MapView& m = g_mapViews[v];
-  const i32 level = m.level + (up ? 1 : -1);
-  if (level > 0 || level < -4) return;
-  m.level = level;
-  Map_RedrawView(v);
-  Map_InvalidateViews(MAP_INVALIDATE_FRAME);
+  up ? Ewin_LevelUp(v) : Ewin_LevelDown(v);
+}
+
+// Sets a corner of the marked box at the active view's cursor and shows it.
+static void Cmd_SetBoxCorner(int second) {
+  const int v = Cmd_Active();
+  if (v < 0) return;
+  const MapView& m = g_mapViews[v];
+  i32 x1, y1, l1, l2, y2, x2;
+  Ewin_GetSelection(&x1, &y1, &l1, &l2, &y2, &x2);
+  if (second)
+    Ewin_SetSelection(x1, y1, l1, 1, m.level, m.cursorY, m.cursorX);
+  else
+    Ewin_SetSelection(m.cursorX, m.cursorY, m.level, 1, l2, y2, x2);
 }
 
 // The next info point (log 0) or log point (log 1) after the active view's
@@ -52,10 +63,7 @@ static void Cmd_NextPoint(int log) {
   if (found) Ewin_CentreOnCell(v, x, y, level);
 }
 
-static void Cmd_ToggleRun(void) {
-  Ewin_RunStop(EWIN_RUN_TOGGLE);
-  Menu_Check(CMD_RUN_TOGGLE, -1, SimRunFlag);
-}
+static void Cmd_ToggleRun(void) { Ewin_RunStop(EWIN_RUN_TOGGLE); }
 
 // The commands whose owners exist in this build, by id.
 static int Cmd_Run(int id) {
@@ -116,6 +124,13 @@ static int Cmd_Run(int id) {
     case CMD_DISPATCHER_KINDS1: Dmsg_ShowOptions(DMSG_DLG_KINDS1); return 0;
     case CMD_DISPATCHER_KINDS2: Dmsg_ShowOptions(DMSG_DLG_KINDS2); return 0;
     case CMD_DISPATCHER_KINDS3: Dmsg_ShowOptions(DMSG_DLG_KINDS3); return 0;
+    case CMD_HISTORY_BACK: Ewin_HistoryBack(); return 0;
+    case CMD_HISTORY_FORWARD: Ewin_HistoryForward(); return 0;
+    case CMD_CELL_ACTION:
+    case CMD_CELL_TRAIN_ACTION: Ewin_CellAction(1); return 0;
+    case CMD_CELL_GRAPHIC_EDITOR: Ewin_EditCellGraphic(); return 0;
+    case CMD_CELL_BOX_CORNER1: Cmd_SetBoxCorner(0); return 0;
+    case CMD_CELL_BOX_CORNER2: Cmd_SetBoxCorner(1); return 0;
   }
   return 1;
 }
@@ -166,19 +181,29 @@ int Cmd_HasOwner(int id) {
     case CMD_DISPATCHER_OPTIONS:
     case CMD_DISPATCHER_KINDS1:
     case CMD_DISPATCHER_KINDS2:
-    case CMD_DISPATCHER_KINDS3: return 1;
+    case CMD_DISPATCHER_KINDS3:
+    case CMD_HISTORY_BACK:
+    case CMD_HISTORY_FORWARD:
+    case CMD_CELL_ACTION:
+    case CMD_CELL_TRAIN_ACTION:
+    case CMD_CELL_GRAPHIC_EDITOR:
+    case CMD_CELL_BOX_CORNER1:
+    case CMD_CELL_BOX_CORNER2: return 1;
   }
   return 0;
 }
 
-int Cmd_MenuCommand(int id) { return Cmd_Run(id); }
-
-int Cmd_Dispatch(int id, int source, int context) {
-  // The cell context menu's commands act at the window's cursor once the
-  // cell actions are in this build; until then they do nothing.
-  if (context != 0) return 1;
-  return Cmd_MenuCommand(id);
+int Cmd_MenuCommand(int id) {
+  // The cursor state is reset before every command: armed tile placement ends.
+  Cmd_EndTilePlacement();
+  const int r = Cmd_Run(id);
+  Ewin_PaintModeIndicators(nullptr);
+  return r;
 }
+
+// The context menu's commands act at the cursor of the active view, which
+// is the window it was opened on.
+int Cmd_Dispatch(int id, int source, int context) { return Cmd_MenuCommand(id); }
 
 int Cmd_SwitchSignalAt(i32 x, i32 y, i32 level, int mode) {
   int r;
@@ -197,24 +222,25 @@ int Cmd_SwitchSignalAt(i32 x, i32 y, i32 level, int mode) {
 
 // Keys: virtual keys as they are, characters as 0x100 | character.
 enum { KEY_CHAR = 0x100 };
-enum { VKEY_F4 = 0x73 };
+enum { VKEY_F4 = 0x73, VKEY_BACK = 0x08, VKEY_RETURN = 0x0D };
 enum { VKEY_PRIOR = 0x21, VKEY_NEXT = 0x22, VKEY_END = 0x23, VKEY_HOME = 0x24, VKEY_LEFT = 0x25, VKEY_UP = 0x26,
        VKEY_RIGHT = 0x27, VKEY_DOWN = 0x28 };
 
-static int Cmd_MoveKey(int key) {
+// Cursor keys move the cursor a cell; Page Up and Down, Home and End a
+// page (with Shift the jump width).
+static int Cmd_MoveKey(int key, int modifiers) {
   const int v = Cmd_Active();
   if (v < 0) return 0;
-  const MapView& m = g_mapViews[v];
-  const i32 pageX = m.visWidth > 2 ? m.visWidth - 1 : 1, pageY = m.visHeight > 2 ? m.visHeight - 1 : 1;
+  const int jump = (modifiers & CMD_MOD_SHIFT) != 0;
   switch (key) {
-    case VKEY_LEFT: Vwin_ScrollCells(v, -1, 0); return 1;
-    case VKEY_RIGHT: Vwin_ScrollCells(v, 1, 0); return 1;
-    case VKEY_UP: Vwin_ScrollCells(v, 0, -1); return 1;
-    case VKEY_DOWN: Vwin_ScrollCells(v, 0, 1); return 1;
-    case VKEY_PRIOR: Vwin_ScrollCells(v, 0, -pageY); return 1;
-    case VKEY_NEXT: Vwin_ScrollCells(v, 0, pageY); return 1;
-    case VKEY_HOME: Vwin_ScrollCells(v, -pageX, 0); return 1;
-    case VKEY_END: Vwin_ScrollCells(v, pageX, 0); return 1;
+    case VKEY_LEFT: Ewin_CursorLeft(v); return 1;
+    case VKEY_RIGHT: Ewin_CursorRight(v); return 1;
+    case VKEY_UP: Ewin_CursorUp(v); return 1;
+    case VKEY_DOWN: Ewin_CursorDown(v); return 1;
+    case VKEY_PRIOR: Ewin_PageUp(v, jump); return 1;
+    case VKEY_NEXT: Ewin_PageDown(v, jump); return 1;
+    case VKEY_HOME: Ewin_PageLeft(v, jump); return 1;
+    case VKEY_END: Ewin_PageRight(v, jump); return 1;
   }
   return 0;
 }
@@ -237,28 +263,34 @@ int Cmd_CtrlLetter(int letter) {
       break;
     }
   switch (slot) {
-    case CTRL_ANIMATION:
+    case CTRL_ANIMATION: Cmd_Toggle(CMD_TOGGLE_ANIMATION); return 1;
+    case CTRL_DAYLIGHT: Cmd_Toggle(CMD_TOGGLE_DAYLIGHT); return 1;
+    case CTRL_OVERLAY_OFF: Cmd_Toggle(CMD_TOGGLE_OVERLAY_OFF); return 1;
+    case CTRL_VIEW_OVERLAY: Vwin_ToggleOverlay(); return 1;
+  }
+  return 0;
+}
+
+void Cmd_Toggle(int what) {
+  switch (what) {
+    case CMD_TOGGLE_ANIMATION:
       // Off drops the placed symbols; on places those the views show again,
       // each at a random step of its cycle.
       Mcs_SetAnimationWord(Mcs_GetAnimationWord() ? 0u : u32(MCS_ANIM_ALL));
       Mcs_Revalidate(-1, nullptr);
       Cmd_RedrawViews(1);
-      return 1;
-    case CTRL_DAYLIGHT:
+      break;
+    case CMD_TOGGLE_DAYLIGHT:
       g_daylight.enabled = !g_daylight.enabled;
       g_sprOptions.lighting = g_daylight.enabled ? (g_sprOptions.lighting | 1) : (g_sprOptions.lighting & ~1);
       Disp_UpdateDaylightPhase();
       Cmd_RedrawViews(1);
-      return 1;
-    case CTRL_OVERLAY_OFF:
+      break;
+    case CMD_TOGGLE_OVERLAY_OFF:
       Disp_SetDisplayPause(!Disp_GetDisplayPause());
       if (!Disp_GetDisplayPause()) Cmd_RedrawViews(0);
-      return 1;
-    case CTRL_VIEW_OVERLAY:
-      Vwin_ToggleOverlay();
-      return 1;
+      break;
   }
-  return 0;
 }
 
 // Alt with a letter: the letter's place in text 920 ("-" marks a place
@@ -305,12 +337,18 @@ int Cmd_KeyHandler(int key, int modifiers, int inView) {
   if (modifiers == CMD_MOD_CTRL && key >= 'A' && key <= 'Z') return Cmd_CtrlLetter(key);
   if (modifiers == CMD_MOD_ALT && key >= 'A' && key <= 'Z') return Cmd_AltLetter(key);
   if (modifiers & (CMD_MOD_CTRL | CMD_MOD_ALT)) return 0;
+  if (inView && ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))) {
+    Ewin_PlaceTileKey(key, 1);
+    return 1;
+  }
   switch (key) {
+    case VKEY_RETURN: Ewin_CellAction(1); return 1;
+    case VKEY_BACK: Ewin_HistoryBack(); return 1;
     case KEY_CHAR | '+':
     case KEY_CHAR | '=': Clk_SetSpeed(-1); return 1;
     case KEY_CHAR | '-': Clk_SetSpeed(-2); return 1;
     case KEY_CHAR | '*': Cmd_MenuCommand(CMD_ZOOM_IN); return 1;
     case KEY_CHAR | '/': Cmd_MenuCommand(CMD_ZOOM_OUT); return 1;
   }
-  return Cmd_MoveKey(key);
+  return Cmd_MoveKey(key, modifiers);
 }

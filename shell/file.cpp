@@ -20,6 +20,7 @@
 #include "shell/app.h"
 #include "shell/bld.h"
 #include "shell/cfg.h"
+#include "shell/cmdmouse.h"
 #include "shell/ewin.h"
 #include "shell/filedlg.h"
 #include "shell/marks.h"
@@ -392,8 +393,8 @@ void File_ResetLayoutState(void) {
   }
   Ewin_ClearMarks();
   Ewin_SetHome(MARK_CLEAR_XY, MARK_CLEAR_XY, 0);
-  Ewin_SetSelection(MARK_CLEAR_XY, MARK_CLEAR_XY, 0, 0, MARK_CLEAR_XY, MARK_CLEAR_XY);
-  Ewin_SelectionShown(EWIN_SEL_HIDE);
+  Ewin_SetSelection(MARK_CLEAR_XY, MARK_CLEAR_XY, 0, 0, 0, MARK_CLEAR_XY, MARK_CLEAR_XY);
+  Ewin_SelectionShown(EWIN_SEL_CLEAR_QUIET);
   Bld_SetLastLineEnd(MARK_CLEAR_XY, MARK_CLEAR_XY);
   Clk_SetSpeed(-3);
   Clk_Reset();
@@ -491,7 +492,7 @@ void File_ChooseLanguage(int kind) {
     case 0:
       Cfg_SetLanguageFile(kind ? 0 : 1, name);
       Menu_SetWindowTitles(-1);
-      for (int v = 0; v < MAP_VIEWS; ++v) Menu_FillViewMenu(v);
+      for (int v = 0; v < MAP_VIEWS; ++v) Cmd_SetViewMenuTexts(v);
       Map_InvalidateViews(MAP_INVALIDATE_FRAME | MAP_INVALIDATE_VIEWS);
       break;
     // The old texts stay.

@@ -11,6 +11,11 @@ LRESULT CALLBACK FilterFunc(int code, WPARAM wParam, LPARAM lParam);
 // Layout view (vwin_win32.cpp).
 LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The frame's tooltip window and its three panel scroll bars (on fields 3,
+// 6 and 39), null before the frame has them.
+extern HWND g_appTooltip;
+extern HWND g_appPanelScroll[3];
+
 // Frame user messages.
 enum { WM_APP_HOOKKEY = 1025, WM_APP_DLGKEY = 1026, WM_APP_DLGKEY2 = 1027, WM_APP_TICK = 1028, WM_APP_SOUND = 1029 };
 

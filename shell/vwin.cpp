@@ -9,6 +9,7 @@
 #include "render/overlay.h"
 #include "resources/resid.h"
 #include "shell/cmd.h"
+#include "shell/ewin.h"
 #include "shell/menu.h"
 
 VwinSlot g_vwinSlots[VWIN_SLOTS];
@@ -219,12 +220,14 @@ void Vwin_NoteActivated(int slot) {
   if (g_activeViewSlot == slot) return;
   if (g_lastViewSlot != g_activeViewSlot && g_activeViewSlot >= 0) g_lastViewSlot = g_activeViewSlot;
   g_activeViewSlot = slot;
+  Ewin_ShowCoordinates(nullptr);
 }
 
 void Vwin_NoteFrameActivated(void) {
   if (g_activeViewSlot >= 0) g_lastViewSlot = g_activeViewSlot;
   g_activeViewSlot = -1;
   Cur_SetActiveView(nullptr);
+  Ewin_ShowCoordinates(nullptr);
 }
 
 // ---------------------------------------------------------------- input
@@ -539,6 +542,68 @@ void Vwin_ScrollCells(int slot, i32 dx, i32 dy) {
   }
   Vwin_KeepCursorInView(slot);
   Vwin_PlatformShowPosition(slot);
+}
+
+// One axis of Vwin_ScrollBy: the new offset and the carry into the origin,
+// dropped where the origin would leave 0 .. maxOrigin.
+static void SubStepAxis(i32 offset, i32 d, i32 unit, i32 origin, i32 maxOrigin, i32* newOffset, i32* carry) {
+  i32 s = offset - d, c = 0;
+  if (s >= unit) s -= unit, c = -1;
+  else if (s < 0) s += unit, c = 1;
+  if (origin + c < 0 || origin + c > maxOrigin) c = 0;
+  if (origin + c == 0 || origin + c >= maxOrigin) s = 0;
+  *newOffset = s;
+  *carry = c;
+}
+
+int Vwin_ScrollBy(int slot, i32 dx, i32 dy) {
+  MapView* m = OpenView(slot);
+  if (!m) return 0;
+  i32 cols, rows;
+  CellsOf(*m, &cols, &rows);
+  const i32 maxX = VWIN_GRID_CELLS - cols > 0 ? VWIN_GRID_CELLS - cols : 0;
+  const i32 maxY = VWIN_GRID_CELLS - rows > 0 ? VWIN_GRID_CELLS - rows : 0;
+  i32 sx, sy, cx, cy;
+  SubStepAxis(m->pixOffX, dx, 32, m->originX, maxX, &sx, &cx);
+  SubStepAxis(m->pixOffY, dy, 16, m->originY, maxY, &sy, &cy);
+  if (cx == 0 && cy == 0 && sx == m->pixOffX && sy == m->pixOffY) return 0;
+  const i32 s = m->scale < 1 ? 1 : m->scale;
+  i32 px, py;
+  if (m->mode == MAP_MODE_PICTURE) {
+    px = (-32 * cx - (m->pixOffX - sx)) * s;
+    py = (-16 * cy - (m->pixOffY - sy)) * s;
+  } else {
+    px = (-16 * cx - (m->pixOffX - sx)) / s;
+    py = (-16 * cy - (m->pixOffY - sy)) / s;
+  }
+  m->originX += cx;
+  m->originY += cy;
+  m->pixOffX = sx;
+  m->pixOffY = sy;
+  Map_UpdateVisible(slot);
+  if (px == 0 && py == 0) return (cy < 0 ? -cy : cy) * 256 + (cx < 0 ? -cx : cx);
+  const i32 right = m->clientWidth - 1, bottom = m->clientHeight - 1;
+  // Not presented while the shifted buffer still lacks its uncovered strip.
+  const int wasReady = m->ready;
+  m->ready = 0;
+  Map_LockedShiftBuffer(slot, 0, 0, py, px, bottom, right);
+  if (cx || cy) {
+    // The column or row that came into view.
+    i32 box[4] = {m->originX, m->originY, m->originX + cols - 1, m->originY + rows - 1};
+    if (cx > 0) box[0] = box[2];
+    if (cx < 0) box[2] = box[0];
+    if (cy > 0) box[1] = box[3];
+    if (cy < 0) box[3] = box[1];
+    Mcs_Revalidate(slot, box);
+  }
+  // The strips the shift uncovered.
+  if (px < 0) Map_RepaintRect(slot, right + px + 1 > 0 ? right + px + 1 : 0, 0, bottom, right);
+  if (px > 0) Map_RepaintRect(slot, 0, 0, bottom, px - 1 < right ? px - 1 : right);
+  if (py < 0) Map_RepaintRect(slot, 0, bottom + py + 1 > 0 ? bottom + py + 1 : 0, bottom, right);
+  if (py > 0) Map_RepaintRect(slot, 0, 0, py - 1 < bottom ? py - 1 : bottom, right);
+  m->dirty = 1;
+  m->ready = wasReady;
+  return (cy < 0 ? -cy : cy) * 256 + (cx < 0 ? -cx : cx);
 }
 
 // One scroll-bar line: a cell, or in an overview map the block of a pixel.

@@ -152,6 +152,12 @@ enum {
   VWIN_SB_TOP = 6,
   VWIN_SB_BOTTOM = 7
 };
+// Sub-cell scrolling by dx (32 a cell) and dy (16 a cell) sub-steps, at
+// most one cell each: the sub-cell offsets take the step and carry a cell
+// into the origin, which stays within the grid; the back buffer moves with
+// it and the uncovered strip is drawn. Returns |carry y| * 256 + |carry x|;
+// 0 when nothing changed.
+int Vwin_ScrollBy(int slot, i32 dx, i32 dy);
 // Scrolls the view by whole cells, the origin kept within the grid, the
 // window's content moved with it and the cursor kept inside the view.
 void Vwin_ScrollCells(int slot, i32 dx, i32 dy);

@@ -12,6 +12,7 @@
 #include "resources/resid.h"
 #include "shell/app.h"
 #include "shell/cmd.h"
+#include "shell/cmdmouse.h"
 #include "shell/ewin.h"
 #include "shell/menu.h"
 #include "shell/shell_win32.h"
@@ -293,7 +294,7 @@ int Vwin_Create(int scale) {
     return 3;
   }
   Menu_SetWindowTitles(slot + 1);
-  Menu_FillViewMenu(slot);
+  Cmd_SetViewMenuTexts(slot);
   Menu_Check(Vwin_ZoomMenuId(m.mode, m.scale), slot, 1);
   if (!s.scrollBarsShown) ShowScrollBar(window, SB_BOTH, FALSE);
   ShowWindow(window, SW_SHOWNORMAL);
@@ -463,13 +464,44 @@ static void Vwin_StartEdgeScroll(HWND window, int bits) {
   SetCapture(window);
 }
 
-// A right press in an edge strip of the client starts edge scrolling.
-static void Vwin_OnRightDown(HWND window, LPARAM at) {
-  if (!Vwin_EdgeScrollOn()) return;
+static int Vwin_MouseKeys(WPARAM keys) {
+  return ((keys & MK_LBUTTON) ? CMD_MOUSE_KEY_LEFT : 0) | ((keys & MK_CONTROL) ? CMD_MOUSE_KEY_CTRL : 0);
+}
+
+// The left button and moves in the client: the cursor, dragging, box edges
+// and tile painting. The window keeps the mouse while the button is held.
+static void Vwin_OnMouse(HWND window, UINT message, WPARAM keys, LPARAM at) {
+  if (message == WM_LBUTTONDOWN) SetCapture(window);
+  if (message == WM_LBUTTONUP && GetCapture() == window && !g_appEdgeScrollBits) ReleaseCapture();
+  const int hover = message == WM_MOUSEMOVE ? 0 : Cur_OnSetCursor(window, 0);
+  const int handle = Cmd_MouseHandle(int(message), hover, Vwin_MouseKeys(keys));
+  Cmd_MouseInView(int(message), GET_X_LPARAM(at), GET_Y_LPARAM(at), handle, Vwin_MouseKeys(keys));
+}
+
+// A right press in an edge strip of the client starts edge scrolling; any
+// other right press is the view's.
+static void Vwin_OnRightDown(HWND window, WPARAM keys, LPARAM at) {
   RECT rc;
   GetClientRect(window, &rc);
-  const int bits = Cur_EdgeZone(GET_X_LPARAM(at), GET_Y_LPARAM(at), rc.right, rc.bottom);
-  if (bits) Vwin_StartEdgeScroll(window, bits);
+  const int bits = Vwin_EdgeScrollOn() ? Cur_EdgeZone(GET_X_LPARAM(at), GET_Y_LPARAM(at), rc.right, rc.bottom) : 0;
+  if (bits) {
+    Vwin_StartEdgeScroll(window, bits);
+    return;
+  }
+  Cmd_MouseInView(CMD_MOUSE_RDOWN, GET_X_LPARAM(at), GET_Y_LPARAM(at), 0, Vwin_MouseKeys(keys));
+}
+
+// The right release ends edge scrolling, or opens the cell context menu.
+static void Vwin_OnRightUp(HWND window, WPARAM keys, LPARAM at) {
+  if (g_appEdgeScrollBits) {
+    Vwin_StopEdgeScroll(window);
+    return;
+  }
+  Cmd_MouseInView(CMD_MOUSE_RUP, GET_X_LPARAM(at), GET_Y_LPARAM(at), 0, Vwin_MouseKeys(keys));
+  if (!Cmd_RightReleaseOpensMenu()) return;
+  POINT p = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  ClientToScreen(window, &p);
+  Cmd_CellContextMenu(window, i32((p.x & 0xFFFF) | (i32(p.y & 0xFFFF) << 16)));
 }
 
 // A right press on the window's frame scrolls toward that side.
@@ -509,11 +541,21 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case WM_VSCROLL: Vwin_OnScroll(window, slot, 1, wp); return 0;
     case WM_MOUSEWHEEL: Vwin_OnMouseWheel(window, slot, wp); return 0;
     case WM_SETCURSOR: return Vwin_OnSetCursor(window, message, wp, lp);
-    case WM_MOUSEMOVE: Cur_OnSetCursor(window, 0); return 0;
-    case WM_RBUTTONDOWN: Vwin_OnRightDown(window, lp); return 0;
+    case WM_MOUSEMOVE:
+      Cur_OnSetCursor(window, 0);
+      Vwin_OnMouse(window, message, wp, lp);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: Vwin_OnMouse(window, message, wp, lp); return 0;
+    case WM_INITMENU: Cmd_InitMenuState(window); return 0;
+    case WM_CONTEXTMENU:
+      if (lp == -1) Cmd_CellContextMenu(window, -1);
+      return 0;
+    case WM_RBUTTONDOWN: Vwin_OnRightDown(window, wp, lp); return 0;
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONDBLCLK: return Vwin_OnNcRightDown(window, message, wp, lp);
-    case WM_RBUTTONUP: Vwin_StopEdgeScroll(window); return 0;
+    case WM_RBUTTONUP: Vwin_OnRightUp(window, wp, lp); return 0;
     case WM_NCRBUTTONUP:
       if (!g_appEdgeScrollBits) return DefWindowProcW(window, message, wp, lp);
       Vwin_StopEdgeScroll(window);

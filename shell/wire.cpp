@@ -24,6 +24,8 @@
 #include "model/txt.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
 #include "operation/pts.h"
 #include "operation/ptsfile.h"
 #include "operation/sig.h"
@@ -50,6 +52,7 @@
 #include "render/vehicles.h"
 #include "shell/app.h"
 #include "shell/bld.h"
+#include "shell/celledit.h"
 #include "shell/ewin.h"
 #include "shell/file.h"
 #include "shell/filedlg.h"
@@ -113,7 +116,12 @@ static void Wire_SetView(const GenlView* in) {
 
 static int Wire_GetBoxShown(void) { return Ewin_SelectionShown(EWIN_SEL_QUERY); }
 
-static void Wire_SetBoxShown(int shown) { Ewin_SelectionShown(shown ? EWIN_SEL_SHOW : EWIN_SEL_HIDE); }
+static void Wire_SetBoxShown(int shown) { Ewin_SelectionShown(shown ? EWIN_SEL_SET_QUIET : EWIN_SEL_CLEAR_QUIET); }
+
+// A loaded box is stored as it is; the load draws every view anew.
+static int Wire_SetBox(i32 x1, i32 y1, i32 level1, i32 level2, i32 y2, i32 x2) {
+  return Ewin_SetSelection(x1, y1, level1, 0, level2, y2, x2) == 2 ? 1 : 0;
+}
 
 static void Wire_GetDaylight(int* enabled, u16 times[4]) {
   *enabled = g_daylight.enabled;
@@ -134,6 +142,7 @@ static void Wire_SetDaylight(int enabled, const u16 times[4]) {
 static void Wire_ClockMinute(void) {
   if (Disp_UpdateDaylightPhase()) Map_InvalidateViews(MAP_INVALIDATE_PICTURE);
   else if (Mcs_GetAnimationWord() & MCS_ANIM_MINUTE) Mcs_RedrawAreas();
+  Ewin_CheckMarkAlarms();
 }
 
 // The alarm action asks the user through the clock dialog; until it exists
@@ -498,7 +507,7 @@ static void Wire_InstallGeneralHooks(void) {
   general.getHome = Ewin_GetHome;
   general.setHome = Ewin_SetHome;
   general.getBox = Ewin_GetSelection;
-  general.setBox = Ewin_SetSelection;
+  general.setBox = Wire_SetBox;
   general.getBoxShown = Wire_GetBoxShown;
   general.setBoxShown = Wire_SetBoxShown;
   general.getLineEnd = Bld_GetLastLineEnd;
@@ -572,7 +581,35 @@ static void Wire_InstallMessageHooks(void) {
   Snd_SetHooks(&sounds);
 }
 
+// ---------------------------------------------------------------- editor
+
+static int Wire_DepotCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return Dep_PlaceDialog(x, y, level, code);
+}
+
+static int Wire_DepotPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
+  return Dep_PlaceDialog(x, y, level, newCode);
+}
+
+// The alarm of a position mark shows its text as a message; the position
+// marks dialog it may lead to is not in this build.
+static int Wire_ShowMarkAlarm(const wch* text) {
+  return Msg_Box(text, Lng_GetText(MSG_TITLE_WARNING), 0, MSG_FLAG_SHOW | MSG_FLAG_NO_NUMBER);
+}
+
+static void Wire_OpenViewForAlarm(void) {
+  if (Vwin_Create(0) == 0) Vwin_Activate(-4);
+}
+
+// The dialogs of the cell kinds that exist, and what a mark's alarm shows.
+static void Wire_InstallEditorHooks(void) {
+  Ewin_RegisterKindDialogs(EWIN_KIND_DEPOT, Wire_DepotCellDialog, Wire_DepotPlaceDialog);
+  static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, nullptr, Wire_OpenViewForAlarm};
+  Ewin_SetAlarmHooks(&alarms);
+}
+
 void Wire_InstallHooks(void) {
+  Wire_InstallEditorHooks();
   Wire_InstallViewHooks();
   Wire_InstallLayoutHooks();
   Wire_InstallSymbolHooks();

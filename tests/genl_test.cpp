@@ -70,7 +70,7 @@ class GenlTest : public ::testing::Test {
   static void Reset() {
     Ewin_ClearMarks();
     Ewin_SetHome(0, 0, 0);
-    Ewin_SetSelection(0, 0, 0, 0, 0, 0);
+    Ewin_SetSelection(0, 0, 0, 0, 0, 0, 0);
     Ewin_SelectionShown(EWIN_SEL_HIDE);
     Bld_SetLastLineEnd(0, 0);
     Clk_Reset();
@@ -122,7 +122,7 @@ void SetEverything() {
   Ewin_SetMark(5, 7000, 8000, 0, u"", -3);
   Ewin_SetMark(199, 32767, 1, 0x7F000000, std::u16string(64, u'm').c_str(), -4);
   Ewin_SetHome(300, 400, -1);
-  Ewin_SetSelection(10, 20, -1, -2, 30, 40);
+  Ewin_SetSelection(10, 20, -1, 0, -2, 30, 40);
   Ewin_SelectionShown(EWIN_SEL_SHOW);
   Bld_SetLastLineEnd(77, 88);
   Clk_SetSpeed(7);

@@ -11,7 +11,10 @@
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/tp.h"
+#include "operation/clock.h"
 #include "platform/fio.h"
+#include "render/status.h"
+#include "shell/marks.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
@@ -1072,5 +1075,237 @@ TEST(Orbasim, SchematicViewClockWindowAndOverviewTitleShowTheRun) {
     Sleep(1200);
   }
   Shot("overview_title");
+  CloseProgram(p);
+}
+
+// ---------------------------------------------------------------- the editor
+namespace {
+
+// The first view is centred on cell (16384, 16384) from origin 0 at scale 1:
+// the origin becomes the cell less half the view plus one.
+POINT CellPixel(HWND view, int x, int y) {
+  RECT r;
+  GetClientRect(view, &r);
+  const int cols = (r.right + 31) / 32, rows = (r.bottom + 15) / 16;
+  const int ox = 16384 - cols / 2 + 1, oy = 16384 - rows / 2 + 1;
+  return POINT{(x - ox) * 32 + 16, (y - oy) * 16 + 8};
+}
+
+void Key(HWND view, WPARAM key) {
+  PostMessageW(view, WM_KEYDOWN, key, 1);
+  PostMessageW(view, WM_KEYUP, key, 0xC0000001);
+}
+
+void Click(HWND w, UINT down, UINT up, POINT at, WPARAM keys) {
+  PostMessageW(w, down, keys, MAKELPARAM(at.x, at.y));
+  PostMessageW(w, up, 0, MAKELPARAM(at.x, at.y));
+}
+
+// The pixels of one cell of the view.
+std::vector<unsigned> CellPixels(HWND view, POINT centre) {
+  int w, h;
+  const std::vector<unsigned> all = Pixels(view, &w, &h);
+  std::vector<unsigned> cell;
+  for (int y = centre.y - 8; y < centre.y + 8; ++y)
+    for (int x = centre.x - 16; x < centre.x + 16; ++x)
+      cell.push_back(x >= 0 && y >= 0 && x < w && y < h ? all[size_t(y) * w + x] : 0);
+  return cell;
+}
+
+bool CellChanges(HWND view, POINT centre, const std::vector<unsigned>& before) {
+  return WaitFor(10000, [&] { return Differences(before, CellPixels(view, centre)) > 16; });
+}
+
+}  // namespace
+
+// Track placed with the keys (a palette slot by its digit) and with the
+// mouse (the palette field, then a press in the view), one piece deleted
+// again, the context menu shown, a depot place's dialog opened by a double
+// click, and the edited layout saved and read back with the same cells.
+TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  const std::wstring file = dir + L"edited.nt3";
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+  HWND frame = Windows(p, kFrameClass)[0];
+  SendMessageW(frame, WM_COMMAND, 513, 0);  // view 1 active
+  WaitFor(1000, [] { return false; });
+
+  // Keys: two cells right of the centre, slot 4 (a straight piece); the
+  // cursor then moves on by the palette's direction.
+  const POINT keyCell = CellPixel(view, 16386, 16384);
+  std::vector<unsigned> before = CellPixels(view, keyCell);
+  Key(view, VK_RIGHT);
+  Key(view, VK_RIGHT);
+  Key(view, '4');
+  EXPECT_TRUE(CellChanges(view, keyCell, before)) << "the key placed nothing";
+  // The piece placed at the next cell is deleted again with slot 0.
+  const POINT nextCell = CellPixel(view, 16387, 16384);
+  before = CellPixels(view, nextCell);
+  Key(view, '4');
+  ASSERT_TRUE(CellChanges(view, nextCell, before));
+  before = CellPixels(view, nextCell);
+  Key(view, VK_LEFT);
+  Key(view, '0');
+  EXPECT_TRUE(CellChanges(view, nextCell, before)) << "the piece was not deleted";
+
+  // Mouse: the palette field's slot 2 arms placement, a press in the view
+  // places it there.
+  i32 fieldTop = 0, w = 0, h = 0;
+  Map_SetFieldLayout(0, 800);
+  const i32 fieldLeft = Map_GetFieldRect(0, &fieldTop, &w, &h);
+  Click(frame, WM_LBUTTONDOWN, WM_LBUTTONUP, POINT{fieldLeft + 2 * 36 + 10, fieldTop + 5}, MK_LBUTTON);
+  const POINT mouseCell = CellPixel(view, 16385, 16386);
+  before = CellPixels(view, mouseCell);
+  Click(view, WM_LBUTTONDOWN, WM_LBUTTONUP, mouseCell, MK_LBUTTON);
+  EXPECT_TRUE(CellChanges(view, mouseCell, before)) << "the click placed nothing";
+  // A right press ends placement; its release opens no menu.
+  Click(view, WM_RBUTTONDOWN, WM_RBUTTONUP, mouseCell, MK_RBUTTON);
+  WaitFor(1000, [] { return false; });
+  Shot("editor_placed");
+
+  // The context menu on an empty cell, shown and closed.
+  PostMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(keyCell.x, keyCell.y + 64));
+  PostMessageW(view, WM_RBUTTONUP, 0, MAKELPARAM(keyCell.x, keyCell.y + 64));
+  HWND menu = nullptr;
+  EXPECT_TRUE(WaitFor(10000, [&] {
+    std::vector<HWND> m = Windows(p, L"#32768");
+    for (HWND x : m)
+      if (IsWindowVisible(x)) menu = x;
+    return menu != nullptr;
+  })) << "no context menu";
+  WaitFor(1000, [] { return false; });
+  Shot("editor_context_menu");
+  if (menu) {
+    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(view, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitFor(10000, [&] { return !IsWindowVisible(menu); }));
+  }
+
+  // A double click on the depot place (the train stands off the track)
+  // opens the place's dialog.
+  const POINT depot = CellPixel(view, 16379, 16386);
+  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(depot.x, depot.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(depot.x, depot.y));
+  PostMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(depot.x, depot.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(depot.x, depot.y));
+  HWND d = nullptr;
+  WaitFor(20000, [&] {
+    std::vector<HWND> all = Windows(p, L"#32770");
+    if (!all.empty()) d = all[0];
+    return d != nullptr;
+  });
+  ASSERT_NE(nullptr, d) << "no dialog for the depot place";
+  EXPECT_FALSE(Contains(Caption(d), L"597")) << "the depot place dialog is missing";
+  WaitFor(1500, [] { return false; });
+  Shot("editor_depot_place");
+  ASSERT_TRUE(Press(d, IDCANCEL));
+
+  // Backspace goes back to where the right press had put the cursor; a
+  // piece placed there shows it.
+  const POINT back = CellPixel(view, 16386, 16388);
+  before = CellPixels(view, back);
+  Key(view, VK_BACK);
+  Key(view, '4');
+  EXPECT_TRUE(CellChanges(view, back, before)) << "Backspace did not go back";
+
+  // A marked box by the context menu's corner commands, its right edge
+  // dragged with the mouse from column 16387 to 16391.
+  const POINT corner1 = CellPixel(view, 16382, 16394), corner2 = CellPixel(view, 16386, 16397);
+  Click(view, WM_LBUTTONDOWN, WM_LBUTTONUP, corner1, MK_LBUTTON);
+  PostMessageW(view, WM_COMMAND, 506, 0);
+  Click(view, WM_LBUTTONDOWN, WM_LBUTTONUP, corner2, MK_LBUTTON);
+  PostMessageW(view, WM_COMMAND, 507, 0);
+  // The box's top edge over the columns it gains is drawn dotted.
+  auto gained = [&] {
+    std::vector<unsigned> strip;
+    for (int x = 16387; x <= 16390; ++x) {
+      const std::vector<unsigned> c = CellPixels(view, CellPixel(view, x, 16394));
+      strip.insert(strip.end(), c.begin(), c.end());
+    }
+    return strip;
+  };
+  WaitFor(1000, [] { return false; });
+  const std::vector<unsigned> strip = gained();
+  POINT edge = {corner2.x + 16 - 1, CellPixel(view, 16386, 16395).y};
+  POINT screen = edge;
+  ClientToScreen(view, &screen);
+  SetCursorPos(screen.x, screen.y);
+  WaitFor(500, [] { return false; });
+  const POINT target = CellPixel(view, 16390, 16395);
+  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edge.x, edge.y));
+  PostMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target.x, target.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(strip, gained()) >= 8; })) << "the box edge did not move";
+  WaitFor(1000, [] { return false; });
+  Shot("editor_box");
+
+  // Saved, then read back here.
+  PostMessageW(view, WM_COMMAND, 259, 0);
+  ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
+  ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
+  CloseProgram(p);
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  // The vehicle catalogue is not loaded here: warnings about the train.
+  const int loaded = Lay_LoadFile(u"edited.nt3");
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  EXPECT_NE(CELL_EMPTY, Grid_GetCell(16386, 16384, 0));
+  EXPECT_GT(0x8000, int(Grid_GetCell(16386, 16384, 0)));
+  EXPECT_EQ(CELL_EMPTY, Grid_GetCell(16387, 16384, 0));
+  EXPECT_NE(CELL_EMPTY, Grid_GetCell(16385, 16386, 0));
+  EXPECT_EQ(CELL_EMPTY, Grid_GetCell(16385, 16387, 0));
+  EXPECT_NE(CELL_EMPTY, Grid_GetCell(16386, 16388, 0));
+  i32 x1, y1, x2, y2;
+  Ewin_GetSelection(&x1, &y1, nullptr, nullptr, &y2, &x2);
+  EXPECT_EQ(16382, x1);
+  EXPECT_EQ(16394, y1);
+  EXPECT_EQ(16390, x2);
+  EXPECT_EQ(16397, y2);
+  Lay_ClearLayout();
+}
+
+// A position mark whose alarm is due in the next simulated minute stops the
+// run and shows its text with the mark's number and name.
+TEST(Orbasim, APositionMarksAlarmStopsTheRunAndShowsTheMark) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Fio_InitBuffers();
+  Lay_ClearLayout();
+  ASSERT_EQ(1, Grid_SetCell(16384, 16384, 0, 1));
+  Ewin_ClearMarks();
+  const PackedWeekTime monday0001 = 1u << 24 | 0u << 16 | 1u << 8;
+  ASSERT_EQ(0, Ewin_SetMark(7, 16390, 16392, monday0001, u"Bridge", 0));
+  Clk_Reset();
+  g_simClock.second = 50;
+  const std::wstring name = L"alarm.nt3";
+  for (size_t i = 0; i <= name.size(); ++i) LayoutFileName[i] = i < name.size() ? wch(name[i]) : 0;
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  Ewin_ClearMarks();
+  Clk_Reset();
+  Grid_Clear();
+
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q alarm.nt3"));
+  ASSERT_NE(nullptr, WaitView(p));
+  HWND box = nullptr;
+  WaitFor(60000, [&] {
+    for (HWND w : Windows(p, L"#32770"))
+      if (Contains(ChildTexts(w), L"Alarm of position mark 7 Bridge")) box = w;
+    return box != nullptr;
+  });
+  ASSERT_NE(nullptr, box) << "no alarm";
+  WaitFor(1000, [] { return false; });
+  Shot("editor_mark_alarm");
+  ASSERT_TRUE(Press(box, IDOK));
   CloseProgram(p);
 }

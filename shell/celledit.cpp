@@ -1,0 +1,502 @@
+#include "shell/celledit.h"
+
+#include "model/cellcode.h"
+#include "model/dep.h"
+#include "model/dwx.h"
+#include "model/grid.h"
+#include "model/hst.h"
+#include "model/infp.h"
+#include "model/lfst.h"
+#include "model/line.h"
+#include "model/logp.h"
+#include "model/mcs.h"
+#include "model/prlb.h"
+#include "model/rngp.h"
+#include "model/tp.h"
+#include "model/txt.h"
+#include "operation/pts.h"
+#include "operation/sig.h"
+#include "operation/sigeval.h"
+#include "operation/snd.h"
+#include "operation/trn.h"
+#include "operation/trnres.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/cursor.h"
+#include "render/gfx.h"
+#include "render/map.h"
+#include "shell/ewin.h"
+#include "shell/palette.h"
+#include "shell/vwin.h"
+
+namespace {
+
+// Answers of a question box.
+enum { ANSWER_YES = 3, ANSWER_NO = 4, ANSWER_RELEASE = 120 };
+
+int IsTurnout(u32 c) { return Pts_ShapeClass(c, nullptr, nullptr) != 0; }
+int IsShunting(u32 c) { return Rp_IsCode(c, nullptr, nullptr); }
+int IsTimetable(u32 c) { return Tp_IsCode(c, nullptr, nullptr); }
+int IsDwx(u32 c) { return Dwx_IsCode(c, nullptr, nullptr); }
+int IsSignal(u32 c) { return c < CELL_ELEMENT_END && Sig_ShapeTypeRange(c, nullptr, nullptr) != 0; }
+int IsStop(u32 c) { return Hst_IsCode(c, nullptr, nullptr); }
+int IsLfst(u32 c) { return Lfst_IsCode(c, nullptr, nullptr); }
+int IsUserSymbol(u32 c) { return c >= 55552 && c <= 65451; }
+int IsCrossing(u32 c) { return Ewin_IsCodeClass216(c) != 0; }
+int IsBuffer(u32 c) { return Prell_IsCode(c, nullptr, nullptr); }
+int IsSound(u32 c) { return Snd_IsSoundElement(c, nullptr); }
+
+void DeleteTurnout(i32 x, i32 y, i32 level, u32 old) {
+  // The controllers a cell of each turnout class carries, by branch.
+  switch (Pts_ShapeClass(old, nullptr, nullptr)) {
+    case 1:
+    case 2: Pts_DeleteAt(x, y, level, 0); break;
+    case 4:
+      Pts_DeleteAt(x, y, level, 3);
+      Pts_DeleteAt(x, y, level, 4);
+      [[fallthrough]];
+    case 3:
+    case 5:
+      Pts_DeleteAt(x, y, level, 1);
+      Pts_DeleteAt(x, y, level, 2);
+      break;
+  }
+}
+void DeleteShunting(i32 x, i32 y, i32 level, u32) { Rp_Delete(x, y, level); }
+void DeleteTimetable(i32 x, i32 y, i32 level, u32) { Tp_Delete(x, y, level); }
+void DeleteDwx(i32 x, i32 y, i32 level, u32) { Dwx_Delete(x, y, level); }
+// No element record may stay behind without its signal code.
+void DeleteSignal(i32 x, i32 y, i32 level, u32) { Sig_DeleteElementAt(x, y, level); }
+void DeleteStop(i32 x, i32 y, i32 level, u32) { Hst_Delete(x, y, level); }
+void DeleteLfst(i32 x, i32 y, i32 level, u32) { Lfst_Delete(x, y, level); }
+void DeleteBuffer(i32 x, i32 y, i32 level, u32) { Prell_Delete(x, y, level); }
+void DeleteSound(i32 x, i32 y, i32 level, u32) { Snd_DeletePointAt(x, y, level); }
+
+// How the result of a kind's place dialog is read.
+enum { STOP_ON_0 = 1, STOP_ON_1 = 2, TURNOUT_RESULT = 3 };
+
+struct KindRow {
+  int (*is)(u32 code);
+  u16 askMessage, askText;  // the overwrite question; 0 none
+  void (*remove)(i32 x, i32 y, i32 level, u32 old);
+  int placeRule;
+};
+// In the cell action's order (EwinKind). Depot places are recognised by
+// their cell as well (Ewin_KindOfCode).
+const KindRow kKinds[EWIN_KIND_GENERIC] = {
+    {IsTurnout, 523, 2306, DeleteTurnout, TURNOUT_RESULT},
+    {IsShunting, 524, 2307, DeleteShunting, STOP_ON_1},
+    {IsTimetable, 521, 2304, DeleteTimetable, STOP_ON_1},
+    {IsDwx, 522, 2305, DeleteDwx, STOP_ON_1},
+    {IsSignal, 528, 2303, DeleteSignal, STOP_ON_1},
+    {IsStop, 525, 2308, DeleteStop, STOP_ON_0},
+    {Ewin_IsCodeClass136, 0, 0, nullptr, 0},
+    {IsLfst, 526, 2309, DeleteLfst, STOP_ON_0},
+    {IsUserSymbol, 0, 0, nullptr, 0},
+    {IsCrossing, 0, 0, nullptr, 0},
+    {IsBuffer, 527, 2310, DeleteBuffer, STOP_ON_0},
+    {IsSound, 529, 2311, DeleteSound, STOP_ON_0},
+};
+// The overwrite questions are asked in this order of kinds.
+const u8 kQuestionOrder[] = {EWIN_KIND_SIGNAL, EWIN_KIND_TIMETABLE, EWIN_KIND_DWX,   EWIN_KIND_TURNOUT, EWIN_KIND_SHUNTING,
+                             EWIN_KIND_STOP,   EWIN_KIND_LFST,      EWIN_KIND_BUFFER, EWIN_KIND_SOUND};
+
+EwinCellDialog g_cellDialogs[EWIN_KIND_COUNT];
+EwinPlaceDialog g_placeDialogs[EWIN_KIND_COUNT];
+u32 g_bauform[EWIN_KIND_GENERIC];
+
+int ActiveView(void) {
+  const int v = g_activeViewSlot;
+  return v >= 0 && v < MAP_VIEWS && g_mapViews[v].window ? v : -1;
+}
+
+int NoDialog(void) {
+  Msg_WarnId(EWIN_MSG_NO_DIALOG, EWIN_TEXT_NO_DIALOG);
+  return 0;
+}
+
+// The kind's cell dialog, or the box that says it is not there yet.
+int RunCellDialog(int kind, i32 x, i32 y, i32 level, u32 code, const i32* args) {
+  if (!g_cellDialogs[kind]) return NoDialog();
+  return g_cellDialogs[kind](x, y, level, code, args);
+}
+
+}  // namespace
+
+int Ewin_RegisterKindDialogs(int kind, EwinCellDialog cell, EwinPlaceDialog place) {
+  if (kind < 0 || kind >= EWIN_KIND_COUNT) return 1;
+  g_cellDialogs[kind] = cell;
+  g_placeDialogs[kind] = place;
+  return 0;
+}
+
+int Ewin_KindOfCode(u32 code, i32 x, i32 y, i32 level) {
+  code = Cell_Normalised(code);
+  if (Cell_IsEmpty(code) || Cell_IsTrainMarker(code)) return EWIN_KIND_GENERIC;
+  for (int k = 0; k < EWIN_KIND_GENERIC; ++k) {
+    if (!kKinds[k].is(code)) continue;
+    if (k == EWIN_KIND_DEPOT && !Dep_FindAtPosition(x, y, level, nullptr)) continue;
+    return k;
+  }
+  return EWIN_KIND_GENERIC;
+}
+
+// ---------------------------------------------------------------- cells
+
+static int InGrid(i32 x, i32 y, i32 level) { return x >= 0 && x <= 32767 && y >= 0 && y <= 32767 && level >= -4 && level <= 0; }
+
+int Ewin_WriteCell(i32 x, i32 y, i32 level, int redraw, u32 code) {
+  if (code == CELL_EMPTY) return 1;
+  if (!InGrid(x, y, level) || !Grid_SetCell(x, y, level, CellCode(code))) return 0;
+  if (redraw) Ewin_RedrawAround(x, y, level);
+  Ewin_SetModified();
+  Grid_UpdateExtent(GRID_EXTENT_GROW, x, y, level);
+  return 1;
+}
+
+void Ewin_ClearCell(i32 x, i32 y, i32 level, int redraw) {
+  if (Grid_IsEmpty() || !InGrid(x, y, level)) return;
+  i32 minX, minY, minLevel, maxLevel, maxY, maxX;
+  const int noExtent = Grid_GetExtent(&minX, &minY, &minLevel, 0, &maxLevel, &maxY, &maxX);
+  Mcs_RemoveAt(x, y, level);
+  Grid_ClearCell(x, y, level);
+  if (noExtent || x <= minX || x >= maxX || y <= minY || y >= maxY || level <= minLevel || level >= maxLevel) {
+    Cur_SetState(CUR_WAIT_BEGIN);
+    Grid_UpdateExtent(0, 0, 0, 0);
+    Cur_SetState(CUR_WAIT_END);
+  }
+  if (redraw) Ewin_RedrawAround(x, y, level);
+  Ewin_SetModified();
+}
+
+void Ewin_RedrawAround(i32 x, i32 y, i32 level) {
+  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
+  // A picture may reach up to six cells above its own and into the columns
+  // beside it.
+  for (i32 dy = 1; dy <= 6 && y - dy >= 0; ++dy) Map_RedrawCell(x, y - dy, level, MAP_REDRAW_PICTURE);
+  if (y < 32767) Map_RedrawCell(x, y + 1, level, MAP_REDRAW_PICTURE);
+  for (i32 dx = -1; dx <= 1; dx += 2) {
+    if (x + dx < 0 || x + dx > 32767) continue;
+    for (i32 dy = 0; dy <= 6 && y - dy >= 0; ++dy) Map_RedrawCell(x + dx, y - dy, level, MAP_REDRAW_PICTURE);
+  }
+}
+
+// ---------------------------------------------------------------- placement
+
+// The kind of a code among those with objects, -1 for none.
+static int ObjectKind(u32 code, i32 x, i32 y, i32 level) {
+  const int k = Ewin_KindOfCode(code, x, y, level);
+  return k < EWIN_KIND_GENERIC && kKinds[k].remove ? k : -1;
+}
+
+// Step 5: the dialog a new element of a kind needs. 1 stops the placement.
+static int NewElementDialog(int kind, i32 x, i32 y, i32 level, u32* code, u32 old) {
+  if (kind < 0 || !g_placeDialogs[kind]) return 0;
+  const int r = g_placeDialogs[kind](x, y, level, *code, old);
+  switch (kKinds[kind].placeRule) {
+    case STOP_ON_0: return r == 0;
+    case STOP_ON_1: return r == 1;
+    case TURNOUT_RESULT: {
+      const int simple = Pts_ShapeClass(*code, nullptr, nullptr) <= 2;
+      if (r == (simple ? 1 : 0)) return 1;
+      if (r == (simple ? 0 : 1)) *code = CELL_EMPTY;
+      return 0;
+    }
+  }
+  return 0;
+}
+
+int Ewin_PlaceCode(i32 x, i32 y, i32 level, u32 code) {
+  if (!InGrid(x, y, level)) return EWIN_PLACE_FAILED;
+  const u32 old = Grid_GetCell(x, y, level);
+  if (Cell_IsTrainMarker(old) && !Ewin_GetPlaceOverTrains()) {
+    Snd_RequestEvent0();
+    return EWIN_PLACE_TRAIN;
+  }
+  if (Cell_IsReserved(old)) {
+    Msg_ErrorId(502, 2100);
+    return EWIN_PLACE_PROTECTED;
+  }
+  if (Ewin_IsCodeClass136(old) && Dep_FindAtPosition(x, y, level, nullptr)) {
+    if (!Ewin_IsCodeClass136(code)) {
+      Msg_ErrorId(501, 2107);
+      return EWIN_PLACE_DEPOT;
+    }
+    if (!g_placeDialogs[EWIN_KIND_DEPOT]) return NoDialog(), EWIN_PLACE_DEPOT;
+    if (g_placeDialogs[EWIN_KIND_DEPOT](x, y, level, code, old) == 0) return EWIN_PLACE_DEPOT;
+  }
+  const int oldKind = ObjectKind(old, x, y, level);
+  int newKind = ObjectKind(code, x, y, level);
+  if (Ewin_WarnOverwrite(0) == 1 && oldKind >= 0 && oldKind != newKind)
+    for (u8 k : kQuestionOrder)
+      if (k == oldKind && Msg_Ask(kKinds[k].askMessage, Lng_GetText(kKinds[k].askText), 0) != ANSWER_YES)
+        return EWIN_PLACE_DECLINED;
+  if (NewElementDialog(newKind, x, y, level, &code, old)) return EWIN_PLACE_DIALOG;
+  newKind = ObjectKind(code, x, y, level);
+  if (oldKind >= 0 && oldKind != newKind) kKinds[oldKind].remove(x, y, level, old);
+  if (Ewin_IsCodeClass216(old) && !Ewin_IsCodeClass216(code) && level != -4 &&
+      Ewin_IsCodeClass184(Grid_GetCell(x, y, level - 1)))
+    Ewin_ClearCell(x, y, level - 1, 0);
+  Mcs_RemoveAt(x, y, level);
+  u32 placed = code;
+  if (code != CELL_EMPTY) {
+    if (code != old && !Ewin_WriteCell(x, y, level, 0, code)) {
+      Msg_ErrorId(509, 2106);
+      return EWIN_PLACE_FAILED;
+    }
+    if (Ewin_IsCodeClass216(code) && level != -4) {
+      const u32 below = Grid_GetCell(x, y, level - 1);
+      const u32 partner = Ewin_PartnerCode184(code);
+      if ((below == CELL_EMPTY || Ewin_IsCodeClass184(below)) && partner != CELL_EMPTY)
+        Ewin_WriteCell(x, y, level - 1, 1, partner);
+    }
+    Mcs_PlaceAt(x, y, level, code);
+  } else if (code != old) {
+    Ewin_ClearCell(x, y, level, 1);
+    placed = old;
+  }
+  if (IsSignal(placed))
+    Sig_RefreshAspectAt(x, y, level);
+  else
+    Ewin_RedrawAround(x, y, level);
+  return EWIN_PLACED;
+}
+
+// The slot's code at the active view's cursor, the cursor moved on after.
+static void PlaceSlot(int slot, int advance) {
+  const int v = ActiveView();
+  if (v < 0) return;
+  const MapView& m = g_mapViews[v];
+  const u32 code = Ewin_SlotCode(-1, -1, slot);
+  if (Ewin_PlaceCode(m.cursorX, m.cursorY, m.level, code) != EWIN_PLACED || !advance) return;
+  const int dir = Ewin_AdvanceDirection(code);
+  const int dx = (dir & 1) ? 1 : (dir & 2) ? -1 : 0, dy = (dir & 4) ? 1 : (dir & 8) ? -1 : 0;
+  if (dx) Ewin_CursorStep(v, dx, 0);
+  if (dy) Ewin_CursorStep(v, 0, dy);
+}
+
+void Ewin_PlaceTileKey(int ch, int advance) {
+  if (ch >= '0' && ch <= '9') {
+    PlaceSlot(ch - '0', advance);
+    return;
+  }
+  if (ch < ':' || ch > 0xFFFF) return;
+  Ewin_PaletteCommand(int(Chr_Upper(wch(ch))));
+}
+
+void Ewin_PlaceCurrentSlot(void) { PlaceSlot(Ewin_GetPaletteSlot(), 0); }
+
+// ---------------------------------------------------------------- actions
+
+// The protection question of the cell action; 1 when the user released it.
+static int ReleaseProtection(i32 x, i32 y, i32 level, u32 code) {
+  wch text[400];
+  TrainRec* t = Trn_ReservationOwner(x, y, level, -1, 0, 0);
+  if (t) {
+    wch line[64] = {0}, trainText[64] = {0};
+    Lin_GetName(t->Line, line, 0);
+    const i32 n = t->TextLen < 63 ? t->TextLen : 63;
+    for (i32 k = 0; k < n; ++k) trainText[k] = t->Text[k];
+    trainText[n] = 0;
+    Fmt_Print(text, 400, u"%s %s \"%s\"/%i. %s \"%s\"", Lng_GetText(2325), Lng_GetText(2327), line, t->Number,
+              Lng_GetText(2328), trainText);
+  } else {
+    Fmt_Print(text, 400, u"%s %s", Lng_GetText(2325), Lng_GetText(2326));
+  }
+  const int r = Msg_Box(text, Lng_GetText(MSG_TITLE_WARNING), 532, 3);
+  if (r != ANSWER_YES && r != ANSWER_RELEASE) return 0;
+  if (t) {
+    Trn_DropReservation(t);
+    Map_InvalidateViews(MAP_INVALIDATE_VIEWS);
+  } else {
+    Grid_SetCell(x, y, level, CellCode(code));
+    Ewin_RedrawAround(x, y, level);
+  }
+  Ewin_SetModified();
+  return 1;
+}
+
+void Ewin_CellAction(int flags) {
+  const int v = ActiveView();
+  if (v < 0) return;
+  const MapView& m = g_mapViews[v];
+  const i32 x = m.cursorX, y = m.cursorY, level = m.level;
+  if (!InGrid(x, y, level)) return;
+  u32 code = Grid_GetCell(x, y, level);
+  int protectedCell = 0;
+  if (!(flags & 4) && Cell_IsReserved(code)) {
+    code = Cell_WithoutMark(code);
+    if (flags & 1) {
+      ReleaseProtection(x, y, level, code);
+      return;
+    }
+    protectedCell = 1;
+  }
+  if (Cell_IsTrainMarker(code)) {
+    if (flags & 1) {
+      RunCellDialog(EWIN_KIND_TRAIN, x, y, level, code, nullptr);
+      return;
+    }
+    code = Grid_GetCellNorm(x, y, level);
+  }
+  if ((flags == 1 || flags == 5) && Logp_Find(x, y, level)) {
+    const int r = Msg_Box(Lng_GetText(2324), Lng_GetText(MSG_TITLE_WARNING), 531, 3);
+    if (r == ANSWER_YES) {
+      RunCellDialog(EWIN_KIND_LOG_POINT, x, y, level, code, nullptr);
+      return;
+    }
+    if (r != ANSWER_NO) return;
+  }
+  if (flags & 4) return;
+  const int kind = Ewin_KindOfCode(code, x, y, level);
+  if (kind == EWIN_KIND_TURNOUT && protectedCell)
+    Msg_ErrorId(534, 2111);
+  else
+    RunCellDialog(kind, x, y, level, code, nullptr);
+  Ewin_RedrawAround(x, y, level);
+}
+
+void Ewin_EditCellGraphic(void) {
+  const int v = ActiveView();
+  if (v < 0) return;
+  const MapView& m = g_mapViews[v];
+  const i32 x = m.cursorX, y = m.cursorY, level = m.level;
+  if (!InGrid(x, y, level)) return;
+  u32 code = Grid_GetCellNorm(x, y, level);
+  if (Logp_Find(x, y, level))
+    code = (Logp_GetInfo(x, y, level, nullptr, nullptr) & 16) ? 49157 : 49156;
+  else if (Info_Find(x, y, level))
+    code = 49155;
+  if (code == CELL_EMPTY) return;
+  i32 zoom = 1;
+  if (m.mode == MAP_MODE_PICTURE) {
+    const i32 loaded = Gfx_GetZoomSet();
+    zoom = m.scale < loaded ? m.scale : loaded;
+    if (zoom < 1) zoom = 1;
+  }
+  i32 word = 0;
+  const i32 variant = code >= CELL_ELEMENT_END ? Mcs_GetInfo(x, y, level, &word, code) : 0;
+  // code, state, variant, placed symbol's data, zoom
+  const i32 args[5] = {i32(code), 0, variant, word, zoom};
+  RunCellDialog(EWIN_KIND_GRAPHIC, x, y, level, code, args);
+}
+
+int Ewin_FindNextFrom(i32* x, i32* y, i32* level, int flags, const wch* text) {
+  if (Grid_IsEmpty() || !text) return 0;
+  i32 sx = *x, sy = *y, sl = *level - 1;
+  if (sl < -4) {
+    sl = 0;
+    if (++sx > 32767) {
+      sx = 0;
+      if (++sy > 32767) return 0;
+    }
+  }
+  i32 fx, fy, fl;
+  if (Txt_FindNextFrom(sx, sy, sl, flags, 0, text, &fx, &fy, &fl) != 0) return 0;
+  *x = fx;
+  *y = fy;
+  *level = fl;
+  return 1;
+}
+
+// ---------------------------------------------------------------- symbol search
+
+// A code as the symbol search compares it.
+static u32 SearchForm(u32 code, u32 mask) {
+  code = Cell_Normalised(code);
+  if ((mask & 0x4000) && code >= 50452) code &= ~1u;
+  if (mask & 0x8000) {
+    if (code < 16384) code &= 511;
+    else if (code >= 49408 && code <= 50451) code &= 255;
+  }
+  if (!(mask & 0x2000) && Ewin_IsCodeClass216(code) && code < CELL_ELEMENT_END) code = (code & ~511u) | 216;
+  return code;
+}
+
+static int SymbolMatches(i32 x, i32 y, i32 level, u32 mask, const u32 pattern[10]) {
+  const u32 c = SearchForm(Grid_GetCellNorm(x, y, level), mask);
+  if (c == CELL_EMPTY) return 0;
+  for (int k = 0; k < 10; ++k)
+    if ((mask & (1u << k)) && SearchForm(pattern[k], mask) == c) return 1;
+  return 0;
+}
+
+int Ewin_FindSymbolFrom(i32* x, i32* y, i32* level, u32 mask, const u32 pattern[10]) {
+  if (!(mask & 0x3FF) || Grid_IsEmpty()) return 0;
+  i32 minX, minY, minLevel, maxLevel, maxY, maxX;
+  if (Grid_GetExtent(&minX, &minY, &minLevel, 0, &maxLevel, &maxY, &maxX) != 0) return 0;
+  const int oneLevel = (mask & 0x1000) != 0;
+  const i32 top = oneLevel ? *level : maxLevel, bottom = oneLevel ? *level : minLevel;
+  // The starting cell on the levels below the given one first.
+  for (i32 l = *level - 1; !oneLevel && l >= minLevel; --l)
+    if (SymbolMatches(*x, *y, l, mask, pattern)) {
+      *level = l;
+      return 1;
+    }
+  i32 sx = *x + 1, sy = *y;
+  if (sx > maxX) sx = minX, ++sy;
+  if (sy < minY) sy = minY, sx = minX;
+  Msg_InfoOpen(Lng_GetText(2120), nullptr, 8, 1);
+  int found = 0;
+  for (i32 cy = sy; cy <= maxY && !found; ++cy) {
+    wch row[16];
+    Fmt_Print(row, 16, u"%u", u32(cy));
+    Msg_InfoUpdate(row);
+    if (Msg_InfoCancelPressed()) break;
+    for (i32 cx = cy == sy ? (sx < minX ? minX : sx) : minX; cx <= maxX && !found; ++cx)
+      for (i32 l = top; l >= bottom; --l)
+        if (SymbolMatches(cx, cy, l, mask, pattern)) {
+          *x = cx;
+          *y = cy;
+          *level = l;
+          found = 1;
+          break;
+        }
+  }
+  Msg_InfoClose();
+  return found;
+}
+
+// ---------------------------------------------------------------- display styles
+
+// The style range of the kind of a code; 0 for a code of no kind.
+static int StyleRange(u32 code, u32* low, u32* high, int* kind) {
+  code = Cell_Normalised(code);
+  u32 lo = 0, hi = 0;
+  int k = -1;
+  if (Hst_IsCode(code, &lo, &hi)) k = EWIN_KIND_STOP;
+  else if (Tp_IsCode(code, &lo, &hi)) k = EWIN_KIND_TIMETABLE;
+  else if (Dwx_IsCode(code, &lo, &hi)) k = EWIN_KIND_DWX;
+  else if (Rp_IsCode(code, &lo, &hi)) k = EWIN_KIND_SHUNTING;
+  else if (Lfst_IsCode(code, &lo, &hi)) k = EWIN_KIND_LFST;
+  else if (Prell_IsCode(code, &lo, &hi)) k = EWIN_KIND_BUFFER;
+  else if (Snd_IsSoundElement(code, &hi)) k = EWIN_KIND_SOUND, lo = 0;
+  else if (IsSignal(code) && Sig_ShapeTypeRange(code, &lo, &hi)) k = EWIN_KIND_SIGNAL;
+  else if (Pts_ShapeClass(code, &lo, &hi)) k = EWIN_KIND_TURNOUT;
+  if (k < 0) return 0;
+  *low = lo;
+  *high = hi;
+  *kind = k;
+  return 1;
+}
+
+u32 Ewin_BauformRange(u32 code) {
+  u32 lo, hi;
+  int k;
+  return StyleRange(code, &lo, &hi, &k) ? (hi << 16) | (lo & 0xFFFF) : 0;
+}
+
+u32 Ewin_CellBauform(u32 code) {
+  u32 lo, hi;
+  int k;
+  if (!StyleRange(code, &lo, &hi, &k)) return 0;
+  return g_bauform[k] >= lo && g_bauform[k] <= hi ? g_bauform[k] : lo;
+}
+
+void Ewin_SetCellBauform(u32 code, u32 style) {
+  u32 lo, hi;
+  int k;
+  if (StyleRange(code, &lo, &hi, &k)) g_bauform[k] = style;
+}

@@ -1,0 +1,93 @@
+// The mouse in the control panel and in the layout views, the cell context
+// menu, the menu state set when a view's menu opens, the help context of an
+// opened popup and the tooltips of the panel fields.
+//
+// Owns the tile-placement flag (armed by a click on the palette field:
+// every left press in a view then places the palette's current slot) and
+// the cell context menu while it is shown. The rules (which field a point
+// hits, what each field and mouse message does, which context-menu items
+// are grey and how they read, the state of the view menu's items, the
+// popups' help topics) are portable; cmdmouse_win32.cpp shows the menus
+// and registers the tooltips. Main thread.
+#pragma once
+#include "platform/types.h"
+
+// Mouse messages as Windows numbers them; 0 is a move passed on by the
+// edge scrolling.
+enum {
+  CMD_MOUSE_PASSED = 0,
+  CMD_MOUSE_MOVE = 0x200,
+  CMD_MOUSE_LDOWN = 0x201,
+  CMD_MOUSE_LUP = 0x202,
+  CMD_MOUSE_LDOUBLE = 0x203,
+  CMD_MOUSE_RDOWN = 0x204,
+  CMD_MOUSE_RUP = 0x205
+};
+// Key bits of a mouse message.
+enum { CMD_MOUSE_KEY_LEFT = 1, CMD_MOUSE_KEY_CTRL = 8 };
+// Box edge handles of Cur_OnSetCursor.
+enum { CMD_EDGE_LEFT = 2, CMD_EDGE_RIGHT = 3, CMD_EDGE_TOP = 4, CMD_EDGE_BOTTOM = 5 };
+
+// The panel field under a client point of the frame, tried in field order;
+// 41 past the last field.
+int Cmd_PanelFieldAt(i32 x, i32 y);
+// A mouse message on the frame's client (right press and release end tile
+// placement; a left release runs the field's command).
+void Cmd_PanelClick(int message, i32 x, i32 y);
+// A mouse message of the active view at client point x, y.
+void Cmd_MouseInView(int message, i32 x, i32 y, int handle, int keys);
+// The box edge a mouse message acts on: a left press takes the edge under
+// the mouse (hover, 0 none) and keeps it while the button is held; the
+// release lets it go.
+int Cmd_MouseHandle(int message, int hover, int keys);
+// Whether a right release opens the cell context menu: not when its press
+// only ended tile placement.
+int Cmd_RightReleaseOpensMenu(void);
+void Cmd_BeginTilePlacement(void);
+void Cmd_EndTilePlacement(void);
+int Cmd_TilePlacementArmed(void);
+
+// ---------------------------------------------------------------- cell context menu
+enum { CMD_CONTEXT_ITEMS = 15, CMD_CONTEXT_LABEL = 100 };
+struct CmdContextItem {
+  u16 id;
+  u8 grey;
+  wch label[CMD_CONTEXT_LABEL];
+};
+// The items of the cell context menu at the cursor of view slot, in menu
+// order; 0 done, 1 no such view.
+int Cmd_ContextMenuItems(int slot, CmdContextItem items[CMD_CONTEXT_ITEMS]);
+// Shows the menu of the active (else the last) view at its cursor cell;
+// point -1 places it at the cursor cell, else low and high 16 bits are the
+// screen x and y. The chosen command runs.
+void Cmd_CellContextMenu(void* owner, i32 point);
+// The context menu being shown (null none).
+extern void* g_cmdTrackedPopup;
+
+// ---------------------------------------------------------------- view menu
+// One item of the state set when a view's menu opens: enabled or greyed
+// (-1 leaves it), the text (0 leaves it), checked (-1 leaves it).
+struct CmdMenuState {
+  u16 id;
+  i8 enabled;
+  i8 checked;
+  u16 text;
+};
+enum { CMD_MENU_STATES = 40 };
+// The state of the view menu of slot; the number of items written.
+int Cmd_MenuStates(int slot, CmdMenuState states[CMD_MENU_STATES]);
+// The menu-opening message of a window: the states above put into its
+// menu when it is a view.
+void Cmd_InitMenuState(void* window);
+// Every text of the view's menu, then the texts that follow a state.
+void Cmd_SetViewMenuTexts(int slot);
+// The help topic of a menu path (MENU_PATH_*) of the popup table; 0 none.
+u16 Cmd_HelpTopicOfPath(int path);
+// The help topic of an opened popup of a view's menu: 40030 for the cell
+// context menu, else by the table; 0 none.
+u16 Cmd_PopupHelpContext(void* menu, void* popup);
+
+// ---------------------------------------------------------------- tooltips
+const wch* Cmd_PanelTooltipText(int field);
+// 0 done; 1 a registration failed or there is no tooltip window.
+int Cmd_RegisterPanelTooltips(void);
