@@ -34,6 +34,7 @@
 #include "shell/cmd.h"
 #include "shell/file.h"
 #include "shell/ewin.h"
+#include "shell/palette.h"
 #include "shell/menu.h"
 #include "shell/msgbox.h"
 #include "shell/shell_win32.h"
@@ -536,6 +537,7 @@ static void App_OnFrameMoved(void) {
 
 static LRESULT App_OnFramePaint(HWND w) {
   Map_PaintStatusStrip(w);
+  Ewin_DrawPalette(nullptr);
   Clk_RedrawAll(nullptr);
   App_PaintFrameRate();
   for (HWND s : g_panelScroll)

@@ -1,7 +1,9 @@
 #include "shell/cmd.h"
 
 #include "dialogs/depdlg.h"
+#include "dialogs/blddlg.h"
 #include "dialogs/dmsgdlg.h"
+#include "dialogs/paldlg.h"
 
 #include "model/dep.h"
 #include "model/infp.h"
@@ -116,6 +118,8 @@ static int Cmd_Run(int id) {
     case CMD_DISPATCHER_KINDS1: Dmsg_ShowOptions(DMSG_DLG_KINDS1); return 0;
     case CMD_DISPATCHER_KINDS2: Dmsg_ShowOptions(DMSG_DLG_KINDS2); return 0;
     case CMD_DISPATCHER_KINDS3: Dmsg_ShowOptions(DMSG_DLG_KINDS3); return 0;
+    case CMD_REPLACE_GROUND: Bld_CmdReplaceClass(); return 0;
+    case CMD_PALETTE_PICKER: Sym_CmdPicker(); return 0;
   }
   return 1;
 }
@@ -166,7 +170,9 @@ int Cmd_HasOwner(int id) {
     case CMD_DISPATCHER_OPTIONS:
     case CMD_DISPATCHER_KINDS1:
     case CMD_DISPATCHER_KINDS2:
-    case CMD_DISPATCHER_KINDS3: return 1;
+    case CMD_DISPATCHER_KINDS3:
+    case CMD_REPLACE_GROUND:
+    case CMD_PALETTE_PICKER: return 1;
   }
   return 0;
 }

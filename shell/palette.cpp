@@ -452,6 +452,8 @@ int Ewin_SetPalettePage(int group, i32 page, u32 variantMask, int orientation) {
   return 0;
 }
 
+i32 Ewin_PalettePage(int group) { return group >= 0 && group < PAL_GROUPS ? g_pal.page[group] : -1; }
+
 i32 Ewin_PalettePageCount(int group) { return group >= 0 && group < PAL_GROUPS ? kPageCounts[group] : 0; }
 
 u32 Ewin_PageVariants(int group, i32 page) {

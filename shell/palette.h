@@ -71,6 +71,8 @@ void Ewin_DrawPalette(void* dc);
 u32 Ewin_SlotCodeWith(int group, i32 page, int slot, u32 variantMask, int orientation);
 u32 Ewin_PageBaseCode(int group, i32 page, int slot);
 i32 Ewin_PalettePageCount(int group);
+// The current page of a group (-1 for no group).
+i32 Ewin_PalettePage(int group);
 // The variants a page allows (bit 23 none, bit 28 even ones only); 0 for no page.
 u32 Ewin_PageVariants(int group, i32 page);
 // 1 when the bar shows the page's schematic preview with the graphic option.
