@@ -164,6 +164,8 @@ INT_PTR OnCharToItem(HWND dialog, WPARAM wParam) {
 void ShowUserTexts(HWND dialog, int fields) {
   wch set[8] = {0}, place[8] = {0}, file[300], element[300];
   PalDlg_UserSymbolTexts(*g_user.code, set, place, file, element, 300);
+  // A code out of range leaves the fields as the user typed them.
+  if (*g_user.code == 49152) fields = 0;
   g_user.filling = 1;
   if (fields & 1) SetDlgItemTextW(dialog, PAL_USER_SET, reinterpret_cast<const wchar_t*>(set));
   if (fields & 2) SetDlgItemTextW(dialog, PAL_USER_PLACE, reinterpret_cast<const wchar_t*>(place));
