@@ -57,11 +57,14 @@ add_custom_command(
 add_custom_target(gfxdata ALL DEPENDS ${GFXGEN_OUTPUTS})
 add_dependencies(orba_data gfxdata)
 
-# The generator's test needs the drawing library; the test targets are made
-# after this file is read, so the link is added when the folder is done.
+# The generator's test and the palette's (every page offers codes that have
+# pictures) need the drawing library; the test targets are made after this
+# file is read, so the link is added when the folder is done.
 function(gfxgen_link_test)
-  if(TARGET gfxgen_test)
-    target_link_libraries(gfxgen_test PRIVATE gfxgen_art)
-  endif()
+  foreach(t gfxgen_test palette_test)
+    if(TARGET ${t})
+      target_link_libraries(${t} PRIVATE gfxgen_art)
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER CALL gfxgen_link_test)

@@ -21,9 +21,16 @@
 #define IDD_MSG_YESNO 2       // message box: text, Yes, No, Help, Cancel
 #define IDC_MSG_TEXT 190      // the static text of both message boxes
 #define IDC_HELP_BUTTON 100   // the Help button of every dialog
+#define IDD_PAL_USER_SYMBOL 5  // a user symbol's set and place, its file names, picture; info, picture code
+#define IDD_PAL_CELL 6         // a cell's code and picture with its heading; info, picture code
+#define IDD_PAL_TUNNEL 7       // the tunnel-portal styles: radios 400..407 in two columns; info
+#define IDD_PAL_JUNCTION 8     // the variants of a junction or curve: radios 400..407 in two columns
+#define IDD_PAL_EMPTY 9        // the three empty codes: radios 400..402; info
+#define IDD_PAL_PICKER 12      // the palette pages: list 106, name 191, variant buttons 120..134, box 470
 #define IDD_DEP_PLACE 63      // a depot place's properties: reference, names, waiting time, condition, lists
 #define IDD_DEP_LIST 68       // the depot places: caption, column heads, list 106
 #define IDD_DEP_REF_ERROR 69  // a bad place reference: text, a button (120) that opens the depot list
+#define IDD_BLD_REPLACE 88    // replace track: from radios 400..413, to 420..433, options 440..445
 #define IDD_SHUNT_ASK 120     // a shunting point asks the driving user: text, answers 120..125, Help
 #define IDD_DMSG_LIST 130     // dispatcher messages: the list
 #define IDD_DMSG_OPTIONS 131  // dispatcher messages: when to stop, sound
@@ -175,5 +182,6 @@
 #define CMD_CELL_ELEMENT_CODE 510
 #define CMD_ACTIVATE_FRAME 512  // 512 the frame, 513..518 views 0..5
 #define CMD_ACTIVATE_LAST 518
+#define CMD_PALETTE_PICKER 519  // the tile palette's page picker (no menu item)
 #define CMD_FIRST 256
-#define CMD_LAST 518
+#define CMD_LAST 519

@@ -36,6 +36,7 @@
 #include "shell/cmdmouse.h"
 #include "shell/file.h"
 #include "shell/ewin.h"
+#include "shell/palette.h"
 #include "shell/menu.h"
 #include "shell/msgbox.h"
 #include "shell/shell_win32.h"
@@ -545,6 +546,7 @@ static LRESULT App_OnPanelMouse(UINT message, LPARAM at) {
 
 static LRESULT App_OnFramePaint(HWND w) {
   Map_PaintStatusStrip(w);
+  Ewin_DrawPalette(nullptr);
   Clk_RedrawAll(nullptr);
   App_PaintFrameRate();
   Ewin_ShowCoordinates(nullptr);

@@ -26,8 +26,10 @@
 #include "render/ovw.h"
 #include "render/pal.h"
 #include "shell/app.h"
+#include "shell/bld.h"
 #include "shell/file.h"
 #include "shell/menu.h"
+#include "shell/palette.h"
 #include "shell/userfiles.h"
 #include "shell/vwin.h"
 
@@ -797,6 +799,92 @@ CFG_READ(Cfg_ReadH) {
   Cfg_Keep(g_cfgKeyName, v);
   return 0;
 }
+// The tile palette: group, page, variant mask and orientation (N), what the
+// bar's name field shows (F), the tunnel-portal style (BauformTunn).
+CFG_READ(Cfg_ReadN) {
+  if (!v) return 0;
+  int n = 1;
+  for (const wch* p = v; *p; ++p)
+    if (*p == u',') ++n;
+  wch part[4][40] = {};
+  if (n == 4)
+    for (int f = 0, k = 0; *v; ++v) {
+      if (*v == u',') {
+        ++f;
+        k = 0;
+      } else if (k < 39) {
+        part[f][k++] = *v;
+      }
+    }
+  if (n == 1) return Ewin_SetPalettePage(0, 0, 1, 0) ? 3 : 0;
+  if (n != 4) return 3;
+  i32 group, page;
+  u32 mask;
+  if (!Cfg_Int(part[0], &group) || !Cfg_Int(part[1], &page) || !Cfg_Hex(part[2], &mask) || page < 0) return 3;
+  if (Ewin_SetPalettePage(group, page, mask, part[3][0] == u'S') == 0) return 0;
+  Ewin_SetPalettePage(0, 0, 1, 0);
+  return 3;
+}
+CFG_WRITE(Cfg_WriteN) {
+  i32 page;
+  u32 mask;
+  int flag;
+  const int group = Ewin_GetPaletteState(&page, &mask, &flag);
+  CFG_OUT(u"%u,%u,%X,%c", u32(group), u32(page), mask, flag ? u'S' : u'k');
+}
+CFG_READ(Cfg_ReadF) {
+  if (!v) return 0;
+  if (v[0] != u'G' && v[0] != u'T') return 3;
+  Ewin_SetPaletteOption(v[0] == u'G' ? 1 : 0);
+  return 0;
+}
+CFG_WRITE(Cfg_WriteF) { CFG_OUT(u"%s", Ewin_GetPaletteOption() ? u"Graph" : u"Text"); }
+CFG_READ(Cfg_ReadBauformTunn) {
+  i32 n;
+  if (!v) return 0;
+  return Cfg_Int(v, &n) && Ewin_SetTunnelStyle(n) == 0 ? 0 : 3;
+}
+CFG_WRITE(Cfg_WriteBauformTunn) { CFG_OUT(u"%i", Ewin_GetTunnelStyle()); }
+
+// The build commands' remembered parameters: the track line's width, type
+// and continue flag; the area scatter's weights, extent, amount, patch size
+// and typed area.
+CFG_READ(Cfg_ReadBauStrecke) {
+  i32 n[4];
+  if (!v) return 0;
+  if (Cfg_Ints(v, n, 4) != 3) return 3;
+  BuildParams p;
+  Bld_GetBuildParams(&p);
+  p.lineWidth = n[0];
+  p.lineType = n[1];
+  p.lineContinue = n[2];
+  return Bld_SetBuildParams(&p) ? 3 : 0;
+}
+CFG_WRITE(Cfg_WriteBauStrecke) {
+  BuildParams p;
+  Bld_GetBuildParams(&p);
+  CFG_OUT(u"%i,%i,%i", p.lineWidth, p.lineType, p.lineContinue);
+}
+CFG_READ(Cfg_ReadBauFlaeche) {
+  i32 n[14];
+  if (!v) return 0;
+  if (Cfg_Ints(v, n, 14) != 13) return 3;
+  BuildParams p;
+  Bld_GetBuildParams(&p);
+  for (int i = 0; i < 5; ++i) p.weights[i] = n[i];
+  p.extent = n[5];
+  p.amount = n[6];
+  p.patchWidth = n[7];
+  p.patchHeight = n[8];
+  for (int i = 0; i < 4; ++i) p.area[i] = n[9 + i];
+  return Bld_SetBuildParams(&p) ? 3 : 0;
+}
+CFG_WRITE(Cfg_WriteBauFlaeche) {
+  BuildParams p;
+  Bld_GetBuildParams(&p);
+  CFG_OUT(u"%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i", p.weights[0], p.weights[1], p.weights[2], p.weights[3],
+          p.weights[4], p.extent, p.amount, p.patchWidth, p.patchHeight, p.area[0], p.area[1], p.area[2], p.area[3]);
+}
 
 // Keys kept as text: the value must match a rule before it is kept.
 CFG_READ(Cfg_KeepAny) {
@@ -836,13 +924,6 @@ CFG_READ(Cfg_KeepBau3) {
   Cfg_Keep(g_cfgKeyName, v);
   return 0;
 }
-CFG_READ(Cfg_KeepBau13) {
-  i32 n[16];
-  if (!v) return 0;
-  if (Cfg_Ints(v, n, 16) != 13) return 3;
-  Cfg_Keep(g_cfgKeyName, v);
-  return 0;
-}
 
 static const CfgKey kCfgKeys[] = {
     {"FrameRate", Cfg_ReadFrameRate, Cfg_WriteFrameRate, "0", 0},
@@ -857,8 +938,8 @@ static const CfgKey kCfgKeys[] = {
     {"Q", Cfg_ReadQ, Cfg_WriteQ, "1", 0},
     {"Stat_Opt", Cfg_ReadStatOpt, Cfg_WriteStatOpt, "9FFF", 0},
     {"Stat_Sep", Cfg_ReadStatSep, Cfg_WriteStatSep, " ", 0},
-    {"F", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"N", Cfg_KeepAny, nullptr, nullptr, 0},
+    {"F", Cfg_ReadF, Cfg_WriteF, "Text", 0},
+    {"N", Cfg_ReadN, Cfg_WriteN, "0", 0},
     {"Pfad_nt3", Cfg_ReadPfadNt3, Cfg_WritePfadNt3, nullptr, 0},
     {"Pfad_pcx", Cfg_ReadPfadPcx, Cfg_WritePfadPcx, nullptr, 0},
     {"Pfad_dat", Cfg_ReadPfadDat, Cfg_WritePfadDat, nullptr, 0},
@@ -912,8 +993,8 @@ static const CfgKey kCfgKeys[] = {
     {"Anima", Cfg_ReadAnima, Cfg_WriteAnima, nullptr, 0},
     {"WarnUeb", Cfg_KeepAny, nullptr, nullptr, 0},
     {"WarnDatN", Cfg_ReadWarnDatN, Cfg_WriteWarnDatN, "J", 0},
-    {"BauStrecke", Cfg_KeepBau3, nullptr, nullptr, 0},
-    {"BauFlaeche", Cfg_KeepBau13, nullptr, nullptr, 0},
+    {"BauStrecke", Cfg_ReadBauStrecke, Cfg_WriteBauStrecke, nullptr, 0},
+    {"BauFlaeche", Cfg_ReadBauFlaeche, Cfg_WriteBauFlaeche, nullptr, 0},
     {"StrUmb", Cfg_KeepBau3, nullptr, nullptr, 0},
     {"MarkZOpt", Cfg_KeepAny, nullptr, nullptr, 0},
     {"EinzelGZG", Cfg_ReadEinzelGzg, Cfg_WriteEinzelGzg, "E", 0},
@@ -926,7 +1007,7 @@ static const CfgKey kCfgKeys[] = {
     {"BauformDwx", Cfg_KeepInt, nullptr, nullptr, 0},
     {"BauformTp", Cfg_KeepInt, nullptr, nullptr, 0},
     {"BauformWei", Cfg_KeepInt, nullptr, nullptr, 0},
-    {"BauformTunn", Cfg_KeepInt, nullptr, nullptr, 0},
+    {"BauformTunn", Cfg_ReadBauformTunn, Cfg_WriteBauformTunn, "1", 0},
     {"BauformHSig", Cfg_KeepInt, nullptr, nullptr, 0},
     {"BauformVSig", Cfg_KeepInt, nullptr, nullptr, 0},
     {"BauformKSig", Cfg_KeepInt, nullptr, nullptr, 0},
@@ -1084,6 +1165,8 @@ void Cfg_SetDefaults(void) {
   File_SetAutoSave(0, 0);
   Menu_RecentAdd(nullptr);
   Cfg_DefaultColours();
+  Bld_ResetParams();
+  Ewin_ResetPalette();
   wch value[40];
   for (const CfgKey& k : kCfgKeys) {
     if (!k.defaultText) continue;

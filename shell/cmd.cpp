@@ -1,7 +1,9 @@
 #include "shell/cmd.h"
 
 #include "dialogs/depdlg.h"
+#include "dialogs/blddlg.h"
 #include "dialogs/dmsgdlg.h"
+#include "dialogs/paldlg.h"
 
 #include "model/dep.h"
 #include "model/infp.h"
@@ -131,6 +133,8 @@ static int Cmd_Run(int id) {
     case CMD_CELL_GRAPHIC_EDITOR: Ewin_EditCellGraphic(); return 0;
     case CMD_CELL_BOX_CORNER1: Cmd_SetBoxCorner(0); return 0;
     case CMD_CELL_BOX_CORNER2: Cmd_SetBoxCorner(1); return 0;
+    case CMD_REPLACE_GROUND: Bld_CmdReplaceClass(); return 0;
+    case CMD_PALETTE_PICKER: Sym_CmdPicker(); return 0;
   }
   return 1;
 }
@@ -188,7 +192,9 @@ int Cmd_HasOwner(int id) {
     case CMD_CELL_TRAIN_ACTION:
     case CMD_CELL_GRAPHIC_EDITOR:
     case CMD_CELL_BOX_CORNER1:
-    case CMD_CELL_BOX_CORNER2: return 1;
+    case CMD_CELL_BOX_CORNER2:
+    case CMD_REPLACE_GROUND:
+    case CMD_PALETTE_PICKER: return 1;
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "dialogs/dfw.h"
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/gfxwarn.h"
+#include "dialogs/paldlg.h"
 #include "dialogs/rpask.h"
 #include "model/dep.h"
 #include "model/depref.h"
@@ -591,6 +592,12 @@ static int Wire_DepotPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
   return Dep_PlaceDialog(x, y, level, newCode);
 }
 
+// The palette's cell dialogs: a user symbol, a tunnel portal or crossing,
+// and every other cell (junction variants, the empty cell, the cell info).
+static int Wire_UserSymbolDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_UserSymbolInfo(x, y, level); }
+static int Wire_CrossingDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_TunnelStyleDialog(x, y, level); }
+static int Wire_CellInfoDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_CellInfoDialog(x, y, level); }
+
 // The alarm of a position mark shows its text as a message; the position
 // marks dialog it may lead to is not in this build.
 static int Wire_ShowMarkAlarm(const wch* text) {
@@ -604,6 +611,9 @@ static void Wire_OpenViewForAlarm(void) {
 // The dialogs of the cell kinds that exist, and what a mark's alarm shows.
 static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_DEPOT, Wire_DepotCellDialog, Wire_DepotPlaceDialog);
+  Ewin_RegisterKindDialogs(EWIN_KIND_USER_SYMBOL, Wire_UserSymbolDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_CROSSING, Wire_CrossingDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_GENERIC, Wire_CellInfoDialog, nullptr);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, nullptr, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
 }

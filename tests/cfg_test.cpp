@@ -22,7 +22,9 @@
 #include "resources/resid.h"
 #include "shell/cfg.h"
 #include "shell/file.h"
+#include "shell/bld.h"
 #include "shell/menu.h"
+#include "shell/palette.h"
 #include "shell/vwin.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
@@ -189,6 +191,85 @@ TEST_F(CfgTest, WrittenSettingsReadBack) {
   // Written again unchanged.
   ASSERT_EQ(0, Cfg_WriteSettings());
   EXPECT_EQ(written.substr(written.find("[ORBA")), FileText().substr(FileText().find("[ORBA")));
+}
+
+// The tile palette's keys (N, F, BauformTunn) and the build parameters
+// (BauStrecke, BauFlaeche): what a value gives, what is refused, and that
+// each setting is written so that it reads back.
+TEST_F(CfgTest, PaletteAndBuildKeys) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int result;
+    int group;
+    i32 page;
+    u32 mask;
+    int flag, option, tunnel;
+  } cases[] = {
+      {"four fields", "[ORBA_385]\nN=2,5,4,S\nF=Graph\nBauformTunn=-3\n", 0, 2, 5, 4, 1, 1, -3},
+      {"flag k", "[ORBA_385]\nN=0,14,4000,k\nF=Text\n", 0, 0, 14, 0x4000, 0, 0, 1},
+      {"one field gives the defaults", "[ORBA_385]\nN=3\n", 0, 0, 0, 1, 0, 0, 1},
+      {"two fields are an error", "[ORBA_385]\nN=1,2\n", 3, 0, 0, 1, 0, 0, 1},
+      {"five fields are an error", "[ORBA_385]\nN=1,2,1,k,9\n", 3, 0, 0, 1, 0, 0, 1},
+      {"refused mask falls back to the defaults", "[ORBA_385]\nN=1,2,3,S\n", 3, 0, 0, 1, 0, 0, 1},
+      {"refused page falls back to the defaults", "[ORBA_385]\nN=1,4,1,S\n", 3, 0, 0, 1, 0, 0, 1},
+      {"not a number", "[ORBA_385]\nN=x,0,1,k\n", 3, 0, 0, 1, 0, 0, 1},
+      {"bar option of another word", "[ORBA_385]\nF=Both\n", 3, 0, 0, 1, 0, 0, 1},
+      {"tunnel style out of range", "[ORBA_385]\nBauformTunn=5\n", 3, 0, 0, 1, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    Cfg_SetDefaults();
+    EXPECT_EQ(c.result, Read(c.text)) << c.what;
+    i32 page;
+    u32 mask;
+    int flag;
+    EXPECT_EQ(c.group, Ewin_GetPaletteState(&page, &mask, &flag)) << c.what;
+    EXPECT_EQ(c.page, page) << c.what;
+    EXPECT_EQ(c.mask, mask) << c.what;
+    EXPECT_EQ(c.flag, flag) << c.what;
+    EXPECT_EQ(c.option, Ewin_GetPaletteOption()) << c.what;
+    EXPECT_EQ(c.tunnel, Ewin_GetTunnelStyle()) << c.what;
+  }
+  // The build parameters: counts and ranges.
+  Cfg_SetDefaults();
+  EXPECT_EQ(3, Read("[ORBA_385]\nBauStrecke=3,30,1\n"));
+  EXPECT_EQ(3, Read("[ORBA_385]\nBauStrecke=3,3\n"));
+  EXPECT_EQ(3, Read("[ORBA_385]\nBauFlaeche=1,2,3,4,5,6,7,20,20,0,0,100\n"));
+  EXPECT_EQ(3, Read("[ORBA_385]\nBauFlaeche=1,2,3,4,5,6,7,20,20,50,0,40,100\n"));
+  BuildParams p;
+  Bld_GetBuildParams(&p);
+  EXPECT_EQ(3, p.lineWidth);  // the values before the bad one are stored
+  EXPECT_EQ(1, p.lineType);
+  // Written and read back.
+  ASSERT_EQ(0, Read("[ORBA_385]\nN=1,3,10,S\nF=Graph\nBauformTunn=4\nBauStrecke=9,25,0\n"
+                    "BauFlaeche=0,64,3,4,5,10,5000,15,30,1,2,32768,32000\n"));
+  ASSERT_EQ(0, Cfg_WriteSettings());
+  const std::string written = FileText();
+  EXPECT_NE(std::string::npos, written.find("\r\nN=1,3,10,S\r\n"));
+  EXPECT_NE(std::string::npos, written.find("\r\nF=Graph\r\n"));
+  EXPECT_NE(std::string::npos, written.find("\r\nBauStrecke=9,25,0\r\n"));
+  EXPECT_NE(std::string::npos, written.find("\r\nBauFlaeche=0,64,3,4,5,10,5000,15,30,1,2,32768,32000\r\n"));
+  Cfg_SetDefaults();
+  Bld_GetBuildParams(&p);
+  EXPECT_EQ(1, p.lineWidth);
+  ASSERT_EQ(0, Cfg_ReadSettings(nullptr)) << U8(Cfg_BadKeys());
+  i32 page;
+  u32 mask;
+  int flag;
+  EXPECT_EQ(1, Ewin_GetPaletteState(&page, &mask, &flag));
+  EXPECT_EQ(3, page);
+  EXPECT_EQ(16u, mask);
+  EXPECT_EQ(1, flag);
+  EXPECT_EQ(1, Ewin_GetPaletteOption());
+  EXPECT_EQ(4, Ewin_GetTunnelStyle());
+  Bld_GetBuildParams(&p);
+  EXPECT_EQ(9, p.lineWidth);
+  EXPECT_EQ(25, p.lineType);
+  EXPECT_EQ(0, p.lineContinue);
+  EXPECT_EQ(64, p.weights[1]);
+  EXPECT_EQ(5000, p.amount);
+  EXPECT_EQ(30, p.patchHeight);
+  EXPECT_EQ(32000, p.area[3]);
 }
 
 // The run log's three keys and the animation word: what a value gives,

@@ -1116,6 +1116,28 @@ bool CellChanges(HWND view, POINT centre, const std::vector<unsigned>& before) {
   return WaitFor(10000, [&] { return Differences(before, CellPixels(view, centre)) > 16; });
 }
 
+// ---------------------------------------------------------------- tile palette and build commands
+// A layout of three track cells in a shown marked box and one outside it:
+// class 0 in the first form, class 0 in the second form, class 0 again.
+void WriteTrackLayout(const std::wstring& dir, const wchar_t* name) {
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  const CellCode cells[4] = {1, 512 + 1, 1, 1};
+  const i32 xs[4] = {16384, 16385, 16386, 16390};
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(1, Grid_SetCell(xs[i], 16384, 0, cells[i]));
+  ASSERT_EQ(0, Ewin_SetSelection(16383, 16383, 0, 0, 0, 16385, 16387));
+  Ewin_SelectionShown(EWIN_SEL_SHOW);
+  const std::wstring file = name;
+  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  Ewin_SelectionShown(EWIN_SEL_HIDE);
+  Grid_Clear();
+}
+
 }  // namespace
 
 // Track placed with the keys (a palette slot by its digit) and with the
@@ -1308,4 +1330,63 @@ TEST(Orbasim, APositionMarksAlarmStopsTheRunAndShowsTheMark) {
   Shot("editor_mark_alarm");
   ASSERT_TRUE(Press(box, IDOK));
   CloseProgram(p);
+// The page picker opens from its command and sets the palette to the chosen
+// page (kept in the settings at exit); the replace-track command works on the
+// marked box's cells of the chosen kind and form only.
+TEST(Orbasim, PalettePickerChoosesAPageAndReplaceTrackChangesTheMarkedBox) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  WriteTrackLayout(dir, L"bld.nt3");
+  if (HasFatalFailure()) return;
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP bld.nt3"));
+  HWND view = WaitView(p);
+  ASSERT_NE(nullptr, view);
+  WaitFor(3000, [] { return false; });  // painted whole for the picture
+  Shot("palette_bar_first_page");
+
+  // The picker: every page of groups 0..3 with the start mask; group 2's
+  // page 5 comes after the 38 + 4 pages of groups 0 and 1.
+  PostMessageW(view, WM_COMMAND, 519, 0);
+  HWND d = WaitDialog(p, L"Choose a palette page");
+  ASSERT_NE(nullptr, d);
+  HWND list = GetDlgItem(d, 106);
+  EXPECT_EQ(38 + 4 + 83 + 550, int(SendMessageW(list, LB_GETCOUNT, 0, 0)));
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  WaitFor(1500, [] { return false; });
+  Shot("palette_picker");
+  // A variant button keeps the list open and the list takes the mask.
+  Click(d, 129);  // variant 12: group 0 pages 11..13 and 27 drop out
+  EXPECT_EQ(34 + 4 + 83 + 550, int(SendMessageW(list, LB_GETCOUNT, 0, 0)));
+  Click(d, 121);  // back to variant 0
+  EXPECT_EQ(38 + 4 + 83 + 550, int(SendMessageW(list, LB_GETCOUNT, 0, 0)));
+  SendMessageW(list, LB_SETCURSEL, 38 + 4 + 5, 0);
+  ASSERT_TRUE(Press(d, IDOK));
+  WaitFor(1500, [] { return false; });
+  Shot("palette_bar_group2_page5");
+
+  // Replace class 0 (row 4) by class 1024 (row 5) in the first form only.
+  PostMessageW(view, WM_COMMAND, 316, 0);
+  d = WaitDialog(p, L"Replace track");
+  ASSERT_NE(nullptr, d);
+  Click(d, 404);
+  Click(d, 425);
+  Click(d, 441);
+  WaitFor(1000, [] { return false; });
+  Shot("replace_track");
+  ASSERT_TRUE(Press(d, IDOK));
+  SendMessageW(view, WM_COMMAND, 258, 0);  // save
+  WaitFor(3000, [] { return false; });
+  CloseProgram(p);
+
+  EXPECT_TRUE(Contains(SettingsText(dir), L"\r\nN=2,5,1,k\r\n")) << "the palette page is not kept";
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  ASSERT_EQ(0, Lay_LoadFile(u"bld.nt3"));
+  EXPECT_EQ(1024 + 1, Grid_GetCell(16384, 16384, 0));
+  EXPECT_EQ(512 + 1, Grid_GetCell(16385, 16384, 0));
+  EXPECT_EQ(1024 + 1, Grid_GetCell(16386, 16384, 0));
+  EXPECT_EQ(1, Grid_GetCell(16390, 16384, 0));
+  Grid_Clear();
 }

@@ -1,0 +1,114 @@
+// The tile palette's dialogs: the page picker (template 12, procedure
+// DlgF_GrSymAuswahl), the user symbol dialog (template 5, DlgF_ShowUserSym),
+// and the cell dialogs the cell action opens: the generic cell information
+// (template 6), the junction variant (template 8), the empty cell (template
+// 9) and the tunnel-portal style (template 7). The page list, the picker's
+// variant buttons, the choices of the cell dialogs and the acting on their
+// answers are portable; paldlg_win32 runs the templates. Natively no dialog
+// runs: every one ends as cancelled.
+//
+// Owns the picker's odd-variant box. Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "platform/types.h"
+
+enum {
+  PAL_DLG_USER_SYMBOL = 5,
+  PAL_DLG_CELL = 6,
+  PAL_DLG_TUNNEL = 7,
+  PAL_DLG_JUNCTION = 8,
+  PAL_DLG_EMPTY = 9,
+  PAL_DLG_PICKER = 12
+};
+// Controls: the picker's name field and odd-variant box, the variant buttons
+// 120..134 (PAL_BTN_TURN keeps the mask and turns the orientation), the cell
+// dialogs' info and picture code buttons, their choice radios from 400, the
+// user symbol dialog's set and place fields and its two names.
+enum {
+  PAL_PICKER_NAME = 191,
+  PAL_PICKER_ODD = 470,
+  PAL_BTN_TURN = 120,
+  PAL_BTN_VARIANT_LAST = 134,
+  PAL_BTN_INFO = 103,
+  PAL_BTN_PICTURE_CODE = 120,
+  PAL_CHOICE_FIRST = 400,
+  PAL_USER_SET = 141,
+  PAL_USER_PLACE = 142,
+  PAL_USER_SET_NAME = 192,
+  PAL_USER_FILE_NAME = 193
+};
+
+// ---------------------------------------------------------------- the page picker
+// One item per listed page, SYM_ITEM_UNITS units: the row height (the
+// largest piece picture height of its slots, plus 2), then the symbol
+// string 2, page, group, 0, the key letter (a blank glyph for none), 2, and for each
+// slot 32, 5, the code's low and high half, its style, 1; a zero; blanks;
+// the last unit 0. Groups 0..3 in order: a group 0 page only when it allows
+// the variant mask. Two zero units end the list. The items written; the list
+// is cut where the next item would not fit (units counts the whole buffer).
+enum { SYM_ITEM_UNITS = 68, SYM_LIST_BYTES = 91806, SYM_BLANK_LETTER = 32 };
+i32 Sym_BuildPageList(wch* list, i32 units);
+// The group and page of an item; 1 when the item is null or the end.
+int Sym_ItemPage(const wch* item, int* group, i32* page);
+// The string part of an item (what the list draws) and its row height.
+inline const wch* Sym_ItemString(const wch* item) { return item + 1; }
+inline i32 Sym_ItemHeight(const wch* item) { return i32(item[0]); }
+// The item after start (wrapping, up to start) whose key letter is the
+// typed one (upper-cased); -1 none.
+i32 Sym_FindItemByLetter(const wch* list, i32 count, i32 start, wch typed);
+// The palette goes to the item's group and page with the current mask and
+// flag and the bar is repainted; 1 for no item.
+int Sym_ChooseItem(const wch* item);
+// A variant button (120..134) or the odd-variant box (oddBox: its new
+// state) changes the mask or flag; 1 when the palette changed (the list is
+// then to be built again), 0 for nothing to do.
+int Sym_PickerButton(int control, int oddBox);
+int Sym_PickerOddBox(int checked);
+// The picker's odd-variant box as the picker opens: checked for an odd mask.
+int Sym_PickerOddAtStart(void);
+// The page picker: needs the list buffer (else warning 508, text 8005).
+// The dialog's result (DLG_RESULT_*).
+int Sym_CmdPicker(void);
+
+// ---------------------------------------------------------------- the cell dialogs
+// The junction variants of a code below 16384 (its high bits kept): 8 or 4
+// choices for shapes 0..3, 160..167, 256..263; 3 for the curves 24..31 and
+// 496..511; 0 for any other shape.
+int Pal_JunctionChoices(u32 code, u32 out[8]);
+// The tunnel-portal choices of a class 216 code: 8 or 5; 0 for another code.
+int Pal_TunnelChoices(u32 code, u32 out[8]);
+// The tunnel-portal style of a chosen shape: (t - 216) / 8, or 207 - t below 216.
+int Pal_TunnelStyleOfShape(u32 shape);
+// The empty-cell choices 49152, 49154, 49153 for one of them; else 0.
+int Pal_EmptyChoices(u32 code, u32 out[3]);
+// The heading text and help topic of the generic cell dialog for a code.
+void Pal_CellHeading(u32 code, u32* text, u32* help);
+// The user symbol of set and place, 49152 outside 0..109 and 0..89.
+u32 Pal_UserSymbolCode(i32 set, i32 place);
+
+// Writes a chosen code into the cell (under a train the graphic under it,
+// bit 14 of an element code kept) and marks the layout modified; 1 when the
+// cell could not be written.
+int Pal_WriteCellChoice(i32 x, i32 y, i32 level, u32 code);
+
+// The cell dialogs of the cell action: the user symbol dialog (codes
+// 55552..65451), the generic cell information after the junction variant
+// and empty-cell dialogs, and the tunnel-portal style. The end code of the
+// dialog (DLG_RESULT_*, or the passed-through 103 / 120).
+int Ewin_UserSymbolInfo(i32 x, i32 y, i32 level);
+int Ewin_CellInfoDialog(i32 x, i32 y, i32 level);
+int Ewin_TunnelStyleDialog(i32 x, i32 y, i32 level);
+
+// The texts of the user symbol dialog for a code: set ("%i") and place
+// ("%u") (8 units each, left alone for a code out of range), the set's user
+// graphics file name and the code's element file name (size units each;
+// text 2384 in both out of range, 2383 for a set without a file).
+void PalDlg_UserSymbolTexts(u32 code, wch* set, wch* place, wch* fileName, wch* elementName, int size);
+
+// ---------------------------------------------------------------- the window half
+// Runs a template with DlgF_Einfach (natively DLG_RESULT_CANCEL).
+int PalDlg_Run(u32 templateId, DlgDesc* desc);
+// The picker over the list (count items).
+int PalDlg_RunPicker(DlgDesc* desc, wch* list, i32 count);
+// The user symbol dialog: set and place are the fields' buffers (8 units).
+int PalDlg_RunUserSymbol(DlgDesc* desc, u32* code);

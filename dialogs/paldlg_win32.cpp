@@ -1,0 +1,265 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "dialogs/dfw_win32.h"
+#include "dialogs/paldlg.h"
+#include "platform/str.h"
+#include "render/dc.h"
+#include "render/pal.h"
+#include "render/symstr.h"
+#include "shell/celledit.h"
+#include "shell/palette.h"
+
+namespace {
+
+// The open picker: its page list (owned by Sym_CmdPicker) and item count.
+struct Picker {
+  wch* list;
+  i32 count;
+  i32 units;
+};
+Picker g_picker;
+
+// The open user symbol dialog: the code the fields give.
+struct UserSymbol {
+  u32* code;
+  int filling;  // the fields are being written by the dialog itself
+};
+UserSymbol g_user;
+
+u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
+
+const wch* ItemAt(i32 n) { return n >= 0 && n < g_picker.count ? g_picker.list + n * SYM_ITEM_UNITS : nullptr; }
+
+i32 Selected(HWND dialog) { return i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
+
+void ShowItemName(HWND dialog) {
+  int group;
+  i32 page;
+  wch name[200] = {0};
+  if (!Sym_ItemPage(ItemAt(Selected(dialog)), &group, &page)) {
+    u32 mask;
+    int flag;
+    Ewin_GetPaletteState(nullptr, &mask, &flag);
+    Ewin_PageName(group, page, mask, flag, name, 200);
+  }
+  SetDlgItemTextW(dialog, PAL_PICKER_NAME, reinterpret_cast<const wchar_t*>(name));
+}
+
+void FillList(HWND dialog, i32 select) {
+  HWND list = GetDlgItem(dialog, DLG_ID_LIST);
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  for (i32 i = 0; i < g_picker.count; ++i)
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ItemAt(i)));
+  SendMessageW(list, LB_SETCURSEL, WPARAM(select < g_picker.count ? select : 0), 0);
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  ShowItemName(dialog);
+}
+
+// The item of the palette's current group and page, else the first.
+i32 CurrentItem(void) {
+  i32 page;
+  const int group = Ewin_GetPaletteState(&page, nullptr, nullptr);
+  for (i32 i = 0; i < g_picker.count; ++i) {
+    int g;
+    i32 p;
+    if (!Sym_ItemPage(ItemAt(i), &g, &p) && g == group && p == page) return i;
+  }
+  return 0;
+}
+
+void Rebuild(HWND dialog) {
+  const i32 keep = Selected(dialog);
+  g_picker.count = Sym_BuildPageList(g_picker.list, g_picker.units);
+  FillList(dialog, keep < 0 ? 0 : keep);
+}
+
+void Choose(HWND dialog, i32 n) {
+  if (Sym_ChooseItem(ItemAt(n))) return;
+  Dfw_EndDialog(dialog, DLG_ID_OK);
+}
+
+// A row: the slots' pictures stand on its bottom, the key letter first.
+void DrawItem(const DRAWITEMSTRUCT* di) {
+  if (di->itemID == UINT(-1)) return;
+  if (di->itemAction == ODA_FOCUS) {
+    Dfw_DrawDottedFrame(di->hDC, &di->rcItem);
+    return;
+  }
+  const wch* item = ItemAt(i32(di->itemID));
+  if (!item) return;
+  const wch* s = Sym_ItemString(item);
+  const int selected = (di->itemState & ODS_SELECTED) != 0;
+  const u32 back = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHT) : Colour(18));
+  const u32 ink = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16));
+  const RECT& rc = di->rcItem;
+  const i32 w = rc.right - rc.left, h = rc.bottom - rc.top;
+  if (w <= 0 || h <= 0) return;
+  std::vector<u32> px(size_t(w * h), back);
+  SchBuf buf = {px.data(), w, h};
+  const i32 y = h - SYM_HEIGHT - 1, cells = (w - 4) / SYM_CELL;
+  Map_DrawSymbolString(&buf, 4, y, w - 4, cells, back, ink, ink, s);
+  for (u32& p : px)
+    if (p & 0x80000000u) p = back;
+  Map_BlitToDC(di->hDC, rc.left, rc.top, w, h, &buf);
+  struct Chars {
+    HDC dc;
+    i32 x, y;
+    u32 back, ink;
+  } chars = {di->hDC, rc.left + 4, rc.top + y, back, ink};
+  Map_WalkSymbolString(s, [](void* p, u32 code, i32 cell, i32, int) {
+    const Chars* c = static_cast<const Chars*>(p);
+    if (code > SYM_BLANK) Map_DrawGlyph(c->dc, c->x + cell * SYM_CELL, c->y, c->back, c->ink, code);
+  }, &chars);
+  if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
+}
+
+int OnPickerCommand(HWND dialog, int id, int notify) {
+  if (id == DLG_ID_LIST) {
+    if (notify == LBN_SELCHANGE) ShowItemName(dialog);
+    if (notify == LBN_DBLCLK) Choose(dialog, Selected(dialog));
+    return 1;
+  }
+  if (id == DLG_ID_OK) {
+    if (Selected(dialog) >= 0) Choose(dialog, Selected(dialog));
+    return 1;
+  }
+  if (id >= PAL_BTN_TURN && id <= PAL_BTN_VARIANT_LAST) {
+    if (Sym_PickerButton(id, IsDlgButtonChecked(dialog, PAL_PICKER_ODD) == BST_CHECKED)) Rebuild(dialog);
+    return 1;
+  }
+  if (id == PAL_PICKER_ODD && notify == BN_CLICKED) {
+    if (Sym_PickerOddBox(IsDlgButtonChecked(dialog, PAL_PICKER_ODD) == BST_CHECKED)) Rebuild(dialog);
+    return 1;
+  }
+  return 0;
+}
+
+INT_PTR OnPickerInit(HWND dialog, LPARAM lParam) {
+  const INT_PTR r = Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
+  FillList(dialog, CurrentItem());
+  return r;
+}
+
+INT_PTR OnMeasureItem(LPARAM lParam) {
+  MEASUREITEMSTRUCT* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+  const wch* item = ItemAt(i32(mi->itemID));
+  const i32 h = item ? Sym_ItemHeight(item) : 18;
+  mi->itemHeight = UINT(h < 18 ? 18 : h > 255 ? 255 : h);
+  return TRUE;
+}
+
+INT_PTR OnCharToItem(HWND dialog, WPARAM wParam) {
+  const i32 n = Sym_FindItemByLetter(g_picker.list, g_picker.count, Selected(dialog), wch(LOWORD(wParam)));
+  if (n >= 0) {
+    SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(n), 0);
+    ShowItemName(dialog);
+  }
+  return -2;
+}
+
+// ---------------------------------------------------------------- the user symbol dialog
+void ShowUserTexts(HWND dialog, int fields) {
+  wch set[8] = {0}, place[8] = {0}, file[300], element[300];
+  PalDlg_UserSymbolTexts(*g_user.code, set, place, file, element, 300);
+  // A code out of range leaves the fields as the user typed them.
+  if (*g_user.code == 49152) fields = 0;
+  g_user.filling = 1;
+  if (fields & 1) SetDlgItemTextW(dialog, PAL_USER_SET, reinterpret_cast<const wchar_t*>(set));
+  if (fields & 2) SetDlgItemTextW(dialog, PAL_USER_PLACE, reinterpret_cast<const wchar_t*>(place));
+  g_user.filling = 0;
+  SetDlgItemTextW(dialog, PAL_USER_SET_NAME, reinterpret_cast<const wchar_t*>(file));
+  SetDlgItemTextW(dialog, PAL_USER_FILE_NAME, reinterpret_cast<const wchar_t*>(element));
+  // The picture of the cell image record follows the code.
+  DlgDesc* desc = Dfw_DialogDesc(dialog);
+  u8* image = desc ? Dfw_FindDescType(desc, DLG_CELL_IMAGE) : nullptr;
+  if (wch* s = image ? static_cast<wch*>(Dfw_GetPtr(image, 8)) : nullptr) {
+    const u32 code = *g_user.code;
+    s[0] = code == 49152 ? 4 : 5;
+    s[1] = code == 49152 ? 0 : wch(code & 0xFFFF);
+    s[2] = wch(code >> 16);
+    s[3] = wch(Ewin_CellBauform(code));
+    s[4] = 1;
+    s[5] = 0;
+    Dfw_RepaintDescPictures(dialog, desc);
+  }
+}
+
+// A field that is a number recomputes the code and writes the other field.
+void OnUserField(HWND dialog, int id) {
+  if (g_user.filling) return;
+  wchar_t text[16];
+  GetDlgItemTextW(dialog, id, text, 16);
+  i32 value = 0;
+  const wch* t = reinterpret_cast<const wch*>(text);
+  if (!Str_ToI32(t, &value)) return;
+  wchar_t other[16];
+  GetDlgItemTextW(dialog, id == PAL_USER_SET ? PAL_USER_PLACE : PAL_USER_SET, other, 16);
+  i32 second = 0;
+  Str_ToI32(reinterpret_cast<const wch*>(other), &second);
+  *g_user.code = id == PAL_USER_SET ? Pal_UserSymbolCode(value, second) : Pal_UserSymbolCode(second, value);
+  ShowUserTexts(dialog, id == PAL_USER_SET ? 2 : 1);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK DlgF_GrSymAuswahl(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: return OnPickerInit(dialog, lParam);
+    case WM_MEASUREITEM: return OnMeasureItem(lParam);
+    case WM_DRAWITEM:
+      if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlID != DLG_ID_LIST) break;
+      DrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_CHARTOITEM: return OnCharToItem(dialog, wParam);
+    case WM_COMMAND:
+      if (OnPickerCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
+      break;
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK DlgF_ShowUserSym(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const INT_PTR r = Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
+      SendDlgItemMessageW(dialog, PAL_USER_SET, EM_LIMITTEXT, 3, 0);
+      SendDlgItemMessageW(dialog, PAL_USER_PLACE, EM_LIMITTEXT, 2, 0);
+      ShowUserTexts(dialog, 3);
+      return r;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if ((id == PAL_USER_SET || id == PAL_USER_PLACE) && HIWORD(wParam) == EN_CHANGE) {
+        OnUserField(dialog, id);
+        return TRUE;
+      }
+      // Every end the cell action knows ends the dialog with its code.
+      if (id == 6 || id == 7 || id == 8 || id == 103 || id == 104 || id == 105 || (id >= 120 && id <= 137)) {
+        Dfw_EndDialog(dialog, id);
+        return TRUE;
+      }
+      break;
+    }
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+int PalDlg_Run(u32 templateId, DlgDesc* desc) { return Dfw_RunModal(nullptr, templateId, DlgF_Einfach, desc); }
+
+int PalDlg_RunPicker(DlgDesc* desc, wch* list, i32 count) {
+  g_picker = Picker{list, count, SYM_LIST_BYTES / 2};
+  const int r = Dfw_RunModal(nullptr, PAL_DLG_PICKER, DlgF_GrSymAuswahl, desc);
+  g_picker = Picker{nullptr, 0, 0};
+  return r;
+}
+
+int PalDlg_RunUserSymbol(DlgDesc* desc, u32* code) {
+  g_user = UserSymbol{code, 0};
+  const int r = Dfw_RunModal(nullptr, PAL_DLG_USER_SYMBOL, DlgF_ShowUserSym, desc);
+  g_user = UserSymbol{nullptr, 0};
+  return r;
+}
