@@ -30,8 +30,8 @@ echo "== native tests"
 # test is built and run in this build.
 echo "== thread test (ThreadSanitizer)"
 cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBA_SANITIZE=OFF -DORBA_TSAN=ON >/dev/null
-cmake --build "$root/build/tsan" -j "$jobs" --target overlay_thread_test
-(cd "$root/build/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./overlay_thread_test) || status=1
+cmake --build "$root/build/tsan" -j "$jobs" --target overlay_thread_posix_test
+(cd "$root/build/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./overlay_thread_posix_test) || status=1
 # Every reader of outside data under its fuzz target for a few seconds: the
 # seeds and what earlier runs found must pass (tools/fuzz.sh runs longer).
 echo "== fuzz targets"

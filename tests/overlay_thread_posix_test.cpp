@@ -2,7 +2,8 @@
 // run, joined and deleted under a labelled picture view while a stand-in
 // paint thread takes frames and draws their overlay lists as the real one
 // does. The main thread alone touches the model; built with ThreadSanitizer
-// (tools/test.sh) every access the two threads share is checked.
+// (tools/test.sh) every access the two threads share is checked. Native
+// only: the stand-in window is the recorded drawing calls.
 #include <gtest/gtest.h>
 
 #include <atomic>
