@@ -351,7 +351,8 @@ static void BuildItems(int v, ItemList* out) {
   u32 objects = 0, trains = 0;
   Disp_GetObjectTextMode(&objects, nullptr);
   Disp_GetTrainTextMode(&trains, nullptr);
-  const int passes = Map_OverlayPasses(w->mode, Disp_GetOptTxte(), objects, trains, Disp_GetDisplayPause());
+  int passes = Map_OverlayPasses(w->mode, Disp_GetOptTxte(), objects, trains, Disp_GetDisplayPause());
+  if (!g_gridDir) passes &= MAP_PASS_CURSOR;  // no grid in memory: no cell to visit
   if (passes & MAP_PASS_TEXTS) GridTextItems(v, out);
   if (passes & MAP_PASS_OBJECTS) ObjectInfoItems(v, out);
   if (passes & MAP_PASS_TRAINS) TrainLabelItems(v, out);
