@@ -1,7 +1,5 @@
 #include "model/hst.h"
 
-#include <cstdlib>
-
 #include "model/cellcode.h"
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -16,6 +14,7 @@
 #include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
+#include "platform/tim.h"
 
 enum : u32 { HST_TAG = 0x50545348 };  // "HSTP"
 enum : u16 { HST_TAG_OLD = 0x5348 };  // "HS"
@@ -177,7 +176,8 @@ i32 Hst_MatchTrain(i32 x, i32 y, i32 level, i32* extra, u32 trainFlags, i32 numb
   const u32 n = s->Pairs[0];
   u32 sum = 0;
   for (u32 i = 0; i < n; ++i) sum += s->Pairs[2 + 2 * i];
-  i64 r = sum ? std::rand() % i64(sum) : 0;
+  // The layout's own generator, so that a run repeats from its seed.
+  i64 r = sum ? i64(u32(Rnd_Next(i32(sum > 0x7FFFFFFFu ? 0x7FFFFFFFu : sum)))) : 0;
   for (u32 i = 0; i < n; ++i) {
     r -= s->Pairs[2 + 2 * i];
     if (r < 0) return s->Pairs[1 + 2 * i];
@@ -671,5 +671,6 @@ int Hst_LoadSection(u16 version) {
   u32 count = 0;
   int r = Hst_ReadHead(version, &count);
   for (u32 k = 0; k < count && !r; ++k) r = Hst_ReadStop(version);
+  if (!r) Pobj_ReverseOrder(&s_stops);  // each stop was pushed: the file's order again
   return r;
 }

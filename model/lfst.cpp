@@ -473,6 +473,7 @@ int Lfst_LoadSection(u16 version) {
     if (!mask) mask = 1u << (code & 7);
     if (Lfst_Create(x, y, level, wordCount, words, kind, mask, flags, table[2], table[1], table[0])) return 4;
   }
+  Pobj_ReverseOrder(&s_lfst);  // each point was pushed: the file's order again
   return 0;
 }
 

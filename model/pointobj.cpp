@@ -44,6 +44,27 @@ void Pobj_InsertAfter(PointStore* s, PointHead* after, PointHead* p) {
   ++s->Count;
 }
 
+void Pobj_ReverseOrder(PointStore* s) {
+  PointHead* reversed = nullptr;
+  for (PointHead* p = s->First; p;) {
+    PointHead* next = p->Next;
+    p->Next = reversed;
+    reversed = p;
+    p = next;
+  }
+  s->First = reversed;
+  for (PointHead*& bucket : s->Buckets) {
+    PointHead* back = nullptr;
+    for (PointHead* p = bucket; p;) {
+      PointHead* next = p->BucketNext;
+      p->BucketNext = back;
+      back = p;
+      p = next;
+    }
+    bucket = back;
+  }
+}
+
 void Pobj_Replace(PointStore* s, PointHead* old, PointHead* fresh) {
   for (PointHead** l = &s->First; *l; l = &(*l)->Next)
     if (*l == old) {

@@ -30,6 +30,10 @@ void Pobj_Push(PointStore* s, PointHead* p);
 // and at the head of its bucket; count + 1. Readers that keep the file's
 // order append this way.
 void Pobj_InsertAfter(PointStore* s, PointHead* after, PointHead* p);
+// Reverses the order of the list and of each bucket: a section reader that
+// pushed its records one by one onto an empty store gives them back the
+// order of the file.
+void Pobj_ReverseOrder(PointStore* s);
 // Puts fresh in old's place in the list and in its bucket (same position);
 // old is linked nowhere after it.
 void Pobj_Replace(PointStore* s, PointHead* old, PointHead* fresh);

@@ -248,5 +248,6 @@ int Prell_LoadSection(u16 version) {
           if (Prell_Create(x, y, 0, 0, u32(kind))) return 4;
         }
   }
+  Pobj_ReverseOrder(&s_stops);  // each stop was pushed: the file's order again
   return 0;
 }

@@ -429,15 +429,7 @@ int Snd_LoadSection(u16 version) {
     if (n == 0) p->Flags = flags;  // kept as stored, as the writer will give it back
     Snd_PlacePoint(p);
   }
-  // Reverse into the file's order.
-  PointHead* rev = nullptr;
-  for (PointHead* h = s_points.First; h;) {
-    PointHead* next = h->Next;
-    h->Next = rev;
-    rev = h;
-    h = next;
-  }
-  s_points.First = rev;
+  Pobj_ReverseOrder(&s_points);  // each point was pushed: the file's order again
   return 0;
 }
 

@@ -726,7 +726,9 @@ int TrnList_LoadSection(u16 version) {
     TrnList_SetTrainSounds(t, 0);
     const u32 speed = t->Speed;
     const i32 countdown = t->StepCountdown;
-    TrnList_EnterStateList(t);
+    // Behind the trains read before it: the lists follow the file's order,
+    // so a layout loaded again runs as it ran after the first load.
+    TrnList_EnterStateListAtEnd(t);
     t->Speed = speed;
     t->StepCountdown = countdown;
     TrnList_LinkAfter(last, t);

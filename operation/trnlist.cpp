@@ -343,22 +343,38 @@ u32 TrnList_ListForFlags(u32 flags) {
   return TRN_LIST_MOVING;
 }
 
-void TrnList_LinkState(TrainRec* train) {
+// Links the train into the list its flags choose; the moving, off-track and
+// held lists take it at their head, or at their tail when atEnd.
+static void TrnList_LinkStateAt(TrainRec* train, int atEnd) {
   if (train->StateList != TRN_LIST_NONE) TrnList_UnlinkState(train);
-  switch (TrnList_ListForFlags(train->StateFlags)) {
-    case TRN_LIST_OFF_TRACK: TrnList_PushOffTrack(train); break;
-    case TRN_LIST_HELD: TrnList_PushHeld(train); break;
+  const u32 list = TrnList_ListForFlags(train->StateFlags);
+  switch (list) {
+    case TRN_LIST_OFF_TRACK:
+    case TRN_LIST_HELD:
+      if (atEnd) TrnList_AppendTo(list, train);
+      else TrnList_PushOn(list, train);
+      break;
     case TRN_LIST_STOP_SOUND: TrnList_AddStopSoundWait(train); break;
     case TRN_LIST_STOP: TrnList_AddStop(train); break;
     case TRN_LIST_REVERSE_WAIT: TrnList_AddReverseWait(train); break;
     case TRN_LIST_RETRY: TrnList_AddRetry(train); break;
-    case TRN_LIST_MOVING: TrnList_PushMoving(train); break;
+    case TRN_LIST_MOVING:
+      if (atEnd) TrnList_AppendMoving(train);
+      else TrnList_PushMoving(train);
+      break;
     default: break;
   }
 }
 
+void TrnList_LinkState(TrainRec* train) { TrnList_LinkStateAt(train, 0); }
+
 void TrnList_EnterStateList(TrainRec* train) {
   TrnList_LinkState(train);
+  if (!(train->StateFlags & (TRN_OFF_TRACK | TRN_DEPOT_WAIT))) TrnList_AssignMarker(train);
+}
+
+void TrnList_EnterStateListAtEnd(TrainRec* train) {
+  TrnList_LinkStateAt(train, 1);
   if (!(train->StateFlags & (TRN_OFF_TRACK | TRN_DEPOT_WAIT))) TrnList_AssignMarker(train);
 }
 

@@ -74,6 +74,9 @@ u32 TrnList_ListForFlags(u32 flags);
 void TrnList_LinkState(TrainRec* train);
 // TrnList_LinkState, then, unless 0x2 or 0x1000 is set, a new marker code.
 void TrnList_EnterStateList(TrainRec* train);
+// The same with the train at the tail of the moving, off-track or held list:
+// the layout reader enters its trains in the file's order this way.
+void TrnList_EnterStateListAtEnd(TrainRec* train);
 // Takes the train out of the state list it is in (a count-down list gives
 // its delta to its successor and leaves the remaining wait in WaitLeft; a
 // retry list keeps the train's blocked or depot-wait bits).

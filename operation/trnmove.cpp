@@ -1,7 +1,5 @@
 #include "operation/trnmove.h"
 
-#include <cstdlib>
-
 #include "model/dep.h"
 #include "model/dwx.h"
 #include "model/grid.h"
@@ -29,6 +27,7 @@
 #include "operation/trnrev.h"
 #include "operation/trnstep.h"
 #include "platform/check.h"
+#include "platform/tim.h"
 
 enum : u32 { TRN_TURNED = 0x20, TRN_SIGNAL_NOTICE = 0x80 };
 
@@ -858,7 +857,8 @@ void Trn_MoveInCell(TrainRec* t) {
 void Trn_StopAtStop(TrainRec* t, i32 wait, int reverse) {
   if (wait < 1) {
     const i32 span = i32(t->StopTimeMax) - i32(t->StopTimeMin) + 1;
-    wait = span > 0 ? i32(t->StopTimeMin) + std::rand() % span : i32(t->StopTimeMin);
+    // From the layout's own generator, so that a run repeats from its seed.
+    wait = span > 0 ? i32(t->StopTimeMin) + Rnd_Next(span) : i32(t->StopTimeMin);
   }
   if (t->StopSound != TRN_NONE) {
     const u32 d = Snd_GetDuration(t->StopSound);

@@ -1,4 +1,4 @@
-// Display fonts and the screen query of the palette Part: the eight kinds of
+// Display fonts and the screen query beside the palette: the eight kinds of
 // display font, each kept as a font description (settable from the settings
 // file and the font dialog) and as created font objects, and the screen's
 // size and colour depth.

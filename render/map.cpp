@@ -7,6 +7,7 @@
 #include "render/compose.h"
 #include "render/cursor.h"
 #include "render/gfx.h"
+#include "render/overlay.h"
 #include "render/ovw.h"
 #include "render/schem.h"
 #include "render/sprview.h"
@@ -101,6 +102,7 @@ void Map_CloseView(int v) {
   kept.cursorX = w.cursorX;
   kept.cursorY = w.cursorY;
   w = kept;
+  Map_OverlayChanged(v);  // an empty list: the next view of the slot builds its own
 }
 
 int Map_ViewOfWindow(const void* window) {
@@ -229,6 +231,7 @@ void Map_RedrawView(int v) {
   const MapView& w = g_mapViews[v];
   if (!w.window || !w.back) return;
   Spr_RedrawViewRect(v, 0, 0, w.clientHeight - 1, w.clientWidth - 1);
+  Map_OverlayChanged(v);
 }
 
 void Map_InvalidateViews(int mask) {
@@ -299,6 +302,7 @@ void Map_OnViewPaint(int v) {
   MapView* w = OpenView(v);
   if (!w) return;
   Map_PlatformPaint(v);
+  Map_OverlayChanged(v);  // painted: ready again, perhaps scrolled
   if (w->showState == 3 && g_shellHooks.redrawClockFields) g_shellHooks.redrawClockFields();
 }
 

@@ -1,5 +1,6 @@
 #include "render/overlay.h"
 
+#include <cstring>
 #include <vector>
 
 #include "model/grid.h"
@@ -81,6 +82,37 @@ MapLabelBox Map_LabelBoxAt(i32 x, i32 y, i32 textWidth, i32 textHeight) {
   return b;
 }
 
+// ---------------------------------------------------------------- overlay items
+
+// One thing an overlay pass draws, with everything it needs resolved on the
+// main thread: pixel positions, final colours and fonts. Drawing an item
+// reads nothing but the item (and the glyph masks of the graphics store,
+// which are loaded before any view opens and freed after the last closes).
+enum { ITEM_TEXT_CELL = 1, ITEM_LABEL, ITEM_FRAME, ITEM_LINE };
+struct MapOverlayItem {
+  int kind;
+  i32 x1, y1, x2, y2;  // a label or text cell: its pixel in x1, y1
+  u32 colour;          // text or line colour (COLORREF)
+  u32 back;            // a label's box brush, a text cell's background
+  int scale;           // a text cell's view scale
+  int count;           // characters of a label
+  int plain;           // a label without box, a text cell without background
+  FontHandle font;
+  wch text[SPR_OBJECT_TEXT_MAX + 1];
+};
+typedef std::vector<MapOverlayItem> ItemList;
+
+static MapOverlayItem NewItem(int kind) {
+  MapOverlayItem it;
+  std::memset(&it, 0, sizeof it);  // whole bytes, so that lists compare by memory
+  it.kind = kind;
+  return it;
+}
+
+static int SameList(const ItemList& a, const ItemList& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
 // ---------------------------------------------------------------- drawing
 
 // A grid text glyph (character below 32) with its top-left corner at x, y,
@@ -96,40 +128,93 @@ static void DrawGridGlyph(void* dc, i32 x, i32 y, int scale, u32 colour, wch cha
       if (pixels[size_t(r) * size_t(w) + size_t(c)]) Map_OverlaySetPixel(dc, x + c, y + r, colour);
 }
 
-void Map_DrawGridTextCell(void* dc, int scale, i32 px, i32 py, u32 shading, const MapTextCell* cell) {
-  if (!dc || !cell) return;
-  const u32 text = Map_ShadeRgb(cell->textColour == SPR_NO_COLOUR ? Pal_GetColour(PAL_GRID_TEXT) : cell->textColour,
-                                shading);
-  if (cell->background != SPR_NO_COLOUR)
-    Map_OverlayFillRect(dc, px, py, px + 32 * scale - 1, py + 16 * scale - 1, Map_ShadeRgb(cell->background, shading));
-  const FontHandle font = Font_GetMapTextFontByScale(scale);
+static MapOverlayItem TextCellItem(int scale, i32 px, i32 py, u32 shading, const MapTextCell* cell) {
+  MapOverlayItem it = NewItem(ITEM_TEXT_CELL);
+  it.x1 = px;
+  it.y1 = py;
+  it.scale = scale;
+  it.colour = Map_ShadeRgb(cell->textColour == SPR_NO_COLOUR ? Pal_GetColour(PAL_GRID_TEXT) : cell->textColour,
+                           shading);
+  it.plain = cell->background == SPR_NO_COLOUR;
+  if (!it.plain) it.back = Map_ShadeRgb(cell->background, shading);
+  it.font = Font_GetMapTextFontByScale(scale);
+  for (int i = 0; i < 4; ++i) it.text[i] = cell->chars[i];
+  return it;
+}
+
+static void DrawTextCell(void* dc, const MapOverlayItem& it) {
+  const int scale = it.scale;
+  const i32 px = it.x1, py = it.y1;
+  if (!it.plain) Map_OverlayFillRect(dc, px, py, px + 32 * scale - 1, py + 16 * scale - 1, it.back);
   for (int i = 0; i < 4; ++i) {
-    const wch c = cell->chars[i];
+    const wch c = it.text[i];
     const i32 cx = px + 4 * scale + 8 * scale * i;
     if (c > 32)
-      Map_OverlayDrawText(dc, cx, py, font, text, &cell->chars[i], 1);
+      Map_OverlayDrawText(dc, cx, py, it.font, it.colour, &it.text[i], 1);
     else if (c < 32)
-      DrawGridGlyph(dc, cx - 4 * scale, py, scale, text, c);
+      DrawGridGlyph(dc, cx - 4 * scale, py, scale, it.colour, c);
   }
+}
+
+void Map_DrawGridTextCell(void* dc, int scale, i32 px, i32 py, u32 shading, const MapTextCell* cell) {
+  if (!dc || !cell) return;
+  DrawTextCell(dc, TextCellItem(scale, px, py, shading, cell));
+}
+
+static MapOverlayItem LabelItem(i32 x, i32 y, const wch* text, int n, int textColour, int boxColour, int boxOff) {
+  MapOverlayItem it = NewItem(ITEM_LABEL);
+  it.x1 = x;
+  it.y1 = y;
+  if (n > SPR_OBJECT_TEXT_MAX) n = SPR_OBJECT_TEXT_MAX;
+  for (int i = 0; i < n; ++i) it.text[i] = text[i];
+  it.count = n;
+  it.colour = Pal_GetColour(textColour);
+  it.back = Pal_GetColour(boxColour);
+  it.plain = boxOff;
+  it.font = Font_GetMapLabelFont();
+  return it;
+}
+
+// The box is measured here, in the device context that draws it.
+static void DrawLabel(void* dc, const MapOverlayItem& it) {
+  i32 tw = 0, th = 0;
+  Map_OverlayMeasureText(dc, it.font, it.text, it.count, &tw, &th);
+  const MapLabelBox b = Map_LabelBoxAt(it.x1, it.y1, tw, th);
+  if (!it.plain) Map_OverlayDrawBox(dc, b.left - 1, b.top, b.right + 1, b.bottom + 1, it.back);
+  Map_OverlayDrawText(dc, it.x1 + 2, b.top, it.font, it.colour, it.text, it.count);
 }
 
 void Map_DrawLabel(void* dc, i32 x, i32 y, const wch* text, int n, int textColour, int boxColour, int boxOff) {
   if (!dc || !text) return;
-  const FontHandle font = Font_GetMapLabelFont();
-  i32 tw = 0, th = 0;
-  Map_OverlayMeasureText(dc, font, text, n, &tw, &th);
-  const MapLabelBox b = Map_LabelBoxAt(x, y, tw, th);
-  if (!boxOff) Map_OverlayDrawBox(dc, b.left - 1, b.top, b.right + 1, b.bottom + 1, Pal_GetColour(boxColour));
-  Map_OverlayDrawText(dc, x + 2, b.top, font, Pal_GetColour(textColour), text, n);
+  DrawLabel(dc, LabelItem(x, y, text, n, textColour, boxColour, boxOff));
+}
+
+static void DrawItems(void* dc, const ItemList& items) {
+  if (!dc) return;
+  for (const MapOverlayItem& it : items) {
+    switch (it.kind) {
+      case ITEM_TEXT_CELL: DrawTextCell(dc, it); break;
+      case ITEM_LABEL: DrawLabel(dc, it); break;
+      case ITEM_FRAME: Map_OverlayFrameRect(dc, it.x1, it.y1, it.x2, it.y2, it.colour); break;
+      case ITEM_LINE: Map_OverlayLine(dc, it.x1, it.y1, it.x2, it.y2, it.colour); break;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- passes
+// Each pass reads the model and the view and appends its items; main thread.
 
-// The view of a text pass: open, with a memory device context.
-static MapView* PassView(int v) {
+// The open view of slot v.
+static MapView* OpenView(int v) {
   if (v < 0 || v >= MAP_VIEWS) return nullptr;
   MapView* w = &g_mapViews[v];
-  return (w->window && w->memDC) ? w : nullptr;
+  return w->window ? w : nullptr;
+}
+
+// The view of a text pass drawn at once: open, with a memory device context.
+static MapView* PassView(int v) {
+  MapView* w = OpenView(v);
+  return (w && w->memDC) ? w : nullptr;
 }
 
 // Visits the cells of the view's range row by row with their start level
@@ -152,14 +237,13 @@ static int GridTextAt(i32 x, i32 y, i32 level, MapTextCell* out) {
   return 0;
 }
 
-void Map_PaintGridTexts(int v) {
-  MapView* w = PassView(v);
-  if (!w) return;
-  const int scale = w->scale;
-  ForEachCell(v, *w, [&](i32 x, i32 y, i32 start, i32 px, i32 py) {
+static void GridTextItems(int v, ItemList* out) {
+  const MapView& w = g_mapViews[v];
+  const int scale = w.scale;
+  ForEachCell(v, w, [&](i32 x, i32 y, i32 start, i32 px, i32 py) {
     MapTextCell cell;
     if (GridTextAt(x, y, start, &cell))
-      Map_DrawGridTextCell(w->memDC, scale, px, py, Map_GridTextShading(w->level, start), &cell);
+      out->push_back(TextCellItem(scale, px, py, Map_GridTextShading(w.level, start), &cell));
   });
 }
 
@@ -175,13 +259,12 @@ static void LabelOffset(const MapView& w, i32 ox, i32 oy, i32* dx, i32* dy) {
   }
 }
 
-void Map_PaintTrainLabels(int v) {
-  MapView* w = PassView(v);
-  if (!w) return;
+static void TrainLabelItems(int v, ItemList* out) {
+  const MapView& w = g_mapViews[v];
   u32 mask = 0;
   i32 length = 0;
   Disp_GetTrainTextMode(&mask, &length);
-  ForEachCell(v, *w, [&](i32 x, i32 y, i32 start, i32 px, i32 py) {
+  ForEachCell(v, w, [&](i32 x, i32 y, i32 start, i32 px, i32 py) {
     // Only a cell holding a train marker can hold a train's head.
     const u32 code = Grid_GetCell(x, y, start);
     if (!Cell_IsTrainMarker(code)) return;
@@ -191,32 +274,33 @@ void Map_PaintTrainLabels(int v) {
     int n = 0;
     while (n < LABEL_TEXT_MAX - 1 && text[n]) ++n;
     i32 dx = 0, dy = 0;
-    LabelOffset(*w, ox, oy, &dx, &dy);
-    Map_DrawLabel(w->memDC, px + dx, py + dy, text, Map_LabelLength(n, length), PAL_TRAIN_LABEL_TEXT,
-                  PAL_TRAIN_LABEL_BOX, (mask & TRAIN_TEXT_NO_BOX) != 0);
+    LabelOffset(w, ox, oy, &dx, &dy);
+    out->push_back(LabelItem(px + dx, py + dy, text, Map_LabelLength(n, length), PAL_TRAIN_LABEL_TEXT,
+                             PAL_TRAIN_LABEL_BOX, (mask & TRAIN_TEXT_NO_BOX) != 0));
   });
 }
 
-void Map_PaintObjectInfo(int v) {
-  MapView* w = PassView(v);
-  if (!w) return;
+static void ObjectInfoItems(int v, ItemList* out) {
+  const MapView& w = g_mapViews[v];
   u32 mask = 0;
   i32 length = 0;
   Disp_GetObjectTextMode(&mask, &length);
-  ForEachCell(v, *w, [&](i32 x, i32 y, i32 start, i32 px, i32 py) {
+  ForEachCell(v, w, [&](i32 x, i32 y, i32 start, i32 px, i32 py) {
     SprObjectText info;
     if (!Spr_CellObjectTextFor(x, y, start, mask, &info)) return;
     int n = 0;
     while (n < SPR_OBJECT_TEXT_MAX && info.text[n]) ++n;
     i32 dx = 0, dy = 0;
     // The item's x offset is the middle of the cell, 16 at scale 1.
-    LabelOffset(*w, 16, info.columnOffset, &dx, &dy);
-    Map_DrawLabel(w->memDC, px + dx, py + dy, info.text, Map_LabelLength(n, length), info.textColour,
-                  info.boxColour, (mask & OBJECT_TEXT_NO_BOX) != 0);
+    LabelOffset(w, 16, info.columnOffset, &dx, &dy);
+    out->push_back(LabelItem(px + dx, py + dy, info.text, Map_LabelLength(n, length), info.textColour,
+                             info.boxColour, (mask & OBJECT_TEXT_NO_BOX) != 0));
   });
 }
 
-int Map_PaintCursorMark(int v) {
+// The cursor mark's items; haveDC stands for the device context it is drawn
+// into (the list the paint thread draws always has one).
+static int CursorItems(int v, ItemList* out, int haveDC) {
   if (v != Map_ActiveView()) return MAP_CURSOR_NOT_ACTIVE;
   if (Trn_GetFollowed() && v == Map_FollowedView()) return MAP_CURSOR_FOLLOWED;
   if (v < 0 || v >= MAP_VIEWS) return MAP_CURSOR_BAD_VIEW;
@@ -224,7 +308,7 @@ int Map_PaintCursorMark(int v) {
   if (!w.window) return MAP_CURSOR_NO_WINDOW;
   if (!w.ready) return MAP_CURSOR_NOT_READY;
   if (w.cursorX == -1 || w.cursorY == -1) return MAP_CURSOR_NONE;
-  if (!w.memDC) return MAP_CURSOR_NO_DC;
+  if (!haveDC) return MAP_CURSOR_NO_DC;
   const i32 s = w.scale < 1 ? 1 : w.scale;
   if (w.mode == MAP_MODE_OVERVIEW) {
     // A cross, each arm CURSOR_ARM pixels, that stays inside the grid.
@@ -233,8 +317,14 @@ int Map_PaintCursorMark(int v) {
     auto lo = [](i32 c) { return c - CURSOR_ARM < 0 ? 0 : c - CURSOR_ARM; };
     auto hi = [](i32 c, i32 last) { return c + CURSOR_ARM > last ? last : c + CURSOR_ARM; };
     const u32 colour = Pal_GetColour(PAL_OVERVIEW_CURSOR);
-    if (lo(cx) <= hi(cx, lastX)) Map_OverlayLine(w.memDC, lo(cx), cy, hi(cx, lastX), cy, colour);
-    if (lo(cy) <= hi(cy, lastY)) Map_OverlayLine(w.memDC, cx, lo(cy), cx, hi(cy, lastY), colour);
+    auto line = [&](i32 x1, i32 y1, i32 x2, i32 y2) {
+      MapOverlayItem it = NewItem(ITEM_LINE);
+      it.x1 = x1, it.y1 = y1, it.x2 = x2, it.y2 = y2;
+      it.colour = colour;
+      out->push_back(it);
+    };
+    if (lo(cx) <= hi(cx, lastX)) line(lo(cx), cy, hi(cx, lastX), cy);
+    if (lo(cy) <= hi(cy, lastY)) line(cx, lo(cy), cx, hi(cy, lastY));
     return MAP_CURSOR_DRAWN;
   }
   i32 px = w.cursorX, py = w.cursorY;
@@ -246,21 +336,113 @@ int Map_PaintCursorMark(int v) {
     cw = 32 * s;
     ch = 16 * s;
   }
-  Map_OverlayFrameRect(w.memDC, px, py, px + cw - 1, py + ch - 1, colour);
+  MapOverlayItem it = NewItem(ITEM_FRAME);
+  it.x1 = px, it.y1 = py, it.x2 = px + cw - 1, it.y2 = py + ch - 1;
+  it.colour = colour;
+  out->push_back(it);
   return MAP_CURSOR_DRAWN;
 }
 
-void Map_PaintOverlays(int v) {
-  if (v < 0 || v >= MAP_VIEWS || !g_mapViews[v].window) return;
+// Every pass the display options select for open view v, in their order.
+static void BuildItems(int v, ItemList* out) {
+  out->clear();
+  const MapView* w = OpenView(v);
+  if (!w) return;
   u32 objects = 0, trains = 0;
   Disp_GetObjectTextMode(&objects, nullptr);
   Disp_GetTrainTextMode(&trains, nullptr);
-  const int passes =
-      Map_OverlayPasses(g_mapViews[v].mode, Disp_GetOptTxte(), objects, trains, Disp_GetDisplayPause());
-  if (passes & MAP_PASS_TEXTS) Map_PaintGridTexts(v);
-  if (passes & MAP_PASS_OBJECTS) Map_PaintObjectInfo(v);
-  if (passes & MAP_PASS_TRAINS) Map_PaintTrainLabels(v);
-  Map_PaintCursorMark(v);
+  int passes = Map_OverlayPasses(w->mode, Disp_GetOptTxte(), objects, trains, Disp_GetDisplayPause());
+  if (!g_gridDir) passes &= MAP_PASS_CURSOR;  // no grid in memory: no cell to visit
+  if (passes & MAP_PASS_TEXTS) GridTextItems(v, out);
+  if (passes & MAP_PASS_OBJECTS) ObjectInfoItems(v, out);
+  if (passes & MAP_PASS_TRAINS) TrainLabelItems(v, out);
+  CursorItems(v, out, 1);
+}
+
+// One pass drawn at once into the view's memory device context.
+static void PaintPass(int v, void (*pass)(int v, ItemList* out)) {
+  MapView* w = PassView(v);
+  if (!w) return;
+  ItemList items;
+  pass(v, &items);
+  DrawItems(w->memDC, items);
+}
+
+void Map_PaintGridTexts(int v) { PaintPass(v, GridTextItems); }
+void Map_PaintTrainLabels(int v) { PaintPass(v, TrainLabelItems); }
+void Map_PaintObjectInfo(int v) { PaintPass(v, ObjectInfoItems); }
+
+int Map_PaintCursorMark(int v) {
+  ItemList items;
+  const int r = CursorItems(v, &items, v >= 0 && v < MAP_VIEWS && g_mapViews[v].memDC);
+  if (r == MAP_CURSOR_DRAWN) DrawItems(g_mapViews[v].memDC, items);
+  return r;
+}
+
+void Map_PaintOverlays(int v) {
+  MapView* w = OpenView(v);
+  if (!w) return;
+  ItemList items;
+  BuildItems(v, &items);
+  DrawItems(w->memDC, items);
+}
+
+// ---------------------------------------------------------------- the overlay lists
+
+// What the main thread last built for each view, guarded by the view's
+// buffer lock; and what each view's paint thread took from it, its own.
+static ItemList g_published[MAP_VIEWS];
+static ItemList g_taken[MAP_VIEWS];
+
+void Map_OverlayChanged(int v) {
+  if (v < 0) {
+    for (int i = 0; i < MAP_VIEWS; ++i) Map_OverlayChanged(i);
+    return;
+  }
+  if (v >= MAP_VIEWS) return;
+  static ItemList fresh;
+  BuildItems(v, &fresh);
+  if (SameList(fresh, g_published[v])) return;
+  MapView& w = g_mapViews[v];
+  if (!w.lock.impl) {  // a closed view has no paint thread
+    g_published[v].swap(fresh);
+    return;
+  }
+  Os_LockEnter(&w.lock);
+  g_published[v].swap(fresh);
+  w.dirty = 1;  // presented even when no cell changed
+  Os_LockLeave(&w.lock);
+}
+
+int Map_TakeFrame(int v, u32* copy, i32 width, i32 height) {
+  if (v < 0 || v >= MAP_VIEWS) return 0;
+  MapView& m = g_mapViews[v];
+  if (!m.lock.impl || !Os_LockTryEnter(&m.lock)) return 0;
+  if (!m.dirty || !m.back) {
+    Os_LockLeave(&m.lock);
+    return 0;
+  }
+  // After a failed resize the buffers may differ in size: only what both hold.
+  const i32 w = m.backWidth < width ? m.backWidth : width;
+  const i32 h = m.backHeight < height ? m.backHeight : height;
+  if (copy)
+    for (i32 y = 0; y < h; ++y) Asm_CopyDwords(copy + i64(y) * width, m.back + i64(y) * m.backWidth, u32(w));
+  g_taken[v] = g_published[v];
+  // Cleared while the buffer lock is held, so that a cell drawn after the
+  // copy marks the view again and is not lost.
+  m.dirty = 0;
+  Os_LockLeave(&m.lock);
+  return 1;
+}
+
+void Map_PresentOverlays(int v, void* dc) {
+  if (v < 0 || v >= MAP_VIEWS) return;
+  DrawItems(dc, g_taken[v]);
+}
+
+int Map_OverlayItemCount(int v) {
+  if (v < 0 || v >= MAP_VIEWS) return 0;
+  return int(g_published[v].size());
 }
 
 // ---------------------------------------------------------------- back buffer

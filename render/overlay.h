@@ -1,25 +1,31 @@
 // Overlay passes of a layout view and locked access to its back buffer.
 //
-// The paint thread of a view copies the back buffer into the view's memory
-// device context (MapView.memDC) and then runs Map_PaintOverlays, which
-// draws what is not part of the composed cells: texts written on the grid,
-// train labels, object information and the cell cursor. The locked
-// back-buffer operations let the rest of the renderer write single pixels,
-// lines, rectangles and shifts under the view's buffer lock.
+// What is drawn over the composed cells - texts written on the grid, train
+// labels, object information and the cell cursor - is built by the main
+// thread, which owns the model, into a per-view overlay list of items whose
+// positions, colours and fonts are resolved (Map_OverlayChanged). The
+// view's paint thread takes that list together with the back buffer under
+// the view's buffer lock (Map_TakeFrame) and draws it over the presented
+// picture (Map_PresentOverlays): it reads no train, cell or object. The
+// locked back-buffer operations let the rest of the renderer write single
+// pixels, lines, rectangles and shifts under the view's buffer lock.
 //
-// Owns no data. The decisions (which passes run, which cells a pass visits,
-// colours and shading, label boxes, cut lengths, the cursor's rectangle and
-// cross) are portable; the drawing goes through the small platform half at
-// the end of this header (overlay_win32.cpp draws with the device-context
-// primitives of render/dc.h and GDI text; natively overlay_posix.cpp records
-// the calls so that the tests can read what a pass drew).
+// Owns the overlay lists: each view's published list (the buffer lock
+// guards it) and the copy its paint thread took. The decisions (which
+// passes run, which cells a pass visits, colours and shading, label boxes,
+// cut lengths, the cursor's rectangle and cross) are portable; the drawing
+// goes through the small platform half at the end of this header
+// (overlay_win32.cpp draws with the device-context primitives of
+// render/dc.h and GDI text; natively overlay_posix.cpp records the calls
+// so that the tests can read what a pass drew).
 //
-// Promises: the passes only read the model and the view fields, draw into
-// the memory device context only and take no lock (the paint thread holds
-// the view's present lock); the locked operations take the view's buffer
-// lock and never write outside the back buffer as it is allocated. The
-// back buffer holds its top row first: pixel (x, y) is back[y * backWidth +
-// x], y counted downward from the top of the client area.
+// Promises: building a list and the Map_Paint* passes run on the main
+// thread only; Map_TakeFrame only tries the buffer lock and
+// Map_PresentOverlays takes none (the paint thread holds the view's present
+// lock); the locked operations take the view's buffer lock and never write
+// outside the back buffer as it is allocated. The back buffer holds its top
+// row first: pixel (x, y) is back[y * backWidth + x], y counted downward
+// from the top of the client area.
 #pragma once
 #include "platform/types.h"
 #include "render/font.h"
@@ -35,13 +41,35 @@ enum { MAP_PASS_TEXTS = 1, MAP_PASS_OBJECTS = 2, MAP_PASS_TRAINS = 4, MAP_PASS_C
 // schematic views with bit 4; always the cursor pass. With the display
 // pause switch on, only the cursor pass.
 int Map_OverlayPasses(int mode, int textsShown, u32 objectMask, u32 trainMask, int pause);
-// The paint thread's overlay step for view v: the selected passes in their
-// order, with the display options of render/disp.h.
+// The selected passes of view v in their order, with the display options
+// of render/disp.h, built and drawn at once into its memory device context.
+// Main thread (the paint thread draws the view's list instead).
 void Map_PaintOverlays(int v);
 
+// ---------------------------------------------------------------- overlay lists
+// The overlay of view v (every open view for -1) has changed or may have:
+// the main thread builds its list again from the model and the view; a list
+// that differs from the one published replaces it under the view's buffer
+// lock and marks the view dirty, so that the next frame shows it. Called
+// after cells are redrawn and whenever the cursor, the marked box, the
+// display options or the active or followed view change. Main thread.
+void Map_OverlayChanged(int v);
+// Paint thread of view v: tries the buffer lock (never waits); when the
+// view is dirty and has a back buffer, copies what both buffers hold into
+// copy (width x height pixels, top row first; null copies nothing), takes
+// the published overlay list and clears dirty. 1 when a frame was taken, 0
+// when the lock was busy or nothing was new.
+int Map_TakeFrame(int v, u32* copy, i32 width, i32 height);
+// Paint thread of view v: draws the list its last Map_TakeFrame took into
+// the device context (nothing for a null one).
+void Map_PresentOverlays(int v, void* dc);
+// Items in the published list of view v (tests).
+int Map_OverlayItemCount(int v);
+
 // ---------------------------------------------------------------- passes
-// Each text pass returns at once for a view outside 0..5, without a window
-// or without a memory device context.
+// Each pass reads the model and draws at once into the view's memory device
+// context; main thread. Each text pass returns at once for a view outside
+// 0..5, without a window or without a memory device context.
 void Map_PaintGridTexts(int v);
 void Map_PaintTrainLabels(int v);
 void Map_PaintObjectInfo(int v);

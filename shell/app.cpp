@@ -36,6 +36,7 @@
 #include "render/daylight.h"
 #include "render/disp.h"
 #include "render/gfx.h"
+#include "render/overlay.h"
 #include "render/pal.h"
 #include "render/terrain.h"
 #include "shell/ewin.h"
@@ -214,6 +215,18 @@ static void App_PaintClockChanges(const SimClock& before) {
   if (now.weekday != before.weekday) Clk_PaintWeekday(nullptr);
 }
 
+// The labels, texts and marks the views' paint threads draw follow what the
+// steps changed: built again at most every OVERLAY_REFRESH_MS, often enough
+// for any frame rate, seldom enough at the fastest speeds.
+enum { OVERLAY_REFRESH_MS = 10 };
+static void App_RefreshOverlays(void) {
+  static u32 last;
+  const u32 now = Os_GetTickCount();
+  if (now - last < OVERLAY_REFRESH_MS) return;
+  last = now;
+  Map_OverlayChanged(-1);
+}
+
 void App_IdleStep(void) {
   // A box opened by a step (auto-save, dispatcher) runs its own message loop,
   // where further ticks arrive; they must not step again underneath it.
@@ -241,6 +254,7 @@ void App_IdleStep(void) {
   if (AutoSaveCountdown < 1 && g_appModalDepth == 0) File_AutoSave();
   if (Trn_FollowStep() && g_simSemaphore) Os_ReleaseSemaphore(g_simSemaphore, 1);
   if (g_appEdgeScrollBits) App_EdgeScroll(g_appEdgeScrollBits);
+  App_RefreshOverlays();
   g_inIdleStep = 0;
 }
 

@@ -62,7 +62,10 @@ int App_LanguageOfLangId(u16 langId);
 void App_StartErrorText(u32 code, int language, wch* caption, int captionSize, wch* body, int bodySize);
 
 // ---------------------------------------------------------------- modules
-// 0 or a start-up error code; the order of the Part.
+// Initialises every module in one fixed order (hooks, palette and display
+// options, memory, file buffers, language texts, grid, graphics, ...), each
+// before the first that needs it; 0 or the start-up error code of the first
+// that fails.
 u32 App_InitModules(void);
 void App_FreeModules(void);
 int App_ModulesReady(void);

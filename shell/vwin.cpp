@@ -221,6 +221,7 @@ void Vwin_NoteActivated(int slot) {
   if (g_lastViewSlot != g_activeViewSlot && g_activeViewSlot >= 0) g_lastViewSlot = g_activeViewSlot;
   g_activeViewSlot = slot;
   Ewin_ShowCoordinates(nullptr);
+  Map_OverlayChanged(-1);  // the cursor mark shows only in the active view
 }
 
 void Vwin_NoteFrameActivated(void) {
@@ -228,6 +229,7 @@ void Vwin_NoteFrameActivated(void) {
   g_activeViewSlot = -1;
   Cur_SetActiveView(nullptr);
   Ewin_ShowCoordinates(nullptr);
+  Map_OverlayChanged(-1);
 }
 
 // ---------------------------------------------------------------- input
@@ -427,7 +429,7 @@ void Vwin_KeepCursorInView(int slot) {
   if (x == m->cursorX && y == m->cursorY) return;
   m->cursorX = x;
   m->cursorY = y;
-  m->dirty = 1;  // the cursor mark moves with the next frame
+  Map_OverlayChanged(slot);  // the cursor mark moves with the next frame
 }
 
 // ---------------------------------------------------------------- zoom of a view
@@ -617,13 +619,13 @@ static void MoveCursorTo(int slot, int vertical, i32 pos) {
   pos = Clamp(pos, 0, VWIN_GRID_CELLS - 1);
   i32 origin = vertical ? m.originY : m.originX, cells = vertical ? rows : cols;
   (vertical ? m.cursorY : m.cursorX) = pos;
-  m.dirty = 1;
   i32 d = 0;
   if (pos < origin)
     d = pos - origin;
   else if (cells > 0 && pos > origin + cells - 1)
     d = pos - (origin + cells - 1);
   Vwin_ScrollCells(slot, vertical ? 0 : d, vertical ? d : 0);
+  Map_OverlayChanged(slot);  // the cursor mark moves with the next frame
 }
 
 void Vwin_OnScrollBar(int slot, int vertical, int request, i32 pos) {

@@ -28,31 +28,20 @@ static int ArgSlot(void* arg) { return static_cast<int>(reinterpret_cast<intptr_
 
 // ---------------------------------------------------------------- threads
 
-// One frame: the back buffer as it is now, the overlay passes over it, the
+// One frame: the back buffer as it is now, the overlay list over it, the
 // result in the window. Skipped whenever a lock is busy; the next release
 // of the semaphore tries again.
 static void Vwin_PresentFrame(int slot) {
   VwinSlot& s = g_vwinSlots[slot];
   MapView& m = g_mapViews[slot];
-  if (!m.dirty || !m.ready || !m.window || m.showState == VWIN_SHOW_MINIMISED || !m.back) return;
+  if (!m.ready || !m.window || m.showState == VWIN_SHOW_MINIMISED) return;
   if (!Os_LockTryEnter(&s.presentLock)) return;
-  if (!Os_LockTryEnter(&m.lock)) {
-    Os_LockLeave(&s.presentLock);
-    return;
-  }
-  // After a failed resize the buffers may differ in size: only what both hold.
-  const i32 w = m.backWidth < s.bitmapWidth ? m.backWidth : s.bitmapWidth;
-  const i32 h = m.backHeight < s.bitmapHeight ? m.backHeight : s.bitmapHeight;
-  if (s.copy)
-    for (i32 y = 0; y < h; ++y) Asm_CopyDwords(s.copy + i64(y) * s.bitmapWidth, m.back + i64(y) * m.backWidth, u32(w));
-  // Cleared while the buffer lock is held, so that a cell drawn after the
-  // copy marks the view again and is not lost.
-  m.dirty = 0;
-  Os_LockLeave(&m.lock);
-  if (s.copy && m.memDC && s.windowDC) {
+  // The pixels and the overlay list the main thread prepared, taken
+  // together under the buffer lock; nothing of the model is read here.
+  if (Map_TakeFrame(slot, s.copy, s.bitmapWidth, s.bitmapHeight) && s.copy && m.memDC && s.windowDC) {
     SchBuf b = {s.copy, s.bitmapWidth, s.bitmapHeight};
     Map_BlitToDC(m.memDC, 0, 0, b.width, b.height, &b);
-    Map_PaintOverlays(slot);
+    Map_PresentOverlays(slot, m.memDC);
     BitBlt(static_cast<HDC>(s.windowDC), 0, 0, s.bitmapWidth, s.bitmapHeight, static_cast<HDC>(m.memDC), 0, 0,
            SRCCOPY);
     GdiFlush();
@@ -399,7 +388,6 @@ static void Vwin_OnSize(HWND window, int slot, WPARAM kind, LPARAM size) {
 }
 
 static void Vwin_OnActivate(HWND window, int slot, WPARAM state) {
-  g_mapViews[slot].dirty = 1;  // the cursor mark shows only in the active view
   if (LOWORD(state) == WA_INACTIVE) return;
   Vwin_NoteActivated(slot);
   SetFocus(window);

@@ -48,6 +48,7 @@
 #include "render/disp.h"
 #include "render/gfx.h"
 #include "render/map.h"
+#include "render/overlay.h"
 #include "render/ovw.h"
 #include "render/status.h"
 #include "render/vehicles.h"
@@ -246,6 +247,7 @@ static void Wire_SetCursor(int slot, i32 x, i32 y) {
   if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return;
   g_mapViews[slot].cursorX = x;
   g_mapViews[slot].cursorY = y;
+  Map_OverlayChanged(slot);
 }
 
 // The objects' extent joins the stores beside the grid, each through its

@@ -59,10 +59,7 @@ TEST_F(HstTest, SectionRoundTripKeepsRecordsAndBytes) {
   EXPECT_EQ(3u, nw);
   EXPECT_EQ(2500u, extra);
   EXPECT_EQ(3u, Hst_GetKind(5, 6, 0, 1));
-  // The list runs newest first, so a reload reverses it; a second round
-  // trip gives the first bytes back.
-  const Bytes second = SaveStops();
-  ASSERT_EQ(0, LoadStops(second, 0x3850));
+  // A load keeps the file's order: saved again, the first bytes.
   EXPECT_EQ(first, SaveStops());
 }
 

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "model/grid.h"
+#include "model/hst.h"
 #include "model/infp.h"
 #include "model/logp.h"
 #include "model/prlb.h"
 #include "model/txt.h"
 #include "model/layfile.h"
+#include "model/lfst.h"
 #include "operation/snd.h"
 #include "platform/fio.h"
 #include "platform/msg.h"
@@ -267,10 +269,20 @@ TEST_F(LayfileTest, EveryKindOfObjectSavesLoadsAndSavesAsTheSameBytes) {
   ASSERT_EQ(0, Logp_Set(16100, 16400, -1, 0x03, u"Tunnel", LOGP_F_OFF));
   ASSERT_EQ(0, Prell_Set(16599, 16384, 0, 2, 30));
   ASSERT_EQ(0, Prell_Set(16000, 16384, 0, 1, 0));
+  ASSERT_EQ(0, Prell_Set(16300, 16384, 0, 3, 10));
   for (i32 x = 15000; x < 15004; ++x) {
     TxtCell c = {{u'T', u'o', u'w', u'n', 0}, 0x0000FF, TXT_DEFAULT_COLOUR};
     ASSERT_EQ(TXT_SET_ADDED, Txt_Set(x, 15000 + (x & 1), 0, &c));
   }
+  // Stores that keep their records in the order they were made: three of
+  // each, so that a reversed list shows in the bytes.
+  const StopPair pairs[2] = {{3, 1}, {5, 2}};
+  ASSERT_EQ(0, Hst_Create(16010, 16384, 0, 0, nullptr, 0, nullptr, 0, 0, 2, 0, 1));
+  ASSERT_EQ(0, Hst_Create(16020, 16384, 0, 2, pairs, 0, nullptr, 0, 0, 4, 0, 3));
+  ASSERT_EQ(0, Hst_Create(16030, 16384, 0, 0, nullptr, 0, nullptr, 0, 0, 1, 0, 1));
+  const u32 table[LFST_TYPES] = {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
+  for (i32 k = 0; k < 3; ++k)
+    ASSERT_EQ(0, Lfst_Create(16040 + k, 16384, 0, 0, nullptr, 0, 1u << k, 0, table, table, table));
   ASSERT_EQ(0, SaveAs("all.nt3"));
   Lay_ClearLayout();
   ASSERT_EQ(0, Load("all.nt3"));
@@ -278,13 +290,12 @@ TEST_F(LayfileTest, EveryKindOfObjectSavesLoadsAndSavesAsTheSameBytes) {
   EXPECT_EQ(u32(LOGP_F_OFF), Logp_GetInfo(16100, 16400, -1, nullptr, nullptr));
   EXPECT_EQ(30, Prell_GetValue(16599, 16384, 0));
   EXPECT_EQ(4u, Txt_Count());
-  // The buffer stops come back reversed; a second round restores the order.
+  // Every list comes back in the order it was saved in: the first save
+  // again gives the same bytes.
   ASSERT_EQ(0, SaveAs("all2.nt3"));
-  ASSERT_EQ(0, Load("all2.nt3"));
-  ASSERT_EQ(0, SaveAs("all3.nt3"));
   const Bytes a = Test_ReadFile(PathOf("all.nt3"));
   ASSERT_FALSE(a.empty());
-  EXPECT_EQ(a, Test_ReadFile(PathOf("all3.nt3")));
+  EXPECT_EQ(a, Test_ReadFile(PathOf("all2.nt3")));
   Lay_ClearLayout();
 }
 

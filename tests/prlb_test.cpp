@@ -91,10 +91,7 @@ TEST_F(PrellTest, SectionRoundTrip) {
   EXPECT_EQ(100, Prell_GetValue(1, 2, 0));
   EXPECT_EQ(5u, Prell_GetKind(1, 2, 0));
   EXPECT_EQ(11u, Prell_GetKind(32767, 32767, -4));
-  // Each load reverses the list; twice gives the same bytes.
-  const Bytes once = Test_SaveSection(Prell_SaveSection);
-  EXPECT_NE(b, once);
-  ASSERT_EQ(0, Test_LoadSection(once, Prell_LoadSection, 0x3850));
+  // A load keeps the file's order: saved again, the same bytes.
   EXPECT_EQ(b, Test_SaveSection(Prell_SaveSection));
 }
 

@@ -17,6 +17,7 @@
 #include "operation/trnstep.h"
 #include "platform/fio.h"
 #include "shell/wire.h"
+#include "tests/state_digest.h"
 #include "tests/test_util.h"
 #include "tests/trn_fixture.h"
 
@@ -103,7 +104,10 @@ TEST_F(RouteScenarioTest, EachLineTakesItsPlatformAndNoneCollides) {
   TrainRec* b1 = Run(Place(1, {32, 32}, Line(2, 10, -1, 0, 3), 1, 0, lineB), 60000);
   std::set<std::pair<i32, i32>> cellsA, cellsB;
   int sawReservation = 0;
+  StateDigest digest;
+  i64 tick = 0;
   Ticks(100 * 90, [&] {
+    digest.Tick(++tick, 0, 9, 40, 12);
     cellsA.insert({Head(a1).X, Head(a1).Y});
     cellsB.insert({Head(b1).X, Head(b1).Y});
     sawReservation |= (a1->StateFlags | b1->StateFlags) & TRN_RESERVED ? 1 : 0;
@@ -118,6 +122,8 @@ TEST_F(RouteScenarioTest, EachLineTakesItsPlatformAndNoneCollides) {
   EXPECT_EQ(40, std::max(Head(a1).X, Head(b1).X));
   EXPECT_EQ(38, std::min(Head(a1).X, Head(b1).X));
   for (i32 x = 0; x <= 40; ++x) EXPECT_FALSE(Marked(x, 10)) << x;
+  // The same cells and trains at the same ticks in every build.
+  digest.Expect({0x4FC24CC8u, 0x3F964CA4u});
 }
 
 // A train running east reserves its way through two crossings; a train
@@ -176,7 +182,10 @@ TEST_F(RouteScenarioTest, ATrainSplitsItsPartsRunOnAndJoinAgain) {
   Run(rear);
   int parked = 0;
   i32 rearWest = 99;
+  StateDigest digest;
+  i64 tick = 0;
   Ticks(100 * 120, [&] {
+    digest.Tick(++tick, 0, 9, 40, 11);
     if (Trn_GetCount() == 2) {
       rearWest = std::min(rearWest, Head(rear).X);
       // The front part stands at the end of the line: park it for coupling.
@@ -194,6 +203,7 @@ TEST_F(RouteScenarioTest, ATrainSplitsItsPartsRunOnAndJoinAgain) {
   EXPECT_EQ(4u, j->VehicleCount);
   EXPECT_EQ(4u, j->LastCell);
   EXPECT_EQ(40, Head(j).X);
+  digest.Expect({0xC64F1158u, 0xB63187D4u});
 }
 
 // A layout saved while trains run through the station, and loaded again,
@@ -227,6 +237,12 @@ TEST_F(RouteScenarioTest, ASavedLayoutRunsOnIdentically) {
   for (size_t i = 0; i < straight.size(); ++i) marks += (i % 21) >= 4 && straight[i] == 1;
   EXPECT_GT(marks, 0);
   ASSERT_EQ(LAY_LOAD_WARNINGS, Lay_LoadFile(name.c_str()));  // no vehicle sets here
+  // The moving trains step in the order the file holds them.
+  std::vector<const TrainRec*> filed, moving;
+  for (const TrainRec* t = TrnList_GetFirst(); t; t = t->Next) filed.push_back(t);
+  for (const TrainRec* t = TrnList_StateHead(TRN_LIST_MOVING); t; t = t->NextInState) moving.push_back(t);
+  ASSERT_EQ(2u, filed.size());
+  EXPECT_EQ(filed, moving);
   g_simClock = clock;
   const std::vector<i32> reloaded = trace();
   ASSERT_EQ(straight.size(), reloaded.size());

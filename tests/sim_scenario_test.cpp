@@ -14,7 +14,9 @@
 #include "operation/trn.h"
 #include "operation/trnlist.h"
 #include "operation/trnstep.h"
+#include "platform/tim.h"
 #include "shell/wire.h"
+#include "tests/state_digest.h"
 
 namespace {
 
@@ -73,6 +75,8 @@ class SimScenarioTest : public ::testing::Test {
     Clk_ResetPhases();
     Clk_SetLayoutScale(64);
     ViaTimer = 0;
+    // The layout's seed: the stop times drawn from it repeat in every run.
+    Rnd_SetLayoutSeed(4711);
     BuildLoop();
   }
   void TearDown() override {
@@ -229,14 +233,20 @@ TEST_F(SimScenarioTest, TrainsRunTheLoopByTimetable) {
   g_simClock.second = 0;
 
   Trace tr1, tr2;
+  StateDigest digest;
   const i64 kTicks = 100 * 60 * 20;  // to 06:19
   for (i64 tick = 1; tick <= kTicks; ++tick) {
     Clk_Tick();
     Observe(t1, tr1, tick);
     Observe(t2, tr2, tick);
     CheckCells(tick);
+    digest.Tick(tick, kLeft, kTop, kRight, kBottom);
     if (HasFatalFailure()) return;
   }
+  // The same cells and trains at the same ticks in every build and run.
+  digest.Expect({0x12C6F1A1u, 0x988A2125u, 0x8EAF73A5u, 0x23E084EFu, 0x162AE82Bu, 0x9FF2762Du, 0x9FF2762Du,
+                 0x9FF2762Du, 0xC87E30E1u, 0x79F5B1A6u, 0xE3AE5C73u, 0xE21F46FBu, 0x3FC3A8C5u, 0x3FC3A8C5u,
+                 0x3FC3A8C5u, 0x3FC3A8C5u, 0x3FC3A8C5u, 0x3FC3A8C5u, 0x3FC3A8C5u, 0x3FC3A8C5u});
 
   for (const Trace* tr : {&tr1, &tr2}) {
     SCOPED_TRACE(tr == &tr1 ? "train 1" : "train 2");
@@ -286,6 +296,16 @@ TEST_F(SimScenarioTest, TrainsRunTheLoopByTimetable) {
       EXPECT_LE(d, i64(kStopMax + 1) * 100);
     }
   }
+  // The stop times are the layout's own draws from its seed, in the order
+  // the stops began (train 1 twice, then train 2 twice), each ending at the
+  // tick of the second that counts it down: exact in every run and build.
+  Rnd_SetLayoutSeed(4711);
+  std::vector<i64> waits;
+  for (int k = 0; k < 4; ++k) waits.push_back(kStopMin + Rnd_Next(kStopMax - kStopMin + 1));
+  EXPECT_EQ((std::vector<i64>{28, 38, 33, 27}), waits);
+  EXPECT_EQ((std::vector<i64>{2833, 3815}), tr1.stopTicks);
+  EXPECT_EQ((std::vector<i64>{3323, 2715}), tr2.stopTicks);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(waits[size_t(k)], (k < 2 ? tr1 : tr2).stopTicks[size_t(k % 2)] / 100);
   // Both back in their place, off the track; the loop is as it was.
   EXPECT_TRUE(t1->StateFlags & TRN_OFF_TRACK);
   EXPECT_TRUE(t2->StateFlags & TRN_OFF_TRACK);

@@ -26,6 +26,12 @@ echo "== layers"
 bash "$root/tools/check-layers.sh" || status=1
 echo "== native tests"
 (cd "$root/build/native" && ctest --output-on-failure -j "$jobs") || status=1
+# The paint thread beside the simulation under ThreadSanitizer: only that
+# test is built and run in this build.
+echo "== thread test (ThreadSanitizer)"
+cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBA_SANITIZE=OFF -DORBA_TSAN=ON >/dev/null
+cmake --build "$root/build/tsan" -j "$jobs" --target overlay_thread_posix_test
+(cd "$root/build/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./overlay_thread_posix_test) || status=1
 # Every reader of outside data under its fuzz target for a few seconds: the
 # seeds and what earlier runs found must pass (tools/fuzz.sh runs longer).
 echo "== fuzz targets"
