@@ -100,6 +100,7 @@ static void Ewin_Cells(const MapView& m, i32* cols, i32* rows) {
 // view and the cursor's mark.
 static void Ewin_AfterMove(int slot) {
   g_mapViews[slot].dirty = 1;
+  Map_OverlayChanged(slot);  // the paint thread draws the cursor from the view's list
   Vwin_PlatformShowPosition(slot);
   if (slot == g_activeViewSlot) Ewin_ShowCoordinates(nullptr);
 }
