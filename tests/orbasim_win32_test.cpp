@@ -1330,6 +1330,8 @@ TEST(Orbasim, APositionMarksAlarmStopsTheRunAndShowsTheMark) {
   Shot("editor_mark_alarm");
   ASSERT_TRUE(Press(box, IDOK));
   CloseProgram(p);
+}
+
 // The page picker opens from its command and sets the palette to the chosen
 // page (kept in the settings at exit); the replace-track command works on the
 // marked box's cells of the chosen kind and form only.
