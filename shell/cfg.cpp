@@ -849,16 +849,25 @@ CFG_WRITE(Cfg_WriteBauformTunn) { CFG_OUT(u"%i", Ewin_GetTunnelStyle()); }
 // The build commands' remembered parameters: the track line's width, type
 // and continue flag; the area scatter's weights, extent, amount, patch size
 // and typed area.
+// The setter stores the values before the first bad one; a refused key
+// must leave the parameters as they were, so the old ones go back.
+static int Cfg_StoreBuildParams(const BuildParams* p, const BuildParams* old) {
+  if (Bld_SetBuildParams(p) == 0) return 0;
+  Bld_SetBuildParams(old);
+  return 3;
+}
+
 CFG_READ(Cfg_ReadBauStrecke) {
   i32 n[4];
   if (!v) return 0;
   if (Cfg_Ints(v, n, 4) != 3) return 3;
   BuildParams p;
   Bld_GetBuildParams(&p);
+  const BuildParams old = p;
   p.lineWidth = n[0];
   p.lineType = n[1];
   p.lineContinue = n[2];
-  return Bld_SetBuildParams(&p) ? 3 : 0;
+  return Cfg_StoreBuildParams(&p, &old);
 }
 CFG_WRITE(Cfg_WriteBauStrecke) {
   BuildParams p;
@@ -871,13 +880,14 @@ CFG_READ(Cfg_ReadBauFlaeche) {
   if (Cfg_Ints(v, n, 14) != 13) return 3;
   BuildParams p;
   Bld_GetBuildParams(&p);
+  const BuildParams old = p;
   for (int i = 0; i < 5; ++i) p.weights[i] = n[i];
   p.extent = n[5];
   p.amount = n[6];
   p.patchWidth = n[7];
   p.patchHeight = n[8];
   for (int i = 0; i < 4; ++i) p.area[i] = n[9 + i];
-  return Bld_SetBuildParams(&p) ? 3 : 0;
+  return Cfg_StoreBuildParams(&p, &old);
 }
 CFG_WRITE(Cfg_WriteBauFlaeche) {
   BuildParams p;

@@ -230,16 +230,25 @@ TEST_F(CfgTest, PaletteAndBuildKeys) {
     EXPECT_EQ(c.option, Ewin_GetPaletteOption()) << c.what;
     EXPECT_EQ(c.tunnel, Ewin_GetTunnelStyle()) << c.what;
   }
-  // The build parameters: counts and ranges.
+  // The build parameters: counts and ranges; a refused key changes none of
+  // them, although the setter alone keeps the values before the bad one.
   Cfg_SetDefaults();
+  BuildParams before;
+  Bld_GetBuildParams(&before);
   EXPECT_EQ(3, Read("[ORBA_385]\nBauStrecke=3,30,1\n"));
   EXPECT_EQ(3, Read("[ORBA_385]\nBauStrecke=3,3\n"));
+  EXPECT_EQ(3, Read("[ORBA_385]\nBauStrecke=1,2,3\n"));
   EXPECT_EQ(3, Read("[ORBA_385]\nBauFlaeche=1,2,3,4,5,6,7,20,20,0,0,100\n"));
   EXPECT_EQ(3, Read("[ORBA_385]\nBauFlaeche=1,2,3,4,5,6,7,20,20,50,0,40,100\n"));
+  EXPECT_EQ(3, Read("[ORBA_385]\nBauFlaeche=1,2,3,4,5,6,7,8,9,10,11,12,13\n"));
   BuildParams p;
   Bld_GetBuildParams(&p);
-  EXPECT_EQ(3, p.lineWidth);  // the values before the bad one are stored
-  EXPECT_EQ(1, p.lineType);
+  EXPECT_EQ(before.lineWidth, p.lineWidth);
+  EXPECT_EQ(before.lineType, p.lineType);
+  EXPECT_EQ(before.lineContinue, p.lineContinue);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(before.weights[i], p.weights[i]) << i;
+  EXPECT_EQ(before.extent, p.extent);
+  EXPECT_EQ(before.amount, p.amount);
   // Written and read back.
   ASSERT_EQ(0, Read("[ORBA_385]\nN=1,3,10,S\nF=Graph\nBauformTunn=4\nBauStrecke=9,25,0\n"
                     "BauFlaeche=0,64,3,4,5,10,5000,15,30,1,2,32768,32000\n"));
