@@ -15,6 +15,7 @@
 #include "platform/fio.h"
 #include "render/status.h"
 #include "shell/marks.h"
+#include "shell/palette.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
@@ -1163,13 +1164,18 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   Key(view, VK_RIGHT);
   Key(view, '4');
   EXPECT_TRUE(CellChanges(view, keyCell, before)) << "the key placed nothing";
-  // The piece placed at the next cell is deleted again with slot 0.
-  const POINT nextCell = CellPixel(view, 16387, 16384);
+  // The piece placed at the next cell, where the palette's direction for
+  // the placed code took the cursor, is deleted again with slot 0.
+  const int advance = Ewin_AdvanceDirection(Ewin_SlotCode(0, 0, 4));
+  const int adx = (advance & 1) ? 1 : (advance & 2) ? -1 : 0;
+  const int ady = (advance & 4) ? 1 : (advance & 8) ? -1 : 0;
+  const int nextX = 16386 + adx, nextY = 16384 + ady;
+  const POINT nextCell = CellPixel(view, nextX, nextY);
   before = CellPixels(view, nextCell);
   Key(view, '4');
   ASSERT_TRUE(CellChanges(view, nextCell, before));
   before = CellPixels(view, nextCell);
-  Key(view, VK_LEFT);
+  Key(view, adx > 0 ? VK_LEFT : adx < 0 ? VK_RIGHT : ady > 0 ? VK_UP : VK_DOWN);
   Key(view, '0');
   EXPECT_TRUE(CellChanges(view, nextCell, before)) << "the piece was not deleted";
 
@@ -1280,7 +1286,7 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
   EXPECT_NE(CELL_EMPTY, Grid_GetCell(16386, 16384, 0));
   EXPECT_GT(0x8000, int(Grid_GetCell(16386, 16384, 0)));
-  EXPECT_EQ(CELL_EMPTY, Grid_GetCell(16387, 16384, 0));
+  EXPECT_EQ(CELL_EMPTY, Grid_GetCell(nextX, nextY, 0));
   EXPECT_NE(CELL_EMPTY, Grid_GetCell(16385, 16386, 0));
   EXPECT_EQ(CELL_EMPTY, Grid_GetCell(16385, 16387, 0));
   EXPECT_NE(CELL_EMPTY, Grid_GetCell(16386, 16388, 0));
