@@ -1,9 +1,5 @@
 #include "shell/cmd.h"
 
-#include "dialogs/depdlg.h"
-#include "dialogs/blddlg.h"
-#include "dialogs/dmsgdlg.h"
-#include "dialogs/paldlg.h"
 
 #include "model/dep.h"
 #include "model/infp.h"
@@ -67,8 +63,23 @@ static void Cmd_NextPoint(int log) {
 
 static void Cmd_ToggleRun(void) { Ewin_RunStop(EWIN_RUN_TOGGLE); }
 
+// Owners registered from outside, by id (those of the dialogs).
+static CmdRun g_registered[CMD_REGISTERED_MAX];
+
+int Cmd_RegisterCommand(int id, CmdRun run) {
+  if (id <= 0 || id >= CMD_REGISTERED_MAX) return 1;
+  g_registered[id] = run;
+  return 0;
+}
+
+static CmdRun Cmd_Registered(int id) { return id > 0 && id < CMD_REGISTERED_MAX ? g_registered[id] : nullptr; }
+
 // The commands whose owners exist in this build, by id.
 static int Cmd_Run(int id) {
+  if (const CmdRun run = Cmd_Registered(id)) {
+    run();
+    return 0;
+  }
   const int v = Cmd_Active();
   if (id >= CMD_ZOOM_FIRST && id <= CMD_ZOOM_LAST) {
     int mode, scale;
@@ -120,12 +131,6 @@ static int Cmd_Run(int id) {
     case CMD_FULL_WIDTH: Vwin_ToggleFullWidth(); return 0;
     case CMD_NEXT_INFO_POINT: Cmd_NextPoint(0); return 0;
     case CMD_NEXT_LOG_POINT: Cmd_NextPoint(1); return 0;
-    case CMD_DISPATCHER_LIST: Dmsg_ShowList(); return 0;
-    case CMD_LIST_DEPOTS: Dep_ShowList(1); return 0;
-    case CMD_DISPATCHER_OPTIONS: Dmsg_ShowOptions(DMSG_DLG_OPTIONS); return 0;
-    case CMD_DISPATCHER_KINDS1: Dmsg_ShowOptions(DMSG_DLG_KINDS1); return 0;
-    case CMD_DISPATCHER_KINDS2: Dmsg_ShowOptions(DMSG_DLG_KINDS2); return 0;
-    case CMD_DISPATCHER_KINDS3: Dmsg_ShowOptions(DMSG_DLG_KINDS3); return 0;
     case CMD_HISTORY_BACK: Ewin_HistoryBack(); return 0;
     case CMD_HISTORY_FORWARD: Ewin_HistoryForward(); return 0;
     case CMD_CELL_ACTION:
@@ -133,13 +138,12 @@ static int Cmd_Run(int id) {
     case CMD_CELL_GRAPHIC_EDITOR: Ewin_EditCellGraphic(); return 0;
     case CMD_CELL_BOX_CORNER1: Cmd_SetBoxCorner(0); return 0;
     case CMD_CELL_BOX_CORNER2: Cmd_SetBoxCorner(1); return 0;
-    case CMD_REPLACE_GROUND: Bld_CmdReplaceClass(); return 0;
-    case CMD_PALETTE_PICKER: Sym_CmdPicker(); return 0;
   }
   return 1;
 }
 
 int Cmd_HasOwner(int id) {
+  if (Cmd_Registered(id)) return 1;
   if ((id >= CMD_ZOOM_FIRST && id <= CMD_ZOOM_LAST) || (id >= CMD_ACTIVATE_FRAME && id <= CMD_ACTIVATE_LAST) ||
       (id >= CMD_RECENT_FIRST && id <= CMD_RECENT_LAST))
     return 1;
@@ -180,21 +184,13 @@ int Cmd_HasOwner(int id) {
     case CMD_FULL_WIDTH:
     case CMD_NEXT_INFO_POINT:
     case CMD_NEXT_LOG_POINT:
-    case CMD_DISPATCHER_LIST:
-    case CMD_LIST_DEPOTS:
-    case CMD_DISPATCHER_OPTIONS:
-    case CMD_DISPATCHER_KINDS1:
-    case CMD_DISPATCHER_KINDS2:
-    case CMD_DISPATCHER_KINDS3:
     case CMD_HISTORY_BACK:
     case CMD_HISTORY_FORWARD:
     case CMD_CELL_ACTION:
     case CMD_CELL_TRAIN_ACTION:
     case CMD_CELL_GRAPHIC_EDITOR:
     case CMD_CELL_BOX_CORNER1:
-    case CMD_CELL_BOX_CORNER2:
-    case CMD_REPLACE_GROUND:
-    case CMD_PALETTE_PICKER: return 1;
+    case CMD_CELL_BOX_CORNER2: return 1;
   }
   return 0;
 }
@@ -316,7 +312,7 @@ int Cmd_AltLetter(int letter) {
     return 1;
   }
   if (slot == ALT_DISPATCHER) {
-    Dmsg_ShowList();
+    Cmd_Run(CMD_DISPATCHER_LIST);
     return 1;
   }
   if (slot == ALT_NEXT_INFO || slot == ALT_NEXT_LOG) {

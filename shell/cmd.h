@@ -3,7 +3,9 @@
 // Cmd_KeyHandler.
 //
 // Owns the table of commands with an owner in this build; a command without
-// one is grey in every view menu and does nothing. Main thread.
+// one is grey in every view menu and does nothing. Commands that open a
+// dialog are registered by start-up (shell/wire), so this dispatcher names
+// no dialog module. Main thread.
 #pragma once
 #include "platform/types.h"
 
@@ -30,6 +32,11 @@ void Cmd_Toggle(int what);
 int Cmd_AltLetter(int letter);
 // 1 when the command has an owner in this build (its menu item is enabled).
 int Cmd_HasOwner(int id);
+// Gives command id (1..CMD_REGISTERED_MAX-1) the owner run; a later call
+// replaces it, a null run takes the owner away. 0 done; 1 id out of range.
+enum { CMD_REGISTERED_MAX = 4096 };
+typedef void (*CmdRun)(void);
+int Cmd_RegisterCommand(int id, CmdRun run);
 // Switches the signal at the cell (mode 0 off, 1 on, 2 toggle): at a depot
 // place the one installation its references name, else the installations
 // of the signal element there. 0 switched; 1 a depot place that names no

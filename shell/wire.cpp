@@ -1,5 +1,6 @@
 #include "shell/wire.h"
 
+#include "dialogs/blddlg.h"
 #include "dialogs/depdlg.h"
 #include "dialogs/dfw.h"
 #include "dialogs/dmsgdlg.h"
@@ -52,9 +53,11 @@
 #include "render/ovw.h"
 #include "render/status.h"
 #include "render/vehicles.h"
+#include "resources/resid.h"
 #include "shell/app.h"
 #include "shell/bld.h"
 #include "shell/celledit.h"
+#include "shell/cmd.h"
 #include "shell/ewin.h"
 #include "shell/file.h"
 #include "shell/filedlg.h"
@@ -620,7 +623,28 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_SetAlarmHooks(&alarms);
 }
 
+static void Wire_ShowDepotList(void) { Dep_ShowList(1); }
+static void Wire_DispatcherOptions(void) { Dmsg_ShowOptions(DMSG_DLG_OPTIONS); }
+static void Wire_DispatcherKinds1(void) { Dmsg_ShowOptions(DMSG_DLG_KINDS1); }
+static void Wire_DispatcherKinds2(void) { Dmsg_ShowOptions(DMSG_DLG_KINDS2); }
+static void Wire_DispatcherKinds3(void) { Dmsg_ShowOptions(DMSG_DLG_KINDS3); }
+static void Wire_ReplaceGround(void) { Bld_CmdReplaceClass(); }
+static void Wire_PalettePicker(void) { Sym_CmdPicker(); }
+
+// The menu commands that open a dialog.
+static void Wire_InstallCommands(void) {
+  Cmd_RegisterCommand(CMD_DISPATCHER_LIST, Dmsg_ShowList);
+  Cmd_RegisterCommand(CMD_LIST_DEPOTS, Wire_ShowDepotList);
+  Cmd_RegisterCommand(CMD_DISPATCHER_OPTIONS, Wire_DispatcherOptions);
+  Cmd_RegisterCommand(CMD_DISPATCHER_KINDS1, Wire_DispatcherKinds1);
+  Cmd_RegisterCommand(CMD_DISPATCHER_KINDS2, Wire_DispatcherKinds2);
+  Cmd_RegisterCommand(CMD_DISPATCHER_KINDS3, Wire_DispatcherKinds3);
+  Cmd_RegisterCommand(CMD_REPLACE_GROUND, Wire_ReplaceGround);
+  Cmd_RegisterCommand(CMD_PALETTE_PICKER, Wire_PalettePicker);
+}
+
 void Wire_InstallHooks(void) {
+  Wire_InstallCommands();
   Wire_InstallEditorHooks();
   Wire_InstallViewHooks();
   Wire_InstallLayoutHooks();

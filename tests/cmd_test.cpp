@@ -21,6 +21,7 @@
 #include "shell/ewin.h"
 #include "shell/menu.h"
 #include "shell/vwin.h"
+#include "shell/wire.h"
 #include "tests/test_util.h"
 
 // Ctrl with a letter finds its toggle by the letter's place in text 921.
@@ -56,6 +57,7 @@ TEST(CmdKeys, CtrlLettersToggleByTheirPlaceInTheLetterText) {
 
 TEST(CmdKeys, AltLettersByTheirPlaceInTheLetterText) {
   ASSERT_EQ(0, Test_LoadTexts());
+  Wire_InstallHooks();
   // Text 920: the second place toggles the simulation run.
   const wch run = Lng_GetText(920)[1];
   Ewin_RunStop(EWIN_RUN_STOP);
@@ -69,6 +71,24 @@ TEST(CmdKeys, AltLettersByTheirPlaceInTheLetterText) {
   EXPECT_EQ(1, Cmd_KeyHandler(Lng_GetText(920)[0], CMD_MOD_ALT, 0));
   EXPECT_EQ(599u, Msg_LastNumber());
   EXPECT_EQ(0, Cmd_KeyHandler('Q', CMD_MOD_ALT, 0));
+}
+
+// Start-up gives the dialog commands their owners; one taken away is grey
+// and does nothing again.
+TEST(CmdKeys, RegisteredCommandsHaveAnOwner) {
+  static int runs = 0;
+  Wire_InstallHooks();
+  EXPECT_EQ(1, Cmd_HasOwner(CMD_DISPATCHER_OPTIONS));
+  EXPECT_EQ(0, Cmd_RegisterCommand(CMD_IMPORT_SCRIPT, [] { ++runs; }));
+  EXPECT_EQ(1, Cmd_HasOwner(CMD_IMPORT_SCRIPT));
+  EXPECT_EQ(0, Cmd_MenuCommand(CMD_IMPORT_SCRIPT));
+  EXPECT_EQ(1, runs);
+  EXPECT_EQ(0, Cmd_RegisterCommand(CMD_IMPORT_SCRIPT, nullptr));
+  EXPECT_EQ(0, Cmd_HasOwner(CMD_IMPORT_SCRIPT));
+  EXPECT_EQ(1, Cmd_MenuCommand(CMD_IMPORT_SCRIPT));
+  EXPECT_EQ(1, runs);
+  EXPECT_EQ(1, Cmd_RegisterCommand(0, [] {}));
+  EXPECT_EQ(1, Cmd_RegisterCommand(CMD_REGISTERED_MAX, [] {}));
 }
 
 TEST(CmdKeys, CommandsWithoutAnOwnerDoNothing) {
