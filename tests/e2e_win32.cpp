@@ -1,0 +1,383 @@
+#include "tests/e2e_win32.h"
+
+#include "tests/test_util.h"
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p = path;
+  p = p.substr(0, p.find_last_of(L'\\'));  // ...\tests
+  p = p.substr(0, p.find_last_of(L'\\'));  // the build folder
+  return p + L"\\bin\\";
+}
+
+// Writes the settings file of a program folder (8-bit text).
+void WriteSettings(const std::wstring& dir, const std::string& text) {
+  HANDLE f = CreateFileW((dir + L"orba.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD n = 0;
+  WriteFile(f, text.data(), DWORD(text.size()), &n, nullptr);
+  CloseHandle(f);
+}
+
+std::string ReadBytes(const std::wstring& path) {
+  std::string s;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (f == INVALID_HANDLE_VALUE) return s;
+  char buf[4096];
+  DWORD n;
+  while (ReadFile(f, buf, sizeof buf, &n, nullptr) && n) s.append(buf, n);
+  CloseHandle(f);
+  return s;
+}
+
+// The settings file as text: UTF-16LE with its mark, or 8-bit.
+std::wstring SettingsText(const std::wstring& dir) {
+  const std::string b = ReadBytes(dir + L"orba.ini");
+  std::wstring t;
+  if (b.size() >= 2 && u8(b[0]) == 0xFF && u8(b[1]) == 0xFE)
+    for (size_t i = 2; i + 1 < b.size(); i += 2) t += wchar_t(u8(b[i]) | (u8(b[i + 1]) << 8));
+  else
+    for (char c : b) t += wchar_t(u8(c));
+  return t;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A fresh folder with the program and its data files inside the test
+// process's own folder (removed when the run ends), so that programs
+// started by tests side by side never share a file. Its settings switch
+// the running-time notice at exit off, so that closing ends the program.
+std::wstring CopyProgramFolder(const wchar_t* leaveOut) {
+  static int copies = 0;
+  const wstr own = Test_ProcessFolder();
+  std::wstring dir = std::wstring(own.begin(), own.end()) + L"orbasim" + std::to_wstring(copies++) + L"\\";
+  CreateDirectoryW(dir.c_str(), nullptr);
+  const std::wstring src = ProgramFolder();
+  for (const wchar_t* pattern : {L"orba*.exe", L"orba.*"}) {
+    WIN32_FIND_DATAW f;
+    HANDLE h = FindFirstFileW((src + pattern).c_str(), &f);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    do {
+      if (leaveOut && lstrcmpiW(f.cFileName, leaveOut) == 0) continue;
+      CopyFileW((src + f.cFileName).c_str(), (dir + f.cFileName).c_str(), FALSE);
+    } while (FindNextFileW(h, &f));
+    FindClose(h);
+  }
+  // The sound folder: its catalogue is read at start-up.
+  CreateDirectoryW((dir + L"sound").c_str(), nullptr);
+  WIN32_FIND_DATAW f;
+  HANDLE h = FindFirstFileW((src + L"sound\\*").c_str(), &f);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        CopyFileW((src + L"sound\\" + f.cFileName).c_str(), (dir + L"sound\\" + f.cFileName).c_str(), FALSE);
+    } while (FindNextFileW(h, &f));
+    FindClose(h);
+  }
+  DeleteFileW((dir + L"orba.ini").c_str());
+  WriteSettings(dir, "[ORBA_385]\r\nEndeF=q\r\n");
+  return dir;
+}
+
+namespace {
+struct Found {
+  DWORD pid;
+  const wchar_t* cls;
+  const wchar_t* captionPrefix;
+  std::vector<HWND> windows;
+};
+}  // namespace
+
+static BOOL CALLBACK CollectWindow(HWND w, LPARAM lp) {
+  Found* f = reinterpret_cast<Found*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (pid != f->pid || !IsWindowVisible(w)) return TRUE;
+  wchar_t cls[128], caption[256];
+  GetClassNameW(w, cls, 128);
+  GetWindowTextW(w, caption, 256);
+  if (f->cls && lstrcmpW(cls, f->cls) != 0) return TRUE;
+  if (f->captionPrefix && wcsncmp(caption, f->captionPrefix, wcslen(f->captionPrefix)) != 0) return TRUE;
+  f->windows.push_back(w);
+  return TRUE;
+}
+
+std::vector<HWND> Windows(const Program& p, const wchar_t* cls, const wchar_t* captionPrefix) {
+  Found f = {p.pi.dwProcessId, cls, captionPrefix, {}};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&f));
+  return f.windows;
+}
+
+// A rectangle of a device context as 0x00RRGGBB pixels, top row first.
+std::vector<unsigned> DcPixels(HDC dc, int x, int y, int width, int height) {
+  std::vector<unsigned> px;
+  if (width <= 0 || height <= 0) return px;
+  HDC mem = CreateCompatibleDC(dc);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, width, height, dc, x, y, SRCCOPY);
+  GdiFlush();
+  px.assign(static_cast<unsigned*>(bits), static_cast<unsigned*>(bits) + width * height);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  for (unsigned& p : px) p &= 0xFFFFFF;
+  return px;
+}
+
+// The client area of a window as 0x00RRGGBB pixels, read from the screen.
+std::vector<unsigned> Pixels(HWND w, int* width, int* height) {
+  RECT r;
+  GetClientRect(w, &r);
+  *width = r.right;
+  *height = r.bottom;
+  HDC dc = GetDC(w);
+  std::vector<unsigned> px = DcPixels(dc, 0, 0, r.right, r.bottom);
+  ReleaseDC(w, dc);
+  return px;
+}
+
+// Distinct colours of a picture: a painted layout shows many, an empty
+// window one or two.
+size_t Colours(const std::vector<unsigned>& px) {
+  std::vector<unsigned> seen;
+  for (size_t i = 0; i < px.size() && seen.size() < 64; i += 7) {
+    bool known = false;
+    for (unsigned s : seen) known = known || s == px[i];
+    if (!known) seen.push_back(px[i]);
+  }
+  return seen.size();
+}
+
+size_t Differences(const std::vector<unsigned>& a, const std::vector<unsigned>& b) {
+  if (a.size() != b.size()) return a.size() > b.size() ? a.size() : b.size();
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+std::wstring ChildTexts(HWND box) {
+  std::wstring all;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    wchar_t t[1024];
+    GetWindowTextW(c, t, 1024);
+    all += t;
+    all += L"\n";
+  }
+  return all;
+}
+
+HWND FirstPaintedView(const Program& p, DWORD ms) {
+  HWND view = nullptr;
+  WaitFor(ms, [&] {
+    std::vector<HWND> v = Windows(p, kViewClass);
+    if (v.empty()) return false;
+    int w, h;
+    if (Colours(Pixels(v[0], &w, &h)) < 8) return false;
+    view = v[0];
+    return true;
+  });
+  return view;
+}
+
+// With ORBA_SHOT_DIR set, the screen at that moment as a BMP, for a look by eye.
+void Shot(const char* name) {
+  char dir[MAX_PATH];
+  if (!GetEnvironmentVariableA("ORBA_SHOT_DIR", dir, MAX_PATH)) return;
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = DWORD((w * 3 + 3) & ~3), image = stride * DWORD(h);
+  BITMAPFILEHEADER fh = {};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof(BITMAPINFOHEADER);
+  fh.bfSize = fh.bfOffBits + image;
+  const std::string path = std::string(dir) + "\\" + name + ".bmp";
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD n;
+  WriteFile(f, &fh, sizeof fh, &n, nullptr);
+  WriteFile(f, &bi.bmiHeader, sizeof(BITMAPINFOHEADER), &n, nullptr);
+  WriteFile(f, bits, image, &n, nullptr);
+  CloseHandle(f);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+}
+
+// A window of the program whose caption contains part.
+HWND WaitCaption(const Program& p, const wchar_t* part, DWORD ms) {
+  HWND found = nullptr;
+  WaitFor(ms, [&] {
+    for (HWND w : Windows(p, nullptr)) {
+      wchar_t caption[512];
+      GetWindowTextW(w, caption, 512);
+      if (wcsstr(caption, part)) {
+        found = w;
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
+std::wstring Caption(HWND w) {
+  wchar_t t[512] = {0};
+  GetWindowTextW(w, t, 512);
+  return t;
+}
+
+// Types path into the system file dialog with that title and presses OK.
+bool AnswerFileDialog(const Program& p, const wchar_t* title, const std::wstring& path, const char* shot) {
+  HWND d = WaitCaption(p, title, 20000);
+  if (!d) return false;
+  // Give the dialog a moment to fill its lists before it is photographed.
+  WaitFor(1500, [] { return false; });
+  if (shot) Shot(shot);
+  // The name field: the Explorer dialog's combo box (cmb13), or the older
+  // edit field (edt1).
+  if (!SetDlgItemTextW(d, 0x47C, path.c_str())) SetDlgItemTextW(d, 0x480, path.c_str());
+  PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(d, IDOK)));
+  return WaitFor(10000, [&] { return !IsWindow(d); });
+}
+
+// Closes the frame and expects the program to end without a question.
+void CloseProgram(Program& p) {
+  std::vector<HWND> frames = Windows(p, kFrameClass);
+  ASSERT_FALSE(frames.empty());
+  PostMessageW(frames[0], WM_CLOSE, 0, 0);
+  const DWORD code = p.WaitExit(20000);
+  // A program that does not end names the windows it still shows.
+  std::wstring shown;
+  if (code != 0)
+    for (HWND w : Windows(p, nullptr))
+      if (IsWindowVisible(w)) shown += L"[" + Caption(w) + L"] ";
+  EXPECT_EQ(0u, code) << std::string(shown.begin(), shown.end());
+}
+
+// Opens recent entry n (command 272 + n) and waits until the view's title
+// names the file; the menus of another process cannot be read under Wine,
+// so the entries are checked by what they open.
+bool OpenRecent(HWND view, int n, const std::wstring& path) {
+  PostMessageW(view, WM_COMMAND, WPARAM(272 + n), 0);
+  return WaitFor(10000, [&] { return Caption(view).find(path) != std::wstring::npos; });
+}
+
+bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+// Presses a button of a dialog as a click would (radio buttons and check
+// boxes change their state).
+void Click(HWND d, int id) { SendMessageW(GetDlgItem(d, id), BM_CLICK, 0, 0); }
+
+// Ends the dialog with the button's command and waits until it is gone.
+bool Press(HWND d, int id) {
+  PostMessageW(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(d, id)));
+  return WaitFor(10000, [&] { return !IsWindow(d); });
+}
+
+// Waits for the numbered message box, checks it names nothing else, and
+// closes it with OK.
+bool AcknowledgeBox(const Program& p, const wchar_t* number) {
+  HWND box = WaitCaption(p, number, 10000);
+  if (!box) return false;
+  return Press(box, IDOK);
+}
+
+// A dialog of the program whose caption contains title; waits for a
+// window that is not the one given (a dialog opened again).
+HWND WaitDialog(const Program& p, const wchar_t* title, HWND old) {
+  HWND found = nullptr;
+  WaitFor(20000, [&] {
+    for (HWND w : Windows(p, L"#32770")) {
+      if (w == old || !Contains(Caption(w), title)) continue;
+      found = w;
+      return true;
+    }
+    return false;
+  });
+  return found;
+}
+
+HWND WaitView(const Program& p) {
+  HWND view = nullptr;
+  WaitFor(60000, [&] {
+    std::vector<HWND> v = Windows(p, kViewClass);
+    if (v.empty()) return false;
+    view = v[0];
+    return true;
+  });
+  return view;
+}
+
+size_t CountColour(const std::vector<unsigned>& px, unsigned colour) {
+  size_t n = 0;
+  for (unsigned p : px) n += p == colour;
+  return n;
+}
+
+// A rectangle of a window's whole area (caption and menu bar included) in
+// window coordinates, as 0x00RRGGBB pixels.
+std::vector<unsigned> WindowPixels(HWND w, const RECT& r) {
+  HDC dc = GetWindowDC(w);
+  std::vector<unsigned> px = DcPixels(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  ReleaseDC(w, dc);
+  return px;
+}
+
+// A COLORREF as the 0x00RRGGBB of the pixel reads.
+unsigned Rgb(COLORREF c) { return unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c); }
+
+// The first view is centred on cell (16384, 16384) from origin 0 at scale 1:
+// the origin becomes the cell less half the view plus one.
+POINT CellPixel(HWND view, int x, int y) {
+  RECT r;
+  GetClientRect(view, &r);
+  const int cols = (r.right + 31) / 32, rows = (r.bottom + 15) / 16;
+  const int ox = 16384 - cols / 2 + 1, oy = 16384 - rows / 2 + 1;
+  return POINT{(x - ox) * 32 + 16, (y - oy) * 16 + 8};
+}
+
+void Key(HWND view, WPARAM key) {
+  PostMessageW(view, WM_KEYDOWN, key, 1);
+  PostMessageW(view, WM_KEYUP, key, 0xC0000001);
+}
+
+void Click(HWND w, UINT down, UINT up, POINT at, WPARAM keys) {
+  PostMessageW(w, down, keys, MAKELPARAM(at.x, at.y));
+  PostMessageW(w, up, 0, MAKELPARAM(at.x, at.y));
+}
+
+// The pixels of one cell of the view.
+std::vector<unsigned> CellPixels(HWND view, POINT centre) {
+  int w, h;
+  const std::vector<unsigned> all = Pixels(view, &w, &h);
+  std::vector<unsigned> cell;
+  for (int y = centre.y - 8; y < centre.y + 8; ++y)
+    for (int x = centre.x - 16; x < centre.x + 16; ++x)
+      cell.push_back(x >= 0 && y >= 0 && x < w && y < h ? all[size_t(y) * w + x] : 0);
+  return cell;
+}
+
+bool CellChanges(HWND view, POINT centre, const std::vector<unsigned>& before) {
+  return WaitFor(10000, [&] { return Differences(before, CellPixels(view, centre)) > 16; });
+}

@@ -1,0 +1,153 @@
+// What the end-to-end tests share: a program folder of their own, the
+// real orbasim.exe started in it, its windows found by class and caption,
+// read as pixels and texts, and driven with messages.
+#pragma once
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+const wchar_t* const kFrameClass = L"VQ_ORBAW32_3853_Status";
+
+const wchar_t* const kViewClass = L"VQ_ORBAW32_3853_Edit";
+
+std::wstring ProgramFolder();
+
+// Writes the settings file of a program folder (8-bit text).
+void WriteSettings(const std::wstring& dir, const std::string& text);
+
+std::string ReadBytes(const std::wstring& path);
+
+// The settings file as text: UTF-16LE with its mark, or 8-bit.
+std::wstring SettingsText(const std::wstring& dir);
+
+bool Exists(const std::wstring& path);
+
+// A fresh folder with the program and its data files inside the test
+// process's own folder (removed when the run ends), so that programs
+// started by tests side by side never share a file. Its settings switch
+// the running-time notice at exit off, so that closing ends the program.
+std::wstring CopyProgramFolder(const wchar_t* leaveOut);
+
+struct Program {
+  PROCESS_INFORMATION pi = {};
+  DWORD started = 0;
+  bool Start(const std::wstring& dir, const wchar_t* args) {
+    std::wstring line = L"\"" + dir + L"orbasim.exe\" " + args;
+    std::vector<wchar_t> buf(line.begin(), line.end());
+    buf.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    started = GetTickCount();
+    return CreateProcessW(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi) != 0;
+  }
+  // Exit code, or STILL_ACTIVE when it did not end within ms.
+  DWORD WaitExit(DWORD ms) {
+    if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(pi.hProcess, &code);
+    return code;
+  }
+  ~Program() {
+    if (!pi.hProcess) return;
+    if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) {
+      TerminateProcess(pi.hProcess, 99);
+      WaitForSingleObject(pi.hProcess, 5000);
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+};
+
+std::vector<HWND> Windows(const Program& p, const wchar_t* cls, const wchar_t* captionPrefix = nullptr);
+
+// Waits up to ms for cond, looking every 50 ms.
+template <class F>
+bool WaitFor(DWORD ms, F cond) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (cond()) return true;
+    if (GetTickCount() - start > ms) return false;
+    Sleep(50);
+  }
+}
+
+// A rectangle of a device context as 0x00RRGGBB pixels, top row first.
+std::vector<unsigned> DcPixels(HDC dc, int x, int y, int width, int height);
+
+// The client area of a window as 0x00RRGGBB pixels, read from the screen.
+std::vector<unsigned> Pixels(HWND w, int* width, int* height);
+
+// Distinct colours of a picture: a painted layout shows many, an empty
+// window one or two.
+size_t Colours(const std::vector<unsigned>& px);
+
+size_t Differences(const std::vector<unsigned>& a, const std::vector<unsigned>& b);
+
+std::wstring ChildTexts(HWND box);
+
+HWND FirstPaintedView(const Program& p, DWORD ms);
+
+// With ORBA_SHOT_DIR set, the screen at that moment as a BMP, for a look by eye.
+void Shot(const char* name);
+
+// A window of the program whose caption contains part.
+HWND WaitCaption(const Program& p, const wchar_t* part, DWORD ms);
+
+std::wstring Caption(HWND w);
+
+// Types path into the system file dialog with that title and presses OK.
+bool AnswerFileDialog(const Program& p, const wchar_t* title, const std::wstring& path, const char* shot);
+
+// Closes the frame and expects the program to end without a question.
+void CloseProgram(Program& p);
+
+// Opens recent entry n (command 272 + n) and waits until the view's title
+// names the file; the menus of another process cannot be read under Wine,
+// so the entries are checked by what they open.
+bool OpenRecent(HWND view, int n, const std::wstring& path);
+
+bool Contains(const std::wstring& text, const std::wstring& part);
+
+// Presses a button of a dialog as a click would (radio buttons and check
+// boxes change their state).
+void Click(HWND d, int id);
+
+// Ends the dialog with the button's command and waits until it is gone.
+bool Press(HWND d, int id);
+
+// Waits for the numbered message box, checks it names nothing else, and
+// closes it with OK.
+bool AcknowledgeBox(const Program& p, const wchar_t* number);
+
+// A dialog of the program whose caption contains title; waits for a
+// window that is not the one given (a dialog opened again).
+HWND WaitDialog(const Program& p, const wchar_t* title, HWND old = nullptr);
+
+HWND WaitView(const Program& p);
+
+const wchar_t* const kClockClass = L"VQ_ORBAW32_3853_Uhr";
+
+size_t CountColour(const std::vector<unsigned>& px, unsigned colour);
+
+// A rectangle of a window's whole area (caption and menu bar included) in
+// window coordinates, as 0x00RRGGBB pixels.
+std::vector<unsigned> WindowPixels(HWND w, const RECT& r);
+
+// A COLORREF as the 0x00RRGGBB of the pixel reads.
+unsigned Rgb(COLORREF c);
+
+// The first view is centred on cell (16384, 16384) from origin 0 at scale 1:
+// the origin becomes the cell less half the view plus one.
+POINT CellPixel(HWND view, int x, int y);
+
+void Key(HWND view, WPARAM key);
+
+void Click(HWND w, UINT down, UINT up, POINT at, WPARAM keys);
+
+// The pixels of one cell of the view.
+std::vector<unsigned> CellPixels(HWND view, POINT centre);
+
+bool CellChanges(HWND view, POINT centre, const std::vector<unsigned>& before);
