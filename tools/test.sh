@@ -22,25 +22,29 @@ winrun=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then winrun=(xvfb-run -a); fi
 
 status=0
+# The stages that failed, repeated at the very end: CI keeps only the tail of
+# the output.
+failed=()
+fail() { status=1; failed+=("$1"); }
 echo "== layers"
-bash "$root/tools/check-layers.sh" || status=1
+bash "$root/tools/check-layers.sh" || fail layers
 echo "== native tests"
-(cd "$root/build/native" && ctest --output-on-failure -j "$jobs") || status=1
+(cd "$root/build/native" && ctest --output-on-failure -j "$jobs") || fail "native tests"
 # The paint thread beside the simulation under ThreadSanitizer: only that
 # test is built and run in this build.
 echo "== thread test (ThreadSanitizer)"
 cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBA_SANITIZE=OFF -DORBA_TSAN=ON >/dev/null
 cmake --build "$root/build/tsan" -j "$jobs" --target overlay_thread_posix_test
-(cd "$root/build/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./overlay_thread_posix_test) || status=1
+(cd "$root/build/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./overlay_thread_posix_test) || fail "thread test"
 # Every reader of outside data under its fuzz target for a few seconds: the
 # seeds and what earlier runs found must pass (tools/fuzz.sh runs longer).
 echo "== fuzz targets"
-ORBA_JOBS=$jobs bash "$root/tools/fuzz.sh" 5 || status=1
+ORBA_JOBS=$jobs bash "$root/tools/fuzz.sh" 5 2>&1 | tee "$root/build/fuzz-summary.log" || fail "fuzz targets"
 
 if orba_can_run_32bit; then
   orba_wine_prefix 32 "$root/build/win32/wine"
   echo "== 32-bit Windows tests under Wine"
-  (cd "$root/build/win32" && "${winrun[@]}" ctest --output-on-failure -j "$jobs") || status=1
+  (cd "$root/build/win32" && "${winrun[@]}" ctest --output-on-failure -j "$jobs") || fail "32-bit Windows tests"
 else
   # This machine has no 32-bit code segment: no 32-bit x86 program can start
   # on it, under Wine or otherwise. The same sources and tests then run as a
@@ -51,6 +55,16 @@ else
   cmake --build "$root/build/win64" -j "$jobs"
   orba_wine_prefix 64 "$root/build/win64/wine"
   echo "== Windows tests under Wine"
-  (cd "$root/build/win64" && "${winrun[@]}" ctest --output-on-failure -j "$jobs") || status=1
+  (cd "$root/build/win64" && "${winrun[@]}" ctest --output-on-failure -j "$jobs") || fail "Windows tests"
+fi
+if [ $status -ne 0 ]; then
+  echo "== FAILED: ${failed[*]}"
+  # The failed native tests and fuzz targets by name, again at the end.
+  [[ " ${failed[*]} " == *" native tests "* ]] &&
+    sed 's/^/   native failed: /' "$root/build/native/Testing/Temporary/LastTestsFailed.log"
+  [[ " ${failed[*]} " == *" fuzz targets "* ]] && grep -A5 ": FAILED" "$root/build/fuzz-summary.log" | sed 's/^/   fuzz: /'
+  true
+else
+  echo "== all stages passed"
 fi
 exit $status
