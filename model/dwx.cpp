@@ -410,8 +410,10 @@ int Dwx_SaveSection(void) {
 
 int Dwx_LoadSection(u16 version) {
   int r;
-  Dwx_Clear();
+  // Files without this section kept their Dwx points in the timetable
+  // point section, read before this one.
   if (version < LAYVER_TRAIN_TEXT) return 0;
+  Dwx_Clear();
   const int wide = version >= LAYVER_WIDE;
   if ((r = LayVer_ReadTag(version, DWX_TAG, DWX_TAG_OLD))) return r;
   u32 count;

@@ -1,5 +1,6 @@
 #include "model/tp.h"
 
+#include "model/dwx.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/layver.h"
@@ -866,9 +867,15 @@ static int Tp_ReadRecLists(u16 version, TpLoadRec* rec, u32* words, u8* sched) {
 
 // The record as points of today: 0 stored or skipped, 4 refused.
 static int Tp_StoreRec(u16 version, TpLoadRec* rec, const u32* words, const u8* sched) {
-  // Records of the Dwx points travelled in this section in the oldest
-  // files; the Dwx store takes them from its own section.
-  if (version < LAYVER_TRAIN_TEXT && (rec->flags & 0x2)) return 0;
+  // The oldest files keep their Dwx points in this section: they go to the
+  // Dwx store with what it keeps of them, so that nothing the user placed
+  // is lost. A point that store cannot take is skipped as its own reader
+  // would skip it.
+  if (version < LAYVER_TRAIN_TEXT && (rec->flags & 0x2)) {
+    if (Dwx_Set(rec->x, rec->y, rec->level, 0, rec->dirMask, rec->f.name) == DWX_OK)
+      Dwx_SetRule(rec->x, rec->y, rec->level, words, rec->wordCount);
+    return 0;
+  }
   u32 kind = rec->kind;
   if (version < LAYVER_KINDS) {
     kind = Tp_KindFromOldElement(rec->x, rec->y, rec->level, rec->dirMask);
@@ -904,6 +911,7 @@ static int Tp_StoreRec(u16 version, TpLoadRec* rec, const u32* words, const u8* 
 int Tp_LoadSection(u16 version) {
   int r;
   Tp_Clear();
+  if (version < LAYVER_TRAIN_TEXT) Dwx_Clear();
   if ((r = LayVer_ReadTag(version, TP_TAG, TP_TAG_OLD))) return r;
   u32 count;
   if ((r = Fio_ReadField(&count, version >= LAYVER_TRAIN_TEXT ? 4 : 2))) return r;

@@ -188,7 +188,8 @@ TEST_F(DwxTest, SectionRoundTripAndOlderForms) {
   Test_Put32(longName, 0);
   for (int i = 0; i < 18; ++i) Test_Put16(longName, 'a');
   const Old cases[] = {
-      {"before the section existed", 14170, {}, 0, 0},
+      // The timetable point section of such files handed their points over.
+      {"before the section existed", 14170, {}, 0, Dwx_Count()},
       {"old tag, with value", 14344, v14344, 0, 1},
       {"old tag, no value", 14200, v14200, 0, 1},
       {"count above the limit", 0x3850, tooMany, 3, 0},

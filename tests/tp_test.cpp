@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/dwx.h"
 #include "model/grid.h"
 #include "model/line.h"
 #include "model/tp.h"
@@ -216,7 +217,7 @@ TEST_F(TpTest, SectionRoundTripKeepsPointsQueuesAndOccupants) {
 
 // One point in the form of an older file: a one-cell point at (4, 5) named
 // "OLD" with the given widths.
-Bytes OldSection(u16 version) {
+Bytes OldSection(u16 version, u16 flags = TP_F_EXTRA) {
   Bytes b;
   const bool wide = version >= 14389;
   if (wide) Test_Put32(b, 0x50544B54);
@@ -233,8 +234,8 @@ Bytes OldSection(u16 version) {
     Test_Put16(b, 4), Test_Put16(b, 5);
   }
   if (version < 14171) Test_Put16(b, 0);
-  if (version >= 14392) Test_Put32(b, TP_F_EXTRA);
-  else Test_Put16(b, TP_F_EXTRA);
+  if (version >= 14392) Test_Put32(b, flags);
+  else Test_Put16(b, flags);
   Test_Put16(b, 0x0C);  // directions
   if (version >= 14344) Test_Put32(b, 5);
   // Older files carry a rule in the old pair form: line 3 from 6:00 to 8:00
@@ -324,6 +325,32 @@ TEST_F(TpTest, SectionReadsEveryOlderForm) {
           << c.version;
     }
   }
+}
+
+// Files before the Dwx section kept Dwx points here (flag 0x2): they become
+// Dwx points with their name, directions and rule, and the Dwx section's
+// reader of that version, which runs later, keeps them.
+TEST_F(TpTest, OldDwxRecordsBecomeDwxPoints) {
+  for (u16 version : {u16(14168), u16(14100)}) {
+    Grid_Clear();
+    Dwx_Clear();
+    ASSERT_EQ(0, Test_LoadSection(OldSection(version, 0x2 | TP_F_EXTRA), Tp_LoadSection, version)) << version;
+    EXPECT_EQ(nullptr, Tp_FindAtCell(4, 5, 0)) << version;
+    const DwxRec* d = Dwx_FindAt(4, 5, 0);
+    ASSERT_TRUE(d) << version;
+    EXPECT_EQ(std::u16string(u"OLD"), std::u16string(d->Name)) << version;
+    EXPECT_EQ(0x0Cu, d->Mask) << version;
+    EXPECT_EQ(std::vector<u32>({1, 3, 0x8000, 1, 0x7F060000u, 0x7F080100u}),
+              std::vector<u32>(Dwx_Words(d), Dwx_Words(d) + d->WordCount))
+        << version;
+    ASSERT_EQ(0, Test_LoadSection(Bytes{}, Dwx_LoadSection, version)) << version;
+    EXPECT_TRUE(Dwx_FindAt(4, 5, 0)) << version;
+  }
+  // A file that has its own Dwx section reads the points from there only.
+  Dwx_Clear();
+  ASSERT_EQ(0, Test_LoadSection(OldSection(14389, 0x2 | TP_F_EXTRA), Tp_LoadSection, 14389));
+  EXPECT_TRUE(Tp_FindAtCell(4, 5, 0));
+  EXPECT_EQ(nullptr, Dwx_FindAt(4, 5, 0));
 }
 
 TEST_F(TpTest, SectionRefusesMalformedCounts) {
