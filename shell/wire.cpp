@@ -51,6 +51,7 @@
 #include "render/map.h"
 #include "render/overlay.h"
 #include "render/ovw.h"
+#include "render/preview.h"
 #include "render/status.h"
 #include "render/vehicles.h"
 #include "resources/resid.h"
@@ -391,6 +392,19 @@ static int Wire_McsPictureViews(McsView* out, int max) {
 
 static i32 Wire_McsCellVariant(i32 x, i32 y, i32, u32 code) { return Map_CellPictureVariant(x, y, code); }
 
+// The cells around a symbol's cell that its first picture covers: the
+// animation redraws them all.
+static int Wire_McsPictureArea(u32 code, i32* left, i32* top, i32* width, i32* height) {
+  i32 up = 0;
+  if (!Map_UserGraphicExtent(code, 0, left, height, width, &up)) return 0;
+  *top = -up;
+  return 1;
+}
+
+static int Wire_McsTrainCellPart(i32 x, i32 y, i32 level) {
+  return Map_TrainPartAt(x, y, level, u16(Grid_GetCell(x, y, level)));
+}
+
 static void Wire_McsLibraryName(int library, wch* name) { File_GetUzgName(library, name); }
 
 static void Wire_McsBuildPicture(u32 code, i32 variant, i32 picture, int zoom) {
@@ -501,6 +515,8 @@ static void Wire_InstallSymbolHooks(void) {
   symbols.buildPicture = Wire_McsBuildPicture;
   symbols.displayPaused = Disp_GetDisplayPause;
   symbols.loadFailed = Lay_LoadErrorFlag;
+  symbols.pictureArea = Wire_McsPictureArea;
+  symbols.trainCellPart = Wire_McsTrainCellPart;
   Mcs_SetHooks(&symbols);
 }
 
