@@ -243,7 +243,7 @@ void Map_InvalidateViews(int mask) {
     int hit = (mask & MAP_INVALIDATE_VIEWS) || ((mask & MAP_INVALIDATE_PICTURE) && w.mode == MAP_MODE_PICTURE) ||
               ((mask & MAP_INVALIDATE_SCHEMATIC) && w.mode == MAP_MODE_SCHEMATIC);
     if (!hit) continue;
-    w.ready = 0;
+    Map_SetReady(v, 0);
     Map_PlatformInvalidate(w.window);
   }
 }
@@ -288,7 +288,7 @@ void Map_InvalidateRect(int v, i32 left, i32 top, i32 bottom, i32 right) {
   // view ready again; one wholly outside must not stop the presentation.
   if (right < 0 || bottom < 0 || left >= w->clientWidth || top >= w->clientHeight || right < left || bottom < top)
     return;
-  w->ready = 0;
+  Map_SetReady(v, 0);
   Map_PlatformInvalidateRect(v, left, top, PastEdge(right), PastEdge(bottom));
 }
 
@@ -312,4 +312,20 @@ void Map_ScrollView(void* window, i32 left, i32 top, i32 dy, i32 dx, i32 bottom,
   // What lies under the mouse has moved: an edge zone or a box edge may
   // have come or gone.
   Cur_OnSetCursor(window, 0);
+}
+
+void Map_SetReady(int v, int ready) {
+  if (v < 0 || v >= MAP_VIEWS) return;
+  MapView& w = g_mapViews[v];
+  if (w.lock.impl) Os_LockEnter(&w.lock);
+  w.ready = ready;
+  if (w.lock.impl) Os_LockLeave(&w.lock);
+}
+
+void Map_MarkDirty(int v) {
+  if (v < 0 || v >= MAP_VIEWS) return;
+  MapView& w = g_mapViews[v];
+  if (w.lock.impl) Os_LockEnter(&w.lock);
+  w.dirty = 1;
+  if (w.lock.impl) Os_LockLeave(&w.lock);
 }

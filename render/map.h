@@ -115,6 +115,13 @@ void Map_FlushCellRedraws(int full);
 // Number of redraw and invalidate requests since start-up.
 u32 Map_RedrawRequestCount(void);
 
+// The ready flag (the buffer is whole and may be presented) and the dirty
+// flag (the buffer changed since the paint thread last took it), set under
+// the view's buffer lock, where the paint thread reads them. Neither may be
+// called with that lock held.
+void Map_SetReady(int v, int ready);
+void Map_MarkDirty(int v);
+
 // Clears the ready flag of open view v and invalidates (without erase) its
 // inclusive pixel rectangle.
 void Map_InvalidateRect(int v, i32 left, i32 top, i32 bottom, i32 right);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/grid.h"
+#include "model/txt.h"
 #include "operation/trn.h"
 #include "operation/trnquery.h"
 #include "platform/heap.h"
@@ -230,11 +231,15 @@ static void ForEachCell(int v, const MapView& w, Visit visit) {
     }
 }
 
-// The grid text of a cell. The texts store of the layout does not exist
-// yet, so no cell holds a text.
+// The grid text of a cell from the texts store; 0 when no run covers it.
 static int GridTextAt(i32 x, i32 y, i32 level, MapTextCell* out) {
-  (void)x, (void)y, (void)level, (void)out;
-  return 0;
+  TxtCell cell;
+  if (Txt_GetRunAt(x, y, level, &cell) != 0) return 0;
+  static_assert(u32(TXT_DEFAULT_COLOUR) == u32(SPR_NO_COLOUR), "default colour markers differ");
+  for (int i = 0; i < 4; ++i) out->chars[i] = cell.Chars[i];
+  out->textColour = cell.TextColour;
+  out->background = cell.BackColour;
+  return 1;
 }
 
 static void GridTextItems(int v, ItemList* out) {
@@ -418,7 +423,7 @@ int Map_TakeFrame(int v, u32* copy, i32 width, i32 height) {
   if (v < 0 || v >= MAP_VIEWS) return 0;
   MapView& m = g_mapViews[v];
   if (!m.lock.impl || !Os_LockTryEnter(&m.lock)) return 0;
-  if (!m.dirty || !m.back) {
+  if (!m.ready || !m.dirty || !m.back) {
     Os_LockLeave(&m.lock);
     return 0;
   }

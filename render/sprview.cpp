@@ -225,6 +225,6 @@ void Spr_RedrawViewRect(int v, i32 x1, i32 y1, i32 y2, i32 x2) {
   } else {
     Ovw_Paint(v, x1, y1, y2, x2);
   }
-  view.ready = 1;
-  view.dirty = 1;
+  Map_SetReady(v, 1);
+  Map_MarkDirty(v);
 }

@@ -244,7 +244,7 @@ static int Cmd_MouseIgnored(int message) {
 void Cmd_MouseInView(int message, i32 x, i32 y, int handle, int keys) {
   const int v = Cmd_ActiveView();
   if (v < 0 || Dfw_IsAnyOpen() || Cmd_MouseIgnored(message)) return;
-  g_mapViews[v].dirty = 1;
+  Map_MarkDirty(v);
   enum { NONE, POSITION, DRAG } act = NONE;
   switch (message) {
     case CMD_MOUSE_RDOWN:

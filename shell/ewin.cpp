@@ -99,7 +99,7 @@ static void Ewin_Cells(const MapView& m, i32* cols, i32* rows) {
 // What follows every move: the scroll bars, the coordinates of the active
 // view and the cursor's mark.
 static void Ewin_AfterMove(int slot) {
-  g_mapViews[slot].dirty = 1;
+  Map_MarkDirty(slot);
   Map_OverlayChanged(slot);  // the paint thread draws the cursor from the view's list
   Vwin_PlatformShowPosition(slot);
   if (slot == g_activeViewSlot) Ewin_ShowCoordinates(nullptr);
@@ -213,7 +213,7 @@ static int Ewin_Page(int slot, int vertical, int d, int useJump) {
     // The buffer keeps what stays in view; only the uncovered strip is drawn.
     const i32 right = m->clientWidth - 1, bottom = m->clientHeight - 1;
     const i32 px = vertical ? 0 : i32(-pixels), py = vertical ? i32(-pixels) : 0;
-    m->ready = 0;
+    Map_SetReady(slot, 0);
     Map_LockedShiftBuffer(slot, 0, 0, py, px, bottom, right);
     if (vertical)
       py < 0 ? Map_RepaintRect(slot, 0, bottom + py + 1, bottom, right) : Map_RepaintRect(slot, 0, 0, py - 1, right);

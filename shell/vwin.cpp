@@ -389,7 +389,7 @@ int Vwin_SizeBackBuffer(int slot, i32 width, i32 height) {
     m->clientHeight = height;
     Map_UpdateVisible(slot);
   }
-  m->ready = 0;
+  Map_SetReady(slot, 0);
   return 0;
 }
 
@@ -449,7 +449,7 @@ int Vwin_SetZoom(int slot, int mode, int scale) {
   i32 oldCols, oldRows;
   CellsOf(*m, &oldCols, &oldRows);
   Menu_Check(Vwin_ZoomMenuId(oldMode, oldScale), slot, 0);
-  m->ready = 0;
+  Map_SetReady(slot, 0);
   m->mode = nm;
   m->scale = ns;
   if (Vwin_ResizeBuffers(slot, m->clientWidth, m->clientHeight, 0) != 0) {
@@ -534,7 +534,7 @@ void Vwin_ScrollCells(int slot, i32 dx, i32 dy) {
       // The buffer keeps what stays in view; the strips the move uncovers
       // are drawn at the paint that the window's scroll asks for, and until
       // then the view is not presented half drawn.
-      m->ready = 0;
+      Map_SetReady(slot, 0);
       Map_LockedShiftBuffer(slot, 0, 0, py, px, bottom, right);
     } else {
       InvalidateAll(slot);
@@ -587,7 +587,7 @@ int Vwin_ScrollBy(int slot, i32 dx, i32 dy) {
   const i32 right = m->clientWidth - 1, bottom = m->clientHeight - 1;
   // Not presented while the shifted buffer still lacks its uncovered strip.
   const int wasReady = m->ready;
-  m->ready = 0;
+  Map_SetReady(slot, 0);
   Map_LockedShiftBuffer(slot, 0, 0, py, px, bottom, right);
   if (cx || cy) {
     // The column or row that came into view.
@@ -603,8 +603,8 @@ int Vwin_ScrollBy(int slot, i32 dx, i32 dy) {
   if (px > 0) Map_RepaintRect(slot, 0, 0, bottom, px - 1 < right ? px - 1 : right);
   if (py < 0) Map_RepaintRect(slot, 0, bottom + py + 1 > 0 ? bottom + py + 1 : 0, bottom, right);
   if (py > 0) Map_RepaintRect(slot, 0, 0, py - 1 < bottom ? py - 1 : bottom, right);
-  m->dirty = 1;
-  m->ready = wasReady;
+  Map_MarkDirty(slot);
+  Map_SetReady(slot, wasReady);
   return (cy < 0 ? -cy : cy) * 256 + (cx < 0 ? -cx : cx);
 }
 

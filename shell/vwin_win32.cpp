@@ -34,7 +34,7 @@ static int ArgSlot(void* arg) { return static_cast<int>(reinterpret_cast<intptr_
 static void Vwin_PresentFrame(int slot) {
   VwinSlot& s = g_vwinSlots[slot];
   MapView& m = g_mapViews[slot];
-  if (!m.ready || !m.window || m.showState == VWIN_SHOW_MINIMISED) return;
+  if (!m.window || m.showState == VWIN_SHOW_MINIMISED) return;
   if (!Os_LockTryEnter(&s.presentLock)) return;
   // The pixels and the overlay list the main thread prepared, taken
   // together under the buffer lock; nothing of the model is read here.
@@ -191,8 +191,8 @@ static void Vwin_EndView(HWND window, int slot) {
   VwinSlot& s = g_vwinSlots[slot];
   MapView& m = g_mapViews[slot];
   Vwin_StopEdgeScroll(window);
-  m.dirty = m.ready = 0;
   Os_LockEnter(&m.lock);
+  m.dirty = m.ready = 0;
   Vwin_StopThreads(slot);
   m.window = nullptr;
   Vwin_ReleaseSlot(slot);

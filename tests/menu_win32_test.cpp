@@ -17,6 +17,7 @@
 #include "resources/resid.h"
 #include "shell/app.h"
 #include "shell/cmd.h"
+#include "shell/ewin.h"
 #include "shell/file.h"
 #include "shell/menu.h"
 #include "tests/test_util.h"
@@ -199,6 +200,26 @@ TEST_F(MenuWindows, EnableAndCheckOneSlotOrAll) {
   }
   Menu_Enable(CMD_ZOOM_IN, MENU_ALL_SLOTS, 0);
   EXPECT_EQ(0u, GetMenuState(Bar(1), CMD_ZOOM_IN, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+// Starting and stopping the run shows in every view's menu: the check mark
+// and the item's text follow the run flag.
+TEST_F(MenuWindows, RunCommandShowsTheRunState) {
+  HMENU op[2] = {PopupOfPath(Bar(0), MENU_PATH_OPERATION), PopupOfPath(Bar(1), MENU_PATH_OPERATION)};
+  ASSERT_TRUE(op[0] && op[1]);
+  Ewin_RunStop(EWIN_RUN_STOP);
+  for (int start = 1; start >= 0; --start) {
+    Ewin_RunStop(start ? EWIN_RUN_START : EWIN_RUN_STOP);
+    ASSERT_EQ(start, SimRunFlag);
+    for (int s = 0; s < 2; ++s) {
+      EXPECT_EQ(start ? UINT(MF_CHECKED) : 0u, GetMenuState(op[s], CMD_RUN_TOGGLE, MF_BYCOMMAND) & MF_CHECKED)
+          << "slot " << s;
+      EXPECT_EQ(Wide(Lng_GetText(Menu_ItemTextId(CMD_RUN_TOGGLE, start) & 0x7FFF)),
+                MenuText(op[s], CMD_RUN_TOGGLE, MF_BYCOMMAND))
+          << "slot " << s;
+    }
+  }
+  EXPECT_NE(Menu_ItemTextId(CMD_RUN_TOGGLE, 1), Menu_ItemTextId(CMD_RUN_TOGGLE, 0));
 }
 
 std::wstring WindowText(HWND w) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/logp.h"
+#include "model/txt.h"
 #include "operation/trnquery.h"
 #include "render/bgp.h"
 #include "render/daylight.h"
@@ -154,6 +155,7 @@ struct OverlayView : RenderStore {
     Map_SetShellHooks(nullptr);
     Trn_SetFollowed(nullptr);
     Logp_Clear();
+    Txt_Clear();
     Disp_ResetOptions();
     Disp_ResetDaylight();
     RenderStore::TearDown();
@@ -481,6 +483,26 @@ TEST_F(OverlayView, ObjectInfoOfLogPointsIncludingLowerLevelsAndTheColumnBeforeT
   ASSERT_EQ(2u, texts.size());
   EXPECT_EQ(3 * 16 + 8 + 2, texts[0].x1);
   EXPECT_EQ(2 * 16, texts[0].y1);
+}
+
+// The texts written on the grid reach the view's overlay: each visible cell
+// of a run with its characters, its colour and its background.
+TEST_F(OverlayView, GridTextsOfTheLayoutAreDrawn) {
+  const TxtCell cell = {u"AB  ", 0x00112233u, 0x00405060u};
+  ASSERT_EQ(TXT_SET_ADDED, Txt_Set(13, 6, 0, &cell));
+  const TxtCell outside = {u"ZZZZ", TXT_DEFAULT_COLOUR, TXT_DEFAULT_COLOUR};
+  ASSERT_EQ(TXT_SET_ADDED, Txt_Set(400, 6, 0, &outside));
+  Open(0, MAP_MODE_PICTURE, 1, 10, 4);
+  Map_PaintGridTexts(0);
+  auto texts = Calls(MAP_OVL_TEXT), fills = Calls(MAP_OVL_FILL);
+  ASSERT_EQ(2u, texts.size()) << "two characters; blanks and cells out of view are not drawn";
+  EXPECT_EQ(u'A', texts[0].text[0]);
+  EXPECT_EQ(3 * 32 + 4, texts[0].x1);
+  EXPECT_EQ(2 * 16, texts[0].y1);
+  EXPECT_EQ(0x00112233u, texts[0].colour);
+  EXPECT_EQ(u'B', texts[1].text[0]);
+  ASSERT_EQ(1u, fills.size());
+  EXPECT_EQ(0x00405060u, fills[0].colour);
 }
 
 TEST_F(OverlayView, PassesNeedAMemoryDeviceContext) {
