@@ -1,7 +1,7 @@
 #include "dialogs/dwxdlg.h"
 
 #include "dialogs/eldlg.h"
-#include "dialogs/infodlg.h"
+#include "dialogs/infotext.h"
 #include "model/infp.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -10,6 +10,8 @@
 #include "platform/str.h"
 #include "render/map.h"
 #include "shell/celledit.h"
+#include "shell/ewin.h"
+#include "shell/vwin.h"
 
 enum : u32 {
   TXT_TITLE = 21600, TXT_NAME = 21601, TXT_DIRECTION_FIRST = 21602, TXT_RULE = 21605, TXT_COPY = 2211,
@@ -185,10 +187,84 @@ int Dlg_EditDwx(i32 x, i32 y, i32 level, u32 code) {
 }
 
 int Dwd_StepNameField(wch* field, i32 step, i32 size) {
-  wch out[DWX_NAME_SIZE];
-  if (size < DWX_NAME_SIZE || Dwx_StepName(field, out, step) != 0) return 1;
-  wch trimmed[DWX_NAME_SIZE];
-  if (Str_ParseToken(out, trimmed, nullptr, nullptr, DWX_NAME_MAX) != STR_TOKEN_OK) return 1;
-  Fmt_Print(field, size, u"%s", trimmed);
-  return 0;
+  return Eld_StepNameField(field, step, size, Dwx_StepName, DWX_NAME_MAX);
+}
+
+// ---------------------------------------------------------------- the list
+
+enum : u32 { TXT_LIST_TITLE = 21145, TXT_LIST_MARKS = 21148 };
+enum : u16 { HELP_LIST = 41303 };
+enum { MSG_LIST_FULL = 844 };
+
+static u32 s_listChoice;
+
+i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions) {
+  const wch* marks = Lng_GetText(TXT_LIST_MARKS);
+  const int hasMarks = marks && Str_Len(marks) >= 2;
+  i32 used = 0, rows = 0;
+  for (const DwxRec* d = Dwx_First(); d; d = reinterpret_cast<const DwxRec*>(d->Head.Next)) {
+    if (units - used < DWD_ROW_UNITS + 1) {
+      Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+      break;
+    }
+    wch* w = block + used;
+    *w++ = wch(rows + 1);
+    *w++ = 6;
+    for (int k = 0; k < 5; ++k) *w++ = u' ';
+    i32 n = 0;
+    for (; n < DWX_NAME_MAX && d->Name[n]; ++n) *w++ = d->Name[n];
+    for (; n < DWX_NAME_MAX; ++n) *w++ = u' ';
+    *w++ = 6;
+    *w++ = u' ';
+    *w++ = u' ';
+    *w++ = hasMarks ? marks[d->WordCount ? 0 : 1] : (d->WordCount ? u'X' : u' ');
+    *w++ = 0;
+    positions[rows * 3] = d->Head.X;
+    positions[rows * 3 + 1] = d->Head.Y;
+    positions[rows * 3 + 2] = d->Head.Level;
+    used = i32(w - block);
+    ++rows;
+  }
+  block[used] = 0;
+  return rows;
+}
+
+void Dwd_SetListChoice(u32 key) { s_listChoice = key; }
+
+int Dlg_PickDwx(i32* x, i32* y, i32* level) {
+  s_listChoice = 0;
+  const u32 count = Dwx_Count();
+  if (g_activeViewSlot < 0 || count == 0) return 0;
+  i32 units = i32(count) * DWD_ROW_UNITS + 2;
+  wch* block = static_cast<wch*>(Heap_Alloc(u32(units) * sizeof(wch)));
+  i32* positions = static_cast<i32*>(Heap_Alloc(count * 3 * sizeof(i32)));
+  if (!block || !positions) {
+    Heap_Free(block);
+    Heap_Free(positions);
+    Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+    return 0;
+  }
+  const i32 rows = Dlg_FillDwxListText(block, units, positions);
+  wch title[80];
+  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(TXT_LIST_TITLE), count);
+  u8 bytes[120];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
+  Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
+  Dfw_AddButton(&b, DLG_OK);
+  Dfw_AddButton(&b, DLG_CANCEL);
+  Dfw_AddButton(&b, DLG_HELP);
+  int r = DLG_RESULT_CANCEL;
+  if (Dfw_BuildEnd(&b) == 0) r = Dwd_RunListDialog(bytes);
+  int found = 0;
+  if ((r == DLG_RESULT_OK || r == DLG_ID_LIST) && s_listChoice >= 1 && i32(s_listChoice) <= rows) {
+    const i32* p = positions + (s_listChoice - 1) * 3;
+    *x = p[0], *y = p[1], *level = p[2];
+    found = 1;
+    Ewin_CentreOnCell(g_activeViewSlot, p[0], p[1], p[2]);
+  }
+  Heap_Free(block);
+  Heap_Free(positions);
+  return found;
 }

@@ -12,7 +12,7 @@
 #include "model/rule.h"
 #include "platform/types.h"
 
-enum { DWD_DLG = 41 };
+enum { DWD_DLG = 41, DWD_DLG_LIST = 49 };
 enum { DWD_ID_NAME = 140, DWD_ID_RULE = 141, DWD_ID_DIRECTION = 400, DWD_BTN_INFO = 103, DWD_BTN_COPY = 104,
        DWD_BTN_PASTE = 105 };
 // The name field takes more than a name holds, so that a long name is told.
@@ -47,5 +47,24 @@ int Dlg_EditDwx(i32 x, i32 y, i32 level, u32 code);
 // The spin keys' stepper of Dwx name fields.
 int Dwd_StepNameField(wch* field, i32 step, i32 size);
 
-// The window half: runs the template over desc; the dialog result.
+// The window half: runs the template over desc; the dialog result (the
+// list's double click ends with DLG_ID_LIST).
 int Dwd_RunDialog(DlgDesc* desc);
+int Dwd_RunListDialog(DlgDesc* desc);
+
+// ---------------------------------------------------------------- the list
+// The Dwx points in name order as a keyed item block (key: the row + 1):
+// the opening highlight mark 6 (its five parameter units blanks), the name
+// in 16 places, the closing mark 6, two blanks and a mark: character 1 of
+// text 21148 when the point has a rule, else character 2. DWD_ROW_UNITS
+// units a point; the point of each row into positions (3 values each: x,
+// y, level). A full block ends the filling with warning 844. The rows
+// written.
+enum { DWD_ROW_UNITS = 34 };
+i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions);
+// The window half notes the chosen row's key (0 none) on OK and double click.
+void Dwd_SetListChoice(u32 key);
+// The list of the Dwx points (template 49; needs an active view and a
+// point): 1 with the chosen point's cell (the active view is centred on
+// it), 0 none.
+int Dlg_PickDwx(i32* x, i32* y, i32* level);

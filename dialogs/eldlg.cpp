@@ -1,9 +1,13 @@
 #include "dialogs/eldlg.h"
 
 #include "model/rule.h"
+#include "model/tp.h"
+#include "platform/print.h"
+#include "platform/str.h"
 #include "model/sched.h"
 #include "platform/clip.h"
 #include "platform/heap.h"
+#include "platform/msg.h"
 #include "shell/celledit.h"
 
 static int Eld_SetStyle(int kind, u32 style, u32 maximum) {
@@ -18,8 +22,6 @@ u32 Dlg_GetBauformLfst(void) { return Ewin_GetKindBauform(EWIN_KIND_LFST); }
 int Dlg_SetBauformLfst(u32 style) { return Eld_SetStyle(EWIN_KIND_LFST, style, ELD_BAUFORM_LFST_MAX); }
 u32 Dlg_GetBauformSoundP(void) { return Ewin_GetKindBauform(EWIN_KIND_SOUND); }
 int Dlg_SetBauformSoundP(u32 style) { return Eld_SetStyle(EWIN_KIND_SOUND, style, ELD_BAUFORM_SOUNDP_MAX); }
-u32 Dlg_GetBauformWei(void) { return Ewin_GetKindBauform(EWIN_KIND_TURNOUT); }
-int Dlg_SetBauformWei(u32 style) { return Eld_SetStyle(EWIN_KIND_TURNOUT, style, ELD_BAUFORM_WEI_MAX); }
 u32 Dlg_GetBauformRp(void) { return Ewin_GetKindBauform(EWIN_KIND_SHUNTING); }
 int Dlg_SetBauformRp(u32 style) { return Eld_SetStyle(EWIN_KIND_SHUNTING, style, ELD_BAUFORM_RP_MAX); }
 u32 Dlg_GetBauformTp(void) { return Ewin_GetKindBauform(EWIN_KIND_TIMETABLE); }
@@ -81,4 +83,56 @@ int Dlg_PasteObjectLines(wch* name, i32 nameSize, wch* rule, i32 ruleSize, u8 (*
   }
   if (extra && Clip_ReadLine(ELD_LINE_EXTRA, extraSize, extra) >= 2) return 1;
   return 0;
+}
+
+// ---------------------------------------------------------------- name fields
+
+int Eld_StepNameField(wch* field, i32 step, i32 size, int (*stepName)(const wch* name, wch* out, i32 step),
+                      i32 maxLength) {
+  wch out[64], token[64];
+  if (size < maxLength + 1 || maxLength > 62 || stepName(field, out, step) != 0) return 1;
+  if (Str_ParseToken(out, token, nullptr, nullptr, maxLength) != STR_TOKEN_OK) return 1;
+  Fmt_Print(field, size, u"%s", token);
+  return 0;
+}
+
+int Dlg_StepTpNameField(wch* field, i32 step, i32 size) {
+  return Eld_StepNameField(field, step, size, Tp_StepName, TP_NAME_MAX);
+}
+
+// ---------------------------------------------------------------- timetable point lists
+
+int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 (*days)[TIM_DAY_SIZE], u32* words,
+                             u32* wordCount, i32* badLine) {
+  *badLine = 0;
+  int timed = 0;
+  for (i32 h = 0; h < RULE_HOUR_LINES && !timed; ++h)
+    for (const wch* p = lines + h * RULE_HOUR_LINE; p < lines + (h + 1) * RULE_HOUR_LINE && *p; ++p)
+      if (*p > 32) timed = 1;
+  u8* group = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
+  if (!group) return RULE_SCHED_UNREADABLE;
+  i32 hour = 0;
+  const int r = Rule_ParseSchedule(lines, &hour, group, nullptr);
+  Heap_Free(group);
+  if (r != RULE_SCHED_OK) {
+    *badLine = hour;
+    return r;
+  }
+  Rule_LinesToSchedule(lines, dayMask, days);
+  i32 n = 0;
+  if (rule && rule[0]) {
+    n = Rule_ParseCore(rule, words, timed ? RULE_MODE_STOP : RULE_MODE_DWX, 0, 0, nullptr);
+    if (n < 0) {
+      *badLine = ELD_RULE_LINE;
+      return ELD_RULE_BAD;
+    }
+  }
+  *wordCount = u32(n);
+  return 0;
+}
+
+int Dlg_StoreRuleAndSchedule(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], const u32* words, u32 wordCount) {
+  if (Tp_SetLists(x, y, level, days, words, wordCount) == 0) return 0;
+  Msg_ErrorId(860, 8005);
+  return ELD_STORE_REFUSED;
 }

@@ -1,6 +1,6 @@
 #include "dialogs/hstdlg.h"
 
-#include "dialogs/infodlg.h"
+#include "dialogs/infotext.h"
 #include "model/infp.h"
 #include "platform/heap.h"
 #include "platform/lng.h"

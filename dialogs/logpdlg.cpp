@@ -1,6 +1,6 @@
 #include "dialogs/logpdlg.h"
 
-#include "dialogs/infodlg.h"
+#include "dialogs/infotext.h"
 #include "model/cellcode.h"
 #include "model/grid.h"
 #include "model/infp.h"

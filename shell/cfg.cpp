@@ -861,7 +861,6 @@ CFG_BAUFORM(SoundP)
 CFG_BAUFORM(Rp)
 CFG_BAUFORM(Dwx)
 CFG_BAUFORM(Tp)
-CFG_BAUFORM(Wei)
 
 // The build commands' remembered parameters: the track line's width, type
 // and continue flag; the area scatter's weights, extent, amount, patch size
@@ -1033,7 +1032,7 @@ static const CfgKey kCfgKeys[] = {
     {"BauformRp", Cfg_ReadBauformRp, Cfg_WriteBauformRp, nullptr, 0},
     {"BauformDwx", Cfg_ReadBauformDwx, Cfg_WriteBauformDwx, nullptr, 0},
     {"BauformTp", Cfg_ReadBauformTp, Cfg_WriteBauformTp, nullptr, 0},
-    {"BauformWei", Cfg_ReadBauformWei, Cfg_WriteBauformWei, nullptr, 0},
+    {"BauformWei", Cfg_KeepInt, nullptr, nullptr, 0},
     {"BauformTunn", Cfg_ReadBauformTunn, Cfg_WriteBauformTunn, "1", 0},
     {"BauformHSig", Cfg_KeepInt, nullptr, nullptr, 0},
     {"BauformVSig", Cfg_KeepInt, nullptr, nullptr, 0},

@@ -5,9 +5,10 @@
 #include "dialogs/dfw.h"
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/dwxdlg.h"
+#include "dialogs/eldlg.h"
 #include "dialogs/gfxwarn.h"
 #include "dialogs/hstdlg.h"
-#include "dialogs/infodlg.h"
+#include "dialogs/infotext.h"
 #include "dialogs/logpdlg.h"
 #include "dialogs/paldlg.h"
 #include "dialogs/rpask.h"
@@ -594,6 +595,7 @@ static void Wire_InstallRuleHooks(void) {
   Dfw_SetNameStepper(DFW_SPIN_PLACE, Dep_StepPlaceField);
   Dfw_SetNameStepper(DFW_SPIN_LINE, Dep_StepLineField);
   Dfw_SetNameStepper(DFW_SPIN_DWX, Dwd_StepNameField);
+  Dfw_SetNameStepper(DFW_SPIN_TP, Dlg_StepTpNameField);
   // A bad place reference may be mended by picking the place in the depot list.
   static const DepRefHooks placeRefs = {Dep_ErrorOfferList};
   Dep_SetRefHooks(&placeRefs);
@@ -682,6 +684,10 @@ static void Wire_LogPointAtCursor(void) {
 static void Wire_LogPointList(void) { Dlg_LogPointList(); }
 static void Wire_FindTurnout(void) { Dlg_FindTurnoutByNumber(); }
 static void Wire_TurnoutList(void) { Dlg_PickTurnout(); }
+static void Wire_DwxList(void) {
+  i32 x, y, level;
+  Dlg_PickDwx(&x, &y, &level);
+}
 
 // The menu commands that open a dialog.
 static void Wire_InstallCommands(void) {
@@ -700,6 +706,7 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_LIST_LOG_POINTS, Wire_LogPointList);
   Cmd_RegisterCommand(CMD_TURNOUT_CONTROLLER, Wire_FindTurnout);
   Cmd_RegisterCommand(CMD_LIST_TURNOUT_CONTROLLERS, Wire_TurnoutList);
+  Cmd_RegisterCommand(CMD_LIST_DWX_POINTS, Wire_DwxList);
 }
 
 void Wire_InstallHooks(void) {

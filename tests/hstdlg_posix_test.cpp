@@ -195,7 +195,7 @@ TEST_F(HstDlg, RememberedStylesKeepTheirRanges) {
     u32 maximum;
   } cases[] = {
       {Dlg_SetBauformHst, Dlg_GetBauformHst, 16},   {Dlg_SetBauformLfst, Dlg_GetBauformLfst, 17},
-      {Dlg_SetBauformSoundP, Dlg_GetBauformSoundP, 13}, {Dlg_SetBauformWei, Dlg_GetBauformWei, 2},
+      {Dlg_SetBauformSoundP, Dlg_GetBauformSoundP, 13},
       {Dlg_SetBauformRp, Dlg_GetBauformRp, 3},      {Dlg_SetBauformTp, Dlg_GetBauformTp, 18},
       {Dlg_SetBauformDwx, Dlg_GetBauformDwx, 1},
   };

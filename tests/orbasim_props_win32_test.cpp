@@ -111,6 +111,14 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   ASSERT_NE(nullptr, again);
   SetField(again, 140, L"Depot");
   ASSERT_TRUE(Press(again, IDOK));
+  // The Dwx list from its command: the one point; OK chooses it.
+  PostMessageW(view, WM_COMMAND, CMD_LIST_DWX_POINTS, 0);
+  d = WaitDialog(p, L"Dwx points (number: 1)");
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
+  Pause(500);
+  Shot("props_dwx_list");
+  ASSERT_TRUE(Press(d, IDOK));
 
   // The cursor two cells further, on an empty cell.
   Key(view, VK_RIGHT);

@@ -4,7 +4,7 @@
 // two line helpers are shared with the other text editors.
 //
 // The portable half fills and reads the descriptor and decides what is
-// stored; the window half (infodlg_win32) keeps the free-characters display
+// stored; the window half (infotext_win32) keeps the free-characters display
 // up to date and runs the copy and paste buttons. Natively no dialog runs:
 // every one ends as cancelled.
 //

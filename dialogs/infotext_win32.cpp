@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "dialogs/dfw_win32.h"
-#include "dialogs/infodlg.h"
+#include "dialogs/infotext.h"
 #include "platform/clip.h"
 #include "platform/heap.h"
 #include "platform/msg.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogs/dfw.h"
-#include "dialogs/infodlg.h"
+#include "dialogs/infotext.h"
 #include "model/grid.h"
 #include "model/infp.h"
 #include "platform/clip.h"

@@ -1,4 +1,4 @@
-#include "dialogs/infodlg.h"
+#include "dialogs/infotext.h"
 
 #include "model/infp.h"
 #include "platform/clip.h"
