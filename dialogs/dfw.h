@@ -170,6 +170,16 @@ extern int g_dfwIgnoreNextButton;
 extern int g_dfwIgnoreMovesUntilButton;
 void Dfw_NoteEndCode(i32 endCode);
 
+// ---------------------------------------------------------------- native runs
+// The native build has no windows: a dialog module's native half ends each
+// dialog through Dfw_RunNative, which hands the template and the descriptor
+// to the installed answerer (the native tests' stand-in for a user, who may
+// change the fields and buttons the descriptor points at and returns the
+// dialog result) or, without one, ends it as cancelled.
+typedef int (*DfwNativeAnswer)(u32 templateId, DlgDesc* desc);
+void Dfw_SetNativeAnswer(DfwNativeAnswer answer);
+int Dfw_RunNative(u32 templateId, DlgDesc* desc);
+
 // ---------------------------------------------------------------- list item blocks
 // A block holds UTF-16 items one after another, each ended by a zero unit;
 // in a keyed list (flag 8) each item is preceded by its u16 key, which is

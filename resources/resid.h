@@ -30,6 +30,15 @@
 #define IDD_DEP_PLACE 63      // a depot place's properties: reference, names, waiting time, condition, lists
 #define IDD_DEP_LIST 68       // the depot places: caption, column heads, list 106
 #define IDD_DEP_REF_ERROR 69  // a bad place reference: text, a button (120) that opens the depot list
+#define IDD_STOP 20           // a stop: train types, rule, direction, mode, time, weighted times, info
+#define IDD_DWX 41            // a Dwx point: name, directions, rule, copy, paste, info
+#define IDD_TIME_SHIFT 44     // shift a schedule page: hours 140, minutes 141, seconds 142, earlier 400, later 401
+#define IDD_TURNOUT_FIND 45   // a turnout controller by number: edit 140
+#define IDD_TURNOUT_LIST 46   // the turnout controllers: order radios 400..402, list 106
+#define IDD_DWX_LIST 49       // the Dwx points: list 106
+#define IDD_INFO_TEXT 50      // a long text: label, edit 140, characters left 191, copy 104, paste 105
+#define IDD_LOG_POINT 51      // a log point: name, switched off, options 471..474, directions 475..482, info
+#define IDD_LOG_POINT_LIST 158  // the log points: caption, column heads 191..194, list 106, legend 195..199
 #define IDD_BLD_REPLACE 88    // replace track: from radios 400..413, to 420..433, options 440..445
 #define IDD_SHUNT_ASK 120     // a shunting point asks the driving user: text, answers 120..125, Help
 #define IDD_DMSG_LIST 130     // dispatcher messages: the list

@@ -495,6 +495,12 @@ u32 Ewin_CellBauform(u32 code) {
   return g_bauform[k] >= lo && g_bauform[k] <= hi ? g_bauform[k] : lo;
 }
 
+u32 Ewin_GetKindBauform(int kind) { return kind >= 0 && kind < EWIN_KIND_GENERIC ? g_bauform[kind] : 0; }
+
+void Ewin_SetKindBauform(int kind, u32 style) {
+  if (kind >= 0 && kind < EWIN_KIND_GENERIC) g_bauform[kind] = style;
+}
+
 void Ewin_SetCellBauform(u32 code, u32 style) {
   u32 lo, hi;
   int k;

@@ -106,3 +106,7 @@ int Ewin_FindSymbolFrom(i32* x, i32* y, i32* level, u32 mask, const u32 pattern[
 u32 Ewin_CellBauform(u32 code);
 u32 Ewin_BauformRange(u32 code);
 void Ewin_SetCellBauform(u32 code, u32 style);
+// The display style remembered for a kind (EwinKind below EWIN_KIND_GENERIC;
+// 0 for any other), as the settings and the property dialogs keep it.
+u32 Ewin_GetKindBauform(int kind);
+void Ewin_SetKindBauform(int kind, u32 style);

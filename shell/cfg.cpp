@@ -1,5 +1,6 @@
 #include "shell/cfg.h"
 
+#include "dialogs/eldlg.h"
 #include "model/layfile.h"
 #include "model/logp.h"
 #include "model/mcs.h"
@@ -845,6 +846,21 @@ CFG_READ(Cfg_ReadBauformTunn) {
   return Cfg_Int(v, &n) && Ewin_SetTunnelStyle(n) == 0 ? 0 : 3;
 }
 CFG_WRITE(Cfg_WriteBauformTunn) { CFG_OUT(u"%i", Ewin_GetTunnelStyle()); }
+// The display styles remembered per element kind; a style outside the
+// kind's range refuses the key.
+#define CFG_BAUFORM(Kind)                                                    \
+  CFG_READ(Cfg_ReadBauform##Kind) {                                          \
+    i32 n;                                                                   \
+    if (!v) return 0;                                                        \
+    return Cfg_Int(v, &n) && n >= 0 && Dlg_SetBauform##Kind(u32(n)) == 0 ? 0 : 3; \
+  }                                                                          \
+  CFG_WRITE(Cfg_WriteBauform##Kind) { CFG_OUT(u"%u", Dlg_GetBauform##Kind()); }
+CFG_BAUFORM(Hst)
+CFG_BAUFORM(Lfst)
+CFG_BAUFORM(SoundP)
+CFG_BAUFORM(Rp)
+CFG_BAUFORM(Dwx)
+CFG_BAUFORM(Tp)
 
 // The build commands' remembered parameters: the track line's width, type
 // and continue flag; the area scatter's weights, extent, amount, patch size
@@ -1009,13 +1025,13 @@ static const CfgKey kCfgKeys[] = {
     {"MarkZOpt", Cfg_KeepAny, nullptr, nullptr, 0},
     {"EinzelGZG", Cfg_ReadEinzelGzg, Cfg_WriteEinzelGzg, "E", 0},
     {"Zoom2", Cfg_ReadZoom2, Cfg_WriteZoom2, "4", 0},
-    {"BauformHst", Cfg_KeepInt, nullptr, nullptr, 0},
-    {"BauformLfst", Cfg_KeepInt, nullptr, nullptr, 0},
-    {"BauformSoundP", Cfg_KeepInt, nullptr, nullptr, 0},
+    {"BauformHst", Cfg_ReadBauformHst, Cfg_WriteBauformHst, nullptr, 0},
+    {"BauformLfst", Cfg_ReadBauformLfst, Cfg_WriteBauformLfst, nullptr, 0},
+    {"BauformSoundP", Cfg_ReadBauformSoundP, Cfg_WriteBauformSoundP, nullptr, 0},
     {"BauformPrell", Cfg_KeepInt, nullptr, nullptr, 0},
-    {"BauformRp", Cfg_KeepInt, nullptr, nullptr, 0},
-    {"BauformDwx", Cfg_KeepInt, nullptr, nullptr, 0},
-    {"BauformTp", Cfg_KeepInt, nullptr, nullptr, 0},
+    {"BauformRp", Cfg_ReadBauformRp, Cfg_WriteBauformRp, nullptr, 0},
+    {"BauformDwx", Cfg_ReadBauformDwx, Cfg_WriteBauformDwx, nullptr, 0},
+    {"BauformTp", Cfg_ReadBauformTp, Cfg_WriteBauformTp, nullptr, 0},
     {"BauformWei", Cfg_KeepInt, nullptr, nullptr, 0},
     {"BauformTunn", Cfg_ReadBauformTunn, Cfg_WriteBauformTunn, "1", 0},
     {"BauformHSig", Cfg_KeepInt, nullptr, nullptr, 0},

@@ -4,9 +4,15 @@
 #include "dialogs/depdlg.h"
 #include "dialogs/dfw.h"
 #include "dialogs/dmsgdlg.h"
+#include "dialogs/dwxdlg.h"
+#include "dialogs/eldlg.h"
 #include "dialogs/gfxwarn.h"
+#include "dialogs/hstdlg.h"
+#include "dialogs/infotext.h"
+#include "dialogs/logpdlg.h"
 #include "dialogs/paldlg.h"
 #include "dialogs/rpask.h"
+#include "dialogs/weidlg.h"
 #include "model/dep.h"
 #include "model/depref.h"
 #include "model/genl.h"
@@ -588,6 +594,8 @@ static void Wire_InstallRuleHooks(void) {
   // Spin keys in depot place and line fields step through the places and lines.
   Dfw_SetNameStepper(DFW_SPIN_PLACE, Dep_StepPlaceField);
   Dfw_SetNameStepper(DFW_SPIN_LINE, Dep_StepLineField);
+  Dfw_SetNameStepper(DFW_SPIN_DWX, Dwd_StepNameField);
+  Dfw_SetNameStepper(DFW_SPIN_TP, Dlg_StepTpNameField);
   // A bad place reference may be mended by picking the place in the depot list.
   static const DepRefHooks placeRefs = {Dep_ErrorOfferList};
   Dep_SetRefHooks(&placeRefs);
@@ -619,6 +627,17 @@ static int Wire_UserSymbolDialog(i32 x, i32 y, i32 level, u32, const i32*) { ret
 static int Wire_CrossingDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_TunnelStyleDialog(x, y, level); }
 static int Wire_CellInfoDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_CellInfoDialog(x, y, level); }
 
+// A stop's dialog, from the cell action and for a newly placed stop.
+static int Wire_StopCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditStop(x, y, level, code); }
+static int Wire_StopPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditStop(x, y, level, newCode); }
+
+// A Dwx point's dialog, from the cell action and for a newly placed point.
+static int Wire_DwxCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditDwx(x, y, level, code); }
+static int Wire_DwxPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditDwx(x, y, level, newCode); }
+
+// The log point at a cell, from the cell action (log point found there).
+static int Wire_LogPointDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Dlg_EditLogPoint(x, y, level); }
+
 // The alarm of a position mark shows its text as a message; the position
 // marks dialog it may lead to is not in this build.
 static int Wire_ShowMarkAlarm(const wch* text) {
@@ -635,6 +654,9 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_USER_SYMBOL, Wire_UserSymbolDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_CROSSING, Wire_CrossingDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_GENERIC, Wire_CellInfoDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_LOG_POINT, Wire_LogPointDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_STOP, Wire_StopCellDialog, Wire_StopPlaceDialog);
+  Ewin_RegisterKindDialogs(EWIN_KIND_DWX, Wire_DwxCellDialog, Wire_DwxPlaceDialog);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, nullptr, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
 }
@@ -646,6 +668,26 @@ static void Wire_DispatcherKinds2(void) { Dmsg_ShowOptions(DMSG_DLG_KINDS2); }
 static void Wire_DispatcherKinds3(void) { Dmsg_ShowOptions(DMSG_DLG_KINDS3); }
 static void Wire_ReplaceGround(void) { Bld_CmdReplaceClass(); }
 static void Wire_PalettePicker(void) { Sym_CmdPicker(); }
+// The info point and the log point at the active view's cursor.
+static void Wire_InfoPointAtCursor(void) {
+  if (g_activeViewSlot < 0) return;
+  const MapView& m = g_mapViews[g_activeViewSlot];
+  if (m.cursorX < 0) return;
+  Dlg_EditInfoAt(m.cursorX, m.cursorY, m.level, 0);
+}
+static void Wire_LogPointAtCursor(void) {
+  if (g_activeViewSlot < 0) return;
+  const MapView& m = g_mapViews[g_activeViewSlot];
+  if (m.cursorX < 0) return;
+  Dlg_EditLogPoint(m.cursorX, m.cursorY, m.level);
+}
+static void Wire_LogPointList(void) { Dlg_LogPointList(); }
+static void Wire_FindTurnout(void) { Dlg_FindTurnoutByNumber(); }
+static void Wire_TurnoutList(void) { Dlg_PickTurnout(); }
+static void Wire_DwxList(void) {
+  i32 x, y, level;
+  Dlg_PickDwx(&x, &y, &level);
+}
 
 // The menu commands that open a dialog.
 static void Wire_InstallCommands(void) {
@@ -657,6 +699,14 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_DISPATCHER_KINDS3, Wire_DispatcherKinds3);
   Cmd_RegisterCommand(CMD_REPLACE_GROUND, Wire_ReplaceGround);
   Cmd_RegisterCommand(CMD_PALETTE_PICKER, Wire_PalettePicker);
+  Cmd_RegisterCommand(CMD_INFO_POINT, Wire_InfoPointAtCursor);
+  Cmd_RegisterCommand(CMD_CELL_INFO_POINT, Wire_InfoPointAtCursor);
+  Cmd_RegisterCommand(CMD_LOG_POINT, Wire_LogPointAtCursor);
+  Cmd_RegisterCommand(CMD_CELL_LOG_POINT, Wire_LogPointAtCursor);
+  Cmd_RegisterCommand(CMD_LIST_LOG_POINTS, Wire_LogPointList);
+  Cmd_RegisterCommand(CMD_TURNOUT_CONTROLLER, Wire_FindTurnout);
+  Cmd_RegisterCommand(CMD_LIST_TURNOUT_CONTROLLERS, Wire_TurnoutList);
+  Cmd_RegisterCommand(CMD_LIST_DWX_POINTS, Wire_DwxList);
 }
 
 void Wire_InstallHooks(void) {

@@ -1,0 +1,270 @@
+#include "dialogs/dwxdlg.h"
+
+#include "dialogs/eldlg.h"
+#include "dialogs/infotext.h"
+#include "model/infp.h"
+#include "platform/heap.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/map.h"
+#include "shell/celledit.h"
+#include "shell/ewin.h"
+#include "shell/vwin.h"
+
+enum : u32 {
+  TXT_TITLE = 21600, TXT_NAME = 21601, TXT_DIRECTION_FIRST = 21602, TXT_RULE = 21605, TXT_COPY = 2211,
+  TXT_PASTE = 2210, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201, TXT_NAME_EMPTY = 21040, TXT_NAME_BAD = 21041,
+  TXT_FULL = 21044, TXT_NAME_TAKEN = 21045, TXT_NO_MEMORY = 8005, TXT_COPY_FAILED = 8007
+};
+enum : u16 { HELP_DWX = 41309 };
+enum { MSG_COPY = 800, MSG_NAME_EMPTY = 811, MSG_NAME_BAD = 812, MSG_FULL = 813, MSG_STORE = 814,
+       MSG_NAME_TAKEN = 815, MSG_RULE = 860 };
+enum { DWD_ID_NAME_LABEL = 190, DWD_ID_RULE_LABEL = 191 };
+
+static u32 Dwd_Own(u32 code) { return 1u << (code & 7); }
+static u32 Dwd_Opposite(u32 code) { return 1u << ((code & 7) ^ 1); }
+
+int Dwd_FillForm(DwxForm* f, i32 x, i32 y, i32 level, u32 code) {
+  *f = DwxForm{};
+  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
+  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
+  u32 count = 0;
+  wch name[DWX_NAME_SIZE] = {0};
+  if (words && Dwx_GetInfo(x, y, level, words, &count, &f->mask, name) == 0) {
+    f->exists = 1;
+    f->value = Dwx_GetValue(x, y, level);
+    Fmt_Print(f->name, DWD_NAME_FIELD, u"%s", name);
+    if (count) Rule_Format(f->rule, RULE_TEXT_SIZE, words, 0, 1, i32(count));
+  } else {
+    f->mask = Dwd_Own(code) | Dwd_Opposite(code);
+    f->value = Ewin_CellBauform(code);
+    Dwx_MakeFreeName(name);
+    wch trimmed[DWX_NAME_SIZE];
+    Str_ParseToken(name, trimmed, nullptr, nullptr, DWX_NAME_MAX);
+    Fmt_Print(f->name, DWD_NAME_FIELD, u"%s", trimmed);
+  }
+  Heap_Free(words);
+  return f->exists;
+}
+
+int Dwd_BuildDesc(DlgBuild* b, DwxForm* f) {
+  const u8 on = DLG_BUTTON_CHECKED;
+  Dfw_AddTitle(b, TXT_TITLE, HELP_DWX, f->focus);
+  Dfw_AddStatic(b, DWD_ID_NAME_LABEL, TXT_NAME);
+  Dfw_AddStatic(b, DWD_ID_RULE_LABEL, TXT_RULE);
+  Dfw_AddEdit(b, DWD_ID_NAME, f->name, DWD_NAME_FIELD, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_DWX, DFW_SPIN_DWX);
+  const u32 own = Dwd_Own(f->code), opposite = Dwd_Opposite(f->code);
+  const u32 d = f->mask & (own | opposite);
+  const int dir = d == own ? 0 : d == opposite ? 1 : 2;
+  for (u16 k = 0; k < 3; ++k)
+    Dfw_AddRadio(b, u16(DWD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Dfw_AddEdit(b, DWD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
+  Dfw_AddCaption(b, DWD_BTN_COPY, TXT_COPY, 0);
+  Dfw_AddCaption(b, DWD_BTN_PASTE, TXT_PASTE, 0);
+  Dfw_AddCaption(b, DWD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+void Dwd_ReadDesc(const DlgDesc* desc, DwxForm* f) {
+  const u32 own = Dwd_Own(f->code), opposite = Dwd_Opposite(f->code);
+  u32 m = f->mask & ~(own | opposite);
+  if (Dfw_IsChecked(desc, DWD_ID_DIRECTION)) m |= own;
+  else if (Dfw_IsChecked(desc, DWD_ID_DIRECTION + 1)) m |= opposite;
+  else m |= own | opposite;
+  f->mask = m;
+}
+
+static int Dwd_Again(DwxForm* f, i32 focus) {
+  f->focus = focus;
+  return DWD_AGAIN;
+}
+
+int Dwd_ApplyForm(DwxForm* f, int* stored) {
+  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
+  if (!words) {
+    Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    return DWD_DONE;
+  }
+  i32 count = 0;
+  if (f->rule[0]) {
+    // The strict parse shows its own numbered message.
+    count = Rule_ParseCore(f->rule, words, RULE_MODE_DWX, 0, 0, nullptr);
+    if (count < 0) {
+      Heap_Free(words);
+      return Dwd_Again(f, DWD_ID_RULE);
+    }
+  }
+  const int r = Dwx_Set(f->x, f->y, f->level, f->value, f->mask, f->name);
+  if (r != DWX_OK) {
+    Heap_Free(words);
+    if (r == DWX_NAME_EMPTY) {
+      Msg_ErrorId(MSG_NAME_EMPTY, TXT_NAME_EMPTY);
+    } else if (r == DWX_NAME_BAD) {
+      // The character at which the name check stops: the one the module
+      // refused, or the first past the 16 a name holds.
+      wch token[DWX_NAME_SIZE], stop = 0;
+      Str_ParseToken(f->name, token, nullptr, &stop, DWX_NAME_MAX);
+      wch text[200];
+      Fmt_Print(text, 200, u"%s \"%c\"", Lng_GetText(TXT_NAME_BAD), stop ? stop : u' ');
+      Msg_ErrorText(MSG_NAME_BAD, text);
+    } else if (r == DWX_FULL) {
+      Msg_ErrorId(MSG_FULL, TXT_FULL);
+    } else if (r == DWX_NAME_TAKEN) {
+      Msg_ErrorId(MSG_NAME_TAKEN, TXT_NAME_TAKEN);
+    } else {
+      Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    }
+    return Dwd_Again(f, DWD_ID_NAME);
+  }
+  *stored = 1;
+  f->exists = 1;
+  const int rr = Dwx_SetRule(f->x, f->y, f->level, words, u32(count));
+  Heap_Free(words);
+  if (rr != 0) {
+    Msg_ErrorId(MSG_RULE, TXT_NO_MEMORY);
+    return Dwd_Again(f, DWD_ID_RULE);
+  }
+  return DWD_DONE;
+}
+
+int Dwd_CopyForm(const DwxForm* f) {
+  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
+  if (!words) return 1;
+  // What the fields hold: a rule that does not parse travels as no rule.
+  i32 count = f->rule[0] ? Rule_Parse(f->rule, RULE_MODE_DWX, words) : 0;
+  if (count < 0) count = 0;
+  const int r = Dlg_CopyObjectLines(f->name, words, count, nullptr, nullptr);
+  Heap_Free(words);
+  if (r != 0) Msg_ErrorId(MSG_COPY, TXT_COPY_FAILED);
+  return r;
+}
+
+int Dwd_PasteForm(DwxForm* f) {
+  wch* rule = static_cast<wch*>(Heap_Alloc(RULE_TEXT_SIZE * sizeof(wch)));
+  wch name[DWD_NAME_FIELD];
+  if (!rule) return 1;
+  const int r = Dlg_PasteObjectLines(name, DWD_NAME_FIELD, rule, RULE_TEXT_SIZE, nullptr, nullptr, 0);
+  if (r == 0) {
+    Fmt_Print(f->name, DWD_NAME_FIELD, u"%s", name);
+    Fmt_Print(f->rule, RULE_TEXT_SIZE, u"%s", rule);
+  }
+  Heap_Free(rule);
+  return r;
+}
+
+int Dlg_EditDwx(i32 x, i32 y, i32 level, u32 code) {
+  DwxForm* f = static_cast<DwxForm*>(Heap_Alloc(sizeof(DwxForm)));
+  if (!f) return 1;
+  Dwd_FillForm(f, x, y, level, code);
+  int stored = 0;
+  for (;;) {
+    u8 bytes[300];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (Dwd_BuildDesc(&b, f) != 0) break;
+    const int r = Dwd_RunDialog(bytes);
+    f->focus = -1;
+    if (r == DWD_BTN_INFO || r == DWD_BTN_COPY || r == DWD_BTN_PASTE) {
+      // The fields keep what was typed while the button acts.
+      Dwd_ReadDesc(bytes, f);
+      if (r == DWD_BTN_INFO) Dlg_EditInfoAt(x, y, level, 0);
+      else if (r == DWD_BTN_COPY) Dwd_CopyForm(f);
+      else Dwd_PasteForm(f);
+      continue;
+    }
+    if (r != DLG_RESULT_OK) break;
+    Dwd_ReadDesc(bytes, f);
+    if (Dwd_ApplyForm(f, &stored) != DWD_AGAIN) break;
+  }
+  Heap_Free(f);
+  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
+  return stored ? 2 : 1;
+}
+
+int Dwd_StepNameField(wch* field, i32 step, i32 size) {
+  return Eld_StepNameField(field, step, size, Dwx_StepName, DWX_NAME_MAX);
+}
+
+// ---------------------------------------------------------------- the list
+
+enum : u32 { TXT_LIST_TITLE = 21145, TXT_LIST_MARKS = 21148 };
+enum : u16 { HELP_LIST = 41303 };
+enum { MSG_LIST_FULL = 844 };
+
+static u32 s_listChoice;
+
+i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions) {
+  const wch* marks = Lng_GetText(TXT_LIST_MARKS);
+  const int hasMarks = marks && Str_Len(marks) >= 2;
+  i32 used = 0, rows = 0;
+  for (const DwxRec* d = Dwx_First(); d; d = reinterpret_cast<const DwxRec*>(d->Head.Next)) {
+    if (units - used < DWD_ROW_UNITS + 1) {
+      Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+      break;
+    }
+    wch* w = block + used;
+    *w++ = wch(rows + 1);
+    *w++ = 6;
+    for (int k = 0; k < 5; ++k) *w++ = u' ';
+    i32 n = 0;
+    for (; n < DWX_NAME_MAX && d->Name[n]; ++n) *w++ = d->Name[n];
+    for (; n < DWX_NAME_MAX; ++n) *w++ = u' ';
+    *w++ = 6;
+    *w++ = u' ';
+    *w++ = u' ';
+    *w++ = hasMarks ? marks[d->WordCount ? 0 : 1] : (d->WordCount ? u'X' : u' ');
+    *w++ = 0;
+    positions[rows * 3] = d->Head.X;
+    positions[rows * 3 + 1] = d->Head.Y;
+    positions[rows * 3 + 2] = d->Head.Level;
+    used = i32(w - block);
+    ++rows;
+  }
+  block[used] = 0;
+  return rows;
+}
+
+void Dwd_SetListChoice(u32 key) { s_listChoice = key; }
+
+int Dlg_PickDwx(i32* x, i32* y, i32* level) {
+  s_listChoice = 0;
+  const u32 count = Dwx_Count();
+  if (g_activeViewSlot < 0 || count == 0) return 0;
+  i32 units = i32(count) * DWD_ROW_UNITS + 2;
+  wch* block = static_cast<wch*>(Heap_Alloc(u32(units) * sizeof(wch)));
+  i32* positions = static_cast<i32*>(Heap_Alloc(count * 3 * sizeof(i32)));
+  if (!block || !positions) {
+    Heap_Free(block);
+    Heap_Free(positions);
+    Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+    return 0;
+  }
+  const i32 rows = Dlg_FillDwxListText(block, units, positions);
+  wch title[80];
+  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(TXT_LIST_TITLE), count);
+  u8 bytes[120];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
+  Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
+  Dfw_AddButton(&b, DLG_OK);
+  Dfw_AddButton(&b, DLG_CANCEL);
+  Dfw_AddButton(&b, DLG_HELP);
+  int r = DLG_RESULT_CANCEL;
+  if (Dfw_BuildEnd(&b) == 0) r = Dwd_RunListDialog(bytes);
+  int found = 0;
+  if ((r == DLG_RESULT_OK || r == DLG_ID_LIST) && s_listChoice >= 1 && i32(s_listChoice) <= rows) {
+    const i32* p = positions + (s_listChoice - 1) * 3;
+    *x = p[0], *y = p[1], *level = p[2];
+    found = 1;
+    Ewin_CentreOnCell(g_activeViewSlot, p[0], p[1], p[2]);
+  }
+  Heap_Free(block);
+  Heap_Free(positions);
+  return found;
+}

@@ -1,0 +1,70 @@
+// The Dwx point dialog (template 41): the point's name (spin keys step
+// through the Dwx names), the directions it acts in, its rule, copy and
+// paste of name and rule through the clipboard, and the info text.
+//
+// The portable half fills the form, checks and stores in the dialog's order
+// with its numbered messages; the window half runs the template. Natively
+// no dialog runs unless a native answer is installed (dialogs/dfw.h). Main
+// thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "model/dwx.h"
+#include "model/rule.h"
+#include "platform/types.h"
+
+enum { DWD_DLG = 41, DWD_DLG_LIST = 49 };
+enum { DWD_ID_NAME = 140, DWD_ID_RULE = 141, DWD_ID_DIRECTION = 400, DWD_BTN_INFO = 103, DWD_BTN_COPY = 104,
+       DWD_BTN_PASTE = 105 };
+// The name field takes more than a name holds, so that a long name is told.
+enum { DWD_NAME_FIELD = 40 };
+
+struct DwxForm {
+  i32 x, y, level;
+  u32 code;
+  int exists;
+  u32 value, mask;
+  wch name[DWD_NAME_FIELD];
+  wch rule[RULE_TEXT_SIZE];
+  i32 focus;
+};
+// The form of the cell's point, or of a new one (a free name, both
+// directions of the element, the remembered style). 1 when a point is there.
+int Dwd_FillForm(DwxForm* f, i32 x, i32 y, i32 level, u32 code);
+int Dwd_BuildDesc(DlgBuild* b, DwxForm* f);
+void Dwd_ReadDesc(const DlgDesc* desc, DwxForm* f);
+// OK: the rule (strict parse, mode 3), then name, style and directions
+// (811 empty name, 812 a character that cannot stand in a name, 813 full,
+// 815 the name is taken, 814 else), then the rule (860).
+enum { DWD_DONE = 0, DWD_AGAIN = 1 };
+int Dwd_ApplyForm(DwxForm* f, int* stored);
+// Copy (104) and paste (105): name and rule as object clipboard lines. 0
+// done; the copy's failure shows 800.
+int Dwd_CopyForm(const DwxForm* f);
+int Dwd_PasteForm(DwxForm* f);
+// The Dwx point dialog of the cell: 2 once name and directions were stored,
+// else 1 (a placement stops on 1).
+int Dlg_EditDwx(i32 x, i32 y, i32 level, u32 code);
+// The spin keys' stepper of Dwx name fields.
+int Dwd_StepNameField(wch* field, i32 step, i32 size);
+
+// The window half: runs the template over desc; the dialog result (the
+// list's double click ends with DLG_ID_LIST).
+int Dwd_RunDialog(DlgDesc* desc);
+int Dwd_RunListDialog(DlgDesc* desc);
+
+// ---------------------------------------------------------------- the list
+// The Dwx points in name order as a keyed item block (key: the row + 1):
+// the opening highlight mark 6 (its five parameter units blanks), the name
+// in 16 places, the closing mark 6, two blanks and a mark: character 1 of
+// text 21148 when the point has a rule, else character 2. DWD_ROW_UNITS
+// units a point; the point of each row into positions (3 values each: x,
+// y, level). A full block ends the filling with warning 844. The rows
+// written.
+enum { DWD_ROW_UNITS = 34 };
+i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions);
+// The window half notes the chosen row's key (0 none) on OK and double click.
+void Dwd_SetListChoice(u32 key);
+// The list of the Dwx points (template 49; needs an active view and a
+// point): 1 with the chosen point's cell (the active view is centred on
+// it), 0 none.
+int Dlg_PickDwx(i32* x, i32* y, i32* level);

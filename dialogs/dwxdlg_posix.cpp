@@ -1,0 +1,5 @@
+#include "dialogs/dwxdlg.h"
+
+// The native build shows no dialogs: the framework's native answer ends it.
+int Dwd_RunDialog(DlgDesc* desc) { return Dfw_RunNative(DWD_DLG, desc); }
+int Dwd_RunListDialog(DlgDesc* desc) { return Dfw_RunNative(DWD_DLG_LIST, desc); }

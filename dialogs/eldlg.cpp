@@ -1,0 +1,138 @@
+#include "dialogs/eldlg.h"
+
+#include "model/rule.h"
+#include "model/tp.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "model/sched.h"
+#include "platform/clip.h"
+#include "platform/heap.h"
+#include "platform/msg.h"
+#include "shell/celledit.h"
+
+static int Eld_SetStyle(int kind, u32 style, u32 maximum) {
+  if (style > maximum) return 1;
+  Ewin_SetKindBauform(kind, style);
+  return 0;
+}
+
+u32 Dlg_GetBauformHst(void) { return Ewin_GetKindBauform(EWIN_KIND_STOP); }
+int Dlg_SetBauformHst(u32 style) { return Eld_SetStyle(EWIN_KIND_STOP, style, ELD_BAUFORM_HST_MAX); }
+u32 Dlg_GetBauformLfst(void) { return Ewin_GetKindBauform(EWIN_KIND_LFST); }
+int Dlg_SetBauformLfst(u32 style) { return Eld_SetStyle(EWIN_KIND_LFST, style, ELD_BAUFORM_LFST_MAX); }
+u32 Dlg_GetBauformSoundP(void) { return Ewin_GetKindBauform(EWIN_KIND_SOUND); }
+int Dlg_SetBauformSoundP(u32 style) { return Eld_SetStyle(EWIN_KIND_SOUND, style, ELD_BAUFORM_SOUNDP_MAX); }
+u32 Dlg_GetBauformRp(void) { return Ewin_GetKindBauform(EWIN_KIND_SHUNTING); }
+int Dlg_SetBauformRp(u32 style) { return Eld_SetStyle(EWIN_KIND_SHUNTING, style, ELD_BAUFORM_RP_MAX); }
+u32 Dlg_GetBauformTp(void) { return Ewin_GetKindBauform(EWIN_KIND_TIMETABLE); }
+int Dlg_SetBauformTp(u32 style) { return Eld_SetStyle(EWIN_KIND_TIMETABLE, style, ELD_BAUFORM_TP_MAX); }
+u32 Dlg_GetBauformDwx(void) { return Ewin_GetKindBauform(EWIN_KIND_DWX); }
+int Dlg_SetBauformDwx(u32 style) { return Eld_SetStyle(EWIN_KIND_DWX, style, ELD_BAUFORM_DWX_MAX); }
+
+// ---------------------------------------------------------------- object clipboard lines
+
+int Dlg_CopyObjectLines(const wch* name, const u32* words, i32 wordCount, u8 (*days)[TIM_DAY_SIZE],
+                        const wch* extra) {
+  if (Clip_Empty() != 0 || Clip_AppendLine(name ? name : u"") != 0) return 1;
+  wch* text = nullptr;
+  if (wordCount > 0) {
+    if (Rule_FormatAll(words, 0, wordCount, &text) != 0) return 1;
+  }
+  const int r = Rule_ClipAppendClean(text ? text : u"");
+  Heap_Free(text);
+  if (r != 0) return 1;
+  if (days) {
+    wch* lines = static_cast<wch*>(Heap_Alloc(RULE_HOUR_LINES * RULE_HOUR_LINE * sizeof(wch)));
+    if (!lines) return 1;
+    int failed = 0;
+    for (int d = 1; d <= 7 && !failed; ++d) {
+      for (i32 k = 0; k < RULE_HOUR_LINES * RULE_HOUR_LINE; ++k) lines[k] = 0;
+      Rule_ScheduleToLines(days, d, nullptr, lines);
+      for (int h = 0; h < RULE_HOUR_LINES && !failed; ++h) {
+        // A line filling its slot has no terminator of its own.
+        wch line[RULE_HOUR_LINE + 1];
+        i32 n = 0;
+        for (const wch* s = lines + h * RULE_HOUR_LINE; n < RULE_HOUR_LINE && s[n]; ++n) line[n] = s[n];
+        line[n] = 0;
+        failed = Clip_AppendLine(line) != 0;
+      }
+    }
+    Heap_Free(lines);
+    if (failed) return 1;
+  }
+  if (extra && Clip_AppendLine(extra) != 0) return 1;
+  return 0;
+}
+
+int Dlg_PasteObjectLines(wch* name, i32 nameSize, wch* rule, i32 ruleSize, u8 (*days)[TIM_DAY_SIZE], wch* extra,
+                         i32 extraSize) {
+  if (Clip_ReadLine(ELD_LINE_NAME, nameSize, name) >= 2) return 1;
+  if (Clip_ReadLine(ELD_LINE_RULE, ruleSize, rule) >= 2) return 1;
+  if (days) {
+    wch* lines = static_cast<wch*>(Heap_Alloc(RULE_HOUR_LINES * RULE_HOUR_LINE * sizeof(wch)));
+    if (!lines) return 1;
+    int failed = 0;
+    for (int d = 1; d <= 7 && !failed; ++d) {
+      for (int h = 0; h < RULE_HOUR_LINES && !failed; ++h)
+        failed = Clip_ReadLine(ELD_LINE_SCHEDULE + (d - 1) * RULE_HOUR_LINES + h, RULE_HOUR_LINE,
+                               lines + h * RULE_HOUR_LINE) >= 2;
+      if (!failed) failed = Rule_LinesToSchedule(lines, 1u << (d - 1), days) != RULE_SCHED_OK;
+    }
+    Heap_Free(lines);
+    if (failed) return 1;
+  }
+  if (extra && Clip_ReadLine(ELD_LINE_EXTRA, extraSize, extra) >= 2) return 1;
+  return 0;
+}
+
+// ---------------------------------------------------------------- name fields
+
+int Eld_StepNameField(wch* field, i32 step, i32 size, int (*stepName)(const wch* name, wch* out, i32 step),
+                      i32 maxLength) {
+  wch out[64], token[64];
+  if (size < maxLength + 1 || maxLength > 62 || stepName(field, out, step) != 0) return 1;
+  if (Str_ParseToken(out, token, nullptr, nullptr, maxLength) != STR_TOKEN_OK) return 1;
+  Fmt_Print(field, size, u"%s", token);
+  return 0;
+}
+
+int Dlg_StepTpNameField(wch* field, i32 step, i32 size) {
+  return Eld_StepNameField(field, step, size, Tp_StepName, TP_NAME_MAX);
+}
+
+// ---------------------------------------------------------------- timetable point lists
+
+int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 (*days)[TIM_DAY_SIZE], u32* words,
+                             u32* wordCount, i32* badLine) {
+  *badLine = 0;
+  int timed = 0;
+  for (i32 h = 0; h < RULE_HOUR_LINES && !timed; ++h)
+    for (const wch* p = lines + h * RULE_HOUR_LINE; p < lines + (h + 1) * RULE_HOUR_LINE && *p; ++p)
+      if (*p > 32) timed = 1;
+  u8* group = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
+  if (!group) return RULE_SCHED_UNREADABLE;
+  i32 hour = 0;
+  const int r = Rule_ParseSchedule(lines, &hour, group, nullptr);
+  Heap_Free(group);
+  if (r != RULE_SCHED_OK) {
+    *badLine = hour;
+    return r;
+  }
+  Rule_LinesToSchedule(lines, dayMask, days);
+  i32 n = 0;
+  if (rule && rule[0]) {
+    n = Rule_ParseCore(rule, words, timed ? RULE_MODE_STOP : RULE_MODE_DWX, 0, 0, nullptr);
+    if (n < 0) {
+      *badLine = ELD_RULE_LINE;
+      return ELD_RULE_BAD;
+    }
+  }
+  *wordCount = u32(n);
+  return 0;
+}
+
+int Dlg_StoreRuleAndSchedule(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], const u32* words, u32 wordCount) {
+  if (Tp_SetLists(x, y, level, days, words, wordCount) == 0) return 0;
+  Msg_ErrorId(860, 8005);
+  return ELD_STORE_REFUSED;
+}

@@ -1,0 +1,72 @@
+// What the property dialogs of the elements on a cell share: the display
+// style remembered for each element kind (the settings keys Bauform...),
+// which a newly placed element of the kind starts with, and the clipboard
+// lines of the named objects with rules.
+//
+// The styles are kept with the editor's table of kinds (shell/celledit);
+// these are the settings' and the dialogs' getters and setters with each
+// kind's range. Main thread only.
+#pragma once
+#include "platform/tim.h"
+#include "platform/types.h"
+
+// Each setter refuses a style outside its kind's range with 1 and keeps the
+// remembered one; else 0. (The turnouts' style belongs to the turnout
+// controller dialogs.)
+enum {
+  ELD_BAUFORM_HST_MAX = 16, ELD_BAUFORM_LFST_MAX = 17, ELD_BAUFORM_SOUNDP_MAX = 13,
+  ELD_BAUFORM_RP_MAX = 3, ELD_BAUFORM_TP_MAX = 18, ELD_BAUFORM_DWX_MAX = 1
+};
+u32 Dlg_GetBauformHst(void);
+int Dlg_SetBauformHst(u32 style);
+u32 Dlg_GetBauformLfst(void);
+int Dlg_SetBauformLfst(u32 style);
+u32 Dlg_GetBauformSoundP(void);
+int Dlg_SetBauformSoundP(u32 style);
+u32 Dlg_GetBauformRp(void);
+int Dlg_SetBauformRp(u32 style);
+u32 Dlg_GetBauformTp(void);
+int Dlg_SetBauformTp(u32 style);
+u32 Dlg_GetBauformDwx(void);
+int Dlg_SetBauformDwx(u32 style);
+
+// ---------------------------------------------------------------- object clipboard lines
+// The named objects with a rule (timetable and Dwx points) travel through
+// the clipboard as numbered text lines: line 0 the name (empty when none),
+// line 1 the rule text without control characters, then with a weekly
+// schedule lines 2..169 (weekday d = 1..7, hour h: line (d - 1) x 24 + h +
+// 2) as minute lists, and line 170 an extra text when one is given. The
+// clipboard is emptied first. 0 written, 1 failed.
+enum { ELD_LINE_NAME = 0, ELD_LINE_RULE = 1, ELD_LINE_SCHEDULE = 2, ELD_LINE_EXTRA = 170 };
+int Dlg_CopyObjectLines(const wch* name, const u32* words, i32 wordCount, u8 (*days)[TIM_DAY_SIZE],
+                        const wch* extra);
+// Reads them back: the name (nameSize units), the rule text (ruleSize
+// units), the schedule weekday by weekday when days is given (hour lines of
+// up to 399 characters) and the extra text when extra is given. 0 read; 1
+// a line is missing or the schedule does not parse (the outs may be partly
+// written; callers take them only on 0).
+int Dlg_PasteObjectLines(wch* name, i32 nameSize, wch* rule, i32 ruleSize, u8 (*days)[TIM_DAY_SIZE], wch* extra,
+                         i32 extraSize);
+
+// ---------------------------------------------------------------- name fields
+// The spin keys' step of a name field of a named kind: the name step places
+// on by the module's stepper (stepName: 0 stepped into out), read as a
+// token of at most maxLength characters, into field (size units). 0
+// stepped; 1 nothing to step to or the field too small.
+int Eld_StepNameField(wch* field, i32 step, i32 size, int (*stepName)(const wch* name, wch* out, i32 step),
+                      i32 maxLength);
+// The timetable points' stepper (spin kind 5).
+int Dlg_StepTpNameField(wch* field, i32 step, i32 size);
+
+// ---------------------------------------------------------------- timetable point lists
+// Parses a timetable point's rule and the schedule page shown for the
+// weekdays of dayMask into days (each weekday of the mask gets the page):
+// the page first, then the rule (mode 2 with a page that holds a time, 3
+// without). 0; a schedule error (RULE_SCHED_*) with *badLine its hour line;
+// 7 with *badLine 24 for a rule that does not parse. The parsers show their
+// numbered messages.
+enum { ELD_RULE_BAD = 7, ELD_RULE_LINE = 24, ELD_STORE_REFUSED = 8 };
+int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 (*days)[TIM_DAY_SIZE], u32* words,
+                             u32* wordCount, i32* badLine);
+// Stores them at the point of the cell: 0; 8 refused (message 860 shown).
+int Dlg_StoreRuleAndSchedule(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], const u32* words, u32 wordCount);

@@ -1,0 +1,301 @@
+#include "dialogs/hstdlg.h"
+
+#include "dialogs/infotext.h"
+#include "model/infp.h"
+#include "platform/heap.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/map.h"
+#include "shell/celledit.h"
+
+enum : u32 {
+  TXT_PAIR_CHAR = 17180, TXT_TITLE = 17200, TXT_TYPES = 17201, TXT_TYPE_FIRST = 17202, TXT_OTHER = 17220,
+  TXT_EXCLUDE_FIRST = 17221, TXT_RULE = 17223, TXT_LINES_NOT = 17224, TXT_TIME = 17225, TXT_PAIRS = 17226,
+  TXT_MODE_FIRST = 17227, TXT_FLAGGED = 17230, TXT_DIRECTION_FIRST = 17231, TXT_DIRECTION_LABEL = 17234,
+  TXT_MODE_LABEL = 17235, TXT_NO_TRAINS = 18006, TXT_STORE = 18014, TXT_TOO_MANY = 18033, TXT_BAD_PAIR = 18034,
+  TXT_FIRST_RANGE = 18035, TXT_SECOND_RANGE = 18036, TXT_TWICE = 18037, TXT_TIME_RANGE = 18038,
+  TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201
+};
+enum : u16 { HELP_STOP = 41002 };
+enum {
+  MSG_STORE = 347, MSG_NO_TRAINS = 349, MSG_TOO_MANY = 350, MSG_BAD_PAIR = 351, MSG_FIRST_RANGE = 352,
+  MSG_SECOND_RANGE = 353, MSG_TWICE = 354, MSG_TIME_RANGE = 355
+};
+// Labels of template 20.
+enum { HSD_ID_TYPES_LABEL = 190, HSD_ID_RULE_LABEL = 191, HSD_ID_TIME_LABEL = 192, HSD_ID_PAIRS_LABEL = 193,
+       HSD_ID_DIRECTION_LABEL = 194, HSD_ID_MODE_LABEL = 195 };
+// The bits the dialog decides; the others stay as they were.
+enum : u32 { HSD_FLAGS_SHOWN = 0x3FF };
+enum { HSD_TYPES = 10, HSD_TIME_MAX = 600 };
+
+static wch Hsd_PairChar(void) {
+  const wch* t = Lng_GetText(TXT_PAIR_CHAR);
+  return t && t[0] ? t[0] : u's';
+}
+
+int Hsd_FormatPairs(wch* out, i32 size, const StopPair* pairs, u32 count) {
+  if (!out || size < 1) return 1;
+  out[0] = 0;
+  const wch c = Hsd_PairChar();
+  i32 used = 0;
+  for (u32 k = 0; k < count; ++k) {
+    wch item[32];
+    const i32 n = Fmt_Print(item, 32, k ? u",%u%c:%u" : u"%u%c:%u", u32(pairs[k].Number), c, u32(pairs[k].Weight));
+    if (n < 0 || used + n > size - 1) return 1;
+    for (i32 i = 0; i <= n; ++i) out[used + i] = item[i];
+    used += n;
+  }
+  return 0;
+}
+
+// A decimal number of at most nine digits at *s; 1 read (s moved on).
+static int Hsd_Number(const wch** s, u32* value) {
+  const wch* p = *s;
+  u32 v = 0;
+  int digits = 0;
+  for (; *p >= u'0' && *p <= u'9'; ++p, ++digits) {
+    if (digits == 9) return 0;
+    v = v * 10 + u32(*p - u'0');
+  }
+  if (!digits) return 0;
+  *s = p;
+  *value = v;
+  return 1;
+}
+
+i32 Hsd_ParsePairs(const wch* text, StopPair* out) {
+  const wch c = Hsd_PairChar();
+  i32 count = 0;
+  for (const wch* s = text;;) {
+    while (*s == u' ' || *s == u'\t') ++s;
+    if (count == HST_MAX_PAIRS) {
+      Msg_ErrorId(MSG_TOO_MANY, TXT_TOO_MANY);
+      return -1;
+    }
+    u32 a = 0, b = 0;
+    if (!Hsd_Number(&s, &a) || *s++ != c || *s++ != u':' || !Hsd_Number(&s, &b)) {
+      Msg_ErrorId(MSG_BAD_PAIR, TXT_BAD_PAIR);
+      return -1;
+    }
+    while (*s == u' ' || *s == u'\t') ++s;
+    if (*s && *s != u',') {
+      Msg_ErrorId(MSG_BAD_PAIR, TXT_BAD_PAIR);
+      return -1;
+    }
+    if (a > HSD_PAIR_FIRST_MAX) {
+      Msg_ErrorId(MSG_FIRST_RANGE, TXT_FIRST_RANGE);
+      return -1;
+    }
+    if (b < 1 || b > HSD_PAIR_SECOND_MAX) {
+      Msg_ErrorId(MSG_SECOND_RANGE, TXT_SECOND_RANGE);
+      return -1;
+    }
+    for (i32 k = 0; k < count; ++k)
+      if (out[k].Number == a) {
+        wch msg[200];
+        Fmt_Print(msg, 200, u"%s: \"%u%c\"", Lng_GetText(TXT_TWICE), a, c);
+        Msg_ErrorText(MSG_TWICE, msg);
+        return -1;
+      }
+    out[count].Number = u16(a);
+    out[count].Weight = u16(b);
+    ++count;
+    if (!*s) return count;
+    ++s;
+  }
+}
+
+// ---------------------------------------------------------------- the dialog
+
+// The direction bits of the element's own direction and of the opposite one.
+static u8 Hsd_Own(u32 code) { return u8(1u << (code & 7)); }
+static u8 Hsd_Opposite(u32 code) { return u8(1u << ((code & 7) ^ 1)); }
+
+int Hsd_FillForm(StopForm* f, i32 x, i32 y, i32 level, u32 code) {
+  *f = StopForm{};
+  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
+  const StopRec* s = Hst_Find(x, y, level);
+  if (!s) {
+    f->dirMask = u8(Hsd_Own(code) | Hsd_Opposite(code));
+    f->kind = Ewin_CellBauform(code);
+    return 0;
+  }
+  f->exists = 1;
+  u32 pairCount = 0, wordCount = 0, extra = 0, flags = 0;
+  u8 dirs = 0;
+  StopPair pairs[HST_MAX_PAIRS];
+  u32* words = static_cast<u32*>(Heap_Alloc(HST_MAX_WORDS * sizeof(u32)));
+  if (!words) return 1;
+  f->typeMask = u32(Hst_GetInfo(x, y, level, &pairCount, pairs, &wordCount, words, &extra, &dirs, &flags));
+  f->flags = flags;
+  f->dirMask = dirs;
+  f->kind = s->Kind;
+  f->extraMs = extra;
+  if (wordCount) Rule_Format(f->rule, RULE_TEXT_SIZE, words, 0, 1, i32(wordCount));
+  if (flags & HST_F_EXTRA) Fmt_Print(f->time, HSD_TIME_SIZE, u"%u", extra / 1000);
+  if ((flags & HST_F_PAIRS) && pairCount) Hsd_FormatPairs(f->pairs, HSD_PAIRS_SIZE, pairs, pairCount);
+  Heap_Free(words);
+  return 1;
+}
+
+int Hsd_BuildDesc(DlgBuild* b, StopForm* f) {
+  const u8 on = DLG_BUTTON_CHECKED;
+  Dfw_AddTitle(b, TXT_TITLE, HELP_STOP, f->focus);
+  Dfw_AddStatic(b, HSD_ID_TYPES_LABEL, TXT_TYPES);
+  Dfw_AddStatic(b, HSD_ID_RULE_LABEL, TXT_RULE);
+  Dfw_AddStatic(b, HSD_ID_TIME_LABEL, TXT_TIME);
+  Dfw_AddStatic(b, HSD_ID_PAIRS_LABEL, TXT_PAIRS);
+  Dfw_AddStatic(b, HSD_ID_DIRECTION_LABEL, TXT_DIRECTION_LABEL);
+  Dfw_AddStatic(b, HSD_ID_MODE_LABEL, TXT_MODE_LABEL);
+  for (u16 k = 0; k < HSD_TYPES; ++k)
+    Dfw_AddCheck(b, u16(HSD_ID_TYPE + k), u16(TXT_TYPE_FIRST + k), (f->typeMask >> k) & 1 ? on : 0);
+  Dfw_AddCheck(b, HSD_ID_OTHER, TXT_OTHER, (f->flags & HST_F_OTHER_CATEGORIES) ? on : 0);
+  Dfw_AddCheck(b, HSD_ID_EXCLUDE, TXT_EXCLUDE_FIRST, (f->flags & 4) ? on : 0);
+  Dfw_AddCheck(b, HSD_ID_EXCLUDE + 1, u16(TXT_EXCLUDE_FIRST + 1), (f->flags & 8) ? on : 0);
+  Dfw_AddCheck(b, HSD_ID_LINES_NOT, TXT_LINES_NOT, (f->flags & HST_F_LINES_NOT) ? on : 0);
+  Dfw_AddCheck(b, HSD_ID_FLAGGED, TXT_FLAGGED, (f->flags & HST_F_FLAGGED) ? on : 0);
+  const u32 mode = (f->flags & 2) ? 2 : (f->flags & 1) ? 1 : 0;
+  for (u16 k = 0; k < 3; ++k) Dfw_AddRadio(b, u16(HSD_ID_MODE + k), u16(TXT_MODE_FIRST + k), mode == k ? on : 0);
+  const u8 own = Hsd_Own(f->code), opposite = Hsd_Opposite(f->code);
+  const int dir = f->dirMask == own ? 0 : f->dirMask == opposite ? 1 : 2;
+  for (u16 k = 0; k < 3; ++k)
+    Dfw_AddRadio(b, u16(HSD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Dfw_AddEdit(b, HSD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
+  Dfw_AddEdit(b, HSD_ID_TIME, f->time, HSD_TIME_SIZE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, HSD_TIME_MAX);
+  Dfw_AddEdit(b, HSD_ID_PAIRS, f->pairs, HSD_PAIRS_SIZE, 0, 0, 0);
+  Dfw_AddCaption(b, HSD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+void Hsd_ReadDesc(const DlgDesc* desc, StopForm* f) {
+  u32 types = f->typeMask & ~((1u << HSD_TYPES) - 1);
+  for (int k = 0; k < HSD_TYPES; ++k)
+    if (Dfw_IsChecked(desc, HSD_ID_TYPE + k)) types |= 1u << k;
+  f->typeMask = types;
+  // The rule, time and pair bits follow their fields when OK stores.
+  u32 flags = f->flags & ~u32(1 | 2 | 4 | 8 | HST_F_OTHER_CATEGORIES | HST_F_FLAGGED | HST_F_LINES_NOT);
+  if (Dfw_IsChecked(desc, HSD_ID_MODE + 1)) flags |= 1;
+  else if (Dfw_IsChecked(desc, HSD_ID_MODE + 2)) flags |= 2;
+  if (Dfw_IsChecked(desc, HSD_ID_EXCLUDE)) flags |= 4;
+  if (Dfw_IsChecked(desc, HSD_ID_EXCLUDE + 1)) flags |= 8;
+  if (Dfw_IsChecked(desc, HSD_ID_OTHER)) flags |= HST_F_OTHER_CATEGORIES;
+  if (Dfw_IsChecked(desc, HSD_ID_FLAGGED)) flags |= HST_F_FLAGGED;
+  if (Dfw_IsChecked(desc, HSD_ID_LINES_NOT)) flags |= HST_F_LINES_NOT;
+  f->flags = flags;
+  const u8 own = Hsd_Own(f->code), opposite = Hsd_Opposite(f->code);
+  if (Dfw_IsChecked(desc, HSD_ID_DIRECTION)) f->dirMask = own;
+  else if (Dfw_IsChecked(desc, HSD_ID_DIRECTION + 1)) f->dirMask = opposite;
+  else f->dirMask = u8(own | opposite);
+}
+
+static int Hsd_Again(StopForm* f, i32 focus) {
+  f->focus = focus;
+  return HSD_AGAIN;
+}
+
+// 1 when the stop at the form's cell holds exactly these values.
+static int Hsd_Same(const StopForm* f, u32 flags, u32 extra, u32 wordCount, const u32* words, u32 pairCount,
+                    const StopPair* pairs) {
+  const StopRec* s = Hst_Find(f->x, f->y, f->level);
+  if (!s || s->TypeMask != f->typeMask || s->Flags != flags || s->DirMask != f->dirMask || s->Kind != f->kind ||
+      ((flags & HST_F_EXTRA) && s->Extra != extra) || s->WordCount != wordCount)
+    return 0;
+  for (u32 k = 0; k < wordCount; ++k)
+    if (s->Words[k] != words[k]) return 0;
+  const u32 had = (s->Pairs && (s->Flags & HST_F_PAIRS)) ? s->Pairs[0] : 0;
+  if (had != pairCount) return 0;
+  for (u32 k = 0; k < pairCount; ++k)
+    if (s->Pairs[1 + 2 * k] != pairs[k].Number || s->Pairs[2 + 2 * k] != pairs[k].Weight) return 0;
+  return 1;
+}
+
+int Hsd_ApplyForm(StopForm* f) {
+  if ((f->typeMask & ((1u << HSD_TYPES) - 1)) == 0 && !(f->flags & HST_F_OTHER_CATEGORIES)) {
+    Msg_ErrorId(MSG_NO_TRAINS, TXT_NO_TRAINS);
+    return Hsd_Again(f, HSD_ID_TYPE);
+  }
+  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
+  if (!words) {
+    Msg_ErrorId(MSG_STORE, TXT_STORE);
+    return HSD_REFUSED;
+  }
+  i32 wordCount = 0;
+  if (f->rule[0]) {
+    // The strict parse shows its own numbered message.
+    wordCount = Rule_ParseCore(f->rule, words, RULE_MODE_STOP, 0, 0, nullptr);
+    if (wordCount < 0) {
+      Heap_Free(words);
+      return Hsd_Again(f, HSD_ID_RULE);
+    }
+  }
+  u32 flags = f->flags & ~u32(HST_F_EXTRA | HST_F_PAIRS | HST_F_LINES);
+  if (wordCount > 0) flags |= (f->flags & HST_F_LINES_NOT) ? HST_F_LINES_NOT : HST_F_LINES_ONLY;
+  u32 extra = 0;
+  if (f->time[0]) {
+    i32 seconds = 0;
+    if (!Str_ToI32(f->time, &seconds) || seconds < 0 || seconds > HSD_TIME_MAX) {
+      Heap_Free(words);
+      Msg_ErrorId(MSG_TIME_RANGE, TXT_TIME_RANGE);
+      return Hsd_Again(f, HSD_ID_TIME);
+    }
+    extra = u32(seconds) * 1000;
+    flags |= HST_F_EXTRA;
+  }
+  StopPair pairs[HST_MAX_PAIRS];
+  i32 pairCount = 0;
+  if (f->pairs[0]) {
+    pairCount = Hsd_ParsePairs(f->pairs, pairs);
+    if (pairCount < 0) {
+      Heap_Free(words);
+      return Hsd_Again(f, HSD_ID_PAIRS);
+    }
+    flags |= HST_F_PAIRS;
+  }
+  int r = HSD_UNCHANGED;
+  if (!f->exists || !Hsd_Same(f, flags, extra, u32(wordCount), words, u32(pairCount), pairs)) {
+    if (Hst_Set(f->x, f->y, f->level, u32(pairCount), pairs, u32(wordCount), words, f->kind,
+                (flags & HST_F_EXTRA) ? extra : f->extraMs, f->dirMask, flags, f->typeMask) != 0) {
+      Msg_ErrorId(MSG_STORE, TXT_STORE);
+      r = HSD_REFUSED;
+    } else {
+      r = HSD_STORED;
+    }
+  }
+  Heap_Free(words);
+  return r;
+}
+
+int Dlg_EditStop(i32 x, i32 y, i32 level, u32 code) {
+  StopForm* f = static_cast<StopForm*>(Heap_Alloc(sizeof(StopForm)));
+  if (!f) return 0;
+  Hsd_FillForm(f, x, y, level, code);
+  int result = 0;
+  for (;;) {
+    u8 bytes[400];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (Hsd_BuildDesc(&b, f) != 0) break;
+    const int r = Hsd_RunDialog(bytes);
+    if (r == HSD_BTN_INFO) {
+      // The typed values stay while the info text is edited.
+      Hsd_ReadDesc(bytes, f);
+      Dlg_EditInfoAt(x, y, level, 0);
+      f->focus = -1;
+      continue;
+    }
+    if (r != DLG_RESULT_OK) break;
+    Hsd_ReadDesc(bytes, f);
+    const int a = Hsd_ApplyForm(f);
+    if (a == HSD_AGAIN) continue;
+    result = a != HSD_REFUSED;
+    break;
+  }
+  Heap_Free(f);
+  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
+  return result;
+}

@@ -1,0 +1,65 @@
+// The stop dialog (template 20): which trains a stop applies to (train
+// types, other categories, the two train-flag exclusions, a line rule), in
+// which direction, its mode and flag, its stop time and the weighted list
+// of stop times; and the text form of that list.
+//
+// The portable half fills the form from the stop module, checks it in the
+// dialog's order with its numbered messages and stores through Hst_Set; the
+// window half runs the template. Natively no dialog runs unless a native
+// answer is installed (dialogs/dfw.h). Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "model/hst.h"
+#include "model/rule.h"
+#include "platform/types.h"
+
+enum { HSD_DLG = 20 };
+// Controls of template 20.
+enum {
+  HSD_ID_RULE = 140, HSD_ID_TIME = 141, HSD_ID_PAIRS = 142, HSD_ID_MODE = 400, HSD_ID_DIRECTION = 403,
+  HSD_ID_TYPE = 470, HSD_ID_OTHER = 480, HSD_ID_EXCLUDE = 481, HSD_ID_LINES_NOT = 483, HSD_ID_FLAGGED = 484,
+  HSD_BTN_INFO = 103
+};
+// The text of the pair list: room for HST_MAX_PAIRS pairs of the longest
+// form ("960s:100,") and the edit field's size.
+enum { HSD_PAIRS_SIZE = 4001, HSD_TIME_SIZE = 8 };
+// Stop pair limits.
+enum { HSD_PAIR_FIRST_MAX = 960, HSD_PAIR_SECOND_MAX = 100 };
+
+// The pairs as "a<c>:b" joined by ",", c the first character of text 17180,
+// into out (size units with the zero). 0; 1 when the list does not fit:
+// the text then ends after the last pair that fits, never past size.
+int Hsd_FormatPairs(wch* out, i32 size, const StopPair* pairs, u32 count);
+// The text back into at most HST_MAX_PAIRS pairs: items separated by ",",
+// leading blanks skipped. The number of pairs, or -1 after the numbered
+// message of the first fault: 350 too many, 351 not "a<c>:b", 352 a outside
+// 0..960, 353 b outside 1..100, 354 a given twice.
+i32 Hsd_ParsePairs(const wch* text, StopPair* out);
+
+struct StopForm {
+  i32 x, y, level;
+  u32 code;
+  int exists;
+  u32 typeMask, flags, kind, extraMs;
+  u8 dirMask;
+  wch rule[RULE_TEXT_SIZE];
+  wch time[HSD_TIME_SIZE];
+  wch pairs[HSD_PAIRS_SIZE];
+  i32 focus;
+};
+// The form of the cell's stop or of a new one (no train type, no flags, both
+// directions, the remembered style). 1 when a stop stands there.
+int Hsd_FillForm(StopForm* f, i32 x, i32 y, i32 level, u32 code);
+int Hsd_BuildDesc(DlgBuild* b, StopForm* f);
+// The radios and check boxes read back into the form's bits.
+void Hsd_ReadDesc(const DlgDesc* desc, StopForm* f);
+// OK's checks in order (no train type nor other categories 349, the rule,
+// the time 355, the pair list) and the store (refused 347).
+enum { HSD_STORED = 0, HSD_UNCHANGED = 1, HSD_REFUSED = 2, HSD_AGAIN = 3 };
+int Hsd_ApplyForm(StopForm* f);
+// The stop dialog of the cell: 1 after OK (stored, or nothing changed), 0
+// after Cancel or a refused store.
+int Dlg_EditStop(i32 x, i32 y, i32 level, u32 code);
+
+// The window half: runs the template over desc; the dialog result.
+int Hsd_RunDialog(DlgDesc* desc);

@@ -1,0 +1,306 @@
+#include "dialogs/logpdlg.h"
+
+#include "dialogs/infotext.h"
+#include "model/cellcode.h"
+#include "model/grid.h"
+#include "model/infp.h"
+#include "platform/heap.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/map.h"
+#include "render/schem.h"
+#include "shell/ewin.h"
+#include "shell/vwin.h"
+
+enum : u32 {
+  TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201, TXT_BAD_CHAR = 18002, TXT_NO_OPTION = 18010, TXT_NO_DIRECTION = 18040,
+  TXT_TITLE = 18780, TXT_NAME = 18781, TXT_OPTIONS = 18782, TXT_OPTION_FIRST = 18783, TXT_OFF = 18787,
+  TXT_DIRECTIONS = 18788, TXT_DIRECTION_FIRST = 18790, TXT_NO_MEMORY = 8005, TXT_LIST_TITLE = 18900,
+  TXT_LIST_CAPTION = 18901, TXT_LIST_LEGEND = 18902, TXT_LIST_HEAD_FIRST = 18903, TXT_LIST_OFF = 18907,
+  TXT_LIST_POINTS = 18908
+};
+enum : u16 { HELP_POINT = 41015, HELP_LIST = 41017 };
+enum { MSG_BAD_CHAR = 362, MSG_NO_DIRECTION = 360, MSG_NO_OPTION = 365, MSG_STORE = 363, MSG_LIST_MEMORY = 321 };
+// Statics of template 51 (labels) and 158 (caption, heads, legend).
+enum { LPD_ID_NAME_LABEL = 190, LPD_ID_OPTIONS_LABEL = 191, LPD_ID_DIRECTIONS_LABEL = 192 };
+enum { LPD_ID_LIST_CAPTION = 190, LPD_ID_LIST_HEAD = 191, LPD_ID_LIST_LEGEND = 195 };
+
+static const u32 kOptions[4] = {LOGP_F_ENTER, LOGP_F_LEAVE, LOGP_F_DEPART, LOGP_F_ARRIVE};
+static u32 s_chosenOrdinal;
+
+// A name that would not read back as one token is shown in quotes.
+static void Lpd_QuoteName(wch* out, const wch* name) {
+  int quote = 0;
+  for (const wch* p = name; *p; ++p)
+    if (*p < 33 || *p == u',' || *p == u'+' || *p == u'&' || *p == u'|' || *p == u'!' || *p == u'(' || *p == u')')
+      quote = 1;
+  i32 n = 0;
+  if (quote) out[n++] = u'"';
+  for (const wch* p = name; *p; ++p) out[n++] = *p;
+  if (quote) out[n++] = u'"';
+  out[n] = 0;
+}
+
+int Lpd_FillForm(LogpForm* f, i32 x, i32 y, i32 level) {
+  *f = LogpForm{};
+  f->x = x, f->y = y, f->level = level, f->focus = -1;
+  const LogPoint* p = Logp_Find(x, y, level);
+  f->exists = p != nullptr;
+  if (p) {
+    Str_Copy(f->oldName, p->Name);
+    f->oldDirections = p->DirMask;
+    f->oldFlags = p->Flags;
+  } else {
+    const u32 mask = Trk_PieceConnectorMask(Cell_Normalised(Grid_GetCellNorm(x, y, level))) & 0xFF;
+    f->oldDirections = mask ? mask : 0xFF;
+    f->oldFlags = LOGP_F_ENTER | LOGP_F_LEAVE | LOGP_F_DEPART | LOGP_F_ARRIVE;
+  }
+  Lpd_QuoteName(f->name, f->oldName);
+  f->directions = f->oldDirections;
+  f->flags = f->oldFlags;
+  return f->exists;
+}
+
+int Lpd_BuildDesc(DlgBuild* b, LogpForm* f) {
+  const u8 on = DLG_BUTTON_CHECKED;
+  Dfw_AddTitle(b, TXT_TITLE, HELP_POINT, f->focus);
+  Dfw_AddStatic(b, LPD_ID_NAME_LABEL, TXT_NAME);
+  Dfw_AddStatic(b, LPD_ID_OPTIONS_LABEL, TXT_OPTIONS);
+  Dfw_AddStatic(b, LPD_ID_DIRECTIONS_LABEL, TXT_DIRECTIONS);
+  Dfw_AddEdit(b, LPD_ID_NAME, f->name, LPD_NAME_TYPED + 1, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddCheck(b, LPD_ID_OFF, TXT_OFF, (f->flags & LOGP_F_OFF) ? on : 0);
+  for (u16 i = 0; i < 4; ++i)
+    Dfw_AddCheck(b, u16(LPD_ID_OPTION + i), u16(TXT_OPTION_FIRST + i), (f->flags & kOptions[i]) ? on : 0);
+  for (u16 k = 0; k < 8; ++k)
+    Dfw_AddCheck(b, u16(LPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), (f->directions >> k) & 1 ? on : 0);
+  Dfw_AddCaption(b, LPD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+void Lpd_ReadDesc(const DlgDesc* desc, LogpForm* f) {
+  u32 d = 0;
+  for (int k = 0; k < 8; ++k)
+    if (Dfw_IsChecked(desc, LPD_ID_DIRECTION + k)) d |= 1u << k;
+  f->directions = d;
+  u32 flags = f->flags & ~u32(LOGP_F_ENTER | LOGP_F_LEAVE | LOGP_F_DEPART | LOGP_F_ARRIVE | LOGP_F_OFF);
+  for (int i = 0; i < 4; ++i)
+    if (Dfw_IsChecked(desc, LPD_ID_OPTION + i)) flags |= kOptions[i];
+  if (Dfw_IsChecked(desc, LPD_ID_OFF)) flags |= LOGP_F_OFF;
+  f->flags = flags;
+}
+
+static int Lpd_Again(LogpForm* f, i32 focus) {
+  f->focus = focus;
+  return LPD_AGAIN;
+}
+
+int Lpd_ApplyForm(LogpForm* f) {
+  wch name[LOGP_NAME_MAX + 1];
+  wch stop = 0;
+  i32 consumed = 0;
+  int t = Str_ParseToken(f->name, name, &consumed, &stop, LOGP_NAME_MAX);
+  if (t == STR_TOKEN_EMPTY) {
+    if (!f->exists) return LPD_UNCHANGED;
+    Logp_Delete(f->x, f->y, f->level);
+    return LPD_DELETED;
+  }
+  if (t == STR_TOKEN_OK) {
+    // A name is one token: what follows it (after a blank, say) would be
+    // dropped without a word, so it is refused; such a name goes in quotes.
+    const wch* rest = f->name + consumed;
+    if (*rest == u'"') ++rest;
+    while (*rest == u' ') ++rest;
+    if (*rest) {
+      stop = f->name[consumed];
+      t = STR_TOKEN_BAD_CHAR;
+    }
+  }
+  if (t != STR_TOKEN_OK) {
+    wch text[200];
+    Fmt_Print(text, 200, u"%s \"%c\"", Lng_GetText(TXT_BAD_CHAR), stop ? stop : u' ');
+    Msg_ErrorText(MSG_BAD_CHAR, text);
+    return Lpd_Again(f, LPD_ID_NAME);
+  }
+  if ((f->directions & 0xFF) == 0) {
+    Msg_ErrorId(MSG_NO_DIRECTION, TXT_NO_DIRECTION);
+    return Lpd_Again(f, LPD_ID_DIRECTION);
+  }
+  if ((f->flags & (LOGP_F_ENTER | LOGP_F_LEAVE | LOGP_F_DEPART | LOGP_F_ARRIVE)) == 0) {
+    Msg_ErrorId(MSG_NO_OPTION, TXT_NO_OPTION);
+    return Lpd_Again(f, LPD_ID_OFF);
+  }
+  if (f->exists && f->flags == f->oldFlags && f->directions == f->oldDirections &&
+      Str_CompareEx(name, f->oldName, 0) == 0)
+    return LPD_UNCHANGED;
+  if (Logp_Set(f->x, f->y, f->level, f->directions, name, f->flags) != 0) {
+    Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    return Lpd_Again(f, LPD_ID_NAME);
+  }
+  return LPD_STORED;
+}
+
+int Dlg_EditLogPoint(i32 x, i32 y, i32 level) {
+  LogpForm* f = static_cast<LogpForm*>(Heap_Alloc(sizeof(LogpForm)));
+  if (!f) return 0;
+  Lpd_FillForm(f, x, y, level);
+  int stored = 0;
+  for (;;) {
+    u8 bytes[400];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (Lpd_BuildDesc(&b, f) != 0) break;
+    const int r = Lpd_RunDialog(LPD_DLG_POINT, bytes);
+    if (r == LPD_BTN_INFO) {
+      // The typed values stay in the form while the info text is edited.
+      Lpd_ReadDesc(bytes, f);
+      Dlg_EditInfoAt(x, y, level, 0);
+      f->focus = -1;
+      continue;
+    }
+    if (r != DLG_RESULT_OK) break;
+    Lpd_ReadDesc(bytes, f);
+    const int a = Lpd_ApplyForm(f);
+    if (a == LPD_STORED || a == LPD_DELETED) stored = 1;
+    if (a != LPD_AGAIN) break;
+  }
+  Heap_Free(f);
+  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
+  return stored;
+}
+
+// ---------------------------------------------------------------- the list
+
+i32 Dlg_FillLogPointRows(wch* buffer) {
+  i32 x = -1, y = -1, level = 0;
+  i32 rows = 0;
+  wch* row = buffer;
+  // Logp_NextInOrder wraps past the last point: the walk ends after Count.
+  const u32 count = Logp_Count();
+  for (u32 ordinal = 1; ordinal <= count && Logp_NextInOrder(&x, &y, &level, 0); ++ordinal) {
+    const LogPoint* p = Logp_Find(x, y, level);
+    if (!p) break;
+    wch* w = row;
+    *w++ = 2;
+    *w++ = wch(0x8000 | (ordinal & 0x7FFF));
+    *w++ = wch(0x8000 | ((ordinal >> 15) & 0x7FFF));
+    *w++ = u' ';
+    const wch* name = p->Name;
+    while (*name == u' ') ++name;
+    i32 n = 0;
+    for (; n < LOGP_NAME_MAX && name[n]; ++n) *w++ = name[n];
+    for (; n < LOGP_NAME_MAX + 1; ++n) *w++ = u' ';
+    *w++ = 2;
+    *w++ = u' ';
+    const int off = (p->Flags & LOGP_F_OFF) != 0;
+    for (int i = 0; i < 4; ++i) {
+      if (i) *w++ = u' ', *w++ = u' ';
+      *w++ = (p->Flags & kOptions[i]) ? (off ? u'X' : u'+') : u'-';
+    }
+    *w++ = 0;
+    row = w;
+    ++rows;
+  }
+  *row = 0;
+  return rows;
+}
+
+u32 Lpd_RowOrdinal(const wch* row) {
+  if (!row || row[0] != 2 || !(row[1] & 0x8000) || !(row[2] & 0x8000)) return 0;
+  return u32(row[1] & 0x7FFF) | (u32(row[2] & 0x7FFF) << 15);
+}
+
+void Lpd_SortRows(wch* rows) {
+  // Few rows: an insertion sort over the row starts, then the block is
+  // written again in that order.
+  i32 count = 0;
+  for (const wch* r = rows; *r; r += Str_Len(r) + 1) ++count;
+  if (count < 2) return;
+  wch** starts = static_cast<wch**>(Heap_Alloc(u32(count) * sizeof(wch*)));
+  i32 units = 0;
+  for (wch* r = rows; *r; r += Str_Len(r) + 1) units += Str_Len(r) + 1;
+  wch* copy = static_cast<wch*>(Heap_Alloc(u32(units) * sizeof(wch)));
+  if (!starts || !copy) {
+    Heap_Free(starts);
+    Heap_Free(copy);
+    return;
+  }
+  for (i32 k = 0; k < units; ++k) copy[k] = rows[k];
+  i32 n = 0;
+  for (wch* r = copy; n < count; r += Str_Len(r) + 1) {
+    i32 j = n++;
+    while (j > 0 && Str_CompareEx(starts[j - 1] + LPD_ROW_KEY, r + LPD_ROW_KEY, STR_CMP_NOCASE | STR_CMP_SKIPBLANK) > 0) {
+      starts[j] = starts[j - 1];
+      --j;
+    }
+    starts[j] = r;
+  }
+  wch* out = rows;
+  for (i32 k = 0; k < count; ++k)
+    for (const wch* s = starts[k];; ++s) {
+      *out++ = *s;
+      if (!*s) break;
+    }
+  *out = 0;
+  Heap_Free(starts);
+  Heap_Free(copy);
+}
+
+int Lpd_FindOrdinal(u32 ordinal, i32* x, i32* y, i32* level) {
+  if (ordinal == 0 || ordinal > Logp_Count()) return 0;
+  i32 px = -1, py = -1, pl = 0;
+  for (u32 k = 0; k < ordinal; ++k)
+    if (!Logp_NextInOrder(&px, &py, &pl, 0)) return 0;
+  *x = px, *y = py, *level = pl;
+  return 1;
+}
+
+void Lpd_SetListChoice(u32 ordinal) { s_chosenOrdinal = ordinal; }
+
+u32 Dlg_LogPointList(void) {
+  s_chosenOrdinal = 0;
+  if (g_activeViewSlot < 0) return 0;
+  u32 switchedOff = 0;
+  const u32 count = Logp_GetSettings(nullptr, nullptr, nullptr, &switchedOff);
+  if (count == 0) return 0;
+  wch* rows = static_cast<wch*>(Heap_Alloc((count * LPD_ROW_UNITS + 2) * sizeof(wch)));
+  if (!rows) {
+    Msg_ErrorId(MSG_LIST_MEMORY, TXT_NO_MEMORY);
+    return 0;
+  }
+  Dlg_FillLogPointRows(rows);
+  Lpd_SortRows(rows);
+  wch title[160];
+  Fmt_Print(title, 160, u"%s %u %s %u %s", Lng_GetText(TXT_LIST_TITLE), count, Lng_GetText(TXT_LIST_OFF),
+            switchedOff, Lng_GetText(TXT_LIST_POINTS));
+  wch heads[4][4];
+  for (int i = 0; i < 4; ++i) {
+    const wch* t = Lng_GetText(TXT_LIST_HEAD_FIRST + u32(i));
+    i32 n = 0;
+    for (; n < 3 && t[n]; ++n) heads[i][n] = t[n];
+    heads[i][n] = 0;
+  }
+  u8 bytes[300];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
+  Dfw_AddStatic(&b, LPD_ID_LIST_CAPTION, TXT_LIST_CAPTION);
+  for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(&b, u16(LPD_ID_LIST_HEAD + i), heads[i]);
+  for (u16 i = 0; i < 5; ++i) Dfw_AddStatic(&b, u16(LPD_ID_LIST_LEGEND + i), u16(TXT_LIST_LEGEND + i));
+  Dfw_AddList(&b, DLG_ID_LIST, rows, 0);
+  Dfw_AddButton(&b, DLG_OK);
+  Dfw_AddButton(&b, DLG_CANCEL);
+  Dfw_AddButton(&b, DLG_HELP);
+  int result = DLG_RESULT_CANCEL;
+  if (Dfw_BuildEnd(&b) == 0) result = Lpd_RunDialog(LPD_DLG_LIST, bytes);
+  Heap_Free(rows);
+  if (result != DLG_RESULT_OK && result != DLG_ID_LIST) s_chosenOrdinal = 0;
+  i32 x, y, level;
+  if (s_chosenOrdinal && g_activeViewSlot >= 0 && Lpd_FindOrdinal(s_chosenOrdinal, &x, &y, &level))
+    Ewin_CentreOnCell(g_activeViewSlot, x, y, level);
+  return s_chosenOrdinal;
+}

@@ -1,0 +1,75 @@
+// The log point dialogs: the properties of the log point at a cell
+// (template 51: name, switched off, the four log options, the eight directions)
+// and the list of all log points (template 158), which brings the chosen
+// one into the active view.
+//
+// The portable half fills the form, checks it in order with its numbered
+// messages, stores through the log point module and builds the list rows;
+// the window half (logpdlg_win32) runs the templates and hands back the
+// chosen row. Natively no dialog runs: every one ends as cancelled.
+//
+// Owns the ordinal of the row last chosen in the list. Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "model/logp.h"
+#include "platform/types.h"
+
+enum { LPD_DLG_POINT = 51, LPD_DLG_LIST = 158 };
+// Controls of template 51.
+enum { LPD_ID_NAME = 140, LPD_ID_OFF = 470, LPD_ID_OPTION = 471, LPD_ID_DIRECTION = 475, LPD_BTN_INFO = 103 };
+// The name field holds what the user may type; the name keeps LOGP_NAME_MAX.
+enum { LPD_NAME_TYPED = 65 };
+
+struct LogpForm {
+  i32 x, y, level;
+  int exists;
+  wch name[LPD_NAME_TYPED + 1];
+  u32 directions, flags;  // bit k: direction k; LOGP_F_* bits
+  // What was read, to tell an unchanged form.
+  wch oldName[LOGP_NAME_MAX + 1];
+  u32 oldDirections, oldFlags;
+  i32 focus;              // control that gets the focus, -1 none
+};
+// The form of the cell's point, or of a new one: no name, the four options
+// (logging, not switched off) and the directions of the cell's track piece (all eight when
+// it has none). 1 when a point stands there.
+int Lpd_FillForm(LogpForm* f, i32 x, i32 y, i32 level);
+int Lpd_BuildDesc(DlgBuild* b, LogpForm* f);
+// The check boxes read back into the form's bits.
+void Lpd_ReadDesc(const DlgDesc* desc, LogpForm* f);
+// OK's checks and store, in this order: the name (a bad character 362; an
+// empty name deletes the point), the directions (none: 360), the options
+// (none of the four: 365), then the store (refused: 363).
+enum { LPD_STORED = 0, LPD_UNCHANGED = 1, LPD_DELETED = 2, LPD_AGAIN = 3 };
+int Lpd_ApplyForm(LogpForm* f);
+// The property dialog of the log point at the cell. 1 when something was
+// stored or deleted, else 0.
+int Dlg_EditLogPoint(i32 x, i32 y, i32 level);
+
+// ---------------------------------------------------------------- the list
+// One row per point in (y, x, level) order, LPD_ROW_UNITS units each, every
+// row ended by 0 and the rows by a second 0, so the rows are the list's item
+// block: the opening highlight mark 2 with the point's ordinal (1, 2, ...)
+// in its parameters, the name padded to 32 and a blank, the closing mark 2,
+// a blank and one mark per option 1, 2, 4, 8 ("X" set on a switched-off point,
+// "+" set on a logging one, "-" not set), two blanks apart. The ordinal is
+// kept as two 15-bit halves with the top bit set and the third parameter is
+// a blank, since a zero unit would end the item. The rows written.
+enum { LPD_ROW_UNITS = 62, LPD_ROW_KEY = 4 };
+i32 Dlg_FillLogPointRows(wch* buffer);
+// The ordinal kept in a row's key; 0 when the row has none.
+u32 Lpd_RowOrdinal(const wch* row);
+// Sorts the packed rows by their text behind the key (case and leading
+// blanks ignored); rows keep their keys.
+void Lpd_SortRows(wch* rows);
+// The point of the ordinal in (y, x, level) order; 1 found.
+int Lpd_FindOrdinal(u32 ordinal, i32* x, i32* y, i32* level);
+// The window half notes the chosen row's ordinal on OK and double click.
+void Lpd_SetListChoice(u32 ordinal);
+// The list of all log points: needs an active view and a point. The chosen
+// point's ordinal (0 none); the active view is centred on it.
+u32 Dlg_LogPointList(void);
+
+// The window half: runs the template over desc; the dialog result (a double
+// click in the list ends with DLG_ID_LIST). Natively DLG_RESULT_CANCEL.
+int Lpd_RunDialog(u32 templateId, DlgDesc* desc);

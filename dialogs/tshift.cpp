@@ -1,0 +1,146 @@
+#include "dialogs/tshift.h"
+
+#include "platform/fmt.h"
+#include "platform/heap.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+
+enum : u32 {
+  TXT_TITLE_TP = 21540, TXT_TITLE_SIGNAL = 21550, TXT_HOUR = 21541, TXT_MINUTE = 21542, TXT_SECOND = 21543,
+  TXT_EARLIER = 21545, TXT_LATER = 21546, TXT_RANGE = 21076, TXT_FULL = 8005
+};
+enum : u16 { HELP_SHIFT = 41305 };
+enum { TSH_DAY = 86400, TSH_MAX_TIMES = 24 * 60 * 60 };
+
+// The times of a parsed group (after its mask byte) in seconds of the day;
+// their number, -1 when the bytes are malformed.
+static i32 Tsh_Times(const u8* g, i32 max, i32* times) {
+  i32 n = 0, i = 1;
+  while (i < max) {
+    const u8 h = g[i++];
+    if (h == 255) return n;
+    if (h > 23 || i >= max) return -1;
+    int last = h;
+    if (g[i] >= 0x80 && g[i] < 0x80 + 24) last = g[i++] & 0x7F;
+    const i32 start = i;
+    for (int hour = h; hour <= last; ++hour) {
+      i = start;
+      for (;;) {
+        if (i >= max) return -1;
+        const u8 m = g[i++];
+        if (m == 254) break;
+        if (m > 59) return -1;
+        if (i < max && g[i] >= 0x80 && g[i] < 0x80 + 60) {
+          while (i < max && g[i] >= 0x80 && g[i] < 0x80 + 60)
+            if (n < TSH_MAX_TIMES) times[n++] = hour * 3600 + m * 60 + (g[i++] & 0x7F);
+        } else if (n < TSH_MAX_TIMES) {
+          times[n++] = hour * 3600 + m * 60;
+        }
+      }
+    }
+  }
+  return -1;
+}
+
+int Dlg_ShiftScheduleTimes(wch* lines, i32 span) {
+  if (span == 0) return 0;
+  if (span < -TSH_DAY || span > TSH_DAY) return 1;
+  u8* group = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
+  i32* times = static_cast<i32*>(Heap_Alloc(TSH_MAX_TIMES * sizeof(i32)));
+  wch* out = static_cast<wch*>(Heap_Alloc(RULE_HOUR_LINES * RULE_HOUR_LINE * sizeof(wch)));
+  int result = 0;
+  i32 hour = 0, count = 0;
+  if (!group || !times || !out) {
+    Msg_ErrorId(TSH_MSG_FULL, TXT_FULL);
+    result = 1;
+  } else if (Rule_ParseSchedule(lines, &hour, group, &count) != RULE_SCHED_OK) {
+    result = 1 + hour;
+  }
+  i32 n = result ? 0 : Tsh_Times(group, count, times);
+  if (!result && n < 0) result = 1;
+  if (!result) {
+    for (i32 k = 0; k < n; ++k) times[k] = ((times[k] + span) % TSH_DAY + TSH_DAY) % TSH_DAY;
+    // Ascending: an insertion sort, the times of a day being few.
+    for (i32 k = 1; k < n; ++k)
+      for (i32 j = k; j > 0 && times[j - 1] > times[j]; --j) {
+        const i32 t = times[j];
+        times[j] = times[j - 1];
+        times[j - 1] = t;
+      }
+    const wch sep = Dlg_GetTimeSeparator();
+    i32 k = 0;
+    for (int h = 0; h < RULE_HOUR_LINES && !result; ++h) {
+      wch* line = out + h * RULE_HOUR_LINE;
+      i32 len = 0;
+      line[0] = 0;
+      for (; k < n && times[k] / 3600 == h; ++k) {
+        const u32 m = u32(times[k] % 3600 / 60), s = u32(times[k] % 60);
+        wch item[16];
+        if (s == 0) Fmt_Print(item, 16, u"%u", m);
+        else if (sep) Fmt_Print(item, 16, u"%u%c%02u", m, sep, s);
+        else Fmt_Print(item, 16, u"%02u%02u", m, s);
+        const i32 add = Str_Len(item) + (len ? 1 : 0);
+        if (len + add >= RULE_HOUR_LINE - 1) {
+          Msg_ErrorId(TSH_MSG_FULL, TXT_FULL);
+          result = 1 + h;
+          break;
+        }
+        if (len) line[len++] = u',';
+        for (const wch* p = item; *p; ++p) line[len++] = *p;
+        line[len] = 0;
+      }
+    }
+    if (!result)
+      for (i32 u = 0; u < RULE_HOUR_LINES * RULE_HOUR_LINE; ++u) lines[u] = out[u];
+  }
+  Heap_Free(group);
+  Heap_Free(times);
+  Heap_Free(out);
+  return result;
+}
+
+int Tsh_ReadSpan(const wch* hour, const wch* minute, const wch* second, int earlier, i32* span) {
+  const wch* fields[3] = {hour, minute, second};
+  static const i32 kMax[3] = {23, 59, 59};
+  i32 v[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!Str_ToI32(fields[i], &v[i])) v[i] = 0;
+    if (v[i] < 0 || v[i] > kMax[i]) {
+      Msg_ErrorId(TSH_MSG_RANGE, TXT_RANGE);
+      return TSH_ID_HOUR + i;
+    }
+  }
+  const i32 s = v[0] * 3600 + v[1] * 60 + v[2];
+  *span = earlier ? -s : s;
+  return 0;
+}
+
+int Dlg_EditTimeEntry(int mode, wch* lines) {
+  wch hour[8] = {0}, minute[8] = {0}, second[8] = {0};
+  i32 focus = -1;
+  int later = 1;
+  for (;;) {
+    u8 bytes[200];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, u16(mode == 0 ? TXT_TITLE_TP : TXT_TITLE_SIGNAL), HELP_SHIFT, focus);
+    Dfw_AddStatic(&b, 190, TXT_HOUR);
+    Dfw_AddStatic(&b, 191, TXT_MINUTE);
+    Dfw_AddStatic(&b, 192, TXT_SECOND);
+    Dfw_AddEdit(&b, TSH_ID_HOUR, hour, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
+    Dfw_AddEdit(&b, TSH_ID_MINUTE, minute, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
+    Dfw_AddEdit(&b, TSH_ID_SECOND, second, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
+    Dfw_AddRadio(&b, TSH_ID_EARLIER, TXT_EARLIER, later ? 0 : DLG_BUTTON_CHECKED);
+    Dfw_AddRadio(&b, TSH_ID_LATER, TXT_LATER, later ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    if (Dfw_BuildEnd(&b) != 0 || Tsh_RunDialog(bytes) != DLG_RESULT_OK) return 0;
+    later = !Dfw_IsChecked(bytes, TSH_ID_EARLIER);
+    i32 span = 0;
+    focus = Tsh_ReadSpan(hour, minute, second, !later, &span);
+    if (focus) continue;
+    return Dlg_ShiftScheduleTimes(lines, span);
+  }
+}

@@ -1,0 +1,109 @@
+#include <windows.h>
+
+#include "dialogs/dfw_win32.h"
+#include "dialogs/weidlg.h"
+#include "platform/heap.h"
+#include "platform/msg.h"
+
+namespace {
+
+enum : u32 { TXT_NO_MEMORY = 8005 };
+enum { MSG_LIST_FULL = 839 };
+
+// The items of the open list, in the shown order.
+u32* g_items;
+i32 g_count;
+
+void Fill(HWND dialog) {
+  HWND list = GetDlgItem(dialog, DLG_ID_LIST);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  Heap_Free(g_items);
+  g_count = Dlg_FillTurnoutList(nullptr, 0, Wed_ListOrder());
+  g_items = static_cast<u32*>(Heap_Alloc(u32(g_count > 0 ? g_count : 1) * sizeof(u32)));
+  if (!g_items) {
+    g_count = 0;
+    return;
+  }
+  Dlg_FillTurnoutList(g_items, g_count, Wed_ListOrder());
+  for (i32 i = 0; i < g_count; ++i)
+    if (SendMessageW(list, LB_ADDSTRING, 0, LPARAM(g_items[i])) < 0) {
+      Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+      break;
+    }
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+}
+
+void Choose(HWND dialog, INT_PTR code) {
+  const LRESULT i = SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
+  Wed_SetListChoice(i >= 0 && i < g_count ? g_items[i] : 0);
+  Dfw_EndDialog(dialog, code);
+}
+
+void Draw(const DRAWITEMSTRUCT* di) {
+  // A list record of no flags for the framework's row drawer.
+  u8 listRec[12] = {DLG_LIST};
+  wch row[WED_ROW_UNITS];
+  DRAWITEMSTRUCT d = *di;
+  if (di->itemID != UINT(-1)) {
+    Dlg_DrawTurnoutRow(u32(di->itemData), row);
+    d.itemData = reinterpret_cast<ULONG_PTR>(row);
+  }
+  Dfw_DrawListItem(&d, listRec);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      Fill(dialog);
+      SetFocus(GetDlgItem(dialog, DLG_ID_LIST));
+      (void)r;
+      return FALSE;
+    }
+    case WM_MEASUREITEM: {
+      MEASUREITEMSTRUCT* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (mi->CtlType != ODT_LISTBOX) break;
+      mi->itemHeight = 20;
+      return TRUE;
+    }
+    case WM_DRAWITEM:
+      if (wParam != DLG_ID_LIST) break;
+      Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_CHARTOITEM: {
+      const i32 current = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
+      const i32 i = Wed_FindByKey(g_items, g_count, current, wch(LOWORD(wParam)));
+      if (i >= 0) SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(i), 0);
+      return -2;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id >= WED_ID_ORDER && id < WED_ID_ORDER + WED_ORDERS && HIWORD(wParam) == BN_CLICKED) {
+        Wed_SetListOrder(id - WED_ID_ORDER);
+        Fill(dialog);
+        return TRUE;
+      }
+      if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
+        Choose(dialog, DLG_ID_LIST);
+        return TRUE;
+      }
+      if (id == DLG_ID_OK) {
+        Choose(dialog, DLG_ID_OK);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_DESTROY:
+      Heap_Free(g_items);
+      g_items = nullptr;
+      g_count = 0;
+      break;
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+int Wed_RunDialog(u32 templateId, DlgDesc* desc) {
+  return Dfw_RunModal(nullptr, templateId, templateId == WED_DLG_LIST ? DlgF_WeiListe : DlgF_Einfach, desc);
+}

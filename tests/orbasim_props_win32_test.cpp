@@ -1,0 +1,244 @@
+// The property dialogs of a cell driven in the real program: the info text
+// editor and the log point dialogs opened from their menu commands, the
+// cell action and the list command, a refused value with its numbered
+// message, and the layout saved and read back here with what was stored.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/dwx.h"
+#include "model/grid.h"
+#include "model/hst.h"
+#include "model/infp.h"
+#include "model/layfile.h"
+#include "model/logp.h"
+#include "platform/fio.h"
+#include "render/map.h"
+#include "resources/resid.h"
+#include "shell/wire.h"
+#include "tests/e2e_win32.h"
+#include "tests/test_util.h"
+
+namespace {
+
+std::wstring FieldText(HWND d, int id) {
+  wchar_t t[512];
+  GetDlgItemTextW(d, id, t, 512);
+  return t;
+}
+
+bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void Pause(DWORD ms) {
+  WaitFor(ms, [] { return false; });
+}
+
+void SetField(HWND d, int id, const wchar_t* text) { SetDlgItemTextW(d, id, text); }
+
+// A layout with a stop element and a Dwx element two cells apart on row
+// kRow and the cursor on the stop, written into the program folder.
+const int kRow = 16390, kStopX = 16384, kDwxX = 16386, kEmptyX = 16388;
+void WritePropsLayout(const std::wstring& dir, const wchar_t* name) {
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  ASSERT_EQ(1, Grid_SetCell(kStopX, kRow, 0, 266));
+  ASSERT_EQ(1, Grid_SetCell(kDwxX, kRow, 0, 200));
+  MapView& v = g_mapViews[0];
+  v.originX = kStopX - 8, v.originY = kRow - 8, v.cursorX = kStopX, v.cursorY = kRow, v.level = 0;
+  const std::wstring file = name;
+  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  v = MapView{};
+  Grid_Clear();
+}
+
+}  // namespace
+
+TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  const std::wstring file = dir + L"props.nt3";
+  WritePropsLayout(dir, L"props_in.nt3");
+  if (HasFatalFailure()) return;
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP props_in.nt3"));
+  HWND view = WaitView(p);
+  ASSERT_NE(nullptr, view);
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  Pause(2000);
+
+  // The stop under the cursor: no train type refused with 349, a time of
+  // 601 with 355; a type and 45 seconds stored.
+  Key(view, VK_RETURN);
+  HWND d = WaitDialog(p, L"Stop");
+  ASSERT_NE(nullptr, d);
+  Pause(500);
+  Shot("props_stop");
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"349"));
+  HWND again = WaitDialog(p, L"Stop", d);
+  ASSERT_NE(nullptr, again);
+  Click(again, 470);
+  SetField(again, 141, L"601");
+  PostMessageW(again, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"355"));
+  d = WaitDialog(p, L"Stop", again);
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Checked(d, 470));
+  SetField(d, 141, L"45");
+  ASSERT_TRUE(Press(d, IDOK));
+
+  // The Dwx element two cells on: a name with a character a name cannot
+  // hold is refused with 812; "Depot" stored.
+  Key(view, VK_RIGHT);
+  Key(view, VK_RIGHT);
+  Key(view, VK_RETURN);
+  d = WaitDialog(p, L"Dwx point");
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Contains(FieldText(d, 140), L"DW_")) << FieldText(d, 140);
+  SetField(d, 140, L"bad:name");
+  Pause(500);
+  Shot("props_dwx");
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"812"));
+  again = WaitDialog(p, L"Dwx point", d);
+  ASSERT_NE(nullptr, again);
+  SetField(again, 140, L"Depot");
+  ASSERT_TRUE(Press(again, IDOK));
+  // The Dwx list from its command: the one point; OK chooses it.
+  PostMessageW(view, WM_COMMAND, CMD_LIST_DWX_POINTS, 0);
+  d = WaitDialog(p, L"Dwx points (number: 1)");
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
+  Pause(500);
+  Shot("props_dwx_list");
+  ASSERT_TRUE(Press(d, IDOK));
+
+  // The cursor two cells further, on an empty cell.
+  Key(view, VK_RIGHT);
+  Key(view, VK_RIGHT);
+  Pause(500);
+
+  // The info text: typed, the free characters follow, OK stores it.
+  PostMessageW(view, WM_COMMAND, CMD_INFO_POINT, 0);
+  d = WaitDialog(p, L"Info text");
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Contains(FieldText(d, 191), L"10000")) << FieldText(d, 191);
+  // A multi-line field tells no change of a text set from outside: the
+  // last character is typed.
+  SetField(d, 140, L"Signal box\r\nopen 6-2");
+  HWND edit = GetDlgItem(d, 140);
+  SendMessageW(edit, EM_SETSEL, 20, 20);
+  PostMessageW(edit, WM_CHAR, L'2', 1);
+  EXPECT_TRUE(WaitFor(5000, [&] { return Contains(FieldText(d, 191), L"9979"); })) << FieldText(d, 191);
+  Pause(500);
+  Shot("props_info_text");
+  ASSERT_TRUE(Press(d, IDOK));
+  // Opened again from the cell's context command, it shows the text;
+  // Cancel keeps it.
+  PostMessageW(view, WM_COMMAND, CMD_CELL_INFO_POINT, 0);
+  again = WaitDialog(p, L"Info text", d);
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(L"Signal box\r\nopen 6-22", FieldText(again, 140));
+  SetDlgItemTextW(again, 140, L"thrown away");
+  ASSERT_TRUE(Press(again, IDCANCEL));
+
+  // A log point at the same cell: all four options cleared is refused with
+  // 365 and the dialog shows again; one option back, OK stores it.
+  PostMessageW(view, WM_COMMAND, CMD_LOG_POINT, 0);
+  d = WaitDialog(p, L"Log point");
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Contains(ChildTexts(d), L"Edit info text")) << ChildTexts(d);
+  for (int id = 471; id <= 474; ++id) EXPECT_TRUE(Checked(d, id)) << id;
+  for (int id = 475; id <= 482; ++id) EXPECT_TRUE(Checked(d, id)) << id;  // an empty cell: every direction
+  SetField(d, 140, L"\"Gate North\"");
+  for (int id = 471; id <= 474; ++id) Click(d, id);
+  Click(d, 476);
+  Pause(500);
+  Shot("props_log_point");
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"365"));
+  again = WaitDialog(p, L"Log point", d);
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(L"\"Gate North\"", FieldText(again, 140));
+  EXPECT_FALSE(Checked(again, 476));
+  Click(again, 472);
+  ASSERT_TRUE(Press(again, IDOK));
+
+  // The list from its command: one row; OK chooses it.
+  PostMessageW(view, WM_COMMAND, CMD_LIST_LOG_POINTS, 0);
+  d = WaitDialog(p, L"Log points:");
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Contains(Caption(d), L"1 points, 0 switched off")) << Caption(d);
+  EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
+  Pause(500);
+  Shot("props_log_list");
+  ASSERT_TRUE(Press(d, IDOK));
+
+  // The cell action (Enter) asks whether the log point is meant; Yes opens
+  // its dialog with what was stored. Cancel changes nothing.
+  Key(view, VK_RETURN);
+  HWND ask = WaitCaption(p, L"531", 20000);
+  ASSERT_NE(nullptr, ask);
+  ASSERT_TRUE(Press(ask, IDYES));
+  d = WaitDialog(p, L"Log point");
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(L"\"Gate North\"", FieldText(d, 140));
+  EXPECT_TRUE(Checked(d, 472));
+  EXPECT_FALSE(Checked(d, 471));
+  SetDlgItemTextW(d, 140, L"");
+  ASSERT_TRUE(Press(d, IDCANCEL));
+
+  // A turnout controller by a number that is none: 870, asked again.
+  PostMessageW(view, WM_COMMAND, CMD_TURNOUT_CONTROLLER, 0);
+  d = WaitDialog(p, L"Turnout controller by number");
+  ASSERT_NE(nullptr, d);
+  SetField(d, 140, L"abc");
+  Pause(300);
+  Shot("props_turnout_number");
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"870"));
+  again = WaitDialog(p, L"Turnout controller by number", d);
+  ASSERT_NE(nullptr, again);
+  ASSERT_TRUE(Press(again, IDCANCEL));
+
+  // Saved, then read back here.
+  PostMessageW(view, WM_COMMAND, 259, 0);
+  ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
+  ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
+  CloseProgram(p);
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  const int loaded = Lay_LoadFile(u"props.nt3");
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  const StopRec* stop = Hst_Find(kStopX, kRow, 0);
+  ASSERT_NE(nullptr, stop);
+  EXPECT_EQ(1u, stop->TypeMask);
+  EXPECT_EQ(45000u, stop->Extra);
+  EXPECT_EQ(u32(HST_F_EXTRA), stop->Flags);
+  const DwxRec* dwx = Dwx_FindAt(kDwxX, kRow, 0);
+  ASSERT_NE(nullptr, dwx);
+  EXPECT_EQ(wstr(u"Depot"), wstr(dwx->Name));
+  const int cx = kEmptyX, cy = kRow;
+  const u32 n = Info_GetLength(cx, cy, 0);
+  ASSERT_EQ(22u, n);
+  std::vector<wch> text(n);
+  Info_GetTextCopy(cx, cy, 0, text.data());
+  EXPECT_EQ(wstr(u"Signal box\r\nopen 6-22"), wstr(text.data()));
+  const LogPoint* lp = Logp_Find(cx, cy, 0);
+  ASSERT_NE(nullptr, lp);
+  EXPECT_EQ(wstr(u"Gate North"), wstr(lp->Name));
+  EXPECT_EQ(u32(LOGP_F_LEAVE), lp->Flags);
+  EXPECT_EQ(0xFDu, lp->DirMask);
+  Lay_ClearLayout();
+}
