@@ -880,13 +880,44 @@ TEST(GfxgenVehicles, RequiredSetsAndCatalogueFitTheVehicleFile) {
   for (int k : {AVH_STEAM, AVH_DIESEL_HOOD, AVH_ELECTRIC, AVH_COACH, AVH_BOX, AVH_TANK, AVH_FLAT, AVH_HOPPER,
                 AVH_EMU_HEAD, AVH_TRAM_HEAD})
     EXPECT_TRUE(kinds.count(k)) << "kind " << k;
-  // The catalogue a user expects: thirty sets, a hundred and fifty vehicles,
-  // every kind drawn by some vehicle.
+  // The catalogue a user expects: forty sets, two hundred vehicles, every
+  // kind drawn by some vehicle.
   int vehicles = 0;
   for (int i = 0; i < Avh_SetCount(); ++i) vehicles += Avh_Set(i)->count;
-  EXPECT_GE(Avh_SetCount(), 30);
-  EXPECT_GE(vehicles, 150);
+  EXPECT_GE(Avh_SetCount(), 40);
+  EXPECT_GE(vehicles, 200);
   EXPECT_EQ(int(kinds.size()), int(AVH_KINDS));
+}
+
+// Each drawing the catalogue names (a kind and a style) is a drawing of its
+// own: in the same colours and at the same length, no two of them give the
+// same views, so a style is never a recolour. Eighty of them (the catalogue
+// had 28 drawings recoloured and lengthened into 150 vehicles).
+TEST(GfxgenVehicles, EveryStyleIsADrawingOfItsOwn) {
+  std::map<std::pair<int, int>, AvhVehicle> drawings;
+  for (int i = 0; i < Avh_SetCount(); ++i)
+    for (int k = 0; k < Avh_Set(i)->count; ++k) {
+      const AvhVehicle& v = Avh_Set(i)->vehicles[k];
+      drawings.emplace(std::make_pair(v.kind, int(v.style)), v);
+    }
+  EXPECT_GE(drawings.size(), 80u);
+  std::map<std::vector<u32>, std::pair<int, int>> seen;
+  for (const auto& d : drawings) {
+    AvhVehicle v = d.second;
+    v.length = 72;
+    v.body = Cnv_Rgb(120, 124, 130), v.trim = Cnv_Rgb(180, 40, 40), v.roof = Cnv_Rgb(80, 80, 84);
+    v.markerCount = 0;
+    std::vector<u32> all;
+    for (int view = 0; view < AVH_VIEWS; ++view) {
+      std::vector<u32> px;
+      int w, h;
+      Avh_View(&v, view, 2, &px, &w, &h);
+      all.insert(all.end(), px.begin(), px.end());
+    }
+    const auto r = seen.emplace(all, d.first);
+    EXPECT_TRUE(r.second) << "kind " << d.first.first << " style " << d.first.second << " draws like kind "
+                          << r.first->second.first << " style " << r.first->second.second;
+  }
 }
 
 TEST(GfxgenVehicles, SecondSideIsTheMirrorOfTheFirst) {
