@@ -643,6 +643,37 @@ TEST(GfxgenDepots, DepotPlacesInARowMakeOneShed) {
     }
 }
 
+// A platform meets the train on the neighbouring track: the band reaches
+// over its cell's border up to the edge of the vehicles there (11 wide about
+// that cell's middle, 16 deep from the border), with no grass between them,
+// and stops short of the vehicles. The near band faces the track of the cell
+// in front of it, the far band the track of the cell behind it.
+TEST(GfxgenSymbols, PlatformsMeetTheTrainOnTheNeighbouringTrack) {
+  for (int zoom : kZooms) {
+    for (u32 code : {50452u, 50453u}) {
+      ApcPicture p;
+      RenderSymbol(code, zoom, &p);
+      const Frame f = FrameOf(p);
+      int lowest = kNone, highest = kNone;
+      for (int y = -8 * zoom; y < 48 * zoom; ++y)
+        if (Drawn(f.At(16 * zoom, y))) {
+          if (lowest == kNone) lowest = y;
+          highest = y;
+        }
+      ASSERT_NE(lowest, kNone) << code;
+      // Ground depth v shows at half height: the vehicles' edge lies 10.5
+      // deep past the border, whose row is 0 (near) or 16 (far).
+      if (code == 50452u) {
+        EXPECT_LE(lowest, -3 * zoom) << "zoom " << zoom << ": grass between the platform and the train";
+        EXPECT_GE(lowest, -5 * zoom - zoom / 2) << "zoom " << zoom << ": the platform covers the train";
+      } else {
+        EXPECT_GE(highest, 19 * zoom) << "zoom " << zoom << ": grass between the platform and the train";
+        EXPECT_LE(highest, 16 * zoom + 5 * zoom + zoom / 2 + 3 * zoom) << "zoom " << zoom << ": the platform covers the train";
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------- track ground
 namespace {
 
