@@ -674,6 +674,36 @@ TEST(GfxgenSymbols, PlatformsMeetTheTrainOnTheNeighbouringTrack) {
   }
 }
 
+// The hill over a tunnel portal stands on the ground: its lowest row of turf
+// is about as wide as the hill itself (an ellipse, narrow at its foot, read
+// as a green ball lying on the track).
+TEST(GfxgenElements, TunnelHillsStandOnAFlatFoot) {
+  auto turf = [](u32 v) {
+    const int r = int((v >> 16) & 255), g = int((v >> 8) & 255), b = int(v & 255);
+    return Drawn(v) && g > r + 20 && g > b + 20;
+  };
+  for (int d = 0; d < 8; ++d)
+    for (int zoom : {2, 4}) {
+      ApcPicture p;
+      RenderElement(u32(4096 + 216 + d), zoom, &p);
+      const Frame f = FrameOf(p);
+      int widest = 0, lowestSpan = -1;
+      for (int y = -8 * zoom; y < 48 * zoom; ++y) {
+        int x0 = kNone, x1 = kNone;
+        for (int x = -16 * zoom; x < 48 * zoom; ++x)
+          if (turf(f.At(x, y))) {
+            if (x0 == kNone) x0 = x;
+            x1 = x;
+          }
+        if (x0 == kNone) continue;
+        if (lowestSpan < 0) lowestSpan = x1 - x0 + 1;
+        widest = std::max(widest, x1 - x0 + 1);
+      }
+      ASSERT_GT(widest, 0) << "direction " << d << " zoom " << zoom;
+      EXPECT_GE(lowestSpan * 100 / widest, 80) << "direction " << d << " zoom " << zoom;
+    }
+}
+
 // ---------------------------------------------------------------- track ground
 namespace {
 

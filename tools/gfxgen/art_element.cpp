@@ -466,13 +466,32 @@ u32 PortalStone(int style) {
 
 // A grass mound with a dark outline, a lit top to the upper left and a
 // shaded foot.
+// A grassy hill over a tunnel: it rises from a flat foot on the ground
+// (no outline there, so it stands on the ground rather than floating as a
+// ball), outlined along its crest, lit on its upper left, with rocks and
+// bushes on it.
 void Mound(Canvas* c, float cx, float cy, float rx, float ry) {
-  const u32 grass = Cnv_Rgb(96, 140, 70);
-  const float t = 1.0f / float(c->zoom);
-  Cnv_Ellipse(c, cx, cy, rx + t, ry + t, Cnv_Rgb(40, 58, 34));
-  Cnv_Ellipse(c, cx, cy, rx, ry, grass);
-  Cnv_Ellipse(c, cx - rx * 0.25f, cy + ry * 0.3f, rx * 0.6f, ry * 0.5f, Cnv_Shade(grass, 1.14f));
-  Cnv_Ellipse(c, cx, cy - ry * 0.55f, rx * 0.9f, ry * 0.4f, Cnv_Shade(grass, 0.82f));
+  const u32 grass = Cnv_Rgb(96, 140, 70), crest = Cnv_Rgb(52, 78, 40), rock = Cnv_Rgb(150, 146, 136);
+  const float t = 1.0f / float(c->zoom), foot = cy - ry * 0.5f, rise = ry * 1.5f;
+  const int n = 24;
+  float hill[2 * (n + 1)], lit[2 * (n + 1)];
+  for (int i = 0; i <= n; ++i) {
+    const float a = 3.14159265f * float(i) / float(n);
+    hill[2 * i] = cx + rx * std::cos(a);
+    hill[2 * i + 1] = foot + rise * std::sin(a);
+    lit[2 * i] = cx - rx * 0.2f + rx * 0.62f * std::cos(a);
+    lit[2 * i + 1] = foot + rise * 0.82f * std::sin(a);
+  }
+  Cnv_Polyline(c, hill, n + 1, 2 * t, crest);
+  Cnv_FillPoly(c, hill, n + 1, grass);
+  Cnv_FillPoly(c, lit, n + 1, Cnv_Shade(grass, 1.12f));
+  // Rocks break through the turf near the crest.
+  for (int k = 0; k < 3; ++k) {
+    const float rxk = cx + rx * (-0.5f + 0.45f * float(k)), ryk = foot + rise * (0.62f + 0.1f * float(k % 2));
+    Cnv_Ellipse(c, rxk, ryk, 1.6f + t, 1.0f + t, Cnv_Shade(rock, 0.55f));
+    Cnv_Ellipse(c, rxk, ryk, 1.6f, 1.0f, rock);
+    Cnv_Ellipse(c, rxk - 0.5f, ryk + 0.3f, 0.7f, 0.4f, Cnv_Shade(rock, 1.2f));
+  }
 }
 
 // A portal face seen from the front: a stone wall with an outline and a
