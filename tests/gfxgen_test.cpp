@@ -73,6 +73,13 @@ bool HasColour(const ApcPicture& p, u32 colour) {
   return false;
 }
 
+int ColourPixels(const ApcPicture& p, u32 colour) {
+  int n = 0;
+  for (const ApcPlacement& pl : p.placements)
+    for (u32 v : pl.px) n += !(v & 0x80000000u) && (v & 0xFFFFFFu) == colour;
+  return n;
+}
+
 // The pixels of a picture whose lighting tag kind (bits 28..30) is kind.
 int TaggedPixels(const ApcPicture& p, u32 kind) {
   int n = 0;
@@ -80,6 +87,33 @@ int TaggedPixels(const ApcPicture& p, u32 kind) {
     for (u32 v : pl.px)
       if (!(v & 0x80000000u) && ((v >> 28) & 7) == kind) ++n;
   return n;
+}
+
+// How a drawing is bounded: its edge pixels (drawn, with nothing drawn on one
+// side and at least two drawn pixels inward, so thin strokes do not count),
+// how many of them are darker than the pixels inside them, and how many
+// pixels of the whole picture are pure black (every channel 24 or less).
+struct Outline {
+  int edges = 0, darker = 0, black = 0;
+};
+
+void AddOutline(const u32* px, int w, int h, Outline* o) {
+  auto lum = [](u32 v) { return int(((v >> 16) & 255) * 3 + ((v >> 8) & 255) * 6 + (v & 255)); };
+  auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? CNV_TRANSPARENT : px[size_t(y * w + x)]; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const u32 v = at(x, y);
+      if (v & 0x80000000u) continue;
+      if (((v >> 16) & 255) <= 24 && ((v >> 8) & 255) <= 24 && (v & 255) <= 24) ++o->black;
+      static const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+      for (int d = 0; d < 4; ++d) {
+        const u32 out = at(x + dx[d], y + dy[d]), in1 = at(x - dx[d], y - dy[d]), in2 = at(x - 2 * dx[d], y - 2 * dy[d]);
+        if (!(out & 0x80000000u) || (in1 & 0x80000000u) || (in2 & 0x80000000u)) continue;
+        ++o->edges;
+        if (lum(v) < lum(in1) || lum(v) < lum(in2)) ++o->darker;
+        break;
+      }
+    }
 }
 
 }  // namespace
@@ -172,6 +206,8 @@ TEST(GfxgenElements, SignalAspectsShowTheirOwnLampColour) {
         ApcPicture p;
         RenderElement(u32(4096 + k.group * 8 + d), zoom, &p);
         EXPECT_TRUE(HasColour(p, k.lit)) << "group " << k.group << " dir " << d << " zoom " << zoom;
+        // At zoom 1 the lit lamp is two pixels square, so its aspect reads.
+        if (zoom == 1) EXPECT_GE(ColourPixels(p, k.lit), 4) << "group " << k.group << " dir " << d;
         EXPECT_FALSE(HasColour(p, k.notLit)) << "group " << k.group << " dir " << d << " zoom " << zoom;
       }
 }
@@ -311,38 +347,16 @@ TEST(GfxgenElements, ElementsHaveADarkOutlineThatIsNotBlack) {
                         {392, "ten-state signal"}, {400, "main signal"},
                         {424, "distant signal"},   {440, "two-aspect signal"},
                         {456, "dwarf signal"}};
-  auto lum = [](u32 v) { return int(((v >> 16) & 255) * 3 + ((v >> 8) & 255) * 6 + (v & 255)); };
   for (const Case& k : cases)
     for (int zoom : {2, 4}) {
       ApcPicture p;
       RenderElement(u32(4096 + k.shape), zoom, &p);
-      int edges = 0, darker = 0, black = 0;
-      for (const ApcPlacement& pl : p.placements) {
-        auto at = [&](int x, int y) {
-          return x < 0 || y < 0 || x >= pl.w || y >= pl.h ? CNV_TRANSPARENT : pl.px[size_t(y * pl.w + x)];
-        };
-        for (int y = 0; y < pl.h; ++y)
-          for (int x = 0; x < pl.w; ++x) {
-            const u32 v = at(x, y);
-            if (v & 0x80000000u) continue;
-            if (((v >> 16) & 255) <= 24 && ((v >> 8) & 255) <= 24 && (v & 255) <= 24) ++black;
-            // An edge of something at least three pixels across: drawn
-            // inward, nothing outward.
-            static const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
-            for (int d = 0; d < 4; ++d) {
-              const u32 out = at(x + dx[d], y + dy[d]), in1 = at(x - dx[d], y - dy[d]),
-                        in2 = at(x - 2 * dx[d], y - 2 * dy[d]);
-              if (!(out & 0x80000000u) || (in1 & 0x80000000u) || (in2 & 0x80000000u)) continue;
-              ++edges;
-              if (lum(v) < lum(in1) || lum(v) < lum(in2)) ++darker;
-              break;
-            }
-          }
-      }
-      EXPECT_EQ(black, 0) << k.what << " zoom " << zoom;
-      ASSERT_GT(edges, 0) << k.what << " zoom " << zoom;
-      EXPECT_GE(darker * 100 / edges, 60) << k.what << " zoom " << zoom << ": " << darker << " of " << edges
-                                          << " edge pixels darker than inside";
+      Outline o;
+      for (const ApcPlacement& pl : p.placements) AddOutline(pl.px.data(), pl.w, pl.h, &o);
+      EXPECT_EQ(o.black, 0) << k.what << " zoom " << zoom;
+      ASSERT_GT(o.edges, 0) << k.what << " zoom " << zoom;
+      EXPECT_GE(o.darker * 100 / o.edges, 60) << k.what << " zoom " << zoom << ": " << o.darker << " of " << o.edges
+                                              << " edge pixels darker than inside";
     }
 }
 
@@ -586,6 +600,110 @@ TEST(GfxgenBuildings, BandsAlongACellJoinTheNextCellWithoutASeam) {
     }
 }
 
+// A siding of depot places makes one long shed. Along horizontal track
+// each cell's shed runs into the next one's with no seam; along vertical
+// track the nearer cell's shed covers the front wall of the one behind it
+// (the sheds stood on one another like a stack of separate buildings).
+TEST(GfxgenDepots, DepotPlacesInARowMakeOneShed) {
+  for (int style = 0; style < 4; ++style)
+    for (int zoom : kZooms) {
+      ApcPicture p;
+      RenderElement(u32(4096 + 136 + 4 * style), zoom, &p);
+      const Frame f = FrameOf(p);
+      int rows = 0;
+      for (int y = 9 * zoom; y < 24 * zoom; ++y) {
+        const u32 first = f.At(0, y), last = f.At(32 * zoom - 1, y);
+        rows += Drawn(first);
+        EXPECT_EQ(first, last) << "style " << style << " zoom " << zoom << " row " << y;
+      }
+      EXPECT_GT(rows, 4 * zoom) << "style " << style << " zoom " << zoom << ": the shed reaches the cell's sides";
+    }
+  for (int style = 0; style < 4; ++style)
+    for (int zoom : kZooms) {
+      ApcPicture p;
+      RenderElement(u32(4096 + 137 + 4 * style), zoom, &p);
+      const Frame f = FrameOf(p);
+      // The front wall's colour, in the middle of the wall beside the window.
+      const u32 wall = f.At(24 * zoom, 2 * zoom);
+      ASSERT_TRUE(Drawn(wall)) << "style " << style << " zoom " << zoom;
+      // Three cells of a column, the farthest drawn first; the nearest is at
+      // the bottom of the frame (rows of 16 units).
+      const int h = f.h + 32 * zoom;
+      std::vector<u32> column(size_t(f.w) * size_t(h), CNV_TRANSPARENT);
+      for (int cell = 2; cell >= 0; --cell)
+        for (int y = 0; y < f.h; ++y)
+          for (int x = 0; x < f.w; ++x) {
+            const u32 v = f.px[size_t(y) * size_t(f.w) + size_t(x)];
+            if (Drawn(v)) column[size_t(y + cell * 16 * zoom) * size_t(f.w) + size_t(x)] = v;
+          }
+      int walls = 0;
+      for (int y = (8 + 9) * zoom; y < h; ++y)  // above the nearest shed's front wall
+        for (int x = 0; x < f.w; ++x) walls += column[size_t(y) * size_t(f.w) + size_t(x)] == wall;
+      EXPECT_EQ(walls, 0) << "style " << style << " zoom " << zoom << ": a shed's front wall shows behind the first";
+    }
+}
+
+// A platform meets the train on the neighbouring track: the band reaches
+// over its cell's border up to the edge of the vehicles there (11 wide about
+// that cell's middle, 16 deep from the border), with no grass between them,
+// and stops short of the vehicles. The near band faces the track of the cell
+// in front of it, the far band the track of the cell behind it.
+TEST(GfxgenSymbols, PlatformsMeetTheTrainOnTheNeighbouringTrack) {
+  for (int zoom : kZooms) {
+    for (u32 code : {50452u, 50453u}) {
+      ApcPicture p;
+      RenderSymbol(code, zoom, &p);
+      const Frame f = FrameOf(p);
+      int lowest = kNone, highest = kNone;
+      for (int y = -8 * zoom; y < 48 * zoom; ++y)
+        if (Drawn(f.At(16 * zoom, y))) {
+          if (lowest == kNone) lowest = y;
+          highest = y;
+        }
+      ASSERT_NE(lowest, kNone) << code;
+      // Ground depth v shows at half height: the vehicles' edge lies 10.5
+      // deep past the border, whose row is 0 (near) or 16 (far).
+      if (code == 50452u) {
+        EXPECT_LE(lowest, -3 * zoom) << "zoom " << zoom << ": grass between the platform and the train";
+        EXPECT_GE(lowest, -5 * zoom - zoom / 2) << "zoom " << zoom << ": the platform covers the train";
+      } else {
+        EXPECT_GE(highest, 19 * zoom) << "zoom " << zoom << ": grass between the platform and the train";
+        EXPECT_LE(highest, 16 * zoom + 5 * zoom + zoom / 2 + 3 * zoom) << "zoom " << zoom << ": the platform covers the train";
+      }
+    }
+  }
+}
+
+// The hill over a tunnel portal stands on the ground: its lowest row of turf
+// is about as wide as the hill itself (an ellipse, narrow at its foot, read
+// as a green ball lying on the track).
+TEST(GfxgenElements, TunnelHillsStandOnAFlatFoot) {
+  auto turf = [](u32 v) {
+    const int r = int((v >> 16) & 255), g = int((v >> 8) & 255), b = int(v & 255);
+    return Drawn(v) && g > r + 20 && g > b + 20;
+  };
+  for (int d = 0; d < 8; ++d)
+    for (int zoom : {2, 4}) {
+      ApcPicture p;
+      RenderElement(u32(4096 + 216 + d), zoom, &p);
+      const Frame f = FrameOf(p);
+      int widest = 0, lowestSpan = -1;
+      for (int y = -8 * zoom; y < 48 * zoom; ++y) {
+        int x0 = kNone, x1 = kNone;
+        for (int x = -16 * zoom; x < 48 * zoom; ++x)
+          if (turf(f.At(x, y))) {
+            if (x0 == kNone) x0 = x;
+            x1 = x;
+          }
+        if (x0 == kNone) continue;
+        if (lowestSpan < 0) lowestSpan = x1 - x0 + 1;
+        widest = std::max(widest, x1 - x0 + 1);
+      }
+      ASSERT_GT(widest, 0) << "direction " << d << " zoom " << zoom;
+      EXPECT_GE(lowestSpan * 100 / widest, 80) << "direction " << d << " zoom " << zoom;
+    }
+}
+
 // ---------------------------------------------------------------- track ground
 namespace {
 
@@ -823,13 +941,44 @@ TEST(GfxgenVehicles, RequiredSetsAndCatalogueFitTheVehicleFile) {
   for (int k : {AVH_STEAM, AVH_DIESEL_HOOD, AVH_ELECTRIC, AVH_COACH, AVH_BOX, AVH_TANK, AVH_FLAT, AVH_HOPPER,
                 AVH_EMU_HEAD, AVH_TRAM_HEAD})
     EXPECT_TRUE(kinds.count(k)) << "kind " << k;
-  // The catalogue a user expects: thirty sets, a hundred and fifty vehicles,
-  // every kind drawn by some vehicle.
+  // The catalogue a user expects: forty sets, two hundred vehicles, every
+  // kind drawn by some vehicle.
   int vehicles = 0;
   for (int i = 0; i < Avh_SetCount(); ++i) vehicles += Avh_Set(i)->count;
-  EXPECT_GE(Avh_SetCount(), 30);
-  EXPECT_GE(vehicles, 150);
+  EXPECT_GE(Avh_SetCount(), 40);
+  EXPECT_GE(vehicles, 200);
   EXPECT_EQ(int(kinds.size()), int(AVH_KINDS));
+}
+
+// Each drawing the catalogue names (a kind and a style) is a drawing of its
+// own: in the same colours and at the same length, no two of them give the
+// same views, so a style is never a recolour. Eighty of them (the catalogue
+// had 28 drawings recoloured and lengthened into 150 vehicles).
+TEST(GfxgenVehicles, EveryStyleIsADrawingOfItsOwn) {
+  std::map<std::pair<int, int>, AvhVehicle> drawings;
+  for (int i = 0; i < Avh_SetCount(); ++i)
+    for (int k = 0; k < Avh_Set(i)->count; ++k) {
+      const AvhVehicle& v = Avh_Set(i)->vehicles[k];
+      drawings.emplace(std::make_pair(v.kind, int(v.style)), v);
+    }
+  EXPECT_GE(drawings.size(), 80u);
+  std::map<std::vector<u32>, std::pair<int, int>> seen;
+  for (const auto& d : drawings) {
+    AvhVehicle v = d.second;
+    v.length = 72;
+    v.body = Cnv_Rgb(120, 124, 130), v.trim = Cnv_Rgb(180, 40, 40), v.roof = Cnv_Rgb(80, 80, 84);
+    v.markerCount = 0;
+    std::vector<u32> all;
+    for (int view = 0; view < AVH_VIEWS; ++view) {
+      std::vector<u32> px;
+      int w, h;
+      Avh_View(&v, view, 2, &px, &w, &h);
+      all.insert(all.end(), px.begin(), px.end());
+    }
+    const auto r = seen.emplace(all, d.first);
+    EXPECT_TRUE(r.second) << "kind " << d.first.first << " style " << d.first.second << " draws like kind "
+                          << r.first->second.first << " style " << r.first->second.second;
+  }
 }
 
 TEST(GfxgenVehicles, SecondSideIsTheMirrorOfTheFirst) {
@@ -842,6 +991,30 @@ TEST(GfxgenVehicles, SecondSideIsTheMirrorOfTheFirst) {
   ASSERT_EQ(h, h2);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) ASSERT_EQ(a[size_t(y * w + x)], b[size_t(y * w + w - 1 - x)]);
+}
+
+// Every view of every vehicle in the buildings' style: each surface bounded
+// by a darker shade of itself, and no pixel pure black (the outline of a
+// black engine still shows at night). The vehicles were flat fills.
+TEST(GfxgenVehicles, EveryViewHasADarkOutlineThatIsNotBlack) {
+  for (int i = 0; i < Avh_SetCount(); ++i)
+    for (int k = 0; k < Avh_Set(i)->count; ++k) {
+      const AvhVehicle& v = Avh_Set(i)->vehicles[k];
+      for (int zoom : kZooms) {
+        Outline o;
+        for (int view = 0; view < AVH_ALL_VIEWS; ++view) {
+          if (!Avh_HasView(&v, view)) continue;
+          std::vector<u32> px;
+          int w, h;
+          Avh_View(&v, view, zoom, &px, &w, &h);
+          AddOutline(px.data(), w, h, &o);
+        }
+        EXPECT_EQ(o.black, 0) << v.name << " zoom " << zoom;
+        if (zoom == 1) continue;  // too few pixels inward for the edge rule
+        ASSERT_GT(o.edges, 0) << v.name << " zoom " << zoom;
+        EXPECT_GE(o.darker * 100 / o.edges, 60) << v.name << " zoom " << zoom << ": " << o.darker << " of " << o.edges;
+      }
+    }
 }
 
 // The band under the roof belongs to the insulated wagon in any colour, and

@@ -86,9 +86,10 @@ u32 LampTag(u32 colour) {
 
 void Lamp(Canvas* c, float x, float y, float r, u32 colour, bool lit) {
   if (c->zoom == 1) {
-    // One whole pixel: a blended lamp would lose its colour at this size.
+    // Two by two whole pixels: a blended lamp would lose its colour at this
+    // size, and a single pixel does not read as an aspect.
     if (lit) Cnv_SetTag(c, LampTag(colour));
-    Cnv_Rect(c, std::floor(x), std::floor(y), 1, 1, lit ? colour : kLampOff);
+    Cnv_Rect(c, std::floor(x - 0.5f), std::floor(y - 0.5f), 2, 2, lit ? colour : kLampOff);
     Cnv_SetTag(c, 0);
     return;
   }
@@ -465,13 +466,32 @@ u32 PortalStone(int style) {
 
 // A grass mound with a dark outline, a lit top to the upper left and a
 // shaded foot.
+// A grassy hill over a tunnel: it rises from a flat foot on the ground
+// (no outline there, so it stands on the ground rather than floating as a
+// ball), outlined along its crest, lit on its upper left, with rocks and
+// bushes on it.
 void Mound(Canvas* c, float cx, float cy, float rx, float ry) {
-  const u32 grass = Cnv_Rgb(96, 140, 70);
-  const float t = 1.0f / float(c->zoom);
-  Cnv_Ellipse(c, cx, cy, rx + t, ry + t, Cnv_Rgb(40, 58, 34));
-  Cnv_Ellipse(c, cx, cy, rx, ry, grass);
-  Cnv_Ellipse(c, cx - rx * 0.25f, cy + ry * 0.3f, rx * 0.6f, ry * 0.5f, Cnv_Shade(grass, 1.14f));
-  Cnv_Ellipse(c, cx, cy - ry * 0.55f, rx * 0.9f, ry * 0.4f, Cnv_Shade(grass, 0.82f));
+  const u32 grass = Cnv_Rgb(96, 140, 70), crest = Cnv_Rgb(52, 78, 40), rock = Cnv_Rgb(150, 146, 136);
+  const float t = 1.0f / float(c->zoom), foot = cy - ry * 0.5f, rise = ry * 1.5f;
+  const int n = 24;
+  float hill[2 * (n + 1)], lit[2 * (n + 1)];
+  for (int i = 0; i <= n; ++i) {
+    const float a = 3.14159265f * float(i) / float(n);
+    hill[2 * i] = cx + rx * std::cos(a);
+    hill[2 * i + 1] = foot + rise * std::sin(a);
+    lit[2 * i] = cx - rx * 0.2f + rx * 0.62f * std::cos(a);
+    lit[2 * i + 1] = foot + rise * 0.82f * std::sin(a);
+  }
+  Cnv_Polyline(c, hill, n + 1, 2 * t, crest);
+  Cnv_FillPoly(c, hill, n + 1, grass);
+  Cnv_FillPoly(c, lit, n + 1, Cnv_Shade(grass, 1.12f));
+  // Rocks break through the turf near the crest.
+  for (int k = 0; k < 3; ++k) {
+    const float rxk = cx + rx * (-0.5f + 0.45f * float(k)), ryk = foot + rise * (0.62f + 0.1f * float(k % 2));
+    Cnv_Ellipse(c, rxk, ryk, 1.6f + t, 1.0f + t, Cnv_Shade(rock, 0.55f));
+    Cnv_Ellipse(c, rxk, ryk, 1.6f, 1.0f, rock);
+    Cnv_Ellipse(c, rxk - 0.5f, ryk + 0.3f, 0.7f, 0.4f, Cnv_Shade(rock, 1.2f));
+  }
 }
 
 // A portal face seen from the front: a stone wall with an outline and a
@@ -553,10 +573,10 @@ void DepotChimney(int shape, float* x, float* v, float* top) {
   int axis = shape & 3;
   if (axis == 1) {
     *x = 26;
-    *v = 10;
+    *v = 14;
     *top = 15;
   } else {
-    float bx = axis == 0 ? 4 : axis == 2 ? 20 : 0, bv = axis == 0 ? 23 : 24;
+    float bx = axis == 0 ? 0 : axis == 2 ? 20 : 0, bv = axis == 0 ? 23 : 24;
     *x = bx + 8;
     *v = bv + 3;
     *top = 13;
@@ -573,26 +593,29 @@ void DrawDepot(Canvas* c, int shape) {
   // from the upper left catches its left edge (inside the outline).
   auto wallLight = [&](float x, float w, float y, float top) {
     Cnv_Rect(c, x, top - band, w, band, Cnv_Shade(wall, 0.78f));
-    if (c->zoom >= 2) Cnv_Rect(c, x + t, y, t, top - band - y, Cnv_Mix(wall, kWhite, 0.3f));
+    if (c->zoom >= 2 && axis != 0) Cnv_Rect(c, x + t, y, t, top - band - y, Cnv_Mix(wall, kWhite, 0.3f));
   };
-  // The shed stands beside the track on the far side; its open gate faces it.
+  // The shed stands beside the track on the far side; its open gate faces
+  // it. Along straight track it runs the cell's whole length, so the depot
+  // places of a siding make one long shed: the nearer cell's shed covers the
+  // front wall of the one behind it instead of standing on it.
   if (axis == 1) {
-    Asc_Shadow(c, 23, 4, 8, 24, 8);
-    Asc_Box(c, 23, 4, 8, 24, 0, 8, wall, wall);
-    wallLight(23, 8, Asc_Sy(4, 0), Asc_Sy(4, 8));
-    Asc_GableRoof(c, 23, 4, 8, 24, 8, 4, false, roofs[style]);
-    // The gable end toward the viewer: a lit window beside the board that
-    // stands in front of the shed.
+    Asc_Shadow(c, 23, 0, 8, 32, 8);
+    Asc_Box(c, 23, 0, 8, 32, 0, 8, wall, wall);
+    wallLight(23, 8, Asc_Sy(0, 0), Asc_Sy(0, 8));
+    Asc_GableRoof(c, 23, 0, 8, 32, 8, 4, false, roofs[style]);
+    // The gable end toward the viewer: a lit window.
     Cnv_SetTag(c, CNV_WINDOW | (1u << 24));
-    Cnv_Rect(c, 28, Asc_Sy(4, 2.5f), 1.5f, 2.5f, glass);
+    Cnv_Rect(c, 26, Asc_Sy(0, 2.5f), 2, 2.5f, glass);
     Cnv_SetTag(c, 0);
   } else {
     // Horizontal track: behind it; diagonals: in the far corner the track leaves free.
-    float x = axis == 0 ? 4 : axis == 2 ? 20 : 0, v = axis == 0 ? 23 : 24;
-    Asc_Shadow(c, x, v, 12, 8, 9);
-    Asc_Box(c, x, v, 12, 8, 0, 7, wall, wall);
-    wallLight(x, 12, Asc_Sy(v, 0), Asc_Sy(v, 7) - 0.5f);
-    Asc_GableRoof(c, x, v, 12, 8, 7, 3, true, roofs[style]);
+    float x = axis == 0 ? 0 : axis == 2 ? 20 : 0, v = axis == 0 ? 23 : 24, w = axis == 0 ? 32 : 12;
+    Asc_Shadow(c, x, v, w, 8, 9);
+    Asc_Box(c, x, v, w, 8, 0, 7, wall, wall);
+    wallLight(x, w, Asc_Sy(v, 0), Asc_Sy(v, 7) - 0.5f);
+    Asc_GableRoof(c, x, v, w, 8, 7, 3, true, roofs[style]);
+    if (axis == 0) x = 10;  // the gate in the middle of the long wall
     // The gate: two dark leaves in a frame, a window either side.
     const float gy = Asc_Sy(v, 0);
     Cnv_FramedRect(c, x + 3, gy, 6, 5, Cnv_Shade(wall, 0.42f), Cnv_Shade(wall, 0.62f));
@@ -605,9 +628,12 @@ void DrawDepot(Canvas* c, int shape) {
   float chx, chv, chz;
   DepotChimney(shape, &chx, &chv, &chz);
   Asc_Box(c, chx, chv, 1.6f, 1.6f, chz - 5, chz, Cnv_Rgb(120, 70, 56), Cnv_Rgb(64, 56, 54));
-  Cnv_InkEdges(c, kInk, -16, -8, 64, 56);
+  // The long shed's ends at the cell's sides stay uninked: they join the
+  // neighbour's shed.
+  if (axis == 0) Cnv_InkEdges(c, kInk, t, -8, 32 - 2 * t, 56);
+  else Cnv_InkEdges(c, kInk, -16, -8, 64, 56);
   // Yellow and black depot board by the track.
-  static const float boards[4][2] = {{22, 25}, {25, 4}, {9, 9}, {23, 9}};
+  static const float boards[4][2] = {{26, 5}, {6, 4}, {9, 9}, {23, 9}};
   float bx = boards[axis][0], bv = boards[axis][1];
   Asc_Post(c, bx, bv, 7, kPostGrey);
   float b = std::floor(Asc_Sy(bv, 7) + 0.5f);

@@ -1185,10 +1185,15 @@ void LengthBand(Canvas* c, bool vertical, float a0, float a1, float z0, float z1
   Cnv_Rect(c, 0, y1, 32, t, Cnv_Shade(top, 1.15f));
 }
 
+const float kPlatformReach = 9;
+
 void DrawPlatform(Canvas* c, u32 h, int i) {
   const bool vertical = (i / 2) % 2 == 1, far = i % 2 == 1;
   const u32 side = Cnv_Rgb(132, 128, 120), top = Cnv_Rgb(188, 186, 176), edge = Cnv_Rgb(236, 232, 200);
-  const float a0 = far ? 19 : 1, a1 = a0 + 12, t = Px(c);
+  // The band reaches over its cell's border up to the edge of the vehicles
+  // on the neighbour's track (they are 11 wide about the cell's middle), so
+  // no grass shows between the platform and the train.
+  const float a0 = far ? 19 : 1 - kPlatformReach, a1 = far ? 31 + kPlatformReach : 13, t = Px(c);
   // The platform's edge toward its track carries a light safety line.
   const float lineAt = far ? a0 + 0.5f : a1 - 1.5f;
   float pts[8];

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tools/gfxgen/art_canvas.h"
+#include "tools/gfxgen/art_scene.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ AvhVehicle V(int index, int kind, int length, int a, int b, u32 body, u32 trim, 
   v.trim = trim;
   v.roof = roof;
   v.name = name;
+  return v;
+}
+
+// The drawing of its kind the vehicle takes (AvhVehicle::style).
+AvhVehicle Styled(AvhVehicle v, int style) {
+  v.style = u8(style);
   return v;
 }
 
@@ -86,11 +93,11 @@ std::vector<AvhSet> BuildCatalogue() {
       V(3, AVH_BAGGAGE, 80, 11, 11, green, cream, roofGrey, "Baggage car"),
       V(4, AVH_COACH, 96, 11, 11, blue, cream, roofGrey, "Sleeping car", kAlt | kLong)});
   add(40321, 40060, "Steam locomotives", {
-      WithSmoke(V(0, AVH_STEAM, 64, 12, 11, black, red, black, "Goods steam locomotive", kPowered), 3, 12, 3),
+      WithSmoke(Styled(V(0, AVH_STEAM, 64, 12, 11, black, red, black, "Goods steam locomotive", kPowered), 2), 3, 12, 3),
       V(1, AVH_TENDER, 40, 11, 11, black, red, black, "Tender"),
-      WithSmoke(V(2, AVH_TANK_LOCO, 48, 12, 11, black, red, black, "Tank locomotive", kPowered), 3, 12, 3),
-      WithSmoke(V(3, AVH_STEAM, 80, 12, 11, green, Cnv_Rgb(200, 160, 60), black, "Express steam locomotive", kPowered), 3, 12, 3),
-      V(4, AVH_TENDER, 48, 11, 11, green, Cnv_Rgb(200, 160, 60), black, "Express tender")});
+      WithSmoke(Styled(V(2, AVH_TANK_LOCO, 48, 12, 11, black, red, black, "Tank locomotive", kPowered), 1), 3, 12, 3),
+      WithSmoke(Styled(V(3, AVH_STEAM, 80, 12, 11, green, Cnv_Rgb(200, 160, 60), black, "Express steam locomotive", kPowered), 21), 3, 12, 3),
+      Styled(V(4, AVH_TENDER, 48, 11, 11, green, Cnv_Rgb(200, 160, 60), black, "Express tender"), 1)});
   add(40510, 40070, "Diesel locomotives", {
       WithSmoke(V(0, AVH_DIESEL_HOOD, 64, 12, 11, yellow, black, roofGrey, "Road diesel", kPowered), 48, 10, 2),
       WithSmoke(V(1, AVH_DIESEL_CAB, 72, 12, 11, blue, white, roofGrey, "Mainline diesel", kPowered), 36, 12, 2),
@@ -114,11 +121,11 @@ std::vector<AvhSet> BuildCatalogue() {
       diesel(V(0, AVH_RAILCAR, 56, 11, 11, red, beige, roofGrey, "Single railcar", kPowered | kAlt), 20),
       diesel(V(1, AVH_RAILCAR, 56, 11, 11, yellow, grey, roofGrey, "Branch railcar", kPowered | kAlt), 20),
       V(2, AVH_CONTROL_CAR, 56, 11, 11, red, beige, roofGrey, "Railcar trailer", kAlt),
-      diesel(V(3, AVH_RAILCAR, 48, 11, 11, Cnv_Rgb(200, 60, 40), Cnv_Rgb(240, 230, 200), roofGrey, "Rail bus", kPowered | kAlt), 16),
-      V(4, AVH_CONTROL_CAR, 48, 11, 11, Cnv_Rgb(200, 60, 40), Cnv_Rgb(240, 230, 200), roofGrey, "Rail bus trailer", kAlt)});
+      diesel(Styled(V(3, AVH_RAILCAR, 48, 11, 11, Cnv_Rgb(200, 60, 40), Cnv_Rgb(240, 230, 200), roofGrey, "Rail bus", kPowered | kAlt), 2), 16),
+      Styled(V(4, AVH_CONTROL_CAR, 48, 11, 11, Cnv_Rgb(200, 60, 40), Cnv_Rgb(240, 230, 200), roofGrey, "Rail bus trailer", kAlt), 2)});
   add(6258, 40100, "Long diesel railcars", {
-      diesel(V(0, AVH_RAILCAR, 88, 11, 11, teal, white, silver, "Regional diesel unit", kPowered | kAlt | kLong), 40),
-      V(1, AVH_CONTROL_CAR, 88, 11, 11, teal, white, silver, "Regional diesel unit, driving trailer", kAlt | kLong),
+      diesel(Styled(V(0, AVH_RAILCAR, 88, 11, 11, teal, white, silver, "Regional diesel unit", kPowered | kAlt | kLong), 1), 40),
+      Styled(V(1, AVH_CONTROL_CAR, 88, 11, 11, teal, white, silver, "Regional diesel unit, driving trailer", kAlt | kLong), 1),
       diesel(V(2, AVH_RAILCAR, 80, 11, 11, white, lime, silver, "Diesel unit", kPowered | kAlt | kLong), 36),
       V(3, AVH_COACH, 80, 11, 11, white, lime, silver, "Diesel unit, middle car", kAlt | kLong)});
   add(20002, 40110, "More buses", {
@@ -132,10 +139,10 @@ std::vector<AvhSet> BuildCatalogue() {
       V(2, AVH_EMU_HEAD, 72, 14, 11, yellow, grey, silver, "City unit, driving car", kPowered | kAlt | kLong),
       V(3, AVH_EMU_MIDDLE, 68, 14, 11, yellow, grey, silver, "City unit, middle car", kPowered | kAlt)});
   add(20012, 40130, "Intercity electric units", {
-      V(0, AVH_EMU_HEAD, 104, 14, 11, white, darkBlue, silver, "Fast unit, driving car", kPowered | kAlt | kLong),
+      Styled(V(0, AVH_EMU_HEAD, 104, 14, 11, white, darkBlue, silver, "Fast unit, driving car", kPowered | kAlt | kLong), 1),
       V(1, AVH_EMU_MIDDLE, 104, 14, 11, white, darkBlue, silver, "Fast unit, middle car", kPowered | kAlt | kLong),
       V(2, AVH_EMU_MIDDLE, 104, 14, 11, white, gold, silver, "Fast unit, first class", kPowered | kAlt | kLong),
-      V(3, AVH_EMU_HEAD, 104, 14, 11, silver, red, Cnv_Rgb(120, 124, 128), "Silver unit, driving car", kPowered | kAlt | kLong),
+      Styled(V(3, AVH_EMU_HEAD, 104, 14, 11, silver, red, Cnv_Rgb(120, 124, 128), "Silver unit, driving car", kPowered | kAlt | kLong), 1),
       V(4, AVH_EMU_MIDDLE, 104, 14, 11, silver, red, Cnv_Rgb(120, 124, 128), "Silver unit, middle car", kPowered | kAlt | kLong)});
   add(20021, 40140, "Modern trams", {
       V(0, AVH_TRAM_HEAD, 56, 14, 10, green, white, Cnv_Rgb(200, 200, 200), "Green tram front", kPowered | kAlt),
@@ -146,31 +153,31 @@ std::vector<AvhSet> BuildCatalogue() {
   add(20022, 40150, "Old trams", {
       V(0, AVH_TRAM_CLASSIC, 44, 14, 10, yellow, maroon, Cnv_Rgb(120, 120, 120), "Yellow motor tram", kPowered | kAlt),
       V(1, AVH_TRAM_CLASSIC, 40, 14, 10, yellow, maroon, Cnv_Rgb(120, 120, 120), "Yellow trailer", kAlt),
-      V(2, AVH_TRAM_CLASSIC, 44, 14, 10, blue, cream, Cnv_Rgb(120, 120, 120), "Blue motor tram", kPowered | kAlt),
-      V(3, AVH_TRAM_CLASSIC, 40, 14, 10, blue, cream, Cnv_Rgb(120, 120, 120), "Blue trailer", kAlt)});
+      Styled(V(2, AVH_TRAM_CLASSIC, 44, 14, 10, blue, cream, Cnv_Rgb(120, 120, 120), "Blue motor tram", kPowered | kAlt), 1),
+      Styled(V(3, AVH_TRAM_CLASSIC, 40, 14, 10, blue, cream, Cnv_Rgb(120, 120, 120), "Blue trailer", kAlt), 1)});
   add(40311, 40160, "Container wagons", {
       V(0, AVH_CONTAINER, 64, 10, 11, blue, orange, grey, "Container wagon, two boxes"),
       V(1, AVH_CONTAINER, 80, 10, 11, Cnv_Rgb(40, 120, 60), maroon, grey, "Long container wagon"),
       V(2, AVH_CONTAINER, 44, 10, 11, white, white, grey, "Short container wagon"),
-      V(3, AVH_CONTAINER, 64, 10, 11, maroon, Cnv_Rgb(200, 200, 200), grey, "Container wagon, mixed boxes"),
+      Styled(V(3, AVH_CONTAINER, 64, 10, 11, maroon, Cnv_Rgb(200, 200, 200), grey, "Container wagon, mixed boxes"), 1),
       V(4, AVH_CONTAINER, 80, 10, 11, yellow, sky, grey, "Long container wagon, bright boxes")});
   add(40312, 40170, "Car carriers", {
       V(0, AVH_CAR_CARRIER, 96, 11, 11, Cnv_Rgb(90, 100, 110), grey, grey, "Double-deck car carrier", kLong),
       V(1, AVH_CAR_CARRIER, 64, 11, 11, Cnv_Rgb(120, 60, 50), grey, grey, "Short car carrier"),
       V(2, AVH_CAR_CARRIER, 80, 11, 11, Cnv_Rgb(60, 80, 120), grey, grey, "Car carrier"),
-      V(3, AVH_CAR_CARRIER, 96, 11, 11, Cnv_Rgb(200, 200, 196), grey, grey, "White car carrier", kLong),
+      Styled(V(3, AVH_CAR_CARRIER, 96, 11, 11, Cnv_Rgb(200, 200, 196), grey, grey, "White car carrier", kLong), 1),
       V(4, AVH_CAR_CARRIER, 72, 11, 11, Cnv_Rgb(60, 110, 70), grey, grey, "Green car carrier")});
   add(40313, 40180, "Coal and ore wagons", {
       V(0, AVH_HOPPER, 40, 10, 11, rust, Cnv_Rgb(30, 30, 30), grey, "Coal hopper, rusty"),
       V(1, AVH_HOPPER, 48, 10, 11, Cnv_Rgb(50, 54, 60), Cnv_Rgb(120, 70, 50), grey, "Ore hopper"),
-      V(2, AVH_OPEN, 48, 9, 11, Cnv_Rgb(70, 90, 70), Cnv_Rgb(40, 52, 40), grey, "Long open wagon"),
+      Styled(V(2, AVH_OPEN, 48, 9, 11, Cnv_Rgb(70, 90, 70), Cnv_Rgb(40, 52, 40), grey, "Long open wagon"), 1),
       V(3, AVH_OPEN, 32, 9, 11, brown, Cnv_Rgb(80, 50, 30), grey, "Short open wagon"),
       V(4, AVH_HOPPER, 40, 10, 11, Cnv_Rgb(150, 140, 120), Cnv_Rgb(200, 190, 170), grey, "Ballast hopper")});
   add(40314, 40190, "Tank wagons", {
       V(0, AVH_TANK, 44, 10, 11, yellow, black, black, "Gas tank wagon"),
       V(1, AVH_TANK, 48, 10, 11, white, red, white, "Milk tank wagon"),
       V(2, AVH_TANK, 40, 10, 11, Cnv_Rgb(60, 110, 70), white, Cnv_Rgb(60, 110, 70), "Oil tank wagon, green"),
-      V(3, AVH_TANK, 56, 10, 11, silver, blue, silver, "Long tank wagon"),
+      Styled(V(3, AVH_TANK, 56, 10, 11, silver, blue, silver, "Long tank wagon"), 1),
       V(4, AVH_TANK, 36, 10, 11, black, yellow, black, "Short tar wagon")});
   add(40315, 40200, "Timber and steel wagons", {
       V(0, AVH_FLAT, 56, 8, 11, Cnv_Rgb(80, 70, 64), Cnv_Rgb(190, 140, 90), grey, "Long timber wagon"),
@@ -178,33 +185,33 @@ std::vector<AvhSet> BuildCatalogue() {
       V(2, AVH_STAKE, 48, 9, 11, Cnv_Rgb(70, 66, 62), steel, grey, "Coil wagon"),
       V(3, AVH_STAKE, 64, 9, 11, Cnv_Rgb(100, 60, 40), Cnv_Rgb(176, 150, 120), grey, "Long coil wagon")});
   add(40316, 40210, "Covered wagons", {
-      V(0, AVH_BOX, 40, 10, 11, maroon, Cnv_Rgb(70, 20, 24), roofGrey, "Short box wagon"),
+      Styled(V(0, AVH_BOX, 40, 10, 11, maroon, Cnv_Rgb(70, 20, 24), roofGrey, "Short box wagon"), 1),
       V(1, AVH_BOX, 56, 10, 11, Cnv_Rgb(60, 80, 120), Cnv_Rgb(30, 40, 70), roofGrey, "Long box wagon"),
       V(2, AVH_INSULATED, 48, 10, 11, Cnv_Rgb(236, 236, 232), Cnv_Rgb(200, 60, 40), roofGrey, "Beer wagon"),
       V(3, AVH_GRAIN, 48, 11, 11, beige, Cnv_Rgb(120, 90, 50), Cnv_Rgb(170, 160, 130), "Grain hopper"),
       V(4, AVH_GRAIN, 56, 11, 11, Cnv_Rgb(170, 176, 180), Cnv_Rgb(40, 80, 140), Cnv_Rgb(140, 146, 150), "Cement hopper")});
   add(40317, 40220, "Brake vans", {
-      V(0, AVH_BRAKE_VAN, 32, 10, 11, brown, cream, roofGrey, "Wooden brake van"),
+      Styled(V(0, AVH_BRAKE_VAN, 32, 10, 11, brown, cream, roofGrey, "Wooden brake van"), 1),
       V(1, AVH_BRAKE_VAN, 36, 10, 11, Cnv_Rgb(40, 70, 120), cream, roofGrey, "Steel brake van"),
       V(2, AVH_BRAKE_VAN, 32, 10, 11, red, yellow, roofGrey, "Red brake van")});
   add(40322, 40230, "Early steam locomotives", {
-      steam(V(0, AVH_TANK_LOCO, 40, 12, 11, dgreen, gold, black, "Small tank engine", kPowered)),
-      steam(V(1, AVH_TANK_LOCO, 44, 12, 11, maroon, gold, black, "Tank engine, maroon", kPowered)),
-      steam(V(2, AVH_STEAM, 56, 12, 11, olive, gold, black, "Light goods engine", kPowered)),
+      steam(Styled(V(0, AVH_TANK_LOCO, 40, 12, 11, dgreen, gold, black, "Small tank engine", kPowered), 4)),
+      steam(Styled(V(1, AVH_TANK_LOCO, 44, 12, 11, maroon, gold, black, "Tank engine, maroon", kPowered), 9)),
+      steam(Styled(V(2, AVH_STEAM, 56, 12, 11, olive, gold, black, "Light goods engine", kPowered), 8)),
       V(3, AVH_TENDER, 32, 11, 11, olive, gold, black, "Small tender"),
       steam(V(4, AVH_TANK_LOCO, 36, 12, 11, black, red, black, "Works tank engine", kPowered))});
   add(40323, 40240, "Express steam locomotives", {
-      steam(V(0, AVH_STEAM, 88, 12, 11, darkBlue, gold, black, "Blue express engine", kPowered)),
-      V(1, AVH_TENDER, 56, 11, 11, darkBlue, gold, black, "Blue express tender"),
-      steam(V(2, AVH_STEAM, 88, 12, 11, maroon, gold, black, "Red express engine", kPowered)),
-      V(3, AVH_TENDER, 56, 11, 11, maroon, gold, black, "Red express tender"),
-      steam(V(4, AVH_STEAM, 80, 12, 11, dgreen, gold, black, "Green express engine", kPowered)),
+      steam(Styled(V(0, AVH_STEAM, 88, 12, 11, darkBlue, gold, black, "Blue express engine", kPowered), 22)),
+      Styled(V(1, AVH_TENDER, 56, 11, 11, darkBlue, gold, black, "Blue express tender"), 1),
+      steam(Styled(V(2, AVH_STEAM, 88, 12, 11, maroon, gold, black, "Red express engine", kPowered), 25)),
+      Styled(V(3, AVH_TENDER, 56, 11, 11, maroon, gold, black, "Red express tender"), 1),
+      steam(Styled(V(4, AVH_STEAM, 80, 12, 11, dgreen, gold, black, "Green express engine", kPowered), 13)),
       V(5, AVH_TENDER, 48, 11, 11, dgreen, gold, black, "Green express tender")});
   add(40324, 40250, "Heavy goods steam", {
-      steam(V(0, AVH_STEAM, 80, 12, 11, black, red, black, "Heavy goods engine", kPowered)),
-      V(1, AVH_TENDER, 48, 11, 11, black, red, black, "Heavy tender"),
-      steam(V(2, AVH_TANK_LOCO, 56, 12, 11, black, red, black, "Heavy tank engine", kPowered)),
-      steam(V(3, AVH_STEAM, 72, 12, 11, Cnv_Rgb(60, 60, 64), white, black, "Grey goods engine", kPowered)),
+      steam(Styled(V(0, AVH_STEAM, 80, 12, 11, black, red, black, "Heavy goods engine", kPowered), 19)),
+      Styled(V(1, AVH_TENDER, 48, 11, 11, black, red, black, "Heavy tender"), 1),
+      steam(Styled(V(2, AVH_TANK_LOCO, 56, 12, 11, black, red, black, "Heavy tank engine", kPowered), 10)),
+      steam(Styled(V(3, AVH_STEAM, 72, 12, 11, Cnv_Rgb(60, 60, 64), white, black, "Grey goods engine", kPowered), 6)),
       V(4, AVH_TENDER, 44, 11, 11, Cnv_Rgb(60, 60, 64), white, black, "Grey tender")});
   add(40330, 40260, "Regional coaches", {
       V(0, AVH_COACH, 88, 11, 11, green, cream, roofGrey, "Regional coach", kAlt | kLong),
@@ -219,36 +226,108 @@ std::vector<AvhSet> BuildCatalogue() {
       V(3, AVH_BAGGAGE, 88, 11, 11, darkBlue, white, silver, "Blue luggage van")});
   add(40332, 40280, "Night trains", {
       V(0, AVH_COACH, 104, 11, 11, darkBlue, gold, roofGrey, "Sleeping car", kAlt | kLong),
-      V(1, AVH_COACH, 104, 11, 11, purple, white, roofGrey, "Couchette car", kAlt | kLong),
-      V(2, AVH_COACH, 96, 11, 11, Cnv_Rgb(60, 50, 90), silver, roofGrey, "Night coach", kAlt | kLong),
-      V(3, AVH_BAGGAGE, 80, 11, 11, darkBlue, gold, roofGrey, "Car-carrier van")});
+      Styled(V(1, AVH_COACH, 104, 11, 11, purple, white, roofGrey, "Couchette car", kAlt | kLong), 2),
+      Styled(V(2, AVH_COACH, 96, 11, 11, Cnv_Rgb(60, 50, 90), silver, roofGrey, "Night coach", kAlt | kLong), 2),
+      Styled(V(3, AVH_BAGGAGE, 80, 11, 11, darkBlue, gold, roofGrey, "Car-carrier van"), 2)});
   add(40333, 40290, "Old wooden coaches", {
-      V(0, AVH_COACH, 64, 11, 11, brown, Cnv_Rgb(200, 170, 110), roofGrey, "Wooden coach", kAlt),
-      V(1, AVH_COACH, 64, 11, 11, olive, Cnv_Rgb(200, 170, 110), roofGrey, "Wooden coach, olive", kAlt),
-      V(2, AVH_COACH, 56, 11, 11, maroon, gold, roofGrey, "Short wooden coach", kAlt),
-      V(3, AVH_BAGGAGE, 48, 11, 11, brown, Cnv_Rgb(200, 170, 110), roofGrey, "Wooden baggage van")});
+      Styled(V(0, AVH_COACH, 64, 11, 11, brown, Cnv_Rgb(200, 170, 110), roofGrey, "Wooden coach", kAlt), 1),
+      Styled(V(1, AVH_COACH, 64, 11, 11, olive, Cnv_Rgb(200, 170, 110), roofGrey, "Wooden coach, olive", kAlt), 1),
+      Styled(V(2, AVH_COACH, 56, 11, 11, maroon, gold, roofGrey, "Short wooden coach", kAlt), 1),
+      Styled(V(3, AVH_BAGGAGE, 48, 11, 11, brown, Cnv_Rgb(200, 170, 110), roofGrey, "Wooden baggage van"), 1)});
   add(40511, 40300, "Diesel shunters", {
       diesel(V(0, AVH_SHUNTER, 36, 11, 11, red, white, roofGrey, "Red shunter", kPowered), 10),
-      diesel(V(1, AVH_SHUNTER, 44, 11, 11, yellow, black, roofGrey, "Yellow shunter", kPowered), 12),
-      diesel(V(2, AVH_SHUNTER, 40, 11, 11, dgreen, yellow, roofGrey, "Green shunter", kPowered), 10),
-      diesel(V(3, AVH_DIESEL_HOOD, 56, 12, 11, blue, yellow, roofGrey, "Yard diesel", kPowered), 40)});
+      diesel(Styled(V(1, AVH_SHUNTER, 44, 11, 11, yellow, black, roofGrey, "Yellow shunter", kPowered), 2), 12),
+      diesel(Styled(V(2, AVH_SHUNTER, 40, 11, 11, dgreen, yellow, roofGrey, "Green shunter", kPowered), 1), 10),
+      diesel(Styled(V(3, AVH_DIESEL_HOOD, 56, 12, 11, blue, yellow, roofGrey, "Yard diesel", kPowered), 1), 40)});
   add(40512, 40310, "Main-line diesels", {
-      diesel(V(0, AVH_DIESEL_CAB, 76, 12, 11, red, white, roofGrey, "Red main-line diesel", kPowered), 38),
+      diesel(Styled(V(0, AVH_DIESEL_CAB, 76, 12, 11, red, white, roofGrey, "Red main-line diesel", kPowered), 1), 38),
       diesel(V(1, AVH_DIESEL_CAB, 80, 12, 11, dgreen, yellow, roofGrey, "Green main-line diesel", kPowered), 40),
       diesel(V(2, AVH_DIESEL_HOOD, 68, 12, 11, darkBlue, white, roofGrey, "Freight diesel", kPowered), 50),
       diesel(V(3, AVH_DIESEL_CAB, 72, 12, 11, grey, yellow, roofGrey, "Grey main-line diesel", kPowered), 36),
-      diesel(V(4, AVH_DIESEL_HOOD, 64, 12, 11, orange, darkBlue, roofGrey, "Orange road diesel", kPowered), 48)});
+      diesel(Styled(V(4, AVH_DIESEL_HOOD, 64, 12, 11, orange, darkBlue, roofGrey, "Orange road diesel", kPowered), 2), 48)});
   add(40741, 40320, "Electric locomotives", {
       V(0, AVH_ELECTRIC, 64, 14, 11, blue, white, Cnv_Rgb(120, 124, 128), "Blue electric", kPowered | kAlt),
       V(1, AVH_ELECTRIC, 68, 14, 11, dgreen, yellow, Cnv_Rgb(120, 124, 128), "Green electric", kPowered | kAlt),
-      V(2, AVH_ELECTRIC, 72, 14, 11, silver, red, Cnv_Rgb(110, 114, 118), "Silver electric", kPowered | kAlt),
+      Styled(V(2, AVH_ELECTRIC, 72, 14, 11, silver, red, Cnv_Rgb(110, 114, 118), "Silver electric", kPowered | kAlt), 2),
       V(3, AVH_ELECTRIC, 60, 14, 11, orange, grey, Cnv_Rgb(120, 124, 128), "Orange electric", kPowered | kAlt)});
   add(40742, 40330, "Electric freight locomotives", {
-      V(0, AVH_ELECTRIC, 80, 14, 11, brown, gold, Cnv_Rgb(110, 110, 110), "Heavy brown electric", kPowered | kAlt),
+      Styled(V(0, AVH_ELECTRIC, 80, 14, 11, brown, gold, Cnv_Rgb(110, 110, 110), "Heavy brown electric", kPowered | kAlt), 2),
       V(1, AVH_ELECTRIC, 76, 14, 11, Cnv_Rgb(60, 60, 66), yellow, Cnv_Rgb(120, 124, 128), "Grey freight electric", kPowered | kAlt),
       V(2, AVH_ELECTRIC, 72, 14, 11, teal, white, Cnv_Rgb(120, 124, 128), "Teal freight electric", kPowered | kAlt),
-      V(3, AVH_ELECTRIC, 88, 14, 11, Cnv_Rgb(40, 60, 50), lime, Cnv_Rgb(110, 110, 110), "Twin-section electric", kPowered | kAlt),
+      Styled(V(3, AVH_ELECTRIC, 88, 14, 11, Cnv_Rgb(40, 60, 50), lime, Cnv_Rgb(110, 110, 110), "Twin-section electric", kPowered | kAlt), 3),
       V(4, AVH_ELECTRIC, 56, 14, 11, red, white, Cnv_Rgb(120, 124, 128), "Shunting electric", kPowered | kAlt)});
+  // Engines and cars of their own drawing: branch-line tank engines and
+  // mixed-traffic engines of every wheel arrangement, coaches of the wooden
+  // and the steel era, streamlined diesels and electrics, freight of the
+  // older kind, heritage trams and rail buses.
+  auto st = [&](AvhVehicle v, int style) { return steam(Styled(v, style)); };
+  add(40325, 40340, "Branch line tank engines", {
+      st(V(0, AVH_TANK_LOCO, 40, 12, 11, Cnv_Rgb(40, 90, 140), gold, black, "Blue saddle tank", kPowered), 5),
+      st(V(1, AVH_TANK_LOCO, 48, 12, 11, dgreen, gold, black, "Six-coupled side tank", kPowered), 17),
+      st(V(2, AVH_TANK_LOCO, 56, 12, 11, maroon, gold, black, "Large side tank", kPowered), 3),
+      st(V(3, AVH_TANK_LOCO, 44, 12, 11, olive, white, black, "Saddle tank, two domes", kPowered), 12),
+      st(V(4, AVH_TANK_LOCO, 52, 12, 11, black, gold, black, "Radial tank", kPowered), 25),
+      st(V(5, AVH_TANK_LOCO, 60, 12, 11, Cnv_Rgb(70, 70, 74), red, black, "Heavy radial tank", kPowered), 19)});
+  add(40326, 40350, "Mixed traffic steam", {
+      st(V(0, AVH_STEAM, 64, 12, 11, black, Cnv_Rgb(200, 60, 40), black, "Mixed traffic engine", kPowered), 1),
+      Styled(V(1, AVH_TENDER, 44, 11, 11, black, Cnv_Rgb(200, 60, 40), black, "Mixed traffic tender"), 0),
+      st(V(2, AVH_STEAM, 72, 12, 11, dgreen, gold, black, "Green mixed traffic engine", kPowered), 5),
+      Styled(V(3, AVH_TENDER, 48, 11, 11, dgreen, gold, black, "Green tender"), 1),
+      st(V(4, AVH_STEAM, 76, 12, 11, maroon, gold, black, "Heavy freight engine", kPowered), 7),
+      Styled(V(5, AVH_TENDER, 48, 11, 11, maroon, gold, black, "Heavy freight tender"), 1),
+      st(V(6, AVH_STEAM, 60, 12, 11, olive, gold, black, "Old passenger engine", kPowered), 0),
+      st(V(7, AVH_STEAM, 84, 12, 11, Cnv_Rgb(40, 40, 90), silver, black, "Streamlined express engine", kPowered), 29),
+      st(V(8, AVH_STEAM, 80, 12, 11, black, white, black, "Ten-coupled freight engine", kPowered), 3),
+      st(V(9, AVH_STEAM, 68, 12, 11, Cnv_Rgb(90, 60, 40), gold, black, "Brown express engine", kPowered), 24)});
+  add(40327, 40355, "Goods steam engines", {
+      st(V(0, AVH_STEAM, 68, 12, 11, Cnv_Rgb(50, 50, 54), red, black, "Goods engine, two domes", kPowered), 9),
+      st(V(1, AVH_STEAM, 76, 12, 11, Cnv_Rgb(30, 60, 40), yellow, black, "Heavy goods engine with deflectors", kPowered), 14),
+      Styled(V(2, AVH_TENDER, 48, 11, 11, Cnv_Rgb(30, 60, 40), yellow, black, "Bogie tender"), 1),
+      st(V(3, AVH_STEAM, 80, 12, 11, black, red, black, "Eight-coupled engine with trailing truck", kPowered), 18),
+      st(V(4, AVH_STEAM, 88, 12, 11, Cnv_Rgb(60, 40, 30), gold, black, "Ten-coupled engine with deflectors", kPowered), 23),
+      Styled(V(5, AVH_TENDER, 56, 11, 11, Cnv_Rgb(60, 40, 30), gold, black, "Long bogie tender"), 1)});
+  add(40334, 40360, "Vintage coaches", {
+      Styled(V(0, AVH_COACH, 72, 11, 11, Cnv_Rgb(120, 40, 30), cream, roofGrey, "Clerestory coach", kAlt), 1),
+      Styled(V(1, AVH_COACH, 72, 11, 11, Cnv_Rgb(120, 40, 30), gold, roofGrey, "Clerestory first class", kAlt), 1),
+      Styled(V(2, AVH_BAGGAGE, 56, 11, 11, Cnv_Rgb(120, 40, 30), cream, roofGrey, "Clerestory luggage van"), 1),
+      Styled(V(3, AVH_COACH, 80, 11, 11, dgreen, cream, roofGrey, "Long clerestory coach", kAlt), 1),
+      Styled(V(4, AVH_CONTROL_CAR, 72, 11, 11, Cnv_Rgb(120, 40, 30), cream, roofGrey, "Vintage driving trailer", kAlt), 2)});
+  add(40335, 40370, "Steel coaches", {
+      Styled(V(0, AVH_COACH, 96, 11, 11, silver, Cnv_Rgb(40, 60, 120), silver, "Fluted coach", kAlt | kLong), 2),
+      Styled(V(1, AVH_COACH, 96, 11, 11, silver, red, silver, "Fluted dining car", kAlt | kLong), 2),
+      Styled(V(2, AVH_BAGGAGE, 80, 11, 11, silver, Cnv_Rgb(40, 60, 120), silver, "Fluted baggage car"), 2),
+      Styled(V(3, AVH_COACH, 96, 11, 11, silver, gold, silver, "Fluted first class", kAlt | kLong), 2),
+      Styled(V(4, AVH_CONTROL_CAR, 96, 11, 11, silver, Cnv_Rgb(40, 60, 120), silver, "Streamlined driving trailer", kAlt | kLong), 1)});
+  add(40513, 40380, "Streamlined diesels", {
+      diesel(Styled(V(0, AVH_DIESEL_CAB, 80, 12, 11, Cnv_Rgb(200, 40, 40), silver, roofGrey, "Red streamliner", kPowered), 1), 40),
+      diesel(Styled(V(1, AVH_DIESEL_CAB, 80, 12, 11, yellow, Cnv_Rgb(40, 60, 120), roofGrey, "Yellow streamliner", kPowered), 1), 40),
+      diesel(Styled(V(2, AVH_RAILCAR, 72, 11, 11, silver, red, silver, "Streamlined railcar", kPowered | kAlt), 1), 30),
+      diesel(Styled(V(3, AVH_DIESEL_HOOD, 64, 12, 11, Cnv_Rgb(120, 40, 100), yellow, roofGrey, "Rounded road diesel", kPowered), 2), 48),
+      diesel(Styled(V(4, AVH_SHUNTER, 48, 11, 11, Cnv_Rgb(40, 120, 160), yellow, roofGrey, "Centre-cab shunter", kPowered), 1), 12)});
+  add(40743, 40390, "Fast electrics", {
+      Styled(V(0, AVH_ELECTRIC, 72, 14, 11, Cnv_Rgb(200, 40, 40), silver, Cnv_Rgb(120, 124, 128), "Streamlined electric", kPowered | kAlt), 1),
+      Styled(V(1, AVH_ELECTRIC, 68, 14, 11, Cnv_Rgb(40, 100, 60), cream, Cnv_Rgb(120, 124, 128), "Ribbed electric", kPowered | kAlt), 2),
+      Styled(V(2, AVH_ELECTRIC, 96, 14, 11, blue, white, Cnv_Rgb(120, 124, 128), "Twin electric", kPowered | kAlt), 3),
+      Styled(V(3, AVH_EMU_HEAD, 96, 14, 11, white, Cnv_Rgb(40, 60, 120), silver, "High-speed driving car", kPowered | kAlt | kLong), 1),
+      V(4, AVH_EMU_MIDDLE, 96, 14, 11, white, Cnv_Rgb(40, 60, 120), silver, "High-speed middle car", kPowered | kAlt | kLong)});
+  add(40318, 40400, "Older freight wagons", {
+      Styled(V(0, AVH_BOX, 40, 10, 11, brown, Cnv_Rgb(90, 52, 34), roofGrey, "Planked box wagon"), 1),
+      Styled(V(1, AVH_BOX, 48, 10, 11, Cnv_Rgb(110, 100, 90), Cnv_Rgb(60, 50, 40), roofGrey, "Grey planked wagon"), 1),
+      Styled(V(2, AVH_TANK, 40, 10, 11, black, white, black, "Domeless tank wagon"), 1),
+      Styled(V(3, AVH_OPEN, 40, 9, 11, Cnv_Rgb(90, 70, 50), Cnv_Rgb(60, 48, 36), grey, "Scrap wagon"), 1),
+      Styled(V(4, AVH_BRAKE_VAN, 36, 10, 11, Cnv_Rgb(100, 40, 30), cream, roofGrey, "Veranda brake van"), 1),
+      Styled(V(5, AVH_CONTAINER, 72, 10, 11, Cnv_Rgb(200, 120, 40), Cnv_Rgb(40, 90, 140), grey, "Three-box container wagon"), 1),
+      Styled(V(6, AVH_CAR_CARRIER, 88, 11, 11, Cnv_Rgb(110, 116, 120), grey, grey, "Enclosed car carrier", kLong), 1)});
+  add(20023, 40410, "Heritage trams", {
+      Styled(V(0, AVH_TRAM_CLASSIC, 40, 14, 10, Cnv_Rgb(140, 30, 30), cream, Cnv_Rgb(120, 120, 120), "Trolley-pole tram", kPowered | kAlt), 1),
+      Styled(V(1, AVH_TRAM_CLASSIC, 36, 14, 10, Cnv_Rgb(140, 30, 30), cream, Cnv_Rgb(120, 120, 120), "Trolley-pole trailer", kAlt), 1),
+      Styled(V(2, AVH_TRAM_CLASSIC, 44, 14, 10, Cnv_Rgb(40, 70, 40), gold, Cnv_Rgb(120, 120, 120), "Green trolley tram", kPowered | kAlt), 1),
+      Styled(V(3, AVH_TRAM_CLASSIC, 40, 14, 10, Cnv_Rgb(40, 70, 40), gold, Cnv_Rgb(120, 120, 120), "Green trolley trailer", kAlt), 1)});
+  add(6259, 40420, "Rail buses", {
+      diesel(Styled(V(0, AVH_RAILCAR, 44, 11, 11, red, cream, roofGrey, "Red rail bus", kPowered | kAlt), 2), 14),
+      Styled(V(1, AVH_CONTROL_CAR, 44, 11, 11, red, cream, roofGrey, "Red rail bus trailer", kAlt), 2),
+      diesel(Styled(V(2, AVH_RAILCAR, 44, 11, 11, Cnv_Rgb(40, 90, 150), white, roofGrey, "Blue rail bus", kPowered | kAlt), 2), 14),
+      Styled(V(3, AVH_CONTROL_CAR, 44, 11, 11, Cnv_Rgb(40, 90, 150), white, roofGrey, "Blue rail bus trailer", kAlt), 2)});
   std::sort(sets.begin(), sets.end(), [](const AvhSet& l, const AvhSet& r) { return l.number < r.number; });
   return sets;
 }
@@ -331,63 +410,127 @@ const u32 kDoorOpen = Cnv_Rgb(226, 204, 140);
 // wheels of radius kWheelR, the floor at kFloorY.
 const float kWheelR = 1.5f, kFloorY = 2.6f;
 
-// Steam locomotives with a tender or with their own tanks and bunker.
+// Steam locomotives with a tender or with their own tanks and bunker. The
+// style gives the coupled wheels (two to five, bits 0-1), smoke deflectors
+// beside the smokebox on tender engines or a saddle tank over the boiler on
+// tank engines (bit 2), a second dome (bit 3) and a trailing truck under the
+// cab (bit 4).
 void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
   const float L = float(v->length), A = float(v->a);
-  bool tank = v->kind == AVH_TANK_LOCO;
-  float cabX = tank ? 4 : 6, cabW = tank ? 11 : 13;
-  // Frame, coupled driving wheels under the boiler, a pony truck in front.
-  Cnv_Rect(c, 1, 2.2f, L - 2, 1.4f, kBlackish);
-  float big = 2.5f, pitch = 5.6f;
-  float first = tank ? L * 0.28f : L * 0.36f;
-  for (int i = 0; i < 3; ++i) {
-    float x = first + float(i) * pitch;
-    Cnv_Ellipse(c, x, big, big, big, Cnv_Shade(v->trim, 0.8f));
-    Cnv_Ellipse(c, x, big, big * 0.45f, big * 0.45f, kWheel);
+  const bool tank = v->kind == AVH_TANK_LOCO;
+  const int coupled = 2 + (v->style & 3);
+  const bool plates = (v->style & 4) != 0, secondDome = (v->style & 8) != 0, trailing = (v->style & 16) != 0;
+  const float cabX = tank ? std::min(8.0f, L * 0.16f) : 2, cabW = tank ? 10 : 12;
+  const float R = coupled <= 2 ? 3.1f : coupled == 3 ? 2.8f : 2.4f, pitch = 2 * R + 0.7f;
+  const u32 smoke = Cnv_Rgb(52, 52, 56), rod = Cnv_Rgb(196, 196, 200), brass = Cnv_Rgb(214, 170, 70);
+  // Red wheels where the lining is red, else wheels in the body's colour.
+  const bool redTrim = ((v->trim >> 16) & 255) > 150 && ((v->trim >> 8) & 255) < 100;
+  const u32 wheel = redTrim ? Cnv_Shade(v->trim, 0.85f) : Cnv_Mix(v->body, kWheel, 0.3f);
+  // Frame and red buffer beams.
+  Cnv_Rect(c, 1, 2.4f, L - 2, 1.4f, kBlackish);
+  Cnv_Rect(c, L - 1.6f, 2.4f, 1.2f, 1.8f, Cnv_Mix(v->trim, Cnv_Rgb(180, 30, 30), 0.5f));
+  // Boiler from the cab to the smokebox: lit along its top, shaded below,
+  // with bands; the smokebox dark and a little taller.
+  const float by = 5.0f, bt = A - 1.9f, bx0 = cabX + cabW, sbx = L - 7;
+  Cnv_Rect(c, bx0, by, sbx - bx0, bt - by, v->body);
+  Cnv_Rect(c, bx0, bt - 1.0f, sbx - bx0, 0.8f, Cnv_Shade(v->body, 1.45f));
+  Cnv_Rect(c, bx0, by, sbx - bx0, 0.9f, Cnv_Shade(v->body, 0.7f));
+  for (float x = bx0 + 5; x < sbx - 2; x += 7) Cnv_Rect(c, x, by, 0.5f, bt - by, Cnv_Mix(v->trim, v->body, 0.4f));
+  Cnv_Rect(c, bx0, by + (bt - by) * 0.55f, sbx - bx0, 0.35f, Cnv_Shade(v->body, 1.8f));  // the hand rail
+  // The firebox between the cab and the wheels, its ash pan below.
+  Cnv_Rect(c, bx0, 2.8f, 6, by - 2.8f, Cnv_Shade(v->body, 0.8f));
+  Cnv_Rect(c, sbx, by - 0.4f, 5.4f, bt - by + 0.6f, smoke);
+  Cnv_Rect(c, L - 1.9f, by, 0.6f, bt - by - 0.2f, Cnv_Shade(smoke, 1.4f));  // the door ring
+  // Chimney with its cap, domes and the safety valves in brass.
+  Cnv_Rect(c, sbx + 1.8f, bt, 2.0f, A - bt - 0.6f, smoke);
+  Cnv_Rect(c, sbx + 1.2f, A - 0.9f, 3.2f, 0.9f, smoke);
+  const float dome = bx0 + (sbx - bx0) * (secondDome ? 0.62f : 0.5f);
+  Cnv_Ellipse(c, dome, bt, 1.6f, 1.5f, secondDome ? v->body : brass);
+  if (secondDome) Cnv_Ellipse(c, bx0 + (sbx - bx0) * 0.3f, bt, 1.4f, 1.3f, brass);
+  Cnv_Rect(c, bx0 + 1.5f, bt, 1.0f, 1.0f, brass);
+  // Running board over the wheels.
+  Cnv_Rect(c, bx0, by - 0.6f, L - bx0 - 1.5f, 0.7f, v->trim);
+  if (tank) {
+    if (plates) {
+      // A saddle tank over the boiler's top.
+      const float t0 = bx0 + 1, t1 = bx0 + (sbx - bx0) * 0.78f;
+      Cnv_Rect(c, t0, by + 1.4f, t1 - t0, bt - by - 0.6f, Cnv_Shade(v->body, 1.08f));
+      Cnv_Ellipse(c, (t0 + t1) / 2, bt + 0.2f, (t1 - t0) / 2, 0.9f, Cnv_Shade(v->body, 1.3f));
+    } else {
+      // Side tanks beside the boiler, down to the running board.
+      const float t1 = bx0 + (sbx - bx0) * 0.72f;
+      Cnv_Rect(c, bx0, by - 0.6f, t1 - bx0, (bt - by) * 0.8f, Cnv_Shade(v->body, 1.08f));
+      Cnv_Rect(c, bx0, by - 0.6f + (bt - by) * 0.8f - 0.6f, t1 - bx0, 0.6f, Cnv_Shade(v->body, 1.4f));
+    }
+    // The bunker behind the cab with its coal.
+    Cnv_Rect(c, 1, 3.6f, cabX, A - 5.6f, v->body);
+    Cnv_Rect(c, 1.4f, A - 2.4f, cabX - 1, 0.9f, Cnv_Rgb(46, 44, 42));
+  } else if (plates) {
+    Cnv_Rect(c, sbx - 1.6f, by - 0.4f, 1.2f, bt - by + 1.2f, Cnv_Shade(v->body, 0.85f));
   }
-  Cnv_Line(c, first, big, first + 2 * pitch, big, 0.6f, Cnv_Rgb(190, 190, 190));
-  Cnv_Line(c, first + 2 * pitch, big, first + 2 * pitch + 5, big + 0.6f, 0.6f, Cnv_Rgb(190, 190, 190));
-  Cnv_Rect(c, first + 2 * pitch + 3.5f, 2.6f, 4, 2.4f, Cnv_Rgb(50, 50, 54));  // cylinder
-  if (!tank) Wheels(c, L - 8, L - 8, 1, 1.3f);
-  Wheels(c, cabX + 4, cabX + 4, 1, 1.3f);
-  // Boiler, smokebox, chimney, dome.
-  float by = 4.2f, bh = A - 6.2f;
-  Cnv_Rect(c, cabX + cabW, by, L - cabX - cabW - 3, bh, v->body);
-  Cnv_Rect(c, cabX + cabW, by + bh * 0.62f, L - cabX - cabW - 3, bh * 0.18f, Cnv_Shade(v->body, 1.6f));
-  Cnv_Rect(c, cabX + cabW, by, L - cabX - cabW - 3, bh * 0.25f, Cnv_Shade(v->body, 0.7f));
-  for (float bx = cabX + cabW + 6; bx < L - 8; bx += 9) Cnv_Rect(c, bx, by, 0.6f, bh, Cnv_Shade(v->body, 0.7f));
-  Cnv_Rect(c, cabX + cabW, by - 0.2f, L - cabX - cabW - 2, 0.7f, v->trim);  // running board
-  Cnv_Rect(c, L - 6, by - 0.3f, 4, bh + 0.6f, Cnv_Rgb(36, 36, 38));
-  Cnv_Rect(c, L - 5.3f, by + bh, 2.2f, 3.2f, Cnv_Rgb(30, 30, 30));
-  Cnv_Rect(c, L - 5.8f, by + bh + 2.6f, 3.2f, 0.8f, Cnv_Rgb(30, 30, 30));
-  Cnv_Ellipse(c, (cabX + cabW + L - 6) / 2, by + bh, 1.8f, 1.4f, v->trim);
-  if (tank) Cnv_Rect(c, cabX + cabW, by, (L - cabX - cabW) * 0.6f, bh * 0.75f, Cnv_Shade(v->body, 1.15f));
-  // Cab with window and roof.
-  Cnv_Rect(c, cabX, by - 0.5f, cabW, A - by + 0.2f, v->body);
-  Cnv_Rect(c, cabX + cabW * 0.45f, A - 4.3f, cabW * 0.35f, 2.4f, kWindowDark);
-  Cnv_Rect(c, cabX - 0.8f, A - 1.2f, cabW + 1.6f, 1.2f, Cnv_Shade(v->body, 0.7f));
-  if (tank) Cnv_Rect(c, 1, 3.6f, cabX, 4, v->body);
-  Cnv_Rect(c, cabX, by - 0.5f, cabW, 0.8f, v->trim);
+  // Cab: windows, a roof that overhangs, the trim along its bottom.
+  Cnv_Rect(c, cabX, 3.6f, cabW, A - 4.6f, v->body);
+  Cnv_Rect(c, cabX + 1.2f, A - 4.6f, cabW * 0.35f, 2.4f, kWindowDark);
+  Cnv_Rect(c, cabX + cabW * 0.55f, A - 4.6f, cabW * 0.3f, 2.4f, kWindowDark);
+  Cnv_Rect(c, cabX - 0.8f, A - 1.2f, cabW + 1.6f, 1.2f, Cnv_Shade(v->roof == v->body ? v->body : v->roof, 0.8f));
+  Cnv_Rect(c, cabX, 3.6f, cabW, 0.7f, v->trim);
+  // Cylinder in front, the coupled wheels with their rods, the pony truck
+  // and, under the cab, the trailing truck.
+  const bool bogie = L >= 60;
+  const float front = L - (bogie ? 11.3f : 7.8f) - R, rear = front - float(coupled - 1) * pitch;
+  Cnv_Rect(c, L - 9.5f, 3.0f, 5, 2.6f, Cnv_Shade(smoke, 1.2f));
+  Cnv_Rect(c, L - 9.5f, 5.0f, 5, 0.6f, Cnv_Shade(smoke, 1.6f));
+  for (int i = 0; i < coupled; ++i) {
+    const float x = rear + float(i) * pitch;
+    Cnv_Ellipse(c, x, R, R, R, wheel);
+    Cnv_Ellipse(c, x, R, R * 0.55f, R * 0.55f, Cnv_Shade(wheel, 0.55f));
+    Cnv_Ellipse(c, x, R, R * 0.22f, R * 0.22f, Cnv_Shade(wheel, 1.3f));
+  }
+  Cnv_Line(c, rear - R * 0.4f, R - 0.6f, front - R * 0.4f, R - 0.6f, 0.5f, rod);
+  Cnv_Line(c, L - 9.5f, 4.0f, rear + pitch - R * 0.4f, R - 0.6f, 0.5f, rod);
+  if (bogie) Wheels(c, L - 9.2f, L - 5, 2, 1.5f);
+  else Wheels(c, L - 4.6f, L - 4.6f, 1, 1.4f);
+  // Tank engines carry their bunker on a truck, two-axled with bit 4.
+  if (tank && trailing) Wheels(c, cabX * 0.5f + 1, cabX + cabW * 0.5f, 2, 1.5f);
+  else if (trailing || tank) Wheels(c, cabX + cabW * 0.5f, cabX + cabW * 0.5f, 1, 1.6f);
   Buffers(c, L, 3.0f);
-  HeadLight(c, L - 1.5f, 3.4f, 1.2f, 0.8f);
+  HeadLight(c, L - 1.3f, by + 0.6f, 1.0f, 0.8f);
 }
 
+// Tenders: three axles, or two bogies on the long ones (style 1), with coal
+// heaped above the sides and the tank filler at the rear.
 void DrawTenderSide(Canvas* c, const AvhVehicle* v) {
   const float L = float(v->length), A = float(v->a);
-  Wheels(c, 7, L - 7, 3, 1.4f);
-  Cnv_Rect(c, 1, 2.3f, L - 2, 1.2f, kBlackish);
-  Cnv_Rect(c, 1.5f, 3.5f, L - 3, A - 5.5f, v->body);
-  Cnv_Rect(c, 1.5f, 3.5f, L - 3, 0.8f, v->trim);
-  Cnv_Rect(c, 3, A - 2, L - 8, 2, Cnv_Rgb(28, 28, 28));
-  Cnv_Ellipse(c, L * 0.45f, A - 1.4f, L * 0.28f, 1.5f, Cnv_Rgb(20, 20, 22));
+  if (v->style & 1) {
+    Bogie(c, 8, 1.5f);
+    Bogie(c, L - 8, 1.5f);
+  } else {
+    Wheels(c, 7, L - 7, L >= 36 ? 3 : 2, 1.5f);
+  }
+  Cnv_Rect(c, 1, 2.4f, L - 2, 1.2f, kBlackish);
+  Cnv_Rect(c, 1.5f, 3.6f, L - 3, A - 5.4f, v->body);
+  Cnv_Rect(c, 1.5f, A - 2.6f, L - 3, 0.7f, Cnv_Shade(v->body, 1.4f));  // the flared top
+  Cnv_Rect(c, 1.5f, 3.6f, L - 3, 0.7f, v->trim);
+  Cnv_Rect(c, 3, 4.8f, L - 6, 0.4f, v->trim);
+  for (float x = 4; x < L - 4; x += L / 3) Cnv_Rect(c, x, 4.8f, 0.4f, A - 8, v->trim);  // panels
+  // The coal: a ragged heap over the front two thirds.
+  const u32 coal = Cnv_Rgb(46, 44, 42);
+  for (float x = L * 0.3f; x < L - 3; x += 2.2f) {
+    const float hgt = 1.2f + float(Asc_Hash(u32(x * 10), v->length) % 3) * 0.4f;
+    Cnv_Ellipse(c, x, A - 1.9f, 1.6f, hgt, coal);
+    if (c->zoom >= 2) Cnv_Rect(c, x - 0.6f, A - 1.9f + hgt - 0.6f, 0.6f, 0.3f, Cnv_Shade(coal, 1.8f));
+  }
+  Cnv_Rect(c, 3, A - 2.6f, 3, 0.9f, Cnv_Shade(v->body, 0.7f));  // the filler
   Buffers(c, L, 3.0f);
 }
 
 // Diesel locomotives with a hood and one cab: the road engine on bogies, the
-// shunter on three axles with its cab at the rear.
+// shunter on three axles with its cab at the rear; style 1 puts the cab
+// amidships between two hoods, style 2 gives the hoods rounded ends.
 void DrawHoodSide(Canvas* c, const AvhVehicle* v) {
   const float L = float(v->length), A = float(v->a);
   bool small = v->kind == AVH_SHUNTER;
+  const bool middle = v->style == 1, rounded = v->style == 2;
   if (small) {
     Wheels(c, 8, L - 8, 3, 1.5f);
   } else {
@@ -395,9 +538,12 @@ void DrawHoodSide(Canvas* c, const AvhVehicle* v) {
     Bogie(c, L - 11, kWheelR);
   }
   Cnv_Rect(c, 1, kFloorY, L - 2, 1.2f, kBlackish);
-  float cabX = small ? 2 : L - 24, cabW = small ? 12 : 11;
+  float cabX = middle ? L / 2 - 5.5f : small ? 2 : L - 24, cabW = small ? 12 : 11;
   // Long hood, cab, short hood.
   Cnv_Rect(c, 3, kFloorY + 1, L - 6, A - 6, v->body);
+  if (rounded)
+    for (float x : {3.0f, L - 3.0f}) Cnv_Ellipse(c, x, kFloorY + 1 + (A - 6) / 2, 1.6f, (A - 6) / 2, v->body);
+  Cnv_Rect(c, 3, kFloorY + A - 6, L - 6, 0.5f, Cnv_Shade(v->body, 1.25f));  // the hood's lit top
   Cnv_Rect(c, cabX, kFloorY + 1, cabW, A - kFloorY - 1, v->body);
   Cnv_Rect(c, cabX + 1.5f, A - 4.5f, cabW - 3, 2.6f, kWindowDark);
   Cnv_Rect(c, cabX - 0.5f, A - 1, cabW + 1, 1, Cnv_Shade(v->body, 0.75f));
@@ -412,43 +558,97 @@ void DrawHoodSide(Canvas* c, const AvhVehicle* v) {
 }
 
 // Everything with a long body on two bogies: cab locomotives, railcars,
-// control cars, multiple units, coaches and baggage cars.
+// control cars, multiple units, coaches and baggage cars. The style gives
+// the era and the shape: coaches 1 panelled wood under a clerestory roof,
+// 2 fluted steel; locomotives and driving cars 1 a sloped nose; electric
+// locomotives 2 ribbed sides with round cab windows, 3 two sections on four
+// bogies; railcars 2 a rail bus on two axles.
 void DrawCarBodySide(Canvas* c, const AvhVehicle* v, bool alt) {
   const float L = float(v->length), A = float(v->a);
-  const int k = v->kind;
+  const int k = v->kind, style = v->style;
   bool loco = k == AVH_DIESEL_CAB || k == AVH_ELECTRIC;
   bool cabFront = loco || k == AVH_RAILCAR || k == AVH_CONTROL_CAR || k == AVH_EMU_HEAD;
   bool cabRear = loco;
   bool multipleUnit = k == AVH_EMU_HEAD || k == AVH_EMU_MIDDLE;
+  const bool wooden = style == 1 && (k == AVH_COACH || k == AVH_BAGGAGE);
+  const bool fluted = style == 2 && (k == AVH_COACH || k == AVH_BAGGAGE || k == AVH_CONTROL_CAR);
+  const bool nose = style == 1 && cabFront && !wooden;
+  const bool twin = style == 3 && k == AVH_ELECTRIC, ribbed = style == 2 && k == AVH_ELECTRIC;
+  const bool railBus = style == 2 && (k == AVH_RAILCAR || k == AVH_CONTROL_CAR);
   // Raised pantographs stand inside the picture, above the roof.
   float top = A;
   if (k == AVH_ELECTRIC || multipleUnit) top = A - kPantoRoom;
-  Bogie(c, 10, kWheelR);
-  Bogie(c, L - 10, kWheelR);
+  if (railBus) {
+    Wheels(c, 10, L - 10, 2, 1.7f);
+    Cnv_Rect(c, 6, 1.2f, 8, 1.2f, kBlackish);
+    Cnv_Rect(c, L - 14, 1.2f, 8, 1.2f, kBlackish);
+  } else if (twin) {
+    for (float b : {9.0f, L / 2 - 9, L / 2 + 9, L - 9}) Bogie(c, b, kWheelR);
+  } else {
+    Bogie(c, 10, kWheelR);
+    Bogie(c, L - 10, kWheelR);
+  }
   Cnv_Rect(c, 1, kFloorY, L - 2, 1.0f, kBlackish);
   float bodyTop = top - 1.6f;
-  Cnv_Rect(c, 0.5f, kFloorY + 0.8f, L - 1, bodyTop - kFloorY - 0.8f, v->body);
-  RoundedRoof(c, 0.5f, L - 0.5f, bodyTop, 1.6f, v->roof);
-  // A stripe in the trim colour below the windows.
-  Cnv_Rect(c, 0.5f, kFloorY + 2.0f, L - 1, 1.1f, v->trim);
-  if (multipleUnit) Cnv_Rect(c, 0.5f, bodyTop - 1.0f, L - 1, 0.7f, v->trim);
   float winY = kFloorY + 3.7f, winH = std::max(1.4f, bodyTop - winY - 1.2f);
+  if (nose) {
+    float p[10] = {0.5f, kFloorY + 0.8f, L - 0.5f, kFloorY + 0.8f, L - 0.5f, winY, L - 5.5f, bodyTop + 1.6f,
+                   0.5f, bodyTop + 1.6f};
+    Cnv_FillPoly(c, p, 5, v->body);
+    RoundedRoof(c, 0.5f, L - 5.5f, bodyTop, 1.6f, v->roof);
+  } else if (wooden) {
+    // A clerestory: a raised middle of the roof with its small windows.
+    Cnv_Rect(c, 0.5f, kFloorY + 0.8f, L - 1, bodyTop - kFloorY - 0.8f, v->body);
+    RoundedRoof(c, 0.5f, L - 0.5f, bodyTop - 0.6f, 1.0f, v->roof);
+    Cnv_Rect(c, 4, bodyTop + 0.3f, L - 8, 1.3f, Cnv_Shade(v->roof, 0.85f));
+    Cnv_Rect(c, 4, bodyTop + 1.2f, L - 8, 0.5f, Cnv_Shade(v->roof, 1.2f));
+    for (float x = 6; x < L - 6; x += 3) Cnv_Rect(c, x, bodyTop + 0.5f, 1.2f, 0.5f, Cnv_Rgb(90, 80, 60));
+  } else {
+    Cnv_Rect(c, 0.5f, kFloorY + 0.8f, L - 1, bodyTop - kFloorY - 0.8f, v->body);
+    RoundedRoof(c, 0.5f, L - 0.5f, bodyTop, 1.6f, v->roof);
+  }
+  // A stripe in the trim colour below the windows.
+  if (!wooden) Cnv_Rect(c, 0.5f, kFloorY + 2.0f, L - 1, 1.1f, v->trim);
+  if (fluted)
+    for (float y = kFloorY + 1.0f; y < kFloorY + 3.0f; y += 0.7f) Cnv_Rect(c, 0.5f, y, L - 1, 0.3f, Cnv_Shade(v->body, 0.78f));
+  if (multipleUnit) Cnv_Rect(c, 0.5f, bodyTop - 1.0f, L - (nose ? 6 : 1), 0.7f, v->trim);
   if (loco) {
-    // Side grilles and small windows between the cabs.
-    for (float x = 12; x < L - 12; x += 5) Cnv_Rect(c, x, winY, 3.2f, winH, Cnv_Shade(v->body, 0.72f));
+    if (ribbed) {
+      for (float x = 10; x < L - 10; x += 2) Cnv_Rect(c, x, kFloorY + 1.2f, 0.5f, bodyTop - kFloorY - 1.8f, Cnv_Shade(v->body, 0.8f));
+      Cnv_SetTag(c, CNV_WINDOW);
+      for (float x : {L * 0.35f, L * 0.65f}) Cnv_Ellipse(c, x, winY + winH / 2, 1.3f, 1.3f, kWindow);
+      Cnv_SetTag(c, 0);
+    } else {
+      // Side grilles and small windows between the cabs.
+      for (float x = 12; x < L - 12; x += 5) Cnv_Rect(c, x, winY, 3.2f, winH, Cnv_Shade(v->body, 0.72f));
+    }
+    if (twin) Cnv_Rect(c, L / 2 - 0.4f, kFloorY + 0.8f, 0.8f, bodyTop - kFloorY - 0.8f, Cnv_Shade(v->body, 0.5f));
   } else if (k == AVH_BAGGAGE) {
     Cnv_Rect(c, L * 0.3f, kFloorY + 0.8f, 8, bodyTop - kFloorY - 1.5f, Cnv_Shade(v->body, 0.8f));
     Cnv_Rect(c, L * 0.62f, kFloorY + 0.8f, 8, bodyTop - kFloorY - 1.5f, Cnv_Shade(v->body, 0.8f));
     WindowRow(c, 4, 12, winY, winH, 4, 2.4f);
   } else {
     float x0 = cabFront ? 8 : 6, x1 = L - (cabFront ? 14 : 6);
-    WindowRow(c, x0, x1, winY, winH, 5, 3.6f);
+    if (wooden) WindowRow(c, x0, x1, winY - 0.4f, winH + 0.4f, 3.4f, 2.2f);
+    else WindowRow(c, x0, x1, winY, winH, 5, 3.6f);
     // Doors near both ends.
     u32 door = alt ? kDoorOpen : Cnv_Shade(v->body, 0.82f);
     Cnv_Rect(c, 2.2f, kFloorY + 0.8f, 2.6f, bodyTop - kFloorY - 1.3f, door);
     Cnv_Rect(c, L - 4.8f - (cabFront ? 7 : 0), kFloorY + 0.8f, 2.6f, bodyTop - kFloorY - 1.3f, door);
   }
-  if (cabFront) {
+  if (wooden) {
+    // Panels: the beading between the windows and the waist rail.
+    const u32 bead = Cnv_Shade(v->body, 1.3f);
+    Cnv_Rect(c, 0.5f, winY - 0.9f, L - 1, 0.4f, v->trim);
+    Cnv_Rect(c, 0.5f, kFloorY + 1.6f, L - 1, 0.4f, bead);
+    for (float x = 5; x < L - 4; x += 6.8f) Cnv_Rect(c, x, kFloorY + 1.0f, 0.35f, winY - kFloorY - 2.0f, bead);
+  }
+  if (nose) {
+    // The windscreen along the slope.
+    float w[8] = {L - 5.5f, bodyTop + 0.6f, L - 4.6f, bodyTop + 0.6f, L - 1.2f, winY + 0.2f, L - 2.6f, winY + 0.2f};
+    Cnv_FillPoly(c, w, 4, kWindowDark);
+    HeadLight(c, L - 1.6f, kFloorY + 1.2f, 1.0f, 0.9f);
+  } else if (cabFront) {
     Cnv_Rect(c, L - 6, winY, 4.5f, winH, kWindowDark);
     HeadLight(c, L - 1.6f, kFloorY + 1.2f, 1.0f, 0.9f);
   }
@@ -471,13 +671,26 @@ void DrawCoveredSide(Canvas* c, const AvhVehicle* v) {
   float bodyTop = top - 1.2f;
   Cnv_Rect(c, 1.5f, kFloorY + 0.8f, L - 3, bodyTop - kFloorY - 0.8f, v->body);
   RoundedRoof(c, 1.5f, L - 1.5f, bodyTop, 1.2f, v->roof);
-  if (v->kind != AVH_BRAKE_VAN) {
+  if (v->kind == AVH_BOX && v->style == 1) {
+    // Planked wood in a steel frame with diagonal braces and a hinged door.
+    for (float y = kFloorY + 1.6f; y < bodyTop; y += 1.1f) Cnv_Rect(c, 1.5f, y, L - 3, 0.3f, Cnv_Shade(v->body, 0.8f));
+    const u32 frame = Cnv_Rgb(56, 54, 52);
+    for (float x : {1.5f, L / 2 - 4, L / 2 + 4, L - 2.2f}) Cnv_Rect(c, x, kFloorY + 0.8f, 0.7f, bodyTop - kFloorY - 0.8f, frame);
+    Cnv_Line(c, 2.2f, kFloorY + 1.0f, L / 2 - 4, bodyTop - 0.3f, 0.5f, frame);
+    Cnv_Line(c, L - 2.2f, kFloorY + 1.0f, L / 2 + 4.7f, bodyTop - 0.3f, 0.5f, frame);
+  } else if (v->kind != AVH_BRAKE_VAN) {
     for (float x = 3; x < L - 2; x += 3) Cnv_Rect(c, x, kFloorY + 0.8f, 0.45f, bodyTop - kFloorY - 0.8f, Cnv_Shade(v->body, 0.8f));
     Cnv_FramedRect(c, L / 2 - 5, kFloorY + 1.0f, 10, bodyTop - kFloorY - 1.6f, Cnv_Shade(v->body, 0.92f), v->trim);
     if (v->kind == AVH_INSULATED) Cnv_Rect(c, 1.5f, bodyTop - 2.2f, L - 3, 0.9f, v->trim);
   } else {
     Cnv_Rect(c, 6, kFloorY + 4, 3, 2.2f, kWindow);
     Cnv_Rect(c, L - 9, kFloorY + 4, 3, 2.2f, kWindow);
+    if (v->style == 1)
+      for (float x : {1.5f, L - 5.5f}) {
+        // An open veranda: the end platform under the roof, a rail at waist height.
+        Cnv_Rect(c, x, kFloorY + 1.6f, 4, bodyTop - kFloorY - 1.6f, Cnv_Shade(v->body, 0.45f));
+        Cnv_Rect(c, x, kFloorY + 3.4f, 4, 0.4f, Cnv_Rgb(200, 200, 196));
+      }
     Cnv_Rect(c, L / 2 - 3, top - 0.2f, 6, 1.4f, v->roof);
     Cnv_Rect(c, L - 1.8f, kFloorY + 1.2f, 1.0f, 0.9f, Cnv_Rgb(230, 40, 30));
   }
@@ -494,7 +707,13 @@ void DrawTankSide(Canvas* c, const AvhVehicle* v) {
   Cnv_Ellipse(c, L - 3 - rad * 0.5f, cy, rad * 0.5f, rad, Cnv_Shade(v->body, 0.85f));
   Cnv_Rect(c, 4, cy + rad * 0.45f, L - 8, rad * 0.35f, Cnv_Shade(v->body, 1.25f));
   Cnv_Rect(c, 4, cy - 0.4f, L - 8, 0.8f, v->trim);
-  Cnv_Rect(c, L / 2 - 2, top - 0.8f, 4, 0.8f, Cnv_Shade(v->body, 0.7f));
+  if (v->style == 1) {
+    // Domeless: bands round the barrel and a ladder to the filler.
+    for (float x : {L * 0.25f, L * 0.5f, L * 0.75f}) Cnv_Rect(c, x, cy - rad, 0.5f, 2 * rad, Cnv_Shade(v->body, 0.7f));
+    for (float y = cy - rad; y < top - 0.5f; y += 0.9f) Cnv_Rect(c, L / 2 + 2, y, 1.4f, 0.3f, Cnv_Rgb(60, 60, 60));
+  } else {
+    Cnv_Rect(c, L / 2 - 2, top - 0.8f, 4, 0.8f, Cnv_Shade(v->body, 0.7f));
+  }
   Buffers(c, L, kFloorY);
 }
 
@@ -509,21 +728,44 @@ void DrawFlatSide(Canvas* c, const AvhVehicle* v) {
   Buffers(c, L, kFloorY);
 }
 
-// Open wagons on two axles: hoppers with sloped ends and a heaped load, and
-// open wagons with planks.
+// Open wagons on two axles: hoppers (straight sides on a frame, the chutes
+// below between the wheels, the load heaped above the sides) and open wagons
+// with planks; style 1 of the open wagon carries a load of scrap, else it
+// runs empty.
 void DrawOpenSide(Canvas* c, const AvhVehicle* v) {
   const float L = float(v->length), top = float(v->a);
   Wheels(c, 8, L - 8, 2, kWheelR);
   Cnv_Rect(c, 1, kFloorY - 0.2f, L - 2, 1.2f, kBlackish);
   if (v->kind == AVH_HOPPER) {
-    float p[12] = {2, top - 1, L - 2, top - 1, L - 2, kFloorY + 3, L - 10, kFloorY + 1, 10, kFloorY + 1, 2, kFloorY + 3};
-    Cnv_FillPoly(c, p, 6, v->body);
-    for (float x = 6; x < L - 4; x += 7) Cnv_Rect(c, x, kFloorY + 1.5f, 0.6f, top - kFloorY - 2.5f, Cnv_Shade(v->body, 0.75f));
-    Cnv_Ellipse(c, L / 2, top - 0.8f, L / 2 - 3, 1.3f, v->trim);
+    const u32 load = Cnv_Mix(v->trim, Cnv_Rgb(40, 40, 42), 0.6f);
+    // The load first, so the sides cover its foot.
+    for (float x = 4; x < L - 3; x += 2.4f) {
+      const float hgt = 0.9f + float(Asc_Hash(u32(x * 8), v->length) % 3) * 0.35f;
+      Cnv_Ellipse(c, x, top - 1.4f, 1.8f, hgt, load);
+      if (c->zoom >= 2) Cnv_Rect(c, x - 0.7f, top - 1.4f + hgt - 0.5f, 0.7f, 0.3f, Cnv_Shade(load, 1.7f));
+    }
+    Cnv_Rect(c, 2, kFloorY + 2.2f, L - 4, top - kFloorY - 3.6f, v->body);
+    Cnv_Rect(c, 2, top - 1.8f, L - 4, 0.6f, Cnv_Shade(v->body, 1.25f));
+    for (float x = 5; x < L - 4; x += 5) Cnv_Rect(c, x, kFloorY + 2.2f, 0.6f, top - kFloorY - 4.0f, Cnv_Shade(v->body, 0.72f));
+    // Two chutes between the axles, each with its door.
+    for (float cx : {L * 0.38f, L * 0.62f}) {
+      float p[8] = {cx - 4, kFloorY + 2.3f, cx + 4, kFloorY + 2.3f, cx + 1.5f, kFloorY - 0.6f, cx - 1.5f, kFloorY - 0.6f};
+      Cnv_FillPoly(c, p, 4, Cnv_Shade(v->body, 0.8f));
+      Cnv_Rect(c, cx - 1.5f, kFloorY - 0.6f, 3, 0.6f, Cnv_Shade(v->body, 0.55f));
+    }
   } else {
-    Cnv_Rect(c, 1.5f, kFloorY + 0.8f, L - 3, top - kFloorY - 0.8f, v->body);
-    for (float x = 1.5f; x < L - 1; x += 4) Cnv_Rect(c, x, kFloorY + 0.8f, 0.5f, top - kFloorY - 0.8f, v->trim);
-    Cnv_Rect(c, 1.5f, top - 0.8f, L - 3, 0.8f, Cnv_Shade(v->body, 1.2f));
+    if (v->style & 1) {
+      const u32 scrap = Cnv_Rgb(118, 96, 80);
+      for (float x = 4; x < L - 3; x += 3) {
+        const u32 r = Asc_Hash(u32(x * 4), v->length);
+        float p[6] = {x - 1.8f, top - 1, x + 1.6f, top - 1, x + float(r % 3) * 0.6f - 0.6f, top + 0.2f - float(r % 2) * 0.5f};
+        Cnv_FillPoly(c, p, 3, Cnv_Shade(scrap, 0.8f + float((r >> 4) % 4) * 0.12f));
+      }
+    }
+    Cnv_Rect(c, 1.5f, kFloorY + 0.8f, L - 3, top - kFloorY - 1.8f, v->body);
+    for (float x = 1.5f; x < L - 1; x += 4) Cnv_Rect(c, x, kFloorY + 0.8f, 0.5f, top - kFloorY - 1.8f, v->trim);
+    Cnv_Rect(c, 1.5f, top - 1.6f, L - 3, 0.6f, Cnv_Shade(v->body, 1.2f));
+    Cnv_Rect(c, L / 2 - 3, kFloorY + 1.2f, 6, top - kFloorY - 3.2f, Cnv_Shade(v->body, 0.85f));  // the door
   }
   Buffers(c, L, kFloorY);
 }
@@ -547,12 +789,27 @@ void DrawTramSide(Canvas* c, const AvhVehicle* v, bool alt) {
   RoundedRoof(c, 0.5f, L - 0.5f, bodyTop, 1.2f, v->roof);
   Cnv_Rect(c, 0.5f, 2.2f, L - 1, 1.4f, v->trim);
   float winY = 4.4f, winH = bodyTop - winY - 0.8f;
-  WindowRow(c, 3, L - 6, winY, winH, 4.5f, 3.4f);
+  if (v->kind == AVH_TRAM_CLASSIC) {
+    // The older car: a lantern roof with its vents, narrow windows in a
+    // panelled side and a dash panel at each end.
+    Cnv_Rect(c, 5, bodyTop + 0.8f, L - 10, 0.9f, Cnv_Shade(v->roof, 0.85f));
+    for (float x = 7; x < L - 7; x += 3) Cnv_Rect(c, x, bodyTop + 1.0f, 1, 0.5f, Cnv_Rgb(80, 80, 76));
+    WindowRow(c, 6, L - 8, winY, winH, 3.2f, 2.2f);
+    for (float x : {0.5f, L - 4.5f}) Cnv_Rect(c, x, 1.6f, 4, winY - 1.8f, Cnv_Shade(v->body, 0.85f));
+  } else {
+    WindowRow(c, 3, L - 6, winY, winH, 4.5f, 3.4f);
+  }
   Cnv_Rect(c, L * 0.35f, 1.2f, 3, bodyTop - 1.7f, alt ? kDoorOpen : kWindowDark);
   if (cab) {
     Cnv_Rect(c, L - 3, winY, 2.5f, winH, kWindowDark);
     HeadLight(c, L - 1.6f, 2.6f, 1.0f, 0.8f);
-    if (v->flags & kPowered) Pantograph(c, L * 0.5f, top, alt);
+    if ((v->flags & kPowered) && v->style == 1) {
+      // A trolley pole on its base, reaching back to the wire.
+      Cnv_Rect(c, L * 0.5f - 1.5f, top, 3, 0.6f, Cnv_Rgb(50, 50, 54));
+      Cnv_Line(c, L * 0.5f, top + 0.4f, L * 0.5f - 10, A - 0.5f, 0.5f, Cnv_Rgb(60, 60, 64));
+    } else if (v->flags & kPowered) {
+      Pantograph(c, L * 0.5f, top, alt);
+    }
   }
 }
 
@@ -581,10 +838,10 @@ void DrawContainerSide(Canvas* c, const AvhVehicle* v) {
   Cnv_Rect(c, 1, kFloorY, L - 2, 1.2f, kBlackish);
   // One box on a short wagon, two on a long one, each in its own colour
   // with a dark outline and ribs.
-  int boxes = L >= 60 ? 2 : 1;
+  int boxes = v->style == 1 ? 3 : L >= 60 ? 2 : 1;
   float bw = (L - 4 - float(boxes - 1)) / float(boxes);
   for (int i = 0; i < boxes; ++i) {
-    u32 col = i ? v->trim : v->body;
+    u32 col = i % 2 ? v->trim : v->body;
     float x = 2 + float(i) * (bw + 1);
     Cnv_FramedRect(c, x, kFloorY + 1.2f, bw, top - kFloorY - 1.4f, col, Cnv_Shade(col, 0.5f));
     for (float rx = x + 2; rx < x + bw - 1; rx += 2.5f)
@@ -605,6 +862,18 @@ void DrawCarCarrierSide(Canvas* c, const AvhVehicle* v) {
   for (float x = 1; x < L; x += 6) Cnv_Rect(c, x, kFloorY + 1, 0.7f, top - kFloorY - 1.5f, v->body);
   static const u32 cars[6] = {Cnv_Rgb(200, 40, 40), Cnv_Rgb(40, 80, 170), Cnv_Rgb(230, 230, 226),
                               Cnv_Rgb(40, 40, 44),  Cnv_Rgb(230, 190, 40), Cnv_Rgb(60, 140, 80)};
+  if (v->style == 1) {
+    // Enclosed: panelled sides with a row of openings through which the
+    // cars of both decks show.
+    Cnv_Rect(c, 1, kFloorY + 1, L - 2, top - kFloorY - 1, v->body);
+    for (float x = 1; x < L - 1; x += 4) Cnv_Rect(c, x, kFloorY + 1, 0.4f, top - kFloorY - 1.6f, Cnv_Shade(v->body, 0.8f));
+    int m = 0;
+    for (float deck : {kFloorY + 2.0f, deck2 + 1.2f})
+      for (float x = 4; x + 3 < L - 3; x += 6, ++m) Cnv_Rect(c, x, deck, 3, 1.4f, cars[size_t(m * 5 + int(v->length)) % 6]);
+    Cnv_Rect(c, 1, top - 0.8f, L - 2, 0.8f, Cnv_Shade(v->body, 1.2f));
+    Buffers(c, L, kFloorY);
+    return;
+  }
   int n = 0;
   for (float deck : {kFloorY + 1.0f, deck2 + 0.4f})
     for (float x = 3; x + 7 < L - 1; x += 9, ++n) {
@@ -671,46 +940,215 @@ void DrawSide(Canvas* c, const AvhVehicle* v, bool alt) {
 }
 
 // ---------------------------------------------------------------- top and end views
+// A rounded surface seen from above, lengthwise: lit on its left, in shade on
+// its right (the light comes from the upper left).
+void Cylinder(Canvas* c, float x, float y, float w, float h, u32 colour) {
+  Cnv_Rect(c, x, y, w, h, colour);
+  const float band = std::max(1.0f / float(c->zoom), w * 0.22f);
+  Cnv_Rect(c, x, y, band, h, Cnv_Shade(colour, 1.22f));
+  Cnv_Rect(c, x + w - band, y, band, h, Cnv_Shade(colour, 0.74f));
+}
+
+// A heap of lumps (coal, ore, ballast) filling the box, each lump lit on its
+// upper left; the same heap on every run.
+void Heap(Canvas* c, float x, float y, float w, float h, u32 colour, u32 seed) {
+  Cnv_Rect(c, x, y, w, h, Cnv_Shade(colour, 0.8f));
+  int n = 0;
+  for (float ly = y + 0.6f; ly < y + h - 0.6f; ly += 1.7f)
+    for (float lx = x + 0.4f + float((n / 7) % 2) * 0.8f; lx < x + w - 0.8f; lx += 2.1f, ++n) {
+      const u32 r = Asc_Hash(seed, u32(n));
+      const float s = 0.6f + float(r % 4) * 0.15f;
+      Cnv_Ellipse(c, lx + s, ly + s, s, s * 0.9f, Cnv_Shade(colour, 0.95f + float((r >> 3) % 3) * 0.12f));
+      if (c->zoom >= 2) Cnv_Ellipse(c, lx + s * 0.7f, ly + s * 1.3f, s * 0.35f, s * 0.3f, Cnv_Shade(colour, 1.45f));
+    }
+}
+
+// A pantograph folded or raised, seen from above: the frame across the roof
+// and the collector bar.
+void PantographTop(Canvas* c, float B, float y) {
+  const u32 frame = Cnv_Rgb(60, 60, 66), bar = Cnv_Rgb(110, 110, 116);
+  Cnv_Line(c, 2, y - 2, B - 2, y + 2, 0.5f, frame);
+  Cnv_Line(c, 2, y + 2, B - 2, y - 2, 0.5f, frame);
+  Cnv_Rect(c, 1, y - 0.4f, B - 2, 0.8f, bar);
+}
+
 // Top view: B wide, L / 2 rows, the vehicle's front on the top row when
 // frontUp, else on the bottom row; the near end's face shows on the bottom.
 void DrawTop(Canvas* c, const AvhVehicle* v, bool frontUp) {
-  float B = float(v->b), H = float(v->length / 2);
-  int k = v->kind;
-  bool open = k == AVH_FLAT || k == AVH_HOPPER || k == AVH_OPEN;
-  Cnv_Rect(c, 0, 0, B, H, Cnv_Shade(v->body, 0.85f));
-  Cnv_Rect(c, 1, 0.5f, B - 2, H - 1, open ? Cnv_Shade(v->body, 0.7f) : v->roof);
-  if (k == AVH_HOPPER) Cnv_Rect(c, 2, 2, B - 4, H - 4, Cnv_Rgb(26, 26, 28));
-  if (k == AVH_OPEN) Cnv_Rect(c, 2, 2, B - 4, H - 4, Cnv_Rgb(90, 76, 56));
-  if (k == AVH_FLAT)
-    for (float x = 2; x < B - 1; x += 1.6f) Cnv_Rect(c, x, 1.5f, 1.0f, H - 3, v->trim);
-  if (k == AVH_TANK) Cnv_Rect(c, B / 2 - 1.5f, 0.5f, 3, H - 1, Cnv_Shade(v->body, 1.3f));
-  if (k == AVH_STEAM || k == AVH_TANK_LOCO) {
-    Cnv_Rect(c, B / 2 - 2.5f, 1, 5, H - 1, v->body);
-    float chimney = frontUp ? H - 3 : 3;
-    Cnv_Ellipse(c, B / 2, chimney, 1.5f, 1.5f, Cnv_Rgb(20, 20, 20));
+  const float B = float(v->b), H = float(v->length / 2);
+  const int k = v->kind;
+  // Front and rear as distances along the picture: f(0) is the front row.
+  auto at = [&](float fromFront) { return frontUp ? H - fromFront : fromFront; };
+  auto span = [&](float a, float b, float* y, float* h) {  // from a to b behind the front
+    *y = std::min(at(a), at(b));
+    *h = std::fabs(at(b) - at(a));
+  };
+  const u32 dark = Cnv_Rgb(40, 40, 42);
+  float y, h;
+  switch (k) {
+    case AVH_STEAM:
+    case AVH_TANK_LOCO: {
+      const bool tank = k == AVH_TANK_LOCO;
+      Cnv_Rect(c, 0.5f, 0, B - 1, H, Cnv_Shade(v->body, 0.7f));  // running boards
+      const float cab = tank ? 7 : 6;
+      span(1, H - cab, &y, &h);
+      Cylinder(c, B / 2 - 2.5f, y, 5, h, v->body);
+      if (tank) {
+        span(5, H - cab, &y, &h);
+        Cnv_Rect(c, 0.5f, y, 2.2f, h, Cnv_Shade(v->body, 1.1f));
+        Cnv_Rect(c, B - 2.7f, y, 2.2f, h, Cnv_Shade(v->body, 0.85f));
+        span(H - 3, H - 0.5f, &y, &h);
+        Heap(c, 1.5f, y, B - 3, h, Cnv_Rgb(44, 42, 40), v->length);
+      }
+      span(0.5f, 3.5f, &y, &h);
+      Cylinder(c, B / 2 - 2.5f, y, 5, h, Cnv_Rgb(52, 52, 56));  // smokebox
+      Cnv_Ellipse(c, B / 2, at(2.2f), 1.2f, 1.0f, dark);       // chimney
+      Cnv_Ellipse(c, B / 2, at(H * 0.42f), 1.3f, 1.2f, Cnv_Mix(v->trim, v->body, 0.3f));  // dome
+      span(H - cab - (tank ? 3 : 0), H - cab + 5, &y, &h);
+      Cylinder(c, 1, y, B - 2, h, v->roof == v->body ? Cnv_Shade(v->body, 0.85f) : v->roof);  // cab roof
+      break;
+    }
+    case AVH_TENDER:
+      Cnv_Rect(c, 0.5f, 0.5f, B - 1, H - 1, v->body);
+      span(1.5f, H * 0.7f, &y, &h);
+      Heap(c, 1.5f, y, B - 3, h, Cnv_Rgb(46, 44, 42), v->length + 7);
+      span(H * 0.78f, H * 0.78f + 2, &y, &h);
+      Cnv_Ellipse(c, B / 2, y + h / 2, 1.4f, 1.0f, Cnv_Shade(v->body, 0.6f));  // water filler
+      break;
+    case AVH_DIESEL_HOOD:
+    case AVH_SHUNTER: {
+      const bool small = k == AVH_SHUNTER;
+      Cnv_Rect(c, 0.5f, 0, B - 1, H, Cnv_Shade(v->body, 0.7f));
+      Cylinder(c, 2.5f, 0.8f, B - 5, H - 1.6f, v->body);  // the hood
+      float c0 = small ? H - 7 : H * 0.35f, c1 = small ? H - 0.5f : H * 0.35f + 6;
+      span(c0, c1, &y, &h);
+      Cylinder(c, 1, y, B - 2, h, v->roof);  // the cab, full width
+      for (float f = small ? 3 : c1 + 3; f < (small ? c0 - 2 : H - 3); f += 4) {
+        Cnv_Ellipse(c, B / 2, at(f), 1.4f, 1.2f, Cnv_Shade(v->body, 0.55f));  // fans
+        Cnv_Line(c, B / 2 - 1, at(f), B / 2 + 1, at(f), 0.3f, Cnv_Shade(v->body, 0.9f));
+      }
+      break;
+    }
+    case AVH_DIESEL_CAB:
+    case AVH_ELECTRIC:
+    case AVH_EMU_HEAD:
+    case AVH_EMU_MIDDLE:
+    case AVH_TRAM_HEAD:
+    case AVH_TRAM_MIDDLE:
+    case AVH_TRAM_CLASSIC:
+    case AVH_COACH:
+    case AVH_BAGGAGE:
+    case AVH_CONTROL_CAR:
+    case AVH_RAILCAR:
+    case AVH_BUS: {
+      Cylinder(c, 0.5f, 0.5f, B - 1, H - 1, v->roof);
+      const bool electric = k == AVH_ELECTRIC || k == AVH_EMU_HEAD || k == AVH_EMU_MIDDLE || k == AVH_TRAM_HEAD ||
+                            k == AVH_TRAM_CLASSIC;
+      if (electric) {
+        // Roof equipment between the pantographs: the resistor box and the
+        // lines that join them.
+        const float p1 = k == AVH_EMU_MIDDLE ? H * 0.3f : 6, p2 = H - 6;
+        Cnv_Rect(c, B / 2 - 0.3f, std::min(at(p1), at(p2)), 0.6f, std::fabs(at(p2) - at(p1)), Cnv_Rgb(150, 110, 60));
+        span(H * 0.4f, H * 0.6f, &y, &h);
+        Cnv_Rect(c, B / 2 - 2, y, 4, h, Cnv_Shade(v->roof, 0.7f));
+        PantographTop(c, B, at(p1));
+        if (k == AVH_ELECTRIC) PantographTop(c, B, at(p2));
+      } else if (k == AVH_DIESEL_CAB) {
+        for (float f = 8; f < H - 8; f += 5) {
+          Cnv_Ellipse(c, B / 2, at(f), 1.6f, 1.4f, Cnv_Shade(v->roof, 0.5f));
+          Cnv_Line(c, B / 2 - 1.2f, at(f), B / 2 + 1.2f, at(f), 0.3f, Cnv_Shade(v->roof, 0.9f));
+        }
+      } else if (k == AVH_BUS) {
+        span(H * 0.35f, H * 0.6f, &y, &h);
+        Cnv_FramedRect(c, 2.5f, y, B - 5, h, Cnv_Rgb(210, 210, 206), Cnv_Rgb(150, 150, 146));
+      } else {
+        // Ventilators along the ridge.
+        for (float f = 4; f < H - 3; f += 6) Cnv_Rect(c, B / 2 - 1, at(f) - 0.8f, 2, 1.6f, Cnv_Shade(v->roof, 0.6f));
+        if (k == AVH_RAILCAR) {
+          span(H * 0.45f, H * 0.55f, &y, &h);
+          Cnv_Rect(c, B / 2 - 1.5f, y, 3, h, Cnv_Rgb(60, 60, 60));  // exhaust
+        }
+      }
+      break;
+    }
+    case AVH_BOX:
+    case AVH_INSULATED:
+    case AVH_BRAKE_VAN:
+    case AVH_GRAIN:
+      Cylinder(c, 0.5f, 0.5f, B - 1, H - 1, v->roof);
+      if (k == AVH_GRAIN) {
+        for (float f = 3; f + 2 < H - 1; f += 5) Cnv_FramedRect(c, B / 2 - 1.5f, at(f) - 1, 3, 2, Cnv_Shade(v->roof, 0.8f), Cnv_Shade(v->roof, 0.55f));
+      } else {
+        for (float f = 2.5f; f < H - 1; f += 3) Cnv_Rect(c, 0.5f, at(f), B - 1, 0.4f, Cnv_Shade(v->roof, 0.8f));
+        if (k == AVH_BRAKE_VAN) {
+          span(H * 0.35f, H * 0.65f, &y, &h);
+          Cnv_FramedRect(c, 2, y, B - 4, h, v->roof, Cnv_Shade(v->roof, 0.6f));  // the lookout
+        }
+      }
+      break;
+    case AVH_TANK:
+      Cnv_Rect(c, 1, 0, B - 2, H, Cnv_Shade(v->body, 0.6f));
+      Cylinder(c, 1, 1, B - 2, H - 2, v->body);
+      Cnv_Rect(c, B / 2 - 0.8f, 0.5f, 1.6f, H - 1, Cnv_Shade(v->body, 0.7f));  // walkway
+      Cnv_Ellipse(c, B / 2, H / 2, 2.0f, 1.8f, Cnv_Shade(v->body, 1.1f));     // dome
+      Cnv_Ellipse(c, B / 2, H / 2, 1.0f, 0.9f, Cnv_Shade(v->body, 0.6f));
+      break;
+    case AVH_HOPPER:
+    case AVH_OPEN: {
+      Cnv_Rect(c, 0.5f, 0.5f, B - 1, H - 1, v->body);
+      if (k == AVH_OPEN && !(v->style & 1)) {
+        // Empty: the floor planks across.
+        Cnv_Rect(c, 1.6f, 1.6f, B - 3.2f, H - 3.2f, Cnv_Shade(v->body, 0.75f));
+        for (float f = 2.5f; f < H - 2; f += 2) Cnv_Rect(c, 1.6f, f, B - 3.2f, 0.35f, Cnv_Shade(v->body, 0.6f));
+        break;
+      }
+      const u32 load = k == AVH_OPEN ? Cnv_Rgb(118, 96, 80) : Cnv_Mix(v->trim, Cnv_Rgb(40, 40, 42), 0.6f);
+      Heap(c, 1.6f, 1.6f, B - 3.2f, H - 3.2f, load, v->length + u32(k));
+      break;
+    }
+    case AVH_FLAT:
+      Cnv_Rect(c, 0.5f, 0.5f, B - 1, H - 1, v->body);
+      // Logs lengthwise, each lit on its left, their cut ends pale.
+      for (float x = 1.2f; x + 1.6f < B; x += 1.8f) {
+        Cylinder(c, x, 1.2f, 1.6f, H - 2.4f, v->trim);
+        Cnv_Rect(c, x, 1.2f, 1.6f, 0.6f, Cnv_Mix(v->trim, Cnv_Rgb(240, 220, 170), 0.6f));
+        Cnv_Rect(c, x, H - 1.8f, 1.6f, 0.6f, Cnv_Mix(v->trim, Cnv_Rgb(240, 220, 170), 0.6f));
+      }
+      break;
+    case AVH_STAKE:
+      Cnv_Rect(c, 0.5f, 0.5f, B - 1, H - 1, v->body);
+      for (float f = 3; f + 2 < H; f += 4.5f) Cylinder(c, 2, f, B - 4, 2.8f, v->trim);
+      break;
+    case AVH_CONTAINER: {
+      Cnv_Rect(c, 0.5f, 0, B - 1, H, Cnv_Rgb(60, 60, 62));
+      const int boxes = v->style == 1 ? 3 : v->length >= 60 ? 2 : 1;
+      const float bh = (H - 1) / float(boxes);
+      for (int i = 0; i < boxes; ++i) {
+        const u32 col = i % 2 ? v->trim : v->body;
+        Cnv_FramedRect(c, 1, 0.5f + float(i) * bh, B - 2, bh - 0.4f, col, Cnv_Shade(col, 0.55f));
+        for (float f = 0.5f + float(i) * bh + 1.5f; f < float(i + 1) * bh - 0.5f; f += 1.5f)
+          Cnv_Rect(c, 1.5f, f, B - 3, 0.35f, Cnv_Shade(col, 0.82f));
+        Cnv_Rect(c, 1.3f, 0.8f + float(i) * bh, 0.5f, bh - 1, Cnv_Shade(col, 1.2f));
+      }
+      break;
+    }
+    case AVH_CAR_CARRIER: {
+      Cnv_Rect(c, 0.5f, 0.5f, B - 1, H - 1, Cnv_Shade(v->body, 0.9f));
+      Cnv_Rect(c, 0.5f, 0.5f, 0.8f, H - 1, v->body);
+      Cnv_Rect(c, B - 1.3f, 0.5f, 0.8f, H - 1, v->body);
+      static const u32 cars[6] = {Cnv_Rgb(200, 40, 40), Cnv_Rgb(40, 80, 170), Cnv_Rgb(230, 230, 226),
+                                  Cnv_Rgb(70, 70, 76),  Cnv_Rgb(230, 190, 40), Cnv_Rgb(60, 140, 80)};
+      int n = 0;
+      for (float f = 1; f + 4.2f < H; f += 4.8f, ++n) {
+        const u32 col = cars[size_t(n * 5 + int(v->length) + 1) % 6];
+        Cnv_FramedRect(c, 2, f, B - 4, 4.2f, col, Cnv_Shade(col, 0.6f));
+        Cnv_Rect(c, 2.6f, f + (frontUp ? 2.6f : 0.9f), B - 5.2f, 0.8f, kWindowDark);  // windscreen
+      }
+      break;
+    }
+    default:
+      Cnv_Rect(c, 0.5f, 0.5f, B - 1, H - 1, v->roof);
   }
-  if (k == AVH_ELECTRIC || k == AVH_EMU_HEAD || k == AVH_TRAM_HEAD || k == AVH_TRAM_CLASSIC)
-    for (float y : {H * 0.3f, H * 0.7f}) Cnv_Rect(c, 2, y, B - 4, 0.6f, Cnv_Rgb(40, 40, 40));
-  if (k == AVH_COACH || k == AVH_CONTROL_CAR || k == AVH_RAILCAR || k == AVH_EMU_MIDDLE || k == AVH_BAGGAGE)
-    for (float y = 4; y < H - 3; y += 6) Cnv_Rect(c, B / 2 - 1, y, 2, 1.6f, Cnv_Shade(v->roof, 0.65f));
-  if (k == AVH_BUS) Cnv_Rect(c, 2.5f, H * 0.4f, B - 5, H * 0.2f, Cnv_Rgb(200, 200, 196));
-  if (k == AVH_CONTAINER) {
-    int boxes = v->length >= 60 ? 2 : 1;
-    float bh = (H - 1) / float(boxes);
-    for (int i = 0; i < boxes; ++i)
-      Cnv_FramedRect(c, 1, 0.5f + float(i) * bh, B - 2, bh - 0.3f, i ? v->trim : v->body,
-                     Cnv_Shade(i ? v->trim : v->body, 0.5f));
-  }
-  if (k == AVH_CAR_CARRIER) Cnv_Rect(c, 1, 0.5f, B - 2, H - 1, Cnv_Shade(v->body, 0.9f));
-  if (k == AVH_STAKE)
-    for (float y = 3; y + 2 < H; y += 4.5f) Cnv_Rect(c, 2, y, B - 4, 2.5f, v->trim);
-  if (k == AVH_GRAIN)
-    for (float y = 3; y + 1 < H - 2; y += 5) Cnv_Rect(c, B / 2 - 1.5f, y, 3, 2, Cnv_Shade(v->roof, 0.7f));
-  if (k == AVH_DIESEL_HOOD || k == AVH_DIESEL_CAB || k == AVH_SHUNTER)
-    for (float y = 3; y < H - 3; y += 4) Cnv_Rect(c, 2.5f, y, B - 5, 1.2f, Cnv_Shade(v->body, 0.75f));
-  // Roof edge lines; the near end's face is the end view below this one.
-  Cnv_Rect(c, 0, 0, 0.6f, H, Cnv_Shade(v->body, 0.6f));
-  Cnv_Rect(c, B - 0.6f, 0, 0.6f, H, Cnv_Shade(v->body, 0.6f));
 }
 
 // The face at one end: the front face (lamps, cab windows) or the rear.
@@ -748,6 +1186,48 @@ void DrawEnd(Canvas* c, const AvhVehicle* v, bool front) {
   if (!IsRoad(k) && k != AVH_TRAM_HEAD && k != AVH_TRAM_MIDDLE && k != AVH_TRAM_CLASSIC) {
     Cnv_Rect(c, 0.5f, 0.2f, 1.6f, 1.2f, kBuffer);
     Cnv_Rect(c, B - 2.1f, 0.2f, 1.6f, 1.2f, kBuffer);
+  }
+}
+
+// The buildings' style on every view: each surface outlined in a dark shade
+// of itself, and nothing darker than a dark grey, so that the outline of a
+// black engine still shows against the night and its shadow.
+const float kInk = 0.55f, kDarkest = 30.0f / 255.0f;
+
+// Light from the upper left: where a surface begins below another (or below
+// the sky) its first row catches the light, and its last row above another
+// surface lies in shade, so panels, roofs, tanks and loads read as solids.
+// At zoom 1 a surface is too few pixels for it.
+void Bevel(Canvas* c) {
+  if (c->zoom < 2) return;
+  const int w = c->pw, h = c->ph;
+  std::vector<float> f(size_t(w) * size_t(h), 1.0f);
+  auto at = [&](int x, int y) { return &c->rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; };
+  auto differs = [&](const float* a, const float* b) {
+    if (b[3] < 0.4f) return true;
+    float d = 0;
+    for (int k = 0; k < 3; ++k) d += std::fabs(a[k] / a[3] - b[k] / b[3]);
+    return d > 0.12f;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float* p = at(x, y);
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      if (p[3] < 0.4f || c->tags[i]) continue;
+      if (y == 0 || differs(p, at(x, y - 1)) || (x > 0 && differs(p, at(x - 1, y)))) f[i] = 1.16f;
+      else if (y + 1 < h && differs(p, at(x, y + 1))) f[i] = 0.84f;
+    }
+  for (size_t i = 0; i < f.size(); ++i)
+    for (int k = 0; k < 3; ++k) c->rgba[i * 4 + size_t(k)] = std::min(c->rgba[i * 4 + 3], c->rgba[i * 4 + size_t(k)] * f[i]);
+}
+
+void Finish(Canvas* c) {
+  Bevel(c);
+  Cnv_InkEdges(c, kInk, float(c->x0), float(c->y0), float(c->w), float(c->h));
+  for (size_t i = 0; i < c->tags.size(); ++i) {
+    float* p = &c->rgba[i * 4];
+    if (p[3] < 0.4f) continue;
+    for (int k = 0; k < 3; ++k) p[k] = std::max(p[k], kDarkest * p[3]);
   }
 }
 
@@ -816,6 +1296,7 @@ void Avh_View(const AvhVehicle* v, int view, int zoom, std::vector<u32>* px, int
       DrawEnd(&c, v, view == AVH_END_2);
       break;
   }
+  Finish(&c);
   *w = c.pw;
   *h = c.ph;
   px->assign(size_t(c.pw) * size_t(c.ph), 0);

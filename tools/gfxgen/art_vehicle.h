@@ -9,8 +9,9 @@
 // pixels of a vehicle come in the order of the vehicle file (two side views,
 // a top view column by column, an end view, a second top view, a second end
 // view, then the long and alternate views the flags ask for) at the zoom
-// asked, each view drawn at that zoom's resolution; the same catalogue gives
-// the same pixels on every run.
+// asked, each view drawn at that zoom's resolution, in the style of the
+// buildings (a dark outline in a shade of each surface, never black, light
+// from the upper left); the same catalogue gives the same pixels on every run.
 #pragma once
 #include <vector>
 
@@ -58,6 +59,11 @@ struct AvhVehicle {
   int kind;            // AvhKind
   u32 body, trim, roof;  // CellPixel colours
   const char* name;
+  // The drawing within its kind: steam engines by their coupled wheels,
+  // smoke deflectors and tank form, coaches by their era, wagons by their
+  // load. Two vehicles of one kind and style differ only in colour and
+  // length.
+  u8 style;
 };
 
 struct AvhSet {
