@@ -7,6 +7,8 @@
 #include "dialogs/gfxwarn.h"
 #include "dialogs/paldlg.h"
 #include "dialogs/rpask.h"
+#include "dialogs/zugdlg.h"
+#include "dialogs/zugtab.h"
 #include "model/dep.h"
 #include "model/depref.h"
 #include "model/genl.h"
@@ -233,6 +235,14 @@ static int Wire_GetView(int slot, SndView* out) {
 }
 
 static void Wire_RetitleView(int slot) { Menu_SetWindowTitles(slot + 1); }
+
+// The view a train is followed in: -1 stands for the active one.
+static i32 Wire_BindFollowView(i32 slot) {
+  if (slot == -1) slot = g_activeViewSlot;
+  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return -1;
+  g_followedViewSlot = slot;
+  return slot;
+}
 
 // An overview map moves by pixels of its map, the other views by cells.
 static void Wire_FollowScroll(int slot, i32 dx, i32 dy) {
@@ -571,7 +581,8 @@ static void Wire_InstallOperationHooks(void) {
   Pobj_SetClipLines(&pointClip);
   Pobj_SetCodeClass(Wire_CodeClass);
   static const TrnFollowHooks follow = {Wire_FollowedViewSlot, Wire_RetitleView, Ewin_CentreOnCell,
-                                        Wire_FollowScroll,     Wire_SetCursor,   Vwin_PlatformShowPosition};
+                                        Wire_FollowScroll,     Wire_SetCursor,   Vwin_PlatformShowPosition,
+                                        Wire_BindFollowView};
   Trn_SetFollowHooks(&follow);
 }
 
@@ -634,6 +645,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_DEPOT, Wire_DepotCellDialog, Wire_DepotPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_USER_SYMBOL, Wire_UserSymbolDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_CROSSING, Wire_CrossingDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_TRAIN, Zug_CellDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_GENERIC, Wire_CellInfoDialog, nullptr);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, nullptr, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
@@ -657,6 +669,13 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_DISPATCHER_KINDS3, Wire_DispatcherKinds3);
   Cmd_RegisterCommand(CMD_REPLACE_GROUND, Wire_ReplaceGround);
   Cmd_RegisterCommand(CMD_PALETTE_PICKER, Wire_PalettePicker);
+  Cmd_RegisterCommand(CMD_NEW_TRAIN, Zug_NewTrain);
+  Cmd_RegisterCommand(CMD_PLACE_TRAINS, Zug_PlaceTrains);
+  Cmd_RegisterCommand(CMD_START_TRAINS, Zug_StartTrains);
+  Cmd_RegisterCommand(CMD_DELETE_TRAINS, Zug_DeleteTrains);
+  Cmd_RegisterCommand(CMD_EDIT_TRAINS, Zug_EditTrains);
+  Cmd_RegisterCommand(CMD_FOLLOW_TRAIN, Zug_FollowTrain);
+  Cmd_RegisterCommand(CMD_TRAIN_TABLE, Zug_TableWithFilter);
 }
 
 void Wire_InstallHooks(void) {
