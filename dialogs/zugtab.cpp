@@ -9,6 +9,7 @@
 #include "operation/trnfollow.h"
 #include "operation/trnlist.h"
 #include "operation/trnops.h"
+#include "operation/trnrev.h"
 #include "platform/fmt.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
@@ -404,7 +405,9 @@ int Zug_SplitTrain(i32 index) {
     i32 typed = 0, position = 0;
     if (!Str_ToI32(field, &typed)) typed = i32(t->VehicleCount);
     if (Zug_CheckSplitPosition(t, typed, &position)) continue;
-    const int r = TrnList_SplitTrain(line, number, position, 0, 30, 15);
+    // The split is asked for as such: a train that cannot be split where it
+    // stands goes on as it was, never reversed as a shunting point would.
+    const int r = TrnList_SplitTrain(line, number, position, TRN_SPLIT_SPLIT | TRN_SPLIT_GO_ON, 30, 15);
     u32 text = 0;
     const u32 message = Zug_SplitMessage(r, &text);
     if (!message) {
