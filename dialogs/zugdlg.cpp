@@ -906,8 +906,8 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units) {
     for (u32 i = 0; i < count && s_listCount < COMPOSE_MAX_ROWS; ++i) {
       const u32 id = Gfx_GetCachedVehicleId(set, i);
       wch row[COMPOSE_ROW];
-      const i32 len = Fmt_Print(row, COMPOSE_ROW, u"%s %u  (%u px, %u)", name, i + 1, Gfx_GetVehicleLength(id),
-                                TrnList_CountVehicleUse(id));
+      const i32 len = Fmt_Print(row, COMPOSE_ROW, u"%s %u  (%u px, %u) %c", name, i + 1, Gfx_GetVehicleLength(id),
+                                TrnList_CountVehicleUse(id), Zug_ZoomLetter(id));
       if (at + u32(len) + 2 > units) {
         Msg_WarnId(492, 8005);
         block[at] = 0;

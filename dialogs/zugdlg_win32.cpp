@@ -49,7 +49,7 @@ struct FramePicture {
   }
 };
 
-void PaintStrip(HWND dialog, int control, const ZugComposition* c) {
+void Zug_DrawTrainComposition(HWND dialog, int control, const ZugComposition* c) {
   FramePicture f;
   if (!f.Open(dialog, control)) return;
   const RECT& rc = f.rc;
@@ -83,16 +83,15 @@ void ShowCounter(HWND dialog, const ZugComposition* c) {
   SetDlgItemTextW(dialog, COUNTER, reinterpret_cast<const wchar_t*>(text));
 }
 
-// The selected vehicle at scale 2, facing right and below it facing left.
-void PaintPreview(HWND dialog) {
+// A vehicle at the scale, facing right and below it facing left.
+void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
   FramePicture f;
   if (!f.Open(dialog, PREVIEW_FRAME)) return;
-  const u32 v = Zug_SelectedVehicle();
   if (v) {
-    const u32 turned = Zug_PreviewTurned() ? MAP_VEH_TURNED : 0;
-    const i32 cells = (f.w - 16) / 64;
-    Map_DrawVehicleImage(&f.buf, 16, 4, MAP_VEH_RIGHT | turned, v, 2, cells);
-    Map_DrawVehicleImage(&f.buf, 16, 4 + 32 + 3, MAP_VEH_LEFT | turned, v, 2, cells);
+    const u32 turned = turnedFlag ? MAP_VEH_TURNED : 0;
+    const i32 cells = (f.w - 16) / (32 * scale);
+    Map_DrawVehicleImage(&f.buf, 16, 4, MAP_VEH_RIGHT | turned, v, scale, cells);
+    Map_DrawVehicleImage(&f.buf, 16, 4 + 16 * scale + 3, MAP_VEH_LEFT | turned, v, scale, cells);
   }
   HDC dc = GetDC(dialog);
   f.Put(dc);
@@ -109,7 +108,7 @@ INT_PTR Handled(HWND dialog, int handled) {
 // The train properties: the framework's form with the stored composition.
 INT_PTR CALLBACK DlgF_EditZug(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-  if (message == WM_PAINT) PaintStrip(dialog, STRIP_FRAME, &g_zugTrain);
+  if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
   if (message == WM_APP_DLGKEY && (wParam == VK_F5 || wParam == VK_F6) && GetDlgItem(dialog, wParam == VK_F5 ? 127 : 128)) {
     Dfw_EndDialog(dialog, wParam == VK_F5 ? 127 : 128);
     return Handled(dialog, 1);
@@ -120,21 +119,21 @@ INT_PTR CALLBACK DlgF_EditZug(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 // The split dialog shows the composition it splits.
 INT_PTR CALLBACK DlgF_ZugTrennen(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-  if (message == WM_PAINT) PaintStrip(dialog, STRIP_FRAME, &g_zugTrain);
+  if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
   return r;
 }
 
 namespace {
 
 void ComposeRefresh(HWND dialog) {
-  PaintStrip(dialog, STRIP_FRAME, &g_zugWorking);
+  Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugWorking);
   ShowCounter(dialog, &g_zugWorking);
 }
 
 void ComposeSelect(HWND dialog) {
   const i32 row = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
   if (row >= 0) Zug_SetListRow(row);
-  PaintPreview(dialog);
+  Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
 }
 
 void ComposeAppend(HWND dialog) {
@@ -169,7 +168,7 @@ int ComposeCommand(HWND dialog, int id, int notify) {
       return 1;
     case 121:
       Zug_SelectVehicle(Zug_SelectedVehicle(), !Zug_PreviewTurned());
-      PaintPreview(dialog);
+      Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
       return 1;
   }
   return 0;
@@ -192,7 +191,7 @@ INT_PTR CALLBACK DlgF_EditZugg(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       ComposeRefresh(dialog);
-      PaintPreview(dialog);
+      Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
       return r;
     }
     case WM_APP_DLGKEY:

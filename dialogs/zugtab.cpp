@@ -15,6 +15,7 @@
 #include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
+#include "render/vehicles.h"
 #include "shell/ewin.h"
 #include "shell/vwin.h"
 
@@ -164,6 +165,14 @@ void Zug_TableRowText(const TrainRec* t, wch* out, i32 size) {
 }
 
 // ---------------------------------------------------------------- list rows
+
+wch Zug_ZoomLetter(u32 vehicle) {
+  const wch* letters = Lng_GetText(19099);
+  if (Str_Len(letters) < 4) return u'?';
+  const int two = Gfx_GetVehicleZoomData(vehicle, 2) != nullptr;
+  const int four = Gfx_GetVehicleZoomData(vehicle, 4) != nullptr;
+  return letters[(two ? 1 : 0) + (four ? 2 : 0)];
+}
 
 i32 Zug_AddListRow(wch* buffer, i32 size, i32 used, u32 setId, const wch* name) {
   if (used + ZUG_SET_ROW_UNITS + 2 >= size) return -1;

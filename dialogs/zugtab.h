@@ -49,6 +49,9 @@ u32 Zug_TableRows(const ZugTableFilter* filter, i32* rows, u32 max);
 void Zug_TableRowText(const TrainRec* t, wch* out, i32 size);
 
 // ---------------------------------------------------------------- list rows
+// The letter of the larger pictures a vehicle has: a character of text
+// 19099 (none, zoom 2 only, zoom 4 only, both); "?" when the text is short.
+wch Zug_ZoomLetter(u32 vehicle);
 enum { ZUG_SET_ROW_UNITS = 45, ZUG_SET_NAME_LEN = 32 };
 // Inserts a set row (2, set id, 0, the name in 32 characters, 2, its number,
 // 0) into the list text of buffer (size units; used units in use, without
