@@ -12,6 +12,7 @@
 #include "operation/clock.h"
 #include "operation/ptsfile.h"
 #include "operation/sigfile.h"
+#include "operation/trnexport.h"
 #include "platform/dfwfmt.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
@@ -33,6 +34,7 @@ enum : u16 {
   LAY_EXPORT_TIMETABLE_POINTS = 0x0010,
   LAY_EXPORT_LINES = 0x0002,
   LAY_EXPORT_DEPOTS = 0x0004,
+  LAY_EXPORT_TRAINS = 0x0008,
   LAY_EXPORT_STOPS = 0x0800,
   LAY_EXPORT_TURNOUTS = 0x0020,
   LAY_EXPORT_SHUNTING = 0x0040,
@@ -115,12 +117,12 @@ int Lay_ExportText(const wch* fileName) {
     r = 3;
   } else {
     // The parts in the listing's order. The other modules' writers join as
-    // they come: trains between the depots and the timetable points; log
-    // points after the LFST points.
+    // they come: log points after the LFST points.
     const u16 option = sel & LAY_EXPORT_OPTION;
     if (sel & LAY_EXPORT_SUMMARY) r = Lay_WriteReport();
     if (!r && (sel & LAY_EXPORT_LINES)) r = Lin_ExportText(g_layExport.separator, option);
     if (!r && (sel & LAY_EXPORT_DEPOTS)) r = Dep_WriteReport(g_layExport.separator, option);
+    if (!r && (sel & LAY_EXPORT_TRAINS)) r = Zug_ExportText(g_layExport.separator, option);
     if (!r && (sel & LAY_EXPORT_TIMETABLE_POINTS)) r = Tp_WriteText(option);
     if (!r && (sel & LAY_EXPORT_DWX)) r = Dwx_WriteReport(option);
     if (!r && (sel & LAY_EXPORT_TURNOUTS)) r = Pts_ExportText();

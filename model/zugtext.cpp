@@ -68,3 +68,10 @@ void Zug_StateLetters(u32 flags, wch letters[2], u32 colours[2]) {
   letters[1] = Lng_GetText(state)[0] ? Lng_GetText(state)[0] : u' ';
   if (colours) colours[0] = posColour, colours[1] = stateColour;
 }
+
+const wch* Zug_EndModeText(u32 mode) {
+  if (mode & 1) return Lng_GetText(19701);
+  if (mode & 2) return Lng_GetText(19702);
+  if (mode & 4) return Lng_GetText(19703);
+  return Lng_GetText(19700);
+}

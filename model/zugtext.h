@@ -22,3 +22,7 @@ u32 Zug_TypeFromLetter(wch c);
 // letter (in service or placed at a depot place, from text 19010) and the
 // state letter (first characters of texts 19011..19019). colours may be null.
 void Zug_StateLetters(u32 flags, wch letters[2], u32 colours[2]);
+
+// The text of a train's end mode: 19701 for bit 1, 19702 for bit 2, 19703
+// for bit 4 (the lowest bit set wins), 19700 otherwise.
+const wch* Zug_EndModeText(u32 mode);

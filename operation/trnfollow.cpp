@@ -8,6 +8,7 @@
 #include "operation/snd.h"
 #include "operation/trn.h"
 #include "operation/trnops.h"
+#include "operation/trnres.h"
 #include "platform/lng.h"
 #include "platform/print.h"
 
@@ -79,6 +80,29 @@ int Trn_FollowStep(void) {
 }
 
 // ---------------------------------------------------------------- follow mode and distance
+
+int TrnList_FollowTrain(u32 line, i32 number, int userDriven, i32 slot, int reset) {
+  TrnList_StopFollowing();
+  TrainRec* t = TrnList_Find(line, number);
+  if (!t || number == 0) return TRN_FOLLOW_NONE;
+  const i32 view = g_followHooks.bindView ? g_followHooks.bindView(slot) : -1;
+  if (view < 0) return TRN_FOLLOW_NO_VIEW;
+  t->StateFlags |= TRN_FOLLOWED;
+  Trn_SetFollowed(t);
+  if (reset) TrnList_ResetFollowedDistance();
+  if (userDriven) {
+    Trn_DropReservation(t);
+    t->StateFlags |= TRN_USER_DRIVEN;
+  }
+  const TrainCell& h = Trn_Cells(t)[0];
+  SndView v;
+  const int keepLevel = !reset && (s_viewOptions & TRN_VIEW_KEEP_LEVEL) && Snd_GetView(view, &v);
+  if (g_followHooks.centreOnCell) g_followHooks.centreOnCell(view, h.X, h.Y, keepLevel ? v.level : h.Level);
+  Trn_RedrawCells(t, 1);
+  Trn_MarkFollowedMoved();
+  if (g_followHooks.retitle) g_followHooks.retitle(view);
+  return (t->StateFlags & TRN_OFF_TRACK) ? TRN_FOLLOW_OFF_TRACK : TRN_FOLLOW_OK;
+}
 
 void Trn_CountFollowedCell(int diagonal) {
   if (diagonal) s_diagonalCells++;

@@ -22,12 +22,24 @@ struct TrnFollowHooks {
   void (*scroll)(int slot, i32 dx, i32 dy);
   void (*setCursor)(int slot, i32 x, i32 y);
   void (*showPosition)(int slot);                         // scroll bars and coordinates
+  // Makes the view of the slot (-1 the active one) the followed view; the
+  // slot, or -1 when it names no open view.
+  i32 (*bindView)(i32 slot);
 };
 void Trn_SetFollowHooks(const TrnFollowHooks* hooks);
 
 // The idle step's part: when a train is followed and moved, the followed
 // view keeps it in sight. 1 when the view moved, else 0.
 int Trn_FollowStep(void);
+
+enum { TRN_FOLLOW_OK = 0, TRN_FOLLOW_NONE = 1, TRN_FOLLOW_OFF_TRACK = 2, TRN_FOLLOW_NO_VIEW = 3 };
+// Ends following, then follows the train in the view of the slot (-1 the
+// active view): 0x100 set, with userDriven its held reservation dropped and
+// 0x200 set; with reset the distance starts at 0. The view is centred on the
+// head cell (at its own level when reset is clear and the view options keep
+// the level). 1 no such train, 3 no such view (nothing followed), 2 followed
+// but off the track, else 0.
+int TrnList_FollowTrain(u32 line, i32 number, int userDriven, i32 slot, int reset);
 
 // The followed train's head entered a cell: counted straight or diagonal.
 void Trn_CountFollowedCell(int diagonal);

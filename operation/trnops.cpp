@@ -36,6 +36,27 @@ int TrnList_StartTrains(u32 line, i32 number, int option) {
   return found || line == 0 ? TRN_START_OK : TRN_START_NONE;
 }
 
+static int TrnOps_PlaceOne(TrainRec* t, int option) {
+  if (!(t->StateFlags & TRN_OFF_TRACK)) return TRN_PLACE_ON_TRACK;
+  if (t->StateFlags & TRN_PAUSED) return TRN_PLACE_PAUSED;
+  return Trn_PlaceAtDepotPlace(t, 0, 0, option) == 0 ? TRN_PLACE_OK : TRN_PLACE_REFUSED;
+}
+
+int TrnList_PlaceTrains(u32 line, i32 number, int option) {
+  if (number != 0) {
+    TrainRec* t = TrnList_Find(line, number);
+    return t ? TrnOps_PlaceOne(t, option) : TRN_PLACE_NONE;
+  }
+  int found = 0, refused = 0;
+  for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next) {
+    if (t->Line != line) continue;
+    found = 1;
+    if (TrnOps_PlaceOne(t, option) != TRN_PLACE_OK) refused = 1;
+  }
+  if (!found) return TRN_PLACE_NONE;
+  return refused ? TRN_PLACE_REFUSED : TRN_PLACE_OK;
+}
+
 int TrnList_StopTrain(u32 line, i32 number) {
   if (line == 0 || number == 0) return 1;
   TrainRec* t = TrnList_Find(line, number);

@@ -28,6 +28,13 @@ enum {
 // first refusal: 2 not on the track, 3 in service, 4 no home place, 5
 // paused. option: the timetable A entry 1..6 to run to, 0 the home place.
 int TrnList_StartTrains(u32 line, i32 number, int option);
+enum { TRN_PLACE_OK = 0, TRN_PLACE_NONE = 1, TRN_PLACE_ON_TRACK = 2, TRN_PLACE_PAUSED = 3, TRN_PLACE_REFUSED = 4 };
+// Puts trains that are off the track onto their home depot place; number 0:
+// every train of the line. For one train 1 none, 2 already on the track, 3
+// paused, 4 its place refused it; for a whole line 4 when any train was
+// refused (the others are placed), 1 when the line has none. option is the
+// flagged-start bit handed to the depot place.
+int TrnList_PlaceTrains(u32 line, i32 number, int option);
 // 0 stopped; 1 none (also line or number 0); 2 not in service.
 int TrnList_StopTrain(u32 line, i32 number);
 // Ends the wait of a train in the held, stop or reverse-wait list; 0 ended,

@@ -40,6 +40,16 @@
 #define IDD_LOG_POINT 51      // a log point: name, switched off, options 471..474, directions 475..482, info
 #define IDD_LOG_POINT_LIST 158  // the log points: caption, column heads 191..194, list 106, legend 195..199
 #define IDD_BLD_REPLACE 88    // replace track: from radios 400..413, to 420..433, options 440..445
+#define IDD_TRAIN_PLACE 100   // place trains: line 140, number 141, option 470
+#define IDD_TRAIN_START 101   // start trains: line 140, number 141, option 470
+#define IDD_TRAIN_LINE 102    // delete or edit trains: line 140, number 141
+#define IDD_TRAIN_FOLLOW 103  // follow a train: line, number, state 192, radios 400..401, stop 120
+#define IDD_TRAIN_NEW 104     // a new train's properties, composition strip 288
+#define IDD_TRAIN_EDIT 105    // a train's properties and actions 120..127, composition strip 288
+#define IDD_TRAIN_COMPOSE 106 // composition: vehicle list 106, preview 280, strip 288, buttons 120..126
+#define IDD_TRAIN_FILTER 107  // train table filter: pattern 140, depot 141, weekday 142, radios 400..402
+#define IDD_TRAIN_TABLE 108   // train table: list 106, count 223, buttons 121..124
+#define IDD_TRAIN_SPLIT 122   // split a train: position 140, composition strip 288
 #define IDD_SHUNT_ASK 120     // a shunting point asks the driving user: text, answers 120..125, Help
 #define IDD_DMSG_LIST 130     // dispatcher messages: the list
 #define IDD_DMSG_OPTIONS 131  // dispatcher messages: when to stop, sound

@@ -13,6 +13,8 @@
 #include "dialogs/paldlg.h"
 #include "dialogs/rpask.h"
 #include "dialogs/weidlg.h"
+#include "dialogs/zugdlg.h"
+#include "dialogs/zugtab.h"
 #include "model/dep.h"
 #include "model/depref.h"
 #include "model/genl.h"
@@ -239,6 +241,14 @@ static int Wire_GetView(int slot, SndView* out) {
 }
 
 static void Wire_RetitleView(int slot) { Menu_SetWindowTitles(slot + 1); }
+
+// The view a train is followed in: -1 stands for the active one.
+static i32 Wire_BindFollowView(i32 slot) {
+  if (slot == -1) slot = g_activeViewSlot;
+  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return -1;
+  g_followedViewSlot = slot;
+  return slot;
+}
 
 // An overview map moves by pixels of its map, the other views by cells.
 static void Wire_FollowScroll(int slot, i32 dx, i32 dy) {
@@ -577,7 +587,8 @@ static void Wire_InstallOperationHooks(void) {
   Pobj_SetClipLines(&pointClip);
   Pobj_SetCodeClass(Wire_CodeClass);
   static const TrnFollowHooks follow = {Wire_FollowedViewSlot, Wire_RetitleView, Ewin_CentreOnCell,
-                                        Wire_FollowScroll,     Wire_SetCursor,   Vwin_PlatformShowPosition};
+                                        Wire_FollowScroll,     Wire_SetCursor,   Vwin_PlatformShowPosition,
+                                        Wire_BindFollowView};
   Trn_SetFollowHooks(&follow);
 }
 
@@ -653,6 +664,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_DEPOT, Wire_DepotCellDialog, Wire_DepotPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_USER_SYMBOL, Wire_UserSymbolDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_CROSSING, Wire_CrossingDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_TRAIN, Zug_CellDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_GENERIC, Wire_CellInfoDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_LOG_POINT, Wire_LogPointDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_STOP, Wire_StopCellDialog, Wire_StopPlaceDialog);
@@ -707,6 +719,13 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_TURNOUT_CONTROLLER, Wire_FindTurnout);
   Cmd_RegisterCommand(CMD_LIST_TURNOUT_CONTROLLERS, Wire_TurnoutList);
   Cmd_RegisterCommand(CMD_LIST_DWX_POINTS, Wire_DwxList);
+  Cmd_RegisterCommand(CMD_NEW_TRAIN, Zug_NewTrain);
+  Cmd_RegisterCommand(CMD_PLACE_TRAINS, Zug_PlaceTrains);
+  Cmd_RegisterCommand(CMD_START_TRAINS, Zug_StartTrains);
+  Cmd_RegisterCommand(CMD_DELETE_TRAINS, Zug_DeleteTrains);
+  Cmd_RegisterCommand(CMD_EDIT_TRAINS, Zug_EditTrains);
+  Cmd_RegisterCommand(CMD_FOLLOW_TRAIN, Zug_FollowTrain);
+  Cmd_RegisterCommand(CMD_TRAIN_TABLE, Zug_TableWithFilter);
 }
 
 void Wire_InstallHooks(void) {

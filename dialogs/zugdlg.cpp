@@ -1,0 +1,960 @@
+#include "dialogs/zugdlg.h"
+
+#include "dialogs/zugtab.h"
+
+#include "model/dep.h"
+#include "model/depref.h"
+#include "model/line.h"
+#include "model/sched.h"
+#include "model/zugtext.h"
+#include "operation/snd.h"
+#include "operation/trnfollow.h"
+#include "operation/trnlist.h"
+#include "operation/trnops.h"
+#include "platform/fmt.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/map.h"
+#include "render/vehicles.h"
+#include "shell/ewin.h"
+
+ZugComposition g_zugWorking, g_zugTrain;
+static u32 s_selectedVehicle;
+static int s_previewTurned;
+
+// ---------------------------------------------------------------- composition
+
+u32 Zug_CompositionLength(const TrainCompositionEntry* list, u32 count) {
+  u32 sum = 0;
+  for (u32 i = 0; i < count; ++i) sum += Trn_CatalogueVehicleLength(list[i].Vehicle);
+  return sum;
+}
+
+u32 Zug_CompositionCells(const TrainCompositionEntry* list, u32 count) {
+  return (Zug_CompositionLength(list, count) + ZUG_CELL_PIXELS - 1) / ZUG_CELL_PIXELS;
+}
+
+int Zug_CheckVehiclesPresent(const TrainCompositionEntry* list, u32 count) {
+  for (u32 i = 0; i < count; ++i)
+    if (Trn_CatalogueVehicleLength(list[i].Vehicle) == 0) return 1;
+  for (u32 i = 0; i < count; ++i)
+    if (list[i].Vehicle & TRN_MISSING_VEHICLE) return 2;
+  return 0;
+}
+
+u32 Zug_CountFlaggedVehicles(void) {
+  u32 n = 0;
+  for (u32 i = 0; i < g_zugWorking.count; ++i)
+    if (g_zugWorking.entries[i].Flags & ZUG_VEH_NEEDED) ++n;
+  return n;
+}
+
+int Zug_AppendTo(ZugComposition* c, u32 vehicle, int turned) {
+  u32 flags = Trn_CatalogueVehicleFlags(vehicle);
+  if (turned) flags |= ZUG_TURNED;
+  if (c->count > 0) {
+    // The last vehicle faces the new one with its rear end, or its front when
+    // it stands turned; the new one faces the train the other way round.
+    const u32 last = c->entries[c->count - 1].Flags;
+    const u32 lastEnd = (last & ZUG_TURNED) ? TRN_VEH_NO_FRONT_COUPLING : TRN_VEH_NO_REAR_COUPLING;
+    if (last & lastEnd) return ZUG_APPEND_LAST_REFUSES;
+    const u32 newEnd = turned ? TRN_VEH_NO_REAR_COUPLING : TRN_VEH_NO_FRONT_COUPLING;
+    if (flags & newEnd) return ZUG_APPEND_NEW_REFUSES;
+  }
+  if (c->count >= ZUG_MAX_ENTRIES) return ZUG_APPEND_FULL;
+  const u32 length = Zug_CompositionLength(c->entries, c->count) + Trn_CatalogueVehicleLength(vehicle);
+  if ((length + ZUG_CELL_PIXELS - 1) / ZUG_CELL_PIXELS > ZUG_MAX_CELLS) return ZUG_APPEND_TOO_LONG;
+  c->entries[c->count].Vehicle = vehicle;
+  c->entries[c->count].Flags = flags;
+  c->count++;
+  return ZUG_APPEND_OK;
+}
+
+int Zug_AppendVehicle(void) { return Zug_AppendTo(&g_zugWorking, s_selectedVehicle, s_previewTurned); }
+
+int Zug_ReverseComposition(ZugComposition* c) {
+  if (c->count == 0) return 1;
+  for (u32 i = 0, j = c->count - 1; i <= j && j < c->count; ++i, --j) {
+    TrainCompositionEntry a = c->entries[i];
+    c->entries[i] = c->entries[j];
+    c->entries[j] = a;
+    c->entries[i].Flags ^= ZUG_TURNED;
+    if (i != j) c->entries[j].Flags ^= ZUG_TURNED;
+    if (j == 0) break;
+  }
+  return 0;
+}
+
+void Zug_SelectVehicle(u32 vehicle, int turned) {
+  s_selectedVehicle = vehicle;
+  s_previewTurned = turned ? 1 : 0;
+}
+u32 Zug_SelectedVehicle(void) { return s_selectedVehicle; }
+int Zug_PreviewTurned(void) { return s_previewTurned; }
+
+// ---------------------------------------------------------------- the form
+
+// "%u": blanks, then at least one digit; the digits after it are taken while
+// they fit. 1 read, 0 not a number.
+static int Zug_ReadUnsigned(const wch* text, u32* out) {
+  while (*text == u' ' || *text == u'\t') ++text;
+  if (*text < u'0' || *text > u'9') return 0;
+  u64 v = 0;
+  while (*text >= u'0' && *text <= u'9') {
+    v = v * 10 + u32(*text++ - u'0');
+    if (v > 0xFFFFFFFFu) return 0;
+  }
+  *out = u32(v);
+  return 1;
+}
+
+static int Zug_IsEmpty(const wch* text) { return Str_IsBlank(text); }
+
+void Zug_DefaultForm(ZugTrainForm* f) {
+  *f = ZugTrainForm{};
+  Str_Copy(f->length, u" 30.000");
+  Str_Copy(f->count1, u" 20");
+  Str_Copy(f->count2, u" 40");
+  Str_Copy(f->vehicleIndex, u"0");
+  f->category1 = f->category2 = f->type1 = f->type2 = f->endMode = 1;
+  f->noSplitCheck = 1;
+}
+
+// "name:n" of a depot place, unpadded; empty when there is none.
+static void Zug_PlaceText(u32 depot, u32 place, wch* out) {
+  wch text[32];
+  out[0] = 0;
+  if (depot && Dep_FormatName(depot, -i32(place & 0x7FFF), text, nullptr) == 0) Str_Copy(out, text);
+  if (depot && (place & 0x8000)) {
+    const i32 n = Str_Len(out);
+    out[n] = Lng_GetText(19000)[0];
+    out[n + 1] = 0;
+  }
+}
+
+void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f) {
+  Zug_DefaultForm(f);
+  Lin_GetName(t->Line, f->line, 0);
+  Lin_GetName(t->CurLine, f->curLine, 0);
+  Fmt_Print(f->number, ZUG_NUMBER_SIZE, u"%3u", u32(t->Number));
+  Zug_PlaceText(t->HomeDepot, t->HomePlace, f->home);
+  for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) {
+    const u32 times[2] = {t->TimeA[k], t->TimeB[k]};
+    const u32 depots[2] = {t->DepotA[k], t->DepotB[k]};
+    const u32 places[2] = {t->PlaceA[k], t->PlaceB[k]};
+    for (int tt = 0; tt < 2; ++tt) {
+      if (!times[tt]) continue;
+      Rule_FormatTimeOfDay(times[tt] << 8, f->timeText[tt][k], ZUG_TIME_SIZE, RULE_TIME_NO_SECONDS);
+      Zug_PlaceText(depots[tt], places[tt], f->placeRef[tt][k]);
+    }
+  }
+  Fmt_Fixed3(f->length, t->MaxSpeed);
+  Fmt_Fixed3(f->second, t->TargetSpeed);
+  Fmt_Print(f->count1, ZUG_VALUE_SIZE, u"%3u", u32(t->StopTimeMin));
+  Fmt_Print(f->count2, ZUG_VALUE_SIZE, u"%3u", u32(t->StopTimeMax));
+  // A value of 0 was stored for an empty field and shows empty again, so that
+  // the form of a stored train passes its own checks.
+  if (t->Accel) Fmt_Fixed2(f->hundredths1, t->Accel);
+  if (t->Brake) Fmt_Fixed2(f->hundredths2, t->Brake);
+  Fmt_Print(f->vehicleIndex, ZUG_VALUE_SIZE, u"%3u", u32(t->SplitPos < 0 ? 0 : t->SplitPos));
+  f->category1 = t->Category;
+  f->category2 = t->HomeCategory;
+  f->type1 = t->Type;
+  f->type2 = t->HomeType;
+  f->endMode = t->PathOption;
+  f->noSplitCheck = !(t->PropFlags & 8);
+  f->extraCheck = (t->PropFlags & 4) != 0;
+}
+
+// A depot place reference: the depot (0 none) and place; -1 refused.
+static i32 Zug_ReadPlace(const wch* text, int flags, i32* place) {
+  wch ref[DEP_REF_SIZE];
+  i32 n = 0;
+  while (text[n] && n < DEP_REF_SIZE - 1) {
+    ref[n] = text[n];
+    ++n;
+  }
+  ref[n] = 0;
+  *place = 0;
+  return Dep_ResolvePlaceRef(ref, flags, 0, nullptr, place, 0);
+}
+
+// A hundredths value: empty or unreadable stores 0; given, it must lie in 5..300.
+static int Zug_ReadHundredths(const wch* text, u32* out) {
+  const i32 v = Zug_IsEmpty(text) ? -1 : Fmt_ParseFixed2(text);
+  *out = v < 0 ? 0 : u32(v);
+  return v < 0 || (v >= 5 && v <= 300);
+}
+
+int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
+  const u32 cells = Zug_CompositionCells(g_zugTrain.entries, g_zugTrain.count);
+  if (cells == 0) {
+    Msg_ErrorId(401, 19043);
+    return ZUG_FORM_NO_CELLS;
+  }
+  i32 line = Lin_FindByName(f->line);
+  if (line <= 0) {
+    line = i32(Lin_ReportBadName(line, f->line, 1));
+    if (line <= 0) return ZUG_FORM_LINE;
+  }
+  i32 curLine = line;
+  if (!isNew) {
+    curLine = Lin_FindByName(f->curLine);
+    if (curLine <= 0) {
+      curLine = i32(Lin_ReportBadName(curLine, f->curLine, 1));
+      if (curLine <= 0) return ZUG_FORM_CUR_LINE;
+    }
+  }
+  u32 number = 0;
+  if (!Zug_ReadUnsigned(f->number, &number) || number > TRN_MAX_NUMBER) {
+    Msg_ErrorId(402, 19046);
+    return ZUG_FORM_NUMBER;
+  }
+  if (number == 0) {
+    Msg_ErrorId(403, 19047);
+    return ZUG_FORM_NUMBER;
+  }
+  if (!isNew && (u32(line) != rec->Line || i32(number) != rec->Number) && TrnList_Find(u32(line), i32(number))) {
+    Msg_ErrorId(400, 19075);
+    return ZUG_FORM_NUMBER;
+  }
+  i32 homePlace = 0;
+  const i32 home = Zug_ReadPlace(f->home, DEP_REF_EMPTY_IS_ERROR | DEP_REF_OFFER_LIST | DEP_REF_FLAG_LETTER, &homePlace);
+  if (home <= 0 || (homePlace & 0x7FFF) == 0) {
+    if (home == 0) Msg_ErrorId(404, 19048);
+    return ZUG_FORM_HOME;
+  }
+  TrainRec r = *rec;
+  // Route points from the last to the first, B before A, as the focus of
+  // the field codes runs.
+  for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) {
+    for (int b = 1; b >= 0; --b) {
+      const int code = ZUG_FORM_ROUTE + 4 * k + (b ? 0 : 2);
+      u32* time = b ? &r.TimeB[k] : &r.TimeA[k];
+      u16* depot = b ? &r.DepotB[k] : &r.DepotA[k];
+      u16* place = b ? &r.PlaceB[k] : &r.PlaceA[k];
+      const wch* timeText = f->timeText[b ? 1 : 0][k];
+      const wch* placeText = f->placeRef[b ? 1 : 0][k];
+      if (Zug_IsEmpty(timeText)) {
+        *time = 0;
+        *depot = *place = 0;
+        continue;
+      }
+      u32 week = 0;
+      if (Dlg_ParseWeekTime(timeText, nullptr, nullptr, 0, 1, nullptr, &week) > 0) return code;
+      *time = week >> 8;
+      if (Zug_IsEmpty(placeText)) {
+        *depot = u16(home);
+        *place = u16(homePlace);
+        continue;
+      }
+      i32 p = 0;
+      const i32 d = Zug_ReadPlace(placeText, DEP_REF_OFFER_LIST | DEP_REF_FLAG_LETTER, &p);
+      if (d <= 0) {
+        if (d == 0) Msg_ErrorId(404, 19048);
+        return code + 1;
+      }
+      *depot = u16(d);
+      *place = u16(p);
+    }
+  }
+  const i32 length = Fmt_ParseFixed3(f->length);
+  if (length < 0) {
+    Msg_ErrorId(426, 19057);
+    return ZUG_FORM_LENGTH;
+  }
+  if (length < 1 || length > 600000) {
+    Msg_ErrorId(427, 19058);
+    return ZUG_FORM_LENGTH;
+  }
+  if (isNew) {
+    r.TargetSpeed = r.SpeedCapA = r.SpeedCapB = r.SpeedCapC = 0;
+  } else {
+    const i32 second = Fmt_ParseFixed3(f->second);
+    if (second >= 0 && (second < 1 || second > length)) {
+      Msg_ErrorId(428, 19059);
+      return ZUG_FORM_SECOND;
+    }
+    if (rec->StateFlags & TRN_OFF_TRACK) {
+      r.TargetSpeed = r.SpeedCapA = r.SpeedCapB = r.SpeedCapC = 0;
+    } else {
+      r.TargetSpeed = second < 0 ? u32(length) : u32(second);
+      u32* caps[3] = {&r.SpeedCapA, &r.SpeedCapB, &r.SpeedCapC};
+      for (u32* c : caps)
+        if (*c && *c < r.TargetSpeed) *c = r.TargetSpeed;
+    }
+  }
+  u32 c1 = 0, c2 = 0;
+  const int c1ok = Zug_ReadUnsigned(f->count1, &c1) && c1 >= 1 && c1 <= 960;
+  const int c2ok = Zug_ReadUnsigned(f->count2, &c2) && c2 >= 1 && c2 <= 960;
+  if (f->category2 == 1) {
+    if (!c1ok) {
+      Msg_ErrorId(437, 19060);
+      return ZUG_FORM_COUNT1;
+    }
+    if (!c2ok) {
+      Msg_ErrorId(439, 19060);
+      return ZUG_FORM_COUNT2;
+    }
+    if (c2 < c1) {
+      Msg_ErrorId(440, 19061);
+      return ZUG_FORM_COUNT1;
+    }
+  } else {
+    if (!c1ok) c1 = 1;
+    if (!c2ok) c2 = 1;
+    if (c2 < c1) c1 = c2 = 1;
+  }
+  u32 vehicle = 0;
+  if (!isNew && (!Zug_ReadUnsigned(f->vehicleIndex, &vehicle) || vehicle >= g_zugTrain.count)) {
+    Msg_ErrorId(449, 19056);
+    return ZUG_FORM_VEHICLE;
+  }
+  u32 h1 = 0, h2 = 0;
+  if (!Zug_ReadHundredths(f->hundredths1, &h1)) {
+    Msg_ErrorId(450, 19082);
+    return ZUG_FORM_HUNDREDTHS1;
+  }
+  if (!Zug_ReadHundredths(f->hundredths2, &h2)) {
+    Msg_ErrorId(451, 19083);
+    return ZUG_FORM_HUNDREDTHS2;
+  }
+  r.Line = u32(line);
+  r.CurLine = u32(curLine);
+  r.Number = i32(number);
+  r.HomeDepot = u16(home);
+  r.HomePlace = u16(homePlace);
+  r.MaxSpeed = u32(length);
+  r.StopTimeMin = u16(c1);
+  r.StopTimeMax = u16(c2);
+  r.Accel = h1;
+  r.Brake = h2;
+  r.SplitPos = i32(vehicle);
+  r.Category = f->category1;
+  r.HomeCategory = f->category2;
+  r.Type = f->type1;
+  r.HomeType = f->type2;
+  r.PathOption = f->endMode;
+  r.PropFlags = (f->noSplitCheck ? 0u : 8u) | (f->extraCheck ? 4u : 0u);
+  r.VehicleCount = g_zugTrain.count;
+  // Slots for every cell the train can cover inside a cell's length, and one
+  // to spare.
+  r.LastCell = (Zug_CompositionLength(g_zugTrain.entries, g_zugTrain.count) + 28 + 31) / ZUG_CELL_PIXELS;
+  if (isNew) {
+    r.CurDepot = r.HomeDepot;
+    r.CurPlace = r.HomePlace;
+  }
+  *rec = r;
+  return ZUG_FORM_OK;
+}
+
+i32 Zug_FormFocus(int code, int isNew) {
+  switch (code) {
+    case ZUG_FORM_LINE: return 141;
+    case ZUG_FORM_CUR_LINE: return isNew ? -1 : 175;
+    case ZUG_FORM_NUMBER: return 140;
+    case ZUG_FORM_HOME: return 142;
+    case ZUG_FORM_LENGTH: return 143;
+    case ZUG_FORM_SECOND: return 144;
+    case ZUG_FORM_COUNT1: return 170;
+    case ZUG_FORM_COUNT2: return 171;
+    case ZUG_FORM_VEHICLE: return 172;
+    case ZUG_FORM_HUNDREDTHS1: return 173;
+    case ZUG_FORM_HUNDREDTHS2: return 174;
+  }
+  if (code >= ZUG_FORM_ROUTE && code < ZUG_FORM_ROUTE + 4 * TRN_TIMETABLE_ENTRIES) return 145 + (code - ZUG_FORM_ROUTE);
+  return -1;
+}
+
+int Zug_StoreEdit(i32 index, const TrainRec* rec, const wch* text, int compositionChanged) {
+  if (!compositionChanged) return TrnList_SetByIndex(index, rec, text) == TRN_SET_OK ? 0 : 3;
+  TrainRec* old = TrnList_AtIndex(index);
+  if (!old) return 1;
+  // The new train is made first under a free number of the line, so that a
+  // failure leaves the old train as it was; only then does the old one go
+  // and the new one take its number.
+  const u32 line = rec->Line;
+  const i32 number = rec->Number;
+  const i32 spare = TrnList_NextFreeNumber(line);
+  if (spare <= 0) return 1;
+  TrainRec tmpl = *rec;
+  tmpl.Number = spare;
+  if (TrnList_Create(g_zugTrain.entries, &tmpl, text, -1, 0, 0) != TRN_CREATE_OK) return 1;
+  // A train on the track gives its cells back to the grid before it goes.
+  if (old->StateFlags & TRN_OFF_TRACK) TrnList_FreeTrain(old);
+  else TrnList_DeleteOnTrack(old->Line, old->Number);
+  TrainRec* made = TrnList_Find(line, spare);
+  const i32 at = TrnList_IndexOf(line, spare);
+  if (!made || at < 0) return 1;
+  TrainRec fixed;
+  TrainReadOut out{};
+  out.fixed = &fixed;
+  TrnList_GetByIndex(at, &out);
+  fixed.Number = number;
+  return TrnList_SetByIndex(at, &fixed, made->Text) == TRN_SET_OK ? 0 : 3;
+}
+
+// ---------------------------------------------------------------- commands
+
+static wch s_lineField[ZUG_NAME_SIZE + 8], s_numberField[ZUG_NUMBER_SIZE];
+wch* Zug_LineField(void) { return s_lineField; }
+wch* Zug_NumberField(void) { return s_numberField; }
+
+int Zug_AllLines(const wch* field) {
+  while (*field == u' ') ++field;
+  return *field == u'*';
+}
+
+int Zug_ReadLineNumber(u32* line, i32* number, u32 numberMsg, u32 numberText) {
+  i32 id = Lin_FindByName(s_lineField);
+  if (id <= 0) {
+    id = i32(Lin_ReportBadName(id, s_lineField, 0));
+    if (id <= 0) return 1;
+  }
+  u32 n = 0;
+  if (!Zug_ReadUnsigned(s_numberField, &n) || n > TRN_MAX_NUMBER) {
+    Msg_ErrorId(numberMsg, numberText);
+    return 2;
+  }
+  *line = u32(id);
+  *number = i32(n);
+  return 0;
+}
+
+namespace {
+struct ZugResultRow {
+  u8 op;
+  u8 result;
+  u16 number;
+  u16 text;
+  u8 warning;
+  u8 again;
+};
+// The messages of the railway operation's results; a result that is not
+// listed for its operation (other than 0) takes the row with result 255.
+const ZugResultRow kResults[] = {
+    {ZUG_OP_PLACE, 1, 423, 19048, 0, 1},      {ZUG_OP_PLACE, 2, 424, 19050, 0, 1},
+    {ZUG_OP_PLACE, 3, 425, 19051, 0, 1},      {ZUG_OP_PLACE, 4, 430, 19052, 1, 0},
+    {ZUG_OP_START, 1, 432, 19048, 0, 1},      {ZUG_OP_START, 2, 433, 19053, 0, 1},
+    {ZUG_OP_START, 3, 434, 19054, 1, 1},      {ZUG_OP_START, 4, 435, 19055, 0, 1},
+    {ZUG_OP_START, 255, 470, 19051, 0, 1},    {ZUG_OP_DELETE_ONE, 1, 443, 19048, 0, 1},
+    {ZUG_OP_DELETE_ONE, 2, 444, 19064, 0, 1}, {ZUG_OP_DELETE_ALL, 1, 443, 19048, 0, 1},
+    {ZUG_OP_DELETE_ALL, 2, 445, 19065, 1, 0}, {ZUG_OP_FOLLOW, 255, 455, 19066, 1, 1},
+};
+}  // namespace
+
+int Zug_ResultMessage(int op, int result, u32* number, u32* text, int* warning) {
+  *number = *text = 0;
+  *warning = 0;
+  if (result == 0) return 0;
+  const ZugResultRow* fallback = nullptr;
+  for (const ZugResultRow& r : kResults) {
+    if (r.op != op) continue;
+    if (r.result == 255) fallback = &r;
+    if (r.result != result) continue;
+    fallback = &r;
+    break;
+  }
+  if (!fallback) return 0;
+  *number = fallback->number;
+  *text = fallback->text;
+  *warning = fallback->warning;
+  return fallback->again;
+}
+
+// ---------------------------------------------------------------- command dialogs
+
+void Zug_FinishDesc(DlgBuild* b) {
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  Dfw_BuildEnd(b);
+}
+
+namespace {
+enum : u16 {
+  TXT_LINE_LABEL = 19100, TXT_NUMBER_LABEL = 19101, TXT_TITLE_PLACE = 19102, TXT_TITLE_START = 19103,
+  TXT_TITLE_DELETE = 19104, TXT_TITLE_EDIT = 19105, TXT_TITLE_FOLLOW = 19106, TXT_PLACE_OPTION = 19107,
+  TXT_START_OPTION = 19108, TXT_FOLLOW_AUTO = 19109, TXT_FOLLOW_USER = 19110, TXT_FOLLOW_STOP = 19111,
+  TXT_FOLLOWED_NOW = 19112, TXT_FOLLOWED_NONE = 19113
+};
+enum : u32 { MSG_PLACE_NUMBER = 420, MSG_START_NUMBER = 431, MSG_DELETE_NUMBER = 442, MSG_EDIT_NUMBER = 462,
+             MSG_FOLLOW_NUMBER = 452 };
+int s_placeOption, s_startOption;
+
+// The line and number dialog of a command: title, the two fields, an option.
+void Zug_BuildLineDesc(DlgBuild* b, u8* bytes, u32 size, u16 title, u16 option, int optionOn) {
+  Dfw_BuildBegin(b, bytes, size);
+  Dfw_AddTitle(b, title, 0, 140);
+  Dfw_AddStatic(b, 190, TXT_LINE_LABEL);
+  Dfw_AddStatic(b, 191, TXT_NUMBER_LABEL);
+  Dfw_AddEdit(b, 140, s_lineField, ZUG_NAME_SIZE, DLG_EDIT_TRIM | DLG_EDIT_SPIN, DFW_SPIN_LINE, DFW_SPIN_LINE);
+  Dfw_AddEdit(b, 141, s_numberField, ZUG_NUMBER_SIZE, DLG_EDIT_TRIM | DLG_EDIT_SPIN, 0, TRN_MAX_NUMBER);
+  if (option) Dfw_AddCheck(b, 470, option, optionOn ? DLG_BUTTON_CHECKED : 0);
+}
+
+// Shows the message of a result; 1 when the dialog shows again.
+int Zug_Report(int op, int result) {
+  u32 number, text;
+  int warning;
+  const int again = Zug_ResultMessage(op, result, &number, &text, &warning);
+  if (number) {
+    if (warning) Msg_WarnId(number, text);
+    else Msg_ErrorId(number, text);
+  }
+  return again;
+}
+
+// Runs a line and number dialog with its option (optionOn may be null):
+// 0 read (*line, *number; with allLines a "*" gives line 0), 1 refused and
+// shown again, 2 left.
+int Zug_AskLineNumber(u32 templateId, u16 title, u16 option, int* optionOn, u32 numberMsg, int allLines, u32* line,
+                      i32* number) {
+  u8 bytes[400];
+  DlgBuild b;
+  Zug_BuildLineDesc(&b, bytes, sizeof bytes, title, option, optionOn ? *optionOn : 0);
+  Zug_FinishDesc(&b);
+  if (Zug_RunDialog(templateId, bytes) != DLG_RESULT_OK) return 2;
+  if (optionOn) *optionOn = Dfw_IsChecked(bytes, 470);
+  *line = 0;
+  *number = 0;
+  if (allLines && Zug_AllLines(s_lineField)) return 0;
+  return Zug_ReadLineNumber(line, number, numberMsg, 19045) ? 1 : 0;
+}
+
+void Zug_AfterChange(void) {
+  Ewin_SetModified();
+  Map_InvalidateViews(12);
+}
+}  // namespace
+
+void Zug_PlaceTrains(void) {
+  for (;;) {
+    u32 line;
+    i32 number;
+    const int asked = Zug_AskLineNumber(ZUG_DLG_PLACE, TXT_TITLE_PLACE, TXT_PLACE_OPTION, &s_placeOption,
+                                        MSG_PLACE_NUMBER, 0, &line, &number);
+    if (asked == 2) return;
+    if (asked == 1) continue;
+    const int r = TrnList_PlaceTrains(line, number, s_placeOption);
+    Zug_AfterChange();
+    if (!Zug_Report(ZUG_OP_PLACE, r)) return;
+  }
+}
+
+void Zug_StartTrains(void) {
+  for (;;) {
+    u32 line;
+    i32 number;
+    const int asked = Zug_AskLineNumber(ZUG_DLG_START, TXT_TITLE_START, TXT_START_OPTION, &s_startOption,
+                                        MSG_START_NUMBER, 1, &line, &number);
+    if (asked == 2) return;
+    if (asked == 1) continue;
+    if (!Zug_Report(ZUG_OP_START, TrnList_StartTrains(line, number, s_startOption))) return;
+  }
+}
+
+void Zug_DeleteTrains(void) {
+  for (;;) {
+    u32 line;
+    i32 number;
+    const int asked = Zug_AskLineNumber(ZUG_DLG_DELETE, TXT_TITLE_DELETE, 0, nullptr, MSG_DELETE_NUMBER, 0, &line, &number);
+    if (asked == 2) return;
+    if (asked == 1) continue;
+    if (number == 0) {
+      wch name[LINE_NAME_SIZE], text[400];
+      Lin_GetName(line, name, 0);
+      Fmt_Print(text, 400, u"%s %s %s", Lng_GetText(19181), name, Lng_GetText(19182));
+      if (Msg_Box(text, Lng_GetText(MSG_TITLE_QUESTION), 446, 3) != DLG_RESULT_YES) return;
+    }
+    const int r = TrnList_DeleteTrains(line, number);
+    Zug_AfterChange();
+    if (!Zug_Report(number == 0 ? ZUG_OP_DELETE_ALL : ZUG_OP_DELETE_ONE, r)) return;
+  }
+}
+
+void Zug_EditTrains(void) {
+  for (;;) {
+    u32 line;
+    i32 number;
+    const int asked = Zug_AskLineNumber(ZUG_DLG_DELETE, TXT_TITLE_EDIT, 0, nullptr, MSG_EDIT_NUMBER, 0, &line, &number);
+    if (asked == 2) return;
+    if (asked == 1) continue;
+    if (number != 0) {
+      const i32 index = TrnList_IndexOf(line, number);
+      if (index < 0) {
+        Msg_ErrorId(463, 19048);
+        continue;
+      }
+      Zug_EditTrain(index);
+      return;
+    }
+    if (TrnList_IndexOf(line, 0) < 0) {
+      Msg_ErrorId(464, 19049);
+      continue;
+    }
+    // The bounds are looked up before every step: an edit may delete or
+    // renumber a train, and the walk must stay on this line's trains.
+    i32 index = TrnList_IndexOf(line, 0);
+    for (;;) {
+      const i32 last = TrnList_IndexOf(line, TrnList_LastNumber(line));
+      if (index < 0 || last < 0 || index > last) return;
+      const TrainRec* t = TrnList_AtIndex(index);
+      if (!t || t->Line != line) return;
+      const int r = Zug_EditTrain(index);
+      if (r == 0) ++index;
+      else if (r == 2) index = TrnList_IndexOf(line, 0);
+      else if (r == 3) return;
+    }
+  }
+}
+
+int Zug_AskFollowMode(void) {
+  const int r = Msg_Box(Lng_GetText(19420), Lng_GetText(19421), 458, 3);
+  return r == DLG_RESULT_YES ? 2 : r == DLG_RESULT_NO ? 1 : 0;
+}
+
+void Zug_FollowTrain(void) {
+  for (;;) {
+    i32 followedNumber = 0;
+    const u32 followedLine = TrnList_FollowedId(&followedNumber);
+    if (followedLine) {
+      Lin_GetName(followedLine, s_lineField, 0);
+      Fmt_Print(s_numberField, ZUG_NUMBER_SIZE, u"%i", followedNumber);
+    }
+    u8 bytes[400];
+    DlgBuild b;
+    Zug_BuildLineDesc(&b, bytes, sizeof bytes, TXT_TITLE_FOLLOW, 0, 0);
+    Dfw_AddCaption(&b, 192, followedLine ? TXT_FOLLOWED_NOW : TXT_FOLLOWED_NONE, !followedLine);
+    const int user = TrnList_GetFollowMode() == 2;
+    Dfw_AddRadio(&b, 400, TXT_FOLLOW_AUTO, user ? 0 : DLG_BUTTON_CHECKED);
+    Dfw_AddRadio(&b, 401, TXT_FOLLOW_USER, user ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddCaption(&b, 120, TXT_FOLLOW_STOP, !followedLine);
+    Zug_FinishDesc(&b);
+    const int result = Zug_RunDialog(ZUG_DLG_FOLLOW, bytes);
+    if (result == 120) {
+      TrnList_StopFollowing();
+      return;
+    }
+    if (result != DLG_RESULT_OK) return;
+    u32 line;
+    i32 number;
+    if (Zug_ReadLineNumber(&line, &number, MSG_FOLLOW_NUMBER, 19046)) continue;
+    if (number == 0) {
+      Msg_ErrorId(453, 19047);
+      continue;
+    }
+    if (!TrnList_Find(line, number)) {
+      Msg_ErrorId(454, 19048);
+      continue;
+    }
+    const int r = TrnList_FollowTrain(line, number, Dfw_IsChecked(bytes, 401), -1, 1);
+    if (!Zug_Report(ZUG_OP_FOLLOW, r)) return;
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- the properties form
+
+namespace {
+enum : u16 {
+  TXT_TITLE_NEW = 19120, TXT_TITLE_PROPS = 19121, TXT_LABEL_FIRST = 19122,  // 19122..19135 the labels
+  TXT_RESERVES = 19136, TXT_NO_SPLIT = 19137
+};
+enum { FORM_LABELS = 14, FORM_DESC_SIZE = 3000 };
+ZugTrainForm s_newForm;
+int s_newFormReady;
+ZugComposition s_newComposition;
+i32 s_formFocus = 140;
+
+// The radio group of a value: first control, count, the value's index.
+void Zug_AddRadioGroup(DlgBuild* b, u16 first, u32 count, u16 firstText, u32 index) {
+  for (u32 i = 0; i < count; ++i)
+    Dfw_AddRadio(b, u16(first + i), u16(firstText + i), i == index ? DLG_BUTTON_CHECKED : 0);
+}
+
+u32 Zug_RadioIndex(const DlgDesc* desc, i32 first, u32 count) {
+  for (u32 i = 0; i < count; ++i)
+    if (Dfw_IsChecked(desc, first + i32(i))) return i;
+  return 0;
+}
+
+u32 Zug_EndModeIndex(u32 mode) { return mode == 4 ? 2 : mode == 2 ? 1 : 0; }
+
+// The form's descriptor; the edit fields point into f.
+void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, u32 vehicles) {
+  Dfw_AddTitle(b, isNew ? TXT_TITLE_NEW : TXT_TITLE_PROPS, 0, s_formFocus);
+  for (u16 i = 0; i < FORM_LABELS; ++i) Dfw_AddStatic(b, u16(190 + i), u16(TXT_LABEL_FIRST + i));
+  const u8 trim = DLG_EDIT_TRIM;
+  Dfw_AddEdit(b, 140, f->number, ZUG_NUMBER_SIZE, trim | DLG_EDIT_SPIN, 1, TRN_MAX_NUMBER);
+  Dfw_AddEdit(b, 141, f->line, ZUG_NAME_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_LINE, DFW_SPIN_LINE);
+  Dfw_AddEdit(b, 175, f->curLine, ZUG_NAME_SIZE, u8(trim | (isNew ? DLG_EDIT_DISABLED : 0)), 0, 0);
+  Dfw_AddEdit(b, 142, f->home, ZUG_REF_SIZE, trim, 0, 0);
+  Dfw_AddEdit(b, 143, f->length, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED3, DFW_SPIN_FIXED3);
+  Dfw_AddEdit(b, 144, f->second, ZUG_VALUE_SIZE, u8(trim | (isNew ? DLG_EDIT_DISABLED : 0)), 0, 0);
+  for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) {
+    Dfw_AddEdit(b, u16(145 + 4 * k), f->timeText[1][k], ZUG_TIME_SIZE, trim, 0, 0);
+    Dfw_AddEdit(b, u16(146 + 4 * k), f->placeRef[1][k], ZUG_REF_SIZE, trim, 0, 0);
+    Dfw_AddEdit(b, u16(147 + 4 * k), f->timeText[0][k], ZUG_TIME_SIZE, trim, 0, 0);
+    Dfw_AddEdit(b, u16(148 + 4 * k), f->placeRef[0][k], ZUG_REF_SIZE, trim, 0, 0);
+  }
+  Dfw_AddEdit(b, 170, f->count1, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, 1, 960);
+  Dfw_AddEdit(b, 171, f->count2, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, 1, 960);
+  Dfw_AddEdit(b, 172, f->vehicleIndex, ZUG_VALUE_SIZE, u8(trim | DLG_EDIT_SPIN | (isNew ? DLG_EDIT_DISABLED : 0)), 0,
+              vehicles ? i32(vehicles) - 1 : 0);
+  Dfw_AddEdit(b, 173, f->hundredths1, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED2, DFW_SPIN_FIXED2);
+  Dfw_AddEdit(b, 174, f->hundredths2, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED2, DFW_SPIN_FIXED2);
+  Zug_AddRadioGroup(b, 400, ZUG_CATEGORY_MAX, 19615, f->category1 - 1);
+  Zug_AddRadioGroup(b, 403, ZUG_CATEGORY_MAX, 19615, f->category2 - 1);
+  Zug_AddRadioGroup(b, 406, ZUG_TYPE_MAX, 19600, f->type1 - 1);
+  Zug_AddRadioGroup(b, 416, ZUG_TYPE_MAX, 19600, f->type2 - 1);
+  Zug_AddRadioGroup(b, 426, 3, 19701, Zug_EndModeIndex(f->endMode));
+  Dfw_AddCheck(b, 472, TXT_RESERVES, f->noSplitCheck ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, 473, TXT_NO_SPLIT, f->extraCheck ? DLG_BUTTON_CHECKED : 0);
+  if (isNew) {
+    Dfw_AddCaption(b, 121, 19385, 0);
+    Dfw_AddCaption(b, 120, 19384, 0);
+  } else {
+    const int offTrack = (stateFlags & TRN_OFF_TRACK) != 0;
+    Dfw_AddCaption(b, 120, 19386, 0);
+    Dfw_AddCaption(b, 122, offTrack ? 19389 : (stateFlags & TRN_IN_SERVICE) ? 19399 : 19388,
+                   !offTrack && !(stateFlags & TRN_IN_SERVICE) && (stateFlags & TRN_SET_ASIDE));
+    Dfw_AddCaption(b, 123, offTrack ? 19391 : 19390, 0);
+    Dfw_AddCaption(b, 124, 19392, offTrack);
+    Dfw_AddCaption(b, 125, (stateFlags & TRN_FOLLOWED) ? 19394 : 19393, 0);
+    Dfw_AddCaption(b, 126, (stateFlags & TRN_PAUSED) ? 19396 : 19395, 0);
+    Dfw_AddCaption(b, 127, 19397, offTrack || vehicles < 2 || (stateFlags & TRN_SET_ASIDE) || f->extraCheck);
+  }
+  Zug_FinishDesc(b);
+}
+
+void Zug_ReadFormRadios(const DlgDesc* desc, ZugTrainForm* f) {
+  f->category1 = Zug_RadioIndex(desc, 400, ZUG_CATEGORY_MAX) + 1;
+  f->category2 = Zug_RadioIndex(desc, 403, ZUG_CATEGORY_MAX) + 1;
+  f->type1 = Zug_RadioIndex(desc, 406, ZUG_TYPE_MAX) + 1;
+  f->type2 = Zug_RadioIndex(desc, 416, ZUG_TYPE_MAX) + 1;
+  f->endMode = 1u << Zug_RadioIndex(desc, 426, 3);
+  f->noSplitCheck = Dfw_IsChecked(desc, 472);
+  f->extraCheck = Dfw_IsChecked(desc, 473);
+}
+
+// The end codes of the edit form that act on the stored train.
+int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
+  TrainRec* t = TrnList_Find(line, number);
+  if (!t) return 1;
+  const u32 flags = t->StateFlags;
+  switch (code) {
+    case 121:
+    case 126:
+      if (flags & TRN_PAUSED) TrnList_ResumeTrain(line, number);
+      else TrnList_PauseTrain(line, number);
+      break;
+    case 122:
+      TrnList_ResumeTrain(line, number);
+      if (flags & TRN_OFF_TRACK) Zug_Report(ZUG_OP_PLACE, TrnList_PlaceTrains(line, number, 0));
+      else if (!(flags & TRN_IN_SERVICE)) Zug_Report(ZUG_OP_START, TrnList_StartTrains(line, number, 1));
+      break;
+    case 123:
+      if (flags & TRN_OFF_TRACK) {
+        TrnList_DeleteTrains(line, number);
+        return 1;
+      }
+      if (Msg_Box(Lng_GetText(19379), Lng_GetText(19378), 473, 3) != DLG_RESULT_YES) return 0;
+      TrnList_DeleteOnTrack(line, number);
+      return 1;
+    case 124: TrnList_ReverseTrain(line, number); break;
+    case 125:
+      if (flags & TRN_FOLLOWED) {
+        TrnList_StopFollowing();
+      } else {
+        const int mode = Zug_AskFollowMode();
+        if (mode) Zug_Report(ZUG_OP_FOLLOW, TrnList_FollowTrain(line, number, mode == 2, -1, 1));
+      }
+      break;
+    case 127: Zug_SplitTrain(TrnList_IndexOf(line, number)); break;
+  }
+  Zug_AfterChange();
+  return numberChanged ? 2 : 0;
+}
+}  // namespace
+
+// The form for a new train (index -1) or the train at the index.
+static int Zug_RunTrainForm(i32 index) {
+  const int isNew = index < 0;
+  ZugTrainForm f;
+  TrainRec rec;
+  Mem_Fill(&rec, 0, sizeof rec);
+  wch* text = nullptr;
+  if (isNew) {
+    if (!s_newFormReady) Zug_DefaultForm(&s_newForm);
+    s_newFormReady = 1;
+    f = s_newForm;
+    const i32 line = Lin_FindByName(f.line);
+    if (line > 0) Fmt_Print(f.number, ZUG_NUMBER_SIZE, u"%3u", u32(TrnList_NextFreeNumber(u32(line))));
+    g_zugTrain = s_newComposition;
+  } else {
+    TrainReadOut out{};
+    out.fixed = &rec;
+    out.vehicles = g_zugTrain.entries;
+    out.wanted = ZUG_MAX_ENTRIES;
+    out.storedOrder = 1;
+    if (!TrnList_GetByIndex(index, &out)) return 0;
+    g_zugTrain.count = rec.VehicleCount;
+    text = TrnList_AtIndex(index)->Text;
+    Zug_FormFromRecord(&rec, &f);
+  }
+  const u32 oldLine = rec.Line, oldFlags = rec.StateFlags;
+  const i32 oldNumber = rec.Number;
+  int compositionChanged = 0;
+  s_formFocus = 140;
+  for (;;) {
+    u8 bytes[FORM_DESC_SIZE];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Zug_BuildFormDesc(&b, &f, isNew, rec.StateFlags, g_zugTrain.count);
+    const int r = Zug_RunDialog(isNew ? ZUG_DLG_NEW : ZUG_DLG_EDIT, bytes);
+    if (r == DLG_RESULT_CANCEL) return 0;
+    Zug_ReadFormRadios(bytes, &f);
+    if (isNew) s_newForm = f;
+    if ((isNew && r == 121) || (!isNew && r == 120)) {
+      g_zugWorking = g_zugTrain;
+      if (Zug_EditComposition()) {
+        compositionChanged = 1;
+        if (isNew) s_newComposition = g_zugTrain;
+      }
+      continue;
+    }
+    if (isNew && (r == 127 || r == 128)) continue;
+    if (Zug_CheckVehiclesPresent(g_zugTrain.entries, g_zugTrain.count)) {
+      Msg_ErrorId(isNew ? 456 : 457, 19063);
+      continue;
+    }
+    TrainRec checked = rec;
+    const int code = Zug_CheckTrainForm(&f, isNew, &checked);
+    if (code) {
+      s_formFocus = Zug_FormFocus(code, isNew);
+      continue;
+    }
+    if (isNew) {
+      const int made = TrnList_Create(g_zugTrain.entries, &checked, nullptr, -1, 0, 0);
+      if (made) {
+        Msg_ErrorId(made == TRN_CREATE_EXISTS ? 412 : 413, made == TRN_CREATE_EXISTS ? 19062 : 8005);
+        continue;
+      }
+      s_newComposition = g_zugTrain;
+      if (r == 120) TrnList_PlaceTrains(checked.Line, checked.Number, 0);
+      Zug_AfterChange();
+      return 0;
+    }
+    const int stored = Zug_StoreEdit(index, &checked, text, compositionChanged);
+    if (stored == 3) {
+      Msg_ErrorId(421, 8005);
+      return 3;
+    }
+    if (stored == 1) {
+      Msg_ErrorId(471, 8005);
+      return 1;
+    }
+    const int numberChanged = checked.Line != oldLine || checked.Number != oldNumber;
+    if ((oldFlags & TRN_FOLLOWED) && (compositionChanged || numberChanged))
+      TrnList_FollowTrain(checked.Line, checked.Number, (oldFlags & TRN_USER_DRIVEN) != 0, -1, 0);
+    Zug_AfterChange();
+    if (r >= 121 && r <= 128) return Zug_ActOnTrain(r, checked.Line, checked.Number, numberChanged);
+    return numberChanged ? 2 : 0;
+  }
+}
+
+void Zug_NewTrain(void) { Zug_RunTrainForm(-1); }
+
+int Zug_EditTrain(i32 index) { return index < 0 ? 0 : Zug_RunTrainForm(index); }
+
+int Zug_CellDialog(i32 x, i32 y, i32 level, u32, const i32*) {
+  const i32 index = TrnList_IndexAtCell(x, y, level);
+  if (index < 0) return 1;
+  Zug_EditTrain(index);
+  return 0;
+}
+
+// ---------------------------------------------------------------- the composition dialog
+
+namespace {
+enum { COMPOSE_ROW = 64, COMPOSE_MAX_ROWS = 2000 };
+u32 s_listVehicles[COMPOSE_MAX_ROWS];
+u32 s_listCount;
+i32 s_listRow;
+}  // namespace
+
+u32 Zug_ListVehicle(i32 row) { return row >= 0 && u32(row) < s_listCount ? s_listVehicles[row] : 0; }
+i32 Zug_ListRow(void) { return s_listRow; }
+void Zug_SetListRow(i32 row) {
+  s_listRow = row;
+  Zug_SelectVehicle(Zug_ListVehicle(row), 0);
+}
+
+u32 Zug_BuildVehicleRows(wch* block, u32 units) {
+  u32 at = 0;
+  s_listCount = 0;
+  for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
+    u32 count = 0, next = 0;
+    wch name[40];
+    if (!Gfx_GetVehicleSetName(set, &count, &next, name)) break;
+    i32 n = Str_Len(name);
+    while (n > 0 && name[n - 1] == u' ') --n;
+    name[n] = 0;
+    for (u32 i = 0; i < count && s_listCount < COMPOSE_MAX_ROWS; ++i) {
+      const u32 id = Gfx_GetCachedVehicleId(set, i);
+      wch row[COMPOSE_ROW];
+      const i32 len = Fmt_Print(row, COMPOSE_ROW, u"%s %u  (%u px, %u) %c", name, i + 1, Gfx_GetVehicleLength(id),
+                                TrnList_CountVehicleUse(id), Zug_ZoomLetter(id));
+      if (at + u32(len) + 2 > units) {
+        Msg_WarnId(492, 8005);
+        block[at] = 0;
+        return s_listCount;
+      }
+      for (i32 k = 0; k <= len; ++k) block[at++] = row[k];
+      s_listVehicles[s_listCount++] = id;
+    }
+    set = next;
+  }
+  block[at] = 0;
+  return s_listCount;
+}
+
+int Zug_EditComposition(void) {
+  if (Zug_CheckVehiclesPresent(g_zugWorking.entries, g_zugWorking.count) == 1) g_zugWorking.count = 0;
+  if (!Gfx_FirstCachedVehicleSet()) {
+    Msg_WarnId(429, 19071);
+    return 0;
+  }
+  static wch block[COMPOSE_MAX_ROWS * 24];
+  Zug_BuildVehicleRows(block, sizeof block / sizeof block[0]);
+  if (s_listRow < 0 || u32(s_listRow) >= s_listCount) s_listRow = 0;
+  Zug_SelectVehicle(Zug_ListVehicle(s_listRow), 0);
+  for (;;) {
+    u8 bytes[400];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, 19140, 0, DLG_ID_LIST);
+    Dfw_AddCaption(&b, 190, 19141, g_zugTrain.count == 0);
+    for (u16 i = 0; i < 7; ++i) Dfw_AddCaption(&b, u16(120 + i), u16(19142 + i), 0);
+    Dfw_AddList(&b, DLG_ID_LIST, block, 0);
+    Zug_FinishDesc(&b);
+    const int r = Zug_RunDialog(ZUG_DLG_COMPOSE, bytes);
+    if (r == DLG_RESULT_CANCEL) return 0;
+    if (r == 120) continue;
+    if (g_zugWorking.count == 0) {
+      if (Msg_Box(Lng_GetText(19074), Lng_GetText(MSG_TITLE_QUESTION), 467, 3) != DLG_RESULT_YES) continue;
+      if (Zug_AppendVehicle() != ZUG_APPEND_OK) {
+        Snd_RequestEvent0();
+        continue;
+      }
+    }
+    if (Zug_CountFlaggedVehicles() == 0 &&
+        Msg_Box(Lng_GetText(19044), Lng_GetText(MSG_TITLE_QUESTION), 468, 3) != DLG_RESULT_YES)
+      continue;
+    g_zugTrain = g_zugWorking;
+    return 1;
+  }
+}

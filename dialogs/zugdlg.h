@@ -1,0 +1,159 @@
+// The train dialogs: the commands of the train menu (new, place, start,
+// delete, edit, follow), the train properties form and its checks, and the
+// composition of a train from the vehicles of the cached vehicle sets.
+//
+// The portable half owns the two composition lists (the working list the
+// composition dialog edits and the train list of the train being edited),
+// the shared line and number fields of the command dialogs and their
+// remembered options; it holds the rules (appending with the coupling ends,
+// lengths in cells, reversing, the form's ranges) and maps every result of
+// the railway operation to its numbered message. The window half
+// (zugdlg_win32) runs the templates; natively every dialog ends as
+// cancelled. Vehicle lengths and flags come from the trains' vehicle
+// catalogue (Trn_CatalogueVehicleLength / Flags). Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "operation/trn.h"
+#include "platform/types.h"
+
+enum {
+  ZUG_DLG_PLACE = 100,
+  ZUG_DLG_START = 101,
+  ZUG_DLG_DELETE = 102,  // also edit trains
+  ZUG_DLG_FOLLOW = 103,
+  ZUG_DLG_NEW = 104,
+  ZUG_DLG_EDIT = 105,
+  ZUG_DLG_COMPOSE = 106
+};
+
+// ---------------------------------------------------------------- composition
+enum { ZUG_MAX_ENTRIES = 200, ZUG_MAX_CELLS = 200, ZUG_CELL_PIXELS = 32 };
+// Composition flag bits besides the vehicle's coupling bits (2 front, 4 rear).
+enum : u32 { ZUG_VEH_NEEDED = 0x10, ZUG_TURNED = 0x8000 };
+enum { ZUG_APPEND_OK = 0, ZUG_APPEND_LAST_REFUSES = 1, ZUG_APPEND_NEW_REFUSES = 2, ZUG_APPEND_FULL = 3,
+       ZUG_APPEND_TOO_LONG = 4 };
+
+struct ZugComposition {
+  TrainCompositionEntry entries[ZUG_MAX_ENTRIES];
+  u32 count;
+};
+// The working list (what the composition dialog edits) and the train list
+// (the composition of the train being edited).
+extern ZugComposition g_zugWorking, g_zugTrain;
+
+u32 Zug_CompositionLength(const TrainCompositionEntry* list, u32 count);
+// The length rounded up to whole cells of 32 pixels.
+u32 Zug_CompositionCells(const TrainCompositionEntry* list, u32 count);
+// 1 an entry's vehicle has no length (missing), else 2 an entry is a
+// missing-vehicle placeholder (bit 30), else 0.
+int Zug_CheckVehiclesPresent(const TrainCompositionEntry* list, u32 count);
+// Entries of the working list whose flags have ZUG_VEH_NEEDED.
+u32 Zug_CountFlaggedVehicles(void);
+// Appends the vehicle (turned or not) to the list: the facing ends must
+// couple, at most 200 entries and 200 cells. ZUG_APPEND_*; a refusal
+// changes nothing.
+int Zug_AppendTo(ZugComposition* c, u32 vehicle, int turned);
+// Zug_AppendTo of the selected vehicle, as the preview shows it, onto the
+// working list.
+int Zug_AppendVehicle(void);
+// End for end, each entry's turned bit toggled; 1 for an empty list.
+int Zug_ReverseComposition(ZugComposition* c);
+// The vehicle the composition dialog has selected and whether its preview
+// is turned.
+void Zug_SelectVehicle(u32 vehicle, int turned);
+u32 Zug_SelectedVehicle(void);
+int Zug_PreviewTurned(void);
+
+// ---------------------------------------------------------------- the form
+enum { ZUG_NAME_SIZE = 10, ZUG_NUMBER_SIZE = 8, ZUG_REF_SIZE = 41, ZUG_TIME_SIZE = 51, ZUG_VALUE_SIZE = 16 };
+// The train properties as typed; radio values are stored values (category
+// 1..3, type 1..10, end mode 1, 2 or 4), the check boxes as flags.
+struct ZugTrainForm {
+  wch line[ZUG_NAME_SIZE], curLine[ZUG_NAME_SIZE], number[ZUG_NUMBER_SIZE];
+  wch home[ZUG_REF_SIZE];
+  // [0] timetable A, [1] timetable B.
+  wch placeRef[2][TRN_TIMETABLE_ENTRIES][ZUG_REF_SIZE];
+  wch timeText[2][TRN_TIMETABLE_ENTRIES][ZUG_TIME_SIZE];
+  wch length[ZUG_VALUE_SIZE], second[ZUG_VALUE_SIZE];
+  wch count1[ZUG_VALUE_SIZE], count2[ZUG_VALUE_SIZE];
+  wch hundredths1[ZUG_VALUE_SIZE], hundredths2[ZUG_VALUE_SIZE];
+  wch vehicleIndex[ZUG_VALUE_SIZE];
+  u32 category1, category2, type1, type2, endMode;
+  int noSplitCheck, extraCheck;  // check boxes 472 (checked: flag 8 off) and 473 (flag 4)
+};
+// The form's defaults: length 30.000, counts 20 and 40, vehicle index 0,
+// category and type 1, end mode 1, box 472 checked.
+void Zug_DefaultForm(ZugTrainForm* f);
+// The form of a train record (its line names, number, home place, values).
+void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f);
+// Field codes of the checks, in their order; ZUG_FORM_ROUTE + 4k + 0..3 for
+// route point k (time B, place B, time A, place A).
+enum {
+  ZUG_FORM_OK = 0, ZUG_FORM_NO_CELLS = 1, ZUG_FORM_LINE = 2, ZUG_FORM_CUR_LINE = 3, ZUG_FORM_NUMBER = 4,
+  ZUG_FORM_HOME = 6, ZUG_FORM_ROUTE = 10, ZUG_FORM_LENGTH = 41, ZUG_FORM_SECOND = 42, ZUG_FORM_COUNT1 = 43,
+  ZUG_FORM_COUNT2 = 44, ZUG_FORM_VEHICLE = 45, ZUG_FORM_HUNDREDTHS1 = 46, ZUG_FORM_HUNDREDTHS2 = 47
+};
+// Checks the form against the train list's composition and fills the
+// record's fixed part (rec; for an edit it holds the old record and keeps
+// what the form does not show). isNew: a new train. Every refusal shows its
+// numbered message. ZUG_FORM_*.
+int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec);
+// The control a field code puts the focus on, -1 none.
+i32 Zug_FormFocus(int code, int isNew);
+// Stores a checked edit: the record under the same index takes the new
+// fixed part; when the composition changed, the train is made again with
+// it under its line and number, and the old one goes only once the new one
+// exists. 0 stored; 3 the update failed; 1 the new composition could not
+// be made (the old train stays as it was).
+int Zug_StoreEdit(i32 index, const TrainRec* rec, const wch* text, int compositionChanged);
+
+// ---------------------------------------------------------------- commands
+// The shared line and number fields of the command dialogs.
+wch* Zug_LineField(void);
+wch* Zug_NumberField(void);
+// The message of each result of the railway operation for a command:
+// *number and *text (0 none: the command ends quietly); the result says
+// whether the dialog shows again (1) or the command ends (0).
+enum { ZUG_OP_PLACE = 0, ZUG_OP_START = 1, ZUG_OP_DELETE_ONE = 2, ZUG_OP_DELETE_ALL = 3, ZUG_OP_FOLLOW = 4 };
+int Zug_ResultMessage(int op, int result, u32* number, u32* text, int* warning);
+// Reads the shared fields: 0 ok (*line, *number), 1 the line was refused
+// (its message shown), 2 the number does not read (message numberMsg with
+// numberText).
+int Zug_ReadLineNumber(u32* line, i32* number, u32 numberMsg, u32 numberText);
+// The line field stands for every line (first character after blanks "*").
+int Zug_AllLines(const wch* field);
+
+// The train menu's handlers.
+void Zug_NewTrain(void);
+void Zug_PlaceTrains(void);
+void Zug_StartTrains(void);
+void Zug_DeleteTrains(void);
+void Zug_EditTrains(void);
+void Zug_FollowTrain(void);
+// Template 105 for the train at the list index: 0 unchanged or cancelled,
+// 1 deleted (or storing failed after the first try), 2 its number changed,
+// 3 storing failed.
+int Zug_EditTrain(i32 index);
+// Message 458: 2 Yes (user-driven), 1 No, 0 Cancel.
+int Zug_AskFollowMode(void);
+// The composition dialog over the working list; 1 the train list was
+// replaced, 0 left unchanged.
+int Zug_EditComposition(void);
+// The cell action on a train: its properties.
+int Zug_CellDialog(i32 x, i32 y, i32 level, u32 code, const i32* args);
+
+// Ends a descriptor with OK, Cancel and Help.
+void Zug_FinishDesc(DlgBuild* b);
+
+// The window half: runs a template over desc with the train dialogs'
+// procedure; natively DLG_RESULT_CANCEL.
+int Zug_RunDialog(u32 templateId, DlgDesc* desc);
+
+// The composition dialog's vehicle list: its rows (one per vehicle of the
+// cached sets, in cache order) into block (units long); their number. The
+// vehicle of a row (0 none), and the selected row (kept while the program
+// runs).
+u32 Zug_BuildVehicleRows(wch* block, u32 units);
+u32 Zug_ListVehicle(i32 row);
+i32 Zug_ListRow(void);
+void Zug_SetListRow(i32 row);

@@ -1,0 +1,249 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "dialogs/dfw_win32.h"
+#include "dialogs/zugdlg.h"
+#include "dialogs/zugtab.h"
+#include "operation/snd.h"
+#include "platform/lng.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/dc.h"
+#include "render/pal.h"
+#include "render/preview.h"
+#include "render/vehicles.h"
+#include "shell/shell_win32.h"
+
+namespace {
+
+enum { STRIP_FRAME = 288, PREVIEW_FRAME = 280, COUNTER = 191 };
+
+u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
+
+// A composition in two rows into the control: the upper row from the left
+// facing right, the lower row from the right end facing left, each vehicle
+// with its own turned bit; the counter of entries and of needed vehicles.
+// A picture inside a frame control: the buffer of its inside on palette
+// colour 0; the drawing's transparent pixels keep that colour.
+struct FramePicture {
+  RECT rc;
+  i32 w, h;
+  u32 back;
+  std::vector<u32> px;
+  SchBuf buf;
+  bool Open(HWND dialog, int control) {
+    if (Dfw_ControlRect(dialog, control, &rc)) return false;
+    w = rc.right - rc.left - 2;
+    h = rc.bottom - rc.top - 2;
+    if (w <= 0 || h <= 0) return false;
+    back = Map_RgbToBuf(Colour(0));
+    px.assign(size_t(w) * size_t(h), back);
+    buf = {px.data(), w, h};
+    return true;
+  }
+  void Put(HDC dc) {
+    for (u32& p : px)
+      if (p & 0x80000000u) p = back;
+    Map_BlitToDC(dc, rc.left + 1, rc.top + 1, w, h, &buf);
+  }
+};
+
+void Zug_DrawTrainComposition(HWND dialog, int control, const ZugComposition* c) {
+  FramePicture f;
+  if (!f.Open(dialog, control)) return;
+  const RECT& rc = f.rc;
+  SchBuf& buf = f.buf;
+  const i32 w = f.w;
+  if (c->count) {
+    TrainCompositionEntry list[ZUG_MAX_ENTRIES + 1];
+    for (u32 i = 0; i < c->count; ++i) list[i] = c->entries[i];
+    list[c->count] = TrainCompositionEntry{0, 0};
+    const i32 cells = (w - 12) / ZUG_CELL_PIXELS;
+    Map_DrawVehicleList(&buf, 12, 2, MAP_VEH_RIGHT, list, 0, cells);
+    Map_DrawVehicleList(&buf, 12, 2 + 16 + 3, MAP_VEH_LEFT, list, 0, cells);
+  }
+  HDC dc = GetDC(dialog);
+  f.Put(dc);
+  if (!c->count) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, Colour(46));
+    const wch* text = Lng_GetText(19340);
+    TextOutW(dc, rc.left + 32, rc.top + 8, reinterpret_cast<const wchar_t*>(text), int(Str_Len(text)));
+  }
+  ReleaseDC(dialog, dc);
+}
+
+void ShowCounter(HWND dialog, const ZugComposition* c) {
+  u32 needed = 0;
+  for (u32 i = 0; i < c->count; ++i)
+    if (c->entries[i].Flags & ZUG_VEH_NEEDED) ++needed;
+  wch text[32];
+  Fmt_Print(text, 32, u"%3u/%3u", c->count, needed);
+  SetDlgItemTextW(dialog, COUNTER, reinterpret_cast<const wchar_t*>(text));
+}
+
+// A vehicle at the scale, facing right and below it facing left.
+void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
+  FramePicture f;
+  if (!f.Open(dialog, PREVIEW_FRAME)) return;
+  if (v) {
+    const u32 turned = turnedFlag ? MAP_VEH_TURNED : 0;
+    const i32 cells = (f.w - 16) / (32 * scale);
+    Map_DrawVehicleImage(&f.buf, 16, 4, MAP_VEH_RIGHT | turned, v, scale, cells);
+    Map_DrawVehicleImage(&f.buf, 16, 4 + 16 * scale + 3, MAP_VEH_LEFT | turned, v, scale, cells);
+  }
+  HDC dc = GetDC(dialog);
+  f.Put(dc);
+  ReleaseDC(dialog, dc);
+}
+
+INT_PTR Handled(HWND dialog, int handled) {
+  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
+  return handled ? TRUE : FALSE;
+}
+
+}  // namespace
+
+// The train properties: the framework's form with the stored composition.
+INT_PTR CALLBACK DlgF_EditZug(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+  if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
+  if (message == WM_APP_DLGKEY && (wParam == VK_F5 || wParam == VK_F6) && GetDlgItem(dialog, wParam == VK_F5 ? 127 : 128)) {
+    Dfw_EndDialog(dialog, wParam == VK_F5 ? 127 : 128);
+    return Handled(dialog, 1);
+  }
+  return r;
+}
+
+// The split dialog shows the composition it splits.
+INT_PTR CALLBACK DlgF_ZugTrennen(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+  if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
+  return r;
+}
+
+namespace {
+
+void ComposeRefresh(HWND dialog) {
+  Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugWorking);
+  ShowCounter(dialog, &g_zugWorking);
+}
+
+void ComposeSelect(HWND dialog) {
+  const i32 row = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
+  if (row >= 0) Zug_SetListRow(row);
+  Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
+}
+
+void ComposeAppend(HWND dialog) {
+  if (Zug_AppendVehicle() != ZUG_APPEND_OK) Snd_RequestEvent0();
+  ComposeRefresh(dialog);
+}
+
+int ComposeCommand(HWND dialog, int id, int notify) {
+  switch (id) {
+    case DLG_ID_LIST:
+      if (notify == LBN_SELCHANGE) ComposeSelect(dialog);
+      if (notify == LBN_DBLCLK) ComposeAppend(dialog);
+      return 1;
+    case 122: ComposeAppend(dialog); return 1;
+    case 123:
+      if (g_zugWorking.count) g_zugWorking.count--;
+      else Snd_RequestEvent0();
+      ComposeRefresh(dialog);
+      return 1;
+    case 124:
+      g_zugWorking.count = 0;
+      ComposeRefresh(dialog);
+      return 1;
+    case 125:
+      if (Zug_ReverseComposition(&g_zugWorking)) Snd_RequestEvent0();
+      ComposeRefresh(dialog);
+      return 1;
+    case 126:
+      if (g_zugTrain.count) g_zugWorking = g_zugTrain;
+      else Snd_RequestEvent0();
+      ComposeRefresh(dialog);
+      return 1;
+    case 121:
+      Zug_SelectVehicle(Zug_SelectedVehicle(), !Zug_PreviewTurned());
+      Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
+      return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The composition: the vehicle list, the preview and the working list.
+INT_PTR CALLBACK DlgF_EditZugg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(Zug_ListRow()), 0);
+      ShowCounter(dialog, &g_zugWorking);
+      return r;
+    }
+    case WM_COMMAND:
+      if (ComposeCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
+      break;
+    case WM_PAINT: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      ComposeRefresh(dialog);
+      Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
+      return r;
+    }
+    case WM_APP_DLGKEY:
+    case WM_APP_DLGKEY2: {
+      const int key = int(wParam);
+      const int id = key == VK_INSERT ? 122 : key == VK_DELETE ? 123 : key == VK_F9 ? 121 : 0;
+      if (id) return Handled(dialog, ComposeCommand(dialog, id, 0));
+      break;
+    }
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+// The train table: a fixed-pitch list; the selected row is remembered.
+INT_PTR CALLBACK DlgF_ZugTabelle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      // The rows and their heading in columns of one width.
+      SendDlgItemMessageW(dialog, DLG_ID_LIST, WM_SETFONT, WPARAM(GetStockObject(ANSI_FIXED_FONT)), TRUE);
+      SendDlgItemMessageW(dialog, 190, WM_SETFONT, WPARAM(GetStockObject(ANSI_FIXED_FONT)), TRUE);
+      const i32 row = Zug_TableRow() < 0 ? 0 : Zug_TableRow();
+      SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
+      Zug_SetTableRow(i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
+      return r;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == DLG_ID_LIST) {
+        Zug_SetTableRow(i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
+        if (HIWORD(wParam) == LBN_DBLCLK) Dfw_EndDialog(dialog, DLG_ID_LIST);
+        return TRUE;
+      }
+      break;
+    case WM_APP_DLGKEY:
+    case WM_APP_DLGKEY2:
+      if (wParam == VK_INSERT) {
+        Dfw_EndDialog(dialog, 124);
+        return Handled(dialog, 1);
+      }
+      break;
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+int Zug_RunDialog(u32 templateId, DlgDesc* desc) {
+  DLGPROC proc = DlgF_Einfach;
+  switch (templateId) {
+    case ZUG_DLG_NEW:
+    case ZUG_DLG_EDIT: proc = DlgF_EditZug; break;
+    case ZUG_DLG_COMPOSE: proc = DlgF_EditZugg; break;
+    case ZUG_DLG_TABLE: proc = DlgF_ZugTabelle; break;
+    case ZUG_DLG_SPLIT: proc = DlgF_ZugTrennen; break;
+  }
+  return Dfw_RunModal(nullptr, templateId, proc, desc);
+}

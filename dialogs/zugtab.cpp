@@ -1,0 +1,428 @@
+#include "dialogs/zugtab.h"
+
+#include "dialogs/zugdlg.h"
+#include "model/dep.h"
+#include "model/depref.h"
+#include "model/line.h"
+#include "model/sched.h"
+#include "model/zugtext.h"
+#include "operation/trnfollow.h"
+#include "operation/trnlist.h"
+#include "operation/trnops.h"
+#include "operation/trnrev.h"
+#include "platform/fmt.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/vehicles.h"
+#include "shell/ewin.h"
+#include "shell/vwin.h"
+
+static u32 s_tableOptions = ZUG_TABLE_ONE_LINE | ZUG_TABLE_LINE;
+static VehicleSetFilter s_setFilter;
+
+int Zug_SetTableOptions(u32 options) {
+  const u32 rows = options & (ZUG_TABLE_ONE_LINE | ZUG_TABLE_TWO_LINES);
+  if (rows == 0 || rows == (ZUG_TABLE_ONE_LINE | ZUG_TABLE_TWO_LINES)) return 1;
+  if (!(options & (ZUG_TABLE_LINE | ZUG_TABLE_CUR_LINE))) return 1;
+  s_tableOptions = options;
+  return 0;
+}
+
+u32 Zug_GetTableOptions(void) { return s_tableOptions; }
+
+// ---------------------------------------------------------------- the filter
+
+void Zug_NormalizeLinePattern(const wch* typed, wch pattern[ZUG_PATTERN_LEN + 1]) {
+  while (*typed == u' ') ++typed;
+  wch head[ZUG_PATTERN_LEN + 1];
+  i32 n = 0;
+  int star = 0;
+  while (typed[n] && n < ZUG_PATTERN_LEN) {
+    if (typed[n] == u'*') {
+      star = 1;
+      break;
+    }
+    head[n] = typed[n];
+    ++n;
+  }
+  // Trailing blanks of the typed text are no part of the name.
+  while (!star && n > 0 && head[n - 1] == u' ') --n;
+  if (star || n == 0) {
+    for (i32 i = 0; i < ZUG_PATTERN_LEN; ++i) pattern[i] = i < n ? head[i] : u'?';
+  } else {
+    const i32 pad = ZUG_PATTERN_LEN - n;
+    for (i32 i = 0; i < ZUG_PATTERN_LEN; ++i) pattern[i] = i < pad ? u' ' : head[i - pad];
+  }
+  pattern[ZUG_PATTERN_LEN] = 0;
+}
+
+static int Zug_MatchExact(const wch* pattern, const wch* name) {
+  for (i32 i = 0; i < ZUG_PATTERN_LEN; ++i) {
+    if (pattern[i] == u'?') continue;
+    if (Chr_Upper(pattern[i]) != Chr_Upper(name[i])) return 0;
+  }
+  return 1;
+}
+
+int Zug_MatchLinePattern(const wch* pattern, const wch* name) {
+  wch p[ZUG_PATTERN_LEN + 1];
+  for (i32 i = 0; i <= ZUG_PATTERN_LEN; ++i) p[i] = pattern[i];
+  for (i32 shift = 0; shift <= ZUG_PATTERN_LEN; ++shift) {
+    if (Zug_MatchExact(p, name)) return 1;
+    if (p[ZUG_PATTERN_LEN - 1] != u'?') return 0;
+    for (i32 i = ZUG_PATTERN_LEN - 1; i > 0; --i) p[i] = p[i - 1];
+    p[0] = u' ';
+  }
+  return 0;
+}
+
+static int Zug_PlaceMatches(u32 depot, u32 place, u32 wantDepot, u32 wantPlace) {
+  return depot == wantDepot && (wantPlace == 0 || (place & 0x7FFF) == wantPlace);
+}
+
+static int Zug_DepotPasses(const TrainRec* t, const ZugTableFilter* f) {
+  if (f->depot == 0) return 1;
+  if (Zug_PlaceMatches(t->HomeDepot, t->HomePlace, f->depot, f->place)) return 1;
+  if (t->StateFlags & TRN_OFF_TRACK) {
+    DepotPlaceInfo info;
+    const TrainCell& h = Trn_Cells(t)[0];
+    if (f->place && Dep_GetPlace(f->depot, f->place, &info) == 0 && info.X == h.X && info.Y == h.Y &&
+        info.Level == h.Level)
+      return 1;
+  }
+  if ((t->StateFlags & TRN_IN_SERVICE) && Zug_PlaceMatches(t->CurDepot, t->CurPlace, f->depot, f->place)) return 1;
+  for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) {
+    if (t->TimeA[k] && Zug_PlaceMatches(t->DepotA[k], t->PlaceA[k], f->depot, f->place)) return 1;
+    if (t->TimeB[k] && Zug_PlaceMatches(t->DepotB[k], t->PlaceB[k], f->depot, f->place)) return 1;
+  }
+  return 0;
+}
+
+static int Zug_LinePasses(const TrainRec* t, const wch* pattern) {
+  wch name[LINE_NAME_SIZE];
+  if ((s_tableOptions & ZUG_TABLE_LINE)) {
+    Lin_GetName(t->Line, name, 1);
+    if (Zug_MatchLinePattern(pattern, name)) return 1;
+  }
+  if ((s_tableOptions & ZUG_TABLE_CUR_LINE)) {
+    Lin_GetName(t->CurLine, name, 1);
+    if (Zug_MatchLinePattern(pattern, name)) return 1;
+  }
+  return 0;
+}
+
+// A route point's days: the mask in the stored time (none: every day).
+static u32 Zug_PointDays(u32 time) {
+  const u32 days = (time >> 16) & 127;
+  return days ? days : 127;
+}
+
+static int Zug_DaysPass(const TrainRec* t, u32 weekdays) {
+  if ((weekdays & 127) == 127) return 1;
+  for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) {
+    if (t->TimeA[k] && (Zug_PointDays(t->TimeA[k]) & weekdays)) return 1;
+    if (t->TimeB[k] && (Zug_PointDays(t->TimeB[k]) & weekdays)) return 1;
+  }
+  return 0;
+}
+
+int Zug_TrainPasses(const TrainRec* t, const ZugTableFilter* f) {
+  if (!Zug_DepotPasses(t, f) || !Zug_LinePasses(t, f->pattern)) return 0;
+  if (f->vehicle) {
+    int has = 0;
+    const TrainVehicle* v = Trn_Vehicles(t);
+    for (u32 i = 0; i < t->VehicleCount && !has; ++i) has = v[i].Vehicle == f->vehicle;
+    if (!has) return 0;
+  }
+  return Zug_DaysPass(t, f->weekdays);
+}
+
+u32 Zug_TableRows(const ZugTableFilter* filter, i32* rows, u32 max) {
+  u32 n = 0;
+  i32 index = 0;
+  for (const TrainRec* t = TrnList_GetFirst(); t && n < max; t = t->Next, ++index)
+    if (Zug_TrainPasses(t, filter)) rows[n++] = index;
+  return n;
+}
+
+void Zug_TableRowText(const TrainRec* t, wch* out, i32 size) {
+  wch line[LINE_NAME_SIZE], cur[LINE_NAME_SIZE], v1[FMT_NUMBER_SIZE], v2[FMT_NUMBER_SIZE], h1[FMT_NUMBER_SIZE],
+      h2[FMT_NUMBER_SIZE];
+  Lin_GetName(t->Line, line, 1);
+  Lin_GetName(t->CurLine, cur, 1);
+  Fmt_Print(v1, FMT_NUMBER_SIZE, u"%u", t->MaxSpeed / 1000);
+  Fmt_Print(v2, FMT_NUMBER_SIZE, u"%u", t->TargetSpeed / 1000);
+  Fmt_Fixed2(h1, t->Accel);
+  Fmt_Fixed2(h2, t->Brake);
+  wch letters[2];
+  Zug_StateLetters(t->StateFlags, letters, nullptr);
+  Fmt_Print(out, size, u"%3u. %s %s  %c%c/%c%c  %-8s %4s %4s %3u %3u %5s %5s  %c%c", u32(t->Number), line, cur,
+            Zug_CategoryLetter(t->Category), Zug_CategoryLetter(t->HomeCategory), Zug_TypeLetter(t->Type),
+            Zug_TypeLetter(t->HomeType), Zug_EndModeText(t->PathOption), v1, v2, u32(t->StopTimeMin),
+            u32(t->StopTimeMax), h1, h2, letters[0], letters[1]);
+}
+
+// ---------------------------------------------------------------- list rows
+
+wch Zug_ZoomLetter(u32 vehicle) {
+  const wch* letters = Lng_GetText(19099);
+  if (Str_Len(letters) < 4) return u'?';
+  const int two = Gfx_GetVehicleZoomData(vehicle, 2) != nullptr;
+  const int four = Gfx_GetVehicleZoomData(vehicle, 4) != nullptr;
+  return letters[(two ? 1 : 0) + (four ? 2 : 0)];
+}
+
+i32 Zug_AddListRow(wch* buffer, i32 size, i32 used, u32 setId, const wch* name) {
+  if (used + ZUG_SET_ROW_UNITS + 2 >= size) return -1;
+  wch row[ZUG_SET_ROW_UNITS];
+  i32 n = 0;
+  row[n++] = 2;
+  row[n++] = wch(setId & 0xFFFF);
+  row[n++] = wch(setId >> 16);
+  row[n++] = 0;
+  for (i32 i = 0, end = 0; i < ZUG_SET_NAME_LEN; ++i) {
+    if (!end && !name[i]) end = 1;
+    row[n++] = end ? u' ' : name[i];
+  }
+  row[n++] = 2;
+  wch number[12];
+  if (setId & 0x80000000u) Fmt_Print(number, 12, u" (%04i)", i32((setId & 0x7FFFFFFF) >> 4));
+  else Fmt_Print(number, 12, u"  %05i", i32(setId >> 4));
+  for (i32 i = 0; i < 7; ++i) row[n++] = number[i] ? number[i] : u' ';
+  row[n++] = 0;
+  // The name of each row begins at its fifth unit and runs 32 units.
+  wch key[ZUG_SET_NAME_LEN + 1], other[ZUG_SET_NAME_LEN + 1];
+  for (i32 i = 0; i < ZUG_SET_NAME_LEN; ++i) key[i] = row[4 + i];
+  key[ZUG_SET_NAME_LEN] = 0;
+  i32 at = 0;
+  while (at < used) {
+    for (i32 i = 0; i < ZUG_SET_NAME_LEN; ++i) other[i] = buffer[at + 4 + i];
+    other[ZUG_SET_NAME_LEN] = 0;
+    if (Str_CompareEx(other, key, STR_CMP_NOCASE | STR_CMP_SKIPBLANK) >= 0) break;
+    at += ZUG_SET_ROW_UNITS;
+  }
+  for (i32 i = used - 1; i >= at; --i) buffer[i + ZUG_SET_ROW_UNITS] = buffer[i];
+  for (i32 i = 0; i < ZUG_SET_ROW_UNITS; ++i) buffer[at + i] = row[i];
+  used += ZUG_SET_ROW_UNITS;
+  buffer[used] = 0;
+  return used;
+}
+
+// ---------------------------------------------------------------- vehicle-set filter
+
+void FzgSatz_SetFilter(u32 flags, const wch* const texts[ZUG_SEARCH_TEXTS]) {
+  s_setFilter.flags = flags;
+  for (int i = 0; i < ZUG_SEARCH_TEXTS; ++i) {
+    const wch* t = texts[i] ? texts[i] : u"";
+    if (Str_Len(t) < ZUG_SEARCH_SIZE) Str_Copy(s_setFilter.text[i], t);
+    else s_setFilter.text[i][0] = 0;
+  }
+}
+
+u32 FzgSatz_GetFilter(wch* texts[ZUG_SEARCH_TEXTS]) {
+  for (int i = 0; i < ZUG_SEARCH_TEXTS; ++i)
+    if (texts[i]) Str_Copy(texts[i], s_setFilter.text[i]);
+  return s_setFilter.flags;
+}
+
+// ---------------------------------------------------------------- splitting
+
+int Zug_CheckSplitPosition(const TrainRec* t, i32 typed, i32* position) {
+  const i32 n = i32(t->VehicleCount);
+  if (typed <= -n || typed >= n) {
+    wch text[200];
+    Fmt_Print(text, 200, Lng_GetText(19077), 1 - n, n - 1);
+    Msg_ErrorText(481, text);
+    return 1;
+  }
+  *position = typed == 0 ? t->SplitPos : typed;
+  return 0;
+}
+
+u32 Zug_SplitMessage(int result, u32* text) {
+  switch (result) {
+    case 0: *text = 0; return 0;
+    case 12: *text = 19079; return 482;
+    case 13: *text = 8005; return 483;
+    case 15: *text = 19080; return 484;
+    case 17: *text = 19081; return 485;
+  }
+  *text = 19076;
+  return 486;
+}
+
+// ---------------------------------------------------------------- the table
+
+namespace {
+enum { TABLE_ROW = 96, TABLE_MAX_ROWS = 4000 };
+wch s_pattern[ZUG_PATTERN_LEN + 2] = u"*", s_depotText[DEP_REF_SIZE], s_dayText[32];
+i32 s_tableRows[TABLE_MAX_ROWS];
+u32 s_tableCount;
+i32 s_tableRow;
+}  // namespace
+
+i32 Zug_TableTrain(i32 row) { return row >= 0 && u32(row) < s_tableCount ? s_tableRows[row] : -1; }
+i32 Zug_TableRow(void) { return s_tableRow; }
+void Zug_SetTableRow(i32 row) { s_tableRow = row; }
+
+void Zug_TableWithFilter(void) {
+  for (;;) {
+    const u32 o = Zug_GetTableOptions();
+    const int radio = !(o & ZUG_TABLE_LINE) ? 1 : (o & ZUG_TABLE_CUR_LINE) ? 2 : 0;
+    u8 bytes[400];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, 19620, 0, 140);
+    for (u16 i = 0; i < 3; ++i) Dfw_AddStatic(&b, u16(190 + i), u16(19672 + i));
+    Dfw_AddEdit(&b, 140, s_pattern, ZUG_PATTERN_LEN + 1, DLG_EDIT_TRIM, 0, 0);
+    Dfw_AddEdit(&b, 141, s_depotText, DEP_REF_SIZE, DLG_EDIT_TRIM, 0, 0);
+    Dfw_AddEdit(&b, 142, s_dayText, 32, DLG_EDIT_TRIM, 0, 0);
+    for (int i = 0; i < 3; ++i) Dfw_AddRadio(&b, u16(400 + i), u16(19675 + i), radio == i ? DLG_BUTTON_CHECKED : 0);
+    Zug_FinishDesc(&b);
+    if (Zug_RunDialog(ZUG_DLG_TABLE_FILTER, bytes) != DLG_RESULT_OK) return;
+    u32 options = o & ~(ZUG_TABLE_LINE | ZUG_TABLE_CUR_LINE);
+    if (Dfw_IsChecked(bytes, 400) || Dfw_IsChecked(bytes, 402)) options |= ZUG_TABLE_LINE;
+    if (Dfw_IsChecked(bytes, 401) || Dfw_IsChecked(bytes, 402)) options |= ZUG_TABLE_CUR_LINE;
+    Zug_SetTableOptions(options);
+    // The depot text is cut at its colon; a place outside 1..99 counts as none.
+    wch name[DEP_REF_SIZE];
+    i32 n = 0;
+    while (s_depotText[n] && s_depotText[n] != u':') {
+      name[n] = s_depotText[n];
+      ++n;
+    }
+    name[n] = 0;
+    u32 place = 0;
+    if (s_depotText[n] == u':') {
+      const wch* p = s_depotText + n + 1;
+      while (*p == u' ') ++p;
+      while (*p >= u'0' && *p <= u'9' && place < 1000) place = place * 10 + u32(*p++ - u'0');
+      if (place > 99) place = 0;
+    }
+    const i32 depot = Str_IsBlank(name) ? 0 : Dep_FindByName(name, place);
+    u32 mask = 127;
+    if (!Str_IsBlank(s_dayText)) {
+      const int day = Rule_CheckNameList(s_dayText, 1);
+      if (day <= 0) continue;
+      mask = 1u << (day - 1);
+    }
+    Zug_ShowTable(s_pattern, depot > 0 ? u32(depot) : 0, depot > 0 ? place : 0, mask, 0);
+    return;
+  }
+}
+
+void Zug_ShowTable(const wch* typed, u32 depot, u32 place, u32 weekdays, u32 vehicle) {
+  ZugTableFilter filter{};
+  Zug_NormalizeLinePattern(typed, filter.pattern);
+  filter.depot = depot;
+  filter.place = place;
+  filter.weekdays = weekdays;
+  filter.vehicle = vehicle;
+  static wch block[TABLE_MAX_ROWS * 48];
+  for (;;) {
+    s_tableCount = Zug_TableRows(&filter, s_tableRows, TABLE_MAX_ROWS);
+    const u32 units = sizeof block / sizeof block[0];
+    u32 at = 0;
+    for (u32 i = 0; i < s_tableCount; ++i) {
+      wch row[TABLE_ROW];
+      Zug_TableRowText(TrnList_AtIndex(s_tableRows[i]), row, TABLE_ROW);
+      const i32 len = Str_Len(row);
+      if (at + u32(len) + 2 > units) {
+        Msg_WarnId(489, 19303);
+        s_tableCount = i;
+        break;
+      }
+      for (i32 k = 0; k <= len; ++k) block[at++] = row[k];
+    }
+    block[at] = 0;
+    wch title[200], count[64], depotName[32];
+    if (!depot || Dep_FormatName(depot, i32(place), depotName, nullptr) != 0) Str_Copy(depotName, u"*");
+    wch days[64];
+    if (Rule_WeekdayMaskText(weekdays, days, 64) != 0 || weekdays == 127) Str_Copy(days, Lng_GetText(19246));
+    Fmt_Print(title, 200, u"%s (%s: %s  %s: %s  %s: %s)", Lng_GetText(19620), Lng_GetText(19672), filter.pattern,
+              Lng_GetText(19673), depotName, Lng_GetText(19674), days);
+    Fmt_Print(count, 64, u"%s %u", Lng_GetText(19670), s_tableCount);
+    u8 bytes[400];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitleString(&b, title, 0, DLG_ID_LIST);
+    Dfw_AddStatic(&b, 190, 19621);
+    Dfw_AddStaticString(&b, 223, count);
+    for (u16 i = 0; i < 4; ++i) Dfw_AddCaption(&b, u16(121 + i), u16(19622 + i), i < 3 && s_tableCount == 0);
+    Dfw_AddList(&b, DLG_ID_LIST, block, 0);
+    Zug_FinishDesc(&b);
+    if (s_tableRow >= i32(s_tableCount)) s_tableRow = i32(s_tableCount) - 1;
+    const int r = Zug_RunDialog(ZUG_DLG_TABLE, bytes);
+    const i32 index = Zug_TableTrain(s_tableRow);
+    switch (r) {
+      case DLG_ID_LIST:
+      case 121:
+        if (index >= 0) Zug_EditTrain(index);
+        continue;
+      case 122: {
+        const TrainRec* t = TrnList_AtIndex(index);
+        if (t && g_activeViewSlot >= 0) {
+          const TrainCell& h = Trn_Cells(t)[0];
+          Ewin_CentreOnCell(g_activeViewSlot, h.X, h.Y, h.Level);
+        }
+        return;
+      }
+      case 123: {
+        const TrainRec* t = TrnList_AtIndex(index);
+        if (!t) continue;
+        const int mode = Zug_AskFollowMode();
+        if (mode && TrnList_FollowTrain(t->Line, t->Number, mode == 2, -1, 1) != 0) Msg_WarnId(455, 19066);
+        return;
+      }
+      case 124: Zug_NewTrain(); continue;
+    }
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- splitting
+
+int Zug_SplitTrain(i32 index) {
+  const TrainRec* t = TrnList_AtIndex(index);
+  if (!t) return 0;
+  if (t->PropFlags & 4) {
+    Msg_ErrorId(480, 19078);
+    return 0;
+  }
+  const u32 line = t->Line;
+  const i32 number = t->Number;
+  wch field[12] = u"0";
+  for (;;) {
+    t = TrnList_Find(line, number);
+    if (!t) return 0;
+    TrainReadOut out{};
+    out.vehicles = g_zugTrain.entries;
+    out.wanted = ZUG_MAX_ENTRIES;
+    out.storedOrder = 1;
+    TrnList_GetByIndex(TrnList_IndexOf(line, number), &out);
+    g_zugTrain.count = t->VehicleCount;
+    u8 bytes[300];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, 19150, 0, 140);
+    Dfw_AddStatic(&b, 190, 19151);
+    Dfw_AddEdit(&b, 140, field, 12, DLG_EDIT_TRIM | DLG_EDIT_SPIN, 1 - i32(t->VehicleCount), i32(t->VehicleCount) - 1);
+    Zug_FinishDesc(&b);
+    if (Zug_RunDialog(ZUG_DLG_SPLIT, bytes) != DLG_RESULT_OK) return 0;
+    i32 typed = 0, position = 0;
+    if (!Str_ToI32(field, &typed)) typed = i32(t->VehicleCount);
+    if (Zug_CheckSplitPosition(t, typed, &position)) continue;
+    // The split is asked for as such: a train that cannot be split where it
+    // stands goes on as it was, never reversed as a shunting point would.
+    const int r = TrnList_SplitTrain(line, number, position, TRN_SPLIT_SPLIT | TRN_SPLIT_GO_ON, 30, 15);
+    u32 text = 0;
+    const u32 message = Zug_SplitMessage(r, &text);
+    if (!message) {
+      Ewin_SetModified();
+      return 0;
+    }
+    Msg_ErrorId(message, text);
+  }
+}

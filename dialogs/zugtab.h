@@ -1,0 +1,91 @@
+// The train table (template 108) with its filter (template 107), the
+// splitting of a train (template 122), the rows of the vehicle-set and
+// vehicle lists and the vehicle-set search filter.
+//
+// The portable half owns the table options (kept in the settings), the
+// vehicle-set filter and the table's rows: which trains pass the filter,
+// and the text of each row. The window half (zugdlg_win32) runs the
+// templates. Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "operation/trn.h"
+#include "platform/types.h"
+
+enum { ZUG_DLG_TABLE_FILTER = 107, ZUG_DLG_TABLE = 108, ZUG_DLG_SPLIT = 122 };
+
+// ---------------------------------------------------------------- options
+// TrainTableOptions: exactly one of bits 1 (one-line rows) and 2 (two-line
+// rows); bit 4 matches the pattern against the line, bit 8 against the
+// current line, at least one of them.
+enum : u32 { ZUG_TABLE_ONE_LINE = 1, ZUG_TABLE_TWO_LINES = 2, ZUG_TABLE_LINE = 4, ZUG_TABLE_CUR_LINE = 8 };
+// 1 (the word stays) for a word that breaks the rules, else stored and 0.
+int Zug_SetTableOptions(u32 options);
+u32 Zug_GetTableOptions(void);
+
+// ---------------------------------------------------------------- the filter
+enum { ZUG_PATTERN_LEN = 8 };
+// A typed pattern as 8 characters: leading blanks dropped, a "*" fills the
+// rest with "?", a shorter pattern right-aligned with blanks; an empty one
+// is all "?".
+void Zug_NormalizeLinePattern(const wch* typed, wch pattern[ZUG_PATTERN_LEN + 1]);
+// The padded name matches the pattern: all 8 characters equal, letters
+// without case, "?" matching any character; while the pattern ends in "?"
+// it is tried again shifted one place right with a blank in front.
+int Zug_MatchLinePattern(const wch* pattern, const wch* name);
+struct ZugTableFilter {
+  wch pattern[ZUG_PATTERN_LEN + 1];
+  u32 depot, place;  // 0: any
+  u32 weekdays;      // mask of days, 127 every day
+  u32 vehicle;       // 0: any
+};
+// The train passes the filter (depot, line and vehicle tests, and it runs on
+// one of the days).
+int Zug_TrainPasses(const TrainRec* t, const ZugTableFilter* filter);
+// The list indexes of the trains that pass, in list order, into rows (room
+// for max); their number.
+u32 Zug_TableRows(const ZugTableFilter* filter, i32* rows, u32 max);
+// A row of the table (one line of text) for the train: number, line and
+// current line, letters, end mode, values and state letters.
+void Zug_TableRowText(const TrainRec* t, wch* out, i32 size);
+
+// ---------------------------------------------------------------- list rows
+// The letter of the larger pictures a vehicle has: a character of text
+// 19099 (none, zoom 2 only, zoom 4 only, both); "?" when the text is short.
+wch Zug_ZoomLetter(u32 vehicle);
+enum { ZUG_SET_ROW_UNITS = 45, ZUG_SET_NAME_LEN = 32 };
+// Inserts a set row (2, set id, 0, the name in 32 characters, 2, its number,
+// 0) into the list text of buffer (size units; used units in use, without
+// the closing 0), in order of the names; the new used length, -1 when it
+// does not fit (nothing written).
+i32 Zug_AddListRow(wch* buffer, i32 size, i32 used, u32 setId, const wch* name);
+
+// ---------------------------------------------------------------- vehicle-set filter
+enum { ZUG_SEARCH_TEXTS = 3, ZUG_SEARCH_SIZE = 33 };
+struct VehicleSetFilter {
+  u32 flags;
+  wch text[ZUG_SEARCH_TEXTS][ZUG_SEARCH_SIZE];
+};
+// Stores the word and each text shorter than 33 characters (a longer one
+// empties that text).
+void FzgSatz_SetFilter(u32 flags, const wch* const texts[ZUG_SEARCH_TEXTS]);
+// Copies the texts out (each may be null) and returns the word.
+u32 FzgSatz_GetFilter(wch* texts[ZUG_SEARCH_TEXTS]);
+
+// ---------------------------------------------------------------- commands
+// Train table with the filter dialog (menu 374).
+void Zug_TableWithFilter(void);
+// Runs the table until the user leaves it.
+void Zug_ShowTable(const wch* pattern, u32 depot, u32 place, u32 weekdays, u32 vehicle);
+// The split dialog for the train at the list index; 0 split or left.
+int Zug_SplitTrain(i32 index);
+// The position the split dialog takes: 1 refused with message 481 (the
+// bounds shown), else 0 and *position (0 takes the stored vehicle index).
+int Zug_CheckSplitPosition(const TrainRec* t, i32 typed, i32* position);
+// The message of a result of the railway operation's split: 0 none.
+u32 Zug_SplitMessage(int result, u32* text);
+
+// The list index of the train of a table row (-1 none); the selected row,
+// kept while the program runs.
+i32 Zug_TableTrain(i32 row);
+i32 Zug_TableRow(void);
+void Zug_SetTableRow(i32 row);

@@ -1,0 +1,175 @@
+// The train dialogs in the real program: a train composed of a locomotive
+// and three coaches, put on the track at the start layout's depot place,
+// found in the train table, followed, changed, split and deleted.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e_win32.h"
+
+namespace {
+
+// The screen once the dialog has painted all its controls.
+void SettledShot(const char* name) {
+  Sleep(1500);
+  Shot(name);
+}
+
+std::wstring ItemText(HWND d, int id) {
+  wchar_t buf[512];
+  GetDlgItemTextW(d, id, buf, 512);
+  return buf;
+}
+
+std::wstring ListText(HWND d, int row) {
+  wchar_t buf[512] = {};
+  SendDlgItemMessageW(d, 106, LB_GETTEXT, WPARAM(row), LPARAM(buf));
+  return buf;
+}
+
+// Selects the list row that begins with the text, as the user's click does.
+bool SelectRow(HWND d, const wchar_t* text) {
+  const LRESULT row = SendDlgItemMessageW(d, 106, LB_FINDSTRING, WPARAM(-1), LPARAM(text));
+  if (row == LB_ERR) return false;
+  SendDlgItemMessageW(d, 106, LB_SETCURSEL, WPARAM(row), 0);
+  SendMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(d, 106)));
+  return true;
+}
+
+// The train table of every train; the caller closes it.
+HWND OpenTable(const Program& p, HWND view) {
+  PostMessageW(view, WM_COMMAND, 374, 0);
+  HWND filter = WaitDialog(p, L"Train table");
+  if (!filter || !Press(filter, IDOK)) return nullptr;
+  return WaitDialog(p, L"Train table (");
+}
+
+// The properties of table row `row`.
+HWND OpenProperties(const Program& p, HWND view, int row) {
+  HWND table = OpenTable(p, view);
+  if (!table) return nullptr;
+  SendDlgItemMessageW(table, 106, LB_SETCURSEL, WPARAM(row), 0);
+  SendMessageW(table, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(table, 106)));
+  if (!Press(table, 121)) return nullptr;
+  return WaitDialog(p, L"Train properties");
+}
+
+// Leaves the table that shows again after a properties dialog.
+void CloseTable(const Program& p) {
+  HWND table = WaitDialog(p, L"Train table (");
+  if (table) Press(table, IDCANCEL);
+}
+
+}  // namespace
+
+TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+
+  // A new train of line Demo, number 2, at the start train's depot place.
+  PostMessageW(view, WM_COMMAND, 368, 0);
+  HWND form = WaitDialog(p, L"New train");
+  ASSERT_NE(nullptr, form);
+  SetDlgItemTextW(form, 141, L"Demo");
+  SetDlgItemTextW(form, 140, L"2");
+  SetDlgItemTextW(form, 142, L"Demo:1");
+  ASSERT_TRUE(Press(form, 121));
+
+  // Composed of the goods locomotive and three coaches.
+  HWND compose = WaitDialog(p, L"Composition");
+  ASSERT_NE(nullptr, compose);
+  ASSERT_TRUE(SelectRow(compose, L"Steam locomotives 1 "));
+  SendMessageW(compose, WM_COMMAND, 122, 0);
+  ASSERT_TRUE(SelectRow(compose, L"Passenger coaches 1 "));
+  for (int i = 0; i < 3; ++i) SendMessageW(compose, WM_COMMAND, 122, 0);
+  EXPECT_EQ(L"  4/  1", ItemText(compose, 191));
+  SettledShot("trains_compose");
+  ASSERT_TRUE(Press(compose, IDOK));
+
+  // Stored and put on the track.
+  form = WaitDialog(p, L"New train", form);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(L"Demo", ItemText(form, 141));
+  SettledShot("trains_new");
+  ASSERT_TRUE(Press(form, 120));
+
+  // The table lists both trains of the line.
+  HWND table = OpenTable(p, view);
+  ASSERT_NE(nullptr, table);
+  ASSERT_EQ(2, int(SendDlgItemMessageW(table, 106, LB_GETCOUNT, 0, 0)));
+  EXPECT_TRUE(Contains(ListText(table, 1), L"2.     Demo"));
+  SettledShot("trains_table");
+
+  // Followed from the table (driven by its timetable, not by hand).
+  SendDlgItemMessageW(table, 106, LB_SETCURSEL, 1, 0);
+  SendMessageW(table, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(table, 106)));
+  ASSERT_TRUE(Press(table, 123));
+  HWND ask = WaitCaption(p, L"458", 10000);
+  ASSERT_NE(nullptr, ask);
+  ASSERT_TRUE(Press(ask, IDNO));
+
+  // Its maximum speed changed in the properties reaches the record.
+  form = OpenProperties(p, view, 1);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(L"2", ItemText(form, 140));
+  SetDlgItemTextW(form, 143, L"45.000");
+  SettledShot("trains_properties");
+  ASSERT_TRUE(Press(form, IDOK));
+  table = WaitDialog(p, L"Train table (");
+  ASSERT_NE(nullptr, table);
+  EXPECT_TRUE(Contains(ListText(table, 1), L"  45 ")) << ListText(table, 1);
+  ASSERT_TRUE(Press(table, IDCANCEL));
+
+  // The start train, running round the oval, split behind its tender: the
+  // railway operation either makes the two coaches a train of their own or
+  // refuses with its numbered message; no train is lost either way.
+  form = OpenProperties(p, view, 0);
+  ASSERT_NE(nullptr, form);
+  ASSERT_TRUE(Press(form, 127));
+  HWND split = WaitDialog(p, L"Split the train");
+  ASSERT_NE(nullptr, split);
+  SetDlgItemTextW(split, 140, L"2");
+  SettledShot("trains_split");
+  ASSERT_TRUE(Press(split, IDOK));
+  HWND refused = WaitCaption(p, L"48", 3000);
+  if (refused) {
+    ASSERT_TRUE(Press(refused, IDOK));
+    split = WaitDialog(p, L"Split the train", split);
+    ASSERT_NE(nullptr, split);
+    ASSERT_TRUE(Press(split, IDCANCEL));
+  }
+  CloseTable(p);
+  table = OpenTable(p, view);
+  ASSERT_NE(nullptr, table);
+  const int trains = int(SendDlgItemMessageW(table, 106, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(refused ? 2 : 3, trains);
+  ASSERT_TRUE(Press(table, IDCANCEL));
+
+  // The composed train deleted: taken off the track on Yes.
+  form = OpenProperties(p, view, 1);
+  ASSERT_NE(nullptr, form);
+  ASSERT_TRUE(Press(form, 123));
+  ask = WaitCaption(p, L"473", 10000);
+  ASSERT_NE(nullptr, ask);
+  ASSERT_TRUE(Press(ask, IDYES));
+  CloseTable(p);
+  table = OpenTable(p, view);
+  ASSERT_NE(nullptr, table);
+  EXPECT_EQ(trains - 1, int(SendDlgItemMessageW(table, 106, LB_GETCOUNT, 0, 0)));
+  EXPECT_FALSE(Contains(ListText(table, 1), L"2.     Demo"));
+  ASSERT_TRUE(Press(table, IDCANCEL));
+
+  // The layout changed: closing asks to save it; No ends the program.
+  PostMessageW(Windows(p, kFrameClass)[0], WM_CLOSE, 0, 0);
+  HWND save = WaitCaption(p, L"299", 20000);
+  std::wstring shown;
+  for (HWND w : Windows(p, L"#32770")) shown += L"[" + Caption(w) + L"] ";
+  ASSERT_NE(nullptr, save) << std::string(shown.begin(), shown.end());
+  ASSERT_TRUE(Press(save, IDNO));
+  EXPECT_EQ(0u, p.WaitExit(20000));
+}

@@ -1,0 +1,482 @@
+// The train dialogs' rules: composing a train (coupling ends, limits,
+// reversing), the properties form's ranges, storing a changed composition,
+// the results of the train commands, placing trains, the train table's
+// options, patterns and rows, the set rows and the trains chapter of the
+// text listing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialogs/zugdlg.h"
+#include "dialogs/zugtab.h"
+#include "model/dep.h"
+#include "model/grid.h"
+#include "model/layfile.h"
+#include "model/line.h"
+#include "operation/trn.h"
+#include "operation/trnexport.h"
+#include "operation/trnlist.h"
+#include "operation/trnops.h"
+#include "platform/fio.h"
+#include "platform/msg.h"
+#include "platform/str.h"
+#include "shell/wire.h"
+#include "tests/test_util.h"
+
+namespace {
+
+// A small vehicle catalogue: id -> length and flags.
+struct FakeVehicle {
+  u32 id, length, flags;
+};
+const FakeVehicle kVehicles[] = {
+    {0x100, 64, 0x10},  // locomotive, needed kind
+    {0x101, 48, 0},     // coach
+    {0x102, 40, 0x4},   // rear end refuses coupling
+    {0x103, 40, 0x2},   // front end refuses coupling
+    {0x104, 8, 0},      // very short wagon
+    {0x105, 32 * 100, 0},
+};
+u32 FakeLength(u32 id) {
+  if (id & TRN_MISSING_VEHICLE) return id & 0xFFFF;
+  for (const FakeVehicle& v : kVehicles)
+    if (v.id == id) return v.length;
+  return 0;
+}
+u32 FakeFlags(u32 id) {
+  for (const FakeVehicle& v : kVehicles)
+    if (v.id == id) return v.flags;
+  return 65535;
+}
+
+class ZugDlgTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Wire_InstallHooks();
+    ASSERT_EQ(0, Test_LoadTexts());
+  }
+  void SetUp() override {
+    static const TrnHooks hooks = {FakeLength, FakeFlags, nullptr, nullptr, nullptr};
+    Trn_SetHooks(&hooks);
+    ASSERT_EQ(0, Grid_Init());
+    Grid_Clear();
+    TrnList_Clear();
+    Dep_Clear();
+    ASSERT_EQ(1, Lin_Init());
+    g_zugWorking = ZugComposition{};
+    g_zugTrain = ZugComposition{};
+    Msg_ResetLast();
+  }
+  void TearDown() override {
+    TrnList_Clear();
+    Dep_Clear();
+    Lin_Clear();
+    Wire_InstallHooks();
+    Grid_Exit();
+  }
+  static LineId MakeLine(const char16_t* name) {
+    LineId id = 0;
+    EXPECT_EQ(0, Lin_Create(name, 0, 0, &id));
+    return id;
+  }
+  static void AddPlace(u32 depot, u32 place, i32 x, i32 y) {
+    DepotPlace p = {};
+    p.X = x;
+    p.Y = y;
+    p.Number = place;
+    ASSERT_EQ(0, Dep_InsertPlace(depot, u"Nord", u"N", &p));
+  }
+  static void Compose(std::initializer_list<u32> ids) {
+    g_zugTrain = ZugComposition{};
+    for (u32 id : ids) ASSERT_EQ(ZUG_APPEND_OK, Zug_AppendTo(&g_zugTrain, id, 0));
+  }
+  // A form for line S1 at depot place Nord:1 with the train list composed.
+  ZugTrainForm Form() {
+    ZugTrainForm f;
+    Zug_DefaultForm(&f);
+    Str_Copy(f.line, u"S1");
+    Str_Copy(f.curLine, u"S1");
+    Str_Copy(f.number, u"7");
+    Str_Copy(f.home, u"Nord:1");
+    return f;
+  }
+};
+
+TEST_F(ZugDlgTest, AppendingTestsTheFacingEndsAndTheLimits) {
+  const struct {
+    u32 last;
+    int lastTurned;
+    u32 next;
+    int nextTurned;
+    int want;
+  } cases[] = {
+      {0x101, 0, 0x101, 0, ZUG_APPEND_OK},
+      {0x102, 0, 0x101, 0, ZUG_APPEND_LAST_REFUSES},  // its rear faces the new one
+      {0x102, 1, 0x101, 0, ZUG_APPEND_OK},            // turned, its front faces it
+      {0x103, 1, 0x101, 0, ZUG_APPEND_LAST_REFUSES},
+      {0x101, 0, 0x103, 0, ZUG_APPEND_NEW_REFUSES},   // the new one's front faces the train
+      {0x101, 0, 0x103, 1, ZUG_APPEND_OK},
+      {0x101, 0, 0x102, 0, ZUG_APPEND_OK},
+      {0x101, 0, 0x102, 1, ZUG_APPEND_NEW_REFUSES},
+  };
+  for (const auto& c : cases) {
+    ZugComposition comp{};
+    ASSERT_EQ(ZUG_APPEND_OK, Zug_AppendTo(&comp, c.last, c.lastTurned));
+    EXPECT_EQ(c.want, Zug_AppendTo(&comp, c.next, c.nextTurned)) << std::hex << c.last << " " << c.next;
+    EXPECT_EQ(c.want == ZUG_APPEND_OK ? 2u : 1u, comp.count);
+  }
+  // 200 short wagons fill the entries although cells remain.
+  ZugComposition shortOnes{};
+  for (int i = 0; i < ZUG_MAX_ENTRIES; ++i) ASSERT_EQ(ZUG_APPEND_OK, Zug_AppendTo(&shortOnes, 0x104, 0));
+  EXPECT_EQ(ZUG_APPEND_FULL, Zug_AppendTo(&shortOnes, 0x104, 0));
+  EXPECT_EQ(50u, Zug_CompositionCells(shortOnes.entries, shortOnes.count));
+  // Two vehicles of 100 cells fill the cells.
+  ZugComposition longOnes{};
+  ASSERT_EQ(ZUG_APPEND_OK, Zug_AppendTo(&longOnes, 0x105, 0));
+  ASSERT_EQ(ZUG_APPEND_OK, Zug_AppendTo(&longOnes, 0x105, 0));
+  EXPECT_EQ(ZUG_APPEND_TOO_LONG, Zug_AppendTo(&longOnes, 0x104, 0));
+  EXPECT_EQ(2u, longOnes.count);
+}
+
+TEST_F(ZugDlgTest, ReversingTurnsEveryVehicleAndTwiceGivesTheListBack) {
+  ZugComposition c{};
+  ASSERT_EQ(0, Zug_AppendTo(&c, 0x100, 0));
+  ASSERT_EQ(0, Zug_AppendTo(&c, 0x101, 1));
+  ASSERT_EQ(0, Zug_AppendTo(&c, 0x104, 0));
+  const ZugComposition before = c;
+  ASSERT_EQ(0, Zug_ReverseComposition(&c));
+  EXPECT_EQ(0x104u, c.entries[0].Vehicle);
+  EXPECT_EQ(0x101u, c.entries[1].Vehicle);
+  EXPECT_EQ(0x100u, c.entries[2].Vehicle);
+  EXPECT_EQ(u32(ZUG_TURNED), c.entries[0].Flags & ZUG_TURNED);
+  EXPECT_EQ(0u, c.entries[1].Flags & ZUG_TURNED);
+  EXPECT_EQ(u32(ZUG_TURNED | 0x10), c.entries[2].Flags);
+  ASSERT_EQ(0, Zug_ReverseComposition(&c));
+  EXPECT_EQ(0, std::memcmp(&before, &c, sizeof c));
+  ZugComposition empty{};
+  EXPECT_EQ(1, Zug_ReverseComposition(&empty));
+  // One entry only turns.
+  ZugComposition one{};
+  ASSERT_EQ(0, Zug_AppendTo(&one, 0x101, 0));
+  Zug_ReverseComposition(&one);
+  EXPECT_EQ(u32(ZUG_TURNED), one.entries[0].Flags);
+}
+
+TEST_F(ZugDlgTest, LengthsCellsPresenceAndTheNeededKind) {
+  const struct {
+    std::vector<u32> ids;
+    u32 length, cells;
+    int present;
+  } cases[] = {
+      {{}, 0, 0, 0},
+      {{0x100, 0x101}, 112, 4, 0},
+      {{0x104}, 8, 1, 0},
+      {{0x101, 0x999}, 48, 2, 1},                              // a vehicle without graphic
+      {{0x101, TRN_MISSING_VEHICLE | 40}, 88, 3, 2},          // a placeholder
+      {{0x999, TRN_MISSING_VEHICLE | 40}, 40, 2, 1},          // missing wins
+  };
+  for (const auto& c : cases) {
+    std::vector<TrainCompositionEntry> list;
+    for (u32 id : c.ids) list.push_back({id, 0});
+    EXPECT_EQ(c.length, Zug_CompositionLength(list.data(), u32(list.size())));
+    EXPECT_EQ(c.cells, Zug_CompositionCells(list.data(), u32(list.size())));
+    EXPECT_EQ(c.present, Zug_CheckVehiclesPresent(list.data(), u32(list.size())));
+  }
+  ASSERT_EQ(0, Zug_AppendTo(&g_zugWorking, 0x100, 0));
+  ASSERT_EQ(0, Zug_AppendTo(&g_zugWorking, 0x101, 0));
+  ASSERT_EQ(0, Zug_AppendTo(&g_zugWorking, 0x100, 1));
+  EXPECT_EQ(2u, Zug_CountFlaggedVehicles());
+  Zug_SelectVehicle(0x103, 1);
+  EXPECT_EQ(ZUG_APPEND_OK, Zug_AppendVehicle());
+  EXPECT_EQ(u32(0x2 | ZUG_TURNED), g_zugWorking.entries[3].Flags);
+}
+
+TEST_F(ZugDlgTest, TheFormChecksItsRangesAndFillsTheRecord) {
+  ASSERT_NE(0u, MakeLine(u"S1"));
+  AddPlace(1, 1, 30, 40);
+  Compose({0x100, 0x101, 0x101, 0x101});
+  const struct {
+    const char16_t* field;
+    const char16_t* text;
+    int code;
+    u32 message;
+  } cases[] = {
+      {u"length", u"600.000", 0, 0},     {u"length", u"600.001", ZUG_FORM_LENGTH, 427},
+      {u"length", u"0", ZUG_FORM_LENGTH, 427}, {u"length", u"abc", ZUG_FORM_LENGTH, 426},
+      {u"number", u"0", ZUG_FORM_NUMBER, 403}, {u"number", u"x", ZUG_FORM_NUMBER, 402},
+      {u"h1", u"0.04", ZUG_FORM_HUNDREDTHS1, 450}, {u"h1", u"0.05", 0, 0},
+      {u"h1", u"3.00", 0, 0},            {u"h2", u"3.01", ZUG_FORM_HUNDREDTHS2, 451},
+      {u"h1", u"", 0, 0},                {u"count1", u"0", ZUG_FORM_COUNT1, 437},
+      {u"count2", u"961", ZUG_FORM_COUNT2, 439}, {u"count2", u"10", ZUG_FORM_COUNT1, 440},
+      {u"line", u"S9", ZUG_FORM_LINE, 0},  {u"home", u"", ZUG_FORM_HOME, 0},
+  };
+  for (const auto& c : cases) {
+    ZugTrainForm f = Form();
+    const std::u16string field(c.field);
+    wch* target = field == u"length" ? f.length : field == u"number" ? f.number : field == u"h1" ? f.hundredths1
+                  : field == u"h2" ? f.hundredths2 : field == u"count1" ? f.count1 : field == u"count2" ? f.count2
+                  : field == u"line" ? f.line : f.home;
+    Str_Copy(target, c.text);
+    TrainRec rec{};
+    Msg_ResetLast();
+    EXPECT_EQ(c.code, Zug_CheckTrainForm(&f, 1, &rec)) << U8(c.field) << "=" << U8(c.text);
+    if (c.message) {
+      EXPECT_EQ(c.message, Msg_LastNumber()) << U8(c.field) << "=" << U8(c.text);
+    }
+  }
+  // A sound form fills the record.
+  ZugTrainForm f = Form();
+  Str_Copy(f.hundredths1, u"1.50");
+  f.category2 = 2;
+  Str_Copy(f.count1, u"0");
+  Str_Copy(f.count2, u"0");
+  TrainRec rec{};
+  ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
+  EXPECT_EQ(7, rec.Number);
+  EXPECT_EQ(30000u, rec.MaxSpeed);
+  EXPECT_EQ(150u, rec.Accel);
+  EXPECT_EQ(1u, rec.HomeDepot);
+  EXPECT_EQ(1u, rec.HomePlace);
+  EXPECT_EQ(4u, rec.VehicleCount);
+  EXPECT_EQ(1u, rec.StopTimeMin);  // out of range with the second category 2: 1 without a message
+  EXPECT_EQ(1u, rec.StopTimeMax);
+  EXPECT_GE(rec.LastCell * 32, Zug_CompositionLength(g_zugTrain.entries, g_zugTrain.count));
+  // The form of the stored train passes its own checks and gives the same
+  // record back (an edit that changes nothing stores nothing new).
+  ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
+  const TrainRec* stored = TrnList_Find(rec.Line, rec.Number);
+  ASSERT_NE(nullptr, stored);
+  for (u32 accel : {0u, 150u}) {
+    TrainRec copy = *stored;
+    copy.Accel = accel;
+    ZugTrainForm again;
+    Zug_FormFromRecord(&copy, &again);
+    TrainRec back = copy;
+    ASSERT_EQ(0, Zug_CheckTrainForm(&again, 0, &back)) << accel << " " << Msg_LastNumber();
+    EXPECT_EQ(accel, back.Accel);
+    EXPECT_EQ(copy.MaxSpeed, back.MaxSpeed);
+    EXPECT_EQ(copy.StopTimeMax, back.StopTimeMax);
+    EXPECT_EQ(copy.HomeDepot, back.HomeDepot);
+  }
+  // No vehicles: nothing else is looked at.
+  g_zugTrain = ZugComposition{};
+  EXPECT_EQ(ZUG_FORM_NO_CELLS, Zug_CheckTrainForm(&f, 1, &rec));
+  EXPECT_EQ(401u, Msg_LastNumber());
+}
+
+TEST_F(ZugDlgTest, AChangedCompositionNeverLosesTheTrain) {
+  const LineId line = MakeLine(u"S1");
+  AddPlace(1, 1, 30, 40);
+  Compose({0x100, 0x101});
+  ZugTrainForm f = Form();
+  TrainRec rec{};
+  ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
+  ASSERT_EQ(TRN_CREATE_OK, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
+  const i32 index = TrnList_IndexOf(line, 7);
+  ASSERT_GE(index, 0);
+  // A composition the railway operation refuses: the old train stays whole.
+  Compose({0x100, 0x101, 0x101, 0x101});
+  TrainRec bad = rec;
+  bad.LastCell = TRN_MAX_CELLS;
+  EXPECT_EQ(1, Zug_StoreEdit(index, &bad, nullptr, 1));
+  ASSERT_EQ(1u, Trn_GetCount());
+  TrainRec* t = TrnList_Find(line, 7);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(2u, t->VehicleCount);
+  // A sound one replaces it under the same line and number.
+  ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
+  EXPECT_EQ(0, Zug_StoreEdit(index, &rec, nullptr, 1));
+  ASSERT_EQ(1u, Trn_GetCount());
+  t = TrnList_Find(line, 7);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(4u, t->VehicleCount);
+  EXPECT_EQ(0x101u, Trn_Vehicles(t)[3].Vehicle);
+  // Without a change of composition the record is updated in place.
+  rec.MaxSpeed = 45000;
+  EXPECT_EQ(0, Zug_StoreEdit(TrnList_IndexOf(line, 7), &rec, nullptr, 0));
+  EXPECT_EQ(45000u, TrnList_Find(line, 7)->MaxSpeed);
+}
+
+TEST_F(ZugDlgTest, CommandResultsGiveTheirMessages) {
+  const struct {
+    int op, result;
+    u32 number, text;
+    int warning, again;
+  } cases[] = {
+      {ZUG_OP_PLACE, 0, 0, 0, 0, 0},          {ZUG_OP_PLACE, 1, 423, 19048, 0, 1},
+      {ZUG_OP_PLACE, 2, 424, 19050, 0, 1},    {ZUG_OP_PLACE, 3, 425, 19051, 0, 1},
+      {ZUG_OP_PLACE, 4, 430, 19052, 1, 0},    {ZUG_OP_START, 3, 434, 19054, 1, 1},
+      {ZUG_OP_START, 4, 435, 19055, 0, 1},    {ZUG_OP_START, 5, 470, 19051, 0, 1},
+      {ZUG_OP_DELETE_ONE, 2, 444, 19064, 0, 1}, {ZUG_OP_DELETE_ALL, 2, 445, 19065, 1, 0},
+      {ZUG_OP_FOLLOW, 2, 455, 19066, 1, 1},
+  };
+  for (const auto& c : cases) {
+    u32 number, text;
+    int warning;
+    EXPECT_EQ(c.again, Zug_ResultMessage(c.op, c.result, &number, &text, &warning)) << c.op << "/" << c.result;
+    EXPECT_EQ(c.number, number) << c.op << "/" << c.result;
+    EXPECT_EQ(c.text, text);
+    EXPECT_EQ(c.warning, warning);
+  }
+  EXPECT_EQ(1, Zug_AllLines(u"  *"));
+  EXPECT_EQ(0, Zug_AllLines(u"S1"));
+}
+
+TEST_F(ZugDlgTest, PlacingTrainsReportsEachRefusal) {
+  const LineId line = MakeLine(u"S1");
+  AddPlace(1, 1, 30, 40);
+  Compose({0x100});
+  ZugTrainForm f = Form();
+  TrainRec rec{};
+  ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
+  ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
+  rec.Number = 8;
+  ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
+  EXPECT_EQ(TRN_PLACE_NONE, TrnList_PlaceTrains(line, 9, 0));
+  EXPECT_EQ(TRN_PLACE_NONE, TrnList_PlaceTrains(line + 1, 0, 0));
+  TrnList_PauseTrain(line, 8);
+  EXPECT_EQ(TRN_PLACE_PAUSED, TrnList_PlaceTrains(line, 8, 0));
+  // The whole line: the paused train is refused, and so the line.
+  EXPECT_EQ(TRN_PLACE_REFUSED, TrnList_PlaceTrains(line, 0, 0));
+  EXPECT_NE(0u, TrnList_Find(line, 8)->StateFlags & TRN_OFF_TRACK);
+}
+
+TEST_F(ZugDlgTest, TableOptionsPatternsAndRows) {
+  const u32 old = Zug_GetTableOptions();
+  const struct {
+    u32 word;
+    int refused;
+  } options[] = {{1 | 4, 0}, {2 | 8, 0}, {1 | 2 | 4, 1}, {4, 1}, {1, 1}, {2 | 4 | 8, 0}};
+  for (const auto& c : options) {
+    ASSERT_EQ(0, Zug_SetTableOptions(1 | 4));
+    EXPECT_EQ(c.refused, Zug_SetTableOptions(c.word)) << c.word;
+    EXPECT_EQ(c.refused ? u32(1 | 4) : c.word, Zug_GetTableOptions());
+  }
+  const struct {
+    const char16_t* typed;
+    const char16_t* pattern;
+  } patterns[] = {
+      {u"S1*", u"S1??????"}, {u"  S1", u"      S1"}, {u"", u"????????"}, {u"*", u"????????"}, {u"ABCDEFGHIJ", u"ABCDEFGH"},
+  };
+  for (const auto& c : patterns) {
+    wch p[ZUG_PATTERN_LEN + 1];
+    Zug_NormalizeLinePattern(c.typed, p);
+    EXPECT_EQ(std::u16string(c.pattern), std::u16string(p)) << U8(c.typed);
+  }
+  const struct {
+    const char16_t* pattern;
+    const char16_t* name;
+    int match;
+  } matches[] = {
+      {u"      S1", u"      S1", 1}, {u"      s1", u"      S1", 1}, {u"S1??????", u"      S1", 1},
+      {u"S1??????", u"     S12", 1}, {u"S2??????", u"      S1", 0}, {u"      S1", u"     S12", 0},
+      {u"????????", u"       X", 1},
+  };
+  for (const auto& c : matches)
+    EXPECT_EQ(c.match, Zug_MatchLinePattern(c.pattern, c.name)) << U8(c.pattern) << "|" << U8(c.name);
+
+  // Rows: the line test by the options, the depot test, the vehicle test.
+  const LineId s1 = MakeLine(u"S1");
+  const LineId s2 = MakeLine(u"S2");
+  AddPlace(1, 1, 30, 40);
+  AddPlace(2, 1, 50, 40);
+  Compose({0x100, 0x101});
+  ZugTrainForm f = Form();
+  TrainRec rec{};
+  ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
+  ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
+  rec.Line = s2;
+  rec.HomeDepot = 2;
+  ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
+  ASSERT_EQ(0, Zug_SetTableOptions(1 | 4));
+  const struct {
+    const char16_t* pattern;
+    u32 depot, vehicle;
+    std::vector<i32> rows;
+  } tables[] = {
+      {u"*", 0, 0, {0, 1}}, {u"S1", 0, 0, {0}}, {u"S*", 2, 0, {1}}, {u"*", 0, 0x101, {0, 1}}, {u"*", 0, 0x103, {}},
+  };
+  for (const auto& c : tables) {
+    ZugTableFilter filter{};
+    Zug_NormalizeLinePattern(c.pattern, filter.pattern);
+    filter.depot = c.depot;
+    filter.weekdays = 127;
+    filter.vehicle = c.vehicle;
+    i32 rows[8];
+    const u32 n = Zug_TableRows(&filter, rows, 8);
+    EXPECT_EQ(c.rows, std::vector<i32>(rows, rows + n)) << U8(c.pattern) << " " << c.depot;
+  }
+  wch text[200];
+  Zug_TableRowText(TrnList_Find(s1, 7), text, 200);
+  EXPECT_EQ(0u, U8(text).find("  7.       S1       S1"));
+  ASSERT_EQ(0, Zug_SetTableOptions(old));
+}
+
+TEST_F(ZugDlgTest, SetRowsKeepTheOrderOfNamesAndTheirRoom) {
+  wch buffer[4 * ZUG_SET_ROW_UNITS + 3] = {};
+  const i32 size = i32(sizeof buffer / sizeof buffer[0]);
+  i32 used = 0;
+  used = Zug_AddListRow(buffer, size, used, 0x12340, u"Steam");
+  used = Zug_AddListRow(buffer, size, used, 0x80000050u, u"coaches");
+  used = Zug_AddListRow(buffer, size, used, 0x22220, u"Diesel");
+  ASSERT_EQ(3 * ZUG_SET_ROW_UNITS, used);
+  EXPECT_EQ(0, buffer[used]);
+  const char16_t* order[] = {u"coaches", u"Diesel", u"Steam"};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(0, std::u16string(buffer + i * ZUG_SET_ROW_UNITS + 4, 32).find(order[i])) << i;
+  // The number: a user set in brackets, a standard set padded.
+  EXPECT_EQ(u" (0005)", std::u16string(buffer + 37, 7));
+  EXPECT_EQ(u"  04660", std::u16string(buffer + 2 * ZUG_SET_ROW_UNITS + 37, 7));
+  EXPECT_EQ(u32(0x12340), u32(buffer[2 * ZUG_SET_ROW_UNITS + 1]) | u32(buffer[2 * ZUG_SET_ROW_UNITS + 2]) << 16);
+  // A row and the closing units must stay below the size.
+  EXPECT_EQ(-1, Zug_AddListRow(buffer, size - 1, used, 0x1, u"Another"));
+  EXPECT_EQ(u"coaches", std::u16string(buffer + 4, 7));
+  EXPECT_EQ(used + ZUG_SET_ROW_UNITS, Zug_AddListRow(buffer, size, used, 0x1, u"Another"));
+  EXPECT_EQ(u"Another", std::u16string(buffer + 4, 7));
+
+  const wch* texts[3] = {u"loco", u"0123456789012345678901234567890123", nullptr};
+  FzgSatz_SetFilter(9, texts);
+  wch a[ZUG_SEARCH_SIZE], b[ZUG_SEARCH_SIZE], c[ZUG_SEARCH_SIZE];
+  wch* out[3] = {a, b, c};
+  EXPECT_EQ(9u, FzgSatz_GetFilter(out));
+  EXPECT_EQ(u"loco", std::u16string(a));
+  EXPECT_EQ(u"", std::u16string(b));  // too long: emptied
+  EXPECT_EQ(u"", std::u16string(c));
+}
+
+TEST_F(ZugDlgTest, TheTrainsChapterOfTheListing) {
+  const LineId s1 = MakeLine(u"S1");
+  AddPlace(1, 1, 30, 40);
+  Compose({0x100, 0x101});
+  ZugTrainForm f = Form();
+  Str_Copy(f.timeText[1][0], u"8:15");
+  TrainRec rec{};
+  ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
+  const wch info[] = u"Runs on weekdays";
+  rec.TextLen = i32(Str_Len(info));
+  ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, info, -1, 0, 0));
+  ASSERT_NE(nullptr, TrnList_Find(s1, 7));
+  const wstr folder = Test_MakeTempFolder();
+  Str_Copy(LayoutFileName, u"trains.nt3");
+  const LayExportOptions o = {0x4000 | 0x0008 | 0x0400, u';'};
+  Lay_SetExportOptions(&o);
+  const wstr path = folder + u"list.dat";
+  ASSERT_EQ(0, Lay_ExportText(path.c_str()));
+  const std::vector<u8> bytes = Test_ReadFile(path);
+  const std::string got(bytes.begin(), bytes.end());
+  const std::string empty = "           ---; ----:--;";
+  std::string rest;
+  for (int i = 0; i < 5; ++i) rest += empty;
+  const std::string want =
+      std::string("\r\nTrains: 1\r\n") + "    Line; No.;  Running;          Home place;Speed; Cat/Typ;St; Stop times; End\r\n" +
+      "          Timetable B (route points 1-6), then timetable A\r\n" +
+      "      S1;  7.;      S1;            Nord: 1;   30; PP/AA;  O;  20;  40; Reverse\r\n" +
+      "        Nord: 1;   8:15;" + rest + "\r\n" + std::string(71, ' ') + empty + rest + "\r\n" +
+      "Information: Runs on weekdays\r\n\r\n" + "\r\n------------------------------------------------------------\r\n";
+  EXPECT_EQ(want, got);
+  Test_EndTest(false);
+}
+
+}  // namespace
