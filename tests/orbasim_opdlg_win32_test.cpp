@@ -211,6 +211,16 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   EXPECT_EQ(L"Harbour line", Field(d, 140));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
+  // Program settings: 1001 backups refused (319), none taken.
+  d = Open(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
+  ASSERT_NE(nullptr, d);
+  Look("opdlg_program_settings");
+  SetDlgItemTextW(d, 140, L"1001");
+  d = Refused(p, d, L"319", L"Program settings");
+  ASSERT_NE(nullptr, d);
+  SetDlgItemTextW(d, 140, L"0");
+  ASSERT_TRUE(Press(d, IDOK));
+
   // Status information: the lines of the layout, the trains, the system.
   d = Open(p, view, CMD_STATUS_INFO, L"Status information");
   ASSERT_NE(nullptr, d);
@@ -235,6 +245,7 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   EXPECT_TRUE(Contains(settings, L"\r\nZeitTrenn=0\r\n")) << "time separator";
   EXPECT_TRUE(Contains(settings, L"\r\nFrameRate=12\r\n")) << "frame rate";
   EXPECT_TRUE(Contains(settings, L"\r\nBremsF=300\r\n")) << "delay factor";
+  EXPECT_TRUE(Contains(settings, L"\r\nBackup=0\r\n")) << "backups";
 }
 
 }  // namespace
