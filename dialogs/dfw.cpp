@@ -754,3 +754,33 @@ i32 Dfw_RemainingChars(const u8* editRec, i32 length) {
   const i32 n = i32(Dfw_Get32(editRec, 8)) - length - 1;
   return n < 0 ? 0 : n;
 }
+
+int Dfw_ReadNumber(const wch* text, i32* value) {
+  const wch* s = text;
+  while (*s == u' ' || *s == u'\t') ++s;
+  const int negative = *s == u'-';
+  if (*s == u'-' || *s == u'+') ++s;
+  i32 v = 0;
+  int digits = 0;
+  for (; *s >= u'0' && *s <= u'9'; ++s, ++digits)
+    if (v < 100000000) v = v * 10 + (*s - u'0');
+    else v = 999999999;
+  while (*s == u' ' || *s == u'\t') ++s;
+  if (!digits || *s) return 0;
+  *value = negative ? -v : v;
+  return 1;
+}
+
+int Dfw_FieldEmpty(const wch* text) {
+  for (; *text; ++text)
+    if (*text > u' ') return 0;
+  return 1;
+}
+
+static void (*s_help)(u32 topic);
+
+void Dfw_SetHelpHook(void (*show)(u32 topic)) { s_help = show; }
+int Dfw_HasHelpHook(void) { return s_help != nullptr; }
+void Dfw_ShowHelp(u32 topic) {
+  if (s_help) s_help(topic);
+}

@@ -169,6 +169,16 @@ int Dfw_EndKeepsInput(i32 endCode);
 extern int g_dfwIgnoreNextButton;
 extern int g_dfwIgnoreMovesUntilButton;
 void Dfw_NoteEndCode(i32 endCode);
+// What the Help buttons and F1 show (the help front end installs it);
+// without one they do nothing.
+void Dfw_SetHelpHook(void (*show)(u32 topic));
+int Dfw_HasHelpHook(void);
+// Shows the topic through the help hook (nothing without one).
+void Dfw_ShowHelp(u32 topic);
+// Runs the template over the descriptor with the generic dialog procedure,
+// owned by the active view (else the frame); the DlgResult. Natively no
+// dialog runs: DLG_RESULT_CANCEL.
+int Dfw_RunDesc(u32 templateId, DlgDesc* desc);
 
 // ---------------------------------------------------------------- native runs
 // The native build has no windows: a dialog module's native half ends each
@@ -241,3 +251,9 @@ void Dfw_EditReadBack(u8* editRec, const wch* fieldText);
 void Dfw_EditInitialText(const u8* editRec, wch* text, i32 size);
 // The characters still free in an edit field: size - length - 1, 0 at least.
 i32 Dfw_RemainingChars(const u8* editRec, i32 length);
+// A field read as "%i" reads it: leading blanks, an optional sign, digits
+// (the value kept within +-999999999; blanks may follow). 1 read, 0 when the
+// field holds no number (empty, a letter first, or anything after the digits).
+int Dfw_ReadNumber(const wch* text, i32* value);
+// 1 when the field holds nothing but blanks.
+int Dfw_FieldEmpty(const wch* text);

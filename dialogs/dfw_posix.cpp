@@ -1,7 +1,8 @@
 #include "dialogs/dfw.h"
 
-// The native build has no dialogs: no brushes to make.
-void Dfw_PlatformBrushes(int create) {}
+// The native build has no dialogs: no brushes to make, and every dialog
+// ends as the test's stand-in user answers it (cancelled when none).
+void Dfw_PlatformBrushes(int) {}
 
 static DfwNativeAnswer s_nativeAnswer;
 
@@ -10,3 +11,5 @@ void Dfw_SetNativeAnswer(DfwNativeAnswer answer) { s_nativeAnswer = answer; }
 int Dfw_RunNative(u32 templateId, DlgDesc* desc) {
   return s_nativeAnswer ? s_nativeAnswer(templateId, desc) : DLG_RESULT_CANCEL;
 }
+
+int Dfw_RunDesc(u32 templateId, DlgDesc* desc) { return Dfw_RunNative(templateId, desc); }

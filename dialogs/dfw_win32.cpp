@@ -32,7 +32,6 @@ struct OpenDialog {
 };
 OpenDialog g_open[DFW_MAX_NESTING + 2];
 
-void (*g_help)(u32 topic);
 
 OpenDialog* Find(HWND dialog) {
   for (OpenDialog& d : g_open)
@@ -226,11 +225,6 @@ void Dfw_PlatformBrushes(int create) {
   }
 }
 
-void Dfw_SetHelpHook(void (*show)(u32 topic)) { g_help = show; }
-
-void Dfw_ShowHelp(u32 topic) {
-  if (g_help) g_help(topic);
-}
 
 // ---------------------------------------------------------------- runner
 int Dfw_RunModal(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc) {
@@ -253,6 +247,13 @@ void Dfw_EndDialog(HWND dialog, INT_PTR code) {
   Os_EndDialog(dialog, code);
 }
 
+// The help topic of the descriptor's title; 1 when it was shown.
+static int ShowDescHelp(const DlgDesc* desc) {
+  if (!desc || !Dfw_HasHelpHook() || (desc[0] != DLG_TITLE && desc[0] != DLG_TITLE_STRING)) return 0;
+  Dfw_ShowHelp(Dfw_Get16(desc, 8));
+  return 1;
+}
+
 INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   DlgDesc* desc = Dfw_DialogDesc(dialog);
   switch (message) {
@@ -260,8 +261,7 @@ INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       if (id == DLG_ID_HELP) {
-        const u8* first = desc;
-        if (first && g_help && (first[0] == DLG_TITLE || first[0] == DLG_TITLE_STRING)) g_help(Dfw_Get16(first, 8));
+        ShowDescHelp(desc);
         return TRUE;
       }
       if (id == DLG_ID_OK || id == DLG_ID_CANCEL || id == DLG_ID_YES || id == DLG_ID_NO || id == DLG_ID_EXTRA ||
@@ -305,7 +305,10 @@ INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       Dfw_ListSelectByKey(dialog, r, wch(LOWORD(wParam)));
       return -2;
     }
-    case WM_APP_DLGKEY2: return Handled(dialog, desc ? Dfw_SpinKey(desc, int(wParam)) : 0);
+    case WM_APP_DLGKEY2:
+      // F1 asks help for the dialog's topic, as its Help button does.
+      if (wParam == VK_F1) return Handled(dialog, ShowDescHelp(desc));
+      return Handled(dialog, desc ? Dfw_SpinKey(desc, int(wParam)) : 0);
   }
   return FALSE;
 }
@@ -705,3 +708,5 @@ void Dfw_RepaintDescPictures(HWND dialog, DlgDesc* desc) {
   if (desc) PaintAll(dialog, desc, dc);
   Os_ReleaseDC(dialog, dc);
 }
+
+int Dfw_RunDesc(u32 templateId, DlgDesc* desc) { return Dfw_RunModal(nullptr, templateId, DlgF_Einfach, desc); }

@@ -68,9 +68,3 @@ void Dfw_DialogToPixel(HWND dialog, i32 x, i32 y, i32* px, i32* py);
 void Dfw_PaintDescPictures(HWND dialog, DlgDesc* desc);
 void Dfw_RepaintDescPictures(HWND dialog, DlgDesc* desc);
 void Dfw_PaintPictureItem(const u8* rec, HWND dialog, HDC dc);
-
-// What the help button shows (the help front end installs it); without one
-// the button does nothing.
-void Dfw_SetHelpHook(void (*show)(u32 topic));
-// Shows the topic through the help hook (nothing without one).
-void Dfw_ShowHelp(u32 topic);

@@ -27,7 +27,17 @@
 #define IDD_PAL_JUNCTION 8     // the variants of a junction or curve: radios 400..407 in two columns
 #define IDD_PAL_EMPTY 9        // the three empty codes: radios 400..402; info
 #define IDD_PAL_PICKER 12      // the palette pages: list 106, name 191, variant buttons 120..134, box 470
+#define IDD_INFO_LAYOUT 23    // layout information: texts 140, 141, 142, free characters 193, copy 104, paste 105
+#define IDD_POS_GOTO 24       // go to a position: x 140, y 141, level 142
+#define IDD_POS_MARKS 25      // the position marks: list 106, go to 120, store 121, edit 122, cursor 195
+#define IDD_POS_EDIT_MARK 26  // a position mark: name 142, alarm hour 140 and minute 141
+#define IDD_CLK_SPEED 60      // speed step 140 and delay factor 141 with spin bars, check 470
+#define IDD_CLK_SET 61        // the clock: hour 140, minute 141, second 142, weekday 143, check 470
+#define IDD_CLK_ALARM 62      // the alarm: hour 140, minute 141, weekday 142, skip count 143
 #define IDD_DEP_PLACE 63      // a depot place's properties: reference, names, waiting time, condition, lists
+#define IDD_STAT 64           // status information: list 106, copy 104
+#define IDD_CLK_RATE 65       // the layout scale 140, positions 141-142, sizes 143-146, check 470
+#define IDD_CLK_DAYLIGHT 66   // the daylight times: four hour and minute pairs 140..147, check 470
 #define IDD_DEP_LIST 68       // the depot places: caption, column heads, list 106
 #define IDD_DEP_REF_ERROR 69  // a bad place reference: text, a button (120) that opens the depot list
 #define IDD_STOP 20           // a stop: train types, rule, direction, mode, time, weighted times, info
@@ -39,6 +49,9 @@
 #define IDD_INFO_TEXT 50      // a long text: label, edit 140, characters left 191, copy 104, paste 105
 #define IDD_LOG_POINT 51      // a log point: name, switched off, options 471..474, directions 475..482, info
 #define IDD_LOG_POINT_LIST 158  // the log points: caption, column heads 191..194, list 106, legend 195..199
+#define IDD_OPT_MOUSE 70      // mouse options: radios 400-403, speed 143, check 470
+#define IDD_OPT_EDITING 71    // editing options: checks 470-476, level mode radios 405-407
+#define IDD_OPT_DISPLAY 72    // display options: checks 470-498, frame rate 140, zoom sets 400-402
 #define IDD_BLD_REPLACE 88    // replace track: from radios 400..413, to 420..433, options 440..445
 #define IDD_TRAIN_PLACE 100   // place trains: line 140, number 141, option 470
 #define IDD_TRAIN_START 101   // start trains: line 140, number 141, option 470
@@ -56,6 +69,8 @@
 #define IDD_DMSG_KINDS1 132   // dispatcher messages: kinds of trains and signals
 #define IDD_DMSG_KINDS2 133   // dispatcher messages: kinds of timetables and depots
 #define IDD_DMSG_KINDS3 134   // dispatcher messages: kinds of movement
+#define IDD_OPT_SOUND 182     // sound options: checks 470-475, train sounds 400-402
+#define IDD_PROG 183          // program settings: checks 470-472, 481, edits 140-144, radios 400-404, 410-411
 // The Yes and No buttons are IDYES (6) and IDNO (7) of windows.h, OK and
 // Cancel IDOK and IDCANCEL.
 // The file commands' dialogs (shell/filedlg); their controls follow the
@@ -90,6 +105,7 @@
 #define CMD_RECENT_LAST 303
 #define CMD_EDIT_AT_CURSOR 304
 #define CMD_LINES 305
+#define CMD_LAYOUT_INFO 306
 #define CMD_CELL_DIALOG 307
 #define CMD_TEXT_AT_CURSOR 308
 #define CMD_INFO_POINT 309

@@ -1,4 +1,5 @@
 #include "shell/app.h"
+#include "shell/help.h"
 #include "shell/file.h"
 
 #include <time.h>
@@ -137,6 +138,7 @@ u32 App_InitModules(void) {
   // A catalogue that cannot be read leaves every sound silent; it never
   // stops the start.
   Snd_LoadCatalogue();
+  if (!Help_Init()) return 8;
   g_modulesReady = 1;
   return 0;
 }
@@ -150,6 +152,7 @@ void App_FreeModules(void) {
   // Also after a start-up that failed half-way: each free is safe on a module
   // that was never initialised.
   g_modulesReady = 0;
+  Help_Exit();
   Grid_Exit();
   Fio_FreeBuffers();
   Spr_FreeTerrainMasks();

@@ -48,6 +48,7 @@ static wch g_cfgBad[400];
 static wch g_cfgFolder[OS_MAX_PATH];
 
 int Cfg_WriteAtExit(void) { return g_cfgWriteAtExit; }
+void Cfg_SetWriteAtExit(int on) { g_cfgWriteAtExit = on ? 1 : 0; }
 const wch* Cfg_LanguageFile(int which) { return (which >= 0 && which < 3) ? g_cfgLang[which] : u""; }
 const wch* Cfg_BadKeys(void) { return g_cfgBad; }
 

@@ -41,6 +41,8 @@ void Cfg_Folder(wch* folder);
 const wch* Cfg_FileName(void);
 // Key O: the file is written at exit.
 int Cfg_WriteAtExit(void);
+// Sets whether the file is written at exit (key O): 1 or 0.
+void Cfg_SetWriteAtExit(int on);
 // The language and help file names (0 main texts, 1 second table, 2 help).
 const wch* Cfg_LanguageFile(int which);
 // Stores one of them (cut to CFG_PATH_MAX units).

@@ -1,5 +1,6 @@
 #include "shell/ewin.h"
 
+#include "dialogs/clkdlg.h"
 #include "model/mcs.h"
 #include "operation/snd.h"
 #include "operation/trnfollow.h"
@@ -60,6 +61,7 @@ int Ewin_RunStop(int mode) {
   Clk_PaintOverviewTitles();
   Clk_PaintClockWindow(nullptr);
   Ewin_ShowRunState();
+  Dlg_ShowClockText(nullptr);
   return SimRunFlag;
 }
 

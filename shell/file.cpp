@@ -22,6 +22,7 @@
 #include "shell/cfg.h"
 #include "shell/cmdmouse.h"
 #include "shell/ewin.h"
+#include "shell/help.h"
 #include "shell/filedlg.h"
 #include "shell/marks.h"
 #include "shell/menu.h"
@@ -512,6 +513,8 @@ void File_ChooseHelpFile(void) {
     return;
   }
   Cfg_SetLanguageFile(2, name);
+  // The open help windows show the old file.
+  Help_Show(HELP_ID_CLOSE_ALL);
 }
 
 // ---------------------------------------------------------------- exports

@@ -1,6 +1,7 @@
 #include "shell/wire.h"
 
 #include "dialogs/blddlg.h"
+#include "dialogs/clkdlg.h"
 #include "dialogs/depdlg.h"
 #include "dialogs/dfw.h"
 #include "dialogs/dmsgdlg.h"
@@ -10,11 +11,16 @@
 #include "dialogs/hstdlg.h"
 #include "dialogs/infotext.h"
 #include "dialogs/logpdlg.h"
+#include "dialogs/infodlg.h"
+#include "dialogs/optdlg.h"
 #include "dialogs/paldlg.h"
+#include "dialogs/posdlg.h"
+#include "dialogs/progdlg.h"
 #include "dialogs/rpask.h"
 #include "dialogs/weidlg.h"
 #include "dialogs/zugdlg.h"
 #include "dialogs/zugtab.h"
+#include "dialogs/statdlg.h"
 #include "model/dep.h"
 #include "model/depref.h"
 #include "model/genl.h"
@@ -70,6 +76,7 @@
 #include "shell/ewin.h"
 #include "shell/file.h"
 #include "shell/filedlg.h"
+#include "shell/help.h"
 #include "shell/marks.h"
 #include "shell/menu.h"
 #include "shell/userfiles.h"
@@ -157,13 +164,6 @@ static void Wire_ClockMinute(void) {
   if (Disp_UpdateDaylightPhase()) Map_InvalidateViews(MAP_INVALIDATE_PICTURE);
   else if (Mcs_GetAnimationWord() & MCS_ANIM_MINUTE) Mcs_RedrawAreas();
   Ewin_CheckMarkAlarms();
-}
-
-// The alarm action asks the user through the clock dialog; until it exists
-// the alarm stops the simulation, which is its lasting effect, and rings.
-static void Wire_ClockAlarm(void) {
-  Ewin_RunStop(EWIN_RUN_STOP);
-  if (Snd_OutputOn() && (Snd_GetOptions() & SND_OPT_ALARM)) Snd_PostRequest(SND_SLOT_ALARM, SND_REQ_SLOT);
 }
 
 // ---------------------------------------------------------------- trains and stops
@@ -564,7 +564,7 @@ static void Wire_InstallGeneralHooks(void) {
 
 // The clock, trains and the objects they meet on the grid.
 static void Wire_InstallOperationHooks(void) {
-  static const ClkHooks clock = {Wire_ClockMinute, Wire_ClockAlarm};
+  static const ClkHooks clock = {Wire_ClockMinute, Dlg_ClockAlarm};
   Clk_SetHooks(&clock);
   Clk_SetRunningQuery(Wire_SimRunning);
   static const TrnHooks trains = {Gfx_GetVehicleLength, Gfx_GetVehicleFlags, Wire_LoadVehicleSet,
@@ -649,8 +649,8 @@ static int Wire_DwxPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { retu
 // The log point at a cell, from the cell action (log point found there).
 static int Wire_LogPointDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Dlg_EditLogPoint(x, y, level); }
 
-// The alarm of a position mark shows its text as a message; the position
-// marks dialog it may lead to is not in this build.
+// The alarm of a position mark shows its text as a message, from which the
+// user may open the position marks.
 static int Wire_ShowMarkAlarm(const wch* text) {
   return Msg_Box(text, Lng_GetText(MSG_TITLE_WARNING), 0, MSG_FLAG_SHOW | MSG_FLAG_NO_NUMBER);
 }
@@ -669,7 +669,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_LOG_POINT, Wire_LogPointDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_STOP, Wire_StopCellDialog, Wire_StopPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_DWX, Wire_DwxCellDialog, Wire_DwxPlaceDialog);
-  static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, nullptr, Wire_OpenViewForAlarm};
+  static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
 }
 
@@ -701,6 +701,12 @@ static void Wire_DwxList(void) {
   Dlg_PickDwx(&x, &y, &level);
 }
 
+static void Wire_ProgramSettings(void) { Dlg_ProgramSettings(nullptr); }
+static void Wire_HelpTopics(void) { Help_Show(40056); }
+static void Wire_HelpIntro(void) { Help_Show(40050); }
+static void Wire_HelpIndex(void) { Help_Show(HELP_ID_INDEX); }
+static void Wire_ShowHelp(u32 topic) { Help_Show(topic); }
+
 // The menu commands that open a dialog.
 static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_DISPATCHER_LIST, Dmsg_ShowList);
@@ -726,6 +732,24 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_EDIT_TRAINS, Zug_EditTrains);
   Cmd_RegisterCommand(CMD_FOLLOW_TRAIN, Zug_FollowTrain);
   Cmd_RegisterCommand(CMD_TRAIN_TABLE, Zug_TableWithFilter);
+  Cmd_RegisterCommand(CMD_SIM_SPEED, Dlg_SimSpeed);
+  Cmd_RegisterCommand(CMD_RATE_SETTINGS, Dlg_SimRateSettings);
+  Cmd_RegisterCommand(CMD_SET_CLOCK, Dlg_SetClock);
+  Cmd_RegisterCommand(CMD_CLOCK_ALARM, Dlg_AlarmSettings);
+  Cmd_RegisterCommand(CMD_DAYLIGHT_TIMES, Dlg_DaylightTimes);
+  Cmd_RegisterCommand(CMD_MOUSE_OPTIONS, Dlg_MouseOptions);
+  Cmd_RegisterCommand(CMD_EDITING_OPTIONS, Dlg_EditingOptions);
+  Cmd_RegisterCommand(CMD_SOUND_OPTIONS, Dlg_SoundOptions);
+  Cmd_RegisterCommand(CMD_DISPLAY_OPTIONS, Dlg_DisplayOptions);
+  Cmd_RegisterCommand(CMD_GOTO_POSITION, Dlg_GoToPosition);
+  Cmd_RegisterCommand(CMD_LAYOUT_INFO, Dlg_EditLayoutInfo);
+  Cmd_RegisterCommand(CMD_STATUS_INFO, Dlg_StatusInfo);
+  Cmd_RegisterCommand(CMD_PROGRAM_SETTINGS, Wire_ProgramSettings);
+  Cmd_RegisterCommand(CMD_HELP_TOPICS, Wire_HelpTopics);
+  Cmd_RegisterCommand(CMD_HELP_INTRO, Wire_HelpIntro);
+  Cmd_RegisterCommand(CMD_HELP_INDEX, Wire_HelpIndex);
+  Dfw_SetHelpHook(Wire_ShowHelp);
+  Cmd_RegisterCommand(CMD_POSITION_MARKS, Dlg_PositionMarks);
 }
 
 void Wire_InstallHooks(void) {

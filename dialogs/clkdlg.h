@@ -1,0 +1,56 @@
+// The clock dialogs: the speed step and delay factor (template 60), the
+// clock (61), its alarm (62), the layout's rate settings (65) and the four
+// daylight times (66); the alarm action the clock calls and the alarm text of
+// the control panel.
+//
+// Every dialog is a form of text fields and check boxes: filled from the
+// clock, shown through the generic dialog procedure, and checked after OK
+// in a fixed order. The first bad field shows its numbered message and the
+// dialog opens again with the focus on it; nothing is stored until every
+// field is good, and Cancel stores nothing. Forms and their checks are
+// portable; the framework's generic procedure runs the templates. Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "platform/types.h"
+
+enum { CLK_DLG_SPEED = 60, CLK_DLG_SET = 61, CLK_DLG_ALARM = 62, CLK_DLG_RATE = 65, CLK_DLG_DAYLIGHT = 66 };
+enum { CLK_FORM_FIELDS = 8, CLK_FORM_UNITS = 24 };
+
+// Fields 140.. as texts, check boxes 470 and 471 as bits 0 and 1.
+struct ClkForm {
+  wch field[CLK_FORM_FIELDS][CLK_FORM_UNITS];
+  u32 checks;
+  i32 focus;  // the control that gets the focus, -1 none
+};
+
+// The results of the checks after OK.
+enum { CLK_FORM_STORED = 0, CLK_FORM_AGAIN = 1 };
+
+void Dlg_FillSpeedForm(ClkForm* f);
+int Dlg_ApplySpeedForm(ClkForm* f);
+void Dlg_FillRateForm(ClkForm* f);
+int Dlg_ApplyRateForm(ClkForm* f);
+void Dlg_FillClockForm(ClkForm* f);
+int Dlg_ApplyClockForm(ClkForm* f);
+void Dlg_FillAlarmForm(ClkForm* f);
+int Dlg_ApplyAlarmForm(ClkForm* f);
+void Dlg_FillDaylightForm(ClkForm* f);
+int Dlg_ApplyDaylightForm(ClkForm* f);
+// The descriptor of a template over its form.
+int Dlg_BuildClockDesc(DlgBuild* b, u32 templateId, ClkForm* f);
+
+// The menu commands 385, 388, 386, 387 and 433.
+void Dlg_SimSpeed(void);
+void Dlg_SimRateSettings(void);
+void Dlg_SetClock(void);
+void Dlg_AlarmSettings(void);
+void Dlg_DaylightTimes(void);
+
+// The alarm text of the control panel: text 18486 while the simulation is
+// stopped; with an alarm "skip:weekday:hour:minute"; without one dashes.
+void Dlg_ClockText(wch* buf, int size, int running);
+// Draws the alarm text into the panel's alarm field; dc null: the frame's.
+void Dlg_ShowClockText(void* dc);
+// The alarm action: the field redrawn, the simulation stopped, the alarm
+// sound requested, and question 346, whose Yes opens the alarm dialog.
+void Dlg_ClockAlarm(void);

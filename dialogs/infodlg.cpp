@@ -1,0 +1,117 @@
+#include "dialogs/infodlg.h"
+
+#include "platform/clip.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/str.h"
+#include "shell/ewin.h"
+
+namespace {
+enum { TXT_DEFAULT_AUTHOR = 11062, TXT_ASK_REPLACE = 18404, TXT_CLIP_FAILED = 8007 };
+
+// Copies at most size - 1 units of src, ended by a zero.
+void CopyCut(wch* dst, const wch* src, i32 size) {
+  i32 i = 0;
+  for (; i < size - 1 && src[i]; ++i) dst[i] = src[i];
+  dst[i] = 0;
+}
+}  // namespace
+
+void Info_FillLayoutForm(InfoLayoutForm* f) {
+  if (Lng_GetGeneralInfo(0, f->text0) != 0) f->text0[0] = 0;
+  if (Lng_GetGeneralInfo(1, f->text1) != 0) f->text1[0] = 0;
+  if (Lng_GetGeneralInfo(2, f->text2) != 0) f->text2[0] = 0;
+}
+
+void Info_ApplyLayoutForm(const InfoLayoutForm* f) {
+  Ewin_SetModified();
+  Lng_SetGeneralInfo(0, f->text0);
+  Lng_SetGeneralInfo(2, f->text2);
+  static wch stored[INFO_TEXT_SHORT];
+  if (Lng_GetGeneralInfo(1, stored) != 0) stored[0] = 0;
+  if (Str_CompareEx(stored, f->text1, 0) == 0) return;
+  // The author's line is replaced at once while it is the default text;
+  // replacing a real one is asked first.
+  if (Str_CompareEx(stored, Lng_GetText(TXT_DEFAULT_AUTHOR), 0) != 0 &&
+      Msg_Ask(318, Lng_GetText(TXT_ASK_REPLACE), 0) != DLG_RESULT_YES)
+    return;
+  Lng_SetGeneralInfo(1, f->text1);
+}
+
+int Info_CopyLayoutTexts(const InfoLayoutForm* f) {
+  int r = Clip_Empty();
+  if (!r) r = Clip_AppendLine(f->text0);
+  if (!r) r = Clip_AppendLine(f->text1);
+  // Text 2 line by line: a CR LF pair or a lone CR or LF ends a line.
+  static wch line[INFO_TEXT_LONG];
+  const wch* s = f->text2;
+  while (!r && *s) {
+    i32 n = 0;
+    while (s[n] && s[n] != u'\r' && s[n] != u'\n') ++n;
+    Mem_CopyWide(line, s, n);
+    line[n] = 0;
+    r = Clip_AppendLine(line);
+    s += n;
+    if (*s == u'\r') ++s;
+    if (*s == u'\n') ++s;
+  }
+  if (r) {
+    Clip_Empty();
+    Msg_ErrorId(317, TXT_CLIP_FAILED);
+  }
+  return r;
+}
+
+int Info_PasteLayoutTexts(InfoLayoutForm* f) {
+  static wch line[INFO_TEXT_LONG];
+  if (Clip_ReadLine(0, INFO_TEXT_LONG, line) >= 2) return 1;
+  CopyCut(f->text0, line, INFO_TEXT_SHORT);
+  f->text1[0] = 0;
+  if (Clip_ReadLine(1, INFO_TEXT_LONG, line) < 2) CopyCut(f->text1, line, INFO_TEXT_SHORT);
+  i32 used = 0;
+  f->text2[0] = 0;
+  for (i32 n = 2; Clip_ReadLine(n, INFO_TEXT_LONG, line) < 2; ++n) {
+    const i32 length = Str_Len(line);
+    const i32 joint = n > 2 ? 2 : 0;
+    if (used + joint + length > INFO_TEXT_LONG - 1) {
+      // What does not fit is cut, as the field would cut it.
+      if (used + joint < INFO_TEXT_LONG - 1) {
+        if (joint) f->text2[used++] = u'\r', f->text2[used++] = u'\n';
+        CopyCut(f->text2 + used, line, INFO_TEXT_LONG - used);
+      }
+      break;
+    }
+    if (joint) f->text2[used++] = u'\r', f->text2[used++] = u'\n';
+    Mem_CopyWide(f->text2 + used, line, length);
+    used += length;
+    f->text2[used] = 0;
+  }
+  return 0;
+}
+
+int Info_BuildLayoutDesc(DlgBuild* b, InfoLayoutForm* f) {
+  Dfw_AddTitle(b, 18400, 41007, -1);
+  Dfw_AddStatic(b, 190, 18401);
+  Dfw_AddStatic(b, 191, 18402);
+  Dfw_AddStatic(b, 192, 18403);
+  Dfw_AddStatic(b, 193, 0);
+  Dfw_AddEdit(b, 140, f->text0, INFO_TEXT_SHORT, 0, 0, 0);
+  Dfw_AddEdit(b, 141, f->text1, INFO_TEXT_SHORT, 0, 0, 0);
+  Dfw_AddEdit(b, 142, f->text2, INFO_TEXT_LONG, DLG_EDIT_FIXED_FONT, 0, 0);
+  Dfw_AddCaption(b, INFO_BTN_COPY, 2211, 0);
+  Dfw_AddCaption(b, INFO_BTN_PASTE, 2210, 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+void Dlg_EditLayoutInfo(void) {
+  static InfoLayoutForm f;
+  Info_FillLayoutForm(&f);
+  u8 bytes[200];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  if (Info_BuildLayoutDesc(&b, &f) != 0) return;
+  if (Info_RunLayoutDialog(bytes) == DLG_RESULT_OK) Info_ApplyLayoutForm(&f);
+}

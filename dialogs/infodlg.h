@@ -1,0 +1,40 @@
+// The layout information dialog (template 23, procedure DlgF_EditAllgInfo):
+// the three information texts the layout file keeps, with copy and paste
+// through the clipboard.
+//
+// The form and what OK stores are portable; the window half (infodlg_win32)
+// runs the template with its copy, paste and free-characters display. Main
+// thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "platform/types.h"
+
+enum { INFO_DLG_LAYOUT = 23 };
+enum { INFO_TEXT_SHORT = 81, INFO_TEXT_LONG = 20001 };
+enum { INFO_BTN_COPY = 104, INFO_BTN_PASTE = 105 };
+
+struct InfoLayoutForm {
+  wch text0[INFO_TEXT_SHORT];
+  wch text1[INFO_TEXT_SHORT];
+  wch text2[INFO_TEXT_LONG];
+};
+
+// The three texts as stored; a text that cannot be read starts empty.
+void Info_FillLayoutForm(InfoLayoutForm* f);
+// What OK stores: the layout marked modified, texts 0 and 2 stored; text 1
+// only when it changed, and unless it still is the default text (11062)
+// only after question 318 is answered Yes.
+void Info_ApplyLayoutForm(const InfoLayoutForm* f);
+// The clipboard: text 0 and text 1 as the first two lines, text 2 as the
+// lines after them. Copy: 0 ok, else the clipboard is emptied and error
+// 317 shown. Paste: 0 when the clipboard held a text (the form is filled).
+int Info_CopyLayoutTexts(const InfoLayoutForm* f);
+int Info_PasteLayoutTexts(InfoLayoutForm* f);
+
+int Info_BuildLayoutDesc(DlgBuild* b, InfoLayoutForm* f);
+// Menu command 306.
+void Dlg_EditLayoutInfo(void);
+
+// The window half: runs the template over desc; the dialog result.
+// Natively DLG_RESULT_CANCEL.
+int Info_RunLayoutDialog(DlgDesc* desc);

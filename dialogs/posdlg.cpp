@@ -1,0 +1,281 @@
+#include "dialogs/posdlg.h"
+
+#include "model/sched.h"
+#include "model/txt.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/map.h"
+#include "shell/bld.h"
+#include "shell/ewin.h"
+#include "shell/marks.h"
+#include "shell/vwin.h"
+
+namespace {
+
+enum { TXT_NOT_A_NUMBER = 8006, TXT_POSITION_RANGE = 18009, TXT_LEVEL_RANGE = 18055 };
+enum { TXT_ROW_LABELS = 18970, TXT_MARKS_TITLE = 18960, TXT_EDIT_TITLE = 18940 };
+
+i32 s_selected, s_top;
+
+const MapView* ActiveView(void) {
+  if (g_activeViewSlot < 0 || g_activeViewSlot >= MAP_VIEWS) return nullptr;
+  const MapView* v = &g_mapViews[g_activeViewSlot];
+  return v->window ? v : nullptr;
+}
+
+void Cursor(i32* x, i32* y, i32* level) {
+  const MapView* v = ActiveView();
+  *x = v ? v->cursorX : 0, *y = v ? v->cursorY : 0, *level = v ? v->level : 0;
+}
+
+}  // namespace
+
+void Pos_GetListRows(i32* selected, i32* top) {
+  if (selected) *selected = s_selected;
+  if (top) *top = s_top;
+}
+
+void Pos_SetListRows(i32 selected, i32 top) {
+  s_selected = selected < 0 || selected >= POS_ROWS ? 0 : selected;
+  s_top = top < 0 || top > s_selected ? s_selected : top;
+}
+
+// ---------------------------------------------------------------- rows
+
+int Pos_RowPosition(i32 row, i32* x, i32* y, i32* level) {
+  *level = 0;
+  if (row >= 0 && row < MARK_COUNT) return Ewin_GetMark(row, x, y, nullptr, nullptr, level);
+  i32 unused;
+  switch (row) {
+    case POS_ROW_HOME: Ewin_GetHome(x, y, level); return 0;
+    case POS_ROW_CORNER1: Ewin_GetSelection(x, y, level, nullptr, nullptr, nullptr); return 0;
+    case POS_ROW_CORNER2: Ewin_GetSelection(&unused, &unused, &unused, level, y, x); return 0;
+    case POS_ROW_LINE_END: Bld_GetLastLineEnd(x, y); return 0;
+  }
+  return 1;
+}
+
+void Pos_FormatRow(i32 row, wch* out, i32 size) {
+  i32 x = 0, y = 0, level = 0;
+  Pos_RowPosition(row, &x, &y, &level);
+  wch label[24], cell[40], alarm[16], name[MARK_NAME_MAX + 1] = {};
+  if (row < MARK_COUNT) {
+    Fmt_Print(label, 24, u"%3u:", u32(row));
+    PackedWeekTime t = 0;
+    Ewin_GetMark(row, nullptr, nullptr, &t, name, nullptr);
+    if (t >> 24) Fmt_Print(alarm, 16, u"%2u:%02u", (t >> 16) & 0xFF, (t >> 8) & 0xFF);
+    else Fmt_Print(alarm, 16, u"--:--");
+    // An unnamed mark shows the text written on the layout at its cell.
+    TxtCell c;
+    if (!name[0] && Txt_GetRunAt(x, y, level, &c) == 0) Str_Copy(name, c.Chars);
+  } else {
+    const u32 k = u32(row - POS_ROW_HOME);
+    Fmt_Print(label, 24, u"%s", Lng_GetText(TextId(TXT_ROW_LABELS + 2 * k)));
+    Fmt_Print(alarm, 16, u"     ");
+    Fmt_Print(name, MARK_NAME_MAX + 1, u"%s", Lng_GetText(TextId(TXT_ROW_LABELS + 2 * k + 1)));
+  }
+  if (row == POS_ROW_LINE_END) Fmt_Print(cell, 40, u"%5i %5i -- ", x, y);
+  else Fmt_Print(cell, 40, u"%5i %5i %+i ", x, y, level);
+  Fmt_Print(out, size, u"%-4s %s %s %s", label, cell, alarm, name);
+}
+
+void Pos_BuildRowBlock(wch* block) {
+  wch* out = block;
+  for (i32 r = 0; r < POS_ROWS; ++r) {
+    *out++ = wch(r + 1);
+    Pos_FormatRow(r, out, POS_ROW_UNITS);
+    out += Str_Len(out) + 1;
+  }
+  *out = 0;
+}
+
+int Pos_RowIsCursor(i32 row) {
+  i32 x, y, level, cx, cy, cl;
+  if (!ActiveView() || Pos_RowPosition(row, &x, &y, &level) != 0) return 0;
+  Cursor(&cx, &cy, &cl);
+  return x == cx && y == cy && (row == POS_ROW_LINE_END || level == cl);
+}
+
+// ---------------------------------------------------------------- go to a position
+
+void Pos_FillGoToForm(PosGoToForm* f) {
+  Mem_Fill(f, 0, sizeof *f);
+  f->focus = -1;
+  i32 x, y, level;
+  Cursor(&x, &y, &level);
+  Fmt_Print(f->field[0], POS_FIELD_UNITS, u"%5i", x);
+  Fmt_Print(f->field[1], POS_FIELD_UNITS, u"%5i", y);
+  Fmt_Print(f->field[2], POS_FIELD_UNITS, u"%3i", level);
+}
+
+int Pos_CheckGoToForm(PosGoToForm* f) {
+  i32 v[3];
+  for (int i = 0; i < 3; ++i)
+    if (!Dfw_ReadNumber(f->field[i], &v[i])) {
+      Msg_ErrorId(371, TXT_NOT_A_NUMBER);
+      f->focus = 140 + i;
+      return 1;
+    }
+  for (int i = 0; i < 2; ++i)
+    if (v[i] < 0 || v[i] > 32767) {
+      Msg_ErrorId(372, TXT_POSITION_RANGE);
+      f->focus = 140 + i;
+      return 1;
+    }
+  if (v[2] < -4 || v[2] > 0) {
+    Msg_ErrorId(373, TXT_LEVEL_RANGE);
+    f->focus = 142;
+    return 1;
+  }
+  f->x = v[0], f->y = v[1], f->level = v[2];
+  return 0;
+}
+
+void Dlg_GoToPosition(void) {
+  if (!ActiveView()) return;
+  PosGoToForm f;
+  Pos_FillGoToForm(&f);
+  for (;;) {
+    u8 bytes[200];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, 17560, 41013, f.focus);
+    for (u16 i = 0; i < 3; ++i) Dfw_AddStatic(&b, u16(190 + i), u16(17561 + i));
+    Dfw_AddEdit(&b, 140, f.field[0], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
+    Dfw_AddEdit(&b, 141, f.field[1], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
+    Dfw_AddEdit(&b, 142, f.field[2], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, -4, 0);
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    if (Dfw_BuildEnd(&b) != 0 || Dfw_RunDesc(POS_DLG_GOTO, bytes) != DLG_RESULT_OK) return;
+    if (Pos_CheckGoToForm(&f) == 0) break;
+  }
+  if (ActiveView()) Ewin_CentreOnCell(g_activeViewSlot, f.x, f.y, f.level);
+}
+
+// ---------------------------------------------------------------- the mark editor
+
+void Pos_FillMarkForm(PosMarkForm* f, i32 row) {
+  Mem_Fill(f, 0, sizeof *f);
+  f->focus = -1;
+  PackedWeekTime t = 0;
+  if (Ewin_GetMark(row, nullptr, nullptr, &t, f->name, nullptr) != 0) return;
+  if (!(t >> 24)) return;
+  Fmt_Print(f->hour, POS_FIELD_UNITS, u"%2u", (t >> 16) & 0xFF);
+  Fmt_Print(f->minute, POS_FIELD_UNITS, u"%02u", (t >> 8) & 0xFF);
+}
+
+int Pos_ApplyMarkForm(PosMarkForm* f, i32 row) {
+  i32 x, y, level;
+  if (row < 0 || row >= MARK_COUNT || Ewin_GetMark(row, &x, &y, nullptr, nullptr, &level) != 0) return 0;
+  u32 alarm = 0;
+  if (!Dfw_FieldEmpty(f->hour)) {
+    const int r = Dlg_ParseWeekTime(f->hour, f->minute, nullptr, 0, 1, nullptr, &alarm);
+    if (r > 0) {
+      f->focus = 139 + r;
+      return 1;
+    }
+  }
+  Ewin_SetMark(row, x, y, alarm, f->name, level);
+  Ewin_SetModified();
+  return 0;
+}
+
+void Dlg_EditPositionMark(i32 row) {
+  if (row < 0 || row >= MARK_COUNT) return;
+  PosMarkForm f;
+  Pos_FillMarkForm(&f, row);
+  wch title[80];
+  Fmt_Print(title, 80, u"%s%u", Lng_GetText(TXT_EDIT_TITLE), u32(row));
+  for (;;) {
+    u8 bytes[300];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitleString(&b, title, 41029, f.focus);
+    Dfw_AddStatic(&b, 190, 18943);
+    Dfw_AddStatic(&b, 191, 18461);
+    Dfw_AddStatic(&b, 192, 18462);
+    Dfw_AddStatic(&b, 193, 18941);
+    Dfw_AddStatic(&b, 194, 18942);
+    Dfw_AddEdit(&b, 142, f.name, MARK_NAME_MAX + 1, 0, 0, 0);
+    Dfw_AddEdit(&b, 140, f.hour, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
+    Dfw_AddEdit(&b, 141, f.minute, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    if (Dfw_BuildEnd(&b) != 0 || Dfw_RunDesc(POS_DLG_EDIT_MARK, bytes) != DLG_RESULT_OK) return;
+    if (Pos_ApplyMarkForm(&f, row) == 0) return;
+  }
+}
+
+// ---------------------------------------------------------------- the list
+
+void Pos_StoreCursor(i32 row) {
+  if (!ActiveView()) return;
+  i32 x, y, level;
+  Cursor(&x, &y, &level);
+  if (row >= 0 && row < MARK_COUNT) {
+    PackedWeekTime alarm = 0;
+    Ewin_GetMark(row, nullptr, nullptr, &alarm, nullptr, nullptr);
+    Ewin_SetMark(row, x, y, alarm, nullptr, level);
+    Ewin_SetModified();
+    return;
+  }
+  i32 x1, y1, l1, x2, y2, l2;
+  Ewin_GetSelection(&x1, &y1, &l1, &l2, &y2, &x2);
+  switch (row) {
+    case POS_ROW_HOME: Ewin_SetHome(x, y, level); break;
+    case POS_ROW_CORNER1: Ewin_SetSelection(x, y, level, 1, l2, y2, x2); break;
+    case POS_ROW_CORNER2: Ewin_SetSelection(x1, y1, l1, 1, level, y, x); break;
+    case POS_ROW_LINE_END: Bld_SetLastLineEnd(x, y); break;
+  }
+}
+
+int Pos_OnMarksEnd(int code, i32 row) {
+  if (row < 0 || row >= POS_ROWS) return 0;
+  switch (code) {
+    case DLG_ID_LIST:
+    case POS_BTN_GO: {
+      i32 x, y, level;
+      Pos_RowPosition(row, &x, &y, &level);
+      // The line end has no level of its own: the view keeps its level.
+      if (row == POS_ROW_LINE_END && ActiveView()) level = ActiveView()->level;
+      if (ActiveView()) Ewin_CentreOnCell(g_activeViewSlot, x, y, level);
+      return 0;
+    }
+    case POS_BTN_STORE: Pos_StoreCursor(row); return 1;
+    case POS_BTN_EDIT: Dlg_EditPositionMark(row); return 1;
+  }
+  return 0;
+}
+
+void Dlg_PositionMarks(void) {
+  if (!ActiveView()) return;
+  static wch s_block[POS_ROWS * (POS_ROW_UNITS + 1) + 1];
+  for (;;) {
+    Pos_BuildRowBlock(s_block);
+    i32 x, y, level;
+    Cursor(&x, &y, &level);
+    wch cursor[40];
+    Fmt_Print(cursor, 40, u"(%5i,%5i,%+i)", x, y, level);
+    u8 bytes[300];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, TXT_MARKS_TITLE, 41028, DLG_ID_LIST);
+    for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(&b, u16(190 + i), u16(18961 + i));
+    Dfw_AddStatic(&b, 194, 18968);
+    Dfw_AddStaticString(&b, 195, cursor);
+    Dfw_AddCaption(&b, POS_BTN_GO, 18965, 0);
+    Dfw_AddCaption(&b, POS_BTN_STORE, 18966, 0);
+    Dfw_AddCaption(&b, POS_BTN_EDIT, 18967, 0);
+    Dfw_AddList(&b, DLG_ID_LIST, s_block, DLG_LIST_KEYED);
+    Dfw_AddButton(&b, DLG_HELP);
+    // Button 8 closes the list.
+    Dfw_AddCaption(&b, DLG_ID_EXTRA, DFW_TEXT_CANCEL, 0);
+    if (Dfw_BuildEnd(&b) != 0) return;
+    const int code = Pos_RunMarkList(bytes);
+    if (code == DLG_RESULT_CANCEL || !Pos_OnMarksEnd(code, s_selected)) return;
+  }
+}

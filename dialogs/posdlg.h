@@ -1,0 +1,79 @@
+// The position dialogs: go to a typed cell (template 24) and the list of the
+// 200 position marks with four further positions (template 25, procedure
+// DlgF_VerwaltePos), from which the active view goes to a position, the
+// cursor is stored into one, or a mark's name and alarm are edited
+// (template 26). Both need an active layout view and end by centring it on
+// the chosen cell.
+//
+// Owns the selected and top row of the mark list between calls. Rows,
+// descriptors and checks are portable; the window half (posdlg_win32) runs
+// the list with its buttons and popup menu. Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "platform/types.h"
+
+enum { POS_DLG_GOTO = 24, POS_DLG_MARKS = 25, POS_DLG_EDIT_MARK = 26 };
+// Rows 0..199 are the marks, then the home position, the two corners of the
+// marked box and the end of the last drawn track line.
+enum { POS_ROW_HOME = 200, POS_ROW_CORNER1 = 201, POS_ROW_CORNER2 = 202, POS_ROW_LINE_END = 203, POS_ROWS = 204 };
+enum { POS_BTN_GO = 120, POS_BTN_STORE = 121, POS_BTN_EDIT = 122 };
+enum { POS_ROW_UNITS = 112 };
+enum { POS_FIELD_UNITS = 12 };
+
+// The position of a row; level 0 for the line end (it has none). 1 for a
+// row outside 0..203.
+int Pos_RowPosition(i32 row, i32* x, i32* y, i32* level);
+// The list text of a row: label, cell, alarm ("--:--" without one) and name.
+void Pos_FormatRow(i32 row, wch* out, i32 size);
+// The keyed item block of the 204 rows (key = row + 1); block holds
+// POS_ROWS x (POS_ROW_UNITS + 1) + 1 units.
+void Pos_BuildRowBlock(wch* block);
+
+// Go to a position: x, y and level as typed.
+struct PosGoToForm {
+  wch field[3][POS_FIELD_UNITS];
+  i32 focus;
+  i32 x, y, level;  // the cell after a good check
+};
+void Pos_FillGoToForm(PosGoToForm* f);
+// 0 good (x, y, level set); 1 refused with its message, focus set.
+int Pos_CheckGoToForm(PosGoToForm* f);
+
+// A mark's name and alarm hour and minute.
+struct PosMarkForm {
+  wch name[65];
+  wch hour[POS_FIELD_UNITS], minute[POS_FIELD_UNITS];
+  i32 focus;
+};
+void Pos_FillMarkForm(PosMarkForm* f, i32 row);
+// 0 stored (the layout marked modified); 1 refused, focus set.
+int Pos_ApplyMarkForm(PosMarkForm* f, i32 row);
+
+// What an end code of the list does with the selected row: 0 the loop
+// ends, 1 the list opens again. Go to centres the active view on the row.
+int Pos_OnMarksEnd(int code, i32 row);
+// Stores the active view's cursor into the row: a mark keeps its alarm and
+// name; the home position; a corner of the marked box (the other corner
+// kept, the box shown); the line end.
+void Pos_StoreCursor(i32 row);
+// 1 when the row's position is the active view's cursor (the list then
+// disables go to and store).
+int Pos_RowIsCursor(i32 row);
+
+// The remembered selected and top rows of the list.
+void Pos_GetListRows(i32* selected, i32* top);
+void Pos_SetListRows(i32 selected, i32 top);
+
+// Menu commands 312 and 311; the mark editor of one row (0..199).
+void Dlg_GoToPosition(void);
+void Dlg_PositionMarks(void);
+void Dlg_EditPositionMark(i32 row);
+
+// The window half: runs the list over desc; the end code (120..122 go to,
+// store, edit; 106 a double click; DLG_RESULT_CANCEL). Natively the list
+// ends as cancelled.
+int Pos_RunMarkList(DlgDesc* desc);
+// The popup menu of the list for the row at screen point x, y (entries 496
+// go to, 497 store the cursor, 498 edit): the button code of the entry
+// chosen, 0 none. Natively 0.
+int Dlg_PositionMarksMenu(void* dialog, i32 row, i32 x, i32 y);

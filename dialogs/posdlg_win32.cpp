@@ -1,0 +1,135 @@
+#include <windows.h>
+#include <windowsx.h>
+
+#include "dialogs/dfw_win32.h"
+#include "dialogs/posdlg.h"
+#include "platform/lng.h"
+
+namespace {
+
+enum { ROW_HEIGHT = 18, MENU_GO = 496, MENU_STORE = 497, MENU_EDIT = 498 };
+
+// The row behind list item n (its key - 1), -1 when none.
+i32 RowOfItem(HWND dialog, i32 n) {
+  DlgDesc* desc = Dfw_DialogDesc(dialog);
+  const u8* r = desc ? Dfw_FindDescItem(desc, DLG_ID_LIST) : nullptr;
+  u16 key = 0;
+  if (!r || n < 0 || !Dfw_ListItemKeyed(r, n, &key) || key == 0) return -1;
+  return i32(key) - 1;
+}
+
+i32 SelectedRow(HWND dialog) {
+  return RowOfItem(dialog, i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
+}
+
+// Go to and store the cursor make no sense for the cursor's own position.
+void Marks_OnSelection(HWND dialog) {
+  const i32 row = SelectedRow(dialog);
+  const BOOL on = row >= 0 && !Pos_RowIsCursor(row);
+  EnableWindow(GetDlgItem(dialog, POS_BTN_GO), on);
+  EnableWindow(GetDlgItem(dialog, POS_BTN_STORE), on);
+  EnableWindow(GetDlgItem(dialog, POS_BTN_EDIT), row >= 0 && row < POS_ROW_HOME);
+}
+
+void Marks_Remember(HWND dialog) {
+  const i32 item = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
+  const i32 top = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0));
+  Pos_SetListRows(item, top);
+}
+
+void Marks_End(HWND dialog, int code) {
+  Marks_Remember(dialog);
+  Dfw_EndDialog(dialog, code);
+}
+
+void Marks_OnInit(HWND dialog, LPARAM lParam) {
+  Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
+  i32 selected = 0, top = 0;
+  Pos_GetListRows(&selected, &top);
+  if (SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(selected), 0) == LB_ERR) {
+    SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, 0);
+    selected = top = 0;
+  }
+  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETTOPINDEX, WPARAM(top), 0);
+  Marks_OnSelection(dialog);
+}
+
+// The popup menu of the list at a screen point; ends the dialog with the
+// button code of the entry chosen.
+void Marks_OnContextMenu(HWND dialog, HWND control, LPARAM at) {
+  HWND list = GetDlgItem(dialog, DLG_ID_LIST);
+  if (control != list) return;
+  POINT p = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  if (p.x == -1 && p.y == -1) {
+    // The menu key: the selected row.
+    RECT r;
+    const LRESULT item = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    if (item == LB_ERR || SendMessageW(list, LB_GETITEMRECT, WPARAM(item), LPARAM(&r)) == LB_ERR) return;
+    p = {r.left + 16, r.top + ROW_HEIGHT / 2};
+    ClientToScreen(list, &p);
+  } else {
+    POINT c = p;
+    ScreenToClient(list, &c);
+    const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(c.x, c.y));
+    if (HIWORD(hit)) return;
+    SendMessageW(list, LB_SETCURSEL, LOWORD(hit), 0);
+    Marks_OnSelection(dialog);
+  }
+  const int code = Dlg_PositionMarksMenu(dialog, SelectedRow(dialog), p.x, p.y);
+  if (code) Marks_End(dialog, code);
+}
+
+int Marks_OnCommand(HWND dialog, int id, int notify) {
+  if (id == DLG_ID_LIST) {
+    if (notify == LBN_SELCHANGE) Marks_OnSelection(dialog);
+    if (notify == LBN_DBLCLK) Marks_End(dialog, DLG_ID_LIST);
+    return 1;
+  }
+  if ((id >= 120 && id <= 129) || id == DLG_ID_CANCEL || id == DLG_ID_EXTRA) {
+    if (id >= 120 && !IsWindowEnabled(GetDlgItem(dialog, id))) return 1;
+    Marks_End(dialog, id);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Dlg_PositionMarksMenu(void* dialog, i32 row, i32 x, i32 y) {
+  if (row < 0) return 0;
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return 0;
+  const UINT goFlags = Pos_RowIsCursor(row) ? MF_GRAYED : MF_ENABLED;
+  AppendMenuW(menu, MF_STRING | goFlags, MENU_GO, reinterpret_cast<LPCWSTR>(Lng_GetText(18965)));
+  AppendMenuW(menu, MF_STRING | goFlags, MENU_STORE, reinterpret_cast<LPCWSTR>(Lng_GetText(18966)));
+  AppendMenuW(menu, MF_STRING | (row < POS_ROW_HOME ? MF_ENABLED : MF_GRAYED), MENU_EDIT,
+              reinterpret_cast<LPCWSTR>(Lng_GetText(18967)));
+  const int id = TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0,
+                                static_cast<HWND>(dialog), nullptr);
+  DestroyMenu(menu);
+  switch (id) {
+    case MENU_GO: return POS_BTN_GO;
+    case MENU_STORE: return POS_BTN_STORE;
+    case MENU_EDIT: return POS_BTN_EDIT;
+  }
+  return 0;
+}
+
+// The position marks: the framework's keyed list with its buttons, double
+// click and popup menu.
+INT_PTR CALLBACK DlgF_VerwaltePos(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Marks_OnInit(dialog, lParam);
+      return FALSE;
+    case WM_COMMAND:
+      if (Marks_OnCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
+      break;
+    case WM_CONTEXTMENU:
+      Marks_OnContextMenu(dialog, reinterpret_cast<HWND>(wParam), lParam);
+      return TRUE;
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+int Pos_RunMarkList(DlgDesc* desc) { return Dfw_RunModal(nullptr, POS_DLG_MARKS, DlgF_VerwaltePos, desc); }

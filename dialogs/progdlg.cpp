@@ -1,0 +1,151 @@
+#include "dialogs/progdlg.h"
+
+#include "platform/fmt.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "shell/file.h"
+#include "shell/menu.h"
+
+namespace {
+
+enum { CHECK_EXPLORER = 1, CHECK_WARN = 2, CHECK_EMBED = 4, CHECK_RECENT_TEST = 8 };
+
+int Refuse(ProgForm* f, u32 number, u32 text, i32 control) {
+  Msg_ErrorId(number, text);
+  f->focus = control;
+  return 1;
+}
+
+// A code page field: empty or no number is the system default (-1); else the
+// number when the system knows it. 1 refused.
+int ReadCodePage(const wch* text, i32* page) {
+  i32 v;
+  if (Dfw_FieldEmpty(text) || !Dfw_ReadNumber(text, &v)) {
+    *page = -1;
+    return 0;
+  }
+  if (v < 0 || !Prog_ValidCodePage(v)) return 1;
+  *page = v;
+  return 0;
+}
+
+}  // namespace
+
+void Prog_FillForm(ProgForm* f, int viewer) {
+  Mem_Fill(f, 0, sizeof *f);
+  f->viewer = viewer;
+  f->focus = -1;
+  Fmt_Print(f->field[0], PROG_FIELD_UNITS, u"%i", File_GetBackupCount());
+  const int recent = File_OptRecentFiles(-1);
+  Fmt_Print(f->field[1], PROG_FIELD_UNITS, u"%i", recent & 0xFF);
+  int a2w, w2a;
+  Lng_GetCodePages(&a2w, &w2a);
+  if (a2w != -1) Fmt_Print(f->field[2], PROG_FIELD_UNITS, u"%i", a2w);
+  if (w2a != -1) Fmt_Print(f->field[3], PROG_FIELD_UNITS, u"%i", w2a);
+  i32 interval = 0;
+  u32 options = 0;
+  File_GetAutoSave(&interval, &options);
+  Fmt_TimeOfDay(f->field[4], interval);
+  if (File_OptWarnDatN(0) == 1) f->checks |= CHECK_WARN;
+  if (File_OptEmbedAddOns(0) == 1) f->checks |= CHECK_EMBED;
+  if (recent & FILE_RECENT_TEST) f->checks |= CHECK_RECENT_TEST;
+  f->addOnMode = File_OptAddOnLoad(0) == 2 ? 2 : 1;
+  f->autoSave = interval == 0 ? 0 : (options & FILE_AUTO_MODIFIED_ONLY) ? 1 : 2;
+  f->simulated = (options & FILE_AUTO_SIMULATED) ? 1 : 0;
+}
+
+int Prog_ApplyForm(ProgForm* f) {
+  i32 backups = 0, recent = 0, a2w = -1, w2a = -1, interval = 0;
+  if (!f->viewer && (!Dfw_ReadNumber(f->field[0], &backups) || backups < 0 || backups > 1000))
+    return Refuse(f, 319, 17846, 140);
+  if (!Dfw_ReadNumber(f->field[1], &recent) || recent < 0 || recent > 32) return Refuse(f, 329, 18039, 141);
+  if (ReadCodePage(f->field[2], &a2w)) return Refuse(f, 358, 18041, 142);
+  if (ReadCodePage(f->field[3], &w2a)) return Refuse(f, 359, 18041, 143);
+  if (!f->viewer && f->autoSave != 0) {
+    interval = Fmt_ParseTime(f->field[4], nullptr);
+    if (interval < 1 || interval > 86399) return Refuse(f, 357, 18044, 144);
+  }
+  if (!f->viewer) File_SetBackupCount(backups);
+  const int newRecent = recent | ((f->checks & CHECK_RECENT_TEST) ? FILE_RECENT_TEST : 0);
+  if (newRecent != File_OptRecentFiles(-1)) {
+    File_OptRecentFiles(newRecent);
+    Menu_RecentBuild(-1);
+  }
+  Lng_SetCodePages(a2w, w2a);
+  File_OptWarnDatN((f->checks & CHECK_WARN) ? 1 : 2);
+  File_OptEmbedAddOns((f->checks & CHECK_EMBED) ? 1 : 2);
+  File_OptAddOnLoad(f->addOnMode == 2 ? 2 : 1);
+  if (!f->viewer) {
+    const u32 options = (f->autoSave == 1 ? FILE_AUTO_MODIFIED_ONLY : 0) | (f->simulated ? FILE_AUTO_SIMULATED : 0);
+    File_SetAutoSave(options, f->autoSave ? interval : 0);
+  }
+  return 0;
+}
+
+int Prog_BuildDesc(DlgBuild* b, ProgForm* f) {
+  Dfw_AddTitle(b, 17820, 41041, f->focus);
+  // The explorer-style switch of the file dialogs is kept in the settings
+  // file, but the file dialogs of this build always use that style.
+  Dfw_AddCheck(b, 470, 17821, DLG_BUTTON_CHECKED | DLG_BUTTON_DISABLED);
+  Dfw_AddCheck(b, 471, 17822, (f->checks & CHECK_WARN) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, 472, 17823, (f->checks & CHECK_EMBED) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddStatic(b, 190, 17826);
+  Dfw_AddRadio(b, 410, 17827, f->addOnMode != 2 ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddRadio(b, 411, 17828, f->addOnMode == 2 ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddStatic(b, 191, 17832);
+  Dfw_AddEdit(b, 141, f->field[1], PROG_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32);
+  Dfw_AddCheck(b, 481, 17833, (f->checks & CHECK_RECENT_TEST) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddStatic(b, 193, 17851);
+  Dfw_AddEdit(b, 142, f->field[2], PROG_FIELD_UNITS, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddStatic(b, 194, 17852);
+  Dfw_AddEdit(b, 143, f->field[3], PROG_FIELD_UNITS, DLG_EDIT_TRIM, 0, 0);
+  const u8 gone = f->viewer ? DLG_BUTTON_DISABLED : 0;
+  Dfw_AddStatic(b, 192, 17845);
+  Dfw_AddEdit(b, 140, f->field[0], PROG_FIELD_UNITS, u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (f->viewer ? DLG_EDIT_DISABLED : 0)), 0,
+              1000);
+  Dfw_AddStatic(b, 195, 17835);
+  for (u16 i = 0; i < 3; ++i)
+    Dfw_AddRadio(b, u16(400 + i), u16(17836 + i), u8((f->autoSave == i ? DLG_BUTTON_CHECKED : 0) | gone));
+  Dfw_AddStatic(b, 196, 17839);
+  Dfw_AddEdit(b, 144, f->field[4], PROG_FIELD_UNITS, u8(DLG_EDIT_TRIM | (f->viewer ? DLG_EDIT_DISABLED : 0)), 0, 0);
+  Dfw_AddStatic(b, 197, 17840);
+  Dfw_AddRadio(b, 403, 17841, u8((f->simulated ? DLG_BUTTON_CHECKED : 0) | gone));
+  Dfw_AddRadio(b, 404, 17842, u8((f->simulated ? 0 : DLG_BUTTON_CHECKED) | gone));
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+void Prog_ReadDesc(const DlgDesc* desc, ProgForm* f) {
+  f->checks &= ~u32(CHECK_WARN | CHECK_EMBED | CHECK_RECENT_TEST);
+  if (Dfw_IsChecked(desc, 471)) f->checks |= CHECK_WARN;
+  if (Dfw_IsChecked(desc, 472)) f->checks |= CHECK_EMBED;
+  if (Dfw_IsChecked(desc, 481)) f->checks |= CHECK_RECENT_TEST;
+  f->addOnMode = Dfw_IsChecked(desc, 411) ? 2 : 1;
+  if (f->viewer) return;
+  f->autoSave = Dfw_IsChecked(desc, 401) ? 1 : Dfw_IsChecked(desc, 402) ? 2 : 0;
+  f->simulated = Dfw_IsChecked(desc, 403);
+}
+
+int Dlg_ProgramSettings(void*) {
+#ifdef ORBA_VIEWER
+  const int viewer = 1;
+#else
+  const int viewer = 0;
+#endif
+  static ProgForm f;
+  Prog_FillForm(&f, viewer);
+  for (;;) {
+    u8 bytes[500];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (Prog_BuildDesc(&b, &f) != 0) return DLG_RESULT_CANCEL;
+    const int result = Dfw_RunDesc(PROG_DLG, bytes);
+    if (result != DLG_RESULT_OK) return result;
+    Prog_ReadDesc(bytes, &f);
+    if (Prog_ApplyForm(&f) == 0) return result;
+  }
+}

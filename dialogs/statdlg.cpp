@@ -1,0 +1,187 @@
+#include "dialogs/statdlg.h"
+
+#include <stdarg.h>
+
+#include "model/dep.h"
+#include "model/dwx.h"
+#include "model/grid.h"
+#include "model/hst.h"
+#include "model/infp.h"
+#include "model/layfile.h"
+#include "model/lfst.h"
+#include "model/line.h"
+#include "model/logp.h"
+#include "model/prlb.h"
+#include "model/rngp.h"
+#include "model/tp.h"
+#include "model/txt.h"
+#include "operation/clock.h"
+#include "operation/pts.h"
+#include "operation/sig.h"
+#include "operation/snd.h"
+#include "operation/trn.h"
+#include "operation/trnlist.h"
+#include "operation/trnops.h"
+#include "platform/dfwfmt.h"
+#include "platform/fio.h"
+#include "platform/lng.h"
+#include "platform/os.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "shell/cfg.h"
+
+namespace {
+enum { LINE_MAX_UNITS = 200, TXT_NO_VERSION_HINT = 18889 };
+const wch* T(u32 id) { return Lng_GetText(TextId(id)); }
+}  // namespace
+
+void Stat_Line(StatWriter* w, const wch* fmt, ...) {
+  if (w->full) return;
+  wch line[LINE_MAX_UNITS];
+  va_list ap;
+  va_start(ap, fmt);
+  Fmt_PrintV(line, LINE_MAX_UNITS, fmt, ap);
+  va_end(ap);
+  // An empty line would end the list: it holds one blank.
+  if (!line[0]) line[0] = u' ', line[1] = 0;
+  const u32 n = u32(Str_Len(line)) + 1;
+  if (n > w->left) {
+    w->full = 1;
+    return;
+  }
+  Mem_CopyWide(w->at, line, i32(n));
+  w->at += n;
+  w->left -= n;
+}
+
+void Stat_InfoLine(const wch* text, wch* out, i32 size) {
+  const i32 n = Str_Len(text);
+  if (n == 0) Fmt_Print(out, size, u" ");
+  else if (n >= 60) Fmt_Print(out, size, u"%.59s..", text);
+  else Fmt_Print(out, size, u"%s", text);
+}
+
+static void Stat_LayoutLines(StatWriter* w) {
+  Stat_Line(w, u"%s %s", T(18886), LayoutFileName);
+  int year = 0, second = 0, minute = 0, hour = 0, day = 0, month = 0;
+  wch date[64] = {}, time[64] = {};
+  if (LayoutFileName[0] &&
+      Fio_GetFileTime(LayoutFileName, FOLDER_LAYOUTS, &year, &second, &minute, &hour, &day, &month) == 0) {
+    Dfw_FormatDateLocale(u32(day), u32(month), u32(year), date);
+    Dfw_FormatTimeLocale(u32(hour), u32(minute), u32(second), time);
+  }
+  Stat_Line(w, u"%s %s %s", T(18887), date, time);
+  wch version[16] = {};
+  if (LayoutFileVersion) Fmt_Print(version, 16, u"%04X", u32(LayoutFileVersion));
+  Stat_Line(w, u"%s %s  %s", T(18888), version, T(TXT_NO_VERSION_HINT));
+  static wch info[81];
+  if (Lng_GetGeneralInfo(0, info) != 0) info[0] = 0;
+  wch cut[64];
+  Stat_InfoLine(info, cut, 64);
+  Stat_Line(w, u"%s", cut);
+  const u32 m = g_simClock.elapsedMinutes;
+  Stat_Line(w, u"%s %u %02u:%02u", T(18885), m / 1440, m % 1440 / 60, m % 60);
+}
+
+static void Stat_ObjectLines(StatWriter* w) {
+  Stat_Line(w, u" ");
+  u32 infoChars = 0;
+  Info_TotalTextLength(&infoChars);
+  Stat_Line(w, u"%s %u (%u)", T(18862), Info_Count(), infoChars);
+  Stat_Line(w, u"%s %u", T(18863),
+            Pts_GetStats(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr));
+  Stat_Line(w, u"%s %u", T(18864), Rp_Count());
+  Stat_Line(w, u"%s %u", T(18865), Tp_Count());
+  Stat_Line(w, u"%s %u", T(18873), Dwx_Count());
+  Stat_Line(w, u"%s %u / %u", T(18866), Sig_GetInstallationCount(), Sig_GetElementCount(nullptr));
+  Stat_Line(w, u"%s %u", T(18867), Hst_Count(nullptr));
+  Stat_Line(w, u"%s %u", T(18870), Lfst_Count());
+  u32 places = 0;
+  const u32 depots = Dep_Count(&places);
+  Stat_Line(w, u"%s %u / %u", T(18868), depots, places);
+  Stat_Line(w, u"%s %u", T(18869), Txt_Count());
+  const u32 lines = Lin_CountAndMax() & 0xFFFF, free = lines < 4000 ? 4000 - lines : 0;
+  Stat_Line(w, u"%s %u%% (%u)", T(18871), free * 100 / 4000, free);
+  Stat_Line(w, u"%s %u", T(18872), Logp_Count() - Logp_CountSwitchedOff());
+  Stat_Line(w, u"%s %u", T(18875), Prell_Count(nullptr));
+  Stat_Line(w, u"%s %u", T(18874), Snd_GetPointCount());
+}
+
+static void Stat_TrainLines(StatWriter* w) {
+  const u32 trains = Trn_GetCount();
+  Stat_Line(w, u" ");
+  Stat_Line(w, u"%s %u", T(18851), trains);
+  Stat_Line(w, u" ");
+  u32 c[8] = {};
+  const u32 r = TrnList_CountByState(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6]);
+  // The eighth class, the moving trains, is what the others leave.
+  u32 counted = r;
+  for (int i = 0; i < 7; ++i) counted += c[i];
+  c[7] = trains > counted ? trains - counted : 0;
+  const struct {
+    u32 text, value;
+  } rows[] = {{18852, c[0]}, {18853, r}, {18854, c[1]}, {18858, c[6]}, {18855, c[2]},
+              {18856, c[5]}, {18859, c[4]}, {18857, c[3]}, {18860, c[7]}};
+  for (const auto& row : rows) Stat_Line(w, u"%s %u", T(row.text), row.value);
+  const u32 onTrack = trains > c[0] + r + c[1] ? trains - c[0] - r - c[1] : 0;
+  Stat_Line(w, u"%s %u", T(18861), onTrack);
+}
+
+static void Stat_ExtentLines(StatWriter* w) {
+  Stat_Line(w, u" ");
+  Stat_Line(w, u"%s", T(18877));
+  i32 x1 = 0, y1 = 0, l1 = 0, l2 = 0, y2 = 0, x2 = 0;
+  const int none = Grid_GetExtent(&x1, &y1, &l1, 1, &l2, &y2, &x2) != 0;
+  if (none) x1 = y1 = l1 = l2 = y2 = x2 = 0;
+  const i32 width = none ? 0 : x2 - x1 + 1, height = none ? 0 : y2 - y1 + 1, levels = none ? 0 : l2 - l1 + 1;
+  Stat_Line(w, u"%s %i .. %i (%i)", T(18878), x1, x2, width);
+  Stat_Line(w, u"%s %i .. %i (%i)", T(18879), y1, y2, height);
+  Stat_Line(w, u"%s %i .. %i (%i)", T(18880), l1, l2, levels);
+  const u32 scale = g_simRate.scale ? g_simRate.scale : 1;
+  Stat_Line(w, u"%s %u", T(18881), scale);
+  const u32 wm = u32(width) * 1000 / scale, hm = u32(height) * 1000 / scale;
+  Stat_Line(w, u"%s %u.%03u x %u.%03u km", T(18882), wm / 1000, wm % 1000, hm / 1000, hm % 1000);
+}
+
+u32 Dlg_BuildStatusText(wch* buffer, u32 size) {
+  if (!buffer || size < 2) return 0;
+  StatWriter w = {buffer, size - 1, 0};
+  Stat_LayoutLines(&w);
+  Stat_ObjectLines(&w);
+  Stat_TrainLines(&w);
+  Stat_ExtentLines(&w);
+  Stat_Line(&w, u" ");
+  Stat_SystemLines(&w);
+  u32 blocks = 0, kilobytes = 0;
+  Grid_GetMemoryStats(&blocks, &kilobytes, nullptr, nullptr);
+  Stat_Line(&w, u"%s %u (%u KB)", T(18894), blocks, kilobytes);
+  Stat_Line(&w, u" ");
+  Stat_Line(&w, u"%s", T(18890));
+  Stat_Line(&w, u" %s \"%s\"", T(18891), Cfg_LanguageFile(0));
+  Stat_Line(&w, u" %s \"%s\"", T(18892), Cfg_LanguageFile(1));
+  Stat_Line(&w, u" %s \"%s\"", T(18893), Cfg_LanguageFile(2));
+  Stat_Line(&w, u" ");
+  *w.at++ = 0;
+  return u32(w.at - buffer);
+}
+
+void Dlg_StatusInfo(void) {
+  static wch s_text[STAT_TEXT_UNITS];
+  Dlg_BuildStatusText(s_text, STAT_TEXT_UNITS);
+  OsLocalTime now;
+  Os_GetLocalTime(&now);
+  wch date[64], time[64], title[200];
+  Dfw_FormatDateLocale(now.day, now.month, now.year, date);
+  Dfw_FormatTimeLocale(now.hour, now.minute, now.second, time);
+  Fmt_Print(title, 200, u"%s %s  %s", T(18830), date, time);
+  u8 bytes[200];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  Dfw_AddTitleString(&b, title, 41006, DLG_ID_LIST);
+  Dfw_AddList(&b, DLG_ID_LIST, s_text, DLG_LIST_INDENT);
+  Dfw_AddCaption(&b, STAT_BTN_COPY, 2211, 0);
+  Dfw_AddButton(&b, DLG_OK);
+  Dfw_AddButton(&b, DLG_HELP);
+  if (Dfw_BuildEnd(&b) == 0) Stat_RunDialog(bytes);
+}

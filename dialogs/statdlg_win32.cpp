@@ -1,0 +1,80 @@
+#include <windows.h>
+
+#include "dialogs/dfw_win32.h"
+#include "dialogs/statdlg.h"
+#include "platform/clip.h"
+#include "platform/heap.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+
+namespace {
+
+// The family name of the operating system by its version: an empty prefix
+// and text 18839 for one this table does not know.
+const wchar_t* FamilyName(DWORD major, DWORD minor, int* known) {
+  *known = 1;
+  if (major == 4) return L"NT";
+  if (major == 5 && minor == 0) return L"2000";
+  if (major == 5) return L"XP";
+  if (major == 6 && minor == 0) return L"Vista";
+  if (major == 6 && minor == 1) return L"7";
+  if (major > 6 || (major == 6 && minor > 1)) return L"++7";
+  *known = 0;
+  return L"";
+}
+
+void StatusInfo_Copy(HWND dialog) {
+  DlgDesc* desc = Dfw_DialogDesc(dialog);
+  const u8* list = desc ? Dfw_FindDescItem(desc, DLG_ID_LIST) : nullptr;
+  const wch* text = list ? static_cast<const wch*>(Dfw_GetPtr(list, 4)) : nullptr;
+  if (text && Clip_CopyText(text) == 0) return;
+  Clip_Empty();
+  Msg_ErrorId(367, 8007);
+}
+
+}  // namespace
+
+void Stat_SystemLines(StatWriter* w) {
+  Stat_Line(w, u"%s", Lng_GetText(18840));
+  OSVERSIONINFOW v = {};
+  v.dwOSVersionInfoSize = sizeof v;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  GetVersionExW(&v);
+#pragma GCC diagnostic pop
+  int known = 0;
+  const wchar_t* family = FamilyName(v.dwMajorVersion, v.dwMinorVersion, &known);
+  if (known) Stat_Line(w, u" Win%s", reinterpret_cast<const wch*>(family));
+  else Stat_Line(w, u" %s", Lng_GetText(18839));
+  Stat_Line(w, u" %u.%u %s", u32(v.dwMajorVersion), u32(v.dwMinorVersion), reinterpret_cast<const wch*>(v.szCSDVersion));
+  Stat_Line(w, u" ");
+  u64 availPhys = 0, totalVirtual = 0, availVirtual = 0;
+  u32 r1 = 0, r2 = 0, bytes = 0, blocks = 0, load = 0;
+  const u64 totalPhys = Heap_GetStats(&availPhys, &totalVirtual, &availVirtual, &r1, &r2, &bytes, &blocks, &load);
+  const u64 sizes[4] = {totalPhys, availPhys, totalVirtual, availVirtual};
+  for (int i = 0; i < 4; ++i)
+    Stat_Line(w, u"%s %9u KB (%5u MB)", Lng_GetText(TextId(18841 + i)), u32(sizes[i] >> 10), u32(sizes[i] >> 20));
+  Stat_Line(w, u"%s %u%%", Lng_GetText(18845), load);
+  Stat_Line(w, u"%s %6u %s %u", Lng_GetText(18846), blocks, Lng_GetText(18847), bytes);
+  Stat_Line(w, u" ");
+  Stat_Line(w, u"%s", Lng_GetText(18895));
+  HDC screen = GetDC(nullptr);
+  const int bits = screen ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  Stat_Line(w, u"%s %i", Lng_GetText(18848), bits);
+  Stat_Line(w, u"%s %i x %i", Lng_GetText(18849), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+// The status list: the framework's list with the copy button.
+INT_PTR CALLBACK DlgF_StatusInfo(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) {
+    switch (LOWORD(wParam)) {
+      case IDOK:
+      case IDCANCEL: Dfw_EndDialog(dialog, 1); return TRUE;
+      case STAT_BTN_COPY: StatusInfo_Copy(dialog); return TRUE;
+    }
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+int Stat_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, STAT_DLG, DlgF_StatusInfo, desc); }

@@ -1,0 +1,180 @@
+// The option dialogs read back: each control sets its option through the
+// option's owner, and only what the user changed changes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogs/optdlg.h"
+#include "model/rule.h"
+#include "operation/snd.h"
+#include "platform/fmt.h"
+#include "platform/str.h"
+#include "render/compose.h"
+#include "render/cursor.h"
+#include "render/disp.h"
+#include "shell/cfg.h"
+#include "shell/ewin.h"
+#include "shell/vwin.h"
+#include "shell/wire.h"
+
+namespace {
+
+void SetChecked(u8* desc, i32 control, int on) {
+  u8* r = Dfw_FindDescItem(desc, control);
+  ASSERT_NE(nullptr, r) << control;
+  const u32 f = Dfw_ItemFlags(r);
+  Dfw_SetItemFlags(r, on ? (f | DLG_BUTTON_CHECKED) : (f & ~u32(DLG_BUTTON_CHECKED)));
+}
+
+class OptDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Wire_InstallHooks();
+    Cur_SetFlags(9);
+    Cur_SetScrollSpeed(-1);
+    Cur_SetMode(CUR_STYLE_OWN);
+    Dlg_SetTimeSeparator(u':');
+    Disp_ResetOptions();
+  }
+  u8 bytes[600];
+  DlgBuild b;
+  void Begin() { Dfw_BuildBegin(&b, bytes, sizeof bytes); }
+};
+
+TEST_F(OptDlgTest, MouseSpeedOutsideItsRangeOrNoNumberGivesTheDefault) {
+  const struct {
+    const char16_t* text;
+    int speed;
+  } cases[] = {{u"10", 10}, {u"100", 100}, {u" 42 ", 42}, {u"9", 55}, {u"101", 55}, {u"fast", 55}, {u"", 55}};
+  for (const auto& c : cases) {
+    Cur_SetScrollSpeed(30);
+    wch speed[OPT_FIELD_UNITS];
+    Begin();
+    ASSERT_EQ(0, Opt_BuildMouseDesc(&b, speed));
+    EXPECT_EQ(std::u16string(u"30"), std::u16string(speed));
+    Str_Copy(speed, c.text);
+    Opt_ReadMouseDesc(bytes, speed);
+    EXPECT_EQ(c.speed, Cur_GetScrollSpeed()) << int(&c - cases);
+  }
+}
+
+TEST_F(OptDlgTest, MouseRadiosAndCheckSetTheirBitsAndTheStyle) {
+  wch speed[OPT_FIELD_UNITS];
+  Begin();
+  ASSERT_EQ(0, Opt_BuildMouseDesc(&b, speed));
+  EXPECT_TRUE(Dfw_IsChecked(bytes, 401));  // the default word 9 scrolls at the edges
+  EXPECT_TRUE(Dfw_IsChecked(bytes, 470));
+  EXPECT_TRUE(Dfw_IsChecked(bytes, 402));
+  SetChecked(bytes, 400, 1);
+  SetChecked(bytes, 401, 0);
+  SetChecked(bytes, 470, 0);
+  SetChecked(bytes, 402, 0);
+  SetChecked(bytes, 403, 1);
+  Cur_SetFlags(9 | 2);  // a bit the dialog does not show is kept
+  Opt_ReadMouseDesc(bytes, speed);
+  EXPECT_EQ(2u, Cur_GetFlags());
+  EXPECT_EQ(int(CUR_STYLE_ARROW), Cur_GetMode());
+}
+
+TEST_F(OptDlgTest, EditingOptionsSwitchTheSeparatorAndTheOwnersFlags) {
+  Cfg_SetWriteAtExit(1);
+  Ewin_WarnOverwrite(1);
+  Rule_LineTextMode(2);
+  Begin();
+  ASSERT_EQ(0, Opt_BuildEditingDesc(&b));
+  EXPECT_TRUE(Dfw_IsChecked(bytes, 476));
+  EXPECT_TRUE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, 472)) & DLG_BUTTON_DISABLED);
+  SetChecked(bytes, 470, 0);
+  SetChecked(bytes, 474, 0);
+  SetChecked(bytes, 475, 1);
+  SetChecked(bytes, 476, 0);
+  Opt_ReadEditingDesc(bytes);
+  EXPECT_EQ(0, Cfg_WriteAtExit());
+  EXPECT_EQ(2, Ewin_WarnOverwrite(0));
+  EXPECT_EQ(1, Rule_LineTextMode(0));
+  EXPECT_EQ(0, Dlg_GetTimeSeparator());
+  // Ticked again: the colon; a separator of the settings file stays.
+  SetChecked(bytes, 476, 1);
+  Opt_ReadEditingDesc(bytes);
+  EXPECT_EQ(u':', Dlg_GetTimeSeparator());
+  Dlg_SetTimeSeparator(u'.');
+  Opt_ReadEditingDesc(bytes);
+  EXPECT_EQ(u'.', Dlg_GetTimeSeparator());
+  Cfg_SetWriteAtExit(1);
+}
+
+TEST_F(OptDlgTest, SoundOptionsBuildTheWordFromTheBoxesAndTheTrainChoice) {
+  const struct {
+    int output;
+    int boxes[5];  // events, alarm, dispatcher, animation, signals
+    int train;     // radio 400, 401 or 402
+    u32 word;
+  } cases[] = {
+      {1, {1, 1, 1, 1, 1}, 0, 1 | 32 | 2 | 8 | 16 | 4},
+      {1, {0, 1, 0, 0, 0}, 1, 32 | 64},
+      {0, {0, 0, 0, 0, 0}, 2, 0},
+      {0, {1, 0, 0, 0, 0}, 1, 1 | 64},
+  };
+  for (const auto& c : cases) {
+    Snd_SetOutput(1);
+    Snd_SetOptions(4 | 128);
+    Begin();
+    ASSERT_EQ(0, Opt_BuildSoundDesc(&b));
+    EXPECT_TRUE(Dfw_IsChecked(bytes, 400));
+    SetChecked(bytes, 470, c.output);
+    for (int i = 0; i < 5; ++i) SetChecked(bytes, 471 + i, c.boxes[i]);
+    for (int i = 0; i < 3; ++i) SetChecked(bytes, 400 + i, i == c.train);
+    Opt_ReadSoundDesc(bytes);
+    EXPECT_EQ(c.output, Snd_OutputOn());
+    EXPECT_EQ(c.word | 128, Snd_GetOptions());
+    // With the switch off no train sounds, whatever the word.
+    EXPECT_EQ(c.output && c.train < 2 ? 1 : 0, Snd_TrainSoundsOn());
+  }
+}
+
+TEST_F(OptDlgTest, DisplayOptionsChangeOnlyWhatWasChanged) {
+  wch rate[OPT_FIELD_UNITS];
+  Disp_SetTrainTextMode(0, 7);
+  Begin();
+  ASSERT_EQ(0, Opt_BuildDisplayDesc(&b, rate));
+  const int rateBefore = Vwin_FrameRate(-1);
+  EXPECT_EQ(0, Opt_ReadDisplayDesc(bytes, rate)) << "nothing changed";
+  // The frame rate outside 1..60 or unreadable keeps the rate.
+  for (const char16_t* bad : {u"0", u"61", u"", u"fast"}) {
+    Str_Copy(rate, bad);
+    EXPECT_EQ(0, Opt_ReadDisplayDesc(bytes, rate));
+    EXPECT_EQ(rateBefore, Vwin_FrameRate(-1));
+  }
+  Str_Copy(rate, u"12");
+  const i32 sige = Disp_GetOptSige();
+  SetChecked(bytes, 473, !sige);
+  SetChecked(bytes, 485, !g_sprOptions.schotter);
+  u32 word = 0;
+  i32 row = 0;
+  SetChecked(bytes, 481, 1);
+  SetChecked(bytes, 496, 1);  // the object text bit 0x8000
+  EXPECT_EQ(1, Opt_ReadDisplayDesc(bytes, rate));
+  EXPECT_EQ(12, Vwin_FrameRate(-1));
+  EXPECT_EQ(!sige, Disp_GetOptSige() != 0);
+  Disp_GetTrainTextMode(&word, &row);
+  EXPECT_EQ(2u, word & 31);
+  EXPECT_EQ(7, row) << "the row is kept";
+  Disp_GetObjectTextMode(&word, nullptr);
+  EXPECT_TRUE(word & 0x8000);
+  Vwin_FrameRate(rateBefore);
+}
+
+TEST_F(OptDlgTest, CancelledDialogsChangeNothing) {
+  Cur_SetScrollSpeed(30);
+  Snd_SetOptions(5);
+  Dlg_MouseOptions();
+  Dlg_EditingOptions();
+  Dlg_SoundOptions();
+  Dlg_DisplayOptions();
+  EXPECT_EQ(30, Cur_GetScrollSpeed());
+  EXPECT_EQ(9u, Cur_GetFlags());
+  EXPECT_EQ(5u, Snd_GetOptions());
+  EXPECT_EQ(u':', Dlg_GetTimeSeparator());
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The position dialogs: the typed cell's checks, the rows of the mark list,
+// storing the cursor into a row and a mark's alarm.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogs/posdlg.h"
+#include "model/grid.h"
+#include "model/txt.h"
+#include "platform/fmt.h"
+#include "platform/msg.h"
+#include "platform/str.h"
+#include "render/map.h"
+#include "shell/bld.h"
+#include "shell/ewin.h"
+#include "shell/marks.h"
+#include "shell/vwin.h"
+#include "shell/wire.h"
+#include "tests/test_util.h"
+
+namespace {
+
+class PosDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Wire_InstallHooks();
+    ASSERT_EQ(0, Test_LoadTexts());
+    Dlg_SetTimeSeparator(u':');
+    Ewin_ClearMarks();
+    Txt_Init();
+    Ewin_ClearModified();
+    Msg_ResetLast();
+    // A stand-in for an open view: the dialogs read its cursor and level.
+    savedSlot = g_activeViewSlot;
+    savedWindow = g_mapViews[0].window;
+    g_activeViewSlot = 0;
+    g_mapViews[0].window = &g_mapViews[0];
+    g_mapViews[0].cursorX = 120, g_mapViews[0].cursorY = 340, g_mapViews[0].level = -2;
+  }
+  void TearDown() override {
+    g_mapViews[0].window = savedWindow;
+    g_activeViewSlot = savedSlot;
+    Txt_Clear();
+  }
+  i32 savedSlot;
+  void* savedWindow;
+};
+
+std::u16string Row(i32 row) {
+  wch t[POS_ROW_UNITS];
+  Pos_FormatRow(row, t, POS_ROW_UNITS);
+  return t;
+}
+
+TEST_F(PosDlgTest, GoToRefusesEachFieldWithItsMessage) {
+  const struct {
+    const char16_t *x, *y, *level;
+    u32 message;
+    i32 focus;
+  } cases[] = {
+      {u"0", u"32767", u"-4", 0, -1},   {u"32768", u"5", u"0", 372, 140}, {u"5", u"-1", u"0", 372, 141},
+      {u"5", u"5", u"1", 373, 142},     {u"5", u"5", u"-5", 373, 142},    {u"a", u"5", u"0", 371, 140},
+      {u"5", u"", u"0", 371, 141},      {u"5", u"5", u"x", 371, 142},
+  };
+  for (const auto& c : cases) {
+    Msg_ResetLast();
+    PosGoToForm f;
+    Pos_FillGoToForm(&f);
+    EXPECT_EQ(std::u16string(u"  120"), std::u16string(f.field[0]));
+    EXPECT_EQ(std::u16string(u" -2"), std::u16string(f.field[2]));
+    Str_Copy(f.field[0], c.x);
+    Str_Copy(f.field[1], c.y);
+    Str_Copy(f.field[2], c.level);
+    EXPECT_EQ(c.message ? 1 : 0, Pos_CheckGoToForm(&f)) << int(&c - cases);
+    EXPECT_EQ(c.message, Msg_LastNumber()) << int(&c - cases);
+    EXPECT_EQ(c.focus, f.focus) << int(&c - cases);
+  }
+}
+
+TEST_F(PosDlgTest, RowsShowCellAlarmAndNameOrTheTextAtTheCell) {
+  ASSERT_EQ(0, Ewin_SetMark(3, 100, 200, 127u << 24 | 7u << 16 | 5u << 8, u"Yard", -1));
+  ASSERT_EQ(0, Ewin_SetMark(4, 10, 20, 0, u"", 0));
+  TxtCell c = {{u'P', u'i', u'e', u'r', 0}, TXT_DEFAULT_COLOUR, TXT_DEFAULT_COLOUR};
+  ASSERT_LE(Txt_Set(10, 20, 0, &c), 1);
+  Bld_SetLastLineEnd(77, 88);
+  EXPECT_EQ(std::u16string(u"  3:   100   200 -1   7:05 Yard"), Row(3));
+  EXPECT_EQ(std::u16string(u"  4:    10    20 +0  --:-- Pier"), Row(4));
+  EXPECT_EQ(std::u16string(u"Line    77    88 --        end of the last drawn track line"), Row(POS_ROW_LINE_END));
+  wch block[POS_ROWS * (POS_ROW_UNITS + 1) + 1];
+  Pos_BuildRowBlock(block);
+  // Keyed: row + 1 before each row; the block ends with a zero unit.
+  EXPECT_EQ(1, block[0]);
+  const wch* p = block;
+  for (i32 r = 0; r < POS_ROWS; ++r) {
+    ASSERT_EQ(r + 1, *p) << r;
+    p += Str_Len(p + 1) + 2;
+  }
+  EXPECT_EQ(0, *p);
+}
+
+TEST_F(PosDlgTest, StoringTheCursorKeepsTheOtherCornerAndTheMarksAlarm) {
+  Ewin_SetSelection(10, 10, 0, 0, -1, 50, 60);
+  Pos_StoreCursor(POS_ROW_CORNER1);
+  i32 x1, y1, l1, x2, y2, l2;
+  Ewin_GetSelection(&x1, &y1, &l1, &l2, &y2, &x2);
+  EXPECT_EQ(120, x1);
+  EXPECT_EQ(340, y1);
+  EXPECT_EQ(-2, l1);
+  EXPECT_EQ(60, x2);
+  EXPECT_EQ(50, y2);
+  EXPECT_EQ(-1, l2);
+  EXPECT_TRUE(Pos_RowIsCursor(POS_ROW_CORNER1));
+  EXPECT_FALSE(Pos_RowIsCursor(POS_ROW_CORNER2));
+
+  const PackedWeekTime alarm = 127u << 24 | 6u << 16;
+  Ewin_SetMark(9, 1, 1, alarm, u"Depot", 0);
+  Pos_StoreCursor(9);
+  i32 x, y, level;
+  PackedWeekTime a;
+  wch name[MARK_NAME_MAX + 1];
+  Ewin_GetMark(9, &x, &y, &a, name, &level);
+  EXPECT_EQ(120, x);
+  EXPECT_EQ(-2, level);
+  EXPECT_EQ(alarm, a);
+  EXPECT_EQ(std::u16string(u"Depot"), std::u16string(name));
+  EXPECT_EQ(1, Ewin_IsModified());
+
+  Pos_StoreCursor(POS_ROW_HOME);
+  Ewin_GetHome(&x, &y, &level);
+  EXPECT_EQ(340, y);
+  Pos_StoreCursor(POS_ROW_LINE_END);
+  Bld_GetLastLineEnd(&x, &y);
+  EXPECT_EQ(120, x);
+  EXPECT_TRUE(Pos_RowIsCursor(POS_ROW_LINE_END));
+}
+
+TEST_F(PosDlgTest, MarkEditorReadsTheAlarmAndAnEmptyHourClearsIt) {
+  Ewin_SetMark(2, 5, 6, 0, u"", 0);
+  const struct {
+    const char16_t *hour, *minute;
+    u32 message;
+    i32 focus;
+    PackedWeekTime alarm;
+  } cases[] = {
+      {u"7", u"30", 0, -1, 127u << 24 | 7u << 16 | 30u << 8},
+      {u"", u"30", 0, -1, 0},
+      {u"x", u"30", 341, 140, 0},
+      {u"7", u"60", 344, 141, 0},
+  };
+  for (const auto& c : cases) {
+    Ewin_SetMark(2, 5, 6, 0, u"", 0);
+    Msg_ResetLast();
+    PosMarkForm f;
+    Pos_FillMarkForm(&f, 2);
+    EXPECT_EQ(0, f.hour[0]);
+    Str_Copy(f.name, u"North");
+    Str_Copy(f.hour, c.hour);
+    Str_Copy(f.minute, c.minute);
+    EXPECT_EQ(c.message ? 1 : 0, Pos_ApplyMarkForm(&f, 2));
+    EXPECT_EQ(c.message, Msg_LastNumber());
+    EXPECT_EQ(c.focus, f.focus);
+    PackedWeekTime a = 1;
+    wch name[MARK_NAME_MAX + 1];
+    Ewin_GetMark(2, nullptr, nullptr, &a, name, nullptr);
+    EXPECT_EQ(c.alarm, a);
+    EXPECT_EQ(std::u16string(c.message ? u"" : u"North"), std::u16string(name));
+  }
+  PosMarkForm f;
+  Ewin_SetMark(2, 5, 6, 127u << 24 | 9u << 16 | 5u << 8, u"X", 0);
+  Pos_FillMarkForm(&f, 2);
+  EXPECT_EQ(std::u16string(u" 9"), std::u16string(f.hour));
+  EXPECT_EQ(std::u16string(u"05"), std::u16string(f.minute));
+}
+
+}  // namespace

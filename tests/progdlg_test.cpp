@@ -1,0 +1,88 @@
+// The program settings: the order of the checks with their messages, and
+// what a good form stores.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogs/progdlg.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/str.h"
+#include "shell/file.h"
+#include "shell/wire.h"
+
+namespace {
+
+class ProgDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Wire_InstallHooks();
+    File_SetBackupCount(3);
+    File_SetAutoSave(0, 0);
+    Lng_SetCodePages(-1, -1);
+    Msg_ResetLast();
+  }
+};
+
+TEST_F(ProgDlgTest, TheFirstBadFieldIsRefusedAndNothingIsStored) {
+  const struct {
+    const char16_t* fields[5];
+    int autoSave;
+    int viewer;
+    u32 message;
+    i32 focus;
+  } cases[] = {
+      {{u"1001", u"4", u"", u"", u"1:00"}, 1, 0, 319, 140},
+      {{u"-1", u"4", u"", u"", u"1:00"}, 1, 0, 319, 140},
+      {{u"x", u"4", u"", u"", u"1:00"}, 1, 0, 319, 140},
+      {{u"1001", u"4", u"", u"", u"1:00"}, 1, 1, 0, -1},  // the viewer has no backups
+      {{u"0", u"33", u"", u"", u"1:00"}, 1, 0, 329, 141},
+      {{u"0", u"", u"", u"", u"1:00"}, 1, 0, 329, 141},
+      {{u"0", u"4", u"99999", u"", u"1:00"}, 1, 0, 358, 142},
+      {{u"0", u"4", u"1252", u"70000", u"1:00"}, 1, 0, 359, 143},
+      {{u"0", u"4", u"", u"", u"24:00:00"}, 1, 0, 357, 144},
+      {{u"0", u"4", u"", u"", u"0:00:00"}, 2, 0, 357, 144},
+      {{u"0", u"4", u"", u"", u"24:00:00"}, 0, 0, 0, -1},  // auto-save off ignores the time
+      {{u"0", u"4", u"", u"", u"23:59:59"}, 2, 0, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    ProgForm f;
+    Prog_FillForm(&f, c.viewer);
+    for (int i = 0; i < 5; ++i) Str_Copy(f.field[i], c.fields[i]);
+    f.autoSave = c.autoSave;
+    const int n = int(&c - cases);
+    EXPECT_EQ(c.message ? 1 : 0, Prog_ApplyForm(&f)) << n;
+    EXPECT_EQ(c.message, Msg_LastNumber()) << n;
+    EXPECT_EQ(c.focus, f.focus) << n;
+    EXPECT_EQ(c.message || c.viewer ? 3 : 0, File_GetBackupCount()) << n;
+  }
+}
+
+TEST_F(ProgDlgTest, EmptyCodePagesAreTheSystemsAndTheAutoSaveIsStored) {
+  Lng_SetCodePages(1252, 850);
+  ProgForm f;
+  Prog_FillForm(&f, 0);
+  EXPECT_EQ(std::u16string(u"1252"), std::u16string(f.field[2]));
+  Str_Copy(f.field[2], u"");
+  Str_Copy(f.field[3], u"  ");
+  Str_Copy(f.field[4], u"0:10:00");
+  f.autoSave = 1;
+  f.simulated = 1;
+  ASSERT_EQ(0, Prog_ApplyForm(&f));
+  int a = 0, w = 0;
+  Lng_GetCodePages(&a, &w);
+  EXPECT_EQ(-1, a);
+  EXPECT_EQ(-1, w);
+  i32 interval = 0;
+  u32 options = 0;
+  File_GetAutoSave(&interval, &options);
+  EXPECT_EQ(600, interval);
+  EXPECT_EQ(u32(FILE_AUTO_MODIFIED_ONLY | FILE_AUTO_SIMULATED), options);
+  Prog_FillForm(&f, 0);
+  EXPECT_EQ(1, f.autoSave);
+  EXPECT_EQ(1, f.simulated);
+  File_SetAutoSave(0, 0);
+}
+
+}  // namespace
