@@ -27,10 +27,26 @@
 #define IDD_PAL_JUNCTION 8     // the variants of a junction or curve: radios 400..407 in two columns
 #define IDD_PAL_EMPTY 9        // the three empty codes: radios 400..402; info
 #define IDD_PAL_PICKER 12      // the palette pages: list 106, name 191, variant buttons 120..134, box 470
+#define IDD_PTS_CHOOSER 30      // a turnout controller's kind: buttons 120..128, number button 129
+#define IDD_PTS_NUMBER 31       // its number (140) and display style (400..402)
+#define IDD_PTS_CYCLIC 33       // cyclic: counts 140..142, start 143, restarts 144..149
+#define IDD_PTS_WEIGHTS 34      // weighted random: weights 140..142
+#define IDD_PTS_CONDITIONS 35   // by signal states: conditions 140..142, preferences 400..407
+#define IDD_PTS_CLASSES 36      // by train properties: rows 400..430, group buttons 120..122
+#define IDD_PTS_CLASS_GROUP 37  // the types of one category: radios 400..439
 #define IDD_DEP_PLACE 63      // a depot place's properties: reference, names, waiting time, condition, lists
 #define IDD_DEP_LIST 68       // the depot places: caption, column heads, list 106
 #define IDD_DEP_REF_ERROR 69  // a bad place reference: text, a button (120) that opens the depot list
 #define IDD_BLD_REPLACE 88    // replace track: from radios 400..413, to 420..433, options 440..445
+#define IDD_SIG_ELEMENT_TYPE10 90     // the signal elements by type (dialogs/sigdlg): fields 140..161,
+#define IDD_SIG_ELEMENT_OTHER 91      //   options 470..478, styles 410..412, picture chooser
+#define IDD_SIG_ELEMENT_TYPE4 92
+#define IDD_SIG_ELEMENT_TYPE2 93
+#define IDD_SIG_ELEMENT_TYPE3 94
+#define IDD_SIG_INSTALLATION 95       // a signal installation: name 170, limits 171..173, uses 226..229
+#define IDD_SIG_INSTALLATION_LIST 97  // the signal installations: list 106, commands 120..126
+#define IDD_SIG_NAME_PROMPT 98        // the name of an installation: field 140
+#define IDD_SIG_ELEMENT_LIST 99       // the signal elements: list 106, filters 120..126
 #define IDD_SHUNT_ASK 120     // a shunting point asks the driving user: text, answers 120..125, Help
 #define IDD_DMSG_LIST 130     // dispatcher messages: the list
 #define IDD_DMSG_OPTIONS 131  // dispatcher messages: when to stop, sound

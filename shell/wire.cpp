@@ -6,7 +6,10 @@
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/gfxwarn.h"
 #include "dialogs/paldlg.h"
+#include "dialogs/ptsask.h"
+#include "dialogs/ptsdlg.h"
 #include "dialogs/rpask.h"
+#include "dialogs/sigdlg.h"
 #include "model/dep.h"
 #include "model/depref.h"
 #include "model/genl.h"
@@ -561,6 +564,8 @@ static void Wire_InstallOperationHooks(void) {
   Rp_SetShowFlagged(Disp_GetOptRangp);
   static const RpHooks shunting = {RpAsk_Ask, Wire_StopSimulation};
   Rp_SetHooks(&shunting);
+  static const PtsHooks turnouts = {PtsAsk_Ask};
+  Pts_SetHooks(&turnouts);
   // The animation word (settings key Anima) is kept by the multi-cell
   // symbols; its bit 16 animates signals.
   static const SigHooks signals = {Disp_GetOptSige, Disp_GetDisplayPause, Mcs_GetAnimationWord};
@@ -588,6 +593,8 @@ static void Wire_InstallRuleHooks(void) {
   // Spin keys in depot place and line fields step through the places and lines.
   Dfw_SetNameStepper(DFW_SPIN_PLACE, Dep_StepPlaceField);
   Dfw_SetNameStepper(DFW_SPIN_LINE, Dep_StepLineField);
+  Dfw_SetNameStepper(DFW_SPIN_INSTALLATION, SigDlg_StepInstallationField);
+  Dfw_SetNameStepper(DFW_SPIN_ELEMENT, SigDlg_StepElementField);
   // A bad place reference may be mended by picking the place in the depot list.
   static const DepRefHooks placeRefs = {Dep_ErrorOfferList};
   Dep_SetRefHooks(&placeRefs);
@@ -613,6 +620,14 @@ static int Wire_DepotPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
   return Dep_PlaceDialog(x, y, level, newCode);
 }
 
+static int Wire_SignalCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return SigDlg_EditElementAt(x, y, level, code) == 0;
+}
+
+static int Wire_TurnoutCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return Dlg_EditTurnout(x, y, level, code, -1);
+}
+
 // The palette's cell dialogs: a user symbol, a tunnel portal or crossing,
 // and every other cell (junction variants, the empty cell, the cell info).
 static int Wire_UserSymbolDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_UserSymbolInfo(x, y, level); }
@@ -631,6 +646,8 @@ static void Wire_OpenViewForAlarm(void) {
 
 // The dialogs of the cell kinds that exist, and what a mark's alarm shows.
 static void Wire_InstallEditorHooks(void) {
+  Ewin_RegisterKindDialogs(EWIN_KIND_TURNOUT, Wire_TurnoutCellDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_SIGNAL, Wire_SignalCellDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_DEPOT, Wire_DepotCellDialog, Wire_DepotPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_USER_SYMBOL, Wire_UserSymbolDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_CROSSING, Wire_CrossingDialog, nullptr);
@@ -646,6 +663,8 @@ static void Wire_DispatcherKinds2(void) { Dmsg_ShowOptions(DMSG_DLG_KINDS2); }
 static void Wire_DispatcherKinds3(void) { Dmsg_ShowOptions(DMSG_DLG_KINDS3); }
 static void Wire_ReplaceGround(void) { Bld_CmdReplaceClass(); }
 static void Wire_PalettePicker(void) { Sym_CmdPicker(); }
+static void Wire_SignalInstallations(void) { SigDlg_Manage(nullptr, 0); }
+static void Wire_SignalElements(void) { SigDlg_ElementList(0); }
 
 // The menu commands that open a dialog.
 static void Wire_InstallCommands(void) {
@@ -657,6 +676,8 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_DISPATCHER_KINDS3, Wire_DispatcherKinds3);
   Cmd_RegisterCommand(CMD_REPLACE_GROUND, Wire_ReplaceGround);
   Cmd_RegisterCommand(CMD_PALETTE_PICKER, Wire_PalettePicker);
+  Cmd_RegisterCommand(CMD_SIGNAL_INSTALLATION, Wire_SignalInstallations);
+  Cmd_RegisterCommand(CMD_LIST_SIGNALS, Wire_SignalElements);
 }
 
 void Wire_InstallHooks(void) {
