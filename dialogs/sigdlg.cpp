@@ -901,6 +901,8 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
     return 1;
   }
   Sig_SetElementState(f->x, f->y, f->level, f->picture);
+  // The cell shows the aspect of the condition as stored, not the one it had.
+  Sig_UpdateAspect(Sig_FindElementAt(f->x, f->y, f->level, f->type == 10));
   SetBauform(Slot(f->type), f->picture);
   g_lastFlags = d->Flags;
   Ewin_DrawPalette(nullptr);
