@@ -189,8 +189,11 @@ int PtsDlg_BuildChooserDesc(DlgBuild* b, const PtsDlgCell* cell, wch* numberText
   Fmt_Print(numberText, 48, u"%s %u", Lng_GetText(TXT_NUMBER_LABEL), cell->id);
   Str_Copy(branchText, Lng_GetText(three ? TXT_THREE_BRANCHES : TXT_TWO_BRANCHES));
   Dfw_AddTitle(b, TXT_CHOOSER_TITLE, HELP_CHOOSER, PtsDlg_DefaultButton(cell->kind, three));
+  // The line and depot-place list dialog is not in this build: its button
+  // shows, greyed.
   for (i32 button = PTSDLG_BTN_KIND_FIRST; button <= PTSDLG_BTN_KIND_LAST; ++button)
-    Dfw_AddCaption(b, u16(button), u16(TXT_KIND_FIRST + button - PTSDLG_BTN_KIND_FIRST), button == 123 && !three);
+    Dfw_AddCaption(b, u16(button), u16(TXT_KIND_FIRST + button - PTSDLG_BTN_KIND_FIRST),
+                   (button == 123 && !three) || button == 124);
   Dfw_AddCaption(b, PTSDLG_BTN_NUMBER, cell->styleHigh > cell->styleLow ? TXT_NUMBER_AND_STYLE : TXT_NUMBER_ONLY, 0);
   Dfw_AddStaticString(b, 192, branchText);
   Dfw_AddStaticString(b, 194, numberText);
