@@ -7,14 +7,7 @@
 namespace {
 
 // The row behind the selected item (its key - 1), -1 when none.
-i32 SelectedRow(HWND dialog) {
-  DlgDesc* desc = Dfw_DialogDesc(dialog);
-  const u8* r = desc ? Dfw_FindDescItem(desc, DLG_ID_LIST) : nullptr;
-  const i32 item = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
-  u16 key = 0;
-  if (!r || item < 0 || !Dfw_ListItemKeyed(r, item, &key) || key == 0) return -1;
-  return i32(key) - 1;
-}
+i32 SelectedRow(HWND dialog) { return i32(Dfw_SelectedItemKey(dialog, DLG_ID_LIST)) - 1; }
 
 void Choose(HWND dialog, INT_PTR code) {
   Dep_SetListChoice(Dep_OpenListRows(), SelectedRow(dialog));

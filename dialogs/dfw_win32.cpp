@@ -710,3 +710,12 @@ void Dfw_RepaintDescPictures(HWND dialog, DlgDesc* desc) {
 }
 
 int Dfw_RunDesc(u32 templateId, DlgDesc* desc) { return Dfw_RunModal(nullptr, templateId, DlgF_Einfach, desc); }
+
+u16 Dfw_SelectedItemKey(HWND dialog, int control) {
+  DlgDesc* desc = Dfw_DialogDesc(dialog);
+  const u8* r = desc ? Dfw_FindDescItem(desc, control) : nullptr;
+  const i32 item = i32(Os_SendDlgItemMessage(dialog, control, LB_GETCURSEL, 0, 0));
+  u16 key = 0;
+  if (!r || item < 0 || !Dfw_ListItemKeyed(r, item, &key)) return 0;
+  return key;
+}

@@ -49,6 +49,8 @@ int Dfw_DeleteListItem(HWND dialog, u8* listRec, i32 n);
 // selected, -1 when none (nothing changes).
 i32 Dfw_ListSelectByKey(HWND dialog, u8* listRec, wch typed);
 void Dfw_DrawListItem(const DRAWITEMSTRUCT* item, const u8* listRec);
+// The key of the selected item of the keyed list control; 0 when none.
+u16 Dfw_SelectedItemKey(HWND dialog, int control);
 void Dfw_DrawDottedFrame(HDC dc, const RECT* rect);
 // The brush for a control-colour message (after setting the colours), null
 // for the system default.

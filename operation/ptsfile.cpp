@@ -8,6 +8,7 @@
 #include "model/rule.h"
 #include "model/zugtext.h"
 #include "operation/pts.h"
+#include "operation/sigclip.h"
 #include "operation/trnquery.h"
 #include "platform/fio.h"
 #include "platform/fmt.h"
@@ -509,14 +510,10 @@ static int Pts_CopyKindLines(const TurnoutController* c) {
       if ((r = Pts_ClipAppend(line))) return r;
       for (int i = 0; i < 3; ++i) {
         if (!d->List[i].Count) continue;
-        // The ids themselves: the names of signal elements and
-        // installations come with the signal expressions.
-        line[0] = 0;
-        for (u32 k = 0; k < d->List[i].Count; ++k) {
-          wch piece[16];
-          Fmt_Print(piece, 16, k ? u" %i" : u"%i", i32(d->List[i].Ids[k]));
-          Str_Append(line, piece);
-        }
+        // By name, so that a paste into another layout binds the
+        // installations of the same names whatever their ids there.
+        Sig_FormatCondition(line, PTS_CLIP_SIGNAL_LINE, reinterpret_cast<const u32*>(d->List[i].Ids),
+                            i32(d->List[i].Count));
         if ((r = Pts_ClipAppend(line))) return r;
       }
       return 0;
@@ -603,24 +600,9 @@ static int Pts_PasteKindLines(TurnoutController* c, u32 kind, i32* at) {
     for (int i = 0; i < 3; ++i) {
       if (!counts[i]) continue;
       if (Pts_ClipRead((*at)++, PTS_CLIP_SIGNAL_LINE, line)) return 4;
-      u32 n = 0;
-      const wch* s = line;
-      while (*s && n < PTS_SIGNAL_MAX) {
-        while (*s == ' ') ++s;
-        if (!*s) break;
-        i64 one;
-        wch token[16];
-        i32 len = 0;
-        while (s[len] && s[len] != ' ' && len < 15) token[len] = s[len], ++len;
-        token[len] = 0;
-        s += len;
-        if (!Str_ScanFields(token, 1, "i", &one)) {
-          bad = 1;
-          break;
-        }
-        ids[i][n++] = i32(one);
-      }
-      if (n != counts[i]) bad = 1;
+      const i32 n = Sig_ParseCondition(line, reinterpret_cast<u32*>(ids[i]));
+      if (n < 0) bad = 1;
+      else if (u32(n) != counts[i]) bad = 1;
     }
     if (!c) return 0;
     if (bad) return 2;
@@ -731,7 +713,7 @@ enum : TextId {
   PTS_TXT_STATE1 = 15121,  // state bits 1, 4, 2, 8
 };
 
-enum { PTS_LISTING_LINE = 512 };
+enum { PTS_LISTING_LINE = 1300 };  // the longest signal list by name
 
 static int Pts_Write(const wch* text) { return Fio_WriteString(text); }
 
@@ -851,14 +833,8 @@ int Pts_ExportOne(const TurnoutController* c) {
       for (int i = 0; i < (c->Exit3 ? 3 : 2); ++i) {
         Fmt_Print(line, PTS_LISTING_LINE, u"%s %i:\r\n", Lng_GetText(PTS_TXT_SIGNAL_LIST), i + 1);
         if ((r = Pts_Write(line))) return r;
-        // The ids; the names of signal elements come with the signal
-        // expressions.
-        line[0] = 0;
-        for (u32 k = 0; k < d->List[i].Count; ++k) {
-          wch piece[16];
-          Fmt_Print(piece, 16, k ? u" %i" : u"%i", i32(d->List[i].Ids[k]));
-          Str_Append(line, piece);
-        }
+        Sig_FormatCondition(line, PTS_LISTING_LINE, reinterpret_cast<const u32*>(d->List[i].Ids),
+                            i32(d->List[i].Count));
         if ((r = Pts_WriteLine(line))) return r;
       }
       break;

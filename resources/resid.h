@@ -34,6 +34,13 @@
 #define IDD_CLK_SPEED 60      // speed step 140 and delay factor 141 with spin bars, check 470
 #define IDD_CLK_SET 61        // the clock: hour 140, minute 141, second 142, weekday 143, check 470
 #define IDD_CLK_ALARM 62      // the alarm: hour 140, minute 141, weekday 142, skip count 143
+#define IDD_PTS_CHOOSER 30      // a turnout controller's kind: buttons 120..128, number button 129
+#define IDD_PTS_NUMBER 31       // its number (140) and display style (400..402)
+#define IDD_PTS_CYCLIC 33       // cyclic: counts 140..142, start 143, restarts 144..149
+#define IDD_PTS_WEIGHTS 34      // weighted random: weights 140..142
+#define IDD_PTS_CONDITIONS 35   // by signal states: conditions 140..142, preferences 400..407
+#define IDD_PTS_CLASSES 36      // by train properties: rows 400..430, group buttons 120..122
+#define IDD_PTS_CLASS_GROUP 37  // the types of one category: radios 400..439
 #define IDD_DEP_PLACE 63      // a depot place's properties: reference, names, waiting time, condition, lists
 #define IDD_STAT 64           // status information: list 106, copy 104
 #define IDD_CLK_RATE 65       // the layout scale 140, positions 141-142, sizes 143-146, check 470
@@ -63,6 +70,15 @@
 #define IDD_TRAIN_FILTER 107  // train table filter: pattern 140, depot 141, weekday 142, radios 400..402
 #define IDD_TRAIN_TABLE 108   // train table: list 106, count 223, buttons 121..124
 #define IDD_TRAIN_SPLIT 122   // split a train: position 140, composition strip 288
+#define IDD_SIG_ELEMENT_TYPE10 90     // the signal elements by type (dialogs/sigdlg): fields 140..161,
+#define IDD_SIG_ELEMENT_OTHER 91      //   options 470..478, styles 410..412, picture chooser
+#define IDD_SIG_ELEMENT_TYPE4 92
+#define IDD_SIG_ELEMENT_TYPE2 93
+#define IDD_SIG_ELEMENT_TYPE3 94
+#define IDD_SIG_INSTALLATION 95       // a signal installation: name 170, limits 171..173, uses 226..229
+#define IDD_SIG_INSTALLATION_LIST 97  // the signal installations: list 106, commands 120..126
+#define IDD_SIG_NAME_PROMPT 98        // the name of an installation: field 140
+#define IDD_SIG_ELEMENT_LIST 99       // the signal elements: list 106, filters 120..126
 #define IDD_SHUNT_ASK 120     // a shunting point asks the driving user: text, answers 120..125, Help
 #define IDD_DMSG_LIST 130     // dispatcher messages: the list
 #define IDD_DMSG_OPTIONS 131  // dispatcher messages: when to stop, sound

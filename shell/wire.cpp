@@ -21,6 +21,9 @@
 #include "dialogs/zugdlg.h"
 #include "dialogs/zugtab.h"
 #include "dialogs/statdlg.h"
+#include "dialogs/ptsask.h"
+#include "dialogs/ptsdlg.h"
+#include "dialogs/sigdlg.h"
 #include "model/dep.h"
 #include "model/depref.h"
 #include "model/genl.h"
@@ -577,6 +580,8 @@ static void Wire_InstallOperationHooks(void) {
   Rp_SetShowFlagged(Disp_GetOptRangp);
   static const RpHooks shunting = {RpAsk_Ask, Wire_StopSimulation};
   Rp_SetHooks(&shunting);
+  static const PtsHooks turnouts = {PtsAsk_Ask};
+  Pts_SetHooks(&turnouts);
   // The animation word (settings key Anima) is kept by the multi-cell
   // symbols; its bit 16 animates signals.
   static const SigHooks signals = {Disp_GetOptSige, Disp_GetDisplayPause, Mcs_GetAnimationWord};
@@ -607,6 +612,8 @@ static void Wire_InstallRuleHooks(void) {
   Dfw_SetNameStepper(DFW_SPIN_LINE, Dep_StepLineField);
   Dfw_SetNameStepper(DFW_SPIN_DWX, Dwd_StepNameField);
   Dfw_SetNameStepper(DFW_SPIN_TP, Dlg_StepTpNameField);
+  Dfw_SetNameStepper(DFW_SPIN_INSTALLATION, SigDlg_StepInstallationField);
+  Dfw_SetNameStepper(DFW_SPIN_ELEMENT, SigDlg_StepElementField);
   // A bad place reference may be mended by picking the place in the depot list.
   static const DepRefHooks placeRefs = {Dep_ErrorOfferList};
   Dep_SetRefHooks(&placeRefs);
@@ -630,6 +637,14 @@ static int Wire_DepotCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
 
 static int Wire_DepotPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
   return Dep_PlaceDialog(x, y, level, newCode);
+}
+
+static int Wire_SignalCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return SigDlg_EditElementAt(x, y, level, code) == 0;
+}
+
+static int Wire_TurnoutCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return Dlg_EditTurnout(x, y, level, code, -1);
 }
 
 // The palette's cell dialogs: a user symbol, a tunnel portal or crossing,
@@ -661,6 +676,8 @@ static void Wire_OpenViewForAlarm(void) {
 
 // The dialogs of the cell kinds that exist, and what a mark's alarm shows.
 static void Wire_InstallEditorHooks(void) {
+  Ewin_RegisterKindDialogs(EWIN_KIND_TURNOUT, Wire_TurnoutCellDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_SIGNAL, Wire_SignalCellDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_DEPOT, Wire_DepotCellDialog, Wire_DepotPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_USER_SYMBOL, Wire_UserSymbolDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_CROSSING, Wire_CrossingDialog, nullptr);
@@ -706,6 +723,8 @@ static void Wire_HelpTopics(void) { Help_Show(40056); }
 static void Wire_HelpIntro(void) { Help_Show(40050); }
 static void Wire_HelpIndex(void) { Help_Show(HELP_ID_INDEX); }
 static void Wire_ShowHelp(u32 topic) { Help_Show(topic); }
+static void Wire_SignalInstallations(void) { SigDlg_Manage(nullptr, 0); }
+static void Wire_SignalElements(void) { SigDlg_ElementList(0); }
 
 // The menu commands that open a dialog.
 static void Wire_InstallCommands(void) {
@@ -750,6 +769,8 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_HELP_INDEX, Wire_HelpIndex);
   Dfw_SetHelpHook(Wire_ShowHelp);
   Cmd_RegisterCommand(CMD_POSITION_MARKS, Dlg_PositionMarks);
+  Cmd_RegisterCommand(CMD_SIGNAL_INSTALLATION, Wire_SignalInstallations);
+  Cmd_RegisterCommand(CMD_LIST_SIGNALS, Wire_SignalElements);
 }
 
 void Wire_InstallHooks(void) {

@@ -16,6 +16,8 @@
 #include "model/rule.h"
 #include "model/zugtext.h"
 #include "operation/pts.h"
+#include "operation/sig.h"
+#include "operation/sigeval.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "tests/test_util.h"
@@ -377,6 +379,7 @@ class PtsClipTest : public PtsFileTest {
   void SetUp() override {
     PtsFileTest::SetUp();
     Dep_Clear();
+    Sig_Clear();
     g_clip.clear();
     const PtsClipLines lines = {ClipAppend, ClipRead};
     Pts_SetClipLines(&lines);
@@ -387,8 +390,10 @@ class PtsClipTest : public PtsFileTest {
     Pts_SetClipLines(nullptr);
     Rule_SetDepotHooks(nullptr);
     Dep_Clear();
+    Sig_Clear();
     PtsFileTest::TearDown();
   }
+  static i32 Installation(const wstr& name, u32 wanted = 0) { return i32(Test_SignalInstallation(name, wanted)); }
 };
 
 TEST_F(PtsClipTest, EveryKindRoundTripsThroughTheBlock) {
@@ -413,7 +418,8 @@ TEST_F(PtsClipTest, EveryKindRoundTripsThroughTheBlock) {
   for (u32 i = 0; i < 12; ++i) masks[i] = 0x10001u * (i + 1);
   ASSERT_EQ(0, Pts_SetClassMasks(3, 10, 0, masks, 0));
   Make(4, PTS_KIND_BY_SIGNALS, kTwo);
-  const i32 l1[2] = {7, -9}, l3[1] = {4};
+  const i32 north = Installation(u"North"), south = Installation(u"South");
+  const i32 l1[2] = {i32(SIG_TOK_NOT), north}, l3[1] = {south};
   const u32 sc[3] = {2, 0, 1};
   const i32* lists[3] = {l1, nullptr, l3};
   ASSERT_EQ(0, Pts_SetElementLists(4, 10, 0, 0x21, sc, lists, 0));
@@ -455,7 +461,7 @@ TEST_F(PtsClipTest, EveryKindRoundTripsThroughTheBlock) {
   ASSERT_EQ(0, Pts_GetListsKind15(104, 10, 0, &prio, gcnt, gl, 0));
   EXPECT_EQ(0x21u, prio);
   ASSERT_EQ(2u, gcnt[0]);
-  EXPECT_EQ(-9, gl[0][1]);
+  EXPECT_EQ(north, gl[0][1]);
   ASSERT_EQ(1u, gcnt[2]);
   const u32* w = nullptr;
   u32 n = 0;
@@ -508,15 +514,54 @@ TEST_F(PtsClipTest, MalformedBlocksAndRefusedControllers) {
   // A signal list that does not read.
   Pts_FreeAll();
   Make(4, PTS_KIND_BY_SIGNALS, kTwo);
-  const i32 l1[1] = {7};
+  const i32 l1[1] = {Installation(u"North")};
   const u32 sc[3] = {1, 0, 0};
   const i32* lists[3] = {l1, nullptr, nullptr};
   ASSERT_EQ(0, Pts_SetElementLists(4, 10, 0, 0, sc, lists, 0));
   g_clip.clear();
   ASSERT_EQ(0, Pts_CopyToClip(4, 10, 0, 4, 10, 0));
-  g_clip[3] = u"7 x";
+  g_clip[3] = u"North x";
   lineNo = 0;
   EXPECT_EQ(2, Pts_PasteFromClip(&lineNo, 0, 5, 0));
+}
+
+// The signal lists travel by name: pasted into a layout whose installations
+// of those names have other ids, the controller binds them, not whatever
+// carries the old ids there.
+TEST_F(PtsClipTest, SignalListsBindByNameInAnotherLayout) {
+  const i32 north = Installation(u"North"), south = Installation(u"South");
+  Make(4, PTS_KIND_BY_SIGNALS, kTwo);
+  const i32 l1[4] = {i32(SIG_TOK_OPEN), north, i32(SIG_TOK_CLOSE), i32(SIG_TOK_AND)};
+  const i32 l1Whole[5] = {l1[0], l1[1], l1[2], l1[3], south};
+  const i32 l2[2] = {i32(SIG_TOK_NOT), south};
+  const u32 counts[3] = {5, 2, 0};
+  const i32* lists[3] = {l1Whole, l2, nullptr};
+  ASSERT_EQ(0, Pts_SetElementLists(4, 10, 0, 0x3, counts, lists, 0));
+  ASSERT_EQ(0, Pts_CopyToClip(4, 10, 0, 4, 10, 0));
+  // The other layout: the same names under other ids, and an installation
+  // of another name holding North's old id.
+  Pts_FreeAll();
+  Sig_Clear();
+  ASSERT_EQ(north, Installation(u"Impostor", u32(north)));
+  const i32 south2 = Installation(u"South", u32(south) + 10);
+  const i32 north2 = Installation(u"North", u32(north) + 20);
+  ASSERT_EQ(1, Grid_SetCell(4, 15, 0, kTwo));
+  i32 lineNo = 0;
+  ASSERT_EQ(0, Pts_PasteFromClip(&lineNo, 0, 5, 0));
+  u32 prio, got[3];
+  const i32* gl[3];
+  ASSERT_EQ(0, Pts_GetListsKind15(4, 15, 0, &prio, got, gl, 0));
+  ASSERT_EQ(5u, got[0]);
+  ASSERT_EQ(2u, got[1]);
+  EXPECT_EQ((std::vector<i32>{l1[0], north2, l1[2], l1[3], south2}), std::vector<i32>(gl[0], gl[0] + 5));
+  EXPECT_EQ((std::vector<i32>{i32(SIG_TOK_NOT), south2}), std::vector<i32>(gl[1], gl[1] + 2));
+  // A name the other layout does not know refuses the list.
+  Pts_FreeAll();
+  Sig_Clear();
+  Installation(u"South");
+  ASSERT_EQ(1, Grid_SetCell(4, 20, 0, kTwo));
+  lineNo = 0;
+  EXPECT_EQ(2, Pts_PasteFromClip(&lineNo, 0, 10, 0));
 }
 
 // A controller whose kind line is malformed or whose counts the setter

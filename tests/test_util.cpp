@@ -1,5 +1,7 @@
 #include "tests/test_util.h"
 
+#include "operation/sig.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -390,4 +392,14 @@ int Test_ClipRead(i32 n, i32 size, wch* buf) {
   for (size_t i = 0; i < k; ++i) buf[i] = s[i];
   buf[k] = 0;
   return k < s.size() ? 1 : 0;
+}
+
+u32 Test_SignalInstallation(const wstr& name, u32 wanted) {
+  const u32 id = Sig_CreateInstallation(wanted);
+  if (!id) return 0;
+  SignalInstallationData d = {};
+  for (size_t i = 0; i < name.size() && i < SIG_NAME_UNITS - 1; ++i) d.Name[i] = name[i];
+  d.Maximum = 2;
+  d.Limit = 1;
+  return Sig_SetInstallation(id, &d) == 0 ? id : 0;
 }

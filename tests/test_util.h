@@ -40,6 +40,10 @@ wstr Test_DataFolder(void);
 // The file buffers and the shipped language texts ("orba.lng" from the data
 // folder, which becomes folder 0); the result of the load, 0 ok.
 int Test_LoadTexts(void);
+
+// A signal installation of the name (maximum 2, limit 1) with the id wanted
+// (0: the next free one); its id, 0 when the store refused it.
+u32 Test_SignalInstallation(const wstr& name, u32 wanted = 0);
 // ASCII/UTF-8 to UTF-16 for readable test tables.
 wstr W16(const char* utf8);
 std::string U8(const wstr& s);

@@ -1,0 +1,715 @@
+#include "dialogs/ptsdlg.h"
+
+#include "model/infp.h"
+#include "operation/pts.h"
+#include "operation/ptsfile.h"
+#include "operation/sigclip.h"
+#include "operation/sigexpr.h"
+#include "platform/fmt.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "platform/tim.h"
+#include "shell/celledit.h"
+#include "shell/ewin.h"
+#include "shell/palette.h"
+
+enum : TextId {
+  TXT_INFO_EDIT = 2200,
+  TXT_INFO_NEW = 2201,
+  TXT_NO_MEMORY = 8005,
+  TXT_NOT_A_NUMBER = 8006,
+  TXT_NUMBER_RANGE = 21002,
+  TXT_NUMBER_ELSEWHERE = 21020,
+  TXT_COUNTS = 21021,
+  TXT_NOT_RESTORED = 21022,
+  TXT_START_RANGE = 21058,
+  TXT_POSITION_RANGE = 21059,
+  TXT_CHOOSER_TITLE = 21300,
+  TXT_KIND_FIRST = 21303,  // 21303..21311: buttons 120..128
+  TXT_NUMBER_LABEL = 21313,
+  TXT_NUMBER_AND_STYLE = 21314,
+  TXT_NUMBER_ONLY = 21315,
+  TXT_THREE_BRANCHES = 21318,
+  TXT_TWO_BRANCHES = 21319,
+  TXT_NUMBER_TITLE = 21320,
+  TXT_NUMBER_FIELD = 21321,
+  TXT_STYLE_FIELD = 21322,
+  TXT_STYLE_FIRST = 21323,  // 21323..21325: styles 0..2
+  TXT_CYCLIC_TITLE = 21340,
+  TXT_CYCLIC_LABELS = 21341,  // 21341..21346
+  TXT_WEIGHTS_TITLE = 21440,
+  TXT_WEIGHTS_LABELS = 21441,  // 21441..21443
+  TXT_CONDITIONS_TITLE = 21460,
+  TXT_CONDITIONS_LABELS = 21461,  // 21461..21465
+  TXT_CLASSES_TITLE = 21480,
+  TXT_GROUP_BUTTONS = 21481,  // 21481..21483
+  TXT_GROUP_ROWS = 21491,     // 21491..21493
+  TXT_NO_RULE = 21494,
+  TXT_INDIVIDUAL = 21495,
+  TXT_STATE_ROWS = 21497,  // 21497..21500
+  TXT_BRANCH_HEADS = 21501,  // 21501 none, 21502..21504 branches 1..3
+  TXT_GROUP_TITLE = 21560,
+  TXT_GROUP_VALUE = 21561,
+  TXT_GROUP_NAMES = 21562  // 21562..21564
+};
+
+enum : u32 {
+  MSG_STORE_FIXED = 801,
+  MSG_NOT_RESTORED = 802,
+  MSG_NUMBER_RANGE = 808,
+  MSG_NUMBER_ELSEWHERE = 809,
+  MSG_NUMBER_TEXT = 810,
+  MSG_CLASSES_REFUSED = 831,
+  MSG_WEIGHT_TEXT = 833,
+  MSG_WEIGHTS = 834,
+  MSG_WEIGHTS_REFUSED = 835,
+  MSG_COUNT_TEXT = 836,
+  MSG_COUNTS = 837,
+  MSG_CYCLIC_REFUSED = 838,
+  MSG_TIME_TEXT = 341,
+  MSG_CONDITIONS_REFUSED = 866,
+  MSG_START_RANGE = 873,
+  MSG_POSITION_RANGE = 874
+};
+
+enum : u16 {
+  HELP_CHOOSER = 41310,
+  HELP_NUMBER = 41311,
+  HELP_CYCLIC = 41312,
+  HELP_WEIGHTS = 41317,
+  HELP_CONDITIONS = 41319,
+  HELP_CLASSES = 41320,
+  HELP_GROUP = 41321
+};
+
+enum { ID_EDIT = 140, ID_STATIC = 190, ID_RADIO = 400, ID_BRANCH_PICTURES_Y = 8 };
+
+namespace {
+
+u32 g_bauformWei = 0;
+
+// The branch pictures stand in a column at the dialog's right edge.
+void AddBranchPictures(DlgBuild* b, const PtsDlgCell* cell, i16 x, i16 y, i16 step) {
+  for (int branch = 1; branch <= 3; ++branch)
+    if (branch < 3 || PtsDlg_HasThird(cell))
+      Dfw_AddCellImage(b, x, i16(y + (branch - 1) * step), PtsDlg_BranchPicture(cell->words, branch), nullptr, 0);
+}
+
+void AddInfoButton(DlgBuild* b, const PtsDlgCell* cell) {
+  Dfw_AddCaption(b, PTSDLG_BTN_INFO, Info_GetLength(cell->x, cell->y, cell->level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 1);
+}
+
+void AddOkCancelHelp(DlgBuild* b) {
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+}
+
+// A whole unsigned number of the field (leading blanks allowed); 0 not one.
+int ReadUnsigned(const wch* text, u32* out) {
+  i32 v;
+  if (!Str_ToI32(text + Str_CountLeadingBlanks(text), &v) || v < 0) return 0;
+  *out = u32(v);
+  return 1;
+}
+
+// Stores the controller with the kind and the cell's number and style.
+int StoreKind(const PtsDlgCell* cell, u32 kind) {
+  return Pts_SetById(cell->x, cell->y, cell->level, cell->style, cell->words[0], cell->words[1], cell->words[2],
+                     cell->words[3], cell->id, kind, u32(cell->part));
+}
+
+}  // namespace
+
+u32 Dlg_GetBauformWei(void) { return g_bauformWei; }
+
+int Dlg_SetBauformWei(u32 style) {
+  if (style > 2) return 1;
+  g_bauformWei = style;
+  return 0;
+}
+
+u32 PtsDlg_BranchPicture(const u32 words[4], int branch) {
+  return (words[branch] << 8) | (words[0] | words[1] | words[2] | words[3]);
+}
+
+int PtsDlg_ReadCell(PtsDlgCell* cell, i32 x, i32 y, i32 level, u32 code, i32 part) {
+  *cell = PtsDlgCell{};
+  cell->x = x;
+  cell->y = y;
+  cell->level = level;
+  cell->code = code;
+  if (Pts_TileConnections(code, cell->words) != 0) return 1;
+  Pts_ShapeClass(code, &cell->styleLow, &cell->styleHigh);
+  const TurnoutController* c = Pts_Find(x, y, level, part);
+  if (c) {
+    cell->part = i32(c->Part);
+    cell->id = c->Id;
+    cell->kind = c->Kind;
+    cell->style = c->Option;
+  } else {
+    cell->part = part > 0 ? part : 0;
+    cell->id = Pts_NextFreeId();
+    cell->style = g_bauformWei;
+  }
+  if (cell->style < cell->styleLow) cell->style = cell->styleLow;
+  if (cell->style > cell->styleHigh) cell->style = cell->styleHigh;
+  return 0;
+}
+
+// ---------------------------------------------------------------- chooser
+
+u32 PtsDlg_KindOfButton(i32 button) {
+  static const u32 kinds[] = {PTS_KIND_DISPATCH, PTS_KIND_BRANCH1, PTS_KIND_BRANCH2, PTS_KIND_BRANCH3,
+                              PTS_KIND_BY_LINE1, PTS_KIND_CYCLIC,  PTS_KIND_RANDOM,  PTS_KIND_BY_TRAIN,
+                              PTS_KIND_BY_SIGNALS};
+  if (button < PTSDLG_BTN_KIND_FIRST || button > PTSDLG_BTN_KIND_LAST) return 0;
+  return kinds[button - PTSDLG_BTN_KIND_FIRST];
+}
+
+i32 PtsDlg_DefaultButton(u32 kind, int three) {
+  if (kind == PTS_KIND_BRANCH3 && !three) return 121;
+  switch (kind) {
+    case PTS_KIND_BY_LINE1:
+    case PTS_KIND_BY_LINE2:
+    case PTS_KIND_BY_LINE3:
+    case 31:
+    case 32: return 124;
+    default: break;
+  }
+  for (i32 button = PTSDLG_BTN_KIND_FIRST; button <= PTSDLG_BTN_KIND_LAST; ++button)
+    if (PtsDlg_KindOfButton(button) == kind) return button;
+  return PTSDLG_BTN_KIND_FIRST;
+}
+
+int PtsDlg_BuildChooserDesc(DlgBuild* b, const PtsDlgCell* cell, wch* numberText, wch* branchText) {
+  const int three = PtsDlg_HasThird(cell);
+  Fmt_Print(numberText, 48, u"%s %u", Lng_GetText(TXT_NUMBER_LABEL), cell->id);
+  Str_Copy(branchText, Lng_GetText(three ? TXT_THREE_BRANCHES : TXT_TWO_BRANCHES));
+  Dfw_AddTitle(b, TXT_CHOOSER_TITLE, HELP_CHOOSER, PtsDlg_DefaultButton(cell->kind, three));
+  // The line and depot-place list dialog is not in this build: its button
+  // shows, greyed.
+  for (i32 button = PTSDLG_BTN_KIND_FIRST; button <= PTSDLG_BTN_KIND_LAST; ++button)
+    Dfw_AddCaption(b, u16(button), u16(TXT_KIND_FIRST + button - PTSDLG_BTN_KIND_FIRST),
+                   (button == 123 && !three) || button == 124);
+  Dfw_AddCaption(b, PTSDLG_BTN_NUMBER, cell->styleHigh > cell->styleLow ? TXT_NUMBER_AND_STYLE : TXT_NUMBER_ONLY, 0);
+  Dfw_AddStaticString(b, 192, branchText);
+  Dfw_AddStaticString(b, 194, numberText);
+  AddBranchPictures(b, cell, 150, 28, 20);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+u32 Dlg_ChooseTurnoutKind(PtsDlgCell* cell) {
+  for (;;) {
+    u8 bytes[400];
+    wch numberText[48], branchText[80];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (PtsDlg_BuildChooserDesc(&b, cell, numberText, branchText)) return 0;
+    const int r = PtsDlg_Run(PTSDLG_CHOOSER, bytes);
+    if (r == PTSDLG_BTN_NUMBER) {
+      Dlg_EditTurnoutNumber(cell);
+      continue;
+    }
+    return PtsDlg_KindOfButton(r);
+  }
+}
+
+// ---------------------------------------------------------------- number
+
+int PtsDlg_CheckNumber(const PtsDlgCell* cell, const wch* text, u32* id) {
+  i32 v;
+  if (!Str_ToI32(text + Str_CountLeadingBlanks(text), &v)) {
+    Msg_ErrorId(MSG_NUMBER_TEXT, TXT_NOT_A_NUMBER);
+    return PTSDLG_AGAIN;
+  }
+  if (v < 1 || v > PTS_ID_MAX) {
+    Msg_ErrorId(MSG_NUMBER_RANGE, TXT_NUMBER_RANGE);
+    return PTSDLG_AGAIN;
+  }
+  i32 x, y, level;
+  if (Pts_GetPosById(u32(v), &x, &y, &level) == 0 && (x != cell->x || y != cell->y || level != cell->level)) {
+    wch buf[160];
+    Fmt_Print(buf, 160, u"%s %i,%i,%i", Lng_GetText(TXT_NUMBER_ELSEWHERE), x, y, level);
+    Msg_ErrorText(MSG_NUMBER_ELSEWHERE, buf);
+    return PTSDLG_AGAIN;
+  }
+  *id = u32(v);
+  return PTSDLG_OK;
+}
+
+int Dlg_EditTurnoutNumber(PtsDlgCell* cell) {
+  wch number[PTSDLG_NUMBER_UNITS];
+  Fmt_Print(number, PTSDLG_NUMBER_UNITS, u"%u", cell->id);
+  u32 style = cell->style;
+  for (;;) {
+    u8 bytes[300];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, TXT_NUMBER_TITLE, HELP_NUMBER, ID_EDIT);
+    Dfw_AddStatic(&b, ID_STATIC, TXT_NUMBER_FIELD);
+    Dfw_AddStatic(&b, ID_STATIC + 1, TXT_STYLE_FIELD);
+    Dfw_AddEdit(&b, ID_EDIT, number, 7, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, PTS_ID_MAX);
+    for (u32 s = 0; s < 3; ++s) {
+      const int usable = s >= cell->styleLow && s <= cell->styleHigh;
+      Dfw_AddRadio(&b, u16(ID_RADIO + s), u16(TXT_STYLE_FIRST + s),
+                   u8((s == style ? DLG_BUTTON_CHECKED : 0) | (usable ? 0 : DLG_BUTTON_DISABLED)));
+    }
+    AddOkCancelHelp(&b);
+    if (Dfw_BuildEnd(&b)) return 1;
+    if (PtsDlg_Run(PTSDLG_NUMBER, bytes) != DLG_RESULT_OK) return 1;
+    for (u32 s = 0; s < 3; ++s)
+      if (Dfw_IsChecked(bytes, i32(ID_RADIO + s))) style = s;
+    u32 id;
+    if (PtsDlg_CheckNumber(cell, number, &id) != PTSDLG_OK) continue;
+    cell->id = id;
+    cell->style = style;
+    return 0;
+  }
+}
+
+// ---------------------------------------------------------------- cyclic
+
+void PtsDlg_FillCyclic(PtsCyclicForm* f, const PtsDlgCell* cell) {
+  *f = PtsCyclicForm{};
+  u32 counts[3] = {1, 1, 0}, start = 0, times[3] = {0, 0, 0}, starts[3] = {0, 0, 0};
+  if (PtsDlg_HasThird(cell)) counts[2] = 1;
+  Pts_GetCyclic(cell->x, cell->y, cell->level, counts, &start, times, starts, cell->part);
+  for (int i = 0; i < 3; ++i) {
+    Fmt_Print(f->count[i], PTSDLG_COUNT_UNITS, u"%2u", counts[i]);
+    f->oldTime[i] = times[i];
+    if (times[i]) {
+      Fmt_TimeOfDay(f->time[i], i32(((times[i] >> 16) & 0xFF) * 3600 + ((times[i] >> 8) & 0xFF) * 60));
+      Fmt_Print(f->pos[i], PTSDLG_COUNT_UNITS, u"%u", starts[i]);
+    }
+  }
+  Fmt_Print(f->start, PTSDLG_COUNT_UNITS, u"%u", start);
+  Fmt_Print(f->title, 64, u"%s %u)", Lng_GetText(TXT_CYCLIC_TITLE), cell->id);
+}
+
+// A reset time typed as a time of day, every weekday: 1 read.
+static int ReadResetTime(const wch* text, u32* packed) {
+  i32 h = 0, m = 0, s = 0;
+  const i32 used = Fmt_ParseTimeParts(text, &h, &m, &s);
+  if (used == 0 || !Str_IsBlank(text + used)) return 0;
+  if (h == 24 && m == 0 && s == 0) h = 0;
+  if (h > 23 || m > 59 || s > 59) return 0;
+  *packed = Tim_PackWeekTime(0x7F, h, m, 0);
+  return 1;
+}
+
+int PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v, i32* focus) {
+  *v = PtsCyclicValues{};
+  for (int i = 0; i < 3; ++i) {
+    if (i == 2 && !three) break;
+    if (!ReadUnsigned(f->count[i], &v->counts[i])) {
+      *focus = ID_EDIT + i;
+      Msg_ErrorId(MSG_COUNT_TEXT, TXT_NOT_A_NUMBER);
+      return PTSDLG_AGAIN;
+    }
+  }
+  if (!ReadUnsigned(f->start, &v->start)) {
+    *focus = ID_EDIT + 3;
+    Msg_ErrorId(MSG_COUNT_TEXT, TXT_NOT_A_NUMBER);
+    return PTSDLG_AGAIN;
+  }
+  const u32 total = v->counts[0] + v->counts[1] + v->counts[2];
+  if (total == 0 || v->counts[0] > 99 || v->counts[1] > 99 || v->counts[2] > 99) {
+    *focus = ID_EDIT;
+    Msg_ErrorId(MSG_COUNTS, TXT_COUNTS);
+    return PTSDLG_AGAIN;
+  }
+  if (v->start >= total) {
+    *focus = ID_EDIT + 3;
+    Msg_ErrorId(MSG_START_RANGE, TXT_START_RANGE);
+    return PTSDLG_AGAIN;
+  }
+  int kept = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (Str_IsBlank(f->time[i])) continue;
+    u32 t;
+    // An unchanged text keeps the stored time with its weekdays.
+    wch shown[PTSDLG_TIME_UNITS] = {0};
+    if (f->oldTime[i])
+      Fmt_TimeOfDay(shown, i32(((f->oldTime[i] >> 16) & 0xFF) * 3600 + ((f->oldTime[i] >> 8) & 0xFF) * 60));
+    if (f->oldTime[i] && Str_CompareEx(shown, f->time[i], STR_CMP_SKIPBLANK) == 0) {
+      t = f->oldTime[i];
+    } else if (!ReadResetTime(f->time[i], &t)) {
+      *focus = ID_EDIT + 4 + 2 * i;
+      Msg_ErrorId(MSG_TIME_TEXT, TXT_NOT_A_NUMBER);
+      return PTSDLG_AGAIN;
+    }
+    u32 pos;
+    if (!ReadUnsigned(f->pos[i], &pos) || pos >= total) {
+      *focus = ID_EDIT + 5 + 2 * i;
+      Msg_ErrorId(MSG_POSITION_RANGE, TXT_POSITION_RANGE);
+      return PTSDLG_AGAIN;
+    }
+    int repeat = 0;
+    for (int k = 0; k < kept; ++k) repeat |= v->times[k] == t;
+    if (repeat) continue;
+    v->times[kept] = t;
+    v->starts[kept] = pos;
+    ++kept;
+  }
+  return PTSDLG_OK;
+}
+
+int Dlg_EditTurnoutCyclic(PtsDlgCell* cell) {
+  PtsCyclicForm f;
+  PtsDlg_FillCyclic(&f, cell);
+  const int three = PtsDlg_HasThird(cell);
+  i32 focus = ID_EDIT;
+  for (;;) {
+    u8 bytes[700];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitleString(&b, f.title, HELP_CYCLIC, focus);
+    for (u16 i = 0; i < 6; ++i)
+      if (i != 2 || three) Dfw_AddStatic(&b, u16(ID_STATIC + i), u16(TXT_CYCLIC_LABELS + i));
+    for (u16 i = 0; i < 3; ++i)
+      Dfw_AddEdit(&b, u16(ID_EDIT + i), f.count[i], 3, u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !three ? DLG_EDIT_DISABLED : 0)),
+                  1, 99);
+    Dfw_AddEdit(&b, ID_EDIT + 3, f.start, 4, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 297);
+    for (u16 i = 0; i < 3; ++i) {
+      Dfw_AddEdit(&b, u16(ID_EDIT + 4 + 2 * i), f.time[i], PTSDLG_TIME_UNITS, DLG_EDIT_TRIM, 0, 0);
+      Dfw_AddEdit(&b, u16(ID_EDIT + 5 + 2 * i), f.pos[i], 4, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 297);
+    }
+    AddBranchPictures(&b, cell, 200, 8, 16);
+    AddInfoButton(&b, cell);
+    AddOkCancelHelp(&b);
+    if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
+    if (PtsDlg_Run(PTSDLG_CYCLIC, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
+    PtsCyclicValues v;
+    if (PtsDlg_CheckCyclic(&f, three, &v, &focus) != PTSDLG_OK) continue;
+    if (StoreKind(cell, PTS_KIND_CYCLIC) != 0 ||
+        Pts_SetCyclic(cell->x, cell->y, cell->level, v.counts, v.start, v.times, v.starts, cell->part) != 0) {
+      Msg_ErrorId(MSG_CYCLIC_REFUSED, TXT_NO_MEMORY);
+      return PTSDLG_KIND_REFUSED;
+    }
+    return PTSDLG_KIND_STORED;
+  }
+}
+
+// ---------------------------------------------------------------- weights
+
+void PtsDlg_FillWeights(PtsWeightsForm* f, const PtsDlgCell* cell) {
+  u32 w[3] = {1, 1, PtsDlg_HasThird(cell) ? 1u : 0u};
+  Pts_GetWeights(cell->x, cell->y, cell->level, w, cell->part);
+  for (int i = 0; i < 3; ++i) Fmt_Print(f->weight[i], PTSDLG_COUNT_UNITS, u"%2u", w[i]);
+}
+
+int PtsDlg_CheckWeights(const PtsWeightsForm* f, int three, u32 weights[3], i32* focus) {
+  weights[0] = weights[1] = weights[2] = 0;
+  for (int i = 0; i < (three ? 3 : 2); ++i)
+    if (!ReadUnsigned(f->weight[i], &weights[i])) {
+      *focus = ID_EDIT + i;
+      Msg_ErrorId(MSG_WEIGHT_TEXT, TXT_NOT_A_NUMBER);
+      return PTSDLG_AGAIN;
+    }
+  if (weights[0] + weights[1] + weights[2] == 0 || weights[0] > 99 || weights[1] > 99 || weights[2] > 99) {
+    *focus = ID_EDIT;
+    Msg_ErrorId(MSG_WEIGHTS, TXT_COUNTS);
+    return PTSDLG_AGAIN;
+  }
+  return PTSDLG_OK;
+}
+
+int Dlg_EditTurnoutWeights(PtsDlgCell* cell) {
+  PtsWeightsForm f;
+  PtsDlg_FillWeights(&f, cell);
+  const int three = PtsDlg_HasThird(cell);
+  i32 focus = ID_EDIT;
+  for (;;) {
+    u8 bytes[400];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, TXT_WEIGHTS_TITLE, HELP_WEIGHTS, focus);
+    for (u16 i = 0; i < 3; ++i) {
+      if (i < 2 || three) Dfw_AddStatic(&b, u16(ID_STATIC + i), u16(TXT_WEIGHTS_LABELS + i));
+      Dfw_AddEdit(&b, u16(ID_EDIT + i), f.weight[i], 3,
+                  u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !three ? DLG_EDIT_DISABLED : 0)), 1, 99);
+    }
+    AddBranchPictures(&b, cell, 180, 8, 16);
+    AddInfoButton(&b, cell);
+    AddOkCancelHelp(&b);
+    if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
+    if (PtsDlg_Run(PTSDLG_WEIGHTS, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
+    u32 w[3];
+    if (PtsDlg_CheckWeights(&f, three, w, &focus) != PTSDLG_OK) continue;
+    if (StoreKind(cell, PTS_KIND_RANDOM) != 0 || Pts_SetWeights(cell->x, cell->y, cell->level, w, cell->part) != 0) {
+      Msg_ErrorId(MSG_WEIGHTS_REFUSED, TXT_NO_MEMORY);
+      return PTSDLG_KIND_REFUSED;
+    }
+    return PTSDLG_KIND_STORED;
+  }
+}
+
+// ---------------------------------------------------------------- train properties
+
+enum : u32 { GROUP_ALL = 0x3FF };
+static const u32 kStateBits[4] = {PTS_STATE_PLACE, PTS_STATE_SERVICE, PTS_STATE_PLACE_FLAGGED,
+                                  PTS_STATE_SERVICE_FLAGGED};
+
+static u32& Mask(u32 masks[12], int branch, int word) { return masks[branch * PTS_MASKS_PER_BRANCH + word]; }
+static u32 Mask(const u32 masks[12], int branch, int word) { return masks[branch * PTS_MASKS_PER_BRANCH + word]; }
+
+int PtsDlg_GroupRow(const u32 masks[12], int group) {
+  for (int b = 0; b < 3; ++b)
+    if (Mask(masks, b, group) == GROUP_ALL) return b + 1;
+  for (int b = 0; b < 3; ++b)
+    if (Mask(masks, b, group) != 0) return PTSDLG_ROW_INDIVIDUAL;
+  return PTSDLG_ROW_NONE;
+}
+
+int PtsDlg_GroupValueBranch(const u32 masks[12], int group, int k) {
+  for (int b = 0; b < 3; ++b)
+    if (Mask(masks, b, group) & (1u << k)) return b + 1;
+  return 0;
+}
+
+void PtsDlg_SetGroupBranches(u32 masks[12], int group, const int branches[10]) {
+  for (int b = 0; b < 3; ++b) Mask(masks, b, group) &= ~GROUP_ALL;
+  for (int k = 0; k < 10; ++k)
+    if (branches[k] >= 1 && branches[k] <= 3) Mask(masks, branches[k] - 1, group) |= 1u << k;
+}
+
+void PtsDlg_ApplyGroupRow(u32 masks[12], int group, int row) {
+  if (row == PTSDLG_ROW_INDIVIDUAL) return;
+  for (int b = 0; b < 3; ++b) Mask(masks, b, group) = row == b + 1 ? u32(GROUP_ALL) : 0u;
+}
+
+int PtsDlg_StateRow(const u32 masks[12], int row) {
+  for (int b = 0; b < 3; ++b)
+    if (Mask(masks, b, PTS_MASK_STATE) & kStateBits[row]) return b + 1;
+  return 0;
+}
+
+void PtsDlg_SetStateRow(u32 masks[12], int row, int branch) {
+  for (int b = 0; b < 3; ++b) Mask(masks, b, PTS_MASK_STATE) &= ~kStateBits[row];
+  if (branch >= 1 && branch <= 3) Mask(masks, branch - 1, PTS_MASK_STATE) |= kStateBits[row];
+}
+
+int Dlg_EditTurnoutClassGroup(PtsDlgCell* cell, u32 masks[12], int group) {
+  const int three = PtsDlg_HasThird(cell);
+  wch title[120];
+  Fmt_Print(title, 120, u"%s %u: %s", Lng_GetText(TXT_GROUP_TITLE), cell->id, Lng_GetText(TXT_GROUP_NAMES + group));
+  wch labels[10][24];
+  u8 bytes[1200];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  Dfw_AddTitleString(&b, title, HELP_GROUP, -1);
+  for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(&b, u16(200 + i), u16(TXT_BRANCH_HEADS + i));
+  for (int k = 0; k < 10; ++k) {
+    Fmt_Print(labels[k], 24, u"%s %i", Lng_GetText(TXT_GROUP_VALUE), k + 1);
+    Dfw_AddStaticString(&b, u16(ID_STATIC + k), labels[k]);
+    const int branch = PtsDlg_GroupValueBranch(masks, group, k);
+    for (int r = 0; r < 4; ++r)
+      Dfw_AddRadio(&b, u16(ID_RADIO + 4 * k + r), 0,
+                   u8((branch == r ? DLG_BUTTON_CHECKED : 0) | (r == 3 && !three ? DLG_BUTTON_DISABLED : 0)));
+  }
+  AddOkCancelHelp(&b);
+  if (Dfw_BuildEnd(&b)) return 1;
+  if (PtsDlg_Run(PTSDLG_CLASS_GROUP, bytes) != DLG_RESULT_OK) return 1;
+  int branches[10];
+  for (int k = 0; k < 10; ++k) {
+    branches[k] = 0;
+    for (int r = 1; r < 4; ++r)
+      if (Dfw_IsChecked(bytes, ID_RADIO + 4 * k + r)) branches[k] = r;
+  }
+  PtsDlg_SetGroupBranches(masks, group, branches);
+  return 0;
+}
+
+int Dlg_EditTurnoutClassMasks(PtsDlgCell* cell) {
+  const int three = PtsDlg_HasThird(cell);
+  u32 masks[12] = {0};
+  Pts_GetClassMasks(cell->x, cell->y, cell->level, masks, cell->part);
+  wch title[80];
+  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(TXT_CLASSES_TITLE), cell->id);
+  int rows[3];
+  for (int g = 0; g < 3; ++g) rows[g] = PtsDlg_GroupRow(masks, g);
+  int states[4];
+  for (int r = 0; r < 4; ++r) states[r] = PtsDlg_StateRow(masks, r);
+  for (;;) {
+    u8 bytes[1000];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitleString(&b, title, HELP_CLASSES, -1);
+    for (u16 g = 0; g < 3; ++g) Dfw_AddStatic(&b, u16(ID_STATIC + g), u16(TXT_GROUP_ROWS + g));
+    for (u16 r = 0; r < 4; ++r) Dfw_AddStatic(&b, u16(ID_STATIC + 3 + r), u16(TXT_STATE_ROWS + r));
+    Dfw_AddStatic(&b, 200, TXT_NO_RULE);
+    for (u16 i = 1; i < 4; ++i) Dfw_AddStatic(&b, u16(200 + i), u16(TXT_BRANCH_HEADS + i));
+    Dfw_AddStatic(&b, 204, TXT_INDIVIDUAL);
+    for (int g = 0; g < 3; ++g)
+      for (int r = 0; r < 5; ++r)
+        Dfw_AddRadio(&b, u16(ID_RADIO + 5 * g + r), 0,
+                     u8((rows[g] == r ? DLG_BUTTON_CHECKED : 0) | (r == 3 && !three ? DLG_BUTTON_DISABLED : 0)));
+    for (int s = 0; s < 4; ++s)
+      for (int r = 0; r < 4; ++r)
+        Dfw_AddRadio(&b, u16(ID_RADIO + 15 + 4 * s + r), 0,
+                     u8((states[s] == r ? DLG_BUTTON_CHECKED : 0) | (r == 3 && !three ? DLG_BUTTON_DISABLED : 0)));
+    for (u16 g = 0; g < 3; ++g) Dfw_AddCaption(&b, u16(120 + g), u16(TXT_GROUP_BUTTONS + g), 0);
+    AddBranchPictures(&b, cell, 300, 20, 14);
+    AddInfoButton(&b, cell);
+    AddOkCancelHelp(&b);
+    if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
+    const int r = PtsDlg_Run(PTSDLG_CLASSES, bytes);
+    if (r != DLG_RESULT_OK && !(r >= 120 && r <= 122)) return PTSDLG_KIND_CANCELLED;
+    for (int g = 0; g < 3; ++g)
+      for (int k = 0; k < 5; ++k)
+        if (Dfw_IsChecked(bytes, ID_RADIO + 5 * g + k)) rows[g] = k;
+    for (int s = 0; s < 4; ++s)
+      for (int k = 0; k < 4; ++k)
+        if (Dfw_IsChecked(bytes, ID_RADIO + 15 + 4 * s + k)) states[s] = k;
+    if (r != DLG_RESULT_OK) {
+      // The group's values decide from now on: the row becomes individual
+      // unless the values say otherwise.
+      if (Dlg_EditTurnoutClassGroup(cell, masks, r - 120) == 0) rows[r - 120] = PtsDlg_GroupRow(masks, r - 120);
+      continue;
+    }
+    for (int g = 0; g < 3; ++g) PtsDlg_ApplyGroupRow(masks, g, rows[g]);
+    for (int s = 0; s < 4; ++s) PtsDlg_SetStateRow(masks, s, states[s]);
+    if (StoreKind(cell, PTS_KIND_BY_TRAIN) != 0 ||
+        Pts_SetClassMasks(cell->x, cell->y, cell->level, masks, cell->part) != 0) {
+      Msg_ErrorId(MSG_CLASSES_REFUSED, TXT_NO_MEMORY);
+      return PTSDLG_KIND_REFUSED;
+    }
+    return PTSDLG_KIND_STORED;
+  }
+}
+
+// ---------------------------------------------------------------- signal-element states
+
+u32 PtsDlg_PriorityOfRows(int first, int second) {
+  u32 p = 0;
+  if (first >= 1 && first <= 3) p |= 1u << (first - 1);
+  if (second >= 1 && second <= 3) p |= 16u << (second - 1);
+  return p;
+}
+
+void PtsDlg_RowsOfPriority(u32 priority, int* first, int* second) {
+  *first = *second = 0;
+  for (int b = 3; b >= 1; --b) {
+    if (priority & (1u << (b - 1))) *first = b;
+    if (priority & (16u << (b - 1))) *second = b;
+  }
+}
+
+void PtsDlg_FillConditions(PtsConditionsForm* f, const PtsDlgCell* cell) {
+  u32 counts[3] = {0, 0, 0};
+  const i32* lists[3] = {nullptr, nullptr, nullptr};
+  f->priority = 0;
+  Pts_GetListsKind15(cell->x, cell->y, cell->level, &f->priority, counts, lists, cell->part);
+  for (int i = 0; i < 3; ++i)
+    Sig_FormatCondition(f->text[i], PTSDLG_CONDITION_UNITS, reinterpret_cast<const u32*>(lists[i]), i32(counts[i]));
+}
+
+int Dlg_EditTurnoutConditions(PtsDlgCell* cell) {
+  PtsConditionsForm* f = new PtsConditionsForm;
+  PtsDlg_FillConditions(f, cell);
+  const int three = PtsDlg_HasThird(cell);
+  int first, second;
+  PtsDlg_RowsOfPriority(f->priority, &first, &second);
+  i32 focus = ID_EDIT;
+  int result = PTSDLG_KIND_CANCELLED;
+  for (;;) {
+    u8 bytes[500];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, TXT_CONDITIONS_TITLE, HELP_CONDITIONS, focus);
+    for (u16 i = 0; i < 5; ++i)
+      if (i != 2 || three) Dfw_AddStatic(&b, u16(ID_STATIC + i), u16(TXT_CONDITIONS_LABELS + i));
+    for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(&b, u16(200 + i), u16(TXT_BRANCH_HEADS + i));
+    for (u16 i = 0; i < 3; ++i)
+      Dfw_AddEdit(&b, u16(ID_EDIT + i), f->text[i], PTSDLG_CONDITION_UNITS,
+                  u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !three ? DLG_EDIT_DISABLED : 0)),
+                  DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
+    for (int r = 0; r < 4; ++r) {
+      const u8 off = r == 3 && !three ? DLG_BUTTON_DISABLED : 0;
+      Dfw_AddRadio(&b, u16(ID_RADIO + r), 0, u8((first == r ? DLG_BUTTON_CHECKED : 0) | off));
+      Dfw_AddRadio(&b, u16(ID_RADIO + 4 + r), 0, u8((second == r ? DLG_BUTTON_CHECKED : 0) | off));
+    }
+    AddBranchPictures(&b, cell, 8, 18, 26);
+    AddInfoButton(&b, cell);
+    AddOkCancelHelp(&b);
+    if (Dfw_BuildEnd(&b) || PtsDlg_Run(PTSDLG_CONDITIONS, bytes) != DLG_RESULT_OK) break;
+    for (int r = 0; r < 4; ++r) {
+      if (Dfw_IsChecked(bytes, ID_RADIO + r)) first = r;
+      if (Dfw_IsChecked(bytes, ID_RADIO + 4 + r)) second = r;
+    }
+    i32 lists[3][SIG_TOKENS_MAX];
+    u32 counts[3] = {0, 0, 0};
+    int bad = -1;
+    for (int i = 0; i < (three ? 3 : 2) && bad < 0; ++i) {
+      const i32 n = SigExpr_ParseCondition(f->text[i], reinterpret_cast<u32*>(lists[i]));
+      if (n < 0) bad = i;
+      else counts[i] = u32(n);
+    }
+    if (bad >= 0) {
+      focus = ID_EDIT + bad;
+      continue;
+    }
+    const i32* l[3] = {lists[0], lists[1], lists[2]};
+    if (StoreKind(cell, PTS_KIND_BY_SIGNALS) != 0 ||
+        Pts_SetElementLists(cell->x, cell->y, cell->level, PtsDlg_PriorityOfRows(first, second), counts, l,
+                            cell->part) != 0) {
+      Msg_ErrorId(MSG_CONDITIONS_REFUSED, TXT_NO_MEMORY);
+      result = PTSDLG_KIND_REFUSED;
+    } else {
+      result = PTSDLG_KIND_STORED;
+    }
+    break;
+  }
+  delete f;
+  return result;
+}
+
+// ---------------------------------------------------------------- the chain
+
+int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
+  PtsDlgCell cell;
+  if (PtsDlg_ReadCell(&cell, x, y, level, code, part)) return PTSDLG_NOTHING;
+  const PtsDlgCell before = cell;
+  const u32 kind = Dlg_ChooseTurnoutKind(&cell);
+  if (kind == 0) return PTSDLG_NOTHING;
+  int r;
+  switch (kind) {
+    case PTS_KIND_DISPATCH:
+    case PTS_KIND_BRANCH1:
+    case PTS_KIND_BRANCH2:
+    case PTS_KIND_BRANCH3:
+      r = StoreKind(&cell, kind) == 0 ? PTSDLG_KIND_STORED : PTSDLG_KIND_REFUSED;
+      if (r != PTSDLG_KIND_STORED) Msg_ErrorId(MSG_STORE_FIXED, TXT_NO_MEMORY);
+      break;
+    case PTS_KIND_CYCLIC: r = Dlg_EditTurnoutCyclic(&cell); break;
+    case PTS_KIND_RANDOM: r = Dlg_EditTurnoutWeights(&cell); break;
+    case PTS_KIND_BY_TRAIN: r = Dlg_EditTurnoutClassMasks(&cell); break;
+    case PTS_KIND_BY_SIGNALS: r = Dlg_EditTurnoutConditions(&cell); break;
+    default: return PTSDLG_NOTHING;  // the line list dialog is not in this build
+  }
+  if (r == PTSDLG_KIND_CANCELLED) {
+    // The number the user gave stays bound even without the kind's data.
+    if (cell.id != before.id && before.kind) Pts_BindAndRedraw(x, y, level, cell.id);
+    return PTSDLG_CANCELLED;
+  }
+  if (r == PTSDLG_KIND_REFUSED) {
+    if (before.kind && StoreKind(&before, before.kind) != 0) Msg_ErrorId(MSG_NOT_RESTORED, TXT_NOT_RESTORED);
+    if (!before.kind) Pts_DeleteAt(x, y, level, cell.part);
+    Ewin_SetModified();
+    return PTSDLG_STORED;
+  }
+  Pts_SetOptionWord(x, y, level, cell.style);
+  if (cell.style != g_bauformWei) {
+    g_bauformWei = cell.style;
+    Ewin_SetCellBauform(code, cell.style);
+    Ewin_DrawPalette(nullptr);
+  }
+  Ewin_RedrawAround(x, y, level);
+  Ewin_SetModified();
+  return PTSDLG_STORED;
+}

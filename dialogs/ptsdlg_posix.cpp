@@ -1,0 +1,3 @@
+#include "dialogs/ptsdlg.h"
+
+int PtsDlg_Run(u32, DlgDesc*) { return DLG_RESULT_CANCEL; }

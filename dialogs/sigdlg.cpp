@@ -1,0 +1,1038 @@
+#include "dialogs/sigdlg.h"
+
+#include "model/dep.h"
+#include "model/grid.h"
+#include "model/infp.h"
+#include "model/rule.h"
+#include "operation/pts.h"
+#include "operation/sigeval.h"
+#include "operation/sigexpr.h"
+#include "platform/heap.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "shell/celledit.h"
+#include "shell/ewin.h"
+#include "shell/palette.h"
+#include "shell/vwin.h"
+
+enum : TextId {
+  TXT_INFO_EDIT = 2200,
+  TXT_INFO_NEW = 2201,
+  TXT_NO_MEMORY = 8005,
+  TXT_NOT_A_NUMBER = 8006,
+  TXT_UNKNOWN = 22003,
+  TXT_SWITCH_RANGE = 22004,
+  TXT_INSTALLATION_NAME = 22005,
+  TXT_DELETE_REFUSED = 22006,
+  TXT_HOLD_RANGE = 22007,
+  TXT_CREATE_FAILED = 22008,
+  TXT_SWITCH_NO_LIST = 22009,
+  TXT_FIRST_RANGE = 22012,
+  TXT_SECOND_RANGE = 22013,
+  TXT_SECOND_ABOVE = 22014,
+  TXT_THIRD_ABOVE = 22015,
+  TXT_ELEMENT_NAME = 22019,
+  TXT_BAD_ELEMENT_NAME = 22020,
+  TXT_NOT_ELEMENT = 22021,
+  TXT_WRONG_BOUND = 22022,
+  TXT_DELAY_RANGE = 22025,
+  TXT_NARROW = 22050,
+  TXT_CROSSING_ON = 22051,
+  TXT_CROSSING_OFF = 22052,
+  TXT_PLAIN = 22053,
+  TXT_DISTANT = 22054,
+  TXT_SHUNT = 22056,
+  TXT_REPEATER = 22057,
+  TXT_SPEED = 22058,
+  TXT_ROUTE = 22059,
+  TXT_GROUP_MAIN = 22061,
+  TXT_GROUP_DISTANT = 22062,
+  TXT_GROUP_COMBINED = 22063,
+  TXT_NO_PICTURE_NAME = 22064,
+  TXT_FAMILY_FIRST = 22070,
+  TXT_FAMILY_SECOND = 22071,
+  TXT_NO_ELEMENTS = 22099,
+  TXT_LIST_OF = 22100,
+  TXT_ALL_ELEMENTS = 22101,
+  TXT_BOUND_TO = 22102,
+  TXT_ROW_MARKS = 22103,
+  TXT_SUMMARY_ELEMENTS = 22112,
+  TXT_SUMMARY_TYPE10 = 22113,
+  TXT_LIST_ALL = 22160,
+  TXT_LIST_OF_ELEMENT = 22161,
+  TXT_LIST_COUNT = 22162,
+  TXT_NO_INSTALLATIONS = 22164,
+  TXT_LABEL_IDS = 22185,
+  TXT_LABEL_ALL = 22187,
+  TXT_LIST_FREE = 22188,
+  TXT_INSTALLATION_TITLE = 22200,
+  TXT_INSTALLATION_LABELS = 22205,  // 22205..22212: the fields' labels
+  TXT_ELEMENTS_BUTTON = 22227,
+  TXT_ELEMENT_TITLE = 22300,       // 22300 type 4, 22301 other, 22302 type 2, 22303 type 10, 22304 type 3
+  TXT_ELEMENT_LABELS = 22310,      // 22310..22321: the fields' labels
+  TXT_STYLE_FIRST = 21323,         // the turnouts' style names 1..3
+  TXT_PROMPT_TITLE = 22330,
+  TXT_PROMPT_LABEL = 22331
+};
+
+namespace {
+
+// The picture settings: value, highest value.
+struct Bauform {
+  u32 value, high;
+};
+Bauform g_bauform[5] = {{0, 191}, {0, 185}, {0, 173}, {0, 23}, {0, 11}};
+u32 g_style[5];  // by type slot
+u32 g_current;   // current installation
+u32 g_lastFlags;  // flags of the last element stored
+
+int Slot(u32 type) {
+  switch (type) {
+    case 2: return 1;
+    case 3: return 2;
+    case 4: return 3;
+    case 10: return 4;
+    default: return 0;
+  }
+}
+
+int SetBauform(int slot, u32 value) {
+  if (value > g_bauform[slot].high) return 1;
+  g_bauform[slot].value = value;
+  return 0;
+}
+
+// "text: "name"" as an error box.
+void ErrorQuoting(u32 number, TextId text, const wch* name) {
+  wch buf[120];
+  Fmt_Print(buf, 120, u"%s: \"%s\"", Lng_GetText(text), name);
+  Msg_ErrorText(number, buf);
+}
+
+int ReadInt(const wch* text, i32* out) { return Str_ToI32(text + Str_CountLeadingBlanks(text), out); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- types and pictures
+
+u32 SigDlg_TypeOfCode(u32 code) {
+  const u32 type = Sig_ShapeTypeRange(code, nullptr, nullptr);
+  return type == 0 ? 0 : (type == 2 || type == 3 || type == 4 || type == 10) ? type : 1;
+}
+
+u32 SigDlg_GetBauform(u32 code) { return g_bauform[Slot(SigDlg_TypeOfCode(code))].value; }
+int SigDlg_SetBauformHSig(u32 value) { return SetBauform(0, value); }
+int SigDlg_SetBauformVSig(u32 value) { return SetBauform(1, value); }
+int SigDlg_SetBauformKSig(u32 value) { return SetBauform(2, value); }
+int SigDlg_SetBauformBUESig(u32 value) { return SetBauform(3, value); }
+int SigDlg_SetBauformSK(u32 value) { return SetBauform(4, value); }
+
+u32 SigDlg_GetStyle(u32 type) { return g_style[Slot(type)]; }
+void SigDlg_SetStyle(u32 type, u32 style) { g_style[Slot(type)] = style > 2 ? 0 : style; }
+
+u32 SigDlg_StyleOfPicture(u32 type, u32 picture) {
+  const u32 c = Sig_CodeClass(type, picture);
+  return (c & 4) ? 1 : (c & 8) ? 2 : 0;
+}
+
+i32 SigDlg_StylePictures(u32 code, u32 current, u32* list, i32* outSelected) {
+  if (!list || !outSelected) return 0;
+  u32 first = 0, last = 0;
+  const u32 type = Sig_ShapeTypeRange(code, &first, &last);
+  if (type == 0) return 0;
+  const u32 style = SigDlg_GetStyle(type);
+  i32 n = 0;
+  *outSelected = 0;
+  if (type == 4) {
+    // Four-state signals: style 0 the even pictures in pairs, styles 1 and
+    // 2 every fourth from 1 and from 3.
+    const u32 step = style == 0 ? 2 : 4, offset = style == 0 ? 0 : style == 1 ? 1 : 3;
+    for (u32 p = first + offset; p <= last && n < SIGDLG_PICTURES_MAX; p += step) {
+      list[n] = (p << 16) | (code & 0xFFFF);
+      if (current >= first && (current - first) / step == (p - first) / step) *outSelected = n;
+      ++n;
+    }
+    return n;
+  }
+  // The others come in groups of three pictures, one of each style: the
+  // entry of a group is its picture whose class has the style (the second
+  // family orders its styles differently from the first).
+  for (u32 g = first; g + 2 <= last && n < SIGDLG_PICTURES_MAX; g += 3) {
+    u32 p = g + style;
+    for (u32 k = 0; k < 3; ++k)
+      if (SigDlg_StyleOfPicture(type, g + k) == style) {
+        p = g + k;
+        break;
+      }
+    list[n] = (p << 16) | (code & 0xFFFF);
+    if (current >= g && current < g + 3) *outSelected = n;
+    ++n;
+  }
+  return n;
+}
+
+SigDlgPictureInfo SigDlg_PictureTexts(u32 type, u32 code, u32 p) {
+  SigDlgPictureInfo info = {0, 0, 0, -1, 0};
+  if (type != 10) info.text195 = (Sig_CodeClass(type, p) & 2) ? TXT_FAMILY_SECOND : TXT_FAMILY_FIRST;
+  if (type == 10) return info;
+  if (code >= 7168 && code <= 8191 && type != 4) {
+    info.text194 = TXT_NARROW;
+    return info;
+  }
+  if (type == 4) {
+    info.text194 = (p % 8) >= 4 ? TXT_CROSSING_OFF : TXT_CROSSING_ON;
+    return info;
+  }
+  // Ranges of the plain pictures per type, then the numbered groups.
+  struct Range {
+    u32 low, high;
+    TextId text;
+  };
+  static const Range common[] = {{0, 11, TXT_PLAIN}, {12, 20, TXT_DISTANT}, {21, 23, TXT_SHUNT}};
+  for (const Range& r : common)
+    if (p >= r.low && p <= r.high) {
+      info.text194 = r.text;
+      return info;
+    }
+  static const Range type1[] = {{24, 41, TXT_PLAIN}, {42, 47, TXT_REPEATER}, {48, 53, TXT_SPEED},
+                                {54, 59, TXT_PLAIN}, {60, 65, TXT_ROUTE},    {66, 71, TXT_PLAIN}};
+  static const Range type2[] = {{24, 41, TXT_PLAIN}, {42, 47, TXT_REPEATER}, {48, 53, TXT_SPEED}, {54, 65, TXT_PLAIN}};
+  static const Range type3[] = {{24, 53, TXT_PLAIN}};
+  const Range* ranges = type == 2 ? type2 : type == 3 ? type3 : type1;
+  const int n = type == 2 ? 4 : type == 3 ? 1 : 6;
+  for (int i = 0; i < n; ++i)
+    if (p >= ranges[i].low && p <= ranges[i].high) {
+      info.text194 = ranges[i].text;
+      return info;
+    }
+  const u32 groupStart = type == 2 ? 66 : type == 3 ? 54 : 72;
+  info.text193 = type == 2 ? TXT_GROUP_DISTANT : type == 3 ? TXT_GROUP_COMBINED : TXT_GROUP_MAIN;
+  info.group = i32((p - groupStart) / 3 / 2);
+  info.named = 1;
+  info.text194 = TXT_NO_PICTURE_NAME;
+  return info;
+}
+
+// ---------------------------------------------------------------- installation list
+
+i32 SigDlg_CompactIdList(u32* list) {
+  i32 kept = 0;
+  for (i32 i = 0; list[i]; ++i) {
+    const u32 id = list[i];
+    if (id < 1 || id > SIG_ID_MAX) continue;
+    int repeat = 0;
+    for (i32 k = 0; k < kept && !repeat; ++k) repeat = list[k] == id;
+    if (!repeat) list[kept++] = id;
+  }
+  list[kept] = 0;
+  return kept;
+}
+
+static u32 SigDlg_UseCount(u32 id) {
+  u32 type10 = 0;
+  const u32 users = Sig_CountInstallationUsers(id, &type10);
+  return users + type10;
+}
+
+int SigDlg_InstallationListed(const SignalInstallation* a, int mode, const u32* list) {
+  if (mode == SIGDLG_MODE_IDS) {
+    for (i32 i = 0; list && list[i]; ++i)
+      if (list[i] == a->Id) return 1;
+    return 0;
+  }
+  if (mode == SIGDLG_MODE_FREE) return SigDlg_UseCount(a->Id) == 0;
+  return 1;
+}
+
+void SigDlg_FormatInstallationRow(wch* row, const SignalInstallation* a) {
+  wch tail[80];
+  u32 type10 = 0;
+  const u32 users = Sig_CountInstallationUsers(a->Id, &type10);
+  i32 n = 0;
+  // The highlight opening carries the id; the name right-aligned in 20.
+  row[n++] = 2;
+  row[n++] = wch(a->Id & 0xFFFF);
+  row[n++] = wch(a->Id >> 16 ? a->Id >> 16 : 0xFFFF);  // never 0 inside an item
+  row[n++] = 1;
+  n += Fmt_Print(row + n, SIGDLG_ROW_UNITS - n, u"%20s", a->Name);
+  row[n++] = 2;
+  if (users + type10) Fmt_Print(tail, 80, u" %4u %4u", users, type10);
+  else Str_Copy(tail, u" ---- ----");
+  const u32 places = Dep_CountElementUsers(a->Id), controllers = Pts_CountInstallationUse(a->Id);
+  wch piece[16];
+  if (places) Fmt_Print(piece, 16, u" %4u", places);
+  else Str_Copy(piece, u"     ");
+  Str_Append(tail, piece);
+  if (controllers) Fmt_Print(piece, 16, u" %5u", controllers);
+  else Str_Copy(piece, u"      ");
+  Str_Append(tail, piece);
+  Fmt_Print(piece, 16, u" %3u %3u %3u", u32(a->Maximum), u32(a->Limit), u32(a->Count));
+  Str_Append(tail, piece);
+  Str_Append(tail, (a->Flags & 1) ? u"  sched" : u"       ");
+  Str_Append(tail, u"  ");
+  Fmt_Print(row + n, SIGDLG_ROW_UNITS - n, u"%s", tail);
+  n += Str_Len(row + n);
+  if (a->TextLength > 0 && n < SIGDLG_ROW_UNITS - 4) row[n++] = 4;
+  row[n] = 0;
+}
+
+i32 SigDlg_BuildInstallationBlock(int mode, const u32* list, wch* block, i32 blockUnits, u32* ids, i32* current) {
+  i32 at = 0, rows = 0, currentRow = 0;
+  const u32 want = u32(*current);
+  for (const SignalInstallation* a = Sig_FirstInstallation(); a; a = a->Next) {
+    if (!SigDlg_InstallationListed(a, mode, list)) continue;
+    if (at + SIGDLG_ROW_UNITS + 2 >= blockUnits || rows >= 65534) break;
+    if (a->Id == want) currentRow = rows;
+    ids[rows] = a->Id;
+    block[at++] = wch(rows + 1);
+    SigDlg_FormatInstallationRow(block + at, a);
+    at += Str_Len(block + at) + 1;
+    ++rows;
+  }
+  if (rows == 0) {
+    block[at++] = 1;
+    at += Fmt_Print(block + at, blockUnits - at - 2, u"          %s          ", Lng_GetText(TXT_NO_INSTALLATIONS)) + 1;
+    ids[0] = 0;
+  }
+  block[at] = 0;
+  ids[rows] = 0;
+  *current = currentRow;
+  return rows;
+}
+
+u32 SigDlg_CurrentInstallation(void) { return g_current; }
+void SigDlg_SetCurrentInstallation(u32 id) { g_current = id; }
+
+int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
+  const i32 count = *mode == SIGDLG_MODE_IDS ? SigDlg_CompactIdList(list) : i32(Sig_GetInstallationCount());
+  wch title[120];
+  wch elementName[SIG_NAME_UNITS] = {0};
+  if (*mode == SIGDLG_MODE_IDS) {
+    Sig_GetElementName(elementId, elementName);
+    Fmt_Print(title, 120, u"%s %s (%s=%u)", Lng_GetText(TXT_LIST_OF_ELEMENT), elementName, Lng_GetText(TXT_LIST_COUNT),
+              u32(count));
+  } else if (*mode == SIGDLG_MODE_FREE) {
+    Str_Copy(title, Lng_GetText(TXT_LIST_FREE));
+  } else {
+    Fmt_Print(title, 120, u"%s (%s=%u)", Lng_GetText(TXT_LIST_ALL), Lng_GetText(TXT_LIST_COUNT), u32(count));
+  }
+  const i32 units = (count + 2) * (SIGDLG_ROW_UNITS + 1) + 8;
+  wch* block = static_cast<wch*>(Heap_Alloc(u32(units) * 2));
+  u32* ids = static_cast<u32*>(Heap_Alloc(u32(count + 2) * 4));
+  if (!block || !ids) {
+    Heap_Free(block);
+    Heap_Free(ids);
+    Msg_ErrorId(947, TXT_NO_MEMORY);
+    return DLG_RESULT_CANCEL;
+  }
+  int end;
+  for (;;) {
+    i32 row = i32(g_current);
+    const i32 rows = SigDlg_BuildInstallationBlock(*mode, list, block, units, ids, &row);
+    u8 bytes[300];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitleString(&b, title, 41100, DLG_ID_LIST);
+    Dfw_AddStatic(&b, 190, *mode == SIGDLG_MODE_IDS ? TXT_LABEL_IDS : TXT_LABEL_ALL);
+    Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED | (rows ? 0 : DLG_LIST_DISABLED));
+    for (u16 c = 120; c <= 126; ++c) {
+      // Elements, edit, delete and switch need an installation.
+      const int needs = c == 120 || c == 121 || c == 123 || c == 124 || c == 126;
+      Dfw_AddCaption(&b, c, u16(22170 + c - 120), needs && rows == 0);
+    }
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_HELP);
+    if (Dfw_BuildEnd(&b)) {
+      end = DLG_RESULT_CANCEL;
+      break;
+    }
+    i32 chosen = row;
+    end = SigDlg_Run(SIGDLG_INSTALLATION_LIST, bytes, &chosen);
+    if (end == DLG_ID_LIST) end = DLG_RESULT_OK;
+    g_current = chosen >= 0 && chosen < rows ? ids[chosen] : 0;
+    if (end == SIGDLG_END_SWITCH && g_current) {
+      Sig_SwitchAt(-1, i32(g_current), 0, 2);
+      continue;
+    }
+    if (end == SIGDLG_END_INFO && g_current) continue;  // the info text dialog is not in this build
+    break;
+  }
+  Heap_Free(block);
+  Heap_Free(ids);
+  if (Sig_GetInstallationCount() == 0) g_current = 0;
+  return end;
+}
+
+int SigDlg_DeleteCurrentInstallation(void) {
+  const SignalInstallation* a = Sig_FindInstallation(g_current);
+  if (!a) return 1;
+  // The following one in the list becomes current; after the last, the one
+  // before it; after the only one, none.
+  u32 prev = 0;
+  for (const SignalInstallation* b = Sig_FirstInstallation(); b && b != a; b = b->Next) prev = b->Id;
+  const u32 next = a->Next ? a->Next->Id : prev;
+  if (Sig_DeleteInstallation(g_current) != 0) {
+    Msg_ErrorId(969, TXT_DELETE_REFUSED);
+    return 1;
+  }
+  g_current = next;
+  return 0;
+}
+
+u32 SigDlg_Manage(u32* list, u32 elementId) {
+  int mode = list ? SIGDLG_MODE_IDS : SIGDLG_MODE_ALL;
+  for (;;) {
+    const int r = SigDlg_RunInstallationList(&mode, list, elementId);
+    if (g_current && !Sig_FindInstallation(g_current)) break;
+    if (!g_current && r != SIGDLG_END_NEW && r != SIGDLG_END_MODE) break;
+    if (r == SIGDLG_END_ELEMENTS) SigDlg_ElementList(i32(g_current));
+    else if (r == SIGDLG_END_EDIT) SigDlg_EditInstallation(g_current);
+    else if (r == SIGDLG_END_NEW) SigDlg_EditInstallation(0);
+    else if (r == SIGDLG_END_DELETE)
+      SigDlg_DeleteCurrentInstallation();
+    else if (r == SIGDLG_END_MODE) {
+      mode = mode == SIGDLG_MODE_ALL ? SIGDLG_MODE_FREE : SIGDLG_MODE_ALL;
+      list = nullptr;
+    } else {
+      break;
+    }
+  }
+  return g_current;
+}
+
+void SigDlg_GoToByName(void) {
+  wch name[SIG_NAME_UNITS + 4] = {0};
+  for (;;) {
+    u8 bytes[120];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, TXT_PROMPT_TITLE, 41101, 140);
+    Dfw_AddStatic(&b, 190, TXT_PROMPT_LABEL);
+    Dfw_AddEdit(&b, 140, name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
+                DFW_SPIN_INSTALLATION);
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    if (Dfw_BuildEnd(&b) || SigDlg_Run(SIGDLG_NAME_PROMPT, bytes, nullptr) != DLG_RESULT_OK) return;
+    const i32 id = Sig_FindByName(name);
+    if (id <= 0) {
+      ErrorQuoting(943, TXT_UNKNOWN, name);
+      continue;
+    }
+    g_current = u32(id);
+    SigDlg_EditInstallation(u32(id));
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- installation dialog
+
+void SigDlg_FillInstallation(SigInstallationForm* f, u32 id) {
+  *f = SigInstallationForm{};
+  u32 got = 0;
+  if (id && Sig_EnumInstallations(i32(id), &f->data, &got) && got == id) {
+    f->id = id;
+  } else {
+    f->data = SignalInstallationData{};
+    Sig_MakeUniqueElementName(f->data.Name, 0);
+    SigExpr_GetDefaults(&f->data.Maximum, &f->data.Limit);
+    f->data.Kind = 1;
+  }
+  Str_Copy(f->name, f->data.Name);
+  const i32 values[3] = {f->data.Maximum, f->data.Limit, f->data.Count};
+  for (int i = 0; i < 3; ++i) Fmt_Print(f->limits[i], 8, u"%3u", u32(values[i]));
+  u32 type10 = 0;
+  const u32 users = f->id ? Sig_CountInstallationUsers(f->id, &type10) : 0;
+  const u32 counts[4] = {users, type10, f->id ? Dep_CountElementUsers(f->id) : 0,
+                         f->id ? Pts_CountInstallationUse(f->id) : 0};
+  for (int i = 0; i < 4; ++i) Fmt_Print(f->counts[i], 8, u"%3u", counts[i]);
+  f->hasText = f->data.TextLength > 0;
+  Str_Copy(f->title, Lng_GetText(TXT_INSTALLATION_TITLE));
+}
+
+int SigDlg_CheckInstallation(const SigInstallationForm* f, i32 values[3], i32* focus) {
+  const i32 other = Sig_FindByName(f->name);
+  if (other > 0 && u32(other) != f->id) {
+    *focus = 170;
+    ErrorQuoting(942, TXT_INSTALLATION_NAME, f->name);
+    return 1;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (!ReadInt(f->limits[i], &values[i]) || values[i] < 0) {
+      *focus = 171 + i;
+      Msg_ErrorId(u32(960 + i), TXT_NOT_A_NUMBER);
+      return 1;
+    }
+  struct Check {
+    int failed;
+    u32 message;
+    TextId text;
+    i32 field;
+  };
+  const Check checks[] = {
+      {values[0] < 1 || values[0] > 500, 963, TXT_FIRST_RANGE, 171},
+      {values[1] < 1 || values[1] > 500, 964, TXT_SECOND_RANGE, 172},
+      {values[1] > values[0], 965, TXT_SECOND_ABOVE, 172},
+      {values[2] > values[0], 966, TXT_THIRD_ABOVE, 173},
+  };
+  for (const Check& c : checks)
+    if (c.failed) {
+      *focus = c.field;
+      Msg_ErrorId(c.message, c.text);
+      return 1;
+    }
+  return 0;
+}
+
+int SigDlg_StoreInstallation(SigInstallationForm* f, const i32 values[3]) {
+  u32 id = f->id;
+  const int created = id == 0;
+  if (created) {
+    id = Sig_CreateInstallation(0);
+    if (!id) {
+      Msg_ErrorId(953, TXT_CREATE_FAILED);
+      return 1;
+    }
+  }
+  SignalInstallationData d = f->data;
+  Mem_CopyWide(d.Name, f->name, SIG_NAME_UNITS - 1);
+  d.Name[SIG_NAME_UNITS - 1] = 0;
+  d.Maximum = values[0];
+  d.Limit = values[1];
+  d.Count = values[2];
+  const int r = Sig_SetInstallation(id, &d);
+  if (r != 0) {
+    if (created) Sig_DeleteInstallation(id);
+    Msg_ErrorId(952, TXT_NO_MEMORY);
+    return 1;
+  }
+  f->id = id;
+  return 0;
+}
+
+int SigDlg_EditInstallation(u32 id) {
+  SigInstallationForm* f = new SigInstallationForm;
+  SigDlg_FillInstallation(f, id);
+  i32 focus = 170;
+  int end = DLG_RESULT_CANCEL;
+  for (;;) {
+    u8 bytes[600];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitleString(&b, f->title, 41107, focus);
+    for (u16 i = 0; i < 8; ++i) Dfw_AddStatic(&b, u16(190 + i), u16(TXT_INSTALLATION_LABELS + i));
+    Dfw_AddEdit(&b, 170, f->name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
+                DFW_SPIN_INSTALLATION);
+    Dfw_AddEdit(&b, 171, f->limits[0], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
+    Dfw_AddEdit(&b, 172, f->limits[1], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
+    Dfw_AddEdit(&b, 173, f->limits[2], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 500);
+    u32 uses = 0;
+    for (u16 i = 0; i < 4; ++i) {
+      Dfw_AddStaticString(&b, u16(226 + i), f->counts[i]);
+      i32 v = 0;
+      ReadInt(f->counts[i], &v);
+      uses += u32(v);
+    }
+    Dfw_AddCaption(&b, 122, TXT_ELEMENTS_BUTTON, uses == 0);
+    Dfw_AddCaption(&b, 103, f->hasText ? TXT_INFO_EDIT : TXT_INFO_NEW, 1);
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    if (Dfw_BuildEnd(&b)) break;
+    end = SigDlg_Run(SIGDLG_INSTALLATION, bytes, nullptr);
+    if (end == 122) {
+      if (f->id) SigDlg_ElementList(i32(f->id));
+      break;
+    }
+    if (end != DLG_RESULT_OK) break;
+    i32 values[3];
+    if (SigDlg_CheckInstallation(f, values, &focus) || SigDlg_StoreInstallation(f, values)) continue;
+    g_current = f->id;
+    SigExpr_SetDefaults(-1, values[0], values[1]);
+    break;
+  }
+  delete f;
+  return end;
+}
+
+// ---------------------------------------------------------------- element list
+
+int SigDlg_ElementPasses(const SignalElement* e, int filter) {
+  switch (filter) {
+    case SIGDLG_FILTER_MAIN: return e->Type == 1 || e->Type == 4;
+    case SIGDLG_FILTER_TYPE2: return e->Type == 2;
+    case SIGDLG_FILTER_TYPE3: return e->Type == 3;
+    case SIGDLG_FILTER_TYPE10: return e->Type == 10;
+    case SIGDLG_FILTER_PLAIN: return e->TokenCount == 0 && e->LinkedId == 0 && e->Type != 10;
+    case SIGDLG_FILTER_NO_LISTS: return e->List1Count == 0 && e->List2Count == 0;
+    default: return 1;
+  }
+}
+
+void SigDlg_FormatElementRow(wch* row, const SignalElement* e) {
+  i32 n = 0;
+  row[n++] = 2;
+  row[n++] = wch(e->Id & 0xFFFF);
+  row[n++] = wch(e->Id >> 16 ? e->Id >> 16 : 0xFFFF);
+  row[n++] = 1;
+  // No cell picture: its code's high unit is 0, which would end the item.
+  row[n++] = u' ';
+  n += Fmt_Print(row + n, SIGDLG_ROW_UNITS - n, u"%-20s", e->Name);
+  row[n++] = 2;
+  row[n++] = u' ';
+  const int marks[4] = {e->TokenCount > 0, e->List1Count > 0, e->List2Count > 0, e->LinkedId != 0};
+  const int any = marks[0] || marks[1] || marks[2] || marks[3];
+  for (int i = 0; i < 4; ++i) {
+    if (i) row[n++] = any ? u' ' : u'-';
+    row[n++] = marks[i] ? u'x' : u'-';
+  }
+  const wch* m = Lng_GetText(TXT_ROW_MARKS);
+  const i32 ml = Str_Len(m);
+  auto mark = [&](int i) { return i < ml ? m[i] : u'?'; };
+  row[n++] = u' ';
+  row[n++] = (e->Flags & (SIG_F_RULES | SIG_F_RULES_INVERTED)) ? mark(3) : u' ';
+  row[n++] = (e->Flags & (SIG_F_PLACES | SIG_F_PLACES_INVERTED)) ? mark(4) : u' ';
+  row[n++] = u' ';
+  if (e->Type != 2 && e->Type != 4 && (e->List1Count || e->List2Count))
+    row[n++] = (e->Flags & SIG_F_COUNT_AMOUNT) ? mark(1) : mark(2);
+  else
+    row[n++] = u'-';
+  row[n++] = (e->Flags & SIG_F_EXTRA) ? mark(5) : u' ';
+  row[n++] = u' ';
+  if (e->Flags & SIG_F_DELAYED) n += Fmt_Print(row + n, SIGDLG_ROW_UNITS - n, u"%5u", u32(e->Delay1));
+  else n += Fmt_Print(row + n, SIGDLG_ROW_UNITS - n, u"     ");
+  row[n++] = u' ';
+  if (Info_GetLength(e->X, e->Y, e->Level)) row[n++] = 4;
+  row[n] = 0;
+}
+
+void SigDlg_ElementList(i32 selector) {
+  int filter = SIGDLG_FILTER_NONE;
+  for (;;) {
+    const u32 total = Sig_GetElementCount(nullptr);
+    if (total == 0) return;
+    wch* block = static_cast<wch*>(Heap_Alloc((total + 2) * (SIGDLG_ROW_UNITS + 1) * 2 + 16));
+    SignalElement** rows = static_cast<SignalElement**>(Heap_Alloc((total + 1) * sizeof(SignalElement*)));
+    if (!block || !rows) {
+      Heap_Free(block);
+      Heap_Free(rows);
+      Msg_ErrorId(945, TXT_NO_MEMORY);
+      return;
+    }
+    i32 at = 0, n = 0;
+    u32 plain = 0, type10 = 0;
+    const u32 inst = filter == SIGDLG_FILTER_ALL ? 0 : selector > 0 ? u32(selector) : 0;
+    for (SignalElement* e = Sig_FirstElement(); e; e = e->Next) {
+      if (!SigDlg_ElementPasses(e, filter)) continue;
+      if (selector < 0 && !((e->Type == 2 || e->Type == 3) && e->LinkedId == u32(-selector))) continue;
+      if (inst) {
+        int uses = 0;
+        for (i32 i = 0; i < e->TokenCount && !uses; ++i) uses = e->Tokens[i] == inst;
+        for (i32 i = 0; i < e->List1Count && !uses; ++i) uses = u32(e->List1[i] < 0 ? -e->List1[i] : e->List1[i]) == inst;
+        for (i32 i = 0; i < e->List2Count && !uses; ++i) uses = u32(e->List2[i] < 0 ? -e->List2[i] : e->List2[i]) == inst;
+        if (!uses) continue;
+      }
+      if (n >= 65534) break;
+      block[at++] = wch(n + 1);
+      SigDlg_FormatElementRow(block + at, e);
+      at += Str_Len(block + at) + 1;
+      rows[n++] = e;
+      if (e->Type == 10) ++type10;
+      else ++plain;
+    }
+    if (n == 0) {
+      block[at++] = 1;
+      at += Fmt_Print(block + at, SIGDLG_ROW_UNITS, u"          %s          ", Lng_GetText(TXT_NO_ELEMENTS)) + 1;
+    }
+    block[at] = 0;
+    wch title[80], summary[120], name[SIG_NAME_UNITS] = {0};
+    if (inst) {
+      Sig_GetInstallationName(inst, name);
+      Fmt_Print(title, 80, u"%s %s", Lng_GetText(TXT_LIST_OF), name);
+    } else if (selector < 0) {
+      Sig_GetElementName(u32(-selector), name);
+      Fmt_Print(title, 80, u"%s %s", Lng_GetText(TXT_BOUND_TO), name);
+    } else {
+      Str_Copy(title, Lng_GetText(TXT_ALL_ELEMENTS));
+    }
+    Fmt_Print(summary, 120, u"%s %u   %s %u", Lng_GetText(TXT_SUMMARY_ELEMENTS), plain, Lng_GetText(TXT_SUMMARY_TYPE10),
+              type10);
+    u8 bytes[300];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitleString(&b, title, 41103, DLG_ID_LIST);
+    Dfw_AddStaticString(&b, 190, summary);
+    Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED | (n ? 0 : DLG_LIST_DISABLED));
+    for (u16 c = 120; c <= 126; ++c) Dfw_AddCaption(&b, c, u16(22104 + c - 120), 0);
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    i32 chosen = 0;
+    const int end = Dfw_BuildEnd(&b) ? DLG_RESULT_CANCEL : SigDlg_Run(SIGDLG_ELEMENT_LIST, bytes, &chosen);
+    const SignalElement* picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < n ? rows[chosen]
+                                                                                                          : nullptr;
+    i32 px = 0, py = 0, pl = 0;
+    if (picked) px = picked->X, py = picked->Y, pl = picked->Level;
+    Heap_Free(block);
+    Heap_Free(rows);
+    if (end >= 120 && end <= 126) {
+      filter = end;
+      continue;
+    }
+    if (picked && g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, px, py, pl);
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- element dialog
+
+u32 SigDlg_NewElementFlags(u32 type, int remembered) {
+  u32 flags = 0;
+  if (type == 1 || type == 3 || type == 10) flags |= g_lastFlags & (SIG_F_COUNT_AMOUNT | SIG_F_DELAYED);
+  if (remembered && (type == 1 || type == 3)) flags |= g_lastFlags & SIG_F_EXTRA;
+  return flags;
+}
+
+int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code) {
+  const u32 type = SigDlg_TypeOfCode(code);
+  if (type == 0) return 1;
+  *f = SigElementForm{};
+  f->x = x;
+  f->y = y;
+  f->level = level;
+  f->code = code;
+  f->type = type;
+  SignalElementData& d = f->data;
+  f->exists = Sig_GetElementData(x, y, level, &d) == 0 && (type == 10) == (d.Type == 10);
+  if (!f->exists && type == 10) {
+    const SignalElement* e = Sig_FindElementAt(x, y, level, 1);
+    if (e) {
+      Sig_GetElementData(x, y, level, &d);
+      f->exists = 1;
+    }
+  }
+  u32 first = 0, last = 0;
+  Sig_ShapeTypeRange(code, &first, &last);
+  if (f->exists) {
+    Str_Copy(f->name, d.Name);
+    SigExpr_FormatCondition(f->condition, d.Tokens, d.TokenCount);
+    SigExpr_FormatList(f->list1, d.List1, d.List1Count);
+    SigExpr_FormatList(f->list2, d.List2, d.List2Count);
+    Fmt_Print(f->switchTime, 8, u"%u", (d.Flags & SIG_F_DELAYED) ? u32(d.Delay) : 0u);
+    Fmt_Print(f->delay, 8, u"%i", (d.Flags & SIG_F_EXTRA) ? i32(d.ExtraValue / 1000) : 0);
+    if (d.LinkedId) Sig_GetElementName(d.LinkedId, f->bound);
+    Fmt_Print(f->hold, 8, u"%i", i32(d.Value / 1000));
+    if (d.Rules && d.RuleCount) Rule_Format(f->rules, SIGDLG_RULE_UNITS, d.Rules, 0, 0, d.RuleCount);
+    if (d.Pairs && d.PairCount) Rule_FormatPairList(f->places, SIGDLG_RULE_UNITS, d.Pairs, 0, d.PairCount);
+    f->flags = d.Flags & (SIG_F_BLINK_INVERTED | SIG_F_COUNT_AMOUNT | SIG_F_RULES_INVERTED | SIG_F_PLACES_INVERTED |
+                          SIG_F_FIXED);
+    f->picture = d.State;
+  } else {
+    Sig_MakeUniqueElementName(f->name, type);
+    Str_Copy(f->delay, u"0");
+    Str_Copy(f->hold, u"0");
+    f->flags = SigDlg_NewElementFlags(type, 1) & SIG_F_COUNT_AMOUNT;
+    f->picture = SigDlg_GetBauform(code);
+  }
+  if (f->picture < first) f->picture = first;
+  if (f->picture > last) f->picture = last;
+  SigDlg_SetStyle(type, SigDlg_StyleOfPicture(type, f->picture));
+  return 0;
+}
+
+int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* focus) {
+  const u32 t = f->type;
+  const int main = t == 1, t2 = t == 2, t3 = t == 3, t4 = t == 4, t10 = t == 10;
+  SignalElementData& d = *out;
+  d = f->data;
+  d.Type = t;
+  // One name token of at most 20 characters.
+  wch token[SIG_NAME_UNITS + 2];
+  i32 used = 0;
+  wch stop = 0;
+  if (Str_ParseToken(f->name, token, &used, &stop, SIG_NAME_UNITS - 1) != STR_TOKEN_OK ||
+      !Str_IsBlank(f->name + used + (f->name[used] == u'"' ? 1 : 0))) {
+    *focus = 140;
+    Msg_ErrorId(975, TXT_BAD_ELEMENT_NAME);
+    return 1;
+  }
+  Str_Copy(d.Name, token);
+  d.TokenCount = 0;
+  if (main || t3 || t4) {
+    const i32 n = SigExpr_ParseCondition(f->condition, d.Tokens);
+    if (n < 0) {
+      *focus = 141;
+      return 1;
+    }
+    d.TokenCount = n;
+  }
+  d.LinkedId = 0;
+  if ((t2 || t3) && !Str_IsBlank(f->bound)) {
+    wch bound[SIG_NAME_UNITS + 4];
+    Str_Copy(bound, f->bound + Str_CountLeadingBlanks(f->bound));
+    const i32 found = Sig_FindByName(bound);
+    const SignalElement* e = found < 0 ? Sig_FindElementById(u32(-found)) : nullptr;
+    const int self = f->exists && e && e->Id == f->data.Id;
+    if (!self) {
+      if (!e) {
+        *focus = 160;
+        ErrorQuoting(978, TXT_NOT_ELEMENT, bound);
+        return 1;
+      }
+      if (e->Type != 1 && e->Type != 3 && e->Type != 4) {
+        *focus = 160;
+        ErrorQuoting(979, TXT_WRONG_BOUND, bound);
+        return 1;
+      }
+      d.LinkedId = e->Id;
+    }
+  }
+  d.Flags = f->flags & (SIG_F_RULES_INVERTED | SIG_F_PLACES_INVERTED);
+  d.ExtraValue = 0;
+  if (main || t3) {
+    // An empty or zero delay is no delay, as an empty hold time is none.
+    i32 seconds = 0;
+    const int blank = Str_IsBlank(f->delay);
+    const int read = blank || ReadInt(f->delay, &seconds);
+    if (!read || (seconds != 0 && (seconds < 1 || seconds > 600))) {
+      Msg_WarnId(939, TXT_DELAY_RANGE);
+    } else if (seconds > 0) {
+      d.ExtraValue = u32(seconds) * 1000;
+      d.Flags |= SIG_F_EXTRA;
+    }
+  }
+  d.Value = 0;
+  if (t2 || t3) {
+    i32 seconds = 0;
+    if (!Str_IsBlank(f->hold) && (!ReadInt(f->hold, &seconds) || (seconds != 0 && (seconds < 1 || seconds > 600)))) {
+      *focus = 161;
+      Msg_ErrorId(949, TXT_HOLD_RANGE);
+      return 1;
+    }
+    d.Value = u32(seconds) * 1000;
+  }
+  d.List1Count = d.List2Count = 0;
+  if (main || t3 || t10) {
+    const i32 n1 = SigExpr_ParseList(f->list1, d.List1);
+    if (n1 < 0) {
+      *focus = 142;
+      return 1;
+    }
+    const i32 n2 = SigExpr_ParseList(f->list2, d.List2);
+    if (n2 < 0) {
+      *focus = 143;
+      return 1;
+    }
+    d.List1Count = n1;
+    d.List2Count = n2;
+  }
+  const i32 owner = Sig_FindByName(d.Name);
+  if (owner > 0) {
+    *focus = 140;
+    ErrorQuoting(976, TXT_INSTALLATION_NAME, d.Name);
+    return 1;
+  }
+  if (owner < 0 && !(f->exists && u32(-owner) == f->data.Id)) {
+    *focus = 140;
+    ErrorQuoting(977, TXT_ELEMENT_NAME, d.Name);
+    return 1;
+  }
+  d.Delay = 0;
+  if (main || t3 || t10) {
+    i32 time = 0;
+    if (!Str_IsBlank(f->switchTime) && (!ReadInt(f->switchTime, &time) || time < 0 || time > 36000)) {
+      Msg_WarnId(973, TXT_SWITCH_RANGE);
+      time = 0;
+    }
+    if (time && d.List1Count == 0 && d.List2Count == 0) {
+      Msg_WarnId(974, TXT_SWITCH_NO_LIST);
+      time = 0;
+    }
+    if (time) {
+      d.Delay = time;
+      d.Flags |= SIG_F_DELAYED;
+    }
+  }
+  static u32 rules[RULE_WORDS_MAX], pairs[RULE_WORDS_MAX];
+  d.RuleCount = d.PairCount = 0;
+  d.Rules = d.Pairs = nullptr;
+  if (!t10) {
+    const i32 nr = Str_IsBlank(f->rules) ? 0 : Rule_Parse(f->rules, RULE_MODE_STOP, rules);
+    if (nr < 0) {
+      *focus = 145;
+      return 1;
+    }
+    const i32 np = Str_IsBlank(f->places) ? 0 : Rule_ParsePairList(f->places, pairs, RULE_WORDS_MAX);
+    if (np < 0) {
+      *focus = 146;
+      return 1;
+    }
+    d.RuleCount = nr;
+    d.Rules = nr ? rules : nullptr;
+    d.PairCount = np;
+    d.Pairs = np ? pairs : nullptr;
+    if (nr && !(f->flags & SIG_F_RULES_INVERTED)) d.Flags |= SIG_F_RULES;
+    if (np && !(f->flags & SIG_F_PLACES_INVERTED)) d.Flags |= SIG_F_PLACES;
+  }
+  if (!(d.RuleCount)) d.Flags &= ~SIG_F_RULES_INVERTED;
+  if (!(d.PairCount)) d.Flags &= ~SIG_F_PLACES_INVERTED;
+  if (main || t3 || t10) d.Flags |= f->flags & SIG_F_COUNT_AMOUNT;
+  if (main || t2 || t3) d.Flags |= f->flags & SIG_F_FIXED;
+  if (t4) d.Flags |= f->flags & SIG_F_BLINK_INVERTED;
+  return 0;
+}
+
+int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focus) {
+  if (!f->exists) {
+    const int r = Sig_CreateElement(f->x, f->y, f->level, f->picture, f->code);
+    if (r != 0) {
+      *focus = 141;
+      Msg_ErrorId(941, TXT_NO_MEMORY);
+      return 1;
+    }
+    f->exists = 1;
+  }
+  const int r = Sig_SetElement(f->x, f->y, f->level, d);
+  if (r != 0) {
+    *focus = r == 5 ? 140 : 141;
+    Msg_ErrorId(941, TXT_NO_MEMORY);
+    return 1;
+  }
+  Sig_SetElementState(f->x, f->y, f->level, f->picture);
+  // The cell shows the aspect of the condition as stored, not the one it had.
+  Sig_UpdateAspect(Sig_FindElementAt(f->x, f->y, f->level, f->type == 10));
+  SetBauform(Slot(f->type), f->picture);
+  g_lastFlags = d->Flags;
+  Ewin_DrawPalette(nullptr);
+  Ewin_RedrawAround(f->x, f->y, f->level);
+  Ewin_SetModified();
+  return 0;
+}
+
+static u32 SigDlg_ElementTemplate(u32 type, TextId* title, u16* help) {
+  switch (type) {
+    case 10: *title = TXT_ELEMENT_TITLE + 3; *help = 41104; return SIGDLG_ELEMENT_TYPE10;
+    case 4: *title = TXT_ELEMENT_TITLE; *help = 41105; return SIGDLG_ELEMENT_TYPE4;
+    case 2: *title = TXT_ELEMENT_TITLE + 2; *help = 41106; return SIGDLG_ELEMENT_TYPE2;
+    case 3: *title = TXT_ELEMENT_TITLE + 4; *help = 41110; return SIGDLG_ELEMENT_TYPE3;
+    default: *title = TXT_ELEMENT_TITLE + 1; *help = 41109; return SIGDLG_ELEMENT_OTHER;
+  }
+}
+
+int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
+  SigElementForm* f = new SigElementForm;
+  if (SigDlg_FillElement(f, x, y, level, code)) {
+    delete f;
+    return 1;
+  }
+  const u32 t = f->type;
+  TextId title;
+  u16 help;
+  const u32 templ = SigDlg_ElementTemplate(t, &title, &help);
+  i32 focus = 140;
+  int result = 1;
+  for (;;) {
+    u32 pictures[SIGDLG_PICTURES_MAX];
+    i32 selected = 0;
+    const i32 count = SigDlg_StylePictures(code, f->picture, pictures, &selected);
+    u8 bytes[1400];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, title, help, focus);
+    for (u16 i = 0; i < 12; ++i) Dfw_AddStatic(&b, u16(200 + i), u16(TXT_ELEMENT_LABELS + i));
+    const u8 spin = DLG_EDIT_SPIN | DLG_EDIT_TRIM;
+    Dfw_AddEdit(&b, 140, f->name, SIG_NAME_UNITS + 1, spin, DFW_SPIN_ELEMENT, DFW_SPIN_ELEMENT);
+    Dfw_AddEdit(&b, 141, f->condition, SIGDLG_CONDITION_UNITS, u8(spin | (t == 10 ? DLG_EDIT_DISABLED : 0)),
+                DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
+    Dfw_AddEdit(&b, 142, f->list1, SIGDLG_LIST_UNITS, u8(spin | (t == 2 || t == 4 ? DLG_EDIT_DISABLED : 0)),
+                DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
+    Dfw_AddEdit(&b, 143, f->list2, SIGDLG_LIST_UNITS, u8(spin | (t == 2 || t == 4 ? DLG_EDIT_DISABLED : 0)),
+                DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
+    const int timed = t == 1 || t == 3 || t == 10;
+    Dfw_AddEdit(&b, 144, f->switchTime, 7, u8(spin | (timed ? 0 : DLG_EDIT_DISABLED)), 0, 36000);
+    Dfw_AddEdit(&b, 147, f->delay, 5, u8(spin | (t == 1 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
+    Dfw_AddEdit(&b, 160, f->bound, SIG_NAME_UNITS + 1, u8(spin | (t == 2 || t == 3 ? 0 : DLG_EDIT_DISABLED)),
+                DFW_SPIN_ELEMENT, DFW_SPIN_ELEMENT);
+    Dfw_AddEdit(&b, 161, f->hold, 5, u8(spin | (t == 2 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
+    Dfw_AddEdit(&b, 145, f->rules, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | (t == 10 ? DLG_EDIT_DISABLED : 0)), 0, 0);
+    Dfw_AddEdit(&b, 146, f->places, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | (t == 10 ? DLG_EDIT_DISABLED : 0)),
+                DFW_SPIN_PLACE, DFW_SPIN_PLACE);
+    const u8 on = DLG_BUTTON_CHECKED, off = DLG_BUTTON_DISABLED;
+    Dfw_AddCheck(&b, 470, 22323, u8(((f->flags & SIG_F_BLINK_INVERTED) ? on : 0) | (t == 4 ? 0 : off)));
+    Dfw_AddCheck(&b, 471, 22324, u8(((f->flags & SIG_F_COUNT_AMOUNT) ? on : 0) | (t == 2 || t == 4 ? off : 0)));
+    Dfw_AddCheck(&b, 472, 22325, u8(((f->flags & SIG_F_RULES_INVERTED) ? on : 0) | (t == 10 ? off : 0)));
+    Dfw_AddCheck(&b, 473, 22326, u8(((f->flags & SIG_F_PLACES_INVERTED) ? on : 0) | (t == 10 ? off : 0)));
+    Dfw_AddCheck(&b, 478, 22327, u8(((f->flags & SIG_F_FIXED) ? on : 0) | (t == 4 || t == 10 ? off : 0)));
+    const u32 style = SigDlg_GetStyle(t);
+    for (u16 s = 0; s < 3; ++s) Dfw_AddRadio(&b, u16(410 + s), u16(TXT_STYLE_FIRST + s), style == s ? on : 0);
+    if (count > 0) Dfw_AddChooser(&b, 362, 10, 40, u32(count), selected, 0, pictures, DLG_PIC_NAME, 0);
+    Dfw_AddCaption(&b, 103, Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 1);
+    Dfw_AddCaption(&b, 120, 22332, 1);
+    Dfw_AddCaption(&b, 121, 22333, Sig_GetInstallationCount() == 0);
+    Dfw_AddCaption(&b, 122, 22334, !(f->exists && (t == 1 || t == 3) && Sig_CountInstallationElements(f->data.Id) >= 1));
+    Dfw_AddCaption(&b, 127, 22335, !(f->exists && f->data.LinkedId));
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    if (Dfw_BuildEnd(&b)) break;
+    const int end = SigDlg_Run(templ, bytes, nullptr);
+    // The chooser's choice and the style radios.
+    const u8* ch = Dfw_FindDescType(bytes, DLG_PICTURE_CHOOSER);
+    if (ch && count > 0) {
+      const i32 cur = i32(Dfw_Get32(ch, 16));
+      if (cur >= 0 && cur < count) f->picture = pictures[cur] >> 16;
+    }
+    for (u32 s = 0; s < 3; ++s)
+      if (Dfw_IsChecked(bytes, i32(410 + s))) SigDlg_SetStyle(t, s);
+    u32 flags = 0;
+    if (Dfw_IsChecked(bytes, 470)) flags |= SIG_F_BLINK_INVERTED;
+    if (Dfw_IsChecked(bytes, 471)) flags |= SIG_F_COUNT_AMOUNT;
+    if (Dfw_IsChecked(bytes, 472)) flags |= SIG_F_RULES_INVERTED;
+    if (Dfw_IsChecked(bytes, 473)) flags |= SIG_F_PLACES_INVERTED;
+    if (Dfw_IsChecked(bytes, 478)) flags |= SIG_F_FIXED;
+    if (end != DLG_RESULT_CANCEL) f->flags = flags;
+    if (end == 121) {
+      SigDlg_Manage(nullptr, 0);
+      continue;
+    }
+    if (end == 122) {
+      SigDlg_ElementList(-i32(f->data.Id));
+      result = 0;
+      break;
+    }
+    if (end == 127) {
+      i32 bx, by, bl;
+      if (g_activeViewSlot >= 0 && Sig_GetElementPosById(f->data.LinkedId, &bx, &by, &bl) == 0)
+        Ewin_CentreOnCell(g_activeViewSlot, bx, by, bl);
+      result = 0;
+      break;
+    }
+    if (end != DLG_RESULT_OK) break;
+    SignalElementData d;
+    if (SigDlg_CheckElement(f, &d, &focus) || SigDlg_StoreElement(f, &d, &focus)) continue;
+    result = 0;
+    break;
+  }
+  delete f;
+  return result;
+}
+
+// ---------------------------------------------------------------- spin fields
+
+// The field's name (its first 20 characters) stepped through the store's
+// names in order.
+static int SigDlg_Step(wch* field, i32 step, i32 size, int (*spin)(const wch*, wch*, i32)) {
+  if (size < i32(SIG_NAME_UNITS)) return 1;
+  wch name[SIG_NAME_UNITS];
+  Mem_CopyWide(name, field + Str_CountLeadingBlanks(field), SIG_NAME_UNITS - 1);
+  name[SIG_NAME_UNITS - 1] = 0;
+  return spin(name, field, step);
+}
+
+int SigDlg_StepInstallationField(wch* field, i32 step, i32 size) {
+  return SigDlg_Step(field, step, size, Sig_SpinInstallationName);
+}
+
+int SigDlg_StepElementField(wch* field, i32 step, i32 size) { return SigDlg_Step(field, step, size, Sig_SpinElementName); }

@@ -1,0 +1,179 @@
+// The signal dialogs: the installation manager (list template 97, runner,
+// name prompt 98), the installation dialog (template 95), the element list
+// (template 99) and the element dialog of each signal type (templates 90 to
+// 94), with the picture styles of the element's chooser and their
+// description.
+//
+// The forms, their checks in order with the numbered messages, the rows of
+// the lists, the id-list compaction, the filters and the picture tables are
+// portable; the window half (sigdlg_win32) runs the templates, takes the
+// list's selection and the F4/F7 keys, and writes the picture description.
+// Natively every dialog ends as cancelled.
+//
+// Owns the current installation and list mode between runs, the picture
+// setting and the display style of each signal type, and the flags new
+// elements take. Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "operation/sig.h"
+#include "platform/types.h"
+
+enum {
+  SIGDLG_ELEMENT_TYPE10 = 90,
+  SIGDLG_ELEMENT_OTHER = 91,
+  SIGDLG_ELEMENT_TYPE4 = 92,
+  SIGDLG_ELEMENT_TYPE2 = 93,
+  SIGDLG_ELEMENT_TYPE3 = 94,
+  SIGDLG_INSTALLATION = 95,
+  SIGDLG_INSTALLATION_LIST = 97,
+  SIGDLG_NAME_PROMPT = 98,
+  SIGDLG_ELEMENT_LIST = 99
+};
+// List modes of the manager.
+enum { SIGDLG_MODE_ALL = 0, SIGDLG_MODE_IDS = 1, SIGDLG_MODE_FREE = 2 };
+// End codes of the installation list.
+enum {
+  SIGDLG_END_ELEMENTS = 120,
+  SIGDLG_END_EDIT = 121,
+  SIGDLG_END_NEW = 122,
+  SIGDLG_END_DELETE = 123,
+  SIGDLG_END_SWITCH = 124,
+  SIGDLG_END_MODE = 125,
+  SIGDLG_END_INFO = 126
+};
+
+// ---------------------------------------------------------------- types and pictures
+// The signal type of a code: 1, 2, 3, 4 or 10; 0 for a code that is no
+// signal shape (types other than these count as 1).
+u32 SigDlg_TypeOfCode(u32 code);
+// The picture setting of the code's type (its ini key's value).
+u32 SigDlg_GetBauform(u32 code);
+// 0 ok, 1 out of range (the value is kept).
+int SigDlg_SetBauformHSig(u32 value);
+int SigDlg_SetBauformVSig(u32 value);
+int SigDlg_SetBauformKSig(u32 value);
+int SigDlg_SetBauformBUESig(u32 value);
+int SigDlg_SetBauformSK(u32 value);
+// The display style (0..2) remembered for a type.
+u32 SigDlg_GetStyle(u32 type);
+void SigDlg_SetStyle(u32 type, u32 style);
+// The style of a picture from its class (bit 4 style 1, bit 8 style 2).
+u32 SigDlg_StyleOfPicture(u32 type, u32 picture);
+// The chooser's entries for the style: (picture << 16) | code each, within
+// the shape's picture range; *outSelected the entry whose picture group
+// holds current. The entries written; 0 without list or out, or for a code
+// that is no signal shape. list has room for 64 entries.
+enum { SIGDLG_PICTURES_MAX = 64 };
+i32 SigDlg_StylePictures(u32 code, u32 current, u32* list, i32* outSelected);
+// The three description texts of a picture (language text numbers, 0 for
+// none) and the group number shown with field 193's text (-1 none).
+struct SigDlgPictureInfo {
+  u32 text193, text194, text195;
+  i32 group;
+  int named;  // field 194 shows the picture's own name
+};
+SigDlgPictureInfo SigDlg_PictureTexts(u32 type, u32 code, u32 picture);
+
+// ---------------------------------------------------------------- installation list
+// Compacts a zero-ended id list in place: ids outside 1..0x3FFFF and repeats
+// are dropped. The ids kept.
+i32 SigDlg_CompactIdList(u32* list);
+// 1 when the installation is listed in the mode (list: the compacted ids of
+// mode 1).
+int SigDlg_InstallationListed(const SignalInstallation* a, int mode, const u32* list);
+// The row of an installation (symbol string, SIGDLG_ROW_UNITS units).
+enum { SIGDLG_ROW_UNITS = 100 };
+void SigDlg_FormatInstallationRow(wch* row, const SignalInstallation* a);
+// The list's item block (keyed by row + 1) of the installations the mode
+// lists, their ids in ids (room for count + 1): the rows, or one empty row
+// (0 listed). *current: in the id of the current installation, out its row.
+i32 SigDlg_BuildInstallationBlock(int mode, const u32* list, wch* block, i32 blockUnits, u32* ids, i32* current);
+// The current installation (0 none).
+u32 SigDlg_CurrentInstallation(void);
+void SigDlg_SetCurrentInstallation(u32 id);
+// Deletes the current installation (message 969 when refused): the one
+// after it in the list becomes current, after the last the one before it,
+// after the only one none. 0 deleted, 1 not.
+int SigDlg_DeleteCurrentInstallation(void);
+// Runs the manager; list: zero-ended ids for mode 1 (null: mode 0) titled
+// with the element. The current installation.
+u32 SigDlg_Manage(u32* list, u32 elementId);
+int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId);
+// Asks for an installation's name and opens its dialog.
+void SigDlg_GoToByName(void);
+
+// ---------------------------------------------------------------- installation dialog
+struct SigInstallationForm {
+  u32 id;  // 0 new
+  wch name[SIG_NAME_UNITS + 4];
+  wch limits[3][8];
+  wch counts[4][8];
+  wch title[64];
+  int hasText;
+  // Fields of the installation that the dialog does not show, kept as they are.
+  SignalInstallationData data;
+};
+void SigDlg_FillInstallation(SigInstallationForm* f, u32 id);
+// The checks of OK in order; PTSDLG-like: 0 stored values in *values, 1
+// an error was shown (*focus).
+int SigDlg_CheckInstallation(const SigInstallationForm* f, i32 values[3], i32* focus);
+// Stores the form: 0 stored (f->id set), 1 a message was shown.
+int SigDlg_StoreInstallation(SigInstallationForm* f, const i32 values[3]);
+int SigDlg_EditInstallation(u32 id);
+
+// ---------------------------------------------------------------- element list
+enum {
+  SIGDLG_FILTER_NONE = 0,
+  SIGDLG_FILTER_ALL = 120,
+  SIGDLG_FILTER_MAIN = 121,   // types 1 and 4
+  SIGDLG_FILTER_TYPE2 = 122,
+  SIGDLG_FILTER_TYPE3 = 123,
+  SIGDLG_FILTER_TYPE10 = 124,
+  SIGDLG_FILTER_PLAIN = 125,  // no condition, no bound element, not type 10
+  SIGDLG_FILTER_NO_LISTS = 126
+};
+int SigDlg_ElementPasses(const SignalElement* e, int filter);
+// The element's row (symbol string of SIGDLG_ROW_UNITS units with its zero).
+void SigDlg_FormatElementRow(wch* row, const SignalElement* e);
+void SigDlg_ElementList(i32 selector);
+
+// ---------------------------------------------------------------- element dialog
+enum { SIGDLG_CONDITION_UNITS = 1260, SIGDLG_LIST_UNITS = 881, SIGDLG_RULE_UNITS = 4001 };
+struct SigElementForm {
+  i32 x, y, level;
+  u32 code, type;
+  int exists;
+  wch name[SIG_NAME_UNITS + 4];
+  wch condition[SIGDLG_CONDITION_UNITS];
+  wch list1[SIGDLG_LIST_UNITS], list2[SIGDLG_LIST_UNITS];
+  wch switchTime[8], delay[8], bound[SIG_NAME_UNITS + 4], hold[8];
+  wch rules[SIGDLG_RULE_UNITS], places[SIGDLG_RULE_UNITS];
+  u32 flags;  // the check boxes as element flags (32, 0x100, 2, 8, 0x200)
+  u32 picture;
+  SignalElementData data;  // the element as read
+};
+// Fills the form of the element at the cell (or of a new one). 1 for a
+// code that is no signal shape.
+int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code);
+// The checks of OK in order with their warnings; 0 ok with the element's
+// data in *out, 1 an error was shown (*focus).
+int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* focus);
+// Stores: 0 stored, 1 a message was shown (*focus).
+int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focus);
+// The flags new elements take from the last element stored.
+u32 SigDlg_NewElementFlags(u32 type, int remembered);
+int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code);
+
+// The steppers of installation and element name fields (spin keys): 0
+// stepped, 1 nothing to step to.
+int SigDlg_StepInstallationField(wch* field, i32 step, i32 size);
+int SigDlg_StepElementField(wch* field, i32 step, i32 size);
+
+// Writes the description texts (fields 193 to 195) of the chooser's
+// current picture into the open element dialog.
+void SigDlg_ShowPictureInfo(void* dialog, DlgDesc* desc);
+
+// The window half: runs the template over desc (a DlgResult or a passed-
+// through end code; natively DLG_RESULT_CANCEL); the list dialogs report
+// the selected row (-1 none) in *row.
+int SigDlg_Run(u32 templateId, DlgDesc* desc, i32* row);

@@ -1,0 +1,151 @@
+#include <windows.h>
+
+#include "dialogs/dfw_win32.h"
+#include "dialogs/sigdlg.h"
+#include "platform/lng.h"
+#include "platform/print.h"
+
+namespace {
+
+// The row chosen in the list dialog that runs now (-1 none), and the row
+// it opens on.
+i32 g_row = -1;
+
+// The row behind the selected item (its key - 1), -1 when none.
+i32 SelectedRow(HWND dialog) { return i32(Dfw_SelectedItemKey(dialog, DLG_ID_LIST)) - 1; }
+
+void Choose(HWND dialog, INT_PTR code) {
+  g_row = SelectedRow(dialog);
+  Dfw_EndDialog(dialog, code);
+}
+
+// The list dialogs: OK, a double click and the commands 120..127 take the
+// selection; F4 and F7 in the list switch the installation and open its
+// text.
+INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int withKeys) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      const i32 count = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+      if (count > 0) {
+        const i32 row = g_row < 0 ? 0 : g_row < count ? g_row : count - 1;
+        SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
+      }
+      return r;
+    }
+    case WM_VKEYTOITEM:
+      if (withKeys && (LOWORD(wParam) == VK_F4 || LOWORD(wParam) == VK_F7)) {
+        Choose(dialog, LOWORD(wParam) == VK_F4 ? SIGDLG_END_SWITCH : SIGDLG_END_INFO);
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, -2);
+        return TRUE;
+      }
+      break;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
+        Choose(dialog, DLG_ID_LIST);
+        return TRUE;
+      }
+      if (id == DLG_ID_OK || (id >= 120 && id <= 127)) {
+        Choose(dialog, id);
+        return TRUE;
+      }
+      if (id == DLG_ID_EXTRA) {
+        Dfw_EndDialog(dialog, DLG_ID_CANCEL);
+        return TRUE;
+      }
+      break;
+    }
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+u8* Chooser(HWND dialog) {
+  DlgDesc* desc = Dfw_DialogDesc(dialog);
+  return desc ? Dfw_FindDescType(desc, DLG_PICTURE_CHOOSER) : nullptr;
+}
+
+// A style radio: the chooser shows that style's pictures, keeping the
+// current picture's group.
+void ChooseStyle(HWND dialog, u32 style) {
+  u8* ch = Chooser(dialog);
+  u32* table = ch ? static_cast<u32*>(Dfw_GetPtr(ch, 24)) : nullptr;
+  const u32 count = ch ? Dfw_Get32(ch, 12) : 0;
+  if (!table || count == 0) return;
+  const i32 cur = i32(Dfw_Get32(ch, 16));
+  const u32 entry = table[cur >= 0 && u32(cur) < count ? cur : 0];
+  const u32 code = entry & 0xFFFF;
+  SigDlg_SetStyle(SigDlg_TypeOfCode(code), style);
+  i32 selected = 0;
+  const i32 n = SigDlg_StylePictures(code, entry >> 16, table, &selected);
+  if (n <= 0) return;
+  Dfw_Set32(ch, 12, u32(n));
+  Dfw_Set32(ch, 16, u32(selected));
+  Dfw_InitRangeBar(dialog, Dfw_DialogDesc(dialog));
+  Dfw_RepaintDescPictures(dialog, Dfw_DialogDesc(dialog));
+  SigDlg_ShowPictureInfo(dialog, Dfw_DialogDesc(dialog));
+}
+
+}  // namespace
+
+void SigDlg_ShowPictureInfo(void* window, DlgDesc* desc) {
+  HWND dialog = static_cast<HWND>(window);
+  const u8* ch = desc ? Dfw_FindDescType(desc, DLG_PICTURE_CHOOSER) : nullptr;
+  const u32* table = ch ? static_cast<const u32*>(Dfw_GetPtr(ch, 24)) : nullptr;
+  const u32 count = ch ? Dfw_Get32(ch, 12) : 0;
+  if (!table || count == 0) return;
+  const i32 cur = i32(Dfw_Get32(ch, 16));
+  const u32 entry = table[cur >= 0 && u32(cur) < count ? cur : 0];
+  const u32 code = entry & 0xFFFF;
+  const SigDlgPictureInfo info = SigDlg_PictureTexts(SigDlg_TypeOfCode(code), code, entry >> 16);
+  wch text[120] = {0};
+  if (info.text193 && info.group >= 0) Fmt_Print(text, 120, u"%s %i", Lng_GetText(info.text193), info.group);
+  SetDlgItemTextW(dialog, 193, reinterpret_cast<LPCWSTR>(text));
+  SetDlgItemTextW(dialog, 194, reinterpret_cast<LPCWSTR>(info.text194 ? Lng_GetText(info.text194) : u""));
+  SetDlgItemTextW(dialog, 195, reinterpret_cast<LPCWSTR>(info.text195 ? Lng_GetText(info.text195) : u""));
+}
+
+INT_PTR CALLBACK DlgF_SigAnlListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ListDialog(dialog, message, wParam, lParam, 1);
+}
+
+INT_PTR CALLBACK DlgF_SigaElemente(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ListDialog(dialog, message, wParam, lParam, 0);
+}
+
+INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      SigDlg_ShowPictureInfo(dialog, Dfw_DialogDesc(dialog));
+      return r;
+    }
+    case WM_VSCROLL: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      SigDlg_ShowPictureInfo(dialog, Dfw_DialogDesc(dialog));
+      return r;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id >= 410 && id <= 412 && HIWORD(wParam) == BN_CLICKED) {
+        ChooseStyle(dialog, u32(id - 410));
+        return TRUE;
+      }
+      break;
+    }
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+int SigDlg_Run(u32 templateId, DlgDesc* desc, i32* row) {
+  DLGPROC proc = DlgF_Einfach;
+  if (templateId == SIGDLG_INSTALLATION_LIST) proc = DlgF_SigAnlListe;
+  else if (templateId == SIGDLG_ELEMENT_LIST) proc = DlgF_SigaElemente;
+  else if (templateId >= SIGDLG_ELEMENT_TYPE10 && templateId <= SIGDLG_ELEMENT_TYPE3) proc = DlgF_EditSigElem;
+  const i32 saved = g_row;
+  g_row = row ? *row : -1;
+  const int r = Dfw_RunModal(nullptr, templateId, proc, desc);
+  if (row) *row = g_row;
+  g_row = saved;
+  return r;
+}

@@ -1,0 +1,184 @@
+// The turnout controller and signal dialogs in the real program: opened
+// from the cell action and the menu command, filled in and confirmed, and
+// what they stored read back from the saved layout.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/grid.h"
+#include "model/layfile.h"
+#include "operation/pts.h"
+#include "operation/sig.h"
+#include "platform/fio.h"
+#include "shell/wire.h"
+#include "tests/e2e_win32.h"
+#include "tests/test_util.h"
+
+namespace {
+
+// A two-branch turnout and a main signal side by side near the corner that
+// a new layout's view opens on.
+const int kTurnoutX = 4, kSignalX = 6, kRow = 4;
+const CellCode kTurnout = 48, kSignal = 440;
+
+void WriteLayout(const std::wstring& dir, const wchar_t* name) {
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  ASSERT_EQ(1, Grid_SetCell(kTurnoutX, kRow, 0, kTurnout));
+  ASSERT_EQ(1, Grid_SetCell(kSignalX, kRow, 0, kSignal));
+  const std::wstring file = name;
+  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  Grid_Clear();
+}
+
+void DoubleClick(HWND view, POINT at) {
+  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+// The centre of a cell of the view, which shows the layout from cell 0, 0.
+POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
+
+void Settle() { WaitFor(1500, [] { return false; }); }
+
+}  // namespace
+
+TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  WriteLayout(dir, L"signals.nt3");
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP signals.nt3"));
+  // Two cells on an empty layout paint too few colours for FirstPaintedView.
+  HWND view = WaitView(p);
+  Settle();
+  Shot("signals_start");
+  ASSERT_NE(nullptr, view);
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  Settle();
+
+  // The turnout: the kind chooser, then the cyclic controller's dialog.
+  DoubleClick(view, At(kTurnoutX, kRow));
+  HWND chooser = WaitDialog(p, L"Turnout controller");
+  ASSERT_NE(nullptr, chooser);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(chooser, 123))) << "a two-branch turnout offers no branch 3";
+  Settle();
+  Shot("turnout_chooser");
+  ASSERT_TRUE(Press(chooser, 125));
+  HWND cyclic = WaitDialog(p, L"Cyclic turnout controller");
+  ASSERT_NE(nullptr, cyclic);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(cyclic, 142)));
+  // Counts that are all zero are refused with message 837.
+  for (int id : {140, 141}) SetDlgItemTextW(cyclic, id, L"0");
+  ASSERT_TRUE(Press(cyclic, IDOK));
+  ASSERT_TRUE(AcknowledgeBox(p, L"837"));
+  cyclic = WaitDialog(p, L"Cyclic turnout controller", cyclic);
+  ASSERT_NE(nullptr, cyclic);
+  SetDlgItemTextW(cyclic, 140, L"2");
+  SetDlgItemTextW(cyclic, 141, L"3");
+  SetDlgItemTextW(cyclic, 143, L"1");
+  SetDlgItemTextW(cyclic, 144, L"6:30");
+  SetDlgItemTextW(cyclic, 145, L"4");
+  Settle();
+  Shot("turnout_cyclic");
+  ASSERT_TRUE(Press(cyclic, IDOK));
+
+  // A new installation from the manager.
+  PostMessageW(view, WM_COMMAND, 328, 0);
+  HWND list = WaitDialog(p, L"Signal installations");
+  ASSERT_NE(nullptr, list);
+  Settle();
+  Shot("signal_installations_empty");
+  ASSERT_TRUE(Press(list, 122));
+  HWND inst = WaitDialog(p, L"Signal installation");
+  ASSERT_NE(nullptr, inst);
+  SetDlgItemTextW(inst, 170, L"Block1");
+  SetDlgItemTextW(inst, 172, L"9");  // the limit above the maximum: message 965
+  ASSERT_TRUE(Press(inst, IDOK));
+  ASSERT_TRUE(AcknowledgeBox(p, L"965"));
+  inst = WaitDialog(p, L"Signal installation", inst);
+  ASSERT_NE(nullptr, inst);
+  SetDlgItemTextW(inst, 172, L"1");
+  Settle();
+  Shot("signal_installation");
+  ASSERT_TRUE(Press(inst, IDOK));
+  list = WaitDialog(p, L"Signal installations", list);
+  ASSERT_NE(nullptr, list);
+  EXPECT_EQ(1, int(SendDlgItemMessageW(list, 106, LB_GETCOUNT, 0, 0)));
+  Settle();
+  Shot("signal_installations");
+  ASSERT_TRUE(Press(list, IDOK));
+
+  // The signal element with a condition on the installation.
+  const POINT signal = At(kSignalX, kRow);
+  DoubleClick(view, signal);
+  HWND element = WaitDialog(p, L"Main signal element");
+  ASSERT_NE(nullptr, element);
+  SetDlgItemTextW(element, 140, L"Home");
+  SetDlgItemTextW(element, 141, L"Block1");
+  Settle();
+  Shot("signal_element");
+  ASSERT_TRUE(Press(element, IDOK));
+  Settle();
+
+  // Switching the installation from the list (F4's command) counts it full.
+  PostMessageW(view, WM_COMMAND, 328, 0);
+  list = WaitDialog(p, L"Signal installations", list);
+  ASSERT_NE(nullptr, list);
+  ASSERT_TRUE(Press(list, 124));
+  list = WaitDialog(p, L"Signal installations", list);
+  ASSERT_NE(nullptr, list);
+  ASSERT_TRUE(Press(list, IDOK));
+  Settle();
+  Shot("signal_switched");
+
+  // The element list of all signals.
+  PostMessageW(view, WM_COMMAND, 426, 0);
+  HWND elements = WaitDialog(p, L"All signal elements");
+  ASSERT_NE(nullptr, elements);
+  EXPECT_EQ(1, int(SendDlgItemMessageW(elements, 106, LB_GETCOUNT, 0, 0)));
+  Settle();
+  Shot("signal_elements");
+  ASSERT_TRUE(Press(elements, IDCANCEL));
+
+  PostMessageW(view, WM_COMMAND, 258, 0);  // save
+  const std::wstring file = dir + L"signals.nt3";
+  WaitFor(3000, [] { return false; });
+  CloseProgram(p);
+
+  // What the dialogs stored.
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  const int loaded = Lay_LoadFile(u"signals.nt3");
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  u32 counts[3], start, times[3], starts[3];
+  ASSERT_EQ(0, Pts_GetCyclic(kTurnoutX, kRow, 0, counts, &start, times, starts, -1));
+  EXPECT_EQ(2u, counts[0]);
+  EXPECT_EQ(3u, counts[1]);
+  EXPECT_EQ(1u, start);
+  EXPECT_EQ(0x7F060000u | (30u << 8), times[0]);
+  EXPECT_EQ(4u, starts[0]);
+  const i32 block = Sig_FindByName(u"Block1");
+  ASSERT_GT(block, 0);
+  const SignalInstallation* a = Sig_FindInstallation(u32(block));
+  EXPECT_EQ(a->Maximum, a->Count) << "the switch did not count the installation full";
+  const SignalElement* e = Sig_FindElementAt(kSignalX, kRow, 0, 0);
+  ASSERT_NE(nullptr, e);
+  EXPECT_EQ(wstr(u"Home"), wstr(e->Name));
+  ASSERT_EQ(1, e->TokenCount);
+  EXPECT_EQ(u32(block), e->Tokens[0]);
+  Lay_ClearLayout();
+}

@@ -1,0 +1,455 @@
+// The signal dialogs' portable half: picture settings and styles, the
+// picture descriptions, the id-list compaction and the element filters,
+// and the installation and element forms' checks in order with their
+// numbered messages and what they store.
+#include "dialogs/sigdlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/grid.h"
+#include "operation/sig.h"
+#include "operation/sigeval.h"
+#include "operation/sigexpr.h"
+#include "platform/msg.h"
+#include "platform/str.h"
+#include "tests/test_util.h"
+
+namespace {
+
+// Signal shapes by type.
+enum : u32 { kMain = 440, kDistant = 424, kCombined = 400, kCrossing = 456, kTen = 392 };
+
+int g_warnings = 0;
+int Box(const wch*, const wch*, u32, int flags) {
+  ++g_warnings;
+  return (flags & MSG_FLAG_YESNO) ? 4 : 2;
+}
+const MsgFrontEnd kFront = {Box, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+class SigDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, Test_LoadTexts());
+    ASSERT_EQ(0, Grid_Init());
+    Grid_Clear();
+    Sig_Clear();
+    Msg_SetFrontEnd(&kFront);
+    Msg_ResetLast();
+    SigExpr_SetDefaults(0, 1, 1);
+    north = Inst(u"North");
+    south = Inst(u"South");
+  }
+  void TearDown() override {
+    Msg_SetFrontEnd(nullptr);
+    Sig_Clear();
+    Grid_Clear();
+  }
+  static u32 Inst(const wstr& name) { return Test_SignalInstallation(name); }
+  // A stored element of the code at (x, 5) with the name.
+  static const SignalElement* Element(i32 x, u32 code, const wstr& name) {
+    EXPECT_TRUE(Grid_SetCell(x, 5, 0, CellCode(code)));
+    EXPECT_EQ(0, Sig_CreateElement(x, 5, 0, 0, code));
+    SignalElementData d = {};
+    Sig_GetElementData(x, 5, 0, &d);
+    if (code == kTen) d.Type = 10;
+    std::memcpy(d.Name, name.c_str(), (name.size() + 1) * 2);
+    EXPECT_EQ(0, Sig_SetElement(x, 5, 0, &d));
+    return Sig_FindElementAt(x, 5, 0, code == kTen);
+  }
+  static SigElementForm* Form(i32 x, u32 code) {
+    EXPECT_TRUE(Grid_SetCell(x, 5, 0, CellCode(code)));
+    SigElementForm* f = new SigElementForm;
+    EXPECT_EQ(0, SigDlg_FillElement(f, x, 5, 0, code));
+    return f;
+  }
+  u32 north = 0, south = 0;
+};
+
+TEST_F(SigDlgTest, SignalTypesOfTheShapes) {
+  const struct {
+    u32 code, type;
+  } cases[] = {{kMain, 1}, {kDistant, 2}, {kCombined, 3}, {kCrossing, 4}, {kTen, 10}, {48, 0}};
+  for (const auto& c : cases) EXPECT_EQ(c.type, SigDlg_TypeOfCode(c.code)) << c.code;
+}
+
+TEST_F(SigDlgTest, PictureSettingsRefuseValuesOutsideTheirRange) {
+  const struct {
+    int (*set)(u32);
+    u32 code, high;
+  } cases[] = {{SigDlg_SetBauformHSig, kMain, 191},    {SigDlg_SetBauformVSig, kDistant, 185},
+               {SigDlg_SetBauformKSig, kCombined, 173}, {SigDlg_SetBauformBUESig, kCrossing, 23},
+               {SigDlg_SetBauformSK, kTen, 11}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(0, c.set(c.high));
+    EXPECT_EQ(c.high, SigDlg_GetBauform(c.code));
+    EXPECT_EQ(1, c.set(c.high + 1));
+    EXPECT_EQ(c.high, SigDlg_GetBauform(c.code)) << "a refused value keeps the old one";
+    EXPECT_EQ(0, c.set(0));
+  }
+}
+
+// Every picture of a shape's range is offered in the style its class gives,
+// selected when it is current, and no offered picture lies outside the range.
+TEST_F(SigDlgTest, StylePicturesCoverTheRangeAndStayInside) {
+  for (u32 code : {u32(kMain), u32(kDistant), u32(kCombined), u32(kCrossing), u32(kTen)}) {
+    u32 first, last;
+    const u32 type = Sig_ShapeTypeRange(code, &first, &last);
+    ASSERT_NE(0u, type);
+    for (u32 p = first; p <= last; ++p) {
+      SigDlg_SetStyle(type, SigDlg_StyleOfPicture(type, p));
+      u32 list[SIGDLG_PICTURES_MAX];
+      i32 selected = -1;
+      const i32 n = SigDlg_StylePictures(code, p, list, &selected);
+      ASSERT_GT(n, 0);
+      for (i32 i = 0; i < n; ++i) {
+        EXPECT_LE(list[i] >> 16, last) << code << " " << p;
+        EXPECT_GE(list[i] >> 16, first) << code << " " << p;
+        EXPECT_EQ(code, list[i] & 0xFFFF);
+      }
+      ASSERT_GE(selected, 0);
+      ASSERT_LT(selected, n);
+      // The selected entry lies in the picture's group and has its style.
+      const u32 chosen = list[selected] >> 16;
+      const u32 group = type == 4 ? (SigDlg_StyleOfPicture(type, p) == 0 ? 2 : 4) : 3;
+      EXPECT_EQ((p - first) / group, (chosen - first) / group) << code << " " << p;
+      EXPECT_EQ(SigDlg_StyleOfPicture(type, p), SigDlg_StyleOfPicture(type, chosen)) << code << " " << p;
+    }
+  }
+  u32 list[SIGDLG_PICTURES_MAX];
+  i32 selected;
+  EXPECT_EQ(0, SigDlg_StylePictures(48, 0, list, &selected));
+  EXPECT_EQ(0, SigDlg_StylePictures(kMain, 0, nullptr, &selected));
+  EXPECT_EQ(0, SigDlg_StylePictures(kMain, 0, list, nullptr));
+}
+
+TEST_F(SigDlgTest, FourStateStylesCountTheirPictures) {
+  const struct {
+    u32 style;
+    std::vector<u32> pictures;
+  } cases[] = {{0, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22}}, {1, {1, 5, 9, 13, 17, 21}}, {2, {3, 7, 11, 15, 19, 23}}};
+  for (const auto& c : cases) {
+    SigDlg_SetStyle(4, c.style);
+    u32 list[SIGDLG_PICTURES_MAX];
+    i32 selected;
+    const i32 n = SigDlg_StylePictures(kCrossing, 0, list, &selected);
+    std::vector<u32> got;
+    for (i32 i = 0; i < n; ++i) got.push_back(list[i] >> 16);
+    EXPECT_EQ(c.pictures, got) << c.style;
+  }
+}
+
+TEST_F(SigDlgTest, PictureDescriptions) {
+  const struct {
+    u32 type, code, picture;
+    u32 t193, t194;
+    i32 group;
+  } cases[] = {
+      {1, kMain, 0, 0, 22053, -1},      {1, kMain, 15, 0, 22054, -1},   {1, kMain, 22, 0, 22056, -1},
+      {1, kMain, 44, 0, 22057, -1},     {1, kMain, 50, 0, 22058, -1},   {1, kMain, 61, 0, 22059, -1},
+      {1, kMain, 70, 0, 22053, -1},     {1, kMain, 72, 22061, 22064, 0}, {1, kMain, 84, 22061, 22064, 2},
+      {2, kDistant, 60, 0, 22053, -1},  {2, kDistant, 66, 22062, 22064, 0}, {2, kDistant, 185, 22062, 22064, 19},
+      {3, kCombined, 53, 0, 22053, -1}, {3, kCombined, 60, 22063, 22064, 1},
+      {4, kCrossing, 4, 0, 22052, -1},  {4, kCrossing, 8, 0, 22051, -1}, {4, kCrossing, 23, 0, 22052, -1},
+      {1, 7300, 3, 0, 22050, -1},       {10, kTen, 4, 0, 0, -1},
+  };
+  for (const auto& c : cases) {
+    const SigDlgPictureInfo info = SigDlg_PictureTexts(c.type, c.code, c.picture);
+    EXPECT_EQ(c.t193, info.text193) << c.type << " " << c.picture;
+    EXPECT_EQ(c.t194, info.text194) << c.type << " " << c.picture;
+    EXPECT_EQ(c.group, info.group) << c.type << " " << c.picture;
+    EXPECT_EQ(c.type == 10 ? 0u : (Sig_CodeClass(c.type, c.picture) & 2) ? 22071u : 22070u, info.text195);
+  }
+}
+
+TEST_F(SigDlgTest, IdListsAreCompactedInPlace) {
+  const struct {
+    std::vector<u32> in, out;
+  } cases[] = {
+      {{5, 0x40000, 5, 7, 0}, {5, 7, 0}},
+      {{0}, {0}},
+      {{0x3FFFF, 1, 0x3FFFF, 0xFFFFFFFF, 1, 0}, {0x3FFFF, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<u32> list = c.in;
+    EXPECT_EQ(i32(c.out.size()) - 1, SigDlg_CompactIdList(list.data()));
+    EXPECT_EQ(c.out, std::vector<u32>(list.begin(), list.begin() + c.out.size()));
+  }
+}
+
+TEST_F(SigDlgTest, InstallationListModes) {
+  const SignalElement* e = Element(1, kMain, u"Home");
+  SignalElementData d = {};
+  Sig_GetElementData(1, 5, 0, &d);
+  d.Tokens[0] = north;
+  d.TokenCount = 1;
+  ASSERT_EQ(0, Sig_SetElement(1, 5, 0, &d));
+  ASSERT_NE(nullptr, e);
+  const u32 ids[] = {south, 0};
+  const struct {
+    int mode;
+    u32 id;
+    int listed;
+  } cases[] = {{SIGDLG_MODE_ALL, north, 1},  {SIGDLG_MODE_ALL, south, 1}, {SIGDLG_MODE_FREE, north, 0},
+               {SIGDLG_MODE_FREE, south, 1}, {SIGDLG_MODE_IDS, north, 0}, {SIGDLG_MODE_IDS, south, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.listed, SigDlg_InstallationListed(Sig_FindInstallation(c.id), c.mode, ids)) << c.mode << " " << c.id;
+  // The block: one keyed row per listed installation, the current one's row found.
+  wch block[1000];
+  u32 rowIds[4];
+  i32 current = i32(south);
+  ASSERT_EQ(2, SigDlg_BuildInstallationBlock(SIGDLG_MODE_ALL, nullptr, block, 1000, rowIds, &current));
+  EXPECT_EQ(south, rowIds[current]);
+  current = 0;
+  ASSERT_EQ(1, SigDlg_BuildInstallationBlock(SIGDLG_MODE_FREE, nullptr, block, 1000, rowIds, &current));
+  EXPECT_EQ(south, rowIds[0]);
+  // None listed: one empty row that names no installation.
+  const u32 none[] = {0};
+  EXPECT_EQ(0, SigDlg_BuildInstallationBlock(SIGDLG_MODE_IDS, none, block, 1000, rowIds, &current));
+  EXPECT_EQ(1, block[0]);
+  EXPECT_NE(0, block[1]);
+}
+
+TEST_F(SigDlgTest, DeletingMovesTheCurrentInstallation) {
+  const u32 west = Inst(u"West");  // name order: North, South, West
+  // One in use is refused and stays current.
+  Element(1, kMain, u"Home");
+  SignalElementData d = {};
+  Sig_GetElementData(1, 5, 0, &d);
+  d.Tokens[0] = west;
+  d.TokenCount = 1;
+  ASSERT_EQ(0, Sig_SetElement(1, 5, 0, &d));
+  SigDlg_SetCurrentInstallation(west);
+  EXPECT_EQ(1, SigDlg_DeleteCurrentInstallation());
+  EXPECT_EQ(969u, Msg_LastNumber());
+  EXPECT_EQ(west, SigDlg_CurrentInstallation());
+  ASSERT_EQ(0, Sig_DeleteElementAt(1, 5, 0));
+  const struct {
+    u32 current, after;
+  } steps[] = {{north, south}, {west, south}, {south, 0}};
+  for (const auto& s : steps) {
+    SigDlg_SetCurrentInstallation(s.current);
+    EXPECT_EQ(0, SigDlg_DeleteCurrentInstallation());
+    EXPECT_EQ(s.after, SigDlg_CurrentInstallation());
+    EXPECT_EQ(nullptr, Sig_FindInstallation(s.current));
+  }
+  EXPECT_EQ(1, SigDlg_DeleteCurrentInstallation());
+}
+
+TEST_F(SigDlgTest, InstallationChecksInOrder) {
+  const struct {
+    const char16_t* name;
+    const char16_t* limits[3];
+    u32 message;
+    i32 focus;
+  } cases[] = {
+      {u"Fresh", {u"500", u"500", u"0"}, 0, -1},
+      {u"South", {u"2", u"1", u"0"}, 942, 170},
+      {u"Fresh", {u"x", u"1", u"0"}, 960, 171},
+      {u"Fresh", {u"2", u"", u"0"}, 961, 172},
+      {u"Fresh", {u"2", u"1", u"-"}, 962, 173},
+      {u"Fresh", {u"0", u"1", u"0"}, 963, 171},
+      {u"Fresh", {u"501", u"1", u"0"}, 963, 171},
+      {u"Fresh", {u"500", u"501", u"0"}, 964, 172},
+      {u"Fresh", {u"4", u"5", u"0"}, 965, 172},
+      {u"Fresh", {u"4", u"1", u"5"}, 966, 173},
+  };
+  for (const auto& c : cases) {
+    SigInstallationForm f;
+    SigDlg_FillInstallation(&f, north);
+    Str_Copy(f.name, c.name);
+    for (int i = 0; i < 3; ++i) Str_Copy(f.limits[i], c.limits[i]);
+    Msg_ResetLast();
+    i32 values[3], focus = -1;
+    EXPECT_EQ(c.message ? 1 : 0, SigDlg_CheckInstallation(&f, values, &focus)) << c.message;
+    EXPECT_EQ(c.message, Msg_LastNumber());
+    EXPECT_EQ(c.focus, focus);
+  }
+}
+
+TEST_F(SigDlgTest, NewInstallationIsStoredWithItsValues) {
+  SigExpr_SetDefaults(1, 6, 4);
+  SigInstallationForm f;
+  SigDlg_FillInstallation(&f, 0);
+  EXPECT_EQ(0u, f.id);
+  EXPECT_EQ(wstr(u"  6"), wstr(f.limits[0]));
+  EXPECT_EQ(wstr(u"  4"), wstr(f.limits[1]));
+  Str_Copy(f.name, u"Yard");
+  i32 values[3], focus;
+  ASSERT_EQ(0, SigDlg_CheckInstallation(&f, values, &focus));
+  ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
+  const SignalInstallation* a = Sig_FindInstallation(f.id);
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(wstr(u"Yard"), wstr(a->Name));
+  EXPECT_EQ(6, a->Maximum);
+  EXPECT_EQ(4, a->Limit);
+  // An existing one keeps its id and takes the new values.
+  SigDlg_FillInstallation(&f, north);
+  Str_Copy(f.limits[0], u"9");
+  ASSERT_EQ(0, SigDlg_CheckInstallation(&f, values, &focus));
+  ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
+  EXPECT_EQ(north, f.id);
+  EXPECT_EQ(9, Sig_FindInstallation(north)->Maximum);
+}
+
+TEST_F(SigDlgTest, ElementChecksInOrder) {
+  Element(20, kMain, u"Home");
+  Element(21, kDistant, u"Far");
+  Element(22, kTen, u"Counter");
+  const struct {
+    u32 code;
+    const char16_t* field;  // which field the case sets
+    const char16_t* value;
+    u32 message;
+    i32 focus;
+  } cases[] = {
+      {kMain, u"name", u"Two words", 975, 140},
+      {kMain, u"name", u"ABCDEFGHIJKLMNOPQRSTU", 975, 140},
+      {kMain, u"name", u"North", 976, 140},
+      {kMain, u"name", u"Home", 977, 140},
+      {kMain, u"condition", u"North|(South", 940, 141},
+      {kMain, u"list1", u"North+,North", 951, 142},
+      {kMain, u"list2", u"Nowhere", 958, 143},
+      {kDistant, u"bound", u"North", 978, 160},
+      {kDistant, u"bound", u"Far", 979, 160},
+      {kDistant, u"bound", u"Counter", 979, 160},
+      {kDistant, u"hold", u"601", 949, 161},
+      {kDistant, u"hold", u"x", 949, 161},
+      {kCombined, u"hold", u"600", 0, -1},
+      {kDistant, u"bound", u"Home", 0, -1},
+      {kMain, u"rules", u"%%%", 0, 145},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value, c.value + Str_Len(c.value)));
+    SigElementForm* f = Form(30, c.code);
+    const wstr field = c.field;
+    wch* target = field == u"name" ? f->name : field == u"condition" ? f->condition : field == u"list1" ? f->list1
+                : field == u"list2" ? f->list2 : field == u"bound" ? f->bound : field == u"hold" ? f->hold : f->rules;
+    Str_Copy(target, c.value);
+    Msg_ResetLast();
+    SignalElementData d;
+    i32 focus = -1;
+    const int r = SigDlg_CheckElement(f, &d, &focus);
+    if (c.focus == 145) {
+      EXPECT_EQ(1, r);  // the rule reader names its own fault
+    } else {
+      EXPECT_EQ(c.message ? 1 : 0, r);
+      EXPECT_EQ(c.message, Msg_LastNumber());
+    }
+    EXPECT_EQ(c.focus, focus);
+    delete f;
+  }
+}
+
+// The warnings only reset their value; the store goes on.
+TEST_F(SigDlgTest, DelaysAndSwitchingTimes) {
+  const struct {
+    const char16_t* delay;
+    const char16_t* time;
+    const char16_t* list1;
+    u32 warning;
+    u32 extra, flags;  // ExtraValue and the flags 0x400 and 0x10
+    i32 delayOut;
+  } cases[] = {
+      {u"", u"", u"", 0, 0, 0, 0},
+      {u"0", u"0", u"", 0, 0, 0, 0},
+      {u"600", u"", u"", 0, 600000, SIG_F_EXTRA, 0},
+      {u"601", u"", u"", 939, 0, 0, 0},
+      {u"-1", u"", u"", 939, 0, 0, 0},
+      {u"soon", u"", u"", 939, 0, 0, 0},
+      {u"", u"100", u"", 974, 0, 0, 0},
+      {u"", u"100", u"North+", 0, 0, SIG_F_DELAYED, 100},
+      {u"", u"36000", u"North", 0, 0, SIG_F_DELAYED, 36000},
+      {u"", u"36001", u"North", 973, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.delay, c.delay + Str_Len(c.delay)) + "/" + std::string(c.time, c.time + Str_Len(c.time)));
+    SigElementForm* f = Form(30, kMain);
+    Str_Copy(f->delay, c.delay);
+    Str_Copy(f->switchTime, c.time);
+    Str_Copy(f->list1, c.list1);
+    Msg_ResetLast();
+    SignalElementData d;
+    i32 focus = -1;
+    ASSERT_EQ(0, SigDlg_CheckElement(f, &d, &focus));
+    EXPECT_EQ(c.warning, Msg_LastNumber());
+    EXPECT_EQ(c.extra, d.ExtraValue);
+    EXPECT_EQ(c.flags, d.Flags & (SIG_F_EXTRA | SIG_F_DELAYED));
+    EXPECT_EQ(c.delayOut, d.Delay);
+    delete f;
+  }
+}
+
+TEST_F(SigDlgTest, StoredElementFollowsItsCondition) {
+  SigElementForm* f = Form(40, kMain);
+  Str_Copy(f->name, u"Gate");
+  Str_Copy(f->condition, u"North&!South");
+  Str_Copy(f->list1, u"South+");
+  SignalElementData d;
+  i32 focus = -1;
+  ASSERT_EQ(0, SigDlg_CheckElement(f, &d, &focus));
+  ASSERT_EQ(0, SigDlg_StoreElement(f, &d, &focus));
+  const SignalElement* e = Sig_FindElementAt(40, 5, 0, 0);
+  ASSERT_NE(nullptr, e);
+  EXPECT_EQ(wstr(u"Gate"), wstr(e->Name));
+  ASSERT_EQ(4, e->TokenCount);
+  EXPECT_EQ(north, e->Tokens[0]);
+  ASSERT_EQ(1, e->List1Count);
+  EXPECT_EQ(i32(south), e->List1[0]);
+  // The form of the stored element shows the same texts again.
+  SigElementForm* again = Form(40, kMain);
+  EXPECT_TRUE(again->exists);
+  EXPECT_EQ(wstr(u"North&!South"), wstr(again->condition));
+  EXPECT_EQ(wstr(u"South+"), wstr(again->list1));
+  // Its own name is no clash.
+  ASSERT_EQ(0, SigDlg_CheckElement(again, &d, &focus));
+  delete f;
+  delete again;
+}
+
+TEST_F(SigDlgTest, ElementFilters) {
+  const SignalElement* main = Element(1, kMain, u"M");
+  const SignalElement* distant = Element(2, kDistant, u"D");
+  const SignalElement* combined = Element(3, kCombined, u"C");
+  const SignalElement* crossing = Element(4, kCrossing, u"X");
+  const SignalElement* ten = Element(5, kTen, u"T");
+  SignalElementData d = {};
+  Sig_GetElementData(3, 5, 0, &d);
+  d.Tokens[0] = north;
+  d.TokenCount = 1;
+  d.List1[0] = i32(south);
+  d.List1Count = 1;
+  ASSERT_EQ(0, Sig_SetElement(3, 5, 0, &d));
+  const SignalElement* all[5] = {main, distant, combined, crossing, ten};
+  const struct {
+    int filter;
+    int passes[5];
+  } cases[] = {
+      {SIGDLG_FILTER_NONE, {1, 1, 1, 1, 1}},   {SIGDLG_FILTER_ALL, {1, 1, 1, 1, 1}},
+      {SIGDLG_FILTER_MAIN, {1, 0, 0, 1, 0}},   {SIGDLG_FILTER_TYPE2, {0, 1, 0, 0, 0}},
+      {SIGDLG_FILTER_TYPE3, {0, 0, 1, 0, 0}},  {SIGDLG_FILTER_TYPE10, {0, 0, 0, 0, 1}},
+      {SIGDLG_FILTER_PLAIN, {1, 1, 0, 1, 0}},  {SIGDLG_FILTER_NO_LISTS, {1, 1, 0, 1, 1}},
+  };
+  for (const auto& c : cases)
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_NE(nullptr, all[i]);
+      EXPECT_EQ(c.passes[i], SigDlg_ElementPasses(all[i], c.filter)) << c.filter << " " << i;
+    }
+  // A row: the name padded, the marks of condition and first list.
+  wch row[SIGDLG_ROW_UNITS];
+  SigDlg_FormatElementRow(row, combined);
+  const wstr text(row);
+  EXPECT_NE(wstr::npos, text.find(u" C                   "));
+  EXPECT_NE(wstr::npos, text.find(u"x x - -"));
+}
+
+TEST_F(SigDlgTest, TheLongestListFitsItsField) {
+  // 40 names of 20 characters, each counted in, with their commas.
+  EXPECT_GE(i32(SIGDLG_LIST_UNITS), 40 * 21 + 39 + 1);
+  EXPECT_GE(i32(SIGDLG_CONDITION_UNITS), 1260);
+}
+
+}  // namespace
