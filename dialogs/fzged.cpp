@@ -9,6 +9,8 @@
 #include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
+#include "render/compose.h"
+#include "render/pal.h"
 
 FzgEditor g_fzg;
 
@@ -455,16 +457,119 @@ void FzgEd_FormatTitle(wch* out, i32 size) {
   }
 }
 
+void FzgEd_UpdateTitle(void* dialog) {
+  if (!dialog) return;
+  wch title[460];
+  FzgEd_FormatTitle(title, 460);
+  FzgEd_PlatformSetTitle(dialog, title);
+}
+
 int FzgEd_ModifiedFlag(void* dialog, int op) {
   const int was = g_fzg.modified;
   if (op == 1) g_fzg.modified = 1;
   if (op == 2) g_fzg.modified = 0;
-  if (dialog && was != g_fzg.modified) {
-    wch title[460];
-    FzgEd_FormatTitle(title, 460);
-    FzgEd_PlatformSetTitle(dialog, title);
-  }
+  if (was != g_fzg.modified) FzgEd_UpdateTitle(dialog);
   return g_fzg.modified;
+}
+
+u32 FzgEd_DrawPixel(void* dialog, u32* mark, int view, i32 y, i32 x) {
+  static const u32 kLightFlags[4] = {0, 121, 57, 25};
+  (void)dialog;
+  *mark = 0xFFFFFFFFu;
+  const u32 v = FzgEd_GetPixel(view, x, y, FzgEd_CurrentLayer(view));
+  u32 c;
+  if (v & 0x80000000u) {
+    const int marker = v == FZG_TRANSPARENT || v == FZG_BACKGROUND;
+    *mark = v == FZG_TRANSPARENT ? 0x7F7F7Fu : v == FZG_BACKGROUND ? 0x00FF00u : 0xC8C8C8u;
+    c = marker ? (Pal_ColourCodeToBgr(131) & 0xFFFFFFu) : 0x643200u;
+  } else {
+    c = Map_ShadeColour(v, kLightFlags[g_fzg.light & 3]) & 0xFFFFFFu;
+  }
+  // Outside the graphic the view is dimmed: those pixels are not stored.
+  FzgRange e;
+  if (FzgEd_GraphicExtent(view, &e) || x < e.x0 || x > e.x1 || y < e.y0 || y > e.y1) c = (c >> 1) & 0x7F7F7Fu;
+  if (g_fzg.kind == FZG_KIND_ELEMENT && (x % 128 == 0 || y % 64 == 0)) *mark = 0x009600u;
+  FzgRange sel;
+  if (FzgEd_Selection(view, &sel) == 0 && x >= sel.x0 && x <= sel.x1 && y >= sel.y0 && y <= sel.y1 &&
+      (x == sel.x0 || x == sel.x1 || y == sel.y0 || y == sel.y1))
+    *mark = ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 384 ? 0x000000u : 0xFFFFFFu;
+  return c;
+}
+
+// ================================================================ bars
+
+namespace {
+
+struct Bar {
+  i32* value;
+  i32 low, high, step, page;
+  int up;     // the line-up code raises the value
+  int scroll;  // a scroll offset (not a size of the graphic)
+};
+
+// What a bar moves, in which range and steps.
+int BarOf(int bar, i32 visible, Bar* b) {
+  const i32 s = Grain(), m = 2 * s;
+  FzgArea& a = g_fzg.area[g_fzg.plane];
+  auto end = [&](i32 extent) { return extent - visible > 0 ? extent - visible : 0; };
+  const i32 twice = g_fzg.doubleLength ? 2 : 1;
+  if (g_fzg.kind == FZG_KIND_ELEMENT) {
+    switch (bar) {
+      case 292: *b = Bar{&g_fzg.scroll[0], 0, end(FZG_PLANE_ROWS), s, 16, 0, 1}; return 0;
+      case 295: *b = Bar{&a.x, -128, 252 - a.w, s, 4 * s, 0, 0}; return 0;
+      case 297: *b = Bar{&a.w, 4, 256 - a.x, s, 4 * s, 0, 0}; return 0;
+      case 296: *b = Bar{&a.y, -64, 380 - a.h, s, 4 * s, 0, 0}; return 0;
+      case 298: *b = Bar{&a.h, 4, 384 - a.y, s, 4 * s, 0, 0}; return 0;
+    }
+    return 1;
+  }
+  switch (bar) {
+    case 292:
+    case 293: *b = Bar{&g_fzg.scroll[bar - 292], 0, end(g_fzg.length * twice), s, 16, 0, 1}; return 0;
+    case 294:
+    case 295: *b = Bar{&g_fzg.scroll[bar - 292], 0, end(g_fzg.length / 2 * twice), s, 16, 0, 1}; return 0;
+    case 296: *b = Bar{&g_fzg.sideHeight, 8, 56, s, 4 * s, 1, 0}; return 0;
+    case 297: *b = Bar{&g_fzg.endWidth, 16, 64, m, 2 * m, 0, 0}; return 0;
+    case 298: *b = Bar{&g_fzg.endHeight, 8, 56, s, 4 * s, 1, 0}; return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int FzgEd_BarRange(int bar, i32 visible, i32* low, i32* high, i32* pos) {
+  Bar b;
+  if (BarOf(bar, visible, &b)) return 1;
+  *low = b.low;
+  *high = b.high > b.low ? b.high : b.low;
+  *pos = b.up ? b.low + b.high - *b.value : *b.value;
+  return 0;
+}
+
+int FzgEd_ScrollBar(void* dialog, int bar, int code, i32 thumb, i32 visible) {
+  Bar b;
+  if (BarOf(bar, visible, &b)) return 0;
+  i32 v = *b.value;
+  const i32 dir = b.up ? -1 : 1;
+  switch (code) {
+    case FZG_SB_LINEUP: v -= dir * b.step; break;
+    case FZG_SB_LINEDOWN: v += dir * b.step; break;
+    case FZG_SB_PAGEUP: v -= dir * b.page; break;
+    case FZG_SB_PAGEDOWN: v += dir * b.page; break;
+    case FZG_SB_THUMBPOSITION:
+    case FZG_SB_THUMBTRACK: v = b.up ? b.low + b.high - thumb : thumb; break;
+    case FZG_SB_TOP: v = b.up ? b.high : b.low; break;
+    case FZG_SB_BOTTOM: v = b.up ? b.low : b.high; break;
+    default: return 0;
+  }
+  if (v > b.high) v = b.high;
+  if (v < b.low) v = b.low;
+  // Whole graphic pixels only (the ranges' ends are whole ones).
+  v = b.low + FloorTo(v - b.low, b.step);
+  if (v == *b.value) return 0;
+  *b.value = v;
+  if (!b.scroll) FzgEd_ModifiedFlag(dialog, 1);
+  return 1;
 }
 
 // ================================================================ undo

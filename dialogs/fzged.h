@@ -200,8 +200,36 @@ void FzgEd_FormatMeasure(wch* out, i32 size, TextId text, i32 v);
 void FzgEd_FormatSelection(wch* sizeText, wch* cornerText, i32 size);
 // The title: kind, zoom, file name, transparency suffix, modified mark.
 void FzgEd_FormatTitle(wch* out, i32 size);
+// Puts the title on the dialog.
+void FzgEd_UpdateTitle(void* dialog);
+// What the views show of buffer pixel (x, y): its 2 x 2 colour (screen
+// order 0x00RRGGBB, shaded by the preview light, dimmed outside the
+// graphic's extent) and the colour of the mark in its top-left screen pixel
+// (*mark; 0xFFFFFFFF none): the special values, the element editor's cell
+// grid and the selection's border.
+u32 FzgEd_DrawPixel(void* dialog, u32* mark, int view, i32 y, i32 x);
 // The measurement statics' texts: out[i] for statics 190 + i (4 of them).
 void FzgEd_FormatMeasures(wch out[4][96]);
+
+// ---------------------------------------------------------------- bars
+// Scroll codes as the system's scroll bars send them.
+enum {
+  FZG_SB_LINEUP = 0,
+  FZG_SB_LINEDOWN = 1,
+  FZG_SB_PAGEUP = 2,
+  FZG_SB_PAGEDOWN = 3,
+  FZG_SB_THUMBPOSITION = 4,
+  FZG_SB_THUMBTRACK = 5,
+  FZG_SB_TOP = 6,
+  FZG_SB_BOTTOM = 7
+};
+// A bar's range and the position that shows its value; visible: the buffer
+// pixels its view shows along it. 0, or 1 for a bar the editor kind lacks.
+int FzgEd_BarRange(int bar, i32 visible, i32* low, i32* high, i32* pos);
+// A scroll code on a bar: the value it moves (scroll offset, vehicle size,
+// used area) steps, stays in its range and keeps to the graphic's grain.
+// 1 when the value changed (a size change sets the modified flag).
+int FzgEd_ScrollBar(void* dialog, int bar, int code, i32 thumb, i32 visible);
 
 // ---------------------------------------------------------------- undo
 // Frees every snapshot; with a dialog, disables undo and redo.
@@ -267,6 +295,11 @@ int FzgEd_IsPlaneEmpty(int plane);
 int FzgEd_FitPlaneAreas(void);
 
 // ---------------------------------------------------------------- window half
+// The view control under a dialog point and the buffer pixel there; 0 none.
+int FzgEd_HitView(void* dialog, int kind, i32 px, i32 py, i32* x, i32* y);
+// Ranges and positions of every bar of the dialog (plane: the element
+// editor's current one; redraw: repaint the bars).
+void FzgEd_SetScrollRanges(void* dialog, int plane, int redraw);
 // Runs the dialog of the template over g_fzg; the end code (natively 2).
 int FzgEd_PlatformRun(int templateId);
 // Redraws one view (0: every view and text) of the running dialog.

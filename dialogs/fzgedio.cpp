@@ -355,7 +355,9 @@ int FzgEd_LoadElement(void* dialog, GraphicCode code, i32 state, i32 sub, i32 va
   const int zi = ZoomIndex(loaded);
   const i32 s = GrainOf(loaded);
   g_fzg.option = sp->flags;
-  for (int i = 0; i < 3; ++i) g_fzg.place[i] = sp->offsets[zi][i] * s;
+  // The store keeps the offsets divided by the record's zoom; the file
+  // holds them as they were written.
+  for (int i = 0; i < 3; ++i) g_fzg.place[i] = sp->offsets[zi][i] * loaded;
   if (sp->flags & 4) {
     g_fzg.markerKind = sp->placeKind;
     g_fzg.markerCount = sp->placeValue;
@@ -410,7 +412,7 @@ int FzgEd_WriteElementFile(GraphicCode code, i32 state, i32 variant, int zoom, i
   rec.versionHalf = (g_fzg.option & 4) ? 3 : 0;
   // The store reads only records with flag bit 1.
   rec.flags = g_fzg.option | 2;
-  for (int i = 0; i < 3; ++i) rec.offsets[i] = (g_fzg.option & 3) ? g_fzg.place[i] / s * s : 0;
+  for (int i = 0; i < 3; ++i) rec.offsets[i] = g_fzg.place[i];
   if (g_fzg.option & 4) {
     rec.placeKind = g_fzg.markerKind;
     for (int i = 0; i < 4; ++i) rec.box[i] = u32(g_fzg.marker[i] / s);

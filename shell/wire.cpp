@@ -2,6 +2,7 @@
 
 #include "dialogs/blddlg.h"
 #include "dialogs/depdlg.h"
+#include "dialogs/fzged.h"
 #include "dialogs/dfw.h"
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/gfxwarn.h"
@@ -619,6 +620,13 @@ static int Wire_UserSymbolDialog(i32 x, i32 y, i32 level, u32, const i32*) { ret
 static int Wire_CrossingDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_TunnelStyleDialog(x, y, level); }
 static int Wire_CellInfoDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_CellInfoDialog(x, y, level); }
 
+// The graphic editor on a cell's picture: args are the code, state, variant,
+// the placed symbol's data and the zoom.
+static int Wire_GraphicEditor(i32, i32, i32, u32, const i32* args) {
+  if (!args) return 0;
+  return FzgEd_OpenElement(GraphicCode(args[0]), args[1], 0, args[4], args[2]);
+}
+
 // The alarm of a position mark shows its text as a message; the position
 // marks dialog it may lead to is not in this build.
 static int Wire_ShowMarkAlarm(const wch* text) {
@@ -635,6 +643,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_USER_SYMBOL, Wire_UserSymbolDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_CROSSING, Wire_CrossingDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_GENERIC, Wire_CellInfoDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, nullptr, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
 }

@@ -18,6 +18,7 @@
 #include "render/font.h"
 #include "render/gfx.h"
 #include "render/gfxfile.h"
+#include "render/pal.h"
 #include "render/vehicles.h"
 #include "tests/gfx_fixture.h"
 #include "tests/test_util.h"
@@ -265,6 +266,88 @@ TEST_F(FzgEd, MeasurementTexts) {
   EXPECT_EQ(std::u16string(u"(0, 0) - (2, 1)"), corners);
 }
 
+TEST_F(FzgEd, PixelMarksOfSpecialValuesGridAndSelection) {
+  Open(FZG_KIND_ELEMENT, 4);
+  g_fzg.plane = 0;
+  *FzgEd_PixelAddress(282, 5, 5, 0) = FZG_BACKGROUND;
+  *FzgEd_PixelAddress(282, 6, 5, 0) = FZG_DARKEN;
+  *FzgEd_PixelAddress(282, 7, 5, 0) = 0x00102030;
+  *FzgEd_PixelAddress(282, 200, 5, 0) = 0x00102030;  // outside the used area
+  FzgEd_SetSelectionCorner(282, 10, 12, FZG_LEFT);
+  FzgEd_SetSelectionCorner(282, 12, 10, FZG_RIGHT);
+  struct Case {
+    i32 x, y;
+    u32 colour, mark;
+  } cases[] = {
+      {5, 5, Pal_ColourCodeToBgr(131) & 0xFFFFFF, 0x00FF00},
+      {6, 5, 0x643200, 0xC8C8C8},
+      {4, 5, Pal_ColourCodeToBgr(131) & 0xFFFFFF, 0x7F7F7F},
+      {7, 5, 0x00102030, 0xFFFFFFFF},
+      {200, 5, 0x00081018, 0xFFFFFFFF},        // dimmed
+      {7, 0, Pal_ColourCodeToBgr(131) & 0xFFFFFF, 0x009600},  // the cell grid
+  };
+  for (const Case& c : cases) {
+    u32 mark;
+    EXPECT_EQ(c.colour, FzgEd_DrawPixel(nullptr, &mark, 282, c.y, c.x)) << c.x << "," << c.y;
+    EXPECT_EQ(c.mark, mark) << c.x << "," << c.y;
+  }
+  // The selection's border is marked in black or white against the pixel.
+  u32 border, inside;
+  FzgEd_DrawPixel(nullptr, &border, 282, 12, 11);
+  FzgEd_DrawPixel(nullptr, &inside, 282, 11, 11);
+  EXPECT_TRUE(border == 0 || border == 0xFFFFFF) << std::hex << border;
+  EXPECT_EQ(0x7F7F7Fu, inside);
+}
+
+// ---------------------------------------------------------------- bars
+
+TEST_F(FzgEd, BarsStepKeepTheirRangesAndMarkSizeChanges) {
+  Open(FZG_KIND_VEHICLE, 2);
+  g_fzg.length = 200;
+  g_fzg.sideHeight = 40;
+  g_fzg.endWidth = 40;
+  struct Case {
+    int bar, code;
+    i32 thumb, visible;
+    const i32* value;
+    i32 expect;
+    int modified;
+  } cases[] = {
+      {292, FZG_SB_LINEDOWN, 0, 100, &g_fzg.scroll[0], 2, 0},
+      {292, FZG_SB_PAGEDOWN, 0, 100, &g_fzg.scroll[0], 18, 0},
+      {292, FZG_SB_BOTTOM, 0, 100, &g_fzg.scroll[0], 100, 0},
+      {292, FZG_SB_LINEDOWN, 0, 100, &g_fzg.scroll[0], 100, 0},  // not past the end
+      {292, FZG_SB_THUMBTRACK, 33, 100, &g_fzg.scroll[0], 32, 0},  // whole graphic pixels
+      {292, FZG_SB_TOP, 0, 100, &g_fzg.scroll[0], 0, 0},
+      {292, FZG_SB_LINEUP, 0, 100, &g_fzg.scroll[0], 0, 0},
+      {296, FZG_SB_LINEUP, 0, 0, &g_fzg.sideHeight, 42, 1},  // up raises the height
+      {296, FZG_SB_TOP, 0, 0, &g_fzg.sideHeight, 56, 1},
+      {296, FZG_SB_LINEUP, 0, 0, &g_fzg.sideHeight, 56, 0},
+      {296, FZG_SB_BOTTOM, 0, 0, &g_fzg.sideHeight, 8, 1},
+      {297, FZG_SB_LINEDOWN, 0, 0, &g_fzg.endWidth, 44, 1},
+      {297, FZG_SB_BOTTOM, 0, 0, &g_fzg.endWidth, 64, 1},
+  };
+  for (const Case& c : cases) {
+    FzgEd_ModifiedFlag(nullptr, 2);
+    FzgEd_ScrollBar(nullptr, c.bar, c.code, c.thumb, c.visible);
+    EXPECT_EQ(c.expect, *c.value) << c.bar << " code " << c.code;
+    EXPECT_EQ(c.modified, FzgEd_ModifiedFlag(nullptr, 0)) << c.bar << " code " << c.code;
+  }
+  i32 low, high, pos;
+  ASSERT_EQ(0, FzgEd_BarRange(296, 0, &low, &high, &pos));
+  EXPECT_EQ(8, low);
+  EXPECT_EQ(56, high);
+  EXPECT_EQ(56, pos) << "a height of 8 stands at the bottom of its bar";
+  EXPECT_EQ(1, FzgEd_BarRange(299, 0, &low, &high, &pos));
+  FzgEd_FreeBuffer();
+  Open(FZG_KIND_ELEMENT, 4);
+  g_fzg.area[g_fzg.plane] = FzgArea{0, 0, 128, 64};
+  FzgEd_ScrollBar(nullptr, 297, FZG_SB_BOTTOM, 0, 0);
+  EXPECT_EQ(256, g_fzg.area[g_fzg.plane].w) << "the width reaches the right end of the cell row";
+  FzgEd_ScrollBar(nullptr, 295, FZG_SB_BOTTOM, 0, 0);
+  EXPECT_EQ(-4, g_fzg.area[g_fzg.plane].x) << "the left end keeps the width inside";
+}
+
 // ---------------------------------------------------------------- undo
 
 TEST_F(FzgEd, UndoSequences) {
@@ -503,10 +586,17 @@ TEST_F(FzgEdStore, ElementEditedStoredAndReadBack) {
     g_fzg.primary = 0x00445566;
     ASSERT_EQ(0, FzgEd_Paint(nullptr, 282, 2 * s, 1 * s, FZG_LEFT));
     Str_Copy(g_fzg.name, u"Edited");
+    const int zi = zoom == 4 ? 2 : zoom == 2 ? 1 : 0;
+    const GfxSubPicture old = *Gfx_GetSubPicture(128, 0, 0, 0);
     ASSERT_EQ(0, FzgEd_WriteElementFile(128, 0, 0, zoom, 0)) << zoom;
     const GfxSubPicture* sp = Gfx_GetSubPicture(128, 0, 0, 0);
     ASSERT_NE(nullptr, sp);
-    const int zi = zoom == 4 ? 2 : zoom == 2 ? 1 : 0;
+    // The record's other fields come back as they were.
+    EXPECT_EQ(old.flags, sp->flags) << zoom;
+    EXPECT_EQ(old.placeKind, sp->placeKind);
+    EXPECT_EQ(old.placeValue, sp->placeValue);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(old.offsets[zi][i], sp->offsets[zi][i]) << zoom << " offset " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(old.box[zi][i], sp->box[zi][i]) << zoom << " box " << i;
     // Every stored picture holds the editor's pixels at its grain.
     int pictures = 0;
     for (int k = 0; k < 3; ++k) {
