@@ -657,16 +657,17 @@ int RunAndAsk(int templateId, u32 question) {
   int end;
   for (;;) {
     end = FzgEd_PlatformRun(templateId);
-    if (!FzgEd_ModifiedFlag(nullptr, 0)) break;
+    // 0: no dialog ran (no window system), so nothing can be shown again.
+    if (end == 0 || !FzgEd_ModifiedFlag(nullptr, 0)) break;
     const int answer = Msg_Ask(question, Lng_GetText(13005), 1);
-    if (answer == DLG_ID_YES) {
+    if (answer == DLG_RESULT_YES) {
       const int stored = g_fzg.kind == FZG_KIND_VEHICLE
                              ? FzgEd_StoreVehicle(g_fzg.vehicle, g_fzg.zoom)
                              : FzgEd_StoreElement(g_fzg.code, g_fzg.state, g_fzg.variant, g_fzg.zoom, g_fzg.sub);
       if (stored == 0) break;
       continue;
     }
-    if (answer != DLG_ID_CANCEL) break;
+    if (answer != DLG_RESULT_CANCEL) break;
   }
   FzgEd_FreeBuffer();
   return end;

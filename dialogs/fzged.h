@@ -300,7 +300,8 @@ int FzgEd_HitView(void* dialog, int kind, i32 px, i32 py, i32* x, i32* y);
 // Ranges and positions of every bar of the dialog (plane: the element
 // editor's current one; redraw: repaint the bars).
 void FzgEd_SetScrollRanges(void* dialog, int plane, int redraw);
-// Runs the dialog of the template over g_fzg; the end code (natively 2).
+// Runs the dialog of the template over g_fzg; its result (DLG_RESULT_*),
+// 0 when no dialog can run (natively).
 int FzgEd_PlatformRun(int templateId);
 // Redraws one view (0: every view and text) of the running dialog.
 void FzgEd_PlatformRedraw(void* dialog, int view);

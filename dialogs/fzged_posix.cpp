@@ -1,7 +1,7 @@
-// Natively no dialog runs: the editor ends at once as cancelled.
+// Natively no dialog runs: the editor ends at once without asking.
 #include "dialogs/fzged.h"
 
-int FzgEd_PlatformRun(int) { return 2; }
+int FzgEd_PlatformRun(int) { return 0; }
 void FzgEd_PlatformRedraw(void*, int) {}
 void FzgEd_PlatformEnable(void*, int, int) {}
 void FzgEd_PlatformSetTitle(void*, const wch*) {}

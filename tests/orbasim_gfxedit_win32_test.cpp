@@ -80,17 +80,29 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
   EXPECT_TRUE(CellChanges(view, cell, before)) << "the layout view does not show the edited picture";
   Shot("graphic_editor_layout");
 
-  // Opened again, a change left unstored is asked about; No leaves it.
-  PostMessageW(view, WM_COMMAND, 497, 0);
-  d = WaitDialog(p, L"Graphic editor", d);
-  ASSERT_NE(nullptr, d);
-  SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(GetDlgItem(d, 292)));
-  Click(d, WM_RBUTTONDOWN, WM_RBUTTONUP, ElementPoint(60, 20, scroll), MK_RBUTTON);
-  PostMessageW(d, WM_COMMAND, IDOK, 0);
-  HWND box = WaitCaption(p, L"593", 10000);
-  ASSERT_NE(nullptr, box) << "closing a changed graphic asks first";
-  EXPECT_TRUE(Press(box, IDNO));
-  EXPECT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); }));
+  // Opened again, a change left unstored is asked about: Yes stores it and
+  // ends, No ends without storing.
+  for (int answer : {IDYES, IDNO}) {
+    const std::vector<unsigned> shown = CellPixels(view, cell);  // before the dialog covers it
+    PostMessageW(view, WM_COMMAND, 497, 0);
+    HWND again = WaitDialog(p, L"Graphic editor", d);
+    ASSERT_NE(nullptr, again);
+    d = again;
+    SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(GetDlgItem(d, 292)));
+    // A line of transparent graphic pixels through the picture.
+    for (int x = 20; x < 108; x += 4)
+      Click(d, WM_RBUTTONDOWN, WM_RBUTTONUP, ElementPoint(x, answer == IDYES ? 24 : 40, scroll), MK_RBUTTON);
+    EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); }));
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    HWND box = WaitCaption(p, L"593", 10000);
+    ASSERT_NE(nullptr, box) << "closing a changed graphic asks first";
+    EXPECT_TRUE(Press(box, answer));
+    EXPECT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); })) << answer;
+    if (answer == IDYES)
+      EXPECT_TRUE(CellChanges(view, cell, shown)) << "Yes stores the change";
+    else
+      EXPECT_FALSE(CellChanges(view, cell, shown)) << "No drops the change";
+  }
   CloseProgram(p);
 }
 
