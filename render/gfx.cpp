@@ -539,6 +539,10 @@ static void AppendPart(wch* name, const wch* part) {
   if (Str_Len(name) + Str_Len(part) < OS_MAX_PATH) Str_Append(name, part);
 }
 
+int Gfx_ElementFilePath(GraphicCode code, i32 state, i32 subPicture, int zoom, i32 variant, wch* path, int* folder) {
+  return SingleFilePath(code, state, subPicture, zoom, variant, path, folder);
+}
+
 int Gfx_ElementFileName(GraphicCode code, i32 state, i32 subPicture, int zoom, wch* name, i32 variant) {
   wch part[32];
   name[0] = 0;

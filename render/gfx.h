@@ -171,6 +171,9 @@ i32 Gfx_GetSubPictureCount(GraphicCode code, i32 variant);
 // folder of its own, 3 user name with the set number part, 2 no name.
 // zoom 0 leaves the extension off. name: room for OS_MAX_PATH units.
 int Gfx_ElementFileName(GraphicCode code, i32 state, i32 subPicture, int zoom, wch* name, i32 variant);
+// Where the store looks for that single file: the path (a user graphic's
+// with its set folder) and the folder index. 0, or 2 when it has no name.
+int Gfx_ElementFilePath(GraphicCode code, i32 state, i32 subPicture, int zoom, i32 variant, wch* path, int* folder);
 
 // ---------------------------------------------------------------- user graphics
 // The folder of a user graphic set's single files (with its separator);

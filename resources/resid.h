@@ -102,6 +102,8 @@
 #define IDD_LOG_OPTIONS 157     // run log: folder, what is logged, separator and comment codes, encoding
 #define IDD_CODE_PROMPT 161     // enter the layout protection code
 #define IDD_CODE 162            // set, change or remove the code
+#define IDD_FZG_VEHICLE 170   // graphic editor on a vehicle: views 282..289, bars 292..298, panel
+#define IDD_FZG_ELEMENT 171   // graphic editor on an element: view 282, bars 292, 295..298, panel
 #define IDD_GFX_WARNING 175     // a user graphics file is missing or damaged: text, OK, no more warnings, Help
 #define IDD_BACKGROUND 180      // background picture
 #define IDC_COLOUR_BOX 280      // colour boxes of the colour dialog

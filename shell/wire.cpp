@@ -3,6 +3,7 @@
 #include "dialogs/blddlg.h"
 #include "dialogs/clkdlg.h"
 #include "dialogs/depdlg.h"
+#include "dialogs/fzged.h"
 #include "dialogs/dfw.h"
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/dwxdlg.h"
@@ -664,6 +665,13 @@ static int Wire_DwxPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { retu
 // The log point at a cell, from the cell action (log point found there).
 static int Wire_LogPointDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Dlg_EditLogPoint(x, y, level); }
 
+// The graphic editor on a cell's picture: args are the code, state, variant,
+// the placed symbol's data and the zoom.
+static int Wire_GraphicEditor(i32, i32, i32, u32, const i32* args) {
+  if (!args) return 0;
+  return FzgEd_OpenElement(GraphicCode(args[0]), args[1], 0, args[4], args[2]);
+}
+
 // The alarm of a position mark shows its text as a message, from which the
 // user may open the position marks.
 static int Wire_ShowMarkAlarm(const wch* text) {
@@ -686,6 +694,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_LOG_POINT, Wire_LogPointDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_STOP, Wire_StopCellDialog, Wire_StopPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_DWX, Wire_DwxCellDialog, Wire_DwxPlaceDialog);
+  Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
 }

@@ -1,0 +1,405 @@
+// The graphic editor's window: templates 170 and 171 run by
+// DlgF_EditZoom2Fzg. The views are owner-drawn statics (two screen pixels a
+// buffer pixel) that let the mouse through to the dialog, which hands each
+// press and move to the tools of fzged.cpp.
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include "dialogs/dfw_win32.h"
+#include "dialogs/fzged.h"
+#include "platform/clip.h"
+#include "platform/lng.h"
+#include "platform/osui.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/compose.h"
+#include "render/pal.h"
+
+namespace {
+
+inline const wchar_t* W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+
+// Where views and bars stand, in pixels.
+struct Place {
+  int id, x, y, w, h;
+};
+const Place kVehiclePlaces[] = {
+    {283, 8, 8, 644, 116},   {293, 8, 126, 644, 16},  {282, 8, 150, 644, 116}, {292, 8, 268, 644, 16},
+    {296, 656, 8, 16, 258},  {284, 8, 292, 132, 244}, {294, 142, 292, 16, 244}, {285, 164, 292, 132, 244},
+    {295, 298, 292, 16, 244}, {286, 320, 292, 132, 116}, {287, 458, 292, 132, 116}, {288, 320, 420, 132, 116},
+    {289, 458, 420, 132, 116}, {298, 594, 292, 16, 244}, {297, 320, 540, 270, 16}};
+const Place kElementPlaces[] = {{282, 8, 8, 772, 520},  {292, 782, 8, 16, 520},  {295, 8, 532, 772, 16},
+                                {297, 8, 552, 772, 16}, {296, 8, 572, 772, 16}, {298, 8, 592, 772, 16}};
+
+// The panel's labels: control and language text.
+const int kLabels[][2] = {{104, 13710}, {105, 13711}, {121, 13712}, {122, 13713}, {123, 13714}, {124, 13715},
+                          {125, 13716}, {126, 13717}, {1, 13718},   {100, 13719}, {139, 13745}, {400, 13733},
+                          {401, 13734}, {402, 13735}, {403, 13736}};
+
+int g_filling;  // the dialog's own writes into the name field are no edits
+
+int ViewOrder(int id) { return id >= FZG_VIEW_FIRST && id <= FZG_VIEW_LAST; }
+
+void ControlSize(HWND dialog, int id, i32* w, i32* h) {
+  RECT r = {};
+  GetClientRect(GetDlgItem(dialog, id), &r);
+  *w = r.right;
+  *h = r.bottom;
+}
+
+// Buffer pixels a view shows along its bar.
+i32 Visible(HWND dialog, int bar) {
+  static const int kViewOfBar[8] = {282, 283, 284, 285, 282, 286, 284, 286};
+  int view = bar >= 292 && bar <= 299 ? kViewOfBar[bar - 292] : 282;
+  if (g_fzg.kind == FZG_KIND_ELEMENT) view = 282;
+  i32 w, h;
+  ControlSize(dialog, view, &w, &h);
+  const int alongX = g_fzg.kind == FZG_KIND_VEHICLE && (bar == 292 || bar == 293);
+  return ((alongX ? w : h) - 4) / 2;
+}
+
+void ShowBars(HWND dialog) { FzgEd_SetScrollRanges(dialog, g_fzg.plane, 1); }
+
+void SetRanges(HWND dialog, int redraw) {
+  for (int bar = 292; bar <= 298; ++bar) {
+    i32 low, high, pos;
+    HWND w = GetDlgItem(dialog, bar);
+    if (!w || FzgEd_BarRange(bar, Visible(dialog, bar), &low, &high, &pos)) continue;
+    SetScrollRange(w, SB_CTL, low, high, FALSE);
+    SetScrollPos(w, SB_CTL, pos, redraw);
+  }
+}
+
+void ShowColourText(HWND dialog, int id, u32 colour) {
+  wch text[96];
+  Fmt_Print(text, 96, u"%s %u, %u, %u", Lng_GetText(13100), (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+  SetDlgItemTextW(dialog, id, W(text));
+}
+
+void ShowTexts(HWND dialog) {
+  ShowColourText(dialog, FZG_ID_PRIMARY_TEXT, g_fzg.primary);
+  ShowColourText(dialog, FZG_ID_SECONDARY_TEXT, g_fzg.secondary);
+  CheckRadioButton(dialog, 410, 422, FzgEd_RadioOfColour(g_fzg.kind, g_fzg.primary, 0));
+  CheckRadioButton(dialog, 430, 442, FzgEd_RadioOfColour(g_fzg.kind, g_fzg.secondary, 1));
+  CheckRadioButton(dialog, 400, 403, 400 + g_fzg.light);
+  if (g_fzg.kind == FZG_KIND_VEHICLE) {
+    CheckRadioButton(dialog, 450, 452, 450 + g_fzg.mode);
+  } else {
+    static const int kRadioOfPlane[5] = {453, 450, 451, 452, 454};
+    CheckRadioButton(dialog, 450, 454, kRadioOfPlane[g_fzg.plane]);
+  }
+  wch measures[4][96];
+  FzgEd_FormatMeasures(measures);
+  for (int i = 0; i < 4; ++i) SetDlgItemTextW(dialog, FZG_ID_MEASURE_FIRST + i, W(measures[i]));
+  wch size[96], corners[96];
+  FzgEd_FormatSelection(size, corners, 96);
+  SetDlgItemTextW(dialog, FZG_ID_SELECTION_SIZE, W(size));
+  SetDlgItemTextW(dialog, FZG_ID_SELECTION_CORNERS, W(corners));
+  FzgRange r;
+  const int selected = FzgEd_Selection(g_fzg.selView, &r) == 0;
+  EnableWindow(GetDlgItem(dialog, FZG_ID_COPY), selected);
+  EnableWindow(GetDlgItem(dialog, FZG_ID_MIRROR), selected);
+  EnableWindow(GetDlgItem(dialog, FZG_ID_UNDO), g_fzg.undoEnabled);
+  EnableWindow(GetDlgItem(dialog, FZG_ID_REDO), g_fzg.redoEnabled);
+  FzgEd_UpdateTitle(dialog);
+}
+
+void RedrawAll(HWND dialog) {
+  for (int id = FZG_ID_BAR_PRIMARY; id <= FZG_VIEW_LAST; ++id)
+    if (HWND w = GetDlgItem(dialog, id)) InvalidateRect(w, nullptr, FALSE);
+  ShowBars(dialog);
+  ShowTexts(dialog);
+}
+
+void ShowName(HWND dialog) {
+  g_filling = 1;
+  SetDlgItemTextW(dialog, FZG_ID_NAME, W(g_fzg.note[0] ? g_fzg.note : g_fzg.name));
+  g_filling = 0;
+}
+
+void OnInit(HWND dialog) {
+  g_fzg.dialog = dialog;
+  const Place* places = g_fzg.kind == FZG_KIND_VEHICLE ? kVehiclePlaces : kElementPlaces;
+  const int count = g_fzg.kind == FZG_KIND_VEHICLE ? int(sizeof kVehiclePlaces / sizeof *places)
+                                                   : int(sizeof kElementPlaces / sizeof *places);
+  for (int i = 0; i < count; ++i)
+    if (HWND w = GetDlgItem(dialog, places[i].id)) MoveWindow(w, places[i].x, places[i].y, places[i].w, places[i].h, FALSE);
+  for (const auto& l : kLabels) SetDlgItemTextW(dialog, l[0], W(Lng_GetText(TextId(l[1]))));
+  for (int i = 0; i < FZG_CLASS_RADIOS; ++i) {
+    SetDlgItemTextW(dialog, FZG_ID_CLASS_PRIMARY + i, W(Lng_GetText(TextId(13720 + i))));
+    SetDlgItemTextW(dialog, FZG_ID_CLASS_SECONDARY + i, W(Lng_GetText(TextId(13720 + i))));
+  }
+  if (g_fzg.kind == FZG_KIND_VEHICLE)
+    for (int i = 0; i < 3; ++i) SetDlgItemTextW(dialog, 450 + i, W(Lng_GetText(TextId(13737 + i))));
+  else
+    for (int i = 0; i < 5; ++i) SetDlgItemTextW(dialog, 450 + i, W(Lng_GetText(TextId(13740 + i))));
+  SendDlgItemMessageW(dialog, FZG_ID_NAME, EM_LIMITTEXT, 80, 0);
+  ShowName(dialog);
+  FzgEd_UndoClear(dialog);
+  RedrawAll(dialog);
+}
+
+void DrawView(HWND dialog, const DRAWITEMSTRUCT* di) {
+  const int view = int(di->CtlID);
+  const i32 w = di->rcItem.right - di->rcItem.left, h = di->rcItem.bottom - di->rcItem.top;
+  if (w <= 0 || h <= 0) return;
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(di->hDC, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bmp) return;
+  u32* px = static_cast<u32*>(bits);
+  for (i32 i = 0; i < w * h; ++i) px[i] = 0x808080;
+  const i32 scroll = FzgEd_ViewScroll(view);
+  for (i32 sy = 2; sy + 1 < h - 1; sy += 2)
+    for (i32 sx = 2; sx + 1 < w - 1; sx += 2) {
+      i32 x, y;
+      if (FzgEd_ScreenToPixel(view, sx, sy, scroll, w, h, &x, &y)) continue;
+      u32 mark;
+      const u32 c = FzgEd_DrawPixel(dialog, &mark, view, y, x);
+      u32* at = px + sy * w + sx;
+      at[0] = mark == 0xFFFFFFFFu ? c : mark;
+      at[1] = at[w] = at[w + 1] = c;
+    }
+  HDC mem = CreateCompatibleDC(di->hDC);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(di->hDC, di->rcItem.left, di->rcItem.top, w, h, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bmp);
+}
+
+void DrawColourBar(const DRAWITEMSTRUCT* di) {
+  const u32 c = di->CtlID == FZG_ID_BAR_PRIMARY ? g_fzg.primary : g_fzg.secondary;
+  u32 rgb = c & 0xFFFFFF;
+  if ((c >> 24) == 0x80) rgb = c == FZG_DARKEN ? 0x643200 : Pal_ColourCodeToBgr(131) & 0xFFFFFF;
+  HBRUSH brush = CreateSolidBrush(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+  FillRect(di->hDC, &di->rcItem, brush);
+  DeleteObject(brush);
+}
+
+int HitView(HWND dialog, POINT pt, i32* x, i32* y) {
+  for (int id = FZG_VIEW_FIRST; id <= FZG_VIEW_LAST; ++id) {
+    HWND w = GetDlgItem(dialog, id);
+    if (!w || !IsWindowVisible(w)) continue;
+    RECT r;
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    if (!PtInRect(&r, pt)) continue;
+    if (FzgEd_ScreenToPixel(id, pt.x - r.left, pt.y - r.top, FzgEd_ViewScroll(id), r.right - r.left,
+                            r.bottom - r.top, x, y))
+      return 0;
+    return id;
+  }
+  return 0;
+}
+
+void ShowPointer(HWND dialog, int view, i32 x, i32 y) {
+  wch text[48] = u"---";
+  const i32 s = 4 / g_fzg.zoom;
+  if (view) Fmt_Print(text, 48, u"(%i, %i)", x / s, y / s);
+  SetDlgItemTextW(dialog, FZG_ID_POINTER, W(text));
+}
+
+void OnMouse(HWND dialog, UINT message, WPARAM keys, LPARAM lp) {
+  POINT pt = {short(LOWORD(lp)), short(HIWORD(lp))};
+  i32 x, y;
+  const int view = FzgEd_HitView(dialog, g_fzg.kind, pt.x, pt.y, &x, &y);
+  ShowPointer(dialog, view, x, y);
+  int button = 0;
+  if (message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && (keys & MK_LBUTTON))) button = FZG_LEFT;
+  if (message == WM_RBUTTONDOWN || (message == WM_MOUSEMOVE && (keys & MK_RBUTTON))) button = FZG_RIGHT;
+  if (message == WM_MBUTTONDOWN || (message == WM_MOUSEMOVE && (keys & MK_MBUTTON))) button = FZG_MIDDLE;
+  if (!view || !button) return;
+  if (message != WM_MOUSEMOVE) SetCapture(dialog);
+  if (keys & MK_CONTROL) {
+    FzgEd_PickColour(view, x, y, button);
+    InvalidateRect(GetDlgItem(dialog, button == FZG_RIGHT ? FZG_ID_BAR_SECONDARY : FZG_ID_BAR_PRIMARY), nullptr, FALSE);
+  } else if (keys & MK_SHIFT) {
+    FzgEd_SetSelectionCorner(view, x, y, button);
+    InvalidateRect(GetDlgItem(dialog, view), nullptr, FALSE);
+  } else if (GetKeyState(VK_MENU) < 0) {
+    if (message != WM_MOUSEMOVE) FzgEd_ReplaceColour(dialog, view, x, y, button);
+  } else {
+    FzgEd_Paint(dialog, view, x, y, button);
+  }
+  ShowTexts(dialog);
+}
+
+void ChooseColour(HWND dialog, int bar) {
+  u32& c = bar == FZG_ID_BAR_SECONDARY ? g_fzg.secondary : g_fzg.primary;
+  if ((c >> 24) == 0x80) c = 0;
+  static COLORREF custom[16];
+  CHOOSECOLORW cc = {};
+  cc.lStructSize = sizeof cc;
+  cc.hwndOwner = dialog;
+  cc.rgbResult = RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+  cc.lpCustColors = custom;
+  cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (Os_ChooseColor(&cc))
+    c = (c & 0xFF000000u) | (u32(GetRValue(cc.rgbResult)) << 16) | (u32(GetGValue(cc.rgbResult)) << 8) |
+        GetBValue(cc.rgbResult);
+  RedrawAll(dialog);
+}
+
+// The paste target: the selection's first corner, else the graphic's
+// top-left pixel in the view last selected in (the side view by default).
+void Paste(HWND dialog) {
+  int view = g_fzg.selView ? g_fzg.selView : (g_fzg.kind == FZG_KIND_VEHICLE ? 283 : 282);
+  i32 x, y;
+  if (g_fzg.selCorners & 1) {
+    x = g_fzg.selLeft;
+    y = g_fzg.selTop;
+  } else {
+    FzgRange e;
+    FzgEd_GraphicExtent(view, &e);
+    x = e.x0;
+    y = g_fzg.kind == FZG_KIND_ELEMENT ? e.y1 : e.y0;
+  }
+  int r = FzgEd_PasteText(dialog, view, x, y);
+  if (r == 2 || r == 3) r = FzgEd_PasteBitmap(dialog, view, x, y);
+  RedrawAll(dialog);
+}
+
+void Store(HWND dialog) {
+  wchar_t name[81];
+  GetDlgItemTextW(dialog, FZG_ID_NAME, name, 81);
+  if (!g_fzg.note[0] || Str_CompareOs(reinterpret_cast<const wch*>(name), g_fzg.note, 0) != 0)
+    Str_Copy(g_fzg.name, reinterpret_cast<const wch*>(name));
+  const int r = g_fzg.kind == FZG_KIND_VEHICLE
+                    ? FzgEd_StoreVehicle(g_fzg.vehicle, g_fzg.zoom)
+                    : FzgEd_StoreElement(g_fzg.code, g_fzg.state, g_fzg.variant, g_fzg.zoom, g_fzg.sub);
+  if (r == 0) {
+    Str_Copy(g_fzg.storedName, g_fzg.name);
+    FzgEd_ModifiedFlag(dialog, 2);
+  }
+  RedrawAll(dialog);
+}
+
+void Reload(HWND dialog) {
+  if (g_fzg.kind == FZG_KIND_VEHICLE)
+    FzgEd_LoadVehicleFallback(dialog, g_fzg.vehicle, g_fzg.zoom);
+  else
+    FzgEd_LoadElement(dialog, g_fzg.code, g_fzg.state, g_fzg.sub, g_fzg.variant, g_fzg.zoom);
+  g_fzg.selCorners = 0;
+  g_fzg.selView = 0;
+  FzgEd_ModifiedFlag(dialog, 2);
+  ShowName(dialog);
+  RedrawAll(dialog);
+}
+
+int OnCommand(HWND dialog, int id, int notify) {
+  switch (id) {
+    case 1:
+    case 2:
+    case 8: Dfw_EndDialog(dialog, id); return 1;
+    case FZG_ID_COPY: FzgEd_CopyToClipboard(); return 1;
+    case FZG_ID_PASTE: Paste(dialog); return 1;
+    case FZG_ID_STORE: Store(dialog); return 1;
+    case FZG_ID_RELOAD: Reload(dialog); return 1;
+    case FZG_ID_UNDO: FzgEd_Undo(dialog); ShowTexts(dialog); return 1;
+    case FZG_ID_REDO: FzgEd_Redo(dialog); ShowTexts(dialog); return 1;
+    case FZG_ID_MIRROR: FzgEd_MirrorSelection(dialog); return 1;
+    case FZG_ID_FIT:
+      if (g_fzg.kind == FZG_KIND_ELEMENT && FzgEd_FitPlaneAreas()) FzgEd_ModifiedFlag(dialog, 1);
+      RedrawAll(dialog);
+      return 1;
+    case FZG_ID_NAME:
+      if (notify == EN_CHANGE && !g_filling) {
+        wchar_t name[81];
+        GetDlgItemTextW(dialog, FZG_ID_NAME, name, 81);
+        if (Str_CompareOs(reinterpret_cast<const wch*>(name), g_fzg.storedName, 0) != 0) FzgEd_ModifiedFlag(dialog, 1);
+      }
+      return 1;
+    case FZG_ID_BAR_PRIMARY:
+    case FZG_ID_BAR_SECONDARY: ChooseColour(dialog, id); return 1;
+  }
+  if (id >= 400 && id <= 403) {
+    g_fzg.light = id - 400;
+  } else if ((id >= 410 && id <= 422) || (id >= 430 && id <= 442)) {
+    FzgEd_SetClassRadio(id);
+  } else if (id >= 450 && id <= 454) {
+    static const int kPlaneOfRadio[5] = {1, 2, 3, 0, 4};
+    if (g_fzg.kind == FZG_KIND_VEHICLE) {
+      if (id > 452) return 0;
+      g_fzg.mode = id - 450;
+    } else {
+      g_fzg.plane = kPlaneOfRadio[id - 450];
+    }
+  } else {
+    return 0;
+  }
+  RedrawAll(dialog);
+  return 1;
+}
+
+void OnScroll(HWND dialog, HWND bar, int code, int thumb) {
+  const int id = GetDlgCtrlID(bar);
+  if (!FzgEd_ScrollBar(dialog, id, code, thumb, Visible(dialog, id))) return;
+  RedrawAll(dialog);
+}
+
+}  // namespace
+
+int FzgEd_HitView(void* dialog, int kind, i32 px, i32 py, i32* x, i32* y) {
+  if (kind != g_fzg.kind) return 0;
+  return HitView(static_cast<HWND>(dialog), POINT{px, py}, x, y);
+}
+
+void FzgEd_SetScrollRanges(void* dialog, int plane, int redraw) {
+  if (plane >= 0 && plane < FZG_PLANES) g_fzg.plane = plane;
+  SetRanges(static_cast<HWND>(dialog), redraw);
+}
+
+INT_PTR CALLBACK DlgF_EditZoom2Fzg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: OnInit(dialog); return TRUE;
+    case WM_DRAWITEM: {
+      const DRAWITEMSTRUCT* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (ViewOrder(int(di->CtlID)))
+        DrawView(dialog, di);
+      else
+        DrawColourBar(di);
+      return TRUE;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_MOUSEMOVE: OnMouse(dialog, message, wParam, lParam); return TRUE;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: ReleaseCapture(); return TRUE;
+    case WM_HSCROLL:
+    case WM_VSCROLL: OnScroll(dialog, reinterpret_cast<HWND>(lParam), LOWORD(wParam), short(HIWORD(wParam))); return TRUE;
+    case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_CLOSE: Dfw_EndDialog(dialog, 2); return TRUE;
+    case WM_DESTROY:
+      FzgEd_UndoClear(nullptr);
+      g_fzg.dialog = nullptr;
+      return TRUE;
+  }
+  return FALSE;
+}
+
+int FzgEd_PlatformRun(int templateId) { return Dfw_RunModal(nullptr, u32(templateId), DlgF_EditZoom2Fzg, nullptr); }
+
+void FzgEd_PlatformRedraw(void* dialog, int view) {
+  HWND d = static_cast<HWND>(dialog);
+  if (!d) return;
+  if (view == 0) {
+    RedrawAll(d);
+    return;
+  }
+  if (HWND w = GetDlgItem(d, view)) InvalidateRect(w, nullptr, FALSE);
+}
+
+void FzgEd_PlatformEnable(void* dialog, int id, int on) {
+  if (HWND w = GetDlgItem(static_cast<HWND>(dialog), id)) EnableWindow(w, on);
+}
+
+void FzgEd_PlatformSetTitle(void* dialog, const wch* title) { SetWindowTextW(static_cast<HWND>(dialog), W(title)); }
