@@ -30,3 +30,19 @@ int Bld_CmdReplaceClass(void);
 
 // The window half: runs a template with DlgF_Einfach (natively cancelled).
 int BldDlg_Run(u32 templateId, DlgDesc* desc);
+
+// Move and enlarge of the marked box (box 1) or the whole layout (box 0):
+// templates 83 (the offsets x, y, level: edits 300..302 with their ranges
+// in 191..193) and 85 (x multiplier, x divisor, y multiplier, y divisor:
+// edits 300..303), each checked and confirmed before anything changes. The
+// region operation's result, or -1 when nothing ran.
+enum { BLD_DLG_MOVE = 83, BLD_DLG_ENLARGE = 85 };
+int Bld_CmdMove(int box);
+int Bld_CmdEnlarge(int box);
+
+// The track line (template 80): start (the remembered line end, or
+// position mark 0), end and level from the cursor, width, the continue
+// flag (check 440) and the line type (radios 400..424); the line is drawn
+// by Bld_DrawLine. Its result, or -1 when nothing ran.
+enum { BLD_DLG_LINE = 80, BLD_LINE_TYPE_FIRST = 400, BLD_LINE_CONTINUE = 440 };
+int Bld_CmdTrackLine(void);

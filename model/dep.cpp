@@ -1,4 +1,5 @@
 #include "model/dep.h"
+#include "model/region.h"
 
 #include "model/dwx.h"
 #include "model/grid.h"
@@ -942,4 +943,42 @@ int Dep_LoadSection(u16 version) {
     }
   }
   return 0;
+}
+
+// ---------------------------------------------------------------- region operations
+
+static int Dep_RegionMove(const RegionBox* b, i32 dx, i32 dy, i32 dl) {
+  Dep_MoveInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, dx, dy, dl);
+  return 0;
+}
+
+static int Dep_RegionScale(const RegionBox* b, const RegionScale* k) {
+  Dep_TransformInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->divY, k->mulY, k->divX, k->mulX);
+  return 0;
+}
+
+// Only the undoing of a failed paste deletes places with their box (the
+// region delete refuses a box with a place in it); a place still in use
+// stays.
+static int Dep_RegionDelete(const RegionBox* b) {
+  int kept = 0;
+  for (int again = 1; again;) {
+    again = 0;
+    for (DepotRec* d = s_first; d && !again; d = d->Next)
+      for (u32 i = 0; i < d->PlaceCount; ++i) {
+        const DepotPlace& p = d->Places[i];
+        if (!Dep_InBox(p, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2)) continue;
+        if (Dep_DeletePlace(d->Number, p.Number) == 0) {
+          again = 1;
+          break;
+        }
+        ++kept;
+      }
+  }
+  return kept ? 1 : 0;
+}
+
+const RegionOps* Dep_RegionOps(void) {
+  static const RegionOps ops = {nullptr, 0, nullptr, Dep_RegionMove, Dep_RegionScale, Dep_RegionDelete};
+  return &ops;
 }

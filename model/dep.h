@@ -192,3 +192,8 @@ int Dep_SaveSection(void);
 // Empties the module and reads the section of a file of that version; 0,
 // the stream's 1 or 2, 3 malformed, 4 no memory.
 int Dep_LoadSection(u16 version);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Dep_RegionOps(void);

@@ -1,4 +1,5 @@
 #include "model/dwx.h"
+#include "model/region.h"
 
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -486,4 +487,9 @@ int Dwx_WriteReport(int detail) {
     if (r || (r = Fio_WriteSeparator())) return r;
   }
   return 0;
+}
+
+const RegionOps* Dwx_RegionOps(void) {
+  static const RegionOps ops = {&s_dwx, 0, Dwx_Delete, nullptr, nullptr, nullptr};
+  return &ops;
 }

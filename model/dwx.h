@@ -103,3 +103,8 @@ int Dwx_SaveSection(void);
 // 0, stream codes 1 and 2, 3 malformed or a form not read here, 4 a point
 // not created.
 int Dwx_LoadSection(u16 version);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Dwx_RegionOps(void);

@@ -1,4 +1,5 @@
 #include "model/hst.h"
+#include "model/region.h"
 
 #include "model/cellcode.h"
 #include "model/grid.h"
@@ -673,4 +674,9 @@ int Hst_LoadSection(u16 version) {
   for (u32 k = 0; k < count && !r; ++k) r = Hst_ReadStop(version);
   if (!r) Pobj_ReverseOrder(&s_stops);  // each stop was pushed: the file's order again
   return r;
+}
+
+const RegionOps* Hst_RegionOps(void) {
+  static const RegionOps ops = {&s_stops, 0, Hst_Delete, nullptr, nullptr, nullptr};
+  return &ops;
 }

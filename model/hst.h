@@ -133,3 +133,8 @@ int Hst_WriteText(int withInfo);
 int Hst_SaveSection(void);
 // 0, stream codes 1 and 2, 3 wrong tag or bad count, 4 a stop not created.
 int Hst_LoadSection(u16 version);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Hst_RegionOps(void);

@@ -1,4 +1,5 @@
 #include "model/infp.h"
+#include "model/region.h"
 
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -335,4 +336,9 @@ int Info_LoadSection(u16 version) {
     rec->Text[length - 1] = 0;
   }
   return 0;
+}
+
+const RegionOps* Info_RegionOps(void) {
+  static const RegionOps ops = {&s_infos, 1, Info_Delete, nullptr, nullptr, nullptr};
+  return &ops;
 }

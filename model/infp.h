@@ -71,3 +71,8 @@ int Info_PasteFromClip(u32* line, i32 dx, i32 dy, i32 dlevel);
 int Info_SaveSection(void);
 // 0, the stream's 1 or 2, 3 malformed, 4 a point could not be created.
 int Info_LoadSection(u16 version);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Info_RegionOps(void);

@@ -1,4 +1,5 @@
 #include "model/lfst.h"
+#include "model/region.h"
 
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -551,4 +552,9 @@ int Lfst_WriteText(int withInfo) {
     if ((r = Fio_WriteSeparator())) return r;
   }
   return 0;
+}
+
+const RegionOps* Lfst_RegionOps(void) {
+  static const RegionOps ops = {&s_lfst, 0, Lfst_Delete, nullptr, nullptr, nullptr};
+  return &ops;
 }

@@ -101,3 +101,8 @@ int Lfst_SaveSection(void);
 int Lfst_LoadSection(u16 version);
 // The LFST part of the text listing; 0 or the first write error.
 int Lfst_WriteText(int withInfo);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Lfst_RegionOps(void);

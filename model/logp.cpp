@@ -1,4 +1,5 @@
 #include "model/logp.h"
+#include "model/region.h"
 
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -551,4 +552,9 @@ void Logp_LogDispatchMsg(i32 x, i32 y, i32 level, const wch* lineText, const wch
   l.level = level;
   l.last = message ? message : u"";
   Logp_WriteEventLine(&l);
+}
+
+const RegionOps* Logp_RegionOps(void) {
+  static const RegionOps ops = {&s_points, 1, Logp_Delete, nullptr, nullptr, nullptr};
+  return &ops;
 }

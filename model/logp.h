@@ -106,3 +106,8 @@ void Logp_SetTitleHook(void (*retitle)(void));
 // One line for a dispatcher message (with option bit 2).
 void Logp_LogDispatchMsg(i32 x, i32 y, i32 level, const wch* lineText, const wch* message, u32 lineId,
                          const TrainRec* t);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Logp_RegionOps(void);

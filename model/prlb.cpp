@@ -1,4 +1,5 @@
 #include "model/prlb.h"
+#include "model/region.h"
 
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -250,4 +251,9 @@ int Prell_LoadSection(u16 version) {
   }
   Pobj_ReverseOrder(&s_stops);  // each stop was pushed: the file's order again
   return 0;
+}
+
+const RegionOps* Prell_RegionOps(void) {
+  static const RegionOps ops = {&s_stops, 0, Prell_Delete, nullptr, nullptr, nullptr};
+  return &ops;
 }

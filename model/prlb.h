@@ -66,3 +66,8 @@ i32 Prell_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 leve
 int Prell_SaveSection(void);
 // 0, the stream's 1 or 2, 3 malformed, 4 a record could not be created.
 int Prell_LoadSection(u16 version);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Prell_RegionOps(void);

@@ -1,4 +1,5 @@
 #include "model/rngp.h"
+#include "model/region.h"
 
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -684,4 +685,9 @@ int Rp_WriteText(int withInfo) {
     if ((r = Fio_WriteSeparator())) return r;
   }
   return 0;
+}
+
+const RegionOps* Rp_RegionOps(void) {
+  static const RegionOps ops = {&s_rp, 0, Rp_Delete, nullptr, nullptr, nullptr};
+  return &ops;
 }

@@ -136,3 +136,8 @@ int Rp_SaveSection(void);
 // point not created.
 int Rp_LoadSection(u16 version);
 int Rp_WriteText(int withInfo);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Rp_RegionOps(void);

@@ -1,4 +1,5 @@
 #include "model/tp.h"
+#include "model/region.h"
 
 #include "model/dwx.h"
 #include "model/grid.h"
@@ -1333,4 +1334,26 @@ void Tp_CheckAll(void) {
 
 void Tp_RecomputeNextTimes(void) {
   for (TimetablePoint* p = s_first; p; p = p->Next) Tp_RecomputeNext(p);
+}
+
+// ---------------------------------------------------------------- region operations
+
+static int Tp_RegionMove(const RegionBox* b, i32 dx, i32 dy, i32 dl) {
+  Tp_MoveInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, dx, dy, dl);
+  return 0;
+}
+
+static int Tp_RegionScale(const RegionBox* b, const RegionScale* k) {
+  Tp_TransformInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->mulX, k->divX, k->mulY, k->divY);
+  return 0;
+}
+
+static int Tp_RegionDelete(const RegionBox* b) {
+  Tp_DeleteInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2);
+  return 0;
+}
+
+const RegionOps* Tp_RegionOps(void) {
+  static const RegionOps ops = {nullptr, 0, nullptr, Tp_RegionMove, Tp_RegionScale, Tp_RegionDelete};
+  return &ops;
 }

@@ -199,3 +199,8 @@ int Tp_ReleaseAtCell(i32 x, i32 y, i32 level);
 void Tp_CheckAll(void);
 // After the clock was set.
 void Tp_RecomputeNextTimes(void);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Tp_RegionOps(void);

@@ -1,4 +1,5 @@
 #include "model/txt.h"
+#include "model/region.h"
 
 #include "model/grid.h"
 #include "model/layver.h"
@@ -524,4 +525,23 @@ int Txt_FindNextFrom(i32 x, i32 y, i32 level, int flags, i32 minimum, const wch*
   if (outY) *outY = by;
   if (outLevel) *outLevel = bl;
   return 0;
+}
+
+// ---------------------------------------------------------------- region operations
+
+static int Txt_RegionMove(const RegionBox* b, i32 dx, i32 dy, i32 dl) {
+  return Txt_MoveInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, dx, dy, dl);
+}
+
+static int Txt_RegionScale(const RegionBox* b, const RegionScale* k) {
+  return Txt_TransformInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->divY, k->mulY, k->divX, k->mulX);
+}
+
+static int Txt_RegionDelete(const RegionBox* b) {
+  return Txt_DeleteInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2);
+}
+
+const RegionOps* Txt_RegionOps(void) {
+  static const RegionOps ops = {nullptr, 0, nullptr, Txt_RegionMove, Txt_RegionScale, Txt_RegionDelete};
+  return &ops;
 }

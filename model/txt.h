@@ -71,3 +71,8 @@ int Txt_GetExtent(i32* minX, i32* minY, i32* minLevel, i32* maxLevel, i32* maxY,
 // all of it). 0 found, 1 none.
 int Txt_FindNextFrom(i32 x, i32 y, i32 level, int flags, i32 minimum, const wch* pattern, i32* outX, i32* outY,
                      i32* outLevel);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Txt_RegionOps(void);

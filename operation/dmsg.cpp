@@ -1,4 +1,5 @@
 #include "operation/dmsg.h"
+#include "model/region.h"
 
 #include "model/dep.h"
 #include "model/line.h"
@@ -376,4 +377,26 @@ void Dmsg_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   for (u32 i = s_count; i-- > 0;)
     if (Dmsg_InBox(s_entries[i], x1, y1, level1, x2, y2, level2)) Dmsg_Remove(i, 0);
   Dmsg_PaintIndicator();
+}
+
+// ---------------------------------------------------------------- region operations
+
+static int Dmsg_RegionMove(const RegionBox* b, i32 dx, i32 dy, i32 dl) {
+  Dmsg_MoveInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, dx, dy, dl);
+  return 0;
+}
+
+static int Dmsg_RegionScale(const RegionBox* b, const RegionScale* k) {
+  Dmsg_TransformInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->mulX, k->divX, k->mulY, k->divY);
+  return 0;
+}
+
+static int Dmsg_RegionDelete(const RegionBox* b) {
+  Dmsg_DeleteInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2);
+  return 0;
+}
+
+const RegionOps* Dmsg_RegionOps(void) {
+  static const RegionOps ops = {nullptr, 0, nullptr, Dmsg_RegionMove, Dmsg_RegionScale, Dmsg_RegionDelete};
+  return &ops;
 }

@@ -1,4 +1,5 @@
 #include "operation/pts.h"
+#include "model/region.h"
 
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -1133,4 +1134,26 @@ void Pts_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
     if (Pts_InBox(c, x1, y1, level1, x2, y2, level2)) Pts_Destroy(c);
     c = next;
   }
+}
+
+// ---------------------------------------------------------------- region operations
+
+static int Pts_RegionMove(const RegionBox* b, i32 dx, i32 dy, i32 dl) {
+  Pts_MoveBlock(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, dx, dy, dl);
+  return 0;
+}
+
+static int Pts_RegionScale(const RegionBox* b, const RegionScale* k) {
+  Pts_ScaleBlock(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->divY, k->mulY, k->divX, k->mulX);
+  return 0;
+}
+
+static int Pts_RegionDelete(const RegionBox* b) {
+  Pts_DeleteInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2);
+  return 0;
+}
+
+const RegionOps* Pts_RegionOps(void) {
+  static const RegionOps ops = {nullptr, 0, nullptr, Pts_RegionMove, Pts_RegionScale, Pts_RegionDelete};
+  return &ops;
 }

@@ -321,3 +321,8 @@ struct PtsHooks {
 };
 // Copies the hooks; null or a null member: the default above.
 void Pts_SetHooks(const PtsHooks* hooks);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Pts_RegionOps(void);

@@ -1,4 +1,5 @@
 #include "operation/sig.h"
+#include "model/region.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -1000,4 +1001,26 @@ void Sig_OnDepotPlaceStored(u32 depot, u32 place, u32 newPlace) {
     for (i32 i = 0; e->Pairs && i + 1 < e->PairCount; i += 2)
       if (e->Pairs[i] == depot && (e->Pairs[i + 1] & 0x7FFF) == place)
         e->Pairs[i + 1] = (e->Pairs[i + 1] & 0x8000) | newPlace;
+}
+
+// ---------------------------------------------------------------- region operations
+
+static int Sig_RegionMove(const RegionBox* b, i32 dx, i32 dy, i32 dl) {
+  Sig_MoveBlock(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, dx, dy, dl);
+  return 0;
+}
+
+static int Sig_RegionScale(const RegionBox* b, const RegionScale* k) {
+  Sig_ScaleBlock(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, b->x1, b->y1, k->divY, k->mulY, k->divX, k->mulX);
+  return 0;
+}
+
+static int Sig_RegionDelete(const RegionBox* b) {
+  Sig_DeleteElementsInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2);
+  return 0;
+}
+
+const RegionOps* Sig_RegionOps(void) {
+  static const RegionOps ops = {nullptr, 0, nullptr, Sig_RegionMove, Sig_RegionScale, Sig_RegionDelete};
+  return &ops;
 }

@@ -290,3 +290,8 @@ void Sig_OnDepotPlaceStored(u32 depot, u32 place, u32 newPlace);
 
 // 1 when the box (inclusive corners) holds the position.
 int Sig_InBox(i32 x, i32 y, i32 level, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Sig_RegionOps(void);

@@ -1,4 +1,5 @@
 #include "operation/snd.h"
+#include "model/region.h"
 
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -476,4 +477,17 @@ int Snd_RequestSlotAtCell(int slot, i32 x, i32 y, i32 level, u32 optionBit) {
 
 void Snd_RequestEvent0(void) {
   if (s_output && (s_options & SND_OPT_EVENTS)) Snd_PostRequest(0, SND_REQ_SLOT);
+}
+
+// ---------------------------------------------------------------- region operations
+
+static int Snd_RegionScale(const RegionBox* b, const RegionScale* k) {
+  Snd_ScalePointsInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, b->x1, b->y1, k->divY, k->mulY, k->divX,
+                       k->mulX);
+  return 0;
+}
+
+const RegionOps* Snd_RegionOps(void) {
+  static const RegionOps ops = {&s_points, 0, Snd_DeletePointAt, nullptr, Snd_RegionScale, nullptr};
+  return &ops;
 }

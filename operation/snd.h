@@ -165,3 +165,8 @@ int Snd_CellAudibility(i32 x, i32 y, i32 level);
 int Snd_RequestSlotAtCell(int slot, i32 x, i32 y, i32 level, u32 optionBit);
 // Event slot 0 (editing actions) when sound output and option bit 1 are on.
 void Snd_RequestEvent0(void);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* Snd_RegionOps(void);

@@ -1,4 +1,5 @@
 #include "operation/trnops.h"
+#include "model/region.h"
 
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -395,4 +396,21 @@ void TrnList_RenumberDepotPlace(u32 depot, u32 oldPlace, u32 newPlace) {
     TrnOps_Renumber(t->PlaceA, t->DepotA, depot, oldPlace, newPlace);
     TrnOps_Renumber(t->PlaceB, t->DepotB, depot, oldPlace, newPlace);
   }
+}
+
+// ---------------------------------------------------------------- region operations
+
+static int TrnList_RegionMove(const RegionBox* b, i32 dx, i32 dy, i32 dl) {
+  TrnList_MoveBlock(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, dx, dy, dl);
+  return 0;
+}
+
+static int TrnList_RegionScale(const RegionBox* b, const RegionScale* k) {
+  TrnList_ScaleBlock(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->divY, k->mulY, k->divX, k->mulX);
+  return 0;
+}
+
+const RegionOps* TrnList_RegionOps(void) {
+  static const RegionOps ops = {nullptr, 0, nullptr, TrnList_RegionMove, TrnList_RegionScale, nullptr};
+  return &ops;
 }

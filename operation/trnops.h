@@ -105,3 +105,8 @@ void TrnList_MovePlacePos(i32 oldX, i32 oldY, i32 oldLevel, i32 newX, i32 newY, 
 // Place oldPlace of the depot is now newPlace: home places, current places
 // of trains in service and timetable entries (their flag bit 0x8000 kept).
 void TrnList_RenumberDepotPlace(u32 depot, u32 oldPlace, u32 newPlace);
+
+// The store's region operations (the walk of model/region), registered by
+// start-up.
+struct RegionOps;
+const RegionOps* TrnList_RegionOps(void);

@@ -435,6 +435,10 @@ void Rnd_SetLayoutSeed(i32 seed) {
 
 i32 Rnd_GetLayoutSeed(void) { return g_rndLayoutSeed; }
 
+i32 Rnd_RuntimeNext(void) { return Rnd_Runtime(); }
+
+void Rnd_SeedRuntime(u32 seed) { g_rndRuntimeState = seed; }
+
 // ---------------------------------------------------------------- system
 
 u32 Sys_GetOsClass(int* osClass, wch* servicePack) {

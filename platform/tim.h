@@ -93,6 +93,10 @@ i32 Rnd_Next(i32 n);
 // A seed of 1 or more starts the layout's sequence there; anything else
 // makes it -1 and seeds the runtime generator from the clock.
 void Rnd_SetLayoutSeed(i32 seed);
+// The runtime's generator itself (15 bits, 0..32767), for the tools that
+// always draw from it, and its seed.
+i32 Rnd_RuntimeNext(void);
+void Rnd_SeedRuntime(u32 seed);
 i32 Rnd_GetLayoutSeed(void);
 
 // ---------------------------------------------------------------- system

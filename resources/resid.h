@@ -59,6 +59,9 @@
 #define IDD_OPT_MOUSE 70      // mouse options: radios 400-403, speed 143, check 470
 #define IDD_OPT_EDITING 71    // editing options: checks 470-476, level mode radios 405-407
 #define IDD_OPT_DISPLAY 72    // display options: checks 470-498, frame rate 140, zoom sets 400-402
+#define IDD_BLD_LINE 80      // track line: start, end, level, width (edits 300..305), continue 440, types 400..424
+#define IDD_BLD_MOVE 83      // move a box: heading, size, offsets x, y, level (edits 300..302, ranges 191..193)
+#define IDD_BLD_ENLARGE 85   // enlarge a box: heading, x and y multiplier and divisor (edits 300..303)
 #define IDD_BLD_REPLACE 88    // replace track: from radios 400..413, to 420..433, options 440..445
 #define IDD_TRAIN_PLACE 100   // place trains: line 140, number 141, option 470
 #define IDD_TRAIN_START 101   // start trains: line 140, number 141, option 470
@@ -99,12 +102,14 @@
 #define IDD_TEXT_OPTIONS 151
 #define IDD_COLOURS 152
 #define IDD_FILE_HOOK 153       // child of the file dialog: its second text and the options button
+#define IDD_BLK_PASTE 156       // paste a copied region: the corner x, y, level with their ranges
 #define IDD_LOG_OPTIONS 157     // run log: folder, what is logged, separator and comment codes, encoding
 #define IDD_CODE_PROMPT 161     // enter the layout protection code
 #define IDD_CODE 162            // set, change or remove the code
 #define IDD_FZG_VEHICLE 170   // graphic editor on a vehicle: views 282..289, bars 292..298, panel
 #define IDD_FZG_ELEMENT 171   // graphic editor on an element: view 282, bars 292, 295..298, panel
 #define IDD_GFX_WARNING 175     // a user graphics file is missing or damaged: text, OK, no more warnings, Help
+#define IDD_SCRIPT_ERROR 176    // an error of a drawing script: text, go on, go on without asking, abort, Help
 #define IDD_BACKGROUND 180      // background picture
 #define IDC_COLOUR_BOX 280      // colour boxes of the colour dialog
 #define IDC_DEFAULT_BOX 281

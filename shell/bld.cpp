@@ -18,6 +18,11 @@
 #include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/print.h"
+#include "platform/tim.h"
+#include "render/cursor.h"
+#include "render/map.h"
+#include "shell/blk.h"
+#include "shell/celledit.h"
 #include "shell/ewin.h"
 
 namespace {
@@ -348,5 +353,326 @@ int Blk_CheckTarget(const i32 source[6], const i32 target[6]) {
   if (busy) return 1;
   // Objects standing in the target outside the source would be covered.
   if (Txt_FindInRect(t, s) == 2 || Info_TestInBox(t, s) == 2 || Logp_TestInBox(t, s) == 2) return 1;
+  return 0;
+}
+
+// ---------------------------------------------------------------- track line
+
+namespace {
+
+struct LineTypeInfo {
+  u16 base;
+  u8 row;
+};
+// By line type 1..25 (index 0 unused); type 19 deletes.
+const LineTypeInfo kLineTypeInfo[26] = {
+    {0, 0},     {4096, 0},  {4608, 0},  {5120, 0},  {5632, 0},  {512, 0},   {1536, 0},  {2560, 0},  {3584, 0},
+    {49408, 1}, {49664, 1}, {49920, 1}, {50176, 1}, {49408, 2}, {49664, 2}, {49920, 2}, {50176, 2}, {55040, 4},
+    {50688, 3}, {0, 0},     {7680, 0},  {8704, 0},  {9728, 0},  {10752, 0}, {11776, 0}, {12288, 0}};
+
+const u16 kNoPiece = 65535;
+const u16 kPieces[5][16] = {{0, 1, 2, 3, 30, 28, 31, 29, 26, 24, 27, 25, kNoPiece, kNoPiece, kNoPiece, kNoPiece},
+                            {10, 11, 64, 65, 10, 64, 65, 10, 66, 64, 65, 67, kNoPiece, kNoPiece, kNoPiece, kNoPiece},
+                            {0, 2, 72, 73, 0, 72, 73, 0, 2, 72, 73, 2, 78, 79, kNoPiece, kNoPiece},
+                            {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 5, 2, 3},
+                            {0, 2, 10, 11, 0, 10, 11, 0, 12, 4, 5, 13, kNoPiece, kNoPiece, kNoPiece, kNoPiece}};
+
+enum { LINE_DELETE = 19, LINE_SCRIPT = 0x8000 };
+enum : u32 { TXT_LINE_TITLE = 3100, TXT_LINE_TEXT = 3101, TXT_AREA_TITLE = 3120, TXT_AREA_TEXT = 3121 };
+
+// The six indices of a line's walk: straight, step, turn-in, turn-out and
+// the two corners.
+struct LineIndices {
+  int straight, step, turnIn, turnOut, cornerA, cornerB;
+};
+
+int IsGroundCode(u32 code) { return code == CELL_EMPTY || code == CELL_LOOK_DOWN_1 || code == CELL_LOOK_DOWN_2; }
+
+}  // namespace
+
+int Bld_PutLinePiece(u32 type, i32 x, i32 y, int index, i32 level) {
+  if (!InRange(x, 0, 32767) || !InRange(y, 0, 32767) || !InRange(level, -4, 0)) return 1;
+  if (type < 1 || type > 25 || index < 0 || index > 15) return 1;
+  const u32 raw = Grid_GetCell(x, y, level);
+  const u32 code = Grid_GetCellNorm(x, y, level);
+  if (type == LINE_DELETE) {
+    if (code == CELL_EMPTY) return 0;
+    // Reserved track, trains and markers stay.
+    if (raw >= 16384 && raw <= 49151) return 1;
+    switch (Ewin_KindOfCode(code, x, y, level)) {
+      case EWIN_KIND_TURNOUT:
+      case EWIN_KIND_SHUNTING:
+      case EWIN_KIND_SIGNAL:
+      case EWIN_KIND_TIMETABLE:
+      case EWIN_KIND_DWX:
+      case EWIN_KIND_STOP:
+      case EWIN_KIND_LFST:
+      case EWIN_KIND_BUFFER:
+      case EWIN_KIND_DEPOT: return 1;
+      default: break;
+    }
+    Ewin_ClearCell(x, y, level, 0);
+    return 0;
+  }
+  const int wire = type == 18 || type == 20;
+  if (!IsGroundCode(code) && !(wire && code >= 50688 && code <= 50943)) return 1;
+  const LineTypeInfo& info = kLineTypeInfo[type];
+  const u16 piece = kPieces[info.row][index];
+  if (piece == kNoPiece) return 0;
+  return Ewin_WriteCell(x, y, level, 0, u32(info.base) + piece) ? 0 : 2;
+}
+
+namespace {
+
+// One row (along y) or column (along x) of the line: width parallel cells,
+// across at a - i (a is x along y, y along x).
+int PutAcross(u32 type, int alongY, i32 a, i32 b, int index, i32 level, i32 width, int* skipped) {
+  for (i32 i = 0; i < width; ++i) {
+    const int r =
+        alongY ? Bld_PutLinePiece(type, a - i, b, index, level) : Bld_PutLinePiece(type, b, a - i, index, level);
+    if (r == 2) return 1;
+    if (r == 1) *skipped = 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Bld_DrawLine(i32 x1, i32 y1, i32 x2, i32 y2, i32 level, u32 type, i32 width) {
+  const int script = (type & LINE_SCRIPT) != 0;
+  type &= ~u32(LINE_SCRIPT);
+  const i32 dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y2 - y1 : y1 - y2;
+  if (dx == 0 && dy == 0) return 2;
+  if (width < 1) width = 1;
+  if (width > 9) width = 9;
+  if (!script) {
+    Msg_InfoOpen(Lng_GetText(TXT_LINE_TEXT), Lng_GetText(TXT_LINE_TITLE), 0, 1);
+  }
+  Cur_SetState(CUR_WAIT_BEGIN);
+  // The walk runs along the longer axis (b, growing) and steps across (a).
+  const int alongY = dy > dx;
+  i32 aFrom = alongY ? x1 : y1, aTo = alongY ? x2 : y2, bFrom = alongY ? y1 : x1, bTo = alongY ? y2 : x2;
+  if (bTo < bFrom) {
+    i32 t = aFrom;
+    aFrom = aTo, aTo = t;
+    t = bFrom, bFrom = bTo, bTo = t;
+  }
+  const i32 across = alongY ? dx : dy;
+  const i32 n = (bTo - bFrom) + 1;
+  const int back = aTo <= aFrom;
+  const LineIndices ix = alongY ? (back ? LineIndices{1, 3, 10, 11, 15, 13} : LineIndices{1, 2, 9, 8, 14, 12})
+                                : (back ? LineIndices{0, 3, 6, 7, 15, 13} : LineIndices{0, 2, 4, 5, 12, 14});
+  const i32 toward = back ? -1 : 1;
+  // The error term starts at half the steps, so the same line always gives
+  // the same cells; every row after the first may step, so the line ends at
+  // its end cell (a full diagonal steps in every row).
+  const i32 steps = n - 1;
+  i32 error = steps / 2;
+  i32 a = aFrom, aPrev = aFrom, aPrevPrev = aFrom;
+  int skipped = 0, failed = 0;
+  const i32 progressStep = n / 100 > 0 ? n / 100 : 1;
+  failed = PutAcross(type, alongY, a, bFrom, ix.straight, level, width, &skipped);
+  for (i32 k = 1; k < n && !failed; ++k) {
+    const i32 b = bFrom + k;
+    error -= across;
+    int moved = 0;
+    if (error < 0) {
+      error += steps;
+      a += toward;
+      moved = 1;
+    }
+    int index;
+    if (moved) {
+      if (type > 4) {
+        // The corners beside the step: at the old position in this row and
+        // at the new position in the row before.
+        for (i32 i = 0; i < width && !failed; ++i) {
+          const int r1 = alongY ? Bld_PutLinePiece(type, aPrev - i, b, ix.cornerA, level)
+                                : Bld_PutLinePiece(type, b, aPrev - i, ix.cornerA, level);
+          const int r2 = alongY ? Bld_PutLinePiece(type, a - i, b - 1, ix.cornerB, level)
+                                : Bld_PutLinePiece(type, b - 1, a - i, ix.cornerB, level);
+          if (r1 == 2 || r2 == 2) failed = 1;
+        }
+      }
+      index = aPrevPrev == aPrev ? ix.step : ix.turnOut;
+    } else {
+      index = aPrevPrev == aPrev ? ix.straight : ix.turnIn;
+    }
+    if (!failed) failed = PutAcross(type, alongY, a, b, index, level, width, &skipped);
+    aPrevPrev = aPrev;
+    aPrev = a;
+    if (!script && k % progressStep == 0) {
+      wch text[16];
+      Fmt_Print(text, 16, u"%3u%%", u32(i64(k) * 100 / n) + 1 > 100 ? 100u : u32(i64(k) * 100 / n) + 1);
+      Msg_InfoUpdate(text);
+    }
+    if (!alongY && !script && Msg_InfoCancelPressed()) {
+      skipped = 1;
+      break;
+    }
+  }
+  Grid_UpdateExtent(0, 0, 0, 0);
+  Cur_SetState(CUR_WAIT_END);
+  if (!script) {
+    Msg_InfoClose();
+    Mcs_Revalidate(-1, nullptr);
+    Map_InvalidateViews(MAP_INVALIDATE_VIEWS);
+  }
+  if (failed) return 3;
+  return skipped ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- area scatter
+
+namespace {
+
+i32 Draw(i32 n) { return n > 0 ? Rnd_RuntimeNext() % n : 0; }
+
+u32 ScatterCode(int family) {
+  for (;;) {
+    i32 k;
+    switch (family) {
+      case 4:  // e
+        k = Draw(192);
+        {
+          const u32 code = k < 102 ? u32(53504 + k) : u32(53658 + k);
+          if (code == 53514 || code == 53515 || (code >= 53588 && code <= 53591)) continue;
+          return code;
+        }
+      case 3: return u32(54016 + Draw(162));
+      case 2: k = Draw(380); return k < 146 ? u32(54272 + k) : k < 332 ? u32(54382 + k) : u32(54452 + k);
+      case 1: k = Draw(180); return k < 110 ? u32(51968 + k) : u32(52114 + k);
+      default: return u32(51200 + Draw(144));
+    }
+  }
+}
+
+}  // namespace
+
+int Bld_ScatterPatch(i32 x1, i32 y1, i32 x2, const i32 counts[5], i32 y2) {
+  if (x1 >= x2 || y1 >= y2) return 3;
+  // The rounded ends take up to 6 columns: a narrower patch has no room.
+  if (x2 - x1 < 6) return 3;
+  if (x1 < 0 || y1 < 0 || x2 > 32767 || y2 > 32767) return 3;
+  i32 left[5];
+  i32 total = 0;
+  for (int f = 0; f < 5; ++f) {
+    left[f] = counts[f] > 0 ? counts[f] : 0;
+    total += left[f];
+  }
+  if (total == 0) return 0;
+  const i32 w = x2 - x1, h = y2 - y1;
+  for (i32 s = 0; s < total; ++s) {
+    i32 x = 0, y = 0;
+    int found = 0;
+    for (int tries = 0; tries < 10 && !found; ++tries) {
+      const i32 k = Draw(h + 1);
+      const i32 m = k < 7 ? 6 - k : k > h - 5 ? k - h + 5 : 0;
+      y = y1 + k;
+      x = x1 + Draw(w + 1 - m) + m / 2;
+      found = IsGroundCode(Grid_GetCellChecked(x, y, 0));
+    }
+    for (i32 yy = y1; yy <= y2 && !found; ++yy)
+      for (i32 xx = x1; xx <= x2 && !found; ++xx)
+        if (IsGroundCode(Grid_GetCellChecked(xx, yy, 0))) x = xx, y = yy, found = 1;
+    if (!found) return 2;
+    int family = 4;
+    while (family > 0 && left[family] == 0) --family;
+    --left[family];
+    if (!Ewin_WriteCell(x, y, 0, 0, ScatterCode(family))) return 1;
+  }
+  return 0;
+}
+
+int Bld_ScatterArea(i32 x1, i32 y1, i32 x2, const i32 counts[5], i32 height, i32 width, i32 patches, i32 y2) {
+  if (x1 < 0) x1 = 0;
+  if (y1 < 0) y1 = 0;
+  if (x2 > 32767) x2 = 32767;
+  if (y2 > 32767) y2 = 32767;
+  if (x1 + width - 1 > x2 || y1 + height - 1 > y2 || !InRange(width, 15, 30) || !InRange(height, 15, 30)) return 3;
+  Msg_InfoOpen(Lng_GetText(TXT_AREA_TEXT), Lng_GetText(TXT_AREA_TITLE), 0, 0);
+  Cur_SetState(CUR_WAIT_BEGIN);
+  int result = 0;
+  for (i32 i = 0; i < patches; ++i) {
+    const i32 spanX = x2 - x1 - width + 1, spanY = y2 - y1 - height + 1;
+    i32 x = spanX > 0 ? x1 + Draw(spanX) : x1;
+    i32 y = spanY > 0 ? y1 + Draw(spanY) : y1;
+    // A patch ends at the boundary of the 64-cell blocks it would cross.
+    if (x / 64 != (x + width) / 64) {
+      x -= (x + width) % 64;
+      if (x < x1) x += 64;
+      if (x + width >= x2) x = x1;
+    }
+    if (y / 64 != (y + height) / 64) {
+      y -= (y + height) % 64;
+      if (y < y1) y += 64;
+      if (y + height >= y2) y = y1;
+    }
+    if (Bld_ScatterPatch(x, y, x + width - 1, counts, y + height - 1) == 1) {
+      result = 1;
+      break;
+    }
+    wch text[16];
+    Fmt_Print(text, 16, u"%u", u32(i));
+    Msg_InfoUpdate(text);
+  }
+  Grid_UpdateExtent(0, 0, 0, 0);
+  Cur_SetState(CUR_WAIT_END);
+  Msg_InfoClose();
+  Mcs_Revalidate(-1, nullptr);
+  Map_InvalidateViews(MAP_INVALIDATE_VIEWS);
+  return result;
+}
+
+// ---------------------------------------------------------------- move and enlarge fields
+
+int Bld_CheckMoveFields(const wch* const fields[3], const i32 box[6], i32 out[3], int* bad) {
+  for (int f = 0; f < 3; ++f)
+    if (!Blk_ReadField(fields[f], &out[f])) {
+      *bad = f;
+      return 908;
+    }
+  const i32 lo[3] = {-box[0], -box[1], -4 - box[2]}, hi[3] = {32767 - box[3], 32767 - box[4], -box[5]};
+  for (int f = 0; f < 3; ++f)
+    if (out[f] < lo[f] || out[f] > hi[f]) {
+      *bad = f;
+      return 909;
+    }
+  return 0;
+}
+
+int Bld_CheckEnlargeFields(const wch* const fields[4], i32 out[4], int* bad) {
+  for (int f = 0; f < 4; ++f)
+    if (!Blk_ReadField(fields[f], &out[f])) out[f] = 0;
+  for (int f = 0; f < 4; f += 2) {
+    if (out[f] < 1 || out[f] < out[f + 1]) {
+      *bad = f;
+      return 571;
+    }
+    if (out[f + 1] < 1) {
+      *bad = f + 1;
+      return 571;
+    }
+  }
+  if (out[0] == out[1] && out[2] == out[3]) {
+    *bad = 0;
+    return 571;
+  }
+  return 0;
+}
+
+int Bld_CheckLineFields(const wch* const fields[6], i32 out[6], int* bad) {
+  for (int f = 0; f < 6; ++f)
+    if (!Blk_ReadField(fields[f], &out[f])) {
+      *bad = f;
+      return 901;
+    }
+  for (int f = 0; f < 4; ++f)
+    if (!InRange(out[f], 0, 32767)) {
+      *bad = f;
+      return 902;
+    }
+  if (!InRange(out[4], -4, 0)) return *bad = 4, 918;
+  if (!InRange(out[5], 1, 9)) return *bad = 5, 906;
   return 0;
 }

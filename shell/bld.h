@@ -69,3 +69,37 @@ int Bld_ReplaceCode(const i32 box[6], int exact, u32 newCode, u32 oldCode);
 // outside the source must be empty and no text, info or log point outside
 // the source may stand in the target. 0 free, else 1.
 int Blk_CheckTarget(const i32 source[6], const i32 target[6]);
+
+// ---------------------------------------------------------------- track line and scatter
+// A straight line of pieces of a line type 1..25 (type 19 deletes; flag
+// 0x8000: called by the drawing script, without info box and redraw) and
+// width 1..9 from one cell to another on a level. 0 drawn, 1 cells skipped
+// (or cancelled), 2 start equals end, 3 a write failed.
+int Bld_DrawLine(i32 x1, i32 y1, i32 x2, i32 y2, i32 level, u32 type, i32 width);
+// One piece by its direction index 0..15: 0 written or nothing to do, 1 the
+// cell skipped, 2 the write failed.
+int Bld_PutLinePiece(u32 type, i32 x, i32 y, int index, i32 level);
+// Random landscape symbols on level 0, counts of the five families a..e,
+// drawn from the runtime's generator. One patch: 0, 1 a write failed, 2 no
+// empty cell left, 3 bad bounds.
+int Bld_ScatterPatch(i32 x1, i32 y1, i32 x2, const i32 counts[5], i32 y2);
+// Patches of width x height (15..30) at random places of the area: 0, 1 a
+// write failed, 3 bad bounds or sizes.
+int Bld_ScatterArea(i32 x1, i32 y1, i32 x2, const i32 counts[5], i32 height, i32 width, i32 patches, i32 y2);
+
+// ---------------------------------------------------------------- move and enlarge fields
+// The offsets of a move (x, y, level texts) for the box (x1, y1, level1, x2,
+// y2, level2, normalised): 0 read into out; 908 a field that does not parse,
+// 909 an offset that would take the box off the grid; *bad the first bad
+// field (0..2).
+int Bld_CheckMoveFields(const wch* const fields[3], const i32 box[6], i32 out[3], int* bad);
+// The factors of an enlargement (x multiplier, x divisor, y multiplier, y
+// divisor; a field that does not parse counts 0): 0 read into out, 571 a
+// multiplier below 1 or below its divisor, a divisor below 1, or both
+// factors 1; *bad the first bad field (0..3).
+int Bld_CheckEnlargeFields(const wch* const fields[4], i32 out[4], int* bad);
+// The fields of the track line dialog (start x, y, end x, y, level, width)
+// as "%i" reads them: 0 read into out; 901 a field that does not parse,
+// 902 a coordinate off the grid, 918 a level outside -4..0, 906 a width
+// outside 1..9; *bad the first bad field (0..5).
+int Bld_CheckLineFields(const wch* const fields[6], i32 out[6], int* bad);

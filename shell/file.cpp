@@ -5,6 +5,7 @@
 #include "model/layaddon.h"
 #include "model/layfile.h"
 #include "model/layprot.h"
+#include "model/mcs.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
 #include "platform/fio.h"
@@ -13,12 +14,14 @@
 #include "platform/print.h"
 #include "platform/str.h"
 #include "platform/tim.h"
+#include "render/cursor.h"
 #include "render/daylight.h"
 #include "render/img.h"
 #include "render/map.h"
 #include "resources/resid.h"
 #include "shell/app.h"
 #include "shell/bld.h"
+#include "shell/bna.h"
 #include "shell/cfg.h"
 #include "shell/cmdmouse.h"
 #include "shell/ewin.h"
@@ -573,4 +576,30 @@ void File_ExportPicture(void) {
     case 5: Msg_ErrorId(229, 11106); break;
     case IMG_EMPTY: break;
   }
+}
+
+// ---------------------------------------------------------------- drawing scripts
+
+void File_ImportScript(void) {
+  wch path[OS_MAX_PATH];
+  if (File_FileDialog(11740, 11201, 42007, 0, nullptr, FOLDER_SCRIPTS, nullptr, path, u"bna", 11743) != 2) return;
+  if (!Fio_FileExists(path, FOLDER_FULLPATH)) {
+    wch text[OS_MAX_PATH + 200];
+    Fmt_Print(text, OS_MAX_PATH + 200, u"%s%s\"", Lng_GetText(11107), path);
+    Msg_ErrorText(102, text);
+    return;
+  }
+  Cur_SetState(CUR_WAIT_BEGIN);
+  Msg_InfoOpen(Lng_GetText(3101), Lng_GetText(3100), 0, 0);
+  const int ran = SimRunFlag;
+  Ewin_RunStop(EWIN_RUN_STOP);
+  App_SuspendDrawing(0);
+  Bna_Import(path);
+  Grid_UpdateExtent(0, 0, 0, 0);
+  App_SuspendDrawing(1);
+  if (ran) Ewin_RunStop(EWIN_RUN_START);
+  Msg_InfoClose();
+  Cur_SetState(CUR_WAIT_END);
+  Mcs_Revalidate(-1, nullptr);
+  File_RedrawAllViews();
 }

@@ -94,6 +94,9 @@ void File_ChooseHelpFile(void);
 // The exports (commands 261, 262).
 void File_ExportText(void);
 void File_ExportPicture(void);
+// Chooses a drawing script (folder 6, ".bna") and runs it into the layout
+// with drawing suspended and the simulation stopped.
+void File_ImportScript(void);
 // Draws every view anew and repaints the frame (colours, pictures and
 // files under the views changed).
 void File_RedrawAllViews(void);

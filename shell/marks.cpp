@@ -1,5 +1,6 @@
 #include "shell/marks.h"
 
+#include "model/region.h"
 #include "operation/clock.h"
 #include "platform/lng.h"
 #include "platform/print.h"
@@ -360,4 +361,24 @@ void Ewin_HistoryClear(void) {
   const int v = ActiveHistorySlot();
   if (v < 0) return;
   g_vwinSlots[v].historyCount[0] = g_vwinSlots[v].historyCount[1] = 0;
+}
+
+// ---------------------------------------------------------------- region operations
+
+static int Ewin_RegionMoveMarks(const RegionBox* b, i32 dx, i32 dy, i32 dlevel) {
+  const i32 box[6] = {b->x1, b->y1, b->level1, b->x2, b->y2, b->level2};
+  Ewin_MoveMarksInBox(box, dx, dy, dlevel);
+  return 0;
+}
+
+static int Ewin_RegionScaleMarks(const RegionBox* b, const RegionScale* k) {
+  const i32 box[6] = {b->x1, b->y1, b->level1, b->x2, b->y2, b->level2};
+  const i32 origin[2] = {b->x1, b->y1}, mul[2] = {k->mulX, k->mulY}, div[2] = {k->divX, k->divY};
+  Ewin_ScaleMarksInBox(box, origin, mul, div);
+  return 0;
+}
+
+const RegionOps* Ewin_MarksRegionOps(void) {
+  static const RegionOps ops = {nullptr, 0, nullptr, Ewin_RegionMoveMarks, Ewin_RegionScaleMarks, nullptr};
+  return &ops;
 }

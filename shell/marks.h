@@ -107,3 +107,8 @@ int Ewin_HistoryCanForward(int slot);
 void Ewin_HistoryBack(void);
 void Ewin_HistoryForward(void);
 void Ewin_HistoryClear(void);
+
+// The position marks' region operations (they move and grow with the box),
+// registered by start-up.
+struct RegionOps;
+const RegionOps* Ewin_MarksRegionOps(void);

@@ -1,30 +1,31 @@
 #include "shell/wire.h"
 
 #include "dialogs/blddlg.h"
+#include "dialogs/blkdlg.h"
 #include "dialogs/clkdlg.h"
 #include "dialogs/depdlg.h"
-#include "dialogs/fzged.h"
 #include "dialogs/dfw.h"
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/dwxdlg.h"
 #include "dialogs/eldlg.h"
+#include "dialogs/fzged.h"
 #include "dialogs/gfxwarn.h"
 #include "dialogs/hstdlg.h"
+#include "dialogs/infodlg.h"
 #include "dialogs/infotext.h"
 #include "dialogs/logpdlg.h"
-#include "dialogs/infodlg.h"
 #include "dialogs/optdlg.h"
 #include "dialogs/paldlg.h"
 #include "dialogs/posdlg.h"
 #include "dialogs/progdlg.h"
+#include "dialogs/ptsask.h"
+#include "dialogs/ptsdlg.h"
 #include "dialogs/rpask.h"
+#include "dialogs/sigdlg.h"
+#include "dialogs/statdlg.h"
 #include "dialogs/weidlg.h"
 #include "dialogs/zugdlg.h"
 #include "dialogs/zugtab.h"
-#include "dialogs/statdlg.h"
-#include "dialogs/ptsask.h"
-#include "dialogs/ptsdlg.h"
-#include "dialogs/sigdlg.h"
 #include "model/dep.h"
 #include "model/depref.h"
 #include "model/genl.h"
@@ -39,6 +40,10 @@
 #include "model/logp.h"
 #include "model/mcs.h"
 #include "model/pointobj.h"
+#include "model/prlb.h"
+#include "model/region.h"
+#include "model/tp.h"
+#include "model/dwx.h"
 #include "model/rngp.h"
 #include "model/rule.h"
 #include "model/txt.h"
@@ -55,6 +60,7 @@
 #include "operation/trn.h"
 #include "operation/trnfollow.h"
 #include "operation/trnlist.h"
+#include "operation/trnops.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/os.h"
@@ -75,6 +81,8 @@
 #include "resources/resid.h"
 #include "shell/app.h"
 #include "shell/bld.h"
+#include "shell/blk.h"
+#include "shell/bna.h"
 #include "shell/celledit.h"
 #include "shell/cmd.h"
 #include "shell/ewin.h"
@@ -735,8 +743,35 @@ static void Wire_ShowHelp(u32 topic) { Help_Show(topic); }
 static void Wire_SignalInstallations(void) { SigDlg_Manage(nullptr, 0); }
 static void Wire_SignalElements(void) { SigDlg_ElementList(0); }
 
+// The region commands of the Edit menu and the cell context menu.
+static void Wire_RegionCopy(void) { Blk_CmdCopy(); }
+static void Wire_RegionCut(void) { Blk_CmdCut(); }
+static void Wire_RegionPaste(void) { Blk_CmdPaste(0); }
+static void Wire_RegionDelete(void) { Blk_CmdDelete(); }
+static void Wire_MoveBox(void) { Bld_CmdMove(1); }
+static void Wire_TrackLine(void) { Bld_CmdTrackLine(); }
+static void Wire_EnlargeBox(void) { Bld_CmdEnlarge(1); }
+static void Wire_CellPaste(void) { Blk_CmdPaste(1); }
+static void Wire_CellCopy(void) {
+  const MapView& v = g_mapViews[g_activeViewSlot >= 0 ? g_activeViewSlot : 0];
+  if (v.cursorX < 0 || v.cursorY < 0) return;
+  if (Blk_CopyCell(v.cursorX, v.cursorY, v.level)) Msg_ErrorId(551, 20034);
+}
+
 // The menu commands that open a dialog.
 static void Wire_InstallCommands(void) {
+  Cmd_RegisterCommand(CMD_COPY, Wire_RegionCopy);
+  Cmd_RegisterCommand(CMD_CUT, Wire_RegionCut);
+  Cmd_RegisterCommand(CMD_PASTE, Wire_RegionPaste);
+  Cmd_RegisterCommand(CMD_DELETE, Wire_RegionDelete);
+  Cmd_RegisterCommand(CMD_CELL_COPY, Wire_CellCopy);
+  Cmd_RegisterCommand(CMD_CELL_PASTE, Wire_CellPaste);
+  Cmd_RegisterCommand(CMD_IMPORT_SCRIPT, File_ImportScript);
+  Cmd_RegisterCommand(CMD_MOVE_BOX, Wire_MoveBox);
+  Cmd_RegisterCommand(CMD_TRACK_LINE, Wire_TrackLine);
+  Cmd_RegisterCommand(CMD_ENLARGE_BOX, Wire_EnlargeBox);
+  Blk_SetPasteDialog(BlkDlg_AskPasteCorner);
+  Bna_SetErrorDialog(BlkDlg_AskScriptError);
   Cmd_RegisterCommand(CMD_DISPATCHER_LIST, Dmsg_ShowList);
   Cmd_RegisterCommand(CMD_LIST_DEPOTS, Wire_ShowDepotList);
   Cmd_RegisterCommand(CMD_DISPATCHER_OPTIONS, Wire_DispatcherOptions);
@@ -782,7 +817,29 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_LIST_SIGNALS, Wire_SignalElements);
 }
 
+// Every store whose records sit at grid cells, for the region commands'
+// walks (model/region fixes their order).
+static void Wire_InstallRegionStores(void) {
+  Reg_Register(REG_TRAINS, TrnList_RegionOps());
+  Reg_Register(REG_TURNOUTS, Pts_RegionOps());
+  Reg_Register(REG_SHUNTING, Rp_RegionOps());
+  Reg_Register(REG_DEPOTS, Dep_RegionOps());
+  Reg_Register(REG_TIMETABLE, Tp_RegionOps());
+  Reg_Register(REG_DWX, Dwx_RegionOps());
+  Reg_Register(REG_SIGNALS, Sig_RegionOps());
+  Reg_Register(REG_STOPS, Hst_RegionOps());
+  Reg_Register(REG_LFST, Lfst_RegionOps());
+  Reg_Register(REG_INFO, Info_RegionOps());
+  Reg_Register(REG_LOG, Logp_RegionOps());
+  Reg_Register(REG_BUFFERS, Prell_RegionOps());
+  Reg_Register(REG_SOUNDS, Snd_RegionOps());
+  Reg_Register(REG_TEXTS, Txt_RegionOps());
+  Reg_Register(REG_MESSAGES, Dmsg_RegionOps());
+  Reg_Register(REG_MARKS, Ewin_MarksRegionOps());
+}
+
 void Wire_InstallHooks(void) {
+  Wire_InstallRegionStores();
   Wire_InstallCommands();
   Wire_InstallEditorHooks();
   Wire_InstallViewHooks();

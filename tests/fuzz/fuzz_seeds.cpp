@@ -4,6 +4,7 @@
 // shipped language files, schedules, hour lines, rule and week-time texts.
 //   orba_fuzz_seeds FOLDER   (one sub-folder per target)
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/heap.h"
 #include "render/bgp.h"
 #include "render/gfxfile.h"
+#include "shell/blk.h"
 #include "shell/cfg.h"
 #include "tests/fuzz/fuzz_util.h"
 #include "tests/gfx_fixture.h"
@@ -123,10 +125,35 @@ void Clips(void) {
       u"a\rb\nc\r\n\r\nd"};
   int n = 0;
   for (const char16_t* t : damaged) Seed("clip", "damaged" + std::to_string(n++), Utf16(t));
+  // Whole region texts: the clipboard cells and records copied as a box.
+  Clip_Empty();
+  if (Blk_CopyToClip(0, 0, 0, 0, 40, 40) == 0) {
+    std::u16string text;
+    wch line[4100];
+    for (i32 k = 0; Clip_ReadLine(k, 4100, line) == 0; ++k) text += std::u16string(line) + u"\r\n";
+    Seed("region", "box", Utf16(text));
+  }
+  Seed("region", "cells", Utf16(u"VQORBA_COPY,3851,0,0,0,5,1,0\r\nL3,105,K2-2a,c000,K4-c123,1"));
+  Seed("region", "version", Utf16(u"VQORBA_COPY,3850,0,0,0,0,0,0\r\nc000"));
   Sig_Clear();
   Pts_FreeAll();
   Pts_SetClipLines(nullptr);
   Clip_SetWindow(nullptr);
+}
+
+// Drawing scripts: the keywords with good and bad arguments.
+void Scripts(void) {
+  const char* scripts[] = {
+      "BNAFILEVERSION 3840\nORIGIN 100,200,0\nLINEMODE T0\nSETPOSABS 0,0,0\nLINEABS 20,0\nSETPOSABS 0,3,0\n"
+      "LINEREL 20,5\nWIDTH 3\nLINEMODE N1\nLINEREL 0,30\nEND\n",
+      "BNAFILEVERSION 3840\nORIGIN 50,60,-1\nSETPOSABS 10,5,0\nTEXT \"Town; hall\"\nSETPOSREL 3,1,0\n"
+      "INFOTEXT market square\nINFOTEXTFILE note.txt\nEND\n",
+      "BNAFILEVERSION 3840\nSETPOSABS 10,10,0\nSYMBOL R0\nSETPOSABS 11,10,0\nSYMBOL R1\nSYMBOL N0\n"
+      "SYMBOL I0\nSYMBOL X c500\nSYMBOL D 50000\nSYMBOL X bf00\nEND\n",
+      "SETPOSABS 5,5\nWIDTH 0\nWIDTH 10\nLINEMODE Q7\nJUMP\nBNAFILEVERSION 3700\nLINEABS 5\n",
+  };
+  int n = 0;
+  for (const char* s : scripts) Seed("script", "script" + std::to_string(n++), FuzzBytes(s, s + strlen(s)));
 }
 
 void Layouts(void) {
@@ -258,6 +285,7 @@ int main(int argc, char** argv) {
   Languages();
   Settings();
   Clips();
+  Scripts();
   SoundCatalogues();
   // The fixture's graphics files go into the work folder, which becomes the
   // program folder for them.

@@ -1,0 +1,88 @@
+#include "dialogs/blkdlg.h"
+
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "shell/blk.h"
+
+namespace {
+
+enum : u16 {
+  TXT_PASTE_TITLE = 20151,
+  TXT_PASTE_CELLS = 20152,
+  TXT_LABEL_X = 20153,
+  TXT_LABEL_Y = 20154,
+  TXT_LABEL_LEVEL = 20155,
+  TXT_BAD_NUMBER = 8006,
+  TXT_RANGE = 20007,
+  TXT_GO_ON = 23103,
+  TXT_GO_ON_SILENTLY = 23104,
+  TXT_ABORT = 23105
+};
+enum : u16 { HELP_PASTE = 41207, HELP_SCRIPT = 42007 };
+enum { MSG_SCRIPT_ERROR = 701 };
+
+}  // namespace
+
+int BlkDlg_BuildPasteDesc(DlgBuild* b, i32 w, i32 h, i32 levels, wch fields[3][BLKDLG_FIELD], int focus) {
+  static wch title[120], ranges[3][40];
+  Fmt_Print(title, 120, u"%s %i x %i x %i %s", Lng_GetText(TXT_PASTE_TITLE), w, h, levels,
+            Lng_GetText(TXT_PASTE_CELLS));
+  Fmt_Print(ranges[0], 40, u"%5i..%i", 0, 32768 - w);
+  Fmt_Print(ranges[1], 40, u"%5i..%i", 0, 32768 - h);
+  Fmt_Print(ranges[2], 40, u"%+i..%+i", -5 + levels, 0);
+  Dfw_AddTitleString(b, title, HELP_PASTE, BLKDLG_X + focus);
+  Dfw_AddStatic(b, 194, TXT_LABEL_X);
+  Dfw_AddStatic(b, 195, TXT_LABEL_Y);
+  Dfw_AddStatic(b, 196, TXT_LABEL_LEVEL);
+  Dfw_AddStaticString(b, BLKDLG_X_RANGE, ranges[0]);
+  Dfw_AddStaticString(b, BLKDLG_Y_RANGE, ranges[1]);
+  Dfw_AddStaticString(b, BLKDLG_LEVEL_RANGE, ranges[2]);
+  Dfw_AddEdit(b, BLKDLG_X, fields[0], BLKDLG_FIELD, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddEdit(b, BLKDLG_Y, fields[1], BLKDLG_FIELD, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddEdit(b, BLKDLG_LEVEL, fields[2], BLKDLG_FIELD, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+int BlkDlg_AskPasteCorner(i32 w, i32 h, i32 levels, i32* x, i32* y, i32* level) {
+  static wch fields[3][BLKDLG_FIELD];
+  Fmt_Print(fields[0], BLKDLG_FIELD, u"%5i", *x);
+  Fmt_Print(fields[1], BLKDLG_FIELD, u"%5i", *y);
+  Fmt_Print(fields[2], BLKDLG_FIELD, u"%+i", *level);
+  int focus = 0;
+  for (;;) {
+    static u8 bytes[800];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (BlkDlg_BuildPasteDesc(&b, w, h, levels, fields, focus)) return 1;
+    if (BlkDlg_Run(BLKDLG_PASTE, bytes) != DLG_RESULT_OK) return 1;
+    int bad = 0;
+    const int r = Blk_CheckPasteFields(fields[0], fields[1], fields[2], w, h, levels, x, y, level, &bad);
+    if (r == 0) return 0;
+    Msg_ErrorId(u32(r), r == 932 ? TXT_BAD_NUMBER : TXT_RANGE);
+    focus = bad;
+  }
+}
+
+int BlkDlg_BuildScriptErrorDesc(DlgBuild* b, const wch* text) {
+  static wch caption[MSG_CAPTION_SIZE];
+  Msg_Caption(caption, MSG_CAPTION_SIZE, Lng_GetText(MSG_TITLE_WARNING), MSG_SCRIPT_ERROR, 0);
+  Dfw_AddTitleString(b, caption, HELP_SCRIPT, -1);
+  Dfw_AddStaticString(b, 190, text);
+  Dfw_AddCaption(b, 120, TXT_GO_ON, 0);
+  Dfw_AddCaption(b, 121, TXT_GO_ON_SILENTLY, 0);
+  Dfw_AddCaption(b, 122, TXT_ABORT, 0);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+int BlkDlg_AskScriptError(const wch* text) {
+  static u8 bytes[1600];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  if (BlkDlg_BuildScriptErrorDesc(&b, text)) return 120;
+  return BlkDlg_Run(BLKDLG_SCRIPT_ERROR, bytes);
+}

@@ -1,0 +1,31 @@
+// The dialogs of the region commands and the drawing-script import: the
+// corner a copied region is pasted at (template 156), and the question
+// after an error of a drawing script (template 176: go on, go on without
+// asking again, abort). The descriptors and the checks are portable;
+// blkdlg_win32 runs the templates. Natively no dialog runs: the paste
+// dialog ends as cancelled and the script question as go on.
+//
+// Owns nothing. Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "platform/types.h"
+
+enum { BLKDLG_PASTE = 156, BLKDLG_SCRIPT_ERROR = 176 };
+// The paste dialog's controls: the fields x, y and level and their ranges.
+enum { BLKDLG_X = 300, BLKDLG_Y = 301, BLKDLG_LEVEL = 302, BLKDLG_X_RANGE = 191, BLKDLG_Y_RANGE = 192,
+       BLKDLG_LEVEL_RANGE = 193 };
+enum { BLKDLG_FIELD = 16 };
+
+// The paste dialog's descriptor for a box of w x h x levels cells, the
+// fields prefilled (texts of BLKDLG_FIELD units each) and the focus on
+// field focus (0..2).
+int BlkDlg_BuildPasteDesc(DlgBuild* b, i32 w, i32 h, i32 levels, wch fields[3][BLKDLG_FIELD], int focus);
+// The paste corner: the dialog until its fields are good (message 932 or
+// 933 names a bad field, which gets the focus), 0 chosen, 1 cancelled.
+int BlkDlg_AskPasteCorner(i32 w, i32 h, i32 levels, i32* x, i32* y, i32* level);
+// The script's error question; its answer (120, 121, else abort).
+int BlkDlg_AskScriptError(const wch* text);
+int BlkDlg_BuildScriptErrorDesc(DlgBuild* b, const wch* text);
+
+// The window half: runs a template with DlgF_Einfach.
+int BlkDlg_Run(u32 templateId, DlgDesc* desc);
