@@ -485,6 +485,7 @@ static int Lay_Load(const wch* name) {
 
   LayoutFileVersion = version;
   if (version >= LAYVER_CODED) Fio_BeginReadRle();
+  if (g_layHooks.resetViewState) g_layHooks.resetViewState();
   Lay_ClearLayout();
   Lay_BeginLoadProtectCode();
   r = Lay_ReadSections(version);

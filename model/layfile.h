@@ -134,6 +134,9 @@ struct LayHooks {
   void (*stopSimulation)(void);
   // A load begins: the old layout's position marks are forgotten.
   void (*clearMarks)(void);
+  // A file's header was accepted: the active view's state words (its
+  // cursor history) point into the layout being replaced.
+  void (*resetViewState)(void);
   // Section "ZG": the background picture and the layout's vehicle sets
   // (render/bgp); the reader's and writer's results as a section's.
   int (*readBackgroundSection)(u16 version);

@@ -85,7 +85,13 @@ static u32 App_LanguageCode(int r, u32 base) {
 
 // Calendar seconds at start-up, for the running-time notice at exit.
 static i64 g_appStartTime;
-int g_appExitNoticeOn;
+static int g_appExitNoticeOn;
+
+void App_SetExitMode(int mode) {
+  if (mode == 0 || mode == 1) g_appExitNoticeOn = mode;
+}
+
+int App_ExitMode(void) { return g_appExitNoticeOn; }
 
 void App_ExitNoticeText(u32 seconds, wch* buf, int size) {
   wch ran[160] = {0};

@@ -432,7 +432,7 @@ void App_CloseTitle(void) {
 
 // ---------------------------------------------------------------- shutdown
 void App_ExitNotice(void) {
-  if (!g_appExitNoticeOn) return;
+  if (!App_ExitMode()) return;
   wch text[400];
   App_ExitNoticeText(App_SecondsRunning(), text, 400);
   ++g_appModalDepth;

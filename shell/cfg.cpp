@@ -319,11 +319,11 @@ CFG_READ(Cfg_ReadFrameRate) {
 CFG_WRITE(Cfg_WriteFrameRate) { CFG_OUT(u"%i", Vwin_FrameRate(-1)); }
 
 CFG_READ(Cfg_ReadExit) {
-  if (v && v[0] == u'q') g_appExitNoticeOn = 0;
-  if (v && v[0] == u'E') g_appExitNoticeOn = 1;
+  if (v && v[0] == u'q') App_SetExitMode(0);
+  if (v && v[0] == u'E') App_SetExitMode(1);
   return 0;
 }
-CFG_WRITE(Cfg_WriteExit) { CFG_OUT(u"%c", g_appExitNoticeOn ? u'E' : u'q'); }
+CFG_WRITE(Cfg_WriteExit) { CFG_OUT(u"%c", App_ExitMode() ? u'E' : u'q'); }
 
 static const wch* g_cfgText;    // the text being read, for keys that look at others
 static const wch* g_cfgSection;
@@ -1393,8 +1393,9 @@ void Cfg_Locate(void) {
   int zoom = 4;
   const int r = Cfg_ReadSettings(&zoom);
   if (r == 1) {
-    // No file yet: a fresh one with the defaults.
-    if (!SecondInstanceFlag) Cfg_WriteSettings();
+    // No file yet: a fresh one with the defaults; a folder that takes no
+    // file is said at once, not at exit.
+    if (!SecondInstanceFlag) File_SaveSettings();
   } else if (r != 0) {
     // The keys that could be read stay applied and the file stays the
     // user's: only the refused keys keep their defaults.

@@ -357,11 +357,7 @@ void Ewin_HistoryForward(void) {
   g_historySuppressed = 0;
 }
 
-void Ewin_HistoryClear(void) {
-  const int v = ActiveHistorySlot();
-  if (v < 0) return;
-  g_vwinSlots[v].historyCount[0] = g_vwinSlots[v].historyCount[1] = 0;
-}
+void Ewin_HistoryClear(void) { Vwin_ResetActiveSlotState(); }
 
 // ---------------------------------------------------------------- region operations
 

@@ -42,6 +42,12 @@ void Vwin_ClearSlots(void) {
   g_activeViewSlot = g_lastViewSlot = g_followedViewSlot = -1;
 }
 
+void Vwin_ResetActiveSlotState(void) {
+  const int v = g_activeViewSlot;
+  if (v < 0 || v >= VWIN_SLOTS) return;
+  g_vwinSlots[v].historyCount[0] = g_vwinSlots[v].historyCount[1] = 0;
+}
+
 int Vwin_NewViewPlace(int slot, i32* x, i32* y, i32* level) {
   const int a = g_activeViewSlot;
   const MapView* m = a != slot ? OpenView(a) : nullptr;

@@ -80,6 +80,9 @@ extern VwinFrameHooks g_vwinFrameHooks;
 // rectangle remembered; active, last and followed slot -1. Start-up calls it
 // before the settings fill in the remembered rectangles.
 void Vwin_ClearSlots(void);
+// Forgets the active view's cursor history (back and forward): the
+// positions it holds belong to the layout a load replaces.
+void Vwin_ResetActiveSlotState(void);
 // The menu command of a mode and scale (344..359), -1 for none.
 int Vwin_ZoomMenuId(int mode, int scale);
 // The mode and scale of a zoom command 344..359; 0 ok, 1 not a zoom command.

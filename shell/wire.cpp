@@ -511,6 +511,7 @@ static void Wire_InstallLayoutHooks(void) {
   layout.busy = Wire_Busy;
   layout.stopSimulation = Wire_StopSimulation;
   layout.clearMarks = Ewin_ClearMarks;
+  layout.resetViewState = Vwin_ResetActiveSlotState;
   layout.readBackgroundSection = Bgp_LoadSection;
   layout.writeBackgroundSection = Bgp_SaveSection;
   layout.keepGraphics = Bgp_KeepLayoutGraphics;

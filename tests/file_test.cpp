@@ -20,6 +20,7 @@
 #include "shell/ewin.h"
 #include "shell/file.h"
 #include "shell/menu.h"
+#include "shell/vwin.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
@@ -350,8 +351,15 @@ TEST_F(FileTest, OpenLoadsAndListsTheFile) {
   ASSERT_EQ(0, File_Save());
   File_New();
   ASSERT_TRUE(Grid_IsEmpty());
+  // The active view's way back and forward led through the old layout.
+  g_activeViewSlot = 0;
+  g_vwinSlots[0].historyCount[0] = 6;
+  g_vwinSlots[0].historyCount[1] = 9;
   Os_QueueFileDialogAnswer(Path("a.nt3").c_str());
   File_Open(nullptr);
+  g_activeViewSlot = -1;
+  EXPECT_EQ(0, g_vwinSlots[0].historyCount[0]);
+  EXPECT_EQ(0, g_vwinSlots[0].historyCount[1]);
   EXPECT_EQ(0x4001, Grid_GetCell(16384, 16384, 0));
   EXPECT_EQ(wstr(u"a.nt3"), wstr(LayoutFileName));
   EXPECT_FALSE(Ewin_IsModified());

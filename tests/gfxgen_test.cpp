@@ -207,7 +207,9 @@ TEST(GfxgenElements, SignalAspectsShowTheirOwnLampColour) {
         RenderElement(u32(4096 + k.group * 8 + d), zoom, &p);
         EXPECT_TRUE(HasColour(p, k.lit)) << "group " << k.group << " dir " << d << " zoom " << zoom;
         // At zoom 1 the lit lamp is two pixels square, so its aspect reads.
-        if (zoom == 1) EXPECT_GE(ColourPixels(p, k.lit), 4) << "group " << k.group << " dir " << d;
+        if (zoom == 1) {
+          EXPECT_GE(ColourPixels(p, k.lit), 4) << "group " << k.group << " dir " << d;
+        }
         EXPECT_FALSE(HasColour(p, k.notLit)) << "group " << k.group << " dir " << d << " zoom " << zoom;
       }
 }
