@@ -1,6 +1,7 @@
 #include "shell/cfg.h"
 
 #include "dialogs/eldlg.h"
+#include "dialogs/zugtab.h"
 #include "model/layfile.h"
 #include "model/logp.h"
 #include "model/mcs.h"
@@ -28,7 +29,9 @@
 #include "render/pal.h"
 #include "shell/app.h"
 #include "shell/bld.h"
+#include "shell/ewin.h"
 #include "shell/file.h"
+#include "shell/marks.h"
 #include "shell/menu.h"
 #include "shell/palette.h"
 #include "shell/userfiles.h"
@@ -798,6 +801,12 @@ CFG_READ(Cfg_ReadH) {
       Snd_SetOptions(kSoundWords[i]);
     }
   if (sound == u'4') Snd_SetOutput(0);
+  // The train table's row form and what its pattern is matched against.
+  u32 table = Cfg_Letter(v, 5) == u'D' ? ZUG_TABLE_TWO_LINES : ZUG_TABLE_ONE_LINE;
+  const wch match = Cfg_Letter(v, 6);
+  table |= match == u'b' ? ZUG_TABLE_LINE | ZUG_TABLE_CUR_LINE : match == u'a' ? ZUG_TABLE_CUR_LINE : ZUG_TABLE_LINE;
+  if (Zug_SetTableOptions(table)) return 3;
+  if (Cfg_Letter(v, 7) == u'i') Ewin_SetCodeListMode(1);
   Cfg_Keep(g_cfgKeyName, v);
   return 0;
 }
@@ -944,12 +953,33 @@ CFG_READ(Cfg_KeepXN) {
   Cfg_Keep(g_cfgKeyName, v);
   return 0;
 }
-CFG_READ(Cfg_KeepBau3) {
+CFG_READ(Cfg_ReadStrUmb) {
   i32 n[16];
   if (!v) return 0;
   if (Cfg_Ints(v, n, 16) != 3) return 3;
-  Cfg_Keep(g_cfgKeyName, v);
+  return Bld_SetReplaceChoice(n[0], n[1], n[2]) ? 3 : 0;
+}
+CFG_WRITE(Cfg_WriteStrUmb) {
+  i32 from = 0, to = 0;
+  const u32 options = Bld_GetReplaceChoice(&from, &to);
+  CFG_OUT(u"%i,%i,%i", from, to, i32(options));
+}
+
+CFG_READ(Cfg_ReadWarnUeb) {
+  if (v) Ewin_WarnOverwrite(v[0] == u'J' ? 1 : 2);
   return 0;
+}
+CFG_WRITE(Cfg_WriteWarnUeb) { CFG_OUT(u"%c", Ewin_WarnOverwrite(0) == 1 ? u'J' : u'N'); }
+
+// The marked box's levels: 'A' every level, 'M' its stored levels, any
+// other letter the cursor's level.
+CFG_READ(Cfg_ReadMarkZOpt) {
+  if (v) Ewin_SetSelectionLevelMode(v[0] == u'A' ? EWIN_SEL_LEVEL_ALL : v[0] == u'M' ? EWIN_SEL_LEVEL_STORED : EWIN_SEL_LEVEL_CURSOR, 0);
+  return 0;
+}
+CFG_WRITE(Cfg_WriteMarkZOpt) {
+  static const wch kLetters[3] = {u'C', u'A', u'M'};
+  CFG_OUT(u"%c", kLetters[Ewin_GetSelectionBox(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)]);
 }
 
 static const CfgKey kCfgKeys[] = {
@@ -1018,12 +1048,12 @@ static const CfgKey kCfgKeys[] = {
     {"RadauOpt", Cfg_ReadRadauOpt, Cfg_WriteRadauOpt, nullptr, 0},
     {"KrawallOpt", Cfg_ReadKrawallOpt, Cfg_WriteKrawallOpt, "1", 0},
     {"Anima", Cfg_ReadAnima, Cfg_WriteAnima, nullptr, 0},
-    {"WarnUeb", Cfg_KeepAny, nullptr, nullptr, 0},
+    {"WarnUeb", Cfg_ReadWarnUeb, Cfg_WriteWarnUeb, "J", 0},
     {"WarnDatN", Cfg_ReadWarnDatN, Cfg_WriteWarnDatN, "J", 0},
     {"BauStrecke", Cfg_ReadBauStrecke, Cfg_WriteBauStrecke, nullptr, 0},
     {"BauFlaeche", Cfg_ReadBauFlaeche, Cfg_WriteBauFlaeche, nullptr, 0},
-    {"StrUmb", Cfg_KeepBau3, nullptr, nullptr, 0},
-    {"MarkZOpt", Cfg_KeepAny, nullptr, nullptr, 0},
+    {"StrUmb", Cfg_ReadStrUmb, Cfg_WriteStrUmb, "0,0,-1", 0},
+    {"MarkZOpt", Cfg_ReadMarkZOpt, Cfg_WriteMarkZOpt, nullptr, 0},
     {"EinzelGZG", Cfg_ReadEinzelGzg, Cfg_WriteEinzelGzg, "E", 0},
     {"Zoom2", Cfg_ReadZoom2, Cfg_WriteZoom2, "4", 0},
     {"BauformHst", Cfg_ReadBauformHst, Cfg_WriteBauformHst, nullptr, 0},

@@ -19,10 +19,13 @@
 #include "render/disp.h"
 #include "render/ovw.h"
 #include "render/pal.h"
+#include "dialogs/zugtab.h"
 #include "resources/resid.h"
 #include "shell/cfg.h"
 #include "shell/file.h"
 #include "shell/bld.h"
+#include "shell/ewin.h"
+#include "shell/marks.h"
 #include "shell/menu.h"
 #include "shell/palette.h"
 #include "shell/vwin.h"
@@ -355,20 +358,28 @@ TEST_F(CfgTest, TheOldKeyHGivesItsLettersToTheirOwners) {
     u32 animation;
     int soundOn;
     u32 soundWord;
+    u32 table;
+    int codeList;
   } cases[] = {
-      {"display on, animation off, sound B", "[ORBA_385]\nH=K-2-B---\n", 0, 1, 0, 1, 35},
-      {"display off, animation on, sound H", "[ORBA_385]\nH=0-A-H\n", 0, 0, 31, 1, 33},
-      {"sound T", "[ORBA_385]\nH=K---T\n", 0, 1, 31, 1, 2},
-      {"sound off", "[ORBA_385]\nH=K---4\n", 0, 1, 31, 0, 0},
-      {"a bad display letter refuses the key", "[ORBA_385]\nH=X-2-B\n", 3, -1, 31, -1, 0},
+      {"display on, animation off, sound B", "[ORBA_385]\nH=K-2-B---\n", 0, 1, 0, 1, 35, 5, 0},
+      {"display off, animation on, sound H", "[ORBA_385]\nH=0-A-H\n", 0, 0, 31, 1, 33, 5, 0},
+      {"sound T", "[ORBA_385]\nH=K---T\n", 0, 1, 31, 1, 2, 5, 0},
+      {"sound off", "[ORBA_385]\nH=K---4\n", 0, 1, 31, 0, 0, 5, 0},
+      {"a bad display letter refuses the key", "[ORBA_385]\nH=X-2-B\n", 3, -1, 31, -1, 0, 5, 0},
+      {"two-line table matched against both lines, code list", "[ORBA_385]\nH=K-2-BDbi\n", 0, 1, 0, 1, 35, 14, 1},
+      {"one-line table matched against the current line", "[ORBA_385]\nH=K-2-B-a-\n", 0, 1, 0, 1, 35, 9, 0},
   };
   for (const Case& c : cases) {
     Cfg_SetDefaults();
     Disp_SetOptH(c.optH < 0 ? 1 : 1 - c.optH);
     Snd_SetOutput(0);
     Snd_SetOptions(0);
+    Zug_SetTableOptions(ZUG_TABLE_ONE_LINE | ZUG_TABLE_LINE);
+    Ewin_SetCodeListMode(0);
     EXPECT_EQ(c.result, Read(c.text)) << c.what;
     if (c.result) continue;
+    EXPECT_EQ(c.table, Zug_GetTableOptions()) << c.what;
+    EXPECT_EQ(c.codeList, Ewin_GetCodeListMode()) << c.what;
     EXPECT_EQ(c.optH, Disp_GetOptH()) << c.what;
     EXPECT_EQ(c.animation, Mcs_GetAnimationWord()) << c.what;
     EXPECT_EQ(c.soundOn, Snd_OutputOn()) << c.what;
@@ -381,6 +392,46 @@ TEST_F(CfgTest, TheOldKeyHGivesItsLettersToTheirOwners) {
   ASSERT_EQ(0, Cfg_WriteSettings());
   EXPECT_NE(std::string::npos, FileText().find("\r\nH=K-2-B-Dbi\r\n"));
   Cfg_SetDefaults();
+  Ewin_SetCodeListMode(0);
+}
+
+// The overwrite warning, the marked box's levels and the replace choice are
+// read by their owners and written from them, so a change made in a
+// dialog survives a restart.
+TEST_F(CfgTest, EditingKeysReachTheirOwnersAndComeBack) {
+  struct Case {
+    const char* text;
+    int result, warn, levelMode;
+    i32 from, to;
+    u32 options;
+  } cases[] = {
+      {"WarnUeb=N\nMarkZOpt=A\nStrUmb=3,7,9\n", 0, 2, EWIN_SEL_LEVEL_ALL, 3, 7, 9},
+      {"WarnUeb=J\nMarkZOpt=M\nStrUmb=0,13,2\n", 0, 1, EWIN_SEL_LEVEL_STORED, 0, 13, 2},
+      {"MarkZOpt=x\nStrUmb=1,2,-1\n", 0, 1, EWIN_SEL_LEVEL_CURSOR, 0, 1, 1},
+      {"StrUmb=1,2\n", 3, 1, EWIN_SEL_LEVEL_STORED, 0, 1, 1},
+      {"StrUmb=1,14,0\n", 3, 1, EWIN_SEL_LEVEL_STORED, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    Cfg_SetDefaults();
+    Ewin_SetSelectionLevelMode(EWIN_SEL_LEVEL_STORED, 0);
+    const std::string text = std::string("[ORBA_385]\n") + c.text;
+    EXPECT_EQ(c.result, Read(text.c_str())) << c.text;
+    EXPECT_EQ(c.warn, Ewin_WarnOverwrite(0)) << c.text;
+    EXPECT_EQ(c.levelMode, Ewin_GetSelectionBox(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)) << c.text;
+    i32 from = -1, to = -1;
+    EXPECT_EQ(c.options, Bld_GetReplaceChoice(&from, &to)) << c.text;
+    EXPECT_EQ(c.from, from) << c.text;
+    EXPECT_EQ(c.to, to) << c.text;
+    ASSERT_EQ(0, Cfg_WriteSettings());
+    const std::string file = FileText();
+    const std::string lines[] = {std::string("\r\nWarnUeb=") + (c.warn == 1 ? 'J' : 'N') + "\r\n",
+                                 std::string("\r\nMarkZOpt=") + "CAM"[c.levelMode] + "\r\n",
+                                 "\r\nStrUmb=" + std::to_string(c.from) + "," + std::to_string(c.to) + "," +
+                                     std::to_string(c.options) + "\r\n"};
+    for (const std::string& line : lines) EXPECT_NE(std::string::npos, file.find(line)) << c.text << line;
+  }
+  Cfg_SetDefaults();
+  Ewin_SetSelectionLevelMode(EWIN_SEL_LEVEL_STORED, 0);
 }
 
 // A folder one unit below the longest path gets its separator and is
