@@ -20,6 +20,7 @@
 #include "platform/print.h"
 #include "platform/str.h"
 #include "render/bgp.h"
+#include "render/compose.h"
 #include "render/cursor.h"
 #include "render/dc.h"
 #include "render/disp.h"
@@ -927,12 +928,97 @@ CFG_READ(Cfg_KeepAny) {
   if (v) Cfg_Keep(g_cfgKeyName, v);
   return 0;
 }
-CFG_READ(Cfg_KeepGZ) {
+// The view switches of the ground and the marks: 'Z' draws, 'G' does not.
+static int Cfg_ReadGZ(const wch* v, int* option) {
   if (!v) return 0;
   if (v[0] != u'G' && v[0] != u'Z') return 3;
-  Cfg_Keep(g_cfgKeyName, v);
+  *option = v[0] == u'Z';
   return 0;
 }
+CFG_READ(Cfg_ReadSchotter) { return Cfg_ReadGZ(v, &g_sprOptions.schotter); }
+CFG_WRITE(Cfg_WriteSchotter) { CFG_OUT(u"%c", g_sprOptions.schotter ? u'Z' : u'G'); }
+CFG_READ(Cfg_ReadFwH2O) { return Cfg_ReadGZ(v, &g_sprOptions.fwH2O); }
+CFG_WRITE(Cfg_WriteFwH2O) { CFG_OUT(u"%c", g_sprOptions.fwH2O ? u'Z' : u'G'); }
+CFG_READ(Cfg_ReadFwBus) { return Cfg_ReadGZ(v, &g_sprOptions.fwBus); }
+CFG_WRITE(Cfg_WriteFwBus) { CFG_OUT(u"%c", g_sprOptions.fwBus ? u'Z' : u'G'); }
+
+CFG_READ(Cfg_ReadInfoMarks) {
+  if (v) g_sprOptions.infoMarks = v[0] == u'M';
+  return 0;
+}
+CFG_WRITE(Cfg_WriteInfoMarks) { CFG_OUT(u"%s", g_sprOptions.infoMarks ? u"Mark" : u"NMark"); }
+CFG_READ(Cfg_ReadLogMarks) {
+  if (v) g_sprOptions.logMarks = v[0] == u'M';
+  return 0;
+}
+CFG_WRITE(Cfg_WriteLogMarks) { CFG_OUT(u"%c", g_sprOptions.logMarks ? u'M' : u'0'); }
+
+// The labels of trains: letters for bits 1, 2 and 4, then a '-' for each of
+// bits 8 and 16 that is off (both are on in a word not yet read).
+CFG_READ(Cfg_ReadZugTxte) {
+  if (!v) return 0;
+  u32 word = 24;
+  if (v[0] == u'Z') word |= 1;
+  else if (v[0] != u'N') return 3;
+  if (Cfg_Letter(v, 1) == u'K') word |= 2;
+  if (Cfg_Letter(v, 2) == u'T') word |= 4;
+  if (Cfg_Letter(v, 3) == u'-') word &= ~8u;
+  if (Cfg_Letter(v, 4) == u'-') word &= ~16u;
+  Disp_SetTrainTextMode(word, -1);
+  return 0;
+}
+CFG_WRITE(Cfg_WriteZugTxte) {
+  u32 w = 0;
+  Disp_GetTrainTextMode(&w, nullptr);
+  CFG_OUT(u"%c%c%c%c%c", w & 1 ? u'Z' : u'N', w & 2 ? u'K' : u'n', w & 4 ? u'T' : u'n', w & 8 ? u'+' : u'-',
+          w & 16 ? u'+' : u'-');
+}
+
+// The labels of objects: letters for bit 0x8000 and bits 1..32, then a '-'
+// for each of bits 64 and 128 that is off.
+static const struct {
+  wch letter;
+  u32 bit;
+} kCfgObjectLetters[7] = {{u't', 0x8000}, {u'W', 1}, {u'S', 2}, {u'T', 4}, {u'D', 8}, {u'B', 16}, {u'L', 32}};
+CFG_READ(Cfg_ReadObjTxte) {
+  if (!v) return 0;
+  u32 word = 192;
+  for (int i = 0; i < 7; ++i)
+    if (Cfg_Letter(v, i) == kCfgObjectLetters[i].letter) word |= kCfgObjectLetters[i].bit;
+  if (Cfg_Letter(v, 7) == u'-') word &= ~64u;
+  if (Cfg_Letter(v, 8) == u'-') word &= ~128u;
+  Disp_SetObjectTextMode(word, -1);
+  return 0;
+}
+CFG_WRITE(Cfg_WriteObjTxte) {
+  u32 w = 0;
+  Disp_GetObjectTextMode(&w, nullptr);
+  wch letters[10] = {};
+  for (int i = 0; i < 7; ++i) letters[i] = w & kCfgObjectLetters[i].bit ? kCfgObjectLetters[i].letter : u'n';
+  letters[7] = w & 64 ? u'+' : u'-';
+  letters[8] = w & 128 ? u'+' : u'-';
+  CFG_OUT(u"%s", letters);
+}
+
+// The number of text lines of the labels.
+static int Cfg_ReadTextRow(const wch* v, void (*get)(u32*, i32*), void (*set)(u32, i32)) {
+  i32 row;
+  if (!v) return 0;
+  if (!Cfg_Int(v, &row) || row < 0 || row > DISP_TEXT_ROW_MAX) return 3;
+  u32 word = 0;
+  get(&word, nullptr);
+  set(word, row);
+  return 0;
+}
+static void Cfg_WriteTextRow(wch* out, void (*get)(u32*, i32*)) {
+  i32 row = 0;
+  get(nullptr, &row);
+  CFG_OUT(u"%i", row);
+}
+CFG_READ(Cfg_ReadZugTxteZei) { return Cfg_ReadTextRow(v, Disp_GetTrainTextMode, Disp_SetTrainTextMode); }
+CFG_WRITE(Cfg_WriteZugTxteZei) { Cfg_WriteTextRow(out, Disp_GetTrainTextMode); }
+CFG_READ(Cfg_ReadObjTxteZei) { return Cfg_ReadTextRow(v, Disp_GetObjectTextMode, Disp_SetObjectTextMode); }
+CFG_WRITE(Cfg_WriteObjTxteZei) { Cfg_WriteTextRow(out, Disp_GetObjectTextMode); }
 CFG_READ(Cfg_KeepInt) {
   i32 n;
   if (!v) return 0;
@@ -1002,8 +1088,8 @@ static const CfgKey kCfgKeys[] = {
     {"Pfad_dat", Cfg_ReadPfadDat, Cfg_WritePfadDat, nullptr, 0},
     {"Pfad_log", Cfg_ReadPfadLog, Cfg_WritePfadLog, nullptr, 0},
     {"Pfad_bna", Cfg_ReadPfadBna, Cfg_WritePfadBna, nullptr, 0},
-    {"I", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"Log_P", Cfg_KeepAny, nullptr, nullptr, 0},
+    {"I", Cfg_ReadInfoMarks, Cfg_WriteInfoMarks, "M", 0},
+    {"Log_P", Cfg_ReadLogMarks, Cfg_WriteLogMarks, "M", 0},
     {"Log_Opt", Cfg_ReadLogOpt, Cfg_WriteLogOpt, "PD23", 0},
     {"Log_Sep", Cfg_ReadLogSep, Cfg_WriteLogSep, ",", 0},
     {"Log_Comm", Cfg_ReadLogComm, Cfg_WriteLogComm, ";", 0},
@@ -1027,19 +1113,19 @@ static const CfgKey kCfgKeys[] = {
     {"FzgSuchTxt2", Cfg_KeepAny, nullptr, nullptr, 0},
     {"FzgListOpt", Cfg_KeepAny, nullptr, nullptr, 0},
     {"ZeitTrenn", Cfg_ReadZeitTrenn, Cfg_WriteZeitTrenn, nullptr, 0},
-    {"Schotter", Cfg_KeepGZ, nullptr, nullptr, 0},
-    {"FwH2O", Cfg_KeepGZ, nullptr, nullptr, 0},
-    {"FwBus", Cfg_KeepGZ, nullptr, nullptr, 0},
+    {"Schotter", Cfg_ReadSchotter, Cfg_WriteSchotter, "Z", 0},
+    {"FwH2O", Cfg_ReadFwH2O, Cfg_WriteFwH2O, "Z", 0},
+    {"FwBus", Cfg_ReadFwBus, Cfg_WriteFwBus, "Z", 0},
     {"Rangp", Cfg_ReadRangp, Cfg_WriteRangp, "R", 0},
     {"Lwx", Cfg_ReadLwx, Cfg_WriteLwx, "L", 0},
     {"Lfst", Cfg_ReadLfst, Cfg_WriteLfst, "S", 0},
     {"Sige", Cfg_ReadSige, Cfg_WriteSige, "S", 0},
     {"AnzHst", Cfg_ReadAnzHst, Cfg_WriteAnzHst, "S", 0},
     {"Txte", Cfg_ReadTxte, Cfg_WriteTxte, "T", 0},
-    {"ZugTxte", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"ZugTxteZei", Cfg_KeepInt, nullptr, nullptr, 0},
-    {"ObjTxte", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"ObjTxteZei", Cfg_KeepInt, nullptr, nullptr, 0},
+    {"ZugTxte", Cfg_ReadZugTxte, Cfg_WriteZugTxte, "N", 0},
+    {"ZugTxteZei", Cfg_ReadZugTxteZei, Cfg_WriteZugTxteZei, nullptr, 0},
+    {"ObjTxte", Cfg_ReadObjTxte, Cfg_WriteObjTxte, "n", 0},
+    {"ObjTxteZei", Cfg_ReadObjTxteZei, Cfg_WriteObjTxteZei, nullptr, 0},
     {"DateiDlg", Cfg_KeepXN, nullptr, nullptr, 0},
     {"BremsF", Cfg_ReadBremsF, Cfg_WriteBremsF, "-1", 0},
     {"ViaTimer", Cfg_ReadViaTimer, Cfg_WriteViaTimer, "T", 0},

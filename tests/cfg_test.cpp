@@ -15,6 +15,7 @@
 #include "platform/fio.h"
 #include "platform/msg.h"
 #include "platform/os.h"
+#include "render/compose.h"
 #include "render/cursor.h"
 #include "render/disp.h"
 #include "render/ovw.h"
@@ -393,6 +394,69 @@ TEST_F(CfgTest, TheOldKeyHGivesItsLettersToTheirOwners) {
   EXPECT_NE(std::string::npos, FileText().find("\r\nH=K-2-B-Dbi\r\n"));
   Cfg_SetDefaults();
   Ewin_SetCodeListMode(0);
+}
+
+// The switches of the views (ground, marks, labels) are what a user sets
+// in the options dialog and the panel: each key reaches its owner, and
+// what is written reads back to the same switches.
+TEST_F(CfgTest, ViewSwitchesReachTheirOwnersAndComeBack) {
+  struct Case {
+    const char* text;
+    int result;
+    int schotter, fwH2O, fwBus, infoMarks, logMarks;
+    u32 trainWord;
+    i32 trainRow;
+    u32 objectWord;
+    i32 objectRow;
+  } cases[] = {
+      {"", 0, 1, 1, 1, 1, 1, 24, -1, 192, -1},
+      {"Schotter=G\nFwH2O=Z\nFwBus=G\nI=NMark\nLog_P=0\n", 0, 0, 1, 0, 0, 0, 24, -1, 192, -1},
+      {"ZugTxte=ZKT--\nZugTxteZei=3\n", 0, 1, 1, 1, 1, 1, 7, 3, 192, -1},
+      {"ZugTxte=NnT-\n", 0, 1, 1, 1, 1, 1, 20, -1, 192, -1},
+      {"ObjTxte=tWSTDBL--\nObjTxteZei=34\n", 0, 1, 1, 1, 1, 1, 24, -1, 0x803F, 34},
+      {"ObjTxte=nnnT\n", 0, 1, 1, 1, 1, 1, 24, -1, 196, -1},
+      {"ZugTxte=X\n", 3, 1, 1, 1, 1, 1, 24, -1, 192, -1},
+      {"Schotter=A\n", 3, 1, 1, 1, 1, 1, 24, -1, 192, -1},
+      {"ObjTxteZei=35\n", 3, 1, 1, 1, 1, 1, 24, -1, 192, -1},
+  };
+  for (const Case& c : cases) {
+    for (int pass = 0; pass < 2; ++pass) {
+      Cfg_SetDefaults();
+      g_sprOptions.schotter = g_sprOptions.fwH2O = g_sprOptions.fwBus = 1;
+      g_sprOptions.infoMarks = g_sprOptions.logMarks = 1;
+      i32 row0 = 0, orow0 = 0;
+      Disp_GetTrainTextMode(nullptr, &row0);
+      Disp_GetObjectTextMode(nullptr, &orow0);
+      if (pass == 0) {
+        EXPECT_EQ(c.result, Read((std::string("[ORBA_385]\n") + c.text).c_str())) << c.text;
+      } else {
+        // What was written the first time is read again.
+        const std::vector<u8> b = Test_ReadFile(Path());
+        ASSERT_GT(b.size(), 2u);
+        wstr w;
+        for (size_t i = 2; i + 1 < b.size(); i += 2) w += wch(b[i] | b[i + 1] << 8);
+        EXPECT_EQ(0, Cfg_ReadText(w.c_str(), nullptr)) << c.text;
+      }
+      EXPECT_EQ(c.schotter, g_sprOptions.schotter) << c.text << pass;
+      EXPECT_EQ(c.fwH2O, g_sprOptions.fwH2O) << c.text << pass;
+      EXPECT_EQ(c.fwBus, g_sprOptions.fwBus) << c.text << pass;
+      EXPECT_EQ(c.infoMarks, g_sprOptions.infoMarks) << c.text << pass;
+      EXPECT_EQ(c.logMarks, g_sprOptions.logMarks) << c.text << pass;
+      u32 word = 0;
+      i32 row = 0;
+      Disp_GetTrainTextMode(&word, &row);
+      EXPECT_EQ(c.trainWord, word) << c.text << pass;
+      EXPECT_EQ(c.trainRow < 0 ? row0 : c.trainRow, row) << c.text << pass;
+      Disp_GetObjectTextMode(&word, &row);
+      EXPECT_EQ(c.objectWord, word) << c.text << pass;
+      EXPECT_EQ(c.objectRow < 0 ? orow0 : c.objectRow, row) << c.text << pass;
+      if (pass == 0) ASSERT_EQ(0, Cfg_WriteSettings());
+      if (c.result) break;
+    }
+  }
+  Cfg_SetDefaults();
+  g_sprOptions.schotter = g_sprOptions.fwH2O = g_sprOptions.fwBus = 1;
+  g_sprOptions.infoMarks = g_sprOptions.logMarks = 1;
 }
 
 // The overwrite warning, the marked box's levels and the replace choice are
