@@ -942,61 +942,67 @@ CFG_WRITE(Cfg_WriteFwH2O) { CFG_OUT(u"%c", g_sprOptions.fwH2O ? u'Z' : u'G'); }
 CFG_READ(Cfg_ReadFwBus) { return Cfg_ReadGZ(v, &g_sprOptions.fwBus); }
 CFG_WRITE(Cfg_WriteFwBus) { CFG_OUT(u"%c", g_sprOptions.fwBus ? u'Z' : u'G'); }
 
-CFG_READ(Cfg_ReadInfoMarks) {
-  if (v) g_sprOptions.infoMarks = v[0] == u'M';
+// The info and log point marks: 'M' draws them.
+static int Cfg_ReadMarks(const wch* v, int* option) {
+  if (v) *option = v[0] == u'M';
   return 0;
 }
+CFG_READ(Cfg_ReadInfoMarks) { return Cfg_ReadMarks(v, &g_sprOptions.infoMarks); }
 CFG_WRITE(Cfg_WriteInfoMarks) { CFG_OUT(u"%s", g_sprOptions.infoMarks ? u"Mark" : u"NMark"); }
-CFG_READ(Cfg_ReadLogMarks) {
-  if (v) g_sprOptions.logMarks = v[0] == u'M';
-  return 0;
-}
+CFG_READ(Cfg_ReadLogMarks) { return Cfg_ReadMarks(v, &g_sprOptions.logMarks); }
 CFG_WRITE(Cfg_WriteLogMarks) { CFG_OUT(u"%c", g_sprOptions.logMarks ? u'M' : u'0'); }
 
-// The labels of trains: letters for bits 1, 2 and 4, then a '-' for each of
-// bits 8 and 16 that is off (both are on in a word not yet read).
+// The label words: a letter for each bit of the table at its place (any
+// other letter leaves the bit off), then a '-' for each cleared bit that
+// is off (those are on in a word not yet read).
+struct CfgLetterBit {
+  wch letter;
+  u32 bit;
+};
+static u32 Cfg_LetterWord(const wch* v, u32 word, const CfgLetterBit* set, int n, const u32* cleared, int m) {
+  for (int i = 0; i < n; ++i)
+    if (Cfg_Letter(v, i) == set[i].letter) word |= set[i].bit;
+  for (int j = 0; j < m; ++j)
+    if (Cfg_Letter(v, n + j) == u'-') word &= ~cleared[j];
+  return word;
+}
+static void Cfg_WordLetters(u32 word, const CfgLetterBit* set, int n, const u32* cleared, int m, wch off, wch* out) {
+  for (int i = 0; i < n; ++i) out[i] = word & set[i].bit ? set[i].letter : off;
+  for (int j = 0; j < m; ++j) out[n + j] = word & cleared[j] ? u'+' : u'-';
+  out[n + m] = 0;
+}
+
+// Trains: the line name, the number, the state symbols, and two bits a
+// '-' clears; the first letter is 'Z' or 'N'.
+static const CfgLetterBit kCfgTrainLetters[3] = {{u'Z', 1}, {u'K', 2}, {u'T', 4}};
+static const u32 kCfgTrainCleared[2] = {8, 16};
 CFG_READ(Cfg_ReadZugTxte) {
   if (!v) return 0;
-  u32 word = 24;
-  if (v[0] == u'Z') word |= 1;
-  else if (v[0] != u'N') return 3;
-  if (Cfg_Letter(v, 1) == u'K') word |= 2;
-  if (Cfg_Letter(v, 2) == u'T') word |= 4;
-  if (Cfg_Letter(v, 3) == u'-') word &= ~8u;
-  if (Cfg_Letter(v, 4) == u'-') word &= ~16u;
-  Disp_SetTrainTextMode(word, -1);
+  if (v[0] != u'Z' && v[0] != u'N') return 3;
+  Disp_SetTrainTextMode(Cfg_LetterWord(v, 24, kCfgTrainLetters, 3, kCfgTrainCleared, 2), -1);
   return 0;
 }
 CFG_WRITE(Cfg_WriteZugTxte) {
   u32 w = 0;
+  wch letters[8];
   Disp_GetTrainTextMode(&w, nullptr);
-  CFG_OUT(u"%c%c%c%c%c", w & 1 ? u'Z' : u'N', w & 2 ? u'K' : u'n', w & 4 ? u'T' : u'n', w & 8 ? u'+' : u'-',
-          w & 16 ? u'+' : u'-');
+  Cfg_WordLetters(w, kCfgTrainLetters, 3, kCfgTrainCleared, 2, u'N', letters);
+  CFG_OUT(u"%s", letters);
 }
 
-// The labels of objects: letters for bit 0x8000 and bits 1..32, then a '-'
-// for each of bits 64 and 128 that is off.
-static const struct {
-  wch letter;
-  u32 bit;
-} kCfgObjectLetters[7] = {{u't', 0x8000}, {u'W', 1}, {u'S', 2}, {u'T', 4}, {u'D', 8}, {u'B', 16}, {u'L', 32}};
+// Objects: bit 0x8000 and bits 1..32, and the two bits 64 and 128.
+static const CfgLetterBit kCfgObjectLetters[7] = {{u't', 0x8000}, {u'W', 1}, {u'S', 2}, {u'T', 4},
+                                                  {u'D', 8},      {u'B', 16}, {u'L', 32}};
+static const u32 kCfgObjectCleared[2] = {64, 128};
 CFG_READ(Cfg_ReadObjTxte) {
-  if (!v) return 0;
-  u32 word = 192;
-  for (int i = 0; i < 7; ++i)
-    if (Cfg_Letter(v, i) == kCfgObjectLetters[i].letter) word |= kCfgObjectLetters[i].bit;
-  if (Cfg_Letter(v, 7) == u'-') word &= ~64u;
-  if (Cfg_Letter(v, 8) == u'-') word &= ~128u;
-  Disp_SetObjectTextMode(word, -1);
+  if (v) Disp_SetObjectTextMode(Cfg_LetterWord(v, 192, kCfgObjectLetters, 7, kCfgObjectCleared, 2), -1);
   return 0;
 }
 CFG_WRITE(Cfg_WriteObjTxte) {
   u32 w = 0;
+  wch letters[12];
   Disp_GetObjectTextMode(&w, nullptr);
-  wch letters[10] = {};
-  for (int i = 0; i < 7; ++i) letters[i] = w & kCfgObjectLetters[i].bit ? kCfgObjectLetters[i].letter : u'n';
-  letters[7] = w & 64 ? u'+' : u'-';
-  letters[8] = w & 128 ? u'+' : u'-';
+  Cfg_WordLetters(w, kCfgObjectLetters, 7, kCfgObjectCleared, 2, u'n', letters);
   CFG_OUT(u"%s", letters);
 }
 

@@ -450,7 +450,9 @@ TEST_F(CfgTest, ViewSwitchesReachTheirOwnersAndComeBack) {
       Disp_GetObjectTextMode(&word, &row);
       EXPECT_EQ(c.objectWord, word) << c.text << pass;
       EXPECT_EQ(c.objectRow < 0 ? orow0 : c.objectRow, row) << c.text << pass;
-      if (pass == 0) ASSERT_EQ(0, Cfg_WriteSettings());
+      if (pass == 0) {
+        ASSERT_EQ(0, Cfg_WriteSettings());
+      }
       if (c.result) break;
     }
   }
