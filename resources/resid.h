@@ -27,6 +27,12 @@
 #define IDD_PAL_JUNCTION 8     // the variants of a junction or curve: radios 400..407 in two columns
 #define IDD_PAL_EMPTY 9        // the three empty codes: radios 400..402; info
 #define IDD_PAL_PICKER 12      // the palette pages: list 106, name 191, variant buttons 120..134, box 470
+#define IDD_LINE_NEW 13        // a new line: name 140, place after 141, settings of 142
+#define IDD_LINE_RENAME 14     // rename or move a line: current 193, new name 141, place after 142
+#define IDD_LINE_LIST 15       // the lines: column heads 190..198, list 106, buttons 120..127, close 8
+#define IDD_LINE_REFS 16       // the objects that name a line: list 106
+#define IDD_SEARCH_TEXT 17     // search a text: combo 110, radios 400..403, checks 470..472
+#define IDD_SEARCH_SYMBOLS 19  // search symbols: ten pictures with checks 470..479, radios 400..401, checks 480..483
 #define IDD_INFO_LAYOUT 23    // layout information: texts 140, 141, 142, free characters 193, copy 104, paste 105
 #define IDD_POS_GOTO 24       // go to a position: x 140, y 141, level 142
 #define IDD_POS_MARKS 25      // the position marks: list 106, go to 120, store 121, edit 122, cursor 195

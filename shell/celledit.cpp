@@ -429,8 +429,10 @@ int Ewin_FindSymbolFrom(i32* x, i32* y, i32* level, u32 mask, const u32 pattern[
   if (Grid_GetExtent(&minX, &minY, &minLevel, 0, &maxLevel, &maxY, &maxX) != 0) return 0;
   const int oneLevel = (mask & 0x1000) != 0;
   const i32 top = oneLevel ? *level : maxLevel, bottom = oneLevel ? *level : minLevel;
-  // The starting cell on the levels below the given one first.
-  for (i32 l = *level - 1; !oneLevel && l >= minLevel; --l)
+  // The starting cell on the levels below the given one first; a start
+  // before the grid (x -1: from the beginning) has no such cell.
+  const int onGrid = *x >= 0 && *x <= 32767 && *y >= 0 && *y <= 32767;
+  for (i32 l = *level - 1; onGrid && !oneLevel && l >= minLevel; --l)
     if (SymbolMatches(*x, *y, l, mask, pattern)) {
       *level = l;
       return 1;

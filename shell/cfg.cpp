@@ -1,6 +1,7 @@
 #include "shell/cfg.h"
 
 #include "dialogs/eldlg.h"
+#include "dialogs/searchdlg.h"
 #include "dialogs/zugtab.h"
 #include "model/layfile.h"
 #include "model/logp.h"
@@ -1032,13 +1033,6 @@ CFG_READ(Cfg_KeepInt) {
   Cfg_Keep(g_cfgKeyName, v);
   return 0;
 }
-CFG_READ(Cfg_KeepHex) {
-  u32 x;
-  if (!v) return 0;
-  if (!Cfg_Hex(v, &x)) return 3;
-  Cfg_Keep(g_cfgKeyName, v);
-  return 0;
-}
 CFG_READ(Cfg_KeepXN) {
   if (!v) return 0;
   if (v[0] != u'X' && v[0] != u'N') return 3;
@@ -1056,6 +1050,15 @@ CFG_WRITE(Cfg_WriteStrUmb) {
   const u32 options = Bld_GetReplaceChoice(&from, &to);
   CFG_OUT(u"%i,%i,%i", from, to, i32(options));
 }
+
+CFG_READ(Cfg_ReadSuchSym) {
+  u32 x;
+  if (!v) return 0;
+  if (!Cfg_Hex(v, &x)) return 3;
+  Dlg_SetSearchSymbol(x);
+  return 0;
+}
+CFG_WRITE(Cfg_WriteSuchSym) { CFG_OUT(u"%X", Dlg_GetSearchSymbol()); }
 
 CFG_READ(Cfg_ReadWarnUeb) {
   if (v) Ewin_WarnOverwrite(v[0] == u'J' ? 1 : 2);
@@ -1112,7 +1115,7 @@ static const CfgKey kCfgKeys[] = {
     {"#Farbe", Cfg_ReadColours, nullptr, nullptr, 0},
     {"E", Cfg_KeepAny, nullptr, nullptr, 0},
     {"#SuchText", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"SuchSym", Cfg_KeepHex, nullptr, nullptr, 0},
+    {"SuchSym", Cfg_ReadSuchSym, Cfg_WriteSuchSym, nullptr, 0},
     {"FzgSuchOpt", Cfg_KeepAny, nullptr, nullptr, 0},
     {"FzgSuchTxt0", Cfg_KeepAny, nullptr, nullptr, 0},
     {"FzgSuchTxt1", Cfg_KeepAny, nullptr, nullptr, 0},
@@ -1262,10 +1265,17 @@ int Cfg_ReadText(const wch* text, int* zoomSet) {
         if (Cfg_ReadColour(i, value)) bad |= Cfg_ReadKey(name, [](const wch*) { return 3; });
       }
     } else if (family[0] == 'S') {
-      for (int i = 0; i < 20; ++i) {
-        Fmt_Print(name, 40, u"SuchText%u", u32(i));
+      // Entry 0 is the most recent: added last, it stays in front.
+      int n = 0;
+      for (; n < SRCH_HISTORY; ++n) {
+        Fmt_Print(name, 40, u"SuchText%u", u32(n));
         if (!Cfg_Lookup(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) break;
-        bad |= Cfg_ReadKey(name, Cfg_KeepAny);
+      }
+      Dlg_SearchHistoryAdd(nullptr);
+      while (n-- > 0) {
+        Fmt_Print(name, 40, u"SuchText%u", u32(n));
+        Cfg_Lookup(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1);
+        Dlg_SearchHistoryAdd(value);
       }
     } else if (family[0] == 'F') {
       const char* keys[] = {"Fenster0", "Fenster1", "Fenster2", "Fenster3", "Fenster4", "Fenster5", "Fenster6", "FensterU"};
@@ -1581,9 +1591,9 @@ static int Cfg_WriteKeys(void) {
         r = Cfg_WriteLine(name, value);
       }
     } else if (family[0] == 'S') {
-      for (int i = 0; i < 20 && !r; ++i) {
+      for (int i = 0; i < SRCH_HISTORY && !r && Dlg_SearchHistoryEntry(i)[0]; ++i) {
         Fmt_Print(name, 40, u"SuchText%u", u32(i));
-        r = Cfg_WriteKept(name);
+        r = Cfg_WriteLine(name, Dlg_SearchHistoryEntry(i));
       }
     } else if (family[0] == 'F') {
       const char* keys[] = {"Fenster0", "Fenster1", "Fenster2", "Fenster3", "Fenster4", "Fenster5", "Fenster6", "FensterU"};

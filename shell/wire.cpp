@@ -13,6 +13,7 @@
 #include "dialogs/hstdlg.h"
 #include "dialogs/infodlg.h"
 #include "dialogs/infotext.h"
+#include "dialogs/lindlg.h"
 #include "dialogs/logpdlg.h"
 #include "dialogs/optdlg.h"
 #include "dialogs/paldlg.h"
@@ -21,6 +22,7 @@
 #include "dialogs/ptsask.h"
 #include "dialogs/ptsdlg.h"
 #include "dialogs/rpask.h"
+#include "dialogs/searchdlg.h"
 #include "dialogs/sigdlg.h"
 #include "dialogs/statdlg.h"
 #include "dialogs/weidlg.h"
@@ -737,6 +739,8 @@ static void Wire_DwxList(void) {
 }
 
 static void Wire_ProgramSettings(void) { Dlg_ProgramSettings(nullptr); }
+static void Wire_SearchText(void) { Dlg_SearchText(1); }
+static void Wire_SearchSymbols(void) { Dlg_SearchSymbols(1); }
 static void Wire_HelpTopics(void) { Help_Show(40056); }
 static void Wire_HelpIntro(void) { Help_Show(40050); }
 static void Wire_HelpIndex(void) { Help_Show(HELP_ID_INDEX); }
@@ -816,6 +820,11 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_POSITION_MARKS, Dlg_PositionMarks);
   Cmd_RegisterCommand(CMD_SIGNAL_INSTALLATION, Wire_SignalInstallations);
   Cmd_RegisterCommand(CMD_LIST_SIGNALS, Wire_SignalElements);
+  Cmd_RegisterCommand(CMD_LINES, Dlg_Lines);
+  Cmd_RegisterCommand(CMD_LINE_TABLE, Dlg_Lines);
+  Cmd_RegisterCommand(CMD_SEARCH_TEXT, Wire_SearchText);
+  Cmd_RegisterCommand(CMD_SEARCH, Wire_SearchSymbols);
+  Cmd_RegisterCommand(CMD_SEARCH_AGAIN, Dlg_SearchAgain);
 }
 
 // Every store whose records sit at grid cells, for the region commands'

@@ -1,0 +1,497 @@
+#include "dialogs/lindlg.h"
+
+#include "dialogs/infotext.h"
+#include "dialogs/zugtab.h"
+#include "model/dwx.h"
+#include "model/hst.h"
+#include "model/lfst.h"
+#include "model/rngp.h"
+#include "model/tp.h"
+#include "operation/pts.h"
+#include "operation/sig.h"
+#include "operation/snd.h"
+#include "operation/trn.h"
+#include "platform/heap.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/map.h"
+#include "shell/ewin.h"
+#include "shell/vwin.h"
+
+namespace {
+
+enum : u32 {
+  TXT_NO_MEMORY = 8005,
+  TXT_COPY_FAILED = 18015,
+  TXT_TABLE_FULL = 18029,
+  TXT_NAME_TAKEN = 18032,
+  TXT_NEW_NAME = 18075,
+  TXT_CURRENT = 18076,
+  TXT_RENAME_NAME = 18077,
+  TXT_POSITION = 18078,
+  TXT_COPY_FROM = 18081,
+  TXT_NEW_TITLE = 18300,
+  TXT_RENAME_TITLE = 18340,
+  TXT_LIST_TITLE = 18660,
+  TXT_USED_MARKS = 18690,
+  TXT_REFS_TITLE = 18700,
+  TXT_REFS_OBJECTS = 18701,
+  TXT_KIND_LETTERS = 18710
+};
+enum : u16 { HELP_NEW = 41024, HELP_RENAME = 41026, HELP_LIST = 41027 };
+enum : u32 {
+  MSG_REFS_INCOMPLETE = 304,
+  MSG_LIST_FULL = 320,
+  MSG_COPY_FAILED = 379,
+  MSG_TABLE_FULL = 380,
+  MSG_NAME_TAKEN = 381,
+  MSG_RENAME_TAKEN = 384,
+  MSG_TEXT_FAILED = 387
+};
+// The column heads of the list (statics 190..198) and the button texts.
+const u16 kHeads[9] = {18661, 18662, 18670, 18671, 18672, 18673, 18674, 18675, 18679};
+enum : u16 { TXT_BUTTONS = 18680 };
+
+// The whole grid on every level.
+enum { GRID_LAST = 32767, LEVEL_LOW = -4 };
+
+LineId s_current;
+i32 s_selected, s_top;
+i32 s_bufferSize;
+i32 s_refSelected, s_refTop;
+i32 s_refX = -1, s_refY, s_refLevel;
+
+// Character k of a language text, the fallback when the text is shorter.
+wch TextChar(u32 textId, i32 k, wch fallback) {
+  const wch* t = Lng_GetText(textId);
+  return t && Str_Len(t) > k ? t[k] : fallback;
+}
+
+i32 UsersOf(LineId line) {
+  return Lin_CountUsersInBox(-i32(line), 0, 0, 0, GRID_LAST, GRID_LAST, LEVEL_LOW);
+}
+
+// Appends text to a row, at most n characters; with pad blanks up to n.
+wch* Put(wch* w, const wch* text, i32 n, int pad) {
+  i32 k = 0;
+  for (; k < n && text && text[k]; ++k) *w++ = text[k];
+  for (; pad && k < n; ++k) *w++ = u' ';
+  return w;
+}
+
+// One line-list row at w (the key first); the end after its zero.
+wch* LineRow(wch* w, LineId id) {
+  *w++ = wch(id);
+  *w++ = 2;
+  for (int k = 0; k < 3; ++k) *w++ = u' ';
+  wch name[LINE_NAME_SIZE];
+  Lin_GetName(id, name, 1);
+  w = Put(w, name, LINE_NAME_MAX, 1);
+  *w++ = 2;
+  *w++ = u' ';
+  u32 c[4] = {0, 0, 0, 0};
+  TrnList_CountByLine(id, c);
+  wch counts[80];
+  Fmt_Print(counts, 80, u"%4i %4i %4i %4i %4i ", i32(c[0]), i32(c[1]), i32(c[2]), i32(c[3]),
+            i32(c[0] + c[3] - c[2] - c[1]));
+  w = Put(w, counts, 30, 0);
+  w = Put(w, u"   ", 3, 0);
+  // The mark asks only whether some object names the line (a positive id).
+  const i32 used = Lin_CountUsersInBox(i32(id), 0, 0, 0, GRID_LAST, GRID_LAST, LEVEL_LOW);
+  *w++ = TextChar(TXT_USED_MARKS, used ? 0 : 1, used ? u'+' : u'-');
+  w = Put(w, u"   ", 3, 0);
+  if (Lin_GetText(id, nullptr) > 0) *w++ = 4;
+  else w = Put(w, u"    ", 4, 0);
+  *w++ = u' ';
+  *w++ = 0;
+  return w;
+}
+
+// A reference row at buffer + used; 1 when it does not fit.
+int RefRow(wch* buffer, i32 size, i32* used, i32 row, i32* positions, i32 kind, i32 x, i32 y, i32 level,
+           const wch* tail, i32 tailWidth) {
+  if (size - *used < LIN_REF_ROW_UNITS + 1) return 1;
+  wch* start = buffer + *used;
+  wch* w = start;
+  *w++ = wch(row + 1);
+  *w++ = 6;
+  for (int k = 0; k < 5; ++k) *w++ = u' ';
+  wch head[48];
+  Fmt_Print(head, 48, u"%c  %5i %5i %+i ", u32(TextChar(TXT_KIND_LETTERS, kind, u'?')), x, y, level);
+  w = Put(w, head, 40, 0);
+  *w++ = 6;
+  if (tail) w = Put(w, tail, tailWidth, 1);
+  while (w - start < LIN_REF_ROW_UNITS - 1) *w++ = u' ';
+  *w++ = 0;
+  if (positions) {
+    positions[row * 3] = x;
+    positions[row * 3 + 1] = y;
+    positions[row * 3 + 2] = level;
+  }
+  *used = i32(w - buffer);
+  return 0;
+}
+
+// A name field of the forms with its spin keys over the line names.
+void AddNameField(DlgBuild* b, u16 control, wch* buffer) {
+  Dfw_AddEdit(b, control, buffer, LIN_FIELD_SIZE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_LINE, DFW_SPIN_LINE);
+}
+
+// The line a position field names: 0 for an empty field. 1 when the name is
+// no line (reported, focus set).
+int LookUpField(LinNameForm* f, wch* field, i32 control, LineId* id) {
+  const i32 r = Lin_FindByName(field);
+  if (r == -1) {
+    *id = 0;
+    return 0;
+  }
+  if (r < 1) {
+    Lin_ReportBadName(r, field, 0);
+    f->focus = control;
+    return 1;
+  }
+  *id = LineId(r);
+  return 0;
+}
+
+void FinishForm(DlgBuild* b) {
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_HELP);
+  Dfw_AddButton(b, DLG_CANCEL);
+}
+
+// Runs one form until it is stored or left.
+void RunNameForm(u32 templateId) {
+  LinNameForm f;
+  if (templateId == LIN_DLG_NEW) LinDlg_FillNewForm(&f);
+  else LinDlg_FillRenameForm(&f);
+  u8 bytes[300];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  const int bad = templateId == LIN_DLG_NEW ? LinDlg_BuildNewDesc(&b, &f) : LinDlg_BuildRenameDesc(&b, &f);
+  if (!bad) LinDlg_RunForm(templateId, bytes, &f);
+}
+
+void EditLineText(LineId line) {
+  const i32 length = Lin_GetText(line, nullptr);
+  if (length < 0) return;
+  // Room for the longest text the editor takes.
+  const u32 size = 20000;
+  wch* text = static_cast<wch*>(Heap_Alloc(size * sizeof(wch)));
+  if (!text) {
+    Msg_ErrorId(MSG_TEXT_FAILED, TXT_NO_MEMORY);
+    return;
+  }
+  text[0] = 0;
+  if (length > 0 && u32(length) <= size) Lin_GetText(line, text);
+  if (Dlg_EditInfoText(u32(length > 0 ? length : 1), text, size, 3)) {
+    if (Lin_SetText(line, text) != 0) Msg_ErrorId(MSG_TEXT_FAILED, TXT_NO_MEMORY);
+    else Ewin_SetModified();
+  }
+  Heap_Free(text);
+}
+
+void ShowTrains(LineId line) {
+  wch name[LINE_NAME_SIZE];
+  if (Lin_GetName(line, name, 0) != 0) return;
+  Zug_ShowTable(name, 0, 0, 127, 0);
+}
+
+// One pass of the list: shown, then its end code carried out. 0 ends the loop.
+int ListPass(void) {
+  const u32 count = Lin_CountAndMax() & 0xFFFF;
+  wch fixed[LIN_STACK_UNITS];
+  i32 size = i32(count) * LIN_ROW_ALLOC + 20;
+  wch* block = static_cast<wch*>(Heap_Alloc(u32(size) * sizeof(wch)));
+  if (!block) block = fixed, size = LIN_STACK_UNITS;
+  Dlg_FillLineRows(block, size);
+  wch title[80];
+  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(TXT_LIST_TITLE), count);
+  u8 bytes[400];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
+  for (u16 i = 0; i < 9; ++i) Dfw_AddStatic(&b, u16(190 + i), kHeads[i]);
+  Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
+  for (u16 i = 0; i < 8; ++i) {
+    const u16 id = u16(LIN_BTN_RENAME + i);
+    int off = 0;
+    if (id == LIN_BTN_RENAME || id == LIN_BTN_DELETE) off = count < 1;
+    if (id == LIN_BTN_UP || id == LIN_BTN_DOWN) off = count < 2;
+    Dfw_AddCaption(&b, id, u16(TXT_BUTTONS + i), off);
+  }
+  Dfw_AddButton(&b, DLG_HELP);
+  Dfw_AddButton(&b, DLG_EXTRA);
+  int code = DLG_RESULT_CANCEL;
+  if (Dfw_BuildEnd(&b) == 0) code = LinDlg_RunList(bytes);
+  if (block != fixed) Heap_Free(block);
+  if (code == DLG_ID_LIST) code = LIN_BTN_RENAME;
+  if (code < LIN_BTN_RENAME || code > LIN_BTN_TRAINS) {
+    s_current = 0;
+    return 0;
+  }
+  const LineId line = s_current;
+  switch (code) {
+    case LIN_BTN_RENAME:
+      if (line) RunNameForm(LIN_DLG_RENAME);
+      break;
+    case LIN_BTN_NEW: RunNameForm(LIN_DLG_NEW); break;
+    case LIN_BTN_DELETE:
+      if (line) {
+        if (s_selected > 0) --s_selected;
+        Lin_Delete(line);
+      }
+      break;
+    case LIN_BTN_TEXT:
+      if (line) EditLineText(line);
+      break;
+    case LIN_BTN_REFS: {
+      if (!line) break;
+      const i32 users = UsersOf(line);
+      if (users <= 0) break;
+      wch refFixed[LIN_STACK_UNITS];
+      i32 units = users * LIN_REF_ROW_UNITS + 10;
+      wch* refs = static_cast<wch*>(Heap_Alloc(u32(units) * sizeof(wch)));
+      if (!refs) refs = refFixed, units = LIN_STACK_UNITS;
+      const int again = Dlg_LineReferences(line, users, refs, units);
+      if (refs != refFixed) Heap_Free(refs);
+      return again;
+    }
+    case LIN_BTN_TRAINS:
+      if (line) ShowTrains(line);
+      break;
+  }
+  return 1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- rows
+i32 Dlg_FillLineRows(wch* buffer, i32 size) {
+  s_bufferSize = size;
+  if (!buffer || size < 1) return 0;
+  i32 used = 0, rows = 0;
+  for (i32 i = 0;; ++i) {
+    const LineId id = Lin_IdAt(i);
+    if (!id) break;
+    if (size - used < LIN_ROW_RESERVE) {
+      Msg_ErrorId(MSG_LIST_FULL, TXT_NO_MEMORY);
+      break;
+    }
+    if (id == s_current) s_selected = rows;
+    used = i32(LineRow(buffer + used, id) - buffer);
+    ++rows;
+  }
+  buffer[used] = 0;
+  return rows;
+}
+
+int Dlg_FillLineRefRows(LineId line, wch* buffer, i32 size, i32* positions) {
+  if (!buffer || size < LIN_REF_ROW_UNITS) return 1;
+  buffer[0] = 0;
+  i32 used = 0, row = 0;
+  const i32 X2 = GRID_LAST, Y2 = GRID_LAST;
+  i32 x = 0, y = 0, level = 0;
+  wch name[40];
+  // Each finder starts again at a position other than -1 and goes on after
+  // its last find at -1.
+#define LIN_EACH(call) for (x = 0; (call) != 0; x = -1)
+#define LIN_ROW(kind, tail, width)                                                              \
+  do {                                                                                          \
+    if (RefRow(buffer, size, &used, row, positions, kind, x, y, level, tail, width)) goto full; \
+    ++row;                                                                                      \
+  } while (0)
+  LIN_EACH(Tp_Iterate(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level, name)) LIN_ROW(0, name, 16);
+  LIN_EACH(Dwx_FindNextWithLine(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level)) {
+    const DwxRec* d = Dwx_FindAt(x, y, level);
+    LIN_ROW(1, d ? d->Name : nullptr, 16);
+  }
+  LIN_EACH(Hst_FindNextWithLine(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level)) LIN_ROW(2, nullptr, 0);
+  LIN_EACH(Lfst_FindNextWithLine(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level)) LIN_ROW(3, nullptr, 0);
+  {
+    u32 id = 0;
+    LIN_EACH(Pts_NextWithLineInBox(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level, &id)) {
+      Fmt_Print(name, 40, u" %6u", id);
+      LIN_ROW(4, name, 7);
+    }
+  }
+  LIN_EACH(Rp_FindNextWithLine(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level)) LIN_ROW(5, nullptr, 0);
+  {
+    u32 type = 0;
+    wch element[SIG_NAME_UNITS];
+    LIN_EACH(Sig_FindElementInRect(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level, element, &type))
+      LIN_ROW(type == 10 ? 7 : 6, element, 20);
+  }
+  LIN_EACH(Snd_NextPointInBox(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level)) LIN_ROW(8, nullptr, 0);
+#undef LIN_EACH
+#undef LIN_ROW
+  buffer[used] = 0;
+  return 0;
+full:
+  buffer[used] = 0;
+  return 1;
+}
+
+// ---------------------------------------------------------------- state
+LineId LinDlg_CurrentLine(void) { return s_current; }
+void LinDlg_SetCurrentLine(LineId line) { s_current = line; }
+
+void LinDlg_GetListRows(i32* selected, i32* top) {
+  if (s_top > s_selected) s_top = s_selected;
+  *selected = s_selected;
+  *top = s_top;
+}
+void LinDlg_SetListRows(i32 selected, i32 top) {
+  s_selected = selected < 0 ? 0 : selected;
+  s_top = top < 0 ? 0 : top;
+}
+
+int LinDlg_CanDelete(LineId line) {
+  if (!line) return 0;
+  u32 c[4] = {0, 0, 0, 0};
+  TrnList_CountByLine(line, c);
+  return c[0] + c[3] == 0;
+}
+
+int LinDlg_HasReferences(LineId line) {
+  return line && Lin_CountUsersInBox(i32(line), 0, 0, 0, GRID_LAST, GRID_LAST, LEVEL_LOW) != 0;
+}
+
+int LinDlg_MoveCurrent(i32 where, wch* buffer) {
+  if (!s_current || (where != -1 && where != -2)) return 1;
+  const int r = Lin_RenameMove(s_current, nullptr, where);
+  Dlg_FillLineRows(buffer, s_bufferSize);
+  return r;
+}
+
+// ---------------------------------------------------------------- forms
+void LinDlg_FillNewForm(LinNameForm* f) {
+  *f = LinNameForm{};
+  if (s_current && Lin_GetName(s_current, f->current, 0) == 0) Str_Copy(f->position, f->current);
+  f->focus = 140;
+}
+
+void LinDlg_FillRenameForm(LinNameForm* f) {
+  *f = LinNameForm{};
+  Lin_GetName(s_current, f->current, 0);
+  Fmt_Print(f->label, 48, u"%s %s", Lng_GetText(TXT_CURRENT), f->current);
+  f->focus = 141;
+}
+
+int LinDlg_BuildNewDesc(DlgBuild* b, LinNameForm* f) {
+  Dfw_AddTitle(b, u16(TXT_NEW_TITLE), HELP_NEW, f->focus);
+  Dfw_AddStatic(b, 190, u16(TXT_NEW_NAME));
+  Dfw_AddStatic(b, 191, u16(TXT_POSITION));
+  Dfw_AddStatic(b, 192, u16(TXT_COPY_FROM));
+  AddNameField(b, 140, f->name);
+  AddNameField(b, 141, f->position);
+  AddNameField(b, 142, f->copyFrom);
+  FinishForm(b);
+  return Dfw_BuildEnd(b);
+}
+
+int LinDlg_BuildRenameDesc(DlgBuild* b, LinNameForm* f) {
+  Dfw_AddTitle(b, u16(TXT_RENAME_TITLE), HELP_RENAME, f->focus);
+  Dfw_AddStaticString(b, 193, f->label);
+  Dfw_AddStatic(b, 191, u16(TXT_RENAME_NAME));
+  Dfw_AddStatic(b, 192, u16(TXT_POSITION));
+  AddNameField(b, 141, f->name);
+  AddNameField(b, 142, f->position);
+  FinishForm(b);
+  return Dfw_BuildEnd(b);
+}
+
+int LinDlg_ApplyNew(LinNameForm* f) {
+  LineId after = 0, copyFrom = 0, created = 0;
+  if (LookUpField(f, f->position, 141, &after) || LookUpField(f, f->copyFrom, 142, &copyFrom)) return 1;
+  const int r = Lin_Create(f->name, after, copyFrom, &created);
+  f->focus = 140;
+  switch (r) {
+    case LIN_OK: s_current = created; return 0;
+    case LIN_FULL: Msg_ErrorId(MSG_TABLE_FULL, TXT_TABLE_FULL); return 0;
+    case LIN_NAME_EXISTS: Msg_ErrorId(MSG_NAME_TAKEN, TXT_NAME_TAKEN); return 1;
+    case LIN_COPY_FAILED:
+      if (created) s_current = created;
+      Msg_WarnId(MSG_COPY_FAILED, TXT_COPY_FAILED);
+      return 0;
+  }
+  Lin_ReportBadName(2 - r, f->name, 0);
+  return 1;
+}
+
+int LinDlg_ApplyRename(LinNameForm* f) {
+  LineId where = 0;
+  if (LookUpField(f, f->position, 142, &where)) return 1;
+  const int r = Lin_RenameMove(s_current, f->name, i32(where));
+  f->focus = 141;
+  if (r == LIN_OK) {
+    Map_InvalidateViews(MAP_INVALIDATE_PICTURE | MAP_INVALIDATE_SCHEMATIC);
+    return 0;
+  }
+  if (r == LIN_NAME_EXISTS) {
+    wch text[120];
+    Fmt_Print(text, 120, u"%s: \"%s\"", Lng_GetText(TXT_NAME_TAKEN), f->name);
+    Msg_ErrorText(MSG_RENAME_TAKEN, text);
+    return 1;
+  }
+  Lin_ReportBadName(1 - r, f->name, 0);
+  return 1;
+}
+
+// ---------------------------------------------------------------- commands
+void Dlg_Lines(void) {
+  while (ListPass()) {
+  }
+}
+
+int Dlg_LineReferences(LineId line, i32 count, wch* buffer, i32 size) {
+  const i32 rows = size / LIN_REF_ROW_UNITS + 1;
+  i32* positions = static_cast<i32*>(Heap_Alloc(u32(rows) * 3 * sizeof(i32)));
+  if (!positions) {
+    Msg_WarnId(MSG_REFS_INCOMPLETE, TXT_NO_MEMORY);
+    return 1;
+  }
+  if (Dlg_FillLineRefRows(line, buffer, size, positions)) Msg_WarnId(MSG_REFS_INCOMPLETE, TXT_NO_MEMORY);
+  wch name[LINE_NAME_SIZE];
+  Lin_GetName(line, name, 0);
+  wch title[120];
+  Fmt_Print(title, 120, u"%s \"%s\" (%i %s)", Lng_GetText(TXT_REFS_TITLE), name, count,
+            Lng_GetText(TXT_REFS_OBJECTS));
+  u8 bytes[120];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  Dfw_AddTitleString(&b, title, 0, DLG_ID_LIST);
+  Dfw_AddList(&b, DLG_ID_LIST, buffer, DLG_LIST_KEYED);
+  Dfw_AddButton(&b, DLG_OK);
+  Dfw_AddButton(&b, DLG_CANCEL);
+  s_refX = -1;
+  int r = DLG_RESULT_CANCEL;
+  if (Dfw_BuildEnd(&b) == 0) r = LinDlg_RunRefs(bytes, positions);
+  Heap_Free(positions);
+  if ((r == DLG_RESULT_OK || r == DLG_ID_LIST || r == LIN_BTN_RENAME) && s_refX >= 0) {
+    if (g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, s_refX, s_refY, s_refLevel);
+    return 0;
+  }
+  return 1;
+}
+
+void LinDlg_GetChosenReference(i32* x, i32* y, i32* level) {
+  *x = s_refX;
+  *y = s_refY;
+  *level = s_refLevel;
+}
+void LinDlg_SetChosenReference(i32 x, i32 y, i32 level) {
+  s_refX = x;
+  s_refY = y;
+  s_refLevel = level;
+}
+void LinDlg_GetRefRows(i32* selected, i32* top) {
+  *selected = s_refSelected;
+  *top = s_refTop;
+}
+void LinDlg_SetRefRows(i32 selected, i32 top) {
+  s_refSelected = selected < 0 ? 0 : selected;
+  s_refTop = top < 0 ? 0 : top;
+}

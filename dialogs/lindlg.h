@@ -1,0 +1,113 @@
+// The line table dialogs: the list of the lines (template 15) that one loop
+// shows again and again, with its buttons to rename or move a line
+// (template 14), create one (template 13), move it up or down, delete it,
+// edit its text, list the objects that name it (template 16) and show its
+// trains; menu commands 305 and 422.
+//
+// Owns the current line and the remembered rows of both lists while the
+// program runs. Every change of a line goes through the line table
+// (model/line); nothing here touches the table itself. Rows, forms, checks
+// and the loop are portable; the window half (lindlg_win32) runs the
+// templates with their procedures. Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "model/line.h"
+#include "platform/types.h"
+
+enum { LIN_DLG_NEW = 13, LIN_DLG_RENAME = 14, LIN_DLG_LIST = 15, LIN_DLG_REFS = 16 };
+enum {
+  LIN_BTN_RENAME = 120,
+  LIN_BTN_UP = 121,
+  LIN_BTN_DOWN = 122,
+  LIN_BTN_NEW = 123,
+  LIN_BTN_DELETE = 124,
+  LIN_BTN_TEXT = 125,
+  LIN_BTN_REFS = 126,
+  LIN_BTN_TRAINS = 127
+};
+// Units a list row may take at most; the builder stops when fewer are left.
+enum { LIN_ROW_RESERVE = 88, LIN_ROW_ALLOC = 90 };
+// A reference row: its key, 86 characters and the zero.
+enum { LIN_REF_TEXT = 86, LIN_REF_ROW_UNITS = LIN_REF_TEXT + 2 };
+// The name fields take a name of 8 characters and one more, so that a long
+// name is told rather than cut.
+enum { LIN_FIELD_CHARS = 9, LIN_FIELD_SIZE = LIN_FIELD_CHARS + 1 };
+enum { LIN_STACK_UNITS = 5000 };
+
+// ---------------------------------------------------------------- rows
+// The line list as a keyed item block (key: the line id), one row per line
+// in table order: the highlighted name right-aligned in 8 places, the five
+// train counts (the four of the train list and first + fourth - third -
+// second) in 4 places each, a mark (character 0 of text 18690 when an
+// object names the line, else character 1) and the empty-cell picture when
+// the line has a text. The row of the current line becomes the selected
+// row. Fewer than LIN_ROW_RESERVE units left stop it with error 320; the
+// rows built.
+i32 Dlg_FillLineRows(wch* buffer, i32 size);
+// The objects that name the line as a keyed item block (key: row + 1), in
+// the order timetable points, Dwx points, stops, LFST points, turnout
+// controllers, shunting points, signal elements, sound points: a kind
+// letter of text 18710, x, y and level, and the name or number of the
+// object; each row LIN_REF_TEXT characters wide. positions (may be null)
+// receives x, y, level of each row. 0 complete; 1 a row did not fit (the
+// rows before it are there), no buffer or a size below LIN_REF_ROW_UNITS.
+int Dlg_FillLineRefRows(LineId line, wch* buffer, i32 size, i32* positions);
+
+// ---------------------------------------------------------------- the list's state
+LineId LinDlg_CurrentLine(void);
+void LinDlg_SetCurrentLine(LineId line);
+// The remembered selected and top rows of the line list; a top row below
+// the selected one is kept, a greater one becomes the selected one.
+void LinDlg_GetListRows(i32* selected, i32* top);
+void LinDlg_SetListRows(i32 selected, i32 top);
+// Delete is offered only for a line no train belongs to or runs as on the
+// track (the first and the fourth count of the train list are 0);
+// references only for a line some object names.
+int LinDlg_CanDelete(LineId line);
+int LinDlg_HasReferences(LineId line);
+// Buttons 121 and 122: the current line one place up (-1) or down (-2),
+// the rows built again into the buffer of the last build. 0 moved.
+int LinDlg_MoveCurrent(i32 where, wch* buffer);
+
+// ---------------------------------------------------------------- new and rename
+struct LinNameForm {
+  wch current[LINE_NAME_SIZE];   // rename: the current line's name
+  wch name[LIN_FIELD_SIZE];      // the new name
+  wch position[LIN_FIELD_SIZE];  // the line after which it stands
+  wch copyFrom[LIN_FIELD_SIZE];  // new: the line whose settings are copied
+  wch label[48];                 // rename: label and current name
+  i32 focus;
+};
+// The forms: new takes the current line as the place; rename shows the
+// current line's name.
+void LinDlg_FillNewForm(LinNameForm* f);
+void LinDlg_FillRenameForm(LinNameForm* f);
+int LinDlg_BuildNewDesc(DlgBuild* b, LinNameForm* f);
+int LinDlg_BuildRenameDesc(DlgBuild* b, LinNameForm* f);
+// OK of the forms: 0 done (the dialog closes), 1 refused with its message
+// (the dialog stays, the focus on the field).
+int LinDlg_ApplyNew(LinNameForm* f);
+int LinDlg_ApplyRename(LinNameForm* f);
+
+// ---------------------------------------------------------------- commands
+// Menu commands 305 and 422: the list until it is closed.
+void Dlg_Lines(void);
+// The references of the line in the buffer (count objects): 0 when a
+// position was chosen (the active view is centred on it), 1 to show the
+// line list again.
+int Dlg_LineReferences(LineId line, i32 count, wch* buffer, i32 size);
+// The position chosen last in the references (x -1: none).
+void LinDlg_GetChosenReference(i32* x, i32* y, i32* level);
+void LinDlg_SetChosenReference(i32 x, i32 y, i32 level);
+// The remembered rows of the reference list.
+void LinDlg_GetRefRows(i32* selected, i32* top);
+void LinDlg_SetRefRows(i32 selected, i32 top);
+
+// ---------------------------------------------------------------- window half
+// Runs the template over desc with its procedure; the dialog result (the
+// list's buttons and double click end with their codes). Natively the
+// installed answer (dialogs/dfw.h) stands in for the user; the new and
+// rename forms then open again while OK is refused.
+int LinDlg_RunList(DlgDesc* desc);
+int LinDlg_RunForm(u32 templateId, DlgDesc* desc, LinNameForm* f);
+int LinDlg_RunRefs(DlgDesc* desc, const i32* positions);

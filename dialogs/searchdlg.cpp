@@ -1,0 +1,246 @@
+#include "dialogs/searchdlg.h"
+
+#include "model/infp.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/str.h"
+#include "render/map.h"
+#include "shell/celledit.h"
+#include "shell/ewin.h"
+#include "shell/palette.h"
+#include "shell/vwin.h"
+
+namespace {
+
+enum : u32 {
+  TXT_QUESTION_TITLE = 8020,
+  TXT_TEXT_TITLE = 18540,
+  TXT_IN_GRID = 18541,
+  TXT_IN_INFO = 18542,
+  TXT_FROM_CURSOR = 18543,
+  TXT_FROM_START = 18544,
+  TXT_FIND_WHAT = 18545,
+  TXT_SEARCH_IN = 18546,
+  TXT_START_AT = 18547,
+  TXT_SEARCHING = 18548,
+  TXT_TEXT_NOT_FOUND = 18550,
+  TXT_TEXT_AGAIN = 18551,
+  TXT_SYMBOL_TITLE = 18552,
+  TXT_SYMBOLS_OF_PAGE = 18553,
+  TXT_SYMBOL_NOT_FOUND = 18554,
+  TXT_SYMBOL_AGAIN = 18555,
+  TXT_SYMBOL_CHECKS = 18556,  // checks 480..483
+  TXT_TEXT_CHECKS = 18560     // checks 470..472
+};
+enum : u16 { HELP_TEXT = 41021, HELP_SYMBOLS = 41044 };
+enum : u32 { MSG_TEXT_AGAIN = 374, MSG_TEXT_NOT_FOUND = 375, MSG_SYMBOL_AGAIN = 398, MSG_SYMBOL_NOT_FOUND = 399 };
+// Where the ten pictures stand (dialog units) and the checks under them.
+enum { PIC_X = 12, PIC_Y = 22, PIC_STEP = 30 };
+
+wch s_history[SRCH_HISTORY][SRCH_ENTRY_SIZE];
+u32 s_options = SRCH_GRID_TEXTS;
+u32 s_symbol = 1;
+int s_lastKind = SRCH_NONE;
+// The codes of the last symbol search, which its search again looks for.
+u32 s_lastCodes[10];
+
+u8 Checked(int on) { return on ? DLG_BUTTON_CHECKED : 0; }
+
+// What the three searches differ in.
+struct SearchKind {
+  u32 title, notFoundMessage, notFoundText, againMessage, againText;
+};
+const SearchKind kText = {TXT_TEXT_TITLE, MSG_TEXT_NOT_FOUND, TXT_TEXT_NOT_FOUND, MSG_TEXT_AGAIN, TXT_TEXT_AGAIN};
+const SearchKind kSymbols = {TXT_SYMBOL_TITLE, MSG_SYMBOL_NOT_FOUND, TXT_SYMBOL_NOT_FOUND, MSG_SYMBOL_AGAIN,
+                             TXT_SYMBOL_AGAIN};
+
+// The search loop of both dialogs: from the cursor (or the start), and
+// from the start again when the user asks for it after nothing was found.
+// find moves the position forward to a match.
+template <typename Find>
+int SearchLoop(const SearchKind& k, int fromStart, i32 startLevel, Find find) {
+  if (g_activeViewSlot < 0) return 0;
+  for (;;) {
+    const MapView& v = g_mapViews[g_activeViewSlot];
+    i32 x = -1, y = 0, level = startLevel;
+    if (!fromStart) x = v.cursorX, y = v.cursorY, level = v.level;
+    Msg_InfoOpen(Lng_GetText(TXT_SEARCHING), Lng_GetText(k.title), 0, 1);
+    const int found = find(&x, &y, &level);
+    Msg_InfoClose();
+    if (found) {
+      Ewin_CentreOnCell(g_activeViewSlot, x, y, level);
+      return 1;
+    }
+    if (fromStart) {
+      Msg_WarnId(k.notFoundMessage, k.notFoundText);
+      return 0;
+    }
+    if (Msg_Box(Lng_GetText(k.againText), Lng_GetText(TXT_QUESTION_TITLE), k.againMessage, 3) !=
+        DLG_RESULT_YES)
+      return 0;
+    fromStart = 1;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- history
+const wch* Dlg_SearchHistoryEntry(i32 index) {
+  return index >= 0 && index < SRCH_HISTORY ? s_history[index] : nullptr;
+}
+
+void Dlg_SearchHistoryAdd(wch* text) {
+  if (!text) {
+    for (auto& e : s_history) e[0] = 0;
+    return;
+  }
+  Str_TrimLeft(text);
+  if (!text[0]) return;
+  i32 same = SRCH_HISTORY - 1;
+  for (i32 i = 0; i < SRCH_HISTORY; ++i)
+    if (s_history[i][0] && Str_CompareEx(s_history[i], text, STR_CMP_SKIPBLANK) == 0) {
+      same = i;
+      break;
+    }
+  for (i32 i = same; i > 0; --i) Str_Copy(s_history[i], s_history[i - 1]);
+  i32 n = 0;
+  for (; n < SRCH_TEXT_MAX && text[n]; ++n) s_history[0][n] = text[n];
+  s_history[0][n] = 0;
+}
+
+// ---------------------------------------------------------------- words
+u32 Dlg_GetSearchSymbol(void) { return s_symbol; }
+void Dlg_SetSearchSymbol(u32 word) { s_symbol = word; }
+u32 SearchDlg_GetOptions(void) { return s_options; }
+void SearchDlg_SetOptions(u32 options) { s_options = options; }
+int SearchDlg_LastKind(void) { return s_lastKind; }
+
+int SearchDlg_TextFlags(u32 options) {
+  int flags = (options & SRCH_MATCH_CASE) ? 0 : STR_FIND_NOCASE;
+  if (options & SRCH_FOLDED) flags |= STR_FIND_FOLD;
+  if (options & SRCH_WHOLE_WORDS) flags |= STR_FIND_WORDS;
+  return flags;
+}
+
+// ---------------------------------------------------------------- forms
+int SearchDlg_BuildTextDesc(DlgBuild* b, SearchTextForm* f) {
+  Str_Copy(f->text, s_history[0]);
+  Dfw_AddTitle(b, u16(TXT_TEXT_TITLE), HELP_TEXT, 110);
+  Dfw_AddStatic(b, 190, u16(TXT_FIND_WHAT));
+  Dfw_AddStatic(b, 191, u16(TXT_SEARCH_IN));
+  Dfw_AddStatic(b, 192, u16(TXT_START_AT));
+  Dfw_AddEdit(b, 110, f->text, SRCH_ENTRY_SIZE, 0, 0, 0);
+  const int grid = (s_options & SRCH_GRID_TEXTS) != 0, start = (s_options & SRCH_FROM_START) != 0;
+  Dfw_AddRadio(b, 400, u16(TXT_IN_GRID), Checked(grid));
+  Dfw_AddRadio(b, 401, u16(TXT_IN_INFO), Checked(!grid));
+  Dfw_AddRadio(b, 402, u16(TXT_FROM_CURSOR), Checked(!start));
+  Dfw_AddRadio(b, 403, u16(TXT_FROM_START), Checked(start));
+  for (u16 i = 0; i < 3; ++i) Dfw_AddCheck(b, u16(470 + i), u16(TXT_TEXT_CHECKS + i), Checked(s_options & (8u << i)));
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+void SearchDlg_TakeText(const DlgDesc* desc, SearchTextForm* f) {
+  u32 o = Dfw_IsChecked(desc, 401) && !Dfw_IsChecked(desc, 400) ? SRCH_INFO_TEXTS : SRCH_GRID_TEXTS;
+  if (Dfw_IsChecked(desc, 403)) o |= SRCH_FROM_START;
+  for (int i = 0; i < 3; ++i)
+    if (Dfw_IsChecked(desc, 470 + i)) o |= 8u << i;
+  s_options = o;
+  s_lastKind = SRCH_TEXT;
+  Dlg_SearchHistoryAdd(f->text);
+}
+
+int SearchDlg_BuildSymbolDesc(DlgBuild* b, SearchSymbolForm* f) {
+  Dfw_AddTitle(b, u16(TXT_SYMBOL_TITLE), HELP_SYMBOLS, -1);
+  Dfw_AddStatic(b, 190, u16(TXT_SYMBOLS_OF_PAGE));
+  Dfw_AddStatic(b, 192, u16(TXT_START_AT));
+  for (int k = 0; k < 10; ++k) {
+    const int empty = f->codes[k] == PAL_EMPTY_CODE;
+    Dfw_AddCellImage(b, i16(PIC_X + k * PIC_STEP), i16(PIC_Y), f->codes[k], nullptr, 0);
+    Dfw_AddCheck(b, u16(470 + k), 0,
+                 u8(empty ? u8(DLG_BUTTON_DISABLED) : Checked(s_symbol & (1u << k))));
+  }
+  const int start = (s_options & SRCH_FROM_START) != 0;
+  Dfw_AddRadio(b, 400, u16(TXT_FROM_CURSOR), Checked(!start));
+  Dfw_AddRadio(b, 401, u16(TXT_FROM_START), Checked(start));
+  Dfw_AddCheck(b, 480, u16(TXT_SYMBOL_CHECKS), Checked(s_symbol & SRCH_SYM_SHAPES));
+  Dfw_AddCheck(b, 481, u16(TXT_SYMBOL_CHECKS + 1), Checked(!(s_symbol & SRCH_SYM_STYLE)));
+  Dfw_AddCheck(b, 482, u16(TXT_SYMBOL_CHECKS + 2), Checked(s_symbol & SRCH_SYM_VARIANT));
+  Dfw_AddCheck(b, 483, u16(TXT_SYMBOL_CHECKS + 3), Checked(s_symbol & SRCH_SYM_SAME_LEVEL));
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+void SearchDlg_TakeSymbols(const DlgDesc* desc, const SearchSymbolForm* f) {
+  u32 w = 0;
+  for (int k = 0; k < 10; ++k)
+    if (f->codes[k] != PAL_EMPTY_CODE && Dfw_IsChecked(desc, 470 + k)) w |= 1u << k;
+  if (Dfw_IsChecked(desc, 480)) w |= SRCH_SYM_SHAPES;
+  if (!Dfw_IsChecked(desc, 481)) w |= SRCH_SYM_STYLE;
+  if (Dfw_IsChecked(desc, 482)) w |= SRCH_SYM_VARIANT;
+  if (Dfw_IsChecked(desc, 483)) w |= SRCH_SYM_SAME_LEVEL;
+  s_symbol = w;
+  s_options = (s_options & ~u32(SRCH_FROM_START)) | (Dfw_IsChecked(desc, 401) ? u32(SRCH_FROM_START) : 0u);
+  for (int k = 0; k < 10; ++k) s_lastCodes[k] = f->codes[k];
+  s_lastKind = SRCH_SYMBOLS;
+}
+
+// ---------------------------------------------------------------- searching
+int SearchDlg_FindText(const wch* text, u32 options) {
+  if (!text || !text[0]) return 0;
+  const int flags = SearchDlg_TextFlags(options);
+  const int grid = (options & SRCH_GRID_TEXTS) != 0;
+  return SearchLoop(kText, (options & SRCH_FROM_START) != 0, 0, [&](i32* x, i32* y, i32* level) {
+    return grid ? Ewin_FindNextFrom(x, y, level, flags, text) : Info_FindText(x, y, level, flags, text);
+  });
+}
+
+int SearchDlg_FindSymbols(u32 word, const u32 codes[10], u32 options) {
+  if (g_activeViewSlot < 0) return 0;
+  // Searched from the start, a search on one level stays on the cursor's.
+  const i32 startLevel = (word & SRCH_SYM_SAME_LEVEL) ? g_mapViews[g_activeViewSlot].level : 0;
+  return SearchLoop(kSymbols, (options & SRCH_FROM_START) != 0, startLevel, [&](i32* x, i32* y, i32* level) {
+    return Ewin_FindSymbolFrom(x, y, level, word, codes);
+  });
+}
+
+// ---------------------------------------------------------------- commands
+void Dlg_SearchText(int mode) {
+  if (g_activeViewSlot < 0) return;
+  if (mode == 2) {
+    SearchDlg_FindText(s_history[0], s_options & ~u32(SRCH_FROM_START));
+    return;
+  }
+  SearchTextForm f;
+  u8 bytes[300];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  if (SearchDlg_BuildTextDesc(&b, &f) || SearchDlg_Run(SRCH_DLG_TEXT, bytes) != DLG_RESULT_OK) return;
+  SearchDlg_TakeText(bytes, &f);
+  SearchDlg_FindText(f.text, s_options);
+}
+
+void Dlg_SearchSymbols(int mode) {
+  if (g_activeViewSlot < 0) return;
+  if (mode == 2) {
+    SearchDlg_FindSymbols(s_symbol, s_lastCodes, s_options & ~u32(SRCH_FROM_START));
+    return;
+  }
+  SearchSymbolForm f;
+  Ewin_PaletteCodes(f.codes);
+  u8 bytes[600];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  if (SearchDlg_BuildSymbolDesc(&b, &f) || SearchDlg_Run(SRCH_DLG_SYMBOLS, bytes) != DLG_RESULT_OK) return;
+  SearchDlg_TakeSymbols(bytes, &f);
+  SearchDlg_FindSymbols(s_symbol, f.codes, s_options);
+}
+
+void Dlg_SearchAgain(void) {
+  if (s_lastKind == SRCH_TEXT) Dlg_SearchText(2);
+  else if (s_lastKind == SRCH_SYMBOLS) Dlg_SearchSymbols(2);
+}

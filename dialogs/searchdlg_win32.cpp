@@ -1,0 +1,21 @@
+#include <windows.h>
+
+#include "dialogs/dfw_win32.h"
+#include "dialogs/searchdlg.h"
+
+// The text search: the history fills the drop-down list of the combo box
+// before the framework fills the dialog, which puts entry 0 into its edit
+// field; everything else is the framework's.
+INT_PTR CALLBACK DlgF_SuchText(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    for (i32 i = 0; i < SRCH_HISTORY; ++i) {
+      const wch* e = Dlg_SearchHistoryEntry(i);
+      if (e && e[0]) SendDlgItemMessageW(dialog, 110, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
+    }
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+int SearchDlg_Run(u32 templateId, DlgDesc* desc) {
+  return Dfw_RunModal(nullptr, templateId, templateId == SRCH_DLG_TEXT ? DlgF_SuchText : DlgF_Einfach, desc);
+}
