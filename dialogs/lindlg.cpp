@@ -52,7 +52,7 @@ enum : u32 {
 };
 // The column heads of the list (statics 190..198) and the button texts.
 const u16 kHeads[9] = {18661, 18662, 18670, 18671, 18672, 18673, 18674, 18675, 18679};
-enum : u16 { TXT_BUTTONS = 18680 };
+enum : u16 { TXT_BUTTONS = 18680, TXT_CLOSE = 18688 };
 
 // The whole grid on every level.
 enum { GRID_LAST = 32767, LEVEL_LOW = -4 };
@@ -223,7 +223,7 @@ int ListPass(void) {
     Dfw_AddCaption(&b, id, u16(TXT_BUTTONS + i), off);
   }
   Dfw_AddButton(&b, DLG_HELP);
-  Dfw_AddButton(&b, DLG_EXTRA);
+  Dfw_AddCaption(&b, DLG_ID_EXTRA, TXT_CLOSE, 0);
   int code = DLG_RESULT_CANCEL;
   if (Dfw_BuildEnd(&b) == 0) code = LinDlg_RunList(bytes);
   if (block != fixed) Heap_Free(block);
