@@ -186,7 +186,7 @@ void EditLineText(LineId line) {
   }
   text[0] = 0;
   if (length > 0 && u32(length) <= size) Lin_GetText(line, text);
-  if (Dlg_EditInfoText(u32(length > 0 ? length : 1), text, size, 3)) {
+  if (Dlg_EditInfoText(u32(length > 0 ? length : 1), text, size, 1)) {
     if (Lin_SetText(line, text) != 0) Msg_ErrorId(MSG_TEXT_FAILED, TXT_NO_MEMORY);
     else Ewin_SetModified();
   }

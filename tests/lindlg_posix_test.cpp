@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/dfw.h"
+#include "dialogs/infotext.h"
 #include "dialogs/lindlg.h"
 #include "model/dwx.h"
 #include "model/lfst.h"
@@ -16,6 +17,7 @@
 #include "platform/msg.h"
 #include "platform/str.h"
 #include "render/map.h"
+#include "shell/ewin.h"
 #include "shell/vwin.h"
 #include "tests/pointobj_fixture.h"
 
@@ -349,6 +351,32 @@ TEST_F(LinDlg, ListButtonsMoveDeleteAndAskNothingWithoutALine) {
   EXPECT_EQ(0, selected);
   EXPECT_EQ(0, LinDlg_MoveCurrent(-2, block));
   EXPECT_EQ((std::vector<std::u16string>{u"A", u"B"}), LineNames());
+}
+
+TEST_F(LinDlg, TextButtonStoresTheEditedLineTextAndCancelKeepsIt) {
+  ASSERT_EQ(0, Lin_SetText(lineA, u"old"));
+  const struct {
+    int result;
+    const char16_t* typed;
+    const char16_t* stored;
+    int modified;
+  } cases[] = {{DLG_RESULT_CANCEL, u"other", u"old", 0}, {DLG_RESULT_OK, u"new text", u"new text", 1},
+               {DLG_RESULT_OK, u"", u"", 1}};
+  for (const auto& k : cases) {
+    Ewin_ClearModified();
+    g_answers = {Button(LIN_BTN_TEXT, lineA),
+                 [&](u32 templateId, DlgDesc* desc) {
+                   EXPECT_EQ(u32(INFD_DLG), templateId);
+                   Type(desc, INFD_ID_EDIT, k.typed);
+                   return k.result;
+                 },
+                 [](u32, DlgDesc*) { return int(DLG_RESULT_CANCEL); }};
+    Dlg_Lines();
+    wch text[40] = {0};
+    if (Lin_GetText(lineA, nullptr) > 0) Lin_GetText(lineA, text);
+    EXPECT_EQ(std::u16string(k.stored), std::u16string(text)) << int(&k - cases);
+    EXPECT_EQ(k.modified, Ewin_IsModified()) << int(&k - cases);
+  }
 }
 
 TEST_F(LinDlg, AChosenReferenceCentresTheViewAndLeavesTheLoop) {
