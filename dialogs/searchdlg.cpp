@@ -66,7 +66,10 @@ int SearchLoop(const SearchKind& k, int fromStart, i32 startLevel, Find find) {
     if (!fromStart) x = v.cursorX, y = v.cursorY, level = v.level;
     Msg_InfoOpen(Lng_GetText(TXT_SEARCHING), Lng_GetText(k.title), 0, 1);
     const int found = find(&x, &y, &level);
+    // A search the user cancelled asks nothing further.
+    const int cancelled = !found && Msg_InfoCancelPressed();
     Msg_InfoClose();
+    if (cancelled) return 0;
     if (found) {
       Ewin_CentreOnCell(g_activeViewSlot, x, y, level);
       return 1;

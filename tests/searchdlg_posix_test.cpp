@@ -46,8 +46,9 @@ int Box(const wch*, const wch*, u32 number, int) {
 int InfoOpen(int, const wch*, const wch*, int, int) { return 0; }
 void InfoUpdate(int, const wch*) {}
 void InfoClose(int) {}
-int NotCancelled(void) { return 0; }
-const MsgFrontEnd kBoxes = {Box, InfoOpen, InfoUpdate, InfoClose, NotCancelled, nullptr};
+int g_cancel;  // the user holds the cancel key
+int Cancelled(void) { return g_cancel; }
+const MsgFrontEnd kBoxes = {Box, InfoOpen, InfoUpdate, InfoClose, Cancelled, nullptr};
 
 // The dialog's answer: what the user types and ticks.
 std::u16string g_typed;
@@ -80,6 +81,7 @@ class SearchDlg : public ::testing::Test {
     g_typed.clear();
     g_buttons.clear();
     g_result = DLG_RESULT_OK;
+    g_cancel = 0;
     Dfw_SetNativeAnswer(Answer);
     savedSlot = g_activeViewSlot;
     savedWindow = g_mapViews[0].window;
@@ -247,11 +249,20 @@ TEST_F(SearchDlg, TextSearchMovesTheCursorAndAsksBeforeStartingAgain) {
   g_typed = u"   ";
   Dlg_SearchText(1);
   EXPECT_TRUE(g_boxes.empty());
+  // Cancelled before a hit, the search asks nothing.
+  g_boxes.clear();
+  g_cancel = 1;
+  g_buttons = {{403, 0}, {402, 1}, {470, 0}};
+  g_typed = u"nowhere";
+  Dlg_SearchText(1);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ((std::vector<i32>{3, 9, -2}), At());
+  g_cancel = 0;
   // Without an active view nothing happens at all.
   g_activeViewSlot = -1;
   g_typed = u"Hill";
   Dlg_SearchText(1);
-  EXPECT_EQ(u"HARBOUR", std::u16string(Dlg_SearchHistoryEntry(0)));
+  EXPECT_EQ(u"nowhere", std::u16string(Dlg_SearchHistoryEntry(0)));
 }
 
 TEST_F(SearchDlg, SymbolFormNeverChoosesTheEmptyCell) {
