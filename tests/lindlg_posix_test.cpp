@@ -205,8 +205,8 @@ TEST_F(LinDlg, ReferenceRowsListEachObjectInKindOrderWithItsPosition) {
   std::u16string dwx1 = u"<6>     D     30    40 -2 <6>Harbour         ";
   dwx1.resize(LIN_REF_TEXT + 4, u' ');  // the two marks are written as three characters each
   EXPECT_EQ(dwx1, rows[0].text);
-  EXPECT_EQ(0, rows[1].text.find(u"<6>     D      7     8 +0 <6>Mill")) << std::string(rows[1].text.begin(), rows[1].text.end());
-  EXPECT_EQ(0, rows[2].text.find(u"<6>     F      3     4 -1 <6> "));
+  EXPECT_EQ(0u, rows[1].text.find(u"<6>     D      7     8 +0 <6>Mill"));
+  EXPECT_EQ(0u, rows[2].text.find(u"<6>     F      3     4 -1 <6> "));
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(i + 1, rows[i].key);
   const i32 expected[9] = {30, 40, -2, 7, 8, 0, 3, 4, -1};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(expected[i], positions[i]) << i;

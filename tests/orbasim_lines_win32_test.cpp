@@ -155,17 +155,19 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   list = WaitDialog(p, L"Lines (number: 2)");
   ASSERT_NE(nullptr, list);
 
-  // The objects that name the start line, when it has any.
+  // Up moves Owl before the start line in the open list.
+  SelectRow(list, 1);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(list, 121)));
+  SendMessageW(list, WM_COMMAND, MAKEWPARAM(121, BN_CLICKED), LPARAM(GetDlgItem(list, 121)));
+  EXPECT_TRUE(IsWindow(list)) << "the list stays open";
+  EXPECT_EQ(0, int(SendDlgItemMessageW(list, 106, LB_GETCURSEL, 0, 0))) << "the moved line stays selected";
   SelectRow(list, 0);
-  if (IsWindowEnabled(GetDlgItem(list, 126))) {
-    HWND refs = ListButton(p, list, 126, L"Objects that name the line");
-    ASSERT_NE(nullptr, refs);
-    Look("lines_references");
-    EXPECT_GT(Rows(refs), 0);
-    ASSERT_TRUE(Press(refs, IDCANCEL));
-    list = WaitDialog(p, L"Lines (number: 2)");
-    ASSERT_NE(nullptr, list);
-  }
+  form = ListButton(p, list, 120, L"Rename or move a line");
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(L"Line: Owl", Field(form, 193)) << "Owl is first";
+  ASSERT_TRUE(Press(form, IDCANCEL));
+  list = WaitDialog(p, L"Lines (number: 2)");
+  ASSERT_NE(nullptr, list);
   ASSERT_TRUE(Press(list, 8));
 
   // Command 422 opens the same list.
