@@ -156,7 +156,7 @@ void SearchDlg_TakeText(const DlgDesc* desc, SearchTextForm* f) {
 }
 
 int SearchDlg_BuildSymbolDesc(DlgBuild* b, SearchSymbolForm* f) {
-  Dfw_AddTitle(b, u16(TXT_SYMBOL_TITLE), HELP_SYMBOLS, -1);
+  Dfw_AddTitle(b, u16(TXT_SYMBOL_TITLE), HELP_SYMBOLS, DLG_ID_OK);
   Dfw_AddStatic(b, 190, u16(TXT_SYMBOLS_OF_PAGE));
   Dfw_AddStatic(b, 192, u16(TXT_START_AT));
   for (int k = 0; k < 10; ++k) {
