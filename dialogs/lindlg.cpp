@@ -199,6 +199,41 @@ void ShowTrains(LineId line) {
   Zug_ShowTable(name, 0, 0, 127, 0);
 }
 
+// What a button of the list does with the current line; 0 ends the loop.
+int ListAction(int code, LineId line) {
+  switch (code) {
+    case LIN_BTN_RENAME:
+      if (line) RunNameForm(LIN_DLG_RENAME);
+      break;
+    case LIN_BTN_NEW: RunNameForm(LIN_DLG_NEW); break;
+    case LIN_BTN_DELETE:
+      if (line) {
+        if (s_selected > 0) --s_selected;
+        Lin_Delete(line);
+      }
+      break;
+    case LIN_BTN_TEXT:
+      if (line) EditLineText(line);
+      break;
+    case LIN_BTN_REFS: {
+      if (!line) break;
+      const i32 users = UsersOf(line);
+      if (users <= 0) break;
+      wch refFixed[LIN_STACK_UNITS];
+      i32 units = users * LIN_REF_ROW_UNITS + 10;
+      wch* refs = static_cast<wch*>(Heap_Alloc(u32(units) * sizeof(wch)));
+      if (!refs) refs = refFixed, units = LIN_STACK_UNITS;
+      const int again = Dlg_LineReferences(line, users, refs, units);
+      if (refs != refFixed) Heap_Free(refs);
+      return again;
+    }
+    case LIN_BTN_TRAINS:
+      if (line) ShowTrains(line);
+      break;
+  }
+  return 1;
+}
+
 // One pass of the list: shown, then its end code carried out. 0 ends the loop.
 int ListPass(void) {
   const u32 count = Lin_CountAndMax() & 0xFFFF;
@@ -232,38 +267,7 @@ int ListPass(void) {
     s_current = 0;
     return 0;
   }
-  const LineId line = s_current;
-  switch (code) {
-    case LIN_BTN_RENAME:
-      if (line) RunNameForm(LIN_DLG_RENAME);
-      break;
-    case LIN_BTN_NEW: RunNameForm(LIN_DLG_NEW); break;
-    case LIN_BTN_DELETE:
-      if (line) {
-        if (s_selected > 0) --s_selected;
-        Lin_Delete(line);
-      }
-      break;
-    case LIN_BTN_TEXT:
-      if (line) EditLineText(line);
-      break;
-    case LIN_BTN_REFS: {
-      if (!line) break;
-      const i32 users = UsersOf(line);
-      if (users <= 0) break;
-      wch refFixed[LIN_STACK_UNITS];
-      i32 units = users * LIN_REF_ROW_UNITS + 10;
-      wch* refs = static_cast<wch*>(Heap_Alloc(u32(units) * sizeof(wch)));
-      if (!refs) refs = refFixed, units = LIN_STACK_UNITS;
-      const int again = Dlg_LineReferences(line, users, refs, units);
-      if (refs != refFixed) Heap_Free(refs);
-      return again;
-    }
-    case LIN_BTN_TRAINS:
-      if (line) ShowTrains(line);
-      break;
-  }
-  return 1;
+  return ListAction(code, s_current);
 }
 
 }  // namespace
