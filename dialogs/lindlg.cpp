@@ -109,13 +109,24 @@ wch* LineRow(wch* w, LineId id) {
   return w;
 }
 
-// A reference row at buffer + used; 1 when it does not fit.
-int RefRow(wch* buffer, i32 size, i32* used, i32 row, i32* positions, i32 kind, i32 x, i32 y, i32 level,
-           const wch* tail, i32 tailWidth) {
-  if (size - *used < LIN_REF_ROW_UNITS + 1) return 1;
-  wch* start = buffer + *used;
+// The reference rows built so far; full once a row did not fit.
+struct RefRows {
+  wch* buffer;
+  i32 size, used, row;
+  i32* positions;
+  int full;
+};
+
+// Appends a reference row (its key, the highlighted kind letter and cell,
+// the tail, blanks up to LIN_REF_TEXT characters); nothing once full.
+void AddRef(RefRows* r, i32 kind, i32 x, i32 y, i32 level, const wch* tail, i32 tailWidth) {
+  if (r->full || r->size - r->used < LIN_REF_ROW_UNITS + 1) {
+    r->full = 1;
+    return;
+  }
+  wch* start = r->buffer + r->used;
   wch* w = start;
-  *w++ = wch(row + 1);
+  *w++ = wch(r->row + 1);
   *w++ = 6;
   for (int k = 0; k < 5; ++k) *w++ = u' ';
   wch head[48];
@@ -125,13 +136,13 @@ int RefRow(wch* buffer, i32 size, i32* used, i32 row, i32* positions, i32 kind, 
   if (tail) w = Put(w, tail, tailWidth, 1);
   while (w - start < LIN_REF_ROW_UNITS - 1) *w++ = u' ';
   *w++ = 0;
-  if (positions) {
-    positions[row * 3] = x;
-    positions[row * 3 + 1] = y;
-    positions[row * 3 + 2] = level;
+  if (r->positions) {
+    r->positions[r->row * 3] = x;
+    r->positions[r->row * 3 + 1] = y;
+    r->positions[r->row * 3 + 2] = level;
   }
-  *used = i32(w - buffer);
-  return 0;
+  r->used = i32(w - r->buffer);
+  ++r->row;
 }
 
 // A name field of the forms with its spin keys over the line names.
@@ -294,48 +305,37 @@ i32 Dlg_FillLineRows(wch* buffer, i32 size) {
 
 int Dlg_FillLineRefRows(LineId line, wch* buffer, i32 size, i32* positions) {
   if (!buffer || size < LIN_REF_ROW_UNITS) return 1;
-  buffer[0] = 0;
-  i32 used = 0, row = 0;
-  const i32 X2 = GRID_LAST, Y2 = GRID_LAST;
-  i32 x = 0, y = 0, level = 0;
+  RefRows r = {buffer, size, 0, 0, positions, 0};
+  const i32 X2 = GRID_LAST, Y2 = GRID_LAST, L2 = LEVEL_LOW;
+  i32 x, y, level;
   wch name[40];
-  // Each finder starts again at a position other than -1 and goes on after
-  // its last find at -1.
-#define LIN_EACH(call) for (x = 0; (call) != 0; x = -1)
-#define LIN_ROW(kind, tail, width)                                                              \
-  do {                                                                                          \
-    if (RefRow(buffer, size, &used, row, positions, kind, x, y, level, tail, width)) goto full; \
-    ++row;                                                                                      \
-  } while (0)
-  LIN_EACH(Tp_Iterate(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level, name)) LIN_ROW(0, name, 16);
-  LIN_EACH(Dwx_FindNextWithLine(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level)) {
+  // Each finder starts again at an x other than -1 and goes on after its
+  // last find at -1.
+  for (x = 0; !r.full && Tp_Iterate(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level, name); x = -1)
+    AddRef(&r, 0, x, y, level, name, 16);
+  for (x = 0; !r.full && Dwx_FindNextWithLine(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level); x = -1) {
     const DwxRec* d = Dwx_FindAt(x, y, level);
-    LIN_ROW(1, d ? d->Name : nullptr, 16);
+    AddRef(&r, 1, x, y, level, d ? d->Name : nullptr, 16);
   }
-  LIN_EACH(Hst_FindNextWithLine(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level)) LIN_ROW(2, nullptr, 0);
-  LIN_EACH(Lfst_FindNextWithLine(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level)) LIN_ROW(3, nullptr, 0);
-  {
-    u32 id = 0;
-    LIN_EACH(Pts_NextWithLineInBox(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level, &id)) {
-      Fmt_Print(name, 40, u" %6u", id);
-      LIN_ROW(4, name, 7);
-    }
+  for (x = 0; !r.full && Hst_FindNextWithLine(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level); x = -1)
+    AddRef(&r, 2, x, y, level, nullptr, 0);
+  for (x = 0; !r.full && Lfst_FindNextWithLine(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level); x = -1)
+    AddRef(&r, 3, x, y, level, nullptr, 0);
+  u32 id = 0;
+  for (x = 0; !r.full && Pts_NextWithLineInBox(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level, &id); x = -1) {
+    Fmt_Print(name, 40, u" %6u", id);
+    AddRef(&r, 4, x, y, level, name, 7);
   }
-  LIN_EACH(Rp_FindNextWithLine(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level)) LIN_ROW(5, nullptr, 0);
-  {
-    u32 type = 0;
-    wch element[SIG_NAME_UNITS];
-    LIN_EACH(Sig_FindElementInRect(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level, element, &type))
-      LIN_ROW(type == 10 ? 7 : 6, element, 20);
-  }
-  LIN_EACH(Snd_NextPointInBox(line, 0, 0, 0, X2, Y2, LEVEL_LOW, &x, &y, &level)) LIN_ROW(8, nullptr, 0);
-#undef LIN_EACH
-#undef LIN_ROW
-  buffer[used] = 0;
-  return 0;
-full:
-  buffer[used] = 0;
-  return 1;
+  for (x = 0; !r.full && Rp_FindNextWithLine(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level); x = -1)
+    AddRef(&r, 5, x, y, level, nullptr, 0);
+  u32 type = 0;
+  wch element[SIG_NAME_UNITS];
+  for (x = 0; !r.full && Sig_FindElementInRect(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level, element, &type); x = -1)
+    AddRef(&r, type == 10 ? 7 : 6, x, y, level, element, 20);
+  for (x = 0; !r.full && Snd_NextPointInBox(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level); x = -1)
+    AddRef(&r, 8, x, y, level, nullptr, 0);
+  buffer[r.used] = 0;
+  return r.full;
 }
 
 // ---------------------------------------------------------------- state
