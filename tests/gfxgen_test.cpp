@@ -13,6 +13,7 @@
 
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/lng.h"
 #include "model/mcs.h"
 #include "render/gfxfile.h"
 #include "tests/test_util.h"
@@ -950,6 +951,23 @@ TEST(GfxgenVehicles, RequiredSetsAndCatalogueFitTheVehicleFile) {
   EXPECT_GE(Avh_SetCount(), 40);
   EXPECT_GE(vehicles, 200);
   EXPECT_EQ(int(kinds.size()), int(AVH_KINDS));
+}
+
+// The vehicle-set dialogs show each set by its language text: every set of
+// the catalogue has its name there, the same one the catalogue gives.
+TEST(GfxgenVehicles, EverySetIsNamedInTheLanguageFile) {
+  Fio_InitBuffers();
+  Lng_Init();
+  Fio_SetFolderPath(0, Test_DataFolder().c_str());
+  ASSERT_EQ(0, Lng_LoadFile(u"orba.lnv", 0));
+  for (int i = 0; i < Avh_SetCount(); ++i) {
+    const AvhSet* s = Avh_Set(i);
+    const wch* text = Lng_GetText(s->textNumber);
+    ASSERT_NE(text, nullptr) << s->name;
+    std::string name;
+    for (const wch* c = text; *c; ++c) name += char(*c);
+    EXPECT_EQ(name, s->name) << "text " << s->textNumber;
+  }
 }
 
 // Each drawing the catalogue names (a kind and a style) is a drawing of its
