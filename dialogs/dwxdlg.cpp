@@ -230,6 +230,7 @@ i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions) {
 }
 
 void Dwd_SetListChoice(u32 key) { s_listChoice = key; }
+u32 Dwd_ListChoice(void) { return s_listChoice; }
 
 int Dlg_PickDwx(i32* x, i32* y, i32* level) {
   s_listChoice = 0;

@@ -105,10 +105,6 @@ int Dlg_StepTpNameField(wch* field, i32 step, i32 size) {
 int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 (*days)[TIM_DAY_SIZE], u32* words,
                              u32* wordCount, i32* badLine) {
   *badLine = 0;
-  int timed = 0;
-  for (i32 h = 0; h < RULE_HOUR_LINES && !timed; ++h)
-    for (const wch* p = lines + h * RULE_HOUR_LINE; p < lines + (h + 1) * RULE_HOUR_LINE && *p; ++p)
-      if (*p > 32) timed = 1;
   u8* group = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
   if (!group) return RULE_SCHED_UNREADABLE;
   i32 hour = 0;
@@ -119,6 +115,10 @@ int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 
     return r;
   }
   Rule_LinesToSchedule(lines, dayMask, days);
+  // A rule of a point with departures on any day, not only on the shown
+  // page, is read as such: a weekday without times shown must not refuse it.
+  int timed = 0;
+  for (int d = 0; d < 7 && !timed; ++d) timed = days[d][1] != 255;
   i32 n = 0;
   if (rule && rule[0]) {
     n = Rule_ParseCore(rule, words, timed ? RULE_MODE_STOP : RULE_MODE_DWX, 0, 0, nullptr);

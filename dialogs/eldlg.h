@@ -61,8 +61,8 @@ int Dlg_StepTpNameField(wch* field, i32 step, i32 size);
 // ---------------------------------------------------------------- timetable point lists
 // Parses a timetable point's rule and the schedule page shown for the
 // weekdays of dayMask into days (each weekday of the mask gets the page):
-// the page first, then the rule (mode 2 with a page that holds a time, 3
-// without). 0; a schedule error (RULE_SCHED_*) with *badLine its hour line;
+// the page first, then the rule (mode 2 when a weekday of the week then
+// holds a time, 3 without). 0; a schedule error (RULE_SCHED_*) with *badLine its hour line;
 // 7 with *badLine 24 for a rule that does not parse. The parsers show their
 // numbered messages.
 enum { ELD_RULE_BAD = 7, ELD_RULE_LINE = 24, ELD_STORE_REFUSED = 8 };

@@ -123,6 +123,8 @@ static TimetablePoint* Tp_ById(u32 id) {
 
 const TimetablePoint* Tp_FindAtCell(i32 x, i32 y, i32 level) { return Tp_At(x, y, level); }
 const TimetablePoint* Tp_FindByName(const wch* name) { return Tp_ByName(name); }
+
+const TimetablePoint* Tp_First(void) { return s_first; }
 const TimetablePoint* Tp_FindById(u32 id) { return Tp_ById(id); }
 
 u32 Tp_NextFreeId(void) {

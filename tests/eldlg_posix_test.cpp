@@ -135,4 +135,19 @@ TEST_F(ElDlg, RuleAndSchedulePageParseInOrderAndStore) {
   EXPECT_EQ(860u, Msg_LastNumber());
 }
 
+TEST_F(ElDlg, TheRuleIsReadAsTimedWhenAnyWeekdayHasTimes) {
+  // A rule that names only a line needs departures: with Monday's times it
+  // stands while Tuesday's empty page is shown, without any it is refused.
+  std::vector<wch> empty(RULE_HOUR_LINES * RULE_HOUR_LINE, 0);
+  u32 words[RULE_WORDS_MAX], count = 0;
+  i32 bad = -1;
+  std::vector<Day> days(7);
+  Page(days.data(), 1, 8, u"0,30");
+  EXPECT_EQ(0, Dlg_ParseRuleAndSchedule(u"A", empty.data(), 2, days.data(), words, &count, &bad));
+  EXPECT_NE(0u, count);
+  Page(days.data(), 127, 0, u"");
+  EXPECT_EQ(ELD_RULE_BAD, Dlg_ParseRuleAndSchedule(u"A", empty.data(), 2, days.data(), words, &count, &bad));
+  EXPECT_EQ(ELD_RULE_LINE, bad);
+}
+
 }  // namespace
