@@ -44,7 +44,7 @@ enum { TPD_ID_NAME_LABEL = 190, TPD_ID_RULE_LABEL = 191, TPD_ID_HOURS_LABEL = 19
 // Labels of template 43.
 enum { TPD_ID_CAPACITY_LABEL = 190, TPD_ID_QUEUE_LABEL = 191, TPD_ID_RESETS_LABEL = 192, TPD_ID_EXTRA_LABEL = 193 };
 // Where the style picture sits in template 42 (dialog units).
-enum { TPD_STYLE_X = 340, TPD_STYLE_Y = 44, TPD_STYLE_HEIGHT = 40 };
+enum { TPD_STYLE_X = 340, TPD_STYLE_Y = 44, TPD_STYLE_HEIGHT = 0 };
 
 static u32 Tpd_Own(u32 code) { return 1u << (code & 7); }
 static u32 Tpd_Opposite(u32 code) { return 1u << ((code & 7) ^ 1); }
@@ -113,7 +113,8 @@ int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
   static wch title[80];
   static wch hours[RULE_HOUR_LINES][4];
   const u8 on = DLG_BUTTON_CHECKED;
-  Fmt_Print(title, 80, u"%s %s", Lng_GetText(TXT_TITLE), f->readName);
+  // The shown weekday in the title: the boxes may hold several days.
+  Fmt_Print(title, 80, u"%s %s (%s)", Lng_GetText(TXT_TITLE), f->readName, Lng_GetText(u32(TXT_DAY_FIRST + f->day - 1)));
   Dfw_AddTitleString(b, title, HELP_TP, f->focus);
   Dfw_AddStatic(b, TPD_ID_NAME_LABEL, TXT_NAME);
   Dfw_AddStatic(b, TPD_ID_RULE_LABEL, TXT_RULE);

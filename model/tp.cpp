@@ -864,7 +864,11 @@ static int Tp_ReadRecLists(u16 version, TpLoadRec* rec, u32* words, u8* sched) {
     sched[0] = 127;
     sched[rec->schedLength++] = 0;
   }
-  if (rec->schedLength && Tim_ScheduleCheck(sched, i32(rec->schedLength)) != i32(rec->schedLength)) return 3;
+  // A point made but never given departures keeps the schedule of no
+  // weekday (0, 255, 0), which the check reads as ending at its first byte.
+  const int untouched = rec->schedLength == 3 && sched[0] == 0 && sched[1] == 255 && sched[2] == 0;
+  if (rec->schedLength && !untouched && Tim_ScheduleCheck(sched, i32(rec->schedLength)) != i32(rec->schedLength))
+    return 3;
   return 0;
 }
 
