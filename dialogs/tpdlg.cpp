@@ -14,7 +14,6 @@
 #include "render/map.h"
 #include "shell/celledit.h"
 #include "shell/ewin.h"
-#include "shell/palette.h"
 #include "shell/vwin.h"
 
 enum : u32 {
@@ -43,8 +42,6 @@ enum { TPD_ID_NAME_LABEL = 190, TPD_ID_RULE_LABEL = 191, TPD_ID_HOURS_LABEL = 19
        TPD_ID_STYLE_LABEL = 194, TPD_ID_HOUR_LABEL_FIRST = 200 };
 // Labels of template 43.
 enum { TPD_ID_CAPACITY_LABEL = 190, TPD_ID_QUEUE_LABEL = 191, TPD_ID_RESETS_LABEL = 192, TPD_ID_EXTRA_LABEL = 193 };
-// Where the style picture sits in template 42 (dialog units).
-enum { TPD_STYLE_X = 340, TPD_STYLE_Y = 44, TPD_STYLE_HEIGHT = 0 };
 
 static u32 Tpd_Own(u32 code) { return 1u << (code & 7); }
 static u32 Tpd_Opposite(u32 code) { return 1u << ((code & 7) ^ 1); }
@@ -98,8 +95,6 @@ int Tpd_FillForm(TpForm* f, i32 x, i32 y, i32 level, u32 code) {
     Tp_MakeFreeName(name);
     Str_ParseToken(name, f->name, nullptr, nullptr, TP_NAME_MAX);
   }
-  if (f->kind < f->kindLow) f->kind = f->kindLow;
-  if (f->kind > f->kindHigh) f->kind = f->kindHigh;
   Str_ParseToken(f->name, f->readName, nullptr, nullptr, TP_NAME_MAX);
   f->readKind = f->kind, f->readDirMask = f->dirMask, f->readFlags = f->flags;
   f->readCapacity = f->capacity, f->readQueueCount = f->queueCount, f->readExtra = f->extra;
@@ -120,15 +115,13 @@ int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
   Dfw_AddStatic(b, TPD_ID_RULE_LABEL, TXT_RULE);
   Dfw_AddStatic(b, TPD_ID_HOURS_LABEL, TXT_HOURS);
   Dfw_AddStatic(b, TPD_ID_DAYS_LABEL, TXT_DAYS);
-  Dfw_AddStatic(b, TPD_ID_STYLE_LABEL, TXT_STYLE);
   Dfw_AddEdit(b, TPD_ID_NAME, f->name, TPD_NAME_FIELD, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_TP, DFW_SPIN_TP);
   const u32 own = Tpd_Own(f->code), opposite = Tpd_Opposite(f->code);
   const u32 d = f->dirMask & (own | opposite);
   const int dir = d == own ? 0 : d == opposite ? 1 : 2;
   for (u16 k = 0; k < 3; ++k)
     Dfw_AddRadio(b, u16(TPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
-  Dfw_AddValuePicture(b, TPD_STYLE_X, TPD_STYLE_Y, TPD_STYLE_HEIGHT, f->code, u8(f->kind), u8(f->kindLow),
-                      u8(f->kindHigh), 0, 0);
+  Eld_AddStyleBar(b, TPD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->kind, f->kindLow, f->kindHigh);
   Dfw_AddEdit(b, TPD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   for (u16 k = 0; k < 7; ++k)
     Dfw_AddCheck(b, u16(TPD_ID_DAY_FIRST + k), u16(TXT_DAY_FIRST + k), (f->dayMask >> k) & 1 ? on : 0);
@@ -159,8 +152,7 @@ void Tpd_ReadDesc(const DlgDesc* desc, TpForm* f) {
   for (int k = 0; k < 7; ++k)
     if (Dfw_IsChecked(desc, TPD_ID_DAY_FIRST + k)) days |= 1u << k;
   f->dayMask = days;
-  const u8* style = Dfw_FindDescType(desc, DLG_PICTURE_VALUE);
-  if (style && style[16] >= f->kindLow && style[16] <= f->kindHigh) f->kind = style[16];
+  f->kind = Eld_ReadStyleBar(desc, f->kind, f->kindLow, f->kindHigh);
 }
 
 i32 Tpd_ShowDay(TpForm* f, int day) {
@@ -307,7 +299,7 @@ int Tpd_ApplyForm(TpForm* f, int* stored) {
   Heap_Free(words);
   if (*stored) {
     Ewin_SetModified();
-    if (f->kind != Dlg_GetBauformTp() && Dlg_SetBauformTp(f->kind) == 0) Ewin_DrawPalette(nullptr);
+    Eld_RememberStyle(Dlg_GetBauformTp, Dlg_SetBauformTp, f->kind);
   }
   return TPD_DONE;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/dfw.h"
+#include "dialogs/eldlg.h"
 #include "dialogs/tpdlg.h"
 #include "model/tp.h"
 #include "platform/clip.h"
@@ -257,6 +258,23 @@ TEST_F(TpDlg, TheDialogAnswersTwoOnceStoredElseOneAndShowsWeekdayPages) {
   // Opened again and left as it is: 1, which stops a placement.
   ends = {DLG_RESULT_OK};
   EXPECT_EQ(1, Dlg_EditTp(1, 1, 0, kTpCode));
+}
+
+TEST_F(TpDlg, TheStyleBarChangesTheCellsStyleAndIsRemembered) {
+  ASSERT_EQ(0, Dlg_SetBauformTp(0));
+  ASSERT_EQ(0, Tp_Create(1, 1, 0, 0, nullptr, 0, 0, 4, 4, 0, u"Yard"));
+  Dfw_SetNativeAnswer([](u32, DlgDesc* d) {
+    u8* bar = Dfw_FindDescType(d, DLG_PICTURE_VALUE);
+    EXPECT_NE(nullptr, bar);
+    if (!bar) return int(DLG_RESULT_CANCEL);
+    EXPECT_EQ(4, bar[16]);
+    EXPECT_EQ(18, bar[18]);
+    bar[16] = 7;
+    return int(DLG_RESULT_OK);
+  });
+  EXPECT_EQ(2, Dlg_EditTp(1, 1, 0, kTpCode));
+  EXPECT_EQ(7u, Tp_GetValue(1, 1, 0));
+  EXPECT_EQ(7u, Dlg_GetBauformTp());
 }
 
 TEST_F(TpDlg, TheExtraLineTravelsAndIsCheckedWhenPasted) {
