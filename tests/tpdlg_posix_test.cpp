@@ -12,6 +12,7 @@
 #include "model/tp.h"
 #include "platform/clip.h"
 #include "platform/msg.h"
+#include "shell/celledit.h"
 #include "tests/pointobj_fixture.h"
 
 namespace {
@@ -258,6 +259,22 @@ TEST_F(TpDlg, TheDialogAnswersTwoOnceStoredElseOneAndShowsWeekdayPages) {
   // Opened again and left as it is: 1, which stops a placement.
   ends = {DLG_RESULT_OK};
   EXPECT_EQ(1, Dlg_EditTp(1, 1, 0, kTpCode));
+}
+
+TEST_F(TpDlg, PlacingAnElementOpensTheDialogAndStopsWhenNothingWasStored) {
+  static int end;
+  Dfw_SetNativeAnswer([](u32 t, DlgDesc*) {
+    EXPECT_EQ(u32(TPD_DLG), t);
+    return end;
+  });
+  end = DLG_RESULT_CANCEL;
+  EXPECT_EQ(EWIN_PLACE_DIALOG, Ewin_PlaceCode(3, 4, 0, kTpCode));
+  EXPECT_EQ(CELL_EMPTY, Grid_GetCell(3, 4, 0));
+  EXPECT_EQ(0u, Tp_Count());
+  end = DLG_RESULT_OK;
+  EXPECT_EQ(EWIN_PLACED, Ewin_PlaceCode(3, 4, 0, kTpCode));
+  EXPECT_EQ(kTpCode, Grid_GetCell(3, 4, 0));
+  EXPECT_NE(nullptr, Tp_FindAtCell(3, 4, 0));
 }
 
 TEST_F(TpDlg, TheStyleBarChangesTheCellsStyleAndIsRemembered) {
