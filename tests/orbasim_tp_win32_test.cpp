@@ -1,8 +1,9 @@
 // The timetable point dialogs driven in the real program: a loaded point
 // opened by a double click on its cell, a refused name with its numbered
 // message, a weekday page typed and another weekday shown with F3, the kept
-// departures and the time shift opened from their buttons, OK stored and
-// saved; Cancel on a new cell stores nothing; the list from its command.
+// departures (a refused count) and the time shift opened from their
+// buttons, OK stored and saved; Cancel on a new cell stores nothing; the
+// list from its command.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,14 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   ASSERT_NE(nullptr, sub);
   EXPECT_EQ(L"0", FieldText(sub, 140));
   EXPECT_TRUE(Checked(sub, 470));
+  // 61 kept departures are refused with 877 and the dialog shows again.
+  SetDlgItemTextW(sub, 140, L"61");
+  PostMessageW(sub, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"877"));
+  HWND subAgain = WaitDialog(p, L"Timetable point: kept departures", sub);
+  ASSERT_NE(nullptr, subAgain);
+  sub = subAgain;
+  EXPECT_EQ(L"61", FieldText(sub, 140));
   SetDlgItemTextW(sub, 140, L"3");
   SetDlgItemTextW(sub, 142, L"Mon-Fri:4:00");
   Settle();
