@@ -488,14 +488,19 @@ int Tpd_EditSettings(TpForm* f) {
 
 // ---------------------------------------------------------------- the dialog
 
+// The dialog's form: the descriptor points into it, and one place for it
+// keeps the 64-bit build's table of pointers from growing with every opening.
+static TpForm s_form;
+static int s_open;
+
 int Dlg_EditTp(i32 x, i32 y, i32 level, u32 code) {
-  TpForm* f = static_cast<TpForm*>(Heap_Alloc(sizeof(TpForm)));
-  if (!f) return 1;
+  if (s_open) return 1;
+  TpForm* f = &s_form;
   if (Tpd_FillForm(f, x, y, level, code) < 0) {
-    Heap_Free(f);
     Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
     return 1;
   }
+  s_open = 1;
   int stored = 0;
   for (;;) {
     u8 bytes[1400];
@@ -521,7 +526,7 @@ int Dlg_EditTp(i32 x, i32 y, i32 level, u32 code) {
     if (Tpd_ApplyForm(f, &stored) != TPD_AGAIN) break;
   }
   Tpd_FreeForm(f);
-  Heap_Free(f);
+  s_open = 0;
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return stored ? 2 : 1;
 }
