@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "dialogs/dfw.h"
+#include "dialogs/dwxdlg.h"
 #include "dialogs/eldlg.h"
 #include "dialogs/tpdlg.h"
 #include "model/tp.h"
 #include "platform/clip.h"
 #include "platform/msg.h"
 #include "shell/celledit.h"
+#include "shell/vwin.h"
 #include "tests/pointobj_fixture.h"
 
 namespace {
@@ -465,6 +467,32 @@ TEST_F(TpDlg, ListRowsOnePerCellInNameOrder) {
   g_boxes.clear();
   EXPECT_EQ(2, Dlg_FillTpListText(block, 2 * TPD_ROW_UNITS + 2, positions));
   EXPECT_EQ((std::vector<u32>{840}), g_boxes);
+}
+
+TEST_F(TpDlg, TheListHandsBackTheCellOfTheChosenRow) {
+  ASSERT_EQ(0, Tp_Create(5, 6, -1, 0, nullptr, 0, 0, 0, 4, 0, u"Yard"));
+  ASSERT_EQ(0, Tp_Create(5, 7, -1, 0, nullptr, 0, 0, 0, 4, 0, u"Yard"));
+  static u32 row;
+  static int end;
+  Dfw_SetNativeAnswer([](u32 t, DlgDesc* d) {
+    EXPECT_EQ(u32(TPD_DLG_LIST), t);
+    EXPECT_EQ(2, Dfw_ListItemCount(Dfw_FindDescItem(d, DLG_ID_LIST)));
+    Dwd_SetListChoice(row);
+    return end;
+  });
+  const i32 active = g_activeViewSlot;
+  g_activeViewSlot = -1;
+  i32 x = 0, y = 0, level = 0;
+  row = 2, end = DLG_RESULT_OK;
+  EXPECT_EQ(0, Dlg_PickTp(&x, &y, &level));  // no active view: no list
+  g_activeViewSlot = 0;
+  EXPECT_EQ(1, Dlg_PickTp(&x, &y, &level));
+  EXPECT_EQ(5, x);
+  EXPECT_EQ(7, y);  // the point's second part
+  EXPECT_EQ(-1, level);
+  end = DLG_RESULT_CANCEL;
+  EXPECT_EQ(0, Dlg_PickTp(&x, &y, &level));
+  g_activeViewSlot = active;
 }
 
 }  // namespace
