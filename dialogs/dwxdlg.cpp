@@ -14,14 +14,14 @@
 #include "shell/vwin.h"
 
 enum : u32 {
-  TXT_TITLE = 21600, TXT_NAME = 21601, TXT_DIRECTION_FIRST = 21602, TXT_RULE = 21605, TXT_COPY = 2211,
+  TXT_TITLE = 21600, TXT_NAME = 21601, TXT_DIRECTION_FIRST = 21602, TXT_RULE = 21605, TXT_STYLE = 21606, TXT_COPY = 2211,
   TXT_PASTE = 2210, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201, TXT_NAME_EMPTY = 21040, TXT_NAME_BAD = 21041,
   TXT_FULL = 21044, TXT_NAME_TAKEN = 21045, TXT_NO_MEMORY = 8005, TXT_COPY_FAILED = 8007
 };
 enum : u16 { HELP_DWX = 41309 };
 enum { MSG_COPY = 800, MSG_NAME_EMPTY = 811, MSG_NAME_BAD = 812, MSG_FULL = 813, MSG_STORE = 814,
        MSG_NAME_TAKEN = 815, MSG_RULE = 860 };
-enum { DWD_ID_NAME_LABEL = 190, DWD_ID_RULE_LABEL = 191 };
+enum { DWD_ID_NAME_LABEL = 190, DWD_ID_RULE_LABEL = 191, DWD_ID_STYLE_LABEL = 192 };
 
 static u32 Dwd_Own(u32 code) { return 1u << (code & 7); }
 static u32 Dwd_Opposite(u32 code) { return 1u << ((code & 7) ^ 1); }
@@ -60,6 +60,9 @@ int Dwd_BuildDesc(DlgBuild* b, DwxForm* f) {
   const int dir = d == own ? 0 : d == opposite ? 1 : 2;
   for (u16 k = 0; k < 3; ++k)
     Dfw_AddRadio(b, u16(DWD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  u32 low = 0, high = 0;
+  Dwx_IsCode(f->code, &low, &high);
+  Eld_AddStyleBar(b, DWD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->value, low, high);
   Dfw_AddEdit(b, DWD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   Dfw_AddCaption(b, DWD_BTN_COPY, TXT_COPY, 0);
   Dfw_AddCaption(b, DWD_BTN_PASTE, TXT_PASTE, 0);
@@ -77,6 +80,9 @@ void Dwd_ReadDesc(const DlgDesc* desc, DwxForm* f) {
   else if (Dfw_IsChecked(desc, DWD_ID_DIRECTION + 1)) m |= opposite;
   else m |= own | opposite;
   f->mask = m;
+  u32 low = 0, high = 0;
+  Dwx_IsCode(f->code, &low, &high);
+  f->value = Eld_ReadStyleBar(desc, f->value, low, high);
 }
 
 static int Dwd_Again(DwxForm* f, i32 focus) {
@@ -123,6 +129,7 @@ int Dwd_ApplyForm(DwxForm* f, int* stored) {
   }
   *stored = 1;
   f->exists = 1;
+  Eld_RememberStyle(Dlg_GetBauformDwx, Dlg_SetBauformDwx, f->value);
   const int rr = Dwx_SetRule(f->x, f->y, f->level, words, u32(count));
   Heap_Free(words);
   if (rr != 0) {
@@ -230,6 +237,7 @@ i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions) {
 }
 
 void Dwd_SetListChoice(u32 key) { s_listChoice = key; }
+u32 Dwd_ListChoice(void) { return s_listChoice; }
 
 int Dlg_PickDwx(i32* x, i32* y, i32* level) {
   s_listChoice = 0;

@@ -51,6 +51,9 @@ int Dwd_StepNameField(wch* field, i32 step, i32 size);
 // list's double click ends with DLG_ID_LIST).
 int Dwd_RunDialog(DlgDesc* desc);
 int Dwd_RunListDialog(DlgDesc* desc);
+// The pick lists of the timetable and Dwx points share one procedure: runs
+// the list template over desc; the row it noted is Dwd_ListChoice.
+int Dwd_RunPickList(u32 templateId, DlgDesc* desc);
 
 // ---------------------------------------------------------------- the list
 // The Dwx points in name order as a keyed item block (key: the row + 1):
@@ -64,6 +67,7 @@ enum { DWD_ROW_UNITS = 34 };
 i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions);
 // The window half notes the chosen row's key (0 none) on OK and double click.
 void Dwd_SetListChoice(u32 key);
+u32 Dwd_ListChoice(void);
 // The list of the Dwx points (template 49; needs an active view and a
 // point): 1 with the chosen point's cell (the active view is centred on
 // it), 0 none.

@@ -18,7 +18,7 @@ void Choose(HWND dialog, INT_PTR code) {
 
 }  // namespace
 
-// The Dwx point list: the framework's owner-drawn keyed list.
+// The timetable and Dwx point lists: the framework's owner-drawn keyed list.
 INT_PTR CALLBACK DlgF_TpDwxListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam);
@@ -35,4 +35,5 @@ INT_PTR CALLBACK DlgF_TpDwxListe(HWND dialog, UINT message, WPARAM wParam, LPARA
 }
 
 int Dwd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, DWD_DLG, DlgF_Einfach, desc); }
-int Dwd_RunListDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, DWD_DLG_LIST, DlgF_TpDwxListe, desc); }
+int Dwd_RunListDialog(DlgDesc* desc) { return Dwd_RunPickList(DWD_DLG_LIST, desc); }
+int Dwd_RunPickList(u32 templateId, DlgDesc* desc) { return Dfw_RunModal(nullptr, templateId, DlgF_TpDwxListe, desc); }

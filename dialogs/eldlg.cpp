@@ -9,6 +9,7 @@
 #include "platform/heap.h"
 #include "platform/msg.h"
 #include "shell/celledit.h"
+#include "shell/palette.h"
 
 static int Eld_SetStyle(int kind, u32 style, u32 maximum) {
   if (style > maximum) return 1;
@@ -28,6 +29,26 @@ u32 Dlg_GetBauformTp(void) { return Ewin_GetKindBauform(EWIN_KIND_TIMETABLE); }
 int Dlg_SetBauformTp(u32 style) { return Eld_SetStyle(EWIN_KIND_TIMETABLE, style, ELD_BAUFORM_TP_MAX); }
 u32 Dlg_GetBauformDwx(void) { return Ewin_GetKindBauform(EWIN_KIND_DWX); }
 int Dlg_SetBauformDwx(u32 style) { return Eld_SetStyle(EWIN_KIND_DWX, style, ELD_BAUFORM_DWX_MAX); }
+
+// ---------------------------------------------------------------- display-style bar
+
+static u32 Eld_Shown(u32 style, u32 low, u32 high) { return style < low ? low : style > high ? high : style; }
+
+void Eld_AddStyleBar(DlgBuild* b, u16 labelControl, u16 labelText, u32 code, u32 style, u32 low, u32 high) {
+  Dfw_AddStatic(b, labelControl, labelText);
+  Dfw_AddValuePicture(b, ELD_STYLE_X, ELD_STYLE_Y, 0, code, u8(Eld_Shown(style, low, high)), u8(low), u8(high), 0,
+                      0);
+}
+
+u32 Eld_ReadStyleBar(const DlgDesc* desc, u32 style, u32 low, u32 high) {
+  const u8* r = Dfw_FindDescType(desc, DLG_PICTURE_VALUE);
+  if (!r || r[16] < low || r[16] > high || r[16] == Eld_Shown(style, low, high)) return style;
+  return r[16];
+}
+
+void Eld_RememberStyle(u32 (*get)(void), int (*set)(u32), u32 style) {
+  if (style != get() && set(style) == 0) Ewin_DrawPalette(nullptr);
+}
 
 // ---------------------------------------------------------------- object clipboard lines
 
@@ -105,10 +126,6 @@ int Dlg_StepTpNameField(wch* field, i32 step, i32 size) {
 int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 (*days)[TIM_DAY_SIZE], u32* words,
                              u32* wordCount, i32* badLine) {
   *badLine = 0;
-  int timed = 0;
-  for (i32 h = 0; h < RULE_HOUR_LINES && !timed; ++h)
-    for (const wch* p = lines + h * RULE_HOUR_LINE; p < lines + (h + 1) * RULE_HOUR_LINE && *p; ++p)
-      if (*p > 32) timed = 1;
   u8* group = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
   if (!group) return RULE_SCHED_UNREADABLE;
   i32 hour = 0;
@@ -119,6 +136,10 @@ int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 
     return r;
   }
   Rule_LinesToSchedule(lines, dayMask, days);
+  // A rule of a point with departures on any day, not only on the shown
+  // page, is read as such: a weekday without times shown must not refuse it.
+  int timed = 0;
+  for (int d = 0; d < 7 && !timed; ++d) timed = days[d][1] != 255;
   i32 n = 0;
   if (rule && rule[0]) {
     n = Rule_ParseCore(rule, words, timed ? RULE_MODE_STOP : RULE_MODE_DWX, 0, 0, nullptr);

@@ -7,6 +7,7 @@
 // these are the settings' and the dialogs' getters and setters with each
 // kind's range. Main thread only.
 #pragma once
+#include "dialogs/dfw.h"
 #include "platform/tim.h"
 #include "platform/types.h"
 
@@ -29,6 +30,19 @@ u32 Dlg_GetBauformTp(void);
 int Dlg_SetBauformTp(u32 style);
 u32 Dlg_GetBauformDwx(void);
 int Dlg_SetBauformDwx(u32 style);
+
+// ---------------------------------------------------------------- display-style bar
+// The style bar of a property dialog: a label and the element's picture in
+// the shown style (range bar 340), in the templates' right-hand column. The
+// shown style is the current one kept within low..high.
+enum { ELD_STYLE_X = 340, ELD_STYLE_Y = 44 };
+void Eld_AddStyleBar(DlgBuild* b, u16 labelControl, u16 labelText, u32 code, u32 style, u32 low, u32 high);
+// The style after the read-back: the bar's when the user moved it, else the
+// current one (which may lie outside the range, as older files hold it).
+u32 Eld_ReadStyleBar(const DlgDesc* desc, u32 style, u32 low, u32 high);
+// A stored element's style becomes the remembered one of its kind (through
+// the kind's getter and setter); the tile palette then shows it.
+void Eld_RememberStyle(u32 (*get)(void), int (*set)(u32), u32 style);
 
 // ---------------------------------------------------------------- object clipboard lines
 // The named objects with a rule (timetable and Dwx points) travel through
@@ -61,8 +75,8 @@ int Dlg_StepTpNameField(wch* field, i32 step, i32 size);
 // ---------------------------------------------------------------- timetable point lists
 // Parses a timetable point's rule and the schedule page shown for the
 // weekdays of dayMask into days (each weekday of the mask gets the page):
-// the page first, then the rule (mode 2 with a page that holds a time, 3
-// without). 0; a schedule error (RULE_SCHED_*) with *badLine its hour line;
+// the page first, then the rule (mode 2 when a weekday of the week then
+// holds a time, 3 without). 0; a schedule error (RULE_SCHED_*) with *badLine its hour line;
 // 7 with *badLine 24 for a rule that does not parse. The parsers show their
 // numbered messages.
 enum { ELD_RULE_BAD = 7, ELD_RULE_LINE = 24, ELD_STORE_REFUSED = 8 };

@@ -1,5 +1,6 @@
 #include "dialogs/hstdlg.h"
 
+#include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
 #include "model/infp.h"
 #include "platform/heap.h"
@@ -14,7 +15,7 @@ enum : u32 {
   TXT_PAIR_CHAR = 17180, TXT_TITLE = 17200, TXT_TYPES = 17201, TXT_TYPE_FIRST = 17202, TXT_OTHER = 17220,
   TXT_EXCLUDE_FIRST = 17221, TXT_RULE = 17223, TXT_LINES_NOT = 17224, TXT_TIME = 17225, TXT_PAIRS = 17226,
   TXT_MODE_FIRST = 17227, TXT_FLAGGED = 17230, TXT_DIRECTION_FIRST = 17231, TXT_DIRECTION_LABEL = 17234,
-  TXT_MODE_LABEL = 17235, TXT_NO_TRAINS = 18006, TXT_STORE = 18014, TXT_TOO_MANY = 18033, TXT_BAD_PAIR = 18034,
+  TXT_MODE_LABEL = 17235, TXT_STYLE = 17236, TXT_NO_TRAINS = 18006, TXT_STORE = 18014, TXT_TOO_MANY = 18033, TXT_BAD_PAIR = 18034,
   TXT_FIRST_RANGE = 18035, TXT_SECOND_RANGE = 18036, TXT_TWICE = 18037, TXT_TIME_RANGE = 18038,
   TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201
 };
@@ -25,7 +26,7 @@ enum {
 };
 // Labels of template 20.
 enum { HSD_ID_TYPES_LABEL = 190, HSD_ID_RULE_LABEL = 191, HSD_ID_TIME_LABEL = 192, HSD_ID_PAIRS_LABEL = 193,
-       HSD_ID_DIRECTION_LABEL = 194, HSD_ID_MODE_LABEL = 195 };
+       HSD_ID_DIRECTION_LABEL = 194, HSD_ID_MODE_LABEL = 195, HSD_ID_STYLE_LABEL = 196 };
 // The bits the dialog decides; the others stay as they were.
 enum : u32 { HSD_FLAGS_SHOWN = 0x3FF };
 enum { HSD_TYPES = 10, HSD_TIME_MAX = 600 };
@@ -162,6 +163,9 @@ int Hsd_BuildDesc(DlgBuild* b, StopForm* f) {
   const int dir = f->dirMask == own ? 0 : f->dirMask == opposite ? 1 : 2;
   for (u16 k = 0; k < 3; ++k)
     Dfw_AddRadio(b, u16(HSD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  u32 low = 0, high = 0;
+  Hst_IsCode(f->code, &low, &high);
+  Eld_AddStyleBar(b, HSD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->kind, low, high);
   Dfw_AddEdit(b, HSD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   Dfw_AddEdit(b, HSD_ID_TIME, f->time, HSD_TIME_SIZE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, HSD_TIME_MAX);
   Dfw_AddEdit(b, HSD_ID_PAIRS, f->pairs, HSD_PAIRS_SIZE, 0, 0, 0);
@@ -191,6 +195,9 @@ void Hsd_ReadDesc(const DlgDesc* desc, StopForm* f) {
   if (Dfw_IsChecked(desc, HSD_ID_DIRECTION)) f->dirMask = own;
   else if (Dfw_IsChecked(desc, HSD_ID_DIRECTION + 1)) f->dirMask = opposite;
   else f->dirMask = u8(own | opposite);
+  u32 low = 0, high = 0;
+  Hst_IsCode(f->code, &low, &high);
+  f->kind = Eld_ReadStyleBar(desc, f->kind, low, high);
 }
 
 static int Hsd_Again(StopForm* f, i32 focus) {
@@ -264,6 +271,7 @@ int Hsd_ApplyForm(StopForm* f) {
       r = HSD_REFUSED;
     } else {
       r = HSD_STORED;
+      Eld_RememberStyle(Dlg_GetBauformHst, Dlg_SetBauformHst, f->kind);
     }
   }
   Heap_Free(words);

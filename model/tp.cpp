@@ -123,6 +123,8 @@ static TimetablePoint* Tp_ById(u32 id) {
 
 const TimetablePoint* Tp_FindAtCell(i32 x, i32 y, i32 level) { return Tp_At(x, y, level); }
 const TimetablePoint* Tp_FindByName(const wch* name) { return Tp_ByName(name); }
+
+const TimetablePoint* Tp_First(void) { return s_first; }
 const TimetablePoint* Tp_FindById(u32 id) { return Tp_ById(id); }
 
 u32 Tp_NextFreeId(void) {
@@ -862,7 +864,11 @@ static int Tp_ReadRecLists(u16 version, TpLoadRec* rec, u32* words, u8* sched) {
     sched[0] = 127;
     sched[rec->schedLength++] = 0;
   }
-  if (rec->schedLength && Tim_ScheduleCheck(sched, i32(rec->schedLength)) != i32(rec->schedLength)) return 3;
+  // A point made but never given departures keeps the schedule of no
+  // weekday (0, 255, 0), which the check reads as ending at its first byte.
+  const int untouched = rec->schedLength == 3 && sched[0] == 0 && sched[1] == 255 && sched[2] == 0;
+  if (rec->schedLength && !untouched && Tim_ScheduleCheck(sched, i32(rec->schedLength)) != i32(rec->schedLength))
+    return 3;
   return 0;
 }
 

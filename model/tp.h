@@ -93,6 +93,8 @@ void Tp_Free(void);
 u32 Tp_Count(void);
 
 // ---------------------------------------------------------------- lookups
+// The first point in name order (the rest through Next), or null.
+const TimetablePoint* Tp_First(void);
 // The point with a cell at the position (sets the current cell), or null.
 const TimetablePoint* Tp_FindAtCell(i32 x, i32 y, i32 level);
 // The name is read as a token of at most 16 characters first.

@@ -59,6 +59,9 @@
 #define IDD_TURNOUT_FIND 45   // a turnout controller by number: edit 140
 #define IDD_TURNOUT_LIST 46   // the turnout controllers: order radios 400..402, list 106
 #define IDD_DWX_LIST 49       // the Dwx points: list 106
+#define IDD_TP 42             // a timetable point: name, directions, style, rule, weekdays, hour lines 142..165
+#define IDD_TP_SETTINGS 43    // its kept departures 140, 141, reset times 142..147, reports 470, 471, stop time 148
+#define IDD_TP_LIST 48        // the timetable points: list 106
 #define IDD_INFO_TEXT 50      // a long text: label, edit 140, characters left 191, copy 104, paste 105
 #define IDD_LOG_POINT 51      // a log point: name, switched off, options 471..474, directions 475..482, info
 #define IDD_LOG_POINT_LIST 158  // the log points: caption, column heads 191..194, list 106, legend 195..199

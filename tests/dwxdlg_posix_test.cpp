@@ -6,6 +6,7 @@
 
 #include "dialogs/dfw.h"
 #include "dialogs/dwxdlg.h"
+#include "dialogs/eldlg.h"
 #include "model/dwx.h"
 #include "model/line.h"
 #include "platform/clip.h"
@@ -109,6 +110,22 @@ TEST_F(DwxDlg, TheDialogAnswersTwoOnceStoredElseOne) {
   EXPECT_EQ(2, Dlg_EditDwx(1, 1, 0, kDwxCode));
   ASSERT_NE(nullptr, Dwx_FindAt(1, 1, 0));
   EXPECT_EQ(8u, Dwx_FindAt(1, 1, 0)->Mask);
+}
+
+TEST_F(DwxDlg, TheStyleBarChangesTheStyleAndIsRemembered) {
+  ASSERT_EQ(0, Dlg_SetBauformDwx(0));
+  Dfw_SetNativeAnswer([](u32, DlgDesc* d) {
+    u8* bar = Dfw_FindDescType(d, DLG_PICTURE_VALUE);
+    EXPECT_NE(nullptr, bar);
+    if (!bar) return int(DLG_RESULT_CANCEL);
+    EXPECT_EQ(0, bar[17]);
+    EXPECT_EQ(1, bar[18]);  // the Dwx styles 0 and 1
+    bar[16] = 1;
+    return int(DLG_RESULT_OK);
+  });
+  EXPECT_EQ(2, Dlg_EditDwx(1, 1, 0, kDwxCode));
+  EXPECT_EQ(1u, Dwx_GetValue(1, 1, 0));
+  EXPECT_EQ(1u, Dlg_GetBauformDwx());
 }
 
 TEST_F(DwxDlg, NameAndRuleTravelThroughTheClipboard) {

@@ -135,4 +135,47 @@ TEST_F(ElDlg, RuleAndSchedulePageParseInOrderAndStore) {
   EXPECT_EQ(860u, Msg_LastNumber());
 }
 
+TEST_F(ElDlg, TheStyleBarTakesOnlyAMovedStyleWithinTheRange) {
+  struct Case {
+    const char* what;
+    u32 style, low, high;
+    u8 bar;  // where the user left the bar
+    u32 shown, result;
+  } cases[] = {
+      {"moved", 3, 0, 16, 9, 3, 9},
+      {"left alone", 3, 0, 16, 3, 3, 3},
+      {"outside the range, left alone", 101, 0, 16, 16, 16, 101},
+      {"outside the range, moved", 101, 0, 16, 2, 16, 2},
+      {"a bar beyond its range", 3, 0, 16, 17, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    u8 bytes[80];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Eld_AddStyleBar(&b, 196, 17236, 266, c.style, c.low, c.high);
+    ASSERT_EQ(0, Dfw_BuildEnd(&b));
+    u8* bar = Dfw_FindDescType(bytes, DLG_PICTURE_VALUE);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(c.shown, bar[16]);
+    bar[16] = c.bar;
+    EXPECT_EQ(c.result, Eld_ReadStyleBar(bytes, c.style, c.low, c.high));
+  }
+}
+
+TEST_F(ElDlg, TheRuleIsReadAsTimedWhenAnyWeekdayHasTimes) {
+  // A rule that names only a line needs departures: with Monday's times it
+  // stands while Tuesday's empty page is shown, without any it is refused.
+  std::vector<wch> empty(RULE_HOUR_LINES * RULE_HOUR_LINE, 0);
+  u32 words[RULE_WORDS_MAX], count = 0;
+  i32 bad = -1;
+  std::vector<Day> days(7);
+  Page(days.data(), 1, 8, u"0,30");
+  EXPECT_EQ(0, Dlg_ParseRuleAndSchedule(u"A", empty.data(), 2, days.data(), words, &count, &bad));
+  EXPECT_NE(0u, count);
+  Page(days.data(), 127, 0, u"");
+  EXPECT_EQ(ELD_RULE_BAD, Dlg_ParseRuleAndSchedule(u"A", empty.data(), 2, days.data(), words, &count, &bad));
+  EXPECT_EQ(ELD_RULE_LINE, bad);
+}
+
 }  // namespace

@@ -188,6 +188,22 @@ TEST_F(HstDlg, EditStopAnswersOneAfterOkAndStoresOnlyAChange) {
   }
 }
 
+TEST_F(HstDlg, TheStyleBarChangesTheKindAndIsRemembered) {
+  ASSERT_EQ(0, Hst_Set(4, 5, 0, 0, nullptr, 0, nullptr, 3, 45000, 0x04, 1 | HST_F_EXTRA, 0x3));
+  ASSERT_EQ(0, Dlg_SetBauformHst(0));
+  Dfw_SetNativeAnswer([](u32, DlgDesc* d) {
+    u8* bar = Dfw_FindDescType(d, DLG_PICTURE_VALUE);
+    EXPECT_NE(nullptr, bar);
+    if (!bar) return int(DLG_RESULT_CANCEL);
+    EXPECT_EQ(3, bar[16]);
+    bar[16] = 9;
+    return int(DLG_RESULT_OK);
+  });
+  EXPECT_EQ(1, Dlg_EditStop(4, 5, 0, kStopCode));
+  EXPECT_EQ(9u, Hst_Find(4, 5, 0)->Kind);
+  EXPECT_EQ(9u, Dlg_GetBauformHst());
+}
+
 TEST_F(HstDlg, RememberedStylesKeepTheirRanges) {
   struct Case {
     int (*set)(u32);

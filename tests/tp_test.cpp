@@ -181,6 +181,16 @@ TEST_F(TpTest, NamesStepAndFreeNames) {
 
 Bytes SaveTp() { return Test_SaveSection(Tp_SaveSection); }
 
+TEST_F(TpTest, APointWithoutDeparturesIsSavedAndLoadedAgain) {
+  // Made and saved before any departure was given: its schedule of no
+  // weekday must not make the file unreadable.
+  ASSERT_EQ(TP_OK, Make(3, 3, u"Fresh"));
+  const Bytes saved = SaveTp();
+  ASSERT_EQ(0, Test_LoadSection(saved, Tp_LoadSection, 0x3850));
+  ASSERT_TRUE(Tp_FindByName(u"Fresh"));
+  EXPECT_EQ(saved, SaveTp());
+}
+
 TEST_F(TpTest, SectionRoundTripKeepsPointsQueuesAndOccupants) {
   const PackedWeekTime resets[TP_RESET_TIMES] = {127u << 24 | 3u << 16, 0, 2u << 24 | 5u << 16 | 1, 0, 0, 0};
   ASSERT_EQ(TP_OK, Tp_Create(10, 20, -1, 1500, resets, 4, 0, 3, 8, TP_F_EXTRA | TP_F_SLOT5, u"North"));

@@ -1,0 +1,643 @@
+#include "dialogs/tpdlg.h"
+
+#include "dialogs/dwxdlg.h"
+#include "dialogs/eldlg.h"
+#include "dialogs/infotext.h"
+#include "dialogs/tshift.h"
+#include "model/infp.h"
+#include "platform/clip.h"
+#include "platform/heap.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/map.h"
+#include "shell/celledit.h"
+#include "shell/ewin.h"
+#include "shell/vwin.h"
+
+enum : u32 {
+  TXT_TITLE = 21120, TXT_NAME = 21121, TXT_DIRECTION_FIRST = 21122, TXT_RULE = 21125, TXT_HOURS = 21126,
+  TXT_DAYS = 21127, TXT_SETTINGS = 21128, TXT_SHIFT = 21129, TXT_STYLE = 21130, TXT_DAY_FIRST = 17021,
+  TXT_COPY = 2211, TXT_PASTE = 2210, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201,
+  TXT_NAME_EMPTY = 21040, TXT_NAME_BAD = 21041, TXT_NAME_LONG = 21042, TXT_NAME_UNREADABLE = 21043,
+  TXT_FULL = 21046, TXT_TOO_MANY_PARTS = 21047, TXT_NO_MEMORY = 8005, TXT_COPY_FAILED = 8007,
+  TXT_RENAME_PARTS = 21132, TXT_RENAME_ASK = 21133, TXT_NAME_TAKEN = 21134, TXT_JOIN = 21135, TXT_JOIN_ASK = 21136,
+  TXT_JOIN_LISTS = 21137, TXT_JOIN_LISTS_ASK = 21138,
+  TXT_SUB_TITLE = 21220, TXT_SUB_CAPACITY = 21221, TXT_SUB_QUEUE = 21222, TXT_SUB_RESETS = 21223,
+  TXT_SUB_REPORT_IDLE = 21224, TXT_SUB_REPORT_LATE = 21225, TXT_SUB_EXTRA = 21226, TXT_QUEUE_RANGE = 21060,
+  TXT_QUEUE_ABOVE = 21061, TXT_EXTRA_RANGE = 18038, TXT_NO_TIME = 18028
+};
+enum : u16 { HELP_TP = 41308, HELP_SETTINGS = 41316 };
+enum {
+  MSG_FULL = 816, MSG_STORE = 817, MSG_TOO_MANY_PARTS = 818, MSG_UPDATE = 876, MSG_COPY = 880, MSG_NAME_EMPTY = 882,
+  MSG_NAME_BAD = 883, MSG_NAME_LONG = 884, MSG_NAME_UNREADABLE = 885, MSG_RENAME = 887, MSG_NAME_TAKEN = 888,
+  MSG_JOIN = 889, MSG_JOIN_LISTS = 890, MSG_QUEUE_RANGE = 877, MSG_QUEUE_ABOVE = 878, MSG_EXTRA_RANGE = 786,
+  MSG_NO_TIME = 356
+};
+enum { ANSWER_YES = 3, ANSWER_NO = 4 };
+// Labels of template 42: name, rule, hours, weekdays, style; the hour
+// numbers beside the hour lines from 200.
+enum { TPD_ID_NAME_LABEL = 190, TPD_ID_RULE_LABEL = 191, TPD_ID_HOURS_LABEL = 192, TPD_ID_DAYS_LABEL = 193,
+       TPD_ID_STYLE_LABEL = 194, TPD_ID_HOUR_LABEL_FIRST = 200 };
+// Labels of template 43.
+enum { TPD_ID_CAPACITY_LABEL = 190, TPD_ID_QUEUE_LABEL = 191, TPD_ID_RESETS_LABEL = 192, TPD_ID_EXTRA_LABEL = 193 };
+
+static u32 Tpd_Own(u32 code) { return 1u << (code & 7); }
+static u32 Tpd_Opposite(u32 code) { return 1u << ((code & 7) ^ 1); }
+static const u32 kWeekBytes = 7u * TIM_DAY_SIZE;
+
+static void Tpd_LoadDay(TpForm* f, int day) {
+  for (i32 k = 0; k < RULE_HOUR_LINES * RULE_HOUR_LINE; ++k) f->lines[k] = 0;
+  u32 mask = 0;
+  Rule_ScheduleToLines(f->days, day, &mask, f->lines);
+  f->day = day;
+  f->dayMask = mask ? mask : 1u << (day - 1);
+}
+
+void Tpd_FreeForm(TpForm* f) {
+  Heap_Free(f->days);
+  Heap_Free(f->readDays);
+  Heap_Free(f->readWords);
+  f->days = f->readDays = nullptr;
+  f->readWords = nullptr;
+}
+
+int Tpd_FillForm(TpForm* f, i32 x, i32 y, i32 level, u32 code) {
+  *f = TpForm{};
+  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
+  f->days = static_cast<u8(*)[TIM_DAY_SIZE]>(Heap_Alloc(kWeekBytes));
+  f->readDays = static_cast<u8(*)[TIM_DAY_SIZE]>(Heap_Alloc(kWeekBytes));
+  f->readWords = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
+  if (!f->days || !f->readDays || !f->readWords) {
+    Tpd_FreeForm(f);
+    return -1;
+  }
+  Tp_IsCode(code, &f->kindLow, &f->kindHigh);
+  wch name[TP_NAME_MAX + 1] = {0};
+  u32 parts = 0;
+  if (Tp_GetInfo(x, y, level, f->days, f->readWords, &f->readWordCount, &parts, &f->id, &f->extra, f->resets,
+                 &f->capacity, &f->queueCount, &f->dirMask, &f->flags, name) == 0) {
+    f->exists = 1;
+    f->parts = parts;
+    f->kind = Tp_GetValue(x, y, level);
+    Str_Copy(f->name, name);
+    if (f->readWordCount) Rule_Format(f->rule, RULE_TEXT_SIZE, f->readWords, 0, 1, i32(f->readWordCount));
+  } else {
+    // No weekday has a time.
+    for (int d = 0; d < 7; ++d) {
+      f->days[d][0] = u8(1u << d);
+      f->days[d][1] = 255;
+      f->days[d][2] = 0;
+    }
+    f->dirMask = Tpd_Own(code) | Tpd_Opposite(code);
+    f->kind = Ewin_CellBauform(code);
+    Tp_MakeFreeName(name);
+    Str_ParseToken(name, f->name, nullptr, nullptr, TP_NAME_MAX);
+  }
+  Str_ParseToken(f->name, f->readName, nullptr, nullptr, TP_NAME_MAX);
+  f->readKind = f->kind, f->readDirMask = f->dirMask, f->readFlags = f->flags;
+  f->readCapacity = f->capacity, f->readQueueCount = f->queueCount, f->readExtra = f->extra;
+  for (int i = 0; i < TP_RESET_TIMES; ++i) f->readResets[i] = f->resets[i];
+  Mem_Copy(f->readDays, f->days, i32(kWeekBytes));
+  Tpd_LoadDay(f, 1);
+  return f->exists;
+}
+
+int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
+  static wch title[80];
+  static wch hours[RULE_HOUR_LINES][4];
+  const u8 on = DLG_BUTTON_CHECKED;
+  // The shown weekday in the title: the boxes may hold several days.
+  Fmt_Print(title, 80, u"%s %s (%s)", Lng_GetText(TXT_TITLE), f->readName, Lng_GetText(u32(TXT_DAY_FIRST + f->day - 1)));
+  Dfw_AddTitleString(b, title, HELP_TP, f->focus);
+  Dfw_AddStatic(b, TPD_ID_NAME_LABEL, TXT_NAME);
+  Dfw_AddStatic(b, TPD_ID_RULE_LABEL, TXT_RULE);
+  Dfw_AddStatic(b, TPD_ID_HOURS_LABEL, TXT_HOURS);
+  Dfw_AddStatic(b, TPD_ID_DAYS_LABEL, TXT_DAYS);
+  Dfw_AddEdit(b, TPD_ID_NAME, f->name, TPD_NAME_FIELD, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_TP, DFW_SPIN_TP);
+  const u32 own = Tpd_Own(f->code), opposite = Tpd_Opposite(f->code);
+  const u32 d = f->dirMask & (own | opposite);
+  const int dir = d == own ? 0 : d == opposite ? 1 : 2;
+  for (u16 k = 0; k < 3; ++k)
+    Dfw_AddRadio(b, u16(TPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Eld_AddStyleBar(b, TPD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->kind, f->kindLow, f->kindHigh);
+  Dfw_AddEdit(b, TPD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
+  for (u16 k = 0; k < 7; ++k)
+    Dfw_AddCheck(b, u16(TPD_ID_DAY_FIRST + k), u16(TXT_DAY_FIRST + k), (f->dayMask >> k) & 1 ? on : 0);
+  for (u16 h = 0; h < RULE_HOUR_LINES; ++h) {
+    Fmt_Print(hours[h], 4, u"%02u", u32(h));
+    Dfw_AddStaticString(b, u16(TPD_ID_HOUR_LABEL_FIRST + h), hours[h]);
+    Dfw_AddEdit(b, u16(TPD_ID_HOUR_FIRST + h), f->lines + h * RULE_HOUR_LINE, RULE_HOUR_LINE, DLG_EDIT_SPIN, 0, 59);
+  }
+  Dfw_AddCaption(b, TPD_BTN_COPY, TXT_COPY, 0);
+  Dfw_AddCaption(b, TPD_BTN_PASTE, TXT_PASTE, 0);
+  Dfw_AddCaption(b, TPD_BTN_SETTINGS, TXT_SETTINGS, 0);
+  Dfw_AddCaption(b, TPD_BTN_SHIFT, TXT_SHIFT, 0);
+  Dfw_AddCaption(b, TPD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+void Tpd_ReadDesc(const DlgDesc* desc, TpForm* f) {
+  const u32 own = Tpd_Own(f->code), opposite = Tpd_Opposite(f->code);
+  u32 m = f->dirMask & ~(own | opposite);
+  if (Dfw_IsChecked(desc, TPD_ID_DIRECTION)) m |= own;
+  else if (Dfw_IsChecked(desc, TPD_ID_DIRECTION + 1)) m |= opposite;
+  else m |= own | opposite;
+  f->dirMask = m;
+  u32 days = 0;
+  for (int k = 0; k < 7; ++k)
+    if (Dfw_IsChecked(desc, TPD_ID_DAY_FIRST + k)) days |= 1u << k;
+  f->dayMask = days;
+  f->kind = Eld_ReadStyleBar(desc, f->kind, f->kindLow, f->kindHigh);
+}
+
+i32 Tpd_ShowDay(TpForm* f, int day) {
+  u8* group = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
+  if (!group) {
+    Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    return TPD_ID_HOUR_FIRST;
+  }
+  i32 hour = 0;
+  const int r = Rule_ParseSchedule(f->lines, &hour, group, nullptr);
+  Heap_Free(group);
+  if (r != RULE_SCHED_OK) return TPD_ID_HOUR_FIRST + (hour >= 0 && hour < RULE_HOUR_LINES ? hour : 0);
+  Rule_LinesToSchedule(f->lines, f->dayMask, f->days);
+  Tpd_LoadDay(f, day);
+  return 0;
+}
+
+int Tpd_CheckName(const wch* field, wch* token) {
+  wch stop = 0;
+  const int t = Str_ParseToken(field, token, nullptr, &stop, TP_NAME_MAX);
+  if (t == STR_TOKEN_OK) return 0;
+  if (t == STR_TOKEN_EMPTY) {
+    Msg_ErrorId(MSG_NAME_EMPTY, TXT_NAME_EMPTY);
+  } else if (t == STR_TOKEN_BAD_CHAR) {
+    wch text[200];
+    Fmt_Print(text, 200, u"%s \"%c\"", Lng_GetText(TXT_NAME_BAD), stop ? stop : u' ');
+    Msg_ErrorText(MSG_NAME_BAD, text);
+  } else if (t == STR_TOKEN_TOO_LONG) {
+    Msg_ErrorId(MSG_NAME_LONG, TXT_NAME_LONG);
+  } else {
+    Msg_ErrorId(MSG_NAME_UNREADABLE, TXT_NAME_UNREADABLE);
+  }
+  return 1;
+}
+
+static int Tpd_Again(TpForm* f, i32 focus) {
+  f->focus = focus;
+  return TPD_AGAIN;
+}
+
+// A question of two texts, the second after a name when one is given.
+static int Tpd_Ask(u32 number, u32 first, const wch* name, u32 second) {
+  wch text[300];
+  if (name) Fmt_Print(text, 300, u"%s \"%s\"\r\n%s", Lng_GetText(first), name, Lng_GetText(second));
+  else Fmt_Print(text, 300, u"%s\r\n%s", Lng_GetText(first), Lng_GetText(second));
+  return Msg_Ask(number, text, 1);
+}
+
+static int Tpd_SameText(const wch* a, const wch* b) {
+  const i32 n = Str_Len(a);
+  return n == Str_Len(b) && Mem_Compare(a, b, n * 2) == 0;
+}
+
+static int Tpd_FieldsChanged(const TpForm* f, const wch* token) {
+  if (!f->exists || !Tpd_SameText(token, f->readName)) return 1;
+  if (f->kind != f->readKind || f->dirMask != f->readDirMask || f->flags != f->readFlags ||
+      f->capacity != f->readCapacity || f->queueCount != f->readQueueCount || f->extra != f->readExtra)
+    return 1;
+  for (int i = 0; i < TP_RESET_TIMES; ++i)
+    if (f->resets[i] != f->readResets[i]) return 1;
+  return 0;
+}
+
+static int Tpd_ListsChanged(const TpForm* f, const u32* words, u32 count) {
+  if (!f->exists || count != f->readWordCount || Mem_Compare(words, f->readWords, i32(count * sizeof(u32))))
+    return 1;
+  for (int d = 0; d < 7; ++d)
+    if (Tim_ScheduleCompare(f->days[d], f->readDays[d]) != 0) return 1;
+  return 0;
+}
+
+int Tpd_ApplyForm(TpForm* f, int* stored) {
+  wch token[TP_NAME_MAX + 1];
+  if (Tpd_CheckName(f->name, token)) return Tpd_Again(f, TPD_ID_NAME);
+  const int renamed = f->exists && !Tpd_SameText(token, f->readName);
+  // Which parts take the new name, and whether the cell joins another point.
+  int allParts = !f->exists || f->parts <= 1;
+  if (renamed && f->parts > 1) {
+    const int a = Tpd_Ask(MSG_RENAME, TXT_RENAME_PARTS, nullptr, TXT_RENAME_ASK);
+    if (a != ANSWER_YES && a != ANSWER_NO) return Tpd_Again(f, TPD_ID_NAME);
+    allParts = a == ANSWER_YES;
+  }
+  const TimetablePoint* other = Tp_FindByName(token);
+  const int joins = other && (!f->exists || other->Id != f->id);
+  int listsToo = 1;
+  if (joins) {
+    if (f->exists && f->parts > 1 && allParts) {
+      Msg_ErrorId(MSG_NAME_TAKEN, TXT_NAME_TAKEN);
+      return Tpd_Again(f, TPD_ID_NAME);
+    }
+    if (Tpd_Ask(MSG_JOIN, TXT_JOIN, token, TXT_JOIN_ASK) != ANSWER_YES) return Tpd_Again(f, TPD_ID_NAME);
+    const int a = Tpd_Ask(MSG_JOIN_LISTS, TXT_JOIN_LISTS, f->exists ? f->readName : token, TXT_JOIN_LISTS_ASK);
+    if (a != ANSWER_YES && a != ANSWER_NO) return Tpd_Again(f, TPD_ID_NAME);
+    listsToo = a == ANSWER_YES;
+  }
+  // The rule and the shown page.
+  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
+  if (!words) {
+    Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    return TPD_DONE;
+  }
+  u32 count = 0;
+  i32 bad = 0;
+  const int parsed = Dlg_ParseRuleAndSchedule(f->rule, f->lines, f->dayMask, f->days, words, &count, &bad);
+  if (parsed != 0) {
+    Heap_Free(words);
+    return Tpd_Again(f, bad == ELD_RULE_LINE ? TPD_ID_RULE : TPD_ID_HOUR_FIRST + bad);
+  }
+  // Name, style, directions and the settings: a new cell or a part that
+  // leaves its point is made anew (joining a point of that name); else the
+  // point is changed in place.
+  const int create = !f->exists || joins || (renamed && !allParts);
+  if (create || Tpd_FieldsChanged(f, token)) {
+    int r;
+    if (create) {
+      r = Tp_Create(f->x, f->y, f->level, f->extra, f->resets, f->capacity, f->queueCount, f->kind, f->dirMask,
+                    f->flags, token);
+      if (r == TP_FULL) Msg_ErrorId(MSG_FULL, TXT_FULL);
+      else if (r == TP_TOO_MANY_CELLS) Msg_ErrorId(MSG_TOO_MANY_PARTS, TXT_TOO_MANY_PARTS);
+      else if (r != TP_OK) Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    } else {
+      r = Tp_Update(f->x, f->y, f->level, f->extra, f->resets, f->capacity, f->queueCount, f->kind, f->dirMask,
+                    f->flags, token);
+      if (r != TP_OK) Msg_ErrorText(MSG_UPDATE, u"???");
+    }
+    if (r != TP_OK) {
+      Heap_Free(words);
+      return Tpd_Again(f, TPD_ID_NAME);
+    }
+    // On the kind's own value too, as the pictures read it.
+    Tp_SetValue(f->x, f->y, f->level, f->kind);
+    *stored = 1;
+  }
+  // The rule and the week: a cell that joined another point keeps that
+  // point's lists unless asked to give it its own.
+  if (listsToo && (create || Tpd_ListsChanged(f, words, count))) {
+    if (Dlg_StoreRuleAndSchedule(f->x, f->y, f->level, f->days, words, count) != 0) {
+      Heap_Free(words);
+      f->exists = Tp_FindAtCell(f->x, f->y, f->level) != nullptr;
+      return Tpd_Again(f, TPD_ID_NAME);
+    }
+    *stored = 1;
+  }
+  Heap_Free(words);
+  if (*stored) {
+    Ewin_SetModified();
+    Eld_RememberStyle(Dlg_GetBauformTp, Dlg_SetBauformTp, f->kind);
+  }
+  return TPD_DONE;
+}
+
+// ---------------------------------------------------------------- clipboard
+
+void Tpd_FormatExtraLine(const TpForm* f, wch* out, i32 size) {
+  const u32 kind = (f->flags & TP_F_REFUSE2) ? 1 : (f->flags & TP_F_REFUSE3) ? 2 : (f->flags & TP_F_REFUSE4) ? 3 : 0;
+  const PackedWeekTime* t = f->resets;
+  Fmt_Print(out, size, u"%u,%u,%u,%u,%u,%x,%x,%x,%x,%x,%x,%i", kind, (f->flags & TP_F_NO_MSG13) ? 0u : 1u,
+            (f->flags & TP_F_SLOT5) ? 0u : 1u, f->capacity, f->queueCount, t[0], t[1], t[2], t[3], t[4], t[5],
+            (f->flags & TP_F_EXTRA) ? i32(f->extra) : -1);
+}
+
+// A pasted reset time: hour 0..23 (24:00 counts as 0:00), minute and second
+// 0..59 and a weekday; else none.
+static PackedWeekTime Tpd_PastedReset(u32 t) {
+  const u32 mask = t >> 24, h = (t >> 16) & 0xFF, m = (t >> 8) & 0xFF, s = t & 0xFF;
+  if (mask == 0 || mask > 127 || m > 59 || s > 59) return 0;
+  if (h == 24 && m == 0) return mask << 24 | m << 8 | s;
+  return h > 23 ? 0 : t;
+}
+
+int Tpd_ReadExtraLine(const wch* line, TpForm* f) {
+  i64 v[12];
+  if (!Str_ScanFields(line, 12, "uuuiixxxxxxi", v)) return 1;
+  static const u32 kRefuse[4] = {0, TP_F_REFUSE2, TP_F_REFUSE3, TP_F_REFUSE4};
+  u32 flags = f->flags & ~(TPD_REFUSE_FLAGS | TP_F_NO_MSG13 | TP_F_SLOT5 | TP_F_EXTRA);
+  if (v[0] >= 1 && v[0] <= 3) flags |= kRefuse[v[0]];
+  if (v[1] == 0) flags |= TP_F_NO_MSG13;
+  if (v[2] == 0) flags |= TP_F_SLOT5;
+  if (v[3] >= 0 && v[3] <= TP_QUEUE_MAX) f->capacity = u32(v[3]);
+  if (v[4] >= 0 && v[4] <= i64(f->capacity)) f->queueCount = u32(v[4]);
+  if (f->queueCount > f->capacity) f->queueCount = f->capacity;
+  for (int i = 0; i < TP_RESET_TIMES; ++i) f->resets[i] = Tpd_PastedReset(u32(v[5 + i]));
+  f->extra = 0;
+  if (v[11] != -1) {
+    flags |= TP_F_EXTRA;
+    if (v[11] >= 1 && v[11] <= TP_EXTRA_MAX) f->extra = u32(v[11]);
+  }
+  f->flags = flags;
+  return 0;
+}
+
+int Tpd_CopyForm(TpForm* f) {
+  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
+  int r = 1;
+  if (words) {
+    // What the fields hold: a rule that does not parse travels as no rule,
+    // a page that does not parse as the week before it.
+    i32 count = f->rule[0] ? Rule_Parse(f->rule, RULE_MODE_STOP, words) : 0;
+    if (count < 0) count = 0;
+    Tpd_ShowDay(f, f->day);
+    wch extra[160];
+    Tpd_FormatExtraLine(f, extra, 160);
+    r = Dlg_CopyObjectLines(f->name, words, count, f->days, extra);
+    Heap_Free(words);
+  }
+  if (r != 0) Msg_ErrorId(MSG_COPY, TXT_COPY_FAILED);
+  return r;
+}
+
+int Tpd_PasteForm(TpForm* f) {
+  wch* rule = static_cast<wch*>(Heap_Alloc(RULE_TEXT_SIZE * sizeof(wch)));
+  u8(*days)[TIM_DAY_SIZE] = static_cast<u8(*)[TIM_DAY_SIZE]>(Heap_Alloc(kWeekBytes));
+  wch name[TPD_NAME_FIELD], extra[160];
+  int r = 1;
+  if (rule && days) {
+    r = Dlg_PasteObjectLines(name, TPD_NAME_FIELD, rule, RULE_TEXT_SIZE, days, extra, 160);
+    if (r == 0) {
+      Str_Copy(f->name, name);
+      Str_Copy(f->rule, rule);
+      Mem_Copy(f->days, days, i32(kWeekBytes));
+      Tpd_ReadExtraLine(extra, f);
+      Tpd_LoadDay(f, f->day);
+    }
+  }
+  Heap_Free(rule);
+  Heap_Free(days);
+  return r;
+}
+
+// ---------------------------------------------------------------- the settings
+
+void Tpd_SettingsText(const TpForm* f, TpSettingsText* t) {
+  *t = TpSettingsText{};
+  Fmt_Print(t->capacity, TPD_NUMBER_FIELD, u"%u", f->capacity);
+  Fmt_Print(t->queue, TPD_NUMBER_FIELD, u"%u", f->queueCount);
+  if (f->flags & TP_F_EXTRA) Fmt_Print(t->extra, TPD_NUMBER_FIELD, u"%u", f->extra / 1000);
+  for (int i = 0; i < TP_RESET_TIMES; ++i)
+    if (f->resets[i]) Rule_FormatTimeOfDay(f->resets[i], t->resets[i], TPD_TIME_FIELD, 0);
+}
+
+i32 Tpd_ReadSettings(const TpSettingsText* t, const TpSettingsText* shown, int reportIdle, int reportLate,
+                     TpForm* f) {
+  i32 capacity = 0, queue = 0;
+  if (!Dfw_ReadNumber(t->capacity, &capacity) || capacity < 0 || capacity > TP_QUEUE_MAX) {
+    Msg_ErrorId(MSG_QUEUE_RANGE, TXT_QUEUE_RANGE);
+    return TPD_ID_CAPACITY;
+  }
+  if (!Dfw_ReadNumber(t->queue, &queue) || queue < 0 || queue > TP_QUEUE_MAX) {
+    Msg_ErrorId(MSG_QUEUE_RANGE, TXT_QUEUE_RANGE);
+    return TPD_ID_QUEUE;
+  }
+  if (queue > capacity) {
+    Msg_ErrorId(MSG_QUEUE_ABOVE, TXT_QUEUE_ABOVE);
+    return TPD_ID_QUEUE;
+  }
+  PackedWeekTime resets[TP_RESET_TIMES];
+  for (int i = 0; i < TP_RESET_TIMES; ++i) {
+    resets[i] = 0;
+    if (Dfw_FieldEmpty(t->resets[i])) continue;
+    // A field left as it was shown keeps its time exactly.
+    if (Tpd_SameText(t->resets[i], shown->resets[i])) {
+      resets[i] = f->resets[i];
+      continue;
+    }
+    u32 packed = 0;
+    const int r = Dlg_ParseWeekTime(t->resets[i], nullptr, nullptr, 1, 1, nullptr, &packed);
+    if (r > 0) return TPD_ID_RESET_FIRST + i;
+    // Weekdays without a time: whatever follows them would be lost.
+    if (r < 0) {
+      Msg_ErrorId(MSG_NO_TIME, TXT_NO_TIME);
+      return TPD_ID_RESET_FIRST + i;
+    }
+    resets[i] = packed;
+  }
+  u32 flags = f->flags & ~u32(TP_F_NO_MSG13 | TP_F_SLOT5 | TP_F_EXTRA);
+  u32 extra = f->extra;
+  if (!Dfw_FieldEmpty(t->extra)) {
+    i32 seconds = 0;
+    if (!Dfw_ReadNumber(t->extra, &seconds) || seconds < 0 || seconds > TPD_EXTRA_SECONDS_MAX) {
+      Msg_ErrorId(MSG_EXTRA_RANGE, TXT_EXTRA_RANGE);
+      return TPD_ID_EXTRA;
+    }
+    // The field shows whole seconds: a stored value with a fraction stays
+    // while the field is left as it was.
+    if (!(f->flags & TP_F_EXTRA) || !Tpd_SameText(t->extra, shown->extra)) extra = u32(seconds) * 1000;
+    flags |= TP_F_EXTRA;
+  } else {
+    extra = 0;
+  }
+  if (!reportIdle) flags |= TP_F_NO_MSG13;
+  if (!reportLate) flags |= TP_F_SLOT5;
+  f->capacity = u32(capacity);
+  f->queueCount = u32(queue);
+  for (int i = 0; i < TP_RESET_TIMES; ++i) f->resets[i] = resets[i];
+  f->extra = extra;
+  f->flags = flags;
+  return 0;
+}
+
+int Tpd_EditSettings(TpForm* f) {
+  TpSettingsText shown, t;
+  Tpd_SettingsText(f, &shown);
+  t = shown;
+  int idle = !(f->flags & TP_F_NO_MSG13), late = !(f->flags & TP_F_SLOT5);
+  i32 focus = -1;
+  for (;;) {
+    u8 bytes[400];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, TXT_SUB_TITLE, HELP_SETTINGS, focus);
+    Dfw_AddStatic(&b, TPD_ID_CAPACITY_LABEL, TXT_SUB_CAPACITY);
+    Dfw_AddStatic(&b, TPD_ID_QUEUE_LABEL, TXT_SUB_QUEUE);
+    Dfw_AddStatic(&b, TPD_ID_RESETS_LABEL, TXT_SUB_RESETS);
+    Dfw_AddStatic(&b, TPD_ID_EXTRA_LABEL, TXT_SUB_EXTRA);
+    const u8 spin = DLG_EDIT_SPIN | DLG_EDIT_TRIM;
+    Dfw_AddEdit(&b, TPD_ID_CAPACITY, t.capacity, TPD_NUMBER_FIELD, spin, 0, TP_QUEUE_MAX);
+    Dfw_AddEdit(&b, TPD_ID_QUEUE, t.queue, TPD_NUMBER_FIELD, spin, 0, TP_QUEUE_MAX);
+    for (u16 i = 0; i < TP_RESET_TIMES; ++i)
+      Dfw_AddEdit(&b, u16(TPD_ID_RESET_FIRST + i), t.resets[i], TPD_TIME_FIELD, DLG_EDIT_TRIM, 0, 0);
+    Dfw_AddCheck(&b, TPD_ID_REPORT_IDLE, TXT_SUB_REPORT_IDLE, idle ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddCheck(&b, TPD_ID_REPORT_LATE, TXT_SUB_REPORT_LATE, late ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddEdit(&b, TPD_ID_EXTRA, t.extra, TPD_NUMBER_FIELD, spin, 0, TPD_EXTRA_SECONDS_MAX);
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    if (Dfw_BuildEnd(&b) != 0 || Tpd_RunSettingsDialog(bytes) != DLG_RESULT_OK) return 0;
+    idle = Dfw_IsChecked(bytes, TPD_ID_REPORT_IDLE);
+    late = Dfw_IsChecked(bytes, TPD_ID_REPORT_LATE);
+    focus = Tpd_ReadSettings(&t, &shown, idle, late, f);
+    if (focus == 0) return 1;
+  }
+}
+
+// ---------------------------------------------------------------- the dialog
+
+// The dialog's form: the descriptor points into it, and one place for it
+// keeps the 64-bit build's table of pointers from growing with every opening.
+static TpForm s_form;
+static int s_open;
+
+int Dlg_EditTp(i32 x, i32 y, i32 level, u32 code) {
+  if (s_open) return 1;
+  TpForm* f = &s_form;
+  if (Tpd_FillForm(f, x, y, level, code) < 0) {
+    Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    return 1;
+  }
+  s_open = 1;
+  int stored = 0;
+  for (;;) {
+    u8 bytes[1400];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (Tpd_BuildDesc(&b, f) != 0) break;
+    const int r = Tpd_RunDialog(bytes);
+    f->focus = -1;
+    if (r == DLG_RESULT_CANCEL) break;
+    // Every other end keeps what was typed.
+    Tpd_ReadDesc(bytes, f);
+    if (r >= TPD_END_DAY_FIRST && r <= TPD_END_DAY_LAST) {
+      const i32 bad = Tpd_ShowDay(f, r - TPD_END_DAY_FIRST + 1);
+      if (bad) f->focus = bad;
+      continue;
+    }
+    if (r == TPD_BTN_INFO) Dlg_EditInfoAt(x, y, level, 0);
+    else if (r == TPD_BTN_COPY) Tpd_CopyForm(f);
+    else if (r == TPD_BTN_PASTE) Tpd_PasteForm(f);
+    else if (r == TPD_BTN_SETTINGS) Tpd_EditSettings(f);
+    else if (r == TPD_BTN_SHIFT) Dlg_EditTimeEntry(0, f->lines);
+    if (r != DLG_RESULT_OK) continue;
+    if (Tpd_ApplyForm(f, &stored) != TPD_AGAIN) break;
+  }
+  Tpd_FreeForm(f);
+  s_open = 0;
+  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
+  return stored ? 2 : 1;
+}
+
+// ---------------------------------------------------------------- the list
+
+enum : u32 { TXT_LIST_TITLE = 21240, TXT_LIST_NONE_KEPT = 21249, TXT_LIST_KEEPS = 21251, TXT_MARK_LATE = 21255,
+             TXT_MARK_IDLE = 21256, TXT_MARK_NEITHER = 21257, TXT_MARK_BOTH = 21258 };
+enum : u16 { HELP_LIST = 41302 };
+enum { MSG_LIST_FULL = 840 };
+
+// Appends the first n characters of a language text, blanks where it is short.
+static wch* Tpd_PutText(wch* w, u32 textId, i32 n) {
+  const wch* t = Lng_GetText(textId);
+  for (i32 k = 0; k < n; ++k) *w++ = t && Str_Len(t) > k ? t[k] : u' ';
+  return w;
+}
+
+static wch* Tpd_PutRow(wch* w, u16 key, const TimetablePoint* p, const TpCell& c) {
+  *w++ = key;
+  *w++ = 6;
+  for (int k = 0; k < 5; ++k) *w++ = u' ';
+  i32 n = 0;
+  for (; n < TP_NAME_MAX && p->Name[n]; ++n) *w++ = p->Name[n];
+  for (; n < TP_NAME_MAX; ++n) *w++ = u' ';
+  *w++ = 6;
+  *w++ = u' ';
+  wch number[8];
+  if (c.Kind) Fmt_Print(number, 8, u"%u", c.Kind);
+  else Str_Copy(number, u" ");
+  for (const wch* s = number; *s; ++s) *w++ = *s;
+  *w++ = u' ';
+  *w++ = u' ';
+  if (p->QueueCount) {
+    Fmt_Print(number, 8, u"%2u", u32(p->QueueCount));
+    for (const wch* s = number; *s; ++s) *w++ = *s;
+  } else {
+    w = Tpd_PutText(w, p->Capacity ? TXT_LIST_KEEPS : TXT_LIST_NONE_KEPT, 2);
+  }
+  *w++ = u' ';
+  *w++ = u' ';
+  const u32 both = TP_F_NO_MSG13 | TP_F_SLOT5, f = p->Flags & both;
+  const u32 mark = f == both ? TXT_MARK_BOTH : f == TP_F_NO_MSG13 ? TXT_MARK_IDLE : f == TP_F_SLOT5 ? TXT_MARK_LATE
+                                                                                               : TXT_MARK_NEITHER;
+  w = Tpd_PutText(w, mark, 2);
+  *w++ = 0;
+  return w;
+}
+
+i32 Dlg_FillTpListText(wch* block, i32 units, i32* positions) {
+  i32 used = 0, rows = 0;
+  for (const TimetablePoint* p = Tp_First(); p; p = p->Next) {
+    int full = 0;
+    for (u32 k = 0; k <= p->ExtraCells; ++k) {
+      if (units - used < TPD_ROW_UNITS + 1) {
+        full = 1;
+        break;
+      }
+      const TpCell& c = p->Cells[k];
+      used = i32(Tpd_PutRow(block + used, u16(rows + 1), p, c) - block);
+      positions[rows * 3] = c.X;
+      positions[rows * 3 + 1] = c.Y;
+      positions[rows * 3 + 2] = c.Level;
+      ++rows;
+    }
+    if (full) {
+      Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+      break;
+    }
+  }
+  if (units > used) block[used] = 0;
+  return rows;
+}
+
+int Dlg_PickTp(i32* x, i32* y, i32* level) {
+  Dwd_SetListChoice(0);
+  const u32 count = Tp_Count();
+  if (g_activeViewSlot < 0 || count == 0) return 0;
+  u32 cells = 0;
+  for (const TimetablePoint* p = Tp_First(); p; p = p->Next) cells += p->ExtraCells + 1u;
+  const i32 units = i32(cells) * TPD_ROW_UNITS + 2;
+  wch* block = static_cast<wch*>(Heap_Alloc(u32(units) * sizeof(wch)));
+  i32* positions = static_cast<i32*>(Heap_Alloc(cells * 3 * sizeof(i32)));
+  if (!block || !positions) {
+    Heap_Free(block);
+    Heap_Free(positions);
+    Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+    return 0;
+  }
+  const i32 rows = Dlg_FillTpListText(block, units, positions);
+  wch title[80];
+  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(TXT_LIST_TITLE), count);
+  u8 bytes[120];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
+  Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
+  Dfw_AddButton(&b, DLG_OK);
+  Dfw_AddButton(&b, DLG_CANCEL);
+  Dfw_AddButton(&b, DLG_HELP);
+  int r = DLG_RESULT_CANCEL;
+  if (Dfw_BuildEnd(&b) == 0) r = Dwd_RunPickList(TPD_DLG_LIST, bytes);
+  const u32 choice = Dwd_ListChoice();
+  int found = 0;
+  if ((r == DLG_RESULT_OK || r == DLG_ID_LIST) && choice >= 1 && i32(choice) <= rows) {
+    const i32* p = positions + (choice - 1) * 3;
+    *x = p[0], *y = p[1], *level = p[2];
+    found = 1;
+    Ewin_CentreOnCell(g_activeViewSlot, p[0], p[1], p[2]);
+  }
+  Heap_Free(block);
+  Heap_Free(positions);
+  return found;
+}
