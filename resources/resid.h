@@ -53,6 +53,9 @@
 #define IDD_TURNOUT_FIND 45   // a turnout controller by number: edit 140
 #define IDD_TURNOUT_LIST 46   // the turnout controllers: order radios 400..402, list 106
 #define IDD_DWX_LIST 49       // the Dwx points: list 106
+#define IDD_SHUNT 39          // a shunting point: type, directions, flag, style, four lists, action 120, copy, paste, info
+#define IDD_SHUNT_ACTION 40   // what a taken train undergoes: action 400..402, options, keeper 405..406, values 140..143
+#define IDD_SHUNT_LIST 47     // the shunting points: list 106
 #define IDD_INFO_TEXT 50      // a long text: label, edit 140, characters left 191, copy 104, paste 105
 #define IDD_LOG_POINT 51      // a log point: name, switched off, options 471..474, directions 475..482, info
 #define IDD_LOG_POINT_LIST 158  // the log points: caption, column heads 191..194, list 106, legend 195..199

@@ -21,6 +21,7 @@
 #include "dialogs/ptsask.h"
 #include "dialogs/ptsdlg.h"
 #include "dialogs/rpask.h"
+#include "dialogs/rpdlg.h"
 #include "dialogs/sigdlg.h"
 #include "dialogs/statdlg.h"
 #include "dialogs/weidlg.h"
@@ -671,6 +672,10 @@ static int Wire_StopPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { ret
 static int Wire_DwxCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditDwx(x, y, level, code); }
 static int Wire_DwxPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditDwx(x, y, level, newCode); }
 
+// A shunting point's dialog, from the cell action and for a newly placed point.
+static int Wire_RpCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditRp(x, y, level, code); }
+static int Wire_RpPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditRp(x, y, level, newCode); }
+
 // The log point at a cell, from the cell action (log point found there).
 static int Wire_LogPointDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Dlg_EditLogPoint(x, y, level); }
 
@@ -703,6 +708,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_LOG_POINT, Wire_LogPointDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_STOP, Wire_StopCellDialog, Wire_StopPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_DWX, Wire_DwxCellDialog, Wire_DwxPlaceDialog);
+  Ewin_RegisterKindDialogs(EWIN_KIND_SHUNTING, Wire_RpCellDialog, Wire_RpPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
@@ -734,6 +740,11 @@ static void Wire_TurnoutList(void) { Dlg_PickTurnout(); }
 static void Wire_DwxList(void) {
   i32 x, y, level;
   Dlg_PickDwx(&x, &y, &level);
+}
+
+static void Wire_RpList(void) {
+  i32 x, y, level;
+  Dlg_PickRp(&x, &y, &level);
 }
 
 static void Wire_ProgramSettings(void) { Dlg_ProgramSettings(nullptr); }
@@ -789,6 +800,7 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_TURNOUT_CONTROLLER, Wire_FindTurnout);
   Cmd_RegisterCommand(CMD_LIST_TURNOUT_CONTROLLERS, Wire_TurnoutList);
   Cmd_RegisterCommand(CMD_LIST_DWX_POINTS, Wire_DwxList);
+  Cmd_RegisterCommand(CMD_LIST_SHUNTING_POINTS, Wire_RpList);
   Cmd_RegisterCommand(CMD_NEW_TRAIN, Zug_NewTrain);
   Cmd_RegisterCommand(CMD_PLACE_TRAINS, Zug_PlaceTrains);
   Cmd_RegisterCommand(CMD_START_TRAINS, Zug_StartTrains);
