@@ -30,6 +30,17 @@ int Dlg_SetBauformTp(u32 style);
 u32 Dlg_GetBauformDwx(void);
 int Dlg_SetBauformDwx(u32 style);
 
+// ---------------------------------------------------------------- directions
+// The three direction radios of a point: 0 the element's own direction (bit
+// 1 << (code & 7)), 1 the opposite one (bit 1 << ((code & 7) ^ 1)), 2 both.
+// The choice a mask shows, and the mask of a choice with the other bits of
+// mask kept.
+int Eld_DirectionChoice(u32 code, u32 mask);
+u32 Eld_DirectionMask(u32 code, u32 mask, int choice);
+// The first checked of count radios from control first of a read-back
+// descriptor (desc: a DlgDesc), -1 when none is.
+int Eld_RadioChoice(const u8* desc, i32 first, int count);
+
 // ---------------------------------------------------------------- object clipboard lines
 // The named objects with a rule (timetable and Dwx points) travel through
 // the clipboard as numbered text lines: line 0 the name (empty when none),

@@ -41,9 +41,6 @@ enum { RPD_PIC_X = 165, RPD_PIC_Y = 56, RPD_PIC_STEP = 20, RPD_STYLE_X = 232, RP
 // The bits the sub-dialog decides; the others stay as they were.
 enum : u32 { RPD_RV_SHOWN = RPD_RV_REAR_KEEPS | RPD_RV_GO_ON | RPD_RV_SPLIT | RPD_RV_PARK | RPD_RV_PARK_REVERSED | 2 };
 
-static u32 Rpd_Own(u32 code) { return 1u << (code & 7); }
-static u32 Rpd_Opposite(u32 code) { return 1u << ((code & 7) ^ 1); }
-
 // The words of the four lists, as the form's texts parse.
 struct RpLists {
   u32 words[4 * RULE_WORDS_MAX];
@@ -56,7 +53,7 @@ int Rpd_FillForm(RpForm* f, i32 x, i32 y, i32 level, u32 code) {
   const ShuntPointRec* p = Rp_Find(x, y, level);
   if (!p) {
     f->type = RP_TYPE_REFUSE;
-    f->dirMask = Rpd_Own(code) | Rpd_Opposite(code);
+    f->dirMask = Eld_DirectionMask(code, 0, 2);
     f->kind = Ewin_CellBauform(code);
     f->result = RPD_RV_TAKEN;
     f->value3 = 30, f->value4 = 15;
@@ -87,9 +84,7 @@ int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
   for (u16 k = 0; k < 4; ++k) Dfw_AddStatic(b, u16(RPD_ID_LIST_LABEL + k), u16(TXT_LIST_FIRST + k));
   Dfw_AddRadio(b, RPD_ID_TYPE, TXT_TYPE_FIRST, f->type != RP_TYPE_TAKE ? on : 0);
   Dfw_AddRadio(b, RPD_ID_TYPE + 1, TXT_TYPE_FIRST + 1, f->type == RP_TYPE_TAKE ? on : 0);
-  const u32 own = Rpd_Own(f->code), opposite = Rpd_Opposite(f->code);
-  const u32 d = f->dirMask & (own | opposite);
-  const int dir = d == own ? 0 : d == opposite ? 1 : 2;
+  const int dir = Eld_DirectionChoice(f->code, f->dirMask);
   for (u16 k = 0; k < 3; ++k)
     Dfw_AddRadio(b, u16(RPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
   // The element as it stands and turned round: the directions it names.
@@ -100,7 +95,7 @@ int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
   for (u16 k = 0; k < 4; ++k) Dfw_AddEdit(b, u16(RPD_ID_LIST1 + k), f->list[k], RULE_TEXT_SIZE, 0, 0, 0);
   u32 lo = 0, hi = 0;
   Rp_IsCode(f->code, &lo, &hi);
-  Dfw_AddValuePicture(b, RPD_STYLE_X, RPD_STYLE_Y, 24, shown, u8(f->kind > hi ? hi : f->kind), u8(lo), u8(hi), 0,
+  Dfw_AddValuePicture(b, RPD_STYLE_X, RPD_STYLE_Y, 0, shown, u8(f->kind > hi ? hi : f->kind), u8(lo), u8(hi), 0,
                       0);
   Dfw_AddCaption(b, RPD_BTN_ACTION, TXT_ACTION_BUTTON, 0);
   Dfw_AddCaption(b, RPD_BTN_COPY, TXT_COPY, 0);
@@ -114,12 +109,7 @@ int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
 
 void Rpd_ReadDesc(const DlgDesc* desc, RpForm* f) {
   f->type = Dfw_IsChecked(desc, RPD_ID_TYPE + 1) ? RP_TYPE_TAKE : RP_TYPE_REFUSE;
-  const u32 own = Rpd_Own(f->code), opposite = Rpd_Opposite(f->code);
-  u32 m = f->dirMask & ~(own | opposite);
-  if (Dfw_IsChecked(desc, RPD_ID_DIRECTION)) m |= own;
-  else if (Dfw_IsChecked(desc, RPD_ID_DIRECTION + 1)) m |= opposite;
-  else m |= own | opposite;
-  f->dirMask = m;
+  f->dirMask = Eld_DirectionMask(f->code, f->dirMask, Eld_RadioChoice(desc, RPD_ID_DIRECTION, 3));
   f->flags = (f->flags & ~u32(RP_F_FLAGGED)) | (Dfw_IsChecked(desc, RPD_ID_FLAGGED) ? u32(RP_F_FLAGGED) : 0u);
   const u8* style = Dfw_FindDescItem(desc, DLG_ID_RANGE_BAR);
   if (style && style[0] == DLG_PICTURE_VALUE) f->kind = style[16];
@@ -294,8 +284,9 @@ int Rpd_BuildActionDesc(DlgBuild* b, RpActionForm* a) {
 
 void Rpd_ReadActionDesc(const DlgDesc* desc, RpActionForm* a) {
   u32 rv = (a->result & ~RPD_RV_SHOWN) | RPD_RV_TAKEN;
-  if (Dfw_IsChecked(desc, RPA_ID_ACTION + 1)) rv |= RPD_RV_SPLIT;
-  else if (Dfw_IsChecked(desc, RPA_ID_ACTION + 2)) rv |= RPD_RV_PARK;
+  const int action = Eld_RadioChoice(desc, RPA_ID_ACTION, 3);
+  if (action == 1) rv |= RPD_RV_SPLIT;
+  else if (action == 2) rv |= RPD_RV_PARK;
   if (Dfw_IsChecked(desc, RPA_ID_KEEPER + 1)) rv |= RPD_RV_REAR_KEEPS;
   if (Dfw_IsChecked(desc, RPA_ID_GO_ON)) rv |= RPD_RV_GO_ON;
   if (Dfw_IsChecked(desc, RPA_ID_PARK_REVERSED)) rv |= RPD_RV_PARK_REVERSED;

@@ -53,6 +53,8 @@
 #define IDD_TURNOUT_FIND 45   // a turnout controller by number: edit 140
 #define IDD_TURNOUT_LIST 46   // the turnout controllers: order radios 400..402, list 106
 #define IDD_DWX_LIST 49       // the Dwx points: list 106
+#define IDD_LFST 21           // an LFST point, full form: values 140..169, options 470..472, directions, style, rule 170
+#define IDD_LFST_COMPACT 22   // an LFST point, compact form: one value 140, option 470, directions, style, rule 170
 #define IDD_SHUNT 39          // a shunting point: type, directions, flag, style, four lists, action 120, copy, paste, info
 #define IDD_SHUNT_ACTION 40   // what a taken train undergoes: action 400..402, options, keeper 405..406, values 140..143
 #define IDD_SHUNT_LIST 47     // the shunting points: list 106

@@ -13,6 +13,7 @@
 #include "dialogs/hstdlg.h"
 #include "dialogs/infodlg.h"
 #include "dialogs/infotext.h"
+#include "dialogs/lfstdlg.h"
 #include "dialogs/logpdlg.h"
 #include "dialogs/optdlg.h"
 #include "dialogs/paldlg.h"
@@ -676,6 +677,14 @@ static int Wire_DwxPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { retu
 static int Wire_RpCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditRp(x, y, level, code); }
 static int Wire_RpPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditRp(x, y, level, newCode); }
 
+// An LFST point's dialog, from the cell action and for a newly placed point.
+static int Wire_LfstCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return Dlg_EditLfstPoint(x, y, level, code);
+}
+static int Wire_LfstPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
+  return Dlg_EditLfstPoint(x, y, level, newCode);
+}
+
 // The log point at a cell, from the cell action (log point found there).
 static int Wire_LogPointDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Dlg_EditLogPoint(x, y, level); }
 
@@ -709,6 +718,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_STOP, Wire_StopCellDialog, Wire_StopPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_DWX, Wire_DwxCellDialog, Wire_DwxPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_SHUNTING, Wire_RpCellDialog, Wire_RpPlaceDialog);
+  Ewin_RegisterKindDialogs(EWIN_KIND_LFST, Wire_LfstCellDialog, Wire_LfstPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
