@@ -93,6 +93,7 @@
 #define IDD_DMSG_KINDS1 132   // dispatcher messages: kinds of trains and signals
 #define IDD_DMSG_KINDS2 133   // dispatcher messages: kinds of timetables and depots
 #define IDD_DMSG_KINDS3 134   // dispatcher messages: kinds of movement
+#define IDD_SOUND_POINT 181   // a sound point: horn 403..405, running sound 406..409, directions, style, rule 140, 470
 #define IDD_OPT_SOUND 182     // sound options: checks 470-475, train sounds 400-402
 #define IDD_PROG 183          // program settings: checks 470-472, 481, edits 140-144, radios 400-404, 410-411
 // The Yes and No buttons are IDYES (6) and IDNO (7) of windows.h, OK and

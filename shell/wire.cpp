@@ -24,6 +24,7 @@
 #include "dialogs/rpask.h"
 #include "dialogs/rpdlg.h"
 #include "dialogs/sigdlg.h"
+#include "dialogs/sndpdlg.h"
 #include "dialogs/statdlg.h"
 #include "dialogs/weidlg.h"
 #include "dialogs/zugdlg.h"
@@ -685,6 +686,14 @@ static int Wire_LfstPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
   return Dlg_EditLfstPoint(x, y, level, newCode);
 }
 
+// A sound point's dialog, from the cell action and for a newly placed point.
+static int Wire_SoundCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return Dlg_EditSoundPoint(x, y, level, code);
+}
+static int Wire_SoundPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
+  return Dlg_EditSoundPoint(x, y, level, newCode);
+}
+
 // The log point at a cell, from the cell action (log point found there).
 static int Wire_LogPointDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Dlg_EditLogPoint(x, y, level); }
 
@@ -719,6 +728,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_DWX, Wire_DwxCellDialog, Wire_DwxPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_SHUNTING, Wire_RpCellDialog, Wire_RpPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_LFST, Wire_LfstCellDialog, Wire_LfstPlaceDialog);
+  Ewin_RegisterKindDialogs(EWIN_KIND_SOUND, Wire_SoundCellDialog, Wire_SoundPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
