@@ -36,6 +36,7 @@
 #define IDD_CLK_ALARM 62      // the alarm: hour 140, minute 141, weekday 142, skip count 143
 #define IDD_PTS_CHOOSER 30      // a turnout controller's kind: buttons 120..128, number button 129
 #define IDD_PTS_NUMBER 31       // its number (140) and display style (400..402)
+#define IDD_MULTI_TURNOUT 32    // the parts of a combined turnout piece: editors 120..123, kinds 190..193, number 124
 #define IDD_PTS_CYCLIC 33       // cyclic: counts 140..142, start 143, restarts 144..149
 #define IDD_PTS_WEIGHTS 34      // weighted random: weights 140..142
 #define IDD_PTS_CONDITIONS 35   // by signal states: conditions 140..142, preferences 400..407

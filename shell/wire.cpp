@@ -15,6 +15,7 @@
 #include "dialogs/infotext.h"
 #include "dialogs/lfstdlg.h"
 #include "dialogs/logpdlg.h"
+#include "dialogs/mweidlg.h"
 #include "dialogs/optdlg.h"
 #include "dialogs/paldlg.h"
 #include "dialogs/posdlg.h"
@@ -656,8 +657,17 @@ static int Wire_SignalCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) 
   return SigDlg_EditElementAt(x, y, level, code) == 0;
 }
 
+// A turnout's dialog: the controller of a turnout of two or three branches,
+// the group of parts of a combined piece.
 static int Wire_TurnoutCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  if (Pts_ShapeClass(code, nullptr, nullptr) >= 3) return Dlg_EditMultiWei(x, y, level, code, code);
   return Dlg_EditTurnout(x, y, level, code, -1);
+}
+// A placed combined piece needs its parts; a placed simple turnout keeps
+// its code (its controller is made from the cell action).
+static int Wire_TurnoutPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
+  if (Pts_ShapeClass(newCode, nullptr, nullptr) >= 3) return Dlg_EditMultiWei(x, y, level, newCode, oldCode);
+  return 2;
 }
 
 // The palette's cell dialogs: a user symbol, a tunnel portal or crossing,
@@ -716,7 +726,7 @@ static void Wire_OpenViewForAlarm(void) {
 
 // The dialogs of the cell kinds that exist, and what a mark's alarm shows.
 static void Wire_InstallEditorHooks(void) {
-  Ewin_RegisterKindDialogs(EWIN_KIND_TURNOUT, Wire_TurnoutCellDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_TURNOUT, Wire_TurnoutCellDialog, Wire_TurnoutPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_SIGNAL, Wire_SignalCellDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_DEPOT, Wire_DepotCellDialog, Wire_DepotPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_USER_SYMBOL, Wire_UserSymbolDialog, nullptr);
