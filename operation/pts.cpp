@@ -80,8 +80,9 @@ static u32* Pts_ListWords(TurnoutController* c, int n) {
 }
 
 static u32 Pts_ListTotal(const TurnoutController* c) {
+  const PtsByLineData* d = Pts_KindData<PtsByLineData>(c);
   u32 total = 0;
-  for (int i = 0; i < 6; ++i) total += Pts_ListCount(c, i);
+  for (int i = 0; i < 3; ++i) total += d->LineCount[i] + d->PlaceCount[i];
   return total;
 }
 

@@ -10,7 +10,10 @@
 
 #include "model/grid.h"
 #include "model/layfile.h"
+#include "model/lfst.h"
 #include "model/rngp.h"
+#include "operation/pts.h"
+#include "operation/snd.h"
 #include "platform/fio.h"
 #include "resources/resid.h"
 #include "shell/wire.h"
@@ -21,8 +24,9 @@ namespace {
 
 // The elements side by side near the corner that a new layout's view opens
 // on; the shunting point is loaded with the layout.
-const int kRow = 4, kShuntX = 4;
+const int kRow = 4, kShuntX = 4, kLfstX = 6, kSoundX = 8, kSlipX = 10;
 const CellCode kShunt = 194;  // own direction bit 4, opposite 8
+const CellCode kLfst = 178, kSound = 130, kDoubleSlip = 12;
 
 void WriteLayout(const std::wstring& dir, const wchar_t* name) {
   Wire_InstallHooks();
@@ -31,6 +35,9 @@ void WriteLayout(const std::wstring& dir, const wchar_t* name) {
   Fio_InitBuffers();
   ASSERT_EQ(1, Grid_SetCell(kShuntX, kRow, 0, kShunt));
   ASSERT_EQ(0, Rp_Set(kShuntX, kRow, 0, 0, 12, RP_TYPE_REFUSE));
+  ASSERT_EQ(1, Grid_SetCell(kLfstX, kRow, 0, kLfst));
+  ASSERT_EQ(1, Grid_SetCell(kSoundX, kRow, 0, kSound));
+  ASSERT_EQ(1, Grid_SetCell(kSlipX, kRow, 0, kDoubleSlip));
   const std::wstring file = name;
   for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
   const wstr folder(dir.begin(), dir.end());
@@ -129,6 +136,71 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   Shot("points_shunt_list");
   ASSERT_TRUE(Press(d, IDOK));
 
+  // An LFST element without a point: the compact form; 700 is refused with
+  // 377, 45 seconds for every train stored. Emptying the values shows the
+  // full form, which Cancel leaves.
+  DoubleClick(view, At(kLfstX, kRow));
+  d = WaitDialog(p, L"LFST point");
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(nullptr, GetDlgItem(d, 141)) << "the compact form";
+  SetDlgItemTextW(d, 140, L"700");
+  Settle();
+  Shot("points_lfst_compact");
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"377"));
+  again = WaitDialog(p, L"LFST point", d);
+  ASSERT_NE(nullptr, again);
+  SetDlgItemTextW(again, 140, L"45");
+  ASSERT_TRUE(Press(again, IDOK));
+  DoubleClick(view, At(kLfstX, kRow));
+  d = WaitDialog(p, L"LFST point", again);
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(L"45", FieldText(d, 140));
+  ASSERT_TRUE(Press(d, 120));
+  again = WaitDialog(p, L"LFST point", d);
+  ASSERT_NE(nullptr, again);
+  ASSERT_NE(nullptr, GetDlgItem(again, 169)) << "the full form";
+  EXPECT_EQ(L"", FieldText(again, 140));
+  SetDlgItemTextW(again, 145, L"12.5");
+  Settle();
+  Shot("points_lfst_full");
+  ASSERT_TRUE(Press(again, IDCANCEL));
+
+  // A sound element without a point: neither horn nor running sound is
+  // refused with 306; a repeating running sound stored.
+  DoubleClick(view, At(kSoundX, kRow));
+  d = WaitDialog(p, L"Sound point");
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Checked(d, 403));
+  Click(d, 405);
+  Click(d, 409);
+  Settle();
+  Shot("points_sound");
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"306"));
+  again = WaitDialog(p, L"Sound point", d);
+  ASSERT_NE(nullptr, again);
+  EXPECT_TRUE(Checked(again, 405));
+  Click(again, 406);
+  ASSERT_TRUE(Press(again, IDOK));
+
+  // A double slip without controllers: its four parts; a part's editor
+  // opens from its button and shows the group again after Cancel.
+  DoubleClick(view, At(kSlipX, kRow));
+  d = WaitDialog(p, L"Double slip, controller 1 (four parts)");
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 123)));
+  EXPECT_TRUE(Contains(ChildTexts(d), L"Always one branch")) << ChildTexts(d);
+  Settle();
+  Shot("points_multi_turnout");
+  ASSERT_TRUE(Press(d, 121));
+  HWND chooser = WaitDialog(p, L"Turnout controller");
+  ASSERT_NE(nullptr, chooser);
+  ASSERT_TRUE(Press(chooser, IDCANCEL));
+  again = WaitDialog(p, L"Double slip", d);
+  ASSERT_NE(nullptr, again);
+  ASSERT_TRUE(Press(again, IDOK));
+
   // Saved, then read back here.
   PostMessageW(view, WM_COMMAND, 259, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
@@ -149,5 +221,15 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   EXPECT_EQ(0x41u, rp->ResultValue);
   EXPECT_EQ(-3, i32(rp->Value[0]));
   EXPECT_EQ(30u, rp->Value[1]);
+  const LfstRec* lfst = Lfst_Find(kLfstX, kRow, 0);
+  ASSERT_NE(nullptr, lfst);
+  for (int t = 0; t < 3; ++t)
+    for (int i = 0; i < LFST_TYPES; ++i) EXPECT_EQ(45000u, lfst->Table[t][i]);
+  EXPECT_EQ(u32(SND_F_RUN_REPEAT), Snd_GetPointAt(kSoundX, kRow, 0, nullptr, nullptr, nullptr));
+  for (int part = 1; part <= 4; ++part) {
+    const TurnoutController* c = Pts_Find(kSlipX, kRow, 0, part);
+    ASSERT_NE(nullptr, c) << part;
+    EXPECT_EQ(1u, c->Id);
+  }
   Lay_ClearLayout();
 }
