@@ -161,6 +161,27 @@ static int Rpd_Same(const RpForm* f, const RpLists* l) {
   return 1;
 }
 
+// A copy of the point with its lists, null without memory.
+static ShuntPointRec* Rpd_CopyPoint(const ShuntPointRec* p) {
+  const u32 words = p->Count[0] + p->Count[1] + p->Count[2] + p->Count[3];
+  const u32 size = u32(sizeof(ShuntPointRec)) + words * 4;
+  ShuntPointRec* c = static_cast<ShuntPointRec*>(Heap_Alloc(size));
+  if (c) Mem_Copy(c, p, i32(size));
+  return c;
+}
+
+// After lists that could not be stored: the point as it was (none for a
+// new one).
+static void Rpd_PutBack(const RpForm* f, const ShuntPointRec* old) {
+  if (!old) {
+    Rp_Delete(f->x, f->y, f->level);
+    return;
+  }
+  if (Rp_Set(f->x, f->y, f->level, old->Kind, old->DirMask, old->Type) == 0)
+    Rp_Edit(f->x, f->y, f->level, Rp_Words(old), old->Flags, old->Value[1], old->Value[2], old->Value[3], old->Value[0],
+            old->ResultValue, old->Count[3], old->Count[2], old->Count[1], old->Count[0]);
+}
+
 int Rpd_ApplyForm(RpForm* f) {
   RpLists* l = static_cast<RpLists*>(Heap_Alloc(sizeof(RpLists)));
   if (!l) {
@@ -175,22 +196,26 @@ int Rpd_ApplyForm(RpForm* f) {
   int r = RPD_UNCHANGED;
   if (!f->exists || !Rpd_Same(f, l)) {
     const ShuntPointRec* p = Rp_Find(f->x, f->y, f->level);
-    // A new head only when what the head holds changed: Rp_Set empties the lists.
+    // A new head only when what the head holds changed: Rp_Set empties the
+    // lists, so the point as it was is kept aside until the lists are in.
     const int head = !p || p->Type != f->type || p->DirMask != f->dirMask;
-    if (head && Rp_Set(f->x, f->y, f->level, f->kind, f->dirMask, f->type) != 0) {
+    ShuntPointRec* old = head && p ? Rpd_CopyPoint(p) : nullptr;
+    if (head && ((p && !old) || Rp_Set(f->x, f->y, f->level, f->kind, f->dirMask, f->type) != 0)) {
       Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
       r = RPD_REFUSED;
     } else {
-      f->exists = 1;
-      Rp_SetKind(f->x, f->y, f->level, f->kind);
       if (Rp_Edit(f->x, f->y, f->level, l->words, f->flags, f->value3, f->value4, f->value5, u32(f->value2), f->result,
                   u32(l->count[3]), u32(l->count[2]), u32(l->count[1]), u32(l->count[0])) != 0) {
         Msg_ErrorId(MSG_LISTS_REFUSED, TXT_LISTS_REFUSED);
+        if (head) Rpd_PutBack(f, old);
         r = RPD_REFUSED;
       } else {
+        Rp_SetKind(f->x, f->y, f->level, f->kind);
+        f->exists = 1;
         r = RPD_STORED;
       }
     }
+    Heap_Free(old);
   }
   Heap_Free(l);
   return r;
