@@ -183,6 +183,12 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   EXPECT_TRUE(Checked(again, 405));
   Click(again, 406);
   ASSERT_TRUE(Press(again, IDOK));
+  DoubleClick(view, At(kSoundX, kRow));
+  d = WaitDialog(p, L"Sound point", again);
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Checked(d, 406));
+  Click(d, 403);
+  ASSERT_TRUE(Press(d, IDCANCEL));
 
   // A double slip without controllers: its four parts; a part's editor
   // opens from its button and shows the group again after Cancel.
@@ -200,6 +206,11 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   again = WaitDialog(p, L"Double slip", d);
   ASSERT_NE(nullptr, again);
   ASSERT_TRUE(Press(again, IDOK));
+  // Opened again, Cancel keeps the parts the first opening made.
+  DoubleClick(view, At(kSlipX, kRow));
+  d = WaitDialog(p, L"Double slip, controller 1", again);
+  ASSERT_NE(nullptr, d);
+  ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Saved, then read back here.
   PostMessageW(view, WM_COMMAND, 259, 0);
