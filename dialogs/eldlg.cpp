@@ -1,5 +1,6 @@
 #include "dialogs/eldlg.h"
 
+#include "dialogs/dfw.h"
 #include "model/rule.h"
 #include "model/tp.h"
 #include "platform/print.h"
@@ -48,6 +49,25 @@ u32 Eld_ReadStyleBar(const DlgDesc* desc, u32 style, u32 low, u32 high) {
 
 void Eld_RememberStyle(u32 (*get)(void), int (*set)(u32), u32 style) {
   if (style != get() && set(style) == 0) Ewin_DrawPalette(nullptr);
+}
+
+// ---------------------------------------------------------------- directions
+
+int Eld_DirectionChoice(u32 code, u32 mask) {
+  const u32 own = 1u << (code & 7), opposite = 1u << ((code & 7) ^ 1);
+  const u32 d = mask & (own | opposite);
+  return d == own ? 0 : d == opposite ? 1 : 2;
+}
+
+u32 Eld_DirectionMask(u32 code, u32 mask, int choice) {
+  const u32 own = 1u << (code & 7), opposite = 1u << ((code & 7) ^ 1);
+  return (mask & ~(own | opposite)) | (choice == 0 ? own : choice == 1 ? opposite : own | opposite);
+}
+
+int Eld_RadioChoice(const u8* desc, i32 first, int count) {
+  for (int k = 0; k < count; ++k)
+    if (Dfw_IsChecked(desc, first + k)) return k;
+  return -1;
 }
 
 // ---------------------------------------------------------------- object clipboard lines

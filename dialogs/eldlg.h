@@ -43,6 +43,16 @@ u32 Eld_ReadStyleBar(const DlgDesc* desc, u32 style, u32 low, u32 high);
 // A stored element's style becomes the remembered one of its kind (through
 // the kind's getter and setter); the tile palette then shows it.
 void Eld_RememberStyle(u32 (*get)(void), int (*set)(u32), u32 style);
+// ---------------------------------------------------------------- directions
+// The three direction radios of a point: 0 the element's own direction (bit
+// 1 << (code & 7)), 1 the opposite one (bit 1 << ((code & 7) ^ 1)), 2 both.
+// The choice a mask shows, and the mask of a choice with the other bits of
+// mask kept.
+int Eld_DirectionChoice(u32 code, u32 mask);
+u32 Eld_DirectionMask(u32 code, u32 mask, int choice);
+// The first checked of count radios from control first of a read-back
+// descriptor (desc: a DlgDesc), -1 when none is.
+int Eld_RadioChoice(const u8* desc, i32 first, int count);
 
 // ---------------------------------------------------------------- object clipboard lines
 // The named objects with a rule (timetable and Dwx points) travel through

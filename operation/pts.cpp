@@ -80,8 +80,9 @@ static u32* Pts_ListWords(TurnoutController* c, int n) {
 }
 
 static u32 Pts_ListTotal(const TurnoutController* c) {
+  const PtsByLineData* d = Pts_KindData<PtsByLineData>(c);
   u32 total = 0;
-  for (int i = 0; i < 6; ++i) total += Pts_ListCount(c, i);
+  for (int i = 0; i < 3; ++i) total += d->LineCount[i] + d->PlaceCount[i];
   return total;
 }
 
@@ -595,6 +596,66 @@ int Pts_DeleteAt(i32 x, i32 y, i32 level, i32 part) {
   }
   if (deleted) Lay_MarkModified();
   return deleted;
+}
+
+struct PtsCellCopy {
+  i32 x, y, level;
+  u32 count;
+  TurnoutController* records[PTS_PARTS + 1];
+};
+
+// The bytes of a record: the fixed part, the kind data and its lists.
+static u32 Pts_RecordSize(const TurnoutController* c) {
+  const u32 lists = Pts_IsLineKind(c->Kind) ? Pts_ListTotal(c) * 4 : 0;
+  return u32(sizeof(TurnoutController)) + Pts_KindDataSize(c->Kind) + lists;
+}
+
+static TurnoutController* Pts_CloneRecord(const TurnoutController* c) {
+  const u32 size = Pts_RecordSize(c);
+  TurnoutController* d = static_cast<TurnoutController*>(Heap_Alloc(size));
+  if (d) Mem_Copy(d, c, i32(size));
+  return d;
+}
+
+void Pts_FreeCellCopy(PtsCellCopy* copy) {
+  if (!copy) return;
+  for (u32 i = 0; i < copy->count; ++i) Heap_Free(copy->records[i]);
+  Heap_Free(copy);
+}
+
+PtsCellCopy* Pts_CopyCell(i32 x, i32 y, i32 level) {
+  PtsCellCopy* copy = static_cast<PtsCellCopy*>(Heap_Alloc(sizeof(PtsCellCopy)));
+  if (!copy) return nullptr;
+  *copy = PtsCellCopy{x, y, level, 0, {}};
+  for (i32 part = 0; part <= PTS_PARTS; ++part) {
+    const TurnoutController* c = Pts_FindAt(x, y, level, part);
+    if (!c) continue;
+    TurnoutController* d = Pts_CloneRecord(c);
+    if (!d) {
+      Pts_FreeCellCopy(copy);
+      return nullptr;
+    }
+    copy->records[copy->count++] = d;
+  }
+  return copy;
+}
+
+int Pts_RestoreCell(const PtsCellCopy* copy) {
+  // Every block first, so that a refusal leaves the cell as it is.
+  TurnoutController* fresh[PTS_PARTS + 1] = {};
+  for (u32 i = 0; i < copy->count; ++i)
+    if (!(fresh[i] = Pts_CloneRecord(copy->records[i]))) {
+      for (u32 k = 0; k < i; ++k) Heap_Free(fresh[k]);
+      return 1;
+    }
+  Pts_DeleteAt(copy->x, copy->y, copy->level, -1);
+  for (u32 i = 0; i < copy->count; ++i) {
+    fresh[i]->Next = fresh[i]->NextInBucket = nullptr;
+    Pts_LinkOrdered(fresh[i]);
+    Pts_LinkBucket(fresh[i]);
+    s_count++;
+  }
+  return 0;
 }
 
 int Pts_BindToElement(i32 x, i32 y, i32 level, u32 id) {

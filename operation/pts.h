@@ -228,6 +228,15 @@ int Pts_GetPosById(u32 id, i32* x, i32* y, i32* level);
 // Deletes the controller of the part (-1: every controller at the cell); 1
 // deleted, 0 none.
 int Pts_DeleteAt(i32 x, i32 y, i32 level, i32 part);
+// A copy of every controller at a cell (single and parts, with their kind
+// data and lists), so that a dialog that gives up can put the cell back as
+// it was. Null without memory; a cell without controllers copies as empty.
+struct PtsCellCopy;
+PtsCellCopy* Pts_CopyCell(i32 x, i32 y, i32 level);
+// The controllers at the copy's cell become those of the copy again: 0; 1
+// no memory (the cell is left as it is).
+int Pts_RestoreCell(const PtsCellCopy* copy);
+void Pts_FreeCellCopy(PtsCellCopy* copy);
 // Gives every part at the cell the id and re-files them: 0; 2 an id outside
 // 1..PTS_ID_MAX; 3 the id belongs to another cell; 1 no controller there.
 int Pts_BindToElement(i32 x, i32 y, i32 level, u32 id);

@@ -42,6 +42,7 @@
 #define IDD_CLK_ALARM 62      // the alarm: hour 140, minute 141, weekday 142, skip count 143
 #define IDD_PTS_CHOOSER 30      // a turnout controller's kind: buttons 120..128, number button 129
 #define IDD_PTS_NUMBER 31       // its number (140) and display style (400..402)
+#define IDD_MULTI_TURNOUT 32    // the parts of a combined turnout piece: editors 120..123, kinds 190..193, number 124
 #define IDD_PTS_CYCLIC 33       // cyclic: counts 140..142, start 143, restarts 144..149
 #define IDD_PTS_WEIGHTS 34      // weighted random: weights 140..142
 #define IDD_PTS_CONDITIONS 35   // by signal states: conditions 140..142, preferences 400..407
@@ -62,6 +63,11 @@
 #define IDD_TP 42             // a timetable point: name, directions, style, rule, weekdays, hour lines 142..165
 #define IDD_TP_SETTINGS 43    // its kept departures 140, 141, reset times 142..147, reports 470, 471, stop time 148
 #define IDD_TP_LIST 48        // the timetable points: list 106
+#define IDD_LFST 21           // an LFST point, full form: values 140..169, options 470..472, directions, style, rule 170
+#define IDD_LFST_COMPACT 22   // an LFST point, compact form: one value 140, option 470, directions, style, rule 170
+#define IDD_SHUNT 39          // a shunting point: type, directions, flag, style, four lists, action 120, copy, paste, info
+#define IDD_SHUNT_ACTION 40   // what a taken train undergoes: action 400..402, options, keeper 405..406, values 140..143
+#define IDD_SHUNT_LIST 47     // the shunting points: list 106
 #define IDD_INFO_TEXT 50      // a long text: label, edit 140, characters left 191, copy 104, paste 105
 #define IDD_LOG_POINT 51      // a log point: name, switched off, options 471..474, directions 475..482, info
 #define IDD_LOG_POINT_LIST 158  // the log points: caption, column heads 191..194, list 106, legend 195..199
@@ -97,6 +103,7 @@
 #define IDD_DMSG_KINDS1 132   // dispatcher messages: kinds of trains and signals
 #define IDD_DMSG_KINDS2 133   // dispatcher messages: kinds of timetables and depots
 #define IDD_DMSG_KINDS3 134   // dispatcher messages: kinds of movement
+#define IDD_SOUND_POINT 181   // a sound point: horn 403..405, running sound 406..409, directions, style, rule 140, 470
 #define IDD_OPT_SOUND 182     // sound options: checks 470-475, train sounds 400-402
 #define IDD_PROG 183          // program settings: checks 470-472, 481, edits 140-144, radios 400-404, 410-411
 // The Yes and No buttons are IDYES (6) and IDNO (7) of windows.h, OK and

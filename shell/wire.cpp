@@ -13,8 +13,10 @@
 #include "dialogs/hstdlg.h"
 #include "dialogs/infodlg.h"
 #include "dialogs/infotext.h"
+#include "dialogs/lfstdlg.h"
 #include "dialogs/lindlg.h"
 #include "dialogs/logpdlg.h"
+#include "dialogs/mweidlg.h"
 #include "dialogs/optdlg.h"
 #include "dialogs/paldlg.h"
 #include "dialogs/posdlg.h"
@@ -22,8 +24,10 @@
 #include "dialogs/ptsask.h"
 #include "dialogs/ptsdlg.h"
 #include "dialogs/rpask.h"
+#include "dialogs/rpdlg.h"
 #include "dialogs/searchdlg.h"
 #include "dialogs/sigdlg.h"
+#include "dialogs/sndpdlg.h"
 #include "dialogs/statdlg.h"
 #include "dialogs/tpdlg.h"
 #include "dialogs/weidlg.h"
@@ -656,8 +660,17 @@ static int Wire_SignalCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) 
   return SigDlg_EditElementAt(x, y, level, code) == 0;
 }
 
+// A turnout's dialog: the controller of a turnout of two or three branches,
+// the group of parts of a combined piece.
 static int Wire_TurnoutCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  if (Pts_ShapeClass(code, nullptr, nullptr) >= 3) return Dlg_EditMultiWei(x, y, level, code, code);
   return Dlg_EditTurnout(x, y, level, code, -1);
+}
+// A placed combined piece needs its parts; a placed simple turnout keeps
+// its code (its controller is made from the cell action).
+static int Wire_TurnoutPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
+  if (Pts_ShapeClass(newCode, nullptr, nullptr) >= 3) return Dlg_EditMultiWei(x, y, level, newCode, oldCode);
+  return 2;
 }
 
 // The palette's cell dialogs: a user symbol, a tunnel portal or crossing,
@@ -677,6 +690,25 @@ static int Wire_DwxPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { retu
 // A timetable point's dialog, from the cell action and for a newly placed point.
 static int Wire_TpCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditTp(x, y, level, code); }
 static int Wire_TpPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditTp(x, y, level, newCode); }
+// A shunting point's dialog, from the cell action and for a newly placed point.
+static int Wire_RpCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditRp(x, y, level, code); }
+static int Wire_RpPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditRp(x, y, level, newCode); }
+
+// An LFST point's dialog, from the cell action and for a newly placed point.
+static int Wire_LfstCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return Dlg_EditLfstPoint(x, y, level, code);
+}
+static int Wire_LfstPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
+  return Dlg_EditLfstPoint(x, y, level, newCode);
+}
+
+// A sound point's dialog, from the cell action and for a newly placed point.
+static int Wire_SoundCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return Dlg_EditSoundPoint(x, y, level, code);
+}
+static int Wire_SoundPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
+  return Dlg_EditSoundPoint(x, y, level, newCode);
+}
 
 // The log point at a cell, from the cell action (log point found there).
 static int Wire_LogPointDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Dlg_EditLogPoint(x, y, level); }
@@ -700,7 +732,7 @@ static void Wire_OpenViewForAlarm(void) {
 
 // The dialogs of the cell kinds that exist, and what a mark's alarm shows.
 static void Wire_InstallEditorHooks(void) {
-  Ewin_RegisterKindDialogs(EWIN_KIND_TURNOUT, Wire_TurnoutCellDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_TURNOUT, Wire_TurnoutCellDialog, Wire_TurnoutPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_SIGNAL, Wire_SignalCellDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_DEPOT, Wire_DepotCellDialog, Wire_DepotPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_USER_SYMBOL, Wire_UserSymbolDialog, nullptr);
@@ -711,6 +743,9 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_STOP, Wire_StopCellDialog, Wire_StopPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_DWX, Wire_DwxCellDialog, Wire_DwxPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_TIMETABLE, Wire_TpCellDialog, Wire_TpPlaceDialog);
+  Ewin_RegisterKindDialogs(EWIN_KIND_SHUNTING, Wire_RpCellDialog, Wire_RpPlaceDialog);
+  Ewin_RegisterKindDialogs(EWIN_KIND_LFST, Wire_LfstCellDialog, Wire_LfstPlaceDialog);
+  Ewin_RegisterKindDialogs(EWIN_KIND_SOUND, Wire_SoundCellDialog, Wire_SoundPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
@@ -746,6 +781,11 @@ static void Wire_TpList(void) {
 static void Wire_DwxList(void) {
   i32 x, y, level;
   Dlg_PickDwx(&x, &y, &level);
+}
+
+static void Wire_RpList(void) {
+  i32 x, y, level;
+  Dlg_PickRp(&x, &y, &level);
 }
 
 static void Wire_ProgramSettings(void) { Dlg_ProgramSettings(nullptr); }
@@ -804,6 +844,7 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_LIST_TURNOUT_CONTROLLERS, Wire_TurnoutList);
   Cmd_RegisterCommand(CMD_LIST_DWX_POINTS, Wire_DwxList);
   Cmd_RegisterCommand(CMD_LIST_TIMETABLE_POINTS, Wire_TpList);
+  Cmd_RegisterCommand(CMD_LIST_SHUNTING_POINTS, Wire_RpList);
   Cmd_RegisterCommand(CMD_NEW_TRAIN, Zug_NewTrain);
   Cmd_RegisterCommand(CMD_PLACE_TRAINS, Zug_PlaceTrains);
   Cmd_RegisterCommand(CMD_START_TRAINS, Zug_StartTrains);

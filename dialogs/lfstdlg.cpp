@@ -1,0 +1,240 @@
+#include "dialogs/lfstdlg.h"
+
+#include "dialogs/eldlg.h"
+#include "dialogs/infotext.h"
+#include "model/cellcode.h"
+#include "model/infp.h"
+#include "platform/fmt.h"
+#include "platform/heap.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "render/map.h"
+#include "shell/celledit.h"
+#include "shell/palette.h"
+
+enum : u32 {
+  TXT_STORE = 18016, TXT_VALUE = 18017, TXT_TITLE = 18220, TXT_VALUES = 18221, TXT_VALUE_ALL = 18222,
+  TXT_RULE = 18223, TXT_CATEGORY_FIRST = 18224, TXT_LINES_NOT = 18227, TXT_AT_PLACE = 18228, TXT_SERVICE = 18229,
+  TXT_TYPE_FIRST = 18320, TXT_EMPTY = 18330, TXT_DIRECTION_LABEL = 18331, TXT_STYLE_LABEL = 18332,
+  TXT_DIRECTION_FIRST = 18333, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201
+};
+enum : u16 { HELP_FULL = 41022, HELP_COMPACT = 41047 };
+enum { MSG_VALUE = 377, MSG_STORE = 378 };
+// Labels: the values, the rule, the directions, the style; the rows and
+// the columns of the full form.
+enum {
+  LFD_ID_VALUES_LABEL = 190, LFD_ID_RULE_LABEL = 191, LFD_ID_DIRECTION_LABEL = 192, LFD_ID_STYLE_LABEL = 193,
+  LFD_ID_ROW_LABEL = 194, LFD_ID_COLUMN_LABEL = 200
+};
+// The style picture of each template (dialog units).
+enum { LFD_STYLE_X = 200, LFD_STYLE_Y_FULL = 134, LFD_STYLE_Y_COMPACT = 50 };
+// Flags the full form alone shows.
+enum : u32 { LFD_FULL_FLAGS = ~u32(LFST_F_FLAGGED | LFST_F_LINES) };
+const u32 kNoValue = 0xFFFFFFFFu;
+
+void Lfd_FormatValue(wch* out, u32 value) {
+  if (value == kNoValue) {
+    out[0] = 0;
+    return;
+  }
+  if (value % 1000 == 0) {
+    Fmt_Print(out, LFD_VALUE_SIZE, u"%u", value / 1000);
+    return;
+  }
+  wch text[FMT_NUMBER_SIZE];
+  i32 n = Fmt_Fixed3(text, value);
+  while (n > 0 && text[n - 1] == u'0') text[--n] = 0;  // "12.5", not "12.500"
+  Fmt_Print(out, LFD_VALUE_SIZE, u"%s", text);
+}
+
+int Lfd_ParseValue(const wch* text, u32* value) {
+  const wch sep = Fmt_DecimalSeparator();
+  int digits = 0, seps = 0;
+  const wch* s = text;
+  while (*s == u' ') ++s;
+  if (!*s) {
+    *value = kNoValue;
+    return 0;
+  }
+  const wch* start = s;
+  for (; *s && *s != u' '; ++s) {
+    if (*s >= u'0' && *s <= u'9') ++digits;
+    else if (*s == sep && !seps) ++seps;
+    else return 1;
+  }
+  while (*s == u' ') ++s;
+  if (*s || !digits || s - start > 12) return 1;
+  const i32 v = Fmt_ParseFixed3(start);
+  if (v < 0 || v > LFD_VALUE_MAX) return 1;
+  *value = u32(v);
+  return 0;
+}
+
+static int Lfd_IsCompact(const LfstRec* p) {
+  if (p->Flags & LFD_FULL_FLAGS) return 0;
+  for (int t = 0; t < 3; ++t)
+    for (int i = 0; i < LFST_TYPES; ++i)
+      if (p->Table[t][i] != p->Table[0][0]) return 0;
+  return 1;
+}
+
+int Lfd_FillForm(LfstForm* f, i32 x, i32 y, i32 level, u32 code) {
+  *f = LfstForm{};
+  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
+  const LfstRec* p = Lfst_Find(x, y, level);
+  if (!p) {
+    f->compact = 1;
+    f->dirMask = Eld_DirectionMask(code, 0, 2);
+    f->kind = Ewin_CellBauform(code);
+    return 0;
+  }
+  f->exists = 1;
+  f->compact = Lfd_IsCompact(p);
+  f->flags = p->Flags, f->dirMask = p->DirMask, f->kind = p->Kind;
+  for (int t = 0; t < 3; ++t)
+    for (int i = 0; i < LFST_TYPES; ++i) Lfd_FormatValue(f->value[t * LFST_TYPES + i], p->Table[t][i]);
+  if (p->WordCount) Rule_Format(f->rule, RULE_TEXT_SIZE, p->Words, 0, 1, i32(p->WordCount));
+  return 1;
+}
+
+int Lfd_BuildDesc(DlgBuild* b, LfstForm* f) {
+  const u8 on = DLG_BUTTON_CHECKED;
+  Dfw_AddTitle(b, TXT_TITLE, f->compact ? HELP_COMPACT : HELP_FULL, f->focus);
+  Dfw_AddStatic(b, LFD_ID_VALUES_LABEL, f->compact ? TXT_VALUE_ALL : TXT_VALUES);
+  Dfw_AddStatic(b, LFD_ID_RULE_LABEL, TXT_RULE);
+  Dfw_AddStatic(b, LFD_ID_DIRECTION_LABEL, TXT_DIRECTION_LABEL);
+  Dfw_AddStatic(b, LFD_ID_STYLE_LABEL, TXT_STYLE_LABEL);
+  const int count = f->compact ? 1 : LFD_VALUES;
+  for (int k = 0; k < count; ++k)
+    Dfw_AddEdit(b, u16(LFD_ID_VALUE + k), f->value[k], LFD_VALUE_SIZE, DLG_EDIT_SPIN | DLG_EDIT_TRIM,
+                DFW_SPIN_FIXED3, DFW_SPIN_FIXED3);
+  if (!f->compact) {
+    for (u16 k = 0; k < 3; ++k) Dfw_AddStatic(b, u16(LFD_ID_ROW_LABEL + k), u16(TXT_CATEGORY_FIRST + k));
+    for (u16 k = 0; k < LFST_TYPES; ++k) Dfw_AddStatic(b, u16(LFD_ID_COLUMN_LABEL + k), u16(TXT_TYPE_FIRST + k));
+    Dfw_AddCheck(b, LFD_ID_AT_PLACE, TXT_AT_PLACE, (f->flags & LFST_F_TABLE3_AT_PLACE) ? on : 0);
+    Dfw_AddCheck(b, LFD_ID_SERVICE, TXT_SERVICE, (f->flags & LFST_F_TABLE3_SERVICE) ? on : 0);
+  }
+  Dfw_AddCheck(b, LFD_ID_LINES_NOT, TXT_LINES_NOT, (f->flags & LFST_F_LINES_NOT) ? on : 0);
+  const int dir = Eld_DirectionChoice(f->code, f->dirMask);
+  for (u16 k = 0; k < 3; ++k)
+    Dfw_AddRadio(b, u16(LFD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Dfw_AddEdit(b, LFD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
+  u32 lo = 0, hi = 0;
+  Lfst_IsCode(f->code, &lo, &hi);
+  Dfw_AddValuePicture(b, LFD_STYLE_X, f->compact ? LFD_STYLE_Y_COMPACT : LFD_STYLE_Y_FULL, 0, Cell_Normalised(f->code), u8(f->kind > hi ? hi : f->kind),
+                      u8(lo), u8(hi), 0, 0);
+  Dfw_AddCaption(b, LFD_BTN_EMPTY, TXT_EMPTY, 0);
+  Dfw_AddCaption(b, LFD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+void Lfd_ReadDesc(const DlgDesc* desc, LfstForm* f) {
+  u32 flags = f->flags & ~u32(LFST_F_LINES);
+  // The rule's bit follows the rule when OK stores; the check box says which.
+  flags |= Dfw_IsChecked(desc, LFD_ID_LINES_NOT) ? LFST_F_LINES_NOT : LFST_F_LINES_ONLY;
+  if (!f->compact) {
+    flags &= ~u32(LFST_F_TABLE3_AT_PLACE | LFST_F_TABLE3_SERVICE);
+    if (Dfw_IsChecked(desc, LFD_ID_AT_PLACE)) flags |= LFST_F_TABLE3_AT_PLACE;
+    if (Dfw_IsChecked(desc, LFD_ID_SERVICE)) flags |= LFST_F_TABLE3_SERVICE;
+  }
+  f->flags = flags;
+  f->dirMask = Eld_DirectionMask(f->code, f->dirMask, Eld_RadioChoice(desc, LFD_ID_DIRECTION, 3));
+  const u8* style = Dfw_FindDescItem(desc, DLG_ID_RANGE_BAR);
+  if (style && style[0] == DLG_PICTURE_VALUE) f->kind = style[16];
+}
+
+void Lfd_EmptyValues(LfstForm* f) {
+  for (int k = 0; k < LFD_VALUES; ++k) f->value[k][0] = 0;
+  f->compact = 0;
+}
+
+static int Lfd_Again(LfstForm* f, i32 focus) {
+  f->focus = focus;
+  return LFD_AGAIN;
+}
+
+int Lfd_ApplyForm(LfstForm* f) {
+  u32 table[3][LFST_TYPES];
+  for (int k = 0; k < LFD_VALUES; ++k) {
+    u32 v = 0;
+    // The compact form's one field stands for all thirty.
+    if (Lfd_ParseValue(f->value[f->compact ? 0 : k], &v) != 0) {
+      Msg_ErrorId(MSG_VALUE, TXT_VALUE);
+      return Lfd_Again(f, LFD_ID_VALUE + (f->compact ? 0 : k));
+    }
+    table[k / LFST_TYPES][k % LFST_TYPES] = v;
+  }
+  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
+  if (!words) {
+    Msg_ErrorId(MSG_STORE, TXT_STORE);
+    return LFD_REFUSED;
+  }
+  i32 count = 0;
+  if (f->rule[0]) {
+    // The strict parse shows its own numbered message.
+    count = Rule_ParseCore(f->rule, words, RULE_MODE_SIGNAL, 0, 0, nullptr);
+    if (count < 0) {
+      Heap_Free(words);
+      return Lfd_Again(f, LFD_ID_RULE);
+    }
+  }
+  const u32 flags = count > 0 ? f->flags : f->flags & ~u32(LFST_F_LINES);
+  const LfstRec* p = Lfst_Find(f->x, f->y, f->level);
+  int same = p && p->Flags == flags && p->DirMask == f->dirMask && p->Kind == f->kind && p->WordCount == u32(count);
+  for (int k = 0; same && k < count; ++k) same = p->Words[k] == words[k];
+  for (int t = 0; same && t < 3; ++t)
+    for (int i = 0; same && i < LFST_TYPES; ++i) same = p->Table[t][i] == table[t][i];
+  int r = LFD_UNCHANGED;
+  if (!same) {
+    if (Lfst_Set(f->x, f->y, f->level, u32(count), words, f->kind, f->dirMask, flags, table[2], table[1], table[0]) !=
+        0) {
+      Msg_ErrorId(MSG_STORE, TXT_STORE);
+      r = LFD_REFUSED;
+    } else {
+      f->exists = 1;
+      r = LFD_STORED;
+    }
+  }
+  Heap_Free(words);
+  return r;
+}
+
+int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code) {
+  LfstForm* f = static_cast<LfstForm*>(Heap_Alloc(sizeof(LfstForm)));
+  if (!f) return 0;
+  Lfd_FillForm(f, x, y, level, code);
+  int result = 0;
+  for (;;) {
+    u8 bytes[1200];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (Lfd_BuildDesc(&b, f) != 0) break;
+    const int r = Lfd_RunDialog(f->compact ? LFD_DLG_COMPACT : LFD_DLG_FULL, bytes);
+    f->focus = -1;
+    if (r == LFD_BTN_INFO || r == LFD_BTN_EMPTY) {
+      // The fields keep what was typed while the button acts.
+      Lfd_ReadDesc(bytes, f);
+      if (r == LFD_BTN_INFO) Dlg_EditInfoAt(x, y, level, 0);
+      else Lfd_EmptyValues(f);
+      continue;
+    }
+    if (r != DLG_RESULT_OK) break;
+    Lfd_ReadDesc(bytes, f);
+    const int a = Lfd_ApplyForm(f);
+    if (a == LFD_AGAIN) continue;
+    if (a != LFD_REFUSED) {
+      result = 1;
+      if (f->kind != Ewin_CellBauform(code)) {
+        Ewin_SetCellBauform(code, f->kind);
+        Ewin_DrawPalette(nullptr);
+      }
+    }
+    break;
+  }
+  Heap_Free(f);
+  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
+  return result;
+}

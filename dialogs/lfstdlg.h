@@ -1,0 +1,63 @@
+// The LFST point dialog: the full form (template 21) with the point's three
+// tables of ten values, one row per train category and one column per
+// train type, and the compact form (template 22) with one value for all
+// thirty; the rule with the choice of the trains it names or the others,
+// the two options that send trains to table 3, the directions and the
+// display style.
+//
+// The portable half fills the form from the LFST module, checks it with
+// its numbered messages and stores through Lfst_Set; the window half runs
+// the templates. Natively no dialog runs unless a native answer is
+// installed (dialogs/dfw.h). Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "model/lfst.h"
+#include "model/rule.h"
+#include "platform/types.h"
+
+enum { LFD_DLG_FULL = 21, LFD_DLG_COMPACT = 22 };
+// Controls of both templates (the compact form has value 140 alone and no
+// options 471, 472).
+enum {
+  LFD_ID_VALUE = 140, LFD_ID_RULE = 170, LFD_ID_DIRECTION = 400, LFD_ID_LINES_NOT = 470, LFD_ID_AT_PLACE = 471,
+  LFD_ID_SERVICE = 472, LFD_BTN_INFO = 103, LFD_BTN_EMPTY = 120
+};
+enum { LFD_VALUES = 3 * LFST_TYPES, LFD_VALUE_SIZE = 12, LFD_VALUE_MAX = 600000 };
+
+struct LfstForm {
+  i32 x, y, level;
+  u32 code;
+  int exists, compact;
+  u32 flags, dirMask, kind;
+  // Table k, type t at k * LFST_TYPES + t; the compact form shows value 0.
+  wch value[LFD_VALUES][LFD_VALUE_SIZE];
+  wch rule[RULE_TEXT_SIZE];
+  i32 focus;
+};
+// A value in thousandths as the fields show it: whole seconds as "%u", else
+// with the decimal separator; empty for none (0xFFFFFFFF).
+void Lfd_FormatValue(wch* out, u32 value);
+// A field back into thousandths: 0 with *value (0xFFFFFFFF for an empty
+// field), 1 not a number of 0 to 600.
+int Lfd_ParseValue(const wch* text, u32* value);
+// The form of the cell's point, or of a new one (no values, both
+// directions, the remembered style); the compact form when all thirty
+// values are equal and the flags hold no option of the full form. 1 when a
+// point is there.
+int Lfd_FillForm(LfstForm* f, i32 x, i32 y, i32 level, u32 code);
+int Lfd_BuildDesc(DlgBuild* b, LfstForm* f);
+void Lfd_ReadDesc(const DlgDesc* desc, LfstForm* f);
+// Button 120: every value field emptied; the compact form gives way to the
+// full one, where the values are set one by one.
+void Lfd_EmptyValues(LfstForm* f);
+// OK: the values in field order (377, focus on the field), the rule (its
+// parser's message, focus on it), then the store when anything differs
+// (refused 378).
+enum { LFD_STORED = 0, LFD_UNCHANGED = 1, LFD_REFUSED = 2, LFD_AGAIN = 3 };
+int Lfd_ApplyForm(LfstForm* f);
+// The LFST point dialog of the cell: 1 after OK (stored, or nothing
+// changed), 0 after Cancel or a refused store (a placement stops on 0).
+int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code);
+
+// The window half: runs a template over desc; the dialog result.
+int Lfd_RunDialog(u32 templateId, DlgDesc* desc);

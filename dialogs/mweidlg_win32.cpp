@@ -1,0 +1,20 @@
+#include <windows.h>
+
+#include "dialogs/dfw_win32.h"
+#include "dialogs/mweidlg.h"
+
+// The template has four part lines; a tile of two parts hides the others.
+INT_PTR CALLBACK DlgF_MultiWei(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+  if (message == WM_INITDIALOG) {
+    const DlgDesc* desc = Dfw_DialogDesc(dialog);
+    for (int k = 0; k < MWD_MAX_PARTS; ++k)
+      if (!desc || !Dfw_FindDescItem(desc, MWD_BTN_PART + k)) {
+        ShowWindow(GetDlgItem(dialog, MWD_BTN_PART + k), SW_HIDE);
+        ShowWindow(GetDlgItem(dialog, MWD_ID_KIND + k), SW_HIDE);
+      }
+  }
+  return r;
+}
+
+int Mwd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, MWD_DLG, DlgF_MultiWei, desc); }

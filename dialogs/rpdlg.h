@@ -1,0 +1,103 @@
+// The shunting point dialog (template 39) with its sub-dialog of what a
+// taken train undergoes (template 40), and the list of the shunting points
+// (template 47).
+//
+// The portable half fills the forms from the shunting point module, checks
+// them in the dialog's order with their numbered messages, stores through
+// Rp_Set and Rp_Edit, moves the lists through the clipboard and builds the
+// list's rows; the window half runs the templates and draws the rows.
+// Natively no dialog runs unless a native answer is installed
+// (dialogs/dfw.h). Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "model/rule.h"
+#include "platform/types.h"
+
+enum { RPD_DLG = 39, RPD_DLG_ACTION = 40, RPD_DLG_LIST = 47 };
+// Controls of template 39.
+enum {
+  RPD_ID_LIST1 = 140, RPD_ID_LIST2 = 141, RPD_ID_LIST3 = 142, RPD_ID_LIST4 = 143, RPD_ID_TYPE = 400,
+  RPD_ID_DIRECTION = 402, RPD_ID_FLAGGED = 471, RPD_BTN_INFO = 103, RPD_BTN_COPY = 104, RPD_BTN_PASTE = 105,
+  RPD_BTN_ACTION = 120
+};
+// Controls of template 40.
+enum {
+  RPA_ID_POSITION = 140, RPA_ID_PARK_WAIT = 141, RPA_ID_SPLIT_VALUE = 142, RPA_ID_REVERSE_WAIT = 143,
+  RPA_ID_ACTION = 400, RPA_ID_KEEPER = 405, RPA_ID_GO_ON = 470, RPA_ID_PARK_REVERSED = 471
+};
+// The result value's bits the sub-dialog sets (those the train side reads).
+enum : u32 {
+  RPD_RV_TAKEN = 1, RPD_RV_REAR_KEEPS = 8, RPD_RV_GO_ON = 32, RPD_RV_SPLIT = 64, RPD_RV_PARK = 128,
+  RPD_RV_PARK_REVERSED = 256
+};
+enum { RPD_NUMBER_SIZE = 12, RPD_POSITION_MAX = 199, RPD_WAIT_MAX = 600 };
+
+struct RpForm {
+  i32 x, y, level;
+  u32 code;
+  int exists;
+  u32 type, dirMask, kind, flags, result;
+  i32 value2;
+  u32 value3, value4, value5;
+  wch list[4][RULE_TEXT_SIZE];
+  i32 focus;
+};
+// The form of the cell's point, or of a new one (type 31, both directions
+// of the element, the remembered style, the values of a new point). 1 when
+// a point is there.
+int Rpd_FillForm(RpForm* f, i32 x, i32 y, i32 level, u32 code);
+int Rpd_BuildDesc(DlgBuild* b, RpForm* f);
+void Rpd_ReadDesc(const DlgDesc* desc, RpForm* f);
+// OK: list 1 (rule, strict), list 2 (rule with a line to switch to), the
+// depot places of list 3, those of list 4 (none of list 3's), each failure
+// with the focus on its field; then the store when anything differs: a
+// point that cannot be made 820, lists that cannot be stored 758.
+enum { RPD_STORED = 0, RPD_UNCHANGED = 1, RPD_REFUSED = 2, RPD_AGAIN = 3 };
+int Rpd_ApplyForm(RpForm* f);
+
+// Copy (104): the four lists, the type, the result value ("%u") and the
+// values 2, 4, 3 and 5 ("%i,%u,%u,%u") as clipboard lines. Paste (105)
+// reads them back; a missing result value becomes 1 and missing values 0,
+// 15, 30 and 0. 0 done, 1 failed.
+int Rpd_CopyForm(const RpForm* f);
+int Rpd_PasteForm(RpForm* f);
+
+// The sub-dialog's fields.
+struct RpActionForm {
+  u32 result;
+  wch position[RPD_NUMBER_SIZE], wait[3][RPD_NUMBER_SIZE];
+  i32 focus;
+};
+void Rpd_FillAction(RpActionForm* a, const RpForm* f);
+int Rpd_BuildActionDesc(DlgBuild* b, RpActionForm* a);
+void Rpd_ReadActionDesc(const DlgDesc* desc, RpActionForm* a);
+// OK of the sub-dialog: each number field in turn (not a number 893, out of
+// range 898, focus on it); a split at position 0 warns with 891. 0 taken
+// into the form, 1 shown again.
+int Rpd_ApplyAction(RpActionForm* a, RpForm* f);
+
+// The shunting point dialog of the cell: 2 after OK (stored or unchanged),
+// 1 after Cancel or a refused store (a placement stops on 1).
+int Dlg_EditRp(i32 x, i32 y, i32 level, u32 code);
+
+// The window half: runs a template over desc; the dialog result.
+int Rpd_RunDialog(u32 templateId, DlgDesc* desc);
+
+// ---------------------------------------------------------------- the list
+// Every shunting point's cell (x, y, level each) in the module's order, at
+// most room points; the number of points.
+i32 Dlg_FillRpList(i32* cells, i32 room);
+// A row as a symbol string (room for RPD_ROW_UNITS): the highlighted
+// "**** ", the cell's picture, a blank and the mark of text 21185:
+// character 2 with flag 64, 3 with the top flag bit (take the next train
+// once), else 1.
+enum { RPD_ROW_UNITS = 20 };
+void Dlg_DrawRpRow(const i32* cell, wch* row);
+// The height of a row: the point's picture height plus 2.
+i32 Rpd_RowHeight(const i32* cell);
+// The list of the shunting points (needs an active view and a point): 1
+// with the chosen cell (the active view is centred on it), 0 none.
+int Dlg_PickRp(i32* x, i32* y, i32* level);
+// The window half's list state: the cells of the rows and the chosen row.
+const i32* Rpd_ListCells(i32* count);
+void Rpd_SetListChoice(i32 row);

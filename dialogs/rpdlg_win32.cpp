@@ -1,0 +1,90 @@
+#include <windows.h>
+
+#include "dialogs/dfw_win32.h"
+#include "dialogs/rpdlg.h"
+#include "platform/msg.h"
+
+namespace {
+
+enum : u32 { TXT_NO_MEMORY = 8005 };
+enum { MSG_LIST_FULL = 829 };
+
+// Each row's item data is its index into the list's cells.
+void Fill(HWND dialog) {
+  HWND list = GetDlgItem(dialog, DLG_ID_LIST);
+  i32 count = 0;
+  Rpd_ListCells(&count);
+  for (i32 i = 0; i < count; ++i)
+    if (SendMessageW(list, LB_ADDSTRING, 0, LPARAM(i)) < 0) {
+      Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+      break;
+    }
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+}
+
+const i32* CellOf(ULONG_PTR data) {
+  i32 count = 0;
+  const i32* cells = Rpd_ListCells(&count);
+  return cells && i32(data) >= 0 && i32(data) < count ? cells + data * 3 : nullptr;
+}
+
+void Choose(HWND dialog, INT_PTR code) {
+  const LRESULT i = SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
+  Rpd_SetListChoice(i >= 0 ? i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETITEMDATA, WPARAM(i), 0)) : -1);
+  Dfw_EndDialog(dialog, code);
+}
+
+void Draw(const DRAWITEMSTRUCT* di) {
+  // A list record of no flags for the framework's row drawer.
+  u8 listRec[12] = {DLG_LIST};
+  wch row[RPD_ROW_UNITS];
+  DRAWITEMSTRUCT d = *di;
+  const i32* cell = di->itemID != UINT(-1) ? CellOf(di->itemData) : nullptr;
+  if (cell) {
+    Dlg_DrawRpRow(cell, row);
+    d.itemData = reinterpret_cast<ULONG_PTR>(row);
+  }
+  Dfw_DrawListItem(&d, listRec);
+}
+
+}  // namespace
+
+// The shunting point list: owner-drawn rows as high as each point's picture.
+INT_PTR CALLBACK DlgF_RpListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      DlgF_Einfach(dialog, message, wParam, lParam);
+      Fill(dialog);
+      SetFocus(GetDlgItem(dialog, DLG_ID_LIST));
+      return FALSE;
+    case WM_MEASUREITEM: {
+      MEASUREITEMSTRUCT* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (mi->CtlType != ODT_LISTBOX) break;
+      const i32* cell = CellOf(mi->itemData);
+      const i32 h = cell ? Rpd_RowHeight(cell) : 18;
+      mi->itemHeight = UINT(h < 18 ? 18 : h > 255 ? 255 : h);
+      return TRUE;
+    }
+    case WM_DRAWITEM:
+      if (wParam != DLG_ID_LIST) break;
+      Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
+        Choose(dialog, DLG_ID_LIST);
+        return TRUE;
+      }
+      if (id == DLG_ID_OK) {
+        Choose(dialog, DLG_ID_OK);
+        return TRUE;
+      }
+      break;
+    }
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+int Rpd_RunDialog(u32 templateId, DlgDesc* desc) {
+  return Dfw_RunModal(nullptr, templateId, templateId == RPD_DLG_LIST ? DlgF_RpListe : DlgF_Einfach, desc);
+}

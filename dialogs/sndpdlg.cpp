@@ -1,0 +1,178 @@
+#include "dialogs/sndpdlg.h"
+
+#include "dialogs/eldlg.h"
+#include "dialogs/infotext.h"
+#include "model/cellcode.h"
+#include "model/infp.h"
+#include "operation/snd.h"
+#include "platform/heap.h"
+#include "platform/msg.h"
+#include "render/map.h"
+#include "shell/celledit.h"
+#include "shell/palette.h"
+
+enum : u32 {
+  TXT_TITLE = 17260, TXT_HORN_LABEL = 17261, TXT_RUN_LABEL = 17262, TXT_RULE = 17263, TXT_LINES_NOT = 17264,
+  TXT_DIRECTION_LABEL = 17265, TXT_HORN_FIRST = 17266, TXT_STYLE_LABEL = 17269, TXT_RUN_FIRST = 17271,
+  TXT_DIRECTION_FIRST = 17275, TXT_STORE = 18030, TXT_NOTHING = 18031, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201
+};
+enum : u16 { HELP_SOUND = 41011 };
+enum { MSG_NOTHING = 306, MSG_STORE = 307 };
+enum {
+  SPD_ID_HORN_LABEL = 190, SPD_ID_RUN_LABEL = 191, SPD_ID_DIRECTION_LABEL = 192, SPD_ID_STYLE_LABEL = 193,
+  SPD_ID_RULE_LABEL = 194
+};
+// Pictures of the template (dialog units): the directions' cells right of
+// their radios, the style picture above its bar.
+enum { SPD_PIC_X = 165, SPD_PIC_Y = 80, SPD_PIC_STEP = 20, SPD_STYLE_X = 232, SPD_STYLE_Y = 104 };
+// The horn's radios: flag 1, flags 1 and 2, neither; the running sound's:
+// flag 4, 8, 16, none.
+const u32 kHorn[3] = {SND_F_HORN, SND_F_HORN | SND_F_HORN_COUNTDOWN, 0};
+const u32 kRun[4] = {SND_F_RUN_REPEAT, SND_F_RUN_STOP, SND_F_RUN_ONCE, 0};
+enum : u32 { SPD_SHOWN = SND_F_HORN | SND_F_HORN_COUNTDOWN | SND_F_RUN_REPEAT | SND_F_RUN_STOP | SND_F_RUN_ONCE | SND_F_LINES };
+
+int Spd_FillForm(SoundForm* f, i32 x, i32 y, i32 level, u32 code) {
+  *f = SoundForm{};
+  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
+  i32 count = 0;
+  const u32* list = nullptr;
+  u32 dirMask = 0;
+  const u32 flags = Snd_GetPointAt(x, y, level, &count, &list, &dirMask);
+  if (!flags) {
+    f->flags = SND_F_HORN;
+    f->dirMask = Eld_DirectionMask(code, 0, 2);
+    f->style = Ewin_CellBauform(code);
+    return 0;
+  }
+  f->exists = 1;
+  f->flags = flags, f->dirMask = dirMask, f->style = Snd_GetPointValue(x, y, level);
+  if (count > 0 && list) Rule_Format(f->rule, RULE_TEXT_SIZE, list, 0, 1, count);
+  return 1;
+}
+
+int Spd_BuildDesc(DlgBuild* b, SoundForm* f) {
+  const u8 on = DLG_BUTTON_CHECKED;
+  Dfw_AddTitle(b, TXT_TITLE, HELP_SOUND, f->focus);
+  Dfw_AddStatic(b, SPD_ID_HORN_LABEL, TXT_HORN_LABEL);
+  Dfw_AddStatic(b, SPD_ID_RUN_LABEL, TXT_RUN_LABEL);
+  Dfw_AddStatic(b, SPD_ID_DIRECTION_LABEL, TXT_DIRECTION_LABEL);
+  Dfw_AddStatic(b, SPD_ID_STYLE_LABEL, TXT_STYLE_LABEL);
+  Dfw_AddStatic(b, SPD_ID_RULE_LABEL, TXT_RULE);
+  const u32 horn = f->flags & (SND_F_HORN | SND_F_HORN_COUNTDOWN);
+  for (u16 k = 0; k < 3; ++k) Dfw_AddRadio(b, u16(SPD_ID_HORN + k), u16(TXT_HORN_FIRST + k), horn == kHorn[k] ? on : 0);
+  // The first running-sound flag set decides, as the train side reads them.
+  int run = 3;
+  for (int k = 2; k >= 0; --k)
+    if (f->flags & kRun[k]) run = k;
+  for (u16 k = 0; k < 4; ++k) Dfw_AddRadio(b, u16(SPD_ID_RUN + k), u16(TXT_RUN_FIRST + k), run == k ? on : 0);
+  const int dir = Eld_DirectionChoice(f->code, f->dirMask);
+  for (u16 k = 0; k < 3; ++k)
+    Dfw_AddRadio(b, u16(SPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  const u32 shown = Cell_Normalised(f->code);
+  Dfw_AddCellImage(b, SPD_PIC_X, SPD_PIC_Y, shown, nullptr, 0);
+  Dfw_AddCellImage(b, SPD_PIC_X, SPD_PIC_Y + SPD_PIC_STEP, shown ^ 1, nullptr, 0);
+  Dfw_AddEdit(b, SPD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
+  Dfw_AddCheck(b, SPD_ID_LINES_NOT, TXT_LINES_NOT, (f->flags & SND_F_LINES_NOT) ? on : 0);
+  u32 hi = 0;
+  Snd_IsSoundElement(f->code, &hi);
+  Dfw_AddValuePicture(b, SPD_STYLE_X, SPD_STYLE_Y, 0, shown, u8(f->style > hi ? hi : f->style), 0, u8(hi), 0, 0);
+  Dfw_AddCaption(b, SPD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+void Spd_ReadDesc(const DlgDesc* desc, SoundForm* f) {
+  const int horn = Eld_RadioChoice(desc, SPD_ID_HORN, 3), run = Eld_RadioChoice(desc, SPD_ID_RUN, 4);
+  u32 flags = f->flags & ~SPD_SHOWN;
+  flags |= kHorn[horn < 0 ? 2 : horn] | kRun[run < 0 ? 3 : run];
+  // The rule's bit follows the rule when OK stores; the check box says which.
+  flags |= Dfw_IsChecked(desc, SPD_ID_LINES_NOT) ? SND_F_LINES_NOT : SND_F_LINES_ONLY;
+  f->flags = flags;
+  f->dirMask = Eld_DirectionMask(f->code, f->dirMask, Eld_RadioChoice(desc, SPD_ID_DIRECTION, 3));
+  const u8* style = Dfw_FindDescItem(desc, DLG_ID_RANGE_BAR);
+  if (style && style[0] == DLG_PICTURE_VALUE) f->style = style[16];
+}
+
+static int Spd_Again(SoundForm* f, i32 focus) {
+  f->focus = focus;
+  return SPD_AGAIN;
+}
+
+int Spd_ApplyForm(SoundForm* f) {
+  if (!(f->flags & (SPD_SHOWN & ~SND_F_LINES))) {
+    Msg_ErrorId(MSG_NOTHING, TXT_NOTHING);
+    return Spd_Again(f, SPD_ID_HORN + 2);
+  }
+  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
+  if (!words) {
+    Msg_ErrorId(MSG_STORE, TXT_STORE);
+    return SPD_REFUSED;
+  }
+  i32 count = 0;
+  if (f->rule[0]) {
+    // The strict parse shows its own numbered message.
+    count = Rule_ParseCore(f->rule, words, RULE_MODE_STOP, 0, 0, nullptr);
+    if (count < 0) {
+      Heap_Free(words);
+      return Spd_Again(f, SPD_ID_RULE);
+    }
+  }
+  const u32 flags = count > 0 ? f->flags : f->flags & ~u32(SND_F_LINES);
+  i32 had = 0;
+  const u32* list = nullptr;
+  u32 dirMask = 0;
+  const u32 oldFlags = Snd_GetPointAt(f->x, f->y, f->level, &had, &list, &dirMask);
+  int same = oldFlags == flags && dirMask == f->dirMask && Snd_GetPointValue(f->x, f->y, f->level) == f->style &&
+             had == count;
+  for (i32 k = 0; same && k < count; ++k) same = list[k] == words[k];
+  int r = SPD_UNCHANGED;
+  if (!same) {
+    if (Snd_CreatePoint(f->x, f->y, f->level, count, words, f->style, f->dirMask, flags) != SND_CREATE_OK) {
+      Msg_ErrorId(MSG_STORE, TXT_STORE);
+      r = SPD_REFUSED;
+    } else {
+      f->exists = 1;
+      r = SPD_STORED;
+    }
+  }
+  Heap_Free(words);
+  return r;
+}
+
+int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code) {
+  SoundForm* f = static_cast<SoundForm*>(Heap_Alloc(sizeof(SoundForm)));
+  if (!f) return 0;
+  Spd_FillForm(f, x, y, level, code);
+  int result = 0;
+  for (;;) {
+    u8 bytes[400];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (Spd_BuildDesc(&b, f) != 0) break;
+    const int r = Spd_RunDialog(bytes);
+    f->focus = -1;
+    if (r == SPD_BTN_INFO) {
+      // The fields keep what was typed while the info text is edited.
+      Spd_ReadDesc(bytes, f);
+      Dlg_EditInfoAt(x, y, level, 0);
+      continue;
+    }
+    if (r != DLG_RESULT_OK) break;
+    Spd_ReadDesc(bytes, f);
+    const int a = Spd_ApplyForm(f);
+    if (a == SPD_AGAIN) continue;
+    if (a != SPD_REFUSED) {
+      result = 1;
+      if (f->style != Ewin_CellBauform(code)) {
+        Ewin_SetCellBauform(code, f->style);
+        Ewin_DrawPalette(nullptr);
+      }
+    }
+    break;
+  }
+  Heap_Free(f);
+  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
+  return result;
+}

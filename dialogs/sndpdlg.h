@@ -1,0 +1,45 @@
+// The sound point dialog (template 181): whether a passing train sounds its
+// horn (at once or after a countdown) and what becomes of its running
+// sound, the rule with the choice of the trains it names or the others,
+// the directions and the display style.
+//
+// The portable half fills the form from the sound module, checks it with
+// its numbered messages and stores through Snd_CreatePoint; the window half
+// runs the template. Natively no dialog runs unless a native answer is
+// installed (dialogs/dfw.h). Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "model/rule.h"
+#include "platform/types.h"
+
+enum { SPD_DLG = 181 };
+enum {
+  SPD_ID_RULE = 140, SPD_ID_DIRECTION = 400, SPD_ID_HORN = 403, SPD_ID_RUN = 406, SPD_ID_LINES_NOT = 470,
+  SPD_BTN_INFO = 103
+};
+
+struct SoundForm {
+  i32 x, y, level;
+  u32 code;
+  int exists;
+  u32 flags, dirMask, style;
+  wch rule[RULE_TEXT_SIZE];
+  i32 focus;
+};
+// The form of the cell's point, or of a new one (the horn at once, the
+// running sound as it is, both directions, the remembered style). 1 when a
+// point is there.
+int Spd_FillForm(SoundForm* f, i32 x, i32 y, i32 level, u32 code);
+int Spd_BuildDesc(DlgBuild* b, SoundForm* f);
+void Spd_ReadDesc(const DlgDesc* desc, SoundForm* f);
+// OK: neither the horn nor the running sound chosen 306 (focus 405), the
+// rule (its parser's message, focus 140), then the store when anything
+// differs (refused 307).
+enum { SPD_STORED = 0, SPD_UNCHANGED = 1, SPD_REFUSED = 2, SPD_AGAIN = 3 };
+int Spd_ApplyForm(SoundForm* f);
+// The sound point dialog of the cell: 1 after OK (stored, or nothing
+// changed), 0 after Cancel or a refused store (a placement stops on 0).
+int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code);
+
+// The window half: runs the template over desc; the dialog result.
+int Spd_RunDialog(DlgDesc* desc);

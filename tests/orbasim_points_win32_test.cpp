@@ -1,0 +1,246 @@
+// The point dialogs in the real program: each opened from the cell action
+// of its element, filled in and confirmed or cancelled, a refused value
+// with its numbered message, the list from its command, and what was
+// stored read back from the saved layout.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/grid.h"
+#include "model/layfile.h"
+#include "model/lfst.h"
+#include "model/rngp.h"
+#include "operation/pts.h"
+#include "operation/snd.h"
+#include "platform/fio.h"
+#include "resources/resid.h"
+#include "shell/wire.h"
+#include "tests/e2e_win32.h"
+#include "tests/test_util.h"
+
+namespace {
+
+// The elements side by side near the corner that a new layout's view opens
+// on; the shunting point is loaded with the layout.
+const int kRow = 4, kShuntX = 4, kLfstX = 6, kSoundX = 8, kSlipX = 10;
+const CellCode kShunt = 194;  // own direction bit 4, opposite 8
+const CellCode kLfst = 178, kSound = 130, kDoubleSlip = 12;
+
+void WriteLayout(const std::wstring& dir, const wchar_t* name) {
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  ASSERT_EQ(1, Grid_SetCell(kShuntX, kRow, 0, kShunt));
+  ASSERT_EQ(0, Rp_Set(kShuntX, kRow, 0, 0, 12, RP_TYPE_REFUSE));
+  ASSERT_EQ(1, Grid_SetCell(kLfstX, kRow, 0, kLfst));
+  ASSERT_EQ(1, Grid_SetCell(kSoundX, kRow, 0, kSound));
+  ASSERT_EQ(1, Grid_SetCell(kSlipX, kRow, 0, kDoubleSlip));
+  const std::wstring file = name;
+  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  Rp_Clear();
+  Grid_Clear();
+}
+
+void DoubleClick(HWND view, POINT at) {
+  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+// The centre of a cell of the view, which shows the layout from cell 0, 0.
+POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
+
+void Settle() { WaitFor(1500, [] { return false; }); }
+
+bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+std::wstring FieldText(HWND d, int id) {
+  wchar_t t[512];
+  GetDlgItemTextW(d, id, t, 512);
+  return t;
+}
+
+}  // namespace
+
+TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  const std::wstring file = dir + L"points.nt3";
+  WriteLayout(dir, L"points_in.nt3");
+  if (HasFatalFailure()) return;
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP points_in.nt3"));
+  HWND view = WaitView(p);
+  ASSERT_NE(nullptr, view);
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  Settle();
+
+  // The shunting point: what a taken train undergoes refuses a split
+  // position of 500 with 898; a split behind vehicle 3 from the end and
+  // taking trains are stored.
+  DoubleClick(view, At(kShuntX, kRow));
+  HWND d = WaitDialog(p, L"Shunting point");
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Checked(d, 400));
+  EXPECT_TRUE(Checked(d, 404));  // both directions
+  Settle();
+  Shot("points_shunt");
+  ASSERT_TRUE(Press(d, 120));
+  HWND a = WaitDialog(p, L"What the shunting point does");
+  ASSERT_NE(nullptr, a);
+  EXPECT_TRUE(Checked(a, 400));
+  EXPECT_EQ(L"30", FieldText(a, 141));
+  Click(a, 401);
+  SetDlgItemTextW(a, 140, L"500");
+  Settle();
+  Shot("points_shunt_action");
+  PostMessageW(a, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"898"));
+  HWND again = WaitDialog(p, L"What the shunting point does", a);
+  ASSERT_NE(nullptr, again);
+  EXPECT_TRUE(Checked(again, 401));
+  SetDlgItemTextW(again, 140, L"-3");
+  ASSERT_TRUE(Press(again, IDOK));
+  d = WaitDialog(p, L"Shunting point", d);
+  ASSERT_NE(nullptr, d);
+  Click(d, 401);
+  SetDlgItemTextW(d, 140, L"(((");  // a rule that does not parse: 856
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"856"));
+  again = WaitDialog(p, L"Shunting point", d);
+  ASSERT_NE(nullptr, again);
+  EXPECT_TRUE(Checked(again, 401));
+  EXPECT_EQ(L"(((", FieldText(again, 140));
+  SetDlgItemTextW(again, 140, L"");
+  ASSERT_TRUE(Press(again, IDOK));
+  // Cancel keeps what was stored.
+  DoubleClick(view, At(kShuntX, kRow));
+  d = WaitDialog(p, L"Shunting point", again);
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Checked(d, 401));
+  Click(d, 400);
+  Click(d, 402);
+  ASSERT_TRUE(Press(d, IDCANCEL));
+  // The list from its command: the one point; OK chooses it.
+  PostMessageW(view, WM_COMMAND, CMD_LIST_SHUNTING_POINTS, 0);
+  d = WaitDialog(p, L"Shunting points (number: 1)");
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
+  Settle();
+  Shot("points_shunt_list");
+  ASSERT_TRUE(Press(d, IDOK));
+
+  // An LFST element without a point: the compact form; 700 is refused with
+  // 377, 45 seconds for every train stored. Emptying the values shows the
+  // full form, which Cancel leaves.
+  DoubleClick(view, At(kLfstX, kRow));
+  d = WaitDialog(p, L"LFST point");
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(nullptr, GetDlgItem(d, 141)) << "the compact form";
+  SetDlgItemTextW(d, 140, L"700");
+  Settle();
+  Shot("points_lfst_compact");
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"377"));
+  again = WaitDialog(p, L"LFST point", d);
+  ASSERT_NE(nullptr, again);
+  SetDlgItemTextW(again, 140, L"45");
+  ASSERT_TRUE(Press(again, IDOK));
+  DoubleClick(view, At(kLfstX, kRow));
+  d = WaitDialog(p, L"LFST point", again);
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(L"45", FieldText(d, 140));
+  ASSERT_TRUE(Press(d, 120));
+  again = WaitDialog(p, L"LFST point", d);
+  ASSERT_NE(nullptr, again);
+  ASSERT_NE(nullptr, GetDlgItem(again, 169)) << "the full form";
+  EXPECT_EQ(L"", FieldText(again, 140));
+  SetDlgItemTextW(again, 145, L"12.5");
+  Settle();
+  Shot("points_lfst_full");
+  ASSERT_TRUE(Press(again, IDCANCEL));
+
+  // A sound element without a point: neither horn nor running sound is
+  // refused with 306; a repeating running sound stored.
+  DoubleClick(view, At(kSoundX, kRow));
+  d = WaitDialog(p, L"Sound point");
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Checked(d, 403));
+  Click(d, 405);
+  Click(d, 409);
+  Settle();
+  Shot("points_sound");
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"306"));
+  again = WaitDialog(p, L"Sound point", d);
+  ASSERT_NE(nullptr, again);
+  EXPECT_TRUE(Checked(again, 405));
+  Click(again, 406);
+  ASSERT_TRUE(Press(again, IDOK));
+  DoubleClick(view, At(kSoundX, kRow));
+  d = WaitDialog(p, L"Sound point", again);
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Checked(d, 406));
+  Click(d, 403);
+  ASSERT_TRUE(Press(d, IDCANCEL));
+
+  // A double slip without controllers: its four parts; a part's editor
+  // opens from its button and shows the group again after Cancel.
+  DoubleClick(view, At(kSlipX, kRow));
+  d = WaitDialog(p, L"Double slip, controller 1 (four parts)");
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 123)));
+  EXPECT_TRUE(Contains(ChildTexts(d), L"Always one branch")) << ChildTexts(d);
+  Settle();
+  Shot("points_multi_turnout");
+  ASSERT_TRUE(Press(d, 121));
+  HWND chooser = WaitDialog(p, L"Turnout controller");
+  ASSERT_NE(nullptr, chooser);
+  ASSERT_TRUE(Press(chooser, IDCANCEL));
+  again = WaitDialog(p, L"Double slip", d);
+  ASSERT_NE(nullptr, again);
+  ASSERT_TRUE(Press(again, IDOK));
+  // Opened again, Cancel keeps the parts the first opening made.
+  DoubleClick(view, At(kSlipX, kRow));
+  d = WaitDialog(p, L"Double slip, controller 1", again);
+  ASSERT_NE(nullptr, d);
+  ASSERT_TRUE(Press(d, IDCANCEL));
+
+  // Saved, then read back here.
+  PostMessageW(view, WM_COMMAND, 259, 0);
+  ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
+  ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
+  CloseProgram(p);
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  const int loaded = Lay_LoadFile(u"points.nt3");
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  const ShuntPointRec* rp = Rp_Find(kShuntX, kRow, 0);
+  ASSERT_NE(nullptr, rp);
+  EXPECT_EQ(u32(RP_TYPE_TAKE), rp->Type);
+  EXPECT_EQ(12u, rp->DirMask);
+  EXPECT_EQ(0x41u, rp->ResultValue);
+  EXPECT_EQ(-3, i32(rp->Value[0]));
+  EXPECT_EQ(30u, rp->Value[1]);
+  const LfstRec* lfst = Lfst_Find(kLfstX, kRow, 0);
+  ASSERT_NE(nullptr, lfst);
+  for (int t = 0; t < 3; ++t)
+    for (int i = 0; i < LFST_TYPES; ++i) EXPECT_EQ(45000u, lfst->Table[t][i]);
+  EXPECT_EQ(u32(SND_F_RUN_REPEAT), Snd_GetPointAt(kSoundX, kRow, 0, nullptr, nullptr, nullptr));
+  for (int part = 1; part <= 4; ++part) {
+    const TurnoutController* c = Pts_Find(kSlipX, kRow, 0, part);
+    ASSERT_NE(nullptr, c) << part;
+    EXPECT_EQ(1u, c->Id);
+  }
+  Lay_ClearLayout();
+}
