@@ -83,7 +83,16 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
   // Opened again, a change left unstored is asked about: Yes stores it and
   // ends, No ends without storing.
   for (int answer : {IDYES, IDNO}) {
-    const std::vector<unsigned> shown = CellPixels(view, cell);  // before the dialog covers it
+    // Taken before the dialog covers the cell, once the last store's redraw
+    // has settled (a loaded machine paints it late).
+    std::vector<unsigned> shown = CellPixels(view, cell);
+    WaitFor(10000, [&] {
+      WaitFor(300, [] { return false; });
+      std::vector<unsigned> now = CellPixels(view, cell);
+      const bool still = Differences(shown, now) == 0;
+      shown = now;
+      return still;
+    });
     PostMessageW(view, WM_COMMAND, 497, 0);
     HWND again = WaitDialog(p, L"Graphic editor", d);
     ASSERT_NE(nullptr, again);
@@ -100,8 +109,13 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
     EXPECT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); })) << answer;
     if (answer == IDYES)
       EXPECT_TRUE(CellChanges(view, cell, shown)) << "Yes stores the change";
-    else
+    else {
+      // The part the dialog covered is painted again; then the cell shows
+      // what it showed before, and goes on showing it.
+      EXPECT_TRUE(WaitFor(10000, [&] { return Differences(shown, CellPixels(view, cell)) <= 16; }))
+          << "No drops the change";
       EXPECT_FALSE(CellChanges(view, cell, shown)) << "No drops the change";
+    }
   }
   CloseProgram(p);
 }
