@@ -556,7 +556,8 @@ void Tp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   }
 }
 
-void Tp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, u32 fromKind, u32 toKind) {
+i32 Tp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, u32 fromKind, u32 toKind) {
+  i32 changed = 0;
   for (TimetablePoint* p = s_first; p; p = p->Next)
     for (u32 k = 0; k <= p->ExtraCells; ++k) {
       TpCell& c = p->Cells[k];
@@ -564,7 +565,9 @@ void Tp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2
       u32 lo, hi;
       if (!Tp_IsCode(Grid_GetCellNorm(c.X, c.Y, c.Level), &lo, &hi) || toKind < lo || toKind > hi) continue;
       c.Kind = toKind;
+      ++changed;
     }
+  return changed;
 }
 
 int Tp_Iterate(u32 line, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y, i32* level,

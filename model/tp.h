@@ -151,8 +151,9 @@ void Tp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx
 void Tp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
                        i32 denY);
 void Tp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
-// The kind replacement of the stops over every cell in the box.
-void Tp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, u32 fromKind, u32 toKind);
+// The kind replacement of the stops over every cell in the box; the number
+// of cells changed.
+i32 Tp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, u32 fromKind, u32 toKind);
 // The next point (after the one found last when *x is -1) with a cell in
 // the box whose rules name the line: 1 with its main cell and name, else 0.
 int Tp_Iterate(u32 line, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y, i32* level,
