@@ -5,8 +5,9 @@
 
 namespace {
 
-// Rows of the code lists: the cell pictures rise above the text line.
-const UINT kCodeRowHeight = 40;
+// Rows of the code lists: the cell pictures (up to two cells high) rise
+// above the text line, which the list centres in the row.
+const UINT kCodeRowHeight = 48;
 
 // The extent choice checked in the area dialog, 1..10 (0 none).
 int AreaChoice(HWND dialog) {
