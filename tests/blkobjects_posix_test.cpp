@@ -4,7 +4,7 @@
 // and a shunting point): every object must follow its cell when the box is
 // moved, enlarged or copied into another layout, where a train leaves only
 // the cells under it; deleting refuses a box with a train and empties one
-// without.
+// without; a held train whose timetable point went away is released.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +26,7 @@
 #include "operation/sig.h"
 #include "operation/snd.h"
 #include "operation/trnquery.h"
+#include "operation/trnretry.h"
 #include "operation/trnlist.h"
 #include "operation/trn.h"
 #include "platform/clip.h"
@@ -229,4 +230,41 @@ TEST_F(BlkObjects, DeleteRefusesATrainAndEmptiesABoxWithout) {
   EXPECT_TRUE(Snap(kX1, kRow, kX2, kRow).empty());
   for (i32 x = kX1; x <= kX2; ++x) EXPECT_EQ(CELL_EMPTY, u32(Grid_GetCell(x, kRow, 0))) << x;
   EXPECT_EQ(rest, Snap(kX1, kRow + 1, kX2, kY2)) << "below the row";
+}
+
+// A held train waits at the timetable point under its head. After a
+// region command the train whose point went away is released; one whose
+// point came along stays held.
+TEST_F(BlkObjects, HeldTrainsAreReleasedWhenTheirTimetablePointIsGone) {
+  TrainRec* t = TrnList_GetFirst();
+  ASSERT_NE(nullptr, t);
+  TrnList_UnlinkState(t);
+  t->StateFlags = TRN_HELD;
+  TrnList_LinkState(t);
+  const TrainCell head = Trn_Cells(t)[0];
+  const CellCode tp = FirstCode(Tp_IsCode);
+  ASSERT_EQ(1, Grid_SetCell(head.X, head.Y, head.Level, tp));
+  u32 lo = 0, hi = 0;
+  Tp_IsCode(tp, &lo, &hi);
+  const PackedWeekTime resets[TP_RESET_TIMES] = {};
+  ASSERT_EQ(TP_OK, Tp_Create(head.X, head.Y, head.Level, 0, resets, 3, 0, lo, 0x0C, 0, u"HOLD"));
+
+  // Moved together: still held.
+  ASSERT_EQ(0, Blk_MoveBox(kX1, kY1, 0, 0, 0, 40, 0, kY2, kX2));
+  EXPECT_EQ(head.X + 40, Trn_Cells(t)[0].X);
+  EXPECT_NE(nullptr, Tp_FindAtCell(head.X + 40, head.Y, head.Level));
+  EXPECT_TRUE(t->StateFlags & TRN_HELD);
+  EXPECT_EQ(t, TrnList_StateHead(TRN_LIST_HELD));
+
+  // The point gone from under the train: the next region change that
+  // covers its head releases it.
+  Tp_DeleteInBox(head.X + 40, head.Y, head.Level, head.X + 40, head.Y, head.Level);
+  const i32 box[6] = {kX1 + 40, kY1, 0, kX2 + 40, kY2, 0};
+  const i32 aside[6] = {kX1, kY1, 0, kX1 + 30, kY2, 0};
+  EXPECT_EQ(0, Trn_RecheckHeldTrains(aside, 0)) << "a box without the train's head";
+  EXPECT_TRUE(t->StateFlags & TRN_HELD);
+  ASSERT_EQ(0, Blk_MoveBox(box[0], box[1], 0, 0, 2, 0, 0, box[4], box[3]));
+  EXPECT_FALSE(t->StateFlags & TRN_HELD);
+  EXPECT_EQ(nullptr, TrnList_StateHead(TRN_LIST_HELD));
+  EXPECT_EQ(0, Trn_RecheckHeldTrains(box, 0)) << "nothing held any more";
 }
