@@ -284,6 +284,22 @@ HWND StartWithActiveView(Program& p, const std::wstring& dir) {
   return view;
 }
 
+std::vector<std::wstring> CloseBoxes(const Program& p) {
+  std::vector<std::wstring> seen;
+  for (int round = 0; round < 30; ++round) {
+    HWND box = nullptr;
+    WaitFor(1500, [&] {
+      for (HWND w : Windows(p, L"#32770"))
+        if (IsWindowVisible(w)) box = w;
+      return box != nullptr;
+    });
+    if (!box) break;
+    seen.push_back(Caption(box) + L": " + ChildTexts(box));
+    Press(box, IDOK);
+  }
+  return seen;
+}
+
 bool SaveAsAndClose(Program& p, HWND view, const std::wstring& file) {
   PostMessageW(view, WM_COMMAND, 259, 0);
   if (!AnswerFileDialog(p, L"Save layout as", file, nullptr)) return false;

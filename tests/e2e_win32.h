@@ -131,6 +131,10 @@ bool Press(HWND d, int id);
 // closes it with OK.
 bool AcknowledgeBox(const Program& p, const wchar_t* number);
 
+// Every message box the program leaves open (warnings after a command),
+// closed with OK; their captions and texts.
+std::vector<std::wstring> CloseBoxes(const Program& p);
+
 // A dialog of the program whose caption contains title; waits for a
 // window that is not the one given (a dialog opened again).
 HWND WaitDialog(const Program& p, const wchar_t* title, HWND old = nullptr);

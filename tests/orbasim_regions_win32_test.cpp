@@ -32,24 +32,6 @@ void Keys(HWND view, WPARAM key, int n) {
   for (int i = 0; i < n; ++i) Key(view, key);
 }
 
-// Every message box the paste leaves (warnings of objects the copy could
-// not take over one to one), closed; their captions.
-std::vector<std::wstring> CloseBoxes(const Program& p) {
-  std::vector<std::wstring> seen;
-  for (int round = 0; round < 30; ++round) {
-    HWND box = nullptr;
-    WaitFor(1500, [&] {
-      for (HWND w : Windows(p, L"#32770"))
-        if (IsWindowVisible(w)) box = w;
-      return box != nullptr;
-    });
-    if (!box) break;
-    seen.push_back(Caption(box) + L": " + ChildTexts(box));
-    Press(box, IDOK);
-  }
-  return seen;
-}
-
 }  // namespace
 
 TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
