@@ -8,6 +8,7 @@
 #include "model/lfst.h"
 #include "model/logp.h"
 #include "model/mcs.h"
+#include "model/pointobj.h"
 #include "model/prlb.h"
 #include "model/rngp.h"
 #include "model/tp.h"
@@ -20,7 +21,6 @@
 #include "platform/print.h"
 #include "platform/tim.h"
 #include "render/cursor.h"
-#include "render/gfx.h"
 #include "render/map.h"
 #include "shell/blk.h"
 #include "shell/celledit.h"
@@ -765,7 +765,6 @@ const ValueKind kValueKindsInOrder[BLD_VALUE_KINDS] = {
 // kind replacement matches its cells.
 i32 ReplaceSignalStates(const i32 b[6], int exact, u32 dirMask, u32 code, u32 classMask, u32 to, u32 from) {
   if (!classMask && code > 16383) return -1;
-  const u32 group = Cell_WithoutShape(code);
   i32 changed = 0;
   for (i32 level = b[2]; level <= b[5]; ++level)
     for (i32 y = b[1]; y <= b[4]; ++y)
@@ -773,8 +772,7 @@ i32 ReplaceSignalStates(const i32 b[6], int exact, u32 dirMask, u32 code, u32 cl
         const i32 at = x;
         const u32 cell = Cell_WithoutMark(Grid_NextInRow(&x, y, level));
         u32 low, high;
-        if (cell >= 16384 || !SignalIsCode(cell, &low, &high) || !((dirMask >> (cell & 7)) & 1)) continue;
-        if (classMask ? !((classMask >> Gfx_CodeClass(GraphicCode(cell))) & 1) : Cell_WithoutShape(cell) != group)
+        if (cell >= 16384 || !SignalIsCode(cell, &low, &high) || !Pobj_CodeMatches(cell, dirMask, code, classMask))
           continue;
         const u32 state = SigState(at, y, level);
         const int taken = exact ? state == from : (state | 1u) == (from | 1u);
@@ -811,7 +809,8 @@ i32 Bld_ReplaceValues(int kind, const i32 box[6], int exact, u32 dirMask, u32 co
     case BLD_VALUE_STOP:
       return Hst_ReplaceCodesInBox(b[0], b[1], b[2], u32(exact), dirMask, code, classMask, newValue, oldValue, b[5],
                                    b[4], b[3]);
-    case BLD_VALUE_TIMETABLE: return Tp_ReplaceCodesInBox(b[0], b[1], b[2], b[3], b[4], b[5], oldValue, newValue);
+    case BLD_VALUE_TIMETABLE:
+      return Tp_ReplaceCodesInBox(b[0], b[1], b[2], b[3], b[4], b[5], exact, dirMask, code, classMask, newValue, oldValue);
     case BLD_VALUE_LFST:
       return Lfst_ReplaceCodesInBox(b[0], b[1], b[2], exact, dirMask, code, classMask, newValue, oldValue, b[5], b[4],
                                     b[3]);
