@@ -1,7 +1,9 @@
 #include "dialogs/blddlg.h"
 
+#include "model/cellcode.h"
 #include "model/grid.h"
 #include "platform/lng.h"
+#include "platform/heap.h"
 #include "platform/print.h"
 #include "render/map.h"
 #include "shell/blk.h"
@@ -9,7 +11,9 @@
 #include "platform/msg.h"
 #include "shell/bld.h"
 #include "shell/marks.h"
+#include "shell/palette.h"
 #include "shell/vwin.h"
+#include "render/symstr.h"
 
 namespace {
 
@@ -340,4 +344,335 @@ int Bld_CmdTrackLine(void) {
     if (drawn == 1 || drawn == 3) Msg_WarnId(904, TXT_LINE_SKIPPED);
     return drawn;
   }
+}
+
+// ---------------------------------------------------------------- area scatter
+
+namespace {
+enum : u16 {
+  TXT_AREA_SMALL = 20010,
+  TXT_AREA_AMOUNT = 20011,
+  TXT_AREA_BOUNDS = 20012,
+  TXT_WEIGHT_HIGH = 20013,
+  TXT_WEIGHTS_ZERO = 20014,
+  TXT_PATCH_WIDTH = 20015,
+  TXT_PATCH_HEIGHT = 20016,
+  TXT_AREA_TITLE = 20190,
+  TXT_AREA_HEADING = 20191,
+  TXT_AREA_CHOICE_FIRST = 20192,  // 20192..20201: the ten extent choices
+  TXT_AREA_LABEL_FIRST = 20202,   // 20202..20206: from x, from y, to x, to y, patches
+  TXT_AREA_WEIGHTS = 20207,
+  TXT_WEIGHTS_TITLE = 20210,
+  TXT_WEIGHTS_HEADING = 20211,
+  TXT_WEIGHTS_LABEL_FIRST = 20212  // 20212..20218: families a..e, patch width, height
+};
+enum : u16 { HELP_AREA = 41202, HELP_WEIGHTS = 41204, HELP_PICTURE_CODE = 41205, HELP_ELEMENT_VALUE = 41207 };
+
+u16 AreaMessageText(int number) {
+  switch (number) {
+    case 911:
+    case 914: return TXT_BAD_NUMBER;
+    case 912: return TXT_LINE_COORD;
+    case 913: return TXT_AREA_SMALL;
+    default: return TXT_AREA_AMOUNT;
+  }
+}
+
+u16 WeightMessageText(int number) {
+  switch (number) {
+    case 921: return TXT_BAD_NUMBER;
+    case 922: return TXT_WEIGHT_HIGH;
+    case 923: return TXT_WEIGHTS_ZERO;
+    case 924: return TXT_PATCH_WIDTH;
+    default: return TXT_PATCH_HEIGHT;
+  }
+}
+}  // namespace
+
+int Bld_AreaFieldsUsed(i32 choice) {
+  return (choice != 1 ? BLD_AREA_USES_AMOUNT : 0) | (choice == 10 ? BLD_AREA_USES_AREA : 0);
+}
+
+int Bld_WeightsDialog(void) {
+  BuildParams params;
+  Bld_GetBuildParams(&params);
+  static wch fields[7][8];
+  const i32 start[7] = {params.weights[0], params.weights[1], params.weights[2], params.weights[3],
+                        params.weights[4], params.patchWidth, params.patchHeight};
+  for (int f = 0; f < 7; ++f) Fmt_Print(fields[f], 8, f < 5 ? u"%2u" : u"%u", u32(start[f]));
+  int focus = 0;
+  for (;;) {
+    static u8 bytes[700];
+    DlgBuild d;
+    Dfw_BuildBegin(&d, bytes, sizeof bytes);
+    Dfw_AddTitle(&d, TXT_WEIGHTS_TITLE, HELP_WEIGHTS, BLD_AREA_FIELD_FIRST + focus);
+    Dfw_AddStatic(&d, 190, TXT_WEIGHTS_HEADING);
+    for (int f = 0; f < 7; ++f) {
+      Dfw_AddStatic(&d, u16(194 + f), u16(TXT_WEIGHTS_LABEL_FIRST + f));
+      Dfw_AddEdit(&d, u16(BLD_AREA_FIELD_FIRST + f), fields[f], 8, DLG_EDIT_TRIM, 0, 0);
+    }
+    Dfw_AddButton(&d, DLG_OK);
+    Dfw_AddButton(&d, DLG_CANCEL);
+    Dfw_AddButton(&d, DLG_HELP);
+    if (Dfw_BuildEnd(&d)) return DLG_RESULT_CANCEL;
+    const int r = BldDlg_Run(BLD_DLG_WEIGHTS, bytes);
+    if (r != DLG_RESULT_OK) return r;
+    const wch* const texts[7] = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
+    i32 in[7];
+    const int bad = Bld_CheckWeightFields(texts, in, &focus);
+    if (bad) {
+      Msg_ErrorId(u32(bad), WeightMessageText(bad));
+      continue;
+    }
+    for (int i = 0; i < 5; ++i) params.weights[i] = in[i];
+    params.patchWidth = in[5];
+    params.patchHeight = in[6];
+    Bld_SetBuildParams(&params);
+    return r;
+  }
+}
+
+int Bld_CmdArea(void) {
+  if (g_activeViewSlot < 0) return -1;
+  BuildParams params;
+  Bld_GetBuildParams(&params);
+  static wch fields[5][16];
+  for (int f = 0; f < 4; ++f) Fmt_Print(fields[f], 16, u"%5u", u32(params.area[f]));
+  Fmt_Print(fields[4], 16, u"%4u", u32(params.amount));
+  i32 choice = params.extent, area[4], amount = 1;
+  int focus = 0;
+  for (;;) {
+    static u8 bytes[900];
+    DlgBuild d;
+    Dfw_BuildBegin(&d, bytes, sizeof bytes);
+    Dfw_AddTitle(&d, TXT_AREA_TITLE, HELP_AREA, focus >= 0 ? BLD_AREA_FIELD_FIRST + focus : -1);
+    Dfw_AddStatic(&d, 190, TXT_AREA_HEADING);
+    for (int c = 0; c < 10; ++c)
+      Dfw_AddRadio(&d, u16(BLD_AREA_CHOICE_FIRST + c), u16(TXT_AREA_CHOICE_FIRST + c),
+                   c + 1 == choice ? DLG_BUTTON_CHECKED : 0);
+    for (int f = 0; f < 5; ++f) {
+      Dfw_AddStatic(&d, u16(194 + f), u16(TXT_AREA_LABEL_FIRST + f));
+      Dfw_AddEdit(&d, u16(BLD_AREA_FIELD_FIRST + f), fields[f], 16, DLG_EDIT_TRIM, 0, 0);
+    }
+    Dfw_AddCaption(&d, BLD_AREA_WEIGHTS_BUTTON, TXT_AREA_WEIGHTS, 0);
+    Dfw_AddButton(&d, DLG_OK);
+    Dfw_AddButton(&d, DLG_CANCEL);
+    Dfw_AddButton(&d, DLG_HELP);
+    if (Dfw_BuildEnd(&d) || BldDlg_RunArea(bytes) != DLG_RESULT_OK) return -1;
+    const int checked = CheckedIn(bytes, BLD_AREA_CHOICE_FIRST, 10);
+    if (checked >= 0) choice = checked + 1;
+    // The weights dialog may have changed the patch size.
+    Bld_GetBuildParams(&params);
+    if (choice == 9) {
+      // The marked box is the area: the user sees what is covered.
+      if (!Ewin_SelectionShown(EWIN_SEL_QUERY)) Ewin_SelectionShown(EWIN_SEL_SHOW);
+      i32 box[6];
+      Ewin_GetSelectionBox(&box[0], &box[1], &box[2], &box[5], &box[4], &box[3]);
+      area[0] = box[0], area[1] = box[1], area[2] = box[3], area[3] = box[4];
+    } else if (choice >= 2 && choice <= 8) {
+      Bld_AreaOfChoice(choice, area);
+    }
+    const wch* const texts[5] = {fields[0], fields[1], fields[2], fields[3], fields[4]};
+    const int bad = Bld_CheckAreaFields(texts, choice, params.patchWidth, params.patchHeight, area, &amount, &focus);
+    if (bad) {
+      Msg_ErrorId(u32(bad), AreaMessageText(bad));
+      continue;
+    }
+    break;
+  }
+  params.extent = choice;
+  if (choice == 10)
+    for (int f = 0; f < 4; ++f) params.area[f] = area[f];
+  if (choice >= 2) params.amount = amount;
+  Bld_SetBuildParams(&params);
+  if (choice == 1) {
+    const MapView& v = g_mapViews[g_activeViewSlot];
+    Bld_CursorPatch(v.cursorX, v.cursorY, params.patchWidth, params.patchHeight, area);
+    amount = 1;
+  }
+  const int r = Bld_ScatterArea(area[0], area[1], area[2], params.weights, params.patchHeight, params.patchWidth,
+                                amount, area[3]);
+  if (r == 1) Msg_ErrorId(916, TXT_WRITE_FAILED);
+  if (r == 3) Msg_ErrorId(917, TXT_AREA_BOUNDS);
+  return r;
+}
+
+// ---------------------------------------------------------------- picture codes and element values
+
+BldCodeList g_bldCodeList;
+
+namespace {
+enum : u16 {
+  TXT_CODE_HEADING_BOX = 20410,
+  TXT_CODE_HEADING_LAYOUT = 20411,
+  TXT_CODE_TITLE = 20412,
+  TXT_VALUE_TITLE = 20413,
+  TXT_IN_AREA = 20414,
+  TXT_VALUE_LABEL_FIRST = 20415,  // 20415..20419: all directions, this direction, exact, all options, these options
+  TXT_VALUE_OPTION_FIRST = 20420  // 20420..20423: the option checks
+};
+enum { MSG_CODE_UNCHANGED = 553, MSG_VALUE_UNCHANGED = 566 };
+const u32 kOptionBits[4] = {1, 2, 8, 4};
+
+// The items of the entries into g_bldCodeList (the numbers: the code, or the
+// value); 1 without memory.
+int FillCodeList(const u32* entries, i32 count, int values) {
+  g_bldCodeList.items = static_cast<wch*>(Heap_Alloc(u32(count > 0 ? count : 1) * BLD_CODE_ITEM_UNITS * 2));
+  if (!g_bldCodeList.items) return 1;
+  for (i32 i = 0; i < count; ++i)
+    Bld_CodeItem(g_bldCodeList.items + i * BLD_CODE_ITEM_UNITS, entries[i],
+                 values ? entries[i] >> 16 : entries[i] & 0xFFFF);
+  g_bldCodeList.count = count;
+  return 0;
+}
+
+void FreeCodeList(void) {
+  Heap_Free(g_bldCodeList.items);
+  g_bldCodeList = BldCodeList{nullptr, 0, 0};
+}
+
+// The cursor cell as a box, or the command's area for the area button.
+int ReplaceArea(int result, i32 box[6]) {
+  const MapView& v = g_mapViews[g_activeViewSlot];
+  if (result != BLD_IN_AREA) {
+    box[0] = box[3] = v.cursorX;
+    box[1] = box[4] = v.cursorY;
+    box[2] = box[5] = v.level;
+    return 0;
+  }
+  return Bld_CommandArea(box);
+}
+}  // namespace
+
+void Bld_CodeItem(wch* item, u32 entry, u32 number) {
+  const u32 code = entry & 0xFFFF;
+  item[0] = 5;
+  item[1] = wch(code);
+  item[2] = 0;
+  item[3] = wch(entry >> 16);
+  item[4] = 1;
+  item[5] = SYM_BLANK;
+  Fmt_Print(item + 6, BLD_CODE_ITEM_UNITS - 6, u"%u", number);
+}
+
+i32 Bld_FindEntry(const u32* entries, i32 count, u32 want, u32 mask) {
+  for (i32 i = 0; i < count; ++i)
+    if ((entries[i] & mask) == (want & mask)) return i;
+  return 0;
+}
+
+int Bld_CmdPictureCode(void) {
+  if (g_activeViewSlot < 0) return -1;
+  const MapView& v = g_mapViews[g_activeViewSlot];
+  if (v.cursorX < 0 || v.cursorY < 0) return -1;
+  const u32 source = Bld_CellCode(v.cursorX, v.cursorY, v.level);
+  if (source < 49152 || source > 65535) return -1;
+  BuildParams params;
+  Bld_GetBuildParams(&params);
+  if (params.pictureTarget == 49152) params.pictureTarget = source;
+  u32* entries = static_cast<u32*>(Heap_Alloc(BLD_CODES_MAX * sizeof(u32)));
+  if (!entries) return -1;
+  const i32 count = Ewin_ListPaletteCodes(entries, BLD_CODES_MAX);
+  if (count >= BLD_CODES_MAX) Msg_Trace(u"DIALK.IEE.Ueberlauf?");
+  int r = -1;
+  if (FillCodeList(entries, count, 0) == 0) {
+    g_bldCodeList.chosen = Bld_FindEntry(entries, count, params.pictureTarget, 0xFFFF);
+    static u8 bytes[200];
+    DlgBuild d;
+    Dfw_BuildBegin(&d, bytes, sizeof bytes);
+    Dfw_AddTitle(&d, TXT_CODE_TITLE, HELP_PICTURE_CODE, DLG_ID_LIST);
+    Dfw_AddStatic(&d, 190, Ewin_SelectionShown(EWIN_SEL_QUERY) ? TXT_CODE_HEADING_BOX : TXT_CODE_HEADING_LAYOUT);
+    Dfw_AddCaption(&d, BLD_IN_AREA, TXT_IN_AREA, 0);
+    Dfw_AddButton(&d, DLG_OK);
+    Dfw_AddButton(&d, DLG_CANCEL);
+    Dfw_AddButton(&d, DLG_HELP);
+    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : BldDlg_RunCodeList(BLD_DLG_PICTURE_CODE, bytes);
+    i32 box[6];
+    if ((end == DLG_RESULT_OK || end == BLD_IN_AREA) && count > 0 && ReplaceArea(end, box) == 0) {
+      const i32 n = g_bldCodeList.chosen >= 0 && g_bldCodeList.chosen < count ? g_bldCodeList.chosen : 0;
+      params.pictureTarget = entries[n] & 0xFFFF;
+      Bld_SetBuildParams(&params);
+      r = Bld_ReplaceCode(box, 0, params.pictureTarget, source);
+      if (r == 1) Msg_WarnId(MSG_CODE_UNCHANGED, TXT_NOTHING_CHANGED);
+    }
+  }
+  FreeCodeList();
+  Heap_Free(entries);
+  return r;
+}
+
+int Bld_CmdElementValue(void) {
+  if (g_activeViewSlot < 0) return -1;
+  const MapView& v = g_mapViews[g_activeViewSlot];
+  if (v.cursorX < 0 || v.cursorY < 0) return -1;
+  const u32 code = Bld_CellCode(v.cursorX, v.cursorY, v.level);
+  u32 low, high;
+  const int kind = Bld_ValueKindOf(code, &low, &high);
+  if (kind < 0) return -1;
+  const u32 current = Bld_ValueAt(kind, v.cursorX, v.cursorY, v.level);
+  BuildParams params;
+  Bld_GetBuildParams(&params);
+  u32 rlow, rhigh;
+  if (Cell_WithoutShape(params.valueCode) != Cell_WithoutShape(code) ||
+      Bld_ValueKindOf(params.valueCode, &rlow, &rhigh) != kind) {
+    params.valueCode = code;
+    params.value = current;
+  }
+  const u32 values = high - low + 1, most = BLD_VALUES_MAX;
+  const i32 count = i32(values < most ? values : most);
+  if (values > most) Msg_Trace(u"DIALK.IEB.Ueberlauf?");
+  u32* entries = static_cast<u32*>(Heap_Alloc(u32(count) * sizeof(u32)));
+  if (!entries) return -1;
+  for (i32 i = 0; i < count; ++i) entries[i] = (low + u32(i)) << 16 | (params.valueCode & 0xFFFF);
+  int r = -1;
+  if (FillCodeList(entries, count, 1) == 0) {
+    g_bldCodeList.chosen = Bld_FindEntry(entries, count, params.value << 16, 0xFFFF0000u);
+    const u32 thisDirection = 1u << (code & 7);
+    static u8 bytes[400];
+    DlgBuild d;
+    Dfw_BuildBegin(&d, bytes, sizeof bytes);
+    Dfw_AddTitle(&d, TXT_VALUE_TITLE, HELP_ELEMENT_VALUE, DLG_ID_LIST);
+    Dfw_AddStatic(&d, 190, Ewin_SelectionShown(EWIN_SEL_QUERY) ? TXT_CODE_HEADING_BOX : TXT_CODE_HEADING_LAYOUT);
+    Dfw_AddRadio(&d, BLD_VALUE_ALL_DIRECTIONS, TXT_VALUE_LABEL_FIRST,
+                 params.valueDirections == 255 ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&d, BLD_VALUE_THIS_DIRECTION, TXT_VALUE_LABEL_FIRST + 1,
+                 params.valueDirections == 255 ? 0 : DLG_BUTTON_CHECKED);
+    Dfw_AddCheck(&d, BLD_VALUE_EXACT, TXT_VALUE_LABEL_FIRST + 2, params.valueFlag ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&d, BLD_VALUE_ALL_OPTIONS, TXT_VALUE_LABEL_FIRST + 3, params.valueOptions ? 0 : DLG_BUTTON_CHECKED);
+    Dfw_AddRadio(&d, BLD_VALUE_THESE_OPTIONS, TXT_VALUE_LABEL_FIRST + 4,
+                 params.valueOptions ? DLG_BUTTON_CHECKED : 0);
+    for (int i = 0; i < 4; ++i)
+      Dfw_AddCheck(&d, u16(BLD_VALUE_OPTION_FIRST + i), u16(TXT_VALUE_OPTION_FIRST + i),
+                   params.valueOptions & kOptionBits[i] ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddCaption(&d, BLD_IN_AREA, TXT_IN_AREA, 0);
+    Dfw_AddButton(&d, DLG_OK);
+    Dfw_AddButton(&d, DLG_CANCEL);
+    Dfw_AddButton(&d, DLG_HELP);
+    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : BldDlg_RunCodeList(BLD_DLG_ELEMENT_VALUE, bytes);
+    i32 box[6];
+    if ((end == DLG_RESULT_OK || end == BLD_IN_AREA) && ReplaceArea(end, box) == 0) {
+      const i32 n = g_bldCodeList.chosen >= 0 && g_bldCodeList.chosen < count ? g_bldCodeList.chosen : 0;
+      params.valueCode = code;
+      params.value = entries[n] >> 16;
+      params.valueDirections = Dfw_IsChecked(bytes, BLD_VALUE_THIS_DIRECTION) ? thisDirection : 255;
+      params.valueFlag = Dfw_IsChecked(bytes, BLD_VALUE_EXACT) ? 1 : 0;
+      u32 options = 0;
+      if (Dfw_IsChecked(bytes, BLD_VALUE_THESE_OPTIONS))
+        for (int i = 0; i < 4; ++i)
+          if (Dfw_IsChecked(bytes, BLD_VALUE_OPTION_FIRST + i)) options |= kOptionBits[i];
+      params.valueOptions = options;
+      Bld_SetBuildParams(&params);
+      r = Bld_ReplaceValues(kind, box, int(params.valueFlag), params.valueDirections, code, options, params.value,
+                            current);
+      if (r < 1) {
+        Msg_WarnId(MSG_VALUE_UNCHANGED, TXT_NOTHING_CHANGED);
+      } else {
+        Grid_InvalidateViews(2);
+        Ewin_SetModified();
+      }
+    }
+  }
+  FreeCodeList();
+  Heap_Free(entries);
+  return r;
 }

@@ -46,3 +46,73 @@ int Bld_CmdEnlarge(int box);
 // by Bld_DrawLine. Its result, or -1 when nothing ran.
 enum { BLD_DLG_LINE = 80, BLD_LINE_TYPE_FIRST = 400, BLD_LINE_CONTINUE = 440 };
 int Bld_CmdTrackLine(void);
+
+// ---------------------------------------------------------------- area scatter
+// The area dialog (template 81, procedure DlgF_BauFlaeche): the extent
+// radios 400..409 (choices 1..10), the typed area x1, y1, x2, y2 in edits
+// 140..143 and the amount in 144; button 120 opens the family weights
+// dialog (template 82: the five weights in edits 140..144, the patch width
+// and height in 145, 146).
+enum {
+  BLD_DLG_AREA = 81,
+  BLD_DLG_WEIGHTS = 82,
+  BLD_AREA_CHOICE_FIRST = 400,
+  BLD_AREA_FIELD_FIRST = 140,
+  BLD_AREA_AMOUNT = 144,
+  BLD_AREA_WEIGHTS_BUTTON = 120
+};
+// Which fields an extent choice uses: bit 0 the amount, bit 1 the area.
+enum { BLD_AREA_USES_AMOUNT = 1, BLD_AREA_USES_AREA = 2 };
+int Bld_AreaFieldsUsed(i32 choice);
+// The weights dialog: the seven values stored on OK when all are valid;
+// its result (DLG_RESULT_*).
+int Bld_WeightsDialog(void);
+// Scatters landscape symbols: the dialog, then Bld_ScatterArea. Its result,
+// or -1 when nothing ran.
+int Bld_CmdArea(void);
+int BldDlg_RunArea(DlgDesc* desc);
+
+// ---------------------------------------------------------------- picture codes and element values
+// Both dialogs (templates 10 and 11, procedure DlgF_BldCodeList) choose one
+// entry of a list of cell codes, each entry style (or value) << 16 | code,
+// drawn as the code's picture with the style and a number. OK replaces at
+// the cursor cell only, button 120 in the marked box or the whole layout.
+// The element value dialog adds the direction radios 400, 401, the exact
+// value check 470, the option radios 402, 403 and the option checks
+// 471..474 (option bits 1, 2, 8, 4).
+enum {
+  BLD_DLG_PICTURE_CODE = 10,
+  BLD_DLG_ELEMENT_VALUE = 11,
+  BLD_CODES_MAX = 20000,
+  BLD_VALUES_MAX = 5000,
+  BLD_CODE_ITEM_UNITS = 16,
+  BLD_IN_AREA = 120,
+  BLD_VALUE_ALL_DIRECTIONS = 400,
+  BLD_VALUE_THIS_DIRECTION = 401,
+  BLD_VALUE_ALL_OPTIONS = 402,
+  BLD_VALUE_THESE_OPTIONS = 403,
+  BLD_VALUE_EXACT = 470,
+  BLD_VALUE_OPTION_FIRST = 471
+};
+// The open list: its items (BLD_CODE_ITEM_UNITS each: the picture as a
+// symbol string, a blank and the number), their count and the chosen item.
+struct BldCodeList {
+  wch* items;
+  i32 count;
+  i32 chosen;
+};
+extern BldCodeList g_bldCodeList;
+// One item of an entry: the picture of code (entry AND 0xFFFF) in style
+// (entry >> 16), then the number shown (the code, or the value).
+void Bld_CodeItem(wch* item, u32 entry, u32 number);
+// The entry whose code (with the value: the whole entry) equals want; 0
+// when none.
+i32 Bld_FindEntry(const u32* entries, i32 count, u32 want, u32 mask);
+// The picture code command: the cursor's picture code replaced by the
+// chosen one at the cursor or in the area. Bld_ReplaceCode's result, or -1
+// when nothing ran.
+int Bld_CmdPictureCode(void);
+// The element value command: the value of the cursor's object kind replaced
+// at the cursor or in the area. The number changed, or -1 when nothing ran.
+int Bld_CmdElementValue(void);
+int BldDlg_RunCodeList(u32 templateId, DlgDesc* desc);

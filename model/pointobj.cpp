@@ -275,16 +275,21 @@ static int (*s_codeClass)(u32 code);
 
 void Pobj_SetCodeClass(int (*codeClass)(u32 code)) { s_codeClass = codeClass; }
 
+int Pobj_CodeClass(u32 code) { return s_codeClass ? s_codeClass(code) : 0; }
+
+int Pobj_CodeMatches(u32 code, u32 dirFilter, u32 elementCode, u32 classMask) {
+  if (!((dirFilter >> (code & 7)) & 1)) return 0;
+  if (classMask) return (classMask >> Pobj_CodeClass(code)) & 1;
+  const u32 group = Cell_WithoutShape(elementCode);
+  const int plain = (group >= 4096 && group <= 7167) || (group >= 12288 && group <= 16383);
+  const u32 g = Cell_WithoutShape(code);
+  return g == group || (!plain && g == (group ^ CELL_VARIANT_BIT));
+}
+
 i32 Pobj_ReplaceKindsInBox(PointStore* s, const PointKindAccess* access, i32 x1, i32 y1, i32 level1, int mode,
                            u32 dirFilter, u32 elementCode, u32 classMask, u32 newKind, u32 oldKind, i32 level2,
                            i32 y2, i32 x2) {
-  u32 group = 0, group2 = 0;
-  if (!classMask) {
-    if (elementCode > 16383) return -1;
-    group = Cell_WithoutShape(elementCode);
-    const int plain = (group >= 4096 && group <= 7167) || (group >= 12288 && group <= 16383);
-    group2 = plain ? group : group ^ CELL_VARIANT_BIT;
-  }
+  if (!classMask && elementCode > 16383) return -1;
   i32 changed = 0;
   for (PointHead* p = s->First; p; p = p->Next) {
     if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
@@ -294,14 +299,7 @@ i32 Pobj_ReplaceKindsInBox(PointStore* s, const PointKindAccess* access, i32 x1,
     const u32 code = Cell_WithoutMark(Grid_GetCell(p->X, p->Y, p->Level));
     u32 low, high;
     if (!access->isCode(code, &low, &high)) continue;
-    if (!((dirFilter >> (code & 7)) & 1)) continue;
-    if (classMask) {
-      const int cls = s_codeClass ? s_codeClass(code) : 0;
-      if (!((classMask >> cls) & 1)) continue;
-    } else {
-      const u32 g = Cell_WithoutShape(code);
-      if (g != group && g != group2) continue;
-    }
+    if (!Pobj_CodeMatches(code, dirFilter, elementCode, classMask)) continue;
     const u32 fresh = mode == 0 ? ((*kind & 1) ? (newKind | 1u) : (newKind & ~1u)) : newKind;
     if (*kind < low || *kind > high || fresh < low || fresh > high || fresh == *kind) continue;
     *kind = fresh;

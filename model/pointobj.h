@@ -89,6 +89,12 @@ struct PointKindAccess {
 // The class of an element code (render's Gfx_CodeClass), installed by
 // start-up; without it every code is of class 0.
 void Pobj_SetCodeClass(int (*codeClass)(u32 code));
+// The class of a code by the installed function (0 without one).
+int Pobj_CodeClass(u32 code);
+// Whether the cell code matches a replacement's filter: its direction bit
+// in dirFilter, and its class bit in classMask or, without a mask, the
+// group of the element code (or, for a two-form group, its other form).
+int Pobj_CodeMatches(u32 code, u32 dirFilter, u32 elementCode, u32 classMask);
 // Every point inside the box whose kind is the old kind (mode 0: either of
 // its parity pair), whose cell holds one of the module's elements in a
 // direction of dirFilter (bit = direction) and whose code matches the class

@@ -6,6 +6,7 @@
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/line.h"
+#include "model/pointobj.h"
 #include "model/rule.h"
 #include "model/sched.h"
 #include "operation/clock.h"
@@ -558,15 +559,24 @@ void Tp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   }
 }
 
-void Tp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, u32 fromKind, u32 toKind) {
+i32 Tp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int mode, u32 dirFilter,
+                         u32 elementCode, u32 classMask, u32 toKind, u32 fromKind) {
+  if (!classMask && elementCode > 16383) return -1;
+  i32 changed = 0;
   for (TimetablePoint* p = s_first; p; p = p->Next)
     for (u32 k = 0; k <= p->ExtraCells; ++k) {
       TpCell& c = p->Cells[k];
-      if (!Tp_CellInBox(c, x1, y1, level1, x2, y2, level2) || c.Kind != fromKind) continue;
+      if (!Tp_CellInBox(c, x1, y1, level1, x2, y2, level2)) continue;
+      const int taken = mode == 0 ? (c.Kind | 1u) == (fromKind | 1u) : c.Kind == fromKind;
+      const u32 code = Grid_GetCellNorm(c.X, c.Y, c.Level);
       u32 lo, hi;
-      if (!Tp_IsCode(Grid_GetCellNorm(c.X, c.Y, c.Level), &lo, &hi) || toKind < lo || toKind > hi) continue;
-      c.Kind = toKind;
+      if (!taken || !Tp_IsCode(code, &lo, &hi) || !Pobj_CodeMatches(code, dirFilter, elementCode, classMask)) continue;
+      const u32 fresh = mode == 0 ? ((c.Kind & 1) ? (toKind | 1u) : (toKind & ~1u)) : toKind;
+      if (fresh < lo || fresh > hi || fresh == c.Kind) continue;
+      c.Kind = fresh;
+      ++changed;
     }
+  return changed;
 }
 
 int Tp_Iterate(u32 line, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y, i32* level,

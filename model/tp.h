@@ -153,8 +153,12 @@ void Tp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx
 void Tp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
                        i32 denY);
 void Tp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
-// The kind replacement of the stops over every cell in the box.
-void Tp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, u32 fromKind, u32 toKind);
+// The kind replacement of the point cells in the box, matched as the point
+// objects' (Pobj_ReplaceKindsInBox: mode 0 takes the old kind's parity
+// pair, the cell's direction and group or class must match); the number of
+// cells changed, -1 for an element code above 16383 without a class mask.
+i32 Tp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int mode, u32 dirFilter,
+                         u32 elementCode, u32 classMask, u32 toKind, u32 fromKind);
 // The next point (after the one found last when *x is -1) with a cell in
 // the box whose rules name the line: 1 with its main cell and name, else 0.
 int Tp_Iterate(u32 line, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y, i32* level,

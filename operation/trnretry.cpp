@@ -2,6 +2,7 @@
 
 #include "operation/trnlist.h"
 #include "operation/trnmove.h"
+#include "model/tp.h"
 
 // Ends every wait that is due and counts the first one still running down.
 // The end move unlinks the train, which hands its delta of 0 to the next.
@@ -38,4 +39,21 @@ int Trn_ReleaseHeldAt(i32 x, i32 y, i32 level) {
     return 0;
   }
   return 1;
+}
+
+i32 Trn_RecheckHeldTrains(const i32 box[6], int) {
+  i32 released = 0;
+  for (TrainRec* t = TrnList_StateHead(TRN_LIST_HELD); t;) {
+    // The release takes the train out of the held list.
+    TrainRec* next = t->NextInState;
+    const TrainCell& h = Trn_Cells(t)[0];
+    const int inside = h.X >= box[0] && h.X <= box[3] && h.Y >= box[1] && h.Y <= box[4] && h.Level >= box[2] &&
+                       h.Level <= box[5];
+    if (inside && !Tp_FindAtCell(h.X, h.Y, h.Level)) {
+      Trn_ReleaseHeld(t, 0);
+      ++released;
+    }
+    t = next;
+  }
+  return released;
 }

@@ -21,3 +21,11 @@ void Trn_ServeRetryList(i32 phase);
 // Releases the held train whose head cell is x, y, level (the timetable point
 // there is not released); 0 done, 1 no such train.
 int Trn_ReleaseHeldAt(i32 x, i32 y, i32 level);
+// After a region command changed the box (x1, y1, level1, x2, y2, level2):
+// a held train whose head cell lies in it and holds no timetable point any
+// more (the point was moved, scaled or deleted away from the train) is
+// released, as it would otherwise wait for a departure that never comes.
+// The question about trains in the box is the region command's own train
+// check, made before with the same ask flag; the re-test asks nothing. The
+// number of trains released.
+i32 Trn_RecheckHeldTrains(const i32 box[6], int ask);

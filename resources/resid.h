@@ -74,7 +74,11 @@
 #define IDD_OPT_MOUSE 70      // mouse options: radios 400-403, speed 143, check 470
 #define IDD_OPT_EDITING 71    // editing options: checks 470-476, level mode radios 405-407
 #define IDD_OPT_DISPLAY 72    // display options: checks 470-498, frame rate 140, zoom sets 400-402
+#define IDD_BLD_PICTURE_CODE 10  // picture code: heading 190, code list 106, in the area 120
+#define IDD_BLD_ELEMENT_VALUE 11 // element value: list 106, radios 400..403, checks 470..474, in the area 120
 #define IDD_BLD_LINE 80      // track line: start, end, level, width (edits 300..305), continue 440, types 400..424
+#define IDD_BLD_AREA 81      // area scatter: extent radios 400..409, area edits 140..143, amount 144, families 120
+#define IDD_BLD_WEIGHTS 82   // family weights: edits 140..144, patch width 145 and height 146
 #define IDD_BLD_MOVE 83      // move a box: heading, size, offsets x, y, level (edits 300..302, ranges 191..193)
 #define IDD_BLD_ENLARGE 85   // enlarge a box: heading, x and y multiplier and divisor (edits 300..303)
 #define IDD_BLD_REPLACE 88    // replace track: from radios 400..413, to 420..433, options 440..445

@@ -8,6 +8,7 @@
 #include "model/lfst.h"
 #include "model/logp.h"
 #include "model/mcs.h"
+#include "model/pointobj.h"
 #include "model/prlb.h"
 #include "model/rngp.h"
 #include "model/tp.h"
@@ -675,4 +676,152 @@ int Bld_CheckLineFields(const wch* const fields[6], i32 out[6], int* bad) {
   if (!InRange(out[4], -4, 0)) return *bad = 4, 918;
   if (!InRange(out[5], 1, 9)) return *bad = 5, 906;
   return 0;
+}
+
+// ---------------------------------------------------------------- area scatter fields
+int Bld_AreaOfChoice(i32 choice, i32 out[4]) {
+  // Half the side of each square around the layout's middle.
+  static const i32 kHalf[7] = {256, 512, 1024, 2048, 4096, 8192, 16384};
+  if (choice < 2 || choice > 8) return 1;
+  const i32 half = kHalf[choice - 2];
+  out[0] = out[1] = 16384 - half;
+  out[2] = out[3] = 16384 + half - 1;
+  if (out[2] > 32767) out[2] = out[3] = 32767;
+  return 0;
+}
+
+void Bld_CursorPatch(i32 x, i32 y, i32 width, i32 height, i32 out[4]) {
+  out[0] = x - (width + 1) / 2;
+  out[1] = y - (height + 1) / 2;
+  out[2] = x + width / 2;
+  out[3] = y + height / 2;
+}
+
+int Bld_CheckAreaFields(const wch* const fields[5], i32 choice, i32 patchWidth, i32 patchHeight, i32 area[4],
+                        i32* amount, int* bad) {
+  *bad = -1;
+  if (choice == 10) {
+    i32 in[4];
+    for (int f = 0; f < 4; ++f)
+      if (!Blk_ReadField(fields[f], &in[f])) return *bad = f, 911;
+    for (int f = 0; f < 4; ++f)
+      if (!InRange(in[f], 0, 32767)) return *bad = f, 912;
+    for (int f = 0; f < 4; ++f) area[f] = in[f];
+  }
+  if (choice == 9 || choice == 10) {
+    if (area[0] + patchWidth - 1 > area[2]) return *bad = choice == 10 ? 2 : -1, 913;
+    if (area[1] + patchHeight - 1 > area[3]) return *bad = choice == 10 ? 3 : -1, 913;
+  }
+  if (choice >= 2 && choice <= 10) {
+    i32 n;
+    if (!Blk_ReadField(fields[4], &n)) return *bad = 4, 914;
+    if (!InRange(n, 1, 5000)) return *bad = 4, 915;
+    *amount = n;
+  }
+  return 0;
+}
+
+int Bld_CheckWeightFields(const wch* const fields[7], i32 out[7], int* bad) {
+  for (int f = 0; f < 5; ++f)
+    if (!Blk_ReadField(fields[f], &out[f])) out[f] = 0;
+  for (int f = 5; f < 7; ++f)
+    if (!Blk_ReadField(fields[f], &out[f])) return *bad = f, 921;
+  int sum = 0;
+  for (int f = 0; f < 5; ++f) {
+    // Typed as unsigned: a negative weight is as far out as a large one.
+    if (!InRange(out[f], 0, 64)) return *bad = f, 922;
+    sum += out[f];
+  }
+  if (sum == 0) return *bad = 0, 923;
+  if (!InRange(out[5], 15, 30)) return *bad = 5, 924;
+  if (!InRange(out[6], 15, 30)) return *bad = 6, 925;
+  return 0;
+}
+
+// ---------------------------------------------------------------- picture codes and element values
+u32 Bld_CellCode(i32 x, i32 y, i32 level) {
+  u32 mark;
+  int train;
+  return ReadCell(x, y, level, &mark, &train);
+}
+
+namespace {
+
+int SignalIsCode(u32 code, u32* low, u32* high) { return Sig_ShapeTypeRange(code, low, high) != 0; }
+int HstIsCode(u32 code, u32* low, u32* high) { return Hst_IsCode(code, low, high); }
+int TpIsCode(u32 code, u32* low, u32* high) { return Tp_IsCode(code, low, high); }
+int LfstIsCode(u32 code, u32* low, u32* high) { return Lfst_IsCode(code, low, high); }
+int RpIsCode(u32 code, u32* low, u32* high) { return Rp_IsCode(code, low, high); }
+
+// By BLD_VALUE_*: the kind test and the value of the object at a cell.
+const ValueKind kValueKindsInOrder[BLD_VALUE_KINDS] = {
+    {SignalIsCode, SigState, Sig_SetElementState}, {HstIsCode, HstKind, Hst_SetKind},
+    {TpIsCode, Tp_GetValue, Tp_SetKind},           {LfstIsCode, LfstKind, Lfst_SetKind},
+    {RpIsCode, RpKind, Rp_SetKind},                {SndIsCode, Snd_GetPointValue, Snd_SetPointValue},
+    {PrellIsCode, Prell_GetKind, Prell_SetKind},
+};
+
+// The signal elements' state replacement, matched as the point objects'
+// kind replacement matches its cells.
+i32 ReplaceSignalStates(const i32 b[6], int exact, u32 dirMask, u32 code, u32 classMask, u32 to, u32 from) {
+  if (!classMask && code > 16383) return -1;
+  i32 changed = 0;
+  for (i32 level = b[2]; level <= b[5]; ++level)
+    for (i32 y = b[1]; y <= b[4]; ++y)
+      for (i32 x = b[0]; x <= b[3];) {
+        const i32 at = x;
+        const u32 cell = Cell_WithoutMark(Grid_NextInRow(&x, y, level));
+        u32 low, high;
+        if (cell >= 16384 || !SignalIsCode(cell, &low, &high) || !Pobj_CodeMatches(cell, dirMask, code, classMask))
+          continue;
+        const u32 state = SigState(at, y, level);
+        const int taken = exact ? state == from : (state | 1u) == (from | 1u);
+        const u32 fresh = exact ? to : (state & 1) ? (to | 1u) : (to & ~1u);
+        if (!taken || fresh < low || fresh > high || fresh == state) continue;
+        if (Sig_SetElementState(at, y, level, fresh) == 0) ++changed;
+      }
+  return changed;
+}
+
+}  // namespace
+
+int Bld_ValueKindOf(u32 code, u32* low, u32* high) {
+  u32 lo = 0, hi = 0;
+  for (int k = 0; k < BLD_VALUE_KINDS; ++k)
+    if (kValueKindsInOrder[k].isCode(code, &lo, &hi)) {
+      if (low) *low = lo;
+      if (high) *high = hi;
+      return k;
+    }
+  return -1;
+}
+
+u32 Bld_ValueAt(int kind, i32 x, i32 y, i32 level) {
+  return kind >= 0 && kind < BLD_VALUE_KINDS ? kValueKindsInOrder[kind].get(x, y, level) : 0;
+}
+
+i32 Bld_ReplaceValues(int kind, const i32 box[6], int exact, u32 dirMask, u32 code, u32 classMask, u32 newValue,
+                      u32 oldValue) {
+  i32 b[6];
+  OrderBox(box, b);
+  switch (kind) {
+    case BLD_VALUE_SIGNAL: return ReplaceSignalStates(b, exact, dirMask, code, classMask, newValue, oldValue);
+    case BLD_VALUE_STOP:
+      return Hst_ReplaceCodesInBox(b[0], b[1], b[2], u32(exact), dirMask, code, classMask, newValue, oldValue, b[5],
+                                   b[4], b[3]);
+    case BLD_VALUE_TIMETABLE:
+      return Tp_ReplaceCodesInBox(b[0], b[1], b[2], b[3], b[4], b[5], exact, dirMask, code, classMask, newValue, oldValue);
+    case BLD_VALUE_LFST:
+      return Lfst_ReplaceCodesInBox(b[0], b[1], b[2], exact, dirMask, code, classMask, newValue, oldValue, b[5], b[4],
+                                    b[3]);
+    case BLD_VALUE_SHUNTING:
+      return Rp_ReplaceCodesInBox(b[0], b[1], b[2], exact, dirMask, code, classMask, newValue, oldValue, b[5], b[4],
+                                  b[3]);
+    case BLD_VALUE_SOUND:
+      return Snd_RemapInBox(b[0], b[1], b[2], b[3], b[4], b[5], exact, dirMask, code, classMask, newValue, oldValue);
+    case BLD_VALUE_BUFFER:
+      return Prell_ReplaceCodesInBox(b[0], b[1], b[2], b[3], b[4], b[5], exact, dirMask, classMask ? classMask : code,
+                                     classMask != 0, newValue, oldValue);
+    default: return 0;
+  }
 }

@@ -103,3 +103,52 @@ int Bld_CheckEnlargeFields(const wch* const fields[4], i32 out[4], int* bad);
 // 902 a coordinate off the grid, 918 a level outside -4..0, 906 a width
 // outside 1..9; *bad the first bad field (0..5).
 int Bld_CheckLineFields(const wch* const fields[6], i32 out[6], int* bad);
+
+// ---------------------------------------------------------------- area scatter fields
+// The square of an extent choice 2..8 around 16384 (x1, y1, x2, y2); 1 for
+// another choice.
+int Bld_AreaOfChoice(i32 choice, i32 out[4]);
+// The patch of choice 1 around the cursor cell.
+void Bld_CursorPatch(i32 x, i32 y, i32 width, i32 height, i32 out[4]);
+// The fields of the area dialog (x1, y1, x2, y2, amount) for an extent
+// choice 1..10 and the patch size. Choice 10 reads the area from the
+// fields, choice 9 takes it as given in area; both must hold one patch.
+// Choices 2..10 read the amount. 0 read (area and *amount set as used);
+// 911 a field that does not parse, 912 a coordinate off the grid, 913 the
+// area smaller than a patch, 914 an amount that does not parse, 915 an
+// amount outside 1..5000; *bad the field to go to (0..4), -1 none.
+int Bld_CheckAreaFields(const wch* const fields[5], i32 choice, i32 patchWidth, i32 patchHeight, i32 area[4],
+                        i32* amount, int* bad);
+// The fields of the family weights dialog (five weights, patch width and
+// height): a weight that does not parse counts 0. 0 read into out; 921 a
+// patch size that does not parse, 922 a weight above 64, 923 all weights 0,
+// 924 a width and 925 a height outside 15..30; *bad the field (0..6).
+int Bld_CheckWeightFields(const wch* const fields[7], i32 out[7], int* bad);
+
+// ---------------------------------------------------------------- picture codes and element values
+// The code of a cell as the replace operations see it: under a train the
+// graphic kept under it, the reservation mark set aside.
+u32 Bld_CellCode(i32 x, i32 y, i32 level);
+// The element kinds whose objects keep a value at their cell, in the order
+// the element value command tests them.
+enum {
+  BLD_VALUE_SIGNAL,
+  BLD_VALUE_STOP,
+  BLD_VALUE_TIMETABLE,
+  BLD_VALUE_LFST,
+  BLD_VALUE_SHUNTING,
+  BLD_VALUE_SOUND,
+  BLD_VALUE_BUFFER,
+  BLD_VALUE_KINDS
+};
+// The value kind of an element code and the values it allows; -1 for a
+// code of no such kind.
+int Bld_ValueKindOf(u32 code, u32* low, u32* high);
+// The value of the kind's object at the cell.
+u32 Bld_ValueAt(int kind, i32 x, i32 y, i32 level);
+// Replaces value old by new at the kind's objects in the box whose cell is
+// in a direction of dirMask and matches the code (classMask 0) or has its
+// class bit in classMask; exact 0 takes the values' pairs too. The number
+// changed (below 1: nothing).
+i32 Bld_ReplaceValues(int kind, const i32 box[6], int exact, u32 dirMask, u32 code, u32 classMask, u32 newValue,
+                      u32 oldValue);

@@ -19,6 +19,7 @@
 #include "operation/sigclip.h"
 #include "operation/snd.h"
 #include "operation/trnops.h"
+#include "operation/trnretry.h"
 #include "platform/clip.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
@@ -435,6 +436,8 @@ int Blk_DeleteBox(i32 x1, i32 y1, i32 level1, i32 level2, i32 y2, i32 x2) {
   if (!Blk_IsBoxOccupied(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2)) return 5;
   Blk_Begin(TXT_DELETING);
   const int r = Blk_ClearBox(&b, 0);
+  const i32 area[6] = {b.x1, b.y1, b.level1, b.x2, b.y2, b.level2};
+  Trn_RecheckHeldTrains(area, 1);
   Blk_End();
   Blk_Finish();
   return r;
@@ -562,6 +565,8 @@ int Blk_MoveBox(i32 x1, i32 y1, i32 level1, i32 dz, i32 dy, i32 dx, i32 level2, 
       }
   }
   const int texts = Reg_MoveAll(&b, dx, dy, dz);
+  const i32 moved[6] = {t.x1, t.y1, t.level1, t.x2, t.y2, t.level2};
+  Trn_RecheckHeldTrains(moved, 0);
   i32 s[6];
   Ewin_GetSelection(&s[0], &s[1], &s[2], &s[5], &s[4], &s[3]);
   auto clampXY = [](i32 v) { return v < 0 ? 0 : v > GRID_MAX ? GRID_MAX : v; };
@@ -602,6 +607,8 @@ int Blk_EnlargeBox(i32 x1, i32 y1, i32 level1, i32 numY, i32 denY, i32 numX, i32
       }
     }
   const int texts = Reg_ScaleAll(&b, &k);
+  const i32 grown[6] = {t.x1, t.y1, t.level1, t.x2, t.y2, t.level2};
+  Trn_RecheckHeldTrains(grown, 1);
   i32 s[6];
   Ewin_GetSelection(&s[0], &s[1], &s[2], &s[5], &s[4], &s[3]);
   auto clampXY = [](i32 v) { return v < 0 ? 0 : v > GRID_MAX ? GRID_MAX : v; };

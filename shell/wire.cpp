@@ -675,9 +675,18 @@ static int Wire_TurnoutPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32 old
 
 // The palette's cell dialogs: a user symbol, a tunnel portal or crossing,
 // and every other cell (junction variants, the empty cell, the cell info).
-static int Wire_UserSymbolDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_UserSymbolInfo(x, y, level); }
+// The cell dialogs' picture code button runs the picture code command.
+static int Wire_PictureCodeOnEnd(int result) {
+  if (result == PAL_BTN_PICTURE_CODE) Bld_CmdPictureCode();
+  return result;
+}
+static int Wire_UserSymbolDialog(i32 x, i32 y, i32 level, u32, const i32*) {
+  return Wire_PictureCodeOnEnd(Ewin_UserSymbolInfo(x, y, level));
+}
 static int Wire_CrossingDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_TunnelStyleDialog(x, y, level); }
-static int Wire_CellInfoDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_CellInfoDialog(x, y, level); }
+static int Wire_CellInfoDialog(i32 x, i32 y, i32 level, u32, const i32*) {
+  return Wire_PictureCodeOnEnd(Ewin_CellInfoDialog(x, y, level));
+}
 
 // A stop's dialog, from the cell action and for a newly placed stop.
 static int Wire_StopCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditStop(x, y, level, code); }
@@ -806,6 +815,16 @@ static void Wire_RegionDelete(void) { Blk_CmdDelete(); }
 static void Wire_MoveBox(void) { Bld_CmdMove(1); }
 static void Wire_TrackLine(void) { Bld_CmdTrackLine(); }
 static void Wire_EnlargeBox(void) { Bld_CmdEnlarge(1); }
+static void Wire_AreaFill(void) { Bld_CmdArea(); }
+// The element code command: the value of an element that keeps one, else
+// the picture code of the cell.
+static void Wire_ElementCode(void) {
+  if (g_activeViewSlot < 0) return;
+  const MapView& v = g_mapViews[g_activeViewSlot];
+  if (v.cursorX < 0 || v.cursorY < 0) return;
+  if (Bld_ValueKindOf(Bld_CellCode(v.cursorX, v.cursorY, v.level), nullptr, nullptr) >= 0) Bld_CmdElementValue();
+  else Bld_CmdPictureCode();
+}
 static void Wire_CellPaste(void) { Blk_CmdPaste(1); }
 static void Wire_CellCopy(void) {
   const MapView& v = g_mapViews[g_activeViewSlot >= 0 ? g_activeViewSlot : 0];
@@ -825,6 +844,9 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_MOVE_BOX, Wire_MoveBox);
   Cmd_RegisterCommand(CMD_TRACK_LINE, Wire_TrackLine);
   Cmd_RegisterCommand(CMD_ENLARGE_BOX, Wire_EnlargeBox);
+  Cmd_RegisterCommand(CMD_AREA_FILL, Wire_AreaFill);
+  Cmd_RegisterCommand(CMD_ELEMENT_CODE, Wire_ElementCode);
+  Cmd_RegisterCommand(CMD_CELL_ELEMENT_CODE, Wire_ElementCode);
   Blk_SetPasteDialog(BlkDlg_AskPasteCorner);
   Bna_SetErrorDialog(BlkDlg_AskScriptError);
   Cmd_RegisterCommand(CMD_DISPATCHER_LIST, Dmsg_ShowList);

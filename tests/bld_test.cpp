@@ -1,10 +1,19 @@
 // The build operations on a small grid: class replacement with its form
 // options, the class step of one cell, picture code replacement (exact and
 // by pairs, the empty cell included), the target check of a box, and the
-// remembered parameters with their checks and the line type mapping.
+// remembered parameters with their checks and the line type mapping, and
+// the element value replacement of every kind that keeps a value.
 #include <gtest/gtest.h>
 
+#include "model/cellcode.h"
 #include "model/grid.h"
+#include "model/hst.h"
+#include "model/lfst.h"
+#include "model/prlb.h"
+#include "model/rngp.h"
+#include "model/tp.h"
+#include "operation/sig.h"
+#include "operation/snd.h"
 #include "shell/bld.h"
 #include "shell/ewin.h"
 #include "shell/wire.h"
@@ -213,3 +222,65 @@ TEST_F(BldTest, ParametersAndChoices) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- element values
+
+// A code of the kind whose values span at least two.
+u32 KindCode(int kind, u32* low, u32* high) {
+  for (u32 c = 0; c < 0x4000; ++c)
+    if (Bld_ValueKindOf(c, low, high) == kind && *high > *low) return c;
+  return CELL_EMPTY;
+}
+
+// One object of the kind at the cell (whose code is set), with the value.
+void MakeObject(int kind, i32 x, u32 code, u32 value) {
+  ASSERT_EQ(1, Grid_SetCell(x, 7, 0, CellCode(code)));
+  const PackedWeekTime resets[TP_RESET_TIMES] = {};
+  const u32 table[10] = {};
+  wch name[8] = {u'T', u'P', char16_t(u'A' + x % 26), 0};
+  switch (kind) {
+    case BLD_VALUE_SIGNAL: ASSERT_EQ(0, Sig_CreateElement(x, 7, 0, value, code)); break;
+    case BLD_VALUE_STOP: ASSERT_EQ(0, Hst_Set(x, 7, 0, 0, nullptr, 0, nullptr, value, 0, 0x0F, 0, 1)); break;
+    case BLD_VALUE_TIMETABLE: ASSERT_EQ(TP_OK, Tp_Create(x, 7, 0, 0, resets, 3, 0, value, 0x0F, 0, name)); break;
+    case BLD_VALUE_LFST: ASSERT_EQ(0, Lfst_Set(x, 7, 0, 0, nullptr, value, 0x0F, 0, table, table, table)); break;
+    case BLD_VALUE_SHUNTING: ASSERT_EQ(0, Rp_Set(x, 7, 0, value, 0x0F, 32)); break;
+    case BLD_VALUE_SOUND: ASSERT_EQ(0, Snd_CreatePoint(x, 7, 0, 0, nullptr, value, 0x0F, SND_F_HORN)); break;
+    case BLD_VALUE_BUFFER: ASSERT_EQ(0, Prell_Set(x, 7, 0, value, 0)); break;
+    default: FAIL() << kind;
+  }
+}
+
+// Every kind of the element value command: the objects of the old value in
+// the box take the new one, one of another value and one outside the box
+// keep theirs; the count says how many changed.
+TEST_F(BldTest, ElementValuesOfEveryKindAreReplacedInTheBox) {
+  for (int kind = 0; kind < BLD_VALUE_KINDS; ++kind) {
+    SCOPED_TRACE(kind);
+    Grid_Clear();
+    Sig_Clear();
+    Hst_Clear();
+    Tp_Clear();
+    Lfst_Clear();
+    Rp_Clear();
+    Snd_ClearPoints();
+    Prell_Clear();
+    u32 low = 0, high = 0;
+    const u32 code = KindCode(kind, &low, &high);
+    ASSERT_NE(u32(CELL_EMPTY), code);
+    MakeObject(kind, 10, code, low);
+    MakeObject(kind, 11, code, low);
+    MakeObject(kind, 12, code, high);
+    MakeObject(kind, 14, code, low);
+    if (HasFatalFailure()) return;
+    for (i32 x : {10, 11, 14}) ASSERT_EQ(low, Bld_ValueAt(kind, x, 7, 0)) << x;
+    const i32 box[6] = {12, 7, 0, 10, 7, 0};  // corners in any order
+    EXPECT_EQ(2, Bld_ReplaceValues(kind, box, 1, 255, code, 0, high, low));
+    EXPECT_EQ(high, Bld_ValueAt(kind, 10, 7, 0));
+    EXPECT_EQ(high, Bld_ValueAt(kind, 11, 7, 0));
+    EXPECT_EQ(high, Bld_ValueAt(kind, 12, 7, 0));
+    EXPECT_EQ(low, Bld_ValueAt(kind, 14, 7, 0)) << "outside the box";
+    // Only this direction: the code's own bit missing from the mask.
+    EXPECT_LT(Bld_ReplaceValues(kind, box, 1, 0xFFu & ~(1u << (code & 7)), code, 0, low, high), 1);
+    EXPECT_EQ(high, Bld_ValueAt(kind, 10, 7, 0));
+  }
+}

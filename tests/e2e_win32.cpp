@@ -275,6 +275,40 @@ void CloseProgram(Program& p) {
   EXPECT_EQ(0u, code) << std::string(shown.begin(), shown.end());
 }
 
+HWND StartWithActiveView(Program& p, const std::wstring& dir) {
+  if (!p.Start(dir, L"/Q /STOP")) return nullptr;
+  HWND view = FirstPaintedView(p, 60000);
+  if (!view) return nullptr;
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  WaitFor(1000, [] { return false; });
+  return view;
+}
+
+std::vector<std::wstring> CloseBoxes(const Program& p) {
+  std::vector<std::wstring> seen;
+  for (int round = 0; round < 30; ++round) {
+    HWND box = nullptr;
+    WaitFor(1500, [&] {
+      for (HWND w : Windows(p, L"#32770"))
+        if (IsWindowVisible(w)) box = w;
+      return box != nullptr;
+    });
+    if (!box) break;
+    seen.push_back(Caption(box) + L": " + ChildTexts(box));
+    Press(box, IDOK);
+  }
+  return seen;
+}
+
+bool SaveAsAndClose(Program& p, HWND view, const std::wstring& file) {
+  PostMessageW(view, WM_COMMAND, 259, 0);
+  if (!AnswerFileDialog(p, L"Save layout as", file, nullptr)) return false;
+  if (!WaitFor(10000, [&] { return Exists(file); })) return false;
+  WaitFor(1000, [] { return false; });
+  CloseProgram(p);
+  return true;
+}
+
 // Opens recent entry n (command 272 + n) and waits until the view's title
 // names the file; the menus of another process cannot be read under Wine,
 // so the entries are checked by what they open.

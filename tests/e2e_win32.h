@@ -90,6 +90,11 @@ std::wstring ChildTexts(HWND box);
 
 HWND FirstPaintedView(const Program& p, DWORD ms);
 
+// Starts the program in dir with the start example (/Q /STOP), waits for its
+// first view to be painted and makes that view the active window; the view,
+// or null when none came.
+HWND StartWithActiveView(Program& p, const std::wstring& dir);
+
 // With ORBA_SHOT_DIR set, the screen at that moment as a BMP, for a look by eye.
 void Shot(const char* name);
 
@@ -103,6 +108,10 @@ bool AnswerFileDialog(const Program& p, const wchar_t* title, const std::wstring
 
 // Closes the frame and expects the program to end without a question.
 void CloseProgram(Program& p);
+
+// Saves the layout as file through the File menu's Save As, waits for the
+// file and closes the program; false when the file did not come.
+bool SaveAsAndClose(Program& p, HWND view, const std::wstring& file);
 
 // Opens recent entry n (command 272 + n) and waits until the view's title
 // names the file; the menus of another process cannot be read under Wine,
@@ -121,6 +130,10 @@ bool Press(HWND d, int id);
 // Waits for the numbered message box, checks it names nothing else, and
 // closes it with OK.
 bool AcknowledgeBox(const Program& p, const wchar_t* number);
+
+// Every message box the program leaves open (warnings after a command),
+// closed with OK; their captions and texts.
+std::vector<std::wstring> CloseBoxes(const Program& p);
 
 // A dialog of the program whose caption contains title; waits for a
 // window that is not the one given (a dialog opened again).

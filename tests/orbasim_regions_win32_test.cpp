@@ -32,24 +32,6 @@ void Keys(HWND view, WPARAM key, int n) {
   for (int i = 0; i < n; ++i) Key(view, key);
 }
 
-// Every message box the paste leaves (warnings of objects the copy could
-// not take over one to one), closed; their captions.
-std::vector<std::wstring> CloseBoxes(const Program& p) {
-  std::vector<std::wstring> seen;
-  for (int round = 0; round < 30; ++round) {
-    HWND box = nullptr;
-    WaitFor(1500, [&] {
-      for (HWND w : Windows(p, L"#32770"))
-        if (IsWindowVisible(w)) box = w;
-      return box != nullptr;
-    });
-    if (!box) break;
-    seen.push_back(Caption(box) + L": " + ChildTexts(box));
-    Press(box, IDOK);
-  }
-  return seen;
-}
-
 }  // namespace
 
 TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
@@ -67,11 +49,8 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
     CloseHandle(h);
   }
   Program p;
-  ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
-  HWND view = FirstPaintedView(p, 60000);
+  HWND view = StartWithActiveView(p, dir);
   ASSERT_NE(nullptr, view);
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
-  WaitFor(1000, [] { return false; });
 
   // The box: the cursor from the centre (16384, 16384) to each corner.
   Keys(view, VK_LEFT, 16384 - kX1);
@@ -157,11 +136,7 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
   Shot("regions_move_dialog");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
-  PostMessageW(view, WM_COMMAND, 259, 0);
-  ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
-  ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
-  WaitFor(1000, [] { return false; });
-  CloseProgram(p);
+  ASSERT_TRUE(SaveAsAndClose(p, view, file));
 
   Wire_InstallHooks();
   ASSERT_EQ(0, Grid_Init());

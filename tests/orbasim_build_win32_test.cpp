@@ -1,0 +1,251 @@
+// The tile palette and the build commands in the real program: a page
+// chosen in the page picker, a straight track and a house placed from
+// their pages with their digits, the track's class replaced over a marked
+// box, and the area scatter (with its family weights), picture code and
+// element value dialogs opened from their commands; a main signal placed
+// in the start example and the box with it, its turnout controllers and
+// its train copied and pasted beside it; the layout saved and read back
+// here, where the cells must hold what was placed and replaced, and the
+// copy the signal element and the controllers but no train.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/paldlg.h"
+#include "model/grid.h"
+#include "model/cellcode.h"
+#include "model/layfile.h"
+#include "operation/pts.h"
+#include "operation/sig.h"
+#include "operation/trn.h"
+#include "operation/trnlist.h"
+#include "platform/fio.h"
+#include "platform/lng.h"
+#include "shell/palette.h"
+#include "shell/wire.h"
+#include "tests/e2e_win32.h"
+#include "tests/test_util.h"
+
+namespace {
+
+// Where the pieces go: rows above the start example.
+const int kRow = 16330, kTrackX = 16384, kHouseX = 16392;
+// The start example's box (its train, turnout controllers and depot place),
+// an empty cell in it for the signal, and where its copy goes.
+const int kBoxX1 = 16378, kBoxY1 = 16374, kBoxX2 = 16390, kBoxY2 = 16393;
+const int kSignalX = 16382, kSignalY = 16378, kCopyDx = 60;
+
+
+// The cursor of the first view, moved by keys from where it stands.
+struct Cursor {
+  HWND view;
+  int x = 16384, y = 16384;
+  // A digit places its slot's code, and the cursor steps on in the piece's
+  // direction.
+  void Place(const struct Item& item);
+  void To(int tx, int ty) {
+    for (; x < tx; ++x) Key(view, VK_RIGHT);
+    for (; x > tx; --x) Key(view, VK_LEFT);
+    for (; y < ty; ++y) Key(view, VK_DOWN);
+    for (; y > ty; --y) Key(view, VK_UP);
+  }
+};
+
+// The palette's pages as the picker lists them at the program's start
+// (group 0, page 0, variant mask 1): the item of a page whose name
+// contains the word, and the first slot whose code the test takes.
+struct Item {
+  int index = -1, group = -1, slot = -1;
+  i32 page = -1;
+  u32 code = 0;
+};
+Item FindItem(const wchar_t* word, bool (*wanted)(u32 code)) {
+  static wch list[SYM_LIST_BYTES / 2];
+  const i32 n = Sym_BuildPageList(list, SYM_LIST_BYTES / 2);
+  Item found;
+  for (i32 i = 0; i < n && found.index < 0; ++i) {
+    int group;
+    i32 page;
+    if (Sym_ItemPage(list + i * SYM_ITEM_UNITS, &group, &page)) continue;
+    wch name[200] = {};
+    Ewin_PageName(group, page, 1, 0, name, 200);
+    const std::wstring text(name, name + std::char_traits<char16_t>::length(name));
+    if (!Contains(text, word)) continue;
+    for (int s = 0; s < PAL_SLOTS; ++s) {
+      const u32 c = Ewin_SlotCode(group, page, s);
+      if (wanted(c)) {
+        found = Item{int(i), group, s, page, c};
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+void Cursor::Place(const Item& item) {
+  Key(view, WPARAM('0' + item.slot));
+  const int dir = Ewin_AdvanceDirection(item.code);
+  x += (dir & 1) ? 1 : (dir & 2) ? -1 : 0;
+  y += (dir & 4) ? 1 : (dir & 8) ? -1 : 0;
+}
+
+// The picker opened from its command, the item chosen and confirmed.
+bool Pick(const Program& p, HWND view, int item, const char* shot) {
+  PostMessageW(view, WM_COMMAND, 519, 0);
+  HWND d = WaitDialog(p, L"Choose a palette page");
+  if (!d) return false;
+  SendDlgItemMessageW(d, 106, LB_SETCURSEL, WPARAM(item), 0);
+  WaitFor(800, [] { return false; });
+  if (shot) Shot(shot);
+  return Press(d, IDOK);
+}
+
+HWND OpenFrom(const Program& p, HWND view, int command, const wchar_t* title) {
+  PostMessageW(view, WM_COMMAND, WPARAM(command), 0);
+  return WaitDialog(p, title);
+}
+
+}  // namespace
+
+TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  const std::wstring file = dir + L"build.nt3";
+  // The pages as the program lists them, named in its language.
+  Wire_InstallHooks();
+  Fio_InitBuffers();
+  Lng_Init();
+  const std::wstring lng = dir + L"orba.lng";
+  ASSERT_EQ(0, Lng_LoadFile(wstr(lng.begin(), lng.end()).c_str(), 1));
+  // The first variant's straight piece along x is code 0.
+  const Item track = FindItem(L"Track: straights", [](u32 c) { return c == 0; });
+  const Item house = FindItem(L"Houses", [](u32 c) { return c != PAL_EMPTY_CODE; });
+  const Item signal = FindItem(L"Signals", [](u32 c) { return Sig_ShapeTypeRange(c, nullptr, nullptr) == 1; });
+  ASSERT_GE(track.index, 0) << "no page with the straight track";
+  ASSERT_GE(house.index, 0) << "no page of houses";
+  ASSERT_GE(signal.index, 0) << "no main signal on the signal page";
+
+  Program p;
+  HWND view = StartWithActiveView(p, dir);
+  ASSERT_NE(nullptr, view);
+  Shot("build_palette_start");
+  Cursor c{view};
+  c.To(kTrackX, kRow);
+
+  // Three straight pieces: each digit places and steps on to the right.
+  ASSERT_TRUE(Pick(p, view, track.index, "build_picker"));
+  WaitFor(800, [] { return false; });
+  Shot("build_palette_track");
+  for (int i = 0; i < 3; ++i) c.Place(track);
+  ASSERT_TRUE(Pick(p, view, house.index, nullptr));
+  WaitFor(800, [] { return false; });
+  Shot("build_palette_houses");
+  c.To(kHouseX, kRow);
+  c.Place(house);
+
+  // The tracks' box marked and their class replaced: row 4 (variant 0)
+  // by row 5 (variant 2).
+  c.To(kTrackX, kRow);
+  PostMessageW(view, WM_COMMAND, 506, 0);
+  c.To(kTrackX + 2, kRow);
+  PostMessageW(view, WM_COMMAND, 507, 0);
+  HWND d = OpenFrom(p, view, 316, L"Replace track");
+  ASSERT_NE(nullptr, d) << "no replace dialog";
+  Click(d, 404);
+  Click(d, 425);
+  WaitFor(800, [] { return false; });
+  Shot("build_replace_dialog");
+  ASSERT_TRUE(Press(d, IDOK));
+  WaitFor(1000, [] { return false; });
+  Shot("build_replaced");
+
+  // The area scatter and its family weights, closed without a change.
+  d = OpenFrom(p, view, 317, L"Scatter landscape symbols");
+  ASSERT_NE(nullptr, d) << "no area dialog";
+  Click(d, 409);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 140))) << "the typed area serves its choice";
+  Click(d, 400);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 144))) << "one patch needs no amount";
+  WaitFor(500, [] { return false; });
+  Shot("build_area_dialog");
+  PostMessageW(d, WM_COMMAND, MAKEWPARAM(120, BN_CLICKED), LPARAM(GetDlgItem(d, 120)));
+  HWND w = WaitDialog(p, L"Symbol families");
+  ASSERT_NE(nullptr, w) << "no weights dialog";
+  WaitFor(500, [] { return false; });
+  Shot("build_weights_dialog");
+  ASSERT_TRUE(Press(w, IDCANCEL));
+  ASSERT_TRUE(Press(d, IDCANCEL));
+
+  // The element code command: the house's picture code, the stop's value.
+  c.To(kHouseX, kRow);
+  d = OpenFrom(p, view, 318, L"Replace picture code");
+  ASSERT_NE(nullptr, d) << "no picture code dialog";
+  EXPECT_GT(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0), 100);
+  EXPECT_GE(SendDlgItemMessageW(d, 106, LB_GETCURSEL, 0, 0), 1) << "the house's code preselected";
+  WaitFor(800, [] { return false; });
+  Shot("build_picture_code_dialog");
+  ASSERT_TRUE(Press(d, IDCANCEL));
+  c.To(16389, 16379);  // the start example's stop
+  d = OpenFrom(p, view, 510, L"Replace element value");
+  ASSERT_NE(nullptr, d) << "no element value dialog";
+  EXPECT_GE(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0), 2);
+  WaitFor(800, [] { return false; });
+  Shot("build_element_value_dialog");
+  ASSERT_TRUE(Press(d, IDCANCEL));
+
+  // A main signal element in the start example's box, beside its turnout
+  // controllers and its train: placed, made through its dialog, and the
+  // box copied and pasted to the right.
+  ASSERT_TRUE(Pick(p, view, signal.index, nullptr));
+  c.To(kSignalX, kSignalY);
+  c.Place(signal);
+  c.To(kSignalX, kSignalY);
+  Key(view, VK_RETURN);
+  d = WaitDialog(p, L"Main signal element");
+  ASSERT_NE(nullptr, d) << "no signal element dialog";
+  SetDlgItemTextW(d, 140, L"Home");
+  ASSERT_TRUE(Press(d, IDOK));
+  for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "the signal element: " << std::string(b.begin(), b.end());
+  c.To(kBoxX1, kBoxY1);
+  PostMessageW(view, WM_COMMAND, 506, 0);
+  c.To(kBoxX2, kBoxY2);
+  PostMessageW(view, WM_COMMAND, 507, 0);
+  PostMessageW(view, WM_COMMAND, 322, 0);  // copy
+  ASSERT_TRUE(AcknowledgeBox(p, L"550")) << "the copy did not report its end";
+  c.To(kBoxX1 + kCopyDx, kBoxY1);
+  d = OpenFrom(p, view, 323, L"Paste region");
+  ASSERT_NE(nullptr, d) << "no paste dialog";
+  ASSERT_TRUE(Press(d, IDOK));
+  // The depot place exists in its depot already: its warning, and no other.
+  EXPECT_TRUE(AcknowledgeBox(p, L"983")) << "no warning for the depot place";
+  for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "after the paste: " << std::string(b.begin(), b.end());
+  WaitFor(1000, [] { return false; });
+  Shot("build_signal_pasted");
+
+  ASSERT_TRUE(SaveAsAndClose(p, view, file));
+
+  ASSERT_EQ(0, Grid_Init());
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  const int loaded = Lay_LoadFile(u"build.nt3");
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  for (int x = kTrackX; x < kTrackX + 3; ++x) EXPECT_EQ(1024u, u32(Grid_GetCell(x, kRow, 0))) << x;
+  EXPECT_EQ(house.code, u32(Grid_GetCell(kHouseX, kRow, 0)));
+  // The copy: the signal element and the turnout controllers, no train.
+  SignalElementData e;
+  EXPECT_EQ(0, Sig_GetElementData(kSignalX, kSignalY, 0, &e)) << "the signal element was not made";
+  EXPECT_EQ(0, Sig_GetElementData(kSignalX + kCopyDx, kSignalY, 0, &e)) << "the signal element did not come along";
+  EXPECT_NE(nullptr, Pts_Find(16380 + kCopyDx, 16382, 0, -1)) << "the turnout controller did not come along";
+  EXPECT_NE(nullptr, Pts_Find(16380 + kCopyDx, 16389, 0, -1));
+  int trains = 0;
+  for (const TrainRec* t = TrnList_GetFirst(); t; t = t->Next, ++trains)
+    for (u32 i = 0; i <= t->LastCell; ++i)
+      EXPECT_LT(Trn_Cells(t)[i].X, kBoxX1 + kCopyDx) << "a train in the copy";
+  EXPECT_EQ(1, trains);
+  for (int y = kBoxY1; y <= kBoxY2; ++y)
+    for (int x = kBoxX1 + kCopyDx; x <= kBoxX2 + kCopyDx; ++x)
+      EXPECT_FALSE(Cell_IsTrainMarker(Grid_GetCell(x, y, 0))) << x << "," << y;
+  Grid_Clear();
+}
