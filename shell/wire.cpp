@@ -1,5 +1,6 @@
 #include "shell/wire.h"
 
+#include "dialogs/aboutdlg.h"
 #include "dialogs/blddlg.h"
 #include "dialogs/blkdlg.h"
 #include "dialogs/clkdlg.h"
@@ -8,6 +9,7 @@
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/dwxdlg.h"
 #include "dialogs/eldlg.h"
+#include "dialogs/fontdlg.h"
 #include "dialogs/fzged.h"
 #include "dialogs/gfxwarn.h"
 #include "dialogs/hstdlg.h"
@@ -17,12 +19,14 @@
 #include "dialogs/optdlg.h"
 #include "dialogs/paldlg.h"
 #include "dialogs/posdlg.h"
+#include "dialogs/prelldlg.h"
 #include "dialogs/progdlg.h"
 #include "dialogs/ptsask.h"
 #include "dialogs/ptsdlg.h"
 #include "dialogs/rpask.h"
 #include "dialogs/sigdlg.h"
 #include "dialogs/statdlg.h"
+#include "dialogs/txtdlg.h"
 #include "dialogs/weidlg.h"
 #include "dialogs/zugdlg.h"
 #include "dialogs/zugtab.h"
@@ -671,6 +675,11 @@ static int Wire_StopPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { ret
 static int Wire_DwxCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditDwx(x, y, level, code); }
 static int Wire_DwxPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditDwx(x, y, level, newCode); }
 
+// A buffer stop's dialog, from the cell action.
+static int Wire_BufferStopDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return Dlg_EditBufferStop(x, y, level, code);
+}
+
 // The log point at a cell, from the cell action (log point found there).
 static int Wire_LogPointDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Dlg_EditLogPoint(x, y, level); }
 
@@ -704,6 +713,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_STOP, Wire_StopCellDialog, Wire_StopPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_DWX, Wire_DwxCellDialog, Wire_DwxPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_BUFFER, Wire_BufferStopDialog, nullptr);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
 }
@@ -729,6 +739,12 @@ static void Wire_LogPointAtCursor(void) {
   Dlg_EditLogPoint(m.cursorX, m.cursorY, m.level);
 }
 static void Wire_LogPointList(void) { Dlg_LogPointList(); }
+static void Wire_TextAtCursor(void) {
+  if (g_activeViewSlot < 0) return;
+  const MapView& m = g_mapViews[g_activeViewSlot];
+  if (m.cursorX < 0) return;
+  Dlg_EditTextAtCursor(m.cursorX, m.cursorY, m.level);
+}
 static void Wire_FindTurnout(void) { Dlg_FindTurnoutByNumber(); }
 static void Wire_TurnoutList(void) { Dlg_PickTurnout(); }
 static void Wire_DwxList(void) {
@@ -812,6 +828,10 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_HELP_TOPICS, Wire_HelpTopics);
   Cmd_RegisterCommand(CMD_HELP_INTRO, Wire_HelpIntro);
   Cmd_RegisterCommand(CMD_HELP_INDEX, Wire_HelpIndex);
+  Cmd_RegisterCommand(CMD_TEXT_AT_CURSOR, Wire_TextAtCursor);
+  Cmd_RegisterCommand(CMD_CELL_TEXT, Wire_TextAtCursor);
+  Cmd_RegisterCommand(CMD_FONTS, Dlg_ChooseFonts);
+  Cmd_RegisterCommand(CMD_ABOUT, Dlg_About);
   Dfw_SetHelpHook(Wire_ShowHelp);
   Cmd_RegisterCommand(CMD_POSITION_MARKS, Dlg_PositionMarks);
   Cmd_RegisterCommand(CMD_SIGNAL_INSTALLATION, Wire_SignalInstallations);
