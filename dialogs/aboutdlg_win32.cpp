@@ -14,7 +14,10 @@ void PaintPicture(HWND dialog) {
   RECT r;
   if (dc && Dfw_ControlRect(dialog, ABD_ID_PICTURE, &r) == 0) {
     if (!Disp_TitlePixels(nullptr, nullptr)) Disp_LoadTitlePicture(0);
-    Disp_DrawTitlePicture(dc, r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2);
+    // A picture larger than the frame shows its top left part.
+    InflateRect(&r, -1, -1);
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    Disp_DrawTitlePicture(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   EndPaint(dialog, &ps);
 }

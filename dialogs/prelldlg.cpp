@@ -11,7 +11,7 @@
 namespace {
 enum : u16 { TXT_TITLE = 16220, TXT_VALUE = 16221, TXT_KIND = 16222, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201 };
 // Where the kind's picture stands, in dialog units.
-enum { PICTURE_X = 110, PICTURE_Y = 34, PICTURE_HEIGHT = 44 };
+enum { PICTURE_X = 60, PICTURE_Y = 50, PICTURE_HEIGHT = 0 };
 }  // namespace
 
 void Prd_FillForm(PrellForm* f, i32 x, i32 y, i32 level, u32 code) {

@@ -117,7 +117,9 @@ int Txd_BuildDesc(DlgBuild* b, TxdForm* f, wch* helpLine) {
   Dfw_AddCaption(b, TXD_BTN_TEXT_COLOUR, TXT_CHOOSE, f->textColour == TXT_DEFAULT_COLOUR);
   Dfw_AddCaption(b, TXD_BTN_BACK_COLOUR, TXT_CHOOSE, f->backColour == TXT_DEFAULT_COLOUR);
   Dfw_AddCaption(b, TXD_BTN_COPY, TXT_COPY, 0);
-  Dfw_AddCaption(b, TXD_BTN_PASTE, TXT_PASTE, 0);
+  // Paste is offered once the clipboard holds a pair of colours.
+  u32 t, k;
+  Dfw_AddCaption(b, TXD_BTN_PASTE, TXT_PASTE, Txd_PasteColours(&t, &k) != 0);
   Dfw_AddCaption(b, TXD_BTN_LEFT, TXT_LEFT, f->x <= 0);
   Dfw_AddButton(b, DLG_OK);
   Dfw_AddButton(b, DLG_CANCEL);
