@@ -63,7 +63,7 @@ void Fnd_SampleText(int index, wch* out, i32 size) {
   // Heights are character heights in pixels of a 96-dpi screen, negative.
   const i32 pixels = d.height < 0 ? -d.height : d.height;
   wch points[16];
-  Fmt_Print(points, 16, Lng_GetText(TXT_SAMPLE), (pixels * 72 + 48) / 96);
+  Fmt_Print(points, 16, Lng_GetFormat(TXT_SAMPLE, "i"), (pixels * 72 + 48) / 96);
   Fmt_Print(out, size, u"%s %s", d.face, points);
 }
 
