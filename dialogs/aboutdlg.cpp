@@ -2,6 +2,7 @@
 
 #include "platform/lng.h"
 #include "platform/print.h"
+#include "render/pal.h"
 
 namespace {
 enum : u16 {
@@ -36,3 +37,43 @@ void Dlg_About(void) {
   if (Abd_BuildDesc(&b, name) != 0) return;
   Abd_RunDialog(bytes);
 }
+
+// ---------------------------------------------------------------- the ticker
+
+void Abd_TickerStart(AbdTicker* t) {
+  t->running = 1;
+  t->tick = 0;
+}
+
+void Abd_TickerStop(AbdTicker* t) { t->running = 0; }
+
+i32 Abd_TickerLineCount(void) {
+  i32 n = 0;
+  while (n < ABD_TICKER_MAX_LINES && Lng_GetTextLength(TextId(ABD_TICKER_TEXT + n)) > 0) ++n;
+  return n;
+}
+
+const wch* Abd_TickerLine(i32 line) { return Lng_GetText(TextId(ABD_TICKER_TEXT + line)); }
+
+i32 Abd_TickerTick(AbdTicker* t, i32* slice) {
+  const u32 perRow = ABD_TICKER_ROW / ABD_TICKER_STEP;
+  const u32 row = t->tick / perRow;
+  *slice = i32(t->tick % perRow);
+  ++t->tick;
+  const i32 count = Abd_TickerLineCount();
+  if (!(row & 1) || count == 0) return -1;
+  return i32((row / 2) % u32(count));
+}
+
+i32 Abd_TickerLineX(i32 textWidth, i32 clientWidth) {
+  const i32 units = (textWidth + ABD_TICKER_ROW - 1) / ABD_TICKER_ROW;
+  const i32 free = clientWidth / ABD_TICKER_ROW - units;
+  return free > 0 ? free / 2 * ABD_TICKER_ROW : 0;
+}
+
+u32 Abd_TickerColourCode(void) {
+  const u32 rgb = 0xFFFFFF;
+  if ((Pal_GetColour(PAL_STATIC_BACK) & rgb) != (Pal_ColourCodeToRgb(15) & rgb)) return 143;
+  return (Pal_GetColour(PAL_STATIC_TEXT) & rgb) == (Pal_ColourCodeToRgb(128) & rgb) ? 132 : 128;
+}
+

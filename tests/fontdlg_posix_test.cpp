@@ -10,6 +10,7 @@
 #include "dialogs/dfw.h"
 #include "dialogs/fontdlg.h"
 #include "render/font.h"
+#include "render/pal.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
@@ -103,6 +104,40 @@ TEST_F(FontDlg, TheAboutBoxsButtonsOpenTheirPages) {
   EXPECT_EQ(wstr(u"ORBA version 3.85"), wstr(name));
   Dlg_About();
   EXPECT_EQ((std::vector<u32>{ABD_DLG}), g_templates);
+}
+
+TEST_F(FontDlg, TheAboutBoxsTickerShowsEveryOtherRowAndStartsAgainAfterItsLastLine) {
+  const i32 lines = Abd_TickerLineCount();
+  ASSERT_EQ(6, lines);
+  AbdTicker t;
+  Abd_TickerStart(&t);
+  std::vector<i32> rowLines;
+  for (int tick = 0; tick < 8 * 2 * (lines + 1); ++tick) {
+    i32 slice = -1;
+    const i32 line = Abd_TickerTick(&t, &slice);
+    EXPECT_EQ(tick % 8, slice) << tick;
+    if (slice == 0) rowLines.push_back(line);
+    else EXPECT_EQ(rowLines.back(), line) << "a row keeps its line for 8 ticks";
+  }
+  EXPECT_EQ((std::vector<i32>{-1, 0, -1, 1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 0}), rowLines);
+  EXPECT_EQ(wstr(u"ORBA"), wstr(Abd_TickerLine(0)));
+
+  const struct {
+    i32 text, client, x;
+  } places[] = {{40, 320, 128}, {48, 320, 128}, {49, 320, 128}, {320, 320, 0}, {400, 320, 0}, {0, 320, 160}};
+  for (const auto& c : places) EXPECT_EQ(c.x, Abd_TickerLineX(c.text, c.client)) << c.text;
+
+  Pal_Reset();
+  const u32 usual = Abd_TickerColourCode();
+  ASSERT_EQ(PAL_SET_OK, Pal_SetColour(PAL_STATIC_TEXT, 0x123456));
+  ASSERT_EQ(PAL_SET_OK, Pal_SetColour(PAL_STATIC_BACK, Pal_ColourCodeToRgb(15) & 0xFFFFFF));
+  const u32 onCode15 = Abd_TickerColourCode();
+  ASSERT_EQ(PAL_SET_OK, Pal_SetColour(PAL_STATIC_TEXT, Pal_ColourCodeToRgb(128) & 0xFFFFFF));
+  const u32 onCode15With128 = Abd_TickerColourCode();
+  Pal_Reset();
+  if ((Pal_GetColour(PAL_STATIC_BACK) & 0xFFFFFF) != (Pal_ColourCodeToRgb(15) & 0xFFFFFF)) EXPECT_EQ(143u, usual);
+  EXPECT_EQ(128u, onCode15);
+  EXPECT_EQ(132u, onCode15With128);
 }
 
 }  // namespace

@@ -113,6 +113,28 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   EXPECT_TRUE(Contains(Caption(help), L"ORBA Help")) << "caption: " << testing::PrintToString(Caption(help));
   PostMessageW(help, WM_CLOSE, 0, 0);
   WaitFor(10000, [&] { return Windows(p, L"HH Parent").empty(); });
+
+  // Ctrl+F11 starts the ticker: the box scrolls; a click stops it and the
+  // picture comes back.
+  SetForegroundWindow(d);
+  WaitFor(5000, [&] { return GetForegroundWindow() == d; });
+  int w = 0, h = 0;
+  const std::vector<unsigned> still = Pixels(d, &w, &h);
+  INPUT keys[4] = {};
+  const WORD vk[4] = {VK_CONTROL, VK_F11, VK_F11, VK_CONTROL};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = vk[i];
+    keys[i].ki.dwFlags = (i >= 2) ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(4, keys, sizeof(INPUT));
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(d, &w, &h), still) > still.size() / 4; }))
+      << "the ticker does not scroll the box";
+  Pause(3000);
+  Shot("misc_about_ticker");
+  PostMessageW(d, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(d, &w, &h), still) < still.size() / 50; }))
+      << "the box is not drawn again after the ticker";
   ASSERT_TRUE(Press(d, IDOK));
 
   // The layout text two cells right of the stop: "Quay" on a background.
