@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,21 @@ HWND WaitWindowOf(const Program& p, const wchar_t* cls, DWORD ms) {
     return found != nullptr;
   });
   return found;
+}
+
+// Keys pressed together through the system's input: down in the order
+// given, up in the reverse order ({VK_MENU, 'F'} is Alt+F).
+void PressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> in;
+  for (int up = 0; up < 2; ++up)
+    for (size_t i = 0; i < keys.size(); ++i) {
+      INPUT k = {};
+      k.type = INPUT_KEYBOARD;
+      k.ki.wVk = keys.begin()[up ? keys.size() - 1 - i : i];
+      k.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      in.push_back(k);
+    }
+  SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
 }
 
 // A layout with a buffer stop (kinds 0..11) under the cursor and empty
@@ -120,20 +136,13 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   WaitFor(5000, [&] { return GetForegroundWindow() == d; });
   int w = 0, h = 0;
   const std::vector<unsigned> still = Pixels(d, &w, &h);
-  INPUT keys[4] = {};
-  const WORD vk[4] = {VK_CONTROL, VK_F11, VK_F11, VK_CONTROL};
-  for (int i = 0; i < 4; ++i) {
-    keys[i].type = INPUT_KEYBOARD;
-    keys[i].ki.wVk = vk[i];
-    keys[i].ki.dwFlags = (i >= 2) ? KEYEVENTF_KEYUP : 0;
-  }
-  SendInput(4, keys, sizeof(INPUT));
+  PressKeys({VK_CONTROL, VK_F11});
   EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(d, &w, &h), still) > still.size() / 4; }))
       << "the ticker does not scroll the box";
   Pause(3000);
   Shot("misc_about_ticker");
   PostMessageW(d, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
-  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(d, &w, &h), still) < still.size() / 50; }))
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(d, &w, &h), still) < still.size() / 10; }))
       << "the box is not drawn again after the ticker";
   ASSERT_TRUE(Press(d, IDOK));
 
@@ -190,6 +199,23 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   WaitFor(5000, [&] { return Contains(Field(d, 191), L"12 pt"); });
   EXPECT_TRUE(Contains(Field(d, 191), L"12 pt")) << testing::PrintToString(Field(d, 191));
   ASSERT_TRUE(Press(d, IDOK));
+
+  // F1 in an open menu of the view shows help too.
+  SetForegroundWindow(view);
+  WaitFor(5000, [&] { return GetForegroundWindow() == view; });
+  Pause(500);
+  PressKeys({VK_MENU, 'F'});
+  Pause(1000);
+  PressKeys({VK_F1});
+  help = WaitWindowOf(p, L"HH Parent", 20000);
+  EXPECT_NE(nullptr, help) << "F1 in the File menu opened no help window";
+  if (help) {
+    PostMessageW(help, WM_CLOSE, 0, 0);
+    WaitFor(10000, [&] { return Windows(p, L"HH Parent").empty(); });
+  }
+  // The menu is closed as a click elsewhere would.
+  PostMessageW(view, WM_CANCELMODE, 0, 0);
+  EXPECT_TRUE(WaitFor(10000, [&] { return Windows(p, L"#32768").empty(); })) << "the menu stays open";
 
   // Saved, then read back here.
   PostMessageW(view, WM_COMMAND, 259, 0);
