@@ -28,4 +28,21 @@ add_custom_command(
   COMMENT "Symbol definitions orba.bnm")
 list(APPEND ORBA_DATA_FILES ${ORBA_DATA_OUT}/orba.bnm)
 
+# The compiled help file, made from the pages in docs/help by chmcmd (Free
+# Pascal's help compiler, Debian's fp-utils), under the name the program's
+# help front end opens by default.
+find_program(ORBA_CHMCMD chmcmd)
+find_package(Python3 COMPONENTS Interpreter)
+if(ORBA_CHMCMD AND Python3_Interpreter_FOUND)
+  add_custom_command(
+    OUTPUT ${ORBA_DATA_OUT}/orba.chm
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/mkhelp.py ${CMAKE_SOURCE_DIR}/docs/help/pages.txt
+            ${CMAKE_BINARY_DIR}/help ${ORBA_CHMCMD} ${ORBA_DATA_OUT}/orba.chm
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/pages.txt ${CMAKE_SOURCE_DIR}/tools/mkhelp.py
+    COMMENT "Help file orba.chm")
+  list(APPEND ORBA_DATA_FILES ${ORBA_DATA_OUT}/orba.chm)
+else()
+  message(WARNING "chmcmd (fp-utils) or Python 3 not found: no help file is built")
+endif()
+
 add_custom_target(orba_data ALL DEPENDS ${ORBA_DATA_FILES})

@@ -341,7 +341,7 @@ void Dlg_ClockAlarm(void) {
   Dlg_ShowClockText(nullptr);
   Ewin_RunStop(EWIN_RUN_STOP);
   wch text[200];
-  Fmt_Print(text, 200, Lng_GetText(TXT_ALARM_TEXT), u32(g_simClock.alarmHour), u32(g_simClock.alarmMinute));
+  Fmt_Print(text, 200, Lng_GetFormat(TXT_ALARM_TEXT, "ii"), u32(g_simClock.alarmHour), u32(g_simClock.alarmMinute));
   if (Snd_OutputOn() && (Snd_GetOptions() & SND_OPT_ALARM)) Snd_PostRequest(SND_SLOT_ALARM, SND_REQ_SLOT);
   if (Msg_Box(text, Lng_GetText(TXT_ALARM_TITLE), 346, MSG_FLAG_YESNO | 2) == DLG_RESULT_YES) Dlg_AlarmSettings();
 }

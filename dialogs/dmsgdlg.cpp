@@ -151,7 +151,7 @@ void Dmsg_ShowList(void) {
     if (!block) return;
     Dmsg_BuildListBlock(block, units);
     wch title[64];
-    Fmt_Print(title, 64, Lng_GetText(4200), Dmsg_Count());
+    Fmt_Print(title, 64, Lng_GetFormat(4200, "i"), Dmsg_Count());
     u8 bytes[300];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);

@@ -30,6 +30,8 @@ u32 Dlg_GetBauformTp(void) { return Ewin_GetKindBauform(EWIN_KIND_TIMETABLE); }
 int Dlg_SetBauformTp(u32 style) { return Eld_SetStyle(EWIN_KIND_TIMETABLE, style, ELD_BAUFORM_TP_MAX); }
 u32 Dlg_GetBauformDwx(void) { return Ewin_GetKindBauform(EWIN_KIND_DWX); }
 int Dlg_SetBauformDwx(u32 style) { return Eld_SetStyle(EWIN_KIND_DWX, style, ELD_BAUFORM_DWX_MAX); }
+u32 Dlg_GetBauformPrell(void) { return Ewin_GetKindBauform(EWIN_KIND_BUFFER); }
+int Dlg_SetBauformPrell(u32 style) { return Eld_SetStyle(EWIN_KIND_BUFFER, style, ELD_BAUFORM_PRELL_MAX); }
 
 // ---------------------------------------------------------------- display-style bar
 

@@ -16,7 +16,7 @@
 // controller dialogs.)
 enum {
   ELD_BAUFORM_HST_MAX = 16, ELD_BAUFORM_LFST_MAX = 17, ELD_BAUFORM_SOUNDP_MAX = 13,
-  ELD_BAUFORM_RP_MAX = 3, ELD_BAUFORM_TP_MAX = 18, ELD_BAUFORM_DWX_MAX = 1
+  ELD_BAUFORM_RP_MAX = 3, ELD_BAUFORM_TP_MAX = 18, ELD_BAUFORM_DWX_MAX = 1, ELD_BAUFORM_PRELL_MAX = 11
 };
 u32 Dlg_GetBauformHst(void);
 int Dlg_SetBauformHst(u32 style);
@@ -30,6 +30,8 @@ u32 Dlg_GetBauformTp(void);
 int Dlg_SetBauformTp(u32 style);
 u32 Dlg_GetBauformDwx(void);
 int Dlg_SetBauformDwx(u32 style);
+u32 Dlg_GetBauformPrell(void);
+int Dlg_SetBauformPrell(u32 style);
 
 // ---------------------------------------------------------------- display-style bar
 // The style bar of a property dialog: a label and the element's picture in

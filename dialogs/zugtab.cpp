@@ -233,7 +233,7 @@ int Zug_CheckSplitPosition(const TrainRec* t, i32 typed, i32* position) {
   const i32 n = i32(t->VehicleCount);
   if (typed <= -n || typed >= n) {
     wch text[200];
-    Fmt_Print(text, 200, Lng_GetText(19077), 1 - n, n - 1);
+    Fmt_Print(text, 200, Lng_GetFormat(19077, "ii"), 1 - n, n - 1);
     Msg_ErrorText(481, text);
     return 1;
   }

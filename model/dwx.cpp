@@ -471,7 +471,7 @@ static int Dwx_WriteLine(const wch* s) {
 int Dwx_WriteReport(int detail) {
   wch line[256];
   int r;
-  Fmt_Print(line, 256, Lng_GetText(DWX_TXT_COUNT), s_dwx.Count);
+  Fmt_Print(line, 256, Lng_GetFormat(DWX_TXT_COUNT, "i"), s_dwx.Count);
   if ((r = Dwx_WriteLine(line)) || (r = Fio_WriteSeparator())) return r;
   for (const PointHead* p = s_dwx.First; p; p = p->Next) {
     const DwxRec* d = reinterpret_cast<const DwxRec*>(p);

@@ -468,7 +468,7 @@ int Hst_WriteText(int withInfo) {
   HST_W(Hst_Line(Lng_GetText(3400)));
   const u32 counts[7] = {count, count - only1 - with2, only1, with2, extra, pairs, flagged};
   for (int k = 0; k < 7; ++k) {
-    Fmt_Print(line, 300, Lng_GetText(TextId(3401 + k)), counts[k]);
+    Fmt_Print(line, 300, Lng_GetFormat(TextId(3401 + k), "i"), counts[k]);
     HST_W(Hst_Line(line));
   }
   HST_W(Fio_WriteSeparator());

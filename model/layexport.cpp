@@ -55,7 +55,7 @@ enum : u16 {
 
 int Lay_WriteReport(void) {
   wch info[20001];
-  LAY_W(Fio_WriteFormat(Lng_GetText(11443), LayoutFileName));
+  LAY_W(Fio_WriteFormat(Lng_GetFormat(11443, "s"), LayoutFileName));
   LAY_W(Fio_WriteCrLf());
   for (int slot = 0; slot < 2; ++slot) {
     if (Lng_GetGeneralInfo(slot, info) != 0) info[0] = 0;
@@ -78,13 +78,13 @@ int Lay_WriteReport(void) {
   if (!Grid_IsEmpty() && Grid_GetExtent(&x0, &y0, &l0, 1, &l1, &y1, &x1) == 0) {
     const u32 scale = g_simRate.scale ? g_simRate.scale : u32(CLK_SCALE_DEFAULT);
     const u32 w = u32(x1 - x0 + 1), h = u32(y1 - y0 + 1);
-    LAY_W(Fio_WriteFormat(Lng_GetText(11451), scale));
+    LAY_W(Fio_WriteFormat(Lng_GetFormat(11451, "i"), scale));
     LAY_W(Fio_WriteCrLf());
-    LAY_W(Fio_WriteFormat(Lng_GetText(11452), x0, x1, w, w / scale, (w * 1000 / scale) % 1000));
+    LAY_W(Fio_WriteFormat(Lng_GetFormat(11452, "iiiii"), x0, x1, w, w / scale, (w * 1000 / scale) % 1000));
     LAY_W(Fio_WriteCrLf());
-    LAY_W(Fio_WriteFormat(Lng_GetText(11453), y0, y1, h, h / scale, (h * 1000 / scale) % 1000));
+    LAY_W(Fio_WriteFormat(Lng_GetFormat(11453, "iiiii"), y0, y1, h, h / scale, (h * 1000 / scale) % 1000));
     LAY_W(Fio_WriteCrLf());
-    LAY_W(Fio_WriteFormat(Lng_GetText(11454), l0, l1, u32(l1 - l0 + 1)));
+    LAY_W(Fio_WriteFormat(Lng_GetFormat(11454, "iii"), l0, l1, u32(l1 - l0 + 1)));
     LAY_W(Fio_WriteCrLf());
   }
   return Fio_WriteSeparator();

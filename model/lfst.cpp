@@ -510,12 +510,12 @@ int Lfst_WriteText(int withInfo) {
   u32 zero = 0, uniform = 0;
   const u32 flagged = Lfst_CountByKind(&zero, &uniform);
   if ((r = Lfst_WriteLine(Lng_GetText(LFST_TXT_HEADING)))) return r;
-  Fmt_Print(line, 256, Lng_GetText(LFST_TXT_COUNT), s_lfst.Count);
+  Fmt_Print(line, 256, Lng_GetFormat(LFST_TXT_COUNT, "i"), s_lfst.Count);
   if ((r = Lfst_WriteLine(line))) return r;
   const u32 counts[4] = {zero, uniform, s_lfst.Count - zero - uniform, flagged};
   const TextId texts[4] = {LFST_TXT_ALL_ZERO, LFST_TXT_UNIFORM, LFST_TXT_OTHERS, LFST_TXT_FLAGGED_COUNT};
   for (int i = 0; i < 4; ++i) {
-    Fmt_Print(line, 256, Lng_GetText(texts[i]), counts[i]);
+    Fmt_Print(line, 256, Lng_GetFormat(texts[i], "i"), counts[i]);
     if ((r = Lfst_WriteLine(line))) return r;
   }
   if ((r = Fio_WriteSeparator())) return r;

@@ -1080,7 +1080,7 @@ enum : TextId { TXT_LIN_EXPORT_HEAD = 12100, TXT_LIN_EXPORT_COLUMNS = 12101, TXT
 int Lin_ExportText(wch separator, int withTexts) {
   wch line[300];
   int r;
-  Fmt_Print(line, 300, Lng_GetText(TXT_LIN_EXPORT_HEAD), u32(g_lineCount));
+  Fmt_Print(line, 300, Lng_GetFormat(TXT_LIN_EXPORT_HEAD, "i"), u32(g_lineCount));
   if ((r = Fio_WriteString(line)) || (r = Fio_WriteCrLf())) return r;
   if ((r = Fio_WriteString(Lng_GetText(TXT_LIN_EXPORT_COLUMNS))) || (r = Fio_WriteCrLf())) return r;
   for (i32 i = 0; i < g_lineCount; ++i) {

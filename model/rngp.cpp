@@ -638,7 +638,7 @@ enum : TextId {
 
 static int Rp_WriteFormatted(TextId id, u32 value) {
   wch line[256];
-  Fmt_Print(line, 256, Lng_GetText(id), value);
+  Fmt_Print(line, 256, Lng_GetFormat(id, "i"), value);
   const int r = Fio_WriteString(line);
   return r ? r : Fio_WriteCrLf();
 }
@@ -654,7 +654,7 @@ int Rp_WriteText(int withInfo) {
     const u32 rv = p->ResultValue;
     const i32 position = i32(p->Value[0]);
     if (rv & 0x40) {
-      Fmt_Print(line, 256, Lng_GetText(RP_TXT_SPLIT), u32(position < 0 ? -position : position));
+      Fmt_Print(line, 256, Lng_GetFormat(RP_TXT_SPLIT, "i"), u32(position < 0 ? -position : position));
       if ((r = Fio_WriteString(line)) ||
           (r = Fio_WriteString(Lng_GetText(position < 0 ? RP_TXT_FROM_END : RP_TXT_FROM_FRONT))) ||
           (r = Fio_WriteCrLf()))

@@ -166,7 +166,7 @@ static int Rule_ValueError(u32 number, TextId text, int code) {
 static int Rule_RestError(const RuleParser& p, u32 number, TextId text, int code) {
   if (!p.lenient) {
     wch msg[300];
-    Fmt_Print(msg, 300, Lng_GetText(text), p.text + p.pos);
+    Fmt_Print(msg, 300, Lng_GetFormat(text, "s"), p.text + p.pos);
     Msg_ErrorText(number, msg);
   }
   return code;

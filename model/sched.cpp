@@ -326,7 +326,7 @@ static i32 Rule_ParseHourEntries(const wch* line, int hour, u8* bytes) {
     const i32 used = Fmt_ParseTimeParts(line + pos, nullptr, &minute, &second);
     if (used == 0) {
       wch msg[600];
-      Fmt_Print(msg, 600, Lng_GetText(TXT_SCHED_UNREADABLE), line + pos, u32(hour));
+      Fmt_Print(msg, 600, Lng_GetFormat(TXT_SCHED_UNREADABLE, "si"), line + pos, u32(hour));
       Msg_ErrorText(864, msg);
       return -RULE_SCHED_UNREADABLE;
     }

@@ -1120,7 +1120,7 @@ int Tp_PasteFromClip(i32* lineNo, i32 dx, i32 dy, i32 dlevel) {
 
 int Tp_WriteText(int withInfo) {
   (void)withInfo;  // the info texts of cells come with the info points
-  TP_W(Fio_WriteFormat(Lng_GetText(9000), s_count));
+  TP_W(Fio_WriteFormat(Lng_GetFormat(9000, "i"), s_count));
   TP_W(Fio_WriteCrLf());
   TP_W(Fio_WriteSeparator());
   for (const TimetablePoint* p = s_first; p; p = p->Next) {
@@ -1128,14 +1128,14 @@ int Tp_WriteText(int withInfo) {
     TP_W(Fio_WriteFormat(u"%s %s\r\n%s %5i,%5i,%+i\r\n", Lng_GetText(9020), p->Name, Lng_GetText(9021), m.X, m.Y,
                          m.Level));
     if (p->ExtraCells) {
-      TP_W(Fio_WriteFormat(Lng_GetText(9027), p->ExtraCells + 1u));
+      TP_W(Fio_WriteFormat(Lng_GetFormat(9027, "i"), p->ExtraCells + 1u));
       TP_W(Fio_WriteCrLf());
       for (u32 k = 1; k <= p->ExtraCells; ++k) {
-        TP_W(Fio_WriteFormat(Lng_GetText(9028), k + 1));
+        TP_W(Fio_WriteFormat(Lng_GetFormat(9028, "i"), k + 1));
         TP_W(Fio_WriteFormat(u"%5i,%5i,%+i\r\n", p->Cells[k].X, p->Cells[k].Y, p->Cells[k].Level));
       }
     }
-    TP_W(Fio_WriteFormat(Lng_GetText(9029), u32(p->Capacity), u32(p->QueueCount)));
+    TP_W(Fio_WriteFormat(Lng_GetFormat(9029, "ii"), u32(p->Capacity), u32(p->QueueCount)));
     TP_W(Fio_WriteCrLf());
     TP_W(Fio_WriteString(Lng_GetText(9030)));
     int any = 0;

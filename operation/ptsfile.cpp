@@ -792,8 +792,8 @@ int Pts_ExportOne(const TurnoutController* c) {
     case PTS_KIND_CYCLIC: {
       const PtsCyclicData* d = Pts_KindData<PtsCyclicData>(c);
       const u32 total = d->Count[0] + d->Count[1] + d->Count[2];
-      if (c->Exit3) Fmt_Print(line, PTS_LISTING_LINE, Lng_GetText(PTS_TXT_COUNTS3), d->Count[0], d->Count[1], d->Count[2]);
-      else Fmt_Print(line, PTS_LISTING_LINE, Lng_GetText(PTS_TXT_COUNTS2), d->Count[0], d->Count[1]);
+      if (c->Exit3) Fmt_Print(line, PTS_LISTING_LINE, Lng_GetFormat(PTS_TXT_COUNTS3, "iii"), d->Count[0], d->Count[1], d->Count[2]);
+      else Fmt_Print(line, PTS_LISTING_LINE, Lng_GetFormat(PTS_TXT_COUNTS2, "ii"), d->Count[0], d->Count[1]);
       if ((r = Pts_WriteLine(line))) return r;
       Fmt_Print(line, PTS_LISTING_LINE, u"%s %u, ", Lng_GetText(PTS_TXT_START), total - d->Counter);
       if ((r = Pts_Write(line))) return r;
@@ -814,8 +814,8 @@ int Pts_ExportOne(const TurnoutController* c) {
     }
     case PTS_KIND_RANDOM: {
       const PtsRandomData* d = Pts_KindData<PtsRandomData>(c);
-      if (c->Exit3) Fmt_Print(line, PTS_LISTING_LINE, Lng_GetText(PTS_TXT_WEIGHTS3), d->Weight[0], d->Weight[1], d->Weight[2]);
-      else Fmt_Print(line, PTS_LISTING_LINE, Lng_GetText(PTS_TXT_WEIGHTS2), d->Weight[0], d->Weight[1]);
+      if (c->Exit3) Fmt_Print(line, PTS_LISTING_LINE, Lng_GetFormat(PTS_TXT_WEIGHTS3, "iii"), d->Weight[0], d->Weight[1], d->Weight[2]);
+      else Fmt_Print(line, PTS_LISTING_LINE, Lng_GetFormat(PTS_TXT_WEIGHTS2, "ii"), d->Weight[0], d->Weight[1]);
       if ((r = Pts_WriteLine(line))) return r;
       break;
     }
@@ -852,7 +852,7 @@ int Pts_ExportText(void) {
   if ((r = Pts_WriteLine(Lng_GetText(PTS_TXT_HEADING)))) return r;
   wch line[PTS_LISTING_LINE];
   for (int i = 0; i < 13; ++i) {
-    Fmt_Print(line, PTS_LISTING_LINE, Lng_GetText(TextId(PTS_TXT_STATS + i)), i == 0 ? total : n[i - 1]);
+    Fmt_Print(line, PTS_LISTING_LINE, Lng_GetFormat(TextId(PTS_TXT_STATS + i), "i"), i == 0 ? total : n[i - 1]);
     if ((r = Pts_WriteLine(line))) return r;
   }
   for (const TurnoutController* c = Pts_First(); c; c = c->Next)

@@ -26,7 +26,7 @@ enum : u8 { RLE_LEAD_SHORT = 0xC5, RLE_LEAD_LONG = 0xB5 };
 
 static void ShowProgress(u32 block) {
   wch text[100];
-  Fmt_Print(text, 100, Lng_GetText(TEXT_PROGRESS), block * u32(FIO_BUFFER_SIZE));
+  Fmt_Print(text, 100, Lng_GetFormat(TEXT_PROGRESS, "i"), block * u32(FIO_BUFFER_SIZE));
   Msg_InfoUpdate(text);
 }
 

@@ -494,6 +494,31 @@ int Lng_LoadLetterClasses(void) {
 
 static LngTable* Lng_TableOf(TextId id) { return id < LNG_TABLE2_FIRST ? &g_lngTables[0] : &g_lngTables[1]; }
 
+namespace {
+// The copies of formats whose placeholders did not fit, used in turn.
+enum { LNG_FORMAT_COPIES = 4, LNG_FORMAT_UNITS = 2 * LNG_LINE_MAX + 1 };
+wch g_lngFormatCopy[LNG_FORMAT_COPIES][LNG_FORMAT_UNITS];
+int g_lngFormatNext;
+}  // namespace
+
+const wch* Lng_GetFormat(TextId id, const char* kinds) {
+  const wch* text = Lng_GetText(id);
+  char asked[32];
+  const int n = Fmt_ArgKinds(text, asked, int(sizeof asked));
+  int fits = n >= 0;
+  for (int i = 0; fits && i < n; ++i) fits = kinds[i] == asked[i];
+  if (fits) return text;
+  wch* copy = g_lngFormatCopy[g_lngFormatNext];
+  g_lngFormatNext = (g_lngFormatNext + 1) % LNG_FORMAT_COPIES;
+  int k = 0;
+  for (const wch* p = text; *p && k < LNG_FORMAT_UNITS - 2; ++p) {
+    copy[k++] = *p;
+    if (*p == u'%') copy[k++] = u'%';
+  }
+  copy[k] = 0;
+  return copy;
+}
+
 const wch* Lng_GetText(TextId id) {
   LngTable* t = Lng_TableOf(id);
   i64 off = Lng_FindRecord(t, id);

@@ -26,6 +26,13 @@ int Lng_LoadLetterClasses(void);
 const wch* Lng_GetText(TextId id);
 const char* Lng_GetTextA(TextId id);
 u32 Lng_GetTextLength(TextId id);
+// A text used as a format with the arguments that kinds describes (the
+// letters of Fmt_ArgKinds). A translation whose placeholders ask for other
+// arguments, more of them or in another order gives the text with every
+// "%" doubled instead, which prints as it reads and takes no argument; one
+// that leaves some out is used as it is. Valid until four more such copies
+// were made.
+const wch* Lng_GetFormat(TextId id, const char* kinds);
 // Code pages: -1 the system default.
 void Lng_SetCodePages(int ansiToWide, int wideToAnsi);
 void Lng_GetCodePages(int* ansiToWide, int* wideToAnsi);

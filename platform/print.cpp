@@ -213,3 +213,44 @@ int Fmt_PrintA(char* buf, int size, const char* fmt, ...) {
   va_end(ap);
   return n;
 }
+
+int Fmt_ArgKinds(const wch* fmt, char* kinds, int size) {
+  int n = 0;
+  auto add = [&](char k) {
+    if (n >= size - 1) return false;
+    kinds[n++] = k;
+    return true;
+  };
+  for (const wch* p = fmt; *p; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    FormatFlags flags;
+    p = ReadFlags(p, &flags);
+    if (*p == '*') {
+      if (!add('i')) return -1;
+      ++p;
+    }
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == '.') {
+      ++p;
+      if (*p == '*') {
+        if (!add('i')) return -1;
+        ++p;
+      }
+      while (*p >= '0' && *p <= '9') ++p;
+    }
+    bool wide64 = false, narrowStr = false;
+    p = ReadLength(p, &wide64, &narrowStr);
+    char k = 0;
+    switch (*p) {
+      case 'd': case 'i': case 'u': case 'x': case 'X': k = wide64 ? 'l' : 'i'; break;
+      case 'c': k = 'i'; break;
+      case 's': k = narrowStr ? 'a' : 's'; break;
+      case 0: --p; break;
+    }
+    if (k && !add(k)) return -1;
+  }
+  if (size > 0) kinds[n < size ? n : size - 1] = 0;
+  return n;
+}
+

@@ -15,3 +15,9 @@ int Fmt_Print(wch* buf, int size, const wch* fmt, ...);
 int Fmt_PrintV(wch* buf, int size, const wch* fmt, va_list ap);
 int Fmt_PrintA(char* buf, int size, const char* fmt, ...);
 int Fmt_PrintVA(char* buf, int size, const char* fmt, va_list ap);
+
+// The arguments a UTF-16 format takes, one letter each in order: 'i' a
+// 32-bit integer (%d %i %u %x %X %c and every '*'), 'l' a 64-bit integer,
+// 's' a UTF-16 string, 'a' an 8-bit string (%hs). Into kinds (size bytes
+// with the zero); the number of arguments, -1 when they do not fit.
+int Fmt_ArgKinds(const wch* fmt, char* kinds, int size);

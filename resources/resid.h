@@ -131,6 +131,10 @@
 #define IDD_GFX_WARNING 175     // a user graphics file is missing or damaged: text, OK, no more warnings, Help
 #define IDD_SCRIPT_ERROR 176    // an error of a drawing script: text, go on, go on without asking, abort, Help
 #define IDD_BACKGROUND 180      // background picture
+#define IDD_LAYOUT_TEXT 18      // the layout text at the cursor: text, colours, colour boxes 280/281
+#define IDD_BUFFER_STOP 52      // a buffer stop: the wait, the kind's picture and range bar, info
+#define IDD_ABOUT 67            // the about box: the title picture in 281, three texts, five page buttons
+#define IDD_FONTS 155           // the display fonts: a button and a sample per font, defaults
 #define IDC_COLOUR_BOX 280      // colour boxes of the colour dialog
 #define IDC_DEFAULT_BOX 281
 

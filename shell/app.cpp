@@ -95,7 +95,7 @@ int App_ExitMode(void) { return g_appExitNoticeOn; }
 
 void App_ExitNoticeText(u32 seconds, wch* buf, int size) {
   wch ran[160] = {0};
-  if (seconds >= 1504) Fmt_Print(ran, 160, Lng_GetText(1360), seconds / 3600, seconds / 60 % 60, seconds % 60);
+  if (seconds >= 1504) Fmt_Print(ran, 160, Lng_GetFormat(1360, "iii"), seconds / 3600, seconds / 60 % 60, seconds % 60);
   Fmt_Print(buf, size, u"%s%s", ran, Lng_GetText(1361));
 }
 

@@ -32,6 +32,7 @@
 #include "render/title.h"
 #include "resources/resid.h"
 #include "shell/app.h"
+#include "shell/help.h"
 #include "shell/cfg.h"
 #include "shell/cmd.h"
 #include "shell/cmdmouse.h"
@@ -610,11 +611,16 @@ static LRESULT App_OnPanelScroll(HWND bar, WPARAM wp) {
   return 0;
 }
 
-// Keys caught by the filter hook inside dialogs and menus.
-// Help and the dialog framework come later: no key is taken yet.
-// Keys caught inside a dialog's loop go to the innermost framework dialog
-// (its spin fields); a key it handles goes no further.
+// Keys caught by the filter hook inside dialogs and menus. F1 in a menu
+// shows the open popup's help (Shift: the index). Keys caught inside a
+// dialog's loop go to the innermost framework dialog (F1 its help topic,
+// the spin fields); a key it handles goes no further.
 static LRESULT App_OnHookKey(WPARAM code, LPARAM key) {
+  if (code == MSGF_MENU) {
+    if (key != VK_F1) return 0;
+    Help_Show((GetKeyState(VK_SHIFT) & 0x8000) ? HELP_ID_INDEX : HELP_ID_CONTEXT);
+    return 1;
+  }
   HWND dialog = static_cast<HWND>(Dfw_CurrentDialog());
   if (code != MSGF_DIALOGBOX || !dialog) return 0;
   return SendMessageW(dialog, WM_APP_DLGKEY2, WPARAM(key), 0);

@@ -873,6 +873,7 @@ CFG_BAUFORM(SoundP)
 CFG_BAUFORM(Rp)
 CFG_BAUFORM(Dwx)
 CFG_BAUFORM(Tp)
+CFG_BAUFORM(Prell)
 
 // The build commands' remembered parameters: the track line's width, type
 // and continue flag; the area scatter's weights, extent, amount, patch size
@@ -1154,7 +1155,7 @@ static const CfgKey kCfgKeys[] = {
     {"BauformHst", Cfg_ReadBauformHst, Cfg_WriteBauformHst, nullptr, 0},
     {"BauformLfst", Cfg_ReadBauformLfst, Cfg_WriteBauformLfst, nullptr, 0},
     {"BauformSoundP", Cfg_ReadBauformSoundP, Cfg_WriteBauformSoundP, nullptr, 0},
-    {"BauformPrell", Cfg_KeepInt, nullptr, nullptr, 0},
+    {"BauformPrell", Cfg_ReadBauformPrell, Cfg_WriteBauformPrell, nullptr, 0},
     {"BauformRp", Cfg_ReadBauformRp, Cfg_WriteBauformRp, nullptr, 0},
     {"BauformDwx", Cfg_ReadBauformDwx, Cfg_WriteBauformDwx, nullptr, 0},
     {"BauformTp", Cfg_ReadBauformTp, Cfg_WriteBauformTp, nullptr, 0},

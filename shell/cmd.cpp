@@ -8,6 +8,7 @@
 #include "operation/clock.h"
 #include "operation/sigeval.h"
 #include "operation/snd.h"
+#include "platform/dfwfmt.h"
 #include "platform/lng.h"
 #include "render/compose.h"
 #include "render/daylight.h"
@@ -196,8 +197,10 @@ int Cmd_HasOwner(int id) {
 }
 
 int Cmd_MenuCommand(int id) {
-  // The cursor state is reset before every command: armed tile placement ends.
+  // The cursor state is reset before every command: armed tile placement
+  // ends, and the menu that chose it has no help context any more.
   Cmd_EndTilePlacement();
+  Dfw_SetHelpContext(0);
   const int r = Cmd_Run(id);
   Ewin_PaintModeIndicators(nullptr);
   return r;

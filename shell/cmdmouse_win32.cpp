@@ -10,6 +10,7 @@
 #include "shell/app.h"
 #include "shell/cmd.h"
 #include "shell/cmdmouse.h"
+#include "shell/help.h"
 #include "shell/ewin.h"
 #include "shell/menu.h"
 #include "shell/shell_win32.h"
@@ -43,9 +44,12 @@ void Cmd_CellContextMenu(void* owner, i32 point) {
     at = {static_cast<short>(point & 0xFFFF), static_cast<short>((point >> 16) & 0xFFFF)};
   }
   g_cmdTrackedPopup = popup;
+  // The menu sends no notices: its help context is set here.
+  Help_SetMenuContext(bar, popup);
   const int id = TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0,
                                 owner ? static_cast<HWND>(owner) : window, nullptr);
   g_cmdTrackedPopup = nullptr;
+  Help_SetMenuContext(nullptr, nullptr);
   DestroyMenu(bar);
   if (id > 0) Cmd_Dispatch(id, CMD_SRC_MENU, 1);
 }

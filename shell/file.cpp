@@ -447,7 +447,7 @@ int File_AskSaveChanges(void) {
   if (File_Untitled()) Str_Copy(name, Lng_GetText(TXT_UNTITLED));
   else if (File_LayoutPath(name) != 0) Str_Copy(name, LayoutFileName);
   wch text[OS_MAX_PATH + 300];
-  Fmt_Print(text, OS_MAX_PATH + 300, Lng_GetText(TXT_ASK_SAVE), name);
+  Fmt_Print(text, OS_MAX_PATH + 300, Lng_GetFormat(TXT_ASK_SAVE, "s"), name);
   switch (Msg_Ask(299, text, 0)) {
     case 3:
       if (File_Save() != 0) return 0;

@@ -7,6 +7,7 @@
 #include "platform/print.h"
 #include "platform/str.h"
 #include "shell/cfg.h"
+#include "shell/cmdmouse.h"
 
 namespace {
 
@@ -59,6 +60,11 @@ int Help_FilePath(const wch* folder, const wch* file, int index, wch* out) {
 }
 
 void Help_PageFile(u32 page, wch* out) { Fmt_Print(out, 32, u"html\\%05i.htm", i32(page)); }
+
+void Help_SetMenuContext(void* menu, void* popup) {
+  if (!popup) Dfw_SetHelpContext(0);
+  else Dfw_SetHelpContext(menu ? Cmd_PopupHelpContext(menu, popup) : HELP_SYSTEM_MENU_TOPIC);
+}
 
 int Help_Init(void) {
   Help_PlatformInit();

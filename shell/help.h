@@ -11,7 +11,7 @@
 
 // HelpTopicId values with a meaning of their own; every other is a topic.
 enum { HELP_ID_INDEX = 1, HELP_ID_TRACE = 3, HELP_ID_CONTEXT = 5, HELP_ID_CLOSE_ALL = 6 };
-enum { HELP_PATH_MAX = 259, HELP_TOPIC_PAIRS = 100, HELP_DEFAULT_CONTEXT = 40050 };
+enum { HELP_PATH_MAX = 259, HELP_TOPIC_PAIRS = 100, HELP_DEFAULT_CONTEXT = 40050, HELP_SYSTEM_MENU_TOPIC = 40030 };
 
 // The page a topic opens: its pair's page in the topic table, else itself.
 u32 Help_PageOf(u32 topic);
@@ -25,6 +25,11 @@ u32 Help_ResolvePage(u32 id);
 int Help_FilePath(const wch* folder, const wch* file, int index, wch* out);
 // The page file inside the help file: "html\%05i.htm"; out holds 32 units.
 void Help_PageFile(u32 page, wch* out);
+
+// The help context of an open menu: the topic of the popup that opened in
+// the menu bar (menu) of a view, 40030 for the system menu (menu null,
+// popup given), none when both are null (the menu closed).
+void Help_SetMenuContext(void* menu, void* popup);
 
 // The help system's start and end; Help_Init always gives 1.
 int Help_Init(void);

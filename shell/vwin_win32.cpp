@@ -14,6 +14,7 @@
 #include "shell/cmd.h"
 #include "shell/cmdmouse.h"
 #include "shell/ewin.h"
+#include "shell/help.h"
 #include "shell/menu.h"
 #include "shell/shell_win32.h"
 #include "shell/vwin.h"
@@ -537,6 +538,10 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK: Vwin_OnMouse(window, message, wp, lp); return 0;
     case WM_INITMENU: Cmd_InitMenuState(window); return 0;
+    case WM_INITMENUPOPUP:
+      Help_SetMenuContext(HIWORD(lp) ? nullptr : GetMenu(window), reinterpret_cast<HMENU>(wp));
+      return 0;
+    case WM_EXITMENULOOP: Help_SetMenuContext(nullptr, nullptr); return 0;
     case WM_CONTEXTMENU:
       if (lp == -1) Cmd_CellContextMenu(window, -1);
       return 0;

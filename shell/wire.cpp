@@ -1,5 +1,6 @@
 #include "shell/wire.h"
 
+#include "dialogs/aboutdlg.h"
 #include "dialogs/blddlg.h"
 #include "dialogs/blkdlg.h"
 #include "dialogs/clkdlg.h"
@@ -8,6 +9,7 @@
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/dwxdlg.h"
 #include "dialogs/eldlg.h"
+#include "dialogs/fontdlg.h"
 #include "dialogs/fzged.h"
 #include "dialogs/gfxwarn.h"
 #include "dialogs/hstdlg.h"
@@ -20,6 +22,7 @@
 #include "dialogs/optdlg.h"
 #include "dialogs/paldlg.h"
 #include "dialogs/posdlg.h"
+#include "dialogs/prelldlg.h"
 #include "dialogs/progdlg.h"
 #include "dialogs/ptsask.h"
 #include "dialogs/ptsdlg.h"
@@ -30,6 +33,7 @@
 #include "dialogs/sndpdlg.h"
 #include "dialogs/statdlg.h"
 #include "dialogs/tpdlg.h"
+#include "dialogs/txtdlg.h"
 #include "dialogs/weidlg.h"
 #include "dialogs/zugdlg.h"
 #include "dialogs/zugtab.h"
@@ -699,6 +703,7 @@ static int Wire_DwxPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { retu
 // A timetable point's dialog, from the cell action and for a newly placed point.
 static int Wire_TpCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditTp(x, y, level, code); }
 static int Wire_TpPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditTp(x, y, level, newCode); }
+
 // A shunting point's dialog, from the cell action and for a newly placed point.
 static int Wire_RpCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditRp(x, y, level, code); }
 static int Wire_RpPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditRp(x, y, level, newCode); }
@@ -717,6 +722,11 @@ static int Wire_SoundCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
 }
 static int Wire_SoundPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
   return Dlg_EditSoundPoint(x, y, level, newCode);
+}
+
+// A buffer stop's dialog, from the cell action.
+static int Wire_BufferStopDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return Dlg_EditBufferStop(x, y, level, code);
 }
 
 // The log point at a cell, from the cell action (log point found there).
@@ -756,6 +766,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_LFST, Wire_LfstCellDialog, Wire_LfstPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_SOUND, Wire_SoundCellDialog, Wire_SoundPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_BUFFER, Wire_BufferStopDialog, nullptr);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
 }
@@ -781,6 +792,12 @@ static void Wire_LogPointAtCursor(void) {
   Dlg_EditLogPoint(m.cursorX, m.cursorY, m.level);
 }
 static void Wire_LogPointList(void) { Dlg_LogPointList(); }
+static void Wire_TextAtCursor(void) {
+  if (g_activeViewSlot < 0) return;
+  const MapView& m = g_mapViews[g_activeViewSlot];
+  if (m.cursorX < 0) return;
+  Dlg_EditTextAtCursor(m.cursorX, m.cursorY, m.level);
+}
 static void Wire_FindTurnout(void) { Dlg_FindTurnoutByNumber(); }
 static void Wire_TurnoutList(void) { Dlg_PickTurnout(); }
 static void Wire_TpList(void) {
@@ -890,6 +907,10 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_HELP_TOPICS, Wire_HelpTopics);
   Cmd_RegisterCommand(CMD_HELP_INTRO, Wire_HelpIntro);
   Cmd_RegisterCommand(CMD_HELP_INDEX, Wire_HelpIndex);
+  Cmd_RegisterCommand(CMD_TEXT_AT_CURSOR, Wire_TextAtCursor);
+  Cmd_RegisterCommand(CMD_CELL_TEXT, Wire_TextAtCursor);
+  Cmd_RegisterCommand(CMD_FONTS, Dlg_ChooseFonts);
+  Cmd_RegisterCommand(CMD_ABOUT, Dlg_About);
   Dfw_SetHelpHook(Wire_ShowHelp);
   Cmd_RegisterCommand(CMD_POSITION_MARKS, Dlg_PositionMarks);
   Cmd_RegisterCommand(CMD_SIGNAL_INSTALLATION, Wire_SignalInstallations);

@@ -27,6 +27,16 @@ TEST(Help, TheCurrentContextIsTheDialogsTopicOrTheIntroduction) {
   Dfw_SetHelpContext(0);
 }
 
+TEST(Help, AMenuSetsItsContextUntilItCloses) {
+  int popup = 0;
+  Help_SetMenuContext(nullptr, &popup);
+  EXPECT_EQ(u32(HELP_SYSTEM_MENU_TOPIC), Dfw_GetHelpContext()) << "the system menu";
+  EXPECT_EQ(40030u, Help_ResolvePage(HELP_ID_CONTEXT));
+  Help_SetMenuContext(nullptr, nullptr);
+  EXPECT_EQ(0u, Dfw_GetHelpContext());
+  EXPECT_EQ(21051u, Help_ResolvePage(HELP_ID_CONTEXT)) << "no menu open: the introduction";
+}
+
 TEST(Help, PageFilesHaveFiveDigits) {
   wch page[32];
   Help_PageFile(11000, page);

@@ -7,6 +7,7 @@
 
 #include "platform/fio.h"
 #include "platform/msg.h"
+#include "platform/print.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -97,6 +98,38 @@ TEST_F(LngTest, LoadsBothTablesAndFindsTextsByNumber) {
   EXPECT_EQ(Text(40001), u"?@F40001");
   EXPECT_EQ(Lng_GetTextLength(7), 0u);
   EXPECT_STREQ(Lng_GetTextA(2), "?@F2");
+}
+
+// A translation's placeholders that ask for other arguments than the
+// program passes print as they read instead of reading what is not there.
+TEST_F(LngTest, FormatsWhosePlaceholdersDoNotFitTakeNoArgument) {
+  const struct {
+    const char* text;  // the translation of text 10
+    const char* kinds;
+    const char16_t* printed;  // with the arguments 7, 8 or "Quay", 7
+  } cases[] = {
+      {"%u of %u", "ii", u"7 of 8"},
+      {"%2u%%", "i", u" 7%"},
+      {"only %u", "ii", u"only 7"},      // one left out: harmless
+      {"no number", "i", u"no number"},
+      {"%s items", "i", u"%s items"},    // a string where a number comes
+      {"%u %u %u", "ii", u"%u %u %u"},   // one more than given
+      {"%*d", "i", u"%*d"},              // the width reads an argument too
+      {"%I64d", "i", u"%I64d"},          // 64 bits from a 32-bit argument
+      {"%s at %u", "si", u"Quay at 7"},
+      {"%u at %s", "si", u"%u at %s"},   // swapped
+      {"%hs", "s", u"%hs"},              // an 8-bit string from a UTF-16 one
+      {"50%% off", "", u"50% off"},
+  };
+  for (const auto& c : cases) {
+    Write("t.lng", std::string("10\r\n") + c.text + "\r\n.\r\n");
+    ASSERT_EQ(Lng_LoadFile(u"t.lng", 1), 0) << c.text;
+    wch out[64];
+    const wch* format = Lng_GetFormat(10, c.kinds);
+    if (c.kinds[0] == 's') Fmt_Print(out, 64, format, u"Quay", 7);
+    else Fmt_Print(out, 64, format, 7, 8);
+    EXPECT_EQ(wstr(c.printed), wstr(out)) << c.text;
+  }
 }
 
 TEST_F(LngTest, LookUpFindsEveryTextInAnyOrder) {

@@ -1,0 +1,109 @@
+#include "dialogs/fontdlg.h"
+
+#include "platform/lng.h"
+#include "platform/print.h"
+#include "render/map.h"
+
+namespace {
+
+enum : u16 { TXT_TITLE = 16240, TXT_BUTTON_FIRST = 16241, TXT_DEFAULTS = 16249, TXT_CLOSE = 16250, TXT_SAMPLE = 16251 };
+
+typedef void (*FontGetter)(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitchAndFamily,
+                           i32* charSet);
+typedef void (*FontSetter)(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitchAndFamily,
+                           i32 charSet, i32 weight);
+
+struct FontEntry {
+  int kind;
+  int fixedOnly;
+  FontGetter get;
+  FontSetter set;
+};
+
+// In the order of the buttons 120..127.
+const FontEntry kFonts[FND_FONTS] = {
+    {FONT_MAP_TEXT, 0, Font_GetMapTextFontParams, Font_SetMapTextFont},
+    {FONT_MAP_LABEL, 0, Font_GetMapLabelFontParams, Font_SetMapLabelFont},
+    {FONT_STATUS, 0, Font_GetStatusFontParams, Font_SetStatusFont},
+    {FONT_FIX_S, 1, Font_GetFixSFontParams, Font_SetFixSFont},
+    {FONT_VAR_E, 0, Font_GetVarEFontParams, Font_SetVarEFont},
+    {FONT_FIX_E, 1, Font_GetFixEFontParams, Font_SetFixEFont},
+    {FONT_FIX_DLG, 0, Font_GetFixDlgFontParams, Font_SetFixDlgFont},
+    {FONT_VAR_0, 0, Font_GetVar0FontParams, Font_SetVar0Font},
+};
+
+int Valid(int index) { return index >= 0 && index < FND_FONTS; }
+
+void RedrawAll(void) { Map_InvalidateViews(MAP_INVALIDATE_FRAME | MAP_INVALIDATE_VIEWS); }
+
+}  // namespace
+
+int Fnd_KindOf(int index) { return Valid(index) ? kFonts[index].kind : 0; }
+int Fnd_FixedPitchOnly(int index) { return Valid(index) ? kFonts[index].fixedOnly : 0; }
+
+void Fnd_GetFont(int index, FontDesc* out) {
+  *out = FontDesc{};
+  if (!Valid(index)) return;
+  kFonts[index].get(&out->height, &out->width, &out->weight, out->face, &out->italic, &out->pitchAndFamily,
+                    &out->charSet);
+}
+
+void Fnd_SetFont(int index, const FontDesc* d) {
+  if (!Valid(index)) return;
+  kFonts[index].set(1, d->height, d->width, d->face, d->italic, d->pitchAndFamily, d->charSet, d->weight);
+}
+
+void Fnd_ResetAll(void) {
+  for (const FontEntry& f : kFonts) f.set(0, 0, 0, u"", 0, 0, 0, 0);
+}
+
+void Fnd_SampleText(int index, wch* out, i32 size) {
+  FontDesc d;
+  Fnd_GetFont(index, &d);
+  // Heights are character heights in pixels of a 96-dpi screen, negative.
+  const i32 pixels = d.height < 0 ? -d.height : d.height;
+  wch points[16];
+  Fmt_Print(points, 16, Lng_GetFormat(TXT_SAMPLE, "i"), (pixels * 72 + 48) / 96);
+  Fmt_Print(out, size, u"%s %s", d.face, points);
+}
+
+int Fnd_BuildDesc(DlgBuild* b, wch (*samples)[FND_SAMPLE_UNITS]) {
+  Dfw_AddTitle(b, TXT_TITLE, FND_HELP, -1);
+  for (int i = 0; i < FND_FONTS; ++i) {
+    Fnd_SampleText(i, samples[i], FND_SAMPLE_UNITS);
+    Dfw_AddCaption(b, u16(FND_BTN_FIRST + i), u16(TXT_BUTTON_FIRST + i), 0);
+    Dfw_AddStaticString(b, u16(FND_ID_SAMPLE + i), samples[i]);
+  }
+  Dfw_AddCaption(b, FND_BTN_DEFAULTS, TXT_DEFAULTS, 0);
+  Dfw_AddCaption(b, DLG_ID_OK, TXT_CLOSE, 0);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+int Fnd_OnResult(int result) {
+  if (result == FND_BTN_DEFAULTS) {
+    Fnd_ResetAll();
+    RedrawAll();
+    return 1;
+  }
+  const int index = result - FND_BTN_FIRST;
+  if (!Valid(index)) return 0;
+  FontDesc d;
+  Fnd_GetFont(index, &d);
+  if (Fnd_RunChooser(index, &d)) {
+    Fnd_SetFont(index, &d);
+    RedrawAll();
+  }
+  return 1;
+}
+
+void Dlg_ChooseFonts(void) {
+  for (;;) {
+    u8 bytes[300];
+    wch samples[FND_FONTS][FND_SAMPLE_UNITS];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (Fnd_BuildDesc(&b, samples) != 0) return;
+    if (!Fnd_OnResult(Fnd_RunList(bytes))) return;
+  }
+}

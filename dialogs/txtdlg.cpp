@@ -1,0 +1,217 @@
+#include "dialogs/txtdlg.h"
+
+#include "model/layfile.h"
+#include "model/txt.h"
+#include "platform/clip.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/map.h"
+#include "render/pal.h"
+#include "shell/ewin.h"
+#include "shell/vwin.h"
+
+namespace {
+
+enum : u16 {
+  TXT_TITLE = 16200, TXT_TEXT_LABEL = 16201, TXT_BACK_LABEL = 16202, TXT_NONE = 16203, TXT_COLOUR = 16204,
+  TXT_FIXED = 16205, TXT_CHOOSE = 16206, TXT_COPY = 16207, TXT_PASTE = 16208, TXT_LEFT = 16209,
+  TXT_ESCAPES = 8300, TXT_HELP_FIRST = 18524
+};
+enum : u32 { COLOUR_FIXED = 0x40000000u };
+
+u32 s_textColour = TXT_DEFAULT_COLOUR, s_backColour = TXT_DEFAULT_COLOUR;
+
+// Character i of the escape table, a blank past its end.
+wch EscapeChar(i32 i) {
+  const wch* t = Lng_GetText(TXT_ESCAPES);
+  return t && i < Str_Len(t) ? t[i] : u' ';
+}
+
+u8 Checked(int on) { return on ? DLG_BUTTON_CHECKED : 0; }
+
+void AddColourGroup(DlgBuild* b, u16 first, u32 colour) {
+  const int radio = Txd_RadioOf(colour);
+  Dfw_AddRadio(b, first, TXT_NONE, Checked(radio == 0));
+  Dfw_AddRadio(b, u16(first + 1), TXT_COLOUR, Checked(radio == 1));
+  Dfw_AddRadio(b, u16(first + 2), TXT_FIXED, Checked(radio == 2));
+}
+
+}  // namespace
+
+void Txd_HelpLine(wch* out, i32 size) {
+  const wch e = EscapeChar(0);
+  wch c[10];
+  for (i32 i = 1; i <= 9; ++i) c[i] = EscapeChar(i);
+  Fmt_Print(out, size, u"%s %s %c%c %c%c %c%c %c%c %c%c %c%c %c%c %c%c  '%c': %c%c  %s %c%c%s",
+            Lng_GetText(TXT_HELP_FIRST), Lng_GetText(TXT_HELP_FIRST + 1), e, c[1], e, c[2], e, c[3], e, c[4], e,
+            c[5], e, c[6], e, c[7], e, c[8], e, e, e, Lng_GetText(TXT_HELP_FIRST + 2), e, c[9], u"");
+}
+
+void Txd_ReadText(TxdForm* f, i32 x, i32 y, i32 level) {
+  *f = TxdForm{};
+  f->x = f->oldX = x, f->y = y, f->level = level;
+  f->textColour = s_textColour, f->backColour = s_backColour;
+  i32 n = 0;
+  TxtCell cell;
+  for (i32 cx = x; n <= TXD_READ_MAX && cx < TXD_X_END && Txt_GetRunAt(cx, y, level, &cell) == 0; ++cx) {
+    for (int k = 0; k < 4; ++k) f->text[n++] = cell.Chars[k] ? cell.Chars[k] : u' ';
+    f->textColour = cell.TextColour, f->backColour = cell.BackColour;
+    ++f->oldCells;
+  }
+  while (n > 0 && f->text[n - 1] == u' ') --n;
+  f->text[n] = 0;
+  Str_Copy(f->oldText, f->text);
+  f->oldTextColour = f->textColour, f->oldBackColour = f->backColour;
+}
+
+int Txd_RadioOf(u32 colour) {
+  if (colour == TXT_DEFAULT_COLOUR) return 0;
+  return (colour & COLOUR_FIXED) ? 2 : 1;
+}
+
+u32 Txd_DefaultTextColour(void) { return Pal_GetColour(PAL_GRID_TEXT) & 0xFFFFFF; }
+u32 Txd_DefaultBackColour(void) { return Pal_ColourCodeToRgb(0) & 0xFFFFFF; }
+
+u32 Txd_BoxColour(u32 colour, int background) {
+  if (colour == TXT_DEFAULT_COLOUR) return Pal_GetColour(background ? 0 : PAL_GRID_TEXT) & 0xFFFFFF;
+  return colour & 0xFFFFFF;
+}
+
+void Txd_FormatColours(wch* out, i32 size, u32 textColour, u32 backColour) {
+  Fmt_Print(out, size, u"%x,%x", textColour, backColour);
+}
+
+int Txd_ParseColours(const wch* line, u32* textColour, u32* backColour) {
+  u32 v[2];
+  const i32 end = Clip_ScanFields(line, "xx", v);
+  if (end < 0 || line[end] != 0) return 1;
+  *textColour = v[0], *backColour = v[1];
+  return 0;
+}
+
+int Txd_CopyColours(u32 textColour, u32 backColour) {
+  wch line[24];
+  Txd_FormatColours(line, 24, textColour, backColour);
+  if (Clip_Empty() == 0 && Clip_AppendLine(line) == 0) return 0;
+  Msg_ErrorId(TXD_MSG_CLIPBOARD, TXD_TEXT_CLIPBOARD);
+  return 1;
+}
+
+int Txd_PasteColours(u32* textColour, u32* backColour) {
+  wch line[24];
+  if (Clip_ReadLine(0, 24, line) != 0) return 1;
+  return Txd_ParseColours(line, textColour, backColour);
+}
+
+int Txd_BuildDesc(DlgBuild* b, TxdForm* f, wch* helpLine) {
+  Txd_HelpLine(helpLine, TXD_HELP_LINE_UNITS);
+  Dfw_AddTitle(b, TXT_TITLE, TXD_HELP, TXD_ID_TEXT);
+  Dfw_AddEdit(b, TXD_ID_TEXT, f->text, TXD_TEXT_UNITS, DLG_EDIT_ESCAPES, 0, 0);
+  Dfw_AddStaticString(b, TXD_ID_HELP_LINE, helpLine);
+  Dfw_AddStatic(b, TXD_ID_TEXT_LABEL, TXT_TEXT_LABEL);
+  Dfw_AddStatic(b, TXD_ID_BACK_LABEL, TXT_BACK_LABEL);
+  AddColourGroup(b, TXD_ID_TEXT_NONE, f->textColour);
+  AddColourGroup(b, TXD_ID_BACK_NONE, f->backColour);
+  Dfw_AddCaption(b, TXD_BTN_TEXT_COLOUR, TXT_CHOOSE, f->textColour == TXT_DEFAULT_COLOUR);
+  Dfw_AddCaption(b, TXD_BTN_BACK_COLOUR, TXT_CHOOSE, f->backColour == TXT_DEFAULT_COLOUR);
+  Dfw_AddCaption(b, TXD_BTN_COPY, TXT_COPY, 0);
+  // Paste is offered once the clipboard holds a pair of colours.
+  u32 t, k;
+  Dfw_AddCaption(b, TXD_BTN_PASTE, TXT_PASTE, Txd_PasteColours(&t, &k) != 0);
+  Dfw_AddCaption(b, TXD_BTN_LEFT, TXT_LEFT, f->x <= 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+void Txd_ReadDesc(const DlgDesc* desc, TxdForm* f) {
+  f->text[TXD_TEXT_MAX] = 0;
+  if (Dfw_IsChecked(desc, TXD_ID_TEXT_NONE)) f->textColour = TXT_DEFAULT_COLOUR;
+  if (Dfw_IsChecked(desc, TXD_ID_BACK_NONE)) f->backColour = TXT_DEFAULT_COLOUR;
+}
+
+int Txd_MoveLeft(TxdForm* f) {
+  if (f->x <= 0) return 1;
+  --f->x;
+  return 0;
+}
+
+int Txd_Changed(const TxdForm* f) {
+  return f->x != f->oldX || Str_CompareOs(f->text, f->oldText, 0) != 0 || f->textColour != f->oldTextColour ||
+         f->backColour != f->oldBackColour;
+}
+
+int Txd_WriteText(const TxdForm* f) {
+  const i32 length = Str_Len(f->text);
+  const i32 cells = (length + 3) / 4;
+  TxtCell cell;
+  cell.TextColour = f->textColour, cell.BackColour = f->backColour;
+  for (i32 i = 0; i < cells; ++i) {
+    const i32 x = f->x + i;
+    if (x >= TXD_X_END) {
+      Msg_ErrorId(TXD_MSG_END, TXD_TEXT_END);
+      return TXD_MSG_END;
+    }
+    for (i32 k = 0; k < 4; ++k) cell.Chars[k] = 4 * i + k < length ? f->text[4 * i + k] : u' ';
+    cell.Chars[4] = 0;
+    if (Txt_Set(x, f->y, f->level, &cell) == TXT_SET_NO_MEMORY) {
+      Msg_ErrorId(TXD_MSG_MEMORY, TXD_TEXT_MEMORY);
+      return TXD_MSG_MEMORY;
+    }
+    Lay_MarkModified();
+    Map_RedrawCell(x, f->y, f->level, MAP_REDRAW_PICTURE);
+  }
+  // The old text's cells past the new end are blanked.
+  TxtCell blank = {{u' ', u' ', u' ', u' ', 0}, TXT_DEFAULT_COLOUR, TXT_DEFAULT_COLOUR};
+  for (i32 x = f->x + cells; x < f->oldX + f->oldCells; ++x) {
+    if (x < f->oldX) continue;
+    if (Txt_Set(x, f->y, f->level, &blank) == TXT_SET_BLANKED) {
+      Lay_MarkModified();
+      Map_RedrawCell(x, f->y, f->level, MAP_REDRAW_PICTURE);
+    }
+  }
+  return 0;
+}
+
+void Txd_GetRemembered(u32* textColour, u32* backColour) {
+  *textColour = s_textColour;
+  *backColour = s_backColour;
+}
+
+void Txd_SetRemembered(u32 textColour, u32 backColour) {
+  s_textColour = textColour;
+  s_backColour = backColour;
+}
+
+void Dlg_EditTextAtCursor(i32 x, i32 y, i32 level) {
+  if (g_activeViewSlot < 0) return;
+  TxdForm form;
+  TxdForm* f = &form;
+  Txd_ReadText(f, x, y, level);
+  for (;;) {
+    u8 bytes[400];
+    wch helpLine[TXD_HELP_LINE_UNITS];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (Txd_BuildDesc(&b, f, helpLine) != 0) break;
+    const int r = Txd_RunDialog(bytes, f);
+    if (r == TXD_BTN_LEFT) {
+      Txd_ReadDesc(bytes, f);
+      Txd_MoveLeft(f);
+      continue;
+    }
+    if (r != DLG_RESULT_OK) break;
+    Txd_ReadDesc(bytes, f);
+    Txd_SetRemembered(f->textColour, f->backColour);
+    if (!Txd_Changed(f)) break;
+    Txd_WriteText(f);
+    if (f->x != f->oldX) {
+      Ewin_CentreOnCell(g_activeViewSlot, f->x, f->y, f->level);
+      Map_InvalidateViews(MAP_INVALIDATE_PICTURE);
+    }
+    break;
+  }
+}

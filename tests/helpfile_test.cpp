@@ -1,0 +1,147 @@
+// The built help file: every page the program can ask for is in it, with
+// its index and both window types the help front end appends to the name.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "operation/dmsg.h"
+#include "shell/cmdmouse.h"
+#include "shell/help.h"
+#include "shell/menu.h"
+#include "tests/test_util.h"
+
+namespace {
+
+// The names of the help file's directory (its PMGL chunks), with each
+// entry's section and length.
+struct ChmEntry {
+  std::string name;
+  u64 section, length;
+};
+
+u64 Get(const std::vector<u8>& d, size_t at, int bytes) {
+  u64 v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | d.at(at + size_t(i));
+  return v;
+}
+
+u64 EncInt(const std::vector<u8>& d, size_t* at) {
+  u64 v = 0;
+  for (;;) {
+    const u8 b = d.at((*at)++);
+    v = (v << 7) | (b & 0x7F);
+    if (!(b & 0x80)) return v;
+  }
+}
+
+std::vector<ChmEntry> ReadDirectory(const std::vector<u8>& d) {
+  std::vector<ChmEntry> out;
+  if (d.size() < 0x60 || std::string(d.begin(), d.begin() + 4) != "ITSF") return out;
+  const size_t dir = size_t(Get(d, 0x48, 8));
+  if (std::string(d.begin() + long(dir), d.begin() + long(dir) + 4) != "ITSP") return out;
+  const size_t headerLength = size_t(Get(d, dir + 8, 4)), chunkSize = size_t(Get(d, dir + 0x10, 4));
+  const size_t chunks = size_t(Get(d, dir + 0x2C, 4));
+  for (size_t c = 0; c < chunks; ++c) {
+    const size_t base = dir + headerLength + c * chunkSize;
+    if (std::string(d.begin() + long(base), d.begin() + long(base) + 4) != "PMGL") continue;
+    const size_t end = base + chunkSize - size_t(Get(d, base + 4, 4));
+    for (size_t at = base + 20; at < end;) {
+      const size_t length = size_t(EncInt(d, &at));
+      ChmEntry e;
+      e.name.assign(d.begin() + long(at), d.begin() + long(at + length));
+      at += length;
+      e.section = EncInt(d, &at);
+      EncInt(d, &at);
+      e.length = EncInt(d, &at);
+      out.push_back(e);
+    }
+  }
+  return out;
+}
+
+class HelpFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::vector<u8> bytes = Test_ReadFile(Test_DataFolder() + u"orba.chm");
+    ASSERT_FALSE(bytes.empty()) << "the build writes orba.chm beside the language files";
+    for (const ChmEntry& e : ReadDirectory(bytes)) entries_.push_back(e);
+    ASSERT_FALSE(entries_.empty()) << "orba.chm has no directory";
+    for (const ChmEntry& e : entries_) names_.insert(e.name);
+    bytes_ = std::string(bytes.begin(), bytes.end());
+  }
+  // The page a topic opens, as the help front end names it inside the file.
+  std::string PageOf(u32 topic) const {
+    wch page[32];
+    Help_PageFile(Help_PageOf(topic), page);
+    std::string name = "/";
+    for (const wch* p = page; *p; ++p) name += (*p == u'\\') ? '/' : char(*p);
+    return name;
+  }
+  bool Has(u32 topic) const { return names_.count(PageOf(topic)) != 0; }
+  std::vector<ChmEntry> entries_;
+  std::set<std::string> names_;
+  std::string bytes_;
+};
+
+TEST_F(HelpFile, EveryTopicTheProgramAsksForHasItsPage) {
+  const struct {
+    const char* what;
+    std::vector<u32> topics;
+  } groups[] = {
+      {"help menu and context", {HELP_DEFAULT_CONTEXT, 40051, 40052, 40053, 40054, 40055, 40056, 40030}},
+      {"views and windows", {44000, 44001, 44002, 44003, 44004}},
+      {"dialogs",
+       {41001, 41002, 41003, 41004, 41005, 41006, 41007, 41008, 41009, 41010, 41011, 41012, 41013, 41014, 41015,
+        41016, 41017, 41018, 41019, 41020, 41021, 41022, 41024, 41025, 41026, 41027, 41028, 41029, 41031, 41032, 41039,
+        41040, 41041, 41044, 41045, 41046, 41047, 41100, 41101, 41103, 41104, 41105, 41106, 41107, 41108, 41109,
+        41110, 41201, 41203, 41206, 41207, 41208, 41209, 41210, 41301, 41302, 41303, 41304, 41305, 41306, 41307,
+        41308, 41309, 41310, 41311, 41312, 41313, 41314, 41315, 41316, 41317, 41319, 41320, 41321}},
+      {"file dialogs", {42001, 42002, 42003, 42004, 42006, 42007, 42009, 42010, 42011, 42012, 42013, 42014, 42015,
+                        42016, 42017, 42020, 42021}},
+      {"dispatcher and palette", {45001, 45002, 45003, 45004, 45005, 45985, 46035, 46036, 46037, 46038, 46039,
+                                  46040, 46041}},
+  };
+  for (const auto& g : groups)
+    for (u32 topic : g.topics) EXPECT_TRUE(Has(topic)) << g.what << ": topic " << topic << " -> " << PageOf(topic);
+}
+
+TEST_F(HelpFile, EveryMenuPopupAndDispatcherKindHasItsPage) {
+  const int paths[] = {MENU_PATH_FILE,   MENU_PATH_EDIT,       MENU_PATH_VIEW,     MENU_PATH_TRAINS,
+                       MENU_PATH_OPERATION, MENU_PATH_WINDOWS, MENU_PATH_HELP,     MENU_PATH_SEARCH,
+                       MENU_PATH_CLOCK,  MENU_PATH_DISPATCHER, MENU_PATH_LANGUAGE, MENU_PATH_ADDON_FILES};
+  for (int path : paths) {
+    const u32 topic = Cmd_HelpTopicOfPath(path);
+    ASSERT_NE(0u, topic) << path;
+    EXPECT_TRUE(Has(topic)) << "menu path " << path << ": topic " << topic;
+  }
+  // The dispatcher list's Help button asks for 45500 + the entry's kind.
+  for (u32 kind = 1; kind <= DMSG_KINDS; ++kind) EXPECT_TRUE(Has(45500 + kind)) << "kind " << kind;
+}
+
+TEST_F(HelpFile, EveryPageTheTopicTableSharesExists) {
+  // A message box asks for 50000 + its number; the numbers the table sends
+  // to a shared page must find that page.
+  int shared = 0;
+  for (u32 topic = 40000; topic < 51000; ++topic) {
+    if (Help_PageOf(topic) == topic) continue;
+    ++shared;
+    EXPECT_TRUE(Has(topic)) << "topic " << topic << " -> " << PageOf(topic);
+  }
+  EXPECT_EQ(HELP_TOPIC_PAIRS, shared);
+}
+
+TEST_F(HelpFile, TheContentsTheIndexAndBothWindowTypesAreCompiledIn) {
+  EXPECT_TRUE(names_.count("/orba.hhc"));
+  EXPECT_TRUE(names_.count("/orba.hhk"));
+  // Two window records of 196 bytes after the count and the record size:
+  // ViewerIndexOn and ViewerIndexOff.
+  bool windows = false;
+  for (const ChmEntry& e : entries_)
+    if (e.name == "/#WINDOWS") windows = e.length == 8 + 2 * 196;
+  EXPECT_TRUE(windows);
+  EXPECT_NE(std::string::npos, bytes_.find("ViewerIndexOff"));
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The layout text, buffer stop, font and about dialogs in the real
+// program: each opens from its menu command (the buffer stop from its cell
+// action), a refused value shows its numbered message, F1 opens the help
+// file at the dialog's page, and what was changed is in the saved layout,
+// the settings file or the dialog opened again.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "model/grid.h"
+#include "model/layfile.h"
+#include "model/prlb.h"
+#include "model/txt.h"
+#include "platform/fio.h"
+#include "render/map.h"
+#include "resources/resid.h"
+#include "shell/wire.h"
+#include "tests/e2e_win32.h"
+#include "tests/test_util.h"
+
+namespace {
+
+std::wstring Field(HWND d, int id) {
+  wchar_t t[200] = {};
+  GetDlgItemTextW(d, id, t, 200);
+  return t;
+}
+
+void Pause(DWORD ms) {
+  WaitFor(ms, [] { return false; });
+}
+
+HWND Open(const Program& p, HWND view, int command, const wchar_t* title, HWND old = nullptr) {
+  PostMessageW(view, WM_COMMAND, command, 0);
+  return WaitDialog(p, title, old);
+}
+
+// A visible window of the program of the class, other than the given ones.
+HWND WaitWindowOf(const Program& p, const wchar_t* cls, DWORD ms) {
+  HWND found = nullptr;
+  WaitFor(ms, [&] {
+    const std::vector<HWND> w = Windows(p, cls);
+    found = w.empty() ? nullptr : w[0];
+    return found != nullptr;
+  });
+  return found;
+}
+
+// Keys pressed together through the system's input: down in the order
+// given, up in the reverse order ({VK_MENU, 'F'} is Alt+F).
+void PressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> in;
+  for (int up = 0; up < 2; ++up)
+    for (size_t i = 0; i < keys.size(); ++i) {
+      INPUT k = {};
+      k.type = INPUT_KEYBOARD;
+      k.ki.wVk = keys.begin()[up ? keys.size() - 1 - i : i];
+      k.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      in.push_back(k);
+    }
+  SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
+}
+
+// A layout with a buffer stop (kinds 0..11) under the cursor and empty
+// cells to its right, written into the program folder.
+const int kRow = 16390, kStopX = 16384, kTextX = 16386;
+void WriteLayout(const std::wstring& dir, const wchar_t* name) {
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  ASSERT_EQ(1, Grid_SetCell(kStopX, kRow, 0, 4096 + 168));
+  MapView& v = g_mapViews[0];
+  v.originX = kStopX - 8, v.originY = kRow - 8, v.cursorX = kStopX, v.cursorY = kRow, v.level = 0;
+  const std::wstring file = name;
+  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  v = MapView{};
+  Grid_Clear();
+}
+
+}  // namespace
+
+TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  const std::wstring file = dir + L"misc.nt3";
+  WriteLayout(dir, L"misc_in.nt3");
+  if (HasFatalFailure()) return;
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP misc_in.nt3"));
+  HWND view = WaitView(p);
+  ASSERT_NE(nullptr, view);
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  Pause(2000);
+
+  // The buffer stop under the cursor, from the cell action: a wait of 601
+  // is refused with 385; 90 seconds and the next kind are stored.
+  Key(view, VK_RETURN);
+  HWND d = WaitDialog(p, L"Buffer stop");
+  ASSERT_NE(nullptr, d) << "the cell action opens no buffer stop dialog";
+  Pause(500);
+  Shot("misc_buffer_stop");
+  SetDlgItemTextW(d, 140, L"601");
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(AcknowledgeBox(p, L"385"));
+  HWND again = WaitDialog(p, L"Buffer stop", d);
+  ASSERT_NE(nullptr, again) << "the dialog does not open again";
+  EXPECT_EQ(L"601", Field(again, 140)) << "the typed wait is kept";
+  SetDlgItemTextW(again, 140, L"90");
+  SendMessageW(again, WM_VSCROLL, SB_LINEDOWN, LPARAM(GetDlgItem(again, 340)));
+  ASSERT_TRUE(Press(again, IDOK));
+
+  // F1 in a dialog opens the help file at the dialog's page.
+  d = Open(p, view, CMD_ABOUT, L"About ORBA");
+  ASSERT_NE(nullptr, d);
+  Pause(500);
+  Shot("misc_about");
+  PostMessageW(GetDlgItem(d, IDOK), WM_KEYDOWN, VK_F1, 0);
+  HWND help = WaitWindowOf(p, L"HH Parent", 20000);
+  ASSERT_NE(nullptr, help) << "F1 opened no help window";
+  Pause(1500);
+  Shot("misc_help");
+  EXPECT_TRUE(Contains(Caption(help), L"ORBA Help")) << "caption: " << testing::PrintToString(Caption(help));
+  PostMessageW(help, WM_CLOSE, 0, 0);
+  WaitFor(10000, [&] { return Windows(p, L"HH Parent").empty(); });
+
+  // Ctrl+F11 starts the ticker: the box scrolls; a click stops it and the
+  // picture comes back.
+  SetForegroundWindow(d);
+  WaitFor(5000, [&] { return GetForegroundWindow() == d; });
+  int w = 0, h = 0;
+  const std::vector<unsigned> still = Pixels(d, &w, &h);
+  PressKeys({VK_CONTROL, VK_F11});
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(d, &w, &h), still) > still.size() / 4; }))
+      << "the ticker does not scroll the box";
+  Pause(3000);
+  Shot("misc_about_ticker");
+  PostMessageW(d, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(d, &w, &h), still) < still.size() / 10; }))
+      << "the box is not drawn again after the ticker";
+  ASSERT_TRUE(Press(d, IDOK));
+
+  // The layout text two cells right of the stop: "Quay" on a background.
+  Key(view, VK_RIGHT);
+  Key(view, VK_RIGHT);
+  d = Open(p, view, CMD_TEXT_AT_CURSOR, L"Layout text");
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(L"", Field(d, 140));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 403)) << "no background yet";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 121)));
+  SetDlgItemTextW(d, 140, L"Quay");
+  Click(d, 404);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 121))) << "a background colour can be chosen now";
+  Pause(500);
+  Shot("misc_layout_text");
+  ASSERT_TRUE(Press(d, IDOK));
+  d = Open(p, view, CMD_TEXT_AT_CURSOR, L"Layout text");
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(L"Quay", Field(d, 140)) << "the text was not written at the cursor";
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 404));
+  ASSERT_TRUE(Press(d, IDCANCEL));
+
+  // The fonts: the defaults button opens the list again; a font's button
+  // opens the system's chooser, where a size of 12 is confirmed.
+  d = Open(p, view, CMD_FONTS, L"Fonts");
+  ASSERT_NE(nullptr, d);
+  Pause(500);
+  Shot("misc_fonts");
+  ASSERT_TRUE(Press(d, 128));
+  d = WaitDialog(p, L"Fonts", d);
+  ASSERT_NE(nullptr, d) << "the list does not open again after the defaults";
+  PostMessageW(d, WM_COMMAND, 121, 0);
+  // The system's chooser: the dialog that is not the list.
+  HWND chooser = nullptr;
+  std::wstring seen;
+  WaitFor(20000, [&] {
+    seen.clear();
+    for (HWND w : Windows(p, L"#32770")) {
+      seen += Caption(w) + L"|";
+      if (!Contains(Caption(w), L"Fonts")) chooser = w;
+    }
+    return chooser != nullptr;
+  });
+  ASSERT_NE(nullptr, chooser) << "no font chooser: " << testing::PrintToString(seen);
+  Pause(500);
+  Shot("misc_font_chooser");
+  HWND size = GetDlgItem(chooser, 0x0472);  // the size box (cmb3)
+  SendMessageW(size, CB_SELECTSTRING, WPARAM(-1), LPARAM(L"12"));
+  SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(0x0472, CBN_SELCHANGE), LPARAM(size));
+  PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+  d = WaitDialog(p, L"Fonts");
+  ASSERT_NE(nullptr, d);
+  WaitFor(5000, [&] { return Contains(Field(d, 191), L"12 pt"); });
+  EXPECT_TRUE(Contains(Field(d, 191), L"12 pt")) << testing::PrintToString(Field(d, 191));
+  ASSERT_TRUE(Press(d, IDOK));
+
+  // F1 in an open menu of the view shows help too.
+  SetForegroundWindow(view);
+  WaitFor(5000, [&] { return GetForegroundWindow() == view; });
+  Pause(500);
+  PressKeys({VK_MENU, 'F'});
+  Pause(1000);
+  PressKeys({VK_F1});
+  help = WaitWindowOf(p, L"HH Parent", 20000);
+  EXPECT_NE(nullptr, help) << "F1 in the File menu opened no help window";
+  if (help) {
+    PostMessageW(help, WM_CLOSE, 0, 0);
+    WaitFor(10000, [&] { return Windows(p, L"HH Parent").empty(); });
+  }
+  // The menu is closed as a click elsewhere would.
+  PostMessageW(view, WM_CANCELMODE, 0, 0);
+  EXPECT_TRUE(WaitFor(10000, [&] { return Windows(p, L"#32768").empty(); })) << "the menu stays open";
+
+  // Saved, then read back here.
+  PostMessageW(view, WM_COMMAND, 259, 0);
+  ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
+  ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
+  CloseProgram(p);
+  const std::wstring settings = SettingsText(dir);
+  EXPECT_TRUE(Contains(settings, L"\r\nBauformPrell=1\r\n")) << "the remembered kind";
+
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  const int loaded = Lay_LoadFile(u"misc.nt3");
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  EXPECT_EQ(90, Prell_GetValue(kStopX, kRow, 0));
+  EXPECT_EQ(1u, Prell_GetKind(kStopX, kRow, 0));
+  TxtCell cell;
+  ASSERT_EQ(0, Txt_GetRunAt(kTextX, kRow, 0, &cell));
+  EXPECT_EQ(wstr(u"Quay"), wstr(cell.Chars, 4));
+  EXPECT_NE(TXT_DEFAULT_COLOUR, cell.BackColour);
+  EXPECT_EQ(TXT_DEFAULT_COLOUR, cell.TextColour);
+  Lay_ClearLayout();
+}
