@@ -192,6 +192,30 @@ TEST_F(BldDlgTest, AreaOfEachChoice) {
   for (i32 choice = 1; choice <= 10; ++choice) EXPECT_EQ(used[choice], Bld_AreaFieldsUsed(choice)) << choice;
 }
 
+// A code no value kind knows; the kinds of the first codes each kind's test
+// takes keep the command's order.
+TEST_F(BldDlgTest, ValueKindsInTheCommandsOrder) {
+  EXPECT_EQ(-1, Bld_ValueKindOf(1, nullptr, nullptr)) << "plain track";
+  EXPECT_EQ(-1, Bld_ValueKindOf(CELL_EMPTY, nullptr, nullptr));
+  u32 lo = 9, hi = 0;
+  for (u32 c = 0; c < 0x4000; ++c)
+    if (Prell_IsCode(c, nullptr, nullptr)) {
+      const int kind = Bld_ValueKindOf(c, &lo, &hi);
+      EXPECT_TRUE(kind == BLD_VALUE_BUFFER || kind < BLD_VALUE_BUFFER) << c;
+      if (kind == BLD_VALUE_BUFFER) {
+        u32 plo, phi;
+        Prell_IsCode(c, &plo, &phi);
+        EXPECT_EQ(plo, lo);
+        EXPECT_EQ(phi, hi);
+        return;
+      }
+    }
+  FAIL() << "no buffer stop code";
+}
+
+// The command tests answer the dialogs through the native runner; under
+// Windows the real dialogs run, which the end-to-end tests drive.
+#ifndef _WIN32
 // The commands run through the native answerer: each call of a dialog
 // gets the next step.
 struct Step {
@@ -410,27 +434,6 @@ TEST_F(BldCommandTest, PictureCodeAtTheCursorOrInTheBox) {
   EXPECT_EQ(553u, Msg_LastNumber());
 }
 
-// A code no value kind knows; the kinds of the first codes each kind's test
-// takes keep the command's order.
-TEST_F(BldDlgTest, ValueKindsInTheCommandsOrder) {
-  EXPECT_EQ(-1, Bld_ValueKindOf(1, nullptr, nullptr)) << "plain track";
-  EXPECT_EQ(-1, Bld_ValueKindOf(CELL_EMPTY, nullptr, nullptr));
-  u32 lo = 9, hi = 0;
-  for (u32 c = 0; c < 0x4000; ++c)
-    if (Prell_IsCode(c, nullptr, nullptr)) {
-      const int kind = Bld_ValueKindOf(c, &lo, &hi);
-      EXPECT_TRUE(kind == BLD_VALUE_BUFFER || kind < BLD_VALUE_BUFFER) << c;
-      if (kind == BLD_VALUE_BUFFER) {
-        u32 plo, phi;
-        Prell_IsCode(c, &plo, &phi);
-        EXPECT_EQ(plo, lo);
-        EXPECT_EQ(phi, hi);
-        return;
-      }
-    }
-  FAIL() << "no buffer stop code";
-}
-
 u32 g_bufferCode, g_bufferLow, g_bufferHigh;
 
 // The buffer stops' kinds: OK changes the cursor's stop, the area button
@@ -481,3 +484,5 @@ TEST_F(BldCommandTest, ElementValueAtTheCursorOrInTheBox) {
   EXPECT_EQ(-1, Bld_CmdElementValue());
   EXPECT_EQ(before, g_templatesRun.size());
 }
+
+#endif  // _WIN32
