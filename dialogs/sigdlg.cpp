@@ -118,11 +118,16 @@ int ReadInt(const wch* text, i32* out) { return Str_ToI32(text + Str_CountLeadin
 // ---------------------------------------------------------------- types and pictures
 
 u32 SigDlg_TypeOfCode(u32 code) {
-  const u32 type = Sig_ShapeTypeRange(code, nullptr, nullptr);
+  const u32 type = Sig_ShapeStateCount(code);
   return type == 0 ? 0 : (type == 2 || type == 3 || type == 4 || type == 10) ? type : 1;
 }
 
 u32 SigDlg_GetBauform(u32 code) { return g_bauform[Slot(SigDlg_TypeOfCode(code))].value; }
+u32 SigDlg_GetBauformHSig(void) { return g_bauform[0].value; }
+u32 SigDlg_GetBauformVSig(void) { return g_bauform[1].value; }
+u32 SigDlg_GetBauformKSig(void) { return g_bauform[2].value; }
+u32 SigDlg_GetBauformBUESig(void) { return g_bauform[3].value; }
+u32 SigDlg_GetBauformSK(void) { return g_bauform[4].value; }
 int SigDlg_SetBauformHSig(u32 value) { return SetBauform(0, value); }
 int SigDlg_SetBauformVSig(u32 value) { return SetBauform(1, value); }
 int SigDlg_SetBauformKSig(u32 value) { return SetBauform(2, value); }
@@ -232,7 +237,7 @@ i32 SigDlg_CompactIdList(u32* list) {
 
 static u32 SigDlg_UseCount(u32 id) {
   u32 type10 = 0;
-  const u32 users = Sig_CountInstallationUsers(id, &type10);
+  const u32 users = Sig_InstallationFreeCount(id, &type10);
   return users + type10;
 }
 
@@ -249,7 +254,7 @@ int SigDlg_InstallationListed(const SignalInstallation* a, int mode, const u32* 
 void SigDlg_FormatInstallationRow(wch* row, const SignalInstallation* a) {
   wch tail[80];
   u32 type10 = 0;
-  const u32 users = Sig_CountInstallationUsers(a->Id, &type10);
+  const u32 users = Sig_InstallationFreeCount(a->Id, &type10);
   i32 n = 0;
   // The highlight opening carries the id; the name right-aligned in 20.
   row[n++] = 2;
@@ -444,7 +449,7 @@ void SigDlg_FillInstallation(SigInstallationForm* f, u32 id) {
   const i32 values[3] = {f->data.Maximum, f->data.Limit, f->data.Count};
   for (int i = 0; i < 3; ++i) Fmt_Print(f->limits[i], 8, u"%3u", u32(values[i]));
   u32 type10 = 0;
-  const u32 users = f->id ? Sig_CountInstallationUsers(f->id, &type10) : 0;
+  const u32 users = f->id ? Sig_InstallationFreeCount(f->id, &type10) : 0;
   const u32 counts[4] = {users, type10, f->id ? Dep_CountElementUsers(f->id) : 0,
                          f->id ? Pts_CountInstallationUse(f->id) : 0};
   for (int i = 0; i < 4; ++i) Fmt_Print(f->counts[i], 8, u"%3u", counts[i]);
@@ -902,7 +907,7 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
   }
   Sig_SetElementState(f->x, f->y, f->level, f->picture);
   // The cell shows the aspect of the condition as stored, not the one it had.
-  Sig_UpdateAspect(Sig_FindElementAt(f->x, f->y, f->level, f->type == 10));
+  Sig_CopyElementConditions(f->x, f->y, f->level);
   SetBauform(Slot(f->type), f->picture);
   g_lastFlags = d->Flags;
   Ewin_DrawPalette(nullptr);

@@ -48,7 +48,14 @@ enum {
 u32 SigDlg_TypeOfCode(u32 code);
 // The picture setting of the code's type (its ini key's value).
 u32 SigDlg_GetBauform(u32 code);
-// 0 ok, 1 out of range (the value is kept).
+// The settings of types 1, 2, 3, 4 and 10 (the ini keys BauformHSig,
+// BauformVSig, BauformKSig, BauformBUESig and BauformSK). A setter: 0 ok, 1
+// out of range (the value is kept).
+u32 SigDlg_GetBauformHSig(void);
+u32 SigDlg_GetBauformVSig(void);
+u32 SigDlg_GetBauformKSig(void);
+u32 SigDlg_GetBauformBUESig(void);
+u32 SigDlg_GetBauformSK(void);
 int SigDlg_SetBauformHSig(u32 value);
 int SigDlg_SetBauformVSig(u32 value);
 int SigDlg_SetBauformKSig(u32 value);
