@@ -87,6 +87,9 @@ Bauform g_bauform[5] = {{0, 191}, {0, 185}, {0, 173}, {0, 23}, {0, 11}};
 u32 g_style[5];  // by type slot
 u32 g_current;   // current installation
 u32 g_lastFlags;  // flags of the last element stored
+// The mode and id list of the installation list that runs now.
+int g_listMode;
+const u32* g_list;
 
 int Slot(u32 type) {
   switch (type) {
@@ -283,28 +286,46 @@ void SigDlg_FormatInstallationRow(wch* row, const SignalInstallation* a) {
   row[n] = 0;
 }
 
-i32 SigDlg_BuildInstallationBlock(int mode, const u32* list, wch* block, i32 blockUnits, u32* ids, i32* current) {
-  i32 at = 0, rows = 0, currentRow = 0;
-  const u32 want = u32(*current);
+i32 SigDlg_ListedInstallations(int mode, const u32* list, u32* ids, i32 room, i32* currentRow) {
+  i32 n = 0;
+  if (currentRow) *currentRow = 0;
+  if (mode == SIGDLG_MODE_IDS && !list) return 0;
   for (const SignalInstallation* a = Sig_FirstInstallation(); a; a = a->Next) {
     if (!SigDlg_InstallationListed(a, mode, list)) continue;
-    if (at + SIGDLG_ROW_UNITS + 2 >= blockUnits || rows >= 65534) break;
-    if (a->Id == want) currentRow = rows;
-    ids[rows] = a->Id;
-    block[at++] = wch(rows + 1);
-    SigDlg_FormatInstallationRow(block + at, a);
-    at += Str_Len(block + at) + 1;
-    ++rows;
+    if (ids && n >= room) break;
+    if (a->Id == g_current && currentRow) *currentRow = n;
+    if (ids) ids[n] = a->Id;
+    ++n;
   }
-  if (rows == 0) {
-    block[at++] = 1;
-    at += Fmt_Print(block + at, blockUnits - at - 2, u"          %s          ", Lng_GetText(TXT_NO_INSTALLATIONS)) + 1;
-    ids[0] = 0;
+  return n;
+}
+
+void SigDlg_ListRowText(wch* row, u32 id) {
+  if (id == 0) {
+    Fmt_Print(row, SIGDLG_ROW_UNITS, u"          %s          ", Lng_GetText(TXT_NO_INSTALLATIONS));
+    return;
   }
-  block[at] = 0;
-  ids[rows] = 0;
-  *current = currentRow;
-  return rows;
+  const SignalInstallation* a = Sig_FindInstallation(id);
+  if (!a) {
+    Str_Copy(row, u"???");
+    return;
+  }
+  SigDlg_FormatInstallationRow(row, a);
+}
+
+i32 SigDlg_NextRowByLetter(const u32* ids, i32 count, i32 selected, wch letter) {
+  const wch want = Chr_Upper(letter);
+  for (i32 k = 1; k <= count; ++k) {
+    const i32 row = ((selected < 0 ? -1 : selected) + k) % count;
+    const SignalInstallation* a = Sig_FindInstallation(ids[row]);
+    if (a && a->Name[0] && Chr_Upper(a->Name[0]) == want) return row;
+  }
+  return -1;
+}
+
+void SigDlg_RunningList(int* mode, const u32** list) {
+  *mode = g_listMode;
+  *list = g_list;
 }
 
 u32 SigDlg_CurrentInstallation(void) { return g_current; }
@@ -323,25 +344,19 @@ int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
   } else {
     Fmt_Print(title, 120, u"%s (%s=%u)", Lng_GetText(TXT_LIST_ALL), Lng_GetText(TXT_LIST_COUNT), u32(count));
   }
-  const i32 units = (count + 2) * (SIGDLG_ROW_UNITS + 1) + 8;
-  wch* block = static_cast<wch*>(Heap_Alloc(u32(units) * 2));
-  u32* ids = static_cast<u32*>(Heap_Alloc(u32(count + 2) * 4));
-  if (!block || !ids) {
-    Heap_Free(block);
-    Heap_Free(ids);
-    Msg_ErrorId(947, TXT_NO_MEMORY);
-    return DLG_RESULT_CANCEL;
-  }
+  g_listMode = *mode;
+  g_list = list;
   int end;
   for (;;) {
-    i32 row = i32(g_current);
-    const i32 rows = SigDlg_BuildInstallationBlock(*mode, list, block, units, ids, &row);
+    const i32 rows = SigDlg_ListedInstallations(*mode, list, nullptr, 0, nullptr);
+    // The window half fills the list itself (SigDlg_FillList).
+    static wch noItems[1] = {0};
     u8 bytes[300];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitleString(&b, title, 41100, DLG_ID_LIST);
     Dfw_AddStatic(&b, 190, *mode == SIGDLG_MODE_IDS ? TXT_LABEL_IDS : TXT_LABEL_ALL);
-    Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED | (rows ? 0 : DLG_LIST_DISABLED));
+    Dfw_AddList(&b, DLG_ID_LIST, noItems, rows ? 0 : DLG_LIST_DISABLED);
     for (u16 c = 120; c <= 126; ++c) {
       // Elements, edit, delete and switch need an installation.
       const int needs = c == 120 || c == 121 || c == 123 || c == 124 || c == 126;
@@ -353,10 +368,8 @@ int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
       end = DLG_RESULT_CANCEL;
       break;
     }
-    i32 chosen = row;
-    end = SigDlg_Run(SIGDLG_INSTALLATION_LIST, bytes, &chosen);
+    end = SigDlg_Run(SIGDLG_INSTALLATION_LIST, bytes, nullptr);
     if (end == DLG_ID_LIST) end = DLG_RESULT_OK;
-    g_current = chosen >= 0 && chosen < rows ? ids[chosen] : 0;
     if (end == SIGDLG_END_SWITCH && g_current) {
       Sig_SwitchAt(-1, i32(g_current), 0, 2);
       continue;
@@ -364,8 +377,7 @@ int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
     if (end == SIGDLG_END_INFO && g_current) continue;  // the info text dialog is not in this build
     break;
   }
-  Heap_Free(block);
-  Heap_Free(ids);
+  g_list = nullptr;
   if (Sig_GetInstallationCount() == 0) g_current = 0;
   return end;
 }

@@ -91,10 +91,26 @@ int SigDlg_InstallationListed(const SignalInstallation* a, int mode, const u32* 
 // The row of an installation (symbol string, SIGDLG_ROW_UNITS units).
 enum { SIGDLG_ROW_UNITS = 100 };
 void SigDlg_FormatInstallationRow(wch* row, const SignalInstallation* a);
-// The list's item block (keyed by row + 1) of the installations the mode
-// lists, their ids in ids (room for count + 1): the rows, or one empty row
-// (0 listed). *current: in the id of the current installation, out its row.
-i32 SigDlg_BuildInstallationBlock(int mode, const u32* list, wch* block, i32 blockUnits, u32* ids, i32* current);
+// The installations the mode lists, in the list's order: their ids into
+// ids (room entries; may be null to count only) and the row of the current
+// installation into *currentRow (0 when it is not listed). The number
+// listed; 0 also in mode 1 without an id list.
+i32 SigDlg_ListedInstallations(int mode, const u32* list, u32* ids, i32 room, i32* currentRow);
+// The text of the list row of an installation id: 0 the empty list's row,
+// an id that names no installation "???".
+void SigDlg_ListRowText(wch* row, u32 id);
+// The row that typing the letter selects: the next one after selected,
+// cyclically, whose installation's name starts with the letter (case
+// blind); -1 when none.
+i32 SigDlg_NextRowByLetter(const u32* ids, i32 count, i32 selected, wch letter);
+// The window half's list of the installation list dialog: fills control
+// 106 with the installations of the running list's mode (item data their
+// ids; the one empty row has 0) and returns the current installation's
+// row; draws one row (a DRAWITEMSTRUCT).
+i32 SigDlg_FillList(void* dialog);
+// The mode and id list of the installation list that runs now.
+void SigDlg_RunningList(int* mode, const u32** list);
+void SigDlg_DrawListRow(const void* item);
 // The current installation (0 none).
 u32 SigDlg_CurrentInstallation(void);
 void SigDlg_SetCurrentInstallation(u32 id);

@@ -14,6 +14,7 @@
 #include "operation/sig.h"
 #include "operation/sigeval.h"
 #include "operation/sigexpr.h"
+#include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/str.h"
 #include "tests/test_util.h"
@@ -197,20 +198,51 @@ TEST_F(SigDlgTest, InstallationListModes) {
                {SIGDLG_MODE_FREE, south, 1}, {SIGDLG_MODE_IDS, north, 0}, {SIGDLG_MODE_IDS, south, 1}};
   for (const auto& c : cases)
     EXPECT_EQ(c.listed, SigDlg_InstallationListed(Sig_FindInstallation(c.id), c.mode, ids)) << c.mode << " " << c.id;
-  // The block: one keyed row per listed installation, the current one's row found.
-  wch block[1000];
+  // The listed ids in the list's order with the current one's row.
   u32 rowIds[4];
-  i32 current = i32(south);
-  ASSERT_EQ(2, SigDlg_BuildInstallationBlock(SIGDLG_MODE_ALL, nullptr, block, 1000, rowIds, &current));
+  i32 current = -1;
+  SigDlg_SetCurrentInstallation(south);
+  ASSERT_EQ(2, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, rowIds, 4, &current));
+  EXPECT_EQ(north, rowIds[0]);
   EXPECT_EQ(south, rowIds[current]);
-  current = 0;
-  ASSERT_EQ(1, SigDlg_BuildInstallationBlock(SIGDLG_MODE_FREE, nullptr, block, 1000, rowIds, &current));
+  EXPECT_EQ(1, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, rowIds, 1, &current)) << "room for one";
+  SigDlg_SetCurrentInstallation(north);
+  ASSERT_EQ(1, SigDlg_ListedInstallations(SIGDLG_MODE_FREE, nullptr, rowIds, 4, &current));
   EXPECT_EQ(south, rowIds[0]);
-  // None listed: one empty row that names no installation.
+  EXPECT_EQ(0, current) << "the current one is not listed";
+  EXPECT_EQ(2, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, nullptr, 0, nullptr)) << "counted only";
   const u32 none[] = {0};
-  EXPECT_EQ(0, SigDlg_BuildInstallationBlock(SIGDLG_MODE_IDS, none, block, 1000, rowIds, &current));
-  EXPECT_EQ(1, block[0]);
-  EXPECT_NE(0, block[1]);
+  EXPECT_EQ(0, SigDlg_ListedInstallations(SIGDLG_MODE_IDS, none, rowIds, 4, &current));
+  EXPECT_EQ(0, SigDlg_ListedInstallations(SIGDLG_MODE_IDS, nullptr, rowIds, 4, &current)) << "mode 1 without a list";
+  // The rows: an installation's, the empty list's, one that is gone.
+  wch row[SIGDLG_ROW_UNITS + 4];
+  SigDlg_ListRowText(row, south);
+  EXPECT_NE(std::u16string::npos, std::u16string(row).find(u"South"));
+  SigDlg_ListRowText(row, 0);
+  EXPECT_NE(std::u16string::npos, std::u16string(row).find(Lng_GetText(22164)));
+  SigDlg_ListRowText(row, 0x3FFFF);
+  EXPECT_EQ(u"???", std::u16string(row));
+  SigDlg_SetCurrentInstallation(0);
+}
+
+TEST_F(SigDlgTest, TypingALetterFindsTheNextNameCyclically) {
+  const u32 nave = Inst(u"nave");  // name order: nave, North, South (case blind)
+  u32 ids[4];
+  ASSERT_EQ(3, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, ids, 4, nullptr));
+  i32 naveRow = -1, northRow = -1, southRow = -1;
+  for (i32 i = 0; i < 3; ++i) {
+    if (ids[i] == nave) naveRow = i;
+    if (ids[i] == north) northRow = i;
+    if (ids[i] == south) southRow = i;
+  }
+  const struct {
+    i32 selected;
+    wch letter;
+    i32 row;
+  } cases[] = {{naveRow, u'n', northRow}, {northRow, u'N', naveRow}, {-1, u's', southRow},
+               {southRow, u'S', southRow}, {naveRow, u'x', -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.row, SigDlg_NextRowByLetter(ids, 3, c.selected, c.letter)) << c.selected << " " << char(c.letter);
 }
 
 TEST_F(SigDlgTest, DeletingMovesTheCurrentInstallation) {
