@@ -5,6 +5,7 @@
 #include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/print.h"
+#include "shell/shell_win32.h"
 
 namespace {
 
@@ -236,8 +237,19 @@ INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPAR
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
 
+// The installation with its switching times: F2..F8 show weekday 1..7.
+INT_PTR CALLBACK DlgF_EditSaZeiten(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == WM_APP_DLGKEY || message == WM_APP_DLGKEY2) && wParam >= VK_F2 && wParam <= VK_F8) {
+    Dfw_EndDialog(dialog, INT_PTR(131 + (wParam - VK_F2)));
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+    return TRUE;
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
 int SigDlg_Run(u32 templateId, DlgDesc* desc, i32* row) {
   DLGPROC proc = DlgF_Einfach;
+  if (templateId == SIGDLG_INSTALLATION_TIMES) proc = DlgF_EditSaZeiten;
   if (templateId == SIGDLG_INSTALLATION_LIST) proc = DlgF_SigAnlListe;
   else if (templateId == SIGDLG_ELEMENT_LIST) proc = DlgF_SigaElemente;
   else if (templateId >= SIGDLG_ELEMENT_TYPE10 && templateId <= SIGDLG_ELEMENT_TYPE3) proc = DlgF_EditSigElem;

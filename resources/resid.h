@@ -80,6 +80,7 @@
 #define IDD_SIG_ELEMENT_TYPE2 93
 #define IDD_SIG_ELEMENT_TYPE3 94
 #define IDD_SIG_INSTALLATION 95       // a signal installation: name 170, limits 171..173, uses 226..229
+#define IDD_SIG_INSTALLATION_TIMES 96 //   the same with its switching times: hours 140..163, weekdays 470..476
 #define IDD_SIG_INSTALLATION_LIST 97  // the signal installations: list 106, commands 120..126
 #define IDD_SIG_NAME_PROMPT 98        // the name of an installation: field 140
 #define IDD_SIG_ELEMENT_LIST 99       // the signal elements: list 106, filters 120..126

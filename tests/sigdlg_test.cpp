@@ -245,6 +245,36 @@ TEST_F(SigDlgTest, TypingALetterFindsTheNextNameCyclically) {
     EXPECT_EQ(c.row, SigDlg_NextRowByLetter(ids, 3, c.selected, c.letter)) << c.selected << " " << char(c.letter);
 }
 
+TEST_F(SigDlgTest, AnElementsInstallationsIncludeThoseOfItsBoundElement) {
+  const u32 west = Inst(u"West");
+  Element(1, kMain, u"Home");
+  SignalElementData main = {};
+  Sig_GetElementData(1, 5, 0, &main);
+  main.Tokens[0] = west;
+  main.TokenCount = 1;
+  ASSERT_EQ(0, Sig_SetElement(1, 5, 0, &main));
+  const SignalElement* distant = Element(3, kDistant, u"Far");
+  ASSERT_NE(nullptr, distant);
+  SignalElementData d = {};
+  Sig_GetElementData(3, 5, 0, &d);
+  u32 ids[SIGDLG_ID_LIST_MAX];
+  EXPECT_EQ(0, SigDlg_ElementIdList(&d, ids)) << "nothing named: button 120 stays off";
+  EXPECT_EQ(0u, ids[0]);
+  // A condition of an operator and two names, two lists with a count-out
+  // mark, and the bound element's condition.
+  const i32 n = SigExpr_ParseCondition(u"North | South", d.Tokens);
+  ASSERT_GT(n, 2);
+  d.TokenCount = n;
+  d.List1[0] = -i32(south);
+  d.List1Count = 1;
+  d.List2[0] = i32(north);
+  d.List2Count = 1;
+  d.LinkedId = Sig_FindElementAt(1, 5, 0, 0)->Id;
+  std::vector<u32> got(ids, ids + SigDlg_ElementIdList(&d, ids) + 1);
+  EXPECT_EQ((std::vector<u32>{north, south, south, north, west, 0}), got);
+  EXPECT_EQ(3, SigDlg_CompactIdList(ids)) << "the manager's list drops the repeats";
+}
+
 TEST_F(SigDlgTest, DeletingMovesTheCurrentInstallation) {
   const u32 west = Inst(u"West");  // name order: North, South, West
   // One in use is refused and stays current.
@@ -299,6 +329,7 @@ TEST_F(SigDlgTest, InstallationChecksInOrder) {
     EXPECT_EQ(c.message ? 1 : 0, SigDlg_CheckInstallation(&f, values, &focus)) << c.message;
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, focus);
+    SigDlg_FreeInstallation(&f);
   }
 }
 
@@ -319,12 +350,127 @@ TEST_F(SigDlgTest, NewInstallationIsStoredWithItsValues) {
   EXPECT_EQ(6, a->Maximum);
   EXPECT_EQ(4, a->Limit);
   // An existing one keeps its id and takes the new values.
+  SigDlg_FreeInstallation(&f);
   SigDlg_FillInstallation(&f, north);
   Str_Copy(f.limits[0], u"9");
   ASSERT_EQ(0, SigDlg_CheckInstallation(&f, values, &focus));
   ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
   EXPECT_EQ(north, f.id);
   EXPECT_EQ(9, Sig_FindInstallation(north)->Maximum);
+  SigDlg_FreeInstallation(&f);
+}
+
+// The weekly switching times: a page per weekday, the weekdays sharing it,
+// the checks of the duration and of the page, and what is stored.
+class SigTimesTest : public SigDlgTest {
+ protected:
+  static void SetLine(SigInstallationForm* f, int hour, const char16_t* text) {
+    Str_Copy(f->times.lines + hour * RULE_HOUR_LINE, text);
+  }
+  static std::u16string Line(const SigInstallationForm* f, int hour) {
+    return std::u16string(f->times.lines + hour * RULE_HOUR_LINE);
+  }
+  // Opens the form with the times shown.
+  static void Open(SigInstallationForm* f, u32 id) {
+    ASSERT_EQ(0, SigDlg_FillInstallation(f, id));
+    f->withTimes = 1;
+  }
+};
+
+TEST_F(SigTimesTest, DurationAndPageChecksInOrder) {
+  const struct {
+    const char16_t* duration;
+    const char16_t* line8;
+    u32 message;
+    i32 focus;
+  } cases[] = {
+      {u"0", u"15,45", 0, -1},        {u"36000", u"", 0, -1},     {u"1", u"0", 0, -1},
+      {u"x", u"15", 971, 164},        {u"36001", u"15", 972, 164}, {u"-1", u"15", 972, 164},
+      {u"10", u"45,15", RULE_SCHED_ORDER, 148}, {u"10", u"61", RULE_SCHED_MINUTE, 148},
+  };
+  for (const auto& c : cases) {
+    SigInstallationForm f;
+    Open(&f, north);
+    Str_Copy(f.times.duration, c.duration);
+    SetLine(&f, 8, c.line8);
+    Msg_ResetLast();
+    i32 values[3], focus = -1;
+    EXPECT_EQ(c.message ? 1 : 0, SigDlg_CheckInstallation(&f, values, &focus)) << U8(c.duration) << " " << U8(c.line8);
+    EXPECT_EQ(c.focus, focus) << U8(c.duration) << " " << U8(c.line8);
+    if (c.message > 900) {
+      EXPECT_EQ(c.message, Msg_LastNumber());
+    } else if (c.message) {
+      EXPECT_NE(0u, Msg_LastNumber()) << "the page's error is said";
+    }
+    SigDlg_FreeInstallation(&f);
+  }
+}
+
+TEST_F(SigTimesTest, ThePageGoesToTheCheckedWeekdaysAndComesBack) {
+  SigInstallationForm f;
+  Open(&f, north);
+  EXPECT_EQ(1, f.times.weekday);
+  EXPECT_EQ(127u, f.times.mask) << "a week without times: every day alike";
+  SetLine(&f, 8, u"15,45");
+  f.times.mask = 1 | 2 | 16;  // Monday, Tuesday, Friday
+  f.times.counted = 1;
+  Str_Copy(f.times.duration, u"90");
+  i32 values[3], focus = -1;
+  ASSERT_EQ(0, SigDlg_CheckInstallation(&f, values, &focus));
+  ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
+  SigDlg_FreeInstallation(&f);
+  const SignalInstallation* a = Sig_FindInstallation(north);
+  ASSERT_NE(nullptr, a->Schedule);
+  EXPECT_EQ(2u, a->Schedule->Kind);
+  EXPECT_EQ(90u, a->Schedule->Duration);
+  EXPECT_EQ(1, a->Flags & 1);
+
+  Open(&f, north);
+  EXPECT_EQ(u"15,45", Line(&f, 8));
+  EXPECT_EQ(u32(1 | 2 | 16), f.times.mask);
+  EXPECT_EQ(1, f.times.counted);
+  EXPECT_EQ(u"   90", std::u16string(f.times.duration));
+  // Page keys: the next weekday not sharing the page, or the one asked
+  // unless it shares it.
+  const struct {
+    i32 end;
+    int weekday;
+  } keys[] = {{SIGDLG_END_NEXT_DAY, 3}, {131, 0}, {132, 0}, {133, 3}, {137, 7}, {130, 0}, {138, 0}};
+  for (const auto& k : keys) {
+    const int d = k.end == SIGDLG_END_NEXT_DAY ? SigDlg_NextWeekday(&f) : SigDlg_WeekdayOfKey(&f, k.end);
+    EXPECT_EQ(k.weekday, d) << k.end;
+  }
+  SigDlg_ShowWeekday(&f, 3);
+  EXPECT_EQ(u"", Line(&f, 8));
+  EXPECT_EQ(u32(127 & ~(1 | 2 | 16)), f.times.mask) << "the other four days share the empty page";
+  // A page that does not parse changes no weekday.
+  SetLine(&f, 9, u"x");
+  EXPECT_EQ(1, SigDlg_TakePage(&f, &focus));
+  EXPECT_EQ(149, focus);
+  SigDlg_ShowWeekday(&f, 1);
+  EXPECT_EQ(u"15,45", Line(&f, 8));
+  // Emptied on every day, the week stores no schedule.
+  f.times.mask = 127;
+  SetLine(&f, 8, u"");
+  ASSERT_EQ(0, SigDlg_CheckInstallation(&f, values, &focus));
+  ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
+  EXPECT_EQ(nullptr, Sig_FindInstallation(north)->Schedule);
+  EXPECT_EQ(0, Sig_FindInstallation(north)->Flags & 1);
+  SigDlg_FreeInstallation(&f);
+}
+
+TEST_F(SigTimesTest, InformationTextBlankIsNone) {
+  SigInstallationForm f;
+  ASSERT_EQ(0, SigDlg_FillInstallation(&f, north));
+  Str_Copy(f.text, u"Only on workdays");
+  i32 values[3], focus = -1;
+  ASSERT_EQ(0, SigDlg_CheckInstallation(&f, values, &focus));
+  ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
+  EXPECT_EQ(17, Sig_FindInstallation(north)->TextLength);
+  Str_Copy(f.text, u"   ");
+  ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
+  EXPECT_EQ(0, Sig_FindInstallation(north)->TextLength);
+  SigDlg_FreeInstallation(&f);
 }
 
 TEST_F(SigDlgTest, ElementChecksInOrder) {
