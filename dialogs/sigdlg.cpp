@@ -296,7 +296,13 @@ void SigDlg_FormatInstallationRow(wch* row, const SignalInstallation* a) {
   Str_Append(tail, piece);
   Fmt_Print(piece, 16, u" %3u %3u %3u", u32(a->Maximum), u32(a->Limit), u32(a->Count));
   Str_Append(tail, piece);
-  Str_Append(tail, (a->Flags & 1) ? u"  sched" : u"       ");
+  // A scheduled installation shows how long each switching lasts.
+  if ((a->Flags & 1) && a->Schedule) {
+    Fmt_Print(piece, 16, u"  %5u", a->Schedule->Duration);
+    Str_Append(tail, piece);
+  } else {
+    Str_Append(tail, u"       ");
+  }
   Str_Append(tail, u"  ");
   Fmt_Print(row + n, SIGDLG_ROW_UNITS - n, u"%s", tail);
   n += Str_Len(row + n);
@@ -349,6 +355,37 @@ void SigDlg_RunningList(int* mode, const u32** list) {
 u32 SigDlg_CurrentInstallation(void) { return g_current; }
 void SigDlg_SetCurrentInstallation(u32 id) { g_current = id; }
 
+// The installation's information text into out (SIG_TEXT_MAX units).
+static void SigDlg_CopyText(wch* out, const SignalInstallationData* d) {
+  out[0] = 0;
+  if (!d->Text || d->TextLength <= 0) return;
+  Mem_CopyWide(out, d->Text, d->TextLength < SIG_TEXT_MAX ? d->TextLength : SIG_TEXT_MAX - 1);
+  out[SIG_TEXT_MAX - 1] = 0;
+}
+
+int SigDlg_EditInstallationText(u32 id) {
+  SignalInstallationData d;
+  u32 got = 0;
+  if (!Sig_EnumInstallations(i32(id), &d, &got) || got != id) return 1;
+  wch* text = static_cast<wch*>(Heap_Alloc(SIG_TEXT_MAX * sizeof(wch)));
+  if (!text) {
+    Msg_ErrorId(1945, TXT_NO_MEMORY);
+    return 1;
+  }
+  SigDlg_CopyText(text, &d);
+  int r = 0;
+  if (Dlg_EditInfoText(u32(Str_Len(text) + 1), text, SIG_TEXT_MAX, 2)) {
+    d.Text = text;
+    d.TextLength = Str_IsBlank(text) ? 0 : Str_Len(text) + 1;
+    if (Sig_SetInstallation(id, &d) != 0) {
+      Msg_ErrorId(1945, TXT_NO_MEMORY);
+      r = 1;
+    }
+  }
+  Heap_Free(text);
+  return r;
+}
+
 int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
   const i32 count = *mode == SIGDLG_MODE_IDS ? SigDlg_CompactIdList(list) : i32(Sig_GetInstallationCount());
   wch title[120];
@@ -392,7 +429,10 @@ int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
       Sig_SwitchAt(-1, i32(g_current), 0, 2);
       continue;
     }
-    if (end == SIGDLG_END_INFO && g_current) continue;  // the info text dialog is not in this build
+    if (end == SIGDLG_END_INFO && g_current) {
+      SigDlg_EditInstallationText(g_current);
+      continue;
+    }
     break;
   }
   g_list = nullptr;
@@ -496,11 +536,7 @@ int SigDlg_FillInstallation(SigInstallationForm* f, u32 id) {
     Msg_ErrorId(944, TXT_NO_MEMORY);
     return 1;
   }
-  f->text[0] = 0;
-  if (f->data.Text && f->data.TextLength > 0) {
-    Mem_CopyWide(f->text, f->data.Text, f->data.TextLength < SIG_TEXT_MAX ? f->data.TextLength : SIG_TEXT_MAX - 1);
-    f->text[SIG_TEXT_MAX - 1] = 0;
-  }
+  SigDlg_CopyText(f->text, &f->data);
   static const u8 none[1] = {0};
   const int scheduled = f->data.Schedule && f->data.ScheduleBytes > 0;
   if (!scheduled || Tim_ScheduleExpand(f->data.Schedule, t.days) != 0) Tim_ScheduleExpand(none, t.days);
@@ -719,7 +755,7 @@ int SigDlg_EditInstallation(u32 id) {
       Dfw_AddCaption(&b, SIGDLG_END_TIME_SHIFT, TXT_TIME_SHIFT, 0);
       Dfw_AddCaption(&b, 104, TXT_COPY, 0);
       Dfw_AddCaption(&b, 105, TXT_PASTE, 0);
-      Dfw_AddCaption(&b, SIGDLG_END_NEXT_DAY, TXT_NEXT_DAY, t.mask == 127);
+      Dfw_AddCaption(&b, SIGDLG_END_NEXT_DAY, TXT_NEXT_DAY, 0);
     }
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_CANCEL);
@@ -1206,7 +1242,7 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
     const u32 style = SigDlg_GetStyle(t);
     for (u16 s = 0; s < 3; ++s) Dfw_AddRadio(&b, u16(410 + s), u16(TXT_STYLE_FIRST + s), style == s ? on : 0);
     if (count > 0) Dfw_AddChooser(&b, 362, 10, 40, u32(count), selected, 0, pictures, DLG_PIC_NAME, 0);
-    Dfw_AddCaption(&b, 103, Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 1);
+    Dfw_AddCaption(&b, 103, Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
     u32 ids[SIGDLG_ID_LIST_MAX];
     const i32 idCount = f->exists ? SigDlg_ElementIdList(&f->data, ids) : 0;
     Dfw_AddCaption(&b, 120, 22332, idCount == 0);
@@ -1233,6 +1269,10 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
     if (Dfw_IsChecked(bytes, 473)) flags |= SIG_F_PLACES_INVERTED;
     if (Dfw_IsChecked(bytes, 478)) flags |= SIG_F_FIXED;
     if (end != DLG_RESULT_CANCEL) f->flags = flags;
+    if (end == 103) {
+      Dlg_EditInfoAt(x, y, level, 0);
+      continue;
+    }
     if (end == 120 || end == 121) {
       SigDlg_Manage(end == 120 ? ids : nullptr, f->data.Id);
       // Installations may have been renamed or deleted: the texts anew.

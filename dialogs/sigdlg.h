@@ -127,6 +127,10 @@ int SigDlg_DeleteCurrentInstallation(void);
 // with the element. The current installation.
 u32 SigDlg_Manage(u32* list, u32 elementId);
 int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId);
+// The information text of the installation in the info text dialog; a
+// changed text is stored with the other fields as they are (message 1945
+// when refused). 0, 1 not stored.
+int SigDlg_EditInstallationText(u32 id);
 // Asks for an installation's name and opens its dialog.
 void SigDlg_GoToByName(void);
 

@@ -215,6 +215,12 @@ INT_PTR CALLBACK DlgF_SigaElemente(HWND dialog, UINT message, WPARAM wParam, LPA
 
 INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_APP_DLGKEY2:
+      // F7 opens the cell's information text, as button 103 does.
+      if (wParam != VK_F7) break;
+      Dfw_EndDialog(dialog, 103);
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+      return TRUE;
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       SigDlg_ShowPictureInfo(dialog, Dfw_DialogDesc(dialog));
