@@ -58,6 +58,21 @@ POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
 
 void Settle() { WaitFor(1500, [] { return false; }); }
 
+// Saves the layout, ends the program and loads what it wrote here.
+void SaveAndLoad(Program& p, HWND view, const std::wstring& dir, const char16_t* name) {
+  PostMessageW(view, WM_COMMAND, 258, 0);
+  WaitFor(3000, [] { return false; });
+  CloseProgram(p);
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  const int loaded = Lay_LoadFile(name);
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+}
+
 }  // namespace
 
 TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
@@ -157,20 +172,9 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   Shot("signal_elements");
   ASSERT_TRUE(Press(elements, IDCANCEL));
 
-  PostMessageW(view, WM_COMMAND, 258, 0);  // save
-  const std::wstring file = dir + L"signals.nt3";
-  WaitFor(3000, [] { return false; });
-  CloseProgram(p);
-
   // What the dialogs stored.
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  const int loaded = Lay_LoadFile(u"signals.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  SaveAndLoad(p, view, dir, u"signals.nt3");
+  if (HasFatalFailure()) return;
   u32 counts[3], start, times[3], starts[3];
   ASSERT_EQ(0, Pts_GetCyclic(kTurnoutX, kRow, 0, counts, &start, times, starts, -1));
   EXPECT_EQ(2u, counts[0]);
@@ -282,18 +286,8 @@ TEST(OrbasimSignals, LineListsSwitchingTimesAndTheElementsInstallations) {
   ASSERT_NE(nullptr, element);
   ASSERT_TRUE(Press(element, IDCANCEL));
 
-  PostMessageW(view, WM_COMMAND, 258, 0);  // save
-  WaitFor(3000, [] { return false; });
-  CloseProgram(p);
-
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  const int loaded = Lay_LoadFile(u"lists.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  SaveAndLoad(p, view, dir, u"lists.nt3");
+  if (HasFatalFailure()) return;
   const TurnoutController* c = Pts_Find(kTurnoutX, kRow, 0, -1);
   ASSERT_NE(nullptr, c);
   EXPECT_EQ(u32(PTS_KIND_BY_LINE2), c->Kind);
