@@ -1,5 +1,6 @@
 #include "dialogs/ptsdlg.h"
 
+#include "dialogs/infotext.h"
 #include "model/infp.h"
 #include "model/rngp.h"
 #include "model/rule.h"
@@ -112,7 +113,17 @@ void AddBranchPictures(DlgBuild* b, const PtsDlgCell* cell, i16 x, i16 y, i16 st
 }
 
 void AddInfoButton(DlgBuild* b, const PtsDlgCell* cell) {
-  Dfw_AddCaption(b, PTSDLG_BTN_INFO, Info_GetLength(cell->x, cell->y, cell->level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 1);
+  Dfw_AddCaption(b, PTSDLG_BTN_INFO, Info_GetLength(cell->x, cell->y, cell->level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
+}
+
+// Runs a kind dialog; its info button opens the cell's information text
+// and shows the dialog again with what the user typed so far.
+int RunKind(const PtsDlgCell* cell, u32 templateId, DlgDesc* desc) {
+  for (;;) {
+    const int r = PtsDlg_Run(templateId, desc);
+    if (r != PTSDLG_BTN_INFO) return r;
+    Dlg_EditInfoAt(cell->x, cell->y, cell->level, 0);
+  }
 }
 
 void AddOkCancelHelp(DlgBuild* b) {
@@ -394,7 +405,7 @@ int Dlg_EditTurnoutCyclic(PtsDlgCell* cell) {
     AddInfoButton(&b, cell);
     AddOkCancelHelp(&b);
     if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
-    if (PtsDlg_Run(PTSDLG_CYCLIC, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
+    if (RunKind(cell, PTSDLG_CYCLIC, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
     PtsCyclicValues v;
     if (PtsDlg_CheckCyclic(&f, three, &v, &focus) != PTSDLG_OK) continue;
     if (StoreKind(cell, PTS_KIND_CYCLIC) != 0 ||
@@ -449,7 +460,7 @@ int Dlg_EditTurnoutWeights(PtsDlgCell* cell) {
     AddInfoButton(&b, cell);
     AddOkCancelHelp(&b);
     if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
-    if (PtsDlg_Run(PTSDLG_WEIGHTS, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
+    if (RunKind(cell, PTSDLG_WEIGHTS, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
     u32 w[3];
     if (PtsDlg_CheckWeights(&f, three, w, &focus) != PTSDLG_OK) continue;
     if (StoreKind(cell, PTS_KIND_RANDOM) != 0 || Pts_SetWeights(cell->x, cell->y, cell->level, w, cell->part) != 0) {
@@ -569,7 +580,7 @@ int Dlg_EditTurnoutClassMasks(PtsDlgCell* cell) {
     AddInfoButton(&b, cell);
     AddOkCancelHelp(&b);
     if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
-    const int r = PtsDlg_Run(PTSDLG_CLASSES, bytes);
+    const int r = RunKind(cell, PTSDLG_CLASSES, bytes);
     if (r != DLG_RESULT_OK && !(r >= 120 && r <= 122)) return PTSDLG_KIND_CANCELLED;
     for (int g = 0; g < 3; ++g)
       for (int k = 0; k < 5; ++k)
@@ -648,7 +659,7 @@ int Dlg_EditTurnoutConditions(PtsDlgCell* cell) {
     AddBranchPictures(&b, cell, 8, 18, 26);
     AddInfoButton(&b, cell);
     AddOkCancelHelp(&b);
-    if (Dfw_BuildEnd(&b) || PtsDlg_Run(PTSDLG_CONDITIONS, bytes) != DLG_RESULT_OK) break;
+    if (Dfw_BuildEnd(&b) || RunKind(cell, PTSDLG_CONDITIONS, bytes) != DLG_RESULT_OK) break;
     for (int r = 0; r < 4; ++r) {
       if (Dfw_IsChecked(bytes, ID_RADIO + r)) first = r;
       if (Dfw_IsChecked(bytes, ID_RADIO + 4 + r)) second = r;
@@ -800,7 +811,7 @@ int Dlg_EditTurnoutLineLists(PtsDlgCell* cell) {
     Dfw_AddCaption(&b, 105, TXT_PASTE, 0);
     AddOkCancelHelp(&b);
     if (Dfw_BuildEnd(&b)) break;
-    const int end = PtsDlg_Run(PTSDLG_LINES, bytes);
+    const int end = RunKind(cell, PTSDLG_LINES, bytes);
     if (end == DLG_RESULT_CANCEL) break;
     for (u32 k = 0; k < 3; ++k)
       if (Dfw_IsChecked(bytes, i32(ID_RADIO + k))) f->kind = PTS_KIND_BY_LINE1 + k;

@@ -14,6 +14,7 @@
 #include "model/line.h"
 #include "model/rngp.h"
 #include "model/rule.h"
+#include "dialogs/infotext.h"
 #include "platform/clip.h"
 #include "operation/pts.h"
 #include "operation/ptsfile.h"
@@ -315,8 +316,13 @@ class PtsLineListsTest : public PtsDlgTest {
   };
   static std::vector<Step> steps;
   static std::vector<std::u16string> shown;
+  static int infoRuns;
   static int Answer(u32 t, DlgDesc* d) {
     if (t == PTSDLG_CHOOSER) return 124;
+    if (t == INFD_DLG) {
+      ++infoRuns;
+      return DLG_RESULT_CANCEL;
+    }
     EXPECT_EQ(u32(PTSDLG_LINES), t);
     if (steps.empty()) return DLG_RESULT_CANCEL;
     const Step s = steps.front();
@@ -337,6 +343,7 @@ class PtsLineListsTest : public PtsDlgTest {
 };
 std::vector<PtsLineListsTest::Step> PtsLineListsTest::steps;
 std::vector<std::u16string> PtsLineListsTest::shown;
+int PtsLineListsTest::infoRuns;
 
 TEST_F(PtsLineListsTest, ChecksParseEachListAndFocusTheOneThatFails) {
   struct Case {
@@ -380,12 +387,17 @@ TEST_F(PtsLineListsTest, ChecksParseEachListAndFocusTheOneThatFails) {
 
 TEST_F(PtsLineListsTest, ChainStoresTheListsAndShowsThemAgain) {
   Cell(3, kTwo);
-  steps = {{{u"IC", u"XX", nullptr}, 401, DLG_RESULT_OK},  // refused: the unknown line
+  steps = {{{u"IC", u"XX", nullptr}, 401, PTSDLG_BTN_INFO},  // the info text, then back
+           {{nullptr, nullptr, nullptr}, 0, DLG_RESULT_OK},     // refused: the unknown line
            {{nullptr, u"RE", nullptr}, 0, DLG_RESULT_OK}};
   shown.clear();
+  infoRuns = 0;
   Dfw_SetNativeAnswer(Answer);
   EXPECT_EQ(PTSDLG_STORED, Dlg_EditTurnout(3, 10, 0, kTwo, -1));
   EXPECT_TRUE(steps.empty()) << "the refused list showed the dialog again";
+  EXPECT_EQ(1, infoRuns);
+  ASSERT_EQ(9u, shown.size());
+  EXPECT_EQ(u"XX", shown[4]) << "the text typed before the info text is still there";
   const TurnoutController* c = Pts_Find(3, 10, 0, -1);
   ASSERT_NE(nullptr, c);
   EXPECT_EQ(u32(PTS_KIND_BY_LINE2), c->Kind) << "the radio chose the branch otherwise";
