@@ -26,7 +26,7 @@ namespace {
 // A two-branch turnout and a main signal side by side near the corner that
 // a new layout's view opens on.
 const int kTurnoutX = 4, kSignalX = 6, kRow = 4;
-const CellCode kTurnout = 48, kSignal = 440;
+const CellCode kTurnout = 48, kSignal = 440, kMainStop = 448;
 
 void WriteLayout(const std::wstring& dir, const wchar_t* name) {
   Wire_InstallHooks();
@@ -57,6 +57,17 @@ void DoubleClick(HWND view, POINT at) {
 POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
 
 void Settle() { WaitFor(1500, [] { return false; }); }
+
+// The pixels of one cell of the view and of the cell above it, where a
+// signal's lamps stand.
+std::vector<unsigned> CellPixels(HWND view, int x, int y) {
+  int width = 0, height = 0;
+  const std::vector<unsigned> all = Pixels(view, &width, &height);
+  std::vector<unsigned> cell;
+  for (int py = (y - 1) * 16; py < (y + 1) * 16 && py < height; ++py)
+    for (int px = x * 32; px < (x + 1) * 32 && px < width; ++px) cell.push_back(all[size_t(py) * size_t(width) + size_t(px)]);
+  return cell;
+}
 
 // Saves the layout, ends the program and loads what it wrote here.
 void SaveAndLoad(Program& p, HWND view, const std::wstring& dir, const char16_t* name) {
@@ -152,7 +163,9 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(Press(element, IDOK));
   Settle();
 
-  // Switching the installation from the list (F4's command) counts it full.
+  // Switching the installation from the list (F4's command) counts it
+  // full: the signal that names it shows stop.
+  const std::vector<unsigned> clear = CellPixels(view, kSignalX, kRow);
   PostMessageW(view, WM_COMMAND, 328, 0);
   list = WaitDialog(p, L"Signal installations", list);
   ASSERT_NE(nullptr, list);
@@ -160,6 +173,8 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   list = WaitDialog(p, L"Signal installations", list);
   ASSERT_NE(nullptr, list);
   ASSERT_TRUE(Press(list, IDOK));
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(clear, CellPixels(view, kSignalX, kRow)) > 0; }))
+      << "the aspect follows the installation";
   Settle();
   Shot("signal_switched");
 
@@ -186,6 +201,7 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   ASSERT_GT(block, 0);
   const SignalInstallation* a = Sig_FindInstallation(u32(block));
   EXPECT_EQ(a->Maximum, a->Count) << "the switch did not count the installation full";
+  EXPECT_EQ(CellCode(kMainStop), Grid_GetCell(kSignalX, kRow, 0)) << "the stored aspect is stop";
   const SignalElement* e = Sig_FindElementAt(kSignalX, kRow, 0, 0);
   ASSERT_NE(nullptr, e);
   EXPECT_EQ(wstr(u"Home"), wstr(e->Name));
