@@ -720,10 +720,12 @@ int SigDlg_EditInstallation(u32 id) {
   SigScheduleForm& t = f->times;
   i32 focus = 170;
   int end = DLG_RESULT_CANCEL;
-  static u8 bytes[4000];
+  // The descriptor of 24 hour lines is too large for the stack.
+  enum { DESC_BYTES = 4000 };
+  u8* bytes = new u8[DESC_BYTES];
   for (;;) {
     DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_BuildBegin(&b, bytes, DESC_BYTES);
     Dfw_AddTitleString(&b, f->title, f->withTimes ? 41108 : 41107, focus);
     for (u16 i = 0; i < 8; ++i) Dfw_AddStatic(&b, u16(190 + i), u16(TXT_INSTALLATION_LABELS + i));
     Dfw_AddEdit(&b, 170, f->name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
@@ -807,6 +809,7 @@ int SigDlg_EditInstallation(u32 id) {
     SigExpr_SetDefaults(-1, values[0], values[1]);
     break;
   }
+  delete[] bytes;
   SigDlg_FreeInstallation(f);
   delete f;
   return end;
