@@ -21,6 +21,26 @@ void Choose(HWND dialog, INT_PTR code) {
   Dfw_EndDialog(dialog, code);
 }
 
+// The commands of both list dialogs: a double click (ending with 106), OK
+// and the commands 120..last take the selection; the extra button ends as
+// Cancel. 1 handled.
+int ListCommand(HWND dialog, WPARAM wParam, void (*choose)(HWND, INT_PTR), int last) {
+  const int id = LOWORD(wParam);
+  if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
+    choose(dialog, DLG_ID_LIST);
+    return 1;
+  }
+  if (id == DLG_ID_OK || (id >= 120 && id <= last)) {
+    choose(dialog, id);
+    return 1;
+  }
+  if (id == DLG_ID_EXTRA) {
+    Dfw_EndDialog(dialog, DLG_ID_CANCEL);
+    return 1;
+  }
+  return 0;
+}
+
 // The element list: OK, a double click and the commands 120..127 take the
 // selection.
 INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -34,22 +54,9 @@ INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return r;
     }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
-        Choose(dialog, DLG_ID_LIST);
-        return TRUE;
-      }
-      if (id == DLG_ID_OK || (id >= 120 && id <= 127)) {
-        Choose(dialog, id);
-        return TRUE;
-      }
-      if (id == DLG_ID_EXTRA) {
-        Dfw_EndDialog(dialog, DLG_ID_CANCEL);
-        return TRUE;
-      }
+    case WM_COMMAND:
+      if (ListCommand(dialog, wParam, Choose, 127)) return TRUE;
       break;
-    }
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
@@ -189,22 +196,9 @@ INT_PTR CALLBACK DlgF_SigAnlListe(HWND dialog, UINT message, WPARAM wParam, LPAR
         return -2;
       }
       break;
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
-        ChooseInstallation(dialog, DLG_ID_LIST);
-        return TRUE;
-      }
-      if (id == DLG_ID_OK || (id >= 120 && id <= 126)) {
-        ChooseInstallation(dialog, id);
-        return TRUE;
-      }
-      if (id == DLG_ID_EXTRA) {
-        Dfw_EndDialog(dialog, DLG_ID_CANCEL);
-        return TRUE;
-      }
+    case WM_COMMAND:
+      if (ListCommand(dialog, wParam, ChooseInstallation, 126)) return TRUE;
       break;
-    }
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }

@@ -61,6 +61,14 @@ class SigDlgTest : public ::testing::Test {
     EXPECT_EQ(0, Sig_SetElement(x, 5, 0, &d));
     return Sig_FindElementAt(x, 5, 0, code == kTen);
   }
+  // The condition of the element at (x, 5) names the installation.
+  static void Names(i32 x, u32 id) {
+    SignalElementData d = {};
+    Sig_GetElementData(x, 5, 0, &d);
+    d.Tokens[0] = id;
+    d.TokenCount = 1;
+    ASSERT_EQ(0, Sig_SetElement(x, 5, 0, &d));
+  }
   static SigElementForm* Form(i32 x, u32 code) {
     EXPECT_TRUE(Grid_SetCell(x, 5, 0, CellCode(code)));
     SigElementForm* f = new SigElementForm;
@@ -183,11 +191,7 @@ TEST_F(SigDlgTest, IdListsAreCompactedInPlace) {
 
 TEST_F(SigDlgTest, InstallationListModes) {
   const SignalElement* e = Element(1, kMain, u"Home");
-  SignalElementData d = {};
-  Sig_GetElementData(1, 5, 0, &d);
-  d.Tokens[0] = north;
-  d.TokenCount = 1;
-  ASSERT_EQ(0, Sig_SetElement(1, 5, 0, &d));
+  Names(1, north);
   ASSERT_NE(nullptr, e);
   const u32 ids[] = {south, 0};
   const struct {
@@ -248,11 +252,7 @@ TEST_F(SigDlgTest, TypingALetterFindsTheNextNameCyclically) {
 TEST_F(SigDlgTest, AnElementsInstallationsIncludeThoseOfItsBoundElement) {
   const u32 west = Inst(u"West");
   Element(1, kMain, u"Home");
-  SignalElementData main = {};
-  Sig_GetElementData(1, 5, 0, &main);
-  main.Tokens[0] = west;
-  main.TokenCount = 1;
-  ASSERT_EQ(0, Sig_SetElement(1, 5, 0, &main));
+  Names(1, west);
   const SignalElement* distant = Element(3, kDistant, u"Far");
   ASSERT_NE(nullptr, distant);
   SignalElementData d = {};
@@ -279,11 +279,7 @@ TEST_F(SigDlgTest, DeletingMovesTheCurrentInstallation) {
   const u32 west = Inst(u"West");  // name order: North, South, West
   // One in use is refused and stays current.
   Element(1, kMain, u"Home");
-  SignalElementData d = {};
-  Sig_GetElementData(1, 5, 0, &d);
-  d.Tokens[0] = west;
-  d.TokenCount = 1;
-  ASSERT_EQ(0, Sig_SetElement(1, 5, 0, &d));
+  Names(1, west);
   SigDlg_SetCurrentInstallation(west);
   EXPECT_EQ(1, SigDlg_DeleteCurrentInstallation());
   EXPECT_EQ(969u, Msg_LastNumber());
