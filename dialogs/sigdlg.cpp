@@ -317,10 +317,20 @@ i32 SigDlg_ListedInstallations(int mode, const u32* list, u32* ids, i32 room, i3
   for (const SignalInstallation* a = Sig_FirstInstallation(); a; a = a->Next) {
     if (!SigDlg_InstallationListed(a, mode, list)) continue;
     if (ids && n >= room) break;
-    if (a->Id == g_current && currentRow) *currentRow = n;
     if (ids) ids[n] = a->Id;
     ++n;
   }
+  if (!ids) return n;
+  // The store keeps name order; the list shows id order.
+  for (i32 gap = n / 2; gap > 0; gap /= 2)
+    for (i32 i = gap; i < n; ++i) {
+      const u32 v = ids[i];
+      i32 j = i;
+      for (; j >= gap && ids[j - gap] > v; j -= gap) ids[j] = ids[j - gap];
+      ids[j] = v;
+    }
+  for (i32 i = 0; i < n && currentRow; ++i)
+    if (ids[i] == g_current) *currentRow = i;
   return n;
 }
 
@@ -443,11 +453,14 @@ int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
 int SigDlg_DeleteCurrentInstallation(void) {
   const SignalInstallation* a = Sig_FindInstallation(g_current);
   if (!a) return 1;
-  // The following one in the list becomes current; after the last, the one
-  // before it; after the only one, none.
-  u32 prev = 0;
-  for (const SignalInstallation* b = Sig_FirstInstallation(); b && b != a; b = b->Next) prev = b->Id;
-  const u32 next = a->Next ? a->Next->Id : prev;
+  // The following one in the list (id order) becomes current; after the
+  // last, the one before it; after the only one, none.
+  u32 prev = 0, after = 0;
+  for (const SignalInstallation* b = Sig_FirstInstallation(); b; b = b->Next) {
+    if (b->Id < a->Id && b->Id > prev) prev = b->Id;
+    if (b->Id > a->Id && (!after || b->Id < after)) after = b->Id;
+  }
+  const u32 next = after ? after : prev;
   if (Sig_DeleteInstallation(g_current) != 0) {
     Msg_ErrorId(969, TXT_DELETE_REFUSED);
     return 1;

@@ -96,7 +96,7 @@ int SigDlg_InstallationListed(const SignalInstallation* a, int mode, const u32* 
 // The row of an installation (symbol string, SIGDLG_ROW_UNITS units).
 enum { SIGDLG_ROW_UNITS = 100 };
 void SigDlg_FormatInstallationRow(wch* row, const SignalInstallation* a);
-// The installations the mode lists, in the list's order: their ids into
+// The installations the mode lists, in id order: their ids into
 // ids (room entries; may be null to count only) and the row of the current
 // installation into *currentRow (0 when it is not listed). The number
 // listed; 0 also in mode 1 without an id list.

@@ -202,19 +202,21 @@ TEST_F(SigDlgTest, InstallationListModes) {
                {SIGDLG_MODE_FREE, south, 1}, {SIGDLG_MODE_IDS, north, 0}, {SIGDLG_MODE_IDS, south, 1}};
   for (const auto& c : cases)
     EXPECT_EQ(c.listed, SigDlg_InstallationListed(Sig_FindInstallation(c.id), c.mode, ids)) << c.mode << " " << c.id;
-  // The listed ids in the list's order with the current one's row.
+  // The listed ids in id order (not the store's name order) with the
+  // current one's row.
+  const u32 alpha = Inst(u"Alpha");
   u32 rowIds[4];
   i32 current = -1;
-  SigDlg_SetCurrentInstallation(south);
-  ASSERT_EQ(2, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, rowIds, 4, &current));
-  EXPECT_EQ(north, rowIds[0]);
-  EXPECT_EQ(south, rowIds[current]);
+  SigDlg_SetCurrentInstallation(alpha);
+  ASSERT_EQ(3, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, rowIds, 4, &current));
+  EXPECT_EQ((std::vector<u32>{north, south, alpha}), std::vector<u32>(rowIds, rowIds + 3));
+  EXPECT_EQ(2, current);
   EXPECT_EQ(1, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, rowIds, 1, &current)) << "room for one";
   SigDlg_SetCurrentInstallation(north);
-  ASSERT_EQ(1, SigDlg_ListedInstallations(SIGDLG_MODE_FREE, nullptr, rowIds, 4, &current));
+  ASSERT_EQ(2, SigDlg_ListedInstallations(SIGDLG_MODE_FREE, nullptr, rowIds, 4, &current));
   EXPECT_EQ(south, rowIds[0]);
   EXPECT_EQ(0, current) << "the current one is not listed";
-  EXPECT_EQ(2, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, nullptr, 0, nullptr)) << "counted only";
+  EXPECT_EQ(3, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, nullptr, 0, nullptr)) << "counted only";
   const u32 none[] = {0};
   EXPECT_EQ(0, SigDlg_ListedInstallations(SIGDLG_MODE_IDS, none, rowIds, 4, &current));
   EXPECT_EQ(0, SigDlg_ListedInstallations(SIGDLG_MODE_IDS, nullptr, rowIds, 4, &current)) << "mode 1 without a list";
@@ -276,7 +278,8 @@ TEST_F(SigDlgTest, AnElementsInstallationsIncludeThoseOfItsBoundElement) {
 }
 
 TEST_F(SigDlgTest, DeletingMovesTheCurrentInstallation) {
-  const u32 west = Inst(u"West");  // name order: North, South, West
+  const u32 west = Inst(u"West");
+  const u32 able = Inst(u"Able");  // id order North, South, West, Able; name order Able first
   // One in use is refused and stays current.
   Element(1, kMain, u"Home");
   Names(1, west);
@@ -287,7 +290,7 @@ TEST_F(SigDlgTest, DeletingMovesTheCurrentInstallation) {
   ASSERT_EQ(0, Sig_DeleteElementAt(1, 5, 0));
   const struct {
     u32 current, after;
-  } steps[] = {{north, south}, {west, south}, {south, 0}};
+  } steps[] = {{north, south}, {west, able}, {able, south}, {south, 0}};
   for (const auto& s : steps) {
     SigDlg_SetCurrentInstallation(s.current);
     EXPECT_EQ(0, SigDlg_DeleteCurrentInstallation());
