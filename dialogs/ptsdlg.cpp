@@ -1,11 +1,16 @@
 #include "dialogs/ptsdlg.h"
 
+#include "dialogs/infotext.h"
 #include "model/infp.h"
+#include "model/rngp.h"
+#include "model/rule.h"
 #include "operation/pts.h"
 #include "operation/ptsfile.h"
 #include "operation/sigclip.h"
 #include "operation/sigexpr.h"
+#include "platform/clip.h"
 #include "platform/fmt.h"
+#include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/print.h"
@@ -24,6 +29,7 @@ enum : TextId {
   TXT_NUMBER_ELSEWHERE = 21020,
   TXT_COUNTS = 21021,
   TXT_NOT_RESTORED = 21022,
+  TXT_LISTS_REFUSED = 21028,
   TXT_START_RANGE = 21058,
   TXT_POSITION_RANGE = 21059,
   TXT_CHOOSER_TITLE = 21300,
@@ -37,6 +43,12 @@ enum : TextId {
   TXT_NUMBER_FIELD = 21321,
   TXT_STYLE_FIELD = 21322,
   TXT_STYLE_FIRST = 21323,  // 21323..21325: styles 0..2
+  TXT_LINES_TITLE = 21360,
+  TXT_LINES_HEAD = 21361,
+  TXT_PLACES_HEAD = 21362,
+  TXT_OTHERWISE_FIRST = 21363,  // 21363..21365: kinds 21..23
+  TXT_PASTE = 2210,
+  TXT_COPY = 2211,
   TXT_CYCLIC_TITLE = 21340,
   TXT_CYCLIC_LABELS = 21341,  // 21341..21346
   TXT_WEIGHTS_TITLE = 21440,
@@ -61,6 +73,8 @@ enum : u32 {
   MSG_NUMBER_RANGE = 808,
   MSG_NUMBER_ELSEWHERE = 809,
   MSG_NUMBER_TEXT = 810,
+  MSG_LINES_REFUSED = 822,
+  MSG_LISTS_REFUSED = 823,
   MSG_CLASSES_REFUSED = 831,
   MSG_WEIGHT_TEXT = 833,
   MSG_WEIGHTS = 834,
@@ -78,6 +92,7 @@ enum : u16 {
   HELP_CHOOSER = 41310,
   HELP_NUMBER = 41311,
   HELP_CYCLIC = 41312,
+  HELP_LINES = 41313,
   HELP_WEIGHTS = 41317,
   HELP_CONDITIONS = 41319,
   HELP_CLASSES = 41320,
@@ -98,7 +113,17 @@ void AddBranchPictures(DlgBuild* b, const PtsDlgCell* cell, i16 x, i16 y, i16 st
 }
 
 void AddInfoButton(DlgBuild* b, const PtsDlgCell* cell) {
-  Dfw_AddCaption(b, PTSDLG_BTN_INFO, Info_GetLength(cell->x, cell->y, cell->level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 1);
+  Dfw_AddCaption(b, PTSDLG_BTN_INFO, Info_GetLength(cell->x, cell->y, cell->level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
+}
+
+// Runs a kind dialog; its info button opens the cell's information text
+// and shows the dialog again with what the user typed so far.
+int RunKind(const PtsDlgCell* cell, u32 templateId, DlgDesc* desc) {
+  for (;;) {
+    const int r = PtsDlg_Run(templateId, desc);
+    if (r != PTSDLG_BTN_INFO) return r;
+    Dlg_EditInfoAt(cell->x, cell->y, cell->level, 0);
+  }
 }
 
 void AddOkCancelHelp(DlgBuild* b) {
@@ -189,11 +214,8 @@ int PtsDlg_BuildChooserDesc(DlgBuild* b, const PtsDlgCell* cell, wch* numberText
   Fmt_Print(numberText, 48, u"%s %u", Lng_GetText(TXT_NUMBER_LABEL), cell->id);
   Str_Copy(branchText, Lng_GetText(three ? TXT_THREE_BRANCHES : TXT_TWO_BRANCHES));
   Dfw_AddTitle(b, TXT_CHOOSER_TITLE, HELP_CHOOSER, PtsDlg_DefaultButton(cell->kind, three));
-  // The line and depot-place list dialog is not in this build: its button
-  // shows, greyed.
   for (i32 button = PTSDLG_BTN_KIND_FIRST; button <= PTSDLG_BTN_KIND_LAST; ++button)
-    Dfw_AddCaption(b, u16(button), u16(TXT_KIND_FIRST + button - PTSDLG_BTN_KIND_FIRST),
-                   (button == 123 && !three) || button == 124);
+    Dfw_AddCaption(b, u16(button), u16(TXT_KIND_FIRST + button - PTSDLG_BTN_KIND_FIRST), button == 123 && !three);
   Dfw_AddCaption(b, PTSDLG_BTN_NUMBER, cell->styleHigh > cell->styleLow ? TXT_NUMBER_AND_STYLE : TXT_NUMBER_ONLY, 0);
   Dfw_AddStaticString(b, 192, branchText);
   Dfw_AddStaticString(b, 194, numberText);
@@ -383,7 +405,7 @@ int Dlg_EditTurnoutCyclic(PtsDlgCell* cell) {
     AddInfoButton(&b, cell);
     AddOkCancelHelp(&b);
     if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
-    if (PtsDlg_Run(PTSDLG_CYCLIC, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
+    if (RunKind(cell, PTSDLG_CYCLIC, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
     PtsCyclicValues v;
     if (PtsDlg_CheckCyclic(&f, three, &v, &focus) != PTSDLG_OK) continue;
     if (StoreKind(cell, PTS_KIND_CYCLIC) != 0 ||
@@ -438,7 +460,7 @@ int Dlg_EditTurnoutWeights(PtsDlgCell* cell) {
     AddInfoButton(&b, cell);
     AddOkCancelHelp(&b);
     if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
-    if (PtsDlg_Run(PTSDLG_WEIGHTS, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
+    if (RunKind(cell, PTSDLG_WEIGHTS, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
     u32 w[3];
     if (PtsDlg_CheckWeights(&f, three, w, &focus) != PTSDLG_OK) continue;
     if (StoreKind(cell, PTS_KIND_RANDOM) != 0 || Pts_SetWeights(cell->x, cell->y, cell->level, w, cell->part) != 0) {
@@ -558,7 +580,7 @@ int Dlg_EditTurnoutClassMasks(PtsDlgCell* cell) {
     AddInfoButton(&b, cell);
     AddOkCancelHelp(&b);
     if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
-    const int r = PtsDlg_Run(PTSDLG_CLASSES, bytes);
+    const int r = RunKind(cell, PTSDLG_CLASSES, bytes);
     if (r != DLG_RESULT_OK && !(r >= 120 && r <= 122)) return PTSDLG_KIND_CANCELLED;
     for (int g = 0; g < 3; ++g)
       for (int k = 0; k < 5; ++k)
@@ -637,7 +659,7 @@ int Dlg_EditTurnoutConditions(PtsDlgCell* cell) {
     AddBranchPictures(&b, cell, 8, 18, 26);
     AddInfoButton(&b, cell);
     AddOkCancelHelp(&b);
-    if (Dfw_BuildEnd(&b) || PtsDlg_Run(PTSDLG_CONDITIONS, bytes) != DLG_RESULT_OK) break;
+    if (Dfw_BuildEnd(&b) || RunKind(cell, PTSDLG_CONDITIONS, bytes) != DLG_RESULT_OK) break;
     for (int r = 0; r < 4; ++r) {
       if (Dfw_IsChecked(bytes, ID_RADIO + r)) first = r;
       if (Dfw_IsChecked(bytes, ID_RADIO + 4 + r)) second = r;
@@ -669,6 +691,162 @@ int Dlg_EditTurnoutConditions(PtsDlgCell* cell) {
   return result;
 }
 
+// ---------------------------------------------------------------- line and depot-place lists
+
+void PtsDlg_FillLineLists(PtsLineListsForm* f, const PtsDlgCell* cell) {
+  for (int i = 0; i < 3; ++i) f->lines[i][0] = f->places[i][0] = 0;
+  f->kind = Pts_IsLineKind(cell->kind) ? cell->kind : PTS_KIND_BY_LINE1;
+  if (f->kind == PTS_KIND_BY_LINE3 && !PtsDlg_HasThird(cell)) f->kind = PTS_KIND_BY_LINE1;
+  if (Pts_IsLineKind(cell->kind)) {
+    for (int n = 1; n <= 6; ++n) {
+      u32 count = 0;
+      const u32* words = nullptr;
+      if (Pts_GetPositionList(cell->x, cell->y, cell->level, n, &count, &words, cell->part) != 0 || !count) continue;
+      if (n <= 3) Rule_Format(f->lines[n - 1], PTSDLG_LIST_UNITS, words, 0, 1, i32(count));
+      else Rule_FormatPairList(f->places[n - 4], PTSDLG_LIST_UNITS, words, 1, i32(count));
+    }
+    return;
+  }
+  if (cell->kind || !Rp_Find(cell->x, cell->y, cell->level)) return;
+  // A shunting point's two line lists and two place lists stand for
+  // branches 1 and 2.
+  static const int listKinds[4] = {1, 2, 4, 5};
+  for (int k = 0; k < 4; ++k) {
+    const u32* words = nullptr;
+    const u32 count = Rp_GetList(cell->x, cell->y, cell->level, nullptr, nullptr, nullptr, nullptr, nullptr, &words,
+                                 listKinds[k]);
+    if (!count || !words) continue;
+    if (k < 2) Rule_Format(f->lines[k], PTSDLG_LIST_UNITS, words, 0, 1, i32(count));
+    else Rule_FormatPairList(f->places[k - 2], PTSDLG_LIST_UNITS, words, 1, i32(count));
+  }
+}
+
+int PtsDlg_CheckLineLists(PtsLineListsForm* f, int three, u32* words, u32 counts[6], i32* focus) {
+  u32 total = 0;
+  for (int i = 0; i < 6; ++i) counts[i] = 0;
+  const int branches = three ? 3 : 2;
+  for (int i = 0; i < branches; ++i) {
+    if (Str_IsBlank(f->lines[i])) continue;
+    const i32 n = Rule_ParseCore(f->lines[i], words + total, RULE_MODE_SIGNAL, 0, 0, nullptr);
+    if (n < 0) {
+      *focus = ID_EDIT + i;
+      return PTSDLG_AGAIN;
+    }
+    counts[i] = u32(n);
+    total += u32(n);
+  }
+  for (int i = 0; i < branches; ++i) {
+    if (Str_IsBlank(f->places[i])) continue;
+    const i32 n = Rule_NormaliseNamesInDialog(f->places[i], words + total);
+    if (n < 0) {
+      *focus = ID_EDIT + 3 + i;
+      return PTSDLG_AGAIN;
+    }
+    counts[3 + i] = u32(n);
+    total += u32(n);
+  }
+  return PTSDLG_OK;
+}
+
+int PtsDlg_CopyLineLists(const PtsLineListsForm* f) {
+  wch kind[16];
+  Fmt_Print(kind, 16, u"%u", f->kind);
+  int r = Clip_Empty();
+  if (!r) r = Clip_AppendLine(kind);
+  for (int i = 0; i < 6 && !r; ++i) r = Rule_ClipAppendClean(i < 3 ? f->lines[i] : f->places[i - 3]);
+  return r;
+}
+
+int PtsDlg_PasteLineLists(PtsLineListsForm* f, int three) {
+  wch head[16];
+  i32 kind = 0;
+  if (Clip_ReadLine(0, 16, head) != 0 || !Str_ToI32(head + Str_CountLeadingBlanks(head), &kind) ||
+      !Pts_IsLineKind(u32(kind)))
+    return 1;
+  wch* lists = static_cast<wch*>(Heap_Alloc(6 * PTSDLG_LIST_UNITS * sizeof(wch)));
+  if (!lists) return 1;
+  int missing = 0;
+  for (int i = 0; i < 6 && !missing; ++i) missing = Clip_ReadLine(1 + i, PTSDLG_LIST_UNITS, lists + i * PTSDLG_LIST_UNITS) >= 2;
+  if (!missing) {
+    for (int i = 0; i < 6; ++i) Str_Copy(i < 3 ? f->lines[i] : f->places[i - 3], lists + i * PTSDLG_LIST_UNITS);
+    // Branch 3's kind only where there is a branch 3.
+    if (u32(kind) != PTS_KIND_BY_LINE3 || three) f->kind = u32(kind);
+  }
+  Heap_Free(lists);
+  return missing;
+}
+
+int Dlg_EditTurnoutLineLists(PtsDlgCell* cell) {
+  PtsLineListsForm* f = new PtsLineListsForm;
+  u32* words = static_cast<u32*>(Heap_Alloc(PTSDLG_LIST_WORDS * sizeof(u32)));
+  if (!words) {
+    delete f;
+    Msg_ErrorId(MSG_LINES_REFUSED, TXT_NO_MEMORY);
+    return PTSDLG_KIND_CANCELLED;
+  }
+  PtsDlg_FillLineLists(f, cell);
+  const int three = PtsDlg_HasThird(cell);
+  i32 focus = ID_EDIT;
+  int result = PTSDLG_KIND_CANCELLED;
+  for (;;) {
+    u8 bytes[800];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, TXT_LINES_TITLE, HELP_LINES, focus);
+    Dfw_AddStatic(&b, ID_STATIC, TXT_LINES_HEAD);
+    Dfw_AddStatic(&b, ID_STATIC + 1, TXT_PLACES_HEAD);
+    for (u16 i = 0; i < 3; ++i) {
+      const u8 off = i == 2 && !three ? DLG_EDIT_DISABLED : 0;
+      Dfw_AddEdit(&b, u16(ID_EDIT + i), f->lines[i], PTSDLG_LIST_UNITS, u8(DLG_EDIT_TRIM | off), 0, 0);
+      Dfw_AddEdit(&b, u16(ID_EDIT + 3 + i), f->places[i], PTSDLG_LIST_UNITS, u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | off),
+                  DFW_SPIN_PLACE, DFW_SPIN_PLACE);
+    }
+    for (u16 k = 0; k < 3; ++k)
+      Dfw_AddRadio(&b, u16(ID_RADIO + k), u16(TXT_OTHERWISE_FIRST + k),
+                   u8((f->kind == PTS_KIND_BY_LINE1 + k ? DLG_BUTTON_CHECKED : 0) |
+                      (k == 2 && !three ? DLG_BUTTON_DISABLED : 0)));
+    AddBranchPictures(&b, cell, 8, 18, 20);
+    AddInfoButton(&b, cell);
+    Dfw_AddCaption(&b, 104, TXT_COPY, 0);
+    Dfw_AddCaption(&b, 105, TXT_PASTE, 0);
+    AddOkCancelHelp(&b);
+    if (Dfw_BuildEnd(&b)) break;
+    const int end = RunKind(cell, PTSDLG_LINES, bytes);
+    if (end == DLG_RESULT_CANCEL) break;
+    for (u32 k = 0; k < 3; ++k)
+      if (Dfw_IsChecked(bytes, i32(ID_RADIO + k))) f->kind = PTS_KIND_BY_LINE1 + k;
+    if (end == 104) {
+      PtsDlg_CopyLineLists(f);
+      continue;
+    }
+    if (end == 105) {
+      PtsDlg_PasteLineLists(f, three);
+      continue;
+    }
+    if (end != DLG_RESULT_OK) break;
+    u32 counts[6];
+    if (PtsDlg_CheckLineLists(f, three, words, counts, &focus) != PTSDLG_OK) continue;
+    if (StoreKind(cell, f->kind) != 0) {
+      Msg_ErrorId(MSG_LINES_REFUSED, TXT_NO_MEMORY);
+      result = PTSDLG_KIND_REFUSED;
+      break;
+    }
+    if (Pts_SetPositionLists(cell->x, cell->y, cell->level, words, counts, cell->part) != 0) {
+      // The controller now has the kind without lists: a cancel from here
+      // on puts the earlier one back.
+      Msg_ErrorId(MSG_LISTS_REFUSED, TXT_LISTS_REFUSED);
+      result = PTSDLG_KIND_REFUSED;
+      focus = ID_EDIT;
+      continue;
+    }
+    result = PTSDLG_KIND_STORED;
+    break;
+  }
+  Heap_Free(words);
+  delete f;
+  return result;
+}
+
 // ---------------------------------------------------------------- the chain
 
 int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
@@ -690,7 +868,10 @@ int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
     case PTS_KIND_RANDOM: r = Dlg_EditTurnoutWeights(&cell); break;
     case PTS_KIND_BY_TRAIN: r = Dlg_EditTurnoutClassMasks(&cell); break;
     case PTS_KIND_BY_SIGNALS: r = Dlg_EditTurnoutConditions(&cell); break;
-    default: return PTSDLG_NOTHING;  // the line list dialog is not in this build
+    case PTS_KIND_BY_LINE1:
+    case PTS_KIND_BY_LINE2:
+    case PTS_KIND_BY_LINE3: r = Dlg_EditTurnoutLineLists(&cell); break;
+    default: return PTSDLG_NOTHING;
   }
   if (r == PTSDLG_KIND_CANCELLED) {
     // The number the user gave stays bound even without the kind's data.

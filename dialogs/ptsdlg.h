@@ -1,7 +1,7 @@
 // The turnout controller dialogs: the kind chooser (template 30), the
 // number and display style (31), and one dialog per kind: cyclic (33),
 // weighted random (34), signal-element states (35), train properties (36)
-// with its group dialog (37). Dlg_EditTurnout runs them as a chain from the
+// with its group dialog (37), line and depot-place lists (38). Dlg_EditTurnout runs them as a chain from the
 // cell action of a turnout and stores through operation/pts.
 //
 // The forms, their checks in order with the numbered messages and the mask
@@ -12,6 +12,8 @@
 // Owns the display style remembered for new controllers. Main thread only.
 #pragma once
 #include "dialogs/dfw.h"
+#include "model/depref.h"
+#include "model/line.h"
 #include "platform/types.h"
 
 enum {
@@ -21,7 +23,8 @@ enum {
   PTSDLG_WEIGHTS = 34,
   PTSDLG_CONDITIONS = 35,
   PTSDLG_CLASSES = 36,
-  PTSDLG_CLASS_GROUP = 37
+  PTSDLG_CLASS_GROUP = 37,
+  PTSDLG_LINES = 38
 };
 // The chooser's buttons: 120..128 choose a kind, 129 the number dialog.
 enum { PTSDLG_BTN_KIND_FIRST = 120, PTSDLG_BTN_KIND_LAST = 128, PTSDLG_BTN_NUMBER = 129, PTSDLG_BTN_INFO = 103 };
@@ -121,6 +124,33 @@ void PtsDlg_FillConditions(PtsConditionsForm* f, const PtsDlgCell* cell);
 u32 PtsDlg_PriorityOfRows(int first, int second);
 void PtsDlg_RowsOfPriority(u32 priority, int* first, int* second);
 int Dlg_EditTurnoutConditions(PtsDlgCell* cell);
+
+// ---------------------------------------------------------------- line and depot-place lists
+// Each of the six lists as text; kind 21..23 the branch taken when no list
+// matches.
+enum { PTSDLG_LIST_UNITS = 4001 };
+struct PtsLineListsForm {
+  wch lines[3][PTSDLG_LIST_UNITS];
+  wch places[3][PTSDLG_LIST_UNITS];
+  u32 kind;
+};
+// Words the six parsed lists may take together.
+enum { PTSDLG_LIST_WORDS = 3 * (LINE_LIST_MAX + RULE_PLACE_LIST_MAX) };
+// The lists of the cell's controller of kinds 21..23; a cell without a
+// controller takes the two line and two place lists of its shunting point.
+void PtsDlg_FillLineLists(PtsLineListsForm* f, const PtsDlgCell* cell);
+// OK's checks: the line lists as rule texts, the place lists normalised in
+// their fields, branch 3's only on a three-branch turnout. PTSDLG_OK with
+// the words one list after the other and the six counts, else PTSDLG_AGAIN
+// with *focus on the failing field after its message.
+int PtsDlg_CheckLineLists(PtsLineListsForm* f, int three, u32* words, u32 counts[6], i32* focus);
+// The kind and the six lists as clipboard lines (control characters
+// removed): 0, else the clipboard's code. The paste takes them back with a
+// kind 21..23 (23 only on a three-branch turnout): 0 taken, 1 the
+// clipboard holds no such lines (the form unchanged).
+int PtsDlg_CopyLineLists(const PtsLineListsForm* f);
+int PtsDlg_PasteLineLists(PtsLineListsForm* f, int three);
+int Dlg_EditTurnoutLineLists(PtsDlgCell* cell);
 
 // ---------------------------------------------------------------- the chain
 // The chooser and the kind's dialog for the turnout at the cell (part -1:

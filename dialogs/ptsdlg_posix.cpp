@@ -1,3 +1,4 @@
 #include "dialogs/ptsdlg.h"
 
-int PtsDlg_Run(u32, DlgDesc*) { return DLG_RESULT_CANCEL; }
+// Natively the installed answerer stands in for the user.
+int PtsDlg_Run(u32 templateId, DlgDesc* desc) { return Dfw_RunNative(templateId, desc); }

@@ -1,9 +1,13 @@
 #include "dialogs/sigdlg.h"
 
+#include "dialogs/eldlg.h"
+#include "dialogs/infotext.h"
+#include "dialogs/tshift.h"
 #include "model/dep.h"
 #include "model/grid.h"
 #include "model/infp.h"
 #include "model/rule.h"
+#include "model/sched.h"
 #include "operation/pts.h"
 #include "operation/sigeval.h"
 #include "operation/sigexpr.h"
@@ -68,6 +72,19 @@ enum : TextId {
   TXT_LABEL_ALL = 22187,
   TXT_LIST_FREE = 22188,
   TXT_INSTALLATION_TITLE = 22200,
+  TXT_KIND_FREE = 22203,
+  TXT_KIND_FULL = 22204,
+  TXT_DURATION = 22213,
+  TXT_TIME_SHIFT = 22214,
+  TXT_SHOW_TIMES = 22215,
+  TXT_HIDE_TIMES = 22216,
+  TXT_NEXT_DAY = 22217,
+  TXT_DURATION_RANGE = 22016,
+  TXT_COPY_FAILED = 22026,
+  TXT_HOURS = 18100,     // 18100..18123
+  TXT_WEEKDAYS = 17021,  // 17021..17027
+  TXT_PASTE = 2210,
+  TXT_COPY = 2211,
   TXT_INSTALLATION_LABELS = 22205,  // 22205..22212: the fields' labels
   TXT_ELEMENTS_BUTTON = 22227,
   TXT_ELEMENT_TITLE = 22300,       // 22300 type 4, 22301 other, 22302 type 2, 22303 type 10, 22304 type 3
@@ -87,6 +104,10 @@ Bauform g_bauform[5] = {{0, 191}, {0, 185}, {0, 173}, {0, 23}, {0, 11}};
 u32 g_style[5];  // by type slot
 u32 g_current;   // current installation
 u32 g_lastFlags;  // flags of the last element stored
+int g_withTimes;  // the installation dialog shows the switching times
+// The mode and id list of the installation list that runs now.
+int g_listMode;
+const u32* g_list;
 
 int Slot(u32 type) {
   switch (type) {
@@ -118,11 +139,16 @@ int ReadInt(const wch* text, i32* out) { return Str_ToI32(text + Str_CountLeadin
 // ---------------------------------------------------------------- types and pictures
 
 u32 SigDlg_TypeOfCode(u32 code) {
-  const u32 type = Sig_ShapeTypeRange(code, nullptr, nullptr);
+  const u32 type = Sig_ShapeStateCount(code);
   return type == 0 ? 0 : (type == 2 || type == 3 || type == 4 || type == 10) ? type : 1;
 }
 
 u32 SigDlg_GetBauform(u32 code) { return g_bauform[Slot(SigDlg_TypeOfCode(code))].value; }
+u32 SigDlg_GetBauformHSig(void) { return g_bauform[0].value; }
+u32 SigDlg_GetBauformVSig(void) { return g_bauform[1].value; }
+u32 SigDlg_GetBauformKSig(void) { return g_bauform[2].value; }
+u32 SigDlg_GetBauformBUESig(void) { return g_bauform[3].value; }
+u32 SigDlg_GetBauformSK(void) { return g_bauform[4].value; }
 int SigDlg_SetBauformHSig(u32 value) { return SetBauform(0, value); }
 int SigDlg_SetBauformVSig(u32 value) { return SetBauform(1, value); }
 int SigDlg_SetBauformKSig(u32 value) { return SetBauform(2, value); }
@@ -232,7 +258,7 @@ i32 SigDlg_CompactIdList(u32* list) {
 
 static u32 SigDlg_UseCount(u32 id) {
   u32 type10 = 0;
-  const u32 users = Sig_CountInstallationUsers(id, &type10);
+  const u32 users = Sig_InstallationFreeCount(id, &type10);
   return users + type10;
 }
 
@@ -249,7 +275,7 @@ int SigDlg_InstallationListed(const SignalInstallation* a, int mode, const u32* 
 void SigDlg_FormatInstallationRow(wch* row, const SignalInstallation* a) {
   wch tail[80];
   u32 type10 = 0;
-  const u32 users = Sig_CountInstallationUsers(a->Id, &type10);
+  const u32 users = Sig_InstallationFreeCount(a->Id, &type10);
   i32 n = 0;
   // The highlight opening carries the id; the name right-aligned in 20.
   row[n++] = 2;
@@ -270,7 +296,13 @@ void SigDlg_FormatInstallationRow(wch* row, const SignalInstallation* a) {
   Str_Append(tail, piece);
   Fmt_Print(piece, 16, u" %3u %3u %3u", u32(a->Maximum), u32(a->Limit), u32(a->Count));
   Str_Append(tail, piece);
-  Str_Append(tail, (a->Flags & 1) ? u"  sched" : u"       ");
+  // A scheduled installation shows how long each switching lasts.
+  if ((a->Flags & 1) && a->Schedule) {
+    Fmt_Print(piece, 16, u"  %5u", a->Schedule->Duration);
+    Str_Append(tail, piece);
+  } else {
+    Str_Append(tail, u"       ");
+  }
   Str_Append(tail, u"  ");
   Fmt_Print(row + n, SIGDLG_ROW_UNITS - n, u"%s", tail);
   n += Str_Len(row + n);
@@ -278,32 +310,91 @@ void SigDlg_FormatInstallationRow(wch* row, const SignalInstallation* a) {
   row[n] = 0;
 }
 
-i32 SigDlg_BuildInstallationBlock(int mode, const u32* list, wch* block, i32 blockUnits, u32* ids, i32* current) {
-  i32 at = 0, rows = 0, currentRow = 0;
-  const u32 want = u32(*current);
+i32 SigDlg_ListedInstallations(int mode, const u32* list, u32* ids, i32 room, i32* currentRow) {
+  i32 n = 0;
+  if (currentRow) *currentRow = 0;
+  if (mode == SIGDLG_MODE_IDS && !list) return 0;
   for (const SignalInstallation* a = Sig_FirstInstallation(); a; a = a->Next) {
     if (!SigDlg_InstallationListed(a, mode, list)) continue;
-    if (at + SIGDLG_ROW_UNITS + 2 >= blockUnits || rows >= 65534) break;
-    if (a->Id == want) currentRow = rows;
-    ids[rows] = a->Id;
-    block[at++] = wch(rows + 1);
-    SigDlg_FormatInstallationRow(block + at, a);
-    at += Str_Len(block + at) + 1;
-    ++rows;
+    if (ids && n >= room) break;
+    if (ids) ids[n] = a->Id;
+    ++n;
   }
-  if (rows == 0) {
-    block[at++] = 1;
-    at += Fmt_Print(block + at, blockUnits - at - 2, u"          %s          ", Lng_GetText(TXT_NO_INSTALLATIONS)) + 1;
-    ids[0] = 0;
+  if (!ids) return n;
+  // The store keeps name order; the list shows id order.
+  for (i32 gap = n / 2; gap > 0; gap /= 2)
+    for (i32 i = gap; i < n; ++i) {
+      const u32 v = ids[i];
+      i32 j = i;
+      for (; j >= gap && ids[j - gap] > v; j -= gap) ids[j] = ids[j - gap];
+      ids[j] = v;
+    }
+  for (i32 i = 0; i < n && currentRow; ++i)
+    if (ids[i] == g_current) *currentRow = i;
+  return n;
+}
+
+void SigDlg_ListRowText(wch* row, u32 id) {
+  if (id == 0) {
+    Fmt_Print(row, SIGDLG_ROW_UNITS, u"          %s          ", Lng_GetText(TXT_NO_INSTALLATIONS));
+    return;
   }
-  block[at] = 0;
-  ids[rows] = 0;
-  *current = currentRow;
-  return rows;
+  const SignalInstallation* a = Sig_FindInstallation(id);
+  if (!a) {
+    Str_Copy(row, u"???");
+    return;
+  }
+  SigDlg_FormatInstallationRow(row, a);
+}
+
+i32 SigDlg_NextRowByLetter(const u32* ids, i32 count, i32 selected, wch letter) {
+  const wch want = Chr_Upper(letter);
+  for (i32 k = 1; k <= count; ++k) {
+    const i32 row = ((selected < 0 ? -1 : selected) + k) % count;
+    const SignalInstallation* a = Sig_FindInstallation(ids[row]);
+    if (a && a->Name[0] && Chr_Upper(a->Name[0]) == want) return row;
+  }
+  return -1;
+}
+
+void SigDlg_RunningList(int* mode, const u32** list) {
+  *mode = g_listMode;
+  *list = g_list;
 }
 
 u32 SigDlg_CurrentInstallation(void) { return g_current; }
 void SigDlg_SetCurrentInstallation(u32 id) { g_current = id; }
+
+// The installation's information text into out (SIG_TEXT_MAX units).
+static void SigDlg_CopyText(wch* out, const SignalInstallationData* d) {
+  out[0] = 0;
+  if (!d->Text || d->TextLength <= 0) return;
+  Mem_CopyWide(out, d->Text, d->TextLength < SIG_TEXT_MAX ? d->TextLength : SIG_TEXT_MAX - 1);
+  out[SIG_TEXT_MAX - 1] = 0;
+}
+
+int SigDlg_EditInstallationText(u32 id) {
+  SignalInstallationData d;
+  u32 got = 0;
+  if (!Sig_EnumInstallations(i32(id), &d, &got) || got != id) return 1;
+  wch* text = static_cast<wch*>(Heap_Alloc(SIG_TEXT_MAX * sizeof(wch)));
+  if (!text) {
+    Msg_ErrorId(1945, TXT_NO_MEMORY);
+    return 1;
+  }
+  SigDlg_CopyText(text, &d);
+  int r = 0;
+  if (Dlg_EditInfoText(u32(Str_Len(text) + 1), text, SIG_TEXT_MAX, 2)) {
+    d.Text = text;
+    d.TextLength = Str_IsBlank(text) ? 0 : Str_Len(text) + 1;
+    if (Sig_SetInstallation(id, &d) != 0) {
+      Msg_ErrorId(1945, TXT_NO_MEMORY);
+      r = 1;
+    }
+  }
+  Heap_Free(text);
+  return r;
+}
 
 int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
   const i32 count = *mode == SIGDLG_MODE_IDS ? SigDlg_CompactIdList(list) : i32(Sig_GetInstallationCount());
@@ -318,25 +409,19 @@ int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
   } else {
     Fmt_Print(title, 120, u"%s (%s=%u)", Lng_GetText(TXT_LIST_ALL), Lng_GetText(TXT_LIST_COUNT), u32(count));
   }
-  const i32 units = (count + 2) * (SIGDLG_ROW_UNITS + 1) + 8;
-  wch* block = static_cast<wch*>(Heap_Alloc(u32(units) * 2));
-  u32* ids = static_cast<u32*>(Heap_Alloc(u32(count + 2) * 4));
-  if (!block || !ids) {
-    Heap_Free(block);
-    Heap_Free(ids);
-    Msg_ErrorId(947, TXT_NO_MEMORY);
-    return DLG_RESULT_CANCEL;
-  }
+  g_listMode = *mode;
+  g_list = list;
   int end;
   for (;;) {
-    i32 row = i32(g_current);
-    const i32 rows = SigDlg_BuildInstallationBlock(*mode, list, block, units, ids, &row);
+    const i32 rows = SigDlg_ListedInstallations(*mode, list, nullptr, 0, nullptr);
+    // The window half fills the list itself (SigDlg_FillList).
+    static wch noItems[1] = {0};
     u8 bytes[300];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitleString(&b, title, 41100, DLG_ID_LIST);
     Dfw_AddStatic(&b, 190, *mode == SIGDLG_MODE_IDS ? TXT_LABEL_IDS : TXT_LABEL_ALL);
-    Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED | (rows ? 0 : DLG_LIST_DISABLED));
+    Dfw_AddList(&b, DLG_ID_LIST, noItems, rows ? 0 : DLG_LIST_DISABLED);
     for (u16 c = 120; c <= 126; ++c) {
       // Elements, edit, delete and switch need an installation.
       const int needs = c == 120 || c == 121 || c == 123 || c == 124 || c == 126;
@@ -348,19 +433,19 @@ int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
       end = DLG_RESULT_CANCEL;
       break;
     }
-    i32 chosen = row;
-    end = SigDlg_Run(SIGDLG_INSTALLATION_LIST, bytes, &chosen);
+    end = SigDlg_Run(SIGDLG_INSTALLATION_LIST, bytes, nullptr);
     if (end == DLG_ID_LIST) end = DLG_RESULT_OK;
-    g_current = chosen >= 0 && chosen < rows ? ids[chosen] : 0;
     if (end == SIGDLG_END_SWITCH && g_current) {
       Sig_SwitchAt(-1, i32(g_current), 0, 2);
       continue;
     }
-    if (end == SIGDLG_END_INFO && g_current) continue;  // the info text dialog is not in this build
+    if (end == SIGDLG_END_INFO && g_current) {
+      SigDlg_EditInstallationText(g_current);
+      continue;
+    }
     break;
   }
-  Heap_Free(block);
-  Heap_Free(ids);
+  g_list = nullptr;
   if (Sig_GetInstallationCount() == 0) g_current = 0;
   return end;
 }
@@ -368,11 +453,14 @@ int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
 int SigDlg_DeleteCurrentInstallation(void) {
   const SignalInstallation* a = Sig_FindInstallation(g_current);
   if (!a) return 1;
-  // The following one in the list becomes current; after the last, the one
-  // before it; after the only one, none.
-  u32 prev = 0;
-  for (const SignalInstallation* b = Sig_FirstInstallation(); b && b != a; b = b->Next) prev = b->Id;
-  const u32 next = a->Next ? a->Next->Id : prev;
+  // The following one in the list (id order) becomes current; after the
+  // last, the one before it; after the only one, none.
+  u32 prev = 0, after = 0;
+  for (const SignalInstallation* b = Sig_FirstInstallation(); b; b = b->Next) {
+    if (b->Id < a->Id && b->Id > prev) prev = b->Id;
+    if (b->Id > a->Id && (!after || b->Id < after)) after = b->Id;
+  }
+  const u32 next = after ? after : prev;
   if (Sig_DeleteInstallation(g_current) != 0) {
     Msg_ErrorId(969, TXT_DELETE_REFUSED);
     return 1;
@@ -429,7 +517,7 @@ void SigDlg_GoToByName(void) {
 
 // ---------------------------------------------------------------- installation dialog
 
-void SigDlg_FillInstallation(SigInstallationForm* f, u32 id) {
+int SigDlg_FillInstallation(SigInstallationForm* f, u32 id) {
   *f = SigInstallationForm{};
   u32 got = 0;
   if (id && Sig_EnumInstallations(i32(id), &f->data, &got) && got == id) {
@@ -444,15 +532,80 @@ void SigDlg_FillInstallation(SigInstallationForm* f, u32 id) {
   const i32 values[3] = {f->data.Maximum, f->data.Limit, f->data.Count};
   for (int i = 0; i < 3; ++i) Fmt_Print(f->limits[i], 8, u"%3u", u32(values[i]));
   u32 type10 = 0;
-  const u32 users = f->id ? Sig_CountInstallationUsers(f->id, &type10) : 0;
+  const u32 users = f->id ? Sig_InstallationFreeCount(f->id, &type10) : 0;
   const u32 counts[4] = {users, type10, f->id ? Dep_CountElementUsers(f->id) : 0,
                          f->id ? Pts_CountInstallationUse(f->id) : 0};
   for (int i = 0; i < 4; ++i) Fmt_Print(f->counts[i], 8, u"%3u", counts[i]);
   f->hasText = f->data.TextLength > 0;
   Str_Copy(f->title, Lng_GetText(TXT_INSTALLATION_TITLE));
+  f->withTimes = g_withTimes;
+  SigScheduleForm& t = f->times;
+  f->text = static_cast<wch*>(Heap_Alloc(SIG_TEXT_MAX * sizeof(wch)));
+  t.days = static_cast<u8(*)[TIM_DAY_SIZE]>(Heap_Alloc(7 * TIM_DAY_SIZE));
+  t.lines = static_cast<wch*>(Heap_Alloc(RULE_HOUR_LINES * RULE_HOUR_LINE * sizeof(wch)));
+  t.scratch = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
+  t.merged = static_cast<u8*>(Heap_Alloc(TIM_SCHEDULE_MAX));
+  if (!f->text || !t.days || !t.lines || !t.scratch || !t.merged) {
+    Msg_ErrorId(944, TXT_NO_MEMORY);
+    return 1;
+  }
+  SigDlg_CopyText(f->text, &f->data);
+  static const u8 none[1] = {0};
+  const int scheduled = f->data.Schedule && f->data.ScheduleBytes > 0;
+  if (!scheduled || Tim_ScheduleExpand(f->data.Schedule, t.days) != 0) Tim_ScheduleExpand(none, t.days);
+  t.counted = (f->data.Kind & 2) != 0;
+  Fmt_Print(t.duration, 8, u"%5i", i32(f->data.Duration));
+  SigDlg_ShowWeekday(f, 1);
+  return 0;
 }
 
-int SigDlg_CheckInstallation(const SigInstallationForm* f, i32 values[3], i32* focus) {
+void SigDlg_FreeInstallation(SigInstallationForm* f) {
+  Heap_Free(f->text);
+  Heap_Free(f->times.days);
+  Heap_Free(f->times.lines);
+  Heap_Free(f->times.scratch);
+  Heap_Free(f->times.merged);
+  f->text = nullptr;
+  f->times = SigScheduleForm{};
+}
+
+void SigDlg_ShowWeekday(SigInstallationForm* f, int d) {
+  SigScheduleForm& t = f->times;
+  for (i32 k = 0; k < RULE_HOUR_LINES * RULE_HOUR_LINE; ++k) t.lines[k] = 0;
+  t.mask = 0;
+  Rule_ScheduleToLines(t.days, d, &t.mask, t.lines);
+  t.weekday = d;
+}
+
+int SigDlg_TakePage(SigInstallationForm* f, i32* focus) {
+  SigScheduleForm& t = f->times;
+  i32 hour = 0;
+  // Tried into the scratch day first, so that a page that does not parse
+  // leaves every weekday as it was.
+  if (Rule_ParseSchedule(t.lines, &hour, t.scratch, nullptr) != RULE_SCHED_OK) {
+    *focus = 140 + (hour >= 0 && hour < RULE_HOUR_LINES ? hour : 0);
+    return 1;
+  }
+  Rule_LinesToSchedule(t.lines, t.mask, t.days);
+  return 0;
+}
+
+int SigDlg_NextWeekday(const SigInstallationForm* f) {
+  const SigScheduleForm& t = f->times;
+  for (int k = 1; k <= 7; ++k) {
+    const int d = (t.weekday - 1 + k) % 7 + 1;
+    if (!(t.mask & (1u << (d - 1)))) return d;
+  }
+  return 0;
+}
+
+int SigDlg_WeekdayOfKey(const SigInstallationForm* f, i32 end) {
+  const int d = int(end) - 130;
+  if (d < 1 || d > 7 || (f->times.mask & (1u << (d - 1)))) return 0;
+  return d;
+}
+
+int SigDlg_CheckInstallation(SigInstallationForm* f, i32 values[3], i32* focus) {
   const i32 other = Sig_FindByName(f->name);
   if (other > 0 && u32(other) != f->id) {
     *focus = 170;
@@ -483,6 +636,32 @@ int SigDlg_CheckInstallation(const SigInstallationForm* f, i32 values[3], i32* f
       Msg_ErrorId(c.message, c.text);
       return 1;
     }
+  if (!f->withTimes) return 0;
+  SigScheduleForm& t = f->times;
+  if (!ReadInt(t.duration, &t.seconds)) {
+    *focus = 164;
+    Msg_ErrorId(971, TXT_NOT_A_NUMBER);
+    return 1;
+  }
+  if (t.seconds != 0 && (t.seconds < 1 || t.seconds > 36000)) {
+    *focus = 164;
+    Msg_ErrorId(972, TXT_DURATION_RANGE);
+    return 1;
+  }
+  if (SigDlg_TakePage(f, focus)) return 1;
+  // A week without a single time stores no schedule.
+  int any = 0;
+  for (int d = 0; d < 7 && !any; ++d) any = t.days[d][1] != 255;
+  t.mergedBytes = 0;
+  if (any) {
+    const i32 n = Tim_ScheduleMerge(t.days, t.merged, TIM_SCHEDULE_MAX);
+    if (n <= 0) {
+      *focus = 140;
+      Msg_ErrorId(952, TXT_NO_MEMORY);
+      return 1;
+    }
+    t.mergedBytes = n;
+  }
   return 0;
 }
 
@@ -502,6 +681,17 @@ int SigDlg_StoreInstallation(SigInstallationForm* f, const i32 values[3]) {
   d.Maximum = values[0];
   d.Limit = values[1];
   d.Count = values[2];
+  if (f->text) {
+    // A blank text is none.
+    d.Text = f->text;
+    d.TextLength = Str_IsBlank(f->text) ? 0 : Str_Len(f->text) + 1;
+  }
+  if (f->withTimes) {
+    d.Kind = u8(f->times.counted ? 2 : 1);
+    d.Duration = u32(f->times.seconds);
+    d.Schedule = f->times.mergedBytes ? f->times.merged : nullptr;
+    d.ScheduleBytes = f->times.mergedBytes;
+  }
   const int r = Sig_SetInstallation(id, &d);
   if (r != 0) {
     if (created) Sig_DeleteInstallation(id);
@@ -512,16 +702,44 @@ int SigDlg_StoreInstallation(SigInstallationForm* f, const i32 values[3]) {
   return 0;
 }
 
+// A page key: the page taken, then the weekday it names shown.
+static void SigDlg_TurnPage(SigInstallationForm* f, i32 end, i32* focus) {
+  if (SigDlg_TakePage(f, focus)) return;
+  const int d = end == SIGDLG_END_NEXT_DAY ? SigDlg_NextWeekday(f) : SigDlg_WeekdayOfKey(f, end);
+  if (d) SigDlg_ShowWeekday(f, d);
+}
+
+// The switching times come back from the clipboard whole or not at all.
+static void SigDlg_PasteTimes(SigInstallationForm* f) {
+  u8(*days)[TIM_DAY_SIZE] = static_cast<u8(*)[TIM_DAY_SIZE]>(Heap_Alloc(7 * TIM_DAY_SIZE));
+  if (!days) return;
+  for (int d = 0; d < 7; ++d) Mem_Copy(days[d], f->times.days[d], TIM_DAY_SIZE);
+  wch name[SIG_NAME_UNITS + 4], rule[8], duration[8];
+  if (Dlg_PasteObjectLines(name, SIG_NAME_UNITS + 4, rule, 8, days, duration, 8) == 0) {
+    for (int d = 0; d < 7; ++d) Mem_Copy(f->times.days[d], days[d], TIM_DAY_SIZE);
+    Str_Copy(f->times.duration, duration);
+    SigDlg_ShowWeekday(f, f->times.weekday);
+  }
+  Heap_Free(days);
+}
+
 int SigDlg_EditInstallation(u32 id) {
   SigInstallationForm* f = new SigInstallationForm;
-  SigDlg_FillInstallation(f, id);
+  if (SigDlg_FillInstallation(f, id)) {
+    SigDlg_FreeInstallation(f);
+    delete f;
+    return 0;
+  }
+  SigScheduleForm& t = f->times;
   i32 focus = 170;
   int end = DLG_RESULT_CANCEL;
+  // The descriptor of 24 hour lines is too large for the stack.
+  enum { DESC_BYTES = 4000 };
+  u8* bytes = new u8[DESC_BYTES];
   for (;;) {
-    u8 bytes[600];
     DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitleString(&b, f->title, 41107, focus);
+    Dfw_BuildBegin(&b, bytes, DESC_BYTES);
+    Dfw_AddTitleString(&b, f->title, f->withTimes ? 41108 : 41107, focus);
     for (u16 i = 0; i < 8; ++i) Dfw_AddStatic(&b, u16(190 + i), u16(TXT_INSTALLATION_LABELS + i));
     Dfw_AddEdit(&b, 170, f->name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
                 DFW_SPIN_INSTALLATION);
@@ -536,15 +754,66 @@ int SigDlg_EditInstallation(u32 id) {
       uses += u32(v);
     }
     Dfw_AddCaption(&b, 122, TXT_ELEMENTS_BUTTON, uses == 0);
-    Dfw_AddCaption(&b, 103, f->hasText ? TXT_INFO_EDIT : TXT_INFO_NEW, 1);
+    Dfw_AddCaption(&b, 103, f->hasText ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
+    Dfw_AddCaption(&b, SIGDLG_END_TOGGLE_TIMES, f->withTimes ? TXT_HIDE_TIMES : TXT_SHOW_TIMES, 0);
+    if (f->withTimes) {
+      for (u16 h = 0; h < RULE_HOUR_LINES; ++h) {
+        Dfw_AddStatic(&b, u16(230 + h), u16(TXT_HOURS + h));
+        Dfw_AddEdit(&b, u16(140 + h), t.lines + h * RULE_HOUR_LINE, RULE_HOUR_LINE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
+      }
+      for (u16 d = 0; d < 7; ++d)
+        Dfw_AddCheck(&b, u16(470 + d), u16(TXT_WEEKDAYS + d), (t.mask & (1u << d)) ? DLG_BUTTON_CHECKED : 0);
+      Dfw_AddRadio(&b, 400, TXT_KIND_FREE, t.counted ? DLG_BUTTON_CHECKED : 0);
+      Dfw_AddRadio(&b, 401, TXT_KIND_FULL, t.counted ? 0 : DLG_BUTTON_CHECKED);
+      Dfw_AddStatic(&b, 198, TXT_DURATION);
+      Dfw_AddEdit(&b, 164, t.duration, 6, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 36000);
+      Dfw_AddCaption(&b, SIGDLG_END_TIME_SHIFT, TXT_TIME_SHIFT, 0);
+      Dfw_AddCaption(&b, 104, TXT_COPY, 0);
+      Dfw_AddCaption(&b, 105, TXT_PASTE, 0);
+      Dfw_AddCaption(&b, SIGDLG_END_NEXT_DAY, TXT_NEXT_DAY, 0);
+    }
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_CANCEL);
     Dfw_AddButton(&b, DLG_HELP);
     if (Dfw_BuildEnd(&b)) break;
-    end = SigDlg_Run(SIGDLG_INSTALLATION, bytes, nullptr);
+    end = SigDlg_Run(f->withTimes ? SIGDLG_INSTALLATION_TIMES : SIGDLG_INSTALLATION, bytes, nullptr);
+    if (end == DLG_RESULT_CANCEL) break;
+    if (f->withTimes) {
+      t.mask = 0;
+      for (u32 d = 0; d < 7; ++d)
+        if (Dfw_IsChecked(bytes, i32(470 + d))) t.mask |= 1u << d;
+      t.counted = Dfw_IsChecked(bytes, 400);
+    }
     if (end == 122) {
       if (f->id) SigDlg_ElementList(i32(f->id));
       break;
+    }
+    if (end == 103) {
+      if (Dlg_EditInfoText(u32(Str_Len(f->text) + 1), f->text, SIG_TEXT_MAX, 2)) f->hasText = !Str_IsBlank(f->text);
+      continue;
+    }
+    if (end == SIGDLG_END_TOGGLE_TIMES) {
+      if (f->withTimes && SigDlg_TakePage(f, &focus)) continue;
+      f->withTimes = !f->withTimes;
+      g_withTimes = f->withTimes;
+      continue;
+    }
+    if (f->withTimes && end == SIGDLG_END_TIME_SHIFT) {
+      if (Dlg_EditTimeEntry(0, t.lines) == 0) SigDlg_TakePage(f, &focus);
+      continue;
+    }
+    if (f->withTimes && end == 104) {
+      if (!SigDlg_TakePage(f, &focus) && Dlg_CopyObjectLines(f->name, nullptr, 0, t.days, t.duration) != 0)
+        Msg_ErrorId(970, TXT_COPY_FAILED);
+      continue;
+    }
+    if (f->withTimes && end == 105) {
+      SigDlg_PasteTimes(f);
+      continue;
+    }
+    if (f->withTimes && (end == SIGDLG_END_NEXT_DAY || (end >= 131 && end <= 137))) {
+      SigDlg_TurnPage(f, end, &focus);
+      continue;
     }
     if (end != DLG_RESULT_OK) break;
     i32 values[3];
@@ -553,6 +822,8 @@ int SigDlg_EditInstallation(u32 id) {
     SigExpr_SetDefaults(-1, values[0], values[1]);
     break;
   }
+  delete[] bytes;
+  SigDlg_FreeInstallation(f);
   delete f;
   return end;
 }
@@ -687,6 +958,25 @@ void SigDlg_ElementList(i32 selector) {
 }
 
 // ---------------------------------------------------------------- element dialog
+
+static i32 SigDlg_AppendIds(u32* out, i32 n, const u32* tokens, i32 tokenCount, const i32* list1, i32 count1,
+                            const i32* list2, i32 count2) {
+  for (i32 i = 0; i < tokenCount; ++i)
+    if (tokens[i] >= 1 && tokens[i] <= SIG_ID_MAX) out[n++] = tokens[i];
+  for (i32 i = 0; i < count1; ++i) out[n++] = u32(list1[i] < 0 ? -list1[i] : list1[i]);
+  for (i32 i = 0; i < count2; ++i) out[n++] = u32(list2[i] < 0 ? -list2[i] : list2[i]);
+  return n;
+}
+
+i32 SigDlg_ElementIdList(const SignalElementData* d, u32* out) {
+  i32 n = SigDlg_AppendIds(out, 0, d->Tokens, d->TokenCount, d->List1, d->List1Count, d->List2, d->List2Count);
+  const SignalElement* bound = d->LinkedId ? Sig_FindElementById(d->LinkedId) : nullptr;
+  if (bound)
+    n = SigDlg_AppendIds(out, n, bound->Tokens, bound->TokenCount, bound->List1, bound->List1Count, bound->List2,
+                         bound->List2Count);
+  out[n] = 0;
+  return n;
+}
 
 u32 SigDlg_NewElementFlags(u32 type, int remembered) {
   u32 flags = 0;
@@ -902,7 +1192,7 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
   }
   Sig_SetElementState(f->x, f->y, f->level, f->picture);
   // The cell shows the aspect of the condition as stored, not the one it had.
-  Sig_UpdateAspect(Sig_FindElementAt(f->x, f->y, f->level, f->type == 10));
+  Sig_CopyElementConditions(f->x, f->y, f->level);
   SetBauform(Slot(f->type), f->picture);
   g_lastFlags = d->Flags;
   Ewin_DrawPalette(nullptr);
@@ -968,8 +1258,10 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
     const u32 style = SigDlg_GetStyle(t);
     for (u16 s = 0; s < 3; ++s) Dfw_AddRadio(&b, u16(410 + s), u16(TXT_STYLE_FIRST + s), style == s ? on : 0);
     if (count > 0) Dfw_AddChooser(&b, 362, 10, 40, u32(count), selected, 0, pictures, DLG_PIC_NAME, 0);
-    Dfw_AddCaption(&b, 103, Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 1);
-    Dfw_AddCaption(&b, 120, 22332, 1);
+    Dfw_AddCaption(&b, 103, Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
+    u32 ids[SIGDLG_ID_LIST_MAX];
+    const i32 idCount = f->exists ? SigDlg_ElementIdList(&f->data, ids) : 0;
+    Dfw_AddCaption(&b, 120, 22332, idCount == 0);
     Dfw_AddCaption(&b, 121, 22333, Sig_GetInstallationCount() == 0);
     Dfw_AddCaption(&b, 122, 22334, !(f->exists && (t == 1 || t == 3) && Sig_CountInstallationElements(f->data.Id) >= 1));
     Dfw_AddCaption(&b, 127, 22335, !(f->exists && f->data.LinkedId));
@@ -993,8 +1285,14 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
     if (Dfw_IsChecked(bytes, 473)) flags |= SIG_F_PLACES_INVERTED;
     if (Dfw_IsChecked(bytes, 478)) flags |= SIG_F_FIXED;
     if (end != DLG_RESULT_CANCEL) f->flags = flags;
-    if (end == 121) {
-      SigDlg_Manage(nullptr, 0);
+    if (end == 103) {
+      Dlg_EditInfoAt(x, y, level, 0);
+      continue;
+    }
+    if (end == 120 || end == 121) {
+      SigDlg_Manage(end == 120 ? ids : nullptr, f->data.Id);
+      // Installations may have been renamed or deleted: the texts anew.
+      if (f->exists) SigDlg_FillElement(f, x, y, level, code);
       continue;
     }
     if (end == 122) {

@@ -16,6 +16,8 @@
 #pragma once
 #include "dialogs/dfw.h"
 #include "operation/sig.h"
+#include "model/sched.h"
+#include "platform/tim.h"
 #include "platform/types.h"
 
 enum {
@@ -25,6 +27,7 @@ enum {
   SIGDLG_ELEMENT_TYPE2 = 93,
   SIGDLG_ELEMENT_TYPE3 = 94,
   SIGDLG_INSTALLATION = 95,
+  SIGDLG_INSTALLATION_TIMES = 96,
   SIGDLG_INSTALLATION_LIST = 97,
   SIGDLG_NAME_PROMPT = 98,
   SIGDLG_ELEMENT_LIST = 99
@@ -41,6 +44,8 @@ enum {
   SIGDLG_END_MODE = 125,
   SIGDLG_END_INFO = 126
 };
+// End codes of the installation dialog.
+enum { SIGDLG_END_TIME_SHIFT = 120, SIGDLG_END_TOGGLE_TIMES = 123, SIGDLG_END_NEXT_DAY = 124 };
 
 // ---------------------------------------------------------------- types and pictures
 // The signal type of a code: 1, 2, 3, 4 or 10; 0 for a code that is no
@@ -48,7 +53,14 @@ enum {
 u32 SigDlg_TypeOfCode(u32 code);
 // The picture setting of the code's type (its ini key's value).
 u32 SigDlg_GetBauform(u32 code);
-// 0 ok, 1 out of range (the value is kept).
+// The settings of types 1, 2, 3, 4 and 10 (the ini keys BauformHSig,
+// BauformVSig, BauformKSig, BauformBUESig and BauformSK). A setter: 0 ok, 1
+// out of range (the value is kept).
+u32 SigDlg_GetBauformHSig(void);
+u32 SigDlg_GetBauformVSig(void);
+u32 SigDlg_GetBauformKSig(void);
+u32 SigDlg_GetBauformBUESig(void);
+u32 SigDlg_GetBauformSK(void);
 int SigDlg_SetBauformHSig(u32 value);
 int SigDlg_SetBauformVSig(u32 value);
 int SigDlg_SetBauformKSig(u32 value);
@@ -84,10 +96,26 @@ int SigDlg_InstallationListed(const SignalInstallation* a, int mode, const u32* 
 // The row of an installation (symbol string, SIGDLG_ROW_UNITS units).
 enum { SIGDLG_ROW_UNITS = 100 };
 void SigDlg_FormatInstallationRow(wch* row, const SignalInstallation* a);
-// The list's item block (keyed by row + 1) of the installations the mode
-// lists, their ids in ids (room for count + 1): the rows, or one empty row
-// (0 listed). *current: in the id of the current installation, out its row.
-i32 SigDlg_BuildInstallationBlock(int mode, const u32* list, wch* block, i32 blockUnits, u32* ids, i32* current);
+// The installations the mode lists, in id order: their ids into
+// ids (room entries; may be null to count only) and the row of the current
+// installation into *currentRow (0 when it is not listed). The number
+// listed; 0 also in mode 1 without an id list.
+i32 SigDlg_ListedInstallations(int mode, const u32* list, u32* ids, i32 room, i32* currentRow);
+// The text of the list row of an installation id: 0 the empty list's row,
+// an id that names no installation "???".
+void SigDlg_ListRowText(wch* row, u32 id);
+// The row that typing the letter selects: the next one after selected,
+// cyclically, whose installation's name starts with the letter (case
+// blind); -1 when none.
+i32 SigDlg_NextRowByLetter(const u32* ids, i32 count, i32 selected, wch letter);
+// The window half's list of the installation list dialog: fills control
+// 106 with the installations of the running list's mode (item data their
+// ids; the one empty row has 0) and returns the current installation's
+// row; draws one row (a DRAWITEMSTRUCT).
+i32 SigDlg_FillList(void* dialog);
+// The mode and id list of the installation list that runs now.
+void SigDlg_RunningList(int* mode, const u32** list);
+void SigDlg_DrawListRow(const void* item);
 // The current installation (0 none).
 u32 SigDlg_CurrentInstallation(void);
 void SigDlg_SetCurrentInstallation(u32 id);
@@ -99,10 +127,28 @@ int SigDlg_DeleteCurrentInstallation(void);
 // with the element. The current installation.
 u32 SigDlg_Manage(u32* list, u32 elementId);
 int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId);
+// The information text of the installation in the info text dialog; a
+// changed text is stored with the other fields as they are (message 1945
+// when refused). 0, 1 not stored.
+int SigDlg_EditInstallationText(u32 id);
 // Asks for an installation's name and opens its dialog.
 void SigDlg_GoToByName(void);
 
 // ---------------------------------------------------------------- installation dialog
+// The weekly switching times: the seven weekday schedules, the page of the
+// shown weekday as 24 hour lines, the weekdays that share the page.
+struct SigScheduleForm {
+  u8 (*days)[TIM_DAY_SIZE];
+  wch* lines;      // RULE_HOUR_LINES x RULE_HOUR_LINE units
+  u8* scratch;     // TIM_DAY_SIZE bytes, a page parsed on trial
+  u8* merged;      // TIM_SCHEDULE_MAX bytes, what is stored
+  int weekday;     // 1..7
+  u32 mask;        // bit d - 1 for weekday d
+  wch duration[8];
+  int counted;     // radio 400: kind 2, else kind 1
+  i32 seconds;     // the duration checked
+  i32 mergedBytes; // 0: no switching time at all
+};
 struct SigInstallationForm {
   u32 id;  // 0 new
   wch name[SIG_NAME_UNITS + 4];
@@ -110,13 +156,31 @@ struct SigInstallationForm {
   wch counts[4][8];
   wch title[64];
   int hasText;
+  wch* text;  // the information text as edited (Heap), null none
+  int withTimes;  // template 96
+  SigScheduleForm times;
   // Fields of the installation that the dialog does not show, kept as they are.
   SignalInstallationData data;
 };
-void SigDlg_FillInstallation(SigInstallationForm* f, u32 id);
-// The checks of OK in order; PTSDLG-like: 0 stored values in *values, 1
-// an error was shown (*focus).
-int SigDlg_CheckInstallation(const SigInstallationForm* f, i32 values[3], i32* focus);
+// Fills the form; with the switching times' working memory (message 944
+// and 1 when it cannot be had, the form then to be freed all the same).
+int SigDlg_FillInstallation(SigInstallationForm* f, u32 id);
+void SigDlg_FreeInstallation(SigInstallationForm* f);
+// The page of weekday d (1..7) into the hour lines and the weekdays that
+// share it into the mask.
+void SigDlg_ShowWeekday(SigInstallationForm* f, int d);
+// Parses the page into every weekday of the mask: 0, else 1 with *focus on
+// the hour line that does not parse (its message shown).
+int SigDlg_TakePage(SigInstallationForm* f, i32* focus);
+// What the page keys do after the page was taken: the next weekday that
+// is not in the mask after the shown one (key 124, 0 when every weekday
+// is), or weekday d (1..7) unless it is in the mask (0).
+int SigDlg_NextWeekday(const SigInstallationForm* f);
+int SigDlg_WeekdayOfKey(const SigInstallationForm* f, i32 end);
+// The checks of OK in order: 0 with the limit values in *values (and the
+// switching times merged into times.merged when shown), 1 an error was
+// shown (*focus).
+int SigDlg_CheckInstallation(SigInstallationForm* f, i32 values[3], i32* focus);
 // Stores the form: 0 stored (f->id set), 1 a message was shown.
 int SigDlg_StoreInstallation(SigInstallationForm* f, const i32 values[3]);
 int SigDlg_EditInstallation(u32 id);
@@ -160,6 +224,12 @@ int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code);
 int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* focus);
 // Stores: 0 stored, 1 a message was shown (*focus).
 int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focus);
+// The installations the element refers to, for the manager's list: the
+// ids of its condition and its two lists and those of its bound element,
+// zero-ended (room SIGDLG_ID_LIST_MAX); repeats are the runner's to drop.
+// The ids written.
+enum { SIGDLG_ID_LIST_MAX = 2 * (SIG_TOKENS_MAX + 2 * SIG_LIST_MAX) + 1 };
+i32 SigDlg_ElementIdList(const SignalElementData* d, u32* out);
 // The flags new elements take from the last element stored.
 u32 SigDlg_NewElementFlags(u32 type, int remembered);
 int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code);

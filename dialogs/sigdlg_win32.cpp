@@ -3,7 +3,9 @@
 #include "dialogs/dfw_win32.h"
 #include "dialogs/sigdlg.h"
 #include "platform/lng.h"
+#include "platform/msg.h"
 #include "platform/print.h"
+#include "shell/shell_win32.h"
 
 namespace {
 
@@ -19,10 +21,29 @@ void Choose(HWND dialog, INT_PTR code) {
   Dfw_EndDialog(dialog, code);
 }
 
-// The list dialogs: OK, a double click and the commands 120..127 take the
-// selection; F4 and F7 in the list switch the installation and open its
-// text.
-INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int withKeys) {
+// The commands of both list dialogs: a double click (ending with 106), OK
+// and the commands 120..last take the selection; the extra button ends as
+// Cancel. 1 handled.
+int ListCommand(HWND dialog, WPARAM wParam, void (*choose)(HWND, INT_PTR), int last) {
+  const int id = LOWORD(wParam);
+  if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
+    choose(dialog, DLG_ID_LIST);
+    return 1;
+  }
+  if (id == DLG_ID_OK || (id >= 120 && id <= last)) {
+    choose(dialog, id);
+    return 1;
+  }
+  if (id == DLG_ID_EXTRA) {
+    Dfw_EndDialog(dialog, DLG_ID_CANCEL);
+    return 1;
+  }
+  return 0;
+}
+
+// The element list: OK, a double click and the commands 120..127 take the
+// selection.
+INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
@@ -33,29 +54,9 @@ INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int 
       }
       return r;
     }
-    case WM_VKEYTOITEM:
-      if (withKeys && (LOWORD(wParam) == VK_F4 || LOWORD(wParam) == VK_F7)) {
-        Choose(dialog, LOWORD(wParam) == VK_F4 ? SIGDLG_END_SWITCH : SIGDLG_END_INFO);
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, -2);
-        return TRUE;
-      }
+    case WM_COMMAND:
+      if (ListCommand(dialog, wParam, Choose, 127)) return TRUE;
       break;
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
-        Choose(dialog, DLG_ID_LIST);
-        return TRUE;
-      }
-      if (id == DLG_ID_OK || (id >= 120 && id <= 127)) {
-        Choose(dialog, id);
-        return TRUE;
-      }
-      if (id == DLG_ID_EXTRA) {
-        Dfw_EndDialog(dialog, DLG_ID_CANCEL);
-        return TRUE;
-      }
-      break;
-    }
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
@@ -86,6 +87,31 @@ void ChooseStyle(HWND dialog, u32 style) {
   SigDlg_ShowPictureInfo(dialog, Dfw_DialogDesc(dialog));
 }
 
+// The installation list: its rows carry installation ids as item data,
+// which the list's own filler and row builder turn into rows.
+u32 SelectedInstallation(HWND dialog) {
+  const LRESULT row = SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
+  if (row == LB_ERR) return 0;
+  return u32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETITEMDATA, WPARAM(row), 0));
+}
+
+void ChooseInstallation(HWND dialog, INT_PTR code) {
+  SigDlg_SetCurrentInstallation(SelectedInstallation(dialog));
+  Dfw_EndDialog(dialog, code);
+}
+
+// Typing a letter moves to the next installation whose name starts with it.
+void SelectByLetter(HWND dialog, wch letter) {
+  const i32 count = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+  if (count <= 0) return;
+  u32* ids = new u32[size_t(count)];
+  for (i32 i = 0; i < count; ++i) ids[i] = u32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETITEMDATA, WPARAM(i), 0));
+  const i32 selected = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
+  const i32 row = SigDlg_NextRowByLetter(ids, count, selected, letter);
+  delete[] ids;
+  if (row >= 0) SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
+}
+
 }  // namespace
 
 void SigDlg_ShowPictureInfo(void* window, DlgDesc* desc) {
@@ -105,16 +131,90 @@ void SigDlg_ShowPictureInfo(void* window, DlgDesc* desc) {
   SetDlgItemTextW(dialog, 195, reinterpret_cast<LPCWSTR>(info.text195 ? Lng_GetText(info.text195) : u""));
 }
 
+i32 SigDlg_FillList(void* window) {
+  HWND dialog = static_cast<HWND>(window);
+  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_RESETCONTENT, 0, 0);
+  int mode = SIGDLG_MODE_ALL;
+  const u32* list = nullptr;
+  SigDlg_RunningList(&mode, &list);
+  i32 current = 0;
+  const i32 count = SigDlg_ListedInstallations(mode, list, nullptr, 0, nullptr);
+  u32* ids = count > 0 ? new u32[size_t(count)] : nullptr;
+  const i32 n = ids ? SigDlg_ListedInstallations(mode, list, ids, count, &current) : 0;
+  if (n == 0) {
+    SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_ADDSTRING, 0, 0);
+    delete[] ids;
+    return 0;
+  }
+  HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  for (i32 i = 0; i < n; ++i) {
+    const LRESULT r = SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_ADDSTRING, 0, LPARAM(ids[i]));
+    if (r == LB_ERR || r == LB_ERRSPACE) {
+      Msg_ErrorId(947, 8005);
+      break;
+    }
+  }
+  SetCursor(before);
+  delete[] ids;
+  return current;
+}
+
+void SigDlg_DrawListRow(const void* item) {
+  const DRAWITEMSTRUCT* di = static_cast<const DRAWITEMSTRUCT*>(item);
+  if (di->itemID == UINT(-1)) return;
+  wch row[SIGDLG_ROW_UNITS + 4];
+  SigDlg_ListRowText(row, u32(di->itemData));
+  // The framework draws the row as a symbol string held by the item.
+  DRAWITEMSTRUCT drawn = *di;
+  drawn.itemData = ULONG_PTR(row);
+  const DlgDesc* desc = Dfw_DialogDesc(GetParent(di->hwndItem));
+  const u8* rec = desc ? Dfw_FindDescItem(desc, DLG_ID_LIST) : nullptr;
+  if (rec) Dfw_DrawListItem(&drawn, rec);
+}
+
 INT_PTR CALLBACK DlgF_SigAnlListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return ListDialog(dialog, message, wParam, lParam, 1);
+  switch (message) {
+    case WM_INITDIALOG: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      const i32 current = SigDlg_FillList(dialog);
+      const i32 count = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+      if (count > 0) SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(current < count ? current : count - 1), 0);
+      return r;
+    }
+    case WM_DRAWITEM:
+      if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlID != DLG_ID_LIST) break;
+      SigDlg_DrawListRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    // The list's key messages take their answer as the procedure's result:
+    // -2, the list has nothing more to do.
+    case WM_CHARTOITEM:
+      SelectByLetter(dialog, wch(LOWORD(wParam)));
+      return -2;
+    case WM_VKEYTOITEM:
+      if (LOWORD(wParam) == VK_F4 || LOWORD(wParam) == VK_F7) {
+        ChooseInstallation(dialog, LOWORD(wParam) == VK_F4 ? SIGDLG_END_SWITCH : SIGDLG_END_INFO);
+        return -2;
+      }
+      break;
+    case WM_COMMAND:
+      if (ListCommand(dialog, wParam, ChooseInstallation, 126)) return TRUE;
+      break;
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK DlgF_SigaElemente(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return ListDialog(dialog, message, wParam, lParam, 0);
+  return ListDialog(dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_APP_DLGKEY2:
+      // F7 opens the cell's information text, as button 103 does.
+      if (wParam != VK_F7) break;
+      Dfw_EndDialog(dialog, 103);
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+      return TRUE;
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       SigDlg_ShowPictureInfo(dialog, Dfw_DialogDesc(dialog));
@@ -137,8 +237,19 @@ INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPAR
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
 
+// The installation with its switching times: F2..F8 show weekday 1..7.
+INT_PTR CALLBACK DlgF_EditSaZeiten(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == WM_APP_DLGKEY || message == WM_APP_DLGKEY2) && wParam >= VK_F2 && wParam <= VK_F8) {
+    Dfw_EndDialog(dialog, INT_PTR(131 + (wParam - VK_F2)));
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+    return TRUE;
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
 int SigDlg_Run(u32 templateId, DlgDesc* desc, i32* row) {
   DLGPROC proc = DlgF_Einfach;
+  if (templateId == SIGDLG_INSTALLATION_TIMES) proc = DlgF_EditSaZeiten;
   if (templateId == SIGDLG_INSTALLATION_LIST) proc = DlgF_SigAnlListe;
   else if (templateId == SIGDLG_ELEMENT_LIST) proc = DlgF_SigaElemente;
   else if (templateId >= SIGDLG_ELEMENT_TYPE10 && templateId <= SIGDLG_ELEMENT_TYPE3) proc = DlgF_EditSigElem;

@@ -248,6 +248,8 @@ u32 Sig_ShapeTypeRange(u32 code, u32* minStyle, u32* maxStyle) {
   return type;
 }
 
+u32 Sig_ShapeStateCount(u32 code) { return Sig_ShapeTypeRange(code, nullptr, nullptr); }
+
 void Sig_DefaultName(wch* out, u32 type, u32 id) {
   const wch* letters = Lng_GetText(TXT_NAME_LETTERS);
   const i32 n = Str_Len(letters);
@@ -453,7 +455,7 @@ int Sig_SetElementState(i32 x, i32 y, i32 level, u32 state) {
   return 0;
 }
 
-u32 Sig_CountInstallationUsers(u32 id, u32* type10Users) {
+u32 Sig_InstallationFreeCount(u32 id, u32* type10Users) {
   u32 n = 0, n10 = 0;
   for (const SignalElement* e = s_elements; e; e = e->Next) {
     if (!Sig_ElementRefers(e, id)) continue;
@@ -469,7 +471,7 @@ u32 Sig_ReferringElementCount(u32 id, u32* type10Users, int dependentsFlag) {
   if (type10Users) *type10Users = 0;
   if (!a) return 0;
   if (dependentsFlag && a->DependentCount > 0) return 1;
-  return Sig_CountInstallationUsers(id, type10Users);
+  return Sig_InstallationFreeCount(id, type10Users);
 }
 
 u32 Sig_CountInstallationElements(u32 id) {

@@ -180,6 +180,9 @@ u32 Sig_NextFreeId(void);
 // Type and style range of a cell code: 1..4, 10, or 0 for a code that is no
 // signal shape. Outs may be null.
 u32 Sig_ShapeTypeRange(u32 code, u32* minStyle, u32* maxStyle);
+// The number of states of a cell code's signal shape (1..4, 10), 0 for a
+// code that is no signal shape: the element's type.
+u32 Sig_ShapeStateCount(u32 code);
 // "%c%u" from language text 14140: letter 0 installations, 1 type 10, 2..5
 // types 1..4; then the id.
 void Sig_DefaultName(wch* out, u32 type, u32 id);
@@ -221,7 +224,9 @@ int Sig_SetElementState(i32 x, i32 y, i32 level, u32 state);
 // linked element), the type-10 ones in *type10Users; with dependentsFlag, 1
 // as soon as the installation has dependents. 0 for an unknown id.
 u32 Sig_ReferringElementCount(u32 id, u32* type10Users, int dependentsFlag);
-u32 Sig_CountInstallationUsers(u32 id, u32* type10Users);
+// The elements of types 1-4 whose condition, lists or bound element name the
+// installation; the type-10 ones in *type10Users (may be null).
+u32 Sig_InstallationFreeCount(u32 id, u32* type10Users);
 // Type-2 and type-3 elements linked to that element id.
 u32 Sig_CountInstallationElements(u32 id);
 // The name n records after (n > 0) or before (n < 1) the named one, into

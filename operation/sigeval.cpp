@@ -262,6 +262,18 @@ void Sig_UpdateAspect(SignalElement* e) {
   }
 }
 
+int Sig_CopyElementConditions(i32 x, i32 y, i32 level) {
+  SignalElement* e = Sig_FindElementAt(x, y, level, 0);
+  if (!e) e = Sig_FindElementAt(x, y, level, 1);
+  if (!e) return 1;
+  Sig_ResolveRefs(e);
+  // The installations the tokens name now must tell the element of their
+  // changes, those they named before no longer.
+  Sig_RebuildDependents(nullptr);
+  Sig_UpdateAspect(e);
+  return 0;
+}
+
 void Sig_RefreshAspectAt(i32 x, i32 y, i32 level) { Sig_UpdateAspect(Sig_FindElementAt(x, y, level, 0)); }
 
 void Sig_UpdateLinkedAspects(SignalElement* e) {

@@ -73,6 +73,10 @@ int Sig_EvalIdList(u32 count, const i32* ids);
 
 // Evaluates the element's condition and switches its cell (types 1-4).
 void Sig_UpdateAspect(SignalElement* e);
+// Takes the condition and lists of the element at the cell anew from its
+// tokens (the installations they name now) and shows the aspect they give.
+// 1 when the cell holds no element.
+int Sig_CopyElementConditions(i32 x, i32 y, i32 level);
 void Sig_RefreshAspectAt(i32 x, i32 y, i32 level);
 // Every element linked to e.
 void Sig_UpdateLinkedAspects(SignalElement* e);

@@ -48,6 +48,7 @@
 #define IDD_PTS_CONDITIONS 35   // by signal states: conditions 140..142, preferences 400..407
 #define IDD_PTS_CLASSES 36      // by train properties: rows 400..430, group buttons 120..122
 #define IDD_PTS_CLASS_GROUP 37  // the types of one category: radios 400..439
+#define IDD_PTS_LINES 38        // by lines and depot places: lists 140..145, otherwise 400..402, copy 104, paste 105
 #define IDD_DEP_PLACE 63      // a depot place's properties: reference, names, waiting time, condition, lists
 #define IDD_STAT 64           // status information: list 106, copy 104
 #define IDD_CLK_RATE 65       // the layout scale 140, positions 141-142, sizes 143-146, check 470
@@ -98,6 +99,7 @@
 #define IDD_SIG_ELEMENT_TYPE2 93
 #define IDD_SIG_ELEMENT_TYPE3 94
 #define IDD_SIG_INSTALLATION 95       // a signal installation: name 170, limits 171..173, uses 226..229
+#define IDD_SIG_INSTALLATION_TIMES 96 //   the same with its switching times: hours 140..163, weekdays 470..476
 #define IDD_SIG_INSTALLATION_LIST 97  // the signal installations: list 106, commands 120..126
 #define IDD_SIG_NAME_PROMPT 98        // the name of an installation: field 140
 #define IDD_SIG_ELEMENT_LIST 99       // the signal elements: list 106, filters 120..126

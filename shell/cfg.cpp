@@ -2,6 +2,8 @@
 
 #include "dialogs/eldlg.h"
 #include "dialogs/searchdlg.h"
+#include "dialogs/ptsdlg.h"
+#include "dialogs/sigdlg.h"
 #include "dialogs/zugtab.h"
 #include "model/layfile.h"
 #include "model/logp.h"
@@ -874,6 +876,20 @@ CFG_BAUFORM(Rp)
 CFG_BAUFORM(Dwx)
 CFG_BAUFORM(Tp)
 CFG_BAUFORM(Prell)
+CFG_BAUFORM(Wei)
+// The signals' remembered pictures, one per signal type.
+#define CFG_SIG_BAUFORM(Kind)                                                     \
+  CFG_READ(Cfg_ReadBauform##Kind) {                                               \
+    i32 n;                                                                        \
+    if (!v) return 0;                                                             \
+    return Cfg_Int(v, &n) && n >= 0 && SigDlg_SetBauform##Kind(u32(n)) == 0 ? 0 : 3; \
+  }                                                                               \
+  CFG_WRITE(Cfg_WriteBauform##Kind) { CFG_OUT(u"%u", SigDlg_GetBauform##Kind()); }
+CFG_SIG_BAUFORM(HSig)
+CFG_SIG_BAUFORM(VSig)
+CFG_SIG_BAUFORM(KSig)
+CFG_SIG_BAUFORM(BUESig)
+CFG_SIG_BAUFORM(SK)
 
 // The build commands' remembered parameters: the track line's width, type
 // and continue flag; the area scatter's weights, extent, amount, patch size
@@ -1159,13 +1175,13 @@ static const CfgKey kCfgKeys[] = {
     {"BauformRp", Cfg_ReadBauformRp, Cfg_WriteBauformRp, nullptr, 0},
     {"BauformDwx", Cfg_ReadBauformDwx, Cfg_WriteBauformDwx, nullptr, 0},
     {"BauformTp", Cfg_ReadBauformTp, Cfg_WriteBauformTp, nullptr, 0},
-    {"BauformWei", Cfg_KeepInt, nullptr, nullptr, 0},
+    {"BauformWei", Cfg_ReadBauformWei, Cfg_WriteBauformWei, nullptr, 0},
     {"BauformTunn", Cfg_ReadBauformTunn, Cfg_WriteBauformTunn, "1", 0},
-    {"BauformHSig", Cfg_KeepInt, nullptr, nullptr, 0},
-    {"BauformVSig", Cfg_KeepInt, nullptr, nullptr, 0},
-    {"BauformKSig", Cfg_KeepInt, nullptr, nullptr, 0},
-    {"BauformBUESig", Cfg_KeepInt, nullptr, nullptr, 0},
-    {"BauformSK", Cfg_KeepInt, nullptr, nullptr, 0},
+    {"BauformHSig", Cfg_ReadBauformHSig, Cfg_WriteBauformHSig, nullptr, 0},
+    {"BauformVSig", Cfg_ReadBauformVSig, Cfg_WriteBauformVSig, nullptr, 0},
+    {"BauformKSig", Cfg_ReadBauformKSig, Cfg_WriteBauformKSig, nullptr, 0},
+    {"BauformBUESig", Cfg_ReadBauformBUESig, Cfg_WriteBauformBUESig, nullptr, 0},
+    {"BauformSK", Cfg_ReadBauformSK, Cfg_WriteBauformSK, nullptr, 0},
     {"#Fenster", Cfg_KeepAny, nullptr, nullptr, 0},
     {"Sprache_P", Cfg_ReadSpracheP, Cfg_WriteSpracheP, nullptr, 0},
     {"Sprache_F", Cfg_ReadSpracheF, Cfg_WriteSpracheF, nullptr, 0},

@@ -20,6 +20,8 @@
 #include "render/disp.h"
 #include "render/ovw.h"
 #include "render/pal.h"
+#include "dialogs/ptsdlg.h"
+#include "dialogs/sigdlg.h"
 #include "dialogs/zugtab.h"
 #include "resources/resid.h"
 #include "shell/cfg.h"
@@ -502,6 +504,47 @@ TEST_F(CfgTest, EditingKeysReachTheirOwnersAndComeBack) {
 
 // A folder one unit below the longest path gets its separator and is
 // written at the longest length; that reads back.
+// The remembered styles of turnouts and of the signal types: each key's
+// range, a refused value that keeps the one before, and a round trip
+// through the file.
+TEST_F(CfgTest, TurnoutAndSignalStylesSurviveARestart) {
+  struct Key {
+    const char* key;
+    u32 high;
+    u32 (*get)(void);
+    int (*set)(u32);
+  } keys[] = {
+      {"BauformWei", 2, Dlg_GetBauformWei, Dlg_SetBauformWei},
+      {"BauformHSig", 191, SigDlg_GetBauformHSig, SigDlg_SetBauformHSig},
+      {"BauformVSig", 185, SigDlg_GetBauformVSig, SigDlg_SetBauformVSig},
+      {"BauformKSig", 173, SigDlg_GetBauformKSig, SigDlg_SetBauformKSig},
+      {"BauformBUESig", 23, SigDlg_GetBauformBUESig, SigDlg_SetBauformBUESig},
+      {"BauformSK", 11, SigDlg_GetBauformSK, SigDlg_SetBauformSK},
+  };
+  for (const Key& k : keys) {
+    const std::string line = std::string("[ORBA_385]\n") + k.key + "=";
+    ASSERT_EQ(0, k.set(1));
+    EXPECT_EQ(0, Read((line + std::to_string(k.high) + "\n").c_str())) << k.key;
+    EXPECT_EQ(k.high, k.get()) << k.key;
+    for (const char* bad : {"-1", "x", ""}) {
+      EXPECT_EQ(3, Read((line + bad + "\n").c_str())) << k.key << " " << bad;
+      EXPECT_EQ(k.high, k.get()) << k.key << " keeps its value after " << bad;
+    }
+    EXPECT_EQ(3, Read((line + std::to_string(k.high + 1) + "\n").c_str())) << k.key;
+    EXPECT_EQ(k.high, k.get()) << k.key;
+  }
+  ASSERT_EQ(0, Cfg_WriteSettings());
+  const std::string written = FileText();
+  for (const Key& k : keys) {
+    EXPECT_NE(std::string::npos, written.find(std::string("\r\n") + k.key + "=" + std::to_string(k.high) + "\r\n"))
+        << k.key;
+    ASSERT_EQ(0, k.set(0));
+  }
+  ASSERT_EQ(0, Cfg_ReadSettings(nullptr)) << U8(Cfg_BadKeys());
+  for (const Key& k : keys) EXPECT_EQ(k.high, k.get()) << k.key << " after reading the file back";
+  for (const Key& k : keys) k.set(0);
+}
+
 TEST_F(CfgTest, AFolderAtTheLongestPathReadsBackAsWritten) {
   wch before[OS_MAX_PATH];
   ASSERT_EQ(0, Fio_FolderPath(FOLDER_EXPORTS, before, OS_MAX_PATH));

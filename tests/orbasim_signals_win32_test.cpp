@@ -1,6 +1,8 @@
 // The turnout controller and signal dialogs in the real program: opened
 // from the cell action and the menu command, filled in and confirmed, and
-// what they stored read back from the saved layout.
+// what they stored read back from the saved layout: the cyclic and the
+// line-list controllers, an installation with its weekly switching times,
+// an element with a condition and the installations it names.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,9 +12,11 @@
 
 #include "model/grid.h"
 #include "model/layfile.h"
+#include "model/line.h"
 #include "operation/pts.h"
 #include "operation/sig.h"
 #include "platform/fio.h"
+#include "platform/tim.h"
 #include "shell/wire.h"
 #include "tests/e2e_win32.h"
 #include "tests/test_util.h"
@@ -22,7 +26,7 @@ namespace {
 // A two-branch turnout and a main signal side by side near the corner that
 // a new layout's view opens on.
 const int kTurnoutX = 4, kSignalX = 6, kRow = 4;
-const CellCode kTurnout = 48, kSignal = 440;
+const CellCode kTurnout = 48, kSignal = 440, kMainStop = 448;
 
 void WriteLayout(const std::wstring& dir, const wchar_t* name) {
   Wire_InstallHooks();
@@ -31,6 +35,9 @@ void WriteLayout(const std::wstring& dir, const wchar_t* name) {
   Fio_InitBuffers();
   ASSERT_EQ(1, Grid_SetCell(kTurnoutX, kRow, 0, kTurnout));
   ASSERT_EQ(1, Grid_SetCell(kSignalX, kRow, 0, kSignal));
+  // A line for the turnout's line lists.
+  Lin_Init();
+  ASSERT_EQ(0, Lin_Create(u"IC", 0, 0));
   const std::wstring file = name;
   for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
   const wstr folder(dir.begin(), dir.end());
@@ -50,6 +57,32 @@ void DoubleClick(HWND view, POINT at) {
 POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
 
 void Settle() { WaitFor(1500, [] { return false; }); }
+
+// The pixels of one cell of the view and of the cell above it, where a
+// signal's lamps stand.
+std::vector<unsigned> CellPixels(HWND view, int x, int y) {
+  int width = 0, height = 0;
+  const std::vector<unsigned> all = Pixels(view, &width, &height);
+  std::vector<unsigned> cell;
+  for (int py = (y - 1) * 16; py < (y + 1) * 16 && py < height; ++py)
+    for (int px = x * 32; px < (x + 1) * 32 && px < width; ++px) cell.push_back(all[size_t(py) * size_t(width) + size_t(px)]);
+  return cell;
+}
+
+// Saves the layout, ends the program and loads what it wrote here.
+void SaveAndLoad(Program& p, HWND view, const std::wstring& dir, const char16_t* name) {
+  PostMessageW(view, WM_COMMAND, 258, 0);
+  WaitFor(3000, [] { return false; });
+  CloseProgram(p);
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Fio_InitBuffers();
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  const int loaded = Lay_LoadFile(name);
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+}
 
 }  // namespace
 
@@ -130,7 +163,9 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(Press(element, IDOK));
   Settle();
 
-  // Switching the installation from the list (F4's command) counts it full.
+  // Switching the installation from the list (F4's command) counts it
+  // full: the signal that names it shows stop.
+  const std::vector<unsigned> clear = CellPixels(view, kSignalX, kRow);
   PostMessageW(view, WM_COMMAND, 328, 0);
   list = WaitDialog(p, L"Signal installations", list);
   ASSERT_NE(nullptr, list);
@@ -138,6 +173,8 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   list = WaitDialog(p, L"Signal installations", list);
   ASSERT_NE(nullptr, list);
   ASSERT_TRUE(Press(list, IDOK));
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(clear, CellPixels(view, kSignalX, kRow)) > 0; }))
+      << "the aspect follows the installation";
   Settle();
   Shot("signal_switched");
 
@@ -150,20 +187,9 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   Shot("signal_elements");
   ASSERT_TRUE(Press(elements, IDCANCEL));
 
-  PostMessageW(view, WM_COMMAND, 258, 0);  // save
-  const std::wstring file = dir + L"signals.nt3";
-  WaitFor(3000, [] { return false; });
-  CloseProgram(p);
-
   // What the dialogs stored.
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  const int loaded = Lay_LoadFile(u"signals.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  SaveAndLoad(p, view, dir, u"signals.nt3");
+  if (HasFatalFailure()) return;
   u32 counts[3], start, times[3], starts[3];
   ASSERT_EQ(0, Pts_GetCyclic(kTurnoutX, kRow, 0, counts, &start, times, starts, -1));
   EXPECT_EQ(2u, counts[0]);
@@ -175,10 +201,125 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   ASSERT_GT(block, 0);
   const SignalInstallation* a = Sig_FindInstallation(u32(block));
   EXPECT_EQ(a->Maximum, a->Count) << "the switch did not count the installation full";
+  EXPECT_EQ(CellCode(kMainStop), Grid_GetCell(kSignalX, kRow, 0)) << "the stored aspect is stop";
   const SignalElement* e = Sig_FindElementAt(kSignalX, kRow, 0, 0);
   ASSERT_NE(nullptr, e);
   EXPECT_EQ(wstr(u"Home"), wstr(e->Name));
   ASSERT_EQ(1, e->TokenCount);
   EXPECT_EQ(u32(block), e->Tokens[0]);
+  Lay_ClearLayout();
+}
+
+TEST(OrbasimSignals, LineListsSwitchingTimesAndTheElementsInstallations) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  WriteLayout(dir, L"lists.nt3");
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP lists.nt3"));
+  HWND view = WaitView(p);
+  Settle();
+  ASSERT_NE(nullptr, view);
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);
+  Settle();
+
+  // The turnout by lines: the chooser's button 124, then the lists.
+  DoubleClick(view, At(kTurnoutX, kRow));
+  HWND chooser = WaitDialog(p, L"Turnout controller");
+  ASSERT_NE(nullptr, chooser);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(chooser, 124)));
+  ASSERT_TRUE(Press(chooser, 124));
+  HWND lines = WaitDialog(p, L"Turnout controller by lines");
+  ASSERT_NE(nullptr, lines);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(lines, 142))) << "a two-branch turnout has no branch 3";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(lines, 402)));
+  SetDlgItemTextW(lines, 140, L"IC");
+  Click(lines, 401);
+  Settle();
+  Shot("turnout_lines");
+  ASSERT_TRUE(Press(lines, IDOK));
+  Settle();
+
+  // A new installation, its switching times shown (button 123).
+  PostMessageW(view, WM_COMMAND, 328, 0);
+  HWND list = WaitDialog(p, L"Signal installations");
+  ASSERT_NE(nullptr, list);
+  ASSERT_TRUE(Press(list, 122));
+  HWND inst = WaitDialog(p, L"Signal installation");
+  ASSERT_NE(nullptr, inst);
+  EXPECT_EQ(nullptr, GetDlgItem(inst, 148)) << "opens without the switching times";
+  SetDlgItemTextW(inst, 170, L"Block2");
+  ASSERT_TRUE(Press(inst, 123));
+  inst = WaitDialog(p, L"Signal installation", inst);
+  ASSERT_NE(nullptr, inst);
+  ASSERT_NE(nullptr, GetDlgItem(inst, 148));
+  wchar_t name[32];
+  GetDlgItemTextW(inst, 170, name, 32);
+  EXPECT_EQ(std::wstring(L"Block2"), name) << "the name typed survives the switch of forms";
+  SetDlgItemTextW(inst, 148, L"15,45");
+  // A fresh week is alike on every day: Monday's page goes to Monday and
+  // Tuesday only.
+  for (int day = 472; day <= 476; ++day) Click(inst, day);
+  Click(inst, 400);
+  SetDlgItemTextW(inst, 164, L"90");
+  Settle();
+  Shot("signal_installation_times");
+  // F5 shows Thursday, whose page is empty.
+  PostMessageW(inst, 1027, VK_F5, 0);
+  inst = WaitDialog(p, L"Signal installation", inst);
+  ASSERT_NE(nullptr, inst);
+  ASSERT_NE(nullptr, GetDlgItem(inst, 148));
+  wchar_t hour[64];
+  GetDlgItemTextW(inst, 148, hour, 64);
+  EXPECT_EQ(std::wstring(), hour);
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(inst, 473));
+  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(inst, 470));
+  ASSERT_TRUE(Press(inst, IDOK));
+  list = WaitDialog(p, L"Signal installations", list);
+  ASSERT_NE(nullptr, list);
+  ASSERT_TRUE(Press(list, IDOK));
+
+  // The element with a condition on it; opened again, button 120 lists the
+  // installation it names.
+  DoubleClick(view, At(kSignalX, kRow));
+  HWND element = WaitDialog(p, L"Main signal element");
+  ASSERT_NE(nullptr, element);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(element, 120))) << "a new element names none yet";
+  SetDlgItemTextW(element, 140, L"Gate");
+  SetDlgItemTextW(element, 141, L"Block2");
+  ASSERT_TRUE(Press(element, IDOK));
+  Settle();
+  DoubleClick(view, At(kSignalX, kRow));
+  element = WaitDialog(p, L"Main signal element", element);
+  ASSERT_NE(nullptr, element);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(element, 120)));
+  ASSERT_TRUE(Press(element, 120));
+  HWND named = WaitDialog(p, L"Signal installations of Gate");
+  ASSERT_NE(nullptr, named);
+  EXPECT_EQ(1, int(SendDlgItemMessageW(named, 106, LB_GETCOUNT, 0, 0)));
+  Settle();
+  Shot("signal_installations_of_element");
+  ASSERT_TRUE(Press(named, IDOK));
+  element = WaitDialog(p, L"Main signal element", element);
+  ASSERT_NE(nullptr, element);
+  ASSERT_TRUE(Press(element, IDCANCEL));
+
+  SaveAndLoad(p, view, dir, u"lists.nt3");
+  if (HasFatalFailure()) return;
+  const TurnoutController* c = Pts_Find(kTurnoutX, kRow, 0, -1);
+  ASSERT_NE(nullptr, c);
+  EXPECT_EQ(u32(PTS_KIND_BY_LINE2), c->Kind);
+  u32 count = 0;
+  const u32* words = nullptr;
+  ASSERT_EQ(0, Pts_GetPositionList(kTurnoutX, kRow, 0, 1, &count, &words, -1));
+  EXPECT_GT(count, 0u) << "branch 1's line list";
+  const i32 block = Sig_FindByName(u"Block2");
+  ASSERT_GT(block, 0);
+  const SignalInstallation* a = Sig_FindInstallation(u32(block));
+  ASSERT_NE(nullptr, a->Schedule);
+  EXPECT_EQ(2u, a->Schedule->Kind);
+  EXPECT_EQ(90u, a->Schedule->Duration);
+  // Monday's page went to Tuesday too; Thursday has none.
+  EXPECT_TRUE(Tim_ScheduleContains(a->Schedule->Bytes, 1, 8, 0, 15));
+  EXPECT_TRUE(Tim_ScheduleContains(a->Schedule->Bytes, 2, 8, 0, 45));
+  EXPECT_FALSE(Tim_ScheduleContains(a->Schedule->Bytes, 8, 8, 0, 15));
   Lay_ClearLayout();
 }

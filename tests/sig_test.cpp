@@ -179,6 +179,7 @@ TEST_F(SigTest, ShapeToTypeAndStyleRange) {
   for (auto& c : cases) {
     u32 lo = 99, hi = 99;
     EXPECT_EQ(c.type, Sig_ShapeTypeRange(c.code, &lo, &hi)) << c.code;
+    EXPECT_EQ(c.type, Sig_ShapeStateCount(c.code)) << c.code;
     EXPECT_EQ(c.lo, lo) << c.code;
     EXPECT_EQ(c.hi, hi) << c.code;
   }
@@ -318,7 +319,7 @@ TEST_F(SigTest, ManualSwitchingAndWhoRefersToAnInstallation) {
   // Who refers to c: two main signals by condition, the distant one through
   // its link, the counter by its list.
   u32 type10 = 0;
-  EXPECT_EQ(3u, Sig_CountInstallationUsers(c, &type10));
+  EXPECT_EQ(3u, Sig_InstallationFreeCount(c, &type10));
   EXPECT_EQ(1u, type10);
   EXPECT_EQ(1u, Sig_ReferringElementCount(c, &type10, 1)) << "it has dependents";
   EXPECT_EQ(0u, Sig_ReferringElementCount(999, &type10, 0));
@@ -462,6 +463,26 @@ TEST_F(SigTest, AspectTransitionsPerType) {
   SignalElementData frozen = Data("F", 1, {0});
   Element(24, 3, kMainStop, frozen);
   EXPECT_EQ(kMainStop, Grid_GetCell(24, 3, 0));
+}
+
+TEST_F(SigTest, CopyingConditionsTakesTheInstallationsTheTokensNameNow) {
+  const u32 a = Inst("A"), b = Inst("B");
+  Switch(b, 1);
+  SignalElement* e = Element(10, 3, kMainClear, Data("M", 1, {a}));
+  ASSERT_TRUE(e);
+  EXPECT_EQ(kMainClear, Grid_GetCell(10, 3, 0));
+  // A token changed behind the store's back (as a remap of ids does) shows
+  // nothing until the conditions are copied anew.
+  e->Tokens[0] = b;
+  EXPECT_EQ(kMainClear, Grid_GetCell(10, 3, 0));
+  EXPECT_EQ(0, Sig_CopyElementConditions(10, 3, 0));
+  EXPECT_EQ(kMainStop, Grid_GetCell(10, 3, 0));
+  Switch(b, 0);
+  EXPECT_EQ(kMainClear, Grid_GetCell(10, 3, 0)) << "the copied condition follows B";
+  SignalElement* counter = Element(12, 3, kCounter, Data("C", 10));
+  ASSERT_TRUE(counter);
+  EXPECT_EQ(0, Sig_CopyElementConditions(12, 3, 0)) << "a ten-state element too";
+  EXPECT_EQ(1, Sig_CopyElementConditions(14, 3, 0)) << "no element";
 }
 
 TEST_F(SigTest, DistantSignals) {

@@ -14,6 +14,7 @@
 #include "operation/sig.h"
 #include "operation/sigeval.h"
 #include "operation/sigexpr.h"
+#include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/str.h"
 #include "tests/test_util.h"
@@ -59,6 +60,14 @@ class SigDlgTest : public ::testing::Test {
     std::memcpy(d.Name, name.c_str(), (name.size() + 1) * 2);
     EXPECT_EQ(0, Sig_SetElement(x, 5, 0, &d));
     return Sig_FindElementAt(x, 5, 0, code == kTen);
+  }
+  // The condition of the element at (x, 5) names the installation.
+  static void Names(i32 x, u32 id) {
+    SignalElementData d = {};
+    Sig_GetElementData(x, 5, 0, &d);
+    d.Tokens[0] = id;
+    d.TokenCount = 1;
+    ASSERT_EQ(0, Sig_SetElement(x, 5, 0, &d));
   }
   static SigElementForm* Form(i32 x, u32 code) {
     EXPECT_TRUE(Grid_SetCell(x, 5, 0, CellCode(code)));
@@ -182,11 +191,7 @@ TEST_F(SigDlgTest, IdListsAreCompactedInPlace) {
 
 TEST_F(SigDlgTest, InstallationListModes) {
   const SignalElement* e = Element(1, kMain, u"Home");
-  SignalElementData d = {};
-  Sig_GetElementData(1, 5, 0, &d);
-  d.Tokens[0] = north;
-  d.TokenCount = 1;
-  ASSERT_EQ(0, Sig_SetElement(1, 5, 0, &d));
+  Names(1, north);
   ASSERT_NE(nullptr, e);
   const u32 ids[] = {south, 0};
   const struct {
@@ -197,31 +202,87 @@ TEST_F(SigDlgTest, InstallationListModes) {
                {SIGDLG_MODE_FREE, south, 1}, {SIGDLG_MODE_IDS, north, 0}, {SIGDLG_MODE_IDS, south, 1}};
   for (const auto& c : cases)
     EXPECT_EQ(c.listed, SigDlg_InstallationListed(Sig_FindInstallation(c.id), c.mode, ids)) << c.mode << " " << c.id;
-  // The block: one keyed row per listed installation, the current one's row found.
-  wch block[1000];
+  // The listed ids in id order (not the store's name order) with the
+  // current one's row.
+  const u32 alpha = Inst(u"Alpha");
   u32 rowIds[4];
-  i32 current = i32(south);
-  ASSERT_EQ(2, SigDlg_BuildInstallationBlock(SIGDLG_MODE_ALL, nullptr, block, 1000, rowIds, &current));
-  EXPECT_EQ(south, rowIds[current]);
-  current = 0;
-  ASSERT_EQ(1, SigDlg_BuildInstallationBlock(SIGDLG_MODE_FREE, nullptr, block, 1000, rowIds, &current));
+  i32 current = -1;
+  SigDlg_SetCurrentInstallation(alpha);
+  ASSERT_EQ(3, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, rowIds, 4, &current));
+  EXPECT_EQ((std::vector<u32>{north, south, alpha}), std::vector<u32>(rowIds, rowIds + 3));
+  EXPECT_EQ(2, current);
+  EXPECT_EQ(1, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, rowIds, 1, &current)) << "room for one";
+  SigDlg_SetCurrentInstallation(north);
+  ASSERT_EQ(2, SigDlg_ListedInstallations(SIGDLG_MODE_FREE, nullptr, rowIds, 4, &current));
   EXPECT_EQ(south, rowIds[0]);
-  // None listed: one empty row that names no installation.
+  EXPECT_EQ(0, current) << "the current one is not listed";
+  EXPECT_EQ(3, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, nullptr, 0, nullptr)) << "counted only";
   const u32 none[] = {0};
-  EXPECT_EQ(0, SigDlg_BuildInstallationBlock(SIGDLG_MODE_IDS, none, block, 1000, rowIds, &current));
-  EXPECT_EQ(1, block[0]);
-  EXPECT_NE(0, block[1]);
+  EXPECT_EQ(0, SigDlg_ListedInstallations(SIGDLG_MODE_IDS, none, rowIds, 4, &current));
+  EXPECT_EQ(0, SigDlg_ListedInstallations(SIGDLG_MODE_IDS, nullptr, rowIds, 4, &current)) << "mode 1 without a list";
+  // The rows: an installation's, the empty list's, one that is gone.
+  wch row[SIGDLG_ROW_UNITS + 4];
+  SigDlg_ListRowText(row, south);
+  EXPECT_NE(std::u16string::npos, std::u16string(row).find(u"South"));
+  SigDlg_ListRowText(row, 0);
+  EXPECT_NE(std::u16string::npos, std::u16string(row).find(Lng_GetText(22164)));
+  SigDlg_ListRowText(row, 0x3FFFF);
+  EXPECT_EQ(u"???", std::u16string(row));
+  SigDlg_SetCurrentInstallation(0);
+}
+
+TEST_F(SigDlgTest, TypingALetterFindsTheNextNameCyclically) {
+  const u32 nave = Inst(u"nave");  // name order: nave, North, South (case blind)
+  u32 ids[4];
+  ASSERT_EQ(3, SigDlg_ListedInstallations(SIGDLG_MODE_ALL, nullptr, ids, 4, nullptr));
+  i32 naveRow = -1, northRow = -1, southRow = -1;
+  for (i32 i = 0; i < 3; ++i) {
+    if (ids[i] == nave) naveRow = i;
+    if (ids[i] == north) northRow = i;
+    if (ids[i] == south) southRow = i;
+  }
+  const struct {
+    i32 selected;
+    wch letter;
+    i32 row;
+  } cases[] = {{naveRow, u'n', northRow}, {northRow, u'N', naveRow}, {-1, u's', southRow},
+               {southRow, u'S', southRow}, {naveRow, u'x', -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.row, SigDlg_NextRowByLetter(ids, 3, c.selected, c.letter)) << c.selected << " " << char(c.letter);
+}
+
+TEST_F(SigDlgTest, AnElementsInstallationsIncludeThoseOfItsBoundElement) {
+  const u32 west = Inst(u"West");
+  Element(1, kMain, u"Home");
+  Names(1, west);
+  const SignalElement* distant = Element(3, kDistant, u"Far");
+  ASSERT_NE(nullptr, distant);
+  SignalElementData d = {};
+  Sig_GetElementData(3, 5, 0, &d);
+  u32 ids[SIGDLG_ID_LIST_MAX];
+  EXPECT_EQ(0, SigDlg_ElementIdList(&d, ids)) << "nothing named: button 120 stays off";
+  EXPECT_EQ(0u, ids[0]);
+  // A condition of an operator and two names, two lists with a count-out
+  // mark, and the bound element's condition.
+  const i32 n = SigExpr_ParseCondition(u"North | South", d.Tokens);
+  ASSERT_GT(n, 2);
+  d.TokenCount = n;
+  d.List1[0] = -i32(south);
+  d.List1Count = 1;
+  d.List2[0] = i32(north);
+  d.List2Count = 1;
+  d.LinkedId = Sig_FindElementAt(1, 5, 0, 0)->Id;
+  std::vector<u32> got(ids, ids + SigDlg_ElementIdList(&d, ids) + 1);
+  EXPECT_EQ((std::vector<u32>{north, south, south, north, west, 0}), got);
+  EXPECT_EQ(3, SigDlg_CompactIdList(ids)) << "the manager's list drops the repeats";
 }
 
 TEST_F(SigDlgTest, DeletingMovesTheCurrentInstallation) {
-  const u32 west = Inst(u"West");  // name order: North, South, West
+  const u32 west = Inst(u"West");
+  const u32 able = Inst(u"Able");  // id order North, South, West, Able; name order Able first
   // One in use is refused and stays current.
   Element(1, kMain, u"Home");
-  SignalElementData d = {};
-  Sig_GetElementData(1, 5, 0, &d);
-  d.Tokens[0] = west;
-  d.TokenCount = 1;
-  ASSERT_EQ(0, Sig_SetElement(1, 5, 0, &d));
+  Names(1, west);
   SigDlg_SetCurrentInstallation(west);
   EXPECT_EQ(1, SigDlg_DeleteCurrentInstallation());
   EXPECT_EQ(969u, Msg_LastNumber());
@@ -229,7 +290,7 @@ TEST_F(SigDlgTest, DeletingMovesTheCurrentInstallation) {
   ASSERT_EQ(0, Sig_DeleteElementAt(1, 5, 0));
   const struct {
     u32 current, after;
-  } steps[] = {{north, south}, {west, south}, {south, 0}};
+  } steps[] = {{north, south}, {west, able}, {able, south}, {south, 0}};
   for (const auto& s : steps) {
     SigDlg_SetCurrentInstallation(s.current);
     EXPECT_EQ(0, SigDlg_DeleteCurrentInstallation());
@@ -267,6 +328,7 @@ TEST_F(SigDlgTest, InstallationChecksInOrder) {
     EXPECT_EQ(c.message ? 1 : 0, SigDlg_CheckInstallation(&f, values, &focus)) << c.message;
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, focus);
+    SigDlg_FreeInstallation(&f);
   }
 }
 
@@ -287,12 +349,127 @@ TEST_F(SigDlgTest, NewInstallationIsStoredWithItsValues) {
   EXPECT_EQ(6, a->Maximum);
   EXPECT_EQ(4, a->Limit);
   // An existing one keeps its id and takes the new values.
+  SigDlg_FreeInstallation(&f);
   SigDlg_FillInstallation(&f, north);
   Str_Copy(f.limits[0], u"9");
   ASSERT_EQ(0, SigDlg_CheckInstallation(&f, values, &focus));
   ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
   EXPECT_EQ(north, f.id);
   EXPECT_EQ(9, Sig_FindInstallation(north)->Maximum);
+  SigDlg_FreeInstallation(&f);
+}
+
+// The weekly switching times: a page per weekday, the weekdays sharing it,
+// the checks of the duration and of the page, and what is stored.
+class SigTimesTest : public SigDlgTest {
+ protected:
+  static void SetLine(SigInstallationForm* f, int hour, const char16_t* text) {
+    Str_Copy(f->times.lines + hour * RULE_HOUR_LINE, text);
+  }
+  static std::u16string Line(const SigInstallationForm* f, int hour) {
+    return std::u16string(f->times.lines + hour * RULE_HOUR_LINE);
+  }
+  // Opens the form with the times shown.
+  static void Open(SigInstallationForm* f, u32 id) {
+    ASSERT_EQ(0, SigDlg_FillInstallation(f, id));
+    f->withTimes = 1;
+  }
+};
+
+TEST_F(SigTimesTest, DurationAndPageChecksInOrder) {
+  const struct {
+    const char16_t* duration;
+    const char16_t* line8;
+    u32 message;
+    i32 focus;
+  } cases[] = {
+      {u"0", u"15,45", 0, -1},        {u"36000", u"", 0, -1},     {u"1", u"0", 0, -1},
+      {u"x", u"15", 971, 164},        {u"36001", u"15", 972, 164}, {u"-1", u"15", 972, 164},
+      {u"10", u"45,15", RULE_SCHED_ORDER, 148}, {u"10", u"61", RULE_SCHED_MINUTE, 148},
+  };
+  for (const auto& c : cases) {
+    SigInstallationForm f;
+    Open(&f, north);
+    Str_Copy(f.times.duration, c.duration);
+    SetLine(&f, 8, c.line8);
+    Msg_ResetLast();
+    i32 values[3], focus = -1;
+    EXPECT_EQ(c.message ? 1 : 0, SigDlg_CheckInstallation(&f, values, &focus)) << U8(c.duration) << " " << U8(c.line8);
+    EXPECT_EQ(c.focus, focus) << U8(c.duration) << " " << U8(c.line8);
+    if (c.message > 900) {
+      EXPECT_EQ(c.message, Msg_LastNumber());
+    } else if (c.message) {
+      EXPECT_NE(0u, Msg_LastNumber()) << "the page's error is said";
+    }
+    SigDlg_FreeInstallation(&f);
+  }
+}
+
+TEST_F(SigTimesTest, ThePageGoesToTheCheckedWeekdaysAndComesBack) {
+  SigInstallationForm f;
+  Open(&f, north);
+  EXPECT_EQ(1, f.times.weekday);
+  EXPECT_EQ(127u, f.times.mask) << "a week without times: every day alike";
+  SetLine(&f, 8, u"15,45");
+  f.times.mask = 1 | 2 | 16;  // Monday, Tuesday, Friday
+  f.times.counted = 1;
+  Str_Copy(f.times.duration, u"90");
+  i32 values[3], focus = -1;
+  ASSERT_EQ(0, SigDlg_CheckInstallation(&f, values, &focus));
+  ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
+  SigDlg_FreeInstallation(&f);
+  const SignalInstallation* a = Sig_FindInstallation(north);
+  ASSERT_NE(nullptr, a->Schedule);
+  EXPECT_EQ(2u, a->Schedule->Kind);
+  EXPECT_EQ(90u, a->Schedule->Duration);
+  EXPECT_EQ(1, a->Flags & 1);
+
+  Open(&f, north);
+  EXPECT_EQ(u"15,45", Line(&f, 8));
+  EXPECT_EQ(u32(1 | 2 | 16), f.times.mask);
+  EXPECT_EQ(1, f.times.counted);
+  EXPECT_EQ(u"   90", std::u16string(f.times.duration));
+  // Page keys: the next weekday not sharing the page, or the one asked
+  // unless it shares it.
+  const struct {
+    i32 end;
+    int weekday;
+  } keys[] = {{SIGDLG_END_NEXT_DAY, 3}, {131, 0}, {132, 0}, {133, 3}, {137, 7}, {130, 0}, {138, 0}};
+  for (const auto& k : keys) {
+    const int d = k.end == SIGDLG_END_NEXT_DAY ? SigDlg_NextWeekday(&f) : SigDlg_WeekdayOfKey(&f, k.end);
+    EXPECT_EQ(k.weekday, d) << k.end;
+  }
+  SigDlg_ShowWeekday(&f, 3);
+  EXPECT_EQ(u"", Line(&f, 8));
+  EXPECT_EQ(u32(127 & ~(1 | 2 | 16)), f.times.mask) << "the other four days share the empty page";
+  // A page that does not parse changes no weekday.
+  SetLine(&f, 9, u"x");
+  EXPECT_EQ(1, SigDlg_TakePage(&f, &focus));
+  EXPECT_EQ(149, focus);
+  SigDlg_ShowWeekday(&f, 1);
+  EXPECT_EQ(u"15,45", Line(&f, 8));
+  // Emptied on every day, the week stores no schedule.
+  f.times.mask = 127;
+  SetLine(&f, 8, u"");
+  ASSERT_EQ(0, SigDlg_CheckInstallation(&f, values, &focus));
+  ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
+  EXPECT_EQ(nullptr, Sig_FindInstallation(north)->Schedule);
+  EXPECT_EQ(0, Sig_FindInstallation(north)->Flags & 1);
+  SigDlg_FreeInstallation(&f);
+}
+
+TEST_F(SigTimesTest, InformationTextBlankIsNone) {
+  SigInstallationForm f;
+  ASSERT_EQ(0, SigDlg_FillInstallation(&f, north));
+  Str_Copy(f.text, u"Only on workdays");
+  i32 values[3], focus = -1;
+  ASSERT_EQ(0, SigDlg_CheckInstallation(&f, values, &focus));
+  ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
+  EXPECT_EQ(17, Sig_FindInstallation(north)->TextLength);
+  Str_Copy(f.text, u"   ");
+  ASSERT_EQ(0, SigDlg_StoreInstallation(&f, values));
+  EXPECT_EQ(0, Sig_FindInstallation(north)->TextLength);
+  SigDlg_FreeInstallation(&f);
 }
 
 TEST_F(SigDlgTest, ElementChecksInOrder) {
