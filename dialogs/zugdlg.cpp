@@ -1,5 +1,6 @@
 #include "dialogs/zugdlg.h"
 
+#include "dialogs/fzgset.h"
 #include "dialogs/zugtab.h"
 
 #include "model/dep.h"
@@ -925,14 +926,18 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units) {
 int Zug_EditComposition(void) {
   if (Zug_CheckVehiclesPresent(g_zugWorking.entries, g_zugWorking.count) == 1) g_zugWorking.count = 0;
   if (!Gfx_FirstCachedVehicleSet()) {
-    Msg_WarnId(429, 19071);
-    return 0;
+    if (Msg_Box(Lng_GetText(19071), Lng_GetText(8020), 429, 3) == DLG_RESULT_YES) Zug_ChooseVehicleSets();
+    if (!Gfx_FirstCachedVehicleSet()) return 0;
   }
   static wch block[COMPOSE_MAX_ROWS * 24];
-  Zug_BuildVehicleRows(block, sizeof block / sizeof block[0]);
-  if (s_listRow < 0 || u32(s_listRow) >= s_listCount) s_listRow = 0;
-  Zug_SelectVehicle(Zug_ListVehicle(s_listRow), 0);
+  int fill = 1;
   for (;;) {
+    if (fill) {
+      fill = 0;
+      Zug_BuildVehicleRows(block, sizeof block / sizeof block[0]);
+      if (s_listRow < 0 || u32(s_listRow) >= s_listCount) s_listRow = 0;
+      Zug_SelectVehicle(Zug_ListVehicle(s_listRow), 0);
+    }
     u8 bytes[400];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
@@ -943,7 +948,14 @@ int Zug_EditComposition(void) {
     Zug_FinishDesc(&b);
     const int r = Zug_RunDialog(ZUG_DLG_COMPOSE, bytes);
     if (r == DLG_RESULT_CANCEL) return 0;
-    if (r == 120) continue;
+    if (r == 120) {
+      // Newly cached sets bring their vehicles into the list from its top.
+      if (Zug_ChooseVehicleSets()) {
+        s_listRow = 0;
+        fill = 1;
+      }
+      continue;
+    }
     if (g_zugWorking.count == 0) {
       if (Msg_Box(Lng_GetText(19074), Lng_GetText(MSG_TITLE_QUESTION), 467, 3) != DLG_RESULT_YES) continue;
       if (Zug_AppendVehicle() != ZUG_APPEND_OK) {

@@ -5,6 +5,7 @@
 #include "dialogs/dfw_win32.h"
 #include "dialogs/zugdlg.h"
 #include "dialogs/zugtab.h"
+#include "dialogs/zugpic_win32.h"
 #include "operation/snd.h"
 #include "platform/lng.h"
 #include "platform/print.h"
@@ -24,33 +25,8 @@ u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 // A composition in two rows into the control: the upper row from the left
 // facing right, the lower row from the right end facing left, each vehicle
 // with its own turned bit; the counter of entries and of needed vehicles.
-// A picture inside a frame control: the buffer of its inside on palette
-// colour 0; the drawing's transparent pixels keep that colour.
-struct FramePicture {
-  RECT rc;
-  i32 w, h;
-  u32 back;
-  std::vector<u32> px;
-  SchBuf buf;
-  bool Open(HWND dialog, int control) {
-    if (Dfw_ControlRect(dialog, control, &rc)) return false;
-    w = rc.right - rc.left - 2;
-    h = rc.bottom - rc.top - 2;
-    if (w <= 0 || h <= 0) return false;
-    back = Map_RgbToBuf(Colour(0));
-    px.assign(size_t(w) * size_t(h), back);
-    buf = {px.data(), w, h};
-    return true;
-  }
-  void Put(HDC dc) {
-    for (u32& p : px)
-      if (p & 0x80000000u) p = back;
-    Map_BlitToDC(dc, rc.left + 1, rc.top + 1, w, h, &buf);
-  }
-};
-
 void Zug_DrawTrainComposition(HWND dialog, int control, const ZugComposition* c) {
-  FramePicture f;
+  ZugFramePicture f;
   if (!f.Open(dialog, control)) return;
   const RECT& rc = f.rc;
   SchBuf& buf = f.buf;
@@ -83,9 +59,16 @@ void ShowCounter(HWND dialog, const ZugComposition* c) {
   SetDlgItemTextW(dialog, COUNTER, reinterpret_cast<const wchar_t*>(text));
 }
 
+INT_PTR Handled(HWND dialog, int handled) {
+  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
+  return handled ? TRUE : FALSE;
+}
+
+}  // namespace
+
 // A vehicle at the scale, facing right and below it facing left.
 void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
-  FramePicture f;
+  ZugFramePicture f;
   if (!f.Open(dialog, PREVIEW_FRAME)) return;
   if (v) {
     const u32 turned = turnedFlag ? MAP_VEH_TURNED : 0;
@@ -97,13 +80,6 @@ void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
   f.Put(dc);
   ReleaseDC(dialog, dc);
 }
-
-INT_PTR Handled(HWND dialog, int handled) {
-  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
-  return handled ? TRUE : FALSE;
-}
-
-}  // namespace
 
 // The train properties: the framework's form with the stored composition.
 INT_PTR CALLBACK DlgF_EditZug(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

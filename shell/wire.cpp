@@ -24,6 +24,7 @@
 #include "dialogs/sigdlg.h"
 #include "dialogs/statdlg.h"
 #include "dialogs/weidlg.h"
+#include "dialogs/fzgset.h"
 #include "dialogs/zugdlg.h"
 #include "dialogs/zugtab.h"
 #include "model/dep.h"
@@ -796,6 +797,9 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_EDIT_TRAINS, Zug_EditTrains);
   Cmd_RegisterCommand(CMD_FOLLOW_TRAIN, Zug_FollowTrain);
   Cmd_RegisterCommand(CMD_TRAIN_TABLE, Zug_TableWithFilter);
+  Cmd_RegisterCommand(CMD_CHOOSE_VEHICLE_SETS, [] { Zug_ChooseVehicleSets(); });
+  Cmd_RegisterCommand(CMD_DELETE_VEHICLE_SETS, Zug_DeleteVehicleSets);
+  Cmd_RegisterCommand(CMD_VEHICLE_LIST, Zug_VehicleListLoop);
   Cmd_RegisterCommand(CMD_SIM_SPEED, Dlg_SimSpeed);
   Cmd_RegisterCommand(CMD_RATE_SETTINGS, Dlg_SimRateSettings);
   Cmd_RegisterCommand(CMD_SET_CLOCK, Dlg_SetClock);
