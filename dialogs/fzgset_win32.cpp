@@ -214,7 +214,8 @@ void Zug_DrawSetPicture(HWND dialog, u32 set, int scale) {
   }
   u32 count = 0;
   ZugFramePicture f;
-  if (Gfx_GetVehicleSetName(set, &count, nullptr, nullptr) && f.Open(dialog, SET_PICTURE, 127)) {
+  if (Gfx_GetVehicleSetName(set, &count, nullptr, nullptr) && f.Open(dialog, SET_PICTURE)) {
+    f.Back(Pal_ColourCodeToRgb(127));
     // Sixteen rows, each at least as high as a strip.
     const i32 strip = 16 * scale;
     const i32 pitch = f.h / 16 > strip + 2 ? f.h / 16 : strip + 2;

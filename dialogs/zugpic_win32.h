@@ -10,23 +10,27 @@
 #include "render/dc.h"
 #include "render/pal.h"
 
-// The inside of a frame control as a buffer on palette colour 0 (or the
-// colour given); the drawing's transparent pixels keep that colour.
+// The inside of a frame control as a buffer on palette colour 0 (or on the
+// COLORREF given to Back); the drawing's transparent pixels keep that
+// colour.
 struct ZugFramePicture {
   RECT rc;
   i32 w, h;
   u32 back;
   std::vector<u32> px;
   SchBuf buf;
-  bool Open(HWND dialog, int control, int colour = 0) {
+  bool Open(HWND dialog, int control) {
     if (Dfw_ControlRect(dialog, control, &rc)) return false;
     w = rc.right - rc.left - 2;
     h = rc.bottom - rc.top - 2;
     if (w <= 0 || h <= 0) return false;
-    back = Map_RgbToBuf(Pal_GetColour(colour) & 0xFFFFFFu);
+    Back(Pal_GetColour(0));
+    return true;
+  }
+  void Back(u32 colourRef) {
+    back = Map_RgbToBuf(colourRef & 0xFFFFFFu);
     px.assign(size_t(w) * size_t(h), back);
     buf = {px.data(), w, h};
-    return true;
   }
   void Put(HDC dc) {
     for (u32& p : px)

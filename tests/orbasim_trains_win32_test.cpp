@@ -62,6 +62,23 @@ void CloseTable(const Program& p) {
   if (table) Press(table, IDCANCEL);
 }
 
+// The distinct colours painted over a control of the dialog.
+size_t ControlColours(HWND d, int id) {
+  RECT dialog, control;
+  GetWindowRect(d, &dialog);
+  GetWindowRect(GetDlgItem(d, id), &control);
+  OffsetRect(&control, -dialog.left, -dialog.top);
+  return Colours(WindowPixels(d, control));
+}
+
+int Rows(HWND d) { return int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)); }
+
+// Selects row n of list 106 as the user's click does.
+void SelectIndex(HWND d, int n) {
+  SendDlgItemMessageW(d, 106, LB_SETCURSEL, WPARAM(n), 0);
+  SendMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(d, 106)));
+}
+
 }  // namespace
 
 TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
@@ -172,4 +189,100 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_NE(nullptr, save) << std::string(shown.begin(), shown.end());
   ASSERT_TRUE(Press(save, IDNO));
   EXPECT_EQ(0u, p.WaitExit(20000));
+}
+
+TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+
+  // The sets of the first source that are not cached yet, two browsed with
+  // their vehicles drawn beside the list, the second one cached.
+  PostMessageW(view, WM_COMMAND, 375, 0);
+  HWND source = WaitDialog(p, L"Vehicle sets: source");
+  ASSERT_NE(nullptr, source);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(source, 120)));
+  SettledShot("vehsets_source");
+  ASSERT_TRUE(Press(source, 120));
+  HWND sets = WaitDialog(p, L"Vehicle sets to cache");
+  ASSERT_NE(nullptr, sets);
+  const int offered = Rows(sets);
+  ASSERT_GT(offered, 2);
+  SelectIndex(sets, 0);
+  SettledShot("vehsets_choose_first");
+  EXPECT_GT(ControlColours(sets, 280), 8u);
+  SelectIndex(sets, 1);
+  SettledShot("vehsets_choose_second");
+  EXPECT_GT(ControlColours(sets, 280), 8u);
+  SendMessageW(sets, WM_COMMAND, MAKEWPARAM(106, LBN_DBLCLK), LPARAM(GetDlgItem(sets, 106)));
+  sets = WaitDialog(p, L"Vehicle sets to cache", sets);
+  ASSERT_NE(nullptr, sets);
+  EXPECT_EQ(offered - 1, Rows(sets));
+  ASSERT_TRUE(Press(sets, IDCANCEL));
+  source = WaitDialog(p, L"Vehicle sets: source");
+  ASSERT_NE(nullptr, source);
+
+  // The search filter by a range of set numbers finds the two sets.
+  ASSERT_TRUE(Press(source, 136));
+  HWND search = WaitDialog(p, L"Search vehicle sets");
+  ASSERT_NE(nullptr, search);
+  SetDlgItemTextW(search, 140, L"#40320-40321");
+  SettledShot("vehsets_search");
+  ASSERT_TRUE(Press(search, IDOK));
+  sets = WaitDialog(p, L"Vehicle sets to cache");
+  ASSERT_NE(nullptr, sets);
+  EXPECT_EQ(2, Rows(sets));
+  ASSERT_TRUE(Press(sets, IDCANCEL));
+  source = WaitDialog(p, L"Vehicle sets: source");
+  ASSERT_NE(nullptr, source);
+  ASSERT_TRUE(Press(source, IDCANCEL));
+
+  // The vehicle list from its command: the vehicles of the cached sets, the
+  // chosen one's trains in the train table.
+  PostMessageW(view, WM_COMMAND, 377, 0);
+  HWND list = WaitDialog(p, L"Vehicle list");
+  ASSERT_NE(nullptr, list);
+  ASSERT_GT(Rows(list), 2);
+  SelectIndex(list, 1);
+  SettledShot("vehsets_vehicle_list");
+  EXPECT_GT(ControlColours(list, 280), 8u);
+  EXPECT_TRUE(Contains(ItemText(list, 193), L"Cached sets:"));
+  // Only the vehicles of the start train.
+  Click(list, 470);
+  list = WaitDialog(p, L"Vehicle list", list);
+  ASSERT_NE(nullptr, list);
+  const int used = Rows(list);
+  EXPECT_GE(used, 1);
+  SelectIndex(list, 0);
+  ASSERT_TRUE(Press(list, 121));
+  HWND table = WaitDialog(p, L"Train table (");
+  ASSERT_NE(nullptr, table);
+  EXPECT_EQ(1, Rows(table));
+  ASSERT_TRUE(Press(table, IDCANCEL));
+  list = WaitDialog(p, L"Vehicle list");
+  ASSERT_NE(nullptr, list);
+  Click(list, 470);
+  list = WaitDialog(p, L"Vehicle list", list);
+  ASSERT_NE(nullptr, list);
+  ASSERT_TRUE(Press(list, IDCANCEL));
+
+  // The set cached above is freed; the start train's sets are not offered.
+  PostMessageW(view, WM_COMMAND, 376, 0);
+  HWND del = WaitDialog(p, L"Free cached vehicle sets");
+  ASSERT_NE(nullptr, del);
+  const int unused = Rows(del);
+  ASSERT_GE(unused, 1);
+  SelectIndex(del, 0);
+  SettledShot("vehsets_delete");
+  EXPECT_GT(ControlColours(del, 280), 8u);
+  ASSERT_TRUE(Press(del, 120));
+  if (unused > 1) {
+    del = WaitDialog(p, L"Free cached vehicle sets", del);
+    ASSERT_NE(nullptr, del);
+    EXPECT_EQ(unused - 1, Rows(del));
+    ASSERT_TRUE(Press(del, IDCANCEL));
+  }
+  CloseProgram(p);
 }
