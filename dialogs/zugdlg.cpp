@@ -340,9 +340,11 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
   r.PathOption = f->endMode;
   r.PropFlags = (f->noSplitCheck ? 0u : 8u) | (f->extraCheck ? 4u : 0u);
   r.VehicleCount = g_zugTrain.count;
-  // Slots for every cell the train can cover inside a cell's length, and one
-  // to spare.
-  r.LastCell = (Zug_CompositionLength(g_zugTrain.entries, g_zugTrain.count) + 28 + 31) / ZUG_CELL_PIXELS;
+  // The cells the train covers standing on cell borders; the record keeps a
+  // spare slot beyond them for the cell its tail still touches while it
+  // runs. A larger count would leave a slot empty on the track, and the
+  // train would count as not wholly on it (no split, no reversal).
+  r.LastCell = cells;
   if (isNew) {
     r.CurDepot = r.HomeDepot;
     r.CurPlace = r.HomePlace;

@@ -242,7 +242,9 @@ TEST_F(ZugDlgTest, TheFormChecksItsRangesAndFillsTheRecord) {
   EXPECT_EQ(4u, rec.VehicleCount);
   EXPECT_EQ(1u, rec.StopTimeMin);  // out of range with the second category 2: 1 without a message
   EXPECT_EQ(1u, rec.StopTimeMax);
-  EXPECT_GE(rec.LastCell * 32, Zug_CompositionLength(g_zugTrain.entries, g_zugTrain.count));
+  // The record's slots are the cells the train covers on cell borders (the
+  // spare slot is the record's own): one more would stay empty on the track.
+  EXPECT_EQ(Zug_CompositionCells(g_zugTrain.entries, g_zugTrain.count), rec.LastCell);
   // The form of the stored train passes its own checks and gives the same
   // record back (an edit that changes nothing stores nothing new).
   ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
