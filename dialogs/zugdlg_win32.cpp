@@ -4,6 +4,7 @@
 
 #include "dialogs/dfw_win32.h"
 #include "dialogs/zugdlg.h"
+#include "dialogs/zughand.h"
 #include "dialogs/zugtab.h"
 #include "dialogs/zugpic_win32.h"
 #include "operation/snd.h"
@@ -98,6 +99,20 @@ INT_PTR CALLBACK DlgF_ZugTrennen(HWND dialog, UINT message, WPARAM wParam, LPARA
   if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
   return r;
 }
+
+// The split of a train driven by hand: the train between the lines of the
+// two choices; the proposed choice is the default button.
+INT_PTR CALLBACK DlgF_ZugHandStrgTrennen(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+  if (message == WM_INITDIALOG) {
+    const DlgDesc* desc = reinterpret_cast<const DlgDesc*>(lParam);
+    if (desc && desc[0] == DLG_TITLE) SendMessageW(dialog, DM_SETDEFID, WPARAM(Dfw_Get32(desc, 12)), 0);
+  }
+  if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
+  return r;
+}
+
+int Zug_RunHandSplit(DlgDesc* desc) { return Dfw_RunModal(nullptr, ZUG_DLG_HAND_SPLIT, DlgF_ZugHandStrgTrennen, desc); }
 
 namespace {
 

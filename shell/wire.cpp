@@ -26,6 +26,7 @@
 #include "dialogs/weidlg.h"
 #include "dialogs/fzgset.h"
 #include "dialogs/zugdlg.h"
+#include "dialogs/zughand.h"
 #include "dialogs/zugtab.h"
 #include "model/dep.h"
 #include "model/depref.h"
@@ -61,6 +62,7 @@
 #include "operation/trn.h"
 #include "operation/trnfollow.h"
 #include "operation/trnlist.h"
+#include "operation/trnrev.h"
 #include "operation/trnops.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
@@ -591,6 +593,7 @@ static void Wire_InstallOperationHooks(void) {
   Rp_SetShowFlagged(Disp_GetOptRangp);
   static const RpHooks shunting = {RpAsk_Ask, Wire_StopSimulation};
   Rp_SetHooks(&shunting);
+  Trn_SetSplitAskHook(Zug_AskHandSplit);
   static const PtsHooks turnouts = {PtsAsk_Ask};
   Pts_SetHooks(&turnouts);
   // The animation word (settings key Anima) is kept by the multi-cell

@@ -142,9 +142,10 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   EXPECT_TRUE(Contains(ListText(table, 1), L"  45 ")) << ListText(table, 1);
   ASSERT_TRUE(Press(table, IDCANCEL));
 
-  // The start train, running round the oval, split behind its tender: the
-  // railway operation either makes the two coaches a train of their own or
-  // refuses with its numbered message; no train is lost either way.
+  // The start train split behind its tender: the clock stands while dialogs
+  // are open, so the train may still wait in its depot place, where the
+  // railway operation refuses with its numbered message; no train is lost
+  // either way.
   form = OpenProperties(p, view, 0);
   ASSERT_NE(nullptr, form);
   ASSERT_TRUE(Press(form, 127));
