@@ -1,6 +1,7 @@
 #include "dialogs/zugdlg.h"
 
 #include "dialogs/fzgset.h"
+#include "dialogs/infotext.h"
 #include "dialogs/zugtab.h"
 
 #include "model/dep.h"
@@ -687,7 +688,12 @@ u32 Zug_RadioIndex(const DlgDesc* desc, i32 first, u32 count) {
 u32 Zug_EndModeIndex(u32 mode) { return mode == 4 ? 2 : mode == 2 ? 1 : 0; }
 
 // The form's descriptor; the edit fields point into f.
-void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, u32 vehicles) {
+// The states in which a train waits for something that button 121 ends.
+const u32 ZUG_WAITING = TRN_AT_STOP | TRN_HELD | TRN_PAUSED | TRN_SET_ASIDE | TRN_REVERSE_WAIT;
+
+// placed: the railway operation's placement check of the train (0 wholly on
+// the track).
+void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, u32 vehicles, int placed) {
   Dfw_AddTitle(b, isNew ? TXT_TITLE_NEW : TXT_TITLE_PROPS, 0, s_formFocus);
   for (u16 i = 0; i < FORM_LABELS; ++i) Dfw_AddStatic(b, u16(190 + i), u16(TXT_LABEL_FIRST + i));
   const u8 trim = DLG_EDIT_TRIM;
@@ -728,7 +734,12 @@ void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, 
     Dfw_AddCaption(b, 124, 19392, offTrack);
     Dfw_AddCaption(b, 125, (stateFlags & TRN_FOLLOWED) ? 19394 : 19393, 0);
     Dfw_AddCaption(b, 126, (stateFlags & TRN_PAUSED) ? 19396 : 19395, 0);
-    Dfw_AddCaption(b, 127, 19397, offTrack || vehicles < 2 || (stateFlags & TRN_SET_ASIDE) || f->extraCheck);
+    // Splitting and setting aside need the train wholly on the track.
+    const int unplaced = offTrack || placed != 0 || (stateFlags & TRN_SET_ASIDE);
+    Dfw_AddCaption(b, 127, 19397, unplaced || vehicles < 2 || f->extraCheck);
+    Dfw_AddCaption(b, 121, 19387, offTrack || !(stateFlags & ZUG_WAITING));
+    Dfw_AddCaption(b, 128, 19398, unplaced);
+    Dfw_AddCaption(b, 129, 19400, 0);
   }
   Zug_FinishDesc(b);
 }
@@ -750,15 +761,32 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
   const u32 flags = t->StateFlags;
   switch (code) {
     case 121:
+      // A train set aside for coupling goes back into its state list; a
+      // paused one goes on; any other ends the wait it is in.
+      if (flags & TRN_SET_ASIDE) {
+        TrnList_PauseTrain(line, number);
+        TrnList_ResumeTrain(line, number);
+      } else if (flags & TRN_PAUSED) {
+        TrnList_ResumeTrain(line, number);
+      } else {
+        TrnList_EndWait(line, number);
+      }
+      break;
     case 126:
       if (flags & TRN_PAUSED) TrnList_ResumeTrain(line, number);
       else TrnList_PauseTrain(line, number);
       break;
     case 122:
+      // In service: the next step is the end of the wait it is in.
+      if (flags & TRN_IN_SERVICE) {
+        TrnList_EndWait(line, number);
+        break;
+      }
       TrnList_ResumeTrain(line, number);
       if (flags & TRN_OFF_TRACK) Zug_Report(ZUG_OP_PLACE, TrnList_PlaceTrains(line, number, 0));
-      else if (!(flags & TRN_IN_SERVICE)) Zug_Report(ZUG_OP_START, TrnList_StartTrains(line, number, 1));
+      else Zug_Report(ZUG_OP_START, TrnList_StartTrains(line, number, 1));
       break;
+    case 128: TrnList_SetAsideForCoupling(line, number); break;
     case 123:
       if (flags & TRN_OFF_TRACK) {
         TrnList_DeleteTrains(line, number);
@@ -782,6 +810,29 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
   return numberChanged ? 2 : 0;
 }
 }  // namespace
+
+// The information text editor for the train at the index; 1 when a changed
+// text was stored.
+static int Zug_EditTrainText(i32 index) {
+  const TrainRec* t = TrnList_AtIndex(index);
+  if (!t) return 0;
+  static wch buffer[INFD_BUFFER];
+  i32 n = t->TextLen < INFD_TEXT_MAX ? t->TextLen : INFD_TEXT_MAX;
+  for (i32 i = 0; i < n; ++i) buffer[i] = t->Text[i];
+  buffer[n] = 0;
+  if (!Dlg_EditInfoText(u32(n + 1), buffer, INFD_BUFFER, 2)) return 0;
+  TrainRec fixed;
+  TrainReadOut out{};
+  out.fixed = &fixed;
+  if (!TrnList_GetByIndex(index, &out)) return 0;
+  fixed.TextLen = Str_Len(buffer);
+  if (TrnList_SetByIndex(index, &fixed, buffer) != TRN_SET_OK) {
+    Msg_ErrorId(421, 8005);
+    return 0;
+  }
+  Ewin_SetModified();
+  return 1;
+}
 
 // The form for a new train (index -1) or the train at the index.
 static int Zug_RunTrainForm(i32 index) {
@@ -816,7 +867,8 @@ static int Zug_RunTrainForm(i32 index) {
     u8 bytes[FORM_DESC_SIZE];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Zug_BuildFormDesc(&b, &f, isNew, rec.StateFlags, g_zugTrain.count);
+    Zug_BuildFormDesc(&b, &f, isNew, rec.StateFlags, g_zugTrain.count,
+                      isNew ? 11 : TrnList_CheckTrainPlaced(rec.Line, rec.Number));
     const int r = Zug_RunDialog(isNew ? ZUG_DLG_NEW : ZUG_DLG_EDIT, bytes);
     if (r == DLG_RESULT_CANCEL) return 0;
     Zug_ReadFormRadios(bytes, &f);
@@ -830,6 +882,14 @@ static int Zug_RunTrainForm(i32 index) {
       continue;
     }
     if (isNew && (r == 127 || r == 128)) continue;
+    if (!isNew && r == 129) {
+      // The information text is stored at once; the form keeps its fields.
+      if (Zug_EditTrainText(index)) {
+        text = TrnList_AtIndex(index)->Text;
+        rec.TextLen = TrnList_AtIndex(index)->TextLen;
+      }
+      continue;
+    }
     if (Zug_CheckVehiclesPresent(g_zugTrain.entries, g_zugTrain.count)) {
       Msg_ErrorId(isNew ? 456 : 457, 19063);
       continue;

@@ -86,9 +86,15 @@ void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
 INT_PTR CALLBACK DlgF_EditZug(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
   if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
-  if (message == WM_APP_DLGKEY && (wParam == VK_F5 || wParam == VK_F6) && GetDlgItem(dialog, wParam == VK_F5 ? 127 : 128)) {
-    Dfw_EndDialog(dialog, wParam == VK_F5 ? 127 : 128);
-    return Handled(dialog, 1);
+  // F5, F6 and F7 press buttons 127, 128 and 129 when they are there and
+  // enabled.
+  if (message == WM_APP_DLGKEY && wParam >= VK_F5 && wParam <= VK_F7) {
+    const int id = 127 + int(wParam - VK_F5);
+    HWND button = GetDlgItem(dialog, id);
+    if (button && IsWindowEnabled(button)) {
+      Dfw_EndDialog(dialog, id);
+      return Handled(dialog, 1);
+    }
   }
   return r;
 }
