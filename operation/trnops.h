@@ -26,7 +26,8 @@ enum {
 // Line 0: every train on the track, not paused, not in service and with a
 // home place; number 0: every such train of the line. For one train the
 // first refusal: 2 not on the track, 3 in service, 4 no home place, 5
-// paused. option: the timetable A entry 1..6 to run to, 0 the home place.
+// paused. option: the timetable A entry 1..6 to run to, 0 the home place;
+// an entry without a depot place counts as the home place.
 int TrnList_StartTrains(u32 line, i32 number, int option);
 enum { TRN_PLACE_OK = 0, TRN_PLACE_NONE = 1, TRN_PLACE_ON_TRACK = 2, TRN_PLACE_PAUSED = 3, TRN_PLACE_REFUSED = 4 };
 // Puts trains that are off the track onto their home depot place; number 0:

@@ -121,6 +121,20 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_EQ(2, int(SendDlgItemMessageW(table, 106, LB_GETCOUNT, 0, 0)));
   EXPECT_TRUE(Contains(ListText(table, 1), L"2.     Demo"));
   SettledShot("trains_table");
+  // It waits at its depot place ("P") until started from its properties;
+  // then it is in service ("S").
+  const std::wstring placed = ListText(table, 1);
+  ASSERT_GE(placed.size(), 2u);
+  EXPECT_EQ(L'P', placed[placed.size() - 2]) << placed;
+  ASSERT_TRUE(Press(table, IDCANCEL));
+  form = OpenProperties(p, view, 1);
+  ASSERT_NE(nullptr, form);
+  ASSERT_TRUE(Press(form, 122));
+  table = WaitDialog(p, L"Train table (");
+  ASSERT_NE(nullptr, table);
+  const std::wstring started = ListText(table, 1);
+  ASSERT_GE(started.size(), 2u);
+  EXPECT_EQ(L'S', started[started.size() - 2]) << started;
 
   // Followed from the table (driven by its timetable, not by hand).
   SendDlgItemMessageW(table, 106, LB_SETCURSEL, 1, 0);

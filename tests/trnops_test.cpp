@@ -171,6 +171,22 @@ TEST_F(TrnOpsTest, StartingAndStoppingReportTheFirstRefusal) {
   EXPECT_EQ(2, TrnList_StopTrain(1, 1));
   EXPECT_EQ(0, TrnList_StopTrain(1, 2));
   EXPECT_FALSE(TrnList_Find(1, 2)->StateFlags & TRN_IN_SERVICE);
+
+  // Started for the first route point of timetable A: its depot place, or
+  // the home place when the entry names none; never left waiting.
+  const struct {
+    u16 depotA, placeA, wantDepot, wantPlace;
+  } entries[] = {{5, 2, 5, 2}, {0, 0, 3, 1}};
+  for (const auto& e : entries) {
+    TrainRec* t = TrnList_Find(1, 2);
+    TrnList_StopTrain(1, 2);
+    t->DepotA[0] = e.depotA;
+    t->PlaceA[0] = e.placeA;
+    EXPECT_EQ(TRN_START_OK, TrnList_StartTrains(1, 2, 1)) << e.depotA;
+    EXPECT_TRUE(t->StateFlags & TRN_IN_SERVICE) << e.depotA;
+    EXPECT_EQ(e.wantDepot, t->CurDepot);
+    EXPECT_EQ(e.wantPlace, t->CurPlace);
+  }
 }
 
 TEST_F(TrnOpsTest, WaitsEndAndTrainsAreSetAsideOrReversed) {
