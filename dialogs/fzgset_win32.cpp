@@ -49,25 +49,6 @@ i32 SelectRemembered(HWND dialog, i32 row) {
   return row;
 }
 
-// A vehicle strip of `cells` pieces cut to that width, so that a long
-// vehicle does not run into the picture beside it.
-void DrawCutStrip(SchBuf* target, i32 x, i32 y, u32 flags, u32 vehicle, int scale, i32 cells) {
-  const i32 w = 32 * scale * cells, h = 16 * scale;
-  std::vector<u32> px(size_t(w) * 2 * size_t(h), 0x80000000u);
-  SchBuf strip = {px.data(), w * 2, h};
-  const i32 length = i32(Gfx_GetVehicleLength(vehicle));
-  const i32 pieces = (length + 31) / 32;
-  // Facing left the strip ends at its right edge: the vehicle's front shows.
-  const i32 at = (flags & MAP_VEH_LEFT) && pieces > cells ? -(pieces - cells) * 32 * scale : 0;
-  Map_DrawVehicleImage(&strip, at < -w ? -w : at, 0, flags, vehicle, scale, cells);
-  for (i32 row = 0; row < h; ++row)
-    for (i32 col = 0; col < w; ++col) {
-      const i32 tx = x + col, ty = y + row;
-      if (tx < 0 || ty < 0 || tx >= target->width || ty >= target->height) continue;
-      target->pixels[i64(ty) * target->width + tx] = px[size_t(row) * size_t(w * 2) + size_t(col)];
-    }
-}
-
 // A line of text centred in the box, clipped to it.
 void CentredLine(HDC dc, const RECT& box, i32 y, const wch* text) {
   RECT clip = box;
@@ -202,6 +183,26 @@ void ShowSelectedVehicle(HWND dialog) {
 
 // ---------------------------------------------------------------- pictures
 
+// A vehicle strip of `cells` pieces cut to that width, so that a long
+// vehicle does not run into the picture beside it.
+void Zug_DrawCutStrip(SchBuf* target, i32 x, i32 y, u32 flags, u32 vehicle, int scale, i32 cells) {
+  const i32 w = 32 * scale * cells, h = 16 * scale;
+  std::vector<u32> px(size_t(w) * 2 * size_t(h), 0x80000000u);
+  SchBuf strip = {px.data(), w * 2, h};
+  const i32 length = i32(Gfx_GetVehicleLength(vehicle));
+  const i32 pieces = (length + 31) / 32;
+  // Facing left the strip ends at its right edge: the vehicle's front shows.
+  const i32 at = (flags & MAP_VEH_LEFT) && pieces > cells ? -(pieces - cells) * 32 * scale : 0;
+  Map_DrawVehicleImage(&strip, at < -w ? -w : at, 0, flags, vehicle, scale, cells);
+  for (i32 row = 0; row < h; ++row)
+    for (i32 col = 0; col < w; ++col) {
+      const i32 tx = x + col, ty = y + row;
+      if (tx < 0 || ty < 0 || tx >= target->width || ty >= target->height) continue;
+      target->pixels[i64(ty) * target->width + tx] = px[size_t(row) * size_t(w * 2) + size_t(col)];
+    }
+}
+
+
 void Zug_DrawSetPicture(HWND dialog, u32 set, int scale) {
   if (scale != 2) scale = 1;
   if (!set) return;
@@ -226,8 +227,8 @@ void Zug_DrawSetPicture(HWND dialog, u32 set, int scale) {
       const i32 y = i32(i) * pitch + 1;
       if (y + strip > f.h) break;
       const u32 v = Gfx_GetCachedVehicleId(set, i);
-      DrawCutStrip(&f.buf, 0, y, MAP_VEH_LEFT, v, scale, 2);
-      DrawCutStrip(&f.buf, 64 * scale + 8, y, MAP_VEH_RIGHT, v, scale, 2);
+      Zug_DrawCutStrip(&f.buf, 0, y, MAP_VEH_LEFT, v, scale, 2);
+      Zug_DrawCutStrip(&f.buf, 64 * scale + 8, y, MAP_VEH_RIGHT, v, scale, 2);
       letter[rows++] = Zug_ZoomLetter(v);
     }
     HDC dc = GetDC(dialog);

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum { STRIP_FRAME = 288, PREVIEW_FRAME = 280, COUNTER = 191 };
+enum { STRIP_FRAME = 288, PREVIEW_FRAME = 280, COUNTER = 191, COMPOSE_TEXT = 128 };
 
 u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 
@@ -131,6 +131,34 @@ void ComposeSelect(HWND dialog) {
   const i32 row = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
   if (row >= 0) Zug_SetListRow(row);
   Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
+  HDC dc = GetDC(dialog);
+  Zug_DrawVehicleTexts(dc, dialog, Zug_SelectedVehicle());
+  ReleaseDC(dialog, dc);
+}
+
+// A row of the vehicle list: the vehicle's first two cells, then its text.
+void DrawVehicleRow(const DRAWITEMSTRUCT* di) {
+  if (di->itemID == UINT(-1)) return;
+  const RECT& rc = di->rcItem;
+  const i32 w = rc.right - rc.left, h = rc.bottom - rc.top;
+  if (w <= 0 || h <= 0) return;
+  const int selected = (di->itemState & ODS_SELECTED) != 0;
+  const u32 back = selected ? GetSysColor(COLOR_HIGHLIGHT) : Colour(18);
+  std::vector<u32> px(size_t(w) * size_t(h), Map_RgbToBuf(back));
+  SchBuf buf = {px.data(), w, h};
+  Zug_DrawCutStrip(&buf, 2, (h - 16) / 2, MAP_VEH_RIGHT, Zug_ListVehicle(i32(di->itemID)), 1, 2);
+  for (u32& p : px)
+    if (p & 0x80000000u) p = Map_RgbToBuf(back);
+  Map_BlitToDC(di->hDC, rc.left, rc.top, w, h, &buf);
+  wchar_t text[COMPOSE_TEXT];
+  const LRESULT n = SendMessageW(di->hwndItem, LB_GETTEXTLEN, di->itemID, 0);
+  if (n > 0 && n < COMPOSE_TEXT) {
+    SendMessageW(di->hwndItem, LB_GETTEXT, di->itemID, reinterpret_cast<LPARAM>(text));
+    SetBkMode(di->hDC, TRANSPARENT);
+    SetTextColor(di->hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16));
+    TextOutW(di->hDC, rc.left + 72, rc.top + (h - 13) / 2, text, int(n));
+  }
+  if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
 }
 
 void ComposeAppend(HWND dialog) {
@@ -189,8 +217,15 @@ INT_PTR CALLBACK DlgF_EditZugg(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       ComposeRefresh(dialog);
       Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
+      HDC dc = GetDC(dialog);
+      Zug_DrawVehicleTexts(dc, dialog, Zug_SelectedVehicle());
+      ReleaseDC(dialog, dc);
       return r;
     }
+    case WM_DRAWITEM:
+      if (wParam != DLG_ID_LIST) break;
+      DrawVehicleRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
     case WM_APP_DLGKEY:
     case WM_APP_DLGKEY2: {
       const int key = int(wParam);

@@ -39,6 +39,10 @@ struct ZugFramePicture {
   }
 };
 
+// A vehicle strip of `cells` pieces at x, y, cut to that width so that a
+// long vehicle does not run into what lies beside it; facing left its front
+// end shows.
+void Zug_DrawCutStrip(SchBuf* target, i32 x, i32 y, u32 flags, u32 vehicle, int scale, i32 cells);
 // The vehicle at the scale in picture 280, facing right and below it facing
 // left, each with the turned flag.
 void Zug_DrawPreview(HWND dialog, u32 vehicle, int scale, int turned);

@@ -69,7 +69,7 @@
 #define IDD_TRAIN_FOLLOW 103  // follow a train: line, number, state 192, radios 400..401, stop 120
 #define IDD_TRAIN_NEW 104     // a new train's properties, composition strip 288
 #define IDD_TRAIN_EDIT 105    // a train's properties and actions 120..129, composition strip 288
-#define IDD_TRAIN_COMPOSE 106 // composition: vehicle list 106, preview 280, strip 288, buttons 120..126
+#define IDD_TRAIN_COMPOSE 106 // composition: vehicle list 106, preview 280, texts 281, strip 288, buttons 120..126
 #define IDD_TRAIN_FILTER 107  // train table filter: pattern 140, depot 141, weekday 142, radios 400..402
 #define IDD_TRAIN_TABLE 108   // train table: list 106, count 223, buttons 121..124
 #define IDD_TRAIN_SPLIT 122   // split a train: position 140, composition strip 288
