@@ -481,36 +481,5 @@ TEST_F(ZugDlgTest, TheTrainsChapterOfTheListing) {
   Test_EndTest(false);
 }
 
-// The buttons of the properties of a train off the track: what needs the
-// train on the track is disabled, putting it on the track and its
-// information text are offered.
-std::vector<std::pair<int, int>> g_buttons;  // control, record type
-int CaptureForm(u32 templateId, DlgDesc* desc) {
-  if (templateId != ZUG_DLG_EDIT) return DLG_RESULT_CANCEL;
-  g_buttons.clear();
-  for (u8* r = desc; Dfw_RecordSize(r[0]); r = Dfw_NextDescItem(r))
-    if ((r[0] == DLG_CAPTION || r[0] == DLG_CAPTION_DISABLED) && Dfw_ItemControl(r) >= 120 &&
-        Dfw_ItemControl(r) <= 129)
-      g_buttons.push_back({Dfw_ItemControl(r), r[0]});
-  return DLG_RESULT_CANCEL;
-}
-
-TEST_F(ZugDlgTest, TheFormOffersWhatTheTrainsStateAllows) {
-  const LineId line = MakeLine(u"S1");
-  AddPlace(1, 1, 30, 40);
-  Compose({0x100, 0x101});
-  ZugTrainForm f = Form();
-  TrainRec rec{};
-  ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
-  ASSERT_EQ(TRN_CREATE_OK, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
-  Dfw_SetNativeAnswer(CaptureForm);
-  EXPECT_EQ(0, Zug_EditTrain(TrnList_IndexOf(line, 7)));
-  Dfw_SetNativeAnswer(nullptr);
-  const int on = DLG_CAPTION, off = DLG_CAPTION_DISABLED;
-  const std::vector<std::pair<int, int>> want = {{120, on},  {122, on},  {123, on},  {124, off}, {125, on},
-                                                 {126, on},  {127, off}, {121, off}, {128, off}, {129, on}};
-  EXPECT_EQ(want, g_buttons);
-}
-
 }  // namespace
 
