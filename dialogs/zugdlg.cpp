@@ -373,7 +373,7 @@ i32 Zug_FormFocus(int code, int isNew) {
 }
 
 int Zug_StoreEdit(i32 index, const TrainRec* rec, const wch* text, int compositionChanged) {
-  if (!compositionChanged) return TrnList_SetByIndex(index, rec, text) == TRN_SET_OK ? 0 : 3;
+  if (!compositionChanged) return TrnList_UpdateTrain(index, rec, text) == TRN_SET_OK ? 0 : 3;
   TrainRec* old = TrnList_AtIndex(index);
   if (!old) return 1;
   // The new train is made first under a free number of the line, so that a
@@ -388,7 +388,7 @@ int Zug_StoreEdit(i32 index, const TrainRec* rec, const wch* text, int compositi
   if (TrnList_Create(g_zugTrain.entries, &tmpl, text, -1, 0, 0) != TRN_CREATE_OK) return 1;
   // A train on the track gives its cells back to the grid before it goes.
   if (old->StateFlags & TRN_OFF_TRACK) TrnList_FreeTrain(old);
-  else TrnList_DeleteOnTrack(old->Line, old->Number);
+  else TrnList_RemoveFromTrack(old->Line, old->Number);
   TrainRec* made = TrnList_Find(line, spare);
   const i32 at = TrnList_IndexOf(line, spare);
   if (!made || at < 0) return 1;
@@ -397,7 +397,7 @@ int Zug_StoreEdit(i32 index, const TrainRec* rec, const wch* text, int compositi
   out.fixed = &fixed;
   TrnList_GetByIndex(at, &out);
   fixed.Number = number;
-  return TrnList_SetByIndex(at, &fixed, made->Text) == TRN_SET_OK ? 0 : 3;
+  return TrnList_UpdateTrain(at, &fixed, made->Text) == TRN_SET_OK ? 0 : 3;
 }
 
 // ---------------------------------------------------------------- commands
@@ -769,7 +769,7 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
       } else if (flags & TRN_PAUSED) {
         TrnList_ResumeTrain(line, number);
       } else {
-        TrnList_EndWait(line, number);
+        TrnList_AdvanceState(line, number);
       }
       break;
     case 126:
@@ -779,21 +779,21 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
     case 122:
       // In service: the next step is the end of the wait it is in.
       if (flags & TRN_IN_SERVICE) {
-        TrnList_EndWait(line, number);
+        TrnList_AdvanceState(line, number);
         break;
       }
       TrnList_ResumeTrain(line, number);
       if (flags & TRN_OFF_TRACK) Zug_Report(ZUG_OP_PLACE, TrnList_PlaceTrains(line, number, 0));
       else Zug_Report(ZUG_OP_START, TrnList_StartTrains(line, number, 1));
       break;
-    case 128: TrnList_SetAsideForCoupling(line, number); break;
+    case 128: TrnList_TrainAction(line, number); break;
     case 123:
       if (flags & TRN_OFF_TRACK) {
         TrnList_DeleteTrains(line, number);
         return 1;
       }
       if (Msg_Box(Lng_GetText(19379), Lng_GetText(19378), 473, 3) != DLG_RESULT_YES) return 0;
-      TrnList_DeleteOnTrack(line, number);
+      TrnList_RemoveFromTrack(line, number);
       return 1;
     case 124: TrnList_ReverseTrain(line, number); break;
     case 125:
@@ -826,7 +826,7 @@ static int Zug_EditTrainText(i32 index) {
   out.fixed = &fixed;
   if (!TrnList_GetByIndex(index, &out)) return 0;
   fixed.TextLen = Str_Len(buffer);
-  if (TrnList_SetByIndex(index, &fixed, buffer) != TRN_SET_OK) {
+  if (TrnList_UpdateTrain(index, &fixed, buffer) != TRN_SET_OK) {
     Msg_ErrorId(421, 8005);
     return 0;
   }

@@ -90,7 +90,7 @@ static int TrnOps_EndWait(TrainRec* t) {
   }
 }
 
-int TrnList_EndWait(u32 line, i32 number) {
+int TrnList_AdvanceState(u32 line, i32 number) {
   TrainRec* t = TrnList_Find(line, number);
   if (!t) return 1;
   return TrnOps_EndWait(t) ? 0 : 2;
@@ -111,7 +111,7 @@ int TrnList_CheckOnTrack(u32 line, i32 number) {
   return t ? Trn_CheckOnTrack(t) : 11;
 }
 
-int TrnList_SetAsideForCoupling(u32 line, i32 number) {
+int TrnList_TrainAction(u32 line, i32 number) {
   TrainRec* t = TrnList_Find(line, number);
   if (!t) return 1;
   if ((t->StateFlags & (TRN_OFF_TRACK | TRN_SET_ASIDE))) return 2;

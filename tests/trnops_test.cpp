@@ -198,25 +198,25 @@ TEST_F(TrnOpsTest, WaitsEndAndTrainsAreSetAsideOrReversed) {
   stopped->WaitLeft = 30;
   TrnList_UnlinkState(stopped);
   TrnList_LinkState(stopped);
-  EXPECT_EQ(1, TrnList_EndWait(1, 9));
-  EXPECT_EQ(2, TrnList_EndWait(1, 2));
-  EXPECT_EQ(0, TrnList_EndWait(1, 1));
+  EXPECT_EQ(1, TrnList_AdvanceState(1, 9));
+  EXPECT_EQ(2, TrnList_AdvanceState(1, 2));
+  EXPECT_EQ(0, TrnList_AdvanceState(1, 1));
   EXPECT_FALSE(held->StateFlags & TRN_HELD);
-  EXPECT_EQ(0, TrnList_EndWait(1, 3));
+  EXPECT_EQ(0, TrnList_AdvanceState(1, 3));
   EXPECT_FALSE(stopped->StateFlags & TRN_AT_STOP);
 
   EXPECT_EQ(11, TrnList_CheckOnTrack(1, 9));
   EXPECT_EQ(1, TrnList_CheckOnTrack(1, 4));
   EXPECT_EQ(0, TrnList_CheckOnTrack(1, 2));
-  EXPECT_EQ(1, TrnList_SetAsideForCoupling(1, 9));
-  EXPECT_EQ(2, TrnList_SetAsideForCoupling(1, 4));
-  EXPECT_EQ(0, TrnList_SetAsideForCoupling(1, 2));
+  EXPECT_EQ(1, TrnList_TrainAction(1, 9));
+  EXPECT_EQ(2, TrnList_TrainAction(1, 4));
+  EXPECT_EQ(0, TrnList_TrainAction(1, 2));
   EXPECT_EQ(TRN_LIST_NONE, moving->StateList);
   EXPECT_TRUE(moving->StateFlags & TRN_SET_ASIDE);
-  EXPECT_EQ(2, TrnList_SetAsideForCoupling(1, 2));
+  EXPECT_EQ(2, TrnList_TrainAction(1, 2));
   // A cell without its code: not wholly on the track.
   Trn_Cells(held)[1].SavedCode = TRN_NO_CODE;
-  EXPECT_EQ(3, TrnList_SetAsideForCoupling(1, 1));
+  EXPECT_EQ(3, TrnList_TrainAction(1, 1));
 
   EXPECT_EQ(0, TrnList_ReverseTrain(1, 9));
   EXPECT_EQ(0, TrnList_ReverseTrain(1, 4));
