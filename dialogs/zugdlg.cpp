@@ -281,8 +281,12 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
     }
     if (rec->StateFlags & TRN_OFF_TRACK) {
       r.TargetSpeed = r.SpeedCapA = r.SpeedCapB = r.SpeedCapC = 0;
+    } else if (second < 0) {
+      // No value typed: the railway operation's own, under the limits set.
+      r.MaxSpeed = u32(length);
+      TrnList_DefaultSecondValue(&r);
     } else {
-      r.TargetSpeed = second < 0 ? u32(length) : u32(second);
+      r.TargetSpeed = u32(second);
       u32* caps[3] = {&r.SpeedCapA, &r.SpeedCapB, &r.SpeedCapC};
       for (u32* c : caps)
         if (*c && *c < r.TargetSpeed) *c = r.TargetSpeed;

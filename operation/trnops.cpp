@@ -8,6 +8,7 @@
 #include "operation/trndepart.h"
 #include "operation/trnlist.h"
 #include "operation/trnrev.h"
+#include "operation/trnstep.h"
 
 // ---------------------------------------------------------------- service
 
@@ -95,6 +96,8 @@ int TrnList_AdvanceState(u32 line, i32 number) {
   if (!t) return 1;
   return TrnOps_EndWait(t) ? 0 : 2;
 }
+
+void TrnList_DefaultSecondValue(TrainRec* form) { Trn_UpdateTargetSpeed(form); }
 
 int TrnList_ReverseTrain(u32 line, i32 number) {
   TrainRec* t = TrnList_Find(line, number);

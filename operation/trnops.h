@@ -42,6 +42,9 @@ int TrnList_StopTrain(u32 line, i32 number);
 // reverse-wait list ends; 0 ended, 1 none, 2 the train waits in none of
 // them.
 int TrnList_AdvanceState(u32 line, i32 number);
+// The second value of a train form whose field was left unreadable: the
+// maximum speed under each of the three limits that is set.
+void TrnList_DefaultSecondValue(TrainRec* form);
 // 1 reversed (speed, step interval and countdown 0), 0 none or not on the
 // track.
 int TrnList_ReverseTrain(u32 line, i32 number);
