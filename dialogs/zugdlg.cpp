@@ -1,5 +1,7 @@
 #include "dialogs/zugdlg.h"
 
+#include "dialogs/fzgset.h"
+#include "dialogs/infotext.h"
 #include "dialogs/zugtab.h"
 
 #include "model/dep.h"
@@ -279,8 +281,12 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
     }
     if (rec->StateFlags & TRN_OFF_TRACK) {
       r.TargetSpeed = r.SpeedCapA = r.SpeedCapB = r.SpeedCapC = 0;
+    } else if (second < 0) {
+      // No value typed: the railway operation's own, under the limits set.
+      r.MaxSpeed = u32(length);
+      TrnList_DefaultSecondValue(&r);
     } else {
-      r.TargetSpeed = second < 0 ? u32(length) : u32(second);
+      r.TargetSpeed = u32(second);
       u32* caps[3] = {&r.SpeedCapA, &r.SpeedCapB, &r.SpeedCapC};
       for (u32* c : caps)
         if (*c && *c < r.TargetSpeed) *c = r.TargetSpeed;
@@ -339,9 +345,11 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
   r.PathOption = f->endMode;
   r.PropFlags = (f->noSplitCheck ? 0u : 8u) | (f->extraCheck ? 4u : 0u);
   r.VehicleCount = g_zugTrain.count;
-  // Slots for every cell the train can cover inside a cell's length, and one
-  // to spare.
-  r.LastCell = (Zug_CompositionLength(g_zugTrain.entries, g_zugTrain.count) + 28 + 31) / ZUG_CELL_PIXELS;
+  // The cells the train covers standing on cell borders; the record keeps a
+  // spare slot beyond them for the cell its tail still touches while it
+  // runs. A larger count would leave a slot empty on the track, and the
+  // train would count as not wholly on it (no split, no reversal).
+  r.LastCell = cells;
   if (isNew) {
     r.CurDepot = r.HomeDepot;
     r.CurPlace = r.HomePlace;
@@ -369,7 +377,7 @@ i32 Zug_FormFocus(int code, int isNew) {
 }
 
 int Zug_StoreEdit(i32 index, const TrainRec* rec, const wch* text, int compositionChanged) {
-  if (!compositionChanged) return TrnList_SetByIndex(index, rec, text) == TRN_SET_OK ? 0 : 3;
+  if (!compositionChanged) return TrnList_UpdateTrain(index, rec, text) == TRN_SET_OK ? 0 : 3;
   TrainRec* old = TrnList_AtIndex(index);
   if (!old) return 1;
   // The new train is made first under a free number of the line, so that a
@@ -384,7 +392,7 @@ int Zug_StoreEdit(i32 index, const TrainRec* rec, const wch* text, int compositi
   if (TrnList_Create(g_zugTrain.entries, &tmpl, text, -1, 0, 0) != TRN_CREATE_OK) return 1;
   // A train on the track gives its cells back to the grid before it goes.
   if (old->StateFlags & TRN_OFF_TRACK) TrnList_FreeTrain(old);
-  else TrnList_DeleteOnTrack(old->Line, old->Number);
+  else TrnList_RemoveFromTrack(old->Line, old->Number);
   TrainRec* made = TrnList_Find(line, spare);
   const i32 at = TrnList_IndexOf(line, spare);
   if (!made || at < 0) return 1;
@@ -393,7 +401,7 @@ int Zug_StoreEdit(i32 index, const TrainRec* rec, const wch* text, int compositi
   out.fixed = &fixed;
   TrnList_GetByIndex(at, &out);
   fixed.Number = number;
-  return TrnList_SetByIndex(at, &fixed, made->Text) == TRN_SET_OK ? 0 : 3;
+  return TrnList_UpdateTrain(at, &fixed, made->Text) == TRN_SET_OK ? 0 : 3;
 }
 
 // ---------------------------------------------------------------- commands
@@ -684,7 +692,12 @@ u32 Zug_RadioIndex(const DlgDesc* desc, i32 first, u32 count) {
 u32 Zug_EndModeIndex(u32 mode) { return mode == 4 ? 2 : mode == 2 ? 1 : 0; }
 
 // The form's descriptor; the edit fields point into f.
-void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, u32 vehicles) {
+// The states in which a train waits for something that button 121 ends.
+const u32 ZUG_WAITING = TRN_AT_STOP | TRN_HELD | TRN_PAUSED | TRN_SET_ASIDE | TRN_REVERSE_WAIT;
+
+// placed: the railway operation's placement check of the train (0 wholly on
+// the track).
+void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, u32 vehicles, int placed) {
   Dfw_AddTitle(b, isNew ? TXT_TITLE_NEW : TXT_TITLE_PROPS, 0, s_formFocus);
   for (u16 i = 0; i < FORM_LABELS; ++i) Dfw_AddStatic(b, u16(190 + i), u16(TXT_LABEL_FIRST + i));
   const u8 trim = DLG_EDIT_TRIM;
@@ -725,7 +738,12 @@ void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, 
     Dfw_AddCaption(b, 124, 19392, offTrack);
     Dfw_AddCaption(b, 125, (stateFlags & TRN_FOLLOWED) ? 19394 : 19393, 0);
     Dfw_AddCaption(b, 126, (stateFlags & TRN_PAUSED) ? 19396 : 19395, 0);
-    Dfw_AddCaption(b, 127, 19397, offTrack || vehicles < 2 || (stateFlags & TRN_SET_ASIDE) || f->extraCheck);
+    // Splitting and setting aside need the train wholly on the track.
+    const int unplaced = offTrack || placed != 0 || (stateFlags & TRN_SET_ASIDE);
+    Dfw_AddCaption(b, 127, 19397, unplaced || vehicles < 2 || f->extraCheck);
+    Dfw_AddCaption(b, 121, 19387, offTrack || !(stateFlags & ZUG_WAITING));
+    Dfw_AddCaption(b, 128, 19398, unplaced);
+    Dfw_AddCaption(b, 129, 19400, 0);
   }
   Zug_FinishDesc(b);
 }
@@ -747,22 +765,39 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
   const u32 flags = t->StateFlags;
   switch (code) {
     case 121:
+      // A train set aside for coupling goes back into its state list; a
+      // paused one goes on; any other ends the wait it is in.
+      if (flags & TRN_SET_ASIDE) {
+        TrnList_PauseTrain(line, number);
+        TrnList_ResumeTrain(line, number);
+      } else if (flags & TRN_PAUSED) {
+        TrnList_ResumeTrain(line, number);
+      } else {
+        TrnList_AdvanceState(line, number);
+      }
+      break;
     case 126:
       if (flags & TRN_PAUSED) TrnList_ResumeTrain(line, number);
       else TrnList_PauseTrain(line, number);
       break;
     case 122:
+      // In service: the next step is the end of the wait it is in.
+      if (flags & TRN_IN_SERVICE) {
+        TrnList_AdvanceState(line, number);
+        break;
+      }
       TrnList_ResumeTrain(line, number);
       if (flags & TRN_OFF_TRACK) Zug_Report(ZUG_OP_PLACE, TrnList_PlaceTrains(line, number, 0));
-      else if (!(flags & TRN_IN_SERVICE)) Zug_Report(ZUG_OP_START, TrnList_StartTrains(line, number, 1));
+      else Zug_Report(ZUG_OP_START, TrnList_StartTrains(line, number, 1));
       break;
+    case 128: TrnList_TrainAction(line, number); break;
     case 123:
       if (flags & TRN_OFF_TRACK) {
         TrnList_DeleteTrains(line, number);
         return 1;
       }
       if (Msg_Box(Lng_GetText(19379), Lng_GetText(19378), 473, 3) != DLG_RESULT_YES) return 0;
-      TrnList_DeleteOnTrack(line, number);
+      TrnList_RemoveFromTrack(line, number);
       return 1;
     case 124: TrnList_ReverseTrain(line, number); break;
     case 125:
@@ -779,6 +814,29 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
   return numberChanged ? 2 : 0;
 }
 }  // namespace
+
+// The information text editor for the train at the index; 1 when a changed
+// text was stored.
+static int Zug_EditTrainText(i32 index) {
+  const TrainRec* t = TrnList_AtIndex(index);
+  if (!t) return 0;
+  static wch buffer[INFD_BUFFER];
+  i32 n = t->TextLen < INFD_TEXT_MAX ? t->TextLen : INFD_TEXT_MAX;
+  for (i32 i = 0; i < n; ++i) buffer[i] = t->Text[i];
+  buffer[n] = 0;
+  if (!Dlg_EditInfoText(u32(n + 1), buffer, INFD_BUFFER, 2)) return 0;
+  TrainRec fixed;
+  TrainReadOut out{};
+  out.fixed = &fixed;
+  if (!TrnList_GetByIndex(index, &out)) return 0;
+  fixed.TextLen = Str_Len(buffer);
+  if (TrnList_UpdateTrain(index, &fixed, buffer) != TRN_SET_OK) {
+    Msg_ErrorId(421, 8005);
+    return 0;
+  }
+  Ewin_SetModified();
+  return 1;
+}
 
 // The form for a new train (index -1) or the train at the index.
 static int Zug_RunTrainForm(i32 index) {
@@ -813,7 +871,8 @@ static int Zug_RunTrainForm(i32 index) {
     u8 bytes[FORM_DESC_SIZE];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Zug_BuildFormDesc(&b, &f, isNew, rec.StateFlags, g_zugTrain.count);
+    Zug_BuildFormDesc(&b, &f, isNew, rec.StateFlags, g_zugTrain.count,
+                      isNew ? 11 : TrnList_CheckTrainPlaced(rec.Line, rec.Number));
     const int r = Zug_RunDialog(isNew ? ZUG_DLG_NEW : ZUG_DLG_EDIT, bytes);
     if (r == DLG_RESULT_CANCEL) return 0;
     Zug_ReadFormRadios(bytes, &f);
@@ -827,6 +886,14 @@ static int Zug_RunTrainForm(i32 index) {
       continue;
     }
     if (isNew && (r == 127 || r == 128)) continue;
+    if (!isNew && r == 129) {
+      // The information text is stored at once; the form keeps its fields.
+      if (Zug_EditTrainText(index)) {
+        text = TrnList_AtIndex(index)->Text;
+        rec.TextLen = TrnList_AtIndex(index)->TextLen;
+      }
+      continue;
+    }
     if (Zug_CheckVehiclesPresent(g_zugTrain.entries, g_zugTrain.count)) {
       Msg_ErrorId(isNew ? 456 : 457, 19063);
       continue;
@@ -925,14 +992,18 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units) {
 int Zug_EditComposition(void) {
   if (Zug_CheckVehiclesPresent(g_zugWorking.entries, g_zugWorking.count) == 1) g_zugWorking.count = 0;
   if (!Gfx_FirstCachedVehicleSet()) {
-    Msg_WarnId(429, 19071);
-    return 0;
+    if (Msg_Box(Lng_GetText(19071), Lng_GetText(8020), 429, 3) == DLG_RESULT_YES) Zug_ChooseVehicleSets();
+    if (!Gfx_FirstCachedVehicleSet()) return 0;
   }
   static wch block[COMPOSE_MAX_ROWS * 24];
-  Zug_BuildVehicleRows(block, sizeof block / sizeof block[0]);
-  if (s_listRow < 0 || u32(s_listRow) >= s_listCount) s_listRow = 0;
-  Zug_SelectVehicle(Zug_ListVehicle(s_listRow), 0);
+  int fill = 1;
   for (;;) {
+    if (fill) {
+      fill = 0;
+      Zug_BuildVehicleRows(block, sizeof block / sizeof block[0]);
+      if (s_listRow < 0 || u32(s_listRow) >= s_listCount) s_listRow = 0;
+      Zug_SelectVehicle(Zug_ListVehicle(s_listRow), 0);
+    }
     u8 bytes[400];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
@@ -943,7 +1014,14 @@ int Zug_EditComposition(void) {
     Zug_FinishDesc(&b);
     const int r = Zug_RunDialog(ZUG_DLG_COMPOSE, bytes);
     if (r == DLG_RESULT_CANCEL) return 0;
-    if (r == 120) continue;
+    if (r == 120) {
+      // Newly cached sets bring their vehicles into the list from its top.
+      if (Zug_ChooseVehicleSets()) {
+        s_listRow = 0;
+        fill = 1;
+      }
+      continue;
+    }
     if (g_zugWorking.count == 0) {
       if (Msg_Box(Lng_GetText(19074), Lng_GetText(MSG_TITLE_QUESTION), 467, 3) != DLG_RESULT_YES) continue;
       if (Zug_AppendVehicle() != ZUG_APPEND_OK) {

@@ -4,7 +4,9 @@
 
 #include "dialogs/dfw_win32.h"
 #include "dialogs/zugdlg.h"
+#include "dialogs/zughand.h"
 #include "dialogs/zugtab.h"
+#include "dialogs/zugpic_win32.h"
 #include "operation/snd.h"
 #include "platform/lng.h"
 #include "platform/print.h"
@@ -17,40 +19,15 @@
 
 namespace {
 
-enum { STRIP_FRAME = 288, PREVIEW_FRAME = 280, COUNTER = 191 };
+enum { STRIP_FRAME = 288, PREVIEW_FRAME = 280, COUNTER = 191, COMPOSE_TEXT = 128 };
 
 u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 
 // A composition in two rows into the control: the upper row from the left
 // facing right, the lower row from the right end facing left, each vehicle
 // with its own turned bit; the counter of entries and of needed vehicles.
-// A picture inside a frame control: the buffer of its inside on palette
-// colour 0; the drawing's transparent pixels keep that colour.
-struct FramePicture {
-  RECT rc;
-  i32 w, h;
-  u32 back;
-  std::vector<u32> px;
-  SchBuf buf;
-  bool Open(HWND dialog, int control) {
-    if (Dfw_ControlRect(dialog, control, &rc)) return false;
-    w = rc.right - rc.left - 2;
-    h = rc.bottom - rc.top - 2;
-    if (w <= 0 || h <= 0) return false;
-    back = Map_RgbToBuf(Colour(0));
-    px.assign(size_t(w) * size_t(h), back);
-    buf = {px.data(), w, h};
-    return true;
-  }
-  void Put(HDC dc) {
-    for (u32& p : px)
-      if (p & 0x80000000u) p = back;
-    Map_BlitToDC(dc, rc.left + 1, rc.top + 1, w, h, &buf);
-  }
-};
-
 void Zug_DrawTrainComposition(HWND dialog, int control, const ZugComposition* c) {
-  FramePicture f;
+  ZugFramePicture f;
   if (!f.Open(dialog, control)) return;
   const RECT& rc = f.rc;
   SchBuf& buf = f.buf;
@@ -83,9 +60,16 @@ void ShowCounter(HWND dialog, const ZugComposition* c) {
   SetDlgItemTextW(dialog, COUNTER, reinterpret_cast<const wchar_t*>(text));
 }
 
+INT_PTR Handled(HWND dialog, int handled) {
+  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
+  return handled ? TRUE : FALSE;
+}
+
+}  // namespace
+
 // A vehicle at the scale, facing right and below it facing left.
 void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
-  FramePicture f;
+  ZugFramePicture f;
   if (!f.Open(dialog, PREVIEW_FRAME)) return;
   if (v) {
     const u32 turned = turnedFlag ? MAP_VEH_TURNED : 0;
@@ -98,20 +82,19 @@ void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
   ReleaseDC(dialog, dc);
 }
 
-INT_PTR Handled(HWND dialog, int handled) {
-  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
-  return handled ? TRUE : FALSE;
-}
-
-}  // namespace
-
 // The train properties: the framework's form with the stored composition.
 INT_PTR CALLBACK DlgF_EditZug(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
   if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
-  if (message == WM_APP_DLGKEY && (wParam == VK_F5 || wParam == VK_F6) && GetDlgItem(dialog, wParam == VK_F5 ? 127 : 128)) {
-    Dfw_EndDialog(dialog, wParam == VK_F5 ? 127 : 128);
-    return Handled(dialog, 1);
+  // F5, F6 and F7 press buttons 127, 128 and 129 when they are there and
+  // enabled.
+  if (message == WM_APP_DLGKEY && wParam >= VK_F5 && wParam <= VK_F7) {
+    const int id = 127 + int(wParam - VK_F5);
+    HWND button = GetDlgItem(dialog, id);
+    if (button && IsWindowEnabled(button)) {
+      Dfw_EndDialog(dialog, id);
+      return Handled(dialog, 1);
+    }
   }
   return r;
 }
@@ -122,6 +105,20 @@ INT_PTR CALLBACK DlgF_ZugTrennen(HWND dialog, UINT message, WPARAM wParam, LPARA
   if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
   return r;
 }
+
+// The split of a train driven by hand: the train between the lines of the
+// two choices; the proposed choice is the default button.
+INT_PTR CALLBACK DlgF_ZugHandStrgTrennen(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+  if (message == WM_INITDIALOG) {
+    const DlgDesc* desc = reinterpret_cast<const DlgDesc*>(lParam);
+    if (desc && desc[0] == DLG_TITLE) SendMessageW(dialog, DM_SETDEFID, WPARAM(Dfw_Get32(desc, 12)), 0);
+  }
+  if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
+  return r;
+}
+
+int Zug_RunHandSplit(DlgDesc* desc) { return Dfw_RunModal(nullptr, ZUG_DLG_HAND_SPLIT, DlgF_ZugHandStrgTrennen, desc); }
 
 namespace {
 
@@ -134,6 +131,34 @@ void ComposeSelect(HWND dialog) {
   const i32 row = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
   if (row >= 0) Zug_SetListRow(row);
   Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
+  HDC dc = GetDC(dialog);
+  Zug_DrawVehicleTexts(dc, dialog, Zug_SelectedVehicle());
+  ReleaseDC(dialog, dc);
+}
+
+// A row of the vehicle list: the vehicle's first two cells, then its text.
+void DrawVehicleRow(const DRAWITEMSTRUCT* di) {
+  if (di->itemID == UINT(-1)) return;
+  const RECT& rc = di->rcItem;
+  const i32 w = rc.right - rc.left, h = rc.bottom - rc.top;
+  if (w <= 0 || h <= 0) return;
+  const int selected = (di->itemState & ODS_SELECTED) != 0;
+  const u32 back = selected ? GetSysColor(COLOR_HIGHLIGHT) : Colour(18);
+  std::vector<u32> px(size_t(w) * size_t(h), Map_RgbToBuf(back));
+  SchBuf buf = {px.data(), w, h};
+  Zug_DrawCutStrip(&buf, 2, (h - 16) / 2, MAP_VEH_RIGHT, Zug_ListVehicle(i32(di->itemID)), 1, 2);
+  for (u32& p : px)
+    if (p & 0x80000000u) p = Map_RgbToBuf(back);
+  Map_BlitToDC(di->hDC, rc.left, rc.top, w, h, &buf);
+  wchar_t text[COMPOSE_TEXT];
+  const LRESULT n = SendMessageW(di->hwndItem, LB_GETTEXTLEN, di->itemID, 0);
+  if (n > 0 && n < COMPOSE_TEXT) {
+    SendMessageW(di->hwndItem, LB_GETTEXT, di->itemID, reinterpret_cast<LPARAM>(text));
+    SetBkMode(di->hDC, TRANSPARENT);
+    SetTextColor(di->hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16));
+    TextOutW(di->hDC, rc.left + 72, rc.top + (h - 13) / 2, text, int(n));
+  }
+  if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
 }
 
 void ComposeAppend(HWND dialog) {
@@ -192,8 +217,15 @@ INT_PTR CALLBACK DlgF_EditZugg(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       ComposeRefresh(dialog);
       Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
+      HDC dc = GetDC(dialog);
+      Zug_DrawVehicleTexts(dc, dialog, Zug_SelectedVehicle());
+      ReleaseDC(dialog, dc);
       return r;
     }
+    case WM_DRAWITEM:
+      if (wParam != DLG_ID_LIST) break;
+      DrawVehicleRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
     case WM_APP_DLGKEY:
     case WM_APP_DLGKEY2: {
       const int key = int(wParam);

@@ -347,7 +347,7 @@ int TrnList_GetByIndex(i32 index, const TrainReadOut* out) {
   return 1;
 }
 
-int TrnList_SetByIndex(i32 index, const TrainRec* fixed, const wch* text) {
+int TrnList_UpdateTrain(i32 index, const TrainRec* fixed, const wch* text) {
   TrainRec* t = TrnList_AtIndex(index);
   if (!t) return TRN_SET_NONE;
   if (!fixed || fixed->TextLen < 0 || fixed->TextLen > TRN_MAX_TEXT || (fixed->TextLen && !text))
@@ -428,7 +428,7 @@ int TrnList_DeleteTrains(u32 line, i32 number) {
   return stays ? TRN_DELETE_SOME_ON_TRACK : TRN_DELETE_OK;
 }
 
-int TrnList_DeleteOnTrack(u32 line, i32 number) {
+int TrnList_RemoveFromTrack(u32 line, i32 number) {
   TrainRec* t = TrnList_Find(line, number);
   if (!t) return 0;
   if (Trn_GetFollowed() == t) TrnList_StopFollowing();

@@ -221,7 +221,7 @@ enum { TRN_SET_OK = 0, TRN_SET_NONE = 1, TRN_SET_NO_MEMORY = 2, TRN_SET_KEY_TAKE
 // stay. 0 set (a new line or number re-sorts the list); 1 no train at the
 // index; 2 no memory; 3 another train has the new line and number, or the
 // text length is out of range.
-int TrnList_SetByIndex(i32 index, const TrainRec* fixed, const wch* text);
+int TrnList_UpdateTrain(i32 index, const TrainRec* fixed, const wch* text);
 
 // List index of the train (number 0: the first of the line); -1 none.
 i32 TrnList_IndexOf(u32 line, i32 number);
@@ -247,7 +247,7 @@ enum { TRN_DELETE_OK = 0, TRN_DELETE_NONE = 1, TRN_DELETE_SOME_ON_TRACK = 2 };
 int TrnList_DeleteTrains(u32 line, i32 number);
 // Takes the train off the track (the saved codes back into the grid) and
 // deletes it; 1 done, 0 none.
-int TrnList_DeleteOnTrack(u32 line, i32 number);
+int TrnList_RemoveFromTrack(u32 line, i32 number);
 
 // ---------------------------------------------------------------- pause
 enum { TRN_PAUSE_OK = 0, TRN_PAUSE_NONE = 1, TRN_PAUSE_ALREADY = 2, TRN_PAUSE_NOT_PAUSED = 2 };

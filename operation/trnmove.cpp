@@ -536,7 +536,13 @@ static int Trn_EnterShunt(TrnEntry* e) {
     e->dir = 1;
     return TRN_DECIDE_GO_ON;
   }
-  const int r = Trn_Split(t, v, line, i32(reverseWait), i32(parkWait), i32(position));
+  i32 at = i32(position);
+  // A driver who chose not to split lets the train go on through the point.
+  if ((v & TRN_SPLIT_SPLIT) && Trn_AskSplitPosition(t, &at)) {
+    e->dir = 1;
+    return TRN_DECIDE_GO_ON;
+  }
+  const int r = Trn_Split(t, v, line, i32(reverseWait), i32(parkWait), at);
   switch (r) {
     case TRN_SPLIT_DONE:
       return TRN_ENTER_JOINED;

@@ -8,6 +8,7 @@
 #include "operation/trndepart.h"
 #include "operation/trnlist.h"
 #include "operation/trnrev.h"
+#include "operation/trnstep.h"
 
 // ---------------------------------------------------------------- service
 
@@ -19,20 +20,27 @@ static int TrnOps_StartRefusal(const TrainRec* t) {
   return TRN_START_OK;
 }
 
+// The timetable A entry the option names when that entry has a depot place;
+// else the home place (0). A started train without such an entry would
+// otherwise stay waiting at its depot place while the start reports success.
+static int TrnOps_StartEntry(const TrainRec* t, int option) {
+  return option >= 1 && option <= TRN_TIMETABLE_ENTRIES && t->DepotA[option - 1] != 0 ? option : 0;
+}
+
 int TrnList_StartTrains(u32 line, i32 number, int option) {
   if (line != 0 && number != 0) {
     TrainRec* t = TrnList_Find(line, number);
     if (!t) return TRN_START_NONE;
     const int refusal = TrnOps_StartRefusal(t);
     if (refusal) return refusal;
-    Trn_StartService(t, option, 0);
+    Trn_StartService(t, TrnOps_StartEntry(t, option), 0);
     return TRN_START_OK;
   }
   int found = 0;
   for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next) {
     if (line != 0 && t->Line != line) continue;
     found = 1;
-    if (TrnOps_StartRefusal(t) == TRN_START_OK) Trn_StartService(t, option, 0);
+    if (TrnOps_StartRefusal(t) == TRN_START_OK) Trn_StartService(t, TrnOps_StartEntry(t, option), 0);
   }
   return found || line == 0 ? TRN_START_OK : TRN_START_NONE;
 }
@@ -83,11 +91,13 @@ static int TrnOps_EndWait(TrainRec* t) {
   }
 }
 
-int TrnList_EndWait(u32 line, i32 number) {
+int TrnList_AdvanceState(u32 line, i32 number) {
   TrainRec* t = TrnList_Find(line, number);
   if (!t) return 1;
   return TrnOps_EndWait(t) ? 0 : 2;
 }
+
+void TrnList_DefaultSecondValue(TrainRec* form) { Trn_UpdateTargetSpeed(form); }
 
 int TrnList_ReverseTrain(u32 line, i32 number) {
   TrainRec* t = TrnList_Find(line, number);
@@ -104,7 +114,7 @@ int TrnList_CheckOnTrack(u32 line, i32 number) {
   return t ? Trn_CheckOnTrack(t) : 11;
 }
 
-int TrnList_SetAsideForCoupling(u32 line, i32 number) {
+int TrnList_TrainAction(u32 line, i32 number) {
   TrainRec* t = TrnList_Find(line, number);
   if (!t) return 1;
   if ((t->StateFlags & (TRN_OFF_TRACK | TRN_SET_ASIDE))) return 2;

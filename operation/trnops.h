@@ -26,7 +26,8 @@ enum {
 // Line 0: every train on the track, not paused, not in service and with a
 // home place; number 0: every such train of the line. For one train the
 // first refusal: 2 not on the track, 3 in service, 4 no home place, 5
-// paused. option: the timetable A entry 1..6 to run to, 0 the home place.
+// paused. option: the timetable A entry 1..6 to run to, 0 the home place;
+// an entry without a depot place counts as the home place.
 int TrnList_StartTrains(u32 line, i32 number, int option);
 enum { TRN_PLACE_OK = 0, TRN_PLACE_NONE = 1, TRN_PLACE_ON_TRACK = 2, TRN_PLACE_PAUSED = 3, TRN_PLACE_REFUSED = 4 };
 // Puts trains that are off the track onto their home depot place; number 0:
@@ -37,18 +38,23 @@ enum { TRN_PLACE_OK = 0, TRN_PLACE_NONE = 1, TRN_PLACE_ON_TRACK = 2, TRN_PLACE_P
 int TrnList_PlaceTrains(u32 line, i32 number, int option);
 // 0 stopped; 1 none (also line or number 0); 2 not in service.
 int TrnList_StopTrain(u32 line, i32 number);
-// Ends the wait of a train in the held, stop or reverse-wait list; 0 ended,
-// 1 none, 2 the train waits in none of them.
-int TrnList_EndWait(u32 line, i32 number);
+// The train's state advances: the wait of a train in the held, stop or
+// reverse-wait list ends; 0 ended, 1 none, 2 the train waits in none of
+// them.
+int TrnList_AdvanceState(u32 line, i32 number);
+// The second value of a train form whose field was left unreadable: the
+// maximum speed under each of the three limits that is set.
+void TrnList_DefaultSecondValue(TrainRec* form);
 // 1 reversed (speed, step interval and countdown 0), 0 none or not on the
 // track.
 int TrnList_ReverseTrain(u32 line, i32 number);
 // 11 none; 0 wholly on the track; 1 not on the track; 3 a cell without
 // saved code.
 int TrnList_CheckOnTrack(u32 line, i32 number);
-// 0 set aside (0x800, in no list); 1 none; 2 not on the track or already set
-// aside; 3 not wholly on the track.
-int TrnList_SetAsideForCoupling(u32 line, i32 number);
+// The train action of the properties form: the train is set aside for
+// coupling. 0 set aside (0x800, in no list); 1 none; 2 not on the track or
+// already set aside; 3 not wholly on the track.
+int TrnList_TrainAction(u32 line, i32 number);
 // Splits the train behind vehicle position (negative: counted from the end)
 // with the shunting value bits and the waits after reversing and while
 // parked. 0 split; 1 none; 4 one vehicle only; 5 the train refuses splits

@@ -12,6 +12,8 @@
 #include "operation/trnres.h"
 #include "operation/trnstep.h"
 #include "platform/heap.h"
+#include "platform/lng.h"
+#include "platform/print.h"
 #include "platform/str.h"
 
 enum : u32 { TRN_TURNED = 0x20, TRN_MAX_JOINED_CELLS = 200 };
@@ -427,5 +429,32 @@ int Trn_Split(TrainRec* t, u32 value, u32 line, i32 reverseWait, i32 parkWait, i
     keeper->StateFlags |= TRN_FOLLOWED | userDriven;
     Trn_MarkFollowedMoved();
   }
+  return 0;
+}
+
+// ---------------------------------------------------------------- a split asked of the driver
+
+static TrnSplitAsk s_splitAsk;
+void Trn_SetSplitAskHook(TrnSplitAsk ask) { s_splitAsk = ask; }
+
+// The line of a choice: the position and the vehicles of the two parts
+// (none for a position that splits nothing).
+static void Trn_SplitChoiceLine(const TrainRec* t, i32 position, u32 text, wch* out) {
+  const i32 n = i32(t->VehicleCount);
+  const i32 front = position < 0 ? position + n : position;
+  const int splits = front > 0 && front < n;
+  Fmt_Print(out, TRN_SPLIT_LINE_SIZE, Lng_GetText(text), position, u32(splits ? front : 0),
+            u32(splits ? n - front : 0));
+}
+
+int Trn_AskSplitPosition(TrainRec* t, i32* position) {
+  const i32 point = *position, own = t->SplitPos;
+  if (!(t->StateFlags & TRN_USER_DRIVEN) || !s_splitAsk) return 0;
+  wch pointLine[TRN_SPLIT_LINE_SIZE], ownLine[TRN_SPLIT_LINE_SIZE];
+  Trn_SplitChoiceLine(t, point, 19156, pointLine);
+  Trn_SplitChoiceLine(t, own, 19157, ownLine);
+  const i32 chosen = s_splitAsk(t, point ? point : own, point, own, pointLine, ownLine);
+  if (chosen == 0) return 1;
+  *position = chosen;
   return 0;
 }

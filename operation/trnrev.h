@@ -58,3 +58,17 @@ int Trn_Join(TrainRec* ahead, TrainRec* behind, int headOn);
 // position; 6 not fully on the track; 7 no free number; 9 reversed; 10
 // parked for coupling; 11, 13 goes on unsplit; 12, 14 reversed unsplit.
 int Trn_Split(TrainRec* t, u32 value, u32 line, i32 reverseWait, i32 parkWait, i32 position);
+
+// The driver of a train driven by hand chooses where a shunting point splits
+// it: the hook gets the train, the proposal (the point's position, else the
+// train's own), the point's position, the train's own position and a line
+// describing each of the two, and answers the position to split at, 0 for
+// no split. Start-up installs the dialog; without it the proposal stands.
+enum { TRN_SPLIT_LINE_SIZE = 120 };
+typedef i32 (*TrnSplitAsk)(const TrainRec* t, i32 proposal, i32 pointPosition, i32 ownPosition,
+                          const wch* pointLine, const wch* ownLine);
+void Trn_SetSplitAskHook(TrnSplitAsk ask);
+// For a train driven by hand, asks where to split (nothing else asks):
+// *position in, the point's position (0 none), out, the chosen one. 1 when
+// the driver chose not to split, else 0.
+int Trn_AskSplitPosition(TrainRec* t, i32* position);

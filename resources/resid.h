@@ -88,11 +88,17 @@
 #define IDD_TRAIN_LINE 102    // delete or edit trains: line 140, number 141
 #define IDD_TRAIN_FOLLOW 103  // follow a train: line, number, state 192, radios 400..401, stop 120
 #define IDD_TRAIN_NEW 104     // a new train's properties, composition strip 288
-#define IDD_TRAIN_EDIT 105    // a train's properties and actions 120..127, composition strip 288
-#define IDD_TRAIN_COMPOSE 106 // composition: vehicle list 106, preview 280, strip 288, buttons 120..126
+#define IDD_TRAIN_EDIT 105    // a train's properties and actions 120..129, composition strip 288
+#define IDD_TRAIN_COMPOSE 106 // composition: vehicle list 106, preview 280, texts 281, strip 288, buttons 120..126
 #define IDD_TRAIN_FILTER 107  // train table filter: pattern 140, depot 141, weekday 142, radios 400..402
 #define IDD_TRAIN_TABLE 108   // train table: list 106, count 223, buttons 121..124
 #define IDD_TRAIN_SPLIT 122   // split a train: position 140, composition strip 288
+#define IDD_FZG_SOURCE 110    // vehicle-set sources: label 190, buttons 120..137
+#define IDD_FZG_CHOOSE 111    // the sets found: list 106, counter 191, set picture 280
+#define IDD_FZG_SEARCH 112    // vehicle-set search: label 190, texts 140..142, 401, radios 402..405, 470..473
+#define IDD_FZG_DELETE 113    // cached sets to free: list 106, set picture 280, delete 120, all unused 121
+#define IDD_FZG_VEHICLES 114  // vehicle list: list 106, option 470, preview 280, texts 281..283, counts 191..194
+#define IDD_TRAIN_HAND_SPLIT 121  // split a train driven by hand: strings 191, 192, strip 288, choices 120..122
 #define IDD_SIG_ELEMENT_TYPE10 90     // the signal elements by type (dialogs/sigdlg): fields 140..161,
 #define IDD_SIG_ELEMENT_OTHER 91      //   options 470..478, styles 410..412, picture chooser
 #define IDD_SIG_ELEMENT_TYPE4 92

@@ -295,9 +295,8 @@ int App_BuildStartTrain(void) {
   Mem_Fill(&tmpl, 0, sizeof tmpl);
   tmpl.Line = tmpl.CurLine = line;
   tmpl.Number = 1;
-  // Slots for every cell the train can cover inside a cell's length, and one
-  // to spare.
-  tmpl.LastCell = (length + 28 + 31) / 32;
+  // The cells the train covers; the record keeps a spare slot beyond them.
+  tmpl.LastCell = (length + 31) / 32;
   tmpl.VehicleCount = START_VEHICLES;
   tmpl.HomeDepot = tmpl.CurDepot = u16(depot);
   tmpl.HomePlace = tmpl.CurPlace = START_PLACE;

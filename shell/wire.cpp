@@ -35,7 +35,9 @@
 #include "dialogs/tpdlg.h"
 #include "dialogs/txtdlg.h"
 #include "dialogs/weidlg.h"
+#include "dialogs/fzgset.h"
 #include "dialogs/zugdlg.h"
+#include "dialogs/zughand.h"
 #include "dialogs/zugtab.h"
 #include "model/dep.h"
 #include "model/depref.h"
@@ -71,6 +73,7 @@
 #include "operation/trn.h"
 #include "operation/trnfollow.h"
 #include "operation/trnlist.h"
+#include "operation/trnrev.h"
 #include "operation/trnops.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
@@ -601,6 +604,7 @@ static void Wire_InstallOperationHooks(void) {
   Rp_SetShowFlagged(Disp_GetOptRangp);
   static const RpHooks shunting = {RpAsk_Ask, Wire_StopSimulation};
   Rp_SetHooks(&shunting);
+  Trn_SetSplitAskHook(Zug_AskHandSplit);
   static const PtsHooks turnouts = {PtsAsk_Ask};
   Pts_SetHooks(&turnouts);
   // The animation word (settings key Anima) is kept by the multi-cell
@@ -891,6 +895,9 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_EDIT_TRAINS, Zug_EditTrains);
   Cmd_RegisterCommand(CMD_FOLLOW_TRAIN, Zug_FollowTrain);
   Cmd_RegisterCommand(CMD_TRAIN_TABLE, Zug_TableWithFilter);
+  Cmd_RegisterCommand(CMD_CHOOSE_VEHICLE_SETS, [] { Zug_ChooseVehicleSets(); });
+  Cmd_RegisterCommand(CMD_DELETE_VEHICLE_SETS, Zug_DeleteVehicleSets);
+  Cmd_RegisterCommand(CMD_VEHICLE_LIST, Zug_VehicleListLoop);
   Cmd_RegisterCommand(CMD_SIM_SPEED, Dlg_SimSpeed);
   Cmd_RegisterCommand(CMD_RATE_SETTINGS, Dlg_SimRateSettings);
   Cmd_RegisterCommand(CMD_SET_CLOCK, Dlg_SetClock);

@@ -17,6 +17,7 @@
 #include "operation/pts.h"
 #include "operation/trn.h"
 #include "operation/trnlist.h"
+#include "operation/trnrev.h"
 #include "platform/fio.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
@@ -541,7 +542,9 @@ TEST_F(AppStartTest, TrainLeavesTheDepotAndStopsAlongTheOval) {
   ASSERT_EQ(4u, t->VehicleCount);
   for (u32 i = 0; i < t->VehicleCount; ++i) EXPECT_FALSE(Trn_Vehicles(t)[i].VehFlags & TRN_VEH_MISSING);
   EXPECT_GT(t->TailOffset, 32u * 4) << "the vehicles' lengths were found";
-  EXPECT_GE(t->LastCell, (t->TailOffset + 28 + 31) / 32);
+  // Its slots are the cells its length covers; the record's spare slot takes
+  // the cell its tail still touches while it runs.
+  EXPECT_EQ(t->LastCell, (t->TailOffset + 31) / 32);
   // Placed at its depot place, waiting to leave it southwards; no cell taken.
   EXPECT_TRUE(t->StateFlags & TRN_DEPOT_WAIT);
   EXPECT_FALSE(t->StateFlags & TRN_OFF_TRACK);
@@ -561,6 +564,9 @@ TEST_F(AppStartTest, TrainLeavesTheDepotAndStopsAlongTheOval) {
     if (heads.empty() || heads.back() != Pos(h.X, h.Y)) heads.push_back({h.X, h.Y});
     const bool now = (t->StateFlags & TRN_AT_STOP) != 0;
     if (now && !atStop) stops.push_back({h.X, h.Y});
+    // Out on the oval it stands wholly on the track: it may be split or
+    // turned round wherever it is.
+    if (now && !atStop) EXPECT_EQ(0, Trn_CheckOnTrack(t)) << "stop " << stops.size();
     atStop = now;
   }
   // Out of the siding through the lower turnout, east along the bottom, up

@@ -62,6 +62,23 @@ void CloseTable(const Program& p) {
   if (table) Press(table, IDCANCEL);
 }
 
+// The distinct colours painted over a control of the dialog.
+size_t ControlColours(HWND d, int id) {
+  RECT dialog, control;
+  GetWindowRect(d, &dialog);
+  GetWindowRect(GetDlgItem(d, id), &control);
+  OffsetRect(&control, -dialog.left, -dialog.top);
+  return Colours(WindowPixels(d, control));
+}
+
+int Rows(HWND d) { return int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)); }
+
+// Selects row n of list 106 as the user's click does.
+void SelectIndex(HWND d, int n) {
+  SendDlgItemMessageW(d, 106, LB_SETCURSEL, WPARAM(n), 0);
+  SendMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(d, 106)));
+}
+
 }  // namespace
 
 TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
@@ -104,6 +121,20 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_EQ(2, int(SendDlgItemMessageW(table, 106, LB_GETCOUNT, 0, 0)));
   EXPECT_TRUE(Contains(ListText(table, 1), L"2.     Demo"));
   SettledShot("trains_table");
+  // It waits at its depot place ("P") until started from its properties;
+  // then it is in service ("S").
+  const std::wstring placed = ListText(table, 1);
+  ASSERT_GE(placed.size(), 2u);
+  EXPECT_EQ(L'P', placed[placed.size() - 2]) << placed;
+  ASSERT_TRUE(Press(table, IDCANCEL));
+  form = OpenProperties(p, view, 1);
+  ASSERT_NE(nullptr, form);
+  ASSERT_TRUE(Press(form, 122));
+  table = WaitDialog(p, L"Train table (");
+  ASSERT_NE(nullptr, table);
+  const std::wstring started = ListText(table, 1);
+  ASSERT_GE(started.size(), 2u);
+  EXPECT_EQ(L'S', started[started.size() - 2]) << started;
 
   // Followed from the table (driven by its timetable, not by hand).
   SendDlgItemMessageW(table, 106, LB_SETCURSEL, 1, 0);
@@ -125,9 +156,10 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   EXPECT_TRUE(Contains(ListText(table, 1), L"  45 ")) << ListText(table, 1);
   ASSERT_TRUE(Press(table, IDCANCEL));
 
-  // The start train, running round the oval, split behind its tender: the
-  // railway operation either makes the two coaches a train of their own or
-  // refuses with its numbered message; no train is lost either way.
+  // The start train split behind its tender: the clock stands while dialogs
+  // are open, so the train may still wait in its depot place, where the
+  // railway operation refuses with its numbered message; no train is lost
+  // either way.
   form = OpenProperties(p, view, 0);
   ASSERT_NE(nullptr, form);
   ASSERT_TRUE(Press(form, 127));
@@ -172,4 +204,100 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_NE(nullptr, save) << std::string(shown.begin(), shown.end());
   ASSERT_TRUE(Press(save, IDNO));
   EXPECT_EQ(0u, p.WaitExit(20000));
+}
+
+TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+
+  // The sets of the first source that are not cached yet, two browsed with
+  // their vehicles drawn beside the list, the second one cached.
+  PostMessageW(view, WM_COMMAND, 375, 0);
+  HWND source = WaitDialog(p, L"Vehicle sets: source");
+  ASSERT_NE(nullptr, source);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(source, 120)));
+  SettledShot("vehsets_source");
+  ASSERT_TRUE(Press(source, 120));
+  HWND sets = WaitDialog(p, L"Vehicle sets to cache");
+  ASSERT_NE(nullptr, sets);
+  const int offered = Rows(sets);
+  ASSERT_GT(offered, 2);
+  SelectIndex(sets, 0);
+  SettledShot("vehsets_choose_first");
+  EXPECT_GT(ControlColours(sets, 280), 8u);
+  SelectIndex(sets, 1);
+  SettledShot("vehsets_choose_second");
+  EXPECT_GT(ControlColours(sets, 280), 8u);
+  SendMessageW(sets, WM_COMMAND, MAKEWPARAM(106, LBN_DBLCLK), LPARAM(GetDlgItem(sets, 106)));
+  sets = WaitDialog(p, L"Vehicle sets to cache", sets);
+  ASSERT_NE(nullptr, sets);
+  EXPECT_EQ(offered - 1, Rows(sets));
+  ASSERT_TRUE(Press(sets, IDCANCEL));
+  source = WaitDialog(p, L"Vehicle sets: source");
+  ASSERT_NE(nullptr, source);
+
+  // The search filter by a range of set numbers finds the two sets.
+  ASSERT_TRUE(Press(source, 136));
+  HWND search = WaitDialog(p, L"Search vehicle sets");
+  ASSERT_NE(nullptr, search);
+  SetDlgItemTextW(search, 140, L"#40320-40321");
+  SettledShot("vehsets_search");
+  ASSERT_TRUE(Press(search, IDOK));
+  sets = WaitDialog(p, L"Vehicle sets to cache");
+  ASSERT_NE(nullptr, sets);
+  EXPECT_EQ(2, Rows(sets));
+  ASSERT_TRUE(Press(sets, IDCANCEL));
+  source = WaitDialog(p, L"Vehicle sets: source");
+  ASSERT_NE(nullptr, source);
+  ASSERT_TRUE(Press(source, IDCANCEL));
+
+  // The vehicle list from its command: the vehicles of the cached sets, the
+  // chosen one's trains in the train table.
+  PostMessageW(view, WM_COMMAND, 377, 0);
+  HWND list = WaitDialog(p, L"Vehicle list");
+  ASSERT_NE(nullptr, list);
+  ASSERT_GT(Rows(list), 2);
+  SelectIndex(list, 1);
+  SettledShot("vehsets_vehicle_list");
+  EXPECT_GT(ControlColours(list, 280), 8u);
+  EXPECT_TRUE(Contains(ItemText(list, 193), L"Cached sets:"));
+  // Only the vehicles of the start train.
+  Click(list, 470);
+  list = WaitDialog(p, L"Vehicle list", list);
+  ASSERT_NE(nullptr, list);
+  const int used = Rows(list);
+  EXPECT_GE(used, 1);
+  SelectIndex(list, 0);
+  ASSERT_TRUE(Press(list, 121));
+  HWND table = WaitDialog(p, L"Train table (");
+  ASSERT_NE(nullptr, table);
+  EXPECT_EQ(1, Rows(table));
+  ASSERT_TRUE(Press(table, IDCANCEL));
+  list = WaitDialog(p, L"Vehicle list");
+  ASSERT_NE(nullptr, list);
+  Click(list, 470);
+  list = WaitDialog(p, L"Vehicle list", list);
+  ASSERT_NE(nullptr, list);
+  ASSERT_TRUE(Press(list, IDCANCEL));
+
+  // The set cached above is freed; the start train's sets are not offered.
+  PostMessageW(view, WM_COMMAND, 376, 0);
+  HWND del = WaitDialog(p, L"Free cached vehicle sets");
+  ASSERT_NE(nullptr, del);
+  const int unused = Rows(del);
+  ASSERT_GE(unused, 1);
+  SelectIndex(del, 0);
+  SettledShot("vehsets_delete");
+  EXPECT_GT(ControlColours(del, 280), 8u);
+  ASSERT_TRUE(Press(del, 120));
+  if (unused > 1) {
+    del = WaitDialog(p, L"Free cached vehicle sets", del);
+    ASSERT_NE(nullptr, del);
+    EXPECT_EQ(unused - 1, Rows(del));
+    ASSERT_TRUE(Press(del, IDCANCEL));
+  }
+  CloseProgram(p);
 }

@@ -131,7 +131,7 @@ TEST_F(OverlayThreadTest, PaintThreadDrawsListsWhileTrainsSplitJoinAndGo) {
     // The joined train leaves the track under the view.
     TrainRec* j = TrnList_GetFirst();
     ASSERT_NE(nullptr, j);
-    EXPECT_EQ(1, TrnList_DeleteOnTrack(j->Line, j->Number));
+    EXPECT_EQ(1, TrnList_RemoveFromTrack(j->Line, j->Number));
     for (int tick = 0; tick < 50; ++tick) Step();
   }
 

@@ -213,7 +213,7 @@ TEST_F(TrnTest, RenumberingResortsAndRefusesATakenKey) {
 
   ASSERT_EQ(1, TrnList_GetByIndex(0, &out));
   fixed.Number = 9;
-  EXPECT_EQ(TRN_SET_OK, TrnList_SetByIndex(0, &fixed, nullptr));
+  EXPECT_EQ(TRN_SET_OK, TrnList_UpdateTrain(0, &fixed, nullptr));
   std::vector<std::pair<u32, i32>> want = {{1, 2}, {1, 3}, {1, 9}};
   EXPECT_EQ(want, Keys());
 
@@ -221,17 +221,17 @@ TEST_F(TrnTest, RenumberingResortsAndRefusesATakenKey) {
   ASSERT_EQ(1, TrnList_GetByIndex(0, &out));
   fixed.Number = 3;
   fixed.MaxSpeed = 1;
-  EXPECT_EQ(TRN_SET_KEY_TAKEN, TrnList_SetByIndex(0, &fixed, nullptr));
+  EXPECT_EQ(TRN_SET_KEY_TAKEN, TrnList_UpdateTrain(0, &fixed, nullptr));
   EXPECT_EQ(want, Keys());
   EXPECT_EQ(80000u, TrnList_AtIndex(0)->MaxSpeed);
 
   // A new line moves the train too.
   ASSERT_EQ(1, TrnList_GetByIndex(2, &out));
   fixed.Line = 0;
-  EXPECT_EQ(TRN_SET_OK, TrnList_SetByIndex(2, &fixed, nullptr));
+  EXPECT_EQ(TRN_SET_OK, TrnList_UpdateTrain(2, &fixed, nullptr));
   want = {{0, 9}, {1, 2}, {1, 3}};
   EXPECT_EQ(want, Keys());
-  EXPECT_EQ(TRN_SET_NONE, TrnList_SetByIndex(3, &fixed, nullptr));
+  EXPECT_EQ(TRN_SET_NONE, TrnList_UpdateTrain(3, &fixed, nullptr));
 }
 
 TEST_F(TrnTest, UpdateKeepsTheRecordsSizeListsAndWaits) {
@@ -245,7 +245,7 @@ TEST_F(TrnTest, UpdateKeepsTheRecordsSizeListsAndWaits) {
   fixed.Accel = 100;
   wstr shorter = u"short";
   fixed.TextLen = i32(shorter.size());
-  EXPECT_EQ(TRN_SET_OK, TrnList_SetByIndex(0, &fixed, shorter.c_str()));
+  EXPECT_EQ(TRN_SET_OK, TrnList_UpdateTrain(0, &fixed, shorter.c_str()));
   EXPECT_EQ(2u, t->LastCell);
   EXPECT_EQ(2u, t->VehicleCount);
   EXPECT_EQ(TRN_OFF_TRACK, t->StateFlags);
@@ -255,10 +255,10 @@ TEST_F(TrnTest, UpdateKeepsTheRecordsSizeListsAndWaits) {
 
   wstr longer = u"a much longer text than before";
   fixed.TextLen = i32(longer.size());
-  EXPECT_EQ(TRN_SET_OK, TrnList_SetByIndex(0, &fixed, longer.c_str()));
+  EXPECT_EQ(TRN_SET_OK, TrnList_UpdateTrain(0, &fixed, longer.c_str()));
   EXPECT_EQ(longer, wstr(t->Text, t->TextLen));
   fixed.TextLen = 0;
-  EXPECT_EQ(TRN_SET_OK, TrnList_SetByIndex(0, &fixed, nullptr));
+  EXPECT_EQ(TRN_SET_OK, TrnList_UpdateTrain(0, &fixed, nullptr));
   EXPECT_EQ(nullptr, t->Text);
   EXPECT_EQ(0, t->TextLen);
 }
@@ -344,7 +344,7 @@ TEST_F(TrnTest, DeletingATrainOnTheTrackUnlinksItFromItsRealLists) {
     const u16 marker = gone->MarkerCode;
     EXPECT_EQ(marker, Grid_GetCell(400, 300, 0));
 
-    EXPECT_EQ(1, TrnList_DeleteOnTrack(1, 2)) << c.what;
+    EXPECT_EQ(1, TrnList_RemoveFromTrack(1, 2)) << c.what;
     ExpectListsConsistent();
     EXPECT_EQ(1u, Trn_GetCount());
     for (i32 i = 0; i < 3; ++i) EXPECT_EQ(CellCode(0x0100 + i), Grid_GetCell(400 - i, 300, 0)) << c.what;
@@ -353,7 +353,7 @@ TEST_F(TrnTest, DeletingATrainOnTheTrackUnlinksItFromItsRealLists) {
       EXPECT_EQ(4, TrnList_StopRemaining(keep));
     }
   }
-  EXPECT_EQ(0, TrnList_DeleteOnTrack(5, 5));
+  EXPECT_EQ(0, TrnList_RemoveFromTrack(5, 5));
 }
 
 TEST_F(TrnTest, ClearingFreesFollowedAndListedTrains) {
@@ -416,7 +416,7 @@ TEST_F(TrnTest, ResumeRelinksThePausedTrainByItsState) {
     }
     ExpectListsConsistent();
     // The flags and the list agree: the train can be taken off and deleted.
-    EXPECT_EQ(1, TrnList_DeleteOnTrack(4, 1)) << c.what;
+    EXPECT_EQ(1, TrnList_RemoveFromTrack(4, 1)) << c.what;
     ExpectListsConsistent();
   }
   EXPECT_EQ(TRN_PAUSE_NONE, TrnList_PauseTrain(9, 9));

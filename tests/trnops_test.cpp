@@ -171,6 +171,22 @@ TEST_F(TrnOpsTest, StartingAndStoppingReportTheFirstRefusal) {
   EXPECT_EQ(2, TrnList_StopTrain(1, 1));
   EXPECT_EQ(0, TrnList_StopTrain(1, 2));
   EXPECT_FALSE(TrnList_Find(1, 2)->StateFlags & TRN_IN_SERVICE);
+
+  // Started for the first route point of timetable A: its depot place, or
+  // the home place when the entry names none; never left waiting.
+  const struct {
+    u16 depotA, placeA, wantDepot, wantPlace;
+  } entries[] = {{5, 2, 5, 2}, {0, 0, 3, 1}};
+  for (const auto& e : entries) {
+    TrainRec* t = TrnList_Find(1, 2);
+    TrnList_StopTrain(1, 2);
+    t->DepotA[0] = e.depotA;
+    t->PlaceA[0] = e.placeA;
+    EXPECT_EQ(TRN_START_OK, TrnList_StartTrains(1, 2, 1)) << e.depotA;
+    EXPECT_TRUE(t->StateFlags & TRN_IN_SERVICE) << e.depotA;
+    EXPECT_EQ(e.wantDepot, t->CurDepot);
+    EXPECT_EQ(e.wantPlace, t->CurPlace);
+  }
 }
 
 TEST_F(TrnOpsTest, WaitsEndAndTrainsAreSetAsideOrReversed) {
@@ -182,25 +198,25 @@ TEST_F(TrnOpsTest, WaitsEndAndTrainsAreSetAsideOrReversed) {
   stopped->WaitLeft = 30;
   TrnList_UnlinkState(stopped);
   TrnList_LinkState(stopped);
-  EXPECT_EQ(1, TrnList_EndWait(1, 9));
-  EXPECT_EQ(2, TrnList_EndWait(1, 2));
-  EXPECT_EQ(0, TrnList_EndWait(1, 1));
+  EXPECT_EQ(1, TrnList_AdvanceState(1, 9));
+  EXPECT_EQ(2, TrnList_AdvanceState(1, 2));
+  EXPECT_EQ(0, TrnList_AdvanceState(1, 1));
   EXPECT_FALSE(held->StateFlags & TRN_HELD);
-  EXPECT_EQ(0, TrnList_EndWait(1, 3));
+  EXPECT_EQ(0, TrnList_AdvanceState(1, 3));
   EXPECT_FALSE(stopped->StateFlags & TRN_AT_STOP);
 
   EXPECT_EQ(11, TrnList_CheckOnTrack(1, 9));
   EXPECT_EQ(1, TrnList_CheckOnTrack(1, 4));
   EXPECT_EQ(0, TrnList_CheckOnTrack(1, 2));
-  EXPECT_EQ(1, TrnList_SetAsideForCoupling(1, 9));
-  EXPECT_EQ(2, TrnList_SetAsideForCoupling(1, 4));
-  EXPECT_EQ(0, TrnList_SetAsideForCoupling(1, 2));
+  EXPECT_EQ(1, TrnList_TrainAction(1, 9));
+  EXPECT_EQ(2, TrnList_TrainAction(1, 4));
+  EXPECT_EQ(0, TrnList_TrainAction(1, 2));
   EXPECT_EQ(TRN_LIST_NONE, moving->StateList);
   EXPECT_TRUE(moving->StateFlags & TRN_SET_ASIDE);
-  EXPECT_EQ(2, TrnList_SetAsideForCoupling(1, 2));
+  EXPECT_EQ(2, TrnList_TrainAction(1, 2));
   // A cell without its code: not wholly on the track.
   Trn_Cells(held)[1].SavedCode = TRN_NO_CODE;
-  EXPECT_EQ(3, TrnList_SetAsideForCoupling(1, 1));
+  EXPECT_EQ(3, TrnList_TrainAction(1, 1));
 
   EXPECT_EQ(0, TrnList_ReverseTrain(1, 9));
   EXPECT_EQ(0, TrnList_ReverseTrain(1, 4));

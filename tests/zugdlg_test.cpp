@@ -242,7 +242,9 @@ TEST_F(ZugDlgTest, TheFormChecksItsRangesAndFillsTheRecord) {
   EXPECT_EQ(4u, rec.VehicleCount);
   EXPECT_EQ(1u, rec.StopTimeMin);  // out of range with the second category 2: 1 without a message
   EXPECT_EQ(1u, rec.StopTimeMax);
-  EXPECT_GE(rec.LastCell * 32, Zug_CompositionLength(g_zugTrain.entries, g_zugTrain.count));
+  // The record's slots are the cells the train covers on cell borders (the
+  // spare slot is the record's own): one more would stay empty on the track.
+  EXPECT_EQ(Zug_CompositionCells(g_zugTrain.entries, g_zugTrain.count), rec.LastCell);
   // The form of the stored train passes its own checks and gives the same
   // record back (an edit that changes nothing stores nothing new).
   ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
@@ -264,6 +266,37 @@ TEST_F(ZugDlgTest, TheFormChecksItsRangesAndFillsTheRecord) {
   g_zugTrain = ZugComposition{};
   EXPECT_EQ(ZUG_FORM_NO_CELLS, Zug_CheckTrainForm(&f, 1, &rec));
   EXPECT_EQ(401u, Msg_LastNumber());
+}
+
+// The second value of an edited train on the track: typed, it raises the
+// limits below it; left unreadable, the railway operation's default, the
+// length under the limits set.
+TEST_F(ZugDlgTest, TheSecondValueDefaultsUnderTheLimits) {
+  MakeLine(u"S1");
+  AddPlace(1, 1, 30, 40);
+  Compose({0x100, 0x101});
+  const struct {
+    const char16_t* typed;
+    u32 capA, capB, wantSecond, wantCapA, wantCapB;
+  } cases[] = {
+      {u"", 20000, 0, 20000, 20000, 0},         // under limit A
+      {u"", 0, 0, 30000, 0, 0},                 // no limit: the length
+      {u"x", 25000, 22000, 22000, 25000, 22000},
+      {u"24.000", 20000, 26000, 24000, 24000, 26000},  // a smaller limit is raised to it
+  };
+  for (const auto& c : cases) {
+    ZugTrainForm f = Form();
+    Str_Copy(f.second, c.typed);
+    TrainRec rec{};
+    rec.Line = rec.CurLine = 1;
+    rec.Number = 7;
+    rec.SpeedCapA = c.capA;
+    rec.SpeedCapB = c.capB;
+    ASSERT_EQ(0, Zug_CheckTrainForm(&f, 0, &rec)) << U8(c.typed);
+    EXPECT_EQ(c.wantSecond, rec.TargetSpeed) << U8(c.typed) << " " << c.capA;
+    EXPECT_EQ(c.wantCapA, rec.SpeedCapA) << U8(c.typed);
+    EXPECT_EQ(c.wantCapB, rec.SpeedCapB) << U8(c.typed);
+  }
 }
 
 TEST_F(ZugDlgTest, AChangedCompositionNeverLosesTheTrain) {
@@ -480,3 +513,4 @@ TEST_F(ZugDlgTest, TheTrainsChapterOfTheListing) {
 }
 
 }  // namespace
+

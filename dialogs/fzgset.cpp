@@ -1,0 +1,512 @@
+#include "dialogs/fzgset.h"
+
+#include "dialogs/fzged.h"
+#include "dialogs/zugtab.h"
+#include "operation/trnops.h"
+#include "platform/fio.h"
+#include "platform/heap.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/gfx.h"
+#include "render/gfxfile.h"
+#include "render/symstr.h"
+#include "render/vehicles.h"
+
+namespace {
+i32 s_setRow = -1;
+u32 s_shownSet;
+i32 s_vehicleRow, s_vehicleTop;
+u32 s_shownVehicle;
+int s_vehicleOption;
+int s_lastSource = FZG_SOURCE_FIRST;
+
+enum : u16 {
+  TXT_SOURCE_TITLE = 19540, TXT_CHOOSE_TITLE = 19541, TXT_SEARCH_TITLE = 19542, TXT_DELETE_TITLE = 19543,
+  TXT_LIST_TITLE = 19544, TXT_IN_USE_ONLY = 19549, TXT_TRAINS = 19550, TXT_EDIT_ZOOM2 = 19551, TXT_EDIT_ZOOM4 = 19552,
+  TXT_DELETE = 19553, TXT_DELETE_UNUSED = 19554, TXT_SOURCE_LABEL = 19555, TXT_SEARCH_LABEL = 19556,
+  TXT_SEARCH_FIRST = 19557  // 19557..19567: the search filter's radios, boxes and label
+};
+
+// Source buttons 120..137: the set flag bits and the caption.
+const struct {
+  u32 bits;
+  u16 text;
+} kSources[] = {
+    {0x1, 19520},     {0x2, 19521},    {0x4, 19522},     {0x8, 19523},   {0x20, 19530},    {0x10, 19531},
+    {0x80, 19524},    {0x200, 19525},  {0x100, 19526},   {0x40, 19527},  {0x400, 19528},   {0x800, 19529},
+    {0x20000, 19536}, {0x2000, 19534}, {0x10000, 19537}, {0x4000, 19535}, {0x36FFF, 19532}, {0x8000, 19533},
+};
+const int kSourceCount = int(sizeof kSources / sizeof kSources[0]);
+
+void PutId(wch* at, u32 id) {
+  at[0] = wch(id & 0xFFFF);
+  at[1] = wch(id >> 16);
+}
+
+// Heap storage of units, or the fixed fallback when the heap refuses.
+struct RowBuffer {
+  wch* rows;
+  i32 size;
+  bool heap;
+  RowBuffer(u32 units, wch* fixed, i32 fixedSize) {
+    rows = static_cast<wch*>(Heap_Alloc(units * 2));
+    heap = rows != nullptr;
+    size = heap ? i32(units) : fixedSize;
+    if (!heap) rows = fixed;
+    rows[0] = 0;
+  }
+  ~RowBuffer() {
+    if (heap) Heap_Free(rows);
+  }
+};
+}  // namespace
+
+// ---------------------------------------------------------------- rows
+
+i32 Zug_RowUnits(const wch* row) {
+  if (!row || row[0] == 0) return 0;
+  i32 units = 0;
+  Map_MeasureSymbolString(row, &units);
+  return units;
+}
+
+const wch* Zug_RowAt(const wch* block, i32 n) {
+  if (!block || n < 0) return nullptr;
+  for (i32 i = 0; *block; ++i) {
+    if (i == n) return block;
+    block += Zug_RowUnits(block);
+  }
+  return nullptr;
+}
+
+i32 Zug_RowCount(const wch* block) {
+  i32 n = 0;
+  while (Zug_RowAt(block, n)) ++n;
+  return n;
+}
+
+u32 Zug_RowKey(const wch* row) { return row ? u32(row[1]) | (u32(row[2]) << 16) : 0; }
+
+int Zug_RemoveRow(wch* block, i32 n) {
+  wch* row = const_cast<wch*>(Zug_RowAt(block, n));
+  if (!row) return 1;
+  const wch* next = row + Zug_RowUnits(row);
+  const wch* end = next;
+  while (*end) end += Zug_RowUnits(end);
+  // The closing 0 of the block moves with the rows behind.
+  Mem_MoveWide(row, next, i32(end - next) + 1);
+  return 0;
+}
+
+u32 Zug_VehicleListRows(wch* buffer, u32 rowLimit, u32 missing, u32 minimumUse) {
+  u32 sum = 0, rows = 0;
+  i32 at = 0;
+  auto put = [&](u32 id, u32 use) {
+    sum += use;
+    if (rows >= rowLimit) return;
+    ++rows;
+    wch* r = buffer + at;
+    r[0] = 3;
+    PutId(r + 1, id);
+    r[3] = 3;
+    r[4] = 2;
+    PutId(r + 5, id);
+    r[7] = 0;
+    wch count[8];
+    if (use > 9999) Str_Copy(count, u">9999");
+    else Fmt_Print(count, 8, u" %4u", use);
+    for (int i = 0; i < 5; ++i) r[8 + i] = count[i];
+    r[13] = 2;
+    r[14] = 0;
+    at += 15;
+  };
+  for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
+    u32 count = 0, next = 0;
+    if (!Gfx_GetVehicleSetName(set, &count, &next, nullptr)) break;
+    for (u32 i = 0; i < count; ++i) {
+      const u32 id = Gfx_GetCachedVehicleId(set, i);
+      const u32 use = TrnList_CountVehicleUse(id);
+      if (use >= minimumUse) put(id, use);
+    }
+    set = next;
+  }
+  for (u32 length = 8; missing && length <= 256; ++length) {
+    const u32 use = TrnList_CountMissingVehicles(length);
+    if (use > 0 && use >= minimumUse) put(length | VEH_LENGTH_BIT, use);
+  }
+  buffer[at] = 0;
+  return sum;
+}
+
+int Zug_VehicleListOption(void) { return s_vehicleOption; }
+void Zug_SetVehicleListOption(int option) { s_vehicleOption = option ? 1 : 0; }
+
+i32 Zug_DeleteListRows(wch* buffer, i32 size) {
+  i32 used = 0;
+  buffer[0] = 0;
+  for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
+    u32 next = 0;
+    wch name[ZUG_SET_NAME_LEN + 1];
+    if (!Gfx_GetVehicleSetName(set, nullptr, &next, name)) break;
+    if (Gfx_CountVehicleSetUse(set, 0) == 0) {
+      const i32 now = Zug_AddListRow(buffer, size, used, set, name);
+      if (now < 0) {
+        Msg_WarnId(478, 8005);
+        break;
+      }
+      used = now;
+    }
+    set = next;
+  }
+  return used;
+}
+
+// ---------------------------------------------------------------- the search
+
+int Zug_ParseSetRange(const wch* text, u32* low, u32* high) {
+  while (*text == u' ') ++text;
+  if (*text++ != u'#') return 0;
+  u32 v[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    if (*text < u'0' || *text > u'9') return 0;
+    while (*text >= u'0' && *text <= u'9' && v[k] < 100000000u) v[k] = v[k] * 10 + u32(*text++ - u'0');
+    if (k == 0 && *text++ != u'-') return 0;
+  }
+  *low = v[0] < v[1] ? v[0] : v[1];
+  *high = v[0] < v[1] ? v[1] : v[0];
+  return 1;
+}
+
+int Zug_SetMatches(u32 setNumber, const wch* name, const wch* texts, i32 textCount, u32 flags,
+                   const wch* const search[3]) {
+  const int options = ((flags & FZG_FIND_CASE) ? 0 : STR_FIND_NOCASE) | ((flags & FZG_FIND_FOLD) ? STR_FIND_FOLD : 0) |
+                      ((flags & FZG_FIND_WORDS) ? STR_FIND_WORDS : 0);
+  for (int k = 0; k < 3; ++k) {
+    const wch* s = search[k];
+    if (!s || Str_IsBlank(s)) continue;
+    u32 low, high;
+    if (Zug_ParseSetRange(s, &low, &high)) {
+      if (setNumber >= low && setNumber <= high) return 1;
+      continue;
+    }
+    const i32 n = Str_Len(s);
+    if (Str_FindEx(name, s, Str_Len(name), options, n) >= 0) return 1;
+    if (flags & FZG_FIND_NAMES_ONLY) continue;
+    const wch* t = texts;
+    for (i32 i = 0; t && i < textCount; ++i) {
+      const i32 len = Str_Len(t);
+      if (Str_FindEx(t, s, len, options, n) >= 0) return 1;
+      t += len + 1;
+    }
+  }
+  return 0;
+}
+
+u32 Zug_SourceBits(int button) {
+  const int i = button - FZG_SOURCE_FIRST;
+  return i >= 0 && i < kSourceCount ? kSources[i].bits : 0;
+}
+
+// Whether a user vehicle file is configured at all.
+static int Zug_AnyUserFile(void) {
+  for (int n = 1; n <= VEH_USER_FILES; ++n)
+    if (Gfx_GetUserVehicleFile(n)[0]) return 1;
+  return 0;
+}
+
+i32 Zug_ListSets(int button, wch* buffer, i32 size) {
+  const int search = button == FZG_SOURCE_SEARCH;
+  wch t0[ZUG_SEARCH_SIZE], t1[ZUG_SEARCH_SIZE], t2[ZUG_SEARCH_SIZE];
+  wch* texts[3] = {t0, t1, t2};
+  const u32 flags = FzgSatz_GetFilter(texts);
+  const wch* const find[3] = {t0, t1, t2};
+  const u32 bits = Zug_SourceBits(button);
+  const int skipCached = !search || (flags & FZG_FIND_SKIP_CACHED);
+  const int firstFile = button == FZG_SOURCE_USER ? 1 : 0;
+  const int lastFile = button == FZG_SOURCE_USER || (search && (flags & FZG_FIND_USER_FILES)) ? VEH_USER_FILES : 0;
+  i32 used = 0;
+  buffer[0] = 0;
+  for (int file = firstFile; file <= lastFile; ++file) {
+    if (file > 0 && !Gfx_GetUserVehicleFile(file)[0]) continue;
+    for (u32 id = 0;;) {
+      wch name[ZUG_SET_NAME_LEN + 1];
+      const int r = Gfx_NextVehicleSet(&id, name, file);
+      if (r == 4) break;
+      if (r != 0) {
+        Msg_ErrorId(search ? 494 : 493, 19072);
+        return -1;
+      }
+      if (skipCached && Gfx_IsVehicleSetCached(id)) continue;
+      // The set's own record gives its source bits and, in a user file, the
+      // texts of its vehicles after its name.
+      GfxVehicleSet set;
+      const int user = file > 0;
+      const wch* path = user ? Gfx_GetUserVehicleFile(file) : u"orba.fzg";
+      const u32 number = user ? (id & 0x7FFFFFFFu) >> 4 : id >> 4;
+      if (GfxFile_LoadVehicleSet(path, user ? FOLDER_FULLPATH : FOLDER_PROGRAM, u16(user ? number % 10 + 1 : number),
+                                 user, &set) != 0) {
+        Msg_ErrorId(search ? 494 : 493, 19072);
+        return -1;
+      }
+      int keep;
+      if (search) {
+        const wch* vehicleTexts = user && set.texts ? set.texts + Str_Len(set.texts) + 1 : nullptr;
+        keep = Zug_SetMatches(number, name, vehicleTexts, vehicleTexts ? i32(set.count) * 5 : 0, flags, find);
+      } else {
+        keep = user || (set.flags & bits) != 0;
+      }
+      GfxFile_FreeVehicleSet(&set);
+      if (!keep) continue;
+      const i32 now = Zug_AddListRow(buffer, size, used, id, name);
+      if (now < 0) {
+        Msg_WarnId(479, 8005);
+        return used;
+      }
+      used = now;
+    }
+  }
+  return used;
+}
+
+// ---------------------------------------------------------------- remembered rows
+
+i32 Zug_SetRow(void) { return s_setRow; }
+void Zug_SetSetRow(i32 row) { s_setRow = row; }
+u32 Zug_ShownSet(void) { return s_shownSet; }
+void Zug_SetShownSet(u32 set) { s_shownSet = set; }
+i32 Zug_VehicleRow(void) { return s_vehicleRow; }
+i32 Zug_VehicleTopRow(void) { return s_vehicleTop; }
+void Zug_SetVehicleRows(i32 row, i32 top) {
+  s_vehicleRow = row;
+  s_vehicleTop = top;
+}
+u32 Zug_ShownVehicle(void) { return s_shownVehicle; }
+void Zug_SetShownVehicle(u32 vehicle) { s_shownVehicle = vehicle; }
+
+// ---------------------------------------------------------------- choosing sets
+
+// The key of the remembered row of a block; 0 when there is none.
+static u32 Zug_SelectedKey(const wch* block, i32 row) { return Zug_RowKey(Zug_RowAt(block, row)); }
+
+// Caches the set with the larger pictures that the zoom set uses; 1 loaded.
+static int Zug_CacheSet(u32 set) {
+  if (Gfx_LoadVehicleSet(set, 1) != VEH_LOAD_OK) return 0;
+  for (int zoom = 2; zoom <= 4; zoom += 2)
+    if (Gfx_GetZoomSet() >= zoom) Gfx_LoadAllVehicleSetsZoom(zoom, set, 0);
+  return 1;
+}
+
+// Template 112: 1 when the filter was stored with a text to look for.
+static int Zug_AskSearch(void) {
+  wch t[3][ZUG_SEARCH_SIZE];
+  wch* texts[3] = {t[0], t[1], t[2]};
+  const u32 flags = FzgSatz_GetFilter(texts);
+  const int kind = (flags & FZG_FIND_ZOOM4) ? 3 : (flags & FZG_FIND_ZOOM2) ? 2 : (flags & FZG_FIND_NAMES_ONLY) ? 1 : 0;
+  u8 bytes[400];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  Dfw_AddTitle(&b, TXT_SEARCH_TITLE, 0, 140);
+  Dfw_AddStatic(&b, 190, TXT_SEARCH_LABEL);
+  for (u16 i = 0; i < 3; ++i) Dfw_AddEdit(&b, u16(140 + i), t[i], ZUG_SEARCH_SIZE, 0, 0, 0);
+  Dfw_AddCheck(&b, 401, TXT_SEARCH_FIRST, (flags & FZG_FIND_SKIP_CACHED) ? DLG_BUTTON_CHECKED : 0);
+  for (int i = 0; i < 4; ++i)
+    Dfw_AddRadio(&b, u16(402 + i), u16(TXT_SEARCH_FIRST + 1 + i), kind == i ? DLG_BUTTON_CHECKED : 0);
+  const u32 boxBits[4] = {FZG_FIND_USER_FILES, FZG_FIND_CASE, FZG_FIND_FOLD, FZG_FIND_WORDS};
+  for (int i = 0; i < 4; ++i)
+    Dfw_AddCheck(&b, u16(470 + i), u16(TXT_SEARCH_FIRST + 5 + i), (flags & boxBits[i]) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddButton(&b, DLG_OK);
+  Dfw_AddButton(&b, DLG_CANCEL);
+  Dfw_AddButton(&b, DLG_HELP);
+  Dfw_BuildEnd(&b);
+  if (Zug_RunSetDialog(FZG_DLG_SEARCH, bytes, nullptr) != DLG_RESULT_OK) return 0;
+  u32 stored = Dfw_IsChecked(bytes, 401) ? u32(FZG_FIND_SKIP_CACHED) : 0u;
+  const u32 kindBits[4] = {0, FZG_FIND_NAMES_ONLY, FZG_FIND_ZOOM2, FZG_FIND_ZOOM2 | FZG_FIND_ZOOM4};
+  for (int i = 0; i < 4; ++i)
+    if (Dfw_IsChecked(bytes, 402 + i)) stored |= kindBits[i];
+  for (int i = 0; i < 4; ++i)
+    if (Dfw_IsChecked(bytes, 470 + i)) stored |= boxBits[i];
+  const wch* const typed[3] = {t[0], t[1], t[2]};
+  FzgSatz_SetFilter(stored, typed);
+  return !Str_IsBlank(t[0]) || !Str_IsBlank(t[1]) || !Str_IsBlank(t[2]);
+}
+
+// Template 111 over the sets found; 1 when a set was loaded.
+static int Zug_ChooseFound(wch* rows) {
+  const i32 found = Zug_RowCount(rows);
+  int loaded = 0;
+  while (Zug_RowCount(rows) > 0) {
+    wch counter[16];
+    Fmt_Print(counter, 16, u"%4u/%4u", u32(Zug_RowCount(rows)), u32(found));
+    u8 bytes[200];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, TXT_CHOOSE_TITLE, 0, DLG_ID_LIST);
+    Dfw_AddStaticString(&b, 191, counter);
+    Dfw_AddList(&b, DLG_ID_LIST, rows, DLG_LIST_FONT_ONLY);
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    Dfw_BuildEnd(&b);
+    const int r = Zug_RunSetDialog(FZG_DLG_CHOOSE, bytes, rows);
+    if (r != DLG_ID_LIST && r != DLG_RESULT_OK) break;
+    const i32 row = s_setRow;
+    const u32 set = Zug_SelectedKey(rows, row);
+    if (set && Zug_CacheSet(set)) {
+      loaded = 1;
+      Zug_RemoveRow(rows, row);
+      const i32 left = Zug_RowCount(rows);
+      if (s_setRow >= left) s_setRow = left - 1;
+    }
+    if (r == DLG_RESULT_OK) break;
+  }
+  return loaded;
+}
+
+int Zug_ChooseVehicleSetsIn(wch* buffer, i32 size) {
+  int loaded = 0;
+  for (;;) {
+    const int anyUser = Zug_AnyUserFile();
+    if (s_lastSource == FZG_SOURCE_USER && !anyUser) s_lastSource = FZG_SOURCE_FIRST;
+    u8 bytes[300];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, TXT_SOURCE_TITLE, 0, i32(s_lastSource));
+    Dfw_AddStatic(&b, 190, TXT_SOURCE_LABEL);
+    for (int i = 0; i < kSourceCount; ++i)
+      Dfw_AddCaption(&b, u16(FZG_SOURCE_FIRST + i), kSources[i].text,
+                     FZG_SOURCE_FIRST + i == FZG_SOURCE_USER && !anyUser);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    Dfw_BuildEnd(&b);
+    const int r = Zug_RunSetDialog(FZG_DLG_SOURCE, bytes, nullptr);
+    if (r < FZG_SOURCE_FIRST || r > FZG_SOURCE_USER) return loaded;
+    s_lastSource = r;
+    if (r == FZG_SOURCE_SEARCH && !Zug_AskSearch()) continue;
+    const i32 used = Zug_ListSets(r, buffer, size);
+    if (used < 0) continue;
+    if (used == 0) {
+      if (r == FZG_SOURCE_SEARCH) Msg_WarnId(488, 19310);
+      else Msg_WarnId(490, 19300);
+      continue;
+    }
+    s_setRow = 0;
+    if (Zug_ChooseFound(buffer)) loaded = 1;
+  }
+}
+
+int Zug_ChooseVehicleSets(void) {
+  static wch fixed[4000];
+  RowBuffer b(500000, fixed, 4000);
+  return Zug_ChooseVehicleSetsIn(b.rows, b.size);
+}
+
+// ---------------------------------------------------------------- deleting sets
+
+void Zug_DeleteVehicleSets(void) {
+  if (!Gfx_FirstCachedVehicleSet()) {
+    Msg_WarnId(496, 19070);
+    return;
+  }
+  s_setRow = -1;
+  u32 sets = 0, inUse = 0;
+  Gfx_CountVehicleSets(&sets, &inUse, nullptr);
+  static wch fixed[8000];
+  RowBuffer buf((sets - inUse) * FZG_DELETE_ROW_UNITS + 2, fixed, 8000);
+  int deleted = 0;
+  for (;;) {
+    if (Zug_DeleteListRows(buf.rows, buf.size) == 0) {
+      if (!deleted) Msg_WarnId(495, 19073);
+      return;
+    }
+    u8 bytes[200];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, TXT_DELETE_TITLE, 0, DLG_ID_LIST);
+    Dfw_AddList(&b, DLG_ID_LIST, buf.rows, DLG_LIST_FONT_ONLY);
+    Dfw_AddCaption(&b, 120, TXT_DELETE, 0);
+    Dfw_AddCaption(&b, 121, TXT_DELETE_UNUSED, 0);
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    Dfw_BuildEnd(&b);
+    const int r = Zug_RunSetDialog(FZG_DLG_DELETE, bytes, buf.rows);
+    if (r == DLG_RESULT_CANCEL) return;
+    if (r == DLG_RESULT_OK || r == 120 || r == DLG_ID_LIST) {
+      const u32 set = Zug_SelectedKey(buf.rows, s_setRow);
+      if (set) {
+        Gfx_FreeVehicleSet(set, 0);
+        deleted = 1;
+      }
+    } else if (r == 121) {
+      for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
+        u32 next = 0;
+        Gfx_GetVehicleSetName(set, nullptr, &next, nullptr);
+        if (Gfx_CountVehicleSetUse(set, 0) == 0) Gfx_FreeVehicleSet(set, 0);
+        set = next;
+      }
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the vehicle list
+
+u32 Zug_VehicleList(void) {
+  for (;;) {
+    u32 sets = 0, setsInUse = 0, vehiclesInUse = 0;
+    const u32 v = Gfx_CountVehicleSets(&sets, &setsInUse, &vehiclesInUse);
+    u32 m = 0;
+    for (u32 length = 8; length <= 256; ++length)
+      if (TrnList_CountMissingVehicles(length) > 0) ++m;
+    if (v + m == 0) return 0;
+    const u32 units = (v + m) * FZG_VEHICLE_ROW_UNITS + 2;
+    static wch fixed[4000];
+    RowBuffer buf(units, fixed, 4000);
+    if (!buf.heap && units > 4000) Msg_WarnId(491, 8005);
+    const u32 limit = buf.heap ? v + m : u32(4000 - 2) / FZG_VEHICLE_ROW_UNITS;
+    const u32 sum = Zug_VehicleListRows(buf.rows, limit, m, u32(s_vehicleOption));
+    wch counts[4][64];
+    const u32 values[4] = {vehiclesInUse, sum, sets, setsInUse};
+    for (int i = 0; i < 4; ++i) Fmt_Print(counts[i], 64, u"%s %u", Lng_GetText(19545 + u32(i)), values[i]);
+    u8 bytes[300];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, TXT_LIST_TITLE, 0, DLG_ID_LIST);
+    for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(&b, u16(191 + i), counts[i]);
+    Dfw_AddCheck(&b, 470, TXT_IN_USE_ONLY, s_vehicleOption ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddList(&b, DLG_ID_LIST, buf.rows, DLG_LIST_FONT_ONLY);
+    Dfw_AddCaption(&b, 121, TXT_TRAINS, 0);
+    Dfw_AddCaption(&b, 122, TXT_EDIT_ZOOM2, 0);
+    Dfw_AddCaption(&b, 123, TXT_EDIT_ZOOM4, 0);
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    Dfw_AddButton(&b, DLG_HELP);
+    Dfw_BuildEnd(&b);
+    const i32 rows = Zug_RowCount(buf.rows);
+    if (s_vehicleRow >= rows) s_vehicleRow = rows - 1;
+    if (s_vehicleRow < 0) s_vehicleRow = 0;
+    const int r = Zug_RunSetDialog(FZG_DLG_VEHICLES, bytes, buf.rows);
+    const u32 shown = Zug_SelectedKey(buf.rows, s_vehicleRow);
+    switch (r) {
+      case DLG_ID_LIST:
+      case DLG_RESULT_OK:
+      case 121: return shown;
+      case 120: s_vehicleOption = !s_vehicleOption; continue;
+      case 122:
+      case 123:
+        if (shown && !(shown & VEH_LENGTH_BIT)) FzgEd_OpenVehicle(shown, r == 122 ? 2 : 4);
+        continue;
+    }
+    return 0;
+  }
+}
+
+void Zug_VehicleListLoop(void) {
+  for (;;) {
+    const u32 vehicle = Zug_VehicleList();
+    if (!vehicle) return;
+    Zug_ShowTable(u"*", 0, 0, 127, vehicle);
+  }
+}

@@ -1,0 +1,104 @@
+// The vehicle-set dialogs: choosing the vehicle sets to cache (the sources
+// of template 110, the search filter of template 112 and the sets found in
+// template 111), deleting cached sets (template 113) and the vehicle list
+// (template 114), from which the vehicle editor and the train table of a
+// vehicle open.
+//
+// Every list is a block of symbol-string rows (render/symstr), each ended
+// by 0, the block by a further 0; the u32 after a row's first code word is
+// its key (a set or a vehicle id). The rows carry ids whose halves may be
+// 0, so they are walked by their symbol codes, never by their zero units.
+//
+// The portable half owns the rows, the search over the vehicle files, the
+// option of the vehicle list, the remembered rows and the shown set and
+// vehicle; the window half (fzgset_win32) runs the templates, fills and
+// draws the lists and paints the set picture and the vehicle information.
+// Natively the dialogs end through Dfw_RunNative. Main thread only.
+#pragma once
+#include "dialogs/dfw.h"
+#include "platform/types.h"
+
+enum { FZG_DLG_SOURCE = 110, FZG_DLG_CHOOSE = 111, FZG_DLG_SEARCH = 112, FZG_DLG_DELETE = 113,
+       FZG_DLG_VEHICLES = 114 };
+
+// ---------------------------------------------------------------- rows
+enum { FZG_VEHICLE_ROW_UNITS = 19, FZG_DELETE_ROW_UNITS = 53 };
+// The units of the row at row (its end code included), 0 at the block's end.
+i32 Zug_RowUnits(const wch* row);
+// Row n of the block, null past its end; the number of rows.
+const wch* Zug_RowAt(const wch* block, i32 n);
+i32 Zug_RowCount(const wch* block);
+// The key of a row: the u32 after its first code word.
+u32 Zug_RowKey(const wch* row);
+// Takes row n out of the block; 1 when there is none.
+int Zug_RemoveRow(wch* block, i32 n);
+
+// The vehicle list's rows into buffer: one for every vehicle of the cached
+// sets (cache order) that at least minimumUse trains hold, then, when
+// missing is not 0, one for every length 8..256 of which at least
+// minimumUse trains hold a missing-vehicle placeholder. At most rowLimit
+// rows are written; the use counts of every vehicle that passes are summed
+// all the same. The sum.
+u32 Zug_VehicleListRows(wch* buffer, u32 rowLimit, u32 missing, u32 minimumUse);
+// 0 every vehicle, 1 only the vehicles that trains use (kept while the
+// program runs).
+int Zug_VehicleListOption(void);
+void Zug_SetVehicleListOption(int option);
+// The delete dialog's rows: every cached set that no train uses, in order
+// of the names; a row that does not fit gives warning 478 and ends the
+// list. The units used (without the closing 0).
+i32 Zug_DeleteListRows(wch* buffer, i32 size);
+
+// ---------------------------------------------------------------- the search
+// Search flags of the vehicle-set filter.
+enum : u32 {
+  FZG_FIND_SKIP_CACHED = 1, FZG_FIND_NAMES_ONLY = 2, FZG_FIND_ZOOM2 = 4, FZG_FIND_CASE = 8, FZG_FIND_FOLD = 16,
+  FZG_FIND_WORDS = 32, FZG_FIND_USER_FILES = 64, FZG_FIND_ZOOM4 = 128
+};
+// "#a-b" (either order) gives the set numbers a..b: 1; else 0.
+int Zug_ParseSetRange(const wch* text, u32* low, u32* high);
+// The set (its number, its name and the texts of its vehicles, `texts`
+// strings one after the other, each ended by 0) is a hit for the filter's
+// texts: a range holding its number, or a text found in its name or, unless
+// FZG_FIND_NAMES_ONLY, in a vehicle's text.
+int Zug_SetMatches(u32 setNumber, const wch* name, const wch* texts, i32 textCount, u32 flags,
+                   const wch* const search[3]);
+
+// The sources of template 110: buttons 120..137 and their set flag bits.
+enum { FZG_SOURCE_FIRST = 120, FZG_SOURCE_SEARCH = 136, FZG_SOURCE_USER = 137 };
+u32 Zug_SourceBits(int button);
+// Lists the sets of a source (a standard source by its bits, the user files
+// for FZG_SOURCE_USER) or the hits of the search filter (FZG_SOURCE_SEARCH)
+// into buffer as set rows in order of the names, skipping the cached sets
+// (the search only with FZG_FIND_SKIP_CACHED). The units used; -1 a file
+// could not be read (its message shown).
+i32 Zug_ListSets(int button, wch* buffer, i32 size);
+
+// ---------------------------------------------------------------- commands
+// The vehicle-set choice over a list buffer: 1 when a set was loaded.
+int Zug_ChooseVehicleSetsIn(wch* buffer, i32 size);
+// Menu 375: the choice with a buffer of its own.
+int Zug_ChooseVehicleSets(void);
+// Menu 376.
+void Zug_DeleteVehicleSets(void);
+// The vehicle list: the vehicle chosen, 0 when left.
+u32 Zug_VehicleList(void);
+// Menu 377: each chosen vehicle opens the train table of the trains that
+// hold it, until the list is left.
+void Zug_VehicleListLoop(void);
+
+// The row the set lists share (-1 none selected) and the set they show;
+// the vehicle list's row, top row and shown vehicle.
+i32 Zug_SetRow(void);
+void Zug_SetSetRow(i32 row);
+u32 Zug_ShownSet(void);
+void Zug_SetShownSet(u32 set);
+i32 Zug_VehicleRow(void);
+i32 Zug_VehicleTopRow(void);
+void Zug_SetVehicleRows(i32 row, i32 top);
+u32 Zug_ShownVehicle(void);
+void Zug_SetShownVehicle(u32 vehicle);
+
+// The window half: runs a template over the descriptor and the list block
+// (null for templates without a list); natively through Dfw_RunNative.
+int Zug_RunSetDialog(u32 templateId, DlgDesc* desc, wch* rows);

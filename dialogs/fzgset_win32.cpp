@@ -1,0 +1,351 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "dialogs/dfw_win32.h"
+#include "dialogs/fzgset.h"
+#include "dialogs/zugpic_win32.h"
+#include "dialogs/zugtab.h"
+#include "operation/trnops.h"
+#include "platform/lng.h"
+#include "platform/print.h"
+#include "platform/str.h"
+#include "render/font.h"
+#include "render/gfx.h"
+#include "render/preview.h"
+#include "render/vehicles.h"
+#include "shell/shell_win32.h"
+
+namespace {
+
+enum { SET_PICTURE = 280, TEXT_BOX = 281, ZOOM2_BOX = 282, ZOOM4_BOX = 283, IN_USE_BOX = 470 };
+
+// The rows of the list of the dialog that runs (its caller owns them).
+wch* s_rows;
+
+u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
+
+INT_PTR Handled(HWND dialog, int handled) {
+  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
+  return handled ? TRUE : FALSE;
+}
+
+// The owner-drawn list holds the address of each row; the framework draws
+// the row's symbol string from it.
+void FillRows(HWND dialog, const wch* rows) {
+  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_RESETCONTENT, 0, 0);
+  for (const wch* r = rows; r && *r; r += Zug_RowUnits(r))
+    SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r));
+}
+
+i32 ListSelection(HWND dialog) { return i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
+
+// Selects the remembered row, clamped to the last; a negative one selects
+// nothing. The row.
+i32 SelectRemembered(HWND dialog, i32 row) {
+  const i32 count = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+  if (row >= count) row = count - 1;
+  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row < 0 ? -1 : row), 0);
+  return row;
+}
+
+// A line of text centred in the box, clipped to it.
+void CentredLine(HDC dc, const RECT& box, i32 y, const wch* text) {
+  RECT clip = box;
+  ExtTextOutW(dc, (box.left + box.right) / 2, y, ETO_CLIPPED, &clip, reinterpret_cast<const wchar_t*>(text),
+              UINT(Str_Len(text)), nullptr);
+}
+
+// A text box: the control's rectangle shrunk by a pixel, on palette colour
+// 0, with `count` lines each `pitch` of its height apart.
+struct TextBox {
+  HDC dc;
+  RECT box;
+  HGDIOBJ oldFont;
+  bool Open(HDC d, HWND dialog, int control) {
+    dc = d;
+    if (Dfw_ControlRect(dialog, control, &box)) return false;
+    InflateRect(&box, -1, -1);
+    HBRUSH back = CreateSolidBrush(Colour(0));
+    FillRect(dc, &box, back);
+    DeleteObject(back);
+    oldFont = SelectObject(dc, static_cast<HFONT>(Font_GetVar0Font()));
+    SetTextAlign(dc, TA_CENTER | TA_TOP);
+    SetTextColor(dc, Colour(54));
+    SetBkColor(dc, Colour(0));
+    SetBkMode(dc, OPAQUE);
+    return true;
+  }
+  void Line(i32 index, i32 lines, const wch* text) {
+    CentredLine(dc, box, box.top + (box.bottom - box.top) * index / lines, text);
+  }
+  void Close() {
+    SelectObject(dc, oldFont);
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
+  }
+};
+
+// The two lines of a zoom box.
+void ZoomLines(u32 vehicle, int zoom, wch* first, wch* second) {
+  if (vehicle & VEH_LENGTH_BIT) {
+    Str_Copy(first, Lng_GetText(19364));
+    second[0] = 0;
+    return;
+  }
+  wch file[32] = u"";
+  Gfx_VehicleFileName(vehicle, file, zoom);
+  const u32 flags = Gfx_GetVehicleFlags(vehicle);
+  const VehiclePicture* pic = Gfx_GetVehicleZoomData(vehicle, zoom);
+  wch note[64] = u"";
+  const u32 combined = zoom == 2 ? 0x2000 : 0x4000;
+  if (flags == 65535 || (flags & 0x1000) || !pic || !pic->pixels) note[0] = 0;
+  else if (flags & combined) Str_Copy(note, zoom == 2 ? u"(orba.fz2)" : u"(orba.fz4)");
+  else Fmt_Print(note, 64, u"(%s)", Lng_GetText(19367));
+  Fmt_Print(first, 128, u"%s \"%s\" %s", Lng_GetText(zoom == 2 ? 19362 : 19368), file, note);
+  if (pic && pic->pixels) Fmt_Print(second, 128, u"%u x %u", u32(pic->length), u32(pic->a));
+  else Str_Copy(second, Lng_GetText(Gfx_GetZoomSet() < zoom ? (zoom == 2 ? 19366 : 19369) : 19363));
+}
+
+// The picture of set rows and of the vehicle list follow the selection.
+void ShowSelectedSet(HWND dialog, int scale) {
+  const i32 row = ListSelection(dialog);
+  if (row >= 0) Zug_SetSetRow(row);
+  Zug_SetShownSet(row >= 0 ? Zug_RowKey(Zug_RowAt(s_rows, row)) : 0);
+  Zug_DrawSetPicture(dialog, Zug_ShownSet(), scale);
+}
+
+// The next row after the selection whose name begins with the typed
+// letter; -1 when none.
+i32 RowByLetter(HWND dialog, wch typed) {
+  const i32 count = Zug_RowCount(s_rows);
+  const i32 current = ListSelection(dialog);
+  for (i32 k = 1; k <= count; ++k) {
+    const i32 n = (current + k + count) % count;
+    const wch* r = Zug_RowAt(s_rows, n);
+    if (r && r[0] == 2 && Chr_Upper(r[4]) == Chr_Upper(typed)) return n;
+  }
+  return -1;
+}
+
+// The set lists of templates 111 (scale 2) and 113 (scale 1).
+INT_PTR SetListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int scale) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      HCURSOR old = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+      FillRows(dialog, s_rows);
+      const i32 row = SelectRemembered(dialog, Zug_SetRow());
+      Zug_SetSetRow(row);
+      Zug_SetShownSet(row >= 0 ? Zug_RowKey(Zug_RowAt(s_rows, row)) : 0);
+      SetCursor(old);
+      return r;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) != DLG_ID_LIST) break;
+      if (HIWORD(wParam) == LBN_SELCHANGE) ShowSelectedSet(dialog, scale);
+      if (HIWORD(wParam) == LBN_DBLCLK) Dfw_EndDialog(dialog, DLG_ID_LIST);
+      return TRUE;
+    case WM_PAINT: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      Zug_DrawSetPicture(dialog, Zug_ShownSet(), scale);
+      return r;
+    }
+    case WM_CHARTOITEM: {
+      const i32 n = RowByLetter(dialog, wch(LOWORD(wParam)));
+      if (n >= 0) {
+        SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(n), 0);
+        ShowSelectedSet(dialog, scale);
+      }
+      return -2;
+    }
+    case WM_APP_DLGKEY:
+    case WM_APP_DLGKEY2:
+      if (scale == 1 && wParam == VK_DELETE) {
+        Dfw_EndDialog(dialog, 120);
+        return Handled(dialog, 1);
+      }
+      break;
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+void ShowSelectedVehicle(HWND dialog) {
+  const i32 row = ListSelection(dialog);
+  const i32 top = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0));
+  if (row >= 0) Zug_SetVehicleRows(row, top);
+  const u32 vehicle = Zug_RowKey(Zug_RowAt(s_rows, Zug_VehicleRow()));
+  HDC dc = GetDC(dialog);
+  Zug_ShowVehicleInfo(dc, dialog, vehicle);
+  ReleaseDC(dialog, dc);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- pictures
+
+// A vehicle strip of `cells` pieces cut to that width, so that a long
+// vehicle does not run into the picture beside it.
+void Zug_DrawCutStrip(SchBuf* target, i32 x, i32 y, u32 flags, u32 vehicle, int scale, i32 cells) {
+  const i32 w = 32 * scale * cells, h = 16 * scale;
+  std::vector<u32> px(size_t(w) * 2 * size_t(h), 0x80000000u);
+  SchBuf strip = {px.data(), w * 2, h};
+  const i32 length = i32(Gfx_GetVehicleLength(vehicle));
+  const i32 pieces = (length + 31) / 32;
+  // Facing left the strip ends at its right edge: the vehicle's front shows.
+  const i32 at = (flags & MAP_VEH_LEFT) && pieces > cells ? -(pieces - cells) * 32 * scale : 0;
+  Map_DrawVehicleImage(&strip, at < -w ? -w : at, 0, flags, vehicle, scale, cells);
+  for (i32 row = 0; row < h; ++row)
+    for (i32 col = 0; col < w; ++col) {
+      const i32 tx = x + col, ty = y + row;
+      if (tx < 0 || ty < 0 || tx >= target->width || ty >= target->height) continue;
+      target->pixels[i64(ty) * target->width + tx] = px[size_t(row) * size_t(w * 2) + size_t(col)];
+    }
+}
+
+
+void Zug_DrawSetPicture(HWND dialog, u32 set, int scale) {
+  if (scale != 2) scale = 1;
+  if (!set) return;
+  int borrowed = 0;
+  if (!Gfx_IsVehicleSetCached(set)) {
+    if (Gfx_LoadVehicleSet(set, 1) != VEH_LOAD_OK) return;
+    for (int zoom : {2, 4})
+      if (Gfx_GetZoomSet() >= zoom) Gfx_LoadAllVehicleSetsZoom(zoom, set, 0);
+    borrowed = 1;
+  }
+  u32 count = 0;
+  ZugFramePicture f;
+  if (Gfx_GetVehicleSetName(set, &count, nullptr, nullptr) && f.Open(dialog, SET_PICTURE)) {
+    f.Back(Pal_ColourCodeToRgb(127));
+    // Sixteen rows, each at least as high as a strip.
+    const i32 strip = 16 * scale;
+    const i32 pitch = f.h / 16 > strip + 2 ? f.h / 16 : strip + 2;
+    const int letters = Gfx_GetZoomSet() >= 2;
+    wch letter[16];
+    i32 rows = 0;
+    for (u32 i = 0; i < count && i < 16; ++i) {
+      const i32 y = i32(i) * pitch + 1;
+      if (y + strip > f.h) break;
+      const u32 v = Gfx_GetCachedVehicleId(set, i);
+      Zug_DrawCutStrip(&f.buf, 0, y, MAP_VEH_LEFT, v, scale, 2);
+      Zug_DrawCutStrip(&f.buf, 64 * scale + 8, y, MAP_VEH_RIGHT, v, scale, 2);
+      letter[rows++] = Zug_ZoomLetter(v);
+    }
+    HDC dc = GetDC(dialog);
+    f.Put(dc);
+    for (i32 i = 0; letters && i < rows; ++i)
+      Map_DrawGlyph(dc, f.rc.left + 1 + 128 * scale + 16, f.rc.top + 1 + i * pitch + 1 + (scale - 1) * 8,
+                    Map_RgbToBuf(Colour(0)), Map_RgbToBuf(Colour(54)), letter[i]);
+    ReleaseDC(dialog, dc);
+  }
+  if (borrowed) Gfx_FreeVehicleSet(set, 0);
+}
+
+void Zug_DrawVehicleTexts(HDC dc, HWND dialog, u32 vehicle) {
+  TextBox t;
+  if (t.Open(dc, dialog, TEXT_BOX)) {
+    const wch* texts[5] = {};
+    if (vehicle && !(vehicle & VEH_LENGTH_BIT) && Gfx_GetVehicleTexts(vehicle, texts) != 0)
+      for (const wch*& s : texts) s = nullptr;
+    for (int i = 0; i < 5; ++i) t.Line(i, 6, texts[i] ? texts[i] : u"");
+    wch source[300];
+    if (vehicle & VEH_LENGTH_BIT) {
+      Str_Copy(source, Lng_GetText(19365));
+    } else if (vehicle & VEH_USER_BIT) {
+      const u32 number = (vehicle & 0x7FFFFFFFu) >> 4;
+      const wch* path = Gfx_GetUserVehicleFile(int(number / 10 + 1));
+      const wch* name = path;
+      for (const wch* p = path; *p; ++p)
+        if (*p == u'\\' || *p == u'/') name = p + 1;
+      Fmt_Print(source, 300, u"%s%u \"%s\"", Lng_GetText(19361), number / 10, name);
+    } else {
+      Fmt_Print(source, 300, u"%s: \"%s\"", Lng_GetText(19360), u"orba.fzg");
+    }
+    if (vehicle) t.Line(5, 6, source);
+    t.Close();
+  }
+  const int boxes[2] = {ZOOM2_BOX, ZOOM4_BOX};
+  for (int k = 0; k < 2; ++k) {
+    if (!t.Open(dc, dialog, boxes[k])) continue;
+    wch first[128], second[128];
+    if (vehicle) {
+      ZoomLines(vehicle, k == 0 ? 2 : 4, first, second);
+      t.Line(0, 2, first);
+      t.Line(1, 2, second);
+    }
+    t.Close();
+  }
+}
+
+void Zug_ShowVehicleInfo(HDC dc, HWND dialog, u32 vehicle) {
+  Zug_SetShownVehicle(vehicle);
+  Zug_DrawPreview(dialog, vehicle, 2, 0);
+  Zug_DrawVehicleTexts(dc, dialog, vehicle);
+  const int placeholder = (vehicle & VEH_LENGTH_BIT) != 0;
+  const int zoom = Gfx_GetZoomSet();
+  EnableWindow(GetDlgItem(dialog, 121), vehicle && TrnList_CountVehicleUse(vehicle) > 0);
+  EnableWindow(GetDlgItem(dialog, 122), vehicle && zoom >= 2 && !placeholder);
+  EnableWindow(GetDlgItem(dialog, 123), vehicle && zoom >= 4 && !placeholder);
+}
+
+// ---------------------------------------------------------------- procedures
+
+// The sets found: choosing one loads it.
+INT_PTR CALLBACK DlgF_FzgSatzWahl(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SetListProc(dialog, message, wParam, lParam, 2);
+}
+
+// The cached sets that no train uses: Delete frees the selected one.
+INT_PTR CALLBACK DlgF_FzgSatzDel(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SetListProc(dialog, message, wParam, lParam, 1);
+}
+
+// The vehicles of the cached sets with what is known of each.
+INT_PTR CALLBACK DlgF_Fahrzeugliste(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      HCURSOR old = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+      FillRows(dialog, s_rows);
+      const i32 row = SelectRemembered(dialog, Zug_VehicleRow());
+      SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETTOPINDEX, WPARAM(Zug_VehicleTopRow()), 0);
+      Zug_SetVehicleRows(row, Zug_VehicleTopRow());
+      Zug_SetShownVehicle(Zug_RowKey(Zug_RowAt(s_rows, row)));
+      SetCursor(old);
+      return r;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == DLG_ID_LIST) {
+        if (HIWORD(wParam) == LBN_SELCHANGE) ShowSelectedVehicle(dialog);
+        if (HIWORD(wParam) == LBN_DBLCLK && TrnList_CountVehicleUse(Zug_ShownVehicle()) > 0)
+          Dfw_EndDialog(dialog, DLG_ID_LIST);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IN_USE_BOX) {
+        Dfw_EndDialog(dialog, 120);
+        return TRUE;
+      }
+      break;
+    case WM_PAINT: {
+      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      ShowSelectedVehicle(dialog);
+      return r;
+    }
+    case WM_CHARTOITEM: return -2;
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+int Zug_RunSetDialog(u32 templateId, DlgDesc* desc, wch* rows) {
+  DLGPROC proc = DlgF_Einfach;
+  switch (templateId) {
+    case FZG_DLG_CHOOSE: proc = DlgF_FzgSatzWahl; break;
+    case FZG_DLG_DELETE: proc = DlgF_FzgSatzDel; break;
+    case FZG_DLG_VEHICLES: proc = DlgF_Fahrzeugliste; break;
+  }
+  wch* outer = s_rows;
+  s_rows = rows;
+  const int r = Dfw_RunModal(nullptr, templateId, proc, desc);
+  s_rows = outer;
+  return r;
+}

@@ -1,0 +1,73 @@
+// The train properties form as the native user sees it: which of its
+// actions the train's state offers.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "dialogs/zugdlg.h"
+#include "model/dep.h"
+#include "model/grid.h"
+#include "model/line.h"
+#include "operation/trn.h"
+#include "operation/trnlist.h"
+#include "platform/fio.h"
+#include "platform/heap.h"
+#include "render/vehicles.h"
+#include "shell/wire.h"
+#include "tests/test_util.h"
+
+namespace {
+
+std::vector<std::pair<int, int>> g_buttons;  // control, record type
+int CaptureForm(u32 templateId, DlgDesc* desc) {
+  if (templateId != ZUG_DLG_EDIT) return DLG_RESULT_CANCEL;
+  g_buttons.clear();
+  for (u8* r = desc; Dfw_RecordSize(r[0]); r = Dfw_NextDescItem(r))
+    if ((r[0] == DLG_CAPTION || r[0] == DLG_CAPTION_DISABLED) && Dfw_ItemControl(r) >= 120 &&
+        Dfw_ItemControl(r) <= 129)
+      g_buttons.push_back({Dfw_ItemControl(r), r[0]});
+  return DLG_RESULT_CANCEL;
+}
+
+// The properties of a train off the track: what needs the train on the
+// track is disabled; putting it on the track and its information text are
+// offered.
+TEST(ZugForm, OffersWhatTheTrainsStateAllows) {
+  Heap_Init();
+  Fio_InitBuffers();
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Test_LoadTexts());
+  Fio_SetFolderPath(0, Test_DataFolder().c_str());
+  ASSERT_EQ(0, Grid_Init());
+  TrnList_Clear();
+  ASSERT_EQ(1, Lin_Init());
+  Gfx_EmptyVehicleSets();
+  const VehicleId coaches = 40320u << 4;
+  ASSERT_EQ(VEH_LOAD_OK, Gfx_LoadVehicleSet(coaches, 0));
+  LineId line = 0;
+  ASSERT_EQ(0, Lin_Create(u"S1", 0, 0, &line));
+  const VehicleId coach = Gfx_GetCachedVehicleId(coaches, 0);
+  const TrainCompositionEntry list[2] = {{coach, 0}, {coach, 0}};
+  TrainRec rec{};
+  rec.Line = rec.CurLine = line;
+  rec.Number = 7;
+  rec.VehicleCount = 2;
+  rec.LastCell = (2 * Gfx_GetVehicleLength(coach) + 31) / 32;
+  rec.MaxSpeed = 30000;
+  rec.Category = rec.HomeCategory = rec.Type = rec.HomeType = rec.PathOption = 1;
+  ASSERT_EQ(TRN_CREATE_OK, TrnList_Create(list, &rec, nullptr, 0, 0, 0));
+  Dfw_SetNativeAnswer(CaptureForm);
+  EXPECT_EQ(0, Zug_EditTrain(TrnList_IndexOf(line, 7)));
+  Dfw_SetNativeAnswer(nullptr);
+  const int on = DLG_CAPTION, off = DLG_CAPTION_DISABLED;
+  const std::vector<std::pair<int, int>> want = {{120, on},  {122, on},  {123, on},  {124, off}, {125, on},
+                                                 {126, on},  {127, off}, {121, off}, {128, off}, {129, on}};
+  EXPECT_EQ(want, g_buttons);
+  TrnList_Clear();
+  Lin_Clear();
+  Gfx_EmptyVehicleSets();
+  Grid_Exit();
+}
+
+}  // namespace
