@@ -452,6 +452,7 @@ void FzgEd_FormatSelection(wch* sizeText, wch* cornerText, i32 size) {
 void FzgEd_FormatMeasures(wch out[4][96]) {
   for (int i = 0; i < 4; ++i) Str_Copy(out[i], u"");
   if (g_fzg.kind == FZG_KIND_VEHICLE) {
+    FzgEd_FormatMeasure(out[0], 96, 13753, g_fzg.length);
     FzgEd_FormatMeasure(out[1], 96, 13754, g_fzg.sideHeight);
     FzgEd_FormatMeasure(out[2], 96, 13755, g_fzg.endWidth);
     FzgEd_FormatMeasure(out[3], 96, 13756, g_fzg.endHeight);

@@ -218,7 +218,8 @@ void FzgEd_UpdateTitle(void* dialog);
 // (*mark; 0xFFFFFFFF none): the special values, the element editor's cell
 // grid and the selection's border.
 u32 FzgEd_DrawPixel(void* dialog, u32* mark, int view, i32 y, i32 x);
-// The measurement statics' texts: out[i] for statics 190 + i (4 of them).
+// The measurement statics' texts: out[i] for statics 190 + i (4 of them;
+// the vehicle editor's first is its length).
 void FzgEd_FormatMeasures(wch out[4][96]);
 
 // ---------------------------------------------------------------- element options

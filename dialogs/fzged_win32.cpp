@@ -146,6 +146,9 @@ void ShowName(HWND dialog) {
 
 void OnInit(HWND dialog) {
   g_fzg.dialog = dialog;
+  // The framework's window of this level: message boxes and forwarded keys
+  // find the editor through it.
+  Dfw_SetCurrentDialog(dialog);
   const Place* places = g_fzg.kind == FZG_KIND_VEHICLE ? kVehiclePlaces : kElementPlaces;
   const int count = g_fzg.kind == FZG_KIND_VEHICLE ? int(sizeof kVehiclePlaces / sizeof *places)
                                                    : int(sizeof kElementPlaces / sizeof *places);

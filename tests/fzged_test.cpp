@@ -258,6 +258,11 @@ TEST_F(FzgEd, MeasurementTexts) {
     FzgEd_FreeBuffer();
   }
   Open(FZG_KIND_VEHICLE, 2);
+  g_fzg.length = 160;
+  wch measures[4][96];
+  FzgEd_FormatMeasures(measures);
+  const std::u16string length = measures[0];
+  EXPECT_NE(std::u16string::npos, length.find(u"13753 = 80 (= 18680 mm)")) << "the vehicle's length line";
   FzgEd_SetSelectionCorner(286, 0, 0, FZG_LEFT);
   FzgEd_SetSelectionCorner(286, 5, 3, FZG_RIGHT);
   wch size[64], corners[64];
