@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 #include "dialogs/dfw.h"
@@ -17,6 +16,7 @@
 #include "render/vehicles.h"
 #include "shell/app.h"
 #include "shell/shell_win32.h"
+#include "tests/dlgdrive_win32.h"
 #include "tests/render_fixture.h"
 
 // With ORBA_SHOT_DIR set, the screen as a BMP (the end-to-end helpers'; their
@@ -24,24 +24,6 @@
 void Shot(const char* name);
 
 namespace {
-
-std::function<void(HWND)> g_script;
-UINT_PTR g_timer;
-
-void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-  HWND d = static_cast<HWND>(Dfw_CurrentDialog());
-  if (!d || !IsWindowVisible(d) || !g_script) return;
-  KillTimer(nullptr, g_timer);
-  g_timer = 0;
-  std::function<void(HWND)> s = std::move(g_script);
-  g_script = nullptr;
-  s(d);
-}
-
-void Drive(std::function<void(HWND)> script) {
-  g_script = std::move(script);
-  g_timer = SetTimer(nullptr, 0, 20, OnTimer);
-}
 
 // Every question is answered No; the numbers asked are kept.
 std::vector<u32> g_asked;
@@ -84,9 +66,7 @@ struct FzgEdWindow : RenderStore {
     Msg_SetFrontEnd(&kAnswerNo);
   }
   void TearDown() override {
-    if (g_timer) KillTimer(nullptr, g_timer);
-    g_timer = 0;
-    g_script = nullptr;
+    Test_StopDriving();
     Msg_SetFrontEnd(nullptr);
     g_appFrame = nullptr;
     if (owner) DestroyWindow(owner);
@@ -107,7 +87,7 @@ TEST_F(FzgEdWindow, VehicleEditorPaintsUndoesAndAsksBeforeClosing) {
   ASSERT_NE(0u, vehicle);
   int painted = 0, undone = 0, redone = 0, held = 0, doubled = 0;
   std::wstring title;
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     wchar_t caption[256] = {};
     GetWindowTextW(d, caption, 256);
     title = caption;
