@@ -182,6 +182,8 @@ void OnInit(HWND dialog) {
   SendDlgItemMessageW(dialog, FZG_ID_NAME, EM_LIMITTEXT, 80, 0);
   ShowName(dialog);
   FzgEd_UndoClear(dialog);
+  // The element's own cell lies at the bottom of its picture: shown first.
+  if (g_fzg.kind == FZG_KIND_ELEMENT) FzgEd_ScrollBar(dialog, 292, FZG_SB_BOTTOM, 0, Visible(dialog, 292));
   RedrawAll(dialog);
 }
 
