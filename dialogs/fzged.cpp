@@ -50,6 +50,18 @@ i32 Grain(void) { return g_fzg.zoom == 4 ? 1 : g_fzg.zoom == 2 ? 2 : 4; }
 
 i32 FloorTo(i32 v, i32 s) { return v >= 0 ? v / s * s : -((-v + s - 1) / s) * s; }
 
+// The clock flags of the kind word (bits 8 to 15, render/gfx.h).
+enum : u32 { CLOCK_DIGITAL = 0x100, CLOCK_MINUTES = 0x400, CLOCK_SECONDS = 0x800 };
+const u32 kSmoke = GFX_FX_SMOKE | GFX_FX_LIGHT_SMOKE;
+
+int SmokeOn(void) { return g_fzg.kind == FZG_KIND_ELEMENT && (g_fzg.markerKind & kSmoke) != 0; }
+int ClockOn(void) { return g_fzg.kind == FZG_KIND_ELEMENT && (g_fzg.markerKind & GFX_FX_CLOCK) != 0; }
+
+int OnEdge(i32 x, i32 y, i32 x0, i32 y0, i32 x1, i32 y1) {
+  return x >= x0 && x <= x1 && y >= y0 && y <= y1 && (x == x0 || x == x1 || y == y0 || y == y1);
+}
+
+
 const u32 kClassValues[FZG_CLASS_RADIOS] = {0,           0x80000001u, 0x80000000u, 0x40000000u, 0x50000000u,
                                             0x51000000u, 0x60000000u, 0x61000000u, 0x62000000u, 0x64000000u,
                                             0x65000000u, 0x66000000u, 0x80000100u};
@@ -371,6 +383,22 @@ int FzgEd_ReplaceColour(void* dialog, int view, i32 x, i32 y, int button) {
   return 0;
 }
 
+void FzgEd_PasteTarget(int* view, i32* x, i32* y) {
+  *view = g_fzg.selView ? g_fzg.selView : (g_fzg.kind == FZG_KIND_VEHICLE ? 283 : 282);
+  const int up = g_fzg.kind == FZG_KIND_ELEMENT;
+  if (g_fzg.selCorners & 1) {
+    *x = g_fzg.selLeft;
+    // A whole selection is put in order, so the element editor's top row is
+    // then the larger one.
+    *y = up && g_fzg.selCorners == 3 && g_fzg.selBottom > g_fzg.selTop ? g_fzg.selBottom : g_fzg.selTop;
+    return;
+  }
+  FzgRange e;
+  if (FzgEd_GraphicExtent(*view, &e)) e = FzgRange{0, 0, 0, 0};
+  *x = e.x0;
+  *y = up ? e.y1 : e.y0;
+}
+
 int FzgEd_SetSelectionCorner(int view, i32 x, i32 y, int button) {
   const i32 s = Grain();
   // In the element editor y runs upwards: the first corner is the top of
@@ -424,6 +452,7 @@ void FzgEd_FormatSelection(wch* sizeText, wch* cornerText, i32 size) {
 void FzgEd_FormatMeasures(wch out[4][96]) {
   for (int i = 0; i < 4; ++i) Str_Copy(out[i], u"");
   if (g_fzg.kind == FZG_KIND_VEHICLE) {
+    FzgEd_FormatMeasure(out[0], 96, 13753, g_fzg.length);
     FzgEd_FormatMeasure(out[1], 96, 13754, g_fzg.sideHeight);
     FzgEd_FormatMeasure(out[2], 96, 13755, g_fzg.endWidth);
     FzgEd_FormatMeasure(out[3], 96, 13756, g_fzg.endHeight);
@@ -489,11 +518,105 @@ u32 FzgEd_DrawPixel(void* dialog, u32* mark, int view, i32 y, i32 x) {
   FzgRange e;
   if (FzgEd_GraphicExtent(view, &e) || x < e.x0 || x > e.x1 || y < e.y0 || y > e.y1) c = (c >> 1) & 0x7F7F7Fu;
   if (g_fzg.kind == FZG_KIND_ELEMENT && (x % 128 == 0 || y % 64 == 0)) *mark = 0x009600u;
+  if (SmokeOn()) {
+    const i32 w = g_fzg.place[2] > 0 ? g_fzg.place[2] : 1;
+    if (OnEdge(x, y, g_fzg.place[0], g_fzg.place[1], g_fzg.place[0] + w - 1, g_fzg.place[1] + 20))
+      *mark = (g_fzg.markerKind & GFX_FX_SMOKE) ? 0x646464u : 0xC8C8C8u;
+  }
+  if (ClockOn() && OnEdge(x, y, g_fzg.marker[0], g_fzg.marker[1], g_fzg.marker[2], g_fzg.marker[3]))
+    *mark = 0xFA9696u;
   FzgRange sel;
   if (FzgEd_Selection(view, &sel) == 0 && x >= sel.x0 && x <= sel.x1 && y >= sel.y0 && y <= sel.y1 &&
       (x == sel.x0 || x == sel.x1 || y == sel.y0 || y == sel.y1))
     *mark = ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 384 ? 0x000000u : 0xFFFFFFu;
   return c;
+}
+
+// ================================================================ element options
+
+int FzgEd_SetOptionRadio(void* dialog, int id) {
+  if (g_fzg.kind != FZG_KIND_ELEMENT) return 1;
+  u32 k = g_fzg.markerKind;
+  if (id >= FZG_ID_SMOKE_FIRST && id <= FZG_ID_SMOKE_FIRST + 2) {
+    k &= ~kSmoke;
+    if (id == FZG_ID_SMOKE_FIRST + 1) k |= GFX_FX_LIGHT_SMOKE;
+    if (id == FZG_ID_SMOKE_FIRST + 2) k |= GFX_FX_SMOKE;
+    // Smoke without a width has no particles: a new source stands in the
+    // middle of the cell, two zoom-1 pixels wide.
+    if ((k & kSmoke) && g_fzg.place[2] <= 0) {
+      g_fzg.place[0] = 60;
+      g_fzg.place[1] = 32;
+      g_fzg.place[2] = 8;
+    }
+  } else if (id >= FZG_ID_CLOCK_FIRST && id <= FZG_ID_CLOCK_FIRST + 2) {
+    k &= ~u32(GFX_FX_CLOCK | CLOCK_DIGITAL);
+    if (id != FZG_ID_CLOCK_FIRST) k |= GFX_FX_CLOCK;
+    if (id == FZG_ID_CLOCK_FIRST + 2) k |= CLOCK_DIGITAL;
+  } else if (id >= FZG_ID_HANDS_FIRST && id <= FZG_ID_HANDS_FIRST + 2) {
+    if (!(k & GFX_FX_CLOCK)) return 1;
+    k &= ~u32(CLOCK_MINUTES | CLOCK_SECONDS);
+    if (id != FZG_ID_HANDS_FIRST) k |= CLOCK_MINUTES;
+    if (id == FZG_ID_HANDS_FIRST + 2) k |= CLOCK_SECONDS;
+  } else {
+    return 1;
+  }
+  if (k == g_fzg.markerKind) return 1;
+  const int clockSwitchedOn = (k & GFX_FX_CLOCK) && !(g_fzg.markerKind & GFX_FX_CLOCK);
+  g_fzg.markerKind = k;
+  if (clockSwitchedOn) {
+    // A clock needs a face the compositor can draw hands into.
+    g_fzg.boxUnset = 0;
+    if (g_fzg.marker[2] - g_fzg.marker[0] < 12) g_fzg.marker[2] = g_fzg.marker[0] + 12;
+    if (g_fzg.marker[3] - g_fzg.marker[1] < 12) g_fzg.marker[3] = g_fzg.marker[1] + 12;
+  }
+  FzgEd_ModifiedFlag(dialog, 1);
+  return 0;
+}
+
+void FzgEd_OptionRadios(int out[3]) {
+  const u32 k = g_fzg.markerKind;
+  out[0] = FZG_ID_SMOKE_FIRST + ((k & GFX_FX_SMOKE) ? 2 : (k & GFX_FX_LIGHT_SMOKE) ? 1 : 0);
+  out[1] = FZG_ID_CLOCK_FIRST + (!(k & GFX_FX_CLOCK) ? 0 : (k & CLOCK_DIGITAL) ? 2 : 1);
+  out[2] = !(k & GFX_FX_CLOCK) ? 0 : FZG_ID_HANDS_FIRST + ((k & CLOCK_SECONDS) ? 2 : (k & CLOCK_MINUTES) ? 1 : 0);
+}
+
+void FzgEd_FormatOptionValues(wch out[FZG_OPTION_TEXTS][64]) {
+  const i32 s = Grain();
+  const i32 values[FZG_OPTION_TEXTS] = {g_fzg.place[0],  g_fzg.place[1],  g_fzg.place[2],
+                                        g_fzg.marker[0], g_fzg.marker[1], g_fzg.marker[2] - g_fzg.marker[0]};
+  for (int i = 0; i < FZG_OPTION_TEXTS; ++i) {
+    if (!(i < 3 ? SmokeOn() : ClockOn()))
+      Str_Copy(out[i], u"---");
+    else
+      Fmt_Print(out[i], 64, u"%s = %i", Lng_GetText(TextId(13761 + i)), FloorTo(values[i], s) / s);
+  }
+}
+
+// ================================================================ keys and help
+
+int FzgEd_KeyCommand(int kind, u32 code, int ctrl, int shift, int inNameField) {
+  if (inNameField) return 0;
+  if (kind == FZG_KEY_CHAR) return code == 3 ? FZG_ID_COPY : code == 22 ? FZG_ID_PASTE : 0;
+  if (code != FZG_VK_INSERT || ctrl == shift) return 0;
+  return ctrl ? FZG_ID_COPY : FZG_ID_PASTE;
+}
+
+int FzgEd_HelpButton(void* dialog, int held) {
+  if (g_fzg.kind != FZG_KIND_VEHICLE || !g_fzg.buffer) return 0;
+  if (held & FZG_HELD_F11) {
+    if (g_fzg.zoom == 4) return 0;
+    g_fzg.zoom = g_fzg.zoom == 1 ? 2 : 1;
+  } else if (held & FZG_HELD_F10) {
+    g_fzg.extraViews = !g_fzg.extraViews;
+  } else if (held & FZG_HELD_F2) {
+    g_fzg.doubleLength = !g_fzg.doubleLength;
+    for (i32& offset : g_fzg.scroll) offset = 0;
+  } else {
+    return 0;
+  }
+  FzgEd_ModifiedFlag(dialog, 1);
+  FzgEd_UpdateTitle(dialog);
+  return 1;
 }
 
 // ================================================================ bars
@@ -505,6 +628,7 @@ struct Bar {
   i32 low, high, step, page;
   int up;     // the line-up code raises the value
   int scroll;  // a scroll offset (not a size of the graphic)
+  i32* follow = nullptr;  // moves by as much as the value (the clock box's other edge)
 };
 
 // What a bar moves, in which range and steps.
@@ -520,6 +644,25 @@ int BarOf(int bar, i32 visible, Bar* b) {
       case 297: *b = Bar{&a.w, 4, 256 - a.x, s, 4 * s, 0, 0}; return 0;
       case 296: *b = Bar{&a.y, -64, 380 - a.h, s, 4 * s, 0, 0}; return 0;
       case 298: *b = Bar{&a.h, 4, 384 - a.y, s, 4 * s, 0, 0}; return 0;
+    }
+    i32* box = g_fzg.marker;
+    if (bar >= 299 && bar <= 301 && SmokeOn()) {
+      i32* place = g_fzg.place;
+      if (bar == 299) *b = Bar{&place[0], -128, 252 - place[2], 4, 16, 0, 0};
+      if (bar == 300) *b = Bar{&place[1], -64, 360, 4, 16, 0, 0};
+      if (bar == 301) *b = Bar{&place[2], 0, 256 - place[0], 4, 16, 0, 0};
+      return 0;
+    }
+    if (bar >= 302 && bar <= 304 && ClockOn()) {
+      if (bar == 302) *b = Bar{&box[0], -128, 255 - (box[2] - box[0]), s, 4 * s, 0, 0, &box[2]};
+      if (bar == 303) *b = Bar{&box[1], -64, 383 - (box[3] - box[1]), s, 4 * s, 0, 0, &box[3]};
+      // The size: the right edge, the top following.
+      if (bar == 304) {
+        i32 high = box[0] + 128 < 255 ? box[0] + 128 : 255;
+        if (box[2] + 383 - box[3] < high) high = box[2] + 383 - box[3];
+        *b = Bar{&box[2], box[0] + 12, high, s, 4 * s, 0, 0, &box[3]};
+      }
+      return 0;
     }
     return 1;
   }
@@ -562,11 +705,13 @@ int FzgEd_ScrollBar(void* dialog, int bar, int code, i32 thumb, i32 visible) {
     case FZG_SB_BOTTOM: v = b.up ? b.low : b.high; break;
     default: return 0;
   }
+  if (b.high < b.low) b.high = b.low;
   if (v > b.high) v = b.high;
   if (v < b.low) v = b.low;
   // Whole graphic pixels only (the ranges' ends are whole ones).
   v = b.low + FloorTo(v - b.low, b.step);
   if (v == *b.value) return 0;
+  if (b.follow) *b.follow += v - *b.value;
   *b.value = v;
   if (!b.scroll) FzgEd_ModifiedFlag(dialog, 1);
   return 1;

@@ -59,6 +59,11 @@ enum {
   FZG_ID_CLASS_PRIMARY = 410,  // 410..422
   FZG_ID_CLASS_SECONDARY = 430,  // 430..442
   FZG_ID_MODE_FIRST = 450,   // vehicle: 450..452 transparency mode; element: 450..454 plane
+  FZG_ID_HANDS_FIRST = 456,  // element: 456..458 the clock's hands
+  FZG_ID_SMOKE_FIRST = 460,  // element: 460..462 no smoke, light smoke, smoke
+  FZG_ID_CLOCK_FIRST = 465,  // element: 465..467 no clock, clock with hands, digital clock
+  FZG_ID_OPTION_TEXT = 206,  // element: 206..211 the smoke's and the clock's values
+  FZG_OPTION_TEXTS = 6,
   FZG_CLASS_RADIOS = 13
 };
 
@@ -95,10 +100,15 @@ struct FzgEditor {
   i32 state, sub, variant;
   int plane;
   FzgArea area[FZG_PLANES];
-  u32 option;    // bits 0, 1: placement values; bit 2: marker block
-  i32 place[3];  // placement values (zoom-4 pixels)
+  u32 option;    // the picture record's flags as loaded (bit 2: placement block)
+  i32 place[3];  // smoke source: left x, y, width (zoom-4 pixels)
+  // The placement block: the kind word (GFX_FX_* and the clock flags from
+  // bit 8), the clock's box (left, bottom, right, top; zoom-4 pixels, the
+  // zoom-1 box ending past its last pixel), the clock's layer (markerCount)
+  // and the hand colours (kept).
   u32 markerKind, markerCount;
-  i32 marker[4];  // marker x, y and second marker x, y (zoom-4 pixels)
+  i32 marker[4];
+  int boxUnset;  // the record's box was not set (written back so while no clock)
   u32 kept[2];
   // Both.
   u32 primary, secondary;  // class word | RGB
@@ -208,8 +218,37 @@ void FzgEd_UpdateTitle(void* dialog);
 // (*mark; 0xFFFFFFFF none): the special values, the element editor's cell
 // grid and the selection's border.
 u32 FzgEd_DrawPixel(void* dialog, u32* mark, int view, i32 y, i32 x);
-// The measurement statics' texts: out[i] for statics 190 + i (4 of them).
+// The measurement statics' texts: out[i] for statics 190 + i (4 of them;
+// the vehicle editor's first is its length).
 void FzgEd_FormatMeasures(wch out[4][96]);
+
+// ---------------------------------------------------------------- element options
+// A picture's smoke and clock, as the picture record's placement block
+// carries them (render/gfx.h): radios 460 none, 461 light smoke, 462 smoke;
+// 465 no clock, 466 a clock with hands, 467 a digital clock; while a clock is
+// on, 456 hours only, 457 with minutes, 458 with minutes and seconds.
+// Switching the clock on gives its box at least 12 pixels each way. 0 when
+// the choice changed (the modified flag is set), 1 when it did not or the id
+// is no option radio of the element editor.
+int FzgEd_SetOptionRadio(void* dialog, int id);
+// The checked radio of each group: smoke, clock, hands (0 while no clock).
+void FzgEd_OptionRadios(int out[3]);
+// The texts of statics 206..211: smoke x, y, width, clock x, y, size in
+// graphic pixels ("%s = %i"), "---" for a group that is off.
+void FzgEd_FormatOptionValues(wch out[FZG_OPTION_TEXTS][64]);
+
+// ---------------------------------------------------------------- keys and help
+// What a key does in the editor: FZG_ID_COPY for Ctrl+Insert and Ctrl+C
+// (the character 3), FZG_ID_PASTE for Shift+Insert and Ctrl+V (the
+// character 22), else 0. In the name field the field's own keys serve.
+enum { FZG_KEY_DOWN = 0, FZG_KEY_CHAR = 1, FZG_VK_INSERT = 0x2D };
+int FzgEd_KeyCommand(int kind, u32 code, int ctrl, int shift, int inNameField);
+// Button 100 with a function key held (vehicle editor): F11 switches the
+// zoom of the graphic between 1 and 2, F10 the extra views 288 and 289, F2
+// double-length mode; each marks the graphic modified. 1 when one switched
+// (no help then), 0 for help.
+enum { FZG_HELD_F2 = 1, FZG_HELD_F10 = 2, FZG_HELD_F11 = 4 };
+int FzgEd_HelpButton(void* dialog, int held);
 
 // ---------------------------------------------------------------- bars
 // Scroll codes as the system's scroll bars send them.
@@ -282,6 +321,10 @@ int FzgEd_PasteBitmap(void* dialog, int view, i32 x, i32 y);
 // editor pixels, top row first (w x h into *pixels, a Heap block).
 // 0 ok, 6 empty, 7 unsupported or short.
 int FzgEd_DecodeDib(const u8* dib, u32 size, i32* w, i32* h, u32** pixels);
+// Where a paste lands: the top-left corner of the selection as the view
+// shows it (the element editor's y runs upwards), else the graphic's
+// top-left pixel in the view last selected in (the side view at first).
+void FzgEd_PasteTarget(int* view, i32* x, i32* y);
 // Puts w x h pixels (top row first) at the target as a paste does.
 int FzgEd_PastePixels(void* dialog, int view, i32 x, i32 y, i32 w, i32 h, const u32* pixels);
 // 0 mirrored, 1 no selection in the current view, 2 nothing changed.

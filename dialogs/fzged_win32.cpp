@@ -15,8 +15,12 @@
 #include "platform/str.h"
 #include "render/compose.h"
 #include "render/pal.h"
+#include "shell/help.h"
 
 namespace {
+
+// The editor's help page.
+enum : u32 { HELP_GRAPHIC_EDITOR = 41380 };
 
 inline const wchar_t* W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
 
@@ -30,7 +34,11 @@ const Place kVehiclePlaces[] = {
     {295, 298, 292, 16, 244}, {286, 320, 292, 132, 116}, {287, 458, 292, 132, 116}, {288, 320, 420, 132, 116},
     {289, 458, 420, 132, 116}, {298, 594, 292, 16, 244}, {297, 320, 540, 270, 16}};
 const Place kElementPlaces[] = {{282, 8, 8, 772, 520},  {292, 782, 8, 16, 520},  {295, 8, 532, 772, 16},
-                                {297, 8, 552, 772, 16}, {296, 8, 572, 772, 16}, {298, 8, 592, 772, 16}};
+                                {297, 8, 552, 772, 16}, {296, 8, 572, 772, 16}, {298, 8, 592, 772, 16},
+                                {299, 8, 616, 250, 16}, {206, 264, 616, 120, 16}, {300, 8, 636, 250, 16},
+                                {207, 264, 636, 120, 16}, {301, 8, 656, 250, 16}, {208, 264, 656, 120, 16},
+                                {302, 400, 616, 250, 16}, {209, 656, 616, 124, 16}, {303, 400, 636, 250, 16},
+                                {210, 656, 636, 124, 16}, {304, 400, 656, 250, 16}, {211, 656, 656, 124, 16}};
 
 // The panel's labels: control and language text.
 const int kLabels[][2] = {{104, 13710}, {105, 13711}, {121, 13712}, {122, 13713}, {123, 13714}, {124, 13715},
@@ -62,10 +70,14 @@ i32 Visible(HWND dialog, int bar) {
 void ShowBars(HWND dialog) { FzgEd_SetScrollRanges(dialog, g_fzg.plane, 1); }
 
 void SetRanges(HWND dialog, int redraw) {
-  for (int bar = 292; bar <= 298; ++bar) {
+  for (int bar = 292; bar <= 304; ++bar) {
     i32 low, high, pos;
     HWND w = GetDlgItem(dialog, bar);
-    if (!w || FzgEd_BarRange(bar, Visible(dialog, bar), &low, &high, &pos)) continue;
+    if (!w) continue;
+    const int off = FzgEd_BarRange(bar, Visible(dialog, bar), &low, &high, &pos);
+    // The smoke's and the clock's bars serve only while those are on.
+    if (bar >= 299) EnableWindow(w, !off);
+    if (off) continue;
     SetScrollRange(w, SB_CTL, low, high, FALSE);
     SetScrollPos(w, SB_CTL, pos, redraw);
   }
@@ -88,6 +100,20 @@ void ShowTexts(HWND dialog) {
   } else {
     static const int kRadioOfPlane[5] = {453, 450, 451, 452, 454};
     CheckRadioButton(dialog, 450, 454, kRadioOfPlane[g_fzg.plane]);
+  }
+  if (g_fzg.kind == FZG_KIND_ELEMENT) {
+    int radios[3];
+    FzgEd_OptionRadios(radios);
+    CheckRadioButton(dialog, FZG_ID_SMOKE_FIRST, FZG_ID_SMOKE_FIRST + 2, radios[0]);
+    CheckRadioButton(dialog, FZG_ID_CLOCK_FIRST, FZG_ID_CLOCK_FIRST + 2, radios[1]);
+    for (int i = 0; i < 3; ++i) {
+      HWND r = GetDlgItem(dialog, FZG_ID_HANDS_FIRST + i);
+      SendMessageW(r, BM_SETCHECK, radios[2] == FZG_ID_HANDS_FIRST + i ? BST_CHECKED : BST_UNCHECKED, 0);
+      EnableWindow(r, radios[2] != 0);
+    }
+    wch values[FZG_OPTION_TEXTS][64];
+    FzgEd_FormatOptionValues(values);
+    for (int i = 0; i < FZG_OPTION_TEXTS; ++i) SetDlgItemTextW(dialog, FZG_ID_OPTION_TEXT + i, W(values[i]));
   }
   wch measures[4][96];
   FzgEd_FormatMeasures(measures);
@@ -120,11 +146,27 @@ void ShowName(HWND dialog) {
 
 void OnInit(HWND dialog) {
   g_fzg.dialog = dialog;
+  // The framework's window of this level: message boxes and forwarded keys
+  // find the editor through it.
+  Dfw_SetCurrentDialog(dialog);
   const Place* places = g_fzg.kind == FZG_KIND_VEHICLE ? kVehiclePlaces : kElementPlaces;
   const int count = g_fzg.kind == FZG_KIND_VEHICLE ? int(sizeof kVehiclePlaces / sizeof *places)
                                                    : int(sizeof kElementPlaces / sizeof *places);
-  for (int i = 0; i < count; ++i)
+  int bottom = 0;
+  for (int i = 0; i < count; ++i) {
     if (HWND w = GetDlgItem(dialog, places[i].id)) MoveWindow(w, places[i].x, places[i].y, places[i].w, places[i].h, FALSE);
+    if (places[i].y + places[i].h > bottom) bottom = places[i].y + places[i].h;
+  }
+  // The pictures are placed in pixels, the panel in dialog units: with a
+  // small dialog font the window grows until the last bar shows.
+  RECT client;
+  GetClientRect(dialog, &client);
+  if (client.bottom < bottom + 8) {
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + bottom + 8 - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   for (const auto& l : kLabels) SetDlgItemTextW(dialog, l[0], W(Lng_GetText(TextId(l[1]))));
   for (int i = 0; i < FZG_CLASS_RADIOS; ++i) {
     SetDlgItemTextW(dialog, FZG_ID_CLASS_PRIMARY + i, W(Lng_GetText(TextId(13720 + i))));
@@ -134,9 +176,14 @@ void OnInit(HWND dialog) {
     for (int i = 0; i < 3; ++i) SetDlgItemTextW(dialog, 450 + i, W(Lng_GetText(TextId(13737 + i))));
   else
     for (int i = 0; i < 5; ++i) SetDlgItemTextW(dialog, 450 + i, W(Lng_GetText(TextId(13740 + i))));
+  static const int kOptionRadios[9] = {460, 461, 462, 465, 466, 467, 456, 457, 458};
+  if (g_fzg.kind == FZG_KIND_ELEMENT)
+    for (int i = 0; i < 9; ++i) SetDlgItemTextW(dialog, kOptionRadios[i], W(Lng_GetText(TextId(13767 + i))));
   SendDlgItemMessageW(dialog, FZG_ID_NAME, EM_LIMITTEXT, 80, 0);
   ShowName(dialog);
   FzgEd_UndoClear(dialog);
+  // The element's own cell lies at the bottom of its picture: shown first.
+  if (g_fzg.kind == FZG_KIND_ELEMENT) FzgEd_ScrollBar(dialog, 292, FZG_SB_BOTTOM, 0, Visible(dialog, 292));
   RedrawAll(dialog);
 }
 
@@ -247,20 +294,10 @@ void ChooseColour(HWND dialog, int bar) {
   RedrawAll(dialog);
 }
 
-// The paste target: the selection's first corner, else the graphic's
-// top-left pixel in the view last selected in (the side view by default).
 void Paste(HWND dialog) {
-  int view = g_fzg.selView ? g_fzg.selView : (g_fzg.kind == FZG_KIND_VEHICLE ? 283 : 282);
+  int view;
   i32 x, y;
-  if (g_fzg.selCorners & 1) {
-    x = g_fzg.selLeft;
-    y = g_fzg.selTop;
-  } else {
-    FzgRange e;
-    FzgEd_GraphicExtent(view, &e);
-    x = e.x0;
-    y = g_fzg.kind == FZG_KIND_ELEMENT ? e.y1 : e.y0;
-  }
+  FzgEd_PasteTarget(&view, &x, &y);
   int r = FzgEd_PasteText(dialog, view, x, y);
   if (r == 2 || r == 3) r = FzgEd_PasteBitmap(dialog, view, x, y);
   RedrawAll(dialog);
@@ -318,6 +355,25 @@ int OnCommand(HWND dialog, int id, int notify) {
       return 1;
     case FZG_ID_BAR_PRIMARY:
     case FZG_ID_BAR_SECONDARY: ChooseColour(dialog, id); return 1;
+    case FZG_ID_HELP: {
+      // Function keys held while clicking switch what the vehicle editor
+      // shows; the state is the keyboard's now, not the queue's.
+      const int held = (GetAsyncKeyState(VK_F2) < 0 ? FZG_HELD_F2 : 0) |
+                       (GetAsyncKeyState(VK_F10) < 0 ? FZG_HELD_F10 : 0) |
+                       (GetAsyncKeyState(VK_F11) < 0 ? FZG_HELD_F11 : 0);
+      if (FzgEd_HelpButton(dialog, held))
+        RedrawAll(dialog);
+      else
+        Help_Show(HELP_GRAPHIC_EDITOR);
+      return 1;
+    }
+  }
+  if ((id >= FZG_ID_HANDS_FIRST && id <= FZG_ID_HANDS_FIRST + 2) || (id >= FZG_ID_SMOKE_FIRST && id <= FZG_ID_SMOKE_FIRST + 2) ||
+      (id >= FZG_ID_CLOCK_FIRST && id <= FZG_ID_CLOCK_FIRST + 2)) {
+    if (g_fzg.kind != FZG_KIND_ELEMENT) return 0;
+    FzgEd_SetOptionRadio(dialog, id);
+    RedrawAll(dialog);
+    return 1;
   }
   if (id >= 400 && id <= 403) {
     g_fzg.light = id - 400;
@@ -344,6 +400,26 @@ void OnScroll(HWND dialog, HWND bar, int code, int thumb) {
   RedrawAll(dialog);
 }
 
+// Copy and paste keys reach the focused control, not the dialog: a filter of
+// the dialog's message loop sees them first.
+HHOOK g_keyHook;
+
+LRESULT CALLBACK KeyFilter(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG* m = reinterpret_cast<const MSG*>(lParam);
+  HWND dialog = static_cast<HWND>(g_fzg.dialog);
+  if (code == MSGF_DIALOGBOX && dialog && (m->message == WM_KEYDOWN || m->message == WM_CHAR) &&
+      (m->hwnd == dialog || IsChild(dialog, m->hwnd))) {
+    const int command = FzgEd_KeyCommand(m->message == WM_CHAR ? FZG_KEY_CHAR : FZG_KEY_DOWN, u32(m->wParam),
+                                         GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0,
+                                         m->hwnd == GetDlgItem(dialog, FZG_ID_NAME));
+    if (command) {
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), LPARAM(GetDlgItem(dialog, command)));
+      return 1;
+    }
+  }
+  return CallNextHookEx(g_keyHook, code, wParam, lParam);
+}
+
 }  // namespace
 
 int FzgEd_HitView(void* dialog, int kind, i32 px, i32 py, i32* x, i32* y) {
@@ -358,7 +434,10 @@ void FzgEd_SetScrollRanges(void* dialog, int plane, int redraw) {
 
 INT_PTR CALLBACK DlgF_EditZoom2Fzg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: OnInit(dialog); return TRUE;
+    case WM_INITDIALOG:
+      OnInit(dialog);
+      if (!g_keyHook) g_keyHook = SetWindowsHookExW(WH_MSGFILTER, KeyFilter, nullptr, GetCurrentThreadId());
+      return TRUE;
     case WM_DRAWITEM: {
       const DRAWITEMSTRUCT* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (ViewOrder(int(di->CtlID)))
@@ -379,6 +458,8 @@ INT_PTR CALLBACK DlgF_EditZoom2Fzg(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
     case WM_CLOSE: Dfw_EndDialog(dialog, 2); return TRUE;
     case WM_DESTROY:
+      if (g_keyHook) UnhookWindowsHookEx(g_keyHook);
+      g_keyHook = nullptr;
       FzgEd_UndoClear(nullptr);
       g_fzg.dialog = nullptr;
       return TRUE;

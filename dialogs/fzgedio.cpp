@@ -331,11 +331,15 @@ int FzgEd_LoadElement(void* dialog, GraphicCode code, i32 state, i32 sub, i32 va
   for (int p = 0; p < FZG_PLANES; ++p) g_fzg.area[p] = FzgArea{0, 0, 128, 64};
   g_fzg.option = 0;
   g_fzg.place[0] = g_fzg.place[1] = g_fzg.place[2] = 0;
-  g_fzg.markerKind = 4;
+  // No smoke, no clock; a clock switched on starts as a 12-pixel box at
+  // (64, 48) in layer 2.
+  g_fzg.markerKind = 0;
   g_fzg.markerCount = 2;
   g_fzg.marker[0] = 64;
   g_fzg.marker[1] = 48;
-  g_fzg.marker[2] = g_fzg.marker[3] = 12;
+  g_fzg.marker[2] = 76;
+  g_fzg.marker[3] = 60;
+  g_fzg.boxUnset = 1;
   g_fzg.kept[0] = g_fzg.kept[1] = 0;
   g_fzg.name[0] = g_fzg.storedName[0] = 0;
   const i32 pictureVariant = code < GFX_FIRST_PICTURE_CODE ? 0 : variant;
@@ -361,7 +365,10 @@ int FzgEd_LoadElement(void* dialog, GraphicCode code, i32 state, i32 sub, i32 va
   if (sp->flags & 4) {
     g_fzg.markerKind = sp->placeKind;
     g_fzg.markerCount = sp->placeValue;
-    for (int i = 0; i < 4; ++i) g_fzg.marker[i] = sp->box[zi][i] == 65535 ? 0 : i32(sp->box[zi][i]) * s;
+    if (sp->box[zi][0] != 65535 && sp->box[zi][2] != 65535) {
+      g_fzg.boxUnset = 0;
+      for (int i = 0; i < 4; ++i) g_fzg.marker[i] = i32(i16(sp->box[zi][i])) * s;
+    }
     g_fzg.kept[0] = sp->kept[0];
     g_fzg.kept[1] = sp->kept[1];
   }
@@ -409,13 +416,16 @@ int FzgEd_WriteElementFile(GraphicCode code, i32 state, i32 variant, int zoom, i
   GfxElementRecord rec;
   memset(&rec, 0, sizeof rec);
   rec.zoom = u8(zoom);
-  rec.versionHalf = (g_fzg.option & 4) ? 3 : 0;
-  // The store reads only records with flag bit 1.
-  rec.flags = g_fzg.option | 2;
+  // The store reads only records with flag bit 1; smoke and clock travel in
+  // the placement block, which a record that had one keeps.
+  const int effects = (g_fzg.markerKind & (GFX_FX_SMOKE | GFX_FX_LIGHT_SMOKE | GFX_FX_CLOCK)) != 0;
+  rec.flags = g_fzg.option | 2 | (effects ? 4u : 0u);
+  rec.versionHalf = (rec.flags & 4) ? 3 : 0;
   for (int i = 0; i < 3; ++i) rec.offsets[i] = g_fzg.place[i];
-  if (g_fzg.option & 4) {
+  if (rec.flags & 4) {
     rec.placeKind = g_fzg.markerKind;
-    for (int i = 0; i < 4; ++i) rec.box[i] = u32(g_fzg.marker[i] / s);
+    for (int i = 0; i < 4; ++i)
+      rec.box[i] = g_fzg.boxUnset ? 65535u : u32(i32(g_fzg.marker[i] >= 0 ? g_fzg.marker[i] / s : -((-g_fzg.marker[i] + s - 1) / s)));
     rec.placeValue = g_fzg.markerCount;
     rec.kept[0] = g_fzg.kept[0];
     rec.kept[1] = g_fzg.kept[1];

@@ -84,7 +84,7 @@ i32 Map_CellPictureVariant(i32 x, i32 y, u32 code) {
   if (code < 16384 || code > 65535) return 0;
   const i32 variant = 1 + (x & 1) + 2 * (y & 1);
   if (code == 49152) return variant;
-  const i32 n = Gfx_GetSubPictureCount(code, 0);
+  const i32 n = Gfx_PictureFrameCount(code, 0);
   if (n < 2) return 0;
   return n >= variant ? variant : 5 - variant;
 }

@@ -489,13 +489,13 @@ const GfxBlock* Gfx_GetElementBitmap(GraphicCode code, i32 state, i32 subPicture
   return b->pixels ? b : nullptr;
 }
 
-i32 Gfx_GetElementVariantCount(GraphicCode code) {
+i32 Gfx_PictureVariantCount(GraphicCode code) {
   i32 s = Gfx_SlotOf(code, 0);
   if (s < 0 || !ElementGraphicsTable || !ElementGraphicsTable[s]) return 0;
   return ElementGraphicsTable[s]->variantCount;
 }
 
-i32 Gfx_GetSubPictureCount(GraphicCode code, i32 variant) {
+i32 Gfx_PictureFrameCount(GraphicCode code, i32 variant) {
   i32 s = Gfx_SlotOf(code, 0);
   if (s < 0 || !ElementGraphicsTable || !ElementGraphicsTable[s]) return 0;
   const GfxSlot* slot = ElementGraphicsTable[s];
@@ -908,6 +908,28 @@ int Gfx_ImportUserElementFile(int file, const wch* path) {
   if (!failed && found) return 0;
   g_userElementFolder[file][0] = 0;
   return Gfx_MakeUserElementPlaceholders(file) ? 6 : (found || failed ? 5 : 3);
+}
+
+// A slot's file in the layouts folder: 0 and the path, or 3 when it is not there.
+static int SlotPath(const wch* name, wch* path) {
+  if (Fio_BuildPath(name, FOLDER_LAYOUTS, path) != 0 || Os_Access(path, OS_ACCESS_EXISTS) != 0) return 3;
+  return 0;
+}
+
+int Gfx_LoadUserElementSlot(int slot, const wch* name) {
+  wch path[OS_MAX_PATH];
+  if (!name || !name[0]) return Gfx_UserSetFolder(slot)[0] && Gfx_ImportUserGraphicSet(slot, nullptr) == 5 ? 5 : 0;
+  if (SlotPath(name, path)) return 3;
+  const int r = Gfx_ImportUserGraphicSet(slot, path);
+  return r == 0 ? 0 : r == 5 ? 5 : 6;
+}
+
+int Gfx_LoadUserVehicleSlot(int slot, const wch* name) {
+  wch path[OS_MAX_PATH];
+  if (!name || !name[0]) return 0;
+  if (SlotPath(name, path)) return 3;
+  const int r = Gfx_ImportUserElementFile(slot, path);
+  return r == 0 ? 0 : r == 5 || r == 6 ? 5 : 6;
 }
 
 // ================================================================ life

@@ -164,8 +164,10 @@ GraphicCode Gfx_ElementDisplayCode(GraphicCode code, i32 state);
 const GfxBlock* Gfx_GetElementBitmap(GraphicCode code, i32 state, i32 subPicture, int zoom, i32 variant);
 // The sub-picture record itself (all pictures and zooms); null as above.
 const GfxSubPicture* Gfx_GetSubPicture(GraphicCode code, i32 state, i32 subPicture, i32 variant);
-i32 Gfx_GetElementVariantCount(GraphicCode code);
-i32 Gfx_GetSubPictureCount(GraphicCode code, i32 variant);
+// The picture variants of a code (0 when it has no graphic), and the frames
+// of one variant (0 for a single picture).
+i32 Gfx_PictureVariantCount(GraphicCode code);
+i32 Gfx_PictureFrameCount(GraphicCode code, i32 variant);
 
 // Single-file name of a record: 0 standard, 1 user name of a set with a
 // folder of its own, 3 user name with the set number part, 2 no name.
@@ -185,6 +187,13 @@ int Gfx_ImportUserGraphicSet(int set, const wch* path);
 // 0 ok; 11 number out of range; 3 read failure; 12 not a "uz1" path;
 // 5 failure with placeholders restored; 6 failure, placeholders not restored.
 int Gfx_ImportUserElementFile(int file, const wch* path);
+// A layout's user graphics slot by the file name it holds (relative to the
+// layouts folder; the slot names are the shell's): element slots 0..109 are
+// graphic sets, vehicle slots 1..60 user element files. 0 ok (also an empty
+// name: a set the last layout filled goes back to its placeholders), 3 the
+// file is missing, 5 abort (no memory), 6 the file is bad.
+int Gfx_LoadUserElementSlot(int slot, const wch* name);
+int Gfx_LoadUserVehicleSlot(int slot, const wch* name);
 // Placeholders: 0 ok, 5 out of memory.
 int Gfx_MakeUserSetPlaceholders(int set);
 int Gfx_MakeUserElementPlaceholders(int file);

@@ -405,7 +405,7 @@ u32 Map_DrawVehicleImageEnd(SchBuf* dc, i32 x, i32 y, u32 flags, VehicleId vehic
 
 int Map_UserGraphicExtent(u32 code, i32 variant, i32* outLeft, i32* outRows, i32* outWidth, i32* outUp) {
   if (code < 49408 || code > 65535 || variant < 0) return 0;
-  if (Gfx_UserCodeSlot(code) < 0 || Gfx_GetElementVariantCount(code) <= variant) return 0;
+  if (Gfx_UserCodeSlot(code) < 0 || Gfx_PictureVariantCount(code) <= variant) return 0;
   const GfxSubPicture* sp = Gfx_GetSubPicture(code, 0, 0, variant);
   if (!sp || !(sp->flags & 4) || sp->box[0][2] == 65535) return 0;
   // The zoom-1 box of the placement block; its centre is the anchor.

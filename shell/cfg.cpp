@@ -1544,7 +1544,7 @@ void Cfg_Locate(void) {
   if (r == 1) {
     // No file yet: a fresh one with the defaults; a folder that takes no
     // file is said at once, not at exit.
-    if (!SecondInstanceFlag) File_SaveSettings();
+    if (!SecondInstanceFlag) Cfg_SaveSettings();
   } else if (r != 0) {
     // The keys that could be read stay applied and the file stays the
     // user's: only the refused keys keep their defaults.
@@ -1642,5 +1642,21 @@ int Cfg_WriteSettings(void) {
   }
   r = Fio_CloseWrite();
   if (r) Fio_CancelWrite();
+  return r;
+}
+
+int Cfg_SaveSettings(void) {
+  enum : TextId { TXT_SETTINGS_FAILED = 11120, TXT_SECOND_INSTANCE = 11143 };
+  const int r = Cfg_WriteSettings();
+  if (r == 0) return 0;
+  if (r == 3) {
+    Msg_WarnId(211, TXT_SECOND_INSTANCE);
+    return r;
+  }
+  wch folder[OS_MAX_PATH], text[OS_MAX_PATH + 200];
+  Cfg_Folder(folder);
+  Fmt_Print(text, OS_MAX_PATH + 200, u"%s: \"%s%s\"", Lng_GetText(TXT_SETTINGS_FAILED), folder, Cfg_FileName());
+  // The old file stays: the writer replaces it only once the new one is whole.
+  Msg_ErrorText(213, text);
   return r;
 }

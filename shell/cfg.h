@@ -33,6 +33,10 @@ void Cfg_DefaultColours(void);
 int Cfg_ReadSettings(int* zoomSet);
 // 0 ok; 3 second instance; else the write stream's first error.
 int Cfg_WriteSettings(void);
+// Writes the file now (command 398, at exit, a fresh file at start) and
+// says a failure: warning 211 for a second instance, else error 213 naming
+// the file. Cfg_WriteSettings's result.
+int Cfg_SaveSettings(void);
 // The names of the keys the last read refused, separated by ", ".
 const wch* Cfg_BadKeys(void);
 // The folder the file lives in (with its separator; OS_MAX_PATH units) and

@@ -113,9 +113,7 @@ enum : TextId {
   TXT_TEXT_NAME = 11022,
   TXT_PICTURE_TITLE = 11280,
   TXT_PICTURE_BOX_TITLE = 11281,
-  TXT_PICTURE_FILTER = 11283,
-  TXT_SETTINGS_FAILED = 11120,
-  TXT_SECOND_INSTANCE = 11143
+  TXT_PICTURE_FILTER = 11283
 };
 
 // The layout has no file yet: an empty name, or the untitled text that
@@ -456,22 +454,6 @@ int File_AskSaveChanges(void) {
     case 4: Ewin_ClearModified(); return 1;
     default: return 0;
   }
-}
-
-// ---------------------------------------------------------------- settings
-int File_SaveSettings(void) {
-  const int r = Cfg_WriteSettings();
-  if (r == 0) return 0;
-  if (r == 3) {
-    Msg_WarnId(211, TXT_SECOND_INSTANCE);
-    return r;
-  }
-  wch folder[OS_MAX_PATH], text[OS_MAX_PATH + 200];
-  Cfg_Folder(folder);
-  Fmt_Print(text, OS_MAX_PATH + 200, u"%s: \"%s%s\"", Lng_GetText(TXT_SETTINGS_FAILED), folder, Cfg_FileName());
-  // The old file stays: the writer replaces it only once the new one is whole.
-  Msg_ErrorText(213, text);
-  return r;
 }
 
 // ---------------------------------------------------------------- language and help files

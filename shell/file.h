@@ -85,8 +85,6 @@ void File_ResetLayoutState(void);
 int File_AskSaveChanges(void);
 // A recent-file command 272..303: opens that entry after the question.
 void File_OpenRecent(int id);
-// Save the settings now (command 398 and at exit).
-int File_SaveSettings(void);
 // Language files (kind 1 the main texts, 0 the second table) and the help
 // file, chosen in the open dialog (commands 464, 465, 466).
 void File_ChooseLanguage(int kind);

@@ -328,21 +328,10 @@ static void Wire_SetSlotName(int kind, int slot, const wch* name) {
   else if (kind == LAY_SLOTS_SETS) File_SetVehicleSetName(slot, name);
 }
 
-// A slot's file through the graphics store: 0 ok (or no file named), 3
-// missing, 5 no memory, 6 not readable.
 static int Wire_LoadSlot(int kind, int slot) {
-  wch name[OS_MAX_PATH], path[OS_MAX_PATH];
+  wch name[OS_MAX_PATH];
   Wire_GetSlotName(kind, slot, name);
-  if (!name[0]) {
-    // A set the last layout filled goes back to its placeholders.
-    const int filled = kind == LAY_SLOTS_ELEMENTS && Gfx_UserSetFolder(slot)[0];
-    return filled && Gfx_ImportUserGraphicSet(slot, nullptr) == 5 ? 5 : 0;
-  }
-  if (Fio_BuildPath(name, FOLDER_LAYOUTS, path) != 0 || Os_Access(path, OS_ACCESS_EXISTS) != 0) return 3;
-  const int r = kind == LAY_SLOTS_ELEMENTS ? Gfx_ImportUserGraphicSet(slot, path)
-                                           : Gfx_ImportUserElementFile(slot, path);
-  if (r == 0) return 0;
-  return r == 5 || r == 6 ? 5 : 6;
+  return kind == LAY_SLOTS_ELEMENTS ? Gfx_LoadUserElementSlot(slot, name) : Gfx_LoadUserVehicleSlot(slot, name);
 }
 
 // The name with another extension.
@@ -365,9 +354,9 @@ static void Wire_ListAddOns(int (*each)(const wch* name, int kind, void* ctx), v
     }
     for (int k = 0; k < GFX_USER_SET_CODES; ++k) {
       const GraphicCode code = GraphicCode(GFX_USER_FIRST_CODE + GFX_USER_SET_CODES * s + k);
-      const i32 variants = Gfx_GetElementVariantCount(code);
+      const i32 variants = Gfx_PictureVariantCount(code);
       for (i32 v = 0; v < (variants > 0 ? variants : 1); ++v) {
-        const i32 frames = Gfx_GetSubPictureCount(code, v);
+        const i32 frames = Gfx_PictureFrameCount(code, v);
         for (i32 j = frames > 0 ? 1 : 0; j <= frames; ++j) {
           if (Gfx_ElementFileName(code, 0, j, 1, name, v) == 2) continue;
           if (each(name, LAY_ADDON_COMPANION, ctx)) return;

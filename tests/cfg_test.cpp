@@ -26,6 +26,7 @@
 #include "resources/resid.h"
 #include "shell/cfg.h"
 #include "shell/file.h"
+#include "shell/app.h"
 #include "shell/bld.h"
 #include "shell/ewin.h"
 #include "shell/marks.h"
@@ -148,6 +149,26 @@ TEST_F(CfgTest, LocateWithABadKeyReportsItAndLeavesTheFileAlone) {
   EXPECT_EQ(6, File_GetBackupCount());
   const std::vector<u8> after = Test_ReadFile(Path());
   EXPECT_EQ(text, std::string(after.begin(), after.end()));
+}
+
+TEST_F(CfgTest, SaveSettingsSaysWhyTheFileWasNotWritten) {
+  // A second instance leaves the file to the first; a file that cannot be
+  // replaced (a folder stands in its place) is named in the error.
+  struct Case {
+    int second, blocked;
+    u32 message;
+  } cases[] = {{0, 0, 0}, {1, 0, 211}, {0, 1, 213}};
+  for (const Case& c : cases) {
+    SetUp();
+    SecondInstanceFlag = c.second;
+    if (c.blocked) ASSERT_EQ(0, Os_CreateFolder(Path().c_str()));
+    const int r = Cfg_SaveSettings();
+    SecondInstanceFlag = 0;
+    EXPECT_EQ(c.message, Msg_LastNumber()) << c.second << c.blocked;
+    EXPECT_EQ(c.message == 0, r == 0) << c.second << c.blocked;
+    if (c.message == 213) EXPECT_NE(std::u16string::npos, wstr(Msg_LastText()).find(Path()));
+    if (c.message == 0) EXPECT_GT(Test_ReadFile(Path()).size(), 4u);
+  }
 }
 
 TEST_F(CfgTest, LocateWithoutAFileWritesOne) {

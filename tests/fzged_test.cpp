@@ -258,6 +258,11 @@ TEST_F(FzgEd, MeasurementTexts) {
     FzgEd_FreeBuffer();
   }
   Open(FZG_KIND_VEHICLE, 2);
+  g_fzg.length = 160;
+  wch measures[4][96];
+  FzgEd_FormatMeasures(measures);
+  const std::u16string length = measures[0];
+  EXPECT_NE(std::u16string::npos, length.find(u"13753 = 80 (= 18680 mm)")) << "the vehicle's length line";
   FzgEd_SetSelectionCorner(286, 0, 0, FZG_LEFT);
   FzgEd_SetSelectionCorner(286, 5, 3, FZG_RIGHT);
   wch size[64], corners[64];
@@ -346,6 +351,163 @@ TEST_F(FzgEd, BarsStepKeepTheirRangesAndMarkSizeChanges) {
   EXPECT_EQ(256, g_fzg.area[g_fzg.plane].w) << "the width reaches the right end of the cell row";
   FzgEd_ScrollBar(nullptr, 295, FZG_SB_BOTTOM, 0, 0);
   EXPECT_EQ(-4, g_fzg.area[g_fzg.plane].x) << "the left end keeps the width inside";
+}
+
+// ---------------------------------------------------------------- element options
+
+TEST_F(FzgEd, OptionRadiosSwitchSmokeAndClock) {
+  Open(FZG_KIND_ELEMENT, 4);
+  g_fzg.marker[0] = 64, g_fzg.marker[1] = 48, g_fzg.marker[2] = 70, g_fzg.marker[3] = 50;
+  // Each click in turn: result, the checked radios, the kind word after it.
+  struct Case {
+    int id, result;
+    int radios[3];
+    u32 kind;
+  } cases[] = {
+      {456, 1, {460, 465, 0}, 0x0},  // the hands only with a clock
+      {462, 0, {462, 465, 0}, GFX_FX_SMOKE},
+      {461, 0, {461, 465, 0}, GFX_FX_LIGHT_SMOKE},
+      {461, 1, {461, 465, 0}, GFX_FX_LIGHT_SMOKE},  // no change
+      {466, 0, {461, 466, 456}, GFX_FX_LIGHT_SMOKE | GFX_FX_CLOCK},
+      {458, 0, {461, 466, 458}, GFX_FX_LIGHT_SMOKE | GFX_FX_CLOCK | 0xC00},
+      {467, 0, {461, 467, 458}, GFX_FX_LIGHT_SMOKE | GFX_FX_CLOCK | 0xD00},
+      {457, 0, {461, 467, 457}, GFX_FX_LIGHT_SMOKE | GFX_FX_CLOCK | 0x500},
+      {460, 0, {460, 467, 457}, GFX_FX_CLOCK | 0x500},
+      {465, 0, {460, 465, 0}, 0x400},  // the hands wait for the next clock
+      {459, 1, {460, 465, 0}, 0x400},
+  };
+  for (const Case& c : cases) {
+    FzgEd_ModifiedFlag(nullptr, 2);
+    EXPECT_EQ(c.result, FzgEd_SetOptionRadio(nullptr, c.id)) << c.id;
+    int radios[3];
+    FzgEd_OptionRadios(radios);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.radios[i], radios[i]) << c.id << " group " << i;
+    EXPECT_EQ(c.kind, g_fzg.markerKind) << c.id;
+    EXPECT_EQ(c.result == 0, FzgEd_ModifiedFlag(nullptr, 0) == 1) << c.id;
+  }
+  // The clock switched on got a box of at least 12 pixels each way.
+  EXPECT_EQ(76, g_fzg.marker[2]);
+  EXPECT_EQ(60, g_fzg.marker[3]);
+  FzgEd_FreeBuffer();
+  Open(FZG_KIND_VEHICLE, 4);
+  EXPECT_EQ(1, FzgEd_SetOptionRadio(nullptr, 462)) << "the vehicle editor has no element options";
+}
+
+TEST_F(FzgEd, OptionBarsMoveTheSmokeSourceAndTheClockBox) {
+  Open(FZG_KIND_ELEMENT, 2);
+  i32 low, high, pos;
+  for (int bar = 299; bar <= 304; ++bar) EXPECT_EQ(1, FzgEd_BarRange(bar, 0, &low, &high, &pos)) << bar << " while off";
+  FzgEd_SetOptionRadio(nullptr, 462);
+  FzgEd_SetOptionRadio(nullptr, 466);
+  g_fzg.place[0] = 0, g_fzg.place[1] = 0, g_fzg.place[2] = 8;
+  g_fzg.marker[0] = 64, g_fzg.marker[1] = 48, g_fzg.marker[2] = 76, g_fzg.marker[3] = 60;
+  struct Case {
+    int bar, code;
+    i32 thumb;
+    i32 expect[7];  // place 0..2, box 0..3 after it
+  } cases[] = {
+      {299, FZG_SB_LINEDOWN, 0, {4, 0, 8, 64, 48, 76, 60}},
+      {299, FZG_SB_BOTTOM, 0, {244, 0, 8, 64, 48, 76, 60}},  // the width stays inside
+      {301, FZG_SB_BOTTOM, 0, {244, 0, 12, 64, 48, 76, 60}},
+      {300, FZG_SB_LINEUP, 0, {244, -4, 12, 64, 48, 76, 60}},
+      {300, FZG_SB_THUMBTRACK, 999, {244, 360, 12, 64, 48, 76, 60}},
+      {302, FZG_SB_LINEDOWN, 0, {244, 360, 12, 66, 48, 78, 60}},  // both edges, one zoom-2 pixel
+      {303, FZG_SB_LINEUP, 0, {244, 360, 12, 66, 46, 78, 58}},
+      {304, FZG_SB_LINEDOWN, 0, {244, 360, 12, 66, 46, 80, 60}},  // the top follows the size
+      {304, FZG_SB_TOP, 0, {244, 360, 12, 66, 46, 78, 58}},  // 12 at least
+      {302, FZG_SB_BOTTOM, 0, {244, 360, 12, 242, 46, 254, 58}},
+      {304, FZG_SB_BOTTOM, 0, {244, 360, 12, 242, 46, 254, 58}},  // no room to the right
+      {303, FZG_SB_BOTTOM, 0, {244, 360, 12, 242, 370, 254, 382}},
+  };
+  for (const Case& c : cases) {
+    FzgEd_ModifiedFlag(nullptr, 2);
+    FzgEd_ScrollBar(nullptr, c.bar, c.code, c.thumb, 0);
+    const i32 got[7] = {g_fzg.place[0],  g_fzg.place[1],  g_fzg.place[2], g_fzg.marker[0],
+                        g_fzg.marker[1], g_fzg.marker[2], g_fzg.marker[3]};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(c.expect[i], got[i]) << c.bar << " code " << c.code << " value " << i;
+  }
+  FzgEd_ScrollBar(nullptr, 299, FZG_SB_LINEUP, 0, 0);
+  EXPECT_EQ(1, FzgEd_ModifiedFlag(nullptr, 0));
+}
+
+TEST_F(FzgEd, OptionValueTextsAndFrames) {
+  Open(FZG_KIND_ELEMENT, 1);
+  wch texts[FZG_OPTION_TEXTS][64];
+  FzgEd_FormatOptionValues(texts);
+  for (auto& t : texts) EXPECT_EQ(std::u16string(u"---"), std::u16string(t));
+  FzgEd_SetOptionRadio(nullptr, 462);
+  FzgEd_SetOptionRadio(nullptr, 466);
+  g_fzg.place[0] = 16, g_fzg.place[1] = 40, g_fzg.place[2] = 8;
+  g_fzg.marker[0] = 64, g_fzg.marker[1] = 48, g_fzg.marker[2] = 80, g_fzg.marker[3] = 64;
+  FzgEd_FormatOptionValues(texts);
+  const char16_t* want[FZG_OPTION_TEXTS] = {u" = 4", u" = 10", u" = 2", u" = 16", u" = 12", u" = 4"};
+  for (int i = 0; i < FZG_OPTION_TEXTS; ++i)
+    EXPECT_NE(std::u16string::npos, std::u16string(texts[i]).find(want[i])) << i << " " << U8(texts[i]);
+  struct Case {
+    i32 x, y;
+    u32 mark;
+  } cases[] = {
+      {16, 41, 0x646464},  // the smoke source's left edge
+      {23, 60, 0x646464},  // its top, 20 rows up
+      {18, 45, 0x7F7F7F},  // inside: the transparent pixel's own dot
+      {64, 50, 0xFA9696},  // the clock box's edges
+      {70, 64, 0xFA9696},
+      {70, 50, 0x7F7F7F},
+  };
+  for (const Case& c : cases) {
+    u32 mark;
+    FzgEd_DrawPixel(nullptr, &mark, 282, c.y, c.x);
+    EXPECT_EQ(c.mark, mark) << c.x << "," << c.y;
+  }
+  FzgEd_SetOptionRadio(nullptr, 461);
+  u32 mark;
+  FzgEd_DrawPixel(nullptr, &mark, 282, 41, 16);
+  EXPECT_EQ(0xC8C8C8u, mark) << "light smoke";
+}
+
+// ---------------------------------------------------------------- keys and the help button
+
+TEST_F(FzgEd, CopyAndPasteKeys) {
+  struct Case {
+    int kind;
+    u32 code;
+    int ctrl, shift, inName, command;
+  } cases[] = {
+      {FZG_KEY_DOWN, FZG_VK_INSERT, 1, 0, 0, FZG_ID_COPY},  {FZG_KEY_DOWN, FZG_VK_INSERT, 0, 1, 0, FZG_ID_PASTE},
+      {FZG_KEY_DOWN, FZG_VK_INSERT, 0, 0, 0, 0},            {FZG_KEY_DOWN, FZG_VK_INSERT, 1, 1, 0, 0},
+      {FZG_KEY_CHAR, 3, 1, 0, 0, FZG_ID_COPY},              {FZG_KEY_CHAR, 22, 1, 0, 0, FZG_ID_PASTE},
+      {FZG_KEY_CHAR, 'c', 0, 0, 0, 0},                      {FZG_KEY_DOWN, 'C', 1, 0, 0, 0},  // the character serves
+      {FZG_KEY_CHAR, 22, 1, 0, 1, 0},                       {FZG_KEY_DOWN, FZG_VK_INSERT, 1, 0, 1, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.command, FzgEd_KeyCommand(c.kind, c.code, c.ctrl, c.shift, c.inName))
+        << c.kind << " " << c.code << " ctrl " << c.ctrl << " shift " << c.shift << " name " << c.inName;
+}
+
+TEST_F(FzgEd, HelpButtonWithFunctionKeysSwitchesTheVehicleViews) {
+  struct Case {
+    int kind, zoom, held, result;
+    int zoomAfter, extra, dbl;
+  } cases[] = {
+      {FZG_KIND_VEHICLE, 1, 0, 0, 1, 0, 0},  // help
+      {FZG_KIND_VEHICLE, 1, FZG_HELD_F11, 1, 2, 0, 0},
+      {FZG_KIND_VEHICLE, 2, FZG_HELD_F11, 1, 1, 0, 0},
+      {FZG_KIND_VEHICLE, 4, FZG_HELD_F11, 0, 4, 0, 0},
+      {FZG_KIND_VEHICLE, 2, FZG_HELD_F10, 1, 2, 1, 0},
+      {FZG_KIND_VEHICLE, 2, FZG_HELD_F2, 1, 2, 0, 1},
+      {FZG_KIND_ELEMENT, 2, FZG_HELD_F2, 0, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Open(c.kind, c.zoom);
+    g_fzg.scroll[0] = 40;
+    EXPECT_EQ(c.result, FzgEd_HelpButton(nullptr, c.held)) << c.kind << " " << c.zoom << " " << c.held;
+    EXPECT_EQ(c.zoomAfter, g_fzg.zoom);
+    EXPECT_EQ(c.extra, g_fzg.extraViews);
+    EXPECT_EQ(c.dbl, g_fzg.doubleLength);
+    EXPECT_EQ(c.result, FzgEd_ModifiedFlag(nullptr, 0)) << "a switch changes what is stored";
+    if (c.dbl) EXPECT_EQ(0, g_fzg.scroll[0]) << "the views start again at their beginning";
+    FzgEd_FreeBuffer();
+  }
 }
 
 // ---------------------------------------------------------------- undo
@@ -511,6 +673,37 @@ TEST_F(FzgEd, PastedValuesAreMappedAndTheElementTargetIsTheTopRow) {
   EXPECT_EQ(2, FzgEd_UndoCount());
 }
 
+TEST_F(FzgEd, PasteLandsOnTheSelectionsTopLeftAsShown) {
+  struct Corner {
+    i32 x, y;
+    int button;
+  };
+  struct Case {
+    int kind, zoom;
+    std::vector<Corner> corners;
+    int view;
+    i32 x, y;
+  } cases[] = {
+      {FZG_KIND_ELEMENT, 2, {}, 282, 0, 63},  // the used area's top-left
+      {FZG_KIND_ELEMENT, 2, {{40, 34, FZG_LEFT}}, 282, 40, 35},
+      {FZG_KIND_ELEMENT, 2, {{40, 34, FZG_LEFT}, {49, 28, FZG_RIGHT}}, 282, 40, 35},  // y runs upwards
+      {FZG_KIND_ELEMENT, 2, {{49, 28, FZG_RIGHT}, {40, 34, FZG_LEFT}}, 282, 40, 35},
+      {FZG_KIND_VEHICLE, 4, {}, 283, 0, 16},
+      {FZG_KIND_VEHICLE, 4, {{5, 9, FZG_LEFT}, {2, 3, FZG_RIGHT}}, 284, 2, 3},
+  };
+  for (const Case& c : cases) {
+    Open(c.kind, c.zoom);
+    for (const Corner& k : c.corners) FzgEd_SetSelectionCorner(c.view, k.x, k.y, k.button);
+    int view;
+    i32 x, y;
+    FzgEd_PasteTarget(&view, &x, &y);
+    EXPECT_EQ(c.view, view) << c.kind << " corners " << c.corners.size();
+    EXPECT_EQ(c.x, x) << c.kind << " corners " << c.corners.size();
+    EXPECT_EQ(c.y, y) << c.kind << " corners " << c.corners.size();
+    FzgEd_FreeBuffer();
+  }
+}
+
 // ---------------------------------------------------------------- mirror and reduce
 
 TEST_F(FzgEd, MirrorSwapsEachPairOnce) {
@@ -617,6 +810,56 @@ TEST_F(FzgEdStore, ElementEditedStoredAndReadBack) {
     ASSERT_EQ(0, FzgEd_LoadElement(nullptr, 128, 0, 0, 0, zoom));
     EXPECT_TRUE(before == std::vector<u32>(g_fzg.buffer, g_fzg.buffer + FZG_BUFFER_PIXELS)) << zoom;
     EXPECT_EQ(std::u16string(u"Edited"), g_fzg.name);
+    FzgEd_FreeBuffer();
+  }
+}
+
+TEST_F(FzgEdStore, SmokeAndClockAreStoredAsThePictureEffects) {
+  for (int zoom : {1, 2, 4}) {
+    Open(FZG_KIND_ELEMENT, zoom);
+    g_fzg.code = 128;
+    ASSERT_EQ(0, FzgEd_LoadElement(nullptr, 128, 0, 0, 0, zoom));
+    g_fzg.plane = 1;
+    g_fzg.primary = 0x00102030;
+    ASSERT_EQ(0, FzgEd_Paint(nullptr, 282, 8, 8, FZG_LEFT));
+    for (int id : {462, 467, 457}) FzgEd_SetOptionRadio(nullptr, id);
+    g_fzg.place[0] = 16, g_fzg.place[1] = 40, g_fzg.place[2] = 8;
+    g_fzg.marker[0] = 64, g_fzg.marker[1] = 48, g_fzg.marker[2] = 96, g_fzg.marker[3] = 80;
+    ASSERT_EQ(0, FzgEd_WriteElementFile(128, 0, 0, zoom, 0)) << zoom;
+    const GfxSubPicture* sp = Gfx_GetSubPicture(128, 0, 0, 0);
+    ASSERT_NE(nullptr, sp);
+    // The compositor takes smoke and clock size from the zoom-1 record.
+    GfxEffects fx;
+    ASSERT_EQ(1, Gfx_PictureEffects(sp, &fx)) << zoom;
+    EXPECT_EQ(0x01 | 0x04, fx.clockFlags) << "digital, with minutes";
+    if (zoom == 1) {
+      EXPECT_EQ(1, fx.smoke);
+      EXPECT_EQ(0, fx.lightSmoke);
+      EXPECT_EQ(4, fx.smokeX);
+      EXPECT_EQ(10, fx.smokeY);
+      EXPECT_EQ(2, fx.smokeWidth);
+      EXPECT_EQ(1, fx.clock);
+      EXPECT_EQ(8, fx.clockSize[0]);
+    }
+    const int zi = zoom == 4 ? 2 : zoom == 2 ? 1 : 0;
+    EXPECT_EQ(64 * zoom / 4, fx.clockX[zi]) << zoom;
+    EXPECT_EQ(48 * zoom / 4, fx.clockY[zi]) << zoom;
+    // Read back, the editor shows the same choices and places.
+    ASSERT_EQ(0, FzgEd_LoadElement(nullptr, 128, 0, 0, 0, zoom));
+    int radios[3];
+    FzgEd_OptionRadios(radios);
+    EXPECT_EQ(462, radios[0]);
+    EXPECT_EQ(467, radios[1]);
+    EXPECT_EQ(457, radios[2]);
+    EXPECT_EQ(16, g_fzg.place[0]);
+    EXPECT_EQ(40, g_fzg.place[1]);
+    EXPECT_EQ(64, g_fzg.marker[0]) << zoom;
+    EXPECT_EQ(96, g_fzg.marker[2]) << zoom;
+    // Both switched off, the record keeps its block but shows neither.
+    FzgEd_SetOptionRadio(nullptr, 460);
+    FzgEd_SetOptionRadio(nullptr, 465);
+    ASSERT_EQ(0, FzgEd_WriteElementFile(128, 0, 0, zoom, 0));
+    EXPECT_EQ(0, Gfx_PictureEffects(Gfx_GetSubPicture(128, 0, 0, 0), &fx)) << zoom;
     FzgEd_FreeBuffer();
   }
 }

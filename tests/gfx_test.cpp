@@ -182,11 +182,11 @@ TEST_F(GfxStoreTest, InitOnCompleteFilesIsReady) {
   EXPECT_EQ(32, b->width);
   EXPECT_EQ(24, b->height);
   EXPECT_EQ(nullptr, Gfx_GetElementBitmap(49154, 0, 0, 2, 0)) << "zoom 2 is not loaded";
-  EXPECT_EQ(2, Gfx_GetElementVariantCount(53760));
+  EXPECT_EQ(2, Gfx_PictureVariantCount(53760));
   EXPECT_NE(nullptr, Gfx_GetElementBitmap(53760, 0, 0, 1, 1));
   EXPECT_EQ(nullptr, Gfx_GetElementBitmap(53760, 0, 0, 1, 2));
-  EXPECT_EQ(2, Gfx_GetSubPictureCount(51200, 0));
-  EXPECT_EQ(0, Gfx_GetSubPictureCount(49154, 0));
+  EXPECT_EQ(2, Gfx_PictureFrameCount(51200, 0));
+  EXPECT_EQ(0, Gfx_PictureFrameCount(49154, 0));
   EXPECT_NE(nullptr, Gfx_GetElementBitmap(51200, 0, 2, 1, 0));
   EXPECT_EQ(Gfx_GetElementBitmap(51200, 0, 1, 1, 0), Gfx_GetElementBitmap(51200, 0, 4, 1, 0))
       << "a sub-picture beyond the count falls back to the first";
@@ -264,7 +264,7 @@ TEST_F(GfxStoreTest, EveryStatesPictureIsLoadedNotOnlyStateZeros) {
   ASSERT_EQ(0, fx.Write(0, 1));
   ASSERT_EQ(Ready(), Gfx_Init());
   // Shape 200: states 0, 3 and 6 open the three variants.
-  EXPECT_EQ(3, Gfx_GetElementVariantCount(200));
+  EXPECT_EQ(3, Gfx_PictureVariantCount(200));
   const GfxBlock* v[3];
   for (int i = 0; i < 3; ++i) {
     v[i] = Gfx_GetElementBitmap(200, 3 * i + 1, 0, 1, 0);
@@ -430,6 +430,39 @@ TEST_F(GfxStoreTest, UserGraphicSetImport) {
   EXPECT_EQ(wstr(), wstr(Gfx_UserSetFolder(4)));
 }
 
+TEST_F(GfxStoreTest, UserSlotsLoadTheFilesTheyName) {
+  ASSERT_EQ(0, fx.Write(0, 1));
+  ASSERT_EQ(Ready(), Gfx_Init());
+  // Names are relative to the layouts folder (the test's base folder).
+  Os_CreateFolder((folder + u"set4").c_str());
+  Os_CreateFolder((folder + u"none").c_str());
+  const wstr sep(1, folder.back());
+  GfxElementRecord rec = fx.Record(1, 5, 12, 6);
+  ASSERT_TRUE(Test_WriteFile(folder + u"set4" + sep + u"list.uz1", {1}));
+  ASSERT_EQ(0, GfxFile_SaveSingleElement((folder + u"set4" + sep + u"u07.uz1").c_str(), FOLDER_FULLPATH, nullptr, &rec));
+  const GraphicCode code = 55552 + 4 * 90 + 7;
+  struct Case {
+    int vehicles, slot;
+    wstr name;
+    int result;
+    i32 width;  // of the set's picture afterwards; 0 unchecked
+  } cases[] = {
+      {0, 4, u"set4" + sep + u"list.uz1", 0, 12},
+      {0, 4, u"", 0, 30},  // a set no longer named goes back to its placeholders
+      {0, 4, u"gone" + sep + u"list.uz1", 3, 0},
+      {0, 110, u"set4" + sep + u"list.uz1", 6, 0},
+      {1, 1, u"", 0, 0},
+      {1, 1, u"gone" + sep + u"a.uz1", 3, 0},
+      {1, 1, u"none" + sep + u"a.uz1", 6, 0},  // no record in its folder: a bad file
+  };
+  for (const Case& c : cases) {
+    if (c.vehicles && c.name.size() && c.result == 6) ASSERT_TRUE(Test_WriteFile(folder + c.name, {1}));
+    const int r = c.vehicles ? Gfx_LoadUserVehicleSlot(c.slot, c.name.c_str()) : Gfx_LoadUserElementSlot(c.slot, c.name.c_str());
+    EXPECT_EQ(c.result, r) << c.vehicles << " " << c.slot;
+    if (c.width) EXPECT_EQ(c.width, Gfx_GetElementBitmap(code, 0, 0, 1, 0)->width) << c.slot;
+  }
+}
+
 TEST_F(GfxStoreTest, OneRecordReadAgain) {
   ASSERT_EQ(0, fx.Write(0, 1));
   ASSERT_EQ(Ready(), Gfx_Init());
@@ -496,7 +529,7 @@ TEST_F(GfxStoreTest, GeneratedFilesStartTheStore) {
 
 TEST_F(GfxStoreTest, LookupsWithoutAStoreGiveNothing) {
   EXPECT_EQ(nullptr, Gfx_GetElementBitmap(128, 0, 0, 1, 0));
-  EXPECT_EQ(0, Gfx_GetElementVariantCount(49154));
+  EXPECT_EQ(0, Gfx_PictureVariantCount(49154));
   EXPECT_EQ(nullptr, Gfx_BasePicture(0));
   ASSERT_EQ(0, Gfx_AllocElementTable());
   EXPECT_EQ(nullptr, Gfx_GetElementBitmap(128, 0, 0, 1, 0));

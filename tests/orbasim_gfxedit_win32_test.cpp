@@ -1,6 +1,7 @@
 // The graphic editor in the running program: opened from the cell command
 // on a scenery symbol, painted with the mouse, undone and redone, stored, and
-// the stored picture shown in the layout view.
+// the stored picture shown in the layout view (at scale 1 and at zoom 2);
+// the smoke and clock options, and copy and paste by their keys.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -18,20 +19,69 @@ POINT ElementPoint(int x, int y, int scroll) { return POINT{8 + 2 + 2 * (x + 128
 
 bool Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != 0; }
 
+bool Checked(HWND d, int id) { return SendMessageW(GetDlgItem(d, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+std::wstring ItemText(HWND d, int id) {
+  wchar_t text[128] = {};
+  GetWindowTextW(GetDlgItem(d, id), text, 128);
+  return text;
+}
+
+// Pixels once the view has finished repainting them (two reads apart that
+// agree), so that what a closed dialog left behind is not taken for the
+// layout's picture.
+template <class F>
+std::vector<unsigned> Settled(F read) {
+  std::vector<unsigned> now = read(), last;
+  WaitFor(10000, [&] {
+    last = now;
+    Sleep(300);
+    now = read();
+    return Differences(last, now) == 0;
+  });
+  return now;
+}
+
+std::vector<unsigned> SettledCell(HWND view, POINT cell) {
+  return Settled([&] { return CellPixels(view, cell); });
+}
+
+// The program started in a folder of its own, its first view's cursor on the
+// scenery symbol above the centre (track pieces are drawn from the base
+// pictures and have no graphic of their own).
+HWND StartOnTheSymbol(Program& p, std::wstring* dir) {
+  *dir = CopyProgramFolder(nullptr);
+  if (!p.Start(*dir, L"/Q /STOP")) return nullptr;
+  HWND view = FirstPaintedView(p, 60000);
+  if (view)
+    for (int i = 0; i < 4; ++i) Key(view, VK_UP);
+  return view;
+}
+
+// The clipboard's text, or empty.
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    if (const wchar_t* p = static_cast<const wchar_t*>(GlobalLock(h))) {
+      text = p;
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
 // A button's command, the dialog staying open.
 void Command(HWND d, int id) { PostMessageW(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(d, id))); }
 
 TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
-  const std::wstring dir = CopyProgramFolder(nullptr);
+  std::wstring dir;
   Program p;
-  ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
-  HWND view = FirstPaintedView(p, 60000);
+  HWND view = StartOnTheSymbol(p, &dir);
   ASSERT_NE(nullptr, view);
-  // The cursor to the scenery symbol above the centre (track pieces are
-  // drawn from the base pictures and have no graphic of their own).
-  for (int i = 0; i < 4; ++i) Key(view, VK_UP);
   const POINT cell = CellPixel(view, 16384, 16380);
-  const std::vector<unsigned> before = CellPixels(view, cell);
+  const std::vector<unsigned> before = SettledCell(view, cell);
 
   PostMessageW(view, WM_COMMAND, 497, 0);
   HWND d = WaitDialog(p, L"Graphic editor");
@@ -44,12 +94,11 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
   SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(GetDlgItem(d, 292)));
   const int scroll = 448 - (520 - 4) / 2;
   const std::wstring clean = Caption(d);
-  // A short line of black graphic pixels (4 buffer pixels each at zoom 1)
-  // across the middle of the cell.
-  for (int x = 40; x < 88; x += 4) {
-    const POINT at = ElementPoint(x, 32, scroll);
-    Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, at, MK_LBUTTON);
-  }
+  // A short band of black graphic pixels (4 buffer pixels each at zoom 1),
+  // two rows across the middle of the cell: enough pixels of the small
+  // zoom-1 picture to tell.
+  for (int y : {32, 28})
+    for (int x = 40; x < 88; x += 4) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, ElementPoint(x, y, scroll), MK_LBUTTON);
   EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); })) << "painting can be undone";
   EXPECT_FALSE(Enabled(d, 124));
   EXPECT_NE(clean, Caption(d)) << "the title shows the change";
@@ -83,16 +132,7 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
   // Opened again, a change left unstored is asked about: Yes stores it and
   // ends, No ends without storing.
   for (int answer : {IDYES, IDNO}) {
-    // Taken before the dialog covers the cell, once the last store's redraw
-    // has settled (a loaded machine paints it late).
-    std::vector<unsigned> shown = CellPixels(view, cell);
-    WaitFor(10000, [&] {
-      WaitFor(300, [] { return false; });
-      std::vector<unsigned> now = CellPixels(view, cell);
-      const bool still = Differences(shown, now) == 0;
-      shown = now;
-      return still;
-    });
+    const std::vector<unsigned> shown = SettledCell(view, cell);  // before the dialog covers it
     PostMessageW(view, WM_COMMAND, 497, 0);
     HWND again = WaitDialog(p, L"Graphic editor", d);
     ASSERT_NE(nullptr, again);
@@ -109,14 +149,92 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
     EXPECT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); })) << answer;
     if (answer == IDYES)
       EXPECT_TRUE(CellChanges(view, cell, shown)) << "Yes stores the change";
-    else {
-      // The part the dialog covered is painted again; then the cell shows
-      // what it showed before, and goes on showing it.
-      EXPECT_TRUE(WaitFor(10000, [&] { return Differences(shown, CellPixels(view, cell)) <= 16; }))
-          << "No drops the change";
-      EXPECT_FALSE(CellChanges(view, cell, shown)) << "No drops the change";
-    }
+    else
+      EXPECT_LE(Differences(shown, SettledCell(view, cell)), 16u) << "No drops the change";
   }
+  CloseProgram(p);
+}
+
+TEST(OrbasimGfxEdit, ElementAtZoomTwoWithOptionsAndKeys) {
+  std::wstring dir;
+  Program p;
+  HWND view = StartOnTheSymbol(p, &dir);
+  ASSERT_NE(nullptr, view);
+  // The picture view at scale 2: the editor opens at zoom 2.
+  int w, h;
+  const std::vector<unsigned> scale1 = Pixels(view, &w, &h);
+  PostMessageW(view, WM_COMMAND, 336, 0);
+  ASSERT_TRUE(WaitFor(10000, [&] { return Differences(scale1, Pixels(view, &w, &h)) > 1000; })) << "zoomed in";
+  const std::vector<unsigned> before = Settled([&] { return Pixels(view, &w, &h); });
+
+  PostMessageW(view, WM_COMMAND, 497, 0);
+  HWND d = WaitDialog(p, L"Graphic editor");
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Contains(Caption(d), L"zoom 2")) << Caption(d);
+  SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(GetDlgItem(d, 292)));
+  const int scroll = 448 - (520 - 4) / 2;
+
+  // Smoke and clock: off at first, their bars and values with them.
+  EXPECT_TRUE(Checked(d, 460));
+  EXPECT_TRUE(Checked(d, 465));
+  EXPECT_FALSE(Enabled(d, 456)) << "the hands wait for a clock";
+  EXPECT_FALSE(Enabled(d, 302));
+  EXPECT_EQ(L"---", ItemText(d, 209));
+  Click(d, 466);
+  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, 456) && Enabled(d, 302); }));
+  EXPECT_TRUE(Checked(d, 456));
+  EXPECT_NE(L"---", ItemText(d, 209)) << "the clock's place is shown";
+  Click(d, 462);
+  EXPECT_TRUE(WaitFor(3000, [&] { return ItemText(d, 206) != L"---"; }));
+  Settled([&] {
+    int dw, dh;
+    return Pixels(d, &dw, &dh);
+  });  // painted, for the picture
+  Shot("graphic_editor_options");
+  // Back off: the stored picture is then the painted one alone.
+  Click(d, 460);
+  Click(d, 465);
+  EXPECT_TRUE(WaitFor(3000, [&] { return !Enabled(d, 302) && ItemText(d, 206) == L"---"; }));
+
+  // Paint two lines of graphic pixels (2 buffer pixels each at zoom 2).
+  for (int y : {30, 26})
+    for (int x = 40; x < 88; x += 2) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, ElementPoint(x, y, scroll), MK_LBUTTON);
+  EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); }));
+  Command(d, 123);
+  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, 124); }));
+  Command(d, 124);
+  EXPECT_TRUE(WaitFor(3000, [&] { return !Enabled(d, 124); }));
+
+  // A selection with Shift, copied by Ctrl+C (the character it types).
+  Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, ElementPoint(40, 34, scroll), MK_LBUTTON | MK_SHIFT);
+  Click(d, WM_RBUTTONDOWN, WM_RBUTTONUP, ElementPoint(49, 28, scroll), MK_RBUTTON | MK_SHIFT);
+  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, 104); })) << "a selection can be copied";
+  EXPECT_EQ(std::wstring::npos, ClipboardText().find(L"VQORBACOPYZOOMX")) << "nothing copied yet";
+  PostMessageW(GetDlgItem(d, 121), WM_CHAR, 3, 1);
+  // Looked at seldom: while this process holds the clipboard open the
+  // program cannot write it.
+  EXPECT_TRUE(WaitFor(10000, [] {
+    Sleep(500);
+    return ClipboardText().rfind(L"VQORBACOPYZOOMX-3851,", 0) == 0;
+  })) << "Ctrl+C copies the selection";
+  // Ctrl+V pastes it: a new change, so what was undone can no longer be redone.
+  Command(d, 123);
+  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, 124); }));
+  PostMessageW(GetDlgItem(d, 121), WM_CHAR, 22, 1);
+  EXPECT_TRUE(WaitFor(5000, [&] { return !Enabled(d, 124); })) << "Ctrl+V pastes";
+
+  Command(d, 121);
+  EXPECT_TRUE(WaitFor(10000, [&] { return !Contains(Caption(d), L"(changed)"); })) << "stored";
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); }));
+  // The view at scale 2 shows the stored picture.
+  std::vector<unsigned> after;
+  EXPECT_TRUE(WaitFor(10000, [&] {
+    int w2, h2;
+    after = Pixels(view, &w2, &h2);
+    return w2 == w && h2 == h && Differences(before, after) > 20;
+  })) << "the view at zoom 2 does not show the stored picture";
+  Shot("graphic_editor_layout_zoom2");
   CloseProgram(p);
 }
 
