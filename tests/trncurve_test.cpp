@@ -11,7 +11,9 @@
 #include "operation/trn.h"
 #include "operation/trnlist.h"
 #include "operation/trnquery.h"
+#include "render/blit.h"
 #include "shell/wire.h"
+#include "tests/render_fixture.h"
 
 namespace {
 
@@ -27,6 +29,50 @@ std::ostream& operator<<(std::ostream& os, const Part& p) {
   return os << "{" << p.flags << ", " << p.first << ".." << p.last << " at " << p.start << "}";
 }
 
+// A train of two vehicles of the given lengths on three cells, head
+// first, its marker in the grid; the head travels (dirX, dirY).
+TrainRec* Place(const i32 (&cells)[3][2], i32 dirX, i32 dirY, u32 len0, u32 len1, i32 offset) {
+  TrainRec tmpl;
+  std::memset(&tmpl, 0, sizeof tmpl);
+  tmpl.Line = tmpl.CurLine = 1;
+  tmpl.Number = 1;
+  tmpl.LastCell = 2;
+  tmpl.VehicleCount = 2;
+  tmpl.MaxSpeed = 80000;
+  tmpl.HomeDepot = tmpl.HomePlace = 1;
+  const TrainCompositionEntry comp[2] = {{0x1230u, 0}, {0x1231u, 0}};
+  if (TrnList_Create(comp, &tmpl, nullptr, 100, 200, 0) != TRN_CREATE_OK) return nullptr;
+  TrainRec* t = TrnList_Find(1, 1);
+  if (!t) return nullptr;
+  TrainCell* c = Trn_Cells(t);
+  for (u32 i = 0; i <= t->LastCell; ++i) {
+    c[i].X = cells[i][0];
+    c[i].Y = cells[i][1];
+    c[i].Level = 0;
+    c[i].SavedCode = 1;
+    Grid_SetCell(c[i].X, c[i].Y, 0, CellCode(0x0100 + i));
+  }
+  Trn_Vehicles(t)[0].Length = len0;
+  Trn_Vehicles(t)[1].Length = len1;
+  t->DirX = dirX;
+  t->DirY = dirY;
+  t->SubCellOffset = offset;
+  t->StateFlags &= ~TRN_OFF_TRACK;
+  TrnList_EnterStateList(t);
+  TrnList_RefreshCellCodes(1);
+  return t;
+}
+
+std::vector<Part> PartsAt(const TrainRec* t, u32 slot) {
+  const TrainCell& c = Trn_Cells(t)[slot];
+  TrnCellImage img;
+  Trn_CellVehicleImage(c.X, c.Y, 0, &img, t->MarkerCode);
+  std::vector<Part> parts;
+  for (int i = 0; i < img.count; ++i)
+    parts.push_back({img.parts[i].flags, img.parts[i].first, img.parts[i].last, img.parts[i].start});
+  return parts;
+}
+
 class TrnCurveTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,51 +84,9 @@ class TrnCurveTest : public ::testing::Test {
     TrnList_Clear();
     Grid_Exit();
   }
-
-  // A train of two vehicles of the given lengths on three cells, head
-  // first, its marker in the grid; the head travels (dirX, dirY).
-  TrainRec* Place(const i32 (&cells)[3][2], i32 dirX, i32 dirY, u32 len0, u32 len1, i32 offset) {
-    TrainRec tmpl;
-    std::memset(&tmpl, 0, sizeof tmpl);
-    tmpl.Line = tmpl.CurLine = 1;
-    tmpl.Number = 1;
-    tmpl.LastCell = 2;
-    tmpl.VehicleCount = 2;
-    tmpl.MaxSpeed = 80000;
-    tmpl.HomeDepot = tmpl.HomePlace = 1;
-    const TrainCompositionEntry comp[2] = {{0x1230u, 0}, {0x1231u, 0}};
-    if (TrnList_Create(comp, &tmpl, nullptr, 100, 200, 0) != TRN_CREATE_OK) return nullptr;
-    TrainRec* t = TrnList_Find(1, 1);
-    if (!t) return nullptr;
-    TrainCell* c = Trn_Cells(t);
-    for (u32 i = 0; i <= t->LastCell; ++i) {
-      c[i].X = cells[i][0];
-      c[i].Y = cells[i][1];
-      c[i].Level = 0;
-      c[i].SavedCode = 1;
-      Grid_SetCell(c[i].X, c[i].Y, 0, CellCode(0x0100 + i));
-    }
-    Trn_Vehicles(t)[0].Length = len0;
-    Trn_Vehicles(t)[1].Length = len1;
-    t->DirX = dirX;
-    t->DirY = dirY;
-    t->SubCellOffset = offset;
-    t->StateFlags &= ~TRN_OFF_TRACK;
-    TrnList_EnterStateList(t);
-    TrnList_RefreshCellCodes(1);
-    return t;
-  }
 };
 
-std::vector<Part> PartsAt(const TrainRec* t, u32 slot) {
-  const TrainCell& c = Trn_Cells(t)[slot];
-  TrnCellImage img;
-  Trn_CellVehicleImage(c.X, c.Y, 0, &img, t->MarkerCode);
-  std::vector<Part> parts;
-  for (int i = 0; i < img.count; ++i)
-    parts.push_back({img.parts[i].flags, img.parts[i].first, img.parts[i].last, img.parts[i].start});
-  return parts;
-}
+struct TrnCurveLook : RenderStore {};
 
 }  // namespace
 
@@ -137,6 +141,55 @@ TEST_F(TrnCurveTest, VehiclesTurnWhereTheHalvesOfACurveMeet) {
       const std::vector<Part> parts = PartsAt(t, slot);
       for (const Part& p : parts) EXPECT_EQ(parts[0].flags, p.flags) << "slot " << slot;
     }
+    TrnList_Clear();
+    Grid_Clear();
+  }
+}
+
+// What the compositor makes of a turning cell: vehicles without pictures
+// are drawn as placeholders, green for crosswise and diagonal parts, blue
+// and red for lengthwise ones. Each kind must stay in the half of the cell
+// its track covers (columns for the crosswise half, rows from the top for
+// the lengthwise one) and both must show.
+TEST_F(TrnCurveLook, EachHalfOfACurveShowsItsOwnPicture) {
+  Wire_InstallHooks();
+  struct Case {
+    const char* what;
+    i32 cells[3][2];
+    i32 dirX, dirY;
+    int crossFrom, crossTo;  // columns
+    int lengthFrom, lengthTo;  // rows from the top
+  } cases[] = {
+      {"up from below, away to the left", {{10, 10}, {11, 10}, {11, 11}}, -1, 0, 0, 15, 8, 15},
+      {"in from the left, away upwards", {{10, 9}, {10, 10}, {9, 10}}, 0, -1, 0, 15, 0, 7},
+      {"up from below, away up to the right", {{11, 9}, {10, 10}, {10, 11}}, 1, -1, 16, 31, 8, 15},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TrainRec* t = Place(k.cells, k.dirX, k.dirY, 64, 64, 0);
+    ASSERT_NE(nullptr, t);
+    TrnCellImage img;
+    Trn_CellVehicleImage(k.cells[1][0], k.cells[1][1], 0, &img, t->MarkerCode);
+    img.smoke = 0;
+    Spr_SetLevel(0);
+    Spr_FillBuffer(SPR_TRANSPARENT, 1);
+    Spr_DrawTrainParts(&img, 1);
+    const int W = Spr_BufferWidth(1), H = Spr_BufferHeight(1);
+    int cross = 0, length = 0;
+    for (int yb = 0; yb < H; ++yb)
+      for (int x = 0; x < W; ++x) {
+        const u32 v = Spr_Buffer(1)[yb * W + x] & 0xFFFFFFu;
+        const int row = H - 1 - yb;
+        if (v == 0x00FF00u) {
+          ++cross;
+          EXPECT_TRUE(x >= k.crossFrom && x <= k.crossTo) << "crosswise at column " << x << " row " << row;
+        } else if (v == 0x0000FFu || v == 0xFF0000u) {
+          ++length;
+          EXPECT_TRUE(row >= k.lengthFrom && row <= k.lengthTo) << "lengthwise at column " << x << " row " << row;
+        }
+      }
+    EXPECT_GT(cross, 0);
+    EXPECT_GT(length, 0);
     TrnList_Clear();
     Grid_Clear();
   }
