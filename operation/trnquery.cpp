@@ -107,6 +107,16 @@ static u16 Trn_PartFlags(i32 dx, i32 dy) {
   return dx < 0 ? 64 : 128;                            // rising to the right
 }
 
+// Where in a cell (pixels from its head side) the vehicles turn from the
+// direction they leave the cell by (entry) to the one they came in by
+// (exit): 32 for a straight cell; 16 between horizontal and diagonal
+// directions; 0 where a vertical direction meets another one.
+static i32 Trn_SplitPoint(u16 entry, u16 exit) {
+  if (entry >= 4) return entry == exit ? 32 : (exit & (1 | 2)) ? 0 : 16;
+  if (entry == 1) return exit != entry && (exit & (4 | 8 | 32 | 128)) ? 0 : 32;
+  return exit != entry ? 0 : 32;
+}
+
 u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code) {
   out->saved = CELL_EMPTY;
   out->count = 0;
@@ -135,7 +145,22 @@ u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code) {
     dx = c[slot].X - c[slot + 1].X;
     dy = c[slot].Y - c[slot + 1].Y;
   }
-  u16 dirFlags = Trn_PartFlags(dx, dy);
+  const u16 entry = Trn_PartFlags(dx, dy);
+  // The way the train came into the cell: from the slot behind, when that
+  // slot holds a cell of the track.
+  u16 exit = entry;
+  if (slot < t->LastCell && c[slot + 1].SavedCode != TRN_NO_CODE) {
+    const i32 ex = c[slot].X - c[slot + 1].X, ey = c[slot].Y - c[slot + 1].Y;
+    if (ex || ey) exit = Trn_PartFlags(ex, ey);
+  }
+  // A turn where a vertical direction meets another one lies at the
+  // cell's middle as well, where the two halves of the track meet: the
+  // vertical half covers the rows from the middle line to the cell's edge,
+  // the other half the columns from the border to the middle. Turned at the
+  // border, the whole cell would show one direction and the vehicle would
+  // stand half off the curve.
+  i32 split = Trn_SplitPoint(entry, exit);
+  if (split == 0) split = 16;
   // Pixels along the train from the head; cell `slot` covers 32 of them.
   i32 cellFrom = i32(slot) * 32, cellTo = cellFrom + 32;
   i32 s = t->SubCellOffset < 0 ? 0 : t->SubCellOffset;
@@ -146,11 +171,16 @@ u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code) {
     // compositor can trust.
     u32 len = v[j].Length < 8 ? 8 : v[j].Length;
     i32 e = s + i32(len);
-    if (e > cellFrom && out->count < TRN_CELL_PARTS) {
+    // A vehicle crossing the split point is drawn as two parts, each in
+    // the direction of its half of the cell.
+    for (int half = 0; half < 2; ++half) {
+      const u16 dir = half ? exit : entry;
+      const i32 from = half ? cellFrom + split : cellFrom, to = half ? cellTo : cellFrom + split;
+      i32 a = s > from ? s : from, b = e < to ? e : to;
+      if (a >= b || out->count >= TRN_CELL_PARTS) continue;
       TrnCellPart& p = out->parts[out->count++];
-      i32 a = s > cellFrom ? s : cellFrom, b = e < cellTo ? e : cellTo;
       p.vehicle = (v[j].VehFlags & TRN_VEH_MISSING) ? (TRN_MISSING_VEHICLE | len) : v[j].Vehicle;
-      p.flags = u16(dirFlags | (v[j].VehFlags & TRN_VEH_TURNED));
+      p.flags = u16(dir | (v[j].VehFlags & TRN_VEH_TURNED));
       p.first = a - s;
       p.last = b - 1 - s;
       p.start = a - cellFrom;

@@ -59,7 +59,10 @@ struct TrnCellImage {
   TrnCellPart parts[TRN_CELL_PARTS];
 };
 // The vehicle parts of the train at the cell; returns the saved code
-// (0xC000 and no parts when no train is there).
+// (0xC000 and no parts when no train is there). Where the train turns in
+// the cell, the parts in the half toward the head take the direction it
+// leaves by, those in the other half the direction it came in by; a
+// vehicle across the cell's middle is cut there into two parts.
 u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code);
 // Label of the train whose head is in the cell: 1 and the text (room for
 // 34), offsets and colours; 0 none.
