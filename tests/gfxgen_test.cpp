@@ -1394,6 +1394,65 @@ TEST(GfxgenWater, RipplesRunOverCellBordersAndShoresKeepThem) {
   }
 }
 
+// Shores: a water piece names its sides of shore in the bits of its index
+// (1 far, 2 near, 4 left, 8 right). The water's edge swings across the cell
+// but meets the cell border at one depth for every piece and every part,
+// so a straight shore runs on into the next piece or a corner; where two
+// sides of shore meet, water and sand turn round a curve: the ground shows
+// in the very corner and the water keeps clear of where two straight strips
+// would cross.
+TEST(GfxgenWater, ShoresCurveAcrossTheCellAndJoinAtItsBorders) {
+  const u32 first = 54272;
+  for (int zoom : kZooms) {
+    const int W = 32 * zoom, H = 16 * zoom;
+    std::set<u32> water;
+    for (int part = 1; part <= 4; ++part)
+      for (u32 v : PartInCell(first, part, zoom)) water.insert(v);
+    // Pixels from the side's edge inward to the first water pixel, at
+    // position `at` along the side (bottom row first, columns from the left).
+    auto depth = [&](const std::vector<u32>& px, int side, int at) {
+      const int n = side < 2 ? H : W;
+      for (int d = 0; d < n; ++d) {
+        const int x = side < 2 ? at : side == 2 ? d : W - 1 - d, y = side == 0 ? H - 1 - d : side == 1 ? d : at;
+        if (water.count(px[size_t(y * W + x)])) return d;
+      }
+      return n;
+    };
+    std::set<int> borderDepth[4];
+    for (int part = 1; part <= 4; ++part)
+      for (int k = 1; k < 16; ++k) {
+        const std::vector<u32> px = PartInCell(first + u32(k), part, zoom);
+        for (int side = 0; side < 4; ++side) {
+          if (!(k & (1 << side))) continue;
+          // The ends of the side whose crossing side has no shore.
+          const int length = side < 2 ? W : H;
+          const int lowEnd = side < 2 ? 4 : 2, highEnd = side < 2 ? 8 : 1;  // left, right / near, far
+          if (!(k & lowEnd)) borderDepth[side].insert(depth(px, side, 0));
+          if (!(k & highEnd)) borderDepth[side].insert(depth(px, side, length - 1));
+          if (k == (1 << side) && zoom >= 2) {
+            std::set<int> along;
+            for (int at = 0; at < length; ++at) along.insert(depth(px, side, at));
+            EXPECT_GT(along.size(), 2u) << "a straight shore, side " << side << " part " << part << " zoom " << zoom;
+          }
+        }
+        for (int farNear = 0; farNear < 2; ++farNear)
+          for (int leftRight = 2; leftRight < 4; ++leftRight) {
+            if (!(k & (1 << farNear)) || !(k & (1 << leftRight))) continue;
+            const int cx = leftRight == 2 ? 0 : W - 1, cy = farNear == 0 ? H - 1 : 0;
+            EXPECT_EQ(px[size_t(cy * W + cx)], CNV_TRANSPARENT) << "corner of " << k << " part " << part << " zoom " << zoom;
+            // 7.5 units in from the side, 3.75 from the far or near edge.
+            const int ix = leftRight == 2 ? 15 * zoom / 2 : W - 1 - 15 * zoom / 2;
+            const int iy = farNear == 1 ? 15 * zoom / 4 : H - 1 - 15 * zoom / 4;
+            EXPECT_EQ(water.count(px[size_t(iy * W + ix)]), 0u) << "inside the corner of " << k << " part " << part << " zoom " << zoom;
+          }
+      }
+    for (int side = 0; side < 4; ++side) {
+      ASSERT_EQ(borderDepth[side].size(), 1u) << "side " << side << " zoom " << zoom;
+      EXPECT_GT(*borderDepth[side].begin(), 0) << "side " << side << " zoom " << zoom;
+    }
+  }
+}
+
 namespace {
 
 // A piece of way on the grid: cell column, row (rows count downward) and

@@ -1475,10 +1475,67 @@ u32 WaterPixel(float x, float y, const void* ctx) {
   return b.water;
 }
 
+// Shores are worked out per pixel from a distance to the water's edge in
+// ground units (x across, v = 2y away from the viewer), so a shore runs
+// on over cell borders at every zoom. Each side's sand is 6 units deep at
+// the cell's corners and swings by a sine between them whose sign flips
+// from cell to cell along the side: the swings of neighbours make one
+// smooth wave. Opposite sides swing against each other, so a river
+// meanders rather than narrowing and widening, and where two sides of
+// shore meet the water and its sand turn round a curve instead of a
+// square corner, the ground showing outside the sand.
+struct Shore {
+  int sides;     // bit 0 far (top), 1 near (bottom), 2 left, 3 right
+  float swingX;  // +1 or -1: the sign of the far and near shores' swing
+  float swingV;  // the same for the left and right shores
+  u32 sand, damp;
+  float px, wet; // one pixel and the width of the damp line, zoom-1 units
+  WaterBlock water;
+};
+
+const float kShoreDepth = 6, kShoreSwing = 2, kShoreRound = 12;
+
+// Signed distance of ground point (x, v) from the water's edge, positive
+// on the water.
+float ShoreDistance(const Shore& s, float x, float v) {
+  const float pi = 3.14159265f;
+  const float wx = kShoreSwing * s.swingX * std::sin(pi * x / 32), wv = kShoreSwing * s.swingV * std::sin(pi * v / 32);
+  const float far = 32 - v - (kShoreDepth + wx), nearSide = v - (kShoreDepth - wx);
+  const float left = x - (kShoreDepth + wv), right = 32 - x - (kShoreDepth - wv);
+  const float g[4] = {far, nearSide, left, right};
+  float d = 1e9f;
+  for (int k = 0; k < 4; ++k)
+    if (s.sides & (1 << k)) d = std::min(d, g[k]);
+  // Corners where a far or near shore meets a left or right one: the edge
+  // is a quarter circle tangent to both.
+  for (int a = 0; a < 2; ++a)
+    for (int b = 2; b < 4; ++b) {
+      if (!(s.sides & (1 << a)) || !(s.sides & (1 << b)) || g[a] >= kShoreRound || g[b] >= kShoreRound) continue;
+      const float ra = kShoreRound - g[a], rb = kShoreRound - g[b];
+      d = std::min(d, kShoreRound - std::sqrt(ra * ra + rb * rb));
+    }
+  return d;
+}
+
+bool OnWater(const Shore& s, float x, float y) { return ShoreDistance(s, x, 2 * y) >= 0; }
+
+u32 ShorePixel(float x, float y, const void* ctx) {
+  const Shore& s = *static_cast<const Shore*>(ctx);
+  const float d = ShoreDistance(s, x, 2 * y);
+  if (d >= 0) return WaterPixel(x, y, &s.water);
+  // Round a corner the sand too: beyond its widest the ground shows.
+  if (d < -(kShoreDepth + kShoreSwing)) return CNV_TRANSPARENT;
+  // Sand, damp along the water's edge.
+  for (float d : {s.px, s.wet})
+    if (OnWater(s, x + d, y) || OnWater(s, x - d, y) || OnWater(s, x, y + d) || OnWater(s, x, y - d)) return s.damp;
+  return s.sand;
+}
+
 void DrawWater(Canvas* c, u32 h, int i, int part) {
   u32 water = Cnv_Rgb(70, 120, 180), shore = Cnv_Rgb(200, 186, 140);
   int k = i % 16;
-  static WaterBlock wb;
+  static Shore s;
+  WaterBlock& wb = s.water;
   const int cell = part >= 1 && part <= 4 ? part - 1 : 0;  // x parity in bit 0, y parity in bit 1
   wb.dx = float(cell & 1) * 32;
   wb.dy = float(cell >> 1) * 16;
@@ -1487,15 +1544,15 @@ void DrawWater(Canvas* c, u32 h, int i, int part) {
   wb.crest = Cnv_Mix(water, Cnv_Rgb(150, 190, 230), 0.7f);
   wb.faint = Cnv_Mix(water, Cnv_Rgb(150, 190, 230), 0.4f);
   wb.trough = Cnv_Shade(water, 0.86f);
-  Cnv_PaintPixels(c, 0, 0, 32, 16, WaterPixel, &wb);
-  // Sand on the sides the index names, on whole pixels, with a wet line
-  // where it meets the water.
-  const float px = 1.0f / float(c->zoom), wet = c->zoom >= 4 ? 2 * px : px;
-  const u32 damp = Cnv_Shade(shore, 0.8f);
-  if (k & 1) Cnv_Rect(c, 0, 13 - wet, 32, wet, damp), Cnv_Rect(c, 0, 13, 32, 3, shore);
-  if (k & 2) Cnv_Rect(c, 0, 3, 32, wet, damp), Cnv_Rect(c, 0, 0, 32, 3, shore);
-  if (k & 4) Cnv_Rect(c, 6, 0, wet, 16, damp), Cnv_Rect(c, 0, 0, 6, 16, shore);
-  if (k & 8) Cnv_Rect(c, 26 - wet, 0, wet, 16, damp), Cnv_Rect(c, 26, 0, 6, 16, shore);
+  const float px = 1.0f / float(c->zoom);
+  s.sides = k;
+  s.swingX = cell & 1 ? -1.0f : 1.0f;
+  s.swingV = cell & 2 ? -1.0f : 1.0f;
+  s.sand = shore;
+  s.damp = Cnv_Shade(shore, 0.8f);
+  s.px = px;
+  s.wet = c->zoom >= 4 ? 2 * px : px;
+  Cnv_PaintPixels(c, 0, 0, 32, 16, ShorePixel, &s);
   if (i >= 112) Asc_Bush(c, 5, 27, 4, h);
 }
 
