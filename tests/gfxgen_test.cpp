@@ -1335,6 +1335,47 @@ TEST(GfxgenWays, StraightWaysRunOnOverCellBordersAtEveryZoom) {
     }
 }
 
+// Platform canopies of a row of cells make one roof: in the middle cell of
+// three the neighbours' pictures change none of its pixels (an outline or
+// overhang at the roof's ends would show as a seam at every border), and
+// the roof stands on posts whose feet lie on the platform below it.
+TEST(GfxgenSymbols, PlatformCanopiesRunOnAsOneRoofOnPosts) {
+  for (u32 code : {50460u, 50464u, 50468u})
+    for (int zoom : kZooms) {
+      const std::vector<u32> win = ComposeMiddleOfThree(code, zoom, true, true);
+      const std::vector<u32> own = ComposeMiddleOfThree(code, zoom, true, false);
+      int changed = 0;
+      for (size_t k = 0; k < win.size(); ++k) changed += win[k] != own[k];
+      EXPECT_EQ(changed, 0) << code << " zoom " << zoom;
+    }
+  // The near canopy's posts: a column at each post drawn without a break
+  // from the platform's top up to the roof's fascia, at least four units.
+  for (int zoom : kZooms) {
+    ApcPicture p, bare;
+    RenderSymbol(50460, zoom, &p);
+    RenderSymbol(50452, zoom, &bare);
+    const Frame f = FrameOf(p), g = FrameOf(bare);
+    for (int postX : {8, 24}) {
+      const int x = postX * zoom;
+      // Rows where the canopy picture differs from the bare platform in
+      // this column: the post and the roof above it, in one run.
+      int first = kNone, last = kNone, gaps = 0;
+      for (int y = -8 * zoom; y < 32 * zoom; ++y) {
+        const bool differs = f.At(x, y) != g.At(x, y) && Drawn(f.At(x, y));
+        if (!differs) {
+          if (first != kNone && last == y - 1) ++gaps;
+          continue;
+        }
+        if (first == kNone) first = y;
+        last = y;
+      }
+      ASSERT_NE(first, kNone) << "zoom " << zoom;
+      EXPECT_LE(gaps, 1) << "post at " << postX << " zoom " << zoom << ": the roof floats over its post";
+      EXPECT_GE(last - first, 8 * zoom) << "post at " << postX << " zoom " << zoom;
+    }
+  }
+}
+
 namespace {
 
 // The pixels of one sub-picture of a code inside its own cell, bottom row

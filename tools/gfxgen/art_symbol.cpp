@@ -1227,14 +1227,25 @@ void DrawPlatform(Canvas* c, u32 h, int i) {
     float cx = (pts[0] + pts[2]) / 2, cv = (pts[1] + pts[5]) / 2;
     int k = i % 4;
     if (k == 0) {
-      // A shelter: a flat roof on two posts.
-      const u32 roof = Cnv_Rgb(76, 118, 88);
-      for (float a : {-8.0f, 8.0f}) Pole(c, vertical ? cx : cx + a, vertical ? cv + a : cv, 9, Cnv_Rgb(70, 90, 80));
-      const float rx0 = (vertical ? a0 : 0) - 1, rx1 = (vertical ? a1 : 32) + 1;
-      const float y0 = Asc_Sy(vertical ? -1 : a0 - 1, 11), y1 = Asc_Sy(vertical ? 33 : a1 + 1, 11);
-      RimRect(c, rx0, y0 - 1, rx1 - rx0, y1 - y0 + 1, Ink(roof));
-      Cnv_Rect(c, rx0, y0, rx1 - rx0, y1 - y0, Cnv_Shade(roof, 1.1f));
-      Cnv_Rect(c, rx0, y0 - 1, rx1 - rx0, 1, Cnv_Shade(roof, 0.8f));
+      // A canopy: a shallow pitched roof on posts that stand on the
+      // platform under its eaves. Posts come every 16 units and the roof
+      // has no ends, so the canopies of a row of cells run on as one.
+      const u32 roof = Cnv_Rgb(76, 118, 88), steel = Cnv_Rgb(70, 90, 80), ink = Ink(roof);
+      const float deck = 2.5f, ze = 9, zr = 10.5f;
+      // Canopies stand on the near platforms that run across the cell.
+      const float r0 = a0 + 3, r1 = a1 - 1, rm = (r0 + r1) / 2;
+      for (float x : {8.0f, 24.0f}) Pole(c, x, r0 + 1 + 2 * deck, ze - deck, steel);
+      const float yb = Asc_Sy(r0, ze), yr = Asc_Sy(rm, zr), yk = Asc_Sy(r1, ze), fascia = 1;
+      // Outlined above and below only: an outline at the cell's ends would
+      // show as a seam in the row.
+      Cnv_Rect(c, 0, yb - fascia - t, 32, yk - yb + fascia + 2 * t, ink);
+      Cnv_Rect(c, 0, yb - fascia, 32, fascia, Cnv_Shade(roof, 0.7f));
+      Cnv_Rect(c, 0, yb, 32, yr - yb, roof);
+      Cnv_Rect(c, 0, yr, 32, yk - yr, Cnv_Shade(roof, 1.14f));
+      Cnv_Rect(c, 0, yr - t, 32, t, Cnv_Shade(roof, 1.3f));
+      // Ribs of the sheeting down the near slope.
+      if (c->zoom >= 2)
+        for (float x = 1; x < 32; x += 2) Cnv_Rect(c, x, yb, t, yr - yb - t, Cnv_Shade(roof, 0.9f));
     } else if (k == 1) {
       LitBox(c, cx - 3, cv - 1, 6, 2, 2.5f, 4, Cnv_Rgb(124, 82, 50), Cnv_Rgb(156, 106, 64));
     } else if (k == 2) {
