@@ -1376,6 +1376,47 @@ TEST(GfxgenSymbols, PlatformCanopiesRunOnAsOneRoofOnPosts) {
   }
 }
 
+// Earth banks of a row or a column of cells run on without a seam (the
+// neighbours fill in behind a bank's end but change no pixel the cell draws
+// itself), and a ramp climbs: the bank it draws at the border where it ends
+// is taller than where it starts, and rises on the way.
+TEST(GfxgenSymbols, EmbankmentsRunOnAndRampsClimb) {
+  struct Case {
+    u32 code;
+    bool across;
+  };
+  const Case banks[] = {{55296, true}, {55297, false}, {55300, true}, {55305, false}, {55308, true}};
+  for (const Case& cs : banks)
+    for (int zoom : kZooms) {
+      const std::vector<u32> win = ComposeMiddleOfThree(cs.code, zoom, cs.across, true);
+      const std::vector<u32> own = ComposeMiddleOfThree(cs.code, zoom, cs.across, false);
+      int changed = 0;
+      for (size_t k = 0; k < win.size(); ++k) changed += own[k] != CNV_TRANSPARENT && win[k] != own[k];
+      EXPECT_EQ(changed, 0) << cs.code << " zoom " << zoom;
+    }
+  // Ramps across the cell: the drawn height of each column, from the
+  // left border to the right one.
+  for (u32 code : {55298u, 55302u, 55306u})
+    for (int zoom : kZooms) {
+      ApcPicture p;
+      RenderSymbol(code, zoom, &p);
+      const Frame f = FrameOf(p);
+      std::vector<int> height;
+      for (int x = 0; x < 32 * zoom; x += zoom) {
+        int lo = kNone, hi = kNone;
+        for (int y = -8 * zoom; y < 48 * zoom; ++y)
+          if (Drawn(f.At(x, y))) {
+            if (lo == kNone) lo = y;
+            hi = y;
+          }
+        ASSERT_NE(lo, kNone) << code << " zoom " << zoom << " column " << x;
+        height.push_back(hi - lo);
+      }
+      EXPECT_GE(height.back() - height.front(), 4 * zoom) << code << " zoom " << zoom;
+      for (size_t k = 1; k < height.size(); ++k) EXPECT_GE(height[k], height[k - 1] - 1) << code << " zoom " << zoom;
+    }
+}
+
 namespace {
 
 // The pixels of one sub-picture of a code inside its own cell, bottom row

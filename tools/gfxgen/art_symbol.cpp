@@ -1648,6 +1648,64 @@ void DrawMark(Canvas* c, u32 code) {
   }
 }
 
+// An earth bank across the cell (kinds 0 and 2) or up it (1 and 3): a
+// crest between grass slopes that run down to a wider foot, the slope
+// facing the light lit and the other shaded. Kinds 0 and 1 keep their
+// height through the cell, so banks run on over the borders; kinds 2 and
+// 3 are ramps that climb from the ground at the left (or near) border to
+// the full height at the other, their slopes widening as they rise. The
+// outline runs along the foot and the crest only, never across the
+// bank's ends, so no seam shows where cells meet.
+void DrawEmbankment(Canvas* c, int i) {
+  const int kind = i % 4;
+  const bool across = kind % 2 == 0, ramp = kind >= 2;
+  const float H = 3 + float(i % 3) * 2, crest = 5, run = 5;
+  const u32 grass = Cnv_Rgb(112, 140, 72), top = Cnv_Rgb(150, 164, 98), ink = Ink(grass);
+  const float px = Px(c);
+  const float h0 = ramp ? 0 : H, h1 = H;  // height at the start and end of the run
+  const float f0 = crest + run * h0 / H, f1 = crest + run * h1 / H;  // foot half widths
+  if (across) {
+    // The far slope behind the crest, the crest, the near slope in front.
+    const float farTop0 = std::max(Asc_Sy(16 + crest, h0), Asc_Sy(16 + f0, 0)),
+                farTop1 = std::max(Asc_Sy(16 + crest, h1), Asc_Sy(16 + f1, 0));
+    const float sil[8] = {0, Asc_Sy(16 - f0, 0) - px, 32, Asc_Sy(16 - f1, 0) - px, 32, farTop1 + px, 0, farTop0 + px};
+    Cnv_FillPoly(c, sil, 4, ink);
+    const float farSlope[8] = {0, Asc_Sy(16 + crest, h0), 32, Asc_Sy(16 + crest, h1), 32, Asc_Sy(16 + f1, 0), 0,
+                               Asc_Sy(16 + f0, 0)};
+    Cnv_FillPoly(c, farSlope, 4, Cnv_Shade(grass, 1.12f));
+    const float crestTop[8] = {0, Asc_Sy(16 - crest, h0), 32, Asc_Sy(16 - crest, h1), 32, Asc_Sy(16 + crest, h1), 0,
+                               Asc_Sy(16 + crest, h0)};
+    Cnv_FillPoly(c, crestTop, 4, top);
+    const float nearSlope[8] = {0, Asc_Sy(16 - f0, 0), 32, Asc_Sy(16 - f1, 0), 32, Asc_Sy(16 - crest, h1), 0,
+                                Asc_Sy(16 - crest, h0)};
+    Cnv_FillPoly(c, nearSlope, 4, Cnv_Shade(grass, 0.9f));
+    // The crest's near edge catches the light.
+    const float lip[8] = {0, Asc_Sy(16 - crest, h0), 32, Asc_Sy(16 - crest, h1), 32, Asc_Sy(16 - crest, h1) + px, 0,
+                          Asc_Sy(16 - crest, h0) + px};
+    Cnv_FillPoly(c, lip, 4, Cnv_Shade(top, 1.15f));
+    return;
+  }
+  // Up the cell: the left slope faces the light, the right one is shaded;
+  // the crest in between rises from the near border to the far one.
+  // The outline along the feet alone: at the bank's ends it would cross
+  // the slopes of the next cell.
+  for (int s = -1; s <= 1; s += 2) {
+    const float fs = float(s);
+    const float foot[8] = {16 + fs * f0, Asc_Sy(0, 0), 16 + fs * (f0 + px), Asc_Sy(0, 0), 16 + fs * (f1 + px),
+                           Asc_Sy(32, 0), 16 + fs * f1, Asc_Sy(32, 0)};
+    Cnv_FillPoly(c, foot, 4, ink);
+  }
+  for (int s = -1; s <= 1; s += 2) {
+    const float fs = float(s);
+    const float slope[8] = {16 + fs * f0, Asc_Sy(0, 0), 16 + fs * crest, Asc_Sy(0, h0), 16 + fs * crest, Asc_Sy(32, h1),
+                            16 + fs * f1, Asc_Sy(32, 0)};
+    Cnv_FillPoly(c, slope, 4, Cnv_Shade(grass, s < 0 ? 1.04f : 0.76f));
+  }
+  const float crestTop[8] = {16 - crest, Asc_Sy(0, h0), 16 + crest, Asc_Sy(0, h0), 16 + crest, Asc_Sy(32, h1),
+                             16 - crest, Asc_Sy(32, h1)};
+  Cnv_FillPoly(c, crestTop, 4, top);
+}
+
 // The part of a picture of several parts comes in the bits above the code.
 void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
   const u32 code = codeAndPart & 0xFFFF;
@@ -1704,15 +1762,7 @@ void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
     case F_ROCK: DrawRocks(c, h, i); break;
     case F_SIGN: DrawSign(c, h, i); break;
     case F_EDGE: DrawPlatform(c, h, i % 8); break;
-    case F_RAMP: {
-      int axis = i % 4;
-      u32 earth = Cnv_Rgb(130, 150, 80);
-      float p[8];
-      if (axis % 2 == 0) { float q[8] = {0, 6, 32, 6, 32, 26, 0, 26}; for (int k = 0; k < 8; ++k) p[k] = q[k]; }
-      else { float q[8] = {6, 0, 26, 0, 26, 32, 6, 32}; for (int k = 0; k < 8; ++k) p[k] = q[k]; }
-      Asc_Prism(c, p, 4, 0, 3 + float(i % 3) * 2, Cnv_Rgb(110, 130, 70), earth);
-      break;
-    }
+    case F_RAMP: DrawEmbankment(c, i); break;
   }
   (void)layer;
 }
