@@ -1246,6 +1246,8 @@ void DrawPlatform(Canvas* c, u32 h, int i) {
       // Ribs of the sheeting down the near slope.
       if (c->zoom >= 2)
         for (float x = 1; x < 32; x += 2) Cnv_Rect(c, x, yb, t, yr - yb - t, Cnv_Shade(roof, 0.9f));
+      // A lamp hangs under the eaves between the posts, lit at night.
+      LampHead(c, 16, yb - fascia - 1);
     } else if (k == 1) {
       LitBox(c, cx - 3, cv - 1, 6, 2, 2.5f, 4, Cnv_Rgb(124, 82, 50), Cnv_Rgb(156, 106, 64));
     } else if (k == 2) {
