@@ -1501,7 +1501,7 @@ struct Shore {
   int sides;     // bit 0 far (top), 1 near (bottom), 2 left, 3 right
   float swingX;  // +1 or -1: the sign of the far and near shores' swing
   float swingV;  // the same for the left and right shores
-  u32 sand, damp;
+  u32 sand, damp, grain, glint;
   float px, wet; // one pixel and the width of the damp line, zoom-1 units
   WaterBlock water;
 };
@@ -1541,7 +1541,10 @@ u32 ShorePixel(float x, float y, const void* ctx) {
   // Sand, damp along the water's edge.
   for (float d : {s.px, s.wet})
     if (OnWater(s, x + d, y) || OnWater(s, x - d, y) || OnWater(s, x, y + d) || OnWater(s, x, y - d)) return s.damp;
-  return s.sand;
+  // Grains of a darker and a lighter tone, one unit each, placed by the
+  // place in the block so every zoom shows the same grains.
+  const u32 r = Asc_Hash(u32(std::floor(x + s.water.dx)) + 64 * u32(std::floor(16 - y + s.water.dy)), 0x5A4Du);
+  return r % 9 == 0 ? s.grain : r % 13 == 0 ? s.glint : s.sand;
 }
 
 void DrawWater(Canvas* c, u32 h, int i, int part) {
@@ -1563,6 +1566,8 @@ void DrawWater(Canvas* c, u32 h, int i, int part) {
   s.swingV = cell & 2 ? -1.0f : 1.0f;
   s.sand = shore;
   s.damp = Cnv_Shade(shore, 0.8f);
+  s.grain = Cnv_Shade(shore, 0.9f);
+  s.glint = Cnv_Shade(shore, 1.07f);
   s.px = px;
   s.wet = c->zoom >= 4 ? 2 * px : px;
   Cnv_PaintPixels(c, 0, 0, 32, 16, ShorePixel, &s);
