@@ -1335,6 +1335,88 @@ TEST(GfxgenWays, StraightWaysRunOnOverCellBordersAtEveryZoom) {
     }
 }
 
+// Platform canopies of a row of cells make one roof: in the middle cell of
+// three the neighbours' pictures change none of its pixels (an outline or
+// overhang at the roof's ends would show as a seam at every border), and
+// the roof stands on posts whose feet lie on the platform below it.
+TEST(GfxgenSymbols, PlatformCanopiesRunOnAsOneRoofOnPosts) {
+  for (u32 code : {50460u, 50464u, 50468u})
+    for (int zoom : kZooms) {
+      const std::vector<u32> win = ComposeMiddleOfThree(code, zoom, true, true);
+      const std::vector<u32> own = ComposeMiddleOfThree(code, zoom, true, false);
+      int changed = 0;
+      for (size_t k = 0; k < win.size(); ++k) changed += win[k] != own[k];
+      EXPECT_EQ(changed, 0) << code << " zoom " << zoom;
+    }
+  // The near canopy's posts: a column at each post drawn without a break
+  // from the platform's top up to the roof's fascia, at least four units.
+  for (int zoom : kZooms) {
+    ApcPicture p, bare;
+    RenderSymbol(50460, zoom, &p);
+    RenderSymbol(50452, zoom, &bare);
+    const Frame f = FrameOf(p), g = FrameOf(bare);
+    for (int postX : {8, 24}) {
+      const int x = postX * zoom;
+      // Rows where the canopy picture differs from the bare platform in
+      // this column: the post and the roof above it, in one run.
+      int first = kNone, last = kNone, gaps = 0;
+      for (int y = -8 * zoom; y < 32 * zoom; ++y) {
+        const bool differs = f.At(x, y) != g.At(x, y) && Drawn(f.At(x, y));
+        if (!differs) {
+          if (first != kNone && last == y - 1) ++gaps;
+          continue;
+        }
+        if (first == kNone) first = y;
+        last = y;
+      }
+      ASSERT_NE(first, kNone) << "zoom " << zoom;
+      EXPECT_LE(gaps, 1) << "post at " << postX << " zoom " << zoom << ": the roof floats over its post";
+      EXPECT_GE(last - first, 8 * zoom) << "post at " << postX << " zoom " << zoom;
+    }
+  }
+}
+
+// Earth banks of a row or a column of cells run on without a seam (the
+// neighbours fill in behind a bank's end but change no pixel the cell draws
+// itself), and a ramp climbs: the bank it draws at the border where it ends
+// is taller than where it starts, and rises on the way.
+TEST(GfxgenSymbols, EmbankmentsRunOnAndRampsClimb) {
+  struct Case {
+    u32 code;
+    bool across;
+  };
+  const Case banks[] = {{55296, true}, {55297, false}, {55300, true}, {55305, false}, {55308, true}};
+  for (const Case& cs : banks)
+    for (int zoom : kZooms) {
+      const std::vector<u32> win = ComposeMiddleOfThree(cs.code, zoom, cs.across, true);
+      const std::vector<u32> own = ComposeMiddleOfThree(cs.code, zoom, cs.across, false);
+      int changed = 0;
+      for (size_t k = 0; k < win.size(); ++k) changed += own[k] != CNV_TRANSPARENT && win[k] != own[k];
+      EXPECT_EQ(changed, 0) << cs.code << " zoom " << zoom;
+    }
+  // Ramps across the cell: the drawn height of each column, from the
+  // left border to the right one.
+  for (u32 code : {55298u, 55302u, 55306u})
+    for (int zoom : kZooms) {
+      ApcPicture p;
+      RenderSymbol(code, zoom, &p);
+      const Frame f = FrameOf(p);
+      std::vector<int> height;
+      for (int x = 0; x < 32 * zoom; x += zoom) {
+        int lo = kNone, hi = kNone;
+        for (int y = -8 * zoom; y < 48 * zoom; ++y)
+          if (Drawn(f.At(x, y))) {
+            if (lo == kNone) lo = y;
+            hi = y;
+          }
+        ASSERT_NE(lo, kNone) << code << " zoom " << zoom << " column " << x;
+        height.push_back(hi - lo);
+      }
+      EXPECT_GE(height.back() - height.front(), 4 * zoom) << code << " zoom " << zoom;
+      for (size_t k = 1; k < height.size(); ++k) EXPECT_GE(height[k], height[k - 1] - 1) << code << " zoom " << zoom;
+    }
+}
+
 namespace {
 
 // The pixels of one sub-picture of a code inside its own cell, bottom row
@@ -1390,6 +1472,65 @@ TEST(GfxgenWater, RipplesRunOverCellBordersAndShoresKeepThem) {
       for (int y = 0; y < 8 * zoom; ++y)
         for (int x = 0; x < W; ++x)
           ASSERT_EQ(shore[size_t(y * W + x)], parts[k - 1][size_t(y * W + x)]) << "part " << k << " zoom " << zoom;
+    }
+  }
+}
+
+// Shores: a water piece names its sides of shore in the bits of its index
+// (1 far, 2 near, 4 left, 8 right). The water's edge swings across the cell
+// but meets the cell border at one depth for every piece and every part,
+// so a straight shore runs on into the next piece or a corner; where two
+// sides of shore meet, water and sand turn round a curve: the ground shows
+// in the very corner and the water keeps clear of where two straight strips
+// would cross.
+TEST(GfxgenWater, ShoresCurveAcrossTheCellAndJoinAtItsBorders) {
+  const u32 first = 54272;
+  for (int zoom : kZooms) {
+    const int W = 32 * zoom, H = 16 * zoom;
+    std::set<u32> water;
+    for (int part = 1; part <= 4; ++part)
+      for (u32 v : PartInCell(first, part, zoom)) water.insert(v);
+    // Pixels from the side's edge inward to the first water pixel, at
+    // position `at` along the side (bottom row first, columns from the left).
+    auto depth = [&](const std::vector<u32>& px, int side, int at) {
+      const int n = side < 2 ? H : W;
+      for (int d = 0; d < n; ++d) {
+        const int x = side < 2 ? at : side == 2 ? d : W - 1 - d, y = side == 0 ? H - 1 - d : side == 1 ? d : at;
+        if (water.count(px[size_t(y * W + x)])) return d;
+      }
+      return n;
+    };
+    std::set<int> borderDepth[4];
+    for (int part = 1; part <= 4; ++part)
+      for (int k = 1; k < 16; ++k) {
+        const std::vector<u32> px = PartInCell(first + u32(k), part, zoom);
+        for (int side = 0; side < 4; ++side) {
+          if (!(k & (1 << side))) continue;
+          // The ends of the side whose crossing side has no shore.
+          const int length = side < 2 ? W : H;
+          const int lowEnd = side < 2 ? 4 : 2, highEnd = side < 2 ? 8 : 1;  // left, right / near, far
+          if (!(k & lowEnd)) borderDepth[side].insert(depth(px, side, 0));
+          if (!(k & highEnd)) borderDepth[side].insert(depth(px, side, length - 1));
+          if (k == (1 << side) && zoom >= 2) {
+            std::set<int> along;
+            for (int at = 0; at < length; ++at) along.insert(depth(px, side, at));
+            EXPECT_GT(along.size(), 2u) << "a straight shore, side " << side << " part " << part << " zoom " << zoom;
+          }
+        }
+        for (int farNear = 0; farNear < 2; ++farNear)
+          for (int leftRight = 2; leftRight < 4; ++leftRight) {
+            if (!(k & (1 << farNear)) || !(k & (1 << leftRight))) continue;
+            const int cx = leftRight == 2 ? 0 : W - 1, cy = farNear == 0 ? H - 1 : 0;
+            EXPECT_EQ(px[size_t(cy * W + cx)], CNV_TRANSPARENT) << "corner of " << k << " part " << part << " zoom " << zoom;
+            // 7.5 units in from the side, 3.75 from the far or near edge.
+            const int ix = leftRight == 2 ? 15 * zoom / 2 : W - 1 - 15 * zoom / 2;
+            const int iy = farNear == 1 ? 15 * zoom / 4 : H - 1 - 15 * zoom / 4;
+            EXPECT_EQ(water.count(px[size_t(iy * W + ix)]), 0u) << "inside the corner of " << k << " part " << part << " zoom " << zoom;
+          }
+      }
+    for (int side = 0; side < 4; ++side) {
+      ASSERT_EQ(borderDepth[side].size(), 1u) << "side " << side << " zoom " << zoom;
+      EXPECT_GT(*borderDepth[side].begin(), 0) << "side " << side << " zoom " << zoom;
     }
   }
 }

@@ -1227,14 +1227,27 @@ void DrawPlatform(Canvas* c, u32 h, int i) {
     float cx = (pts[0] + pts[2]) / 2, cv = (pts[1] + pts[5]) / 2;
     int k = i % 4;
     if (k == 0) {
-      // A shelter: a flat roof on two posts.
-      const u32 roof = Cnv_Rgb(76, 118, 88);
-      for (float a : {-8.0f, 8.0f}) Pole(c, vertical ? cx : cx + a, vertical ? cv + a : cv, 9, Cnv_Rgb(70, 90, 80));
-      const float rx0 = (vertical ? a0 : 0) - 1, rx1 = (vertical ? a1 : 32) + 1;
-      const float y0 = Asc_Sy(vertical ? -1 : a0 - 1, 11), y1 = Asc_Sy(vertical ? 33 : a1 + 1, 11);
-      RimRect(c, rx0, y0 - 1, rx1 - rx0, y1 - y0 + 1, Ink(roof));
-      Cnv_Rect(c, rx0, y0, rx1 - rx0, y1 - y0, Cnv_Shade(roof, 1.1f));
-      Cnv_Rect(c, rx0, y0 - 1, rx1 - rx0, 1, Cnv_Shade(roof, 0.8f));
+      // A canopy: a shallow pitched roof on posts that stand on the
+      // platform under its eaves. Posts come every 16 units and the roof
+      // has no ends, so the canopies of a row of cells run on as one.
+      const u32 roof = Cnv_Rgb(76, 118, 88), steel = Cnv_Rgb(70, 90, 80), ink = Ink(roof);
+      const float deck = 2.5f, ze = 9, zr = 10.5f;
+      // Canopies stand on the near platforms that run across the cell.
+      const float r0 = a0 + 3, r1 = a1 - 1, rm = (r0 + r1) / 2;
+      for (float x : {8.0f, 24.0f}) Pole(c, x, r0 + 1 + 2 * deck, ze - deck, steel);
+      const float yb = Asc_Sy(r0, ze), yr = Asc_Sy(rm, zr), yk = Asc_Sy(r1, ze), fascia = 1;
+      // Outlined above and below only: an outline at the cell's ends would
+      // show as a seam in the row.
+      Cnv_Rect(c, 0, yb - fascia - t, 32, yk - yb + fascia + 2 * t, ink);
+      Cnv_Rect(c, 0, yb - fascia, 32, fascia, Cnv_Shade(roof, 0.7f));
+      Cnv_Rect(c, 0, yb, 32, yr - yb, roof);
+      Cnv_Rect(c, 0, yr, 32, yk - yr, Cnv_Shade(roof, 1.14f));
+      Cnv_Rect(c, 0, yr - t, 32, t, Cnv_Shade(roof, 1.3f));
+      // Ribs of the sheeting down the near slope.
+      if (c->zoom >= 2)
+        for (float x = 1; x < 32; x += 2) Cnv_Rect(c, x, yb, t, yr - yb - t, Cnv_Shade(roof, 0.9f));
+      // A lamp hangs under the eaves between the posts, lit at night.
+      LampHead(c, 16, yb - fascia - 1);
     } else if (k == 1) {
       LitBox(c, cx - 3, cv - 1, 6, 2, 2.5f, 4, Cnv_Rgb(124, 82, 50), Cnv_Rgb(156, 106, 64));
     } else if (k == 2) {
@@ -1475,10 +1488,70 @@ u32 WaterPixel(float x, float y, const void* ctx) {
   return b.water;
 }
 
+// Shores are worked out per pixel from a distance to the water's edge in
+// ground units (x across, v = 2y away from the viewer), so a shore runs
+// on over cell borders at every zoom. Each side's sand is 6 units deep at
+// the cell's corners and swings by a sine between them whose sign flips
+// from cell to cell along the side: the swings of neighbours make one
+// smooth wave. Opposite sides swing against each other, so a river
+// meanders rather than narrowing and widening, and where two sides of
+// shore meet the water and its sand turn round a curve instead of a
+// square corner, the ground showing outside the sand.
+struct Shore {
+  int sides;     // bit 0 far (top), 1 near (bottom), 2 left, 3 right
+  float swingX;  // +1 or -1: the sign of the far and near shores' swing
+  float swingV;  // the same for the left and right shores
+  u32 sand, damp, grain, glint;
+  float px, wet; // one pixel and the width of the damp line, zoom-1 units
+  WaterBlock water;
+};
+
+const float kShoreDepth = 6, kShoreSwing = 2, kShoreRound = 12;
+
+// Signed distance of ground point (x, v) from the water's edge, positive
+// on the water.
+float ShoreDistance(const Shore& s, float x, float v) {
+  const float pi = 3.14159265f;
+  const float wx = kShoreSwing * s.swingX * std::sin(pi * x / 32), wv = kShoreSwing * s.swingV * std::sin(pi * v / 32);
+  const float far = 32 - v - (kShoreDepth + wx), nearSide = v - (kShoreDepth - wx);
+  const float left = x - (kShoreDepth + wv), right = 32 - x - (kShoreDepth - wv);
+  const float g[4] = {far, nearSide, left, right};
+  float d = 1e9f;
+  for (int k = 0; k < 4; ++k)
+    if (s.sides & (1 << k)) d = std::min(d, g[k]);
+  // Corners where a far or near shore meets a left or right one: the edge
+  // is a quarter circle tangent to both.
+  for (int a = 0; a < 2; ++a)
+    for (int b = 2; b < 4; ++b) {
+      if (!(s.sides & (1 << a)) || !(s.sides & (1 << b)) || g[a] >= kShoreRound || g[b] >= kShoreRound) continue;
+      const float ra = kShoreRound - g[a], rb = kShoreRound - g[b];
+      d = std::min(d, kShoreRound - std::sqrt(ra * ra + rb * rb));
+    }
+  return d;
+}
+
+bool OnWater(const Shore& s, float x, float y) { return ShoreDistance(s, x, 2 * y) >= 0; }
+
+u32 ShorePixel(float x, float y, const void* ctx) {
+  const Shore& s = *static_cast<const Shore*>(ctx);
+  const float d = ShoreDistance(s, x, 2 * y);
+  if (d >= 0) return WaterPixel(x, y, &s.water);
+  // Round a corner the sand too: beyond its widest the ground shows.
+  if (d < -(kShoreDepth + kShoreSwing)) return CNV_TRANSPARENT;
+  // Sand, damp along the water's edge.
+  for (float d : {s.px, s.wet})
+    if (OnWater(s, x + d, y) || OnWater(s, x - d, y) || OnWater(s, x, y + d) || OnWater(s, x, y - d)) return s.damp;
+  // Grains of a darker and a lighter tone, one unit each, placed by the
+  // place in the block so every zoom shows the same grains.
+  const u32 r = Asc_Hash(u32(std::floor(x + s.water.dx)) + 64 * u32(std::floor(16 - y + s.water.dy)), 0x5A4Du);
+  return r % 9 == 0 ? s.grain : r % 13 == 0 ? s.glint : s.sand;
+}
+
 void DrawWater(Canvas* c, u32 h, int i, int part) {
   u32 water = Cnv_Rgb(70, 120, 180), shore = Cnv_Rgb(200, 186, 140);
   int k = i % 16;
-  static WaterBlock wb;
+  static Shore s;
+  WaterBlock& wb = s.water;
   const int cell = part >= 1 && part <= 4 ? part - 1 : 0;  // x parity in bit 0, y parity in bit 1
   wb.dx = float(cell & 1) * 32;
   wb.dy = float(cell >> 1) * 16;
@@ -1487,15 +1560,17 @@ void DrawWater(Canvas* c, u32 h, int i, int part) {
   wb.crest = Cnv_Mix(water, Cnv_Rgb(150, 190, 230), 0.7f);
   wb.faint = Cnv_Mix(water, Cnv_Rgb(150, 190, 230), 0.4f);
   wb.trough = Cnv_Shade(water, 0.86f);
-  Cnv_PaintPixels(c, 0, 0, 32, 16, WaterPixel, &wb);
-  // Sand on the sides the index names, on whole pixels, with a wet line
-  // where it meets the water.
-  const float px = 1.0f / float(c->zoom), wet = c->zoom >= 4 ? 2 * px : px;
-  const u32 damp = Cnv_Shade(shore, 0.8f);
-  if (k & 1) Cnv_Rect(c, 0, 13 - wet, 32, wet, damp), Cnv_Rect(c, 0, 13, 32, 3, shore);
-  if (k & 2) Cnv_Rect(c, 0, 3, 32, wet, damp), Cnv_Rect(c, 0, 0, 32, 3, shore);
-  if (k & 4) Cnv_Rect(c, 6, 0, wet, 16, damp), Cnv_Rect(c, 0, 0, 6, 16, shore);
-  if (k & 8) Cnv_Rect(c, 26 - wet, 0, wet, 16, damp), Cnv_Rect(c, 26, 0, 6, 16, shore);
+  const float px = 1.0f / float(c->zoom);
+  s.sides = k;
+  s.swingX = cell & 1 ? -1.0f : 1.0f;
+  s.swingV = cell & 2 ? -1.0f : 1.0f;
+  s.sand = shore;
+  s.damp = Cnv_Shade(shore, 0.8f);
+  s.grain = Cnv_Shade(shore, 0.9f);
+  s.glint = Cnv_Shade(shore, 1.07f);
+  s.px = px;
+  s.wet = c->zoom >= 4 ? 2 * px : px;
+  Cnv_PaintPixels(c, 0, 0, 32, 16, ShorePixel, &s);
   if (i >= 112) Asc_Bush(c, 5, 27, 4, h);
 }
 
@@ -1580,6 +1655,64 @@ void DrawMark(Canvas* c, u32 code) {
   }
 }
 
+// An earth bank across the cell (kinds 0 and 2) or up it (1 and 3): a
+// crest between grass slopes that run down to a wider foot, the slope
+// facing the light lit and the other shaded. Kinds 0 and 1 keep their
+// height through the cell, so banks run on over the borders; kinds 2 and
+// 3 are ramps that climb from the ground at the left (or near) border to
+// the full height at the other, their slopes widening as they rise. The
+// outline runs along the foot and the crest only, never across the
+// bank's ends, so no seam shows where cells meet.
+void DrawEmbankment(Canvas* c, int i) {
+  const int kind = i % 4;
+  const bool across = kind % 2 == 0, ramp = kind >= 2;
+  const float H = 3 + float(i % 3) * 2, crest = 5, run = 5;
+  const u32 grass = Cnv_Rgb(112, 140, 72), top = Cnv_Rgb(150, 164, 98), ink = Ink(grass);
+  const float px = Px(c);
+  const float h0 = ramp ? 0 : H, h1 = H;  // height at the start and end of the run
+  const float f0 = crest + run * h0 / H, f1 = crest + run * h1 / H;  // foot half widths
+  if (across) {
+    // The far slope behind the crest, the crest, the near slope in front.
+    const float farTop0 = std::max(Asc_Sy(16 + crest, h0), Asc_Sy(16 + f0, 0)),
+                farTop1 = std::max(Asc_Sy(16 + crest, h1), Asc_Sy(16 + f1, 0));
+    const float sil[8] = {0, Asc_Sy(16 - f0, 0) - px, 32, Asc_Sy(16 - f1, 0) - px, 32, farTop1 + px, 0, farTop0 + px};
+    Cnv_FillPoly(c, sil, 4, ink);
+    const float farSlope[8] = {0, Asc_Sy(16 + crest, h0), 32, Asc_Sy(16 + crest, h1), 32, Asc_Sy(16 + f1, 0), 0,
+                               Asc_Sy(16 + f0, 0)};
+    Cnv_FillPoly(c, farSlope, 4, Cnv_Shade(grass, 1.12f));
+    const float crestTop[8] = {0, Asc_Sy(16 - crest, h0), 32, Asc_Sy(16 - crest, h1), 32, Asc_Sy(16 + crest, h1), 0,
+                               Asc_Sy(16 + crest, h0)};
+    Cnv_FillPoly(c, crestTop, 4, top);
+    const float nearSlope[8] = {0, Asc_Sy(16 - f0, 0), 32, Asc_Sy(16 - f1, 0), 32, Asc_Sy(16 - crest, h1), 0,
+                                Asc_Sy(16 - crest, h0)};
+    Cnv_FillPoly(c, nearSlope, 4, Cnv_Shade(grass, 0.9f));
+    // The crest's near edge catches the light.
+    const float lip[8] = {0, Asc_Sy(16 - crest, h0), 32, Asc_Sy(16 - crest, h1), 32, Asc_Sy(16 - crest, h1) + px, 0,
+                          Asc_Sy(16 - crest, h0) + px};
+    Cnv_FillPoly(c, lip, 4, Cnv_Shade(top, 1.15f));
+    return;
+  }
+  // Up the cell: the left slope faces the light, the right one is shaded;
+  // the crest in between rises from the near border to the far one.
+  // The outline along the feet alone: at the bank's ends it would cross
+  // the slopes of the next cell.
+  for (int s = -1; s <= 1; s += 2) {
+    const float fs = float(s);
+    const float foot[8] = {16 + fs * f0, Asc_Sy(0, 0), 16 + fs * (f0 + px), Asc_Sy(0, 0), 16 + fs * (f1 + px),
+                           Asc_Sy(32, 0), 16 + fs * f1, Asc_Sy(32, 0)};
+    Cnv_FillPoly(c, foot, 4, ink);
+  }
+  for (int s = -1; s <= 1; s += 2) {
+    const float fs = float(s);
+    const float slope[8] = {16 + fs * f0, Asc_Sy(0, 0), 16 + fs * crest, Asc_Sy(0, h0), 16 + fs * crest, Asc_Sy(32, h1),
+                            16 + fs * f1, Asc_Sy(32, 0)};
+    Cnv_FillPoly(c, slope, 4, Cnv_Shade(grass, s < 0 ? 1.04f : 0.76f));
+  }
+  const float crestTop[8] = {16 - crest, Asc_Sy(0, h0), 16 + crest, Asc_Sy(0, h0), 16 + crest, Asc_Sy(32, h1),
+                             16 - crest, Asc_Sy(32, h1)};
+  Cnv_FillPoly(c, crestTop, 4, top);
+}
+
 // The part of a picture of several parts comes in the bits above the code.
 void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
   const u32 code = codeAndPart & 0xFFFF;
@@ -1636,15 +1769,7 @@ void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
     case F_ROCK: DrawRocks(c, h, i); break;
     case F_SIGN: DrawSign(c, h, i); break;
     case F_EDGE: DrawPlatform(c, h, i % 8); break;
-    case F_RAMP: {
-      int axis = i % 4;
-      u32 earth = Cnv_Rgb(130, 150, 80);
-      float p[8];
-      if (axis % 2 == 0) { float q[8] = {0, 6, 32, 6, 32, 26, 0, 26}; for (int k = 0; k < 8; ++k) p[k] = q[k]; }
-      else { float q[8] = {6, 0, 26, 0, 26, 32, 6, 32}; for (int k = 0; k < 8; ++k) p[k] = q[k]; }
-      Asc_Prism(c, p, 4, 0, 3 + float(i % 3) * 2, Cnv_Rgb(110, 130, 70), earth);
-      break;
-    }
+    case F_RAMP: DrawEmbankment(c, i); break;
   }
   (void)layer;
 }
