@@ -198,7 +198,18 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
 
   // The layout changed: closing asks to save it; No ends the program.
   PostMessageW(Windows(p, kFrameClass)[0], WM_CLOSE, 0, 0);
-  HWND save = WaitCaption(p, L"299", 20000);
+  // A dispatcher message the run posted meanwhile is asked about first
+  // (298); its first button ends the program all the same.
+  HWND pending = nullptr, save = nullptr;
+  WaitFor(20000, [&] {
+    save = WaitCaption(p, L"299", 1);
+    pending = save ? nullptr : WaitCaption(p, L"298", 1);
+    return save || pending;
+  });
+  if (pending) {
+    ASSERT_TRUE(Press(pending, 120));
+    save = WaitCaption(p, L"299", 20000);
+  }
   std::wstring shown;
   for (HWND w : Windows(p, L"#32770")) shown += L"[" + Caption(w) + L"] ";
   ASSERT_NE(nullptr, save) << std::string(shown.begin(), shown.end());
