@@ -258,13 +258,19 @@ int Spr_PlatformContinues(u32 code, i32 x, i32 y, i32 level) {
   return clocked(code) && y > 0 && clocked(Spr_CellCode(x, y - 1, level));
 }
 
+// Whether a code can have a picture in some layer. Track shapes below 96
+// have no picture slot; most cells are such, and the layer order skips them
+// before it asks for anything else.
+static int HasLayerPictures(u32 code, int symbolsHidden) {
+  if (code >= 65536 || code == CELL_EMPTY) return 0;
+  if (code < CELL_RESERVED_BIT && Cell_Shape(code) < 96) return 0;
+  return !(code >= GFX_FIRST_PICTURE_CODE && symbolsHidden);
+}
+
 int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
                       int layer, int dy, int dx) {
   (void)variant;  // an element's variant follows from its state
-  if (code >= 65536 || code == CELL_EMPTY) return 0;
-  // Track shapes below 96 have no picture slot; most cells are such.
-  if (code < CELL_RESERVED_BIT && Cell_Shape(code) < 96) return 0;
-  if (code >= GFX_FIRST_PICTURE_CODE && symbolsHidden) return 0;
+  if (!HasLayerPictures(code, symbolsHidden)) return 0;
   const GfxSubPicture* sp = code < GFX_FIRST_PICTURE_CODE ? Gfx_GetSubPicture(code, state, 0, 0) : SymbolPicture(code, x, y, level);
   if (!sp) return 0;
   // A platform that goes on from the cell above keeps its first placement
@@ -412,13 +418,43 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   // train has been drawn reaching up into this cell.
   const int ownTrain = level <= 0 && level >= -4 && Cell_IsTrainMarker(Grid_GetCell(x, y, level));
   int belowTrain = 0;
-  for (const LayerStep& s : kLayerOrder) {
+  // The order visits each of the 3 x 8 neighbours up to three times, and
+  // nearly all of them are plain track or empty: each code is looked up once
+  // (drawing changes no cell) and only the steps of neighbours with pictures
+  // are taken.
+  enum { kAbove = 1, kRows = 8, kSteps = sizeof kLayerOrder / sizeof kLayerOrder[0] };
+  static_assert(kSteps <= 64, "the steps of the order are bits of one word");
+  struct StepSets {
+    u64 ofNeighbour[kRows * 3];
+    u64 trains;
+  };
+  static const StepSets kSets = [] {
+    StepSets t{};
+    for (int i = 0; i < kSteps; ++i) {
+      const LayerStep& s = kLayerOrder[i];
+      if (s.layer == kTrainsFromBelow)
+        t.trains |= u64(1) << i;
+      else
+        t.ofNeighbour[(s.dy + kAbove) * 3 + s.dx + 1] |= u64(1) << i;
+    }
+    return t;
+  }();
+  u32 codes[kRows * 3];
+  u64 steps = kSets.trains;
+  for (int n = 0; n < kRows * 3; ++n) {
+    codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
+    if (HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
+  }
+  for (int i = 0; steps >> i; ++i) {
+    if (!((steps >> i) & 1)) continue;
+    const LayerStep& s = kLayerOrder[i];
     if (s.layer == kTrainsFromBelow) {
       belowTrain = TrainsFromBelow(zoom, level, y, x);
       continue;
     }
     if (s.dx == 0 && ((s.dy == 0 && ownTrain) || (s.dy == 1 && belowTrain && s.layer == 2))) continue;
-    LayerOf(s, zoom, level, y, x, hidden);
+    const i32 cx = x + s.dx, cy = y + s.dy;
+    Layer(codes[(s.dy + kAbove) * 3 + s.dx + 1], zoom, level, cy, cx, hidden, s.layer, 16 * s.dy, -32 * s.dx);
   }
   ORBA_CHECK(Spr_BuffersIntact());
 }
