@@ -267,26 +267,44 @@ static int HasLayerPictures(u32 code, int symbolsHidden) {
   return !(code >= GFX_FIRST_PICTURE_CODE && symbolsHidden);
 }
 
-int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
-                      int layer, int dy, int dx) {
-  (void)variant;  // an element's variant follows from its state
-  if (!HasLayerPictures(code, symbolsHidden)) return 0;
+// What every layer of a cell draws from: its picture record (none: nothing
+// to draw) and whether it is a platform going on from the cell above.
+struct CellPicture {
+  const GfxSubPicture* sp;
+  int continues;
+};
+
+static CellPicture PictureOf(u32 code, i32 state, i32 level, i32 y, i32 x, int symbolsHidden) {
+  if (!HasLayerPictures(code, symbolsHidden)) return {nullptr, 0};
   const GfxSubPicture* sp = code < GFX_FIRST_PICTURE_CODE ? Gfx_GetSubPicture(code, state, 0, 0) : SymbolPicture(code, x, y, level);
-  if (!sp) return 0;
+  if (!sp) return {nullptr, 0};
+  return {sp, Spr_PlatformContinues(code, x, y, level)};
+}
+
+static int DrawPictureLayer(const CellPicture& p, int zoom, i32 y, i32 x, int layer, int dy, int dx) {
+  if (!p.sp) return 0;
   // A platform that goes on from the cell above keeps its first placement
   // only: the departure board (the second) and its clock stand where the
   // platform begins.
-  const int continues = Spr_PlatformContinues(code, x, y, level);
-  int drawn = PlacePictures(sp, zoom, layer, dy, dx, continues ? 1 : 3);
-  DrawEffects(sp, zoom, layer, dy, dx, Spr_CellSeed(x, y), continues);
+  int drawn = PlacePictures(p.sp, zoom, layer, dy, dx, p.continues ? 1 : 3);
+  DrawEffects(p.sp, zoom, layer, dy, dx, Spr_CellSeed(x, y), p.continues);
   return drawn;
+}
+
+int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
+                      int layer, int dy, int dx) {
+  (void)variant;  // an element's variant follows from its state
+  return DrawPictureLayer(PictureOf(code, state, level, y, x, symbolsHidden), zoom, y, x, layer, dy, dx);
+}
+
+// Only element codes with pictures have states worth asking for.
+static i32 PieceState(u32 code, i32 level, i32 y, i32 x) {
+  return (code < CELL_RESERVED_BIT && Cell_Shape(code) >= 96) ? Map_PieceStateAt(x, y, level, nullptr, code) : 0;
 }
 
 static void Layer(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, int layer, int dy, int dx) {
   if (code == CELL_EMPTY) return;
-  // Only element codes with pictures have states worth asking for.
-  i32 state = (code < CELL_RESERVED_BIT && Cell_Shape(code) >= 96) ? Map_PieceStateAt(x, y, level, nullptr, code) : 0;
-  Spr_DrawCellLayer(code, state, 0, zoom, level, y, x, hidden, layer, dy, dx);
+  Spr_DrawCellLayer(code, PieceState(code, level, y, x), 0, zoom, level, y, x, hidden, layer, dy, dx);
 }
 
 // One step of the layer order: a layer of the cell (dx, dy) cells from the
@@ -373,8 +391,7 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   }
   int drew = 0;
   if (code != CELL_EMPTY) {
-    const i32 state = (code < CELL_RESERVED_BIT && Cell_Shape(code) >= 96) ? Map_PieceStateAt(x, y, level, nullptr, code) : 0;
-    drew = Spr_DrawCellLayer(code, state, 0, zoom, level, y, x, hidden, 4, 0, 0);
+    drew = Spr_DrawCellLayer(code, PieceState(code, level, y, x), 0, zoom, level, y, x, hidden, 4, 0, 0);
   }
   if (drew > 0 && Spr_PortalBit(code)) return Spr_PortalBit(code);
   Layer(code, zoom, level, y, x, hidden, 3, 0, 0);
@@ -420,8 +437,8 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   int belowTrain = 0;
   // The order visits each of the 3 x 8 neighbours up to three times, and
   // nearly all of them are plain track or empty: each code is looked up once
-  // (drawing changes no cell) and only the steps of neighbours with pictures
-  // are taken.
+  // (drawing changes no cell), only the steps of neighbours with pictures are
+  // taken, and each of those finds its picture once.
   enum { kAbove = 1, kRows = 8, kSteps = sizeof kLayerOrder / sizeof kLayerOrder[0] };
   static_assert(kSteps <= 64, "the steps of the order are bits of one word");
   struct StepSets {
@@ -440,6 +457,8 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
     return t;
   }();
   u32 codes[kRows * 3];
+  CellPicture pictures[kRows * 3];
+  u32 found = 0;  // the neighbours whose picture is in `pictures`
   u64 steps = kSets.trains;
   for (int n = 0; n < kRows * 3; ++n) {
     codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
@@ -454,7 +473,12 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
     }
     if (s.dx == 0 && ((s.dy == 0 && ownTrain) || (s.dy == 1 && belowTrain && s.layer == 2))) continue;
     const i32 cx = x + s.dx, cy = y + s.dy;
-    Layer(codes[(s.dy + kAbove) * 3 + s.dx + 1], zoom, level, cy, cx, hidden, s.layer, 16 * s.dy, -32 * s.dx);
+    const int n = (s.dy + kAbove) * 3 + s.dx + 1;
+    if (!((found >> n) & 1)) {
+      pictures[n] = PictureOf(codes[n], PieceState(codes[n], level, cy, cx), level, cy, cx, hidden);
+      found |= u32(1) << n;
+    }
+    DrawPictureLayer(pictures[n], zoom, cy, cx, s.layer, 16 * s.dy, -32 * s.dx);
   }
   ORBA_CHECK(Spr_BuffersIntact());
 }
