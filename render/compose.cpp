@@ -520,6 +520,18 @@ u32 Map_ShadeColour(u32 c, u32 f) {
   return flags | u32(ch[0]) << 16 | u32(ch[1]) << 8 | u32(ch[2]);
 }
 
+// The colour bits of 32 pixels (a zoom-1 row) into a buffer that does not
+// overlap them; the bits of all of them or-ed. A fixed count with no
+// overlap to check becomes a few vector operations.
+static u32 MaskedCopy32(const CellPixel* __restrict src, u32* __restrict dst) {
+  u32 any = 0;
+  for (int i = 0; i < 32; ++i) {
+    any |= src[i];
+    dst[i] = src[i] & 0xFFFFFF;
+  }
+  return any;
+}
+
 void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode) {
   if (mode == 0) {
     // No light: only markers and darkened colours change; a run without any
@@ -528,7 +540,9 @@ void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode) {
     // source still holds them); in place the marks must be found first.
     u32 any = 0;
     if (src != dst) {
-      for (int i = 0; i < n; ++i) {
+      int i = 0;
+      for (; i + 32 <= n; i += 32) any |= MaskedCopy32(src + i, dst + i);
+      for (; i < n; ++i) {
         u32 c = src[i];
         any |= c;
         dst[i] = c & 0xFFFFFF;

@@ -237,6 +237,32 @@ TEST(ComposeRules, ShadingDarkensMarkedPixelsAndBelowGroundIsFixed) {
   EXPECT_EQ(0u, Spr_LightingMode(0, 16));
 }
 
+// Without light a run shaded into another buffer (a view's row) must come
+// out as the same run shaded in place: the marked pixel found wherever it
+// lies, in the first block of a row, at a block's edge or in the rest.
+TEST(ComposeRules, ShadingIntoAnotherBufferFindsEveryMark) {
+  g_sprOptions.lighting = 0;
+  Spr_SetLevel(0);
+  for (int n : {1, 31, 32, 33, 64, 70, 128}) {
+    for (int mark : {-1, 0, 31, 32, 63, 64, 69, 127}) {
+      if (mark >= n) continue;
+      SCOPED_TRACE(::testing::Message() << n << " pixels, the mark at " << mark);
+      std::vector<CellPixel> src(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) src[size_t(i)] = 0x7F000000u | u32(i * 0x010203);
+      if (mark >= 0) src[size_t(mark)] = (mark % 2) ? 0x80100510u : 0x80C86432u;  // darkened colours
+      std::vector<u32> into(size_t(n) + 2, 0xDEADBEEFu), inPlace(src.begin(), src.end());
+      Spr_ShadeRun(src.data(), into.data() + 1, n, 0);
+      Spr_ShadeRun(inPlace.data(), inPlace.data(), n, 0);
+      EXPECT_EQ(0xDEADBEEFu, into.front());
+      EXPECT_EQ(0xDEADBEEFu, into.back()) << "written past the run";
+      EXPECT_EQ(inPlace, std::vector<u32>(into.begin() + 1, into.end() - 1));
+      if (mark >= 0) {
+        EXPECT_NE(src[size_t(mark)] & 0xFFFFFF, inPlace[size_t(mark)]) << "the mark was not resolved";
+      }
+    }
+  }
+}
+
 TEST(ComposeRules, ShadeColourByFlagKind) {
   EXPECT_EQ(0x00102030u, Map_ShadeColour(0x7F102030, 0)) << "mode 0 drops the tag";
   EXPECT_EQ(0x00FCFCA8u, Map_ShadeColour(0x50102030, 8)) << "lamp lit at night";
