@@ -1,5 +1,7 @@
 #include "render/blit.h"
 
+#include <algorithm>
+
 #include "platform/check.h"
 #include "platform/heap.h"
 #include "platform/tim.h"
@@ -307,23 +309,33 @@ void DrawCrosswise(const TrnCellPart* p, const VehicleRecord* rec, int L, int fi
   // the bottom of the cell at zoom 1), so larger zooms show a smooth slope
   // rather than zoom-1 stairs.
   const int Z = zoom, rows = 16 * Z, baseZ = base * Z - (reachingUp ? rows : 0);
+  // Column by column straight into the buffer (row 0 the bottom line): the
+  // rows outside the cell are cut from the range, and the picture row steps
+  // every fz buffer rows, so no pixel costs a bounds test or a division.
+  CellPixel* const buf = Spr_Buffer(zoom);
+  const int W = Spr_BufferWidth(zoom);
+  const u32 bg = Spr_CurrentBackground();
   for (int k = 0; k < n; ++k) {
     const int col = span.start + k;
     if (col < 0 || col > 31) continue;
     const int stored = span.first + k;  // position in the picture as stored
+    const u32 placeholder = (SpanPosition(stored, mirrored, L) & 1) ? 0xF0F0F0u : 0x00FF00u;
     for (int xx = 0; xx < Z; ++xx) {
       const int X = col * Z + xx;
       int lift = 0;
       if (f & kFalling) lift = 7 * Z - X / 2;
       if (f & kRising) lift = X / 2 - 8 * Z;
-      for (int up = 0; up < height * Z; ++up) {
-        const int rowBottom = baseZ + up + lift;
-        if (rowBottom < 0 || rowBottom >= rows) continue;
-        u32 v;
-        if (side) v = side[(Az - 1 - up / fz) * Lz + stored * s.pz + xx / fz];
-        else v = (SpanPosition(stored, mirrored, L) & 1) ? 0xF0F0F0u : 0x00FF00u;
+      const int bottom = baseZ + lift;  // buffer row of the picture's bottom row
+      const int up0 = bottom < 0 ? -bottom : 0, up1 = std::min(height * Z, rows - bottom);
+      if (up0 >= up1) continue;
+      const u32* source = side ? side + stored * s.pz + xx / fz : nullptr;
+      int pictureRow = up0 / fz, repeat = up0 % fz;
+      CellPixel* t = buf + (bottom + up0) * W + X;
+      for (int up = up0; up < up1; ++up, t += W) {
+        const u32 v = source ? source[(Az - 1 - pictureRow) * Lz] : placeholder;
+        if (++repeat == fz) repeat = 0, ++pictureRow;
         if (v == SPR_NO_COLOUR || v == SPR_TRANSPARENT) continue;
-        Spr_SetPixel(zoom, X, rows - 1 - rowBottom, v);
+        Spr_PutPixel(t, v, bg);
       }
     }
   }

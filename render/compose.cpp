@@ -258,29 +258,53 @@ int Spr_PlatformContinues(u32 code, i32 x, i32 y, i32 level) {
   return clocked(code) && y > 0 && clocked(Spr_CellCode(x, y - 1, level));
 }
 
-int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
-                      int layer, int dy, int dx) {
-  (void)variant;  // an element's variant follows from its state
+// Whether a code can have a picture in some layer. Track shapes below 96
+// have no picture slot; most cells are such, and the layer order skips them
+// before it asks for anything else.
+static int HasLayerPictures(u32 code, int symbolsHidden) {
   if (code >= 65536 || code == CELL_EMPTY) return 0;
-  // Track shapes below 96 have no picture slot; most cells are such.
   if (code < CELL_RESERVED_BIT && Cell_Shape(code) < 96) return 0;
-  if (code >= GFX_FIRST_PICTURE_CODE && symbolsHidden) return 0;
+  return !(code >= GFX_FIRST_PICTURE_CODE && symbolsHidden);
+}
+
+// What every layer of a cell draws from: its picture record (none: nothing
+// to draw) and whether it is a platform going on from the cell above.
+struct CellPicture {
+  const GfxSubPicture* sp;
+  int continues;
+};
+
+static CellPicture PictureOf(u32 code, i32 state, i32 level, i32 y, i32 x, int symbolsHidden) {
+  if (!HasLayerPictures(code, symbolsHidden)) return {nullptr, 0};
   const GfxSubPicture* sp = code < GFX_FIRST_PICTURE_CODE ? Gfx_GetSubPicture(code, state, 0, 0) : SymbolPicture(code, x, y, level);
-  if (!sp) return 0;
+  if (!sp) return {nullptr, 0};
+  return {sp, Spr_PlatformContinues(code, x, y, level)};
+}
+
+static int DrawPictureLayer(const CellPicture& p, int zoom, i32 y, i32 x, int layer, int dy, int dx) {
+  if (!p.sp) return 0;
   // A platform that goes on from the cell above keeps its first placement
   // only: the departure board (the second) and its clock stand where the
   // platform begins.
-  const int continues = Spr_PlatformContinues(code, x, y, level);
-  int drawn = PlacePictures(sp, zoom, layer, dy, dx, continues ? 1 : 3);
-  DrawEffects(sp, zoom, layer, dy, dx, Spr_CellSeed(x, y), continues);
+  int drawn = PlacePictures(p.sp, zoom, layer, dy, dx, p.continues ? 1 : 3);
+  DrawEffects(p.sp, zoom, layer, dy, dx, Spr_CellSeed(x, y), p.continues);
   return drawn;
+}
+
+int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
+                      int layer, int dy, int dx) {
+  (void)variant;  // an element's variant follows from its state
+  return DrawPictureLayer(PictureOf(code, state, level, y, x, symbolsHidden), zoom, y, x, layer, dy, dx);
+}
+
+// Only element codes with pictures have states worth asking for.
+static i32 PieceState(u32 code, i32 level, i32 y, i32 x) {
+  return (code < CELL_RESERVED_BIT && Cell_Shape(code) >= 96) ? Map_PieceStateAt(x, y, level, nullptr, code) : 0;
 }
 
 static void Layer(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, int layer, int dy, int dx) {
   if (code == CELL_EMPTY) return;
-  // Only element codes with pictures have states worth asking for.
-  i32 state = (code < CELL_RESERVED_BIT && Cell_Shape(code) >= 96) ? Map_PieceStateAt(x, y, level, nullptr, code) : 0;
-  Spr_DrawCellLayer(code, state, 0, zoom, level, y, x, hidden, layer, dy, dx);
+  Spr_DrawCellLayer(code, PieceState(code, level, y, x), 0, zoom, level, y, x, hidden, layer, dy, dx);
 }
 
 // One step of the layer order: a layer of the cell (dx, dy) cells from the
@@ -367,8 +391,7 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   }
   int drew = 0;
   if (code != CELL_EMPTY) {
-    const i32 state = (code < CELL_RESERVED_BIT && Cell_Shape(code) >= 96) ? Map_PieceStateAt(x, y, level, nullptr, code) : 0;
-    drew = Spr_DrawCellLayer(code, state, 0, zoom, level, y, x, hidden, 4, 0, 0);
+    drew = Spr_DrawCellLayer(code, PieceState(code, level, y, x), 0, zoom, level, y, x, hidden, 4, 0, 0);
   }
   if (drew > 0 && Spr_PortalBit(code)) return Spr_PortalBit(code);
   Layer(code, zoom, level, y, x, hidden, 3, 0, 0);
@@ -412,13 +435,50 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   // train has been drawn reaching up into this cell.
   const int ownTrain = level <= 0 && level >= -4 && Cell_IsTrainMarker(Grid_GetCell(x, y, level));
   int belowTrain = 0;
-  for (const LayerStep& s : kLayerOrder) {
+  // The order visits each of the 3 x 8 neighbours up to three times, and
+  // nearly all of them are plain track or empty: each code is looked up once
+  // (drawing changes no cell), only the steps of neighbours with pictures are
+  // taken, and each of those finds its picture once.
+  enum { kAbove = 1, kRows = 8, kSteps = sizeof kLayerOrder / sizeof kLayerOrder[0] };
+  static_assert(kSteps <= 64, "the steps of the order are bits of one word");
+  struct StepSets {
+    u64 ofNeighbour[kRows * 3];
+    u64 trains;
+  };
+  static const StepSets kSets = [] {
+    StepSets t{};
+    for (int i = 0; i < kSteps; ++i) {
+      const LayerStep& s = kLayerOrder[i];
+      if (s.layer == kTrainsFromBelow)
+        t.trains |= u64(1) << i;
+      else
+        t.ofNeighbour[(s.dy + kAbove) * 3 + s.dx + 1] |= u64(1) << i;
+    }
+    return t;
+  }();
+  u32 codes[kRows * 3];
+  CellPicture pictures[kRows * 3];
+  u32 found = 0;  // the neighbours whose picture is in `pictures`
+  u64 steps = kSets.trains;
+  for (int n = 0; n < kRows * 3; ++n) {
+    codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
+    if (HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
+  }
+  for (int i = 0; steps >> i; ++i) {
+    if (!((steps >> i) & 1)) continue;
+    const LayerStep& s = kLayerOrder[i];
     if (s.layer == kTrainsFromBelow) {
       belowTrain = TrainsFromBelow(zoom, level, y, x);
       continue;
     }
     if (s.dx == 0 && ((s.dy == 0 && ownTrain) || (s.dy == 1 && belowTrain && s.layer == 2))) continue;
-    LayerOf(s, zoom, level, y, x, hidden);
+    const i32 cx = x + s.dx, cy = y + s.dy;
+    const int n = (s.dy + kAbove) * 3 + s.dx + 1;
+    if (!((found >> n) & 1)) {
+      pictures[n] = PictureOf(codes[n], PieceState(codes[n], level, cy, cx), level, cy, cx, hidden);
+      found |= u32(1) << n;
+    }
+    DrawPictureLayer(pictures[n], zoom, cy, cx, s.layer, 16 * s.dy, -32 * s.dx);
   }
   ORBA_CHECK(Spr_BuffersIntact());
 }
@@ -460,6 +520,18 @@ u32 Map_ShadeColour(u32 c, u32 f) {
   return flags | u32(ch[0]) << 16 | u32(ch[1]) << 8 | u32(ch[2]);
 }
 
+// The colour bits of 32 pixels (a zoom-1 row) into a buffer that does not
+// overlap them; the bits of all of them or-ed. A fixed count with no
+// overlap to check becomes a few vector operations.
+static u32 MaskedCopy32(const CellPixel* __restrict src, u32* __restrict dst) {
+  u32 any = 0;
+  for (int i = 0; i < 32; ++i) {
+    any |= src[i];
+    dst[i] = src[i] & 0xFFFFFF;
+  }
+  return any;
+}
+
 void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode) {
   if (mode == 0) {
     // No light: only markers and darkened colours change; a run without any
@@ -468,7 +540,9 @@ void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode) {
     // source still holds them); in place the marks must be found first.
     u32 any = 0;
     if (src != dst) {
-      for (int i = 0; i < n; ++i) {
+      int i = 0;
+      for (; i + 32 <= n; i += 32) any |= MaskedCopy32(src + i, dst + i);
+      for (; i < n; ++i) {
         u32 c = src[i];
         any |= c;
         dst[i] = c & 0xFFFFFF;

@@ -237,6 +237,32 @@ TEST(ComposeRules, ShadingDarkensMarkedPixelsAndBelowGroundIsFixed) {
   EXPECT_EQ(0u, Spr_LightingMode(0, 16));
 }
 
+// Without light a run shaded into another buffer (a view's row) must come
+// out as the same run shaded in place: the marked pixel found wherever it
+// lies, in the first block of a row, at a block's edge or in the rest.
+TEST(ComposeRules, ShadingIntoAnotherBufferFindsEveryMark) {
+  g_sprOptions.lighting = 0;
+  Spr_SetLevel(0);
+  for (int n : {1, 31, 32, 33, 64, 70, 128}) {
+    for (int mark : {-1, 0, 31, 32, 63, 64, 69, 127}) {
+      if (mark >= n) continue;
+      SCOPED_TRACE(::testing::Message() << n << " pixels, the mark at " << mark);
+      std::vector<CellPixel> src(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) src[size_t(i)] = 0x7F000000u | u32(i * 0x010203);
+      if (mark >= 0) src[size_t(mark)] = (mark % 2) ? 0x80100510u : 0x80C86432u;  // darkened colours
+      std::vector<u32> into(size_t(n) + 2, 0xDEADBEEFu), inPlace(src.begin(), src.end());
+      Spr_ShadeRun(src.data(), into.data() + 1, n, 0);
+      Spr_ShadeRun(inPlace.data(), inPlace.data(), n, 0);
+      EXPECT_EQ(0xDEADBEEFu, into.front());
+      EXPECT_EQ(0xDEADBEEFu, into.back()) << "written past the run";
+      EXPECT_EQ(inPlace, std::vector<u32>(into.begin() + 1, into.end() - 1));
+      if (mark >= 0) {
+        EXPECT_NE(src[size_t(mark)] & 0xFFFFFF, inPlace[size_t(mark)]) << "the mark was not resolved";
+      }
+    }
+  }
+}
+
 TEST(ComposeRules, ShadeColourByFlagKind) {
   EXPECT_EQ(0x00102030u, Map_ShadeColour(0x7F102030, 0)) << "mode 0 drops the tag";
   EXPECT_EQ(0x00FCFCA8u, Map_ShadeColour(0x50102030, 8)) << "lamp lit at night";
@@ -510,6 +536,102 @@ TEST_F(ComposeCells, VehicleIsDrawnFromThePictureOfItsZoom) {
       EXPECT_EQ(real, draw()) << "the picture is back as it was";
     }
   }
+}
+
+// A crosswise vehicle is cut at the edges of its cell, and the part reaching
+// up into the cell above goes on where the cell's own part stops. Every
+// pixel of the side pictures is painted with its place in its section; the
+// cell's drawing with the reaching-up drawing stacked above it must then
+// show in each buffer column one picture column, its rows in order going up,
+// each row as many buffer rows as the picture is enlarged (zoom 4 on empty
+// ground: the zoom-2 picture doubled), none lost or repeated at the seam,
+// and the whole picture where no outer edge cuts it. Diagonals climb or fall
+// by one buffer row every two columns.
+TEST_F(ComposeCells, CrosswiseVehicleGoesOnUnbrokenIntoTheCellAbove) {
+  const VehicleId id = 40321u << 4;
+  ASSERT_EQ(0, Gfx_LoadVehicleSet(id, 0));
+  const VehicleRecord* rec = Gfx_FindVehicleRecord(id);
+  ASSERT_NE(nullptr, rec);
+  ASSERT_GE(rec->length, 32u);
+  Spr_SetLevel(0);
+  const u32 kPlace = 0x00400000u;  // | index within the section
+  std::vector<std::pair<VehiclePicture*, std::vector<u32>>> kept;
+  for (int z : {1, 2, 4}) {
+    if (z > 1 && !Gfx_GetVehicleZoomData(id, z)) {
+      ASSERT_EQ(0, Gfx_LoadVehicleSetZoom(id, z)) << z;
+    }
+    VehiclePicture* pic = const_cast<VehiclePicture*>(z == 1 ? &rec->zoom[0] : Gfx_GetVehicleZoomData(id, z));
+    ASSERT_NE(nullptr, pic) << z;
+    kept.emplace_back(pic, std::vector<u32>(pic->pixels, pic->pixels + pic->count));
+    for (int s = 0; s < VEH_SECTIONS; ++s) {
+      u32 size = 0;
+      const i64 off = Gfx_VehiclePictureSection(pic, s, &size);
+      for (i64 i = 0; off >= 0 && i < i64(size); ++i) pic->pixels[off + i] = kPlace | u32(i);
+    }
+  }
+  struct {
+    u16 flags;
+    int slope;  // buffer rows the bottom climbs every two columns
+    const char* what;
+  } shapes[] = {{4, 0, "level"}, {64, 1, "rising"}, {32, -1, "falling"}};
+  for (int z : {1, 2, 4})
+    for (int empty : {0, 1})
+      for (const auto& k : shapes) {
+        SCOPED_TRACE(::testing::Message() << k.what << " zoom " << z << (empty ? " on empty ground" : ""));
+        const int pz = empty && z == 4 ? 2 : z, fz = z / pz;
+        const VehiclePicture* pic = pz == 1 ? &rec->zoom[0] : Gfx_GetVehicleZoomData(id, pz);
+        const int Lz = int(pic->length), Az = int(pic->a), W = 32 * z, H = 16 * z;
+        TrnCellPart part = {id, k.flags, 0, 31, 0, rec->length};
+        std::vector<u32> stacked;  // the cell's rows from the bottom, then those of the cell above
+        for (int up : {0, 1}) {
+          Spr_FillBuffer(SPR_TRANSPARENT, z);
+          Spr_DrawVehiclePart(&part, z, up, empty, 0);
+          stacked.insert(stacked.end(), Spr_Buffer(z), Spr_Buffer(z) + W * H);
+        }
+        int lastBottom = -1;
+        for (int X = 0; X < W; ++X) {
+          std::vector<int> rows;  // the picture row of each drawn buffer row, going up
+          int bottom = -1, column = -1;
+          for (int r = 0; r < 2 * H; ++r) {
+            const u32 v = stacked[size_t(r) * W + X];
+            if (v == SPR_TRANSPARENT) continue;
+            ASSERT_EQ(kPlace, v & 0xFFC00000u) << "not a picture pixel in column " << X << " at row " << r;
+            ASSERT_TRUE(rows.empty() || r == bottom + int(rows.size())) << "a gap in column " << X << " at row " << r;
+            const int i = int(v & 0x3FFFFF);
+            if (bottom < 0) bottom = r, column = i % Lz;
+            ASSERT_EQ(column, i % Lz) << "two picture columns in column " << X;
+            rows.push_back(i / Lz);
+          }
+          ASSERT_FALSE(rows.empty()) << "nothing in column " << X;
+          // Runs of one picture row going up: each one row higher in the
+          // picture, each fz long unless an outer edge cuts it.
+          const int top = bottom + int(rows.size()) - 1;
+          size_t a = 0;
+          int runs = 0;
+          while (a < rows.size()) {
+            size_t b = a;
+            while (b < rows.size() && rows[b] == rows[a]) ++b;
+            if (a > 0) {
+              ASSERT_EQ(rows[a - 1] - 1, rows[a]) << "a picture row lost or repeated in column " << X;
+            }
+            const bool cut = (a == 0 && bottom == 0) || (b == rows.size() && top == 2 * H - 1);
+            if (!cut) {
+              ASSERT_EQ(size_t(fz), b - a) << "picture row " << rows[a] << " in column " << X;
+            }
+            ++runs;
+            a = b;
+          }
+          if (bottom > 0 && top < 2 * H - 1) {
+            EXPECT_EQ(Az, runs) << "the whole picture in column " << X;
+            EXPECT_EQ(Az - 1, rows.front()) << "the picture's bottom row at the bottom, column " << X;
+          }
+          if (X % 2 == 0 && X > 0 && bottom > 0 && lastBottom > 0) {
+            EXPECT_EQ(k.slope, bottom - lastBottom) << "column " << X;
+          }
+          if (X % 2 == 0) lastBottom = bottom;
+        }
+      }
+  for (auto& p : kept) std::copy(p.second.begin(), p.second.end(), p.first->pixels);
 }
 
 // ---------------------------------------------------------------- smoke, clocks, marks
