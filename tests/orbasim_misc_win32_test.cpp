@@ -135,7 +135,16 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   SetForegroundWindow(d);
   WaitFor(5000, [&] { return GetForegroundWindow() == d; });
   int w = 0, h = 0;
-  const std::vector<unsigned> still = Pixels(d, &w, &h);
+  // The box as it stands once the closed help window's area is painted
+  // again: two looks in a row that agree.
+  std::vector<unsigned> still = Pixels(d, &w, &h);
+  WaitFor(10000, [&] {
+    Pause(300);
+    std::vector<unsigned> now = Pixels(d, &w, &h);
+    const bool same = Differences(now, still) == 0;
+    still = now;
+    return same;
+  });
   PressKeys({VK_CONTROL, VK_F11});
   EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(d, &w, &h), still) > still.size() / 4; }))
       << "the ticker does not scroll the box";
