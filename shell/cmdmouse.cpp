@@ -17,6 +17,7 @@
 #include "operation/trn.h"
 #include "operation/trnfollow.h"
 #include "operation/trnlist.h"
+#include "operation/trnops.h"
 #include "operation/trnquery.h"
 #include "platform/lng.h"
 #include "platform/print.h"
@@ -291,6 +292,44 @@ void Cmd_MouseInView(int message, i32 x, i32 y, int handle, int keys) {
 // ---------------------------------------------------------------- cell context menu
 
 static void Cmd_Label(CmdContextItem* it, TextId text) { Fmt_Print(it->label, CMD_CONTEXT_LABEL, u"%s", Lng_GetText(text)); }
+
+int Cmd_CellTrainCommand(int id) {
+  if (g_activeViewSlot < 0 || g_activeViewSlot >= MAP_VIEWS) return 1;
+  const MapView& m = g_mapViews[g_activeViewSlot];
+  const i32 x = m.cursorX, y = m.cursorY, level = m.level;
+  const u32 code = Grid_GetCellChecked(x, y, level);
+  u32 flags = 0, line = 0;
+  i32 number = 0;
+  const int train = Cell_IsTrainMarker(code) && Trn_InfoAtCell(x, y, level, &flags, &number, &line, u16(code)) == 0;
+  const int mode = TrnList_GetFollowMode();
+  const int followed = train && Trn_IsFollowedAtCell(x, y, level);
+  switch (id) {
+    case CMD_CELL_TRAIN_RESUME:
+      if (!train) return 1;
+      return ((flags & TRN_PAUSED) ? TrnList_ResumeTrain(line, number) : TrnList_PauseTrain(line, number)) ==
+                     TRN_PAUSE_OK
+                 ? 0
+                 : 1;
+    case CMD_CELL_TRAIN_REVERSE:
+      return train && TrnList_ReverseTrain(line, number) ? 0 : 1;
+    case CMD_CELL_FOLLOW:
+    case CMD_CELL_STOP_FOLLOWING: {
+      // The mode this command stands for: 1 following, 2 driven by the user.
+      const int own = id == CMD_CELL_FOLLOW ? 1 : 2;
+      if (train ? (followed && mode == own) : mode == own) {
+        TrnList_StopFollowing();
+        return 0;
+      }
+      if (!train) {
+        if (mode == 0) return 1;
+        TrnList_SetFollowMode(own);
+        return 0;
+      }
+      return TrnList_FollowTrain(line, number, own == 2, -1, 1) == 3 ? 1 : 0;
+    }
+    default: return 1;
+  }
+}
 
 int Cmd_ContextMenuItems(int slot, CmdContextItem items[CMD_CONTEXT_ITEMS]) {
   if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return 1;

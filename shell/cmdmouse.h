@@ -57,6 +57,13 @@ struct CmdContextItem {
 // The items of the cell context menu at the cursor of view slot, in menu
 // order; 0 done, 1 no such view.
 int Cmd_ContextMenuItems(int slot, CmdContextItem items[CMD_CONTEXT_ITEMS]);
+// The train commands of the cell context menu and the view menus on the
+// train at the active view's cursor: 502 pauses it or, paused, resumes it;
+// 503 reverses it; 504 follows it, 505 follows it driven by the user; each
+// of the two ends following when it is already in its mode. Without a train
+// at the cursor 504 and 505 act on the following in progress: its own mode
+// ends it, the other mode switches to it. 0 done, 1 nothing to act on.
+int Cmd_CellTrainCommand(int id);
 // Shows the menu of the active (else the last) view at its cursor cell;
 // point -1 places it at the cursor cell, else low and high 16 bits are the
 // screen x and y. The chosen command runs.

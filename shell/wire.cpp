@@ -99,6 +99,7 @@
 #include "shell/bna.h"
 #include "shell/celledit.h"
 #include "shell/cmd.h"
+#include "shell/cmdmouse.h"
 #include "shell/ewin.h"
 #include "shell/file.h"
 #include "shell/filedlg.h"
@@ -793,6 +794,10 @@ static void Wire_TextAtCursor(void) {
 }
 static void Wire_FindTurnout(void) { Dlg_FindTurnoutByNumber(); }
 static void Wire_TurnoutList(void) { Dlg_PickTurnout(); }
+static void Wire_CellTrainResume(void) { Cmd_CellTrainCommand(CMD_CELL_TRAIN_RESUME); }
+static void Wire_CellTrainReverse(void) { Cmd_CellTrainCommand(CMD_CELL_TRAIN_REVERSE); }
+static void Wire_CellFollow(void) { Cmd_CellTrainCommand(CMD_CELL_FOLLOW); }
+static void Wire_CellDriveByHand(void) { Cmd_CellTrainCommand(CMD_CELL_STOP_FOLLOWING); }
 static void Wire_TpList(void) {
   i32 x, y, level;
   Dlg_PickTp(&x, &y, &level);
@@ -876,6 +881,10 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_LIST_TURNOUT_CONTROLLERS, Wire_TurnoutList);
   Cmd_RegisterCommand(CMD_LIST_DWX_POINTS, Wire_DwxList);
   Cmd_RegisterCommand(CMD_LIST_TIMETABLE_POINTS, Wire_TpList);
+  Cmd_RegisterCommand(CMD_CELL_TRAIN_RESUME, Wire_CellTrainResume);
+  Cmd_RegisterCommand(CMD_CELL_TRAIN_REVERSE, Wire_CellTrainReverse);
+  Cmd_RegisterCommand(CMD_CELL_FOLLOW, Wire_CellFollow);
+  Cmd_RegisterCommand(CMD_CELL_STOP_FOLLOWING, Wire_CellDriveByHand);
   Cmd_RegisterCommand(CMD_LIST_SHUNTING_POINTS, Wire_RpList);
   Cmd_RegisterCommand(CMD_NEW_TRAIN, Zug_NewTrain);
   Cmd_RegisterCommand(CMD_PLACE_TRAINS, Zug_PlaceTrains);
