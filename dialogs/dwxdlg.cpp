@@ -239,32 +239,31 @@ i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions) {
 void Dwd_SetListChoice(u32 key) { s_listChoice = key; }
 u32 Dwd_ListChoice(void) { return s_listChoice; }
 
-int Dlg_PickDwx(i32* x, i32* y, i32* level) {
+int Dwd_PickFromList(const DwdPickList* list, i32* x, i32* y, i32* level) {
   s_listChoice = 0;
-  const u32 count = Dwx_Count();
-  if (g_activeViewSlot < 0 || count == 0) return 0;
-  i32 units = i32(count) * DWD_ROW_UNITS + 2;
+  if (g_activeViewSlot < 0 || list->count == 0 || list->rows == 0) return 0;
+  const i32 units = i32(list->rows) * list->rowUnits + 2;
   wch* block = static_cast<wch*>(Heap_Alloc(u32(units) * sizeof(wch)));
-  i32* positions = static_cast<i32*>(Heap_Alloc(count * 3 * sizeof(i32)));
+  i32* positions = static_cast<i32*>(Heap_Alloc(list->rows * 3 * sizeof(i32)));
   if (!block || !positions) {
     Heap_Free(block);
     Heap_Free(positions);
-    Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+    Msg_WarnId(list->fullMessage, TXT_NO_MEMORY);
     return 0;
   }
-  const i32 rows = Dlg_FillDwxListText(block, units, positions);
+  const i32 rows = list->fill(block, units, positions);
   wch title[80];
-  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(TXT_LIST_TITLE), count);
+  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(list->titleText), list->count);
   u8 bytes[120];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
+  Dfw_AddTitleString(&b, title, list->help, DLG_ID_LIST);
   Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
   int r = DLG_RESULT_CANCEL;
-  if (Dfw_BuildEnd(&b) == 0) r = Dwd_RunListDialog(bytes);
+  if (Dfw_BuildEnd(&b) == 0) r = Dwd_RunPickList(list->templateId, bytes);
   int found = 0;
   if ((r == DLG_RESULT_OK || r == DLG_ID_LIST) && s_listChoice >= 1 && i32(s_listChoice) <= rows) {
     const i32* p = positions + (s_listChoice - 1) * 3;
@@ -275,4 +274,11 @@ int Dlg_PickDwx(i32* x, i32* y, i32* level) {
   Heap_Free(block);
   Heap_Free(positions);
   return found;
+}
+
+int Dlg_PickDwx(i32* x, i32* y, i32* level) {
+  const u32 count = Dwx_Count();
+  const DwdPickList list = {count, count, DWD_ROW_UNITS, Dlg_FillDwxListText, TXT_LIST_TITLE, DWD_DLG_LIST,
+                            HELP_LIST, MSG_LIST_FULL};
+  return Dwd_PickFromList(&list, x, y, level);
 }

@@ -50,7 +50,6 @@ int Dwd_StepNameField(wch* field, i32 step, i32 size);
 // The window half: runs the template over desc; the dialog result (the
 // list's double click ends with DLG_ID_LIST).
 int Dwd_RunDialog(DlgDesc* desc);
-int Dwd_RunListDialog(DlgDesc* desc);
 // The pick lists of the timetable and Dwx points share one procedure: runs
 // the list template over desc; the row it noted is Dwd_ListChoice.
 int Dwd_RunPickList(u32 templateId, DlgDesc* desc);
@@ -68,6 +67,20 @@ i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions);
 // The window half notes the chosen row's key (0 none) on OK and double click.
 void Dwd_SetListChoice(u32 key);
 u32 Dwd_ListChoice(void);
+// The pick list the timetable and Dwx points share: rows rows of rowUnits
+// units that fill writes (with each row's cell into positions), under the
+// title text followed by the count, on the template with its help topic;
+// no memory for the rows gives warning fullMessage. 1 with the chosen
+// row's cell (the active view is centred on it), else 0.
+struct DwdPickList {
+  u32 rows, count;
+  i32 rowUnits;
+  i32 (*fill)(wch* block, i32 units, i32* positions);
+  u32 titleText, templateId;
+  u16 help;
+  u32 fullMessage;
+};
+int Dwd_PickFromList(const DwdPickList* list, i32* x, i32* y, i32* level);
 // The list of the Dwx points (template 49; needs an active view and a
 // point): 1 with the chosen point's cell (the active view is centred on
 // it), 0 none.

@@ -2,5 +2,4 @@
 
 // The native build shows no dialogs: the framework's native answer ends it.
 int Dwd_RunDialog(DlgDesc* desc) { return Dfw_RunNative(DWD_DLG, desc); }
-int Dwd_RunListDialog(DlgDesc* desc) { return Dfw_RunNative(DWD_DLG_LIST, desc); }
 int Dwd_RunPickList(u32 templateId, DlgDesc* desc) { return Dfw_RunNative(templateId, desc); }

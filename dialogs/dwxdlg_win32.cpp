@@ -35,5 +35,4 @@ INT_PTR CALLBACK DlgF_TpDwxListe(HWND dialog, UINT message, WPARAM wParam, LPARA
 }
 
 int Dwd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, DWD_DLG, DlgF_Einfach, desc); }
-int Dwd_RunListDialog(DlgDesc* desc) { return Dwd_RunPickList(DWD_DLG_LIST, desc); }
 int Dwd_RunPickList(u32 templateId, DlgDesc* desc) { return Dfw_RunModal(nullptr, templateId, DlgF_TpDwxListe, desc); }

@@ -602,42 +602,10 @@ i32 Dlg_FillTpListText(wch* block, i32 units, i32* positions) {
 }
 
 int Dlg_PickTp(i32* x, i32* y, i32* level) {
-  Dwd_SetListChoice(0);
-  const u32 count = Tp_Count();
-  if (g_activeViewSlot < 0 || count == 0) return 0;
+  // A point of several cells has a row for each of them.
   u32 cells = 0;
   for (const TimetablePoint* p = Tp_First(); p; p = p->Next) cells += p->ExtraCells + 1u;
-  const i32 units = i32(cells) * TPD_ROW_UNITS + 2;
-  wch* block = static_cast<wch*>(Heap_Alloc(u32(units) * sizeof(wch)));
-  i32* positions = static_cast<i32*>(Heap_Alloc(cells * 3 * sizeof(i32)));
-  if (!block || !positions) {
-    Heap_Free(block);
-    Heap_Free(positions);
-    Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
-    return 0;
-  }
-  const i32 rows = Dlg_FillTpListText(block, units, positions);
-  wch title[80];
-  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(TXT_LIST_TITLE), count);
-  u8 bytes[120];
-  DlgBuild b;
-  Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
-  Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
-  Dfw_AddButton(&b, DLG_OK);
-  Dfw_AddButton(&b, DLG_CANCEL);
-  Dfw_AddButton(&b, DLG_HELP);
-  int r = DLG_RESULT_CANCEL;
-  if (Dfw_BuildEnd(&b) == 0) r = Dwd_RunPickList(TPD_DLG_LIST, bytes);
-  const u32 choice = Dwd_ListChoice();
-  int found = 0;
-  if ((r == DLG_RESULT_OK || r == DLG_ID_LIST) && choice >= 1 && i32(choice) <= rows) {
-    const i32* p = positions + (choice - 1) * 3;
-    *x = p[0], *y = p[1], *level = p[2];
-    found = 1;
-    Ewin_CentreOnCell(g_activeViewSlot, p[0], p[1], p[2]);
-  }
-  Heap_Free(block);
-  Heap_Free(positions);
-  return found;
+  const DwdPickList list = {cells, Tp_Count(), TPD_ROW_UNITS, Dlg_FillTpListText, TXT_LIST_TITLE, TPD_DLG_LIST,
+                            HELP_LIST, MSG_LIST_FULL};
+  return Dwd_PickFromList(&list, x, y, level);
 }
