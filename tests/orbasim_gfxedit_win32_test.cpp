@@ -1,7 +1,9 @@
 // The graphic editor in the running program: opened from the cell command
 // on a scenery symbol, painted with the mouse, undone and redone, stored, and
 // the stored picture shown in the layout view (at scale 1 and at zoom 2);
-// the smoke and clock options, and copy and paste by their keys.
+// the smoke and clock options, and copy and paste by their keys. Opened from
+// the vehicle list on the start train's locomotive, the stored vehicle shows
+// on the train in the view at zoom 2.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -235,6 +237,160 @@ TEST(OrbasimGfxEdit, ElementAtZoomTwoWithOptionsAndKeys) {
     return w2 == w && h2 == h && Differences(before, after) > 20;
   })) << "the view at zoom 2 does not show the stored picture";
   Shot("graphic_editor_layout_zoom2");
+  CloseProgram(p);
+}
+
+// The dialog point of buffer pixel (x, y) of a vehicle view (two screen
+// pixels a buffer pixel inside a border of two, not scrolled).
+POINT VehiclePoint(HWND d, int view, int x, int y) {
+  RECT r;
+  GetWindowRect(GetDlgItem(d, view), &r);
+  MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+  return POINT{r.left + 2 + 2 * x + 1, r.top + 2 + 2 * y + 1};
+}
+
+// The graphic pixels a measurement line ("Length = 40 (= ...)") gives.
+int Measure(HWND d, int id) {
+  const std::wstring text = ItemText(d, id);
+  const size_t eq = text.find(L'=');
+  return eq == std::wstring::npos ? 0 : _wtoi(text.c_str() + eq + 1);
+}
+
+// The box of the pixels that differ between two pictures of a window w
+// pixels wide; false when none do.
+bool ChangedBox(const std::vector<unsigned>& a, const std::vector<unsigned>& b, int w, RECT* box) {
+  *box = RECT{w, int(a.size()), -1, -1};
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const int x = int(i % size_t(w)), y = int(i / size_t(w));
+    box->left = x < box->left ? x : box->left;
+    box->top = y < box->top ? y : box->top;
+    box->right = x + 1 > box->right ? x + 1 : box->right;
+    box->bottom = y + 1 > box->bottom ? y + 1 : box->bottom;
+  }
+  return box->right > 0;
+}
+
+TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+  int w, h;
+  const std::vector<unsigned> scale1 = Pixels(view, &w, &h);
+  PostMessageW(view, WM_COMMAND, 336, 0);
+  ASSERT_TRUE(WaitFor(10000, [&] { return Differences(scale1, Pixels(view, &w, &h)) > 1000; })) << "zoomed in";
+  // The start train waits in its depot; run until it stands out on the
+  // track, then stop so that the view stays still.
+  const std::vector<unsigned> empty = Settled([&] { return Pixels(view, &w, &h); });
+  PostMessageW(view, WM_COMMAND, 384, 0);
+  ASSERT_TRUE(WaitFor(120000, [&] { return Differences(empty, Pixels(view, &w, &h)) > 6000; })) << "the train came out";
+  PostMessageW(view, WM_COMMAND, 384, 0);
+  const std::vector<unsigned> before = Settled([&] { return Pixels(view, &w, &h); });
+  RECT train;
+  ASSERT_TRUE(ChangedBox(empty, before, w, &train));
+  Shot("graphic_editor_vehicle_layout_before");
+
+  // The vehicle list with only the vehicles that trains use: those of the
+  // start train. Its locomotive (set 40321, vehicle 3) leads and is out on
+  // the track: each row is opened at zoom 2 until the editor names its file.
+  PostMessageW(view, WM_COMMAND, 377, 0);
+  HWND list = WaitDialog(p, L"Vehicle list");
+  ASSERT_NE(nullptr, list);
+  Click(list, 470);
+  list = WaitDialog(p, L"Vehicle list", list);
+  ASSERT_NE(nullptr, list);
+  const int rows = int(SendDlgItemMessageW(list, 106, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(4, rows) << "the start train's four vehicles";
+  HWND d = nullptr;
+  for (int row = 0; row < rows; ++row) {
+    SendDlgItemMessageW(list, 106, LB_SETCURSEL, WPARAM(row), 0);
+    SendMessageW(list, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(list, 106)));
+    ASSERT_TRUE(WaitFor(3000, [&] { return Enabled(list, 122); })) << "a zoom-2 picture to edit";
+    ASSERT_TRUE(Press(list, 122));
+    d = WaitDialog(p, L"Graphic editor", d);
+    ASSERT_NE(nullptr, d);
+    EXPECT_TRUE(Contains(Caption(d), L"zoom 2 vehicle")) << Caption(d);
+    if (Contains(Caption(d), L"\"40321-03.fz2\"")) break;
+    // Another vehicle, left unchanged: closed without a question.
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); }));
+    list = WaitDialog(p, L"Vehicle list", list);
+    ASSERT_NE(nullptr, list);
+  }
+  ASSERT_TRUE(IsWindow(d) && Contains(Caption(d), L"40321-03")) << "the locomotive is listed";
+  EXPECT_FALSE(Enabled(d, 123)) << "nothing to undo yet";
+  const int length = Measure(d, 190), width = Measure(d, 192);
+  const std::wstring lengthText = ItemText(d, 190);
+  ASSERT_GE(length, 8) << std::string(lengthText.begin(), lengthText.end());
+  ASSERT_GE(width, 4);
+  const std::wstring clean = Caption(d);
+
+  // A black band of 32 graphic pixels along the middle of each side view's
+  // body and down the middle of each top view, and a short one in each end
+  // view (the train shows some of them as it stands); two buffer pixels a
+  // graphic pixel at zoom 2. Each click repaints its view and is a step of
+  // its own: the last pixel, read from the screen, tells when all are done
+  // and what undo and redo do.
+  const int middle = 56 - Measure(d, 191);
+  POINT last = {};
+  for (int side : {282, 283})
+    for (int y : {middle, middle + 2})
+      for (int x = 16; x < 80; x += 2) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, side, x, y), MK_LBUTTON);
+  for (int end : {286, 287})
+    for (int x : {width - 2, width})
+      for (int y = 8; y < 24; y += 2) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, end, x, y), MK_LBUTTON);
+  for (int top : {284, 285})
+    for (int x : {width - 2, width})
+      for (int y = 16; y < 80; y += 2) {
+        Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, top, x, y), MK_LBUTTON);
+        last = POINT{x, y};
+      }
+  const POINT lastAt = VehiclePoint(d, 285, last.x, last.y);
+  auto lastBlack = [&] {
+    int dw, dh;
+    const std::vector<unsigned> px = Pixels(d, &dw, &dh);
+    return px.size() == size_t(dw) * size_t(dh) && px[size_t(lastAt.y) * size_t(dw) + size_t(lastAt.x)] == 0;
+  };
+  EXPECT_TRUE(WaitFor(120000, lastBlack)) << "every click reached the editor";
+  EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); })) << "painting can be undone";
+  EXPECT_FALSE(Enabled(d, 124));
+  EXPECT_NE(clean, Caption(d)) << "the title shows the change";
+  Settled([&] {
+    int dw, dh;
+    return Pixels(d, &dw, &dh);
+  });
+  Shot("graphic_editor_vehicle_painted");
+
+  Command(d, 123);
+  EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 124) && !lastBlack(); })) << "undo takes the last pixel back";
+  Command(d, 124);
+  EXPECT_TRUE(WaitFor(5000, [&] { return !Enabled(d, 124) && lastBlack(); })) << "redo paints it again";
+
+  Command(d, 121);
+  EXPECT_TRUE(WaitFor(10000, [&] { return Caption(d) == clean; })) << "stored: no longer changed";
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); })) << "a stored vehicle closes without a question";
+  list = WaitDialog(p, L"Vehicle list", list);
+  ASSERT_NE(nullptr, list) << "the list shows again";
+  ASSERT_TRUE(Press(list, IDCANCEL));
+
+  // The view at zoom 2 shows the stored locomotive where the train stands,
+  // and nothing else changes.
+  std::vector<unsigned> after;
+  EXPECT_TRUE(WaitFor(10000, [&] {
+    int w2, h2;
+    after = Settled([&] { return Pixels(view, &w2, &h2); });
+    return w2 == w && h2 == h && Differences(before, after) > 16;
+  })) << "the view at zoom 2 does not show the stored vehicle";
+  Shot("graphic_editor_vehicle_layout_zoom2");
+  RECT changed;
+  ASSERT_TRUE(ChangedBox(before, after, w, &changed));
+  EXPECT_TRUE(changed.left >= train.left && changed.right <= train.right && changed.top >= train.top &&
+              changed.bottom <= train.bottom)
+      << "changed " << changed.left << "," << changed.top << " - " << changed.right << "," << changed.bottom
+      << " outside the train's " << train.left << "," << train.top << " - " << train.right << "," << train.bottom;
   CloseProgram(p);
 }
 
