@@ -1043,13 +1043,6 @@ CFG_READ(Cfg_ReadZugTxteZei) { return Cfg_ReadTextRow(v, Disp_GetTrainTextMode, 
 CFG_WRITE(Cfg_WriteZugTxteZei) { Cfg_WriteTextRow(out, Disp_GetTrainTextMode); }
 CFG_READ(Cfg_ReadObjTxteZei) { return Cfg_ReadTextRow(v, Disp_GetObjectTextMode, Disp_SetObjectTextMode); }
 CFG_WRITE(Cfg_WriteObjTxteZei) { Cfg_WriteTextRow(out, Disp_GetObjectTextMode); }
-CFG_READ(Cfg_KeepInt) {
-  i32 n;
-  if (!v) return 0;
-  if (!Cfg_Int(v, &n)) return 3;
-  Cfg_Keep(g_cfgKeyName, v);
-  return 0;
-}
 CFG_READ(Cfg_KeepXN) {
   if (!v) return 0;
   if (v[0] != u'X' && v[0] != u'N') return 3;

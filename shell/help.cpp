@@ -43,7 +43,7 @@ u32 Help_PageOf(u32 topic) {
 }
 
 u32 Help_ResolvePage(u32 id) {
-  if (id == HELP_ID_CONTEXT) id = Dfw_GetHelpContext() ? Dfw_GetHelpContext() : HELP_DEFAULT_CONTEXT;
+  if (id == HELP_ID_CONTEXT) id = Dfw_GetHelpContext() ? Dfw_GetHelpContext() : u32(HELP_DEFAULT_CONTEXT);
   return Help_PageOf(id);
 }
 
@@ -63,7 +63,7 @@ void Help_PageFile(u32 page, wch* out) { Fmt_Print(out, 32, u"html\\%05i.htm", i
 
 void Help_SetMenuContext(void* menu, void* popup) {
   if (!popup) Dfw_SetHelpContext(0);
-  else Dfw_SetHelpContext(menu ? Cmd_PopupHelpContext(menu, popup) : HELP_SYSTEM_MENU_TOPIC);
+  else Dfw_SetHelpContext(menu ? Cmd_PopupHelpContext(menu, popup) : u32(HELP_SYSTEM_MENU_TOPIC));
 }
 
 int Help_Init(void) {

@@ -505,7 +505,9 @@ TEST_F(FzgEd, HelpButtonWithFunctionKeysSwitchesTheVehicleViews) {
     EXPECT_EQ(c.extra, g_fzg.extraViews);
     EXPECT_EQ(c.dbl, g_fzg.doubleLength);
     EXPECT_EQ(c.result, FzgEd_ModifiedFlag(nullptr, 0)) << "a switch changes what is stored";
-    if (c.dbl) EXPECT_EQ(0, g_fzg.scroll[0]) << "the views start again at their beginning";
+    if (c.dbl) {
+      EXPECT_EQ(0, g_fzg.scroll[0]) << "the views start again at their beginning";
+    }
     FzgEd_FreeBuffer();
   }
 }

@@ -59,7 +59,7 @@ class TrnSoundTest : public TrnFixture {
     Snd_TestInstallHooks();
     g_sndViews = {View(1, 0, 0, 40, 20)};
     g_calls = FollowCalls{};
-    static const TrnFollowHooks follow = {FollowedSlot, Retitle, Centre, Scroll, SetCursor, Show};
+    static const TrnFollowHooks follow = {FollowedSlot, Retitle, Centre, Scroll, SetCursor, Show, nullptr};
     Trn_SetFollowHooks(&follow);
     Trn_SetViewOptions(0);
     ASSERT_EQ(0, Snd_AddEntry(1, 300, u"horn.wav", u"horn_far.wav"));
