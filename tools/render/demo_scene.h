@@ -22,6 +22,15 @@ inline void PutSignal(i32 x, i32 y, u32 code, u32 state) {
   Put(x, y, code);
   Sig_CreateElement(x, y, 0, state, code);
 }
+// The piece of water for cell (x, y) of a lake or river, `wet` telling which
+// cells are water: sand on each side whose neighbour is dry, so the shore
+// follows the outline and turns round its corners. `open` is the code of
+// open water; the side bits are 1 far (y - 1), 2 near, 4 left, 8 right.
+template <class Wet>
+u32 WaterPiece(u32 open, i32 x, i32 y, Wet wet) {
+  return open + (wet(x, y - 1) ? 0u : 1u) + (wet(x, y + 1) ? 0u : 2u) + (wet(x - 1, y) ? 0u : 4u) +
+         (wet(x + 1, y) ? 0u : 8u);
+}
 // Vehicle n of set s.
 constexpr u32 Veh(u32 set, u32 n) { return (set << 4) | n; }
 
@@ -171,12 +180,20 @@ inline void BuildScene(i32 ox, i32 oy) {
   P(61, 20, station + 4);
 
   // ---- Country south of the line: fields, a forest, a lake and a farm.
+  // The lake: a round basin with a bay to the south-east, so its shore
+  // turns both ways.
+  auto lake = [](i32 x, i32 y) {
+    auto in = [&](double cx, double cy, double rx, double ry) {
+      return (x - cx) * (x - cx) / (rx * rx) + (y - cy) * (y - cy) / (ry * ry) < 1;
+    };
+    return in(7.5, 29, 6.2, 5.6) || in(11.5, 33.5, 3.9, 3.2);
+  };
   for (i32 y = 23; y <= 37; ++y) {
     for (i32 x = 20; x <= 35; ++x) P(x, y, field + u32(((x - 20) / 4 + (y - 23) / 4 * 3) % 7));
     for (i32 x = 39; x <= 58; ++x)
       if ((x - 39) + (37 - y) / 2 < 18) P(x, y, forest + u32((x + y) % 5));
     for (i32 x = 2; x <= 15; ++x)
-      if ((x - 8) * (x - 8) + (y - 30) * (y - 30) * 2 < 45) P(x, y, water);
+      if (lake(x, y)) P(x, y, WaterPiece(water, x, y, lake));
   }
   P(17, 24, house + 5);
   P(18, 24, house + 12);

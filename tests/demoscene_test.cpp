@@ -1,0 +1,62 @@
+// The render tool's scene as drawn: the lake's water pieces show sand on
+// exactly the sides where the ground beside them is dry, so the shore runs
+// round the whole outline and no sand strip cuts through the open water.
+#include <vector>
+
+#include "tests/render_fixture.h"
+#include "tools/render/demo_scene.h"
+
+namespace {
+
+const i32 kOx = 300, kOy = 100;
+const u32 kWaterFirst = 54272, kWaterLast = 54417;
+
+bool IsWater(i32 x, i32 y) {
+  const u32 code = CellCode(Grid_GetCell(x, y, 0));
+  return code >= kWaterFirst && code <= kWaterLast;
+}
+
+// Water is blue above all; the sand and the grass are not.
+bool BluePixel(u32 rgb) { return (rgb & 0xFF) > ((rgb >> 16) & 0xFF) + 40; }
+
+struct DemoLake : RenderStore {};
+
+TEST_F(DemoLake, ShoreShowsOnEveryDrySideAndOnlyThere) {
+  demo::BuildScene(kOx, kOy);
+  // The lake lies in the scene's south-west quarter.
+  const i32 x0 = kOx, y0 = kOy + 21, w = 20, h = 18;
+  for (int scale : {1, 2, 4}) {
+    SCOPED_TRACE(scale);
+    int window = 0;
+    ASSERT_EQ(0, Map_OpenView(0, &window, MAP_MODE_PICTURE, scale, x0, y0, 0, w * 32 * scale, h * 16 * scale));
+    Map_RedrawView(0);
+    // The outermost pixel at the middle of each side, where the shore's
+    // swing leaves the sand deepest: far (top), near, left, right.
+    struct Side {
+      int dx, dy, px, py;
+    };
+    const int s = scale;
+    const Side sides[4] = {{0, -1, 16 * s, 0}, {0, 1, 16 * s, 16 * s - 1}, {-1, 0, 0, 8 * s}, {1, 0, 32 * s - 1, 8 * s}};
+    int cells = 0, dry = 0, wet = 0;
+    for (i32 y = y0 + 1; y < y0 + h - 1; ++y)
+      for (i32 x = x0 + 1; x < x0 + w - 1; ++x) {
+        if (!IsWater(x, y)) continue;
+        ++cells;
+        EXPECT_TRUE(BluePixel(Map_GetBackPixel(0, (x - x0) * 32 * s + 16 * s, (y - y0) * 16 * s + 8 * s)))
+            << "the middle of cell " << x << "," << y << " is water";
+        for (const Side& d : sides) {
+          const bool neighbourWet = IsWater(x + d.dx, y + d.dy);
+          (neighbourWet ? wet : dry)++;
+          const u32 px = Map_GetBackPixel(0, (x - x0) * 32 * s + d.px, (y - y0) * 16 * s + d.py);
+          EXPECT_EQ(neighbourWet, BluePixel(px))
+              << "cell " << x << "," << y << " towards " << d.dx << "," << d.dy << ": pixel " << std::hex << px;
+        }
+      }
+    EXPECT_GT(cells, 60) << "the scene has a lake";
+    EXPECT_GT(dry, 20);
+    EXPECT_GT(wet, 200);
+    Map_CloseView(0);
+  }
+}
+
+}  // namespace
