@@ -4,6 +4,9 @@
 #include "platform/fio.h"
 
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -304,15 +307,24 @@ static u32 DrainPairs(u8* out, u32 n) {
   if (s.pairA == s.pairB) {
     memset(out + got, s.pairA, pairs * 2);
   } else {
-    // Eight bytes at a time from a pattern held in a register.
+    // Sixteen bytes at a time from a pattern held in a register.
     const u8 a = s.pairA, b = s.pairB;
-    const u8 eight[8] = {a, b, a, b, a, b, a, b};
-    u64 pattern;
-    memcpy(&pattern, eight, 8);
+    // The pair as a 16-bit unit in memory order, copied into all four lanes.
+    const u8 two[2] = {a, b};
+    u16 unit;
+    memcpy(&unit, two, 2);
+    const u64 pattern = u64(unit) * 0x0001000100010001ull;
     u8* p = out + got;
     const u32 bytes = pairs * 2;
     u32 i = 0;
-    for (; i + 8 <= bytes; i += 8) memcpy(p + i, &pattern, 8);
+    for (; i + 16 <= bytes; i += 16) {
+      memcpy(p + i, &pattern, 8);
+      memcpy(p + i + 8, &pattern, 8);
+    }
+    if (i + 8 <= bytes) {
+      memcpy(p + i, &pattern, 8);
+      i += 8;
+    }
     for (; i < bytes; i += 2) {
       p[i] = a;
       p[i + 1] = b;
@@ -327,20 +339,100 @@ static u32 DrainPairs(u8* out, u32 n) {
   return got;
 }
 
-// The count of bytes from p (at most n) before the first group lead byte,
-// eight bytes at a time while none of them is one.
-static u32 PlainBytes(const u8* p, u32 n) {
-  const u64 ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+// Fewer than sixteen bytes, in at most two overlapping moves.
+static inline void CopyShort(u8* dst, const u8* src, u32 n) {
+  if (n >= 8) {
+    u64 x, y;
+    memcpy(&x, src, 8);
+    memcpy(&y, src + n - 8, 8);
+    memcpy(dst, &x, 8);
+    memcpy(dst + n - 8, &y, 8);
+  } else if (n >= 4) {
+    u32 x, y;
+    memcpy(&x, src, 4);
+    memcpy(&y, src + n - 4, 4);
+    memcpy(dst, &x, 4);
+    memcpy(dst + n - 4, &y, 4);
+  } else {
+    for (u32 i = 0; i < n; ++i) dst[i] = src[i];
+  }
+}
+
+// Copies the bytes of src (at most n) before the first group lead byte to
+// dst and returns their count. Nothing is written past that count: a read
+// that ends early leaves the rest of the caller's buffer as it was.
+static u32 CopyPlain(u8* dst, const u8* src, u32 n) {
   u32 i = 0;
+#if defined(__SSE2__)
+  const __m128i shortLead = _mm_set1_epi8(char(RLE_LEAD_SHORT)), longLead = _mm_set1_epi8(char(RLE_LEAD_LONG));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128((const __m128i*)(src + i));
+    const unsigned leads =
+        unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, shortLead), _mm_cmpeq_epi8(v, longLead))));
+    if (leads) {
+      const u32 plain = u32(__builtin_ctz(leads));
+      CopyShort(dst + i, src + i, plain);
+      return i + plain;
+    }
+    _mm_storeu_si128((__m128i*)(dst + i), v);
+  }
+#else
+  // Without SSE2 (the 32-bit build): eight bytes at a time in a word.
+  const u64 ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
   for (; i + 8 <= n; i += 8) {
     u64 v;
-    memcpy(&v, p + i, 8);
+    memcpy(&v, src + i, 8);
     const u64 a = v ^ (ones * RLE_LEAD_SHORT), b = v ^ (ones * RLE_LEAD_LONG);
     // A zero byte of a or b is a lead byte of v.
     if (((a - ones) & ~a & highs) | ((b - ones) & ~b & highs)) break;
+    memcpy(dst + i, &v, 8);
   }
-  while (i < n && p[i] != RLE_LEAD_SHORT && p[i] != RLE_LEAD_LONG) ++i;
+#endif
+  while (i < n && src[i] != RLE_LEAD_SHORT && src[i] != RLE_LEAD_LONG) {
+    dst[i] = src[i];
+    ++i;
+  }
   return i;
+}
+
+// Starts the group at the read position when the whole of it lies in the
+// buffer, as DecodeGroup would but without delivering a byte; an escaped
+// lead byte goes to *literal. 0 when the group is cut by the buffer's end:
+// the byte path then reads it, across a refill or to a damaged end.
+static inline int StartGroupInBuffer(int* literal) {
+  FioReadStream& s = g_fioRead;
+  const u8* b = s.buf + s.pos;
+  u32 k, size;
+  if (b[0] == RLE_LEAD_SHORT) {
+    if (s.avail < 2) return 0;
+    if (b[1] == 0) {
+      *literal = RLE_LEAD_SHORT;
+      s.pos += 2;
+      s.avail -= 2;
+      return 1;
+    }
+    k = b[1];
+    size = 4;
+  } else {
+    if (s.avail < 3) return 0;
+    k = u32(b[1]) | (u32(b[2]) << 8);
+    if (k == 0) {
+      *literal = RLE_LEAD_LONG;
+      s.pos += 3;
+      s.avail -= 3;
+      return 1;
+    }
+    size = 5;
+  }
+  if (s.avail < size) return 0;
+  s.pairA = b[size - 2];
+  s.pairB = b[size - 1];
+  s.pending = k + 1;
+  s.toggle = 0;
+  *literal = -1;
+  s.pos += size;
+  s.avail -= size;
+  return 1;
 }
 
 u32 Fio_ReadBlock(void* buf, u32 n) {
@@ -357,15 +449,21 @@ u32 Fio_ReadBlock(void* buf, u32 n) {
     u32 want = n - got;
     u32 take = s.avail < want ? s.avail : want;
     const u8* src = s.buf + s.pos;
-    if (!s.raw) {
-      // Literal bytes up to the next group lead byte go across in one copy.
-      take = PlainBytes(src, take);
+    if (s.raw) {
+      memcpy(out + got, src, take);
+    } else {
+      // Literal bytes up to the next group lead byte go across as they are.
+      take = CopyPlain(out + got, src, take);
     }
     if (take) {
-      memcpy(out + got, src, take);
       s.pos += take;
       s.avail -= take;
       got += take;
+      continue;
+    }
+    int literal;
+    if (StartGroupInBuffer(&literal)) {
+      if (literal >= 0) out[got++] = u8(literal);
       continue;
     }
     u8 c;

@@ -187,6 +187,56 @@ TEST_F(FioTest, PairRleTruncatedStreamIsBadFile) {
   }
 }
 
+// Groups that straddle the file buffer's edge at every split, read in blocks
+// of several sizes: the block reader must give what the byte reader gives,
+// and a group cut by the end of the file must still be a bad file.
+TEST_F(FioTest, PairRleGroupsAcrossBufferEdges) {
+  const Bytes groups = {0xB5, 0xDC, 0xFF, X, Y,  // the longest run
+                        0xC5, 0x00, 0xB5, 0x00, 0x00, 0xC5, 0x01, X, Y, 0x43};
+  const Bytes decoded = [&] {
+    Bytes d = Repeat({X, Y}, 65501);
+    for (u8 b : Bytes{0xC5, 0xB5, X, Y, X, Y, 0x43}) d.push_back(b);
+    return d;
+  }();
+  const u32 chunks[] = {1, 3, 4096, 1u << 20};
+  for (u32 before = 1; before <= 6; ++before) {
+    Bytes coded(FIO_BUFFER_SIZE - before, 0x11);
+    Bytes expect = coded;
+    coded.insert(coded.end(), groups.begin(), groups.end());
+    expect.insert(expect.end(), decoded.begin(), decoded.end());
+    for (size_t cut : {size_t(0), size_t(2)}) {
+      ASSERT_TRUE(Test_WriteFile(folder + u"edge.bin", Bytes(coded.begin(), coded.end() - cut)));
+      for (u32 chunk : chunks) {
+        SCOPED_TRACE(testing::Message() << before << " bytes before the edge, cut " << cut << ", blocks of " << chunk);
+        ASSERT_EQ(0, Fio_OpenRead(u"edge.bin", 0, FOLDER_PROGRAM));
+        Fio_BeginReadRle();
+        Bytes out(expect.size() + 8, 0xEE);
+        u32 got = 0;
+        while (got < out.size()) {
+          const u32 n = Fio_ReadBlock(out.data() + got, std::min<u32>(chunk, u32(out.size()) - got));
+          got += n;
+          if (!n) break;
+        }
+        if (cut) {
+          // The last group lost its pair: what came before it arrives, nothing
+          // is written past it, and the stream closes as a bad file.
+          const size_t whole = expect.size() - 5;
+          EXPECT_EQ(whole, got);
+          EXPECT_TRUE(std::equal(expect.begin(), expect.begin() + whole, out.begin()));
+          EXPECT_TRUE(std::all_of(out.begin() + got, out.end(), [](u8 b) { return b == 0xEE; }));
+          EXPECT_FALSE(Fio_IsReadOpen());
+        } else {
+          out.resize(got);
+          EXPECT_EQ(expect, out);
+          u8 extra;
+          EXPECT_EQ(1, Fio_ReadByte(&extra));
+          Fio_CloseRead();
+        }
+      }
+    }
+  }
+}
+
 TEST_F(FioTest, IntegersAreLittleEndianThroughFiles) {
   ASSERT_EQ(0, Fio_OpenWrite(u"ints.bin", 0, FOLDER_PROGRAM));
   EXPECT_EQ(0, Fio_WriteU16(0x1234));
