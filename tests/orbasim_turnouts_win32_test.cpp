@@ -18,8 +18,9 @@ namespace {
 const int kTurnoutX = 16380, kTurnoutY = 16382;
 // A straight siding cell north of the depot place and a left-side cell
 // below the turnout: a train on its way down the left side passes exactly
-// one of them.
-const int kSidingX = 16379, kSidingY = 16384, kLeftX = 16380, kLeftY = 16385;
+// one of them. The start train, in the siding, first shows on the right
+// side cell when it has left.
+const int kSidingX = 16379, kSidingY = 16384, kLeftX = 16380, kLeftY = 16385, kRightX = 16389, kRightY = 16385;
 
 // The start train can need a long time to come round to a turnout on a
 // loaded machine; the bound is generous, the wait ends when it comes.
@@ -77,6 +78,34 @@ void DoubleClick(HWND view, POINT at) {
   PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
 }
 
+std::wstring ItemText(HWND d, int id) {
+  wchar_t buf[256] = {};
+  GetDlgItemTextW(d, id, buf, 256);
+  return buf;
+}
+
+// A cell of the view as it shows now, and whether a train covers it
+// against the picture of its empty track.
+struct WatchedCell {
+  HWND view;
+  POINT at;
+  std::vector<unsigned> empty;
+  WatchedCell(HWND v, int x, int y) : view(v), at(CellPixel(v, x, y)), empty(CellPixels(v, at)) {}
+  bool Covered() const { return Differences(empty, CellPixels(view, at)) > 16; }
+  void TakeEmpty() { empty = CellPixels(view, at); }
+};
+
+// The cell a train comes to first of two, waiting up to ms: 1 or 2, 0 when
+// it reaches neither.
+int FirstCovered(const WatchedCell& one, const WatchedCell& two, DWORD ms) {
+  int which = 0;
+  WaitFor(ms, [&] {
+    which = one.Covered() ? 1 : two.Covered() ? 2 : 0;
+    return which != 0;
+  });
+  return which;
+}
+
 }  // namespace
 
 TEST(OrbasimTurnouts, ATrainDrivenByHandIsAskedAtEachControllerItReaches) {
@@ -108,5 +137,57 @@ TEST(OrbasimTurnouts, ATrainDrivenByHandIsAskedAtEachControllerItReaches) {
   ASSERT_NE(nullptr, ask) << "no question at the next turnout";
   ASSERT_TRUE(Press(ask, 123));
   EXPECT_EQ(nullptr, WaitQuestion(p, 20000, ask)) << "asked once no longer driven";
+  CloseBoxes(p);
+}
+
+TEST(OrbasimTurnouts, ACyclicControllerSetInItsDialogSendsTheTrainEachWayInTurn) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  HWND view = StartWithActiveView(p, dir);
+  ASSERT_NE(nullptr, view);
+  // The train stands in the siding: the left and right sides are empty.
+  WatchedCell left(view, kLeftX, kLeftY), right(view, kRightX, kRightY), siding(view, kSidingX, kSidingY);
+
+  // The kind chooser at the upper turnout; first the number (7) and style.
+  DoubleClick(view, CellPixel(view, kTurnoutX, kTurnoutY));
+  HWND chooser = WaitDialog(p, L"Turnout controller");
+  ASSERT_NE(nullptr, chooser);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(chooser, 123))) << "a two-branch turnout offers no branch 3";
+  ASSERT_TRUE(Press(chooser, 129));
+  HWND number = WaitDialog(p, L"Turnout controller number");
+  ASSERT_NE(nullptr, number);
+  SetDlgItemTextW(number, 140, L"7");
+  WaitFor(1500, [] { return false; });
+  Shot("turnout_number");
+  ASSERT_TRUE(Press(number, IDOK));
+  chooser = WaitDialog(p, L"Turnout controller", chooser);
+  ASSERT_NE(nullptr, chooser);
+  EXPECT_TRUE(Contains(ItemText(chooser, 194), L"7")) << "the chooser shows the new number";
+  ASSERT_TRUE(Press(chooser, 125));
+
+  // One train to each branch in turn, branch 1 first.
+  HWND cyclic = WaitDialog(p, L"Cyclic turnout controller");
+  ASSERT_NE(nullptr, cyclic);
+  EXPECT_TRUE(Contains(Caption(cyclic), L"7)")) << "the cyclic dialog names the number given";
+  SetDlgItemTextW(cyclic, 140, L"1");
+  SetDlgItemTextW(cyclic, 141, L"1");
+  SetDlgItemTextW(cyclic, 143, L"0");
+  ASSERT_TRUE(Press(cyclic, IDOK));
+  EXPECT_TRUE(CloseBoxes(p).empty()) << "the controller was refused";
+  ASSERT_TRUE(WaitFor(10000, [&] { return Windows(p, L"#32770").empty(); }));
+
+  // Run: the train leaves the siding and comes round the right side to the
+  // turnout from above; the siding is empty by then.
+  PostMessageW(view, WM_COMMAND, 384, 0);
+  ASSERT_TRUE(WaitFor(kTrainArrives, [&] { return right.Covered(); })) << "the train never left the siding";
+  siding.TakeEmpty();
+  EXPECT_EQ(1, FirstCovered(left, siding, kTrainArrives)) << "the first train takes branch 1, down the left side";
+  Shot("turnout_cyclic_branch1");
+  // Next time round the other branch, into the siding.
+  ASSERT_TRUE(WaitFor(kTrainArrives, [&] { return !left.Covered(); }));
+  ASSERT_TRUE(WaitFor(kTrainArrives, [&] { return right.Covered(); }));
+  ASSERT_TRUE(WaitFor(kTrainArrives, [&] { return !right.Covered(); }));
+  EXPECT_EQ(2, FirstCovered(left, siding, kTrainArrives)) << "the second train takes branch 2, into the siding";
+  Shot("turnout_cyclic_branch2");
   CloseBoxes(p);
 }
