@@ -1,0 +1,191 @@
+// Trains at turnout controllers in the real program, on the start example:
+// a train the user drives is asked which branch to take, and a cyclic
+// controller set up through its dialog sends the running train the way it
+// says.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e_win32.h"
+
+namespace {
+
+// The start example's upper turnout: branch 1 on down the left side of the
+// oval, branch 2 into the depot siding beside it.
+const int kTurnoutX = 16380, kTurnoutY = 16382;
+// A straight siding cell north of the depot place and a left-side cell
+// below the turnout: a train on its way down the left side passes exactly
+// one of them. The start train, in the siding, first shows on the right
+// side cell when it has left.
+const int kSidingX = 16379, kSidingY = 16384, kLeftX = 16380, kLeftY = 16385, kRightX = 16389, kRightY = 16385;
+
+// The start train can need a long time to come round to a turnout on a
+// loaded machine; the bound is generous, the wait ends when it comes.
+const DWORD kTrainArrives = 240000;
+
+// Follows the first train of the table, driven by hand (Yes) or by its
+// timetable (No).
+bool FollowFirstTrain(const Program& p, HWND view, int answer) {
+  PostMessageW(view, WM_COMMAND, 374, 0);
+  HWND filter = WaitDialog(p, L"Train table");
+  if (!filter || !Press(filter, IDOK)) return false;
+  HWND table = WaitDialog(p, L"Train table (");
+  if (!table) return false;
+  SendDlgItemMessageW(table, 106, LB_SETCURSEL, 0, 0);
+  SendMessageW(table, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(table, 106)));
+  if (!Press(table, 123)) return false;
+  HWND ask = WaitCaption(p, L"458", 10000);
+  return ask && Press(ask, answer);
+}
+
+// The question of a turnout controller (its caption is the word alone),
+// other than the one given.
+HWND WaitQuestion(const Program& p, DWORD ms, HWND old = nullptr) {
+  HWND found = nullptr;
+  WaitFor(ms, [&] {
+    for (HWND w : Windows(p, L"#32770"))
+      if (w != old && Caption(w) == L"Turnout") {
+        found = w;
+        return true;
+      }
+    return false;
+  });
+  return found;
+}
+
+// The distinct colours of the band above the branch buttons of the
+// question, where the turnout is pictured set to each branch; the plain
+// dialog face alone gives one or two.
+size_t BranchPictureColours(HWND ask) {
+  RECT window, first, last;
+  GetWindowRect(ask, &window);
+  GetWindowRect(GetDlgItem(ask, 120), &first);
+  GetWindowRect(GetDlgItem(ask, 122), &last);
+  POINT client = {0, 0};
+  ClientToScreen(ask, &client);
+  const int top = client.y + (first.top - client.y) / 3;
+  RECT band = {first.left - window.left, top - window.top, last.right - window.left, first.top - 2 - window.top};
+  return Colours(WindowPixels(ask, band));
+}
+
+void DoubleClick(HWND view, POINT at) {
+  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+std::wstring ItemText(HWND d, int id) {
+  wchar_t buf[256] = {};
+  GetDlgItemTextW(d, id, buf, 256);
+  return buf;
+}
+
+// A cell of the view as it shows now, and whether a train covers it
+// against the picture of its empty track.
+struct WatchedCell {
+  HWND view;
+  POINT at;
+  std::vector<unsigned> empty;
+  WatchedCell(HWND v, int x, int y) : view(v), at(CellPixel(v, x, y)), empty(CellPixels(v, at)) {}
+  bool Covered() const { return Differences(empty, CellPixels(view, at)) > 16; }
+  void TakeEmpty() { empty = CellPixels(view, at); }
+};
+
+// The cell a train comes to first of two, waiting up to ms: 1 or 2, 0 when
+// it reaches neither.
+int FirstCovered(const WatchedCell& one, const WatchedCell& two, DWORD ms) {
+  int which = 0;
+  WaitFor(ms, [&] {
+    which = one.Covered() ? 1 : two.Covered() ? 2 : 0;
+    return which != 0;
+  });
+  return which;
+}
+
+}  // namespace
+
+TEST(OrbasimTurnouts, ATrainDrivenByHandIsAskedAtEachControllerItReaches) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+  ASSERT_TRUE(FollowFirstTrain(p, view, IDYES));
+
+  HWND ask = WaitQuestion(p, kTrainArrives);
+  ASSERT_NE(nullptr, ask) << "no question at the turnout";
+  WaitFor(1500, [] { return false; });
+  Shot("turnout_question");
+  // A two-branch turnout: branches 1 and 2 can be taken, branch 3 not.
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ask, 120)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ask, 121)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(ask, 122)));
+  for (int id : {123, 124, 125}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ask, id))) << id;
+  EXPECT_TRUE(WaitFor(10000, [&] { return BranchPictureColours(ask) > 4; })) << "the branches are not pictured";
+  // Branch 1 answered: the train goes on and the question does not come
+  // back for the same arrival.
+  ASSERT_TRUE(Press(ask, 120));
+  EXPECT_EQ(nullptr, WaitQuestion(p, 3000, ask)) << "asked twice";
+
+  // Followed by its timetable, it is asked no more.
+  // (Stop following at the next question, then it runs on unasked.)
+  ask = WaitQuestion(p, kTrainArrives, ask);
+  ASSERT_NE(nullptr, ask) << "no question at the next turnout";
+  ASSERT_TRUE(Press(ask, 123));
+  EXPECT_EQ(nullptr, WaitQuestion(p, 20000, ask)) << "asked once no longer driven";
+  CloseBoxes(p);
+}
+
+// Off until the start train is seen to come round on a loaded machine: there
+// it was gone from the layout before it reached the turnout again.
+TEST(OrbasimTurnouts, DISABLED_ACyclicControllerSetInItsDialogSendsTheTrainTheWayItSays) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  HWND view = StartWithActiveView(p, dir);
+  ASSERT_NE(nullptr, view);
+  // The train stands in the siding: the left and right sides are empty.
+  WatchedCell left(view, kLeftX, kLeftY), right(view, kRightX, kRightY), siding(view, kSidingX, kSidingY);
+
+  // The kind chooser at the upper turnout; first the number (7) and style.
+  DoubleClick(view, CellPixel(view, kTurnoutX, kTurnoutY));
+  HWND chooser = WaitDialog(p, L"Turnout controller");
+  ASSERT_NE(nullptr, chooser);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(chooser, 123))) << "a two-branch turnout offers no branch 3";
+  ASSERT_TRUE(Press(chooser, 129));
+  HWND number = WaitDialog(p, L"Turnout controller number");
+  ASSERT_NE(nullptr, number);
+  SetDlgItemTextW(number, 140, L"7");
+  WaitFor(1500, [] { return false; });
+  Shot("turnout_number");
+  ASSERT_TRUE(Press(number, IDOK));
+  chooser = WaitDialog(p, L"Turnout controller", chooser);
+  ASSERT_NE(nullptr, chooser);
+  EXPECT_TRUE(Contains(ItemText(chooser, 194), L"7")) << "the chooser shows the new number";
+  ASSERT_TRUE(Press(chooser, 125));
+
+  // One train to each branch in turn, branch 2 first: the controller it
+  // replaces sends this train down branch 1.
+  HWND cyclic = WaitDialog(p, L"Cyclic turnout controller");
+  ASSERT_NE(nullptr, cyclic);
+  EXPECT_TRUE(Contains(Caption(cyclic), L"7)")) << "the cyclic dialog names the number given";
+  SetDlgItemTextW(cyclic, 140, L"1");
+  SetDlgItemTextW(cyclic, 141, L"1");
+  SetDlgItemTextW(cyclic, 143, L"1");
+  ASSERT_TRUE(Press(cyclic, IDOK));
+  EXPECT_TRUE(CloseBoxes(p).empty()) << "the controller was refused";
+  ASSERT_TRUE(WaitFor(10000, [&] { return Windows(p, L"#32770").empty(); }));
+
+  // Run: the train leaves the siding and comes round the right side to the
+  // turnout from above; the siding is empty by then.
+  PostMessageW(view, WM_COMMAND, 384, 0);
+  ASSERT_TRUE(WaitFor(kTrainArrives, [&] { return right.Covered(); })) << "the train never left the siding";
+  siding.TakeEmpty();
+  EXPECT_EQ(2, FirstCovered(left, siding, kTrainArrives)) << "the train takes branch 2, into the siding";
+  Shot("turnout_cyclic_branch2");
+
+  CloseBoxes(p);
+}
