@@ -463,7 +463,7 @@ static void App_Shutdown(void) {
   if (g_simSemaphore) CloseHandle(static_cast<HANDLE>(g_simSemaphore));
   g_simSemaphore = nullptr;
   // A second instance never writes the settings (its warning came above).
-  if (App_ModulesReady() && Cfg_WriteAtExit() && !SecondInstanceFlag) Cfg_SaveSettings();
+  if (App_ModulesReady() && Cfg_WriteAtExit() && !SecondInstanceFlag) File_SaveSettings();
   App_ExitNotice();
   Disp_FreeTitlePicture();
   Map_FreePreviewBitmaps();

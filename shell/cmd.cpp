@@ -103,7 +103,7 @@ static int Cmd_Run(int id) {
     case CMD_SAVE_AS: File_SaveAs(); return 0;
     case CMD_EXPORT_TEXT: File_ExportText(); return 0;
     case CMD_EXPORT_PICTURE: File_ExportPicture(); return 0;
-    case CMD_SAVE_SETTINGS: Cfg_SaveSettings(); return 0;
+    case CMD_SAVE_SETTINGS: File_SaveSettings(); return 0;
     case CMD_LANGUAGE_FILE: File_ChooseLanguage(1); return 0;
     case CMD_VARIANT_LANGUAGE_FILE: File_ChooseLanguage(0); return 0;
     case CMD_HELP_FILE: File_ChooseHelpFile(); return 0;

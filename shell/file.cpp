@@ -456,6 +456,11 @@ int File_AskSaveChanges(void) {
   }
 }
 
+// ---------------------------------------------------------------- settings
+// The command and the exit save the settings through their owner, which
+// also says why a file could not be written.
+int File_SaveSettings(void) { return Cfg_SaveSettings(); }
+
 // ---------------------------------------------------------------- language and help files
 // The name to keep: bare when the file lies in the program folder.
 static void File_ProgramRelative(const wch* path, wch* out) {

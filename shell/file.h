@@ -83,6 +83,9 @@ void File_New(void);
 void File_ResetLayoutState(void);
 // 1 the caller may go on (saved, or the user chose not to), 0 stop.
 int File_AskSaveChanges(void);
+// Save settings now (command 398 and at exit): Cfg_SaveSettings, which
+// shows warning 211 or error 213 itself. Its result.
+int File_SaveSettings(void);
 // A recent-file command 272..303: opens that entry after the question.
 void File_OpenRecent(int id);
 // Language files (kind 1 the main texts, 0 the second table) and the help
