@@ -227,10 +227,7 @@ int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code) {
     if (a == LFD_AGAIN) continue;
     if (a != LFD_REFUSED) {
       result = 1;
-      if (f->kind != Ewin_CellBauform(code)) {
-        Ewin_SetCellBauform(code, f->kind);
-        Ewin_DrawPalette(nullptr);
-      }
+      Eld_RememberStyle(Dlg_GetBauformLfst, Dlg_SetBauformLfst, f->kind);
     }
     break;
   }

@@ -393,10 +393,7 @@ int Dlg_EditRp(i32 x, i32 y, i32 level, u32 code) {
     if (a == RPD_AGAIN) continue;
     if (a != RPD_REFUSED) {
       result = 2;
-      if (f->kind != Ewin_CellBauform(code)) {
-        Ewin_SetCellBauform(code, f->kind);
-        Ewin_DrawPalette(nullptr);
-      }
+      Eld_RememberStyle(Dlg_GetBauformRp, Dlg_SetBauformRp, f->kind);
     }
     break;
   }

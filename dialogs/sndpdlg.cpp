@@ -165,10 +165,7 @@ int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code) {
     if (a == SPD_AGAIN) continue;
     if (a != SPD_REFUSED) {
       result = 1;
-      if (f->style != Ewin_CellBauform(code)) {
-        Ewin_SetCellBauform(code, f->style);
-        Ewin_DrawPalette(nullptr);
-      }
+      Eld_RememberStyle(Dlg_GetBauformSoundP, Dlg_SetBauformSoundP, f->style);
     }
     break;
   }

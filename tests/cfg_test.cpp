@@ -161,13 +161,19 @@ TEST_F(CfgTest, SaveSettingsSaysWhyTheFileWasNotWritten) {
   for (const Case& c : cases) {
     SetUp();
     SecondInstanceFlag = c.second;
-    if (c.blocked) ASSERT_EQ(0, Os_CreateFolder(Path().c_str()));
+    if (c.blocked) {
+      ASSERT_EQ(0, Os_CreateFolder(Path().c_str()));
+    }
     const int r = Cfg_SaveSettings();
     SecondInstanceFlag = 0;
     EXPECT_EQ(c.message, Msg_LastNumber()) << c.second << c.blocked;
     EXPECT_EQ(c.message == 0, r == 0) << c.second << c.blocked;
-    if (c.message == 213) EXPECT_NE(std::u16string::npos, wstr(Msg_LastText()).find(Path()));
-    if (c.message == 0) EXPECT_GT(Test_ReadFile(Path()).size(), 4u);
+    if (c.message == 213) {
+      EXPECT_NE(std::u16string::npos, wstr(Msg_LastText()).find(Path()));
+    }
+    if (c.message == 0) {
+      EXPECT_GT(Test_ReadFile(Path()).size(), 4u);
+    }
   }
 }
 
