@@ -180,7 +180,7 @@ static i32 Zug_ReadPlace(const wch* text, int flags, i32* place) {
   }
   ref[n] = 0;
   *place = 0;
-  return Dep_ResolvePlaceRef(ref, flags, 0, nullptr, place, 0);
+  return Dep_PickPlaceDialog(ref, flags, place);
 }
 
 // A hundredths value: empty or unreadable stores 0; given, it must lie in 5..300.

@@ -60,6 +60,10 @@ static u32 Dep_ReadNumber(const wch** s, int* digits) {
   return v;
 }
 
+i32 Dep_PickPlaceDialog(wch* ref, int mode, i32* place) {
+  return Dep_ResolvePlaceRef(ref, mode | DEP_REF_OFFER_LIST, 0, nullptr, place, 0);
+}
+
 i32 Dep_ResolvePlaceRef(wch* ref, int flags, u32 msgBadChar, i32* rangeEnd, i32* place, u32 msgEmpty) {
   if (place) *place = 0;
   if (rangeEnd) *rangeEnd = 0;

@@ -29,6 +29,10 @@ enum { DEP_REF_MAX = 22, DEP_REF_SIZE = 24 };
 // gets the place (0x8000 with the place flag letter), *rangeEnd the last
 // place of a range (0 none); either may be null.
 i32 Dep_ResolvePlaceRef(wch* ref, int flags, u32 msgBadChar, i32* rangeEnd, i32* place, u32 msgEmpty);
+// The depot place field of a dialog (mode: the flags above, 2, 3, 18 or 19
+// in use, so the error box offers the depot list): the depot and *place as
+// the reference names or the user picks them, negative when refused.
+i32 Dep_PickPlaceDialog(wch* ref, int mode, i32* place);
 
 // A comma-separated list of place references in text (in/out: an entry the
 // user corrects from the depot list is replaced, while the text stays

@@ -197,7 +197,7 @@ u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code) {
   return out->saved;
 }
 
-int Trn_LabelAtCell(i32 x, i32 y, i32 level, wch* text, i32* offX, i32* offY, u16 code) {
+int Trn_GetLabelAt(i32 x, i32 y, i32 level, wch* text, i32* offX, i32* offY, u16 code) {
   u32 slot = 0;
   TrainRec* t = Trn_FindAtCell(x, y, level, &slot, code);
   if (!t || slot != 0) return 0;

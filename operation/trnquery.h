@@ -66,4 +66,4 @@ struct TrnCellImage {
 u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code);
 // Label of the train whose head is in the cell: 1 and the text (room for
 // 34), offsets and colours; 0 none.
-int Trn_LabelAtCell(i32 x, i32 y, i32 level, wch* text, i32* offX, i32* offY, u16 code);
+int Trn_GetLabelAt(i32 x, i32 y, i32 level, wch* text, i32* offX, i32* offY, u16 code);

@@ -275,7 +275,7 @@ static void TrainLabelItems(int v, ItemList* out) {
     if (!Cell_IsTrainMarker(code)) return;
     wch text[LABEL_TEXT_MAX] = {};
     i32 ox = 0, oy = 0;
-    if (!Trn_LabelAtCell(x, y, start, text, &ox, &oy, u16(code)) || ox == -10000) return;
+    if (!Trn_GetLabelAt(x, y, start, text, &ox, &oy, u16(code)) || ox == -10000) return;
     int n = 0;
     while (n < LABEL_TEXT_MAX - 1 && text[n]) ++n;
     i32 dx = 0, dy = 0;

@@ -403,7 +403,7 @@ u32 Map_DrawVehicleImageEnd(SchBuf* dc, i32 x, i32 y, u32 flags, VehicleId vehic
 
 // ---------------------------------------------------------------- queries
 
-int Map_UserGraphicExtent(u32 code, i32 variant, i32* outLeft, i32* outRows, i32* outWidth, i32* outUp) {
+int Map_SymbolPictureArea(u32 code, i32 variant, i32* outLeft, i32* outRows, i32* outWidth, i32* outUp) {
   if (code < 49408 || code > 65535 || variant < 0) return 0;
   if (Gfx_UserCodeSlot(code) < 0 || Gfx_PictureVariantCount(code) <= variant) return 0;
   const GfxSubPicture* sp = Gfx_GetSubPicture(code, 0, 0, variant);
@@ -420,7 +420,7 @@ int Map_UserGraphicExtent(u32 code, i32 variant, i32* outLeft, i32* outRows, i32
   return 1;
 }
 
-int Map_TrainPartAt(i32 x, i32 y, i32 level, u16 code) {
+int Map_TrainCellPart(i32 x, i32 y, i32 level, u16 code) {
   TrnCellImage img;
   Trn_CellVehicleImage(x, y, level, &img, code);
   if (img.count <= 0) return 0;

@@ -82,7 +82,7 @@ u32 Map_DrawVehicleImageEnd(SchBuf* dc, i32 x, i32 y, u32 flags, VehicleId vehic
 // The cells a user graphic covers around its anchor cell (left and width in
 // columns, rows and the upward count, negated); 1, or 0 for a code without
 // such a picture (outs untouched).
-int Map_UserGraphicExtent(u32 code, i32 variant, i32* outLeft, i32* outRows, i32* outWidth, i32* outUp);
+int Map_SymbolPictureArea(u32 code, i32 variant, i32* outLeft, i32* outRows, i32* outWidth, i32* outUp);
 // 0 when no train picture lies on the cell, 2 when a part there has the
 // second-part flag (2), else 1.
-int Map_TrainPartAt(i32 x, i32 y, i32 level, u16 code);
+int Map_TrainCellPart(i32 x, i32 y, i32 level, u16 code);

@@ -135,6 +135,7 @@ static int Cmd_Run(int id) {
     case CMD_NEXT_LOG_POINT: Cmd_NextPoint(1); return 0;
     case CMD_HISTORY_BACK: Ewin_HistoryBack(); return 0;
     case CMD_HISTORY_FORWARD: Ewin_HistoryForward(); return 0;
+    case CMD_EDIT_AT_CURSOR:
     case CMD_CELL_ACTION:
     case CMD_CELL_TRAIN_ACTION: Ewin_CellAction(1); return 0;
     case CMD_CELL_GRAPHIC_EDITOR: Ewin_EditCellGraphic(); return 0;
@@ -188,6 +189,7 @@ int Cmd_HasOwner(int id) {
     case CMD_NEXT_LOG_POINT:
     case CMD_HISTORY_BACK:
     case CMD_HISTORY_FORWARD:
+    case CMD_EDIT_AT_CURSOR:
     case CMD_CELL_ACTION:
     case CMD_CELL_TRAIN_ACTION:
     case CMD_CELL_GRAPHIC_EDITOR:

@@ -428,13 +428,13 @@ static i32 Wire_McsCellVariant(i32 x, i32 y, i32, u32 code) { return Map_CellPic
 // animation redraws them all.
 static int Wire_McsPictureArea(u32 code, i32* left, i32* top, i32* width, i32* height) {
   i32 up = 0;
-  if (!Map_UserGraphicExtent(code, 0, left, height, width, &up)) return 0;
+  if (!Map_SymbolPictureArea(code, 0, left, height, width, &up)) return 0;
   *top = -up;
   return 1;
 }
 
 static int Wire_McsTrainCellPart(i32 x, i32 y, i32 level) {
-  return Map_TrainPartAt(x, y, level, u16(Grid_GetCell(x, y, level)));
+  return Map_TrainCellPart(x, y, level, u16(Grid_GetCell(x, y, level)));
 }
 
 static void Wire_McsLibraryName(int library, wch* name) { File_GetUzgName(library, name); }

@@ -492,27 +492,27 @@ TEST_F(VehiclePreview, EveryDrawerKeepsToTheTarget) {
 TEST_F(Preview, UserGraphicExtentNeedsAPlacementBlock) {
   SetPicture({{2, 0, 0, 32, 16}});
   i32 left = 7, rows = 7, width = 7, up = 7;
-  EXPECT_EQ(0, Map_UserGraphicExtent(kCode, 0, &left, &rows, &width, &up)) << "no placement block";
-  EXPECT_EQ(0, Map_UserGraphicExtent(4096, 0, &left, &rows, &width, &up)) << "not a user graphic";
+  EXPECT_EQ(0, Map_SymbolPictureArea(kCode, 0, &left, &rows, &width, &up)) << "no placement block";
+  EXPECT_EQ(0, Map_SymbolPictureArea(4096, 0, &left, &rows, &width, &up)) << "not a user graphic";
   EXPECT_TRUE(left == 7 && rows == 7 && width == 7 && up == 7) << "outs untouched";
   sub.flags = 4;
   const u16 box[4] = {0, 0, 64, 32};  // left, top, right, bottom at zoom 1
   std::memcpy(sub.box[0], box, sizeof box);
-  EXPECT_EQ(0, Map_UserGraphicExtent(kCode, 1, &left, &rows, &width, &up)) << "no such variant";
-  ASSERT_EQ(1, Map_UserGraphicExtent(kCode, 0, &left, &rows, &width, &up));
+  EXPECT_EQ(0, Map_SymbolPictureArea(kCode, 1, &left, &rows, &width, &up)) << "no such variant";
+  ASSERT_EQ(1, Map_SymbolPictureArea(kCode, 0, &left, &rows, &width, &up));
   EXPECT_EQ(0, left);
   EXPECT_EQ(3, width);  // (0 + 64 + 32) / 32 - 0
   EXPECT_EQ(0, up);
   EXPECT_EQ(3, rows);   // (0 + 32 + 16) / 16 - 0
-  EXPECT_EQ(1, Map_UserGraphicExtent(kCode, 0, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(1, Map_SymbolPictureArea(kCode, 0, nullptr, nullptr, nullptr, nullptr));
 }
 
 TEST_F(Preview, TrainPartAtTellsWhetherATrainIsDrawnThere) {
   for (i32 x = 10; x <= 20; ++x) Grid_SetCell(x, 13, 0, 4096);
-  EXPECT_EQ(0, Map_TrainPartAt(14, 13, 0, Grid_GetCell(14, 13, 0)));
+  EXPECT_EQ(0, Map_TrainCellPart(14, 13, 0, Grid_GetCell(14, 13, 0)));
   ASSERT_NE(nullptr, demo::PlaceTrain(14, 13, 0, 1, 0, 3, 2, 0, 1));
-  EXPECT_NE(0, Map_TrainPartAt(13, 13, 0, Grid_GetCell(13, 13, 0)));
-  EXPECT_EQ(0, Map_TrainPartAt(10, 13, 0, Grid_GetCell(10, 13, 0)));
+  EXPECT_NE(0, Map_TrainCellPart(13, 13, 0, Grid_GetCell(13, 13, 0)));
+  EXPECT_EQ(0, Map_TrainCellPart(10, 13, 0, Grid_GetCell(10, 13, 0)));
 }
 
 }  // namespace
