@@ -258,9 +258,13 @@ static void Cmd_RedrawViews(int pictureOnly) {
     if (g_mapViews[v].window && (!pictureOnly || g_mapViews[v].mode == MAP_MODE_PICTURE)) Map_RedrawView(v);
 }
 
-// Ctrl with a letter: the letter's place in text 921 selects the toggle;
-// places whose owner is not in this build are not taken.
-enum { CTRL_ANIMATION = 0, CTRL_DAYLIGHT = 2, CTRL_OVERLAY_OFF = 3, CTRL_VIEW_OVERLAY = 8 };
+// Ctrl with a letter: the letter's place in text 921 selects the action.
+enum {
+  CTRL_ANIMATION = 0, CTRL_LAYOUT_DISPLAY = 1, CTRL_DAYLIGHT = 2, CTRL_OVERLAY_OFF = 3, CTRL_CODE_LIST = 4,
+  CTRL_INFO_POINT = 5, CTRL_LOG_POINT = 6, CTRL_BOX_SHOWN = 7, CTRL_VIEW_OVERLAY = 8, CTRL_HIDDEN_SHAPES = 9,
+  CTRL_GRID_TEXTS = 10, CTRL_TRAIN_TEXTS = 11, CTRL_SEARCH_TEXT = 12, CTRL_SEARCH_AGAIN = 13,
+  CTRL_COPY_BOX = 15, CTRL_PASTE = 16, CTRL_CUT_BOX = 17
+};
 
 int Cmd_CtrlLetter(int letter) {
   const wch* table = Lng_GetText(921);
@@ -271,12 +275,46 @@ int Cmd_CtrlLetter(int letter) {
       break;
     }
   switch (slot) {
-    case CTRL_ANIMATION: Cmd_Toggle(CMD_TOGGLE_ANIMATION); return 1;
-    case CTRL_DAYLIGHT: Cmd_Toggle(CMD_TOGGLE_DAYLIGHT); return 1;
-    case CTRL_OVERLAY_OFF: Cmd_Toggle(CMD_TOGGLE_OVERLAY_OFF); return 1;
-    case CTRL_VIEW_OVERLAY: Vwin_ToggleOverlay(); return 1;
+    case CTRL_ANIMATION: Cmd_Toggle(CMD_TOGGLE_ANIMATION); break;
+    case CTRL_LAYOUT_DISPLAY: Cmd_Toggle(CMD_TOGGLE_LAYOUT_DISPLAY); break;
+    case CTRL_DAYLIGHT: Cmd_Toggle(CMD_TOGGLE_DAYLIGHT); break;
+    case CTRL_OVERLAY_OFF: Cmd_Toggle(CMD_TOGGLE_OVERLAY_OFF); break;
+    case CTRL_CODE_LIST:
+      Ewin_SetCodeListMode(!Ewin_GetCodeListMode());
+      Map_InvalidateViews(MAP_INVALIDATE_FRAME);
+      break;
+    case CTRL_INFO_POINT: Cmd_MenuCommand(CMD_INFO_POINT); break;
+    case CTRL_LOG_POINT: Cmd_MenuCommand(CMD_LOG_POINT); break;
+    case CTRL_BOX_SHOWN: Ewin_SelectionShown(EWIN_SEL_TOGGLE); break;
+    case CTRL_VIEW_OVERLAY: Vwin_ToggleOverlay(); break;
+    case CTRL_HIDDEN_SHAPES:
+      Disp_SetOptLwx(!Disp_GetOptLwx());
+      Map_InvalidateViews(MAP_INVALIDATE_PICTURE);
+      break;
+    case CTRL_GRID_TEXTS:
+      Disp_SetOptTxte(!Disp_GetOptTxte());
+      Map_InvalidateViews(MAP_INVALIDATE_PICTURE);
+      break;
+    case CTRL_TRAIN_TEXTS: {
+      u32 word;
+      i32 row;
+      Disp_GetTrainTextMode(&word, &row);
+      Disp_SetTrainTextMode(4096, row);
+      Map_InvalidateViews(MAP_INVALIDATE_PICTURE | MAP_INVALIDATE_SCHEMATIC);
+      break;
+    }
+    case CTRL_SEARCH_TEXT: Cmd_MenuCommand(CMD_SEARCH_TEXT); break;
+    case CTRL_SEARCH_AGAIN: Cmd_MenuCommand(CMD_SEARCH_AGAIN); break;
+    case CTRL_COPY_BOX:
+    case CTRL_CUT_BOX:
+      Ewin_SelectionShown(EWIN_SEL_SHOW);
+      Cmd_MenuCommand(slot == CTRL_COPY_BOX ? CMD_COPY : CMD_CUT);
+      break;
+    case CTRL_PASTE: Cmd_MenuCommand(CMD_PASTE); break;
+    default: return 0;  // not in the text, or the background picture place (the picture shows while set)
   }
-  return 0;
+  Map_InvalidateViews(MAP_INVALIDATE_FRAME);
+  return 1;
 }
 
 void Cmd_Toggle(int what) {
@@ -297,6 +335,12 @@ void Cmd_Toggle(int what) {
     case CMD_TOGGLE_OVERLAY_OFF:
       Disp_SetDisplayPause(!Disp_GetDisplayPause());
       if (!Disp_GetDisplayPause()) Cmd_RedrawViews(0);
+      break;
+    case CMD_TOGGLE_LAYOUT_DISPLAY:
+      // The flag is saved with the layout, so flipping it is an edit.
+      g_simRate.displaySwitch = !g_simRate.displaySwitch;
+      Ewin_SetModified();
+      Cmd_RedrawViews(0);
       break;
   }
 }

@@ -25,7 +25,7 @@ int Cmd_KeyHandler(int key, int modifiers, int inView);
 // 921; 1 when taken.
 int Cmd_CtrlLetter(int letter);
 // The display toggles of Ctrl+letter and the panel, with their redraws.
-enum { CMD_TOGGLE_ANIMATION = 0, CMD_TOGGLE_DAYLIGHT = 1, CMD_TOGGLE_OVERLAY_OFF = 2 };
+enum { CMD_TOGGLE_ANIMATION = 0, CMD_TOGGLE_DAYLIGHT = 1, CMD_TOGGLE_OVERLAY_OFF = 2, CMD_TOGGLE_LAYOUT_DISPLAY = 3 };
 void Cmd_Toggle(int what);
 // Alt with the letter 'A'..'Z': the command at the letter's place in text
 // 920; 1 when taken.

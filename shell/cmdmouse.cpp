@@ -126,6 +126,7 @@ static void Cmd_RunPanelField(int field, i32 x) {
     case 15: Cmd_FlipInt(&g_sprOptions.fwBus); redraw = PICTURE; break;
     case 16: Disp_SetOptLwx(!Disp_GetOptLwx()); redraw = PICTURE; break;
     case 17: Cmd_Toggle(CMD_TOGGLE_DAYLIGHT); break;
+    case 18: Cmd_Toggle(CMD_TOGGLE_LAYOUT_DISPLAY); break;
     case 19: Ewin_SelectionShown(EWIN_SEL_TOGGLE); break;
     case 20: Ewin_SetCodeListMode(!Ewin_GetCodeListMode()); palette = 1; break;
     case 21: Snd_SetOutput(!Snd_OutputOn()); break;
@@ -166,7 +167,7 @@ static void Cmd_RunPanelField(int field, i32 x) {
     }
     case 37: Disp_SetOptRangp(!Disp_GetOptRangp()); redraw = PICTURE; break;
     case 40: Cmd_MenuCommand(CMD_DISPLAY_OPTIONS); break;
-    default: break;  // 3, 6, 39 carry scroll bars; 18 has no owner yet; 23, 41 nothing
+    default: break;  // 3, 6, 39 carry scroll bars; 23, 41 nothing
   }
   if (redraw) Map_InvalidateViews(redraw);
   if (palette) Map_InvalidateViews(MAP_INVALIDATE_FRAME);

@@ -2,6 +2,7 @@
 
 #include "dialogs/clkdlg.h"
 #include "model/mcs.h"
+#include "operation/clock.h"
 #include "operation/snd.h"
 #include "operation/trnfollow.h"
 #include "platform/lng.h"
@@ -373,11 +374,12 @@ int CodeList(void) { return Ewin_GetCodeListMode(); }
 int SoundOn(void) { return Snd_OutputOn(); }
 int Background(void) { return Bgp_GetMode() != 0; }
 int Never(void) { return 0; }
+int LayoutDisplay(void) { return g_simRate.displaySwitch; }
 const Indicator kIndicators[EWIN_INDICATORS] = {
     {8, 2340, AnimationOn}, {9, 2341, OptH},      {10, 2342, InfoMarks},   {11, 2347, LogMarks},
     {12, 2346, OverlayPaused}, {13, 2348, Ballast}, {14, 2349, WaterWays}, {15, 2350, BusWays},
     {16, 2353, OptLwx},    {37, 2356, OptRangp},  {35, 2354, OptTxte},     {36, 2355, Never},
-    {17, 2343, Daylight},  {18, 2344, Never}, {19, 2345, BoxShown},   {20, 2351, CodeList},
+    {17, 2343, Daylight},  {18, 2344, LayoutDisplay}, {19, 2345, BoxShown},   {20, 2351, CodeList},
     {21, 2352, SoundOn},   {38, 2357, Background},
 };
 }  // namespace

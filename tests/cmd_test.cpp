@@ -50,9 +50,34 @@ TEST(CmdKeys, CtrlLettersToggleByTheirPlaceInTheLetterText) {
   EXPECT_EQ(u32(MCS_ANIM_ALL), Mcs_GetAnimationWord());
   Mcs_SetAnimationWord(word);
 
-  // A letter the text does not hold, and a place whose owner is not built.
+  // The second place flips the layout's display flag, which the layout
+  // file keeps: the layout counts as changed.
+  const int flag = g_simRate.displaySwitch;
+  Ewin_ClearModified();
+  EXPECT_EQ(1, Cmd_KeyHandler(Lng_GetText(921)[1], CMD_MOD_CTRL, 1));
+  EXPECT_NE(flag, g_simRate.displaySwitch);
+  EXPECT_EQ(1, Ewin_IsModified());
+  g_simRate.displaySwitch = flag;
+  Ewin_ClearModified();
+
+  // Display switches of the views by their places: hidden shapes (9), grid
+  // texts (10), the code list of the tile palette (4).
+  const i32 lwx = Disp_GetOptLwx(), txte = Disp_GetOptTxte();
+  const int codeList = Ewin_GetCodeListMode();
+  EXPECT_EQ(1, Cmd_KeyHandler(Lng_GetText(921)[9], CMD_MOD_CTRL, 1));
+  EXPECT_EQ(1, Cmd_KeyHandler(Lng_GetText(921)[10], CMD_MOD_CTRL, 1));
+  EXPECT_EQ(1, Cmd_KeyHandler(Lng_GetText(921)[4], CMD_MOD_CTRL, 1));
+  EXPECT_EQ(!lwx, Disp_GetOptLwx() != 0);
+  EXPECT_EQ(!txte, Disp_GetOptTxte() != 0);
+  EXPECT_EQ(!codeList, Ewin_GetCodeListMode() != 0);
+  Disp_SetOptLwx(lwx);
+  Disp_SetOptTxte(txte);
+  Ewin_SetCodeListMode(codeList);
+
+  // A letter the text does not hold, and the background picture's place
+  // (the picture shows while it is set).
   EXPECT_EQ(0, Cmd_KeyHandler('Q', CMD_MOD_CTRL, 1));
-  EXPECT_EQ(0, Cmd_KeyHandler(Lng_GetText(921)[1], CMD_MOD_CTRL, 1));
+  EXPECT_EQ(0, Cmd_KeyHandler(Lng_GetText(921)[14], CMD_MOD_CTRL, 1));
 }
 
 TEST(CmdKeys, AltLettersByTheirPlaceInTheLetterText) {
