@@ -2,7 +2,7 @@
 // start example with a shunting point on the top row of the oval, the start
 // train followed and driven by hand from the follow command, the shunting
 // question and the split question answered as the user would, and the two
-// trains that result found in the train table.
+// trains that result found in the train table and in the saved layout.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "model/line.h"
 #include "model/rngp.h"
 #include "operation/clock.h"
+#include "operation/trn.h"
 #include "operation/trnlist.h"
 #include "operation/trnmove.h"
 #include "platform/fio.h"
@@ -162,6 +163,13 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
   Shot("split_table");
   ASSERT_TRUE(Press(table, IDCANCEL));
 
+  // Saved, to look at the parts' vehicles once the program has ended.
+  const std::wstring file = dir + L"split.nt3";
+  PostMessageW(view, WM_COMMAND, 259, 0);
+  ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
+  ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
+  WaitFor(1000, [] { return false; });
+
   // Closing ends the program; a dispatcher message the run posted (298)
   // and the save question (299) are answered on the way.
   PostMessageW(Windows(p, kFrameClass)[0], WM_CLOSE, 0, 0);
@@ -173,4 +181,29 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
     return code != STILL_ACTIVE;
   });
   EXPECT_EQ(0u, code);
+
+  // The front part is the locomotive and its tender, the rear part the two
+  // coaches.
+  ASSERT_EQ(0, Grid_Init());
+  Lin_Clear();
+  Gfx_EmptyVehicleSets();
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  const int loaded = Lay_LoadFile(u"split.nt3");
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  const i32 line = Lin_FindByName(u"Demo");
+  ASSERT_GT(line, 0);
+  const struct {
+    i32 number;
+    u32 set;
+  } parts[] = {{1, 40321}, {999, 40320}};
+  for (const auto& part : parts) {
+    const TrainRec* t = TrnList_Find(u32(line), part.number);
+    ASSERT_NE(nullptr, t) << part.number;
+    ASSERT_EQ(2u, t->VehicleCount) << part.number;
+    for (u32 i = 0; i < t->VehicleCount; ++i) EXPECT_EQ(part.set, Trn_Vehicles(t)[i].Vehicle >> 4) << part.number;
+  }
+  Lay_ClearLayout();
+  Gfx_EmptyVehicleSets();
+  Grid_Exit();
 }
