@@ -161,6 +161,7 @@ void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f) {
   if (t->Accel) Fmt_Fixed2(f->hundredths1, t->Accel);
   if (t->Brake) Fmt_Fixed2(f->hundredths2, t->Brake);
   Fmt_Print(f->vehicleIndex, ZUG_VALUE_SIZE, u"%3u", u32(t->SplitPos < 0 ? 0 : t->SplitPos));
+  Fmt_TimeOfDay(f->blockedWait, t->RetryLimit < 0 ? 0 : t->RetryLimit);
   f->category1 = t->Category;
   f->category2 = t->HomeCategory;
   f->type1 = t->Type;
@@ -188,6 +189,19 @@ static int Zug_ReadHundredths(const wch* text, u32* out) {
   const i32 v = Zug_IsEmpty(text) ? -1 : Fmt_ParseFixed2(text);
   *out = v < 0 ? 0 : u32(v);
   return v < 0 || (v >= 5 && v <= 300);
+}
+
+// The blocked wait in seconds: empty is 0 (the dispatcher is never told); a
+// text that is not a time, or carries more after it, is refused with any
+// time beyond a day (1).
+static int Zug_ReadBlockedWait(const wch* text, i32* out) {
+  *out = 0;
+  if (Zug_IsEmpty(text)) return 0;
+  i32 used = 0;
+  const i32 v = Fmt_ParseTime(text, &used);
+  if (used <= 0 || !Zug_IsEmpty(text + used) || v > ZUG_BLOCKED_WAIT_MAX) return 1;
+  *out = v;
+  return 0;
 }
 
 int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
@@ -327,6 +341,11 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
     Msg_ErrorId(451, 19083);
     return ZUG_FORM_HUNDREDTHS2;
   }
+  i32 blockedWait = 0;
+  if (Zug_ReadBlockedWait(f->blockedWait, &blockedWait)) {
+    Msg_ErrorId(436, 19067);
+    return ZUG_FORM_BLOCKED_WAIT;
+  }
   r.Line = u32(line);
   r.CurLine = u32(curLine);
   r.Number = i32(number);
@@ -338,6 +357,7 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
   r.Accel = h1;
   r.Brake = h2;
   r.SplitPos = i32(vehicle);
+  r.RetryLimit = blockedWait;
   r.Category = f->category1;
   r.HomeCategory = f->category2;
   r.Type = f->type1;
@@ -371,6 +391,7 @@ i32 Zug_FormFocus(int code, int isNew) {
     case ZUG_FORM_VEHICLE: return 172;
     case ZUG_FORM_HUNDREDTHS1: return 173;
     case ZUG_FORM_HUNDREDTHS2: return 174;
+    case ZUG_FORM_BLOCKED_WAIT: return 169;
   }
   if (code >= ZUG_FORM_ROUTE && code < ZUG_FORM_ROUTE + 4 * TRN_TIMETABLE_ENTRIES) return 145 + (code - ZUG_FORM_ROUTE);
   return -1;
@@ -669,7 +690,7 @@ void Zug_FollowTrain(void) {
 namespace {
 enum : u16 {
   TXT_TITLE_NEW = 19120, TXT_TITLE_PROPS = 19121, TXT_LABEL_FIRST = 19122,  // 19122..19135 the labels
-  TXT_RESERVES = 19136, TXT_NO_SPLIT = 19137
+  TXT_RESERVES = 19136, TXT_NO_SPLIT = 19137, TXT_BLOCKED_WAIT = 19138
 };
 enum { FORM_LABELS = 14, FORM_DESC_SIZE = 3000 };
 ZugTrainForm s_newForm;
@@ -719,6 +740,8 @@ void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, 
               vehicles ? i32(vehicles) - 1 : 0);
   Dfw_AddEdit(b, 173, f->hundredths1, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED2, DFW_SPIN_FIXED2);
   Dfw_AddEdit(b, 174, f->hundredths2, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED2, DFW_SPIN_FIXED2);
+  Dfw_AddStatic(b, 204, TXT_BLOCKED_WAIT);
+  Dfw_AddEdit(b, 169, f->blockedWait, ZUG_VALUE_SIZE, trim, 0, 0);
   Zug_AddRadioGroup(b, 400, ZUG_CATEGORY_MAX, 19615, f->category1 - 1);
   Zug_AddRadioGroup(b, 403, ZUG_CATEGORY_MAX, 19615, f->category2 - 1);
   Zug_AddRadioGroup(b, 406, ZUG_TYPE_MAX, 19600, f->type1 - 1);
@@ -781,9 +804,9 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
       else TrnList_PauseTrain(line, number);
       break;
     case 122:
-      // In service: the next step is the end of the wait it is in.
+      // In service: on to the next route point of its timetable.
       if (flags & TRN_IN_SERVICE) {
-        TrnList_AdvanceState(line, number);
+        TrnList_StepPlacedTrain(line, number);
         break;
       }
       TrnList_ResumeTrain(line, number);

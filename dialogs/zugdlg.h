@@ -14,6 +14,7 @@
 #pragma once
 #include "dialogs/dfw.h"
 #include "operation/trn.h"
+#include "platform/fmt.h"
 #include "platform/types.h"
 
 enum {
@@ -78,6 +79,8 @@ struct ZugTrainForm {
   wch count1[ZUG_VALUE_SIZE], count2[ZUG_VALUE_SIZE];
   wch hundredths1[ZUG_VALUE_SIZE], hundredths2[ZUG_VALUE_SIZE];
   wch vehicleIndex[ZUG_VALUE_SIZE];
+  // How long a blocked train waits before the dispatcher is told (h:mm:ss).
+  wch blockedWait[FMT_NUMBER_SIZE];
   u32 category1, category2, type1, type2, endMode;
   int noSplitCheck, extraCheck;  // check boxes 472 (checked: flag 8 off) and 473 (flag 4)
 };
@@ -91,8 +94,11 @@ void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f);
 enum {
   ZUG_FORM_OK = 0, ZUG_FORM_NO_CELLS = 1, ZUG_FORM_LINE = 2, ZUG_FORM_CUR_LINE = 3, ZUG_FORM_NUMBER = 4,
   ZUG_FORM_HOME = 6, ZUG_FORM_ROUTE = 10, ZUG_FORM_LENGTH = 41, ZUG_FORM_SECOND = 42, ZUG_FORM_COUNT1 = 43,
-  ZUG_FORM_COUNT2 = 44, ZUG_FORM_VEHICLE = 45, ZUG_FORM_HUNDREDTHS1 = 46, ZUG_FORM_HUNDREDTHS2 = 47
+  ZUG_FORM_COUNT2 = 44, ZUG_FORM_VEHICLE = 45, ZUG_FORM_HUNDREDTHS1 = 46, ZUG_FORM_HUNDREDTHS2 = 47,
+  ZUG_FORM_BLOCKED_WAIT = 48
 };
+// The longest wait of a blocked train before the dispatcher is told: a day.
+enum { ZUG_BLOCKED_WAIT_MAX = 86400 };
 // Checks the form against the train list's composition and fills the
 // record's fixed part (rec; for an edit it holds the old record and keeps
 // what the form does not show). isNew: a new train. Every refusal shows its

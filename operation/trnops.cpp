@@ -97,6 +97,29 @@ int TrnList_AdvanceState(u32 line, i32 number) {
   return TrnOps_EndWait(t) ? 0 : 2;
 }
 
+int TrnList_StepPlacedTrain(u32 line, i32 number) {
+  TrainRec* t = TrnList_Find(line, number);
+  if (!t) return TRN_STEP_NONE;
+  if (!(t->StateFlags & TRN_IN_SERVICE) || (t->StateFlags & TRN_PAUSED)) return TRN_STEP_NOT_IN_SERVICE;
+  int current = -1, first = -1;
+  for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) {
+    if (t->DepotA[k] == 0) continue;
+    if (first < 0) first = k;
+    if (current < 0 && t->DepotA[k] == t->CurDepot && (t->PlaceA[k] & 0x7FFF) == (t->CurPlace & 0x7FFF)) current = k;
+  }
+  if (first < 0) return TRN_STEP_NO_ROUTE;
+  // Entries are 1-based for the start; 0 is the home place.
+  int next = current < 0 ? first + 1 : 0;
+  for (int k = current + 1; current >= 0 && k < TRN_TIMETABLE_ENTRIES; ++k) {
+    if (t->DepotA[k] == 0) continue;
+    next = k + 1;
+    break;
+  }
+  if (next == 0 && !t->HomeDepot) next = first + 1;
+  Trn_StartService(t, next, 0);
+  return TRN_STEP_OK;
+}
+
 void TrnList_DefaultSecondValue(TrainRec* form) { Trn_UpdateTargetSpeed(form); }
 
 int TrnList_ReverseTrain(u32 line, i32 number) {

@@ -42,6 +42,12 @@ int TrnList_StopTrain(u32 line, i32 number);
 // reverse-wait list ends; 0 ended, 1 none, 2 the train waits in none of
 // them.
 int TrnList_AdvanceState(u32 line, i32 number);
+enum { TRN_STEP_OK = 0, TRN_STEP_NONE = 1, TRN_STEP_NOT_IN_SERVICE = 2, TRN_STEP_NO_ROUTE = 3 };
+// The next step of a train in service: it is bound from now on for the
+// depot place of the timetable A entry after the one it runs to (the first
+// used entry when it runs to none of them), and home after the last. 1 none;
+// 2 not in service (also paused); 3 timetable A names no depot place.
+int TrnList_StepPlacedTrain(u32 line, i32 number);
 // The second value of a train form whose field was left unreadable: the
 // maximum speed under each of the three limits that is set.
 void TrnList_DefaultSecondValue(TrainRec* form);

@@ -4,6 +4,8 @@
 // vehicle-list commands driven through their native answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -232,8 +234,26 @@ TEST_F(FzgSetTest, SourcesListTheSetsNotCachedInOrderOfTheirNames) {
   Zug_ListSets(FZG_SOURCE_FIRST, buf.data(), i32(buf.size()));
   EXPECT_EQ(rows - 1, Zug_RowCount(buf.data()));
   for (u32 key : Keys(buf.data())) EXPECT_NE(kSteam, key);
-  // A source whose bit no set has lists nothing.
-  EXPECT_EQ(0, Zug_ListSets(FZG_SOURCE_FIRST + 1, buf.data(), i32(buf.size())));
+  // Each source lists its own kind of set: the steam source no coaches, the
+  // electric one its locomotives and the intercity set (also a coach set)
+  // but no steam; a source whose bit no set has (ships) nothing.
+  for (u32 key : Keys(buf.data())) EXPECT_NE(kCoaches, key);
+  const struct {
+    int button;
+    u32 set;
+    bool listed;
+  } sources[] = {
+      {FZG_SOURCE_FIRST, 40322u << 4, true},      {FZG_SOURCE_FIRST + 1, 40741u << 4, true},
+      {FZG_SOURCE_FIRST + 1, 40740u << 4, true},  {FZG_SOURCE_FIRST + 1, 40322u << 4, false},
+      {FZG_SOURCE_FIRST + 6, 40740u << 4, true},  {FZG_SOURCE_FIRST + 6, 40741u << 4, false},
+      {FZG_SOURCE_FIRST + 8, 40314u << 4, true},  {FZG_SOURCE_FIRST + 7, 40314u << 4, false},
+  };
+  for (const auto& c : sources) {
+    Zug_ListSets(c.button, buf.data(), i32(buf.size()));
+    const std::vector<u32> keys = Keys(buf.data());
+    EXPECT_EQ(c.listed, std::find(keys.begin(), keys.end(), c.set) != keys.end()) << c.button << " " << (c.set >> 4);
+  }
+  EXPECT_EQ(0, Zug_ListSets(FZG_SOURCE_FIRST + 13, buf.data(), i32(buf.size())));
   // The search by a range of set numbers, with and without the cached ones.
   const wch* const range[3] = {u"#40320-40321", u"", u""};
   FzgSatz_SetFilter(0, range);

@@ -916,6 +916,11 @@ TEST(GfxgenVehicles, RequiredSetsAndCatalogueFitTheVehicleFile) {
   for (int i = 0; i < Avh_SetCount(); ++i) {
     const AvhSet* s = Avh_Set(i);
     EXPECT_GT(s->number, last) << "sets ascending";
+    // Offered under a standard source of the vehicle-set choice, and not
+    // under every one.
+    EXPECT_NE(0u, s->sources) << s->number;
+    EXPECT_EQ(0u, s->sources & ~0x36FFFu) << s->number;
+    EXPECT_NE(0x36FFFu, s->sources) << s->number;
     last = s->number;
     ASSERT_LE(s->count, GFX_SET_VEHICLES);
     std::set<int> indexes;

@@ -149,6 +149,15 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_NE(nullptr, form);
   EXPECT_EQ(L"2", ItemText(form, 140));
   SetDlgItemTextW(form, 143, L"45.000");
+  // A blocked wait beyond a day is refused with its message, and the form
+  // shows again with what was typed.
+  SetDlgItemTextW(form, 169, L"24:00:01");
+  ASSERT_TRUE(Press(form, IDOK));
+  ASSERT_TRUE(AcknowledgeBox(p, L"436"));
+  form = WaitDialog(p, L"Train properties", form);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(L"45.000", ItemText(form, 143));
+  SetDlgItemTextW(form, 169, L"0:10:00");
   SettledShot("trains_properties");
   ASSERT_TRUE(Press(form, IDOK));
   table = WaitDialog(p, L"Train table (");
@@ -182,9 +191,11 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   EXPECT_EQ(refused ? 2 : 3, trains);
   ASSERT_TRUE(Press(table, IDCANCEL));
 
-  // The composed train deleted: taken off the track on Yes.
+  // The composed train deleted: taken off the track on Yes. Its form shows
+  // the blocked wait stored above.
   form = OpenProperties(p, view, 1);
   ASSERT_NE(nullptr, form);
+  EXPECT_EQ(L"0:10", ItemText(form, 169));
   ASSERT_TRUE(Press(form, 123));
   ask = WaitCaption(p, L"473", 10000);
   ASSERT_NE(nullptr, ask);

@@ -189,6 +189,40 @@ TEST_F(TrnOpsTest, StartingAndStoppingReportTheFirstRefusal) {
   }
 }
 
+// The next step of a train in service walks its timetable A route points
+// and comes home after the last one.
+TEST_F(TrnOpsTest, TheNextStepRunsToTheNextRoutePoint) {
+  ASSERT_EQ(0, Create(1, 1, 100, 200, 3, 1));
+  ASSERT_EQ(0, Create(1, 2, 100, 200, 3, 1));
+  OnTrack(1, 1, 20, 10);
+  OnTrack(1, 2, 20, 12);
+  TrainRec* t = TrnList_Find(1, 1);
+  // Entries 2 and 5 are used (5:2 carries the entry flag); 1, 3, 4, 6 empty.
+  t->DepotA[1] = 5;
+  t->PlaceA[1] = 1;
+  t->DepotA[4] = 6;
+  t->PlaceA[4] = 0x8002;
+  EXPECT_EQ(TRN_STEP_NONE, TrnList_StepPlacedTrain(1, 9));
+  EXPECT_EQ(TRN_STEP_NOT_IN_SERVICE, TrnList_StepPlacedTrain(1, 1));
+  ASSERT_EQ(TRN_START_OK, TrnList_StartTrains(1, 1, 0));
+  const struct {
+    u16 depot, place;
+  } route[] = {{5, 1}, {6, 2}, {3, 1}, {5, 1}};
+  for (const auto& r : route) {
+    EXPECT_EQ(TRN_STEP_OK, TrnList_StepPlacedTrain(1, 1));
+    EXPECT_TRUE(t->StateFlags & TRN_IN_SERVICE);
+    EXPECT_EQ(r.depot, t->CurDepot);
+    EXPECT_EQ(r.place, t->CurPlace);
+  }
+  ASSERT_EQ(0, TrnList_PauseTrain(1, 1));
+  EXPECT_EQ(TRN_STEP_NOT_IN_SERVICE, TrnList_StepPlacedTrain(1, 1));
+  EXPECT_EQ(5, t->CurDepot);
+  // No route point at all: it stays bound for where it runs.
+  ASSERT_EQ(TRN_START_OK, TrnList_StartTrains(1, 2, 0));
+  EXPECT_EQ(TRN_STEP_NO_ROUTE, TrnList_StepPlacedTrain(1, 2));
+  EXPECT_EQ(3, TrnList_Find(1, 2)->CurDepot);
+}
+
 TEST_F(TrnOpsTest, WaitsEndAndTrainsAreSetAsideOrReversed) {
   for (i32 n = 1; n <= 4; ++n) ASSERT_EQ(0, Create(1, n));
   TrainRec* held = OnTrack(1, 1, 20, 10, TRN_HELD);

@@ -211,13 +211,16 @@ TEST_F(ZugDlgTest, TheFormChecksItsRangesAndFillsTheRecord) {
       {u"h1", u"", 0, 0},                {u"count1", u"0", ZUG_FORM_COUNT1, 437},
       {u"count2", u"961", ZUG_FORM_COUNT2, 439}, {u"count2", u"10", ZUG_FORM_COUNT1, 440},
       {u"line", u"S9", ZUG_FORM_LINE, 0},  {u"home", u"", ZUG_FORM_HOME, 0},
+      {u"wait", u"24:00:00", 0, 0},      {u"wait", u"24:00:01", ZUG_FORM_BLOCKED_WAIT, 436},
+      {u"wait", u"0:00", 0, 0},          {u"wait", u"soon", ZUG_FORM_BLOCKED_WAIT, 436},
+      {u"wait", u"1:30x", ZUG_FORM_BLOCKED_WAIT, 436},
   };
   for (const auto& c : cases) {
     ZugTrainForm f = Form();
     const std::u16string field(c.field);
     wch* target = field == u"length" ? f.length : field == u"number" ? f.number : field == u"h1" ? f.hundredths1
                   : field == u"h2" ? f.hundredths2 : field == u"count1" ? f.count1 : field == u"count2" ? f.count2
-                  : field == u"line" ? f.line : f.home;
+                  : field == u"line" ? f.line : field == u"wait" ? f.blockedWait : f.home;
     Str_Copy(target, c.text);
     TrainRec rec{};
     Msg_ResetLast();
@@ -229,6 +232,7 @@ TEST_F(ZugDlgTest, TheFormChecksItsRangesAndFillsTheRecord) {
   // A sound form fills the record.
   ZugTrainForm f = Form();
   Str_Copy(f.hundredths1, u"1.50");
+  Str_Copy(f.blockedWait, u"1:30:15");
   f.category2 = 2;
   Str_Copy(f.count1, u"0");
   Str_Copy(f.count2, u"0");
@@ -237,6 +241,7 @@ TEST_F(ZugDlgTest, TheFormChecksItsRangesAndFillsTheRecord) {
   EXPECT_EQ(7, rec.Number);
   EXPECT_EQ(30000u, rec.MaxSpeed);
   EXPECT_EQ(150u, rec.Accel);
+  EXPECT_EQ(5415, rec.RetryLimit);
   EXPECT_EQ(1u, rec.HomeDepot);
   EXPECT_EQ(1u, rec.HomePlace);
   EXPECT_EQ(4u, rec.VehicleCount);
@@ -260,6 +265,7 @@ TEST_F(ZugDlgTest, TheFormChecksItsRangesAndFillsTheRecord) {
     EXPECT_EQ(accel, back.Accel);
     EXPECT_EQ(copy.MaxSpeed, back.MaxSpeed);
     EXPECT_EQ(copy.StopTimeMax, back.StopTimeMax);
+    EXPECT_EQ(copy.RetryLimit, back.RetryLimit);
     EXPECT_EQ(copy.HomeDepot, back.HomeDepot);
   }
   // No vehicles: nothing else is looked at.

@@ -69,6 +69,7 @@ struct AvhVehicle {
 struct AvhSet {
   u16 number;
   u32 textNumber;  // the language text of the set's name and texts
+  u32 sources;     // the source bits under which the vehicle-set choice lists it
   const char* name;
   u16 count;
   AvhVehicle vehicles[GFX_SET_VEHICLES];

@@ -260,7 +260,7 @@ int WriteVehicles(Sheet* sheet) {
     memset(&s, 0, sizeof s);
     s.number = a->number;
     s.count = a->count;
-    s.flags = 1;
+    s.flags = a->sources;
     s.textNumber = a->textNumber;
     for (int k = 0; k < a->count; ++k) {
       const AvhVehicle& v = a->vehicles[k];

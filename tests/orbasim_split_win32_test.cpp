@@ -1,0 +1,209 @@
+// A train driven by hand is split where the railway asks its driver: the
+// start example with a shunting point on the top row of the oval, the start
+// train followed and driven by hand from the follow command, the shunting
+// question and the split question answered as the user would, and the two
+// trains that result found in the train table and in the saved layout.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/grid.h"
+#include "model/layfile.h"
+#include "model/line.h"
+#include "model/rngp.h"
+#include "operation/clock.h"
+#include "operation/trn.h"
+#include "operation/trnlist.h"
+#include "operation/trnmove.h"
+#include "platform/fio.h"
+#include "platform/heap.h"
+#include "render/vehicles.h"
+#include "shell/app.h"
+#include "shell/wire.h"
+#include "tests/e2e_win32.h"
+#include "tests/test_util.h"
+
+namespace {
+
+// On the top row of the oval, which the start train runs west along; the
+// point takes trains both ways and splits them behind the tender.
+const i32 kShuntX = 16385, kShuntY = 16375;
+const u32 kBothWays = 4 | 8, kSplit = 0x41, kBehindTender = 2;
+
+// The shunting-point element a train running along a row passes straight.
+CellCode RowShuntCode() {
+  for (u32 s = 192; s < 200; ++s) {
+    int cls = -1;
+    if (Trn_TrackConnection(1, 0, s, &cls, 1) == 1 && cls == TRK_CLASS_SHUNT) return CellCode(s);
+  }
+  return 0xFFFF;
+}
+
+// The start example as start-up builds it, with the shunting point, saved
+// into the program folder.
+void WriteLayout(const std::wstring& dir, const wchar_t* name) {
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Test_LoadTexts());
+  Fio_SetFolderPath(FOLDER_PROGRAM, Test_DataFolder().c_str());
+  Heap_Init();
+  ASSERT_EQ(0, Grid_Init());
+  Lin_Init();
+  Lin_Clear();
+  Gfx_EmptyVehicleSets();
+  Clk_Reset();
+  ASSERT_EQ(0, App_BuildStartLayout());
+  ASSERT_EQ(0, App_BuildStartTrain());
+  const CellCode shunt = RowShuntCode();
+  ASSERT_NE(0xFFFF, shunt);
+  ASSERT_EQ(1, Grid_SetCell(kShuntX, kShuntY, 0, shunt));
+  ASSERT_EQ(0, Rp_Set(kShuntX, kShuntY, 0, 0, kBothWays, RP_TYPE_TAKE));
+  ASSERT_EQ(0, Rp_Edit(kShuntX, kShuntY, 0, nullptr, 0, 30, 15, 0, kBehindTender, kSplit, 0, 0, 0, 0));
+  const std::wstring file = name;
+  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  Lay_ClearLayout();
+  Gfx_EmptyVehicleSets();
+  Grid_Exit();
+}
+
+std::wstring ItemText(HWND d, int id) {
+  wchar_t buf[512];
+  GetDlgItemTextW(d, id, buf, 512);
+  return buf;
+}
+
+std::wstring ListText(HWND d, int row) {
+  wchar_t buf[512] = {};
+  SendDlgItemMessageW(d, 106, LB_GETTEXT, WPARAM(row), LPARAM(buf));
+  return buf;
+}
+
+int Rows(HWND d) { return int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)); }
+
+// The button a dialog proposes.
+int DefaultButton(HWND d) { return LOWORD(SendMessageW(d, DM_GETDEFID, 0, 0)); }
+
+// Drives on until the railway asks about the shunting point: every turnout
+// the driven train meets on the way is answered with the branch it proposes.
+HWND RunToShuntingQuestion(const Program& p) {
+  HWND found = nullptr;
+  WaitFor(300000, [&] {
+    for (HWND w : Windows(p, L"#32770")) {
+      const std::wstring caption = Caption(w);
+      if (Contains(caption, L"Shunting point")) {
+        found = w;
+        return true;
+      }
+      if (Contains(caption, L"Turnout")) Press(w, DefaultButton(w));
+    }
+    return false;
+  });
+  return found;
+}
+
+}  // namespace
+
+TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  WriteLayout(dir, L"split_in.nt3");
+  if (HasFatalFailure()) return;
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q split_in.nt3"));
+  HWND view = WaitView(p);
+  ASSERT_NE(nullptr, view);
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+
+  // The start train followed and driven by hand from the follow command.
+  PostMessageW(view, WM_COMMAND, 373, 0);
+  HWND follow = WaitDialog(p, L"Follow a train");
+  ASSERT_NE(nullptr, follow);
+  SetDlgItemTextW(follow, 140, L"Demo");
+  SetDlgItemTextW(follow, 141, L"1");
+  Click(follow, 401);
+  ASSERT_TRUE(Press(follow, IDOK));
+  // Faster, so that the train reaches the point soon.
+  for (int i = 0; i < 5; ++i) PostMessageW(view, WM_CHAR, '=', 1);
+
+  // The shunting point asks first; as set, it splits.
+  HWND ask = RunToShuntingQuestion(p);
+  ASSERT_NE(nullptr, ask);
+  ASSERT_TRUE(Press(ask, 122));
+
+  // Then where: the point's position (behind the tender) is proposed, the
+  // train's own (0: none stored) splits nothing, and the two lines say so.
+  HWND split = WaitDialog(p, L"A train driven by hand is split");
+  ASSERT_NE(nullptr, split);
+  EXPECT_EQ(120, DefaultButton(split));
+  EXPECT_EQ(L"At the point's position 2: 2 + 2 vehicles", ItemText(split, 191));
+  EXPECT_EQ(L"At the train's own position 0: 0 + 0 vehicles", ItemText(split, 192));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(split, 120)));
+  Sleep(1500);
+  Shot("split_hand");
+  ASSERT_TRUE(Press(split, 120));
+  // The run stops, so that the front part, still driven by hand, does not
+  // come round to the point again while the trains are looked at.
+  PostMessageW(view, WM_COMMAND, 384, 0);
+
+  // Two trains of the line: the front part keeps number 1, the rear part
+  // takes the line's highest free number.
+  PostMessageW(view, WM_COMMAND, 374, 0);
+  HWND filter = WaitDialog(p, L"Train table");
+  ASSERT_NE(nullptr, filter);
+  ASSERT_TRUE(Press(filter, IDOK));
+  HWND table = WaitDialog(p, L"Train table (");
+  ASSERT_NE(nullptr, table);
+  ASSERT_EQ(2, Rows(table));
+  const std::wstring front = ListText(table, 0), rear = ListText(table, 1);
+  EXPECT_TRUE(Contains(front, L"  1.     Demo")) << std::string(front.begin(), front.end());
+  EXPECT_TRUE(Contains(rear, L"999.     Demo")) << std::string(rear.begin(), rear.end());
+  Shot("split_table");
+  ASSERT_TRUE(Press(table, IDCANCEL));
+
+  // Saved, to look at the parts' vehicles once the program has ended.
+  const std::wstring file = dir + L"split.nt3";
+  PostMessageW(view, WM_COMMAND, 259, 0);
+  ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
+  ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
+  WaitFor(1000, [] { return false; });
+
+  // Closing ends the program; a dispatcher message the run posted (298)
+  // and the save question (299) are answered on the way.
+  PostMessageW(Windows(p, kFrameClass)[0], WM_CLOSE, 0, 0);
+  DWORD code = STILL_ACTIVE;
+  WaitFor(30000, [&] {
+    if (HWND pending = WaitCaption(p, L"298", 1)) Press(pending, 120);
+    if (HWND save = WaitCaption(p, L"299", 1)) Press(save, IDNO);
+    code = p.WaitExit(0);
+    return code != STILL_ACTIVE;
+  });
+  EXPECT_EQ(0u, code);
+
+  // The front part is the locomotive and its tender, the rear part the two
+  // coaches.
+  ASSERT_EQ(0, Grid_Init());
+  Lin_Clear();
+  Gfx_EmptyVehicleSets();
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  const int loaded = Lay_LoadFile(u"split.nt3");
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  const i32 line = Lin_FindByName(u"Demo");
+  ASSERT_GT(line, 0);
+  const struct {
+    i32 number;
+    u32 set;
+  } parts[] = {{1, 40321}, {999, 40320}};
+  for (const auto& part : parts) {
+    const TrainRec* t = TrnList_Find(u32(line), part.number);
+    ASSERT_NE(nullptr, t) << part.number;
+    ASSERT_EQ(2u, t->VehicleCount) << part.number;
+    for (u32 i = 0; i < t->VehicleCount; ++i) EXPECT_EQ(part.set, Trn_Vehicles(t)[i].Vehicle >> 4) << part.number;
+  }
+  Lay_ClearLayout();
+  Gfx_EmptyVehicleSets();
+  Grid_Exit();
+}
