@@ -140,6 +140,18 @@ int ReadUnsigned(const wch* text, u32* out) {
   return 1;
 }
 
+// Counts or weights of the three branches as the controller store takes
+// them: each at most 99 and at least two above 0, since a rule that sends
+// every train one way is no rule to take turns or draw by.
+int CountsStorable(const u32 v[3]) {
+  int used = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (v[i] > 99) return 0;
+    if (v[i]) ++used;
+  }
+  return used >= 2;
+}
+
 // Stores the controller with the kind and the cell's number and style.
 int StoreKind(const PtsDlgCell* cell, u32 kind) {
   return Pts_SetById(cell->x, cell->y, cell->level, cell->style, cell->words[0], cell->words[1], cell->words[2],
@@ -340,7 +352,7 @@ int PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v, i3
     return PTSDLG_AGAIN;
   }
   const u32 total = v->counts[0] + v->counts[1] + v->counts[2];
-  if (total == 0 || v->counts[0] > 99 || v->counts[1] > 99 || v->counts[2] > 99) {
+  if (!CountsStorable(v->counts)) {
     *focus = ID_EDIT;
     Msg_ErrorId(MSG_COUNTS, TXT_COUNTS);
     return PTSDLG_AGAIN;
@@ -433,7 +445,7 @@ int PtsDlg_CheckWeights(const PtsWeightsForm* f, int three, u32 weights[3], i32*
       Msg_ErrorId(MSG_WEIGHT_TEXT, TXT_NOT_A_NUMBER);
       return PTSDLG_AGAIN;
     }
-  if (weights[0] + weights[1] + weights[2] == 0 || weights[0] > 99 || weights[1] > 99 || weights[2] > 99) {
+  if (!CountsStorable(weights)) {
     *focus = ID_EDIT;
     Msg_ErrorId(MSG_WEIGHTS, TXT_COUNTS);
     return PTSDLG_AGAIN;

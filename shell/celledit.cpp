@@ -311,6 +311,9 @@ static int ReleaseProtection(i32 x, i32 y, i32 level, u32 code) {
     Trn_DropReservation(t);
     Map_InvalidateViews(MAP_INVALIDATE_VIEWS);
   } else {
+    // A turnout protected for a branch it recorded for a passing train
+    // forgets that branch with its protection.
+    Pts_ClearRecordedBranch(x, y, level);
     Grid_SetCell(x, y, level, CellCode(code));
     Ewin_RedrawAround(x, y, level);
   }

@@ -10,6 +10,7 @@
 #include "model/grid.h"
 #include "model/logp.h"
 #include "operation/clock.h"
+#include "operation/pts.h"
 #include "operation/sig.h"
 #include "operation/trnfollow.h"
 #include "platform/heap.h"
@@ -434,6 +435,26 @@ TEST_F(Editor, ProtectionIsAskedAboutOnlyByTheDoubleClick) {
   Ewin_CellAction(1);
   EXPECT_EQ(1, Grid_GetCell(3, 3, 0));
   EXPECT_EQ(1, Ewin_IsModified());
+}
+
+// Released without a train's reservation, a protected turnout also forgets
+// the branch its line-list controller recorded, which would else send the
+// next train the way the last reservation asked.
+TEST_F(Editor, ReleasingAProtectedTurnoutForgetsItsRecordedBranch) {
+  MapView& m = Open(MAP_MODE_PICTURE, 1, 0, 0, 640, 480);
+  m.cursorX = 5;
+  m.cursorY = 5;
+  Pts_FreeAll();
+  Grid_SetCell(5, 5, 0, CellCode(54 | CELL_RESERVED_BIT));
+  ASSERT_EQ(PTS_OK, Pts_SetById(5, 5, 0, 0, 1, 2, 0x40, 0, 1, PTS_KIND_BY_LINE2, 0));
+  ASSERT_EQ(0x40u, Pts_PeekExit(nullptr, 5, 5, 0, 1) & 0xFF);  // branch 2 recorded
+  g_answers = {3};
+  Ewin_CellAction(1);
+  EXPECT_EQ(54, Grid_GetCell(5, 5, 0));
+  const TurnoutController* c = Pts_Find(5, 5, 0, 0);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(0u, Pts_KindData<PtsByLineData>(c)->RecordFlags & (PTS_RECORD_BRANCH1 | PTS_RECORD_BRANCH2 | PTS_RECORD_BRANCH3));
+  Pts_FreeAll();
 }
 
 TEST_F(Editor, SearchesOnward) {

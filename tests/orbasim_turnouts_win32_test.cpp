@@ -16,11 +16,6 @@ namespace {
 // The start example's upper turnout: branch 1 on down the left side of the
 // oval, branch 2 into the depot siding beside it.
 const int kTurnoutX = 16380, kTurnoutY = 16382;
-// A straight siding cell north of the depot place and a left-side cell
-// below the turnout: a train on its way down the left side passes exactly
-// one of them. The start train, in the siding, first shows on the right
-// side cell when it has left.
-const int kSidingX = 16379, kSidingY = 16384, kLeftX = 16380, kLeftY = 16385, kRightX = 16389, kRightY = 16385;
 
 // The start train can need a long time to come round to a turnout on a
 // loaded machine; the bound is generous, the wait ends when it comes.
@@ -84,26 +79,33 @@ std::wstring ItemText(HWND d, int id) {
   return buf;
 }
 
-// A cell of the view as it shows now, and whether a train covers it
-// against the picture of its empty track.
-struct WatchedCell {
-  HWND view;
-  POINT at;
-  std::vector<unsigned> empty;
-  WatchedCell(HWND v, int x, int y) : view(v), at(CellPixel(v, x, y)), empty(CellPixels(v, at)) {}
-  bool Covered() const { return Differences(empty, CellPixels(view, at)) > 16; }
-  void TakeEmpty() { empty = CellPixels(view, at); }
-};
+// The state letter (the last character) of train 1's row in the train
+// table: "O" off the track, "M" moving; blank when the table did not come.
+// The table is modal: the simulation waits while it is open.
+wchar_t FirstTrainState(const Program& p, HWND view) {
+  PostMessageW(view, WM_COMMAND, 374, 0);
+  HWND filter = WaitDialog(p, L"Train table");
+  if (!filter || !Press(filter, IDOK)) return L' ';
+  HWND table = WaitDialog(p, L"Train table (");
+  if (!table) return L' ';
+  wchar_t row[512] = {};
+  SendDlgItemMessageW(table, 106, LB_GETTEXT, 0, LPARAM(row));
+  Press(table, IDCANCEL);
+  const size_t n = wcslen(row);
+  return n ? row[n - 1] : L' ';
+}
 
-// The cell a train comes to first of two, waiting up to ms: 1 or 2, 0 when
-// it reaches neither.
-int FirstCovered(const WatchedCell& one, const WatchedCell& two, DWORD ms) {
-  int which = 0;
-  WaitFor(ms, [&] {
-    which = one.Covered() ? 1 : two.Covered() ? 2 : 0;
-    return which != 0;
-  });
-  return which;
+// The cyclic dialog of the turnout, opened by its cell action through the
+// kind chooser, which must name controller 7 with the cyclic kind as its
+// default.
+HWND OpenCyclicAgain(const Program& p, HWND view) {
+  DoubleClick(view, CellPixel(view, kTurnoutX, kTurnoutY));
+  HWND chooser = WaitDialog(p, L"Turnout controller");
+  if (!chooser) return nullptr;
+  EXPECT_TRUE(Contains(ItemText(chooser, 194), L"7"));
+  EXPECT_EQ(125, LOWORD(SendMessageW(chooser, DM_GETDEFID, 0, 0))) << "the cyclic kind is not the default";
+  if (!Press(chooser, 125)) return nullptr;
+  return WaitDialog(p, L"Cyclic turnout controller");
 }
 
 }  // namespace
@@ -140,15 +142,19 @@ TEST(OrbasimTurnouts, ATrainDrivenByHandIsAskedAtEachControllerItReaches) {
   CloseBoxes(p);
 }
 
-// Off until the start train is seen to come round on a loaded machine: there
-// it was gone from the layout before it reached the turnout again.
-TEST(OrbasimTurnouts, DISABLED_ACyclicControllerSetInItsDialogSendsTheTrainTheWayItSays) {
+// The upper turnout's branch 2 leads into the siding, where a train ends
+// its run at the depot place and leaves the layout for good (the start
+// train has no timetable to bring it back). A controller that sends one
+// train down branch 1 and then two into the siding therefore has the start
+// train come round once and then end its run, having counted two trains:
+// states that last, which the test can wait for however slowly a loaded
+// machine runs the program, where a train passing a cell is seen or missed
+// by chance.
+TEST(OrbasimTurnouts, ACyclicControllerSetInItsDialogSendsTheTrainTheWayItSays) {
   const std::wstring dir = CopyProgramFolder(nullptr);
   Program p;
   HWND view = StartWithActiveView(p, dir);
   ASSERT_NE(nullptr, view);
-  // The train stands in the siding: the left and right sides are empty.
-  WatchedCell left(view, kLeftX, kLeftY), right(view, kRightX, kRightY), siding(view, kSidingX, kSidingY);
 
   // The kind chooser at the upper turnout; first the number (7) and style.
   DoubleClick(view, CellPixel(view, kTurnoutX, kTurnoutY));
@@ -167,25 +173,46 @@ TEST(OrbasimTurnouts, DISABLED_ACyclicControllerSetInItsDialogSendsTheTrainTheWa
   EXPECT_TRUE(Contains(ItemText(chooser, 194), L"7")) << "the chooser shows the new number";
   ASSERT_TRUE(Press(chooser, 125));
 
-  // One train to each branch in turn, branch 2 first: the controller it
-  // replaces sends this train down branch 1.
+  // One train to branch 1, then two to branch 2, from the start.
   HWND cyclic = WaitDialog(p, L"Cyclic turnout controller");
   ASSERT_NE(nullptr, cyclic);
   EXPECT_TRUE(Contains(Caption(cyclic), L"7)")) << "the cyclic dialog names the number given";
   SetDlgItemTextW(cyclic, 140, L"1");
-  SetDlgItemTextW(cyclic, 141, L"1");
-  SetDlgItemTextW(cyclic, 143, L"1");
+  SetDlgItemTextW(cyclic, 141, L"2");
+  SetDlgItemTextW(cyclic, 143, L"0");
+  WaitFor(1500, [] { return false; });
+  Shot("turnout_cyclic");
   ASSERT_TRUE(Press(cyclic, IDOK));
   EXPECT_TRUE(CloseBoxes(p).empty()) << "the controller was refused";
   ASSERT_TRUE(WaitFor(10000, [&] { return Windows(p, L"#32770").empty(); }));
 
-  // Run: the train leaves the siding and comes round the right side to the
-  // turnout from above; the siding is empty by then.
-  PostMessageW(view, WM_COMMAND, 384, 0);
-  ASSERT_TRUE(WaitFor(kTrainArrives, [&] { return right.Covered(); })) << "the train never left the siding";
-  siding.TakeEmpty();
-  EXPECT_EQ(2, FirstCovered(left, siding, kTrainArrives)) << "the train takes branch 2, into the siding";
-  Shot("turnout_cyclic_branch2");
+  // The cell action opens the chooser again, on the controller stored.
+  cyclic = OpenCyclicAgain(p, view);
+  ASSERT_NE(nullptr, cyclic);
+  EXPECT_EQ(L"1", ItemText(cyclic, 140));
+  EXPECT_EQ(L"2", ItemText(cyclic, 141));
+  EXPECT_EQ(L"0", ItemText(cyclic, 143));
+  ASSERT_TRUE(Press(cyclic, IDCANCEL));
+  ASSERT_TRUE(WaitFor(10000, [&] { return Windows(p, L"#32770").empty(); }));
 
+  // Run: the train leaves the siding, comes round to the turnout from
+  // above, goes on down the left side, comes round again and ends its run
+  // in the siding. The table is looked at every few seconds.
+  PostMessageW(view, WM_COMMAND, 384, 0);
+  DWORD looked = 0;
+  EXPECT_TRUE(WaitFor(2 * kTrainArrives, [&] {
+    if (GetTickCount() - looked < 5000) return false;
+    looked = GetTickCount();
+    return FirstTrainState(p, view) == L'O';
+  })) << "the train never ended its run in the siding";
+  PostMessageW(view, WM_COMMAND, 384, 0);
+  Shot("turnout_cyclic_done");
+
+  // Two trains were counted: the first went down branch 1 (else it would
+  // have ended its run then), the second into the siding.
+  cyclic = OpenCyclicAgain(p, view);
+  ASSERT_NE(nullptr, cyclic);
+  EXPECT_EQ(L"2", ItemText(cyclic, 143)) << "the trains counted";
+  Press(cyclic, IDCANCEL);
   CloseBoxes(p);
 }

@@ -118,6 +118,11 @@ TEST_F(PtsDlgTest, CyclicChecksInOrder) {
       {{u"2", u"x", u"1"}, u"1", u"", u"", 1, 836, 141},
       {{u"2", u"3", u"1"}, u"", u"", u"", 1, 836, 143},
       {{u"100", u"3", u"1"}, u"1", u"", u"", 1, 837, 140},
+      // One branch alone takes no turns: the store refuses it, so the form
+      // does, rather than a refused store reporting a lack of memory.
+      {{u"3", u"0", u"0"}, u"1", u"", u"", 1, 837, 140},
+      {{u"0", u"3", u"x"}, u"1", u"", u"", 0, 837, 140},
+      {{u"0", u"3", u"1"}, u"1", u"", u"", 1, 0, -1},
       {{u"2", u"3", u"1"}, u"1", u"7:30", u"5", 1, 0, -1},
       {{u"2", u"3", u"1"}, u"1", u"7:30", u"6", 1, 874, 145},
       {{u"2", u"3", u"1"}, u"1", u"7:30", u"", 1, 874, 145},
@@ -182,6 +187,7 @@ TEST_F(PtsDlgTest, WeightChecks) {
   } cases[] = {
       {{u"1", u"2", u"3"}, 1, 0, -1},   {{u"1", u"2", u"junk"}, 0, 0, -1}, {{u"0", u"0", u"0"}, 1, 834, 140},
       {{u"1", u"100", u"0"}, 1, 834, 140}, {{u"1", u"", u"0"}, 1, 833, 141}, {{u"1", u"2", u"z"}, 1, 833, 142},
+      {{u"5", u"0", u"0"}, 1, 834, 140},  {{u"0", u"5", u"9"}, 0, 834, 140}, {{u"0", u"5", u"9"}, 1, 0, -1},
   };
   for (const auto& c : cases) {
     PtsWeightsForm f;
