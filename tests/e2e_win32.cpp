@@ -329,6 +329,22 @@ bool Press(HWND d, int id) {
   return WaitFor(10000, [&] { return !IsWindow(d); });
 }
 
+std::wstring ItemText(HWND d, int id) {
+  wchar_t buf[512] = {};
+  GetDlgItemTextW(d, id, buf, 512);
+  return buf;
+}
+
+std::wstring ListText(HWND d, int row) {
+  wchar_t buf[512] = {};
+  SendDlgItemMessageW(d, 106, LB_GETTEXT, WPARAM(row), LPARAM(buf));
+  return buf;
+}
+
+int Rows(HWND d) { return int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)); }
+
+int DefaultButton(HWND d) { return LOWORD(SendMessageW(d, DM_GETDEFID, 0, 0)); }
+
 // Waits for the numbered message box, checks it names nothing else, and
 // closes it with OK.
 bool AcknowledgeBox(const Program& p, const wchar_t* number) {

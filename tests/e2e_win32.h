@@ -127,6 +127,14 @@ void Click(HWND d, int id);
 // Ends the dialog with the button's command and waits until it is gone.
 bool Press(HWND d, int id);
 
+// The text of a dialog's control.
+std::wstring ItemText(HWND d, int id);
+// Row n of a dialog's main list (control 106), and how many rows it has.
+std::wstring ListText(HWND d, int row);
+int Rows(HWND d);
+// The button a dialog proposes (its default).
+int DefaultButton(HWND d);
+
 // Waits for the numbered message box, checks it names nothing else, and
 // closes it with OK.
 bool AcknowledgeBox(const Program& p, const wchar_t* number);

@@ -23,12 +23,6 @@ bool Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != 0; }
 
 bool Checked(HWND d, int id) { return SendMessageW(GetDlgItem(d, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-std::wstring ItemText(HWND d, int id) {
-  wchar_t text[128] = {};
-  GetWindowTextW(GetDlgItem(d, id), text, 128);
-  return text;
-}
-
 // Pixels once the view has finished repainting them (two reads apart that
 // agree), so that what a closed dialog left behind is not taken for the
 // layout's picture.

@@ -21,12 +21,6 @@
 
 namespace {
 
-std::wstring Field(HWND d, int id) {
-  wchar_t t[200] = {};
-  GetDlgItemTextW(d, id, t, 200);
-  return t;
-}
-
 HWND Open(const Program& p, HWND view, int command, const wchar_t* title, HWND old = nullptr) {
   PostMessageW(view, WM_COMMAND, command, 0);
   return WaitDialog(p, title, old);
@@ -66,8 +60,6 @@ void WriteLineLayout(const std::wstring& dir, const wchar_t* name) {
   Grid_Clear();
 }
 
-int Rows(HWND d) { return int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)); }
-
 // Selects a row of the list as a click would tell the dialog.
 void SelectRow(HWND d, int row) {
   HWND list = GetDlgItem(d, 106);
@@ -85,7 +77,7 @@ HWND ListButton(const Program& p, HWND list, int id, const wchar_t* title) {
 std::wstring CursorCell(const Program& p, HWND view) {
   HWND d = Open(p, view, CMD_GOTO_POSITION, L"Go to a position");
   if (!d) return L"(no dialog)";
-  const std::wstring cell = Field(d, 140) + L"," + Field(d, 141);
+  const std::wstring cell = ItemText(d, 140) + L"," + ItemText(d, 141);
   Press(d, IDCANCEL);
   return cell;
 }
@@ -129,14 +121,14 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   form = ListButton(p, list, 120, L"Rename or move a line");
   ASSERT_NE(nullptr, form);
   Look("lines_rename");
-  EXPECT_EQ(L"Line: Night", Field(form, 193));
+  EXPECT_EQ(L"Line: Night", ItemText(form, 193));
   SetDlgItemTextW(form, 141, L"Owl");
   ASSERT_TRUE(Press(form, IDOK));
   list = WaitDialog(p, L"Lines (number: 2)");
   ASSERT_NE(nullptr, list);
   form = ListButton(p, list, 120, L"Rename or move a line");
   ASSERT_NE(nullptr, form);
-  EXPECT_EQ(L"Line: Owl", Field(form, 193)) << "the rename reached the line table";
+  EXPECT_EQ(L"Line: Owl", ItemText(form, 193)) << "the rename reached the line table";
   // Cancel changes nothing.
   SetDlgItemTextW(form, 141, L"Zzz");
   ASSERT_TRUE(Press(form, IDCANCEL));
@@ -145,7 +137,7 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   SelectRow(list, 0);
   form = ListButton(p, list, 120, L"Rename or move a line");
   ASSERT_NE(nullptr, form);
-  const std::wstring startLine = Field(form, 193).substr(6);
+  const std::wstring startLine = ItemText(form, 193).substr(6);
   ASSERT_FALSE(startLine.empty());
   SetDlgItemTextW(form, 141, L"owl");
   PostMessageW(form, WM_COMMAND, IDOK, 0);
@@ -164,7 +156,7 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   SelectRow(list, 0);
   form = ListButton(p, list, 120, L"Rename or move a line");
   ASSERT_NE(nullptr, form);
-  EXPECT_EQ(L"Line: Owl", Field(form, 193)) << "Owl is first";
+  EXPECT_EQ(L"Line: Owl", ItemText(form, 193)) << "Owl is first";
   ASSERT_TRUE(Press(form, IDCANCEL));
   list = WaitDialog(p, L"Lines (number: 2)");
   ASSERT_NE(nullptr, list);
@@ -200,7 +192,7 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   // The history keeps the text: the list of the combo box holds it.
   d = Open(p, view, CMD_SEARCH_TEXT, L"Search for a text");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"1", Field(d, 110));
+  EXPECT_EQ(L"1", ItemText(d, 110));
   EXPECT_GE(SendDlgItemMessageW(d, 110, CB_GETCOUNT, 0, 0), 1);
   ASSERT_TRUE(Press(d, IDCANCEL));
 

@@ -24,12 +24,6 @@
 
 namespace {
 
-std::wstring Field(HWND d, int id) {
-  wchar_t t[200] = {};
-  GetDlgItemTextW(d, id, t, 200);
-  return t;
-}
-
 void Pause(DWORD ms) {
   WaitFor(ms, [] { return false; });
 }
@@ -111,7 +105,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   ASSERT_TRUE(AcknowledgeBox(p, L"385"));
   HWND again = WaitDialog(p, L"Buffer stop", d);
   ASSERT_NE(nullptr, again) << "the dialog does not open again";
-  EXPECT_EQ(L"601", Field(again, 140)) << "the typed wait is kept";
+  EXPECT_EQ(L"601", ItemText(again, 140)) << "the typed wait is kept";
   SetDlgItemTextW(again, 140, L"90");
   SendMessageW(again, WM_VSCROLL, SB_LINEDOWN, LPARAM(GetDlgItem(again, 340)));
   ASSERT_TRUE(Press(again, IDOK));
@@ -160,7 +154,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   Key(view, VK_RIGHT);
   d = Open(p, view, CMD_TEXT_AT_CURSOR, L"Layout text");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"", Field(d, 140));
+  EXPECT_EQ(L"", ItemText(d, 140));
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 403)) << "no background yet";
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 121)));
   SetDlgItemTextW(d, 140, L"Quay");
@@ -171,7 +165,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   ASSERT_TRUE(Press(d, IDOK));
   d = Open(p, view, CMD_TEXT_AT_CURSOR, L"Layout text");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"Quay", Field(d, 140)) << "the text was not written at the cursor";
+  EXPECT_EQ(L"Quay", ItemText(d, 140)) << "the text was not written at the cursor";
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 404));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
@@ -205,8 +199,8 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   PostMessageW(chooser, WM_COMMAND, IDOK, 0);
   d = WaitDialog(p, L"Fonts");
   ASSERT_NE(nullptr, d);
-  WaitFor(5000, [&] { return Contains(Field(d, 191), L"12 pt"); });
-  EXPECT_TRUE(Contains(Field(d, 191), L"12 pt")) << testing::PrintToString(Field(d, 191));
+  WaitFor(5000, [&] { return Contains(ItemText(d, 191), L"12 pt"); });
+  EXPECT_TRUE(Contains(ItemText(d, 191), L"12 pt")) << testing::PrintToString(ItemText(d, 191));
   ASSERT_TRUE(Press(d, IDOK));
 
   // F1 in an open menu of the view shows help too.

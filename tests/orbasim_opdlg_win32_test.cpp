@@ -13,12 +13,6 @@
 
 namespace {
 
-std::wstring Field(HWND d, int id) {
-  wchar_t t[200] = {};
-  GetDlgItemTextW(d, id, t, 200);
-  return t;
-}
-
 // Opens the dialog of the command from the view and waits for it.
 HWND Open(const Program& p, HWND view, int command, const wchar_t* title, HWND old = nullptr) {
   PostMessageW(view, WM_COMMAND, command, 0);
@@ -56,8 +50,8 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   ASSERT_TRUE(Press(d, IDOK));
   d = Open(p, view, CMD_SIM_SPEED, L"Simulation speed");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"3", Field(d, 140));
-  EXPECT_EQ(L"300", Field(d, 141));
+  EXPECT_EQ(L"3", ItemText(d, 140));
+  EXPECT_EQ(L"300", ItemText(d, 141));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // The clock: minute 60 is refused (344) with the focus on the minute.
@@ -73,16 +67,16 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   ASSERT_TRUE(Press(d, IDOK));
   d = Open(p, view, CMD_SET_CLOCK, L"Set the clock");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"17", Field(d, 140));
-  EXPECT_EQ(L"45", Field(d, 141));
-  EXPECT_EQ(L"Fri", Field(d, 143));
+  EXPECT_EQ(L"17", ItemText(d, 140));
+  EXPECT_EQ(L"45", ItemText(d, 141));
+  EXPECT_EQ(L"Fri", ItemText(d, 143));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // The alarm: an unreadable hour is refused (341); 7:30 on Sundays, two
   // times to let pass.
   d = Open(p, view, CMD_CLOCK_ALARM, L"Clock alarm");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"", Field(d, 140)) << "no alarm set";
+  EXPECT_EQ(L"", ItemText(d, 140)) << "no alarm set";
   Look("opdlg_alarm");
   SetDlgItemTextW(d, 140, L"seven");
   d = Refused(p, d, L"341", L"Clock alarm");
@@ -94,9 +88,9 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   ASSERT_TRUE(Press(d, IDOK));
   d = Open(p, view, CMD_CLOCK_ALARM, L"Clock alarm");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"7", Field(d, 140));
-  EXPECT_EQ(L"Sun", Field(d, 142));
-  EXPECT_EQ(L"2", Field(d, 143));
+  EXPECT_EQ(L"7", ItemText(d, 140));
+  EXPECT_EQ(L"Sun", ItemText(d, 142));
+  EXPECT_EQ(L"2", ItemText(d, 143));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Rate settings: scale 91 refused (339), 32 taken.
@@ -110,7 +104,7 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   ASSERT_TRUE(Press(d, IDOK));
   d = Open(p, view, CMD_RATE_SETTINGS, L"Rate settings");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"32", Field(d, 140));
+  EXPECT_EQ(L"32", ItemText(d, 140));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Daylight times out of their order around the day (340), then in it.
@@ -125,7 +119,7 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   ASSERT_TRUE(Press(d, IDOK));
   d = Open(p, view, CMD_DAYLIGHT_TIMES, L"Daylight times");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"4", Field(d, 140));
+  EXPECT_EQ(L"4", ItemText(d, 140));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Mouse options: speed 70 and the system's arrow.
@@ -171,8 +165,8 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   ASSERT_TRUE(Press(d, IDOK));
   d = Open(p, view, CMD_GOTO_POSITION, L"Go to a position");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"16390", Field(d, 140)) << "the cursor did not move";
-  EXPECT_EQ(L"16380", Field(d, 141));
+  EXPECT_EQ(L"16390", ItemText(d, 140)) << "the cursor did not move";
+  EXPECT_EQ(L"16380", ItemText(d, 141));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Position marks: the cursor stored into mark 5, named in the mark
@@ -208,7 +202,7 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   ASSERT_TRUE(Press(d, IDOK));
   d = Open(p, view, CMD_LAYOUT_INFO, L"Layout information");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"Harbour line", Field(d, 140));
+  EXPECT_EQ(L"Harbour line", ItemText(d, 140));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Program settings: 1001 backups refused (319), none taken.

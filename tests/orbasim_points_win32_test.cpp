@@ -61,12 +61,6 @@ void Settle() { WaitFor(1500, [] { return false; }); }
 
 bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-std::wstring FieldText(HWND d, int id) {
-  wchar_t t[512];
-  GetDlgItemTextW(d, id, t, 512);
-  return t;
-}
-
 }  // namespace
 
 TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
@@ -95,7 +89,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   HWND a = WaitDialog(p, L"What the shunting point does");
   ASSERT_NE(nullptr, a);
   EXPECT_TRUE(Checked(a, 400));
-  EXPECT_EQ(L"30", FieldText(a, 141));
+  EXPECT_EQ(L"30", ItemText(a, 141));
   Click(a, 401);
   SetDlgItemTextW(a, 140, L"500");
   Settle();
@@ -116,7 +110,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   again = WaitDialog(p, L"Shunting point", d);
   ASSERT_NE(nullptr, again);
   EXPECT_TRUE(Checked(again, 401));
-  EXPECT_EQ(L"(((", FieldText(again, 140));
+  EXPECT_EQ(L"(((", ItemText(again, 140));
   SetDlgItemTextW(again, 140, L"");
   ASSERT_TRUE(Press(again, IDOK));
   // Cancel keeps what was stored.
@@ -155,12 +149,12 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   DoubleClick(view, At(kLfstX, kRow));
   d = WaitDialog(p, L"LFST point", again);
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"45", FieldText(d, 140));
+  EXPECT_EQ(L"45", ItemText(d, 140));
   ASSERT_TRUE(Press(d, 120));
   again = WaitDialog(p, L"LFST point", d);
   ASSERT_NE(nullptr, again);
   ASSERT_NE(nullptr, GetDlgItem(again, 169)) << "the full form";
-  EXPECT_EQ(L"", FieldText(again, 140));
+  EXPECT_EQ(L"", ItemText(again, 140));
   SetDlgItemTextW(again, 145, L"12.5");
   Settle();
   Shot("points_lfst_full");

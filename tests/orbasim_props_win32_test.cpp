@@ -24,12 +24,6 @@
 
 namespace {
 
-std::wstring FieldText(HWND d, int id) {
-  wchar_t t[512];
-  GetDlgItemTextW(d, id, t, 512);
-  return t;
-}
-
 bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void Pause(DWORD ms) {
@@ -101,7 +95,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   Key(view, VK_RETURN);
   d = WaitDialog(p, L"Dwx point");
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(Contains(FieldText(d, 140), L"DW_")) << FieldText(d, 140);
+  EXPECT_TRUE(Contains(ItemText(d, 140), L"DW_")) << ItemText(d, 140);
   SetField(d, 140, L"bad:name");
   Pause(500);
   Shot("props_dwx");
@@ -129,14 +123,14 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   PostMessageW(view, WM_COMMAND, CMD_INFO_POINT, 0);
   d = WaitDialog(p, L"Info text");
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(Contains(FieldText(d, 191), L"10000")) << FieldText(d, 191);
+  EXPECT_TRUE(Contains(ItemText(d, 191), L"10000")) << ItemText(d, 191);
   // A multi-line field tells no change of a text set from outside: the
   // last character is typed.
   SetField(d, 140, L"Signal box\r\nopen 6-2");
   HWND edit = GetDlgItem(d, 140);
   SendMessageW(edit, EM_SETSEL, 20, 20);
   PostMessageW(edit, WM_CHAR, L'2', 1);
-  EXPECT_TRUE(WaitFor(5000, [&] { return Contains(FieldText(d, 191), L"9979"); })) << FieldText(d, 191);
+  EXPECT_TRUE(WaitFor(5000, [&] { return Contains(ItemText(d, 191), L"9979"); })) << ItemText(d, 191);
   Pause(500);
   Shot("props_info_text");
   ASSERT_TRUE(Press(d, IDOK));
@@ -145,7 +139,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   PostMessageW(view, WM_COMMAND, CMD_CELL_INFO_POINT, 0);
   again = WaitDialog(p, L"Info text", d);
   ASSERT_NE(nullptr, again);
-  EXPECT_EQ(L"Signal box\r\nopen 6-22", FieldText(again, 140));
+  EXPECT_EQ(L"Signal box\r\nopen 6-22", ItemText(again, 140));
   SetDlgItemTextW(again, 140, L"thrown away");
   ASSERT_TRUE(Press(again, IDCANCEL));
 
@@ -166,7 +160,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   ASSERT_TRUE(AcknowledgeBox(p, L"365"));
   again = WaitDialog(p, L"Log point", d);
   ASSERT_NE(nullptr, again);
-  EXPECT_EQ(L"\"Gate North\"", FieldText(again, 140));
+  EXPECT_EQ(L"\"Gate North\"", ItemText(again, 140));
   EXPECT_FALSE(Checked(again, 476));
   Click(again, 472);
   ASSERT_TRUE(Press(again, IDOK));
@@ -189,7 +183,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   ASSERT_TRUE(Press(ask, IDYES));
   d = WaitDialog(p, L"Log point");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"\"Gate North\"", FieldText(d, 140));
+  EXPECT_EQ(L"\"Gate North\"", ItemText(d, 140));
   EXPECT_TRUE(Checked(d, 472));
   EXPECT_FALSE(Checked(d, 471));
   SetDlgItemTextW(d, 140, L"");

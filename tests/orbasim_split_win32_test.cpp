@@ -70,23 +70,6 @@ void WriteLayout(const std::wstring& dir, const wchar_t* name) {
   Grid_Exit();
 }
 
-std::wstring ItemText(HWND d, int id) {
-  wchar_t buf[512];
-  GetDlgItemTextW(d, id, buf, 512);
-  return buf;
-}
-
-std::wstring ListText(HWND d, int row) {
-  wchar_t buf[512] = {};
-  SendDlgItemMessageW(d, 106, LB_GETTEXT, WPARAM(row), LPARAM(buf));
-  return buf;
-}
-
-int Rows(HWND d) { return int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)); }
-
-// The button a dialog proposes.
-int DefaultButton(HWND d) { return LOWORD(SendMessageW(d, DM_GETDEFID, 0, 0)); }
-
 // Drives on until the railway asks about the shunting point: every turnout
 // the driven train meets on the way is answered with the branch it proposes.
 HWND RunToShuntingQuestion(const Program& p) {

@@ -58,12 +58,6 @@ POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
 
 void Settle() { WaitFor(1500, [] { return false; }); }
 
-std::wstring FieldText(HWND d, int id) {
-  wchar_t t[512];
-  GetDlgItemTextW(d, id, t, 512);
-  return t;
-}
-
 bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 }  // namespace
@@ -85,7 +79,7 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   DoubleClick(view, At(kYardX, kRow));
   HWND d = WaitDialog(p, L"Timetable point Yard");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"Yard", FieldText(d, 140));
+  EXPECT_EQ(L"Yard", ItemText(d, 140));
   for (int id = 470; id <= 476; ++id) EXPECT_TRUE(Checked(d, id)) << id;  // no times: every day alike
   EXPECT_TRUE(Checked(d, 400));  // the element's own direction, as it was made
   Settle();
@@ -95,7 +89,7 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(AcknowledgeBox(p, L"883"));
   HWND again = WaitDialog(p, L"Timetable point Yard", d);
   ASSERT_NE(nullptr, again);
-  EXPECT_EQ(L"Ya:rd", FieldText(again, 140));
+  EXPECT_EQ(L"Ya:rd", ItemText(again, 140));
   d = again;
 
   // Monday's page: 7:15 and 7:45; F3 shows Tuesday, which has none.
@@ -106,7 +100,7 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   again = WaitDialog(p, L"Timetable point Yard", d);
   ASSERT_NE(nullptr, again);
   d = again;
-  EXPECT_EQ(L"", FieldText(d, 142 + 7));
+  EXPECT_EQ(L"", ItemText(d, 142 + 7));
   EXPECT_FALSE(Checked(d, 470));
   for (int id = 471; id <= 476; ++id) EXPECT_TRUE(Checked(d, id)) << id;
 
@@ -114,7 +108,7 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(Press(d, 120));
   HWND sub = WaitDialog(p, L"Timetable point: kept departures");
   ASSERT_NE(nullptr, sub);
-  EXPECT_EQ(L"0", FieldText(sub, 140));
+  EXPECT_EQ(L"0", ItemText(sub, 140));
   EXPECT_TRUE(Checked(sub, 470));
   // 61 kept departures are refused with 877 and the dialog shows again.
   SetDlgItemTextW(sub, 140, L"61");
@@ -123,7 +117,7 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   HWND subAgain = WaitDialog(p, L"Timetable point: kept departures", sub);
   ASSERT_NE(nullptr, subAgain);
   sub = subAgain;
-  EXPECT_EQ(L"61", FieldText(sub, 140));
+  EXPECT_EQ(L"61", ItemText(sub, 140));
   SetDlgItemTextW(sub, 140, L"3");
   SetDlgItemTextW(sub, 142, L"Mon-Fri:4:00");
   Settle();
@@ -149,7 +143,7 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   DoubleClick(view, At(kNewX, kRow));
   d = WaitDialog(p, L"Timetable point");
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(Contains(FieldText(d, 140), L"TP_")) << FieldText(d, 140);
+  EXPECT_TRUE(Contains(ItemText(d, 140), L"TP_")) << ItemText(d, 140);
   SetDlgItemTextW(d, 140, L"Other");
   ASSERT_TRUE(Press(d, IDCANCEL));
 

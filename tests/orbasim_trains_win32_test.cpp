@@ -17,18 +17,6 @@ void SettledShot(const char* name) {
   Shot(name);
 }
 
-std::wstring ItemText(HWND d, int id) {
-  wchar_t buf[512];
-  GetDlgItemTextW(d, id, buf, 512);
-  return buf;
-}
-
-std::wstring ListText(HWND d, int row) {
-  wchar_t buf[512] = {};
-  SendDlgItemMessageW(d, 106, LB_GETTEXT, WPARAM(row), LPARAM(buf));
-  return buf;
-}
-
 // Selects the list row that begins with the text, as the user's click does.
 bool SelectRow(HWND d, const wchar_t* text) {
   const LRESULT row = SendDlgItemMessageW(d, 106, LB_FINDSTRING, WPARAM(-1), LPARAM(text));
@@ -70,8 +58,6 @@ size_t ControlColours(HWND d, int id) {
   OffsetRect(&control, -dialog.left, -dialog.top);
   return Colours(WindowPixels(d, control));
 }
-
-int Rows(HWND d) { return int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)); }
 
 // Selects row n of list 106 as the user's click does.
 void SelectIndex(HWND d, int n) {

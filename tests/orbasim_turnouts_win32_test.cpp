@@ -73,12 +73,6 @@ void DoubleClick(HWND view, POINT at) {
   PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
 }
 
-std::wstring ItemText(HWND d, int id) {
-  wchar_t buf[256] = {};
-  GetDlgItemTextW(d, id, buf, 256);
-  return buf;
-}
-
 // The state letter (the last character) of train 1's row in the train
 // table: "O" off the track, "M" moving; blank when the table did not come.
 // The table is modal: the simulation waits while it is open.
