@@ -131,7 +131,7 @@ TEST(OsPath, SplitIntoPiecesAndMadeFull) {
   };
   for (const Case& c : cases) {
     wch drive[OS_MAX_PATH], folder[OS_MAX_PATH], name[OS_MAX_PATH], ext[OS_MAX_PATH];
-    EXPECT_EQ(c.parts, Os_SplitPathWide(c.path, drive, folder, name, ext));
+    EXPECT_EQ(c.parts, Os_SplitPath(c.path, drive, folder, name, ext));
     EXPECT_EQ(std::u16string(c.drive), std::u16string(drive));
     EXPECT_EQ(std::u16string(c.folder), std::u16string(folder));
     EXPECT_EQ(std::u16string(c.name), std::u16string(name));
@@ -139,7 +139,7 @@ TEST(OsPath, SplitIntoPiecesAndMadeFull) {
   }
   std::u16string tooLong(OS_MAX_PATH, u'a');
   wch name[OS_MAX_PATH];
-  EXPECT_EQ(0, Os_SplitPathWide(tooLong.c_str(), nullptr, nullptr, name, nullptr));
+  EXPECT_EQ(0, Os_SplitPath(tooLong.c_str(), nullptr, nullptr, name, nullptr));
   EXPECT_EQ(0, name[0]);
 
   wch cwd[OS_MAX_PATH], full[OS_MAX_PATH];
