@@ -175,12 +175,11 @@ HBITMAP Os_CreateCompatibleBitmap(HDC dc, int width, int height);
 BOOL Os_StretchBlt(HDC to, int x, int y, int width, int height, HDC from, int fromX, int fromY, int fromWidth,
                    int fromHeight, DWORD rop);
 UINT Os_SetTextAlign(HDC dc, UINT align);
-BOOL Os_ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const wch* text, UINT length,
-                   const INT* dx);
+BOOL Os_ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const wch* text, UINT length, const INT* dx);
 BOOL Os_GetTextExtentPoint32(HDC dc, const wch* text, int length, SIZE* size);
-HFONT Os_CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                    DWORD quality, DWORD pitchAndFamily, const wch* face);
+HFONT Os_CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                    DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                    DWORD pitchAndFamily, const wch* face);
 int Os_ReleaseDC(HWND window, HDC dc);
 HDC Os_BeginPaint(HWND window, PAINTSTRUCT* ps);
 BOOL Os_EndPaint(HWND window, const PAINTSTRUCT* ps);

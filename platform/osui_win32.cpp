@@ -255,9 +255,7 @@ HWND Os_GetDesktopWindow(void) { return GetDesktopWindow(); }
 ATOM Os_RegisterClassEx(const WNDCLASSEXW* record) { return RegisterClassExW(record); }
 LONG_PTR Os_GetWindowLong(HWND window, int index) { return GetWindowLongPtrW(window, index); }
 LONG_PTR Os_SetWindowLong(HWND window, int index, LONG_PTR value) { return SetWindowLongPtrW(window, index, value); }
-BOOL Os_GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
-  return GetWindowPlacement(window, placement);
-}
+BOOL Os_GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) { return GetWindowPlacement(window, placement); }
 BOOL Os_MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
   return MoveWindow(window, x, y, width, height, repaint);
 }
@@ -298,16 +296,15 @@ BOOL Os_StretchBlt(HDC to, int x, int y, int width, int height, HDC from, int fr
   return StretchBlt(to, x, y, width, height, from, fromX, fromY, fromWidth, fromHeight, rop);
 }
 UINT Os_SetTextAlign(HDC dc, UINT align) { return SetTextAlign(dc, align); }
-BOOL Os_ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const wch* text, UINT length,
-                   const INT* dx) {
+BOOL Os_ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const wch* text, UINT length, const INT* dx) {
   return ExtTextOutW(dc, x, y, options, rect, W(text), length, dx);
 }
 BOOL Os_GetTextExtentPoint32(HDC dc, const wch* text, int length, SIZE* size) {
   return GetTextExtentPoint32W(dc, W(text), length, size);
 }
-HFONT Os_CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                    DWORD quality, DWORD pitchAndFamily, const wch* face) {
+HFONT Os_CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                    DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                    DWORD pitchAndFamily, const wch* face) {
   return CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
                      outPrecision, clipPrecision, quality, pitchAndFamily, W(face));
 }

@@ -2,8 +2,8 @@
 // overview titles and the clock window's face.
 #include <windows.h>
 
-#include "platform/osui.h"
 #include "operation/clock.h"
+#include "platform/osui.h"
 #include "platform/print.h"
 #include "platform/str.h"
 #include "render/clkpaint.h"

@@ -152,8 +152,7 @@ static int MakePreview(PreviewBitmap& p, int which) {
   p.dc = Os_CreateCompatibleDC(g_screenDC);
   if (which == PREVIEW_GLYPH)
     p.bitmap = CreateBitmap(SYM_CELL, SYM_HEIGHT, 1, 1, nullptr);
-  else
-    p.bitmap = Os_CreateCompatibleBitmap(g_screenDC, 32 << which, 16 << which);
+  else p.bitmap = Os_CreateCompatibleBitmap(g_screenDC, 32 << which, 16 << which);
   if (!p.dc || !p.bitmap) {
     FreePreview(p);
     return 1;

@@ -3,9 +3,9 @@
 // values are painted by their owners.
 #include <windows.h>
 
-#include "platform/osui.h"
 #include "operation/dmsg.h"
 #include "platform/lng.h"
+#include "platform/osui.h"
 #include "platform/str.h"
 #include "render/dc.h"
 #include "render/font.h"
