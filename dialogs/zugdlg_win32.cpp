@@ -244,8 +244,8 @@ INT_PTR CALLBACK DlgF_ZugTabelle(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       // The rows and their heading in columns of one width.
-      Os_SendDlgItemMessage(dialog, DLG_ID_LIST, WM_SETFONT, TRUE, WPARAM(GetStockObject(ANSI_FIXED_FONT)));
-      Os_SendDlgItemMessage(dialog, 190, WM_SETFONT, TRUE, WPARAM(GetStockObject(ANSI_FIXED_FONT)));
+      Os_SendDlgItemMessage(dialog, DLG_ID_LIST, WM_SETFONT, TRUE, WPARAM(Os_GetStockObject(ANSI_FIXED_FONT)));
+      Os_SendDlgItemMessage(dialog, 190, WM_SETFONT, TRUE, WPARAM(Os_GetStockObject(ANSI_FIXED_FONT)));
       const i32 row = Zug_TableRow() < 0 ? 0 : Zug_TableRow();
       Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
       Zug_SetTableRow(i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));

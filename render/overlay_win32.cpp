@@ -33,7 +33,7 @@ void Map_OverlayDrawBox(void* dc, i32 left, i32 top, i32 right, i32 bottom, u32 
   HBRUSH b = Os_CreateSolidBrush(COLORREF(brush & 0xFFFFFFu));
   if (!b) return;
   const int saved = SaveDC(d);
-  Os_SelectObject(d, GetStockObject(BLACK_PEN));
+  Os_SelectObject(d, Os_GetStockObject(BLACK_PEN));
   Os_SelectObject(d, b);
   Rectangle(d, left, top, right, bottom);
   RestoreDC(d, saved);
