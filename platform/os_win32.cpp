@@ -176,7 +176,7 @@ int Os_FileDialog(const OsFileDialog* d, wch* path) {
       o.lpTemplateName = MAKEINTRESOURCEW(d->hookTemplate);
     }
   }
-  const BOOL ok = d->save ? GetSaveFileNameW(&o) : GetOpenFileNameW(&o);
+  const BOOL ok = Os_GetFileName(&o, d->save);
   return ok ? 1 : 0;
 }
 

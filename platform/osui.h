@@ -23,8 +23,9 @@ int Os_GetDlgCtrlID(HWND control);
 HWND Os_GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 // The strings of LB_ADDSTRING, LB_INSERTSTRING, LB_SELECTSTRING, LB_DIR,
 // LB_FINDSTRING, LB_ADDFILE, LB_FINDSTRINGEXACT and CB_ADDSTRING are cut at
-// 259 units; LB_GETTEXT is not supported (0 without a call). Note the order
-// of the last two arguments.
+// 259 units; LB_GETTEXT is not supported (0 without a call). An owner-drawn
+// list or combo box without strings gets its item numbers unchanged. Note
+// the order of the last two arguments.
 LRESULT Os_SendDlgItemMessage(HWND dialog, int control, UINT message, LPARAM lParam, WPARAM wParam);
 // A null text or a missing control: 0.
 BOOL Os_SetDlgItemText(HWND dialog, int control, const wch* text);

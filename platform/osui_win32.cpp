@@ -29,6 +29,17 @@ int TakesListString(UINT message) {
   }
   return 0;
 }
+
+// An owner-drawn list or combo box without the has-strings style keeps a
+// number of the caller's in place of each item's text: its "string" is
+// passed on as it is, never read.
+int HoldsStrings(HWND control, UINT message) {
+  if (message == LB_DIR || message == LB_ADDFILE) return 1;
+  const LONG_PTR style = control ? GetWindowLongPtrW(control, GWL_STYLE) : 0;
+  if (message == CB_ADDSTRING)
+    return !(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (style & CBS_HASSTRINGS);
+  return !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (style & LBS_HASSTRINGS);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- dialogs
@@ -45,7 +56,7 @@ HWND Os_GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 
 LRESULT Os_SendDlgItemMessage(HWND dialog, int control, UINT message, LPARAM lParam, WPARAM wParam) {
   if (message == LB_GETTEXT) return 0;
-  if (TakesListString(message) && lParam) {
+  if (TakesListString(message) && lParam && HoldsStrings(GetDlgItem(dialog, control), message)) {
     wch buf[OS_ITEM_TEXT_MAX + 1];
     const wch* s = Cut(reinterpret_cast<const wch*>(lParam), buf, OS_ITEM_TEXT_MAX);
     return SendDlgItemMessageW(dialog, control, message, wParam, reinterpret_cast<LPARAM>(s));

@@ -360,8 +360,8 @@ static int App_InitInstance(void* instance) {
                                    CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, nullptr);
   Cmd_RegisterPanelTooltips();
 
-  g_switches = App_ParseCommandLine(reinterpret_cast<const wch*>(Os_GetCommandLine()), g_programPath, g_layoutFile,
-                                    g_settingsPath, &g_firstScale, &g_titleNumber);
+  g_switches = App_ParseCommandLine(Os_GetCommandLine(), g_programPath, g_layoutFile, g_settingsPath, &g_firstScale,
+                                    &g_titleNumber);
   if (g_switches & APP_SW_ERROR) {
     App_PlatformStopBox(Lng_StartupText(StartupLanguage, 8), Lng_StartupText(StartupLanguage, 7));
     return 0;

@@ -63,6 +63,19 @@ TEST_F(OsUiWindows, ListStringsAreCutAt259UnitsOnACopy) {
   EXPECT_EQ(u'?', buf[0]) << "reading an item through the layer is not supported";
 }
 
+// An owner-drawn list without strings keeps numbers as its items: the layer
+// hands them on unread.
+TEST_F(OsUiWindows, ListsWithoutStringsKeepTheirItemNumbers) {
+  HWND drawn = Os_CreateWindowEx(0, L"listbox", u"", WS_CHILD | LBS_OWNERDRAWFIXED, 0, 0, 200, 100, parent,
+                                 reinterpret_cast<HMENU>(INT_PTR(ID_MISSING - 1)), nullptr);
+  ASSERT_NE(nullptr, drawn);
+  for (LPARAM id : {LPARAM(7), LPARAM(0x12345)})
+    Os_SendDlgItemMessage(parent, ID_MISSING - 1, LB_ADDSTRING, id, 0);
+  ASSERT_EQ(2, Os_SendDlgItemMessage(parent, ID_MISSING - 1, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(7, Os_SendDlgItemMessage(parent, ID_MISSING - 1, LB_GETITEMDATA, 0, 0));
+  EXPECT_EQ(0x12345, Os_SendDlgItemMessage(parent, ID_MISSING - 1, LB_GETITEMDATA, 0, 1));
+}
+
 TEST_F(OsUiWindows, WindowTextsKeepTheirLimits) {
   // 300 units are set in full; 40000 are cut at 31999.
   const std::u16string title(300, u't');
