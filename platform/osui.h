@@ -1,5 +1,6 @@
-// Operating-system layer, windows half: the members that dialogs, controls,
-// painting and message boxes call. Windows build only (included by the
+// Operating-system layer, windows half: the members that windows, dialogs,
+// controls, menus, painting, message boxes, profile files, help and sound
+// call. Windows build only (included by the
 // *_win32.cpp front ends); it takes the wide entry points always, since this
 // build runs on the NT family only, and keeps the cut lengths callers rely
 // on: 259 units in message boxes and in strings given to lists and combo
