@@ -2,6 +2,7 @@
 
 #include "dialogs/aboutdlg.h"
 #include "dialogs/dfw_win32.h"
+#include "platform/osui.h"
 #include "platform/str.h"
 #include "render/pal.h"
 #include "render/title.h"
@@ -16,7 +17,7 @@ AbdTicker s_ticker;
 // none.
 void PaintPicture(HWND dialog) {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(dialog, &ps);
+  HDC dc = Os_BeginPaint(dialog, &ps);
   RECT r;
   if (dc && !s_ticker.running && Dfw_ControlRect(dialog, ABD_ID_PICTURE, &r) == 0) {
     if (!Disp_TitlePixels(nullptr, nullptr)) Disp_LoadTitlePicture(0);
@@ -25,23 +26,23 @@ void PaintPicture(HWND dialog) {
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     Disp_DrawTitlePicture(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
-  EndPaint(dialog, &ps);
+  Os_EndPaint(dialog, &ps);
 }
 
 void StartTicker(HWND dialog) {
   if (s_ticker.running) return;
   Abd_TickerStart(&s_ticker);
-  SetTimer(dialog, ABD_TICKER_TIMER, ABD_TICKER_MS, nullptr);
-  SetCapture(dialog);
-  SetFocus(dialog);
+  Os_SetTimer(dialog, ABD_TICKER_TIMER, ABD_TICKER_MS, nullptr);
+  Os_SetCapture(dialog);
+  Os_SetFocus(dialog);
 }
 
 void StopTicker(HWND dialog) {
   if (!s_ticker.running) return;
   Abd_TickerStop(&s_ticker);
-  ReleaseCapture();
-  KillTimer(dialog, ABD_TICKER_TIMER);
-  InvalidateRect(dialog, nullptr, TRUE);
+  Os_ReleaseCapture();
+  Os_KillTimer(dialog, ABD_TICKER_TIMER);
+  Os_InvalidateRect(dialog, nullptr, TRUE);
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
@@ -49,44 +50,44 @@ void StopTicker(HWND dialog) {
 // colour code 0 with the slice of the row's line that scrolls in there.
 void Tick(HWND dialog) {
   RECT c;
-  GetClientRect(dialog, &c);
+  Os_GetClientRect(dialog, &c);
   HDC dc = GetDCEx(dialog, nullptr, DCX_CACHE);
   if (!dc) return;
   ScrollDC(dc, 0, -ABD_TICKER_STEP, &c, &c, nullptr, nullptr);
   RECT freed = {c.left, c.bottom - ABD_TICKER_STEP, c.right, c.bottom};
-  HBRUSH back = CreateSolidBrush(Pal_ColourCodeToRgb(0) & 0xFFFFFF);
+  HBRUSH back = Os_CreateSolidBrush(Pal_ColourCodeToRgb(0) & 0xFFFFFF);
   FillRect(dc, &freed, back);
-  DeleteObject(back);
+  Os_DeleteObject(back);
   i32 slice = 0;
   const i32 line = Abd_TickerTick(&s_ticker, &slice);
   if (line >= 0) {
     const wch* text = Abd_TickerLine(line);
     const int n = int(Str_Len(text));
-    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    HGDIOBJ oldFont = Os_SelectObject(dc, reinterpret_cast<HGDIOBJ>(Os_SendMessage(dialog, WM_GETFONT, 0, 0)));
     SIZE size = {};
-    GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text), n, &size);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, Pal_ColourCodeToRgb(Abd_TickerColourCode()) & 0xFFFFFF);
+    Os_GetTextExtentPoint32(dc, text, n, &size);
+    Os_SetBkMode(dc, TRANSPARENT);
+    Os_SetTextColor(dc, Pal_ColourCodeToRgb(Abd_TickerColourCode()) & 0xFFFFFF);
     IntersectClipRect(dc, freed.left, freed.top, freed.right, freed.bottom);
     // The row's top stands (slice + 1) steps above the bottom now.
     const int top = c.bottom - (slice + 1) * ABD_TICKER_STEP;
-    TextOutW(dc, Abd_TickerLineX(size.cx, c.right - c.left), top, reinterpret_cast<const wchar_t*>(text), n);
-    SelectObject(dc, oldFont);
+    Os_TextOut(dc, Abd_TickerLineX(size.cx, c.right - c.left), top, text, n);
+    Os_SelectObject(dc, oldFont);
   }
-  ReleaseDC(dialog, dc);
+  Os_ReleaseDC(dialog, dc);
 }
 
 // Keys the frame forwards from the dialog's loop: Ctrl+F11 starts the
 // ticker, any other key stops it.
 INT_PTR OnKey(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (wParam == VK_F11 && (GetKeyState(VK_CONTROL) & 0x8000)) {
+  if (wParam == VK_F11 && (Os_GetKeyState(VK_CONTROL) & 0x8000)) {
     StartTicker(dialog);
-    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+    Os_SetWindowLong(dialog, DWLP_MSGRESULT, 1);
     return TRUE;
   }
   if (s_ticker.running) {
     StopTicker(dialog);
-    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+    Os_SetWindowLong(dialog, DWLP_MSGRESULT, 1);
     return TRUE;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);

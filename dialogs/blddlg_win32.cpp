@@ -2,6 +2,7 @@
 
 #include "dialogs/blddlg.h"
 #include "dialogs/dfw_win32.h"
+#include "platform/osui.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const UINT kCodeRowHeight = 48;
 // The extent choice checked in the area dialog, 1..10 (0 none).
 int AreaChoice(HWND dialog) {
   for (int c = 0; c < 10; ++c)
-    if (IsDlgButtonChecked(dialog, BLD_AREA_CHOICE_FIRST + c) == BST_CHECKED) return c + 1;
+    if (Os_IsDlgButtonChecked(dialog, BLD_AREA_CHOICE_FIRST + c) == BST_CHECKED) return c + 1;
   return 0;
 }
 
@@ -20,23 +21,23 @@ int AreaChoice(HWND dialog) {
 // area only its own choice.
 void EnableAreaFields(HWND dialog) {
   const int used = Bld_AreaFieldsUsed(AreaChoice(dialog));
-  EnableWindow(GetDlgItem(dialog, BLD_AREA_AMOUNT), (used & BLD_AREA_USES_AMOUNT) != 0);
+  Os_EnableWindow(Os_GetDlgItem(dialog, BLD_AREA_AMOUNT), (used & BLD_AREA_USES_AMOUNT) != 0);
   for (int f = 0; f < 4; ++f)
-    EnableWindow(GetDlgItem(dialog, BLD_AREA_FIELD_FIRST + f), (used & BLD_AREA_USES_AREA) != 0);
+    Os_EnableWindow(Os_GetDlgItem(dialog, BLD_AREA_FIELD_FIRST + f), (used & BLD_AREA_USES_AREA) != 0);
 }
 
 void FillCodeList(HWND dialog) {
-  HWND list = GetDlgItem(dialog, DLG_ID_LIST);
-  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
+  Os_SendMessage(list, WM_SETREDRAW, FALSE, 0);
   for (i32 i = 0; i < g_bldCodeList.count; ++i)
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(g_bldCodeList.items + i * BLD_CODE_ITEM_UNITS));
-  SendMessageW(list, LB_SETCURSEL, WPARAM(g_bldCodeList.chosen), 0);
-  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list, nullptr, TRUE);
+    Os_SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(g_bldCodeList.items + i * BLD_CODE_ITEM_UNITS));
+  Os_SendMessage(list, LB_SETCURSEL, WPARAM(g_bldCodeList.chosen), 0);
+  Os_SendMessage(list, WM_SETREDRAW, TRUE, 0);
+  Os_InvalidateRect(list, nullptr, TRUE);
 }
 
 void NoteChosen(HWND dialog) {
-  const LRESULT n = SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
+  const LRESULT n = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
   if (n != LB_ERR) g_bldCodeList.chosen = i32(n);
 }
 

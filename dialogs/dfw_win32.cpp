@@ -211,7 +211,7 @@ int KeyOfVirtualKey(int vk) {
 }
 
 INT_PTR Handled(HWND dialog, LRESULT result) {
-  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, result);
+  Os_SetWindowLong(dialog, DWLP_MSGRESULT, result);
   return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/clip.h"
 #include "platform/heap.h"
 #include "platform/msg.h"
+#include "platform/osui.h"
 #include "shell/shell_win32.h"
 
 namespace {
@@ -24,7 +25,7 @@ u8* ListRecord(HWND dialog) {
 
 void Disp_RememberSelection(HWND dialog) {
   const u8* r = ListRecord(dialog);
-  const i32 item = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
+  const i32 item = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
   if (r && item >= 0) Dmsg_SetSelection(item, EntryOfItem(r, item));
 }
 
@@ -36,7 +37,7 @@ void Disp_OnInit(HWND dialog, LPARAM lParam) {
   Dmsg_GetSelection(&item, nullptr);
   if (item >= count) item = count - 1;
   if (item < 0) item = 0;
-  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(item), 0);
+  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(item));
   Disp_RememberSelection(dialog);
 }
 
@@ -102,7 +103,7 @@ INT_PTR CALLBACK DlgF_Disp(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       if (wParam == VK_DELETE) {
         Disp_RememberSelection(dialog);
         Dfw_EndDialog(dialog, DMSG_END_DELETE);
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+        Os_SetWindowLong(dialog, DWLP_MSGRESULT, 1);
         return TRUE;
       }
       break;

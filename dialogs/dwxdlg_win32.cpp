@@ -2,6 +2,7 @@
 
 #include "dialogs/dfw_win32.h"
 #include "dialogs/dwxdlg.h"
+#include "platform/osui.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ namespace {
 void Choose(HWND dialog, INT_PTR code) {
   DlgDesc* desc = Dfw_DialogDesc(dialog);
   const u8* r = desc ? Dfw_FindDescItem(desc, DLG_ID_LIST) : nullptr;
-  const i32 item = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
+  const i32 item = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
   u16 key = 0;
   if (!r || item < 0 || !Dfw_ListItemKeyed(r, item, &key)) key = 0;
   Dwd_SetListChoice(key);

@@ -3,6 +3,7 @@
 
 #include "dialogs/dfw_win32.h"
 #include "dialogs/fontdlg.h"
+#include "platform/osui.h"
 #include "platform/str.h"
 #include "render/map.h"
 #include "render/status.h"
@@ -39,7 +40,7 @@ HWND Owner(void) {
 void SetSampleFonts(HWND dialog) {
   for (int i = 0; i < FND_FONTS; ++i)
     if (HFONT font = static_cast<HFONT>(FontOfKind(Fnd_KindOf(i))))
-      SendDlgItemMessageW(dialog, FND_ID_SAMPLE + i, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      Os_SendDlgItemMessage(dialog, FND_ID_SAMPLE + i, WM_SETFONT, FALSE, reinterpret_cast<WPARAM>(font));
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ int Fnd_RunChooser(int index, FontDesc* desc) {
   cf.nSizeMax = FND_SIZE_MAX;
   const u32 outer = s_chooserHelp;
   s_chooserHelp = FND_CHOOSER_HELP;
-  const BOOL chosen = ChooseFontW(&cf);
+  const BOOL chosen = Os_ChooseFont(&cf);
   s_chooserHelp = outer;
   if (!chosen) return 0;
   desc->height = lf.lfHeight;

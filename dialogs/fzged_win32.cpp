@@ -51,7 +51,7 @@ int ViewOrder(int id) { return id >= FZG_VIEW_FIRST && id <= FZG_VIEW_LAST; }
 
 void ControlSize(HWND dialog, int id, i32* w, i32* h) {
   RECT r = {};
-  GetClientRect(GetDlgItem(dialog, id), &r);
+  Os_GetClientRect(Os_GetDlgItem(dialog, id), &r);
   *w = r.right;
   *h = r.bottom;
 }
@@ -72,75 +72,75 @@ void ShowBars(HWND dialog) { FzgEd_SetScrollRanges(dialog, g_fzg.plane, 1); }
 void SetRanges(HWND dialog, int redraw) {
   for (int bar = 292; bar <= 304; ++bar) {
     i32 low, high, pos;
-    HWND w = GetDlgItem(dialog, bar);
+    HWND w = Os_GetDlgItem(dialog, bar);
     if (!w) continue;
     const int off = FzgEd_BarRange(bar, Visible(dialog, bar), &low, &high, &pos);
     // The smoke's and the clock's bars serve only while those are on.
-    if (bar >= 299) EnableWindow(w, !off);
+    if (bar >= 299) Os_EnableWindow(w, !off);
     if (off) continue;
-    SetScrollRange(w, SB_CTL, low, high, FALSE);
-    SetScrollPos(w, SB_CTL, pos, redraw);
+    Os_SetScrollRange(w, SB_CTL, low, high, FALSE);
+    Os_SetScrollPos(w, SB_CTL, pos, redraw);
   }
 }
 
 void ShowColourText(HWND dialog, int id, u32 colour) {
   wch text[96];
   Fmt_Print(text, 96, u"%s %u, %u, %u", Lng_GetText(13100), (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
-  SetDlgItemTextW(dialog, id, W(text));
+  Os_SetDlgItemText(dialog, id, text);
 }
 
 void ShowTexts(HWND dialog) {
   ShowColourText(dialog, FZG_ID_PRIMARY_TEXT, g_fzg.primary);
   ShowColourText(dialog, FZG_ID_SECONDARY_TEXT, g_fzg.secondary);
-  CheckRadioButton(dialog, 410, 422, FzgEd_RadioOfColour(g_fzg.kind, g_fzg.primary, 0));
-  CheckRadioButton(dialog, 430, 442, FzgEd_RadioOfColour(g_fzg.kind, g_fzg.secondary, 1));
-  CheckRadioButton(dialog, 400, 403, 400 + g_fzg.light);
+  Os_CheckRadioButton(dialog, 410, 422, FzgEd_RadioOfColour(g_fzg.kind, g_fzg.primary, 0));
+  Os_CheckRadioButton(dialog, 430, 442, FzgEd_RadioOfColour(g_fzg.kind, g_fzg.secondary, 1));
+  Os_CheckRadioButton(dialog, 400, 403, 400 + g_fzg.light);
   if (g_fzg.kind == FZG_KIND_VEHICLE) {
-    CheckRadioButton(dialog, 450, 452, 450 + g_fzg.mode);
+    Os_CheckRadioButton(dialog, 450, 452, 450 + g_fzg.mode);
   } else {
     static const int kRadioOfPlane[5] = {453, 450, 451, 452, 454};
-    CheckRadioButton(dialog, 450, 454, kRadioOfPlane[g_fzg.plane]);
+    Os_CheckRadioButton(dialog, 450, 454, kRadioOfPlane[g_fzg.plane]);
   }
   if (g_fzg.kind == FZG_KIND_ELEMENT) {
     int radios[3];
     FzgEd_OptionRadios(radios);
-    CheckRadioButton(dialog, FZG_ID_SMOKE_FIRST, FZG_ID_SMOKE_FIRST + 2, radios[0]);
-    CheckRadioButton(dialog, FZG_ID_CLOCK_FIRST, FZG_ID_CLOCK_FIRST + 2, radios[1]);
+    Os_CheckRadioButton(dialog, FZG_ID_SMOKE_FIRST, FZG_ID_SMOKE_FIRST + 2, radios[0]);
+    Os_CheckRadioButton(dialog, FZG_ID_CLOCK_FIRST, FZG_ID_CLOCK_FIRST + 2, radios[1]);
     for (int i = 0; i < 3; ++i) {
-      HWND r = GetDlgItem(dialog, FZG_ID_HANDS_FIRST + i);
-      SendMessageW(r, BM_SETCHECK, radios[2] == FZG_ID_HANDS_FIRST + i ? BST_CHECKED : BST_UNCHECKED, 0);
-      EnableWindow(r, radios[2] != 0);
+      HWND r = Os_GetDlgItem(dialog, FZG_ID_HANDS_FIRST + i);
+      Os_SendMessage(r, BM_SETCHECK, radios[2] == FZG_ID_HANDS_FIRST + i ? BST_CHECKED : BST_UNCHECKED, 0);
+      Os_EnableWindow(r, radios[2] != 0);
     }
     wch values[FZG_OPTION_TEXTS][64];
     FzgEd_FormatOptionValues(values);
-    for (int i = 0; i < FZG_OPTION_TEXTS; ++i) SetDlgItemTextW(dialog, FZG_ID_OPTION_TEXT + i, W(values[i]));
+    for (int i = 0; i < FZG_OPTION_TEXTS; ++i) Os_SetDlgItemText(dialog, FZG_ID_OPTION_TEXT + i, values[i]);
   }
   wch measures[4][96];
   FzgEd_FormatMeasures(measures);
-  for (int i = 0; i < 4; ++i) SetDlgItemTextW(dialog, FZG_ID_MEASURE_FIRST + i, W(measures[i]));
+  for (int i = 0; i < 4; ++i) Os_SetDlgItemText(dialog, FZG_ID_MEASURE_FIRST + i, measures[i]);
   wch size[96], corners[96];
   FzgEd_FormatSelection(size, corners, 96);
-  SetDlgItemTextW(dialog, FZG_ID_SELECTION_SIZE, W(size));
-  SetDlgItemTextW(dialog, FZG_ID_SELECTION_CORNERS, W(corners));
+  Os_SetDlgItemText(dialog, FZG_ID_SELECTION_SIZE, size);
+  Os_SetDlgItemText(dialog, FZG_ID_SELECTION_CORNERS, corners);
   FzgRange r;
   const int selected = FzgEd_Selection(g_fzg.selView, &r) == 0;
-  EnableWindow(GetDlgItem(dialog, FZG_ID_COPY), selected);
-  EnableWindow(GetDlgItem(dialog, FZG_ID_MIRROR), selected);
-  EnableWindow(GetDlgItem(dialog, FZG_ID_UNDO), g_fzg.undoEnabled);
-  EnableWindow(GetDlgItem(dialog, FZG_ID_REDO), g_fzg.redoEnabled);
+  Os_EnableWindow(Os_GetDlgItem(dialog, FZG_ID_COPY), selected);
+  Os_EnableWindow(Os_GetDlgItem(dialog, FZG_ID_MIRROR), selected);
+  Os_EnableWindow(Os_GetDlgItem(dialog, FZG_ID_UNDO), g_fzg.undoEnabled);
+  Os_EnableWindow(Os_GetDlgItem(dialog, FZG_ID_REDO), g_fzg.redoEnabled);
   FzgEd_UpdateTitle(dialog);
 }
 
 void RedrawAll(HWND dialog) {
   for (int id = FZG_ID_BAR_PRIMARY; id <= FZG_VIEW_LAST; ++id)
-    if (HWND w = GetDlgItem(dialog, id)) InvalidateRect(w, nullptr, FALSE);
+    if (HWND w = Os_GetDlgItem(dialog, id)) Os_InvalidateRect(w, nullptr, FALSE);
   ShowBars(dialog);
   ShowTexts(dialog);
 }
 
 void ShowName(HWND dialog) {
   g_filling = 1;
-  SetDlgItemTextW(dialog, FZG_ID_NAME, W(g_fzg.note[0] ? g_fzg.note : g_fzg.name));
+  Os_SetDlgItemText(dialog, FZG_ID_NAME, g_fzg.note[0] ? g_fzg.note : g_fzg.name);
   g_filling = 0;
 }
 
@@ -154,32 +154,33 @@ void OnInit(HWND dialog) {
                                                    : int(sizeof kElementPlaces / sizeof *places);
   int bottom = 0;
   for (int i = 0; i < count; ++i) {
-    if (HWND w = GetDlgItem(dialog, places[i].id)) MoveWindow(w, places[i].x, places[i].y, places[i].w, places[i].h, FALSE);
+    if (HWND w = Os_GetDlgItem(dialog, places[i].id))
+      Os_MoveWindow(w, places[i].x, places[i].y, places[i].w, places[i].h, FALSE);
     if (places[i].y + places[i].h > bottom) bottom = places[i].y + places[i].h;
   }
   // The pictures are placed in pixels, the panel in dialog units: with a
   // small dialog font the window grows until the last bar shows.
   RECT client;
-  GetClientRect(dialog, &client);
+  Os_GetClientRect(dialog, &client);
   if (client.bottom < bottom + 8) {
     RECT frame;
-    GetWindowRect(dialog, &frame);
+    Os_GetWindowRect(dialog, &frame);
     SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + bottom + 8 - client.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  for (const auto& l : kLabels) SetDlgItemTextW(dialog, l[0], W(Lng_GetText(TextId(l[1]))));
+  for (const auto& l : kLabels) Os_SetDlgItemText(dialog, l[0], Lng_GetText(TextId(l[1])));
   for (int i = 0; i < FZG_CLASS_RADIOS; ++i) {
-    SetDlgItemTextW(dialog, FZG_ID_CLASS_PRIMARY + i, W(Lng_GetText(TextId(13720 + i))));
-    SetDlgItemTextW(dialog, FZG_ID_CLASS_SECONDARY + i, W(Lng_GetText(TextId(13720 + i))));
+    Os_SetDlgItemText(dialog, FZG_ID_CLASS_PRIMARY + i, Lng_GetText(TextId(13720 + i)));
+    Os_SetDlgItemText(dialog, FZG_ID_CLASS_SECONDARY + i, Lng_GetText(TextId(13720 + i)));
   }
   if (g_fzg.kind == FZG_KIND_VEHICLE)
-    for (int i = 0; i < 3; ++i) SetDlgItemTextW(dialog, 450 + i, W(Lng_GetText(TextId(13737 + i))));
+    for (int i = 0; i < 3; ++i) Os_SetDlgItemText(dialog, 450 + i, Lng_GetText(TextId(13737 + i)));
   else
-    for (int i = 0; i < 5; ++i) SetDlgItemTextW(dialog, 450 + i, W(Lng_GetText(TextId(13740 + i))));
+    for (int i = 0; i < 5; ++i) Os_SetDlgItemText(dialog, 450 + i, Lng_GetText(TextId(13740 + i)));
   static const int kOptionRadios[9] = {460, 461, 462, 465, 466, 467, 456, 457, 458};
   if (g_fzg.kind == FZG_KIND_ELEMENT)
-    for (int i = 0; i < 9; ++i) SetDlgItemTextW(dialog, kOptionRadios[i], W(Lng_GetText(TextId(13767 + i))));
-  SendDlgItemMessageW(dialog, FZG_ID_NAME, EM_LIMITTEXT, 80, 0);
+    for (int i = 0; i < 9; ++i) Os_SetDlgItemText(dialog, kOptionRadios[i], Lng_GetText(TextId(13767 + i)));
+  Os_SendDlgItemMessage(dialog, FZG_ID_NAME, EM_LIMITTEXT, 0, 80);
   ShowName(dialog);
   FzgEd_UndoClear(dialog);
   // The element's own cell lies at the bottom of its picture: shown first.
@@ -213,29 +214,29 @@ void DrawView(HWND dialog, const DRAWITEMSTRUCT* di) {
       at[0] = mark == 0xFFFFFFFFu ? c : mark;
       at[1] = at[w] = at[w + 1] = c;
     }
-  HDC mem = CreateCompatibleDC(di->hDC);
-  HGDIOBJ old = SelectObject(mem, bmp);
+  HDC mem = Os_CreateCompatibleDC(di->hDC);
+  HGDIOBJ old = Os_SelectObject(mem, bmp);
   BitBlt(di->hDC, di->rcItem.left, di->rcItem.top, w, h, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(bmp);
+  Os_SelectObject(mem, old);
+  Os_DeleteDC(mem);
+  Os_DeleteObject(bmp);
 }
 
 void DrawColourBar(const DRAWITEMSTRUCT* di) {
   const u32 c = di->CtlID == FZG_ID_BAR_PRIMARY ? g_fzg.primary : g_fzg.secondary;
   u32 rgb = c & 0xFFFFFF;
   if ((c >> 24) == 0x80) rgb = c == FZG_DARKEN ? 0x643200 : Pal_ColourCodeToBgr(131) & 0xFFFFFF;
-  HBRUSH brush = CreateSolidBrush(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+  HBRUSH brush = Os_CreateSolidBrush(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
   FillRect(di->hDC, &di->rcItem, brush);
-  DeleteObject(brush);
+  Os_DeleteObject(brush);
 }
 
 int HitView(HWND dialog, POINT pt, i32* x, i32* y) {
   for (int id = FZG_VIEW_FIRST; id <= FZG_VIEW_LAST; ++id) {
-    HWND w = GetDlgItem(dialog, id);
+    HWND w = Os_GetDlgItem(dialog, id);
     if (!w || !IsWindowVisible(w)) continue;
     RECT r;
-    GetWindowRect(w, &r);
+    Os_GetWindowRect(w, &r);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
     if (!PtInRect(&r, pt)) continue;
     if (FzgEd_ScreenToPixel(id, pt.x - r.left, pt.y - r.top, FzgEd_ViewScroll(id), r.right - r.left,
@@ -250,7 +251,7 @@ void ShowPointer(HWND dialog, int view, i32 x, i32 y) {
   wch text[48] = u"---";
   const i32 s = 4 / g_fzg.zoom;
   if (view) Fmt_Print(text, 48, u"(%i, %i)", x / s, y / s);
-  SetDlgItemTextW(dialog, FZG_ID_POINTER, W(text));
+  Os_SetDlgItemText(dialog, FZG_ID_POINTER, text);
 }
 
 void OnMouse(HWND dialog, UINT message, WPARAM keys, LPARAM lp) {
@@ -263,14 +264,15 @@ void OnMouse(HWND dialog, UINT message, WPARAM keys, LPARAM lp) {
   if (message == WM_RBUTTONDOWN || (message == WM_MOUSEMOVE && (keys & MK_RBUTTON))) button = FZG_RIGHT;
   if (message == WM_MBUTTONDOWN || (message == WM_MOUSEMOVE && (keys & MK_MBUTTON))) button = FZG_MIDDLE;
   if (!view || !button) return;
-  if (message != WM_MOUSEMOVE) SetCapture(dialog);
+  if (message != WM_MOUSEMOVE) Os_SetCapture(dialog);
   if (keys & MK_CONTROL) {
     FzgEd_PickColour(view, x, y, button);
-    InvalidateRect(GetDlgItem(dialog, button == FZG_RIGHT ? FZG_ID_BAR_SECONDARY : FZG_ID_BAR_PRIMARY), nullptr, FALSE);
+    Os_InvalidateRect(Os_GetDlgItem(dialog, button == FZG_RIGHT ? FZG_ID_BAR_SECONDARY : FZG_ID_BAR_PRIMARY), nullptr,
+                      FALSE);
   } else if (keys & MK_SHIFT) {
     FzgEd_SetSelectionCorner(view, x, y, button);
-    InvalidateRect(GetDlgItem(dialog, view), nullptr, FALSE);
-  } else if (GetKeyState(VK_MENU) < 0) {
+    Os_InvalidateRect(Os_GetDlgItem(dialog, view), nullptr, FALSE);
+  } else if (Os_GetKeyState(VK_MENU) < 0) {
     if (message != WM_MOUSEMOVE) FzgEd_ReplaceColour(dialog, view, x, y, button);
   } else {
     FzgEd_Paint(dialog, view, x, y, button);
@@ -304,10 +306,9 @@ void Paste(HWND dialog) {
 }
 
 void Store(HWND dialog) {
-  wchar_t name[81];
-  GetDlgItemTextW(dialog, FZG_ID_NAME, name, 81);
-  if (!g_fzg.note[0] || Str_CompareOs(reinterpret_cast<const wch*>(name), g_fzg.note, 0) != 0)
-    Str_Copy(g_fzg.name, reinterpret_cast<const wch*>(name));
+  wch name[81];
+  Os_GetDlgItemText(dialog, FZG_ID_NAME, name, 81);
+  if (!g_fzg.note[0] || Str_CompareOs(name, g_fzg.note, 0) != 0) Str_Copy(g_fzg.name, name);
   const int r = g_fzg.kind == FZG_KIND_VEHICLE
                     ? FzgEd_StoreVehicle(g_fzg.vehicle, g_fzg.zoom)
                     : FzgEd_StoreElement(g_fzg.code, g_fzg.state, g_fzg.variant, g_fzg.zoom, g_fzg.sub);
@@ -348,9 +349,9 @@ int OnCommand(HWND dialog, int id, int notify) {
       return 1;
     case FZG_ID_NAME:
       if (notify == EN_CHANGE && !g_filling) {
-        wchar_t name[81];
-        GetDlgItemTextW(dialog, FZG_ID_NAME, name, 81);
-        if (Str_CompareOs(reinterpret_cast<const wch*>(name), g_fzg.storedName, 0) != 0) FzgEd_ModifiedFlag(dialog, 1);
+        wch name[81];
+        Os_GetDlgItemText(dialog, FZG_ID_NAME, name, 81);
+        if (Str_CompareOs(name, g_fzg.storedName, 0) != 0) FzgEd_ModifiedFlag(dialog, 1);
       }
       return 1;
     case FZG_ID_BAR_PRIMARY:
@@ -358,9 +359,9 @@ int OnCommand(HWND dialog, int id, int notify) {
     case FZG_ID_HELP: {
       // Function keys held while clicking switch what the vehicle editor
       // shows; the state is the keyboard's now, not the queue's.
-      const int held = (GetAsyncKeyState(VK_F2) < 0 ? FZG_HELD_F2 : 0) |
-                       (GetAsyncKeyState(VK_F10) < 0 ? FZG_HELD_F10 : 0) |
-                       (GetAsyncKeyState(VK_F11) < 0 ? FZG_HELD_F11 : 0);
+      const int held = (Os_GetAsyncKeyState(VK_F2) < 0 ? FZG_HELD_F2 : 0) |
+                       (Os_GetAsyncKeyState(VK_F10) < 0 ? FZG_HELD_F10 : 0) |
+                       (Os_GetAsyncKeyState(VK_F11) < 0 ? FZG_HELD_F11 : 0);
       if (FzgEd_HelpButton(dialog, held))
         RedrawAll(dialog);
       else
@@ -395,7 +396,7 @@ int OnCommand(HWND dialog, int id, int notify) {
 }
 
 void OnScroll(HWND dialog, HWND bar, int code, int thumb) {
-  const int id = GetDlgCtrlID(bar);
+  const int id = Os_GetDlgCtrlID(bar);
   if (!FzgEd_ScrollBar(dialog, id, code, thumb, Visible(dialog, id))) return;
   RedrawAll(dialog);
 }
@@ -410,14 +411,14 @@ LRESULT CALLBACK KeyFilter(int code, WPARAM wParam, LPARAM lParam) {
   if (code == MSGF_DIALOGBOX && dialog && (m->message == WM_KEYDOWN || m->message == WM_CHAR) &&
       (m->hwnd == dialog || IsChild(dialog, m->hwnd))) {
     const int command = FzgEd_KeyCommand(m->message == WM_CHAR ? FZG_KEY_CHAR : FZG_KEY_DOWN, u32(m->wParam),
-                                         GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0,
-                                         m->hwnd == GetDlgItem(dialog, FZG_ID_NAME));
+                                         Os_GetKeyState(VK_CONTROL) < 0, Os_GetKeyState(VK_SHIFT) < 0,
+                                         m->hwnd == Os_GetDlgItem(dialog, FZG_ID_NAME));
     if (command) {
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), LPARAM(GetDlgItem(dialog, command)));
+      Os_SendMessage(dialog, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), LPARAM(Os_GetDlgItem(dialog, command)));
       return 1;
     }
   }
-  return CallNextHookEx(g_keyHook, code, wParam, lParam);
+  return Os_CallNextHook(g_keyHook, code, wParam, lParam);
 }
 
 }  // namespace
@@ -436,7 +437,7 @@ INT_PTR CALLBACK DlgF_EditZoom2Fzg(HWND dialog, UINT message, WPARAM wParam, LPA
   switch (message) {
     case WM_INITDIALOG:
       OnInit(dialog);
-      if (!g_keyHook) g_keyHook = SetWindowsHookExW(WH_MSGFILTER, KeyFilter, nullptr, GetCurrentThreadId());
+      if (!g_keyHook) g_keyHook = Os_SetWindowsHook(WH_MSGFILTER, KeyFilter);
       return TRUE;
     case WM_DRAWITEM: {
       const DRAWITEMSTRUCT* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -452,13 +453,13 @@ INT_PTR CALLBACK DlgF_EditZoom2Fzg(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_MOUSEMOVE: OnMouse(dialog, message, wParam, lParam); return TRUE;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP: ReleaseCapture(); return TRUE;
+    case WM_MBUTTONUP: Os_ReleaseCapture(); return TRUE;
     case WM_HSCROLL:
     case WM_VSCROLL: OnScroll(dialog, reinterpret_cast<HWND>(lParam), LOWORD(wParam), short(HIWORD(wParam))); return TRUE;
     case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
     case WM_CLOSE: Dfw_EndDialog(dialog, 2); return TRUE;
     case WM_DESTROY:
-      if (g_keyHook) UnhookWindowsHookEx(g_keyHook);
+      if (g_keyHook) Os_UnhookWindowsHook(g_keyHook);
       g_keyHook = nullptr;
       FzgEd_UndoClear(nullptr);
       g_fzg.dialog = nullptr;
@@ -476,11 +477,11 @@ void FzgEd_PlatformRedraw(void* dialog, int view) {
     RedrawAll(d);
     return;
   }
-  if (HWND w = GetDlgItem(d, view)) InvalidateRect(w, nullptr, FALSE);
+  if (HWND w = Os_GetDlgItem(d, view)) Os_InvalidateRect(w, nullptr, FALSE);
 }
 
 void FzgEd_PlatformEnable(void* dialog, int id, int on) {
-  if (HWND w = GetDlgItem(static_cast<HWND>(dialog), id)) EnableWindow(w, on);
+  if (HWND w = Os_GetDlgItem(static_cast<HWND>(dialog), id)) Os_EnableWindow(w, on);
 }
 
-void FzgEd_PlatformSetTitle(void* dialog, const wch* title) { SetWindowTextW(static_cast<HWND>(dialog), W(title)); }
+void FzgEd_PlatformSetTitle(void* dialog, const wch* title) { Os_SetWindowText(static_cast<HWND>(dialog), title); }

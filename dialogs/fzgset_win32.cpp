@@ -8,6 +8,7 @@
 #include "dialogs/zugtab.h"
 #include "operation/trnops.h"
 #include "platform/lng.h"
+#include "platform/osui.h"
 #include "platform/print.h"
 #include "platform/str.h"
 #include "render/font.h"
@@ -26,34 +27,33 @@ wch* s_rows;
 u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 
 INT_PTR Handled(HWND dialog, int handled) {
-  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
+  Os_SetWindowLong(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
   return handled ? TRUE : FALSE;
 }
 
 // The owner-drawn list holds the address of each row; the framework draws
 // the row's symbol string from it.
 void FillRows(HWND dialog, const wch* rows) {
-  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_RESETCONTENT, 0, 0);
+  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_RESETCONTENT, 0, 0);
   for (const wch* r = rows; r && *r; r += Zug_RowUnits(r))
-    SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r));
+    Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_ADDSTRING, reinterpret_cast<LPARAM>(r), 0);
 }
 
-i32 ListSelection(HWND dialog) { return i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
+i32 ListSelection(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
 
 // Selects the remembered row, clamped to the last; a negative one selects
 // nothing. The row.
 i32 SelectRemembered(HWND dialog, i32 row) {
-  const i32 count = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+  const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
   if (row >= count) row = count - 1;
-  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row < 0 ? -1 : row), 0);
+  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row < 0 ? -1 : row));
   return row;
 }
 
 // A line of text centred in the box, clipped to it.
 void CentredLine(HDC dc, const RECT& box, i32 y, const wch* text) {
   RECT clip = box;
-  ExtTextOutW(dc, (box.left + box.right) / 2, y, ETO_CLIPPED, &clip, reinterpret_cast<const wchar_t*>(text),
-              UINT(Str_Len(text)), nullptr);
+  Os_ExtTextOut(dc, (box.left + box.right) / 2, y, ETO_CLIPPED, &clip, text, UINT(Str_Len(text)), nullptr);
 }
 
 // A text box: the control's rectangle shrunk by a pixel, on palette colour
@@ -66,22 +66,22 @@ struct TextBox {
     dc = d;
     if (Dfw_ControlRect(dialog, control, &box)) return false;
     InflateRect(&box, -1, -1);
-    HBRUSH back = CreateSolidBrush(Colour(0));
+    HBRUSH back = Os_CreateSolidBrush(Colour(0));
     FillRect(dc, &box, back);
-    DeleteObject(back);
-    oldFont = SelectObject(dc, static_cast<HFONT>(Font_GetVar0Font()));
-    SetTextAlign(dc, TA_CENTER | TA_TOP);
-    SetTextColor(dc, Colour(54));
-    SetBkColor(dc, Colour(0));
-    SetBkMode(dc, OPAQUE);
+    Os_DeleteObject(back);
+    oldFont = Os_SelectObject(dc, static_cast<HFONT>(Font_GetVar0Font()));
+    Os_SetTextAlign(dc, TA_CENTER | TA_TOP);
+    Os_SetTextColor(dc, Colour(54));
+    Os_SetBkColor(dc, Colour(0));
+    Os_SetBkMode(dc, OPAQUE);
     return true;
   }
   void Line(i32 index, i32 lines, const wch* text) {
     CentredLine(dc, box, box.top + (box.bottom - box.top) * index / lines, text);
   }
   void Close() {
-    SelectObject(dc, oldFont);
-    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    Os_SelectObject(dc, oldFont);
+    Os_SetTextAlign(dc, TA_LEFT | TA_TOP);
   }
 };
 
@@ -132,12 +132,12 @@ INT_PTR SetListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int
   switch (message) {
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      HCURSOR old = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+      HCURSOR old = Os_SetCursor(Os_LoadCursor(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
       FillRows(dialog, s_rows);
       const i32 row = SelectRemembered(dialog, Zug_SetRow());
       Zug_SetSetRow(row);
       Zug_SetShownSet(row >= 0 ? Zug_RowKey(Zug_RowAt(s_rows, row)) : 0);
-      SetCursor(old);
+      Os_SetCursor(old);
       return r;
     }
     case WM_COMMAND:
@@ -153,7 +153,7 @@ INT_PTR SetListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int
     case WM_CHARTOITEM: {
       const i32 n = RowByLetter(dialog, wch(LOWORD(wParam)));
       if (n >= 0) {
-        SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(n), 0);
+        Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
         ShowSelectedSet(dialog, scale);
       }
       return -2;
@@ -171,12 +171,12 @@ INT_PTR SetListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int
 
 void ShowSelectedVehicle(HWND dialog) {
   const i32 row = ListSelection(dialog);
-  const i32 top = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0));
+  const i32 top = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0));
   if (row >= 0) Zug_SetVehicleRows(row, top);
   const u32 vehicle = Zug_RowKey(Zug_RowAt(s_rows, Zug_VehicleRow()));
-  HDC dc = GetDC(dialog);
+  HDC dc = Os_GetDC(dialog);
   Zug_ShowVehicleInfo(dc, dialog, vehicle);
-  ReleaseDC(dialog, dc);
+  Os_ReleaseDC(dialog, dc);
 }
 
 }  // namespace
@@ -231,12 +231,12 @@ void Zug_DrawSetPicture(HWND dialog, u32 set, int scale) {
       Zug_DrawCutStrip(&f.buf, 64 * scale + 8, y, MAP_VEH_RIGHT, v, scale, 2);
       letter[rows++] = Zug_ZoomLetter(v);
     }
-    HDC dc = GetDC(dialog);
+    HDC dc = Os_GetDC(dialog);
     f.Put(dc);
     for (i32 i = 0; letters && i < rows; ++i)
       Map_DrawGlyph(dc, f.rc.left + 1 + 128 * scale + 16, f.rc.top + 1 + i * pitch + 1 + (scale - 1) * 8,
                     Map_RgbToBuf(Colour(0)), Map_RgbToBuf(Colour(54)), letter[i]);
-    ReleaseDC(dialog, dc);
+    Os_ReleaseDC(dialog, dc);
   }
   if (borrowed) Gfx_FreeVehicleSet(set, 0);
 }
@@ -283,9 +283,9 @@ void Zug_ShowVehicleInfo(HDC dc, HWND dialog, u32 vehicle) {
   Zug_DrawVehicleTexts(dc, dialog, vehicle);
   const int placeholder = (vehicle & VEH_LENGTH_BIT) != 0;
   const int zoom = Gfx_GetZoomSet();
-  EnableWindow(GetDlgItem(dialog, 121), vehicle && TrnList_CountVehicleUse(vehicle) > 0);
-  EnableWindow(GetDlgItem(dialog, 122), vehicle && zoom >= 2 && !placeholder);
-  EnableWindow(GetDlgItem(dialog, 123), vehicle && zoom >= 4 && !placeholder);
+  Os_EnableWindow(Os_GetDlgItem(dialog, 121), vehicle && TrnList_CountVehicleUse(vehicle) > 0);
+  Os_EnableWindow(Os_GetDlgItem(dialog, 122), vehicle && zoom >= 2 && !placeholder);
+  Os_EnableWindow(Os_GetDlgItem(dialog, 123), vehicle && zoom >= 4 && !placeholder);
 }
 
 // ---------------------------------------------------------------- procedures
@@ -305,13 +305,13 @@ INT_PTR CALLBACK DlgF_Fahrzeugliste(HWND dialog, UINT message, WPARAM wParam, LP
   switch (message) {
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      HCURSOR old = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+      HCURSOR old = Os_SetCursor(Os_LoadCursor(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
       FillRows(dialog, s_rows);
       const i32 row = SelectRemembered(dialog, Zug_VehicleRow());
-      SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETTOPINDEX, WPARAM(Zug_VehicleTopRow()), 0);
+      Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(Zug_VehicleTopRow()));
       Zug_SetVehicleRows(row, Zug_VehicleTopRow());
       Zug_SetShownVehicle(Zug_RowKey(Zug_RowAt(s_rows, row)));
-      SetCursor(old);
+      Os_SetCursor(old);
       return r;
     }
     case WM_COMMAND:

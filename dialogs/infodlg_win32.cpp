@@ -2,6 +2,7 @@
 
 #include "dialogs/dfw_win32.h"
 #include "dialogs/infodlg.h"
+#include "platform/osui.h"
 
 namespace {
 
@@ -11,15 +12,15 @@ InfoLayoutForm* s_form;
 void AllgInfo_ShowFree(HWND dialog) { Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), 142, 193); }
 
 void AllgInfo_FieldsToForm(HWND dialog) {
-  GetDlgItemTextW(dialog, 140, reinterpret_cast<LPWSTR>(s_form->text0), INFO_TEXT_SHORT);
-  GetDlgItemTextW(dialog, 141, reinterpret_cast<LPWSTR>(s_form->text1), INFO_TEXT_SHORT);
-  GetDlgItemTextW(dialog, 142, reinterpret_cast<LPWSTR>(s_form->text2), INFO_TEXT_LONG);
+  Os_GetDlgItemText(dialog, 140, s_form->text0, INFO_TEXT_SHORT);
+  Os_GetDlgItemText(dialog, 141, s_form->text1, INFO_TEXT_SHORT);
+  Os_GetDlgItemText(dialog, 142, s_form->text2, INFO_TEXT_LONG);
 }
 
 void AllgInfo_FormToFields(HWND dialog) {
-  SetDlgItemTextW(dialog, 140, reinterpret_cast<LPCWSTR>(s_form->text0));
-  SetDlgItemTextW(dialog, 141, reinterpret_cast<LPCWSTR>(s_form->text1));
-  SetDlgItemTextW(dialog, 142, reinterpret_cast<LPCWSTR>(s_form->text2));
+  Os_SetDlgItemText(dialog, 140, s_form->text0);
+  Os_SetDlgItemText(dialog, 141, s_form->text1);
+  Os_SetDlgItemText(dialog, 142, s_form->text2);
 }
 
 int AllgInfo_OnCommand(HWND dialog, int id, int notify) {
@@ -29,7 +30,7 @@ int AllgInfo_OnCommand(HWND dialog, int id, int notify) {
       return 0;
     case INFO_BTN_COPY:
       AllgInfo_FieldsToForm(dialog);
-      if (Info_CopyLayoutTexts(s_form) == 0) EnableWindow(GetDlgItem(dialog, INFO_BTN_PASTE), TRUE);
+      if (Info_CopyLayoutTexts(s_form) == 0) Os_EnableWindow(Os_GetDlgItem(dialog, INFO_BTN_PASTE), TRUE);
       return 1;
     case INFO_BTN_PASTE:
       AllgInfo_FieldsToForm(dialog);

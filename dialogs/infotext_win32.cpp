@@ -5,6 +5,7 @@
 #include "platform/clip.h"
 #include "platform/heap.h"
 #include "platform/msg.h"
+#include "platform/osui.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ void ShowFree(HWND dialog) {
 void Copy(HWND dialog) {
   wch* text = static_cast<wch*>(Heap_Alloc(INFD_BUFFER * sizeof(wch)));
   if (!text) return;
-  GetDlgItemTextW(dialog, INFD_ID_EDIT, reinterpret_cast<wchar_t*>(text), INFD_BUFFER);
+  Os_GetDlgItemText(dialog, INFD_ID_EDIT, text, INFD_BUFFER);
   if (Dlg_ClipWriteLines(text, 1) == 0) {
-    EnableWindow(GetDlgItem(dialog, INFD_BTN_PASTE), TRUE);
+    Os_EnableWindow(Os_GetDlgItem(dialog, INFD_BTN_PASTE), TRUE);
   } else {
     Msg_ErrorId(INFD_MSG_COPY, TXT_COPY_FAILED);
     Clip_Empty();
@@ -33,7 +34,7 @@ void Paste(HWND dialog) {
   wch* text = static_cast<wch*>(Heap_Alloc(INFD_BUFFER * sizeof(wch)));
   if (!text) return;
   Dlg_ClipReadLines(text, INFD_BUFFER, 0, 0);
-  SetDlgItemTextW(dialog, INFD_ID_EDIT, reinterpret_cast<const wchar_t*>(text));
+  Os_SetDlgItemText(dialog, INFD_ID_EDIT, text);
   Heap_Free(text);
   ShowFree(dialog);
 }

@@ -2,6 +2,7 @@
 
 #include "dialogs/dfw_win32.h"
 #include "dialogs/lindlg.h"
+#include "platform/osui.h"
 
 namespace {
 
@@ -10,17 +11,17 @@ namespace {
 LinNameForm* g_form;
 const i32* g_positions;
 
-i32 Selected(HWND dialog) { return i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
-i32 Top(HWND dialog) { return i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0)); }
+i32 Selected(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
+i32 Top(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0)); }
 
 // Selects the row, else the first one; the row selected.
 i32 SelectRow(HWND dialog, i32 row) {
-  if (SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0) != LB_ERR) return row;
-  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, 0);
+  if (Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row)) != LB_ERR) return row;
+  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, 0);
   return 0;
 }
 
-void Enable(HWND dialog, int id, int on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
+void Enable(HWND dialog, int id, int on) { Os_EnableWindow(Os_GetDlgItem(dialog, id), on ? TRUE : FALSE); }
 
 // The current line follows the selected row; references and delete follow
 // the line.
@@ -38,7 +39,7 @@ void List_OnInit(HWND dialog, LPARAM lParam) {
   if (SelectRow(dialog, selected) != selected) selected = top = 0;
   LinDlg_SetListRows(selected, top);
   List_OnSelection(dialog);
-  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETTOPINDEX, WPARAM(top), 0);
+  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(top));
 }
 
 void List_End(HWND dialog, int code) {
@@ -62,7 +63,7 @@ void List_Move(HWND dialog, i32 where) {
   LinDlg_GetListRows(&selected, &ignored);
   selected = SelectRow(dialog, selected);
   LinDlg_SetListRows(selected, top);
-  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETTOPINDEX, WPARAM(top), 0);
+  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(top));
   List_OnSelection(dialog);
 }
 
@@ -73,11 +74,11 @@ int List_OnCommand(HWND dialog, int id, int notify) {
     return 1;
   }
   if (id == LIN_BTN_UP || id == LIN_BTN_DOWN) {
-    if (IsWindowEnabled(GetDlgItem(dialog, id))) List_Move(dialog, id == LIN_BTN_UP ? -1 : -2);
+    if (Os_IsWindowEnabled(Os_GetDlgItem(dialog, id))) List_Move(dialog, id == LIN_BTN_UP ? -1 : -2);
     return 1;
   }
   if (id == DLG_ID_OK || id == DLG_ID_CANCEL || id == DLG_ID_EXTRA || (id >= 120 && id <= 137)) {
-    if (id < 120 || IsWindowEnabled(GetDlgItem(dialog, id))) List_End(dialog, id);
+    if (id < 120 || Os_IsWindowEnabled(Os_GetDlgItem(dialog, id))) List_End(dialog, id);
     return 1;
   }
   return 0;
@@ -94,10 +95,10 @@ void Form_OnOk(HWND dialog, u32 templateId) {
     Dfw_EndDialog(dialog, DLG_ID_OK);
     return;
   }
-  HWND field = GetDlgItem(dialog, g_form->focus);
+  HWND field = Os_GetDlgItem(dialog, g_form->focus);
   if (field) {
-    SetFocus(field);
-    SendMessageW(field, EM_SETSEL, 0, -1);
+    Os_SetFocus(field);
+    Os_SendMessage(field, EM_SETSEL, 0, -1);
   }
 }
 
@@ -136,7 +137,7 @@ INT_PTR CALLBACK DlgF_LinListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_VKEYTOITEM:
       if (LOWORD(wParam) == VK_F7) {
         List_End(dialog, LIN_BTN_TEXT);
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, -2);
+        Os_SetWindowLong(dialog, DWLP_MSGRESULT, -2);
         return TRUE;
       }
       break;
@@ -161,7 +162,7 @@ INT_PTR CALLBACK DlgF_LinRefListe(HWND dialog, UINT message, WPARAM wParam, LPAR
       i32 selected, top;
       LinDlg_GetRefRows(&selected, &top);
       SelectRow(dialog, selected);
-      SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETTOPINDEX, WPARAM(top), 0);
+      Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(top));
       return r;
     }
     case WM_COMMAND: {

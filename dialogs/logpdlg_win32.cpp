@@ -2,6 +2,7 @@
 
 #include "dialogs/dfw_win32.h"
 #include "dialogs/logpdlg.h"
+#include "platform/osui.h"
 
 namespace {
 
@@ -9,11 +10,12 @@ namespace {
 void Choose(HWND dialog, INT_PTR code) {
   DlgDesc* desc = Dfw_DialogDesc(dialog);
   const u8* r = desc ? Dfw_FindDescItem(desc, DLG_ID_LIST) : nullptr;
-  const LRESULT item = SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
+  const LRESULT item = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
   // The control keeps each item by its address in the block.
-  const wch* row = item >= 0 ? reinterpret_cast<const wch*>(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETITEMDATA,
-                                                                                 WPARAM(item), 0))
-                             : nullptr;
+  const wch* row =
+      item >= 0
+          ? reinterpret_cast<const wch*>(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETITEMDATA, 0, WPARAM(item)))
+          : nullptr;
   Lpd_SetListChoice(r && row && row != reinterpret_cast<const wch*>(LB_ERR) ? Lpd_RowOrdinal(row) : 0);
   Dfw_EndDialog(dialog, code);
 }

@@ -4,6 +4,7 @@
 
 #include "dialogs/dfw_win32.h"
 #include "dialogs/paldlg.h"
+#include "platform/osui.h"
 #include "platform/str.h"
 #include "render/dc.h"
 #include "render/pal.h"
@@ -32,7 +33,7 @@ u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 
 const wch* ItemAt(i32 n) { return n >= 0 && n < g_picker.count ? g_picker.list + n * SYM_ITEM_UNITS : nullptr; }
 
-i32 Selected(HWND dialog) { return i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
+i32 Selected(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
 
 void ShowItemName(HWND dialog) {
   int group;
@@ -44,18 +45,17 @@ void ShowItemName(HWND dialog) {
     Ewin_GetPaletteState(nullptr, &mask, &flag);
     Ewin_PageName(group, page, mask, flag, name, 200);
   }
-  SetDlgItemTextW(dialog, PAL_PICKER_NAME, reinterpret_cast<const wchar_t*>(name));
+  Os_SetDlgItemText(dialog, PAL_PICKER_NAME, name);
 }
 
 void FillList(HWND dialog, i32 select) {
-  HWND list = GetDlgItem(dialog, DLG_ID_LIST);
-  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  for (i32 i = 0; i < g_picker.count; ++i)
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ItemAt(i)));
-  SendMessageW(list, LB_SETCURSEL, WPARAM(select < g_picker.count ? select : 0), 0);
-  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list, nullptr, TRUE);
+  HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
+  Os_SendMessage(list, WM_SETREDRAW, FALSE, 0);
+  Os_SendMessage(list, LB_RESETCONTENT, 0, 0);
+  for (i32 i = 0; i < g_picker.count; ++i) Os_SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ItemAt(i)));
+  Os_SendMessage(list, LB_SETCURSEL, WPARAM(select < g_picker.count ? select : 0), 0);
+  Os_SendMessage(list, WM_SETREDRAW, TRUE, 0);
+  Os_InvalidateRect(list, nullptr, TRUE);
   ShowItemName(dialog);
 }
 
@@ -128,11 +128,11 @@ int OnPickerCommand(HWND dialog, int id, int notify) {
     return 1;
   }
   if (id >= PAL_BTN_TURN && id <= PAL_BTN_VARIANT_LAST) {
-    if (Sym_PickerButton(id, IsDlgButtonChecked(dialog, PAL_PICKER_ODD) == BST_CHECKED)) Rebuild(dialog);
+    if (Sym_PickerButton(id, Os_IsDlgButtonChecked(dialog, PAL_PICKER_ODD) == BST_CHECKED)) Rebuild(dialog);
     return 1;
   }
   if (id == PAL_PICKER_ODD && notify == BN_CLICKED) {
-    if (Sym_PickerOddBox(IsDlgButtonChecked(dialog, PAL_PICKER_ODD) == BST_CHECKED)) Rebuild(dialog);
+    if (Sym_PickerOddBox(Os_IsDlgButtonChecked(dialog, PAL_PICKER_ODD) == BST_CHECKED)) Rebuild(dialog);
     return 1;
   }
   return 0;
@@ -155,7 +155,7 @@ INT_PTR OnMeasureItem(LPARAM lParam) {
 INT_PTR OnCharToItem(HWND dialog, WPARAM wParam) {
   const i32 n = Sym_FindItemByLetter(g_picker.list, g_picker.count, Selected(dialog), wch(LOWORD(wParam)));
   if (n >= 0) {
-    SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(n), 0);
+    Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
     ShowItemName(dialog);
   }
   return -2;
@@ -168,11 +168,11 @@ void ShowUserTexts(HWND dialog, int fields) {
   // A code out of range leaves the fields as the user typed them.
   if (*g_user.code == 49152) fields = 0;
   g_user.filling = 1;
-  if (fields & 1) SetDlgItemTextW(dialog, PAL_USER_SET, reinterpret_cast<const wchar_t*>(set));
-  if (fields & 2) SetDlgItemTextW(dialog, PAL_USER_PLACE, reinterpret_cast<const wchar_t*>(place));
+  if (fields & 1) Os_SetDlgItemText(dialog, PAL_USER_SET, set);
+  if (fields & 2) Os_SetDlgItemText(dialog, PAL_USER_PLACE, place);
   g_user.filling = 0;
-  SetDlgItemTextW(dialog, PAL_USER_SET_NAME, reinterpret_cast<const wchar_t*>(file));
-  SetDlgItemTextW(dialog, PAL_USER_FILE_NAME, reinterpret_cast<const wchar_t*>(element));
+  Os_SetDlgItemText(dialog, PAL_USER_SET_NAME, file);
+  Os_SetDlgItemText(dialog, PAL_USER_FILE_NAME, element);
   // The picture of the cell image record follows the code.
   DlgDesc* desc = Dfw_DialogDesc(dialog);
   u8* image = desc ? Dfw_FindDescType(desc, DLG_CELL_IMAGE) : nullptr;
@@ -191,15 +191,14 @@ void ShowUserTexts(HWND dialog, int fields) {
 // A field that is a number recomputes the code and writes the other field.
 void OnUserField(HWND dialog, int id) {
   if (g_user.filling) return;
-  wchar_t text[16];
-  GetDlgItemTextW(dialog, id, text, 16);
+  wch text[16];
+  Os_GetDlgItemText(dialog, id, text, 16);
   i32 value = 0;
-  const wch* t = reinterpret_cast<const wch*>(text);
-  if (!Str_ToI32(t, &value)) return;
-  wchar_t other[16];
-  GetDlgItemTextW(dialog, id == PAL_USER_SET ? PAL_USER_PLACE : PAL_USER_SET, other, 16);
+  if (!Str_ToI32(text, &value)) return;
+  wch other[16];
+  Os_GetDlgItemText(dialog, id == PAL_USER_SET ? PAL_USER_PLACE : PAL_USER_SET, other, 16);
   i32 second = 0;
-  Str_ToI32(reinterpret_cast<const wch*>(other), &second);
+  Str_ToI32(other, &second);
   *g_user.code = id == PAL_USER_SET ? Pal_UserSymbolCode(value, second) : Pal_UserSymbolCode(second, value);
   ShowUserTexts(dialog, id == PAL_USER_SET ? 2 : 1);
 }
@@ -226,8 +225,8 @@ INT_PTR CALLBACK DlgF_ShowUserSym(HWND dialog, UINT message, WPARAM wParam, LPAR
   switch (message) {
     case WM_INITDIALOG: {
       const INT_PTR r = Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
-      SendDlgItemMessageW(dialog, PAL_USER_SET, EM_LIMITTEXT, 3, 0);
-      SendDlgItemMessageW(dialog, PAL_USER_PLACE, EM_LIMITTEXT, 2, 0);
+      Os_SendDlgItemMessage(dialog, PAL_USER_SET, EM_LIMITTEXT, 0, 3);
+      Os_SendDlgItemMessage(dialog, PAL_USER_PLACE, EM_LIMITTEXT, 0, 2);
       ShowUserTexts(dialog, 3);
       return r;
     }

@@ -4,6 +4,7 @@
 #include "dialogs/dfw_win32.h"
 #include "dialogs/posdlg.h"
 #include "platform/lng.h"
+#include "platform/osui.h"
 
 namespace {
 
@@ -19,21 +20,21 @@ i32 RowOfItem(HWND dialog, i32 n) {
 }
 
 i32 SelectedRow(HWND dialog) {
-  return RowOfItem(dialog, i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
+  return RowOfItem(dialog, i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
 }
 
 // Go to and store the cursor make no sense for the cursor's own position.
 void Marks_OnSelection(HWND dialog) {
   const i32 row = SelectedRow(dialog);
   const BOOL on = row >= 0 && !Pos_RowIsCursor(row);
-  EnableWindow(GetDlgItem(dialog, POS_BTN_GO), on);
-  EnableWindow(GetDlgItem(dialog, POS_BTN_STORE), on);
-  EnableWindow(GetDlgItem(dialog, POS_BTN_EDIT), row >= 0 && row < POS_ROW_HOME);
+  Os_EnableWindow(Os_GetDlgItem(dialog, POS_BTN_GO), on);
+  Os_EnableWindow(Os_GetDlgItem(dialog, POS_BTN_STORE), on);
+  Os_EnableWindow(Os_GetDlgItem(dialog, POS_BTN_EDIT), row >= 0 && row < POS_ROW_HOME);
 }
 
 void Marks_Remember(HWND dialog) {
-  const i32 item = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
-  const i32 top = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0));
+  const i32 item = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
+  const i32 top = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0));
   Pos_SetListRows(item, top);
 }
 
@@ -46,33 +47,33 @@ void Marks_OnInit(HWND dialog, LPARAM lParam) {
   Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
   i32 selected = 0, top = 0;
   Pos_GetListRows(&selected, &top);
-  if (SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(selected), 0) == LB_ERR) {
-    SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, 0);
+  if (Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(selected)) == LB_ERR) {
+    Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, 0);
     selected = top = 0;
   }
-  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETTOPINDEX, WPARAM(top), 0);
+  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(top));
   Marks_OnSelection(dialog);
 }
 
 // The popup menu of the list at a screen point; ends the dialog with the
 // button code of the entry chosen.
 void Marks_OnContextMenu(HWND dialog, HWND control, LPARAM at) {
-  HWND list = GetDlgItem(dialog, DLG_ID_LIST);
+  HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
   if (control != list) return;
   POINT p = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
   if (p.x == -1 && p.y == -1) {
     // The menu key: the selected row.
     RECT r;
-    const LRESULT item = SendMessageW(list, LB_GETCURSEL, 0, 0);
-    if (item == LB_ERR || SendMessageW(list, LB_GETITEMRECT, WPARAM(item), LPARAM(&r)) == LB_ERR) return;
+    const LRESULT item = Os_SendMessage(list, LB_GETCURSEL, 0, 0);
+    if (item == LB_ERR || Os_SendMessage(list, LB_GETITEMRECT, WPARAM(item), LPARAM(&r)) == LB_ERR) return;
     p = {r.left + 16, r.top + ROW_HEIGHT / 2};
-    ClientToScreen(list, &p);
+    Os_ClientToScreen(list, &p);
   } else {
     POINT c = p;
-    ScreenToClient(list, &c);
-    const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(c.x, c.y));
+    Os_ScreenToClient(list, &c);
+    const LRESULT hit = Os_SendMessage(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(c.x, c.y));
     if (HIWORD(hit)) return;
-    SendMessageW(list, LB_SETCURSEL, LOWORD(hit), 0);
+    Os_SendMessage(list, LB_SETCURSEL, LOWORD(hit), 0);
     Marks_OnSelection(dialog);
   }
   const int code = Dlg_PositionMarksMenu(dialog, SelectedRow(dialog), p.x, p.y);
@@ -86,7 +87,7 @@ int Marks_OnCommand(HWND dialog, int id, int notify) {
     return 1;
   }
   if ((id >= 120 && id <= 129) || id == DLG_ID_CANCEL || id == DLG_ID_EXTRA) {
-    if (id >= 120 && !IsWindowEnabled(GetDlgItem(dialog, id))) return 1;
+    if (id >= 120 && !Os_IsWindowEnabled(Os_GetDlgItem(dialog, id))) return 1;
     Marks_End(dialog, id);
     return 1;
   }
@@ -100,13 +101,12 @@ int Dlg_PositionMarksMenu(void* dialog, i32 row, i32 x, i32 y) {
   HMENU menu = CreatePopupMenu();
   if (!menu) return 0;
   const UINT goFlags = Pos_RowIsCursor(row) ? MF_GRAYED : MF_ENABLED;
-  AppendMenuW(menu, MF_STRING | goFlags, MENU_GO, reinterpret_cast<LPCWSTR>(Lng_GetText(18965)));
-  AppendMenuW(menu, MF_STRING | goFlags, MENU_STORE, reinterpret_cast<LPCWSTR>(Lng_GetText(18966)));
-  AppendMenuW(menu, MF_STRING | (row < POS_ROW_HOME ? MF_ENABLED : MF_GRAYED), MENU_EDIT,
-              reinterpret_cast<LPCWSTR>(Lng_GetText(18967)));
-  const int id = TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0,
-                                static_cast<HWND>(dialog), nullptr);
-  DestroyMenu(menu);
+  Os_AppendMenu(menu, MF_STRING | goFlags, MENU_GO, Lng_GetText(18965));
+  Os_AppendMenu(menu, MF_STRING | goFlags, MENU_STORE, Lng_GetText(18966));
+  Os_AppendMenu(menu, MF_STRING | (row < POS_ROW_HOME ? MF_ENABLED : MF_GRAYED), MENU_EDIT, Lng_GetText(18967));
+  const int id = Os_TrackPopupMenuEx(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y,
+                                     static_cast<HWND>(dialog), nullptr);
+  Os_DestroyMenu(menu);
   switch (id) {
     case MENU_GO: return POS_BTN_GO;
     case MENU_STORE: return POS_BTN_STORE;

@@ -3,6 +3,7 @@
 #include "dialogs/dfw_win32.h"
 #include "dialogs/rpdlg.h"
 #include "platform/msg.h"
+#include "platform/osui.h"
 
 namespace {
 
@@ -11,15 +12,15 @@ enum { MSG_LIST_FULL = 829 };
 
 // Each row's item data is its index into the list's cells.
 void Fill(HWND dialog) {
-  HWND list = GetDlgItem(dialog, DLG_ID_LIST);
+  HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
   i32 count = 0;
   Rpd_ListCells(&count);
   for (i32 i = 0; i < count; ++i)
-    if (SendMessageW(list, LB_ADDSTRING, 0, LPARAM(i)) < 0) {
+    if (Os_SendMessage(list, LB_ADDSTRING, 0, LPARAM(i)) < 0) {
       Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
       break;
     }
-  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  Os_SendMessage(list, LB_SETCURSEL, 0, 0);
 }
 
 const i32* CellOf(ULONG_PTR data) {
@@ -29,8 +30,8 @@ const i32* CellOf(ULONG_PTR data) {
 }
 
 void Choose(HWND dialog, INT_PTR code) {
-  const LRESULT i = SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
-  Rpd_SetListChoice(i >= 0 ? i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETITEMDATA, WPARAM(i), 0)) : -1);
+  const LRESULT i = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
+  Rpd_SetListChoice(i >= 0 ? i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETITEMDATA, 0, WPARAM(i))) : -1);
   Dfw_EndDialog(dialog, code);
 }
 
@@ -55,7 +56,7 @@ INT_PTR CALLBACK DlgF_RpListe(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case WM_INITDIALOG:
       DlgF_Einfach(dialog, message, wParam, lParam);
       Fill(dialog);
-      SetFocus(GetDlgItem(dialog, DLG_ID_LIST));
+      Os_SetFocus(Os_GetDlgItem(dialog, DLG_ID_LIST));
       return FALSE;
     case WM_MEASUREITEM: {
       MEASUREITEMSTRUCT* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);

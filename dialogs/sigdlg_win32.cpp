@@ -4,6 +4,7 @@
 #include "dialogs/sigdlg.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
+#include "platform/osui.h"
 #include "platform/print.h"
 #include "shell/shell_win32.h"
 
@@ -47,10 +48,10 @@ INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      const i32 count = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+      const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
       if (count > 0) {
         const i32 row = g_row < 0 ? 0 : g_row < count ? g_row : count - 1;
-        SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
+        Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
       }
       return r;
     }
@@ -90,9 +91,9 @@ void ChooseStyle(HWND dialog, u32 style) {
 // The installation list: its rows carry installation ids as item data,
 // which the list's own filler and row builder turn into rows.
 u32 SelectedInstallation(HWND dialog) {
-  const LRESULT row = SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
+  const LRESULT row = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
   if (row == LB_ERR) return 0;
-  return u32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETITEMDATA, WPARAM(row), 0));
+  return u32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETITEMDATA, 0, WPARAM(row)));
 }
 
 void ChooseInstallation(HWND dialog, INT_PTR code) {
@@ -102,14 +103,15 @@ void ChooseInstallation(HWND dialog, INT_PTR code) {
 
 // Typing a letter moves to the next installation whose name starts with it.
 void SelectByLetter(HWND dialog, wch letter) {
-  const i32 count = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+  const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
   if (count <= 0) return;
   u32* ids = new u32[size_t(count)];
-  for (i32 i = 0; i < count; ++i) ids[i] = u32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETITEMDATA, WPARAM(i), 0));
-  const i32 selected = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
+  for (i32 i = 0; i < count; ++i)
+    ids[i] = u32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETITEMDATA, 0, WPARAM(i)));
+  const i32 selected = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
   const i32 row = SigDlg_NextRowByLetter(ids, count, selected, letter);
   delete[] ids;
-  if (row >= 0) SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
+  if (row >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
 }
 
 }  // namespace
@@ -126,14 +128,14 @@ void SigDlg_ShowPictureInfo(void* window, DlgDesc* desc) {
   const SigDlgPictureInfo info = SigDlg_PictureTexts(SigDlg_TypeOfCode(code), code, entry >> 16);
   wch text[120] = {0};
   if (info.text193 && info.group >= 0) Fmt_Print(text, 120, u"%s %i", Lng_GetText(info.text193), info.group);
-  SetDlgItemTextW(dialog, 193, reinterpret_cast<LPCWSTR>(text));
-  SetDlgItemTextW(dialog, 194, reinterpret_cast<LPCWSTR>(info.text194 ? Lng_GetText(info.text194) : u""));
-  SetDlgItemTextW(dialog, 195, reinterpret_cast<LPCWSTR>(info.text195 ? Lng_GetText(info.text195) : u""));
+  Os_SetDlgItemText(dialog, 193, text);
+  Os_SetDlgItemText(dialog, 194, info.text194 ? Lng_GetText(info.text194) : u"");
+  Os_SetDlgItemText(dialog, 195, info.text195 ? Lng_GetText(info.text195) : u"");
 }
 
 i32 SigDlg_FillList(void* window) {
   HWND dialog = static_cast<HWND>(window);
-  SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_RESETCONTENT, 0, 0);
+  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_RESETCONTENT, 0, 0);
   int mode = SIGDLG_MODE_ALL;
   const u32* list = nullptr;
   SigDlg_RunningList(&mode, &list);
@@ -142,19 +144,19 @@ i32 SigDlg_FillList(void* window) {
   u32* ids = count > 0 ? new u32[size_t(count)] : nullptr;
   const i32 n = ids ? SigDlg_ListedInstallations(mode, list, ids, count, &current) : 0;
   if (n == 0) {
-    SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_ADDSTRING, 0, 0);
+    Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_ADDSTRING, 0, 0);
     delete[] ids;
     return 0;
   }
-  HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  HCURSOR before = Os_SetCursor(Os_LoadCursor(nullptr, IDC_WAIT));
   for (i32 i = 0; i < n; ++i) {
-    const LRESULT r = SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_ADDSTRING, 0, LPARAM(ids[i]));
+    const LRESULT r = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_ADDSTRING, LPARAM(ids[i]), 0);
     if (r == LB_ERR || r == LB_ERRSPACE) {
       Msg_ErrorId(947, 8005);
       break;
     }
   }
-  SetCursor(before);
+  Os_SetCursor(before);
   delete[] ids;
   return current;
 }
@@ -177,8 +179,9 @@ INT_PTR CALLBACK DlgF_SigAnlListe(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       const i32 current = SigDlg_FillList(dialog);
-      const i32 count = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
-      if (count > 0) SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(current < count ? current : count - 1), 0);
+      const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+      if (count > 0)
+        Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(current < count ? current : count - 1));
       return r;
     }
     case WM_DRAWITEM:
@@ -213,7 +216,7 @@ INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPAR
       // F7 opens the cell's information text, as button 103 does.
       if (wParam != VK_F7) break;
       Dfw_EndDialog(dialog, 103);
-      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+      Os_SetWindowLong(dialog, DWLP_MSGRESULT, 1);
       return TRUE;
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
@@ -241,7 +244,7 @@ INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPAR
 INT_PTR CALLBACK DlgF_EditSaZeiten(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if ((message == WM_APP_DLGKEY || message == WM_APP_DLGKEY2) && wParam >= VK_F2 && wParam <= VK_F8) {
     Dfw_EndDialog(dialog, INT_PTR(131 + (wParam - VK_F2)));
-    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+    Os_SetWindowLong(dialog, DWLP_MSGRESULT, 1);
     return TRUE;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);

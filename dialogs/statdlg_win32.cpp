@@ -6,6 +6,7 @@
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
+#include "platform/osui.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ void Stat_SystemLines(StatWriter* w) {
   Stat_Line(w, u"%s %6u %s %u", Lng_GetText(18846), blocks, Lng_GetText(18847), bytes);
   Stat_Line(w, u" ");
   Stat_Line(w, u"%s", Lng_GetText(18895));
-  HDC screen = GetDC(nullptr);
-  const int bits = screen ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 0;
-  if (screen) ReleaseDC(nullptr, screen);
+  HDC screen = Os_GetDC(nullptr);
+  const int bits = screen ? Os_GetDeviceCaps(screen, BITSPIXEL) * Os_GetDeviceCaps(screen, PLANES) : 0;
+  if (screen) Os_ReleaseDC(nullptr, screen);
   Stat_Line(w, u"%s %i", Lng_GetText(18848), bits);
-  Stat_Line(w, u"%s %i x %i", Lng_GetText(18849), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  Stat_Line(w, u"%s %i x %i", Lng_GetText(18849), Os_GetSystemMetrics(SM_CXSCREEN), Os_GetSystemMetrics(SM_CYSCREEN));
 }
 
 // The status list: the framework's list with the copy button.

@@ -4,6 +4,7 @@
 #include "dialogs/dfw_win32.h"
 #include "dialogs/txtdlg.h"
 #include "model/txt.h"
+#include "platform/osui.h"
 
 namespace {
 
@@ -14,15 +15,17 @@ COLORREF s_customColours[16];
 u32* ColourOf(int background) { return background ? &s_form->backColour : &s_form->textColour; }
 
 void ShowState(HWND dialog) {
-  EnableWindow(GetDlgItem(dialog, TXD_BTN_TEXT_COLOUR), s_form->textColour != TXT_DEFAULT_COLOUR);
-  EnableWindow(GetDlgItem(dialog, TXD_BTN_BACK_COLOUR), s_form->backColour != TXT_DEFAULT_COLOUR);
-  InvalidateRect(GetDlgItem(dialog, TXD_ID_TEXT_BOX), nullptr, TRUE);
-  InvalidateRect(GetDlgItem(dialog, TXD_ID_BACK_BOX), nullptr, TRUE);
+  Os_EnableWindow(Os_GetDlgItem(dialog, TXD_BTN_TEXT_COLOUR), s_form->textColour != TXT_DEFAULT_COLOUR);
+  Os_EnableWindow(Os_GetDlgItem(dialog, TXD_BTN_BACK_COLOUR), s_form->backColour != TXT_DEFAULT_COLOUR);
+  Os_InvalidateRect(Os_GetDlgItem(dialog, TXD_ID_TEXT_BOX), nullptr, TRUE);
+  Os_InvalidateRect(Os_GetDlgItem(dialog, TXD_ID_BACK_BOX), nullptr, TRUE);
 }
 
 void CheckRadios(HWND dialog) {
-  CheckRadioButton(dialog, TXD_ID_TEXT_NONE, TXD_ID_TEXT_NONE + 2, TXD_ID_TEXT_NONE + Txd_RadioOf(s_form->textColour));
-  CheckRadioButton(dialog, TXD_ID_BACK_NONE, TXD_ID_BACK_NONE + 2, TXD_ID_BACK_NONE + Txd_RadioOf(s_form->backColour));
+  Os_CheckRadioButton(dialog, TXD_ID_TEXT_NONE, TXD_ID_TEXT_NONE + 2,
+                      TXD_ID_TEXT_NONE + Txd_RadioOf(s_form->textColour));
+  Os_CheckRadioButton(dialog, TXD_ID_BACK_NONE, TXD_ID_BACK_NONE + 2,
+                      TXD_ID_BACK_NONE + Txd_RadioOf(s_form->backColour));
 }
 
 // A radio of a group: "none" sets the marker, leaving it the default colour.
@@ -43,14 +46,15 @@ void ChooseColour(HWND dialog, int background) {
   cc.rgbResult = Txd_BoxColour(*colour, background);
   cc.lpCustColors = s_customColours;
   cc.Flags = CC_RGBINIT | CC_FULLOPEN;
-  if (!ChooseColorW(&cc)) return;
+  if (!Os_ChooseColor(&cc)) return;
   *colour = cc.rgbResult & 0xFFFFFF;
   CheckRadios(dialog);
   ShowState(dialog);
 }
 
 void OnCopy(HWND dialog) {
-  if (Txd_CopyColours(s_form->textColour, s_form->backColour) == 0) EnableWindow(GetDlgItem(dialog, TXD_BTN_PASTE), TRUE);
+  if (Txd_CopyColours(s_form->textColour, s_form->backColour) == 0)
+    Os_EnableWindow(Os_GetDlgItem(dialog, TXD_BTN_PASTE), TRUE);
 }
 
 void OnPaste(HWND dialog) {
@@ -65,9 +69,9 @@ void DrawBox(const DRAWITEMSTRUCT* di) {
   RECT r = di->rcItem;
   FillRect(di->hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
   InflateRect(&r, -1, -2);
-  HBRUSH brush = CreateSolidBrush(Txd_BoxColour(*ColourOf(background), background));
+  HBRUSH brush = Os_CreateSolidBrush(Txd_BoxColour(*ColourOf(background), background));
   FillRect(di->hDC, &r, brush);
-  DeleteObject(brush);
+  Os_DeleteObject(brush);
 }
 
 INT_PTR OnCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {

@@ -4,6 +4,7 @@
 #include "dialogs/weidlg.h"
 #include "platform/heap.h"
 #include "platform/msg.h"
+#include "platform/osui.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ u32* g_items;
 i32 g_count;
 
 void Fill(HWND dialog) {
-  HWND list = GetDlgItem(dialog, DLG_ID_LIST);
-  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
+  Os_SendMessage(list, LB_RESETCONTENT, 0, 0);
   Heap_Free(g_items);
   g_count = Dlg_FillTurnoutList(nullptr, 0, Wed_ListOrder());
   g_items = static_cast<u32*>(Heap_Alloc(u32(g_count > 0 ? g_count : 1) * sizeof(u32)));
@@ -26,15 +27,15 @@ void Fill(HWND dialog) {
   }
   Dlg_FillTurnoutList(g_items, g_count, Wed_ListOrder());
   for (i32 i = 0; i < g_count; ++i)
-    if (SendMessageW(list, LB_ADDSTRING, 0, LPARAM(g_items[i])) < 0) {
+    if (Os_SendMessage(list, LB_ADDSTRING, 0, LPARAM(g_items[i])) < 0) {
       Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
       break;
     }
-  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  Os_SendMessage(list, LB_SETCURSEL, 0, 0);
 }
 
 void Choose(HWND dialog, INT_PTR code) {
-  const LRESULT i = SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
+  const LRESULT i = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
   Wed_SetListChoice(i >= 0 && i < g_count ? g_items[i] : 0);
   Dfw_EndDialog(dialog, code);
 }
@@ -58,7 +59,7 @@ INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       Fill(dialog);
-      SetFocus(GetDlgItem(dialog, DLG_ID_LIST));
+      Os_SetFocus(Os_GetDlgItem(dialog, DLG_ID_LIST));
       (void)r;
       return FALSE;
     }
@@ -73,9 +74,9 @@ INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_CHARTOITEM: {
-      const i32 current = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
+      const i32 current = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
       const i32 i = Wed_FindByKey(g_items, g_count, current, wch(LOWORD(wParam)));
-      if (i >= 0) SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(i), 0);
+      if (i >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(i));
       return -2;
     }
     case WM_COMMAND: {

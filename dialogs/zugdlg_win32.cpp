@@ -9,6 +9,7 @@
 #include "dialogs/zugpic_win32.h"
 #include "operation/snd.h"
 #include "platform/lng.h"
+#include "platform/osui.h"
 #include "platform/print.h"
 #include "platform/str.h"
 #include "render/dc.h"
@@ -40,15 +41,15 @@ void Zug_DrawTrainComposition(HWND dialog, int control, const ZugComposition* c)
     Map_DrawVehicleList(&buf, 12, 2, MAP_VEH_RIGHT, list, 0, cells);
     Map_DrawVehicleList(&buf, 12, 2 + 16 + 3, MAP_VEH_LEFT, list, 0, cells);
   }
-  HDC dc = GetDC(dialog);
+  HDC dc = Os_GetDC(dialog);
   f.Put(dc);
   if (!c->count) {
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, Colour(46));
+    Os_SetBkMode(dc, TRANSPARENT);
+    Os_SetTextColor(dc, Colour(46));
     const wch* text = Lng_GetText(19340);
-    TextOutW(dc, rc.left + 32, rc.top + 8, reinterpret_cast<const wchar_t*>(text), int(Str_Len(text)));
+    Os_TextOut(dc, rc.left + 32, rc.top + 8, text, int(Str_Len(text)));
   }
-  ReleaseDC(dialog, dc);
+  Os_ReleaseDC(dialog, dc);
 }
 
 void ShowCounter(HWND dialog, const ZugComposition* c) {
@@ -57,11 +58,11 @@ void ShowCounter(HWND dialog, const ZugComposition* c) {
     if (c->entries[i].Flags & ZUG_VEH_NEEDED) ++needed;
   wch text[32];
   Fmt_Print(text, 32, u"%3u/%3u", c->count, needed);
-  SetDlgItemTextW(dialog, COUNTER, reinterpret_cast<const wchar_t*>(text));
+  Os_SetDlgItemText(dialog, COUNTER, text);
 }
 
 INT_PTR Handled(HWND dialog, int handled) {
-  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
+  Os_SetWindowLong(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
   return handled ? TRUE : FALSE;
 }
 
@@ -77,9 +78,9 @@ void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
     Map_DrawVehicleImage(&f.buf, 16, 4, MAP_VEH_RIGHT | turned, v, scale, cells);
     Map_DrawVehicleImage(&f.buf, 16, 4 + 16 * scale + 3, MAP_VEH_LEFT | turned, v, scale, cells);
   }
-  HDC dc = GetDC(dialog);
+  HDC dc = Os_GetDC(dialog);
   f.Put(dc);
-  ReleaseDC(dialog, dc);
+  Os_ReleaseDC(dialog, dc);
 }
 
 // The train properties: the framework's form with the stored composition.
@@ -90,8 +91,8 @@ INT_PTR CALLBACK DlgF_EditZug(HWND dialog, UINT message, WPARAM wParam, LPARAM l
   // enabled.
   if (message == WM_APP_DLGKEY && wParam >= VK_F5 && wParam <= VK_F7) {
     const int id = 127 + int(wParam - VK_F5);
-    HWND button = GetDlgItem(dialog, id);
-    if (button && IsWindowEnabled(button)) {
+    HWND button = Os_GetDlgItem(dialog, id);
+    if (button && Os_IsWindowEnabled(button)) {
       Dfw_EndDialog(dialog, id);
       return Handled(dialog, 1);
     }
@@ -112,7 +113,7 @@ INT_PTR CALLBACK DlgF_ZugHandStrgTrennen(HWND dialog, UINT message, WPARAM wPara
   const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
   if (message == WM_INITDIALOG) {
     const DlgDesc* desc = reinterpret_cast<const DlgDesc*>(lParam);
-    if (desc && desc[0] == DLG_TITLE) SendMessageW(dialog, DM_SETDEFID, WPARAM(Dfw_Get32(desc, 12)), 0);
+    if (desc && desc[0] == DLG_TITLE) Os_SendMessage(dialog, DM_SETDEFID, WPARAM(Dfw_Get32(desc, 12)), 0);
   }
   if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
   return r;
@@ -128,12 +129,12 @@ void ComposeRefresh(HWND dialog) {
 }
 
 void ComposeSelect(HWND dialog) {
-  const i32 row = i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
+  const i32 row = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
   if (row >= 0) Zug_SetListRow(row);
   Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
-  HDC dc = GetDC(dialog);
+  HDC dc = Os_GetDC(dialog);
   Zug_DrawVehicleTexts(dc, dialog, Zug_SelectedVehicle());
-  ReleaseDC(dialog, dc);
+  Os_ReleaseDC(dialog, dc);
 }
 
 // A row of the vehicle list: the vehicle's first two cells, then its text.
@@ -150,13 +151,13 @@ void DrawVehicleRow(const DRAWITEMSTRUCT* di) {
   for (u32& p : px)
     if (p & 0x80000000u) p = Map_RgbToBuf(back);
   Map_BlitToDC(di->hDC, rc.left, rc.top, w, h, &buf);
-  wchar_t text[COMPOSE_TEXT];
-  const LRESULT n = SendMessageW(di->hwndItem, LB_GETTEXTLEN, di->itemID, 0);
+  wch text[COMPOSE_TEXT];
+  const LRESULT n = Os_SendMessage(di->hwndItem, LB_GETTEXTLEN, di->itemID, 0);
   if (n > 0 && n < COMPOSE_TEXT) {
-    SendMessageW(di->hwndItem, LB_GETTEXT, di->itemID, reinterpret_cast<LPARAM>(text));
-    SetBkMode(di->hDC, TRANSPARENT);
-    SetTextColor(di->hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16));
-    TextOutW(di->hDC, rc.left + 72, rc.top + (h - 13) / 2, text, int(n));
+    Os_SendMessage(di->hwndItem, LB_GETTEXT, di->itemID, reinterpret_cast<LPARAM>(text));
+    Os_SetBkMode(di->hDC, TRANSPARENT);
+    Os_SetTextColor(di->hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16));
+    Os_TextOut(di->hDC, rc.left + 72, rc.top + (h - 13) / 2, text, int(n));
   }
   if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
 }
@@ -206,7 +207,7 @@ INT_PTR CALLBACK DlgF_EditZugg(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   switch (message) {
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(Zug_ListRow()), 0);
+      Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(Zug_ListRow()));
       ShowCounter(dialog, &g_zugWorking);
       return r;
     }
@@ -217,9 +218,9 @@ INT_PTR CALLBACK DlgF_EditZugg(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       ComposeRefresh(dialog);
       Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
-      HDC dc = GetDC(dialog);
+      HDC dc = Os_GetDC(dialog);
       Zug_DrawVehicleTexts(dc, dialog, Zug_SelectedVehicle());
-      ReleaseDC(dialog, dc);
+      Os_ReleaseDC(dialog, dc);
       return r;
     }
     case WM_DRAWITEM:
@@ -243,16 +244,16 @@ INT_PTR CALLBACK DlgF_ZugTabelle(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       // The rows and their heading in columns of one width.
-      SendDlgItemMessageW(dialog, DLG_ID_LIST, WM_SETFONT, WPARAM(GetStockObject(ANSI_FIXED_FONT)), TRUE);
-      SendDlgItemMessageW(dialog, 190, WM_SETFONT, WPARAM(GetStockObject(ANSI_FIXED_FONT)), TRUE);
+      Os_SendDlgItemMessage(dialog, DLG_ID_LIST, WM_SETFONT, TRUE, WPARAM(Os_GetStockObject(ANSI_FIXED_FONT)));
+      Os_SendDlgItemMessage(dialog, 190, WM_SETFONT, TRUE, WPARAM(Os_GetStockObject(ANSI_FIXED_FONT)));
       const i32 row = Zug_TableRow() < 0 ? 0 : Zug_TableRow();
-      SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
-      Zug_SetTableRow(i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
+      Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
+      Zug_SetTableRow(i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
       return r;
     }
     case WM_COMMAND:
       if (LOWORD(wParam) == DLG_ID_LIST) {
-        Zug_SetTableRow(i32(SendDlgItemMessageW(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
+        Zug_SetTableRow(i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
         if (HIWORD(wParam) == LBN_DBLCLK) Dfw_EndDialog(dialog, DLG_ID_LIST);
         return TRUE;
       }

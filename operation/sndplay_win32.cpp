@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 
 #include "operation/sndcat.h"
+#include "platform/osui.h"
 
 static HWND s_notifyWindow;
 
@@ -33,8 +34,9 @@ int Snd_DevOpen(const wch* path, const wch* alias, u32* deviceId) {
   p.lpstrDeviceType = reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(MCI_DEVTYPE_WAVEFORM_AUDIO));
   p.lpstrElementName = reinterpret_cast<LPCWSTR>(path);
   p.lpstrAlias = reinterpret_cast<LPCWSTR>(alias);
-  const MCIERROR e = mciSendCommandW(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID | MCI_OPEN_ELEMENT | MCI_OPEN_ALIAS,
-                                     reinterpret_cast<DWORD_PTR>(&p));
+  const MCIERROR e =
+      Os_mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID | MCI_OPEN_ELEMENT | MCI_OPEN_ALIAS,
+                        reinterpret_cast<DWORD_PTR>(&p));
   if (e) return Snd_DevIsDeviceError(e) ? SND_DEV_NO_DEVICE : SND_DEV_FILE;
   *deviceId = p.wDeviceID;
   return SND_DEV_OK;
@@ -43,12 +45,12 @@ int Snd_DevOpen(const wch* path, const wch* alias, u32* deviceId) {
 int Snd_DevPlay(u32 deviceId) {
   MCI_PLAY_PARMS p = {};
   p.dwCallback = reinterpret_cast<DWORD_PTR>(s_notifyWindow);
-  const MCIERROR e =
-      mciSendCommandW(MCIDEVICEID(deviceId), MCI_PLAY, s_notifyWindow ? MCI_NOTIFY : 0, reinterpret_cast<DWORD_PTR>(&p));
+  const MCIERROR e = Os_mciSendCommand(MCIDEVICEID(deviceId), MCI_PLAY, s_notifyWindow ? MCI_NOTIFY : 0,
+                                       reinterpret_cast<DWORD_PTR>(&p));
   if (!e) return SND_DEV_OK;
   return Snd_DevIsDeviceError(e) ? SND_DEV_NO_DEVICE : SND_DEV_FILE;
 }
 
-void Snd_DevClose(u32 deviceId) { mciSendCommandW(MCIDEVICEID(deviceId), MCI_CLOSE, 0, 0); }
+void Snd_DevClose(u32 deviceId) { Os_mciSendCommand(MCIDEVICEID(deviceId), MCI_CLOSE, 0, 0); }
 
-void Snd_DevCloseAll(void) { mciSendCommandW(MCI_ALL_DEVICE_ID, MCI_CLOSE, 0, 0); }
+void Snd_DevCloseAll(void) { Os_mciSendCommand(MCI_ALL_DEVICE_ID, MCI_CLOSE, 0, 0); }

@@ -8,6 +8,8 @@
 // Paths are UTF-16 with backslashes as separators; the POSIX side turns them
 // into UTF-8 with slashes.
 #pragma once
+#include <stdio.h>
+
 #include "platform/types.h"
 
 // Set once at start-up; this build runs on the NT family only, so it stays 1.
@@ -35,6 +37,13 @@ int Os_Access(const wch* path, int mode);         // 0 ok, -1
 int Os_GetFileTime(const wch* path, u16* dosDate, u16* dosTime);
 int Os_SetFileTime(const wch* path, u16 dosDate, u16 dosTime);
 int Os_GetCwd(wch* buf, int size);                // 0 ok, -1
+// The current folder of a drive (1 = A:, 0 the current drive) into buf of
+// size units (at most OS_MAX_PATH); 0 ok, -1. Natively only drive 0 exists.
+int Os_GetDriveDir(int drive, wch* buf, int size);
+// A stream of the C runtime (mode as fopen's, shorter than 20 units); null
+// on failure. Os_FClose: 0 ok, -1.
+FILE* Os_FOpen(const wch* path, const wch* mode);
+int Os_FClose(FILE* stream);
 // The absolute path of a path (relative ones from the current folder) into
 // buf of max units (at most OS_MAX_PATH); buf, or null when it does not fit.
 wch* Os_FullPath(wch* buf, const wch* path, int max);
@@ -43,6 +52,9 @@ wch* Os_FullPath(wch* buf, const wch* path, int max);
 // OS_MAX_PATH units; the OS_PATH_ bits of the parts present, 0 for a path of
 // OS_MAX_PATH units or more (every out then empty).
 enum { OS_PATH_DRIVE = 1, OS_PATH_FOLDER = 2, OS_PATH_NAME = 4, OS_PATH_EXT = 8 };
+// Os_SplitPath is the member callers use; Os_SplitPathWide the wide
+// splitter it goes to on the NT family.
+int Os_SplitPath(const wch* path, wch* drive, wch* folder, wch* name, wch* ext);
 int Os_SplitPathWide(const wch* path, wch* drive, wch* folder, wch* name, wch* ext);
 // Folder of the running program with its trailing separator; 0 ok, -1.
 int Os_GetProgramFolder(wch* buf, int size);

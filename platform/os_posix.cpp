@@ -190,6 +190,27 @@ int Os_GetCwd(wch* buf, int size) {
   return Utf8ToPath(tmp, buf, size);
 }
 
+int Os_GetDriveDir(int drive, wch* buf, int size) {
+  if (!buf || size < 1 || drive != 0) return -1;
+  if (size > OS_MAX_PATH) size = OS_MAX_PATH;
+  return Os_GetCwd(buf, size);
+}
+
+// Modes are plain ASCII ("rb", "wt", ...).
+FILE* Os_FOpen(const wch* path, const wch* mode) {
+  if (!path || !mode) return nullptr;
+  char m[20];
+  int n = 0;
+  for (; mode[n]; ++n) {
+    if (n >= 19 || mode[n] >= 0x80) return nullptr;
+    m[n] = char(mode[n]);
+  }
+  m[n] = 0;
+  return fopen(PathToUtf8(path).c_str(), m);
+}
+
+int Os_FClose(FILE* stream) { return stream && fclose(stream) == 0 ? 0 : -1; }
+
 wch* Os_FullPath(wch* buf, const wch* path, int max) {
   if (max > OS_MAX_PATH) max = OS_MAX_PATH;
   if (!path || max < 1) return nullptr;

@@ -1,6 +1,7 @@
 // Win32 Os_ layer. This build runs on the NT family only, so every member
 // takes the wide entry point; strings cross to wchar_t here and nowhere else.
 #include "platform/os.h"
+#include "platform/osui.h"
 
 #include <windows.h>
 #include <commdlg.h>
@@ -79,6 +80,19 @@ int Os_GetCwd(wch* buf, int size) {
   if (size > OS_MAX_PATH) size = OS_MAX_PATH;
   return _wgetcwd(W(buf), size) ? 0 : -1;
 }
+
+int Os_GetDriveDir(int drive, wch* buf, int size) {
+  if (!buf || size < 1 || drive < 0 || drive > 26) return -1;
+  if (size > OS_MAX_PATH) size = OS_MAX_PATH;
+  return _wgetdcwd(drive, W(buf), size) ? 0 : -1;
+}
+
+FILE* Os_FOpen(const wch* path, const wch* mode) {
+  if (!path || !mode || wcsnlen(W(mode), 20) >= 20) return nullptr;
+  return _wfopen(W(path), W(mode));
+}
+
+int Os_FClose(FILE* stream) { return stream && fclose(stream) == 0 ? 0 : -1; }
 
 wch* Os_FullPath(wch* buf, const wch* path, int max) {
   if (max > OS_MAX_PATH) max = OS_MAX_PATH;
@@ -162,7 +176,7 @@ int Os_FileDialog(const OsFileDialog* d, wch* path) {
       o.lpTemplateName = MAKEINTRESOURCEW(d->hookTemplate);
     }
   }
-  const BOOL ok = d->save ? GetSaveFileNameW(&o) : GetOpenFileNameW(&o);
+  const BOOL ok = Os_GetFileName(&o, d->save);
   return ok ? 1 : 0;
 }
 
@@ -318,8 +332,8 @@ void Os_GetLocalTime(OsLocalTime* t) {
 }
 
 wch Os_GetLocaleDecimalSeparator(void) {
-  wchar_t buf[8];
-  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buf, 8) < 2) return u'.';
+  wch buf[8];
+  if (Os_GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buf, 8) < 2) return u'.';
   return wch(buf[0]);
 }
 
@@ -327,16 +341,16 @@ u16 Os_GetUserDefaultLangID(void) { return GetUserDefaultLangID(); }
 
 void Os_GetShortDatePattern(wch* buf, int size) {
   if (size < 1) return;
-  GetProfileStringW(L"Intl", L"sShortDate", L"dd.mm.yyyy", W(buf), DWORD(size));
+  Os_GetProfileString(u"Intl", u"sShortDate", u"dd.mm.yyyy", buf, DWORD(size));
 }
 
 // A locale value, cut to size units; empty when the system has none.
 static void Os_LocaleText(LCTYPE type, wch* buf, int size) {
-  wchar_t tmp[80];
+  wch tmp[80];
   buf[0] = 0;
-  if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, type, tmp, 80)) return;
+  if (!Os_GetLocaleInfo(LOCALE_USER_DEFAULT, type, tmp, 80)) return;
   int i = 0;
-  for (; i < size - 1 && tmp[i]; ++i) buf[i] = wch(tmp[i]);
+  for (; i < size - 1 && tmp[i]; ++i) buf[i] = tmp[i];
   buf[i] = 0;
 }
 

@@ -37,3 +37,9 @@ int Os_SplitPathWide(const wch* path, wch* drive, wch* folder, wch* name, wch* e
   if (Os_PathPiece(path, dot, n, ext)) parts |= OS_PATH_EXT;
   return parts;
 }
+
+// Only the wide splitter exists in this build: the 8-bit runtime path of
+// Windows 95, 98 and Me is not built, so both families come here.
+int Os_SplitPath(const wch* path, wch* drive, wch* folder, wch* name, wch* ext) {
+  return Os_SplitPathWide(path, drive, folder, name, ext);
+}

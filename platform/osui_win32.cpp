@@ -8,6 +8,7 @@
 
 namespace {
 inline const wchar_t* W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+inline wchar_t* WOut(wch* s) { return reinterpret_cast<wchar_t*>(s); }
 
 // A copy of s cut at max units, into buf (max + 1 units) when it is longer;
 // else s itself.
@@ -28,6 +29,17 @@ int TakesListString(UINT message) {
   }
   return 0;
 }
+
+// An owner-drawn list or combo box without the has-strings style keeps a
+// number of the caller's in place of each item's text: its "string" is
+// passed on as it is, never read.
+int HoldsStrings(HWND control, UINT message) {
+  if (message == LB_DIR || message == LB_ADDFILE) return 1;
+  const LONG_PTR style = control ? GetWindowLongPtrW(control, GWL_STYLE) : 0;
+  if (message == CB_ADDSTRING)
+    return !(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (style & CBS_HASSTRINGS);
+  return !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (style & LBS_HASSTRINGS);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- dialogs
@@ -44,7 +56,7 @@ HWND Os_GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 
 LRESULT Os_SendDlgItemMessage(HWND dialog, int control, UINT message, LPARAM lParam, WPARAM wParam) {
   if (message == LB_GETTEXT) return 0;
-  if (TakesListString(message) && lParam) {
+  if (TakesListString(message) && lParam && HoldsStrings(GetDlgItem(dialog, control), message)) {
     wch buf[OS_ITEM_TEXT_MAX + 1];
     const wch* s = Cut(reinterpret_cast<const wch*>(lParam), buf, OS_ITEM_TEXT_MAX);
     return SendDlgItemMessageW(dialog, control, message, wParam, reinterpret_cast<LPARAM>(s));
@@ -100,6 +112,107 @@ BOOL Os_GetFileName(OPENFILENAMEW* record, int save) {
   return save ? GetSaveFileNameW(record) : GetOpenFileNameW(record);
 }
 
+// ---------------------------------------------------------------- system
+DWORD Os_GetLastError(void) { return GetLastError(); }
+const wch* Os_GetCommandLine(void) { return reinterpret_cast<const wch*>(GetCommandLineW()); }
+void Os_GetSystemInfo(SYSTEM_INFO* info) { GetSystemInfo(info); }
+BOOL Os_SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni) {
+  return SystemParametersInfoW(action, param, data, winIni);
+}
+int Os_MulDiv(int number, int numerator, int denominator) { return MulDiv(number, numerator, denominator); }
+LCID Os_GetUserDefaultLCID(void) { return GetUserDefaultLCID(); }
+int Os_GetLocaleInfo(LCID locale, LCTYPE type, wch* buf, int size) {
+  return GetLocaleInfoW(locale, type, WOut(buf), size);
+}
+BOOL Os_IsTextUnicode(const void* data, int bytes, int* tests) {
+  return IsTextUnicode(data, bytes, reinterpret_cast<INT*>(tests));
+}
+
+// ---------------------------------------------------------------- threads
+BOOL Os_TerminateThread(OsHandle thread) { return TerminateThread(static_cast<HANDLE>(thread), 0); }
+BOOL Os_SetThreadPriority(OsHandle thread, int priority) {
+  return SetThreadPriority(static_cast<HANDLE>(thread), priority);
+}
+OsHandle Os_CreateMutex(BOOL initiallyOwned, const wch* name) {
+  return CreateMutexW(nullptr, initiallyOwned, name ? W(name) : nullptr);
+}
+BOOL Os_ReleaseMutex(OsHandle mutex) { return ReleaseMutex(static_cast<HANDLE>(mutex)); }
+
+// ---------------------------------------------------------------- input
+BOOL Os_GetInputState(void) { return GetInputState(); }
+DWORD Os_GetQueueStatus(UINT flags) { return GetQueueStatus(flags); }
+SHORT Os_GetKeyState(int key) { return GetKeyState(key); }
+HACCEL Os_LoadAccelerators(u32 id) { return LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)); }
+HHOOK Os_SetWindowsHook(int kind, HOOKPROC proc) {
+  return SetWindowsHookExW(kind, proc, nullptr, GetCurrentThreadId());
+}
+BOOL Os_UnhookWindowsHook(HHOOK hook) { return UnhookWindowsHookEx(hook); }
+LRESULT Os_CallNextHook(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+  return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- menus
+HMENU Os_LoadMenu(u32 id) { return LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)); }
+BOOL Os_DestroyMenu(HMENU menu) { return DestroyMenu(menu); }
+BOOL Os_RemoveMenu(HMENU menu, UINT item, UINT flags) { return RemoveMenu(menu, item, flags); }
+HMENU Os_GetMenu(HWND window) { return GetMenu(window); }
+HMENU Os_GetSubMenu(HMENU menu, int position) { return GetSubMenu(menu, position); }
+BOOL Os_ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR id, const wch* text) {
+  return ModifyMenuW(menu, item, flags, id, W(text));
+}
+BOOL Os_SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info) {
+  return SetMenuItemInfoW(menu, item, byPosition, info);
+}
+BOOL Os_AppendMenu(HMENU menu, UINT flags, UINT_PTR id, const wch* text) {
+  return AppendMenuW(menu, flags, id, W(text));
+}
+DWORD Os_CheckMenuItem(HMENU menu, UINT item, UINT check) { return CheckMenuItem(menu, item, check); }
+BOOL Os_EnableMenuItem(HMENU menu, UINT item, UINT enable) { return EnableMenuItem(menu, item, enable); }
+BOOL Os_TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params) {
+  return TrackPopupMenuEx(menu, flags, x, y, owner, const_cast<TPMPARAMS*>(params));
+}
+BOOL Os_DrawMenuBar(HWND window) { return DrawMenuBar(window); }
+
+// ---------------------------------------------------------------- cursors
+HCURSOR Os_LoadCursor(HINSTANCE module, const wchar_t* name) { return LoadCursorW(module, name); }
+BOOL Os_DestroyCursor(HCURSOR cursor) { return DestroyCursor(cursor); }
+HCURSOR Os_SetCursor(HCURSOR cursor) { return SetCursor(cursor); }
+BOOL Os_GetCursorPos(POINT* point) { return GetCursorPos(point); }
+
+// ---------------------------------------------------------------- profile files
+DWORD Os_GetProfileString(const wch* section, const wch* key, const wch* fallback, wch* buf, DWORD size) {
+  return GetProfileStringW(W(section), W(key), W(fallback), WOut(buf), size);
+}
+DWORD Os_GetPrivateProfileString(const wch* section, const wch* key, const wch* fallback, wch* buf, DWORD size,
+                                 const wch* file) {
+  return GetPrivateProfileStringW(W(section), W(key), W(fallback), WOut(buf), size, W(file));
+}
+BOOL Os_WritePrivateProfileString(const wch* section, const wch* key, const wch* value, const wch* file) {
+  return WritePrivateProfileStringW(W(section), W(key), W(value), W(file));
+}
+UINT Os_GetPrivateProfileInt(const wch* section, const wch* key, int fallback, const wch* file) {
+  return GetPrivateProfileIntW(W(section), W(key), fallback, W(file));
+}
+
+// ---------------------------------------------------------------- multimedia and help
+MCIERROR Os_mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR params) {
+  return mciSendCommandW(device, message, flags, params);
+}
+
+// The help control is loaded when first needed, so that a system without it
+// still runs the program.
+HWND Os_HtmlHelp(HWND owner, const wch* file, UINT command, DWORD_PTR data) {
+  typedef HWND(WINAPI * HtmlHelpFn)(HWND, LPCWSTR, UINT, DWORD_PTR);
+  static HtmlHelpFn htmlHelp;
+  static int tried;
+  if (!tried) {
+    tried = 1;
+    if (HMODULE control = LoadLibraryW(L"hhctrl.ocx"))
+      htmlHelp = reinterpret_cast<HtmlHelpFn>(reinterpret_cast<void*>(GetProcAddress(control, "HtmlHelpW")));
+  }
+  return htmlHelp ? htmlHelp(owner, W(file), command, data) : nullptr;
+}
+
 // ---------------------------------------------------------------- windows
 LRESULT Os_SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETTEXT && lParam) {
@@ -144,7 +257,28 @@ HWND Os_CreateWindowEx(DWORD exStyle, const wchar_t* className, const wch* title
                          GetModuleHandleW(nullptr), param);
 }
 
+HWND Os_CreateWindow(const wchar_t* className, const wch* title, DWORD style, int x, int y, int width, int height,
+                     HWND owner, HMENU menu, void* param) {
+  return Os_CreateWindowEx(0, className, title, style, x, y, width, height, owner, menu, param);
+}
+
 HWND Os_GetDesktopWindow(void) { return GetDesktopWindow(); }
+ATOM Os_RegisterClassEx(const WNDCLASSEXW* record) { return RegisterClassExW(record); }
+LONG_PTR Os_GetWindowLong(HWND window, int index) { return GetWindowLongPtrW(window, index); }
+LONG_PTR Os_SetWindowLong(HWND window, int index, LONG_PTR value) { return SetWindowLongPtrW(window, index, value); }
+BOOL Os_GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) { return GetWindowPlacement(window, placement); }
+BOOL Os_MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+  return MoveWindow(window, x, y, width, height, repaint);
+}
+BOOL Os_ClientToScreen(HWND window, POINT* point) { return ClientToScreen(window, point); }
+HWND Os_GetActiveWindow(void) { return GetActiveWindow(); }
+HWND Os_SetActiveWindow(HWND window) { return SetActiveWindow(window); }
+BOOL Os_ValidateRect(HWND window, const RECT* rect) { return ValidateRect(window, rect); }
+void Os_PostQuitMessage(int code) { PostQuitMessage(code); }
+HWND Os_SetCapture(HWND window) { return SetCapture(window); }
+BOOL Os_ReleaseCapture(void) { return ReleaseCapture(); }
+UINT_PTR Os_SetTimer(HWND window, UINT_PTR id, UINT ms, TIMERPROC proc) { return SetTimer(window, id, ms, proc); }
+BOOL Os_KillTimer(HWND window, UINT_PTR id) { return KillTimer(window, id); }
 int Os_GetSystemMetrics(int index) { return GetSystemMetrics(index); }
 LRESULT Os_DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
@@ -159,9 +293,32 @@ int Os_SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw) 
 int Os_SetScrollPos(HWND window, int bar, int position, BOOL redraw) {
   return SetScrollPos(window, bar, position, redraw);
 }
+BOOL Os_ShowScrollBar(HWND window, int bar, BOOL show) { return ShowScrollBar(window, bar, show); }
 
 // ---------------------------------------------------------------- painting
+int Os_GetDeviceCaps(HDC dc, int index) { return GetDeviceCaps(dc, index); }
 HDC Os_GetDC(HWND window) { return GetDC(window); }
+HDC Os_GetWindowDC(HWND window) { return GetWindowDC(window); }
+HDC Os_CreateCompatibleDC(HDC dc) { return CreateCompatibleDC(dc); }
+BOOL Os_DeleteDC(HDC dc) { return DeleteDC(dc); }
+HBITMAP Os_CreateCompatibleBitmap(HDC dc, int width, int height) { return CreateCompatibleBitmap(dc, width, height); }
+BOOL Os_StretchBlt(HDC to, int x, int y, int width, int height, HDC from, int fromX, int fromY, int fromWidth,
+                   int fromHeight, DWORD rop) {
+  return StretchBlt(to, x, y, width, height, from, fromX, fromY, fromWidth, fromHeight, rop);
+}
+UINT Os_SetTextAlign(HDC dc, UINT align) { return SetTextAlign(dc, align); }
+BOOL Os_ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const wch* text, UINT length, const INT* dx) {
+  return ExtTextOutW(dc, x, y, options, rect, W(text), length, dx);
+}
+BOOL Os_GetTextExtentPoint32(HDC dc, const wch* text, int length, SIZE* size) {
+  return GetTextExtentPoint32W(dc, W(text), length, size);
+}
+HFONT Os_CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                    DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                    DWORD pitchAndFamily, const wch* face) {
+  return CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                     outPrecision, clipPrecision, quality, pitchAndFamily, W(face));
+}
 int Os_ReleaseDC(HWND window, HDC dc) { return ReleaseDC(window, dc); }
 HDC Os_BeginPaint(HWND window, PAINTSTRUCT* ps) { return BeginPaint(window, ps); }
 BOOL Os_EndPaint(HWND window, const PAINTSTRUCT* ps) { return EndPaint(window, ps); }

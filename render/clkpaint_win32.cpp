@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "operation/clock.h"
+#include "platform/osui.h"
 #include "platform/print.h"
 #include "platform/str.h"
 #include "render/clkpaint.h"
@@ -26,12 +27,12 @@ struct FrameDC {
   explicit FrameDC(void* given) : dc(static_cast<HDC>(given)), frame(nullptr), own(false) {
     frame = static_cast<HWND>(Map_GetStatusWindow());
     if (!dc && frame && IsWindow(frame)) {
-      dc = GetDC(frame);
+      dc = Os_GetDC(frame);
       own = true;
     }
   }
   ~FrameDC() {
-    if (own && dc) ReleaseDC(frame, dc);
+    if (own && dc) Os_ReleaseDC(frame, dc);
   }
 };
 
@@ -47,23 +48,23 @@ void PaintField(void* given, int field, int x0, int x1, int cx, const wch* text,
   RECT r = {fx + x0, y, fx + x1 + 1, y + h};
   const int saved = SaveDC(f.dc);
   HFONT font = static_cast<HFONT>(Font_GetStatusFont());
-  if (font) SelectObject(f.dc, font);
-  SetTextColor(f.dc, Colour(PAL_STRIP_VALUE));
-  SetBkColor(f.dc, Colour(PAL_STRIP));
+  if (font) Os_SelectObject(f.dc, font);
+  Os_SetTextColor(f.dc, Colour(PAL_STRIP_VALUE));
+  Os_SetBkColor(f.dc, Colour(PAL_STRIP));
   if (!opaque) {
-    HBRUSH b = CreateSolidBrush(Colour(PAL_STRIP));
+    HBRUSH b = Os_CreateSolidBrush(Colour(PAL_STRIP));
     if (b) {
       FillRect(f.dc, &r, b);
-      DeleteObject(b);
+      Os_DeleteObject(b);
     }
-    SetBkMode(f.dc, TRANSPARENT);
+    Os_SetBkMode(f.dc, TRANSPARENT);
   } else {
-    SetBkMode(f.dc, OPAQUE);
+    Os_SetBkMode(f.dc, OPAQUE);
   }
   UINT align = cx >= 0 ? TA_CENTER | TA_TOP : TA_LEFT | TA_TOP;
-  SetTextAlign(f.dc, align);
+  Os_SetTextAlign(f.dc, align);
   const int x = cx >= 0 ? fx + cx : fx + x0;
-  if (text) ExtTextOutW(f.dc, x, y, ETO_CLIPPED | (opaque ? ETO_OPAQUE : 0), &r, W(text), UINT(Str_Len(text)), nullptr);
+  if (text) Os_ExtTextOut(f.dc, x, y, ETO_CLIPPED | (opaque ? ETO_OPAQUE : 0), &r, text, UINT(Str_Len(text)), nullptr);
   RestoreDC(f.dc, saved);
 }
 
@@ -95,18 +96,18 @@ static void Clk_PaintTime(void* given) {
   Clk_PanelTimeText(t, 16, &hourUnits);
   const int saved = SaveDC(f.dc);
   HFONT font = static_cast<HFONT>(Font_GetStatusFont());
-  if (font) SelectObject(f.dc, font);
-  HBRUSH b = CreateSolidBrush(Colour(PAL_STRIP));
+  if (font) Os_SelectObject(f.dc, font);
+  HBRUSH b = Os_CreateSolidBrush(Colour(PAL_STRIP));
   if (b) {
     FillRect(f.dc, &r, b);
-    DeleteObject(b);
+    Os_DeleteObject(b);
   }
-  SetBkMode(f.dc, TRANSPARENT);
-  SetTextColor(f.dc, Colour(PAL_STRIP_VALUE));
-  SetTextAlign(f.dc, TA_RIGHT | TA_TOP);
-  ExtTextOutW(f.dc, fx + 120, y, ETO_CLIPPED, &r, W(t), UINT(hourUnits), nullptr);
-  SetTextAlign(f.dc, TA_LEFT | TA_TOP);
-  ExtTextOutW(f.dc, fx + 120, y, ETO_CLIPPED, &r, W(t + hourUnits), UINT(Str_Len(t + hourUnits)), nullptr);
+  Os_SetBkMode(f.dc, TRANSPARENT);
+  Os_SetTextColor(f.dc, Colour(PAL_STRIP_VALUE));
+  Os_SetTextAlign(f.dc, TA_RIGHT | TA_TOP);
+  Os_ExtTextOut(f.dc, fx + 120, y, ETO_CLIPPED, &r, t, UINT(hourUnits), nullptr);
+  Os_SetTextAlign(f.dc, TA_LEFT | TA_TOP);
+  Os_ExtTextOut(f.dc, fx + 120, y, ETO_CLIPPED, &r, t + hourUnits, UINT(Str_Len(t + hourUnits)), nullptr);
   RestoreDC(f.dc, saved);
 }
 
@@ -135,24 +136,24 @@ void Clk_PaintOverviewTitles(void) {
     // it; found from the window's geometry, which every system reports.
     RECT wr, cr;
     POINT origin = {0, 0};
-    if (!GetWindowRect(w, &wr) || !GetClientRect(w, &cr) || !ClientToScreen(w, &origin)) continue;
+    if (!Os_GetWindowRect(w, &wr) || !Os_GetClientRect(w, &cr) || !Os_ClientToScreen(w, &origin)) continue;
     const i32 left = origin.x - wr.left, top = origin.y - wr.top;
     i32 x, y, bw, bh;
-    if (!Clk_OverviewTitleBox(left, top - GetSystemMetrics(SM_CYMENU), left + cr.right, top, &x, &y, &bw, &bh))
+    if (!Clk_OverviewTitleBox(left, top - Os_GetSystemMetrics(SM_CYMENU), left + cr.right, top, &x, &y, &bw, &bh))
       continue;
-    HDC dc = GetWindowDC(w);
+    HDC dc = Os_GetWindowDC(w);
     if (!dc) continue;
     const int saved = SaveDC(dc);
     HFONT font = static_cast<HFONT>(Font_GetStatusFont());
-    if (font) SelectObject(dc, font);
-    SetBkColor(dc, GetSysColor(COLOR_MENU));
-    SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
-    SetBkMode(dc, OPAQUE);
-    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    if (font) Os_SelectObject(dc, font);
+    Os_SetBkColor(dc, GetSysColor(COLOR_MENU));
+    Os_SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+    Os_SetBkMode(dc, OPAQUE);
+    Os_SetTextAlign(dc, TA_LEFT | TA_TOP);
     RECT box = {x, y, x + bw, y + bh};
-    ExtTextOutW(dc, x + 2, y, ETO_OPAQUE | ETO_CLIPPED, &box, W(t), UINT(Str_Len(t)), nullptr);
+    Os_ExtTextOut(dc, x + 2, y, ETO_OPAQUE | ETO_CLIPPED, &box, t, UINT(Str_Len(t)), nullptr);
     RestoreDC(dc, saved);
-    ReleaseDC(w, dc);
+    Os_ReleaseDC(w, dc);
   }
 }
 
@@ -161,34 +162,34 @@ void Clk_PaintClockWindow(void* given) {
   if (!w || !IsWindow(w)) return;
   HDC dc = static_cast<HDC>(given);
   const bool own = !dc;
-  if (own) dc = GetDC(w);
+  if (own) dc = Os_GetDC(w);
   if (!dc) return;
   // The face is drawn once at 80 x 20 and stretched over the whole client,
   // so that it grows with the window.
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, 80, 20);
+  HDC mem = Os_CreateCompatibleDC(dc);
+  HBITMAP bmp = Os_CreateCompatibleBitmap(dc, 80, 20);
   if (mem && bmp) {
-    HGDIOBJ old = SelectObject(mem, bmp);
+    HGDIOBJ old = Os_SelectObject(mem, bmp);
     RECT all = {0, 0, 80, 20};
-    SetBkColor(mem, Colour(PAL_CLOCK_BACK));
-    SetTextColor(mem, Colour(PAL_CLOCK_TEXT));
-    SetBkMode(mem, OPAQUE);
-    ExtTextOutW(mem, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    Os_SetBkColor(mem, Colour(PAL_CLOCK_BACK));
+    Os_SetTextColor(mem, Colour(PAL_CLOCK_TEXT));
+    Os_SetBkMode(mem, OPAQUE);
+    Os_ExtTextOut(mem, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
     HFONT font = static_cast<HFONT>(Font_GetStatusFont());
-    HGDIOBJ oldFont = font ? SelectObject(mem, font) : nullptr;
+    HGDIOBJ oldFont = font ? Os_SelectObject(mem, font) : nullptr;
     wch t[32];
     Clk_ClockWindowText(t, 32);
-    TextOutW(mem, 0, 0, W(t), Str_Len(t));
-    if (oldFont) SelectObject(mem, oldFont);
+    Os_TextOut(mem, 0, 0, t, Str_Len(t));
+    if (oldFont) Os_SelectObject(mem, oldFont);
     RECT c;
-    GetClientRect(w, &c);
+    Os_GetClientRect(w, &c);
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, 0, 0, c.right, c.bottom, mem, 0, 0, 80, 20, SRCCOPY);
-    SelectObject(mem, old);
+    Os_StretchBlt(dc, 0, 0, c.right, c.bottom, mem, 0, 0, 80, 20, SRCCOPY);
+    Os_SelectObject(mem, old);
   }
-  if (bmp) DeleteObject(bmp);
-  if (mem) DeleteDC(mem);
-  if (own) ReleaseDC(w, dc);
+  if (bmp) Os_DeleteObject(bmp);
+  if (mem) Os_DeleteDC(mem);
+  if (own) Os_ReleaseDC(w, dc);
 }
 
 void Clk_RedrawAll(void* dc) {

@@ -2,6 +2,7 @@
 // SchBuf reaches a device context through Map_BlitToDC.
 #include <windows.h>
 
+#include "platform/osui.h"
 #include "render/dc.h"
 #include "render/font.h"
 #include "render/gfx.h"
@@ -53,11 +54,11 @@ void Map_FrameRect(void* dc, i32 x1, i32 y1, u32 colour, i32 y2, i32 x2) {
 
 void Map_FillRect(void* dc, i32 x1, i32 y1, u32 colour, i32 y2, i32 x2) {
   if (!dc || x2 < x1 || y2 < y1) return;
-  HBRUSH brush = CreateSolidBrush(Rgb24(colour));
+  HBRUSH brush = Os_CreateSolidBrush(Rgb24(colour));
   if (!brush) return;
   RECT r = {x1, y1, x2 == 0x7FFFFFFF ? x2 : x2 + 1, y2 == 0x7FFFFFFF ? y2 : y2 + 1};
   FillRect(static_cast<HDC>(dc), &r, brush);
-  DeleteObject(brush);
+  Os_DeleteObject(brush);
 }
 
 int Map_BlitToDC(void* dc, i32 x, i32 y, i32 width, i32 height, const SchBuf* src) {
@@ -91,19 +92,19 @@ void Map_DrawGlyph(void* dc, i32 x, i32 y, u32 background, u32 textColour, u32 c
   int transparent = background == SYM_TRANSPARENT;
   if (code > SYM_BLANK) {
     if (code > 0xFFFF) return;  // no such character
-    wchar_t ch = wchar_t(code);
+    wch ch = wch(code);
     int saved = SaveDC(d);
     HFONT font = static_cast<HFONT>(Font_GetFixSFont());
-    if (font) SelectObject(d, font);
-    SetTextAlign(d, TA_CENTER | TA_TOP);
-    SetTextColor(d, Rgb24(textColour));
+    if (font) Os_SelectObject(d, font);
+    Os_SetTextAlign(d, TA_CENTER | TA_TOP);
+    Os_SetTextColor(d, Rgb24(textColour));
     if (transparent) {
-      SetBkMode(d, TRANSPARENT);
+      Os_SetBkMode(d, TRANSPARENT);
     } else {
-      SetBkMode(d, OPAQUE);
-      SetBkColor(d, Rgb24(background));
+      Os_SetBkMode(d, OPAQUE);
+      Os_SetBkColor(d, Rgb24(background));
     }
-    TextOutW(d, x + SYM_CELL / 2, y, &ch, 1);
+    Os_TextOut(d, x + SYM_CELL / 2, y, &ch, 1);
     RestoreDC(d, saved);
     return;
   }
@@ -138,9 +139,9 @@ static HDC g_screenDC;
 static int g_stretchCaps;
 
 static void FreePreview(PreviewBitmap& p) {
-  if (p.dc && p.old) SelectObject(p.dc, p.old);
-  if (p.bitmap) DeleteObject(p.bitmap);
-  if (p.dc) DeleteDC(p.dc);
+  if (p.dc && p.old) Os_SelectObject(p.dc, p.old);
+  if (p.bitmap) Os_DeleteObject(p.bitmap);
+  if (p.dc) Os_DeleteDC(p.dc);
   p = PreviewBitmap{};
 }
 
@@ -148,25 +149,24 @@ static void FreePreview(PreviewBitmap& p) {
 // it stays.
 static int MakePreview(PreviewBitmap& p, int which) {
   if (p.dc) return 0;
-  p.dc = CreateCompatibleDC(g_screenDC);
+  p.dc = Os_CreateCompatibleDC(g_screenDC);
   if (which == PREVIEW_GLYPH)
     p.bitmap = CreateBitmap(SYM_CELL, SYM_HEIGHT, 1, 1, nullptr);
-  else
-    p.bitmap = CreateCompatibleBitmap(g_screenDC, 32 << which, 16 << which);
+  else p.bitmap = Os_CreateCompatibleBitmap(g_screenDC, 32 << which, 16 << which);
   if (!p.dc || !p.bitmap) {
     FreePreview(p);
     return 1;
   }
-  p.old = static_cast<HBITMAP>(SelectObject(p.dc, p.bitmap));
+  p.old = static_cast<HBITMAP>(Os_SelectObject(p.dc, p.bitmap));
   if (which != PREVIEW_GLYPH) {
-    SetBkMode(p.dc, TRANSPARENT);
-    SetTextAlign(p.dc, TA_CENTER);
+    Os_SetBkMode(p.dc, TRANSPARENT);
+    Os_SetTextAlign(p.dc, TA_CENTER);
   }
   return 0;
 }
 
 int Map_CreatePreviewBitmaps(void) {
-  if (!g_screenDC) g_screenDC = GetDC(nullptr);
+  if (!g_screenDC) g_screenDC = Os_GetDC(nullptr);
   if (!g_screenDC) return 1;
   int r = 0;
   for (int i = 0; i <= PREVIEW_BITMAPS; ++i) r |= MakePreview(g_preview[i], i);
@@ -175,7 +175,7 @@ int Map_CreatePreviewBitmaps(void) {
 
 void Map_FreePreviewBitmaps(void) {
   for (PreviewBitmap& p : g_preview) FreePreview(p);
-  if (g_screenDC) ReleaseDC(nullptr, g_screenDC);
+  if (g_screenDC) Os_ReleaseDC(nullptr, g_screenDC);
   g_screenDC = nullptr;
 }
 
@@ -185,9 +185,9 @@ void* Map_GetPreviewDC(int which) {
 }
 
 void Map_SetStretchCaps(int enable) {
-  HDC dc = g_screenDC ? g_screenDC : GetDC(nullptr);
-  int caps = dc && (GetDeviceCaps(dc, 38) & 0x200) ? 1 : 0;
-  if (dc && dc != g_screenDC) ReleaseDC(nullptr, dc);
+  HDC dc = g_screenDC ? g_screenDC : Os_GetDC(nullptr);
+  int caps = dc && (Os_GetDeviceCaps(dc, 38) & 0x200) ? 1 : 0;
+  if (dc && dc != g_screenDC) Os_ReleaseDC(nullptr, dc);
   g_stretchCaps = enable && caps ? 1 : 0;
 }
 

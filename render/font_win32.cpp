@@ -1,40 +1,41 @@
 // GDI half of the display fonts and the screen query.
 #include <windows.h>
 
+#include "platform/osui.h"
 #include "render/font.h"
 #include "render/pal.h"
 
 FontHandle Font_PlatformCreate(const FontDesc* d, int scale) {
-  return (FontHandle)CreateFontW(d->height * scale, d->width * scale, 0, 0, d->weight, DWORD(d->italic), 0, 0,
-                                 DWORD(d->charSet), 0, 0, 0, DWORD(d->pitchAndFamily), (LPCWSTR)d->face);
+  return (FontHandle)Os_CreateFont(d->height * scale, d->width * scale, 0, 0, d->weight, DWORD(d->italic), 0, 0,
+                                   DWORD(d->charSet), 0, 0, 0, DWORD(d->pitchAndFamily), d->face);
 }
 
-void Font_PlatformDelete(FontHandle font) { DeleteObject((HGDIOBJ)font); }
+void Font_PlatformDelete(FontHandle font) { Os_DeleteObject((HGDIOBJ)font); }
 
 i32 Font_PlatformPointHeight(int points) {
-  HDC dc = GetDC(nullptr);
-  int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  if (dc) ReleaseDC(nullptr, dc);
-  return -MulDiv(points, dpi, 72);
+  HDC dc = Os_GetDC(nullptr);
+  int dpi = dc ? Os_GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  if (dc) Os_ReleaseDC(nullptr, dc);
+  return -Os_MulDiv(points, dpi, 72);
 }
 
 const wch* Font_PlatformDefaultFace(int proportional) { return proportional ? u"Arial" : u"Courier New"; }
 
 i32 Disp_GetScreenInfo(i32* width, i32* height) {
-  HDC dc = GetDC(nullptr);
+  HDC dc = Os_GetDC(nullptr);
   if (!dc) return 0;
-  if (width) *width = GetDeviceCaps(dc, HORZRES);
-  if (height) *height = GetDeviceCaps(dc, VERTRES);
-  i32 bits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
-  ReleaseDC(nullptr, dc);
+  if (width) *width = Os_GetDeviceCaps(dc, HORZRES);
+  if (height) *height = Os_GetDeviceCaps(dc, VERTRES);
+  i32 bits = Os_GetDeviceCaps(dc, BITSPIXEL) * Os_GetDeviceCaps(dc, PLANES);
+  Os_ReleaseDC(nullptr, dc);
   return bits;
 }
 
 int Disp_IsPaletteScreen(void) {
-  HDC dc = GetDC(nullptr);
+  HDC dc = Os_GetDC(nullptr);
   if (!dc) return 0;
-  int pal = (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) ? 1 : 0;
-  ReleaseDC(nullptr, dc);
+  int pal = (Os_GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) ? 1 : 0;
+  Os_ReleaseDC(nullptr, dc);
   return pal;
 }
 

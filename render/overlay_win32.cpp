@@ -4,6 +4,7 @@
 // objects, colours and modes as it found them.
 #include <windows.h>
 
+#include "platform/osui.h"
 #include "render/dc.h"
 #include "render/map.h"
 #include "render/overlay.h"
@@ -29,25 +30,25 @@ void Map_OverlaySetPixel(void* dc, i32 x, i32 y, u32 colour) { Map_SetPixel(dc, 
 void Map_OverlayDrawBox(void* dc, i32 left, i32 top, i32 right, i32 bottom, u32 brush) {
   if (!dc) return;
   HDC d = static_cast<HDC>(dc);
-  HBRUSH b = CreateSolidBrush(COLORREF(brush & 0xFFFFFFu));
+  HBRUSH b = Os_CreateSolidBrush(COLORREF(brush & 0xFFFFFFu));
   if (!b) return;
   const int saved = SaveDC(d);
-  SelectObject(d, GetStockObject(BLACK_PEN));
-  SelectObject(d, b);
+  Os_SelectObject(d, Os_GetStockObject(BLACK_PEN));
+  Os_SelectObject(d, b);
   Rectangle(d, left, top, right, bottom);
   RestoreDC(d, saved);
-  DeleteObject(b);
+  Os_DeleteObject(b);
 }
 
 void Map_OverlayDrawText(void* dc, i32 x, i32 y, FontHandle font, u32 colour, const wch* text, int n) {
   if (!dc || !text || n <= 0) return;
   HDC d = static_cast<HDC>(dc);
   const int saved = SaveDC(d);
-  if (font) SelectObject(d, static_cast<HFONT>(font));
-  SetBkMode(d, TRANSPARENT);
-  SetTextAlign(d, TA_CENTER | TA_TOP);
-  SetTextColor(d, COLORREF(colour & 0xFFFFFFu));
-  TextOutW(d, x, y, reinterpret_cast<const wchar_t*>(text), n);
+  if (font) Os_SelectObject(d, static_cast<HFONT>(font));
+  Os_SetBkMode(d, TRANSPARENT);
+  Os_SetTextAlign(d, TA_CENTER | TA_TOP);
+  Os_SetTextColor(d, COLORREF(colour & 0xFFFFFFu));
+  Os_TextOut(d, x, y, text, n);
   RestoreDC(d, saved);
 }
 
@@ -55,24 +56,24 @@ void Map_OverlayMeasureText(void* dc, FontHandle font, const wch* text, int n, i
   *width = *height = 0;
   if (!dc || !text) return;
   HDC d = static_cast<HDC>(dc);
-  HGDIOBJ old = font ? SelectObject(d, static_cast<HFONT>(font)) : nullptr;
+  HGDIOBJ old = font ? Os_SelectObject(d, static_cast<HFONT>(font)) : nullptr;
   SIZE size = {};
-  if (GetTextExtentPoint32W(d, reinterpret_cast<const wchar_t*>(text), n > 0 ? n : 0, &size)) {
+  if (Os_GetTextExtentPoint32(d, text, n > 0 ? n : 0, &size)) {
     *width = size.cx;
     *height = size.cy;
   }
-  if (old) SelectObject(d, old);
+  if (old) Os_SelectObject(d, old);
 }
 
 void Map_ClearAllWindows(void) {
   for (int v = 0; v < MAP_VIEWS; ++v) {
     HWND w = static_cast<HWND>(g_mapViews[v].window);
     if (!w || !IsWindow(w)) continue;
-    HDC dc = GetDC(w);
+    HDC dc = Os_GetDC(w);
     if (!dc) continue;
     RECT r;
-    GetClientRect(w, &r);
+    Os_GetClientRect(w, &r);
     Map_FillRect(dc, r.left, r.top, Pal_GetColour(PAL_BACKGROUND), r.bottom - 1, r.right - 1);
-    ReleaseDC(w, dc);
+    Os_ReleaseDC(w, dc);
   }
 }

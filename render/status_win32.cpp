@@ -5,6 +5,7 @@
 
 #include "operation/dmsg.h"
 #include "platform/lng.h"
+#include "platform/osui.h"
 #include "platform/str.h"
 #include "render/dc.h"
 #include "render/font.h"
@@ -30,14 +31,14 @@ void DrawLabel(HDC dc, int field, TextId text) {
   FieldRect f = Field(field);
   RECT r = {f.x, f.y, f.x + f.w, f.y + f.h};
   const wch* s = Lng_GetText(text);
-  ExtTextOutW(dc, f.x, f.y, ETO_CLIPPED, &r, reinterpret_cast<const wchar_t*>(s), UINT(Str_Len(s)), nullptr);
+  Os_ExtTextOut(dc, f.x, f.y, ETO_CLIPPED, &r, s, UINT(Str_Len(s)), nullptr);
 }
 
 // A button letter starting at the horizontal middle of its field.
 void DrawButtonText(HDC dc, int field, TextId text) {
   FieldRect f = Field(field);
   const wch* s = Lng_GetText(text);
-  TextOutW(dc, f.x + f.w / 2, f.y, reinterpret_cast<const wchar_t*>(s), Str_Len(s));
+  Os_TextOut(dc, f.x + f.w / 2, f.y, s, Str_Len(s));
 }
 
 // A picture drawn into a buffer of its field, which it cannot leave, on
@@ -68,19 +69,19 @@ void Map_PaintStatusStripDC(void* dc, i32 width, i32 height) {
   Map_FillRect(dc, 0, 0, Pal_GetColour(PAL_STRIP), height - 1, width - 1);
 
   HFONT font = static_cast<HFONT>(Font_GetStatusFont());
-  if (font) SelectObject(d, font);
-  SetTextAlign(d, TA_LEFT | TA_TOP);
-  SetBkMode(d, TRANSPARENT);
-  SetTextColor(d, Pal_GetColour(PAL_STRIP_TEXT) & 0xFFFFFFu);
+  if (font) Os_SelectObject(d, font);
+  Os_SetTextAlign(d, TA_LEFT | TA_TOP);
+  Os_SetBkMode(d, TRANSPARENT);
+  Os_SetTextColor(d, Pal_GetColour(PAL_STRIP_TEXT) & 0xFFFFFFu);
   static const struct {
     int field;
     TextId text;
   } kLabels[] = {{22, 5100}, {24, 5101}, {25, 5103}, {26, 5104}};
   for (const auto& l : kLabels) DrawLabel(d, l.field, l.text);
 
-  SetBkMode(d, OPAQUE);
-  SetBkColor(d, Pal_GetColour(PAL_BUTTON_BACK) & 0xFFFFFFu);
-  SetTextColor(d, Pal_GetColour(PAL_BUTTON_TEXT) & 0xFFFFFFu);
+  Os_SetBkMode(d, OPAQUE);
+  Os_SetBkColor(d, Pal_GetColour(PAL_BUTTON_BACK) & 0xFFFFFFu);
+  Os_SetTextColor(d, Pal_GetColour(PAL_BUTTON_TEXT) & 0xFFFFFFu);
   static const struct {
     int field;
     TextId text;
@@ -100,7 +101,7 @@ void Map_PaintDispatcherIndicator(void* given) {
   HDC dc = static_cast<HDC>(given);
   if (!dc) {
     if (!frame || !IsWindow(frame)) return;
-    dc = GetDC(frame);
+    dc = Os_GetDC(frame);
     if (!dc) return;
   }
   FieldRect f = Field(DMSG_INDICATOR_FIELD);
@@ -115,17 +116,17 @@ void Map_PaintDispatcherIndicator(void* given) {
     Map_DrawSymbolString(&buf, 0, 0, f.w, f.w / SYM_CELL, back, ink, ink, codes);
     Map_BlitToDC(dc, f.x, f.y, f.w, f.h, &buf);
   }
-  if (!given) ReleaseDC(frame, dc);
+  if (!given) Os_ReleaseDC(frame, dc);
 }
 
 void Map_PaintStatusStrip(void* frame) {
   HWND w = static_cast<HWND>(frame);
   if (!w) return;
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
+  HDC dc = Os_BeginPaint(w, &ps);
   if (!dc) return;
   RECT client;
-  GetClientRect(w, &client);
+  Os_GetClientRect(w, &client);
   Map_PaintStatusStripDC(dc, client.right - client.left, client.bottom - client.top);
-  EndPaint(w, &ps);
+  Os_EndPaint(w, &ps);
 }

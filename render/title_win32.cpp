@@ -2,6 +2,7 @@
 // of the pixels.
 #include <windows.h>
 
+#include "platform/osui.h"
 #include "render/title.h"
 
 static HDC g_titleDc;
@@ -10,7 +11,7 @@ static HGDIOBJ g_titleOld;
 
 i32 Disp_PlatformMakeTitle(const u32* colours, i32 width, i32 height) {
   Disp_PlatformFreeTitle();
-  g_titleDc = CreateCompatibleDC(nullptr);
+  g_titleDc = Os_CreateCompatibleDC(nullptr);
   if (!g_titleDc) return -4;
   BITMAPINFO bi;
   ZeroMemory(&bi, sizeof bi);
@@ -32,7 +33,7 @@ i32 Disp_PlatformMakeTitle(const u32* colours, i32 width, i32 height) {
     u32 c = colours[i];
     out[i] = (c & 0xFF00) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF);
   }
-  g_titleOld = SelectObject(g_titleDc, g_titleBitmap);
+  g_titleOld = Os_SelectObject(g_titleDc, g_titleBitmap);
   return 0;
 }
 
@@ -43,9 +44,9 @@ i32 Disp_PlatformDrawTitle(void* target, i32 x, i32 y, i32 width, i32 height) {
 }
 
 void Disp_PlatformFreeTitle(void) {
-  if (g_titleDc && g_titleOld) SelectObject(g_titleDc, g_titleOld);
-  if (g_titleBitmap) DeleteObject(g_titleBitmap);
-  if (g_titleDc) DeleteDC(g_titleDc);
+  if (g_titleDc && g_titleOld) Os_SelectObject(g_titleDc, g_titleOld);
+  if (g_titleBitmap) Os_DeleteObject(g_titleBitmap);
+  if (g_titleDc) Os_DeleteDC(g_titleDc);
   g_titleDc = nullptr;
   g_titleBitmap = nullptr;
   g_titleOld = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/fio.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
+#include "platform/osui.h"
 #include "platform/print.h"
 #include "platform/str.h"
 #include "platform/tim.h"
@@ -97,8 +98,8 @@ static unsigned App_TimerRun(void* arg) {
   AppTimer* t = static_cast<AppTimer*>(arg);
   const int which = int(t - g_timers);
   while (!t->quit) {
-    if (g_timersQuit) WaitForSingleObject(g_timersQuit, t->period);
-    else Sleep(t->period);
+    if (g_timersQuit) Os_WaitForSingleObject(g_timersQuit, t->period);
+    else Os_Sleep(t->period);
     if (t->quit) break;
     if (t->suspended) continue;
     switch (which) {
@@ -145,8 +146,8 @@ static int App_StartTimers(void) {
     t.suspended = 0;
     t.thread = static_cast<HANDLE>(Os_StartThread(App_TimerRun, &t, 0));
     if (!t.thread) return 0;
-    SetThreadPriority(t.thread, THREAD_PRIORITY_BELOW_NORMAL);
-    ResumeThread(t.thread);
+    Os_SetThreadPriority(t.thread, THREAD_PRIORITY_BELOW_NORMAL);
+    Os_ResumeThread(t.thread);
   }
   return 1;
 }
@@ -168,10 +169,10 @@ static void App_StopTimers(void) {
   for (AppTimer& t : g_timers) {
     if (!t.thread) continue;
     App_WaitPumping(t.thread);
-    CloseHandle(t.thread);
+    Os_CloseHandle(t.thread);
     t.thread = nullptr;
   }
-  if (g_timersQuit) CloseHandle(g_timersQuit);
+  if (g_timersQuit) Os_CloseHandle(g_timersQuit);
   g_timersQuit = nullptr;
 }
 
@@ -180,13 +181,13 @@ static int g_appDrawingSuspended;
 int App_DrawingSuspended(void) { return g_appDrawingSuspended > 0; }
 
 int App_PostSoundRequest(u32 wParam, u32 lParam) {
-  return Frame() && PostMessageW(Frame(), WM_APP_SOUND, wParam, lParam) ? 1 : 0;
+  return Frame() && Os_PostMessage(Frame(), WM_APP_SOUND, wParam, lParam) ? 1 : 0;
 }
 
 // A sound request plays unless the user is waiting for an answer to input;
 // the end of a sound closes its device.
 static LRESULT App_OnSoundRequest(WPARAM wp, LPARAM lp) {
-  if (!GetInputState()) Snd_Play(u32(wp), u32(lp));
+  if (!Os_GetInputState()) Snd_Play(u32(wp), u32(lp));
   return 0;
 }
 
@@ -207,7 +208,7 @@ void App_SuspendDrawing(int mode) {
 // ---------------------------------------------------------------- platform half
 int App_PlatformProcessorClass(void) {
   SYSTEM_INFO si;
-  GetSystemInfo(&si);
+  Os_GetSystemInfo(&si);
   const WORD arch = si.wProcessorArchitecture;
   if (arch != PROCESSOR_ARCHITECTURE_INTEL) return 1000;
   if (si.wProcessorLevel <= 3) return 386;
@@ -217,11 +218,11 @@ int App_PlatformProcessorClass(void) {
 
 void App_PlatformStopBox(const wch* text, const wch* caption) {
   ++g_appModalDepth;
-  MessageBoxW(nullptr, W(text), W(caption), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+  Os_MessageBox(nullptr, text, caption, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
   --g_appModalDepth;
 }
 
-int App_PlatformInputPending(void) { return HIWORD(GetQueueStatus(0x27)) != 0; }
+int App_PlatformInputPending(void) { return HIWORD(Os_GetQueueStatus(0x27)) != 0; }
 
 static void App_PaintFrameRate(void);
 static void App_OnFrameMoved(void);
@@ -238,7 +239,7 @@ static ATOM App_RegisterClass(HINSTANCE inst, const wchar_t* name, WNDPROC proc,
   wc.hIconSm = static_cast<HICON>(LoadImageW(inst, MAKEINTRESOURCEW(IDI_ORBA_SMALL), IMAGE_ICON, 16, 16, 0));
   wc.lpszMenuName = menu ? MAKEINTRESOURCEW(menu) : nullptr;
   wc.lpszClassName = name;
-  return RegisterClassExW(&wc);
+  return Os_RegisterClassEx(&wc);
 }
 
 int App_RegisterClasses(void* instance) {
@@ -254,8 +255,8 @@ int App_RegisterClasses(void* instance) {
 static HWND App_CreatePanelScroll(HWND frame, int field, DWORD style) {
   i32 y, w, h;
   const i32 x = Map_GetFieldRect(field, &y, &w, &h);
-  return CreateWindowExW(0, L"scrollbar", nullptr, WS_CHILD | WS_VISIBLE | style, x, y, w, h, frame, nullptr,
-                         static_cast<HINSTANCE>(g_appInstance), nullptr);
+  return Os_CreateWindowEx(0, L"scrollbar", nullptr, WS_CHILD | WS_VISIBLE | style, x, y, w, h, frame, nullptr,
+                           nullptr);
 }
 
 // Folders: the current directory for the data folders, the program's own
@@ -298,17 +299,17 @@ static void App_CreateTitle(void) {
   // the classic 192 x 256 is shown whole rather than cut.
   i32 pw = 192, ph = 256;
   if (Disp_TitlePixels(&pw, &ph) == nullptr || pw < 1 || ph < 1) pw = 192, ph = 256;
-  const int cw = GetSystemMetrics(SM_CXFIXEDFRAME), ch = GetSystemMetrics(SM_CYFIXEDFRAME);
-  const int w = 2 * cw + pw, h = GetSystemMetrics(SM_CYCAPTION) + 2 * ch + ph;
+  const int cw = Os_GetSystemMetrics(SM_CXFIXEDFRAME), ch = Os_GetSystemMetrics(SM_CYFIXEDFRAME);
+  const int w = 2 * cw + pw, h = Os_GetSystemMetrics(SM_CYCAPTION) + 2 * ch + ph;
   RECT area;
-  GetClientRect(GetDesktopWindow(), &area);
+  Os_GetClientRect(Os_GetDesktopWindow(), &area);
   area.bottom -= 28;
   const int x = area.left + (area.right - area.left - w) / 2, y = area.top + (area.bottom - area.top - h) / 2;
-  g_titleWindow = CreateWindowExW(0, ORBA_CLASS_TITLE, L"", WS_POPUP | WS_CAPTION, x, y, w, h, Frame(), nullptr,
-                                  static_cast<HINSTANCE>(g_appInstance), nullptr);
+  g_titleWindow =
+      Os_CreateWindowEx(0, ORBA_CLASS_TITLE, u"", WS_POPUP | WS_CAPTION, x, y, w, h, Frame(), nullptr, nullptr);
   if (g_titleWindow) {
-    ShowWindow(g_titleWindow, SW_SHOW);
-    UpdateWindow(g_titleWindow);
+    Os_ShowWindow(g_titleWindow, SW_SHOW);
+    Os_UpdateWindow(g_titleWindow);
   }
 }
 
@@ -317,7 +318,7 @@ static void App_CreateTitle(void) {
 static i32 g_firstCellX = -1, g_firstCellY = -1;
 
 static void App_OpenFirstView(void) {
-  ShowWindow(Frame(), SW_SHOW);
+  Os_ShowWindow(Frame(), SW_SHOW);
   if (Vwin_Create(g_firstScale) != 0) return;
   for (int v = 0; v < VWIN_SLOTS; ++v)
     if (g_mapViews[v].window) {
@@ -329,14 +330,14 @@ static void App_OpenFirstView(void) {
 
 static int App_InitInstance(void* instance) {
   g_appInstance = instance;
-  g_mutex = CreateMutexW(nullptr, FALSE, ORBA_MUTEX_NAME);
-  SecondInstanceFlag = g_mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+  g_mutex = Os_CreateMutex(FALSE, ORBA_MUTEX_NAME);
+  SecondInstanceFlag = g_mutex && Os_GetLastError() == ERROR_ALREADY_EXISTS;
   Vwin_ClearSlots();
-  g_accel = LoadAcceleratorsW(static_cast<HINSTANCE>(instance), MAKEINTRESOURCEW(IDA_FRAME));
-  InitCommonControls();
-  const int height = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFIXEDFRAME) + 80;
-  HWND frame = CreateWindowExW(0, ORBA_CLASS_FRAME, L"", 0xCA0000, CW_USEDEFAULT, CW_USEDEFAULT, 800, height,
-                               nullptr, nullptr, static_cast<HINSTANCE>(instance), nullptr);
+  g_accel = Os_LoadAccelerators(IDA_FRAME);
+  Os_InitCommonControls();
+  const int height = Os_GetSystemMetrics(SM_CYCAPTION) + 2 * Os_GetSystemMetrics(SM_CYFIXEDFRAME) + 80;
+  HWND frame = Os_CreateWindowEx(0, ORBA_CLASS_FRAME, u"", 0xCA0000, CW_USEDEFAULT, CW_USEDEFAULT, 800, height, nullptr,
+                                 nullptr, nullptr);
   if (!frame) return 0;
   g_appFrame = frame;
   Clip_SetWindow(frame);
@@ -348,19 +349,19 @@ static int App_InitInstance(void* instance) {
   g_appPanelScroll[1] = App_CreatePanelScroll(frame, 6, SBS_HORZ);
   g_appPanelScroll[2] = App_CreatePanelScroll(frame, 39, SBS_VERT);
   if (!g_appPanelScroll[0] || !g_appPanelScroll[1] || !g_appPanelScroll[2]) return 0;
-  StartupLanguage = App_LanguageOfLangId(GetUserDefaultLangID());
-  g_hook = SetWindowsHookExW(WH_MSGFILTER, FilterFunc, nullptr, GetCurrentThreadId());
+  StartupLanguage = App_LanguageOfLangId(Os_GetUserDefaultLangID());
+  g_hook = Os_SetWindowsHook(WH_MSGFILTER, FilterFunc);
   if (!g_hook) return 0;
   if (!App_StartTimers()) return 0;
-  g_simSemaphore = CreateSemaphoreW(nullptr, 0, 1, nullptr);
+  g_simSemaphore = Os_CreateSemaphore(0, 1);
   if (!g_simSemaphore) return 0;
   App_ResetPacing();
-  g_appTooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, static_cast<HINSTANCE>(instance), nullptr);
+  g_appTooltip = Os_CreateWindowEx(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, nullptr);
   Cmd_RegisterPanelTooltips();
 
-  g_switches = App_ParseCommandLine(reinterpret_cast<const wch*>(GetCommandLineW()), g_programPath, g_layoutFile,
-                                    g_settingsPath, &g_firstScale, &g_titleNumber);
+  g_switches = App_ParseCommandLine(Os_GetCommandLine(), g_programPath, g_layoutFile, g_settingsPath, &g_firstScale,
+                                    &g_titleNumber);
   if (g_switches & APP_SW_ERROR) {
     App_PlatformStopBox(Lng_StartupText(StartupLanguage, 8), Lng_StartupText(StartupLanguage, 7));
     return 0;
@@ -425,7 +426,7 @@ void App_CloseTitle(void) {
   if (g_titleWindow) {
     HWND t = g_titleWindow;
     g_titleWindow = nullptr;
-    DestroyWindow(t);
+    Os_DestroyWindow(t);
   }
   App_OpenFirstView();
   if (mode == 1) Ewin_RunStop(EWIN_RUN_START);
@@ -437,7 +438,7 @@ void App_ExitNotice(void) {
   wch text[400];
   App_ExitNoticeText(App_SecondsRunning(), text, 400);
   ++g_appModalDepth;
-  MessageBoxW(Frame(), W(text), W(Lng_GetText(1362)), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+  Os_MessageBox(Frame(), text, Lng_GetText(1362), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
   --g_appModalDepth;
 }
 
@@ -451,16 +452,16 @@ static void App_Shutdown(void) {
   // From here on nothing asks the user anything but the exit notice: the
   // panel goes at once rather than standing while the views, threads and
   // modules are taken down behind it.
-  if (Frame()) ShowWindow(Frame(), SW_HIDE);
+  if (Frame()) Os_ShowWindow(Frame(), SW_HIDE);
   App_SuspendDrawing(0);
   App_ClockWindow(2, nullptr, nullptr, nullptr, nullptr);
   Vwin_CloseAll();
-  if (g_appTooltip) DestroyWindow(g_appTooltip);
+  if (g_appTooltip) Os_DestroyWindow(g_appTooltip);
   g_appTooltip = nullptr;
-  if (g_hook) UnhookWindowsHookEx(g_hook);
+  if (g_hook) Os_UnhookWindowsHook(g_hook);
   g_hook = nullptr;
   App_StopTimers();
-  if (g_simSemaphore) CloseHandle(static_cast<HANDLE>(g_simSemaphore));
+  if (g_simSemaphore) Os_CloseHandle(static_cast<HANDLE>(g_simSemaphore));
   g_simSemaphore = nullptr;
   // A second instance never writes the settings (its warning came above).
   if (App_ModulesReady() && Cfg_WriteAtExit() && !SecondInstanceFlag) File_SaveSettings();
@@ -476,25 +477,25 @@ static LRESULT App_OnFrameClose(HWND w) {
   // user answers.
   if (App_ModulesReady() && !File_AskSaveChanges()) return 0;
   App_Shutdown();
-  DestroyWindow(w);
+  Os_DestroyWindow(w);
   return 0;
 }
 
 static LRESULT App_OnFrameDestroy(void) {
   App_Shutdown();
-  if (g_mutex) CloseHandle(g_mutex);
+  if (g_mutex) Os_CloseHandle(g_mutex);
   g_mutex = nullptr;
   g_appFrame = nullptr;
   Clip_SetWindow(nullptr);
   Map_SetStatusWindow(nullptr);
-  PostQuitMessage(0);
+  Os_PostQuitMessage(0);
   return 0;
 }
 
 static LRESULT App_OnFrameActivate(HWND w, WPARAM wp) {
   if (LOWORD(wp) != WA_INACTIVE) {
     Vwin_NoteFrameActivated();
-    SetFocus(w);
+    Os_SetFocus(w);
   }
   return 0;
 }
@@ -505,40 +506,40 @@ static void App_PaintFrameRate(void) {
   if (!f) return;
   i32 y, w, h;
   const i32 x = Map_GetFieldRect(40, &y, &w, &h);
-  HDC dc = GetDC(f);
+  HDC dc = Os_GetDC(f);
   if (!dc) return;
   RECT r = {x, y, x + w, y + h};
-  HBRUSH b = CreateSolidBrush(Pal_GetColour(32) & 0xFFFFFF);
+  HBRUSH b = Os_CreateSolidBrush(Pal_GetColour(32) & 0xFFFFFF);
   if (b) {
     FillRect(dc, &r, b);
-    DeleteObject(b);
+    Os_DeleteObject(b);
   }
   wch t[32];
   Fmt_Print(t, 32, u"%02i%s", Vwin_FrameRate(-1), Lng_GetText(1500));
   const int saved = SaveDC(dc);
   HFONT font = static_cast<HFONT>(Font_GetStatusFont());
-  if (font) SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, Pal_GetColour(34) & 0xFFFFFF);
-  SetTextAlign(dc, TA_LEFT | TA_TOP);
-  ExtTextOutW(dc, x, y, ETO_CLIPPED, &r, W(t), UINT(Str_Len(t)), nullptr);
+  if (font) Os_SelectObject(dc, font);
+  Os_SetBkMode(dc, TRANSPARENT);
+  Os_SetTextColor(dc, Pal_GetColour(34) & 0xFFFFFF);
+  Os_SetTextAlign(dc, TA_LEFT | TA_TOP);
+  Os_ExtTextOut(dc, x, y, ETO_CLIPPED, &r, t, UINT(Str_Len(t)), nullptr);
   RestoreDC(dc, saved);
-  ReleaseDC(f, dc);
+  Os_ReleaseDC(f, dc);
 }
 
 // The panel's scroll bars follow their fields when the frame changes width.
 static void App_OnFrameMoved(void) {
   RECT c;
-  if (!Frame() || !GetClientRect(Frame(), &c)) return;
+  if (!Frame() || !Os_GetClientRect(Frame(), &c)) return;
   Map_SetFieldLayout(g_vwinFullWidth, c.right);
   static const int fields[3] = {3, 6, 39};
   for (int i = 0; i < 3; ++i) {
     i32 y, w, h;
     const i32 x = Map_GetFieldRect(fields[i], &y, &w, &h);
-    if (g_appPanelScroll[i]) MoveWindow(g_appPanelScroll[i], x, y, w, h, TRUE);
+    if (g_appPanelScroll[i]) Os_MoveWindow(g_appPanelScroll[i], x, y, w, h, TRUE);
   }
   Cmd_RegisterPanelTooltips();
-  InvalidateRect(Frame(), nullptr, FALSE);
+  Os_InvalidateRect(Frame(), nullptr, FALSE);
 }
 
 static LRESULT App_OnPanelMouse(UINT message, LPARAM at) {
@@ -555,14 +556,14 @@ static LRESULT App_OnFramePaint(HWND w) {
   Ewin_PaintModeIndicators(nullptr);
   Dlg_ShowClockText(nullptr);
   for (HWND s : g_appPanelScroll)
-    if (s) InvalidateRect(s, nullptr, TRUE);
+    if (s) Os_InvalidateRect(s, nullptr, TRUE);
   return 0;
 }
 
 static int App_Modifiers(LPARAM lp) {
   int m = 0;
-  if (GetKeyState(VK_CONTROL) < 0) m |= CMD_MOD_CTRL;
-  if (GetKeyState(VK_SHIFT) < 0) m |= CMD_MOD_SHIFT;
+  if (Os_GetKeyState(VK_CONTROL) < 0) m |= CMD_MOD_CTRL;
+  if (Os_GetKeyState(VK_SHIFT) < 0) m |= CMD_MOD_SHIFT;
   if (lp & (1 << 29)) m |= CMD_MOD_ALT;
   return m;
 }
@@ -570,16 +571,16 @@ static int App_Modifiers(LPARAM lp) {
 static LRESULT App_OnFrameKey(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (wp == VK_SHIFT || wp == VK_CONTROL) return 0;
   if (Cmd_KeyHandler(int(wp), App_Modifiers(lp), 0)) return 0;
-  return DefWindowProcW(w, msg, wp, lp);
+  return Os_DefWindowProc(w, msg, wp, lp);
 }
 
 static LRESULT App_OnFrameChar(WPARAM wp) {
   const wch c = wch(wp);
   if (c == u'+' || c == u'-' || c == u'=') {
-    const int pad = GetKeyState(VK_ADD) < 0 || GetKeyState(VK_SUBTRACT) < 0 || GetKeyState(VK_MULTIPLY) < 0 ||
-                    GetKeyState(VK_DIVIDE) < 0;
+    const int pad = Os_GetKeyState(VK_ADD) < 0 || Os_GetKeyState(VK_SUBTRACT) < 0 || Os_GetKeyState(VK_MULTIPLY) < 0 ||
+                    Os_GetKeyState(VK_DIVIDE) < 0;
     int m = 0;
-    if (pad) m = (GetKeyState(VK_SHIFT) < 0 ? CMD_MOD_SHIFT : 0) | (GetKeyState(VK_MENU) < 0 ? CMD_MOD_ALT : 0);
+    if (pad) m = (Os_GetKeyState(VK_SHIFT) < 0 ? CMD_MOD_SHIFT : 0) | (Os_GetKeyState(VK_MENU) < 0 ? CMD_MOD_ALT : 0);
     Cmd_KeyHandler(0x100 | c, m, 0);
     return 0;
   }
@@ -590,7 +591,7 @@ static LRESULT App_OnFrameChar(WPARAM wp) {
 
 static LRESULT App_OnFrameMouseActivate(void) {
   if (g_appModalDepth > 0) {
-    MessageBeep(0);
+    Os_MessageBeep(0);
     return MA_NOACTIVATEANDEAT;
   }
   return MA_ACTIVATE;
@@ -618,17 +619,17 @@ static LRESULT App_OnPanelScroll(HWND bar, WPARAM wp) {
 static LRESULT App_OnHookKey(WPARAM code, LPARAM key) {
   if (code == MSGF_MENU) {
     if (key != VK_F1) return 0;
-    Help_Show((GetKeyState(VK_SHIFT) & 0x8000) ? HELP_ID_INDEX : HELP_ID_CONTEXT);
+    Help_Show((Os_GetKeyState(VK_SHIFT) & 0x8000) ? HELP_ID_INDEX : HELP_ID_CONTEXT);
     return 1;
   }
   HWND dialog = static_cast<HWND>(Dfw_CurrentDialog());
   if (code != MSGF_DIALOGBOX || !dialog) return 0;
-  return SendMessageW(dialog, WM_APP_DLGKEY2, WPARAM(key), 0);
+  return Os_SendMessage(dialog, WM_APP_DLGKEY2, WPARAM(key), 0);
 }
 
 LRESULT CALLBACK StatusWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_CREATE: SetFocus(w); return 0;
+    case WM_CREATE: Os_SetFocus(w); return 0;
     case WM_ACTIVATE: return App_OnFrameActivate(w, wp);
     case WM_PAINT: return App_OnFramePaint(w);
     case WM_CLOSE: return App_OnFrameClose(w);
@@ -647,18 +648,18 @@ LRESULT CALLBACK StatusWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_APP_SOUND: return App_OnSoundRequest(wp, lp);
     case MM_MCINOTIFY: Snd_OnPlayEnd(u32(lp)); return 0;
   }
-  return DefWindowProcW(w, msg, wp, lp);
+  return Os_DefWindowProc(w, msg, wp, lp);
 }
 
 // ---------------------------------------------------------------- message-filter hook
 LRESULT CALLBACK FilterFunc(int code, WPARAM wp, LPARAM lp) {
-  if (code < 0) return CallNextHookEx(g_hook, code, wp, lp);
+  if (code < 0) return Os_CallNextHook(g_hook, code, wp, lp);
   const MSG* m = reinterpret_cast<const MSG*>(lp);
   if ((code == MSGF_DIALOGBOX || code == MSGF_MENU) && m && m->message == WM_KEYDOWN) {
     const WPARAM k = m->wParam;
     const bool caught = (k >= VK_F1 && k <= VK_F12) || k == VK_INSERT || k == VK_DELETE || k == VK_UP ||
                         k == VK_DOWN || k == VK_PRIOR || k == VK_NEXT || k == VK_HOME || (k >= 'A' && k <= 'Z');
-    if (caught && Frame()) return SendMessageW(Frame(), WM_APP_HOOKKEY, WPARAM(code), LPARAM(k));
+    if (caught && Frame()) return Os_SendMessage(Frame(), WM_APP_HOOKKEY, WPARAM(code), LPARAM(k));
   }
   return 0;
 }
@@ -666,22 +667,22 @@ LRESULT CALLBACK FilterFunc(int code, WPARAM wp, LPARAM lp) {
 // ---------------------------------------------------------------- title window
 static LRESULT App_OnTitlePaint(HWND w) {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
+  HDC dc = Os_BeginPaint(w, &ps);
   RECT r;
-  GetClientRect(w, &r);
+  Os_GetClientRect(w, &r);
   Disp_DrawTitlePicture(dc, 0, 0, r.right, r.bottom);
-  EndPaint(w, &ps);
+  Os_EndPaint(w, &ps);
   return 0;
 }
 
 LRESULT CALLBACK TitelWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
-      SetFocus(w);
-      SetTimer(w, 1, 15000, nullptr);
+      Os_SetFocus(w);
+      Os_SetTimer(w, 1, 15000, nullptr);
       return 0;
     case WM_PAINT: return App_OnTitlePaint(w);
-    case WM_DESTROY: KillTimer(w, 1); return 0;
+    case WM_DESTROY: Os_KillTimer(w, 1); return 0;
     case WM_TIMER:
     case WM_CHAR:
     case WM_KEYDOWN:
@@ -696,15 +697,15 @@ LRESULT CALLBACK TitelWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEACTIVATE:
       if (g_titleWindow == w) App_CloseTitle();
       return MA_NOACTIVATEANDEAT;
-    case WM_SETCURSOR: SetCursor(LoadCursorW(nullptr, IDC_ARROW)); return TRUE;
+    case WM_SETCURSOR: Os_SetCursor(Os_LoadCursor(nullptr, IDC_ARROW)); return TRUE;
   }
-  return DefWindowProcW(w, msg, wp, lp);
+  return Os_DefWindowProc(w, msg, wp, lp);
 }
 
 // ---------------------------------------------------------------- clock window
 static void App_RememberClock(HWND w) {
   RECT r;
-  GetWindowRect(w, &r);
+  Os_GetWindowRect(w, &r);
   g_clock.x = r.left;
   g_clock.y = r.top;
   g_clock.width = r.right - r.left;
@@ -714,15 +715,15 @@ static void App_RememberClock(HWND w) {
 static int App_ShowClock(void) {
   if (g_clockWindow) return 3;
   RECT area;
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  Os_SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
   i32 x, y;
   App_PlaceClock(area.left, area.top, area.right, area.bottom, g_clock.width, g_clock.height, &x, &y);
-  g_clockWindow = CreateWindowExW(0x188, ORBA_CLASS_CLOCK, L"", 0xCC0000, x, y, g_clock.width, g_clock.height,
-                                  Frame(), nullptr, static_cast<HINSTANCE>(g_appInstance), nullptr);
+  g_clockWindow = Os_CreateWindowEx(0x188, ORBA_CLASS_CLOCK, u"", 0xCC0000, x, y, g_clock.width, g_clock.height,
+                                    Frame(), nullptr, nullptr);
   if (!g_clockWindow) return g_clock.state;
   g_clock.state = 3;
   Clk_SetClockWindow(g_clockWindow);
-  ShowWindow(g_clockWindow, SW_SHOWNOACTIVATE);
+  Os_ShowWindow(g_clockWindow, SW_SHOWNOACTIVATE);
   return g_clock.state;
 }
 
@@ -742,7 +743,7 @@ int App_ClockWindow(int mode, i32* x, i32* y, i32* height, i32* width) {
       if (g_clockWindow) {
         HWND c = g_clockWindow;
         g_clockWindow = nullptr;
-        DestroyWindow(c);
+        Os_DestroyWindow(c);
       }
       if (mode == 1) g_clock.state = 1;
       return g_clock.state;
@@ -763,13 +764,13 @@ LRESULT CALLBACK UhrWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOVE:
     case WM_SIZE:
       App_RememberClock(w);
-      InvalidateRect(w, nullptr, FALSE);
+      Os_InvalidateRect(w, nullptr, FALSE);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
+      HDC dc = Os_BeginPaint(w, &ps);
       Clk_PaintClockWindow(dc);
-      EndPaint(w, &ps);
+      Os_EndPaint(w, &ps);
       return 0;
     }
     case WM_CLOSE: App_ClockWindow(1, nullptr, nullptr, nullptr, nullptr); return 0;
@@ -777,21 +778,21 @@ LRESULT CALLBACK UhrWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (g_clockWindow == w) g_clockWindow = nullptr;
       Clk_SetClockWindow(g_clockWindow);
       return 0;
-    case WM_SETCURSOR: SetCursor(LoadCursorW(nullptr, IDC_ARROW)); return TRUE;
+    case WM_SETCURSOR: Os_SetCursor(Os_LoadCursor(nullptr, IDC_ARROW)); return TRUE;
   }
-  return DefWindowProcW(w, msg, wp, lp);
+  return Os_DefWindowProc(w, msg, wp, lp);
 }
 
 void* App_ClockWindowHandle(void) { return g_clockWindow; }
 
 void App_RequestExit(void) {
-  if (Frame()) PostMessageW(Frame(), WM_CLOSE, 0, 0);
+  if (Frame()) Os_PostMessage(Frame(), WM_CLOSE, 0, 0);
 }
 
 // ---------------------------------------------------------------- edge scrolling
 void App_EdgeScroll(int bits) {
   static DWORD last;
-  const DWORD now = GetTickCount();
+  const DWORD now = Os_GetTickCount();
   if (now - last < DWORD(Cur_GetScrollSpeed())) return;
   last = now;
   const int dx = (bits & 1) ? -1 : (bits & 2) ? 1 : 0;
@@ -830,7 +831,7 @@ int App_WinMain(void* instance) {
   UseWideApi = osClass > 3;
   if (!App_RegisterClasses(instance)) return 0;
   if (!App_InitInstance(instance)) {
-    if (Frame()) DestroyWindow(Frame());
+    if (Frame()) Os_DestroyWindow(Frame());
     else App_Shutdown();
     return 0;
   }

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "platform/osui.h"
 #include "render/map.h"
 #include "render/status.h"
 #include "resources/resid.h"
@@ -25,13 +26,12 @@ void Cmd_CellContextMenu(void* owner, i32 point) {
   CmdContextItem items[CMD_CONTEXT_ITEMS];
   if (Cmd_ContextMenuItems(v, items) != 0) return;
   HWND window = static_cast<HWND>(g_mapViews[v].window);
-  HINSTANCE instance = g_appInstance ? static_cast<HINSTANCE>(g_appInstance) : GetModuleHandleW(nullptr);
-  HMENU bar = LoadMenuW(instance, MAKEINTRESOURCEW(IDM_CELL_MENU));
+  HMENU bar = Os_LoadMenu(IDM_CELL_MENU);
   if (!bar) return;
-  HMENU popup = GetSubMenu(bar, 0);
+  HMENU popup = Os_GetSubMenu(bar, 0);
   for (const CmdContextItem& it : items) {
-    ModifyMenuW(popup, it.id, MF_BYCOMMAND | MF_STRING, it.id, W(it.label));
-    EnableMenuItem(popup, it.id, MF_BYCOMMAND | (it.grey ? MF_GRAYED : MF_ENABLED));
+    Os_ModifyMenu(popup, it.id, MF_BYCOMMAND | MF_STRING, it.id, it.label);
+    Os_EnableMenuItem(popup, it.id, MF_BYCOMMAND | (it.grey ? MF_GRAYED : MF_ENABLED));
   }
   POINT at;
   if (point == -1) {
@@ -39,18 +39,18 @@ void Cmd_CellContextMenu(void* owner, i32 point) {
     i32 x = m.cursorX, y = m.cursorY;
     Ewin_CellToPixel(v, &x, &y);
     at = {x, y};
-    ClientToScreen(window, &at);
+    Os_ClientToScreen(window, &at);
   } else {
     at = {static_cast<short>(point & 0xFFFF), static_cast<short>((point >> 16) & 0xFFFF)};
   }
   g_cmdTrackedPopup = popup;
   // The menu sends no notices: its help context is set here.
   Help_SetMenuContext(bar, popup);
-  const int id = TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0,
-                                owner ? static_cast<HWND>(owner) : window, nullptr);
+  const int id = Os_TrackPopupMenuEx(popup, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y,
+                                     owner ? static_cast<HWND>(owner) : window, nullptr);
   g_cmdTrackedPopup = nullptr;
   Help_SetMenuContext(nullptr, nullptr);
-  DestroyMenu(bar);
+  Os_DestroyMenu(bar);
   if (id > 0) Cmd_Dispatch(id, CMD_SRC_MENU, 1);
 }
 
@@ -58,8 +58,8 @@ void Cmd_CellContextMenu(void* owner, i32 point) {
 static HMENU Cmd_PopupAt(HMENU bar, int path) {
   const int outer = (path >> 8) & 0xFF, inner = path & 0xFF;
   HMENU m = bar;
-  if (outer) m = GetSubMenu(m, outer - 1);
-  return m ? GetSubMenu(m, inner - 1) : nullptr;
+  if (outer) m = Os_GetSubMenu(m, outer - 1);
+  return m ? Os_GetSubMenu(m, inner - 1) : nullptr;
 }
 
 u16 Cmd_PopupHelpContext(void* menu, void* popup) {
@@ -91,10 +91,10 @@ int Cmd_RegisterPanelTooltips(void) {
       ti.uFlags |= TTF_IDISHWND;
       ti.uId = reinterpret_cast<UINT_PTR>(bar);
     }
-    SendMessageW(g_appTooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    Os_SendMessage(g_appTooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     ti.rect = {left, top, left + w, top + h};
     ti.lpszText = const_cast<wchar_t*>(W(Cmd_PanelTooltipText(field)));
-    if (!SendMessageW(g_appTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti))) failed = 1;
+    if (!Os_SendMessage(g_appTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti))) failed = 1;
   }
   return failed;
 }

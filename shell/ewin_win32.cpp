@@ -3,6 +3,7 @@
 // font. What the fields show is decided in ewin.cpp.
 #include <windows.h>
 
+#include "platform/osui.h"
 #include "platform/str.h"
 #include "render/dc.h"
 #include "render/font.h"
@@ -15,7 +16,7 @@ void Ewin_PlatformDrawField(void* given, int field, const wch* text, int centred
   HDC dc = static_cast<HDC>(given);
   if (!dc) {
     if (!frame || !IsWindow(frame)) return;
-    dc = GetDC(frame);
+    dc = Os_GetDC(frame);
     if (!dc) return;
   }
   i32 y = 0, w = 0, h = 0;
@@ -24,14 +25,13 @@ void Ewin_PlatformDrawField(void* given, int field, const wch* text, int centred
     const int saved = SaveDC(dc);
     Map_FillRect(dc, x, y, Pal_GetColour(PAL_STRIP), y + h - 1, x + w - 1);
     HFONT font = static_cast<HFONT>(Font_GetStatusFont());
-    if (font) SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, Pal_GetColour(PAL_STRIP_VALUE) & 0xFFFFFFu);
-    SetTextAlign(dc, (centred ? TA_CENTER : TA_LEFT) | TA_TOP);
+    if (font) Os_SelectObject(dc, font);
+    Os_SetBkMode(dc, TRANSPARENT);
+    Os_SetTextColor(dc, Pal_GetColour(PAL_STRIP_VALUE) & 0xFFFFFFu);
+    Os_SetTextAlign(dc, (centred ? TA_CENTER : TA_LEFT) | TA_TOP);
     RECT clip = {x, y, x + w, y + h};
-    ExtTextOutW(dc, centred ? x + w / 2 : x, y, ETO_CLIPPED, &clip, reinterpret_cast<const wchar_t*>(text),
-                UINT(Str_Len(text)), nullptr);
+    Os_ExtTextOut(dc, centred ? x + w / 2 : x, y, ETO_CLIPPED, &clip, text, UINT(Str_Len(text)), nullptr);
     RestoreDC(dc, saved);
   }
-  if (!given) ReleaseDC(frame, dc);
+  if (!given) Os_ReleaseDC(frame, dc);
 }

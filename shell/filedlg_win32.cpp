@@ -68,14 +68,14 @@ static int File_DrawTextRow(HWND dialog, const DRAWITEMSTRUCT* di, int numbered)
   const int selected = (di->itemState & ODS_SELECTED) != 0;
   const COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : Pal_GetColour(18) & 0xFFFFFF;
   const COLORREF ink = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Pal_GetColour(16) & 0xFFFFFF;
-  HBRUSH brush = CreateSolidBrush(back);
+  HBRUSH brush = Os_CreateSolidBrush(back);
   FillRect(di->hDC, &di->rcItem, brush);
-  DeleteObject(brush);
+  Os_DeleteObject(brush);
   const wch* item = reinterpret_cast<const wch*>(di->itemData);
   if (item) {
-    HGDIOBJ old = SelectObject(di->hDC, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
-    SetBkMode(di->hDC, TRANSPARENT);
-    SetTextColor(di->hDC, ink);
+    HGDIOBJ old = Os_SelectObject(di->hDC, reinterpret_cast<HFONT>(Os_SendMessage(dialog, WM_GETFONT, 0, 0)));
+    Os_SetBkMode(di->hDC, TRANSPARENT);
+    Os_SetTextColor(di->hDC, ink);
     RECT r = di->rcItem;
     r.left += 4;
     const UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
@@ -84,7 +84,7 @@ static int File_DrawTextRow(HWND dialog, const DRAWITEMSTRUCT* di, int numbered)
       while (item[split] && !(item[split] == u':' && item[split + 1] == u' ')) ++split;
     if (numbered && item[split]) {
       SIZE column = {};
-      GetTextExtentPoint32W(di->hDC, L"W00:", 4, &column);
+      Os_GetTextExtentPoint32(di->hDC, u"W00:", 4, &column);
       RECT n = r;
       n.right = r.left + column.cx;
       DrawTextW(di->hDC, reinterpret_cast<const wchar_t*>(item), split + 1, &n, format | DT_RIGHT);
@@ -92,7 +92,7 @@ static int File_DrawTextRow(HWND dialog, const DRAWITEMSTRUCT* di, int numbered)
       item += split + 2;
     }
     DrawTextW(di->hDC, reinterpret_cast<const wchar_t*>(item), -1, &r, format | DT_LEFT | DT_END_ELLIPSIS);
-    SelectObject(di->hDC, old);
+    Os_SelectObject(di->hDC, old);
   }
   if (di->itemState & ODS_FOCUS) DrawFocusRect(di->hDC, &di->rcItem);
   return 1;
@@ -105,19 +105,19 @@ static void File_HookInit(HWND child, const FileHookData* data) {
   HWND options = Os_GetDlgItem(child, DLG_ID_EXTRA);
   if (!options) return;
   Os_SetWindowText(options, Lng_GetText(11024));
-  ShowWindow(options, data->options ? SW_SHOW : SW_HIDE);
+  Os_ShowWindow(options, data->options ? SW_SHOW : SW_HIDE);
 }
 
 UINT_PTR CALLBACK DlgF_FileHook(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       const OPENFILENAMEW* o = reinterpret_cast<const OPENFILENAMEW*>(lParam);
-      SetWindowLongPtrW(child, GWLP_USERDATA, o ? LONG_PTR(o->lCustData) : 0);
+      Os_SetWindowLong(child, GWLP_USERDATA, o ? LONG_PTR(o->lCustData) : 0);
       File_HookInit(child, o ? reinterpret_cast<const FileHookData*>(o->lCustData) : nullptr);
       return TRUE;
     }
     case WM_COMMAND: {
-      const FileHookData* data = reinterpret_cast<const FileHookData*>(GetWindowLongPtrW(child, GWLP_USERDATA));
+      const FileHookData* data = reinterpret_cast<const FileHookData*>(Os_GetWindowLong(child, GWLP_USERDATA));
       if (LOWORD(wParam) == DLG_ID_EXTRA && data && data->options) {
         data->options(GetParent(child));
         return TRUE;
@@ -126,7 +126,7 @@ UINT_PTR CALLBACK DlgF_FileHook(HWND child, UINT message, WPARAM wParam, LPARAM 
     }
     case WM_NOTIFY: {
       const NMHDR* h = reinterpret_cast<const NMHDR*>(lParam);
-      const FileHookData* data = reinterpret_cast<const FileHookData*>(GetWindowLongPtrW(child, GWLP_USERDATA));
+      const FileHookData* data = reinterpret_cast<const FileHookData*>(Os_GetWindowLong(child, GWLP_USERDATA));
       if (h && h->code == UINT(CDN_HELP) && data) Dfw_ShowHelp(data->help);
       return FALSE;
     }
@@ -438,12 +438,12 @@ static void File_ColourShow(HWND dialog) {
   File_ColourText(dialog, 200, now);
   File_ColourText(dialog, 201, def);
   for (HBRUSH& br : st->brushes)
-    if (br) DeleteObject(br);
-  st->brushes[0] = CreateSolidBrush(now);
-  st->brushes[1] = CreateSolidBrush(def);
+    if (br) Os_DeleteObject(br);
+  st->brushes[0] = Os_CreateSolidBrush(now);
+  st->brushes[1] = Os_CreateSolidBrush(def);
   if (HWND b = Os_GetDlgItem(dialog, 121)) Os_EnableWindow(b, now != def ? TRUE : FALSE);
   for (int box = IDC_COLOUR_BOX; box <= IDC_DEFAULT_BOX; ++box)
-    if (HWND w = Os_GetDlgItem(dialog, box)) InvalidateRect(w, nullptr, TRUE);
+    if (HWND w = Os_GetDlgItem(dialog, box)) Os_InvalidateRect(w, nullptr, TRUE);
 }
 
 static void File_ColourChoose(HWND dialog) {
@@ -492,7 +492,7 @@ INT_PTR CALLBACK DlgF_SetFarben(HWND dialog, UINT message, WPARAM wParam, LPARAM
       break;
     }
     case WM_CTLCOLORSTATIC: {
-      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+      const int id = Os_GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
       if (st && (id == IDC_COLOUR_BOX || id == IDC_DEFAULT_BOX) && st->brushes[id - IDC_COLOUR_BOX])
         return reinterpret_cast<INT_PTR>(st->brushes[id - IDC_COLOUR_BOX]);
       break;
@@ -503,7 +503,7 @@ INT_PTR CALLBACK DlgF_SetFarben(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
       if (st)
         for (HBRUSH& br : st->brushes) {
-          if (br) DeleteObject(br);
+          if (br) Os_DeleteObject(br);
           br = nullptr;
         }
       break;
@@ -570,7 +570,7 @@ u32 File_ChooseColour(void* owner, u32 colour) {
   const int ran = SimRunFlag;
   SimRunFlag = 0;
   ++g_appModalDepth;
-  const BOOL ok = ChooseColorW(&c);
+  const BOOL ok = Os_ChooseColor(&c);
   --g_appModalDepth;
   SimRunFlag = ran;
   if (!ok) return colour;
@@ -600,7 +600,7 @@ static void File_BgpShowLength(HWND dialog, int field) {
 }
 
 static void File_BgpFieldChanged(HWND dialog, int field) {
-  if (GetFocus() == Os_GetDlgItem(dialog, field) && IsDlgButtonChecked(dialog, 470) == BST_CHECKED) {
+  if (Os_GetFocus() == Os_GetDlgItem(dialog, field) && Os_IsDlgButtonChecked(dialog, 470) == BST_CHECKED) {
     wch text[16];
     Os_GetDlgItemText(dialog, field, text, 16);
     Str_TrimLeft(text);

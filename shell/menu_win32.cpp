@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/lng.h"
+#include "platform/osui.h"
 #include "render/map.h"
 #include "shell/app.h"
 #include "shell/cmd.h"
@@ -19,20 +20,20 @@ static const int kViewerBuild = 0;
 // The menu of view slot 0..5; null when the slot has no window or menu.
 static HMENU Menu_OfSlot(int slot) {
   if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return nullptr;
-  return GetMenu(static_cast<HWND>(g_mapViews[slot].window));
+  return Os_GetMenu(static_cast<HWND>(g_mapViews[slot].window));
 }
 
 // The menu that holds the popup a path names: the menu bar, or a popup of
 // it. Null when it is missing.
 static HMENU Menu_ParentOfPath(HMENU bar, int path) {
   int top = (path >> 8) & 0xFF;
-  return top == 0 ? bar : GetSubMenu(bar, top - 1);
+  return top == 0 ? bar : Os_GetSubMenu(bar, top - 1);
 }
 
 static HMENU Menu_PopupOfPath(HMENU bar, int path) {
   HMENU parent = Menu_ParentOfPath(bar, path);
   int inner = path & 0xFF;
-  return parent && inner > 0 ? GetSubMenu(parent, inner - 1) : nullptr;
+  return parent && inner > 0 ? Os_GetSubMenu(parent, inner - 1) : nullptr;
 }
 
 // Sets the text of the item at a position, keeping its other states.
@@ -41,7 +42,7 @@ static void Menu_SetTextAt(HMENU menu, int position, TextId text) {
   mi.cbSize = sizeof mi;
   mi.fMask = MIIM_STRING;
   mi.dwTypeData = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(Lng_GetText(text)));
-  SetMenuItemInfoW(menu, UINT(position), TRUE, &mi);
+  Os_SetMenuItemInfo(menu, UINT(position), TRUE, &mi);
 }
 
 static void Menu_SetItemTextIn(int slot, int path, int id, u32 text) {
@@ -52,7 +53,7 @@ static void Menu_SetItemTextIn(int slot, int path, int id, u32 text) {
   for (int i = 0; i < n; ++i) {
     if (GetMenuItemID(popup, i) != UINT(id)) continue;
     Menu_SetTextAt(popup, i, text & ~u32(MENU_NO_REDRAW));
-    if (!(text & MENU_NO_REDRAW)) DrawMenuBar(static_cast<HWND>(g_mapViews[slot].window));
+    if (!(text & MENU_NO_REDRAW)) Os_DrawMenuBar(static_cast<HWND>(g_mapViews[slot].window));
     return;
   }
 }
@@ -74,7 +75,7 @@ void Menu_SetPopupTexts(int slot) {
     if (parent && inner > 0 && inner <= GetMenuItemCount(parent))
       Menu_SetTextAt(parent, inner - 1, g_menuPopups[i].text);
   }
-  DrawMenuBar(static_cast<HWND>(g_mapViews[slot].window));
+  Os_DrawMenuBar(static_cast<HWND>(g_mapViews[slot].window));
 }
 
 void Menu_FillViewMenu(int slot) {
@@ -99,18 +100,20 @@ static void Menu_ForSlots(int slot, F change) {
 }
 
 void Menu_Enable(int id, int slot, int disable) {
-  Menu_ForSlots(slot, [&](HMENU menu) { EnableMenuItem(menu, UINT(id), MF_BYCOMMAND | (disable ? MF_GRAYED : MF_ENABLED)); });
+  Menu_ForSlots(
+      slot, [&](HMENU menu) { Os_EnableMenuItem(menu, UINT(id), MF_BYCOMMAND | (disable ? MF_GRAYED : MF_ENABLED)); });
 }
 
 void Menu_Check(int id, int slot, int check) {
-  Menu_ForSlots(slot, [&](HMENU menu) { CheckMenuItem(menu, UINT(id), MF_BYCOMMAND | (check ? MF_CHECKED : MF_UNCHECKED)); });
+  Menu_ForSlots(
+      slot, [&](HMENU menu) { Os_CheckMenuItem(menu, UINT(id), MF_BYCOMMAND | (check ? MF_CHECKED : MF_UNCHECKED)); });
 }
 
 // ---------------------------------------------------------------- recent files
 // The entries follow Exit at the end of the File popup, behind a separator
 // of their own that goes with the last of them.
 static void Menu_RecentBuildIn(HMENU bar, HWND window) {
-  HMENU file = GetSubMenu(bar, 0);
+  HMENU file = Os_GetSubMenu(bar, 0);
   if (!file) return;
   for (int id = CMD_RECENT_FIRST; id <= CMD_RECENT_LAST; ++id) DeleteMenu(file, UINT(id), MF_BYCOMMAND);
   int n = GetMenuItemCount(file);
@@ -120,12 +123,12 @@ static void Menu_RecentBuildIn(HMENU bar, HWND window) {
   for (int i = 0; i < count && i < MENU_RECENT_SLOTS; ++i) {
     const wch* path = Menu_RecentSlot(i);
     if (!path[0]) continue;
-    if (!added++) AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+    if (!added++) Os_AppendMenu(file, MF_SEPARATOR, 0, nullptr);
     wch text[2 * MENU_RECENT_LEN + 8];
     Menu_RecentText(i, path, text, 2 * MENU_RECENT_LEN + 8);
-    AppendMenuW(file, MF_STRING, UINT_PTR(CMD_RECENT_FIRST + i), reinterpret_cast<LPCWSTR>(text));
+    Os_AppendMenu(file, MF_STRING, UINT_PTR(CMD_RECENT_FIRST + i), text);
   }
-  DrawMenuBar(window);
+  Os_DrawMenuBar(window);
 }
 
 void Menu_RecentBuild(int slot) {
@@ -141,7 +144,7 @@ static void Menu_SetTitleOf(void* window, int which) {
   if (!window) return;
   wch title[OS_MAX_PATH + 128];
   if (Menu_ComposeTitle(which, kViewerBuild, title, OS_MAX_PATH + 128) == 0)
-    SetWindowTextW(static_cast<HWND>(window), reinterpret_cast<LPCWSTR>(title));
+    Os_SetWindowText(static_cast<HWND>(window), title);
 }
 
 void Menu_SetWindowTitles(int which) {

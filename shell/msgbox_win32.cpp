@@ -1,8 +1,8 @@
+#include "platform/osui.h"
 #include "shell/msgbox.h"
 
 #include "dialogs/dfw_win32.h"
 #include "platform/lng.h"
-#include "platform/osui.h"
 #include "platform/str.h"
 #include "render/cursor.h"
 #include "render/map.h"
@@ -76,7 +76,7 @@ int IndexOf(HWND w) {
   return -1;
 }
 
-int InfoCancellable(int i) { return GetWindowLongPtrW(g_infoWindows[i], GWLP_USERDATA) != 0; }
+int InfoCancellable(int i) { return Os_GetWindowLong(g_infoWindows[i], GWLP_USERDATA) != 0; }
 
 int InfoOpen(int index, const wch* text, const wch* title, int reserved, int cancellable) {
   if (index < 0 || index >= MSG_INFO_MAX) return 1;
@@ -92,7 +92,7 @@ int InfoOpen(int index, const wch* text, const wch* title, int reserved, int can
                              nullptr, nullptr);
   if (!w) return 1;
   g_infoWindows[index] = w;
-  SetWindowLongPtrW(w, GWLP_USERDATA, cancellable ? 1 : 0);
+  Os_SetWindowLong(w, GWLP_USERDATA, cancellable ? 1 : 0);
   Os_ShowWindow(w, SW_SHOW);
   Os_UpdateWindow(w);
   return 0;
@@ -153,9 +153,9 @@ LRESULT CALLBACK InfoBoxWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
+      HDC dc = Os_BeginPaint(w, &ps);
       InfoPaint(w, dc);
-      EndPaint(w, &ps);
+      Os_EndPaint(w, &ps);
       return 0;
     }
     case WM_ERASEBKGND: InfoPaint(w, reinterpret_cast<HDC>(wp)); return 1;
@@ -173,14 +173,14 @@ LRESULT CALLBACK InfoBoxWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP: return 0;
     case WM_SETCURSOR: Cur_OnSetCursor(w, LOWORD(lp)); return TRUE;
-    case WM_CREATE: SetFocus(w); return 0;
+    case WM_CREATE: Os_SetFocus(w); return 0;
     case WM_ACTIVATE:
-      if (!HIWORD(wp)) SetFocus(w);
+      if (!HIWORD(wp)) Os_SetFocus(w);
       return 0;
     case WM_DESTROY:
     case WM_SIZE:
     case WM_SETFOCUS:
     case WM_KILLFOCUS: return 0;
   }
-  return DefWindowProcW(w, msg, wp, lp);
+  return Os_DefWindowProc(w, msg, wp, lp);
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/osui.h"
 #include "platform/str.h"
 #include "render/cursor.h"
 #include "render/dc.h"
@@ -54,9 +55,9 @@ struct FieldBuffer {
 };
 
 void DrawText(HDC dc, i32 x, i32 y, u32 colour, const wch* s, UINT align) {
-  SetTextAlign(dc, align);
-  SetTextColor(dc, colour);
-  TextOutW(dc, x, y, reinterpret_cast<const wchar_t*>(s), Str_Len(s));
+  Os_SetTextAlign(dc, align);
+  Os_SetTextColor(dc, colour);
+  Os_TextOut(dc, x, y, s, Str_Len(s));
 }
 
 void DrawSlots(HDC dc, int group, i32 page) {
@@ -100,10 +101,9 @@ void DrawNameField(HDC dc, int group, i32 page, u32 mask, int flag) {
   wch name[200];
   Ewin_PageName(group, page, mask, flag, name, 200);
   RECT clip = {f.x, f.y, f.x + f.w, f.y + f.h};
-  SetTextAlign(dc, TA_CENTER | TA_TOP);
-  SetTextColor(dc, Colour(NAME_COLOUR));
-  ExtTextOutW(dc, f.x + f.w / 2, f.y, ETO_CLIPPED, &clip, reinterpret_cast<const wchar_t*>(name), UINT(Str_Len(name)),
-              nullptr);
+  Os_SetTextAlign(dc, TA_CENTER | TA_TOP);
+  Os_SetTextColor(dc, Colour(NAME_COLOUR));
+  Os_ExtTextOut(dc, f.x + f.w / 2, f.y, ETO_CLIPPED, &clip, name, UINT(Str_Len(name)), nullptr);
 }
 
 void DrawLetterField(HDC dc, int group, i32 page) {
@@ -121,13 +121,13 @@ void Ewin_DrawPalette(void* given) {
   HDC dc = static_cast<HDC>(given);
   if (!dc) {
     if (!frame || !IsWindow(frame)) return;
-    dc = GetDC(frame);
+    dc = Os_GetDC(frame);
     if (!dc) return;
   }
   const int saved = SaveDC(dc);
   HFONT font = static_cast<HFONT>(Font_GetStatusFont());
-  if (font) SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
+  if (font) Os_SelectObject(dc, font);
+  Os_SetBkMode(dc, TRANSPARENT);
   i32 page;
   u32 mask;
   int flag;
@@ -136,5 +136,5 @@ void Ewin_DrawPalette(void* given) {
   DrawNameField(dc, group, page, mask, flag);
   DrawLetterField(dc, group, page);
   RestoreDC(dc, saved);
-  if (!given) ReleaseDC(frame, dc);
+  if (!given) Os_ReleaseDC(frame, dc);
 }

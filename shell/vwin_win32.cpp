@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include "platform/heap.h"
+#include "platform/osui.h"
 #include "render/cursor.h"
 #include "render/dc.h"
 #include "render/map.h"
@@ -125,16 +126,16 @@ int Vwin_ResizeBuffers(int slot, i32 width, i32 height, int redraw) {
   Os_LockEnter(&s.presentLock);
   Os_LockEnter(&m.lock);
   HDC windowDC = static_cast<HDC>(s.windowDC);
-  if (!m.memDC) m.memDC = CreateCompatibleDC(windowDC);
+  if (!m.memDC) m.memDC = Os_CreateCompatibleDC(windowDC);
   HBITMAP bitmap = nullptr;
   u32* copy = nullptr;
   const int newCopy = !s.copy || s.bitmapWidth != width || s.bitmapHeight != height;
   if (newCopy) {
-    bitmap = CreateCompatibleBitmap(windowDC, width, height);
+    bitmap = Os_CreateCompatibleBitmap(windowDC, width, height);
     copy = static_cast<u32*>(Heap_Alloc(u32(width) * u32(height) * 4));
   }
   if (!m.memDC || (newCopy && (!bitmap || !copy)) || Vwin_SizeBackBuffer(slot, width, height) != 0) {
-    if (bitmap) DeleteObject(bitmap);
+    if (bitmap) Os_DeleteObject(bitmap);
     if (copy) Heap_Free(copy);
     Os_LockLeave(&m.lock);
     Os_LockLeave(&s.presentLock);
@@ -143,7 +144,7 @@ int Vwin_ResizeBuffers(int slot, i32 width, i32 height, int redraw) {
   HBITMAP oldBitmap = nullptr;
   u32* oldCopy = nullptr;
   if (newCopy) {
-    HGDIOBJ was = SelectObject(static_cast<HDC>(m.memDC), bitmap);
+    HGDIOBJ was = Os_SelectObject(static_cast<HDC>(m.memDC), bitmap);
     if (!s.oldBitmap) s.oldBitmap = was;
     oldBitmap = static_cast<HBITMAP>(s.bitmap);
     oldCopy = s.copy;
@@ -155,7 +156,7 @@ int Vwin_ResizeBuffers(int slot, i32 width, i32 height, int redraw) {
   Os_LockLeave(&m.lock);
   if (redraw) Map_RedrawView(slot);
   Os_LockLeave(&s.presentLock);
-  if (oldBitmap) DeleteObject(oldBitmap);
+  if (oldBitmap) Os_DeleteObject(oldBitmap);
   if (oldCopy) Heap_Free(oldCopy);
   return 0;
 }
@@ -168,14 +169,14 @@ static void Vwin_FreePresentation(HWND window, int slot) {
   if (s.copy) Heap_Free(s.copy);
   s.copy = nullptr;
   if (m.memDC) {
-    if (s.oldBitmap) SelectObject(static_cast<HDC>(m.memDC), s.oldBitmap);
-    DeleteDC(static_cast<HDC>(m.memDC));
+    if (s.oldBitmap) Os_SelectObject(static_cast<HDC>(m.memDC), s.oldBitmap);
+    Os_DeleteDC(static_cast<HDC>(m.memDC));
     m.memDC = nullptr;
   }
-  if (s.bitmap) DeleteObject(static_cast<HBITMAP>(s.bitmap));
+  if (s.bitmap) Os_DeleteObject(static_cast<HBITMAP>(s.bitmap));
   s.bitmap = s.oldBitmap = nullptr;
   s.bitmapWidth = s.bitmapHeight = 0;
-  if (s.windowDC) ReleaseDC(window, static_cast<HDC>(s.windowDC));
+  if (s.windowDC) Os_ReleaseDC(window, static_cast<HDC>(s.windowDC));
   s.windowDC = nullptr;
 }
 
@@ -183,7 +184,7 @@ static void Vwin_FreePresentation(HWND window, int slot) {
 
 static void Vwin_StopEdgeScroll(HWND window) {
   g_appEdgeScrollBits = 0;
-  if (GetCapture() == window) ReleaseCapture();
+  if (GetCapture() == window) Os_ReleaseCapture();
 }
 
 // The end of a view, also of one whose creation was refused half-way: the
@@ -224,7 +225,7 @@ static LRESULT Vwin_OnCreate(HWND window) {
   s.quit = 0;
   s.pacerSuspended = s.presentHeld = 0;
   Os_LockCreate(&s.presentLock);
-  s.windowDC = GetDC(window);
+  s.windowDC = Os_GetDC(window);
   s.semaphore = Os_CreateSemaphore(0, 1);
   if (s.semaphore) s.paintThread = Os_StartThread(Vwin_PaintThread, SlotArg(slot), 1);
   if (s.paintThread) s.pacerThread = Os_StartThread(Vwin_PacerThread, SlotArg(slot), 1);
@@ -232,19 +233,19 @@ static LRESULT Vwin_OnCreate(HWND window) {
     Vwin_EndView(window, slot);
     return -1;
   }
-  SetFocus(window);
-  SetScrollRange(window, SB_HORZ, 0, VWIN_GRID_CELLS - 1, FALSE);
-  SetScrollRange(window, SB_VERT, 0, VWIN_GRID_CELLS - 1, FALSE);
+  Os_SetFocus(window);
+  Os_SetScrollRange(window, SB_HORZ, 0, VWIN_GRID_CELLS - 1, FALSE);
+  Os_SetScrollRange(window, SB_VERT, 0, VWIN_GRID_CELLS - 1, FALSE);
   return 0;
 }
 
 // The work area, and the part of it below the frame.
 static void Vwin_WorkArea(RECT* work, RECT* views) {
-  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, work, 0)) SetRect(work, 0, 0, 1024, 768);
+  if (!Os_SystemParametersInfo(SPI_GETWORKAREA, 0, work, 0)) SetRect(work, 0, 0, 1024, 768);
   *views = *work;
   RECT frame;
   HWND f = static_cast<HWND>(g_appFrame);
-  if (f && IsWindowVisible(f) && GetWindowRect(f, &frame) && frame.bottom > work->top && frame.bottom < work->bottom)
+  if (f && IsWindowVisible(f) && Os_GetWindowRect(f, &frame) && frame.bottom > work->top && frame.bottom < work->bottom)
     views->top = frame.bottom;
 }
 
@@ -267,27 +268,26 @@ int Vwin_Create(int scale) {
     Vwin_WorkArea(&work, &area);
     r = Vwin_DefaultRect(slot, area.left, area.top, area.right - area.left, area.bottom - area.top);
   }
-  HINSTANCE instance = g_appInstance ? static_cast<HINSTANCE>(g_appInstance) : GetModuleHandleW(nullptr);
-  HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(IDM_VIEW_MENU));
-  HWND window = CreateWindowExW(0, ORBA_CLASS_VIEW, L"", kViewStyle, r.x, r.y, r.width, r.height,
-                                static_cast<HWND>(g_appFrame), menu, instance, nullptr);
+  HMENU menu = Os_LoadMenu(IDM_VIEW_MENU);
+  HWND window = Os_CreateWindowEx(0, ORBA_CLASS_VIEW, u"", kViewStyle, r.x, r.y, r.width, r.height,
+                                  static_cast<HWND>(g_appFrame), menu, nullptr);
   if (!window) {
-    if (menu) DestroyMenu(menu);
+    if (menu) Os_DestroyMenu(menu);
     return 1;
   }
   s.history = static_cast<u32*>(Heap_Alloc(VWIN_HISTORY_WORDS * 4));
   s.historyCount[0] = s.historyCount[1] = 0;
   RECT client;
-  GetClientRect(window, &client);
+  Os_GetClientRect(window, &client);
   if (!s.history || Vwin_ResizeBuffers(slot, client.right + 1, client.bottom + 1, 0) != 0) {
-    DestroyWindow(window);
+    Os_DestroyWindow(window);
     return 3;
   }
   Menu_SetWindowTitles(slot + 1);
   Cmd_SetViewMenuTexts(slot);
   Menu_Check(Vwin_ZoomMenuId(m.mode, m.scale), slot, 1);
-  if (!s.scrollBarsShown) ShowScrollBar(window, SB_BOTH, FALSE);
-  ShowWindow(window, SW_SHOWNORMAL);
+  if (!s.scrollBarsShown) Os_ShowScrollBar(window, SB_BOTH, FALSE);
+  Os_ShowWindow(window, SW_SHOWNORMAL);
   if (look) Ewin_CentreOnCell(slot, lookX, lookY, lookLevel);
   Vwin_KeepCursorInView(slot);
   Vwin_PlatformShowPosition(slot);
@@ -300,7 +300,7 @@ int Vwin_Close(int slot) {
   if (slot < 0 || slot >= VWIN_SLOTS) return 2;
   HWND window = ViewWindow(slot);
   if (!window) return 1;
-  DestroyWindow(window);
+  Os_DestroyWindow(window);
   Menu_Enable(CMD_NEW_VIEW, -1, 0);
   return 0;
 }
@@ -311,8 +311,8 @@ int Vwin_Activate(int n) {
   const int before = g_activeViewSlot;
   HWND window = target >= 0 ? ViewWindow(target) : static_cast<HWND>(g_appFrame);
   if (window) {
-    SetActiveWindow(window);
-    SetFocus(window);
+    Os_SetActiveWindow(window);
+    Os_SetFocus(window);
   }
   return before;
 }
@@ -321,8 +321,8 @@ void Vwin_PlatformShowPosition(int slot) {
   if (slot < 0 || slot >= VWIN_SLOTS || !g_vwinSlots[slot].scrollBarsShown) return;
   HWND window = ViewWindow(slot);
   if (!window) return;
-  SetScrollPos(window, SB_HORZ, g_mapViews[slot].cursorX, TRUE);
-  SetScrollPos(window, SB_VERT, g_mapViews[slot].cursorY, TRUE);
+  Os_SetScrollPos(window, SB_HORZ, g_mapViews[slot].cursorX, TRUE);
+  Os_SetScrollPos(window, SB_VERT, g_mapViews[slot].cursorY, TRUE);
 }
 
 // ---------------------------------------------------------------- arrangement
@@ -334,13 +334,13 @@ void Vwin_ArrangeWindows(int keepFrameTop, int showFrame) {
   i32 frameHeight = 0;
   HWND frame = static_cast<HWND>(g_appFrame);
   if (frame) {
-    if (showFrame) ShowWindow(frame, SW_SHOWNORMAL);
+    if (showFrame) Os_ShowWindow(frame, SW_SHOWNORMAL);
     RECT fr;
-    GetWindowRect(frame, &fr);
+    Os_GetWindowRect(frame, &fr);
     frameHeight = fr.bottom - fr.top;
     i32 x, width;
     Vwin_FramePlacement(g_vwinFullWidth, L, W, &x, &width);
-    MoveWindow(frame, x, keepFrameTop ? fr.top : T, width, frameHeight, showFrame);
+    Os_MoveWindow(frame, x, keepFrameTop ? fr.top : T, width, frameHeight, showFrame);
     if (g_vwinFrameHooks.frameMoved) g_vwinFrameHooks.frameMoved();
   }
   if (keepFrameTop) return;
@@ -351,8 +351,8 @@ void Vwin_ArrangeWindows(int keepFrameTop, int showFrame) {
   if (Vwin_ArrangeRects(n, L, T + frameHeight, W, H - frameHeight, rects) != 0) return;
   for (int i = 0; i < n; ++i) {
     HWND window = ViewWindow(slots[i]);
-    if (IsIconic(window) || IsZoomed(window)) ShowWindow(window, SW_RESTORE);
-    MoveWindow(window, rects[i].x, rects[i].y, rects[i].width, rects[i].height, TRUE);
+    if (IsIconic(window) || IsZoomed(window)) Os_ShowWindow(window, SW_RESTORE);
+    Os_MoveWindow(window, rects[i].x, rects[i].y, rects[i].width, rects[i].height, TRUE);
   }
 }
 
@@ -361,7 +361,7 @@ void Vwin_ArrangeWindows(int keepFrameTop, int showFrame) {
 static void Vwin_RememberRect(HWND window, int slot) {
   if (IsIconic(window) || IsZoomed(window)) return;  // the normal place is what is kept
   RECT r;
-  if (!GetWindowRect(window, &r)) return;
+  if (!Os_GetWindowRect(window, &r)) return;
   VwinSlot& s = g_vwinSlots[slot];
   s.rectLeft = r.left;
   s.rectTop = r.top;
@@ -391,13 +391,13 @@ static void Vwin_OnSize(HWND window, int slot, WPARAM kind, LPARAM size) {
 static void Vwin_OnActivate(HWND window, int slot, WPARAM state) {
   if (LOWORD(state) == WA_INACTIVE) return;
   Vwin_NoteActivated(slot);
-  SetFocus(window);
+  Os_SetFocus(window);
 }
 
 static void Vwin_OnMinMaxInfo(MINMAXINFO* mm) {
   i32 minW, minH, maxW, maxH;
-  Vwin_TrackingLimits(GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME), GetSystemMetrics(SM_CYHSCROLL),
-                      GetSystemMetrics(SM_CYCAPTION), &minW, &minH, &maxW, &maxH);
+  Vwin_TrackingLimits(Os_GetSystemMetrics(SM_CXFRAME), Os_GetSystemMetrics(SM_CYFRAME),
+                      Os_GetSystemMetrics(SM_CYHSCROLL), Os_GetSystemMetrics(SM_CYCAPTION), &minW, &minH, &maxW, &maxH);
   mm->ptMinTrackSize = {minW, minH};
   mm->ptMaxTrackSize = {maxW, maxH};
   // A maximised view fills the screen as the system sizes it, never more
@@ -409,32 +409,30 @@ static void Vwin_OnMinMaxInfo(MINMAXINFO* mm) {
 // Closing the last view by its close box ends the program through the
 // frame, which asks about unsaved changes first.
 static void Vwin_OnClose(HWND window) {
-  if (Vwin_OpenCount() == 1 && g_appFrame)
-    PostMessageW(static_cast<HWND>(g_appFrame), WM_CLOSE, 0, 0);
-  else
-    DestroyWindow(window);
+  if (Vwin_OpenCount() == 1 && g_appFrame) Os_PostMessage(static_cast<HWND>(g_appFrame), WM_CLOSE, 0, 0);
+  else Os_DestroyWindow(window);
 }
 
 static int Vwin_Modifiers(LPARAM keyData) {
-  return (GetKeyState(VK_CONTROL) < 0 ? CMD_MOD_CTRL : 0) | (GetKeyState(VK_SHIFT) < 0 ? CMD_MOD_SHIFT : 0) |
+  return (Os_GetKeyState(VK_CONTROL) < 0 ? CMD_MOD_CTRL : 0) | (Os_GetKeyState(VK_SHIFT) < 0 ? CMD_MOD_SHIFT : 0) |
          ((keyData >> 29) & 1 ? CMD_MOD_ALT : 0);
 }
 
 static LRESULT Vwin_OnKeyDown(HWND window, UINT message, WPARAM key, LPARAM keyData) {
   if (key == VK_SHIFT || key == VK_CONTROL) return 0;
   if (Cmd_KeyHandler(int(key), Vwin_Modifiers(keyData), 1)) return 0;
-  return DefWindowProcW(window, message, key, keyData);
+  return Os_DefWindowProc(window, message, key, keyData);
 }
 
 static void Vwin_OnChar(WPARAM ch, LPARAM keyData) {
-  const int numPad = GetKeyState(VK_ADD) < 0 || GetKeyState(VK_SUBTRACT) < 0 || GetKeyState(VK_MULTIPLY) < 0 ||
-                     GetKeyState(VK_DIVIDE) < 0;
+  const int numPad = Os_GetKeyState(VK_ADD) < 0 || Os_GetKeyState(VK_SUBTRACT) < 0 || Os_GetKeyState(VK_MULTIPLY) < 0 ||
+                     Os_GetKeyState(VK_DIVIDE) < 0;
   int key, mods;
   if (Vwin_CharKey(u32(ch), numPad, Vwin_Modifiers(keyData), 1, &key, &mods)) Cmd_KeyHandler(key, mods, 1);
 }
 
 // Scroll bars and the wheel act only on the active, visible view.
-static int Vwin_TakesScrolling(HWND window) { return GetActiveWindow() == window && !IsIconic(window); }
+static int Vwin_TakesScrolling(HWND window) { return Os_GetActiveWindow() == window && !IsIconic(window); }
 
 static void Vwin_OnScroll(HWND window, int slot, int vertical, WPARAM request) {
   if (!Vwin_TakesScrolling(window)) return;
@@ -450,7 +448,7 @@ static int Vwin_EdgeScrollOn(void) { return Cur_GetFlags() & 1; }
 
 static void Vwin_StartEdgeScroll(HWND window, int bits) {
   g_appEdgeScrollBits = bits;
-  SetCapture(window);
+  Os_SetCapture(window);
 }
 
 static int Vwin_MouseKeys(WPARAM keys) {
@@ -460,8 +458,8 @@ static int Vwin_MouseKeys(WPARAM keys) {
 // The left button and moves in the client: the cursor, dragging, box edges
 // and tile painting. The window keeps the mouse while the button is held.
 static void Vwin_OnMouse(HWND window, UINT message, WPARAM keys, LPARAM at) {
-  if (message == WM_LBUTTONDOWN) SetCapture(window);
-  if (message == WM_LBUTTONUP && GetCapture() == window && !g_appEdgeScrollBits) ReleaseCapture();
+  if (message == WM_LBUTTONDOWN) Os_SetCapture(window);
+  if (message == WM_LBUTTONUP && GetCapture() == window && !g_appEdgeScrollBits) Os_ReleaseCapture();
   const int hover = message == WM_MOUSEMOVE ? 0 : Cur_OnSetCursor(window, 0);
   const int handle = Cmd_MouseHandle(int(message), hover, Vwin_MouseKeys(keys));
   Cmd_MouseInView(int(message), GET_X_LPARAM(at), GET_Y_LPARAM(at), handle, Vwin_MouseKeys(keys));
@@ -471,7 +469,7 @@ static void Vwin_OnMouse(HWND window, UINT message, WPARAM keys, LPARAM at) {
 // other right press is the view's.
 static void Vwin_OnRightDown(HWND window, WPARAM keys, LPARAM at) {
   RECT rc;
-  GetClientRect(window, &rc);
+  Os_GetClientRect(window, &rc);
   const int bits = Vwin_EdgeScrollOn() ? Cur_EdgeZone(GET_X_LPARAM(at), GET_Y_LPARAM(at), rc.right, rc.bottom) : 0;
   if (bits) {
     Vwin_StartEdgeScroll(window, bits);
@@ -489,20 +487,20 @@ static void Vwin_OnRightUp(HWND window, WPARAM keys, LPARAM at) {
   Cmd_MouseInView(CMD_MOUSE_RUP, GET_X_LPARAM(at), GET_Y_LPARAM(at), 0, Vwin_MouseKeys(keys));
   if (!Cmd_RightReleaseOpensMenu()) return;
   POINT p = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-  ClientToScreen(window, &p);
+  Os_ClientToScreen(window, &p);
   Cmd_CellContextMenu(window, i32((p.x & 0xFFFF) | (i32(p.y & 0xFFFF) << 16)));
 }
 
 // A right press on the window's frame scrolls toward that side.
 static LRESULT Vwin_OnNcRightDown(HWND window, UINT message, WPARAM hit, LPARAM at) {
   const int bits = Vwin_EdgeScrollOn() ? Vwin_EdgeBitsOfHit(int(hit)) : 0;
-  if (!bits) return DefWindowProcW(window, message, hit, at);
+  if (!bits) return Os_DefWindowProc(window, message, hit, at);
   Vwin_StartEdgeScroll(window, bits);
   return 0;
 }
 
 static LRESULT Vwin_OnSetCursor(HWND window, UINT message, WPARAM wp, LPARAM lp) {
-  if (LOWORD(lp) != HTCLIENT) return DefWindowProcW(window, message, wp, lp);
+  if (LOWORD(lp) != HTCLIENT) return Os_DefWindowProc(window, message, wp, lp);
   Cur_OnSetCursor(window, 0);
   return TRUE;
 }
@@ -512,7 +510,7 @@ static void Vwin_OnDestroy(HWND window, int slot) { Vwin_EndView(window, slot); 
 LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
   if (message == WM_CREATE) return Vwin_OnCreate(window);
   const int slot = Vwin_SlotOfWindow(window);
-  if (slot < 0) return DefWindowProcW(window, message, wp, lp);
+  if (slot < 0) return Os_DefWindowProc(window, message, wp, lp);
   switch (message) {
     case WM_DESTROY: Vwin_OnDestroy(window, slot); return 0;
     case WM_CLOSE: Vwin_OnClose(window); return 0;
@@ -539,7 +537,7 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK: Vwin_OnMouse(window, message, wp, lp); return 0;
     case WM_INITMENU: Cmd_InitMenuState(window); return 0;
     case WM_INITMENUPOPUP:
-      Help_SetMenuContext(HIWORD(lp) ? nullptr : GetMenu(window), reinterpret_cast<HMENU>(wp));
+      Help_SetMenuContext(HIWORD(lp) ? nullptr : Os_GetMenu(window), reinterpret_cast<HMENU>(wp));
       return 0;
     case WM_EXITMENULOOP: Help_SetMenuContext(nullptr, nullptr); return 0;
     case WM_CONTEXTMENU:
@@ -550,17 +548,17 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case WM_NCRBUTTONDBLCLK: return Vwin_OnNcRightDown(window, message, wp, lp);
     case WM_RBUTTONUP: Vwin_OnRightUp(window, wp, lp); return 0;
     case WM_NCRBUTTONUP:
-      if (!g_appEdgeScrollBits) return DefWindowProcW(window, message, wp, lp);
+      if (!g_appEdgeScrollBits) return Os_DefWindowProc(window, message, wp, lp);
       Vwin_StopEdgeScroll(window);
       return 0;
     case WM_CAPTURECHANGED: g_appEdgeScrollBits = 0; return 0;
-    default: return DefWindowProcW(window, message, wp, lp);
+    default: return Os_DefWindowProc(window, message, wp, lp);
   }
 }
 
 void Vwin_PlatformShowScrollBars(int slot, int shown) {
   HWND w = static_cast<HWND>(g_mapViews[slot].window);
   if (!w) return;
-  ShowScrollBar(w, SB_BOTH, shown ? TRUE : FALSE);
+  Os_ShowScrollBar(w, SB_BOTH, shown ? TRUE : FALSE);
   if (shown) Vwin_PlatformShowPosition(slot);
 }

@@ -131,7 +131,7 @@ TEST(OsPath, SplitIntoPiecesAndMadeFull) {
   };
   for (const Case& c : cases) {
     wch drive[OS_MAX_PATH], folder[OS_MAX_PATH], name[OS_MAX_PATH], ext[OS_MAX_PATH];
-    EXPECT_EQ(c.parts, Os_SplitPathWide(c.path, drive, folder, name, ext));
+    EXPECT_EQ(c.parts, Os_SplitPath(c.path, drive, folder, name, ext));
     EXPECT_EQ(std::u16string(c.drive), std::u16string(drive));
     EXPECT_EQ(std::u16string(c.folder), std::u16string(folder));
     EXPECT_EQ(std::u16string(c.name), std::u16string(name));
@@ -139,7 +139,7 @@ TEST(OsPath, SplitIntoPiecesAndMadeFull) {
   }
   std::u16string tooLong(OS_MAX_PATH, u'a');
   wch name[OS_MAX_PATH];
-  EXPECT_EQ(0, Os_SplitPathWide(tooLong.c_str(), nullptr, nullptr, name, nullptr));
+  EXPECT_EQ(0, Os_SplitPath(tooLong.c_str(), nullptr, nullptr, name, nullptr));
   EXPECT_EQ(0, name[0]);
 
   wch cwd[OS_MAX_PATH], full[OS_MAX_PATH];
@@ -149,4 +149,36 @@ TEST(OsPath, SplitIntoPiecesAndMadeFull) {
   EXPECT_EQ(d, f.substr(0, d.size()));
   EXPECT_EQ(u"file.txt", f.substr(f.size() - 8));
   EXPECT_EQ(nullptr, Os_FullPath(full, tooLong.c_str(), OS_MAX_PATH));
+}
+
+// Streams of the runtime under the layer's names: a file written and read
+// back through them; bad modes are refused before the runtime sees them.
+TEST(OsPath, StreamsAndDriveFolder) {
+  wch folder[OS_MAX_PATH], file[OS_MAX_PATH];
+  ASSERT_EQ(0, Os_GetTempFolder(folder, OS_MAX_PATH));
+  Str_Copy(file, folder);
+  Str_Append(file, u"os_test_stream.txt");
+  FILE* f = Os_FOpen(file, u"wb");
+  ASSERT_NE(nullptr, f);
+  fputs("line\n", f);
+  EXPECT_EQ(0, Os_FClose(f));
+  f = Os_FOpen(file, u"rb");
+  ASSERT_NE(nullptr, f);
+  char buf[16] = {};
+  EXPECT_NE(nullptr, fgets(buf, sizeof buf, f));
+  EXPECT_STREQ("line\n", buf);
+  EXPECT_EQ(0, Os_FClose(f));
+  EXPECT_EQ(nullptr, Os_FOpen(file, u"rb                    ")) << "a mode of 20 units or more";
+  EXPECT_EQ(nullptr, Os_FOpen(file, nullptr));
+  EXPECT_EQ(-1, Os_FClose(nullptr));
+  EXPECT_EQ(0, Os_Remove(file));
+  EXPECT_EQ(nullptr, Os_FOpen(file, u"rb")) << "gone";
+
+  // Drive 0 is the current drive: its folder is the current folder.
+  wch cwd[OS_MAX_PATH], drive[OS_MAX_PATH];
+  ASSERT_EQ(0, Os_GetCwd(cwd, OS_MAX_PATH));
+  ASSERT_EQ(0, Os_GetDriveDir(0, drive, OS_MAX_PATH));
+  EXPECT_EQ(std::u16string(cwd), std::u16string(drive));
+  EXPECT_EQ(-1, Os_GetDriveDir(0, drive, 0));
+  EXPECT_EQ(-1, Os_GetDriveDir(27, drive, OS_MAX_PATH));
 }
