@@ -258,10 +258,9 @@ int Spr_PlatformContinues(u32 code, i32 x, i32 y, i32 level) {
   return clocked(code) && y > 0 && clocked(Spr_CellCode(x, y - 1, level));
 }
 
-// Whether a code can have a picture in some layer. Track shapes below 96
-// have no picture slot; most cells are such, and the layer order skips them
-// before it asks for anything else.
-static int HasLayerPictures(u32 code, int symbolsHidden) {
+// Track shapes below 96 have no picture slot; most cells are such, and the
+// layer order skips them before it asks for anything else.
+int Spr_HasLayerPictures(u32 code, int symbolsHidden) {
   if (code >= 65536 || code == CELL_EMPTY) return 0;
   if (code < CELL_RESERVED_BIT && Cell_Shape(code) < 96) return 0;
   return !(code >= GFX_FIRST_PICTURE_CODE && symbolsHidden);
@@ -275,7 +274,7 @@ struct CellPicture {
 };
 
 static CellPicture PictureOf(u32 code, i32 state, i32 level, i32 y, i32 x, int symbolsHidden) {
-  if (!HasLayerPictures(code, symbolsHidden)) return {nullptr, 0};
+  if (!Spr_HasLayerPictures(code, symbolsHidden)) return {nullptr, 0};
   const GfxSubPicture* sp = code < GFX_FIRST_PICTURE_CODE ? Gfx_GetSubPicture(code, state, 0, 0) : SymbolPicture(code, x, y, level);
   if (!sp) return {nullptr, 0};
   return {sp, Spr_PlatformContinues(code, x, y, level)};
@@ -362,10 +361,15 @@ void Spr_DrawOverlayMarks(int flags, int zoom) {
   }
 }
 
-void Spr_DrawCellBackground(i32 x, i32 y, int zoom) {
+int Spr_BackgroundCovers(i32 x, i32 y) {
   const BackgroundSettings& g = g_background;
-  if (!g.pixels || g.mode == 0 || g.width < 1 || g.height < 1 || g.picWidth < 1 || g.picHeight < 1) return;
-  if (x < g.x || y < g.y || x >= g.x + g.width || y >= g.y + g.height) return;
+  if (!g.pixels || g.mode == 0 || g.width < 1 || g.height < 1 || g.picWidth < 1 || g.picHeight < 1) return 0;
+  return x >= g.x && y >= g.y && x < g.x + g.width && y < g.y + g.height;
+}
+
+void Spr_DrawCellBackground(i32 x, i32 y, int zoom) {
+  if (!Spr_BackgroundCovers(x, y)) return;
+  const BackgroundSettings& g = g_background;
   int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom);
   i64 spanX = i64(g.width) * W, spanY = i64(g.height) * H;
   i64 ox = i64(x - g.x) * W, oy = i64(y - g.y) * H;
@@ -462,7 +466,7 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   u64 steps = kSets.trains;
   for (int n = 0; n < kRows * 3; ++n) {
     codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
-    if (HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
+    if (Spr_HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
   }
   for (int i = 0; steps >> i; ++i) {
     if (!((steps >> i) & 1)) continue;

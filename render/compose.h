@@ -128,6 +128,9 @@ void Spr_DrawGridZoom4(int flags);
 // The code of a cell as the compositor draws it (bit 14 stripped below
 // 0x8000); out of the grid: the empty cell.
 u32 Spr_CellCode(i32 x, i32 y, i32 level);
+// 0 when a code has a picture in no layer (plain track, the empty cell, a
+// symbol while symbols are hidden): any layer of it draws nothing.
+int Spr_HasLayerPictures(u32 code, int symbolsHidden);
 // Draws the placements of a cell's picture in one layer; dx, dy the window
 // position in the frame of the picture's cell (zoom-1 pixels); with them
 // the record's chimney smoke (layer 2) and clock (its layer). state: the
@@ -157,8 +160,9 @@ int Spr_OverlayFlags(i32 x, i32 y, i32 level);
 // 0xC005, layer 3) over the zoom buffer; with both, the log mark 8 pixels
 // higher and the info mark 8 lower.
 void Spr_DrawOverlayMarks(int flags, int zoom);
-// Background picture under the cell.
+// Background picture under the cell, where the picture covers it (1).
 void Spr_DrawCellBackground(i32 x, i32 y, int zoom);
+int Spr_BackgroundCovers(i32 x, i32 y);
 
 // ---------------------------------------------------------------- shading
 // Lighting mode of a view at its cursor level.
