@@ -198,11 +198,49 @@ void Spr_DrawGridZoom4(int flags) { Spr_DrawGridLines(4, flags); }
 
 // ---------------------------------------------------------------- layers
 
-u32 Spr_CellCode(i32 x, i32 y, i32 level) {
+static u32 LookUpCellCode(i32 x, i32 y, i32 level) {
   if (x < 0 || y < 0 || x > 32767 || y > 32767 || level > 0 || level < -4) return CELL_EMPTY;
   u32 c = Grid_GetCell(x, y, level);
   if (Cell_IsTrainMarker(c)) c = Trn_GetCellGraphic(x, y, level, u16(c));
   return Cell_Normalised(c);
+}
+
+// A cell is read by the two dozen cells whose layers it reaches into, and
+// by their grounds: while a region is redrawn its codes are looked up once.
+static struct {
+  u32* codes;  // w x h, row by row; null while no window is open
+  i32 x0, y0, w, h, level;
+} g_codeWindow;
+
+int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level) {
+  if (g_codeWindow.codes || x0 > x1 || y0 > y1) return 0;
+  const i64 cells = (i64(x1) - x0 + 1) * (i64(y1) - y0 + 1);
+  if (cells > (i64(1) << 24)) return 0;
+  u32* codes = static_cast<u32*>(Heap_Alloc(u32(cells) * 4));
+  if (!codes) return 0;
+  const i32 w = x1 - x0 + 1, h = y1 - y0 + 1;
+  for (i32 r = 0; r < h; ++r)
+    for (i32 c = 0; c < w; ++c) codes[r * w + c] = LookUpCellCode(x0 + c, y0 + r, level);
+  g_codeWindow = {codes, x0, y0, w, h, level};
+  return 1;
+}
+
+void Spr_EndCodeWindow(void) {
+  if (g_codeWindow.codes) Heap_Free(g_codeWindow.codes);
+  g_codeWindow.codes = nullptr;
+}
+
+// The window's codes from the cell (x, y) on, rows g_codeWindow.w apart,
+// when the w x h cells there lie in the window; else null.
+static const u32* CodesInWindow(i32 x, i32 y, i32 w, i32 h, i32 level) {
+  const auto& g = g_codeWindow;
+  if (!g.codes || level != g.level || x < g.x0 || y < g.y0 || x + w > g.x0 + g.w || y + h > g.y0 + g.h) return nullptr;
+  return g.codes + (y - g.y0) * g.w + (x - g.x0);
+}
+
+u32 Spr_CellCode(i32 x, i32 y, i32 level) {
+  const u32* c = CodesInWindow(x, y, 1, 1, level);
+  return c ? *c : LookUpCellCode(x, y, level);
 }
 
 i32 Spr_CellSeed(i32 x, i32 y) { return (x * 73 + y * 151) & 0x7FFF; }
@@ -464,13 +502,16 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   CellPicture pictures[kRows * 3];
   u32 found = 0;  // the neighbours whose picture is in `pictures`
   u64 steps = kSets.trains;
-  for (int n = 0; n < kRows * 3; ++n) {
-    codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
-    if (Spr_HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
+  if (const u32* window = CodesInWindow(x - 1, y - kAbove, 3, kRows, level)) {
+    for (int r = 0; r < kRows; ++r, window += g_codeWindow.w)
+      for (int c = 0; c < 3; ++c) codes[r * 3 + c] = window[c];
+  } else {
+    for (int n = 0; n < kRows * 3; ++n) codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
   }
-  for (int i = 0; steps >> i; ++i) {
-    if (!((steps >> i) & 1)) continue;
-    const LayerStep& s = kLayerOrder[i];
+  for (int n = 0; n < kRows * 3; ++n)
+    if (Spr_HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
+  for (; steps; steps &= steps - 1) {
+    const LayerStep& s = kLayerOrder[__builtin_ctzll(steps)];
     if (s.layer == kTrainsFromBelow) {
       belowTrain = TrainsFromBelow(zoom, level, y, x);
       continue;

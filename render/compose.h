@@ -128,6 +128,13 @@ void Spr_DrawGridZoom4(int flags);
 // The code of a cell as the compositor draws it (bit 14 stripped below
 // 0x8000); out of the grid: the empty cell.
 u32 Spr_CellCode(i32 x, i32 y, i32 level);
+// While the cells of a region are composed nothing changes the grid: the
+// codes of the cells x0..x1, y0..y1 of one level are looked up once and
+// Spr_CellCode answers from them until Spr_EndCodeWindow. 1 when the window
+// was opened (not while another is open, nor without memory: the codes are
+// then looked up one by one); only the opener closes it.
+int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level);
+void Spr_EndCodeWindow(void);
 // 0 when a code has a picture in no layer (plain track, the empty cell, a
 // symbol while symbols are hidden): any layer of it draws nothing.
 int Spr_HasLayerPictures(u32 code, int symbolsHidden);

@@ -205,6 +205,10 @@ void Spr_RedrawViewRect(int v, i32 x1, i32 y1, i32 y2, i32 x2) {
     i32 offX = view.pixOffX * s, offY = view.pixOffY * s;
     i32 c1 = (x1 - offX) / cw - (offX > 0 ? 1 : 0), c2 = (x2 - offX) / cw;
     i32 r1 = (y1 - offY) / ch - (offY > 0 ? 1 : 0), r2 = (y2 - offY) / ch;
+    // The cells whose codes the redraw reads: a column on either side, the
+    // row above and the rows below whose tall pictures rise this far.
+    const int window = !g_unusable && Spr_BeginCodeWindow(view.originX + c1 - 1, view.originY + r1 - 1,
+                                                          view.originX + c2 + 1, view.originY + r2 + 6, view.level);
     for (i32 r = r1; r <= r2; ++r)
       for (i32 c = c1; c <= c2; ++c) {
         i32 x = view.originX + c, y = view.originY + r;
@@ -217,6 +221,7 @@ void Spr_RedrawViewRect(int v, i32 x1, i32 y1, i32 y2, i32 x2) {
         int flags = Spr_OverlayFlags(x, y, start);
         Map_ComposeCellColumn(nullptr, px, py, v, flags, start, view.level, y, x);
       }
+    if (window) Spr_EndCodeWindow();
   } else if (view.mode == MAP_MODE_SCHEMATIC) {
     i32 cs = 16 / s;
     if (cs < 1) cs = 1;

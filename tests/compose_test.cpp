@@ -415,6 +415,43 @@ TEST_F(ComposeCells, TrainReachingUpIsHiddenByTunnelCodes) {
   }
 }
 
+// A whole view composed in one go (every code looked up once) shows in each
+// cell what composing that cell alone shows: grounds, element pictures
+// reaching over their neighbours, trains reaching up, a see-through cell,
+// at the corner of the grid and in the open.
+TEST_F(ComposeCells, ViewRedrawShowsWhatEachCellRedrawShows) {
+  std::vector<u32> elements;
+  for (u32 bank : {0u, 4096u, 7168u, 8192u})
+    for (u32 s = 96; s < 512 && elements.size() < 60; s += 7)
+      if (Gfx_GetSubPicture(bank + s, 0, 0, 0)) elements.push_back(bank + s);
+  ASSERT_GT(elements.size(), 10u);
+  for (i32 origin : {0, 30}) {
+    SCOPED_TRACE(origin);
+    Grid_Clear();
+    for (i32 y = 0; y < 16; ++y)
+      for (i32 x = 0; x < 24; ++x) {
+        const u32 code = y % 2 == 0 ? 4096 : (x * 7 + y) % 5 == 0 ? elements[size_t(x + y * 3) % elements.size()] : 0;
+        Grid_SetCell(origin + x, origin + y, 0, CellCode(code));
+      }
+    Grid_SetCell(origin + 5, origin + 3, 0, 0xC001);
+    Grid_SetCell(origin + 5, origin + 3, -1, 4096);
+    ASSERT_NE(nullptr, demo::PlaceTrain(origin + 12, origin + 4, 0, 1, 0, 5, 3, 645136, 1));
+    for (int scale : {1, 2}) {
+      SCOPED_TRACE(scale);
+      OpenView(scale, 0, origin, origin, 20 * 32 * scale, 12 * 16 * scale);
+      Map_RedrawView(0);
+      std::vector<std::vector<u32>> whole;
+      for (i32 y = origin; y < origin + 12; ++y)
+        for (i32 x = origin; x < origin + 20; ++x) whole.push_back(Cell(x, y));
+      size_t i = 0;
+      for (i32 y = origin; y < origin + 12; ++y)
+        for (i32 x = origin; x < origin + 20; ++x) ASSERT_EQ(whole[i++], Redrawn(x, y)) << "cell " << x << "," << y;
+      Map_CloseView(0);
+    }
+    TrnList_Clear();
+  }
+}
+
 // A stop's sign stands beside the track; a train passing the stop runs in
 // front of it: wherever the vehicle covers the track, it covers the sign too.
 TEST_F(ComposeCells, ATrainPassesInFrontOfAStopSign) {
