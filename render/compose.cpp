@@ -629,6 +629,22 @@ void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode) {
   }
 }
 
+void Spr_ShadeRows(const CellPixel* src, i32 srcStride, u32* dst, i32 dstStride, int n, int rows, u32 mode) {
+  if (mode == 0 && n % 32 == 0) {
+    // A cell's rows are copied in one pass that looks for marks; only a
+    // cell with a mark is shaded again row by row (the source still holds
+    // them).
+    u32 any = 0;
+    for (int r = 0; r < rows; ++r) {
+      const CellPixel* s = src + i64(r) * srcStride;
+      u32* d = dst + i64(r) * dstStride;
+      for (int i = 0; i < n; i += 32) any |= MaskedCopy32(s + i, d + i);
+    }
+    if (!(any & 0x80000000u)) return;
+  }
+  for (int r = 0; r < rows; ++r) Spr_ShadeRun(src + i64(r) * srcStride, dst + i64(r) * dstStride, n, mode);
+}
+
 void Spr_ShadeBuffer(int zoom, i32 viewLevel, int overlayFlags) {
   CellPixel* p = Spr_Buffer(zoom);
   Spr_ShadeRun(p, p, Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom), Spr_LightingMode(viewLevel, overlayFlags));

@@ -179,6 +179,9 @@ u32 Spr_LightingMode(i32 viewLevel, int overlayFlags);
 u32 Map_ShadeColour(u32 c, u32 mode);
 // Shades and darkens n pixels from src into dst (may be the same).
 void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode);
+// The same for rows of n pixels, each the stride (in pixels, either sign)
+// after the one before, into rows of another buffer.
+void Spr_ShadeRows(const CellPixel* src, i32 srcStride, u32* dst, i32 dstStride, int n, int rows, u32 mode);
 // Shades and darkens the zoom buffer in place for a view.
 void Spr_ShadeBuffer(int zoom, i32 viewLevel, int overlayFlags);
 // Darkening of bit-31 colours only (previews); markers become colours.

@@ -108,12 +108,11 @@ void Spr_Transfer(int zoom, int target, i32 x, i32 y, int gridFlags, int overlay
     u32 mode = Spr_LightingMode(view.level, overlayFlags);
     int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom);
     int c0 = x < 0 ? -x : 0, c1 = x + W > w->backWidth ? w->backWidth - x : W;
-    const CellPixel* src = Spr_Buffer(zoom);
-    for (int r = 0; r < H && c0 < c1; ++r) {
-      i32 ty = y + r;
-      if (ty < 0 || ty >= w->backHeight) continue;
-      Spr_ShadeRun(src + (H - 1 - r) * W + c0, w->back + i64(ty) * w->backWidth + x + c0, c1 - c0, mode);
-    }
+    int r0 = y < 0 ? -y : 0, r1 = y + H > w->backHeight ? w->backHeight - y : H;
+    // The buffer's rows run from the bottom, the view's from the top.
+    if (c0 < c1 && r0 < r1)
+      Spr_ShadeRows(Spr_Buffer(zoom) + (H - 1 - r0) * W + c0, -W, w->back + i64(y + r0) * w->backWidth + x + c0,
+                    w->backWidth, c1 - c0, r1 - r0, mode);
     LeaveView(w);
     return;
   }

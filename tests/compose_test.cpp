@@ -263,6 +263,29 @@ TEST(ComposeRules, ShadingIntoAnotherBufferFindsEveryMark) {
   }
 }
 
+// A cell's rows shaded in one call (the buffer's rows bottom-up, the view's
+// top-down) come out as each row shaded alone, whether a mark lies in the
+// first row, the last or none, and nothing beside the rows is written.
+TEST(ComposeRules, ShadingRowsFindsTheMarkOfAnyRow) {
+  Spr_SetLevel(0);
+  const int rows = 4, pad = 3;
+  for (u32 mode : {0u, 1u})
+    for (int n : {32, 33, 64})
+      for (int markRow : {-1, 0, rows - 1}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << mode << ", " << n << " pixels, the mark in row " << markRow);
+        std::vector<CellPixel> src(size_t(rows * n));
+        for (size_t i = 0; i < src.size(); ++i) src[i] = 0x7F000000u | u32(i * 0x010305);
+        if (markRow >= 0) src[size_t(markRow * n + n / 2)] = 0x80C86432u;
+        const int stride = n + 2 * pad;
+        std::vector<u32> rowsAtOnce(size_t(rows * stride), 0xDEADBEEFu), rowByRow(rowsAtOnce);
+        // Source row r is buffer row rows - 1 - r.
+        Spr_ShadeRows(src.data() + (rows - 1) * n, -n, rowsAtOnce.data() + pad, stride, n, rows, mode);
+        for (int r = 0; r < rows; ++r)
+          Spr_ShadeRun(src.data() + (rows - 1 - r) * n, rowByRow.data() + r * stride + pad, n, mode);
+        EXPECT_EQ(rowByRow, rowsAtOnce);
+      }
+}
+
 TEST(ComposeRules, ShadeColourByFlagKind) {
   EXPECT_EQ(0x00102030u, Map_ShadeColour(0x7F102030, 0)) << "mode 0 drops the tag";
   EXPECT_EQ(0x00FCFCA8u, Map_ShadeColour(0x50102030, 8)) << "lamp lit at night";
