@@ -206,10 +206,14 @@ static u32 LookUpCellCode(i32 x, i32 y, i32 level) {
 }
 
 // A cell is read by the two dozen cells whose layers it reaches into, and
-// by their grounds: while a region is redrawn its codes are looked up once.
+// by their grounds: while a region is redrawn its codes are looked up once,
+// and the picture of each cell with one when it is first drawn.
+struct CellPicture;
 static struct {
   u32* codes;  // w x h, row by row; null while no window is open
   i32 x0, y0, w, h, level;
+  CellPicture* pictures;  // made on the first picture asked for
+  u8* known;              // per cell: 0, else 1 (2) found with symbols shown (hidden)
 } g_codeWindow;
 
 int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level) {
@@ -221,13 +225,15 @@ int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level) {
   const i32 w = x1 - x0 + 1, h = y1 - y0 + 1;
   for (i32 r = 0; r < h; ++r)
     for (i32 c = 0; c < w; ++c) codes[r * w + c] = LookUpCellCode(x0 + c, y0 + r, level);
-  g_codeWindow = {codes, x0, y0, w, h, level};
+  g_codeWindow = {codes, x0, y0, w, h, level, nullptr, nullptr};
   return 1;
 }
 
 void Spr_EndCodeWindow(void) {
   if (g_codeWindow.codes) Heap_Free(g_codeWindow.codes);
-  g_codeWindow.codes = nullptr;
+  if (g_codeWindow.pictures) Heap_Free(g_codeWindow.pictures);
+  if (g_codeWindow.known) Heap_Free(g_codeWindow.known);
+  g_codeWindow = {};
 }
 
 // The window's codes from the cell (x, y) on, rows g_codeWindow.w apart,
@@ -339,9 +345,31 @@ static i32 PieceState(u32 code, i32 level, i32 y, i32 x) {
   return (code < CELL_RESERVED_BIT && Cell_Shape(code) >= 96) ? Map_PieceStateAt(x, y, level, nullptr, code) : 0;
 }
 
+// The picture of the code at the cell in its current state; inside the code
+// window found once per cell.
+static CellPicture PictureAt(u32 code, i32 level, i32 y, i32 x, int hidden) {
+  if (!Spr_HasLayerPictures(code, hidden)) return {nullptr, 0};
+  auto& g = g_codeWindow;
+  const u32* at = CodesInWindow(x, y, 1, 1, level);
+  if (at && *at == code && !g.pictures) {
+    const u32 n = u32(g.w) * u32(g.h);
+    g.pictures = static_cast<CellPicture*>(Heap_Alloc(n * u32(sizeof(CellPicture))));
+    g.known = static_cast<u8*>(Heap_Alloc(n));
+    if (g.known) memset(g.known, 0, n);
+  }
+  if (!at || *at != code || !g.pictures || !g.known) return PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
+  const size_t i = size_t(at - g.codes);
+  const u8 tag = hidden ? 2 : 1;
+  if (g.known[i] != tag) {
+    g.pictures[i] = PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
+    g.known[i] = tag;
+  }
+  return g.pictures[i];
+}
+
 static void Layer(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, int layer, int dy, int dx) {
   if (code == CELL_EMPTY) return;
-  Spr_DrawCellLayer(code, PieceState(code, level, y, x), 0, zoom, level, y, x, hidden, layer, dy, dx);
+  DrawPictureLayer(PictureAt(code, level, y, x, hidden), zoom, y, x, layer, dy, dx);
 }
 
 // One step of the layer order: a layer of the cell (dx, dy) cells from the
@@ -433,7 +461,7 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   }
   int drew = 0;
   if (code != CELL_EMPTY) {
-    drew = Spr_DrawCellLayer(code, PieceState(code, level, y, x), 0, zoom, level, y, x, hidden, 4, 0, 0);
+    drew = DrawPictureLayer(PictureAt(code, level, y, x, hidden), zoom, y, x, 4, 0, 0);
   }
   if (drew > 0 && Spr_PortalBit(code)) return Spr_PortalBit(code);
   Layer(code, zoom, level, y, x, hidden, 3, 0, 0);
@@ -520,7 +548,7 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
     const i32 cx = x + s.dx, cy = y + s.dy;
     const int n = (s.dy + kAbove) * 3 + s.dx + 1;
     if (!((found >> n) & 1)) {
-      pictures[n] = PictureOf(codes[n], PieceState(codes[n], level, cy, cx), level, cy, cx, hidden);
+      pictures[n] = PictureAt(codes[n], level, cy, cx, hidden);
       found |= u32(1) << n;
     }
     DrawPictureLayer(pictures[n], zoom, cy, cx, s.layer, 16 * s.dy, -32 * s.dx);
