@@ -334,6 +334,22 @@ static int DrawPictureLayer(const CellPicture& p, int zoom, i32 y, i32 x, int la
   return drawn;
 }
 
+int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer) {
+  const CellPicture p = PictureOf(code, state, level, y, x, symbolsHidden);
+  if (!p.sp) return 0;
+  // As DrawPictureLayer takes them: the placements up to the first the
+  // zoom lacks, the smoke in layer 2, the clock in its own layer.
+  for (int i = 0; i < (p.continues ? 1 : 3); ++i) {
+    int dz = 1;
+    const GfxBlock* b = Spr_ChooseBlock(p.sp, i, zoom, &dz);
+    if (!b) break;
+    if (b->layer == layer) return 1;
+  }
+  GfxEffects fx;
+  if (!Gfx_PictureEffects(p.sp, &fx)) return 0;
+  return (fx.smoke && layer == 2) || (fx.clock && !p.continues && layer == fx.clockLayer);
+}
+
 int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
                       int layer, int dy, int dx) {
   (void)variant;  // an element's variant follows from its state

@@ -146,6 +146,9 @@ int Spr_HasLayerPictures(u32 code, int symbolsHidden);
 // number of placements drawn.
 int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
                       int layer, int dy, int dx);
+// 0 when Spr_DrawCellLayer of the same code, state and cell draws nothing in
+// the layer at the zoom, wherever the window lies.
+int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer);
 // 1 when the cell holds a platform with a clock whose platform goes on in
 // the cell above: a platform shows one departure board with its clock
 // (the picture's second placement), where it begins.

@@ -606,14 +606,16 @@ static u32 SlotOf(const GroundKey& k, int bits) {
 
 // The key of a cell's ground; 0 when its ground is not kept: a class that
 // draws no ground of its own (the buffer's old pixels stay), class 14 (its
-// olive runs on from cell to cell), a neighbour with pictures of its own
-// drawn into the ground, a background picture, the grid's border rows.
-static int GroundKeyOf(u32 code, int zoom, i32 y, i32 x, int hidden, u32 below, u32 above, GroundKey* key) {
+// olive runs on from cell to cell), a neighbour whose picture draws into the
+// ground (layer 1 of the cell below, layer 3 of the cell above), a
+// background picture, the grid's border rows.
+static int GroundKeyOf(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, u32 below, u32 above, GroundKey* key) {
   if (zoom != 1 && zoom != 2 && zoom != 4) return 0;
   if (y < 1 || y > 32766) return 0;
   const int cls = Spr_TerrainClass(code, nullptr, nullptr, nullptr);
   if (cls == 0 || cls == 14) return 0;
-  if (Spr_HasLayerPictures(below, hidden) || Spr_HasLayerPictures(above, hidden)) return 0;
+  if (Spr_HasLayerPictures(below, hidden) && Spr_CellLayerMayDraw(below, 0, zoom, level, y + 1, x, hidden, 1)) return 0;
+  if (Spr_HasLayerPictures(above, hidden) && Spr_CellLayerMayDraw(above, 0, zoom, level, y - 1, x, hidden, 3)) return 0;
   if (Spr_BackgroundCovers(x, y)) return 0;
   key->code = code;
   key->below = below;
@@ -628,7 +630,7 @@ static int GroundKeyOf(u32 code, int zoom, i32 y, i32 x, int hidden, u32 below, 
 u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) {
   const u32 below = Spr_CellCode(x, y + 1, level), above = Spr_CellCode(x, y - 1, level);
   GroundKey key;
-  GroundTiles* t = GroundKeyOf(code, zoom, y, x, hidden, below, above, &key) ? GroundTilesOf(zoom) : nullptr;
+  GroundTiles* t = GroundKeyOf(code, zoom, level, y, x, hidden, below, above, &key) ? GroundTilesOf(zoom) : nullptr;
   if (!t) return DrawTerrain(code, zoom, level, y, x, hidden, below, above);
   const u32 slot = SlotOf(key, t->bits), n = u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
   CellPixel* tile = t->pixels + slot * n;

@@ -315,6 +315,35 @@ TEST_F(TerrainCells, GroundsDrawnOnceFollowThePaletteSwitchesLevelAndNeighbours)
   Spr_SetLevel(0);
 }
 
+// An element above a track cell whose picture reaches down into the ground
+// (layer 3) is drawn into it every time; one whose picture does not leaves a
+// ground that is drawn once. Either way the ground is what a fresh drawing
+// gives.
+TEST_F(TerrainCells, ElementPicturesAboveReachIntoTheGroundOrLeaveIt) {
+  int reaching = 0, leaving = 0;
+  for (u32 s = 96; s < 512 && (reaching < 3 || leaving < 3); ++s) {
+    const u32 above = 4096 + s;
+    if (!Gfx_GetSubPicture(above, 0, 0, 0)) continue;
+    const int draws = Spr_CellLayerMayDraw(above, 0, 1, 0, 11, 12, 0, 3);
+    if ((draws ? reaching : leaving) >= 3) continue;
+    ++(draws ? reaching : leaving);
+    SCOPED_TRACE(::testing::Message() << "above " << above << (draws ? " reaching down" : " staying above"));
+    Grid_Clear();
+    Grid_SetCell(12, 11, 0, CellCode(above));
+    Grid_SetCell(14, 11, 0, CellCode(above));
+    Compose(4096, 1, 12, 12);
+    const std::vector<u32> first = BufferCopy(1);
+    Compose(4096, 1, 14, 12);
+    EXPECT_EQ(first, BufferCopy(1)) << "same inputs, same ground";
+    Spr_FreeTerrainMasks();
+    ASSERT_EQ(0, Spr_LoadTerrainMasks());
+    Compose(4096, 1, 14, 12);
+    EXPECT_EQ(first, BufferCopy(1)) << "as drawn anew";
+  }
+  EXPECT_GT(reaching, 0) << "no element picture reaches into the cell below";
+  EXPECT_GT(leaving, 0);
+}
+
 // Zoom 4 draws the olive texture itself, a new number per pixel of each
 // 2 x 2 block, where every other kind doubles the zoom-2 mask.
 TEST_F(TerrainCells, OliveAtZoomFourVariesInsideItsBlocks) {
