@@ -536,9 +536,9 @@ static u32 DrawTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
 // A view is mostly plain ground and track between more of the same, so its
 // cells draw few different grounds: the ground of each set of inputs is
 // kept as a tile of the zoom and copied into the buffer when the same
-// inputs come again. The key holds everything DrawTerrain reads; a drawing
-// that comes to read more must add it here. The checked build draws every
-// kept ground again and compares.
+// inputs come again. The key holds everything DrawTerrain reads, or
+// GroundKeyOf keeps no tile; a drawing that comes to read more must add it
+// there. The checked build draws every kept ground again and compares.
 struct GroundKey {
   u32 code, below, above;  // the cell's code; its neighbours' edges reach over
   u32 parity;              // the seed of the patterns
