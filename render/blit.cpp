@@ -328,14 +328,20 @@ void DrawCrosswise(const TrnCellPart* p, const VehicleRecord* rec, int L, int fi
       const int bottom = baseZ + lift;  // buffer row of the picture's bottom row
       const int up0 = bottom < 0 ? -bottom : 0, up1 = std::min(height * Z, rows - bottom);
       if (up0 >= up1) continue;
-      const u32* source = side ? side + stored * s.pz + xx / fz : nullptr;
-      int pictureRow = up0 / fz, repeat = up0 % fz;
       CellPixel* t = buf + (bottom + up0) * W + X;
+      if (!side) {
+        for (int up = up0; up < up1; ++up, t += W) Spr_PutPixel(t, placeholder, bg);
+        continue;
+      }
+      // The picture's rows are stored top first: going up, the row index
+      // steps back a row every fz buffer rows.
+      const u32* source = side + stored * s.pz + xx / fz;
+      i32 at = (Az - 1 - up0 / fz) * Lz;
+      int repeat = up0 % fz;
       for (int up = up0; up < up1; ++up, t += W) {
-        const u32 v = source ? source[(Az - 1 - pictureRow) * Lz] : placeholder;
-        if (++repeat == fz) repeat = 0, ++pictureRow;
-        if (v == SPR_NO_COLOUR || v == SPR_TRANSPARENT) continue;
-        Spr_PutPixel(t, v, bg);
+        const u32 v = source[at];
+        if (++repeat == fz) repeat = 0, at -= Lz;
+        if (v != SPR_NO_COLOUR && v != SPR_TRANSPARENT) Spr_PutPixel(t, v, bg);
       }
     }
   }

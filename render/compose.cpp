@@ -198,11 +198,55 @@ void Spr_DrawGridZoom4(int flags) { Spr_DrawGridLines(4, flags); }
 
 // ---------------------------------------------------------------- layers
 
-u32 Spr_CellCode(i32 x, i32 y, i32 level) {
+static u32 LookUpCellCode(i32 x, i32 y, i32 level) {
   if (x < 0 || y < 0 || x > 32767 || y > 32767 || level > 0 || level < -4) return CELL_EMPTY;
   u32 c = Grid_GetCell(x, y, level);
   if (Cell_IsTrainMarker(c)) c = Trn_GetCellGraphic(x, y, level, u16(c));
   return Cell_Normalised(c);
+}
+
+// A cell is read by the two dozen cells whose layers it reaches into, and
+// by their grounds: while a region is redrawn its codes are looked up once,
+// and the picture of each cell with one when it is first drawn.
+struct CellPicture;
+static struct {
+  u32* codes;  // w x h, row by row; null while no window is open
+  i32 x0, y0, w, h, level;
+  CellPicture* pictures;  // made on the first picture asked for
+  u8* known;              // per cell: 0, else 1 (2) found with symbols shown (hidden)
+} g_codeWindow;
+
+int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level) {
+  if (g_codeWindow.codes || x0 > x1 || y0 > y1) return 0;
+  const i64 cells = (i64(x1) - x0 + 1) * (i64(y1) - y0 + 1);
+  if (cells > (i64(1) << 24)) return 0;
+  u32* codes = static_cast<u32*>(Heap_Alloc(u32(cells) * 4));
+  if (!codes) return 0;
+  const i32 w = x1 - x0 + 1, h = y1 - y0 + 1;
+  for (i32 r = 0; r < h; ++r)
+    for (i32 c = 0; c < w; ++c) codes[r * w + c] = LookUpCellCode(x0 + c, y0 + r, level);
+  g_codeWindow = {codes, x0, y0, w, h, level, nullptr, nullptr};
+  return 1;
+}
+
+void Spr_EndCodeWindow(void) {
+  if (g_codeWindow.codes) Heap_Free(g_codeWindow.codes);
+  if (g_codeWindow.pictures) Heap_Free(g_codeWindow.pictures);
+  if (g_codeWindow.known) Heap_Free(g_codeWindow.known);
+  g_codeWindow = {};
+}
+
+// The window's codes from the cell (x, y) on, rows g_codeWindow.w apart,
+// when the w x h cells there lie in the window; else null.
+static const u32* CodesInWindow(i32 x, i32 y, i32 w, i32 h, i32 level) {
+  const auto& g = g_codeWindow;
+  if (!g.codes || level != g.level || x < g.x0 || y < g.y0 || x + w > g.x0 + g.w || y + h > g.y0 + g.h) return nullptr;
+  return g.codes + (y - g.y0) * g.w + (x - g.x0);
+}
+
+u32 Spr_CellCode(i32 x, i32 y, i32 level) {
+  const u32* c = CodesInWindow(x, y, 1, 1, level);
+  return c ? *c : LookUpCellCode(x, y, level);
 }
 
 i32 Spr_CellSeed(i32 x, i32 y) { return (x * 73 + y * 151) & 0x7FFF; }
@@ -258,10 +302,9 @@ int Spr_PlatformContinues(u32 code, i32 x, i32 y, i32 level) {
   return clocked(code) && y > 0 && clocked(Spr_CellCode(x, y - 1, level));
 }
 
-// Whether a code can have a picture in some layer. Track shapes below 96
-// have no picture slot; most cells are such, and the layer order skips them
-// before it asks for anything else.
-static int HasLayerPictures(u32 code, int symbolsHidden) {
+// Track shapes below 96 have no picture slot; most cells are such, and the
+// layer order skips them before it asks for anything else.
+int Spr_HasLayerPictures(u32 code, int symbolsHidden) {
   if (code >= 65536 || code == CELL_EMPTY) return 0;
   if (code < CELL_RESERVED_BIT && Cell_Shape(code) < 96) return 0;
   return !(code >= GFX_FIRST_PICTURE_CODE && symbolsHidden);
@@ -275,7 +318,7 @@ struct CellPicture {
 };
 
 static CellPicture PictureOf(u32 code, i32 state, i32 level, i32 y, i32 x, int symbolsHidden) {
-  if (!HasLayerPictures(code, symbolsHidden)) return {nullptr, 0};
+  if (!Spr_HasLayerPictures(code, symbolsHidden)) return {nullptr, 0};
   const GfxSubPicture* sp = code < GFX_FIRST_PICTURE_CODE ? Gfx_GetSubPicture(code, state, 0, 0) : SymbolPicture(code, x, y, level);
   if (!sp) return {nullptr, 0};
   return {sp, Spr_PlatformContinues(code, x, y, level)};
@@ -291,6 +334,22 @@ static int DrawPictureLayer(const CellPicture& p, int zoom, i32 y, i32 x, int la
   return drawn;
 }
 
+int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer) {
+  const CellPicture p = PictureOf(code, state, level, y, x, symbolsHidden);
+  if (!p.sp) return 0;
+  // As DrawPictureLayer takes them: the placements up to the first the
+  // zoom lacks, the smoke in layer 2, the clock in its own layer.
+  for (int i = 0; i < (p.continues ? 1 : 3); ++i) {
+    int dz = 1;
+    const GfxBlock* b = Spr_ChooseBlock(p.sp, i, zoom, &dz);
+    if (!b) break;
+    if (b->layer == layer) return 1;
+  }
+  GfxEffects fx;
+  if (!Gfx_PictureEffects(p.sp, &fx)) return 0;
+  return (fx.smoke && layer == 2) || (fx.clock && !p.continues && layer == fx.clockLayer);
+}
+
 int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
                       int layer, int dy, int dx) {
   (void)variant;  // an element's variant follows from its state
@@ -302,9 +361,31 @@ static i32 PieceState(u32 code, i32 level, i32 y, i32 x) {
   return (code < CELL_RESERVED_BIT && Cell_Shape(code) >= 96) ? Map_PieceStateAt(x, y, level, nullptr, code) : 0;
 }
 
+// The picture of the code at the cell in its current state; inside the code
+// window found once per cell.
+static CellPicture PictureAt(u32 code, i32 level, i32 y, i32 x, int hidden) {
+  if (!Spr_HasLayerPictures(code, hidden)) return {nullptr, 0};
+  auto& g = g_codeWindow;
+  const u32* at = CodesInWindow(x, y, 1, 1, level);
+  if (at && *at == code && !g.pictures) {
+    const u32 n = u32(g.w) * u32(g.h);
+    g.pictures = static_cast<CellPicture*>(Heap_Alloc(n * u32(sizeof(CellPicture))));
+    g.known = static_cast<u8*>(Heap_Alloc(n));
+    if (g.known) memset(g.known, 0, n);
+  }
+  if (!at || *at != code || !g.pictures || !g.known) return PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
+  const size_t i = size_t(at - g.codes);
+  const u8 tag = hidden ? 2 : 1;
+  if (g.known[i] != tag) {
+    g.pictures[i] = PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
+    g.known[i] = tag;
+  }
+  return g.pictures[i];
+}
+
 static void Layer(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, int layer, int dy, int dx) {
   if (code == CELL_EMPTY) return;
-  Spr_DrawCellLayer(code, PieceState(code, level, y, x), 0, zoom, level, y, x, hidden, layer, dy, dx);
+  DrawPictureLayer(PictureAt(code, level, y, x, hidden), zoom, y, x, layer, dy, dx);
 }
 
 // One step of the layer order: a layer of the cell (dx, dy) cells from the
@@ -362,10 +443,15 @@ void Spr_DrawOverlayMarks(int flags, int zoom) {
   }
 }
 
-void Spr_DrawCellBackground(i32 x, i32 y, int zoom) {
+int Spr_BackgroundCovers(i32 x, i32 y) {
   const BackgroundSettings& g = g_background;
-  if (!g.pixels || g.mode == 0 || g.width < 1 || g.height < 1 || g.picWidth < 1 || g.picHeight < 1) return;
-  if (x < g.x || y < g.y || x >= g.x + g.width || y >= g.y + g.height) return;
+  if (!g.pixels || g.mode == 0 || g.width < 1 || g.height < 1 || g.picWidth < 1 || g.picHeight < 1) return 0;
+  return x >= g.x && y >= g.y && x < g.x + g.width && y < g.y + g.height;
+}
+
+void Spr_DrawCellBackground(i32 x, i32 y, int zoom) {
+  if (!Spr_BackgroundCovers(x, y)) return;
+  const BackgroundSettings& g = g_background;
   int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom);
   i64 spanX = i64(g.width) * W, spanY = i64(g.height) * H;
   i64 ox = i64(x - g.x) * W, oy = i64(y - g.y) * H;
@@ -391,7 +477,7 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   }
   int drew = 0;
   if (code != CELL_EMPTY) {
-    drew = Spr_DrawCellLayer(code, PieceState(code, level, y, x), 0, zoom, level, y, x, hidden, 4, 0, 0);
+    drew = DrawPictureLayer(PictureAt(code, level, y, x, hidden), zoom, y, x, 4, 0, 0);
   }
   if (drew > 0 && Spr_PortalBit(code)) return Spr_PortalBit(code);
   Layer(code, zoom, level, y, x, hidden, 3, 0, 0);
@@ -460,13 +546,16 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   CellPicture pictures[kRows * 3];
   u32 found = 0;  // the neighbours whose picture is in `pictures`
   u64 steps = kSets.trains;
-  for (int n = 0; n < kRows * 3; ++n) {
-    codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
-    if (HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
+  if (const u32* window = CodesInWindow(x - 1, y - kAbove, 3, kRows, level)) {
+    for (int r = 0; r < kRows; ++r, window += g_codeWindow.w)
+      for (int c = 0; c < 3; ++c) codes[r * 3 + c] = window[c];
+  } else {
+    for (int n = 0; n < kRows * 3; ++n) codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
   }
-  for (int i = 0; steps >> i; ++i) {
-    if (!((steps >> i) & 1)) continue;
-    const LayerStep& s = kLayerOrder[i];
+  for (int n = 0; n < kRows * 3; ++n)
+    if (Spr_HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
+  for (; steps; steps &= steps - 1) {
+    const LayerStep& s = kLayerOrder[__builtin_ctzll(steps)];
     if (s.layer == kTrainsFromBelow) {
       belowTrain = TrainsFromBelow(zoom, level, y, x);
       continue;
@@ -475,7 +564,7 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
     const i32 cx = x + s.dx, cy = y + s.dy;
     const int n = (s.dy + kAbove) * 3 + s.dx + 1;
     if (!((found >> n) & 1)) {
-      pictures[n] = PictureOf(codes[n], PieceState(codes[n], level, cy, cx), level, cy, cx, hidden);
+      pictures[n] = PictureAt(codes[n], level, cy, cx, hidden);
       found |= u32(1) << n;
     }
     DrawPictureLayer(pictures[n], zoom, cy, cx, s.layer, 16 * s.dy, -32 * s.dx);
@@ -582,6 +671,22 @@ void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode) {
     lastOut = v;
     dst[i] = v;
   }
+}
+
+void Spr_ShadeRows(const CellPixel* src, i32 srcStride, u32* dst, i32 dstStride, int n, int rows, u32 mode) {
+  if (mode == 0 && n % 32 == 0) {
+    // A cell's rows are copied in one pass that looks for marks; only a
+    // cell with a mark is shaded again row by row (the source still holds
+    // them).
+    u32 any = 0;
+    for (int r = 0; r < rows; ++r) {
+      const CellPixel* s = src + i64(r) * srcStride;
+      u32* d = dst + i64(r) * dstStride;
+      for (int i = 0; i < n; i += 32) any |= MaskedCopy32(s + i, d + i);
+    }
+    if (!(any & 0x80000000u)) return;
+  }
+  for (int r = 0; r < rows; ++r) Spr_ShadeRun(src + i64(r) * srcStride, dst + i64(r) * dstStride, n, mode);
 }
 
 void Spr_ShadeBuffer(int zoom, i32 viewLevel, int overlayFlags) {

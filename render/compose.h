@@ -128,6 +128,16 @@ void Spr_DrawGridZoom4(int flags);
 // The code of a cell as the compositor draws it (bit 14 stripped below
 // 0x8000); out of the grid: the empty cell.
 u32 Spr_CellCode(i32 x, i32 y, i32 level);
+// While the cells of a region are composed nothing changes the grid: the
+// codes of the cells x0..x1, y0..y1 of one level are looked up once and
+// Spr_CellCode answers from them until Spr_EndCodeWindow. 1 when the window
+// was opened (not while another is open, nor without memory: the codes are
+// then looked up one by one); only the opener closes it.
+int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level);
+void Spr_EndCodeWindow(void);
+// 0 when a code has a picture in no layer (plain track, the empty cell, a
+// symbol while symbols are hidden): any layer of it draws nothing.
+int Spr_HasLayerPictures(u32 code, int symbolsHidden);
 // Draws the placements of a cell's picture in one layer; dx, dy the window
 // position in the frame of the picture's cell (zoom-1 pixels); with them
 // the record's chimney smoke (layer 2) and clock (its layer). state: the
@@ -136,6 +146,9 @@ u32 Spr_CellCode(i32 x, i32 y, i32 level);
 // number of placements drawn.
 int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
                       int layer, int dy, int dx);
+// 0 when Spr_DrawCellLayer of the same code, state and cell draws nothing in
+// the layer at the zoom, wherever the window lies.
+int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer);
 // 1 when the cell holds a platform with a clock whose platform goes on in
 // the cell above: a platform shows one departure board with its clock
 // (the picture's second placement), where it begins.
@@ -157,8 +170,9 @@ int Spr_OverlayFlags(i32 x, i32 y, i32 level);
 // 0xC005, layer 3) over the zoom buffer; with both, the log mark 8 pixels
 // higher and the info mark 8 lower.
 void Spr_DrawOverlayMarks(int flags, int zoom);
-// Background picture under the cell.
+// Background picture under the cell, where the picture covers it (1).
 void Spr_DrawCellBackground(i32 x, i32 y, int zoom);
+int Spr_BackgroundCovers(i32 x, i32 y);
 
 // ---------------------------------------------------------------- shading
 // Lighting mode of a view at its cursor level.
@@ -168,6 +182,9 @@ u32 Spr_LightingMode(i32 viewLevel, int overlayFlags);
 u32 Map_ShadeColour(u32 c, u32 mode);
 // Shades and darkens n pixels from src into dst (may be the same).
 void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode);
+// The same for rows of n pixels, each the stride (in pixels, either sign)
+// after the one before, into rows of another buffer.
+void Spr_ShadeRows(const CellPixel* src, i32 srcStride, u32* dst, i32 dstStride, int n, int rows, u32 mode);
 // Shades and darkens the zoom buffer in place for a view.
 void Spr_ShadeBuffer(int zoom, i32 viewLevel, int overlayFlags);
 // Darkening of bit-31 colours only (previews); markers become colours.

@@ -24,6 +24,7 @@ static const u8 kFixed[PAL_FIXED_ENTRIES][3] = {
     {150, 200, 255}};
 
 static u32 g_palette[PAL_ENTRIES];
+static u32 g_paletteVersion;
 
 static u32 Rgb(const u8* t) { return u32(t[0]) | u32(t[1]) << 8 | u32(t[2]) << 16; }
 
@@ -108,7 +109,12 @@ static void Pal_Defaults(u32* out) {
   for (const auto& d : kDialog) out[d.entry] = d.colour;
 }
 
-void Pal_Reset(void) { Pal_Defaults(g_palette); }
+void Pal_Reset(void) {
+  Pal_Defaults(g_palette);
+  ++g_paletteVersion;
+}
+
+u32 Pal_GetVersion(void) { return g_paletteVersion; }
 
 u32 Pal_DefaultColour(i32 i) {
   u32 defaults[PAL_ENTRIES];
@@ -126,6 +132,7 @@ u32 Pal_GetColour(i32 i) { return (i >= 0 && i < PAL_ENTRIES) ? g_palette[i] : g
 
 int Pal_SetColour(i32 i, u32 colour) {
   if (i < 0 || i >= PAL_ENTRIES) return PAL_SET_BAD_INDEX;
+  ++g_paletteVersion;
   colour &= 0xFFFFFF;
   i32 p = Pal_PartnerOf(i);
   if (p >= 0 && g_palette[p] == colour) {

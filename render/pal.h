@@ -73,6 +73,9 @@ enum : u32 {
 
 // Back to the built-in default palette.
 void Pal_Reset(void);
+// A number that changes whenever an entry may have changed (every reset and
+// store), so that what was drawn from the entries can be kept until then.
+u32 Pal_GetVersion(void);
 u32 Pal_GetColour(i32 i);
 // The built-in colour of entry i (what Pal_Reset gives it); entry 0's
 // outside 0..184.

@@ -108,12 +108,11 @@ void Spr_Transfer(int zoom, int target, i32 x, i32 y, int gridFlags, int overlay
     u32 mode = Spr_LightingMode(view.level, overlayFlags);
     int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom);
     int c0 = x < 0 ? -x : 0, c1 = x + W > w->backWidth ? w->backWidth - x : W;
-    const CellPixel* src = Spr_Buffer(zoom);
-    for (int r = 0; r < H && c0 < c1; ++r) {
-      i32 ty = y + r;
-      if (ty < 0 || ty >= w->backHeight) continue;
-      Spr_ShadeRun(src + (H - 1 - r) * W + c0, w->back + i64(ty) * w->backWidth + x + c0, c1 - c0, mode);
-    }
+    int r0 = y < 0 ? -y : 0, r1 = y + H > w->backHeight ? w->backHeight - y : H;
+    // The buffer's rows run from the bottom, the view's from the top.
+    if (c0 < c1 && r0 < r1)
+      Spr_ShadeRows(Spr_Buffer(zoom) + (H - 1 - r0) * W + c0, -W, w->back + i64(y + r0) * w->backWidth + x + c0,
+                    w->backWidth, c1 - c0, r1 - r0, mode);
     LeaveView(w);
     return;
   }
@@ -205,6 +204,10 @@ void Spr_RedrawViewRect(int v, i32 x1, i32 y1, i32 y2, i32 x2) {
     i32 offX = view.pixOffX * s, offY = view.pixOffY * s;
     i32 c1 = (x1 - offX) / cw - (offX > 0 ? 1 : 0), c2 = (x2 - offX) / cw;
     i32 r1 = (y1 - offY) / ch - (offY > 0 ? 1 : 0), r2 = (y2 - offY) / ch;
+    // The cells whose codes the redraw reads: a column on either side, the
+    // row above and the rows below whose tall pictures rise this far.
+    const int window = !g_unusable && Spr_BeginCodeWindow(view.originX + c1 - 1, view.originY + r1 - 1,
+                                                          view.originX + c2 + 1, view.originY + r2 + 6, view.level);
     for (i32 r = r1; r <= r2; ++r)
       for (i32 c = c1; c <= c2; ++c) {
         i32 x = view.originX + c, y = view.originY + r;
@@ -217,6 +220,7 @@ void Spr_RedrawViewRect(int v, i32 x1, i32 y1, i32 y2, i32 x2) {
         int flags = Spr_OverlayFlags(x, y, start);
         Map_ComposeCellColumn(nullptr, px, py, v, flags, start, view.level, y, x);
       }
+    if (window) Spr_EndCodeWindow();
   } else if (view.mode == MAP_MODE_SCHEMATIC) {
     i32 cs = 16 / s;
     if (cs < 1) cs = 1;

@@ -1,5 +1,8 @@
 #include "render/terrain.h"
 
+#include <cstring>
+
+#include "platform/check.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/tim.h"
@@ -14,6 +17,7 @@ enum { SPR_TP_KINDS = SPR_TP_SECOND + 1, TERRAIN_PIECES = 120 };
 static u8 (*g_sprMasks)[16][8] = nullptr;
 static u8 (*g_sprMasks2)[32][16] = nullptr;  // the zoom-2 masks of the pieces
 static void FreePieceSpans(void);
+static void FreeGroundTiles(void);
 
 // ---------------------------------------------------------------- classes
 
@@ -105,6 +109,7 @@ void Spr_FreeTerrainMasks(void) {
   g_sprMasks = nullptr;
   g_sprMasks2 = nullptr;
   FreePieceSpans();
+  FreeGroundTiles();
 }
 
 // ---------------------------------------------------------------- terrain pieces
@@ -466,18 +471,17 @@ static void Below1(u32 below, int zoom, i32 level, i32 y, i32 x, int hidden) {
   Spr_DrawCellLayer(below, 0, 0, zoom, level, y + 1, x, hidden, 1, 16, 0);
 }
 
-u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) {
+// The ground of a cell with the codes of the cells below and above.
+static u32 DrawTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, u32 below, u32 above) {
   int variant = 0, row = 0, plain = -1;
   int cls = Spr_TerrainClass(code, &variant, &row, &plain);
   i32 parity = (x ^ y) & 1;
   u32 ground = GroundColour(cls);
   int common = (cls >= 5 && cls <= 8) || cls == 14 || variant;
-  u32 below = CELL_EMPTY;
   if (common) {
-    below = Spr_CellCode(x, y + 1, level);
     Spr_FillBuffer(Spr_CurrentBackground(), zoom);
     Spr_DrawCellBackground(x, y, zoom);
-    NeighbourEdges(zoom, level, y, x, hidden, below, Spr_CellCode(x, y - 1, level));
+    NeighbourEdges(zoom, level, y, x, hidden, below, above);
   } else {
     BaseFill(cls, zoom);
   }
@@ -526,3 +530,122 @@ u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) 
   return ground;
 }
 
+
+// ---------------------------------------------------------------- ground tiles
+
+// A view is mostly plain ground and track between more of the same, so its
+// cells draw few different grounds: the ground of each set of inputs is
+// kept as a tile of the zoom and copied into the buffer when the same
+// inputs come again. The key holds everything DrawTerrain reads, or
+// GroundKeyOf keeps no tile; a drawing that comes to read more must add it
+// there. The checked build draws every kept ground again and compares.
+struct GroundKey {
+  u32 code, below, above;  // the cell's code; its neighbours' edges reach over
+  u32 parity;              // the seed of the patterns
+  u32 background;          // the level's ground under the edges
+  u32 options;             // the ground switches
+  u32 palette;             // Pal_GetVersion() when drawn
+};
+
+// Slots by zoom: fewer cells fill a view at the larger zooms, and their
+// tiles are larger.
+enum { GROUND_SLOTS_MAX = 128 };
+static const int kGroundSlotBits[3] = {7, 6, 5};
+
+struct GroundTiles {
+  int bits;  // 1 << bits slots
+  GroundKey keys[GROUND_SLOTS_MAX];
+  u32 grounds[GROUND_SLOTS_MAX];  // what DrawTerrain returned
+  u8 used[GROUND_SLOTS_MAX];
+  CellPixel* pixels;  // the tile of slot i at i * width * height
+};
+static GroundTiles* g_groundTiles[3];
+
+static void FreeGroundTiles(void) {
+  for (GroundTiles*& t : g_groundTiles) {
+    if (!t) continue;
+    Heap_Free(t->pixels);
+    Heap_Free(t);
+    t = nullptr;
+  }
+}
+
+// The tiles of a zoom, made on first use; null without memory (every ground
+// is then drawn).
+static GroundTiles* GroundTilesOf(int zoom) {
+  const int zi = zoom == 1 ? 0 : zoom == 2 ? 1 : 2;
+  if (g_groundTiles[zi]) return g_groundTiles[zi];
+  const u32 slots = 1u << kGroundSlotBits[zi], n = u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
+  GroundTiles* t = static_cast<GroundTiles*>(Heap_Alloc(sizeof(GroundTiles)));
+  CellPixel* pixels = static_cast<CellPixel*>(Heap_Alloc(slots * n * sizeof(CellPixel)));
+  if (!t || !pixels) {
+    if (t) Heap_Free(t);
+    if (pixels) Heap_Free(pixels);
+    return nullptr;
+  }
+  t->bits = kGroundSlotBits[zi];
+  t->pixels = pixels;
+  for (u8& u : t->used) u = 0;
+  g_groundTiles[zi] = t;
+  return t;
+}
+
+static int SameKey(const GroundKey& a, const GroundKey& b) {
+  return a.code == b.code && a.below == b.below && a.above == b.above && a.parity == b.parity &&
+         a.background == b.background && a.options == b.options && a.palette == b.palette;
+}
+
+static u32 SlotOf(const GroundKey& k, int bits) {
+  u32 h = k.code * 0x9E3779B1u ^ k.below * 0x85EBCA77u ^ k.above * 0xC2B2AE3Du ^ k.parity * 0x27D4EB2Fu ^
+          k.background ^ k.options * 0x165667B1u ^ k.palette;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 13;
+  return h >> (32 - bits);
+}
+
+// The key of a cell's ground; 0 when its ground is not kept: a class that
+// draws no ground of its own (the buffer's old pixels stay), class 14 (its
+// olive runs on from cell to cell), a neighbour whose picture draws into the
+// ground (layer 1 of the cell below, layer 3 of the cell above), a
+// background picture, the grid's border rows.
+static int GroundKeyOf(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, u32 below, u32 above, GroundKey* key) {
+  if (zoom != 1 && zoom != 2 && zoom != 4) return 0;
+  if (y < 1 || y > 32766) return 0;
+  const int cls = Spr_TerrainClass(code, nullptr, nullptr, nullptr);
+  if (cls == 0 || cls == 14) return 0;
+  if (Spr_HasLayerPictures(below, hidden) && Spr_CellLayerMayDraw(below, 0, zoom, level, y + 1, x, hidden, 1)) return 0;
+  if (Spr_HasLayerPictures(above, hidden) && Spr_CellLayerMayDraw(above, 0, zoom, level, y - 1, x, hidden, 3)) return 0;
+  if (Spr_BackgroundCovers(x, y)) return 0;
+  key->code = code;
+  key->below = below;
+  key->above = above;
+  key->parity = u32((x ^ y) & 1);
+  key->background = Spr_CurrentBackground();
+  key->options = u32(g_sprOptions.schotter != 0) | u32(g_sprOptions.fwH2O != 0) << 1 | u32(g_sprOptions.fwBus != 0) << 2;
+  key->palette = Pal_GetVersion();
+  return 1;
+}
+
+u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) {
+  const u32 below = Spr_CellCode(x, y + 1, level), above = Spr_CellCode(x, y - 1, level);
+  GroundKey key;
+  GroundTiles* t = GroundKeyOf(code, zoom, level, y, x, hidden, below, above, &key) ? GroundTilesOf(zoom) : nullptr;
+  if (!t) return DrawTerrain(code, zoom, level, y, x, hidden, below, above);
+  const u32 slot = SlotOf(key, t->bits), n = u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
+  CellPixel* tile = t->pixels + slot * n;
+  if (t->used[slot] && SameKey(t->keys[slot], key)) {
+    if (ORBA_CHECKS_ON) {
+      const u32 ground = DrawTerrain(code, zoom, level, y, x, hidden, below, above);
+      ORBA_CHECK(ground == t->grounds[slot] && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
+    }
+    Asm_CopyDwords(Spr_Buffer(zoom), tile, n);
+    return t->grounds[slot];
+  }
+  const u32 ground = DrawTerrain(code, zoom, level, y, x, hidden, below, above);
+  Asm_CopyDwords(tile, Spr_Buffer(zoom), n);
+  t->keys[slot] = key;
+  t->grounds[slot] = ground;
+  t->used[slot] = 1;
+  return ground;
+}

@@ -4,7 +4,8 @@
 // above and below that reach over the cell border.
 //
 // Owns the terrain masks (zoom 1 as read, zoom 2 assembled from the base
-// pictures) and the colour tables of the patterned grounds.
+// pictures), the colour tables of the patterned grounds and the grounds
+// kept for reuse (freed with the masks).
 //
 // Promises: every write stays inside the composition buffer; the same cell
 // gives the same ground on every redraw (the random colours are seeded from

@@ -263,6 +263,29 @@ TEST(ComposeRules, ShadingIntoAnotherBufferFindsEveryMark) {
   }
 }
 
+// A cell's rows shaded in one call (the buffer's rows bottom-up, the view's
+// top-down) come out as each row shaded alone, whether a mark lies in the
+// first row, the last or none, and nothing beside the rows is written.
+TEST(ComposeRules, ShadingRowsFindsTheMarkOfAnyRow) {
+  Spr_SetLevel(0);
+  const int rows = 4, pad = 3;
+  for (u32 mode : {0u, 1u})
+    for (int n : {32, 33, 64})
+      for (int markRow : {-1, 0, rows - 1}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << mode << ", " << n << " pixels, the mark in row " << markRow);
+        std::vector<CellPixel> src(size_t(rows * n));
+        for (size_t i = 0; i < src.size(); ++i) src[i] = 0x7F000000u | u32(i * 0x010305);
+        if (markRow >= 0) src[size_t(markRow * n + n / 2)] = 0x80C86432u;
+        const int stride = n + 2 * pad;
+        std::vector<u32> rowsAtOnce(size_t(rows * stride), 0xDEADBEEFu), rowByRow(rowsAtOnce);
+        // Source row r is buffer row rows - 1 - r.
+        Spr_ShadeRows(src.data() + (rows - 1) * n, -n, rowsAtOnce.data() + pad, stride, n, rows, mode);
+        for (int r = 0; r < rows; ++r)
+          Spr_ShadeRun(src.data() + (rows - 1 - r) * n, rowByRow.data() + r * stride + pad, n, mode);
+        EXPECT_EQ(rowByRow, rowsAtOnce);
+      }
+}
+
 TEST(ComposeRules, ShadeColourByFlagKind) {
   EXPECT_EQ(0x00102030u, Map_ShadeColour(0x7F102030, 0)) << "mode 0 drops the tag";
   EXPECT_EQ(0x00FCFCA8u, Map_ShadeColour(0x50102030, 8)) << "lamp lit at night";
@@ -412,6 +435,43 @@ TEST_F(ComposeCells, TrainReachingUpIsHiddenByTunnelCodes) {
     TrnList_Clear();
     for (i32 x = 10; x <= 20; ++x) Grid_SetCell(x, 13, 0, ground);
     Map_CloseView(0);
+  }
+}
+
+// A whole view composed in one go (every code looked up once) shows in each
+// cell what composing that cell alone shows: grounds, element pictures
+// reaching over their neighbours, trains reaching up, a see-through cell,
+// at the corner of the grid and in the open.
+TEST_F(ComposeCells, ViewRedrawShowsWhatEachCellRedrawShows) {
+  std::vector<u32> elements;
+  for (u32 bank : {0u, 4096u, 7168u, 8192u})
+    for (u32 s = 96; s < 512 && elements.size() < 60; s += 7)
+      if (Gfx_GetSubPicture(bank + s, 0, 0, 0)) elements.push_back(bank + s);
+  ASSERT_GT(elements.size(), 10u);
+  for (i32 origin : {0, 30}) {
+    SCOPED_TRACE(origin);
+    Grid_Clear();
+    for (i32 y = 0; y < 16; ++y)
+      for (i32 x = 0; x < 24; ++x) {
+        const u32 code = y % 2 == 0 ? 4096 : (x * 7 + y) % 5 == 0 ? elements[size_t(x + y * 3) % elements.size()] : 0;
+        Grid_SetCell(origin + x, origin + y, 0, CellCode(code));
+      }
+    Grid_SetCell(origin + 5, origin + 3, 0, 0xC001);
+    Grid_SetCell(origin + 5, origin + 3, -1, 4096);
+    ASSERT_NE(nullptr, demo::PlaceTrain(origin + 12, origin + 4, 0, 1, 0, 5, 3, 645136, 1));
+    for (int scale : {1, 2}) {
+      SCOPED_TRACE(scale);
+      OpenView(scale, 0, origin, origin, 20 * 32 * scale, 12 * 16 * scale);
+      Map_RedrawView(0);
+      std::vector<std::vector<u32>> whole;
+      for (i32 y = origin; y < origin + 12; ++y)
+        for (i32 x = origin; x < origin + 20; ++x) whole.push_back(Cell(x, y));
+      size_t i = 0;
+      for (i32 y = origin; y < origin + 12; ++y)
+        for (i32 x = origin; x < origin + 20; ++x) ASSERT_EQ(whole[i++], Redrawn(x, y)) << "cell " << x << "," << y;
+      Map_CloseView(0);
+    }
+    TrnList_Clear();
   }
 }
 

@@ -275,6 +275,75 @@ TEST_F(TerrainCells, SameCellComposesIdenticallyEveryTime) {
     }
 }
 
+// A ground is drawn once for all cells of the same inputs and copied for the
+// next ones. Each change between two such cells must show in the second as
+// a fresh drawing gives it (loading the masks again draws everything anew).
+TEST_F(TerrainCells, GroundsDrawnOnceFollowThePaletteSwitchesLevelAndNeighbours) {
+  struct Case {
+    const char* what;
+    u32 code;
+    void (*change)();
+  };
+  static const Case kCases[] = {
+      {"sleeper colour", 4096, [] { Pal_SetColour(82, 0x00102030); }},
+      {"stone colour", 4096, [] { Pal_SetColour(110, 0x00405060); }},
+      {"rail colour", 512 + 2, [] { Pal_SetColour(74, 0x00708090); }},
+      {"no stones", 4096, [] { g_sprOptions.schotter = 0; }},
+      {"no water lane colour", 7168, [] { g_sprOptions.fwH2O = 0; }},
+      {"level below ground", 4096, [] { Spr_SetLevel(-1); }},
+      {"ground below", 4096, [] { Grid_SetCell(14, 13, 0, CellCode(12288 + 2)); }},
+      {"ground above", 4096, [] { Grid_SetCell(14, 11, 0, CellCode(4096 + 2)); }},
+  };
+  for (int zoom : {1, 2, 4})
+    for (const Case& c : kCases) {
+      Pal_Reset();
+      g_sprOptions = SprOptions{1, 1, 1, 0, 1, 1};
+      Spr_SetLevel(0);
+      Grid_Clear();
+      Compose(c.code, zoom, 12, 12);
+      const std::vector<u32> before = BufferCopy(zoom);
+      c.change();
+      const u32 ground = Compose(c.code, zoom, 14, 12);
+      const std::vector<u32> got = BufferCopy(zoom);
+      Spr_FreeTerrainMasks();
+      ASSERT_EQ(0, Spr_LoadTerrainMasks());
+      EXPECT_EQ(ground, Compose(c.code, zoom, 14, 12)) << c.what << " zoom " << zoom;
+      EXPECT_EQ(BufferCopy(zoom), got) << c.what << " zoom " << zoom;
+      EXPECT_NE(before, got) << c.what << " shows nowhere, zoom " << zoom;
+    }
+  Pal_Reset();
+  Spr_SetLevel(0);
+}
+
+// An element above a track cell whose picture reaches down into the ground
+// (layer 3) is drawn into it every time; one whose picture does not leaves a
+// ground that is drawn once. Either way the ground is what a fresh drawing
+// gives.
+TEST_F(TerrainCells, ElementPicturesAboveReachIntoTheGroundOrLeaveIt) {
+  int reaching = 0, leaving = 0;
+  for (u32 s = 96; s < 512 && (reaching < 3 || leaving < 3); ++s) {
+    const u32 above = 4096 + s;
+    if (!Gfx_GetSubPicture(above, 0, 0, 0)) continue;
+    const int draws = Spr_CellLayerMayDraw(above, 0, 1, 0, 11, 12, 0, 3);
+    if ((draws ? reaching : leaving) >= 3) continue;
+    ++(draws ? reaching : leaving);
+    SCOPED_TRACE(::testing::Message() << "above " << above << (draws ? " reaching down" : " staying above"));
+    Grid_Clear();
+    Grid_SetCell(12, 11, 0, CellCode(above));
+    Grid_SetCell(14, 11, 0, CellCode(above));
+    Compose(4096, 1, 12, 12);
+    const std::vector<u32> first = BufferCopy(1);
+    Compose(4096, 1, 14, 12);
+    EXPECT_EQ(first, BufferCopy(1)) << "same inputs, same ground";
+    Spr_FreeTerrainMasks();
+    ASSERT_EQ(0, Spr_LoadTerrainMasks());
+    Compose(4096, 1, 14, 12);
+    EXPECT_EQ(first, BufferCopy(1)) << "as drawn anew";
+  }
+  EXPECT_GT(reaching, 0) << "no element picture reaches into the cell below";
+  EXPECT_GT(leaving, 0);
+}
+
 // Zoom 4 draws the olive texture itself, a new number per pixel of each
 // 2 x 2 block, where every other kind doubles the zoom-2 mask.
 TEST_F(TerrainCells, OliveAtZoomFourVariesInsideItsBlocks) {
