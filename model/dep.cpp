@@ -677,7 +677,7 @@ void Dep_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, 
       DepotPlace& p = d->Places[i];
       if (!Dep_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
       i32 nx = p.X, ny = p.Y;
-      Trn_ScaleRegionPos(x1, y1, p.X, &ny, &nx, denY, numY, denX, numX, p.Level, p.Y);
+      Grid_ScaleRegionPos(x1, y1, p.X, &ny, &nx, denY, numY, denX, numX, p.Level, p.Y);
       p.X = nx;
       p.Y = ny;
     }

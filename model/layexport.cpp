@@ -9,7 +9,7 @@
 #include "model/line.h"
 #include "model/rngp.h"
 #include "model/tp.h"
-#include "operation/clock.h"
+#include "model/clkstate.h"
 #include "operation/ptsfile.h"
 #include "operation/sigfile.h"
 #include "operation/trnexport.h"

@@ -3,7 +3,7 @@
 #include "model/dep.h"
 #include "model/layfile.h"
 #include "model/layver.h"
-#include "operation/clock.h"
+#include "model/clkstate.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/heap.h"

@@ -5,7 +5,7 @@
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/line.h"
-#include "operation/clock.h"
+#include "model/clkstate.h"
 #include "operation/trn.h"
 #include "platform/clip.h"
 #include "platform/dfwfmt.h"

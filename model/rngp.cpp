@@ -6,7 +6,7 @@
 #include "model/layver.h"
 #include "model/line.h"
 #include "model/rule.h"
-#include "operation/clock.h"
+#include "model/clkstate.h"
 #include "operation/trn.h"
 #include "platform/fio.h"
 #include "platform/heap.h"

@@ -3,7 +3,7 @@
 #include "model/dep.h"
 #include "model/sched.h"
 #include "model/zugtext.h"
-#include "operation/clock.h"
+#include "model/clkstate.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/fmt.h"

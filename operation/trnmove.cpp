@@ -10,7 +10,7 @@
 #include "model/mcs.h"
 #include "model/prlb.h"
 #include "model/rngp.h"
-#include "model/tp.h"
+#include "operation/tprun.h"
 #include "operation/dmsg.h"
 #include "operation/pts.h"
 #include "operation/sig.h"

@@ -75,6 +75,8 @@
 #include "operation/trnlist.h"
 #include "operation/trnrev.h"
 #include "operation/trnops.h"
+#include "operation/tprun.h"
+#include "operation/trnquery.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/os.h"
@@ -495,6 +497,9 @@ static void Wire_InstallViewHooks(void) {
   static const GridViewHooks grid = {Map_RedrawCell, Map_QueueCellRedraw, Map_FlushCellRedraws, Map_InvalidateViews,
                                      Wire_ViewLevel};
   Grid_SetViewHooks(&grid);
+  static const GridTrainHooks trains = {Trn_GetCellGraphic, Trn_SetCellGraphic, Trn_ScaleRegionPos,
+                                               Tp_OccupantFromTrain};
+  Grid_SetTrainHooks(&trains);
   static const GridObjectStores objects = {Wire_TextsExtent, Wire_InfoExtent, Wire_LogExtent};
   Grid_SetObjectStores(&objects);
   static const MapShellHooks views = {Wire_ActiveViewSlot, Wire_FollowedViewSlot, Wire_RedrawClockFields};

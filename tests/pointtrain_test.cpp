@@ -8,7 +8,7 @@
 #include "model/lfst.h"
 #include "model/line.h"
 #include "model/rngp.h"
-#include "model/tp.h"
+#include "operation/tprun.h"
 #include "operation/trnstep.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
