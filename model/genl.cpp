@@ -1,8 +1,8 @@
 #include "model/genl.h"
 
+#include "model/clkstate.h"
 #include "model/grid.h"
 #include "model/layver.h"
-#include "model/clkstate.h"
 #include "platform/fio.h"
 #include "platform/lng.h"
 #include "platform/str.h"

@@ -1,5 +1,6 @@
 // The text listing ("dat"): the driver and its first part, the summary.
 #include "model/dep.h"
+#include "model/clkstate.h"
 #include "model/dwx.h"
 #include "model/grid.h"
 #include "model/hst.h"
@@ -10,7 +11,6 @@
 #include "model/line.h"
 #include "model/rngp.h"
 #include "model/tp.h"
-#include "model/clkstate.h"
 #include "platform/dfwfmt.h"
 #include "platform/fio.h"
 #include "platform/heap.h"

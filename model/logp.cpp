@@ -1,11 +1,11 @@
 #include "model/logp.h"
 #include "model/region.h"
 
+#include "model/clkstate.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/line.h"
-#include "model/clkstate.h"
 #include "platform/clip.h"
 #include "platform/dfwfmt.h"
 #include "platform/fio.h"

@@ -1,6 +1,7 @@
 #include "model/tp.h"
 #include "model/region.h"
 
+#include "model/clkstate.h"
 #include "model/dwx.h"
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -9,7 +10,6 @@
 #include "model/pointobj.h"
 #include "model/rule.h"
 #include "model/sched.h"
-#include "model/clkstate.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
