@@ -1156,6 +1156,8 @@ int Tp_WriteText(int withInfo) {
   return 0;
 }
 
+// ---------------------------------------------------------------- clock
+
 void Tp_RecomputeNextTimes(void) {
   for (TimetablePoint* p = s_first; p; p = p->Next) Tp_RecomputeNext(p);
 }
