@@ -7,7 +7,7 @@
 // (rpask_win32); the native build answers as if the dialog were closed.
 // Main thread only.
 #pragma once
-#include "model/rngp.h"
+#include "operation/rprun.h"
 #include "platform/types.h"
 
 enum { RPASK_DESC_SIZE = 128 };

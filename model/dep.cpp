@@ -3,15 +3,11 @@
 
 #include "model/dwx.h"
 #include "model/grid.h"
+#include "model/laymod.h"
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/rngp.h"
 #include "model/tp.h"
-#include "operation/pts.h"
-#include "operation/sig.h"
-#include "operation/sigclip.h"
-#include "operation/trnops.h"
-#include "operation/trnquery.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/lng.h"
@@ -25,6 +21,33 @@ enum : u16 { DEP_TAG_OLD = 0x4642 };
 
 static DepotRec* s_first;
 static u32 s_count;
+static DepHooks s_hooks;
+
+void Dep_SetHooks(const DepHooks* hooks) { s_hooks = hooks ? *hooks : DepHooks{}; }
+
+// The text forms of a place's condition and lists; empty without the hooks.
+static void Dep_FormatCondition(wch* out, i32 size, const u32* tokens, i32 count) {
+  out[0] = 0;
+  if (s_hooks.formatCondition) s_hooks.formatCondition(out, size, tokens, count);
+}
+
+static void Dep_FormatList(wch* out, i32 size, const i32* ids, i32 count) {
+  out[0] = 0;
+  if (s_hooks.formatList) s_hooks.formatList(out, size, ids, count);
+}
+
+// The uses of a place by trains; none without the hook.
+static u32 Dep_CountTrainUses(u32 depot, u32 place, i32 x, i32 y, i32 level, u32 weekdays, u32* timetableA,
+                             u32* timetableB, u32* offTrackAtCell, u32* current) {
+  if (!s_hooks.countUses) {
+    if (timetableA) *timetableA = 0;
+    if (timetableB) *timetableB = 0;
+    if (offTrackAtCell) *offTrackAtCell = 0;
+    if (current) *current = 0;
+    return 0;
+  }
+  return s_hooks.countUses(depot, place, x, y, level, weekdays, timetableA, timetableB, offTrackAtCell, current);
+}
 
 static u32 Dep_BlockSize(u32 places) { return u32(sizeof(DepotRec) + (places - 1) * sizeof(DepotPlace)); }
 
@@ -459,7 +482,7 @@ int Dep_SetPlaceAt(i32 x, i32 y, i32 level, u32 place, const wch* name) {
     p.Level = level;
     const u32* pair = kDepExitPair[Grid_GetCellNorm(x, y, level) & 3];
     if (!(p.Directions & (pair[0] | pair[1]))) p.Directions |= pair[0];
-    TrnList_MovePlacePos(ox, oy, ol, x, y, level);
+    if (s_hooks.movePlacePos) s_hooks.movePlacePos(ox, oy, ol, x, y, level);
     Grid_RedrawCell(ox, oy, ol, GRID_REDRAW_ALL);
     Grid_RedrawCell(x, y, level, GRID_REDRAW_ALL);
     Lay_MarkModified();
@@ -556,12 +579,7 @@ int Dep_StorePlace(u32 depot, const wch* name, const wch* shortName, u32 options
     while (at < d->PlaceCount - 1 && d->Places[at].Number < newPlace) ++at;
     for (u32 i = d->PlaceCount - 1; i > at; --i) d->Places[i] = d->Places[i - 1];
     d->Places[at] = moved;
-    Pts_OnDepotPlaceStored(depot, oldPlace, newPlace);
-    Rp_OnDepotPlaceStored(depot, oldPlace, newPlace);
-    Tp_OnDepotPlaceStored(depot, oldPlace, newPlace);
-    Dwx_OnDepotPlaceStored(depot, oldPlace, newPlace);
-    Sig_OnDepotPlaceStored(depot, oldPlace, newPlace);
-    TrnList_RenumberDepotPlace(depot, oldPlace, newPlace);
+    Lay_NoteDepotPlaceStored(depot, oldPlace, newPlace);
   }
   Lay_MarkModified();
   Dep_RedrawPlaces(d);
@@ -574,7 +592,7 @@ int Dep_DeletePlace(u32 depot, u32 place) {
   if (!d) return 1;
   const DepotPlace& p = d->Places[index];
   u32 a = 0, b = 0, atCell = 0, current = 0;
-  const u32 home = TrnList_CountUses(depot, place, p.X, p.Y, p.Level, 0x7F, &a, &b, &atCell, &current);
+  const u32 home = Dep_CountTrainUses(depot, place, p.X, p.Y, p.Level, 0x7F, &a, &b, &atCell, &current);
   if (atCell) return 2;
   if (home) return 3;
   if (a || b) return 4;
@@ -588,11 +606,7 @@ int Dep_DeletePlace(u32 depot, u32 place) {
     Heap_Free(d);
     --s_count;
   }
-  Pts_OnDepotPlaceDeleted(depot, place);
-  Rp_OnDepotPlaceDeleted(depot, place);
-  Tp_OnDepotPlaceDeleted(depot, place);
-  Dwx_OnDepotPlaceDeleted(depot, place);
-  Sig_OnDepotPlaceDeleted(depot, place);
+  Lay_NoteDepotPlaceDeleted(depot, place);
   Grid_RedrawCell(x, y, level, GRID_REDRAW_ALL);
   Lay_MarkModified();
   return 0;
@@ -677,7 +691,7 @@ void Dep_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, 
       DepotPlace& p = d->Places[i];
       if (!Dep_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
       i32 nx = p.X, ny = p.Y;
-      Trn_ScaleRegionPos(x1, y1, p.X, &ny, &nx, denY, numY, denX, numX, p.Level, p.Y);
+      Grid_ScaleRegionPos(x1, y1, p.X, &ny, &nx, denY, numY, denX, numX, p.Level, p.Y);
       p.X = nx;
       p.Y = ny;
     }
@@ -708,15 +722,15 @@ int Dep_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
                 d->Number, d->Name, d->Short);
       if ((r = Clip_AppendLine(line))) return r;
       if (p.CondCount) {
-        Sig_FormatCondition(line, DEP_CLIP_COND + 1, p.Cond, i32(p.CondCount));
+        Dep_FormatCondition(line, DEP_CLIP_COND + 1, p.Cond, i32(p.CondCount));
         if ((r = Clip_AppendLine(line))) return r;
       }
       if (p.ListACount) {
-        Sig_FormatList(line, DEP_CLIP_LIST + 1, p.ListA, i32(p.ListACount));
+        Dep_FormatList(line, DEP_CLIP_LIST + 1, p.ListA, i32(p.ListACount));
         if ((r = Clip_AppendLine(line))) return r;
       }
       if (p.ListBCount) {
-        Sig_FormatList(line, DEP_CLIP_LIST + 1, p.ListB, i32(p.ListBCount));
+        Dep_FormatList(line, DEP_CLIP_LIST + 1, p.ListB, i32(p.ListBCount));
         if ((r = Clip_AppendLine(line))) return r;
       }
     }
@@ -760,8 +774,8 @@ int Dep_PasteFromClip(i32* line, i32 dx, i32 dy, i32 dlevel) {
     // installations of this layout that carry them.
     if (condCount) {
       if (Dep_ClipRead(at++, DEP_CLIP_COND + 1, buf)) return 2;
-      u32 tokens[SIG_TOKENS_MAX];
-      const i32 n = Sig_ParseCondition(buf, tokens);
+      u32 tokens[DEP_SIG_TOKENS_MAX];
+      const i32 n = s_hooks.parseCondition ? s_hooks.parseCondition(buf, tokens) : -1;
       if (n > 0 && n <= DEP_COND_MAX) {
         p.CondCount = u32(n);
         for (i32 k = 0; k < n; ++k) p.Cond[k] = tokens[k];
@@ -770,8 +784,8 @@ int Dep_PasteFromClip(i32* line, i32 dx, i32 dy, i32 dlevel) {
     for (int list = 0; list < 2; ++list) {
       if (!(list ? countB : countA)) continue;
       if (Dep_ClipRead(at++, DEP_CLIP_LIST + 1, buf)) return 2;
-      i32 ids[SIG_LIST_MAX];
-      const i32 n = Sig_ParseList(buf, ids);
+      i32 ids[DEP_SIG_LIST_MAX];
+      const i32 n = s_hooks.parseList ? s_hooks.parseList(buf, ids) : -1;
       if (n <= 0 || n > DEP_LIST_MAX) continue;
       for (i32 k = 0; k < n; ++k) (list ? p.ListB : p.ListA)[k] = ids[k];
       (list ? p.ListBCount : p.ListACount) = u32(n);
@@ -815,7 +829,7 @@ int Dep_WriteReport(wch separator, int detail) {
       if (p.WaitMs) Fmt_Print(wait, 8, u"%3u", p.WaitMs / 1000);
       else Fmt_Print(wait, 8, u"---");
       u32 a = 0, b = 0, atCell = 0;
-      const u32 home = TrnList_CountUses(d->Number, p.Number, p.X, p.Y, p.Level, 0x7F, &a, &b, &atCell, nullptr);
+      const u32 home = Dep_CountTrainUses(d->Number, p.Number, p.X, p.Y, p.Level, 0x7F, &a, &b, &atCell, nullptr);
       const int refs = p.CondCount || p.ListACount || p.ListBCount;
       Fmt_Print(line, 400, u"%19s%c%4s%c%5i%c%5i%c%+i%c%3s%c%20s%c %5i%c  %5i%c  %5i%c  %5i", name, separator,
                 d->Short, separator, p.X, separator, p.Y, separator, p.Level, separator, wait, separator,

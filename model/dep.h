@@ -62,6 +62,27 @@ void Dep_Init(void);
 void Dep_Exit(void);
 void Dep_Clear(void);
 
+// What the depots ask railway operation, installed by start-up (shell/wire):
+// how trains use a place (TrnList_CountUses: the home trains' count, the
+// timetable uses of list A and B, trains off the track at its cell, trains
+// whose current place it is), a place that moved its cell
+// (TrnList_MovePlacePos), and the signal elements' text forms of the
+// clipboard block (Sig_FormatList, Sig_FormatCondition, Sig_ParseList,
+// Sig_ParseCondition; a parse gives the count, -1 refused). Without them no
+// train uses a place and the block carries no condition or list.
+enum { DEP_SIG_TOKENS_MAX = 60, DEP_SIG_LIST_MAX = 40 };
+struct DepHooks {
+  u32 (*countUses)(u32 depot, u32 place, i32 x, i32 y, i32 level, u32 weekdays, u32* timetableA, u32* timetableB,
+                   u32* offTrackAtCell, u32* current);
+  void (*movePlacePos)(i32 oldX, i32 oldY, i32 oldLevel, i32 newX, i32 newY, i32 newLevel);
+  void (*formatList)(wch* out, i32 size, const i32* ids, i32 count);
+  void (*formatCondition)(wch* out, i32 size, const u32* tokens, i32 count);
+  i32 (*parseList)(const wch* text, i32* ids);
+  i32 (*parseCondition)(const wch* text, u32* tokens);
+};
+// Copies the hooks; null or a null member: that question answers neutrally.
+void Dep_SetHooks(const DepHooks* hooks);
+
 // Number of depots; the total place count in *places (may be null).
 u32 Dep_Count(u32* places);
 // The depot (and the index of the place, when place is not 0 and index not

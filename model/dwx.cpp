@@ -1,12 +1,12 @@
 #include "model/dwx.h"
 #include "model/region.h"
 
+#include "model/clkstate.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/line.h"
 #include "model/rule.h"
-#include "operation/clock.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"

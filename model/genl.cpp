@@ -1,8 +1,8 @@
 #include "model/genl.h"
 
+#include "model/clkstate.h"
 #include "model/grid.h"
 #include "model/layver.h"
-#include "operation/clock.h"
 #include "platform/fio.h"
 #include "platform/lng.h"
 #include "platform/str.h"
@@ -416,7 +416,7 @@ static int Genl_ReadRate(u16 version) {
   int r;
   u32 scale;
   if ((r = Fio_ReadField(&scale, LayVer_WordBytes(version)))) return r;
-  Clk_SetLayoutScale(scale);
+  Clk_StoreScale(scale);
   if (version < LAYVER_DISPLAY) return 0;
   u32 values[6];
   for (u32& v : values)

@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "model/layver.h"
-#include "operation/trnquery.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 
@@ -13,9 +12,40 @@ int GridBlocksChanged;
 
 static LayoutExtent g_gridExtent;
 static GridViewHooks g_gridViews;
+static GridTrainHooks g_gridTrains;
 // Allocated blocks per block row, so that the writer walks only rows that
 // hold blocks.
 static u32 g_gridRowBlocks[GRID_BLOCKS_PER_ROW];
+
+// ---------------------------------------------------------------- trains
+
+void Grid_SetTrainHooks(const GridTrainHooks* hooks) { g_gridTrains = hooks ? *hooks : GridTrainHooks{}; }
+
+u16 Grid_CodeUnderTrain(i32 x, i32 y, i32 level, u16 marker) {
+  return g_gridTrains.savedCode ? g_gridTrains.savedCode(x, y, level, marker) : u16(CELL_EMPTY);
+}
+
+int Grid_SetCodeUnderTrain(i32 x, i32 y, i32 level, u16 newCode, u16 marker) {
+  return g_gridTrains.setSavedCode ? g_gridTrains.setSavedCode(x, y, level, newCode, marker) : 1;
+}
+
+void Grid_TrainOccupant(i32 x, i32 y, i32 level, u32* occ) {
+  if (g_gridTrains.occupant) g_gridTrains.occupant(x, y, level, occ);
+}
+
+static i32 Grid_ScaleAbout(i32 v, i32 origin, i32 num, i32 den) {
+  if (den == 0) den = 1;
+  return i32(i64(v - origin) * num / den) + origin;
+}
+
+int Grid_ScaleRegionPos(i32 originX, i32 originY, i32 x, i32* newY, i32* newX, i32 denY, i32 numY, i32 denX,
+                        i32 numX, i32 level, i32 y) {
+  if (g_gridTrains.scaleRegionPos)
+    return g_gridTrains.scaleRegionPos(originX, originY, x, newY, newX, denY, numY, denX, numX, level, y);
+  if (newX) *newX = Grid_ScaleAbout(x, originX, numX, denX);
+  if (newY) *newY = Grid_ScaleAbout(y, originY, numY, denY);
+  return 0;
+}
 
 // ---------------------------------------------------------------- view hooks
 
@@ -187,7 +217,7 @@ CellCode Grid_GetCellBelow(i32 x, i32 y, i32 level) {
 CellCode Grid_GetCellNorm(i32 x, i32 y, i32 level) {
   CellCode c = Grid_GetCell(x, y, level);
   if (Cell_IsElement(c)) return CellCode(Cell_WithoutMark(c));
-  if (Cell_IsTrainMarker(c)) return Trn_GetCellGraphic(x, y, level, c);
+  if (Cell_IsTrainMarker(c)) return Grid_CodeUnderTrain(x, y, level, c);
   return c;
 }
 
@@ -570,7 +600,7 @@ static int Grid_WriteBlock(const CellCode* p, i32 x0, i32 y0, i32 level) {
       run = 0;
     }
     if (Cell_IsTrainMarker(c))
-      c = Trn_GetCellGraphic(x0 + (i & 63), y0 + (i >> 6), level, CellCode(c));
+      c = Grid_CodeUnderTrain(x0 + (i & 63), y0 + (i >> 6), level, CellCode(c));
     out[n++] = u8(c);
     out[n++] = u8(c >> 8);
   }

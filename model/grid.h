@@ -137,6 +137,39 @@ void Grid_InvalidateViews(int mask);
 // bad slot). Without the hook every view stands at level 0.
 i32 Grid_ViewLevelCheck(int slot, i32 x, i32 y, i32 level);
 
+// ---------------------------------------------------------------- trains
+// A cell holding a train marker keeps its own code in the train's record,
+// which railway operation owns: the model asks it through these hooks, which
+// start-up installs (shell/wire). Without them no train is found anywhere.
+struct GridTrainHooks {
+  // The code kept under the train at the cell (Trn_GetCellGraphic).
+  u16 (*savedCode)(i32 x, i32 y, i32 level, u16 marker);
+  // Replaces it and redraws the cell (Trn_SetCellGraphic); 0, 1 no train.
+  int (*setSavedCode)(i32 x, i32 y, i32 level, u16 newCode, u16 marker);
+  // Where a cell of a scaled region goes, a train's cell keeping its train's
+  // shape (Trn_ScaleRegionPos, with its argument order).
+  int (*scaleRegionPos)(i32 originX, i32 originY, i32 x, i32* newY, i32* newX, i32 denY, i32 numY, i32 denX,
+                        i32 numX, i32 level, i32 y);
+  // occ[0] the line (0xFFFFFFFF none) and occ[1] the number of a train
+  // standing on the cell; occ unchanged without one (Tp_OccupantFromTrain).
+  void (*occupant)(i32 x, i32 y, i32 level, u32* occ);
+};
+// Copies the hooks; null or a null member: no train is found there.
+void Grid_SetTrainHooks(const GridTrainHooks* hooks);
+// The line and number of the train standing on the cell into occ[0], occ[1].
+void Grid_TrainOccupant(i32 x, i32 y, i32 level, u32* occ);
+// The code kept under the train marker at the cell; CELL_EMPTY when no
+// train is found.
+u16 Grid_CodeUnderTrain(i32 x, i32 y, i32 level, u16 marker);
+// 0 replaced (the cell redrawn), 1 no train there.
+int Grid_SetCodeUnderTrain(i32 x, i32 y, i32 level, u16 newCode, u16 marker);
+// Where a cell of a region scaled about (originX, originY) goes: numX / denX
+// on x, numY / denY on y (a divisor 0 counts as 1), a train's cell keeping
+// its distance to the train's greatest x and y. 1 when a train was found
+// there, else 0. Each out may be null.
+int Grid_ScaleRegionPos(i32 originX, i32 originY, i32 x, i32* newY, i32* newX, i32 denY, i32 numY, i32 denX,
+                        i32 numX, i32 level, i32 y);
+
 // ---------------------------------------------------------------- blocks
 // block = (y >> 6) * 512 + (x >> 6).
 // 0 allocated (filled with CELL_EMPTY), 1 exists already, 3 no memory,

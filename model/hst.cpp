@@ -7,7 +7,6 @@
 #include "model/layver.h"
 #include "model/line.h"
 #include "model/rule.h"
-#include "operation/trnquery.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
@@ -415,7 +414,7 @@ enum { HST_OLD_SHAPE_FIRST = 88, HST_OLD_SHAPE_LAST = 119, HST_SHAPE_FIRST = 264
 i32 Hst_ConvertOldElement(i32 x, i32 y, int create) {
   const CellCode cell = Grid_GetCellChecked(x, y, 0);
   const int underTrain = Cell_IsTrainMarker(cell);
-  const u32 code = underTrain ? Trn_GetCellGraphic(x, y, 0, cell) : cell;
+  const u32 code = underTrain ? Grid_CodeUnderTrain(x, y, 0, cell) : cell;
   if (underTrain && code == CELL_EMPTY) return -2;
   if (!Cell_HasShapeIn(code, HST_OLD_SHAPE_FIRST, HST_OLD_SHAPE_LAST)) return -1;
   const u32 shape = Cell_Shape(code);
@@ -423,7 +422,7 @@ i32 Hst_ConvertOldElement(i32 x, i32 y, int create) {
   static const u32 kLow[4] = {7, 2, 6, 8}, kOther[4] = {11, 10, 2, 12};
   const u32 kind = Cell_Class(code) == 7 ? 2 : Cell_ClassIn(code, 4, 5) ? kLow[group] : kOther[group];
   const u32 fresh = Cell_WithShape(code, HST_SHAPE_FIRST + direction);
-  if (underTrain) Trn_SetCellGraphic(x, y, 0, u16(fresh), cell);
+  if (underTrain) Grid_SetCodeUnderTrain(x, y, 0, u16(fresh), cell);
   else Grid_SetCell(x, y, 0, CellCode(fresh));
   if (create && Hst_Set(x, y, 0, 0, nullptr, 0, nullptr, kind, 0, u8(1u << direction), 0, 1)) return -3;
   return i32(kind);

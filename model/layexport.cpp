@@ -1,18 +1,16 @@
 // The text listing ("dat"): the driver and its first part, the summary.
 #include "model/dep.h"
+#include "model/clkstate.h"
 #include "model/dwx.h"
 #include "model/grid.h"
 #include "model/hst.h"
 #include "model/infp.h"
 #include "model/layfile.h"
+#include "model/laymod.h"
 #include "model/lfst.h"
 #include "model/line.h"
 #include "model/rngp.h"
 #include "model/tp.h"
-#include "operation/clock.h"
-#include "operation/ptsfile.h"
-#include "operation/sigfile.h"
-#include "operation/trnexport.h"
 #include "platform/dfwfmt.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
@@ -28,24 +26,6 @@ void Lay_SetExportOptions(const LayExportOptions* options) {
 }
 
 void Lay_GetExportOptions(LayExportOptions* options) { *options = g_layExport; }
-
-enum : u16 {
-  LAY_EXPORT_SUMMARY = 0x0001,
-  LAY_EXPORT_TIMETABLE_POINTS = 0x0010,
-  LAY_EXPORT_LINES = 0x0002,
-  LAY_EXPORT_DEPOTS = 0x0004,
-  LAY_EXPORT_TRAINS = 0x0008,
-  LAY_EXPORT_STOPS = 0x0800,
-  LAY_EXPORT_TURNOUTS = 0x0020,
-  LAY_EXPORT_SHUNTING = 0x0040,
-  LAY_EXPORT_SIGNAL_INSTALLATIONS = 0x0080,
-  LAY_EXPORT_DWX = 0x0100,
-  LAY_EXPORT_SIGNAL_ELEMENTS = 0x0200,
-  LAY_EXPORT_OPTION = 0x0400,
-  LAY_EXPORT_LFST = 0x1000,
-  LAY_EXPORT_UTF16 = 0x2000,
-  LAY_EXPORT_ANSI = 0x4000
-};
 
 #define LAY_W(call)          \
   do {                       \
@@ -105,6 +85,13 @@ int Lay_WriteCellInfo(i32 x, i32 y, i32 level) {
   return r;
 }
 
+// A chapter of railway operation's modules, through the table of modules;
+// nothing without its module.
+static int Lay_ExportChapter(int module, u16 chapter, u16 option) {
+  const LayModule* m = Lay_Module(module);
+  return m->exportText ? m->exportText(chapter, g_layExport.separator, option) : 0;
+}
+
 int Lay_ExportText(const wch* fileName) {
   const u16 sel = g_layExport.selection;
   const int boxes = Msg_InfoDepth();
@@ -122,13 +109,13 @@ int Lay_ExportText(const wch* fileName) {
     if (sel & LAY_EXPORT_SUMMARY) r = Lay_WriteReport();
     if (!r && (sel & LAY_EXPORT_LINES)) r = Lin_ExportText(g_layExport.separator, option);
     if (!r && (sel & LAY_EXPORT_DEPOTS)) r = Dep_WriteReport(g_layExport.separator, option);
-    if (!r && (sel & LAY_EXPORT_TRAINS)) r = Zug_ExportText(g_layExport.separator, option);
+    if (!r && (sel & LAY_EXPORT_TRAINS)) r = Lay_ExportChapter(LAYMOD_TRAINS, LAY_EXPORT_TRAINS, option);
     if (!r && (sel & LAY_EXPORT_TIMETABLE_POINTS)) r = Tp_WriteText(option);
     if (!r && (sel & LAY_EXPORT_DWX)) r = Dwx_WriteReport(option);
-    if (!r && (sel & LAY_EXPORT_TURNOUTS)) r = Pts_ExportText();
+    if (!r && (sel & LAY_EXPORT_TURNOUTS)) r = Lay_ExportChapter(LAYMOD_TURNOUTS, LAY_EXPORT_TURNOUTS, option);
     if (!r && (sel & LAY_EXPORT_SHUNTING)) r = Rp_WriteText(option);
-    if (!r && (sel & LAY_EXPORT_SIGNAL_INSTALLATIONS)) r = Sig_ExportInstallations(option);
-    if (!r && (sel & LAY_EXPORT_SIGNAL_ELEMENTS)) r = Sig_ExportElements(option);
+    if (!r && (sel & LAY_EXPORT_SIGNAL_INSTALLATIONS)) r = Lay_ExportChapter(LAYMOD_SIGNALS, LAY_EXPORT_SIGNAL_INSTALLATIONS, option);
+    if (!r && (sel & LAY_EXPORT_SIGNAL_ELEMENTS)) r = Lay_ExportChapter(LAYMOD_SIGNALS, LAY_EXPORT_SIGNAL_ELEMENTS, option);
     if (!r && (sel & LAY_EXPORT_STOPS)) r = Hst_WriteText(option);
     if (!r && (sel & LAY_EXPORT_LFST)) r = Lfst_WriteText(option);
     if (r) {

@@ -7,6 +7,7 @@
 #include "model/hst.h"
 #include "model/infp.h"
 #include "model/layaddon.h"
+#include "model/laymod.h"
 #include "model/laylevels.h"
 #include "model/layprot.h"
 #include "model/layver.h"
@@ -18,14 +19,6 @@
 #include "model/rngp.h"
 #include "model/tp.h"
 #include "model/txt.h"
-#include "operation/sig.h"
-#include "operation/snd.h"
-#include "operation/sigfile.h"
-#include "operation/trn.h"
-#include "operation/pts.h"
-#include "operation/ptsfile.h"
-#include "operation/trnfile.h"
-#include "operation/trnres.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -46,6 +39,10 @@ static const u8 kLayMagic[4] = {0x56, 0xD1, 0x4E, 0xD4};
 static LayHooks g_layHooks;
 
 void Lay_SetHooks(const LayHooks* hooks) { g_layHooks = hooks ? *hooks : LayHooks{}; }
+
+static LayRunHooks g_layRun;
+
+void Lay_SetRunHooks(const LayRunHooks* hooks) { g_layRun = hooks ? *hooks : LayRunHooks{}; }
 
 void Lay_MarkModified(void) {
   if (g_layHooks.setModified) g_layHooks.setModified();
@@ -162,13 +159,30 @@ LAY_LOCK(15, 16)
 #undef LAY_LOCK
 #define LAY_LOCK_ROW(a, b) {"", 180, 0, Lay_ReadLock##a##_##b, Lay_WriteLock##a##_##b, 0, 0, 0}
 
+// The sections of railway operation's modules, through the table of
+// modules (model/laymod): without its module a section is refused.
+#define LAY_MODULE_SECTION(name, id)                                             \
+  static int Lay_Read##name(u16 version) {                                       \
+    const LayModule* m = Lay_Module(id);                                         \
+    return m->load ? m->load(version) : 3;                                       \
+  }                                                                              \
+  static int Lay_Write##name(void) {                                             \
+    const LayModule* m = Lay_Module(id);                                         \
+    return m->save ? m->save() : 1;                                              \
+  }
+LAY_MODULE_SECTION(Trains, LAYMOD_TRAINS)
+LAY_MODULE_SECTION(Turnouts, LAYMOD_TURNOUTS)
+LAY_MODULE_SECTION(Signals, LAYMOD_SIGNALS)
+LAY_MODULE_SECTION(Sounds, LAYMOD_SOUNDS)
+#undef LAY_MODULE_SECTION
+
 static const LaySection kLaySections[] = {
     {"GENL", 20, 0, Genl_LoadSection, Genl_SaveSection, 112, 0, 0},
     {"NETZ", 30, 0, Grid_LoadSection, Grid_SaveSection, 115, 116, TXT_NO_MEMORY},
     LAY_LOCK_ROW(0, 2),
-    {"ZUGD", 40, 0, TrnList_ReadSection, TrnList_SaveSection, 121, 122, TXT_TRAIN_NO_MEMORY},
+    {"ZUGD", 40, 0, Lay_ReadTrains, Lay_WriteTrains, 121, 122, TXT_TRAIN_NO_MEMORY},
     LAY_LOCK_ROW(2, 5),
-    {"WEIN", 50, 0, Pts_LoadSection, Pts_SaveSection, 126, 165, TXT_NO_MEMORY},
+    {"WEIN", 50, 0, Lay_ReadTurnouts, Lay_WriteTurnouts, 126, 165, TXT_NO_MEMORY},
     {"RNGP", 200, 0, Rp_LoadSection, Rp_SaveSection, 181, 182, TXT_NO_MEMORY},
     LAY_LOCK_ROW(4, 7),
     {"DEPO", 60, 0, Dep_LoadSection, Dep_SaveSection, 129, 150, TXT_NO_MEMORY},
@@ -176,7 +190,7 @@ static const LaySection kLaySections[] = {
     {"TKTP", 70, 0, Tp_LoadSection, Tp_SaveSection, 132, 155, TXT_TP_NO_MEMORY},
     {"DWXP", 190, 0, Dwx_LoadSection, Dwx_SaveSection, 179, 180, TXT_NO_MEMORY},
     LAY_LOCK_ROW(8, 11),
-    {"SIGS", 80, 0, Sig_LoadSection, Sig_SaveSection, 135, 160, TXT_NO_MEMORY},
+    {"SIGS", 80, 0, Lay_ReadSignals, Lay_WriteSignals, 135, 160, TXT_NO_MEMORY},
     LAY_LOCK_ROW(10, 14),
     {"ZKTN", 90, 0, Txt_LoadSection, Txt_SaveSection, 138, 172, TXT_NO_MEMORY},
     LAY_LOCK_ROW(13, 16),
@@ -189,7 +203,7 @@ static const LaySection kLaySections[] = {
     {"LOGP", 150, 0, Logp_Load, Logp_Save, 168, 169, TXT_NO_MEMORY},
     {"PRLB", 170, 0, Prell_LoadSection, Prell_SaveSection, 173, 174, TXT_NO_MEMORY},
     {"INFO", 160, 0, Info_LoadSection, Info_SaveSection, 163, 164, TXT_NO_MEMORY},
-    {"SNDP", 210, LAYVER_SOUND_POINTS, Snd_LoadSection, Snd_SaveSection, 183, 184, TXT_NO_MEMORY},
+    {"SNDP", 210, LAYVER_SOUND_POINTS, Lay_ReadSounds, Lay_WriteSounds, 183, 184, TXT_NO_MEMORY},
     {"", 0, 0, Lay_ReadTrailer, Lay_WriteTrailer, 0, 0, 0},
 };
 
@@ -226,23 +240,7 @@ static int Lay_ReadSections(u16 version) {
 void Lay_ClearLayout(void) {
   LayoutLoadErrorFlag = 0;
   if (g_layHooks.clearMarks) g_layHooks.clearMarks();
-  Grid_Clear();
-  TrnList_Clear();
-  Dwx_Clear();
-  Pts_FreeAll();
-  Rp_Clear();
-  Dep_Clear();
-  Sig_Clear();
-  Info_Clear();
-  Mcs_Clear();
-  Txt_Clear();
-  Hst_Clear();
-  Lfst_Clear();
-  Tp_Clear();
-  Snd_ClearPoints();
-  Lin_Clear();
-  Prell_Clear();
-  Logp_Clear();
+  Lay_ClearModules();
 }
 
 // ---------------------------------------------------------------- helpers
@@ -442,7 +440,7 @@ static int Lay_SettleLoad(int r, const wch* name, const u8* snapshot, u32 snapSi
       r = LAY_LOAD_NOT_RESTORED;
       g_layLoadKept = 0;
     } else {
-      TrnList_RefreshCellCodes(1);
+      if (g_layRun.refreshCellCodes) g_layRun.refreshCellCodes(1);
       LayoutFileVersion = oldVersion;
       if (oldModified) Lay_MarkModified();
       else Lay_ClearModified();
@@ -503,20 +501,20 @@ static int Lay_Load(const wch* name) {
   if (!r) {
     // Trains take their vehicles from the catalogue and their markers from
     // the grid only once every section is in.
-    TrnList_RecalcIntervals();
+    if (g_layRun.recalcIntervals) g_layRun.recalcIntervals();
     const int g = g_layHooks.loadLayoutGraphics ? g_layHooks.loadLayoutGraphics(version) : 0;
     if (g == 3) r = LAY_LOAD_NO_SNAPSHOT;
     else if (g) warned = 1;
   }
   if (!r) {
-    const int after = TrnList_AfterLoad(version);
+    const int after = g_layRun.afterLoad ? g_layRun.afterLoad(version) : 0;
     if (after == 1) r = LAY_LOAD_TRAIN_REMAP;
     if (after == 2) warned = 1;
   }
   if (!r) {
-    TrnList_SetAllTrainSounds(1);
+    if (g_layRun.setAllTrainSounds) g_layRun.setAllTrainSounds(1);
     if (g_layHooks.loadZoomVehicleSets) g_layHooks.loadZoomVehicleSets();
-    TrnList_RefreshCellCodes(1);
+    if (g_layRun.refreshCellCodes) g_layRun.refreshCellCodes(1);
     // The oldest LFST elements become today's, each with its point.
     if (version < LAYVER_KINDS && Lfst_ConvertOldElements() < 0) r = LAY_LOAD_LFST_CONVERSION;
     // Old stop elements of files before 14344 become stops of their own.
@@ -524,20 +522,21 @@ static int Lay_Load(const wch* name) {
   }
   if (!r) {
     // Signal cells of old files that lost their element become track.
-    if (version < LAYVER_LOG_DIRS) Sig_RemoveOrphanSignalTiles();
+    if (version < LAYVER_LOG_DIRS && g_layRun.removeOrphanSignalTiles) g_layRun.removeOrphanSignalTiles();
     // Every file, not only the oldest: the count from the train section
     // bounds the walk, and end marks of older files are taken out here.
-    TrnList_RefreshReservations();
+    if (g_layRun.refreshReservations) g_layRun.refreshReservations();
   }
 
   r = Lay_SettleLoad(r, name, snapshot, snapSize, oldVersion, oldModified);
   Heap_Free(snapshot);
-  if (!r && (TrnList_LoadFlaggedCount() > 0 || g_layLevelFailures > 0)) {
+  const u32 flagged = g_layRun.loadFlaggedCount ? g_layRun.loadFlaggedCount() : 0;
+  if (!r && (flagged > 0 || g_layLevelFailures > 0)) {
     if (g_layHooks.stopSimulation) g_layHooks.stopSimulation();
     wch text[400];
     Fmt_Print(text, 400, u"%s %i  %s %i\n\r%s", Lng_GetText(TXT_FLAGGED_1), int(g_layLevelFailures),
               Lng_GetText(TXT_FLAGGED_2),
-              int(TrnList_LoadFlaggedCount()), Lng_GetText(TXT_FLAGGED_3));
+              int(flagged), Lng_GetText(TXT_FLAGGED_3));
     Msg_WarnText(296, text);
   }
   return r ? r : (warned ? LAY_LOAD_WARNINGS : 0);

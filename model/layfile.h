@@ -104,6 +104,24 @@ struct LayExportOptions {
   u16 selection;
   wch separator;
 };
+// The selection word's bits: the listing's chapters and its options.
+enum : u16 {
+  LAY_EXPORT_SUMMARY = 0x0001,
+  LAY_EXPORT_TIMETABLE_POINTS = 0x0010,
+  LAY_EXPORT_LINES = 0x0002,
+  LAY_EXPORT_DEPOTS = 0x0004,
+  LAY_EXPORT_TRAINS = 0x0008,
+  LAY_EXPORT_STOPS = 0x0800,
+  LAY_EXPORT_TURNOUTS = 0x0020,
+  LAY_EXPORT_SHUNTING = 0x0040,
+  LAY_EXPORT_SIGNAL_INSTALLATIONS = 0x0080,
+  LAY_EXPORT_DWX = 0x0100,
+  LAY_EXPORT_SIGNAL_ELEMENTS = 0x0200,
+  LAY_EXPORT_OPTION = 0x0400,
+  LAY_EXPORT_LFST = 0x1000,
+  LAY_EXPORT_UTF16 = 0x2000,
+  LAY_EXPORT_ANSI = 0x4000
+};
 void Lay_SetExportOptions(const LayExportOptions* options);
 void Lay_GetExportOptions(LayExportOptions* options);
 
@@ -156,6 +174,25 @@ struct LayHooks {
 enum { LAY_GRAPHICS_SET_ASIDE = 0, LAY_GRAPHICS_PUT_BACK = 1, LAY_GRAPHICS_DROP = 2, LAY_GRAPHICS_DROP_ALL = 3 };
 // Copies the hooks; null or a null member: that call does nothing.
 void Lay_SetHooks(const LayHooks* hooks);
+
+// What a load asks of railway operation once the sections are in, in this
+// order: the trains' step intervals follow the scale; the trains take their
+// vehicles and markers (TrnList_AfterLoad: 0, 1 a train could not be
+// mapped, 2 a warning); their sounds; the codes under their markers
+// (also after a refused load put the old layout back); signal cells of old
+// files without their element; the reservations recounted; the trains the
+// train section flagged. Start-up installs them (shell/wire); without them a
+// load has no trains to settle.
+struct LayRunHooks {
+  void (*recalcIntervals)(void);
+  int (*afterLoad)(u16 version);
+  void (*setAllTrainSounds)(int fill);
+  void (*refreshCellCodes)(int rebuild);
+  i32 (*removeOrphanSignalTiles)(void);
+  void (*refreshReservations)(void);
+  u32 (*loadFlaggedCount)(void);
+};
+void Lay_SetRunHooks(const LayRunHooks* hooks);
 // Every set, create and delete of a layout module: the layout is modified.
 void Lay_MarkModified(void);
 // The wait cursor around a long operation: 1 begins, 0 ends (nested).

@@ -1,11 +1,22 @@
 #include "model/laylevels.h"
 
 #include "model/grid.h"
-#include "operation/trnramp.h"
 #include "platform/clip.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/print.h"
+
+static LayLevelHooks s_hooks;
+
+void Lay_SetLevelHooks(const LayLevelHooks* hooks) { s_hooks = hooks ? *hooks : LayLevelHooks{}; }
+
+static int Lay_RampDownClass(u32 code) { return s_hooks.rampDownClass ? s_hooks.rampDownClass(code) : 0; }
+
+static u32 Lay_RampPartnerCode(u32 code) { return s_hooks.rampPartnerCode ? s_hooks.rampPartnerCode(code) : 0xC000; }
+
+static int Lay_FindRampAlong(i32* x, i32* y, i32* distance, u32 dirCode) {
+  return s_hooks.findRampAlong ? s_hooks.findRampAlong(x, y, distance, dirCode) : 11;
+}
 
 namespace {
 
@@ -62,7 +73,7 @@ int Lay_ConvertRamp(LevelPass* p, i32 x, i32 y, i32 len, i32 dx, i32 dy, u32 str
   const u32 a = Cell_WithoutMark(Grid_GetCell(x, y, 0));
   const u32 b = Cell_WithoutMark(Grid_GetCell(x + (len - 1) * dx, y + (len - 1) * dy, 0));
   const u32 straight = Cell_WithShape(a, straightKind);
-  const u32 pa = Trn_RampPartnerCode(b), pb = Trn_RampPartnerCode(a);
+  const u32 pa = Lay_RampPartnerCode(b), pb = Lay_RampPartnerCode(a);
   i32 level = 0;
   int blocked = 0;
   for (i32 i = 0; i < len; ++i) {
@@ -112,10 +123,10 @@ i32 Lay_ConvertLevels(void) {
           continue;
         }
         const u32 c = *cell;
-        if (!Cell_IsElement(c) || !Trn_RampDownClass(Cell_WithoutMark(c))) continue;
+        if (!Cell_IsElement(c) || !Lay_RampDownClass(Cell_WithoutMark(c))) continue;
         const u32 dir = 1u << (c & 7);
         i32 x2 = x, y2 = y, steps = 0;
-        const int walk = Trn_FindRampAlong(&x2, &y2, &steps, dir);
+        const int walk = Lay_FindRampAlong(&x2, &y2, &steps, dir);
         if (walk != 0 && walk != 1) continue;
         // The walk's cells, both ends included.
         const i32 len = steps + 1;

@@ -5,10 +5,21 @@
 // ascent - in the levels below. Places it cannot convert are counted and
 // their positions put on the clipboard as "x,y,level" lines.
 //
-// Owns nothing; writes the grid. Main thread only.
+// Owns nothing; writes the grid. The ramp walk reads the trains too: it is
+// railway operation's (operation/trnramp), reached through hooks that
+// start-up installs (shell/wire); without them no cell counts as a ramp and
+// the pass converts nothing. Main thread only.
 #pragma once
 #include "platform/types.h"
 
 // -1 when a cell could not be written (no memory for a block); else the
 // number of places not converted (0 all done, also for an empty grid).
 i32 Lay_ConvertLevels(void);
+
+struct LayLevelHooks {
+  int (*rampDownClass)(u32 code);      // Trn_RampDownClass
+  u32 (*rampPartnerCode)(u32 code);    // Trn_RampPartnerCode
+  int (*findRampAlong)(i32* x, i32* y, i32* distance, u32 dirCode);  // Trn_FindRampAlong
+};
+// Copies the hooks; null or a null member: no ramp anywhere.
+void Lay_SetLevelHooks(const LayLevelHooks* hooks);

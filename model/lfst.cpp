@@ -6,8 +6,6 @@
 #include "model/layver.h"
 #include "model/line.h"
 #include "model/rule.h"
-#include "operation/trn.h"
-#include "operation/trnquery.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -212,21 +210,20 @@ i32 Lfst_ConvertOldElements(void) {
     for (i32 x = x0; x <= x1; ++x) {
       const u32 code = Grid_GetCell(x, y, 0);
       u32 c = code;
-      TrainRec* t = nullptr;
-      u32 slot = 0;
-      if (Cell_IsTrainMarker(code)) {
-        t = Trn_FindAtCell(x, y, 0, &slot, u16(code));
-        if (!t) continue;
-        c = Trn_Cells(t)[slot].SavedCode;
+      const int underTrain = Cell_IsTrainMarker(code);
+      if (underTrain) {
+        c = Grid_CodeUnderTrain(x, y, 0, u16(code));
+        // An empty code under a train leaves the cell empty; a marker without
+        // a train stays as it is (the write finds no train).
         if (c == CELL_EMPTY) {
-          Grid_SetCell(x, y, 0, CELL_EMPTY);
+          if (!Grid_SetCodeUnderTrain(x, y, 0, CELL_EMPTY, u16(code))) Grid_SetCell(x, y, 0, CELL_EMPTY);
           continue;
         }
       }
       if (!Cell_HasShapeIn(c, 184, 191)) continue;
       const u32 dir = c & 7;
       const u32 fresh = Cell_WithShape(c, 176 + dir);
-      if (t) Trn_Cells(t)[slot].SavedCode = fresh;
+      if (underTrain) Grid_SetCodeUnderTrain(x, y, 0, u16(fresh), u16(code));
       else Grid_SetCell(x, y, 0, CellCode(fresh));
       const u32 kind = Cell_WithoutMark(fresh) < 7168 ? 6 : 2;
       if (Lfst_Create(x, y, 0, 0, nullptr, kind, 1u << dir, 0, nullptr, nullptr, nullptr)) return -1;

@@ -1,9 +1,9 @@
 #include "model/line.h"
 
+#include "model/clkstate.h"
 #include "model/dep.h"
 #include "model/layfile.h"
 #include "model/layver.h"
-#include "operation/clock.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/heap.h"

@@ -1,12 +1,11 @@
 #include "model/logp.h"
 #include "model/region.h"
 
+#include "model/clkstate.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/line.h"
-#include "operation/clock.h"
-#include "operation/trn.h"
 #include "platform/clip.h"
 #include "platform/dfwfmt.h"
 #include "platform/fio.h"
@@ -23,7 +22,7 @@ enum { LOGP_LINE = 200, LOGP_LOG_LINE = 600 };
 
 static PointStore s_points;
 
-static LogPoint* Logp_At(i32 x, i32 y, i32 level) {
+LogPoint* Logp_At(i32 x, i32 y, i32 level) {
   return reinterpret_cast<LogPoint*>(Pobj_Find(&s_points, x, y, level));
 }
 
@@ -305,6 +304,8 @@ u32 Logp_GetSettings(u32* flags, wch* separator, wch* comment, u32* switchedOff)
 
 int Logp_IsLogging(void) { return s_logging; }
 
+u32 Logp_LogFlags(void) { return s_logFlags; }
+
 const wch* Logp_GetLogFileName(void) { return s_logging ? s_logName : nullptr; }
 
 static void Logp_Retitle(void) {
@@ -365,7 +366,7 @@ int Logp_AppendLine(const wch* line) {
 }
 
 // The simulated clock as "hh:mm:ss".
-static void Logp_ClockText(wch* out) {
+void Logp_ClockText(wch* out) {
   Fmt_Print(out, 16, u"%02u:%02u:%02u", unsigned(g_simClock.hour), unsigned(g_simClock.minute),
             unsigned(g_simClock.second));
 }
@@ -459,18 +460,7 @@ void Logp_StopRunLog(void) {
   Logp_Retitle();
 }
 
-// The fields that every event line shares; the caller gives the event
-// text, field 4 and fields 5-7 and 11-12.
-struct LogpLine {
-  const wch* event;
-  wch field4[16];
-  wch line1[LINE_NAME_SIZE], line2[LINE_NAME_SIZE];
-  wch number[16];
-  i32 x, y, level;
-  const wch* last;
-};
-
-static int Logp_WriteEventLine(const LogpLine* l) {
+int Logp_WriteEventLine(const LogpLine* l) {
   wch days[8], clock[16], line[LOGP_LOG_LINE];
   const u32 d = Clk_DayNumber() - s_logStartDay;
   if (d <= 999) Fmt_Print(days, 8, u"%3u", unsigned(d));
@@ -482,76 +472,6 @@ static int Logp_WriteEventLine(const LogpLine* l) {
             l->number, unsigned(c), int(l->x), unsigned(c), int(l->y), unsigned(c), int(l->level), unsigned(c),
             u"    0.000", unsigned(c), l->last);
   return Logp_AppendLine(line);
-}
-
-static void Logp_TrainFields(LogpLine* l, const TrainRec* t) {
-  Lin_GetName(t->Line, l->line1, 1);
-  Lin_GetName(t->CurLine, l->line2, 1);
-  Fmt_Print(l->number, 16, u"%4i", int(t->Number));
-}
-
-// An event line for a point, when its direction mask shares a bit with dir.
-static void Logp_PointLine(const TrainRec* t, const LogPoint* p, TextId event, const wch* field4, u32 dir) {
-  if (!p || (p->Flags & LOGP_F_OFF) || !(p->DirMask & dir)) return;
-  LogpLine l = {};
-  l.event = Lng_GetText(event);
-  Str_Copy(l.field4, field4);
-  Logp_TrainFields(&l, t);
-  l.x = p->Head.X;
-  l.y = p->Head.Y;
-  l.level = p->Head.Level;
-  l.last = p->Name;
-  Logp_WriteEventLine(&l);
-}
-
-void Logp_LogEvent(const TrainRec* t, u32 kind, i32 time) {
-  if (!s_logging || !t || !(s_logFlags & (LOGP_OPT_POINTS | LOGP_OPT_VEHICLES))) return;
-  static const TextId kEvent[7] = {6052, 6053, 6055, 6056, 6057, 6058, 6057};
-  if (kind > 6) return;
-  const TrainCell& h = Trn_Cells(t)[0];
-  const LogPoint* p = Logp_At(h.X, h.Y, h.Level);
-  if (!p) return;
-  const u32 need = (kind == 1 || kind == 3 || kind == 5) ? LOGP_F_DEPART : LOGP_F_ARRIVE;
-  if (!(p->Flags & need)) return;
-  wch field4[16] = u"        ";
-  if (kind == 2) Logp_ClockText(field4);
-  else if (kind == 6 && time >= 0)
-    Fmt_Print(field4, 16, u"%02u:%02u:%02u", unsigned(time / 3600 % 24), unsigned(time / 60 % 60),
-              unsigned(time % 60));
-  Logp_PointLine(t, p, kEvent[kind], field4, Trn_DirectionCode(t->DirX, t->DirY));
-}
-
-void Logp_LogPassing(const TrainRec* t, i32 x, i32 y, i32 level) {
-  if (!s_logging || !t || !(s_logFlags & (LOGP_OPT_POINTS | LOGP_OPT_VEHICLES))) return;
-  const TrainCell& h = Trn_Cells(t)[0];
-  const LogPoint* left = Logp_At(h.X, h.Y, h.Level);
-  if (left && (left->Flags & LOGP_F_LEAVE))
-    Logp_PointLine(t, left, 6050, u"        ", Trn_DirectionCode(x - h.X, y - h.Y));
-  const LogPoint* entered = Logp_At(x, y, level);
-  if (entered && (entered->Flags & LOGP_F_ENTER))
-    Logp_PointLine(t, entered, 6051, u"        ", Trn_DirectionCode(t->DirX, t->DirY));
-}
-
-void Logp_LogDispatchMsg(i32 x, i32 y, i32 level, const wch* lineText, const wch* message, u32 lineId,
-                         const TrainRec* t) {
-  if (!s_logging || !(s_logFlags & LOGP_OPT_DISPATCH)) return;
-  LogpLine l = {};
-  l.event = Lng_GetText(6054);
-  if (lineText && lineText[0]) Fmt_Print(l.field4, 16, u"%s", lineText);
-  else Str_Copy(l.field4, u"        ");
-  if (t) {
-    Logp_TrainFields(&l, t);
-  } else {
-    if (lineId) Lin_GetName(lineId, l.line1, 1);
-    else Str_Copy(l.line1, u"--------");
-    Str_Copy(l.line2, u"--------");
-    Str_Copy(l.number, u"----");
-  }
-  l.x = x;
-  l.y = y;
-  l.level = level;
-  l.last = message ? message : u"";
-  Logp_WriteEventLine(&l);
 }
 
 const RegionOps* Logp_RegionOps(void) {

@@ -15,9 +15,8 @@
 // do not.
 #pragma once
 #include "platform/types.h"
+#include "model/line.h"
 #include "model/pointobj.h"
-
-struct TrainRec;
 
 enum { LOGP_NAME_MAX = 32 };
 // Flag bits of a log point.
@@ -90,22 +89,34 @@ int Logp_StartRunLog(void);
 void Logp_StopRunLog(void);
 // 1 while the run log is written.
 int Logp_IsLogging(void);
+// The log's option word (LOGP_OPT_*).
+u32 Logp_LogFlags(void);
 // The log file's name while logging, else null.
 const wch* Logp_GetLogFileName(void);
 // Appends one line with its line end; 0 ok, 1 failed (logging then stops).
 int Logp_AppendLine(const wch* line);
-// One event line (kinds 0..6) for the train at its head cell; time: the
-// event time in seconds of the day for kind 6, -1 none.
-void Logp_LogEvent(const TrainRec* t, u32 kind, i32 time);
-// The passing lines for a train whose head moved from the previous cell
-// (its first cell before the move) to the given one.
-void Logp_LogPassing(const TrainRec* t, i32 x, i32 y, i32 level);
 // The windows are retitled when logging starts or stops (the log file's
 // name shows in the titles); start-up installs the shell's retitle.
 void Logp_SetTitleHook(void (*retitle)(void));
-// One line for a dispatcher message (with option bit 2).
-void Logp_LogDispatchMsg(i32 x, i32 y, i32 level, const wch* lineText, const wch* message, u32 lineId,
-                         const TrainRec* t);
+
+// ---------------------------------------------------------------- event lines
+// What the train side of the log (operation/logprun) writes with: the point
+// at a cell (null when none), the simulated time as "hh:mm:ss", and one
+// event line in the log's form (0 ok, 1 failed).
+LogPoint* Logp_At(i32 x, i32 y, i32 level);
+void Logp_ClockText(wch* out);
+// The fields that every event line shares; the caller gives the event
+// text, field 4 and fields 5-7 and 11-12.
+struct LogpLine {
+  const wch* event;
+  wch field4[16];
+  wch line1[LINE_NAME_SIZE], line2[LINE_NAME_SIZE];
+  wch number[16];
+  i32 x, y, level;
+  const wch* last;
+};
+
+int Logp_WriteEventLine(const LogpLine* l);
 
 // The store's region operations (the walk of model/region), registered by
 // start-up.

@@ -1,7 +1,6 @@
 #include "model/pointobj.h"
 
 #include "model/grid.h"
-#include "operation/trnquery.h"
 #include "platform/heap.h"
 #include "platform/str.h"
 
@@ -177,7 +176,7 @@ static void Pobj_MapOffset(PointHead* p, const i32* a) {
 
 static void Pobj_MapScale(PointHead* p, const i32* a) {
   i32 nx = p->X, ny = p->Y;
-  Trn_ScaleRegionPos(a[0], a[1], p->X, &ny, &nx, a[2], a[3], a[4], a[5], p->Level, p->Y);
+  Grid_ScaleRegionPos(a[0], a[1], p->X, &ny, &nx, a[2], a[3], a[4], a[5], p->Level, p->Y);
   p->X = nx;
   p->Y = ny;
 }
@@ -244,7 +243,7 @@ void Pobj_TransformInBox(PointStore* s, i32 x1, i32 y1, i32 level1, i32 x2, i32 
   for (PointHead* p = s->First; p; p = p->Next) {
     if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
     i32 nx = p->X, ny = p->Y;
-    Trn_ScaleRegionPos(x1, y1, p->X, &ny, &nx, denY, numY, denX, numX, p->Level, p->Y);
+    Grid_ScaleRegionPos(x1, y1, p->X, &ny, &nx, denY, numY, denX, numX, p->Level, p->Y);
     Pobj_UnlinkBucket(s, p);
     p->X = nx;
     p->Y = ny;

@@ -4,7 +4,6 @@
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/layver.h"
-#include "operation/trnquery.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/heap.h"

@@ -1,6 +1,6 @@
 #include "model/region.h"
 
-#include "operation/trnquery.h"
+#include "model/grid.h"
 
 static RegionOps s_stores[REG_STORES];
 
@@ -34,7 +34,7 @@ i32 Reg_ScaleY(const RegionBox* box, const RegionScale* scale, i32 y) {
 
 int Reg_ScaleCell(const RegionBox* box, const RegionScale* scale, i32 x, i32 y, i32 level, i32* newX, i32* newY) {
   // The train mapping names the multiplier "num" and the divisor "den".
-  return Trn_ScaleRegionPos(box->x1, box->y1, x, newY, newX, scale->divY, scale->mulY, scale->divX, scale->mulX, level,
+  return Grid_ScaleRegionPos(box->x1, box->y1, x, newY, newX, scale->divY, scale->mulY, scale->divX, scale->mulX, level,
                             y);
 }
 

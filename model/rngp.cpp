@@ -1,13 +1,12 @@
 #include "model/rngp.h"
 #include "model/region.h"
 
+#include "model/clkstate.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/line.h"
 #include "model/rule.h"
-#include "operation/clock.h"
-#include "operation/trn.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -17,13 +16,12 @@
 
 enum : u32 { RP_TAG = 0x50474E52 };  // "RNGP"
 enum : u16 { RP_TAG_OLD = 0x5052 };  // "RP"
-enum : TextId { RP_TXT_COPY = 15720, RP_TXT_ASK = 15523, RP_TXT_ASK_PARK = 15524 };
+enum : TextId { RP_TXT_COPY = 15720 };
 
 static PointStore s_rp;
-static RpHooks s_hooks;
 static int (*s_showFlagged)(void);
 
-static ShuntPointRec* Rp_At(i32 x, i32 y, i32 level) {
+ShuntPointRec* Rp_At(i32 x, i32 y, i32 level) {
   return reinterpret_cast<ShuntPointRec*>(Pobj_Find(&s_rp, x, y, level));
 }
 static ShuntPointRec* Rp_Rec(PointHead* p) { return reinterpret_cast<ShuntPointRec*>(p); }
@@ -55,7 +53,6 @@ u32 Rp_Count(u32* maximum) {
 
 const ShuntPointRec* Rp_Find(i32 x, i32 y, i32 level) { return Rp_At(x, y, level); }
 
-void Rp_SetHooks(const RpHooks* hooks) { s_hooks = hooks ? *hooks : RpHooks{}; }
 void Rp_SetShowFlagged(int (*showFlagged)(void)) { s_showFlagged = showFlagged; }
 
 // A new head, not linked.
@@ -200,101 +197,6 @@ int Rp_IsCode(u32 code, u32* low, u32* high) {
   if (low) *low = 0;
   if (high) *high = Cell_ClassIn(code, 6, 7) ? 0 : 3;
   return 1;
-}
-
-// ---------------------------------------------------------------- the decision
-
-// The line to switch to of the group of list 2 that matches the train, 0
-// when it names none.
-static u32 Rp_SwitchLine(const u32* list, u32 count, const TrainRec* t) {
-  const i32 at = Lin_ListMatch(list, i32(count), t->CurLine, nullptr, nullptr, Clk_Now(), u32(t->Number));
-  for (i32 start = 0; start < i32(count);) {
-    LinGroupLayout g;
-    const i32 n = Lin_ListGroupLayout(list + start, i32(count) - start, &g);
-    if (n <= 0) break;
-    if (at >= start && at < start + n) {
-      for (int k = 0; k < LIN_OPTION_COUNT; ++k)
-        if (kLinOptionOrder[k] == LIN_OPT_SWITCH_LINE && g.offset[k] >= 0) return list[start + g.offset[k]];
-      return 0;
-    }
-    start += n;
-  }
-  return 0;
-}
-
-// Steps 1 to 6 of the decision; *trainValue and the values set first.
-static u32 Rp_Decide(ShuntPointRec* p, TrainRec* t, u32* trainValue) {
-  const u32 flags = p->Flags;
-  p->Flags &= ~u32(RP_F_REFUSE_NEXT | RP_F_TAKE_NEXT);
-  if (flags & RP_F_REFUSE_NEXT) return 0;
-  if (flags & RP_F_TAKE_NEXT) return p->ResultValue | 1;
-  *trainValue = 0;
-  const u32* w = Rp_Words(p);
-  const u32* list1 = w;
-  const u32* list2 = list1 + p->Count[0];
-  const u32* list3 = list2 + p->Count[1];
-  const u32* list4 = list3 + p->Count[2];
-  if (t->HomeDepot >= 1) {
-    if (Lin_PairListContains(list3, i32(p->Count[2]), t->HomeDepot, t->HomePlace)) return 0;
-    if (Lin_PairListContains(list4, i32(p->Count[3]), t->HomeDepot, t->HomePlace)) return p->ResultValue | 1;
-  }
-  if (p->Count[0] && Lin_ListMatchNow(list1, i32(p->Count[0]), t->CurLine, nullptr, u32(t->Number)) == 1) return 0;
-  if (p->Count[1] && Lin_ListMatchNow(list2, i32(p->Count[1]), t->CurLine, nullptr, u32(t->Number)) == 1) {
-    *trainValue = Rp_SwitchLine(list2, p->Count[1], t);
-  } else if (p->Type == RP_TYPE_REFUSE) {
-    return 0;
-  }
-  return p->ResultValue | 1;
-}
-
-u32 Rp_ForTrain(TrainRec* t, i32 x, i32 y, i32 level, u32* trainValue, u32* value2, u32* value4, u32* value3,
-                u32* value5, u32 dirMask) {
-  u32 dummy[5];
-  if (!trainValue) trainValue = &dummy[0];
-  if (!value2) value2 = &dummy[1];
-  if (!value3) value3 = &dummy[2];
-  if (!value4) value4 = &dummy[3];
-  if (!value5) value5 = &dummy[4];
-  // Every out is set on every path, so that no caller reads a value left
-  // over from another train.
-  *trainValue = *value2 = *value3 = *value4 = *value5 = 0;
-  ShuntPointRec* p = Rp_At(x, y, level);
-  if (!p || !(p->DirMask & dirMask)) return 0;
-  *value2 = p->Value[0];
-  *value3 = p->Value[1];
-  *value4 = p->Value[2];
-  *value5 = p->Value[3];
-  const u32 result = Rp_Decide(p, t, trainValue);
-  if (!t || !(t->StateFlags & TRN_USER_DRIVEN)) return result;
-  RpQuestion q;
-  q.Train = t;
-  q.X = x;
-  q.Y = y;
-  q.Level = level;
-  const u32 rv = p->ResultValue;
-  q.Text = (rv & 0x80) && !(rv & 0x40) ? RP_TXT_ASK_PARK : RP_TXT_ASK;
-  q.TakeOffered = !((rv & 0x40) && (t->VehicleCount < 2 || (t->PropFlags & 0x4)));
-  q.Default = (result & 0xC0) && q.TakeOffered ? RP_ANSWER_RESULT : result ? RP_ANSWER_TAKE : RP_ANSWER_REFUSE;
-  const int answer = s_hooks.ask ? s_hooks.ask(&q) : q.Default;
-  switch (answer) {
-    case RP_ANSWER_REFUSE:
-      return 0;
-    case RP_ANSWER_TAKE:
-      return q.TakeOffered ? (rv & 0x200) | 0x101 : rv;
-    case RP_ANSWER_RESULT:
-      return rv;
-    case RP_ANSWER_STOP_FOLLOWING:
-      TrnList_StopFollowing();
-      return result;
-    case RP_ANSWER_FOLLOW:
-      Trn_SetFollowed(t);
-      return result;
-    case RP_ANSWER_STOP_SIMULATION:
-      if (s_hooks.stopSimulation) s_hooks.stopSimulation();
-      return RP_WAIT;
-    default:
-      return result;
-  }
 }
 
 // ---------------------------------------------------------------- depot and line hooks

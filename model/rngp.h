@@ -9,16 +9,14 @@
 // model/pointobj: list newest first, the section reader keeping the file's
 // order; 16 buckets by x; at most 40000; at most one per cell) with their
 // four lists inside the record's block, section "RNGP" and the clipboard
-// block "RP_A".."RP_E". The question to the user is a hook (RpHooks) that
-// start-up installs; the decision itself is portable. Set, edit and delete
+// block "RP_A".."RP_E". The decision for a passing train and the question to
+// the user are railway operation's (operation/rprun). Set, edit and delete
 // mark the layout modified; the region hooks, the paste and the kind setter
 // do not. A replace or an edit that cannot be made keeps the old point.
 // Main thread only.
 #pragma once
 #include "model/pointobj.h"
 #include "platform/types.h"
-
-struct TrainRec;
 
 enum { RP_MAX = 40000, RP_OLD_ENTRIES_MAX = 1200 };
 
@@ -75,37 +73,12 @@ u32 Rp_GetList(i32 x, i32 y, i32 level, u32* value3, u32* value4, u32* value5, u
 // 1 for a shunting-point element code; the kind range (may be null).
 int Rp_IsCode(u32 code, u32* low, u32* high);
 
-// The question put to the user who drives the train, and its answers.
-enum {
-  RP_ANSWER_REFUSE = 120,
-  RP_ANSWER_TAKE = 121,
-  RP_ANSWER_RESULT = 122,
-  RP_ANSWER_STOP_FOLLOWING = 123,
-  RP_ANSWER_FOLLOW = 124,
-  RP_ANSWER_STOP_SIMULATION = 125
-};
-struct RpQuestion {
-  TrainRec* Train;
-  i32 X, Y, Level;
-  u32 Text;         // language text of the question
-  int TakeOffered;  // 0: the take answer is not offered
-  int Default;      // the answer the dialog proposes
-};
-// Start-up installs the dialog (template 120) and the simulation stop;
-// without them the user counts as having taken the proposal.
-struct RpHooks {
-  int (*ask)(const RpQuestion* q);  // the answer 120..125, anything else: the proposal
-  void (*stopSimulation)(void);
-};
-void Rp_SetHooks(const RpHooks* hooks);
 // The display option Rangp (render/disp); without it the option is off.
 void Rp_SetShowFlagged(int (*showFlagged)(void));
 
-// The decision for a train moving with dirMask onto the cell: 0 not taken,
-// RP_WAIT the user stopped the simulation, else the value for the split
-// (result value | 1). Every out is set on every path (0 when not taken).
-u32 Rp_ForTrain(TrainRec* t, i32 x, i32 y, i32 level, u32* trainValue, u32* value2, u32* value4, u32* value3,
-                u32* value5, u32 dirMask);
+// The point at the cell, for the train side (operation/rprun) to decide
+// with and change; null when none.
+ShuntPointRec* Rp_At(i32 x, i32 y, i32 level);
 
 // Depot-place hooks over lists 3 and 4.
 void Rp_OnDepotPlaceDeleted(u32 depot, u32 place);

@@ -1,9 +1,9 @@
 #include "model/rule.h"
 
+#include "model/clkstate.h"
 #include "model/dep.h"
 #include "model/sched.h"
 #include "model/zugtext.h"
-#include "operation/clock.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/fmt.h"

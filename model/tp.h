@@ -10,12 +10,8 @@
 // marks the layout modified: the dialogs and commands that call it do.
 // Readers get copies; no caller keeps a pointer into a record. Main thread.
 //
-// The train side: train movement asks Tp_GetDetails when a train comes to a
-// timetable point cell (a waiting train becomes the cell's occupant, in
-// arrival order), the clock runs Tp_CheckAll once per simulated second
-// (releases through Trn_ReleaseHeldAt, queues, dispatcher messages 13 and
-// 27) and Tp_RecomputeNextTimes after the clock was set. Tp_Query tells when
-// the train waiting at a cell may leave.
+// The train side is railway operation's (operation/tprun); the clock runs
+// Tp_RecomputeNextTimes after it was set.
 #pragma once
 #include "model/line.h"
 #include "platform/tim.h"
@@ -183,26 +179,21 @@ int Tp_PasteFromClip(i32* lineNo, i32 dx, i32 dy, i32 dlevel);
 // The timetable point part of the text listing; 0 or the stream's code.
 int Tp_WriteText(int withInfo);
 
-// ---------------------------------------------------------------- trains and clock
-// The point's answer for a train of that line and number coming to the cell
-// in a direction: 1 no point (or not this direction); 0 registered as
-// waiting; 5 or 6 a queued slot taken (*slot, seconds of the day); 2, 3, 4
-// the rule does not take the train. testOnly changes nothing. *extra the
-// extra value or -1; *speed the speed the point names for the trains it
-// serves: its extra value (thousandths, as a train's speeds), -1 none.
-int Tp_GetDetails(i32 x, i32 y, i32 level, u32* slot, int testOnly, u32 dirMask, i32* extra, i32* speed, u32 line,
-                  u32 number);
-// The group of the point's rule that takes a train of that line and number
-// now (copied into *out when given): the train data a train takes over. 0,
-// -1 no point at the cell or no group takes the train.
-int Tp_MatchTrainRule(i32 x, i32 y, i32 level, u32 line, u32 number, LinGroupCopy* out);
-// When the train waiting at the cell may leave (PackedWeekTime, 0 none);
-// *source 0 schedule, 1 the train's times, 2 line conditions.
-PackedWeekTime Tp_Query(i32 x, i32 y, i32 level, int* source);
-// 1 none, 2 no occupant, 0 the occupant cleared.
-int Tp_ReleaseAtCell(i32 x, i32 y, i32 level);
-// Once per simulated second.
-void Tp_CheckAll(void);
+// ---------------------------------------------------------------- train side
+// What the train side of the points (operation/tprun) works on: the point
+// with a cell at x, y, level (null when none), which sets the current cell;
+// the first point of the name order; the current cell's index.
+TimetablePoint* Tp_At(i32 x, i32 y, i32 level);
+TimetablePoint* Tp_FirstToChange(void);
+u32 Tp_CurrentCell(void);
+// The number of cells that hold an occupant.
+u32 Tp_OccupiedCells(const TimetablePoint* p);
+// Clears the occupant of cell k and closes the gap in the arrival order.
+void Tp_ClearOccupant(TimetablePoint* p, u32 k);
+// Every cell of the point drawn anew.
+void Tp_RedrawPoint(const TimetablePoint* p);
+// The point's next departure from now.
+void Tp_RecomputeNext(TimetablePoint* p);
 // After the clock was set.
 void Tp_RecomputeNextTimes(void);
 

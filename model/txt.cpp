@@ -4,7 +4,6 @@
 #include "model/grid.h"
 #include "model/layver.h"
 #include "model/pointobj.h"
-#include "operation/trnquery.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
@@ -368,7 +367,7 @@ int Txt_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i
     taken = r->Next;
     const i32 mid = (Txt_Cells(r) - 1) / 2;
     i32 nx = r->X + mid, ny = r->Y;
-    Trn_ScaleRegionPos(x1, y1, r->X + mid, &ny, &nx, denY, numY, denX, numX, r->Level, r->Y);
+    Grid_ScaleRegionPos(x1, y1, r->X + mid, &ny, &nx, denY, numY, denX, numX, r->Level, r->Y);
     // The row keeps its letters side by side; cells the mapping would put
     // off the grid are dropped, never written outside it.
     for (i32 i = 0; i < Txt_Cells(r); ++i) {

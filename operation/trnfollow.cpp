@@ -2,7 +2,7 @@
 
 #include "model/line.h"
 #include "model/sched.h"
-#include "model/tp.h"
+#include "operation/tprun.h"
 #include "model/zugtext.h"
 #include "operation/clock.h"
 #include "operation/snd.h"

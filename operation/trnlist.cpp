@@ -4,7 +4,7 @@
 #include "operation/trnsound.h"
 
 #include "model/line.h"
-#include "model/tp.h"
+#include "operation/tprun.h"
 #include "operation/trn.h"
 
 // ---------------------------------------------------------------- state

@@ -3,7 +3,7 @@
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/layver.h"
-#include "model/tp.h"
+#include "operation/tprun.h"
 #include "operation/dmsg.h"
 #include "operation/pts.h"
 #include "operation/sig.h"

@@ -1,7 +1,7 @@
 #include "operation/trnrev.h"
 
 #include "model/grid.h"
-#include "model/logp.h"
+#include "operation/logprun.h"
 #include "operation/pts.h"
 #include "operation/sig.h"
 #include "operation/sigeval.h"

@@ -4,28 +4,15 @@
 
 #include <time.h>
 
-#include "model/dep.h"
-#include "model/grid.h"
-#include "model/dwx.h"
-#include "model/hst.h"
-#include "model/lfst.h"
-#include "model/rngp.h"
-#include "model/infp.h"
-#include "model/line.h"
-#include "model/logp.h"
-#include "operation/snd.h"
-#include "operation/sndcat.h"
-#include "operation/trnfollow.h"
+#include "model/laymod.h"
 #include "model/mcs.h"
-#include "model/prlb.h"
-#include "model/txt.h"
 #include "operation/clock.h"
-#include "model/tp.h"
-#include "operation/dmsg.h"
-#include "operation/pts.h"
 #include "operation/sig.h"
 #include "operation/sigtime.h"
+#include "operation/snd.h"
+#include "operation/sndcat.h"
 #include "operation/trn.h"
+#include "operation/trnfollow.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -112,35 +99,20 @@ u32 App_InitModules(void) {
   if (code) return code;
   code = App_LanguageCode(Lng_LoadFile(u"orba.lnv", 0), 74);
   if (code) return code;
-  if (Grid_Init() != 0) return 1;
   const int g = Gfx_Init();
   if (g != GFX_INIT_OK && g != GFX_INIT_LOW_COLOUR) return u32(g) + 20;
   g_gfxLowColour = g == GFX_INIT_LOW_COLOUR;
   if (Spr_LoadTerrainMasks() != 0) return 23;
-  TrnList_Init();
-  Dep_Init();
-  Pts_Init();
-  Sig_Init();
   Vwin_ClearSlots();
   g_cursorsMissing = Cur_Init() == 2;
-  Dmsg_Init();
-  Tp_Init();
   Lng_LoadLetterClasses();
   Clk_Reset();
   Clk_ResetPhases();
   Clk_ResetRate();
   Disp_ResetDaylight();
-  Hst_Init();
-  Dwx_Init();
-  Lfst_Init();
-  Rp_Init();
-  if (Lin_Init() == 0) return 12;
-  Info_Init();
-  Logp_Init();
-  Prell_Init();
-  Txt_Init();
-  Mcs_Init();
-  Snd_Init();
+  // The layout's modules in the table's order (model/laymod).
+  code = Lay_InitModules();
+  if (code) return code;
   // A catalogue that cannot be read leaves every sound silent; it never
   // stops the start.
   Snd_LoadCatalogue();
@@ -159,28 +131,11 @@ void App_FreeModules(void) {
   // that was never initialised.
   g_modulesReady = 0;
   Help_Exit();
-  Grid_Exit();
   Fio_FreeBuffers();
   Spr_FreeTerrainMasks();
   Gfx_Free();
-  TrnList_Free();
-  Dep_Exit();
-  Pts_Free();
-  Sig_Free();
   Cur_Free();
-  Hst_Free();
-  Dwx_Exit();
-  Lfst_Free();
-  Rp_Free();
-  Lin_Exit();
-  Info_Free();
-  Logp_Exit();
-  Prell_Free();
-  Txt_Clear();
-  Mcs_Exit();
-  Tp_Free();
-  Snd_Free();
-  Dmsg_Free();
+  Lay_FreeModules();
   Lng_Exit();
   Heap_Exit();
 }

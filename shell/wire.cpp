@@ -47,17 +47,19 @@
 #include "model/infp.h"
 #include "model/layaddon.h"
 #include "model/layfile.h"
+#include "model/laylevels.h"
+#include "model/laymod.h"
 #include "model/layprot.h"
 #include "model/lfst.h"
 #include "model/line.h"
-#include "model/logp.h"
+#include "operation/logprun.h"
 #include "model/mcs.h"
 #include "model/pointobj.h"
 #include "model/prlb.h"
 #include "model/region.h"
 #include "model/tp.h"
 #include "model/dwx.h"
-#include "model/rngp.h"
+#include "operation/rprun.h"
 #include "model/rule.h"
 #include "model/txt.h"
 #include "operation/clock.h"
@@ -67,14 +69,22 @@
 #include "operation/pts.h"
 #include "operation/ptsfile.h"
 #include "operation/sig.h"
+#include "operation/sigclip.h"
 #include "operation/sigeval.h"
+#include "operation/sigfile.h"
 #include "operation/snd.h"
 #include "operation/sndcat.h"
 #include "operation/trn.h"
+#include "operation/trnexport.h"
+#include "operation/trnfile.h"
 #include "operation/trnfollow.h"
 #include "operation/trnlist.h"
+#include "operation/trnramp.h"
+#include "operation/trnres.h"
 #include "operation/trnrev.h"
 #include "operation/trnops.h"
+#include "operation/tprun.h"
+#include "operation/trnquery.h"
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/os.h"
@@ -495,6 +505,9 @@ static void Wire_InstallViewHooks(void) {
   static const GridViewHooks grid = {Map_RedrawCell, Map_QueueCellRedraw, Map_FlushCellRedraws, Map_InvalidateViews,
                                      Wire_ViewLevel};
   Grid_SetViewHooks(&grid);
+  static const GridTrainHooks trains = {Trn_GetCellGraphic, Trn_SetCellGraphic, Trn_ScaleRegionPos,
+                                               Tp_OccupantFromTrain};
+  Grid_SetTrainHooks(&trains);
   static const GridObjectStores objects = {Wire_TextsExtent, Wire_InfoExtent, Wire_LogExtent};
   Grid_SetObjectStores(&objects);
   static const MapShellHooks views = {Wire_ActiveViewSlot, Wire_FollowedViewSlot, Wire_RedrawClockFields};
@@ -948,7 +961,80 @@ static void Wire_InstallRegionStores(void) {
   Reg_Register(REG_MARKS, Ewin_MarksRegionOps());
 }
 
+// ---------------------------------------------------------------- the layout's modules
+
+static int Wire_InitGrid(void) { return Grid_Init() ? 1 : 0; }
+static int Wire_InitTrains(void) { return TrnList_Init(), 0; }
+static int Wire_InitDwx(void) { return Dwx_Init(), 0; }
+static int Wire_InitTurnouts(void) { return Pts_Init(), 0; }
+static int Wire_InitShunting(void) { return Rp_Init(), 0; }
+static int Wire_InitDepots(void) { return Dep_Init(), 0; }
+static int Wire_InitSignals(void) { return Sig_Init(), 0; }
+static int Wire_InitInfo(void) { return Info_Init(), 0; }
+// A symbol file that cannot be read leaves no symbols; it never stops the
+// start.
+static int Wire_InitSymbols(void) { return Mcs_Init(), 0; }
+static int Wire_InitTexts(void) { return Txt_Init(), 0; }
+static int Wire_InitStops(void) { return Hst_Init(), 0; }
+static int Wire_InitLfst(void) { return Lfst_Init(), 0; }
+static int Wire_InitTimetable(void) { return Tp_Init(), 0; }
+static int Wire_InitSounds(void) { return Snd_Init(), 0; }
+static int Wire_InitLines(void) { return Lin_Init() ? 0 : 12; }
+static int Wire_InitBuffers(void) { return Prell_Init(), 0; }
+static int Wire_InitLog(void) { return Logp_Init(), 0; }
+static int Wire_InitMessages(void) { return Dmsg_Init(), 0; }
+
+static int Wire_ExportTrains(u16, wch separator, u16 option) { return Zug_ExportText(separator, option); }
+static int Wire_ExportTurnouts(u16, wch, u16) { return Pts_ExportText(); }
+static int Wire_ExportSignals(u16 chapter, wch, u16 option) {
+  return chapter == LAY_EXPORT_SIGNAL_ELEMENTS ? Sig_ExportElements(option) : Sig_ExportInstallations(option);
+}
+
+static_assert(Wire_Same(DEP_SIG_TOKENS_MAX, SIG_TOKENS_MAX) && Wire_Same(DEP_SIG_LIST_MAX, SIG_LIST_MAX),
+              "the depots' condition and list sizes");
+
+// Every module that holds a part of the layout, in the order of clearing,
+// initialising and freeing (model/laymod).
+static void Wire_InstallModules(void) {
+  static const LayModule kModules[LAYMOD_COUNT] = {
+      {Wire_InitGrid, Grid_Exit, Grid_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Wire_InitTrains, TrnList_Free, TrnList_Clear, TrnList_ReadSection, TrnList_SaveSection, Wire_ExportTrains,
+       TrnList_RenumberDepotPlace, nullptr},
+      {Wire_InitDwx, Dwx_Exit, Dwx_Clear, nullptr, nullptr, nullptr, Dwx_OnDepotPlaceStored, Dwx_OnDepotPlaceDeleted},
+      {Wire_InitTurnouts, Pts_Free, Pts_FreeAll, Pts_LoadSection, Pts_SaveSection, Wire_ExportTurnouts,
+       Pts_OnDepotPlaceStored, Pts_OnDepotPlaceDeleted},
+      {Wire_InitShunting, Rp_Free, Rp_Clear, nullptr, nullptr, nullptr, Rp_OnDepotPlaceStored, Rp_OnDepotPlaceDeleted},
+      {Wire_InitDepots, Dep_Exit, Dep_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Wire_InitSignals, Sig_Free, Sig_Clear, Sig_LoadSection, Sig_SaveSection, Wire_ExportSignals,
+       Sig_OnDepotPlaceStored, Sig_OnDepotPlaceDeleted},
+      {Wire_InitInfo, Info_Free, Info_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Wire_InitSymbols, Mcs_Exit, Mcs_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Wire_InitTexts, Txt_Clear, Txt_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Wire_InitStops, Hst_Free, Hst_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Wire_InitLfst, Lfst_Free, Lfst_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Wire_InitTimetable, Tp_Free, Tp_Clear, nullptr, nullptr, nullptr, Tp_OnDepotPlaceStored,
+       Tp_OnDepotPlaceDeleted},
+      {Wire_InitSounds, Snd_Free, Snd_ClearPoints, Snd_LoadSection, Snd_SaveSection, nullptr, nullptr, nullptr},
+      {Wire_InitLines, Lin_Exit, Lin_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Wire_InitBuffers, Prell_Free, Prell_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Wire_InitLog, Logp_Exit, Logp_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      // Dispatcher messages are no part of a layout file: a load keeps them.
+      {Wire_InitMessages, Dmsg_Free, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+  };
+  for (int m = 0; m < LAYMOD_COUNT; ++m) Lay_RegisterModule(m, &kModules[m]);
+  static const LayRunHooks run = {TrnList_RecalcIntervals, TrnList_AfterLoad,           TrnList_SetAllTrainSounds,
+                                  TrnList_RefreshCellCodes, Sig_RemoveOrphanSignalTiles, TrnList_RefreshReservations,
+                                  TrnList_LoadFlaggedCount};
+  Lay_SetRunHooks(&run);
+  static const LayLevelHooks levels = {Trn_RampDownClass, Trn_RampPartnerCode, Trn_FindRampAlong};
+  Lay_SetLevelHooks(&levels);
+  static const DepHooks depots = {TrnList_CountUses, TrnList_MovePlacePos, Sig_FormatList,
+                                  Sig_FormatCondition, Sig_ParseList, Sig_ParseCondition};
+  Dep_SetHooks(&depots);
+}
+
 void Wire_InstallHooks(void) {
+  Wire_InstallModules();
   Wire_InstallRegionStores();
   Wire_InstallCommands();
   Wire_InstallEditorHooks();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/grid.h"
-#include "model/logp.h"
+#include "operation/logprun.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
 #include "operation/trn.h"

@@ -8,7 +8,8 @@
 #include "model/lfst.h"
 #include "model/line.h"
 #include "model/rngp.h"
-#include "model/tp.h"
+#include "operation/tprun.h"
+#include "operation/trnquery.h"
 #include "operation/trnstep.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
@@ -248,6 +249,26 @@ TEST_F(PointTrainTest, ShuntingPointsTakeTrainsAsideOrLetThemPass) {
     else EXPECT_EQ(7, Trn_Cells(t)[0].X) << c.what;
     CheckMarkers();
   }
+}
+
+// The oldest LFST elements are converted under a standing train too: the
+// code kept in the train's slot becomes today's element with its point, and
+// a slot that kept an empty cell leaves the cell empty once the train goes.
+TEST_F(PointTrainTest, OldLfstElementsUnderATrainAreConverted) {
+  Row(0, 12, 3);
+  Put(2, 3, CellCode(184 + 2));
+  Grid_UpdateExtent(0, 0, 0, 0);
+  Place(1, {16, 16, 16}, Line(2, 3, -1, 0, 3), 1, 0, lineA);
+  const u16 head = u16(Code(2, 3)), second = u16(Code(1, 3));
+  ASSERT_TRUE(Cell_IsTrainMarker(head));
+  ASSERT_EQ(u16(184 + 2), Trn_GetCellGraphic(2, 3, 0, head));
+  ASSERT_EQ(0, Trn_SetCellGraphic(1, 3, 0, u16(CELL_EMPTY), second));
+  EXPECT_EQ(1, Lfst_ConvertOldElements());
+  EXPECT_EQ(u16(176 + 2), Trn_GetCellGraphic(2, 3, 0, head));
+  EXPECT_EQ(head, Code(2, 3));
+  EXPECT_EQ(6u, Lfst_GetKind(2, 3, 0, 1));
+  EXPECT_EQ(u32(CELL_EMPTY), Code(1, 3));
+  EXPECT_EQ(0, Lfst_ConvertOldElements());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "model/grid.h"
 #include "model/line.h"
 #include "model/pointobj.h"
-#include "model/rngp.h"
+#include "operation/rprun.h"
 #include "operation/trn.h"
 #include "shell/ewin.h"
 #include "shell/wire.h"

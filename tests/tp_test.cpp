@@ -6,7 +6,7 @@
 #include "model/dwx.h"
 #include "model/grid.h"
 #include "model/line.h"
-#include "model/tp.h"
+#include "operation/tprun.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
 #include "platform/clip.h"
