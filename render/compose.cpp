@@ -383,7 +383,7 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   u32 code = Spr_CellCode(x, y, level);
   u32 edge = SPR_NO_COLOUR;
   if (code >= GFX_FIRST_PICTURE_CODE) {
-    if (!Spr_IsSeeThrough(code, level)) Spr_FillBuffer(g_levelBg, zoom);
+    if (!Spr_IsSeeThrough(code, level)) Spr_FillGround(g_levelBg, zoom, y, x);
     Spr_DrawCellBackground(x, y, zoom);
     Spr_ComposeNeighbourEdges(zoom, level, y, x, hidden);
   } else {

@@ -1,5 +1,7 @@
 #include "render/terrain.h"
 
+#include <cmath>
+
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/tim.h"
@@ -361,6 +363,106 @@ void Spr_BlitTerrainPiece(int kind, int piece, int strip, u32 colourA, u32 colou
   BlitPiece(kind, piece, strip, colourA, colourB, seed, zoom, ResolveColours(kind, &pc));
 }
 
+// ---------------------------------------------------------------- plain ground
+
+// The plain ground is not one flat colour: soft patches a few cells wide
+// with a finer mottle and a sparse grain, a few steps lighter or darker than
+// the level's colour. The pattern is a function of the pixel's place in a
+// block of GROUND_TILE x GROUND_TILE cells, the same world pattern at every
+// zoom, so neighbouring cells join without a seam, a redraw repeats it, and
+// a cell's ground depends only on its code and (x mod 8, y mod 8).
+enum { GROUND_TILE = 8, GROUND_STEPS = 4 };
+static i8 g_groundTile1[GROUND_TILE * 16][GROUND_TILE * 32];
+static i8 g_groundTile2[GROUND_TILE * 32][GROUND_TILE * 64];
+static i8 g_groundTile4[GROUND_TILE * 64][GROUND_TILE * 128];
+static u8 g_groundMade[3];
+
+static u32 GroundHash(u32 a, u32 b) {
+  u32 h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  return h ^ (h >> 12);
+}
+
+// Value noise of period n x n lattice points over the tile: -1..1.
+static float GroundNoise(float u, float v, int n, u32 salt) {
+  const int i = int(u), j = int(v);
+  const float fu = u - float(i), fv = v - float(j);
+  const float su = fu * fu * (3 - 2 * fu), sv = fv * fv * (3 - 2 * fv);
+  auto at = [&](int a, int b) {
+    return float(GroundHash(u32(a % n) + salt, u32(b % n)) & 1023) / 511.5f - 1.0f;
+  };
+  const float top = at(i, j) + (at(i + 1, j) - at(i, j)) * su;
+  const float bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * su;
+  return top + (bottom - top) * sv;
+}
+
+static i8* GroundTile(int zoom) {
+  const int zi = zoom == 4 ? 2 : zoom == 2 ? 1 : 0;
+  i8* t = zi == 2 ? &g_groundTile4[0][0] : zi == 1 ? &g_groundTile2[0][0] : &g_groundTile1[0][0];
+  if (g_groundMade[zi]) return t;
+  const int W = GROUND_TILE * 32 * zoom, H = GROUND_TILE * 16 * zoom;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      // Ground units of zoom 1: patches on a lattice of 2 cells, a mottle
+      // on one of a quarter cell; the grain is the zoom's own pixel.
+      const float u = (float(X) + 0.5f) / float(zoom), v = (float(Y) + 0.5f) / float(zoom);
+      const float n = 0.7f * GroundNoise(u / 64, v / 32, GROUND_TILE / 2, 0x51u) +
+                      0.3f * GroundNoise(u / 8, v / 4, GROUND_TILE * 4, 0xA3u);
+      // An ordered dither between the steps, so a patch fades out rather
+      // than ending in a contour line.
+      static const u8 kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+      const float d = (float(kBayer[Y & 3][X & 3]) + 0.5f) / 16.0f;
+      int step = int(std::floor(n * 3.2f + d));
+      const u32 g = GroundHash(u32(X) + 0x1234u, u32(Y)) & 31;
+      if (g == 0) step += 1;
+      else if (g == 1) step -= 1;
+      if (step > GROUND_STEPS) step = GROUND_STEPS;
+      if (step < -GROUND_STEPS) step = -GROUND_STEPS;
+      t[Y * W + X] = i8(step);
+    }
+  g_groundMade[zi] = 1;
+  return t;
+}
+
+// The colours of the steps of one ground colour, greens moving most.
+static void GroundSteps(u32 colour, u32 out[2 * GROUND_STEPS + 1]) {
+  static const int kWeight[3] = {3, 5, 4};  // halves of a level per step: blue, green, red (bitmap order)
+  for (int s = -GROUND_STEPS; s <= GROUND_STEPS; ++s) {
+    u32 v = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+      int c = int((colour >> (8 * ch)) & 0xFF) + s * kWeight[ch] / 2;
+      v |= u32(c < 0 ? 0 : c > 255 ? 255 : c) << (8 * ch);
+    }
+    out[s + GROUND_STEPS] = v;
+  }
+}
+
+u32 Spr_GroundPixel(u32 colour, int zoom, i32 y, i32 x, int col, int row) {
+  if (zoom != 1 && zoom != 2 && zoom != 4) zoom = 1;
+  u32 steps[2 * GROUND_STEPS + 1];
+  GroundSteps(colour, steps);
+  const int W = GROUND_TILE * 32 * zoom;
+  const int X = (x & (GROUND_TILE - 1)) * 32 * zoom + col, Y = (y & (GROUND_TILE - 1)) * 16 * zoom + row;
+  return steps[GroundTile(zoom)[Y * W + X] + GROUND_STEPS];
+}
+
+void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x) {
+  if (zoom != 1 && zoom != 2 && zoom != 4) return;
+  u32 steps[2 * GROUND_STEPS + 1];
+  GroundSteps(colour, steps);
+  const u32* lut = steps + GROUND_STEPS;
+  const int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom), TW = GROUND_TILE * 32 * zoom;
+  const i8* src = GroundTile(zoom) + (y & (GROUND_TILE - 1)) * H * TW + (x & (GROUND_TILE - 1)) * W;
+  CellPixel* buf = Spr_Buffer(zoom);
+  // Buffer rows run from the bottom: the cell's top row is the last one.
+  for (int r = 0; r < H; ++r) {
+    const i8* s = src + r * TW;
+    CellPixel* d = buf + (H - 1 - r) * W;
+    for (int c = 0; c < W; ++c) d[c] = lut[s[c]];
+  }
+}
+
 // ---------------------------------------------------------------- terrain
 
 static u32 GroundColour(int cls) {
@@ -475,7 +577,7 @@ u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) 
   u32 below = CELL_EMPTY;
   if (common) {
     below = Spr_CellCode(x, y + 1, level);
-    Spr_FillBuffer(Spr_CurrentBackground(), zoom);
+    Spr_FillGround(Spr_CurrentBackground(), zoom, y, x);
     Spr_DrawCellBackground(x, y, zoom);
     NeighbourEdges(zoom, level, y, x, hidden, below, Spr_CellCode(x, y - 1, level));
   } else {

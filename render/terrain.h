@@ -44,6 +44,12 @@ void Spr_BlitTerrainPiece(int kind, int piece, int strip, u32 colourA, u32 colou
 u32 Spr_Seq26Colour(int i);
 u32 Spr_Tab36Colour(int i);
 
+// The plain ground of cell (x, y) in the buffer: the colour with a soft,
+// seamless variation that repeats every 8 cells each way.
+void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x);
+// The pixel that fill puts at column col, row row (from the cell's top).
+u32 Spr_GroundPixel(u32 colour, int zoom, i32 y, i32 x, int col, int row);
+
 // Terrain of a code below 16384; the ground colour or SPR_NO_COLOUR.
 u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int symbolsHidden);
 // The edge of the neighbour's ground reaching over the border (below: the

@@ -212,7 +212,8 @@ TEST_F(TerrainCells, EveryClassDrawsItsMaskBitsInItsColours) {
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 32; ++c) {
         u8 m = mask[size_t(r * 32 + c)];
-        std::set<u32> ok = k.allowed(m, bg);
+        // Around the bed the plain ground shows, with its variation.
+        std::set<u32> ok = k.allowed(m, Spr_GroundPixel(bg, 1, 12, 12, c, r));
         ASSERT_EQ(1u, ok.count(Px(1, c, r))) << "code " << k.code << " at " << c << "," << r << " mask " << int(m)
                                              << " got " << std::hex << Px(1, c, r);
         painted += m != 0;
@@ -230,7 +231,7 @@ TEST_F(TerrainCells, SwitchesLeaveStonesAndLanesOut) {
   for (int i = 0; i < 512; ++i) {
     u8 m = mask[size_t(i)];
     if ((m & 0x02) && !(m & 0x8C)) {
-      EXPECT_EQ(bg, Px(1, i % 32, i / 32)) << "no stones without Schotter";
+      EXPECT_EQ(Spr_GroundPixel(bg, 1, 12, 12, i % 32, i / 32), Px(1, i % 32, i / 32)) << "no stones without Schotter";
     }
   }
   Compose(7168, 1);
