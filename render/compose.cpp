@@ -395,6 +395,7 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   }
   if (drew > 0 && Spr_PortalBit(code)) return Spr_PortalBit(code);
   Layer(code, zoom, level, y, x, hidden, 3, 0, 0);
+  Spr_RoundInwardShores(code, zoom, level, y, x, hidden);
   Spr_TerrainEdgeAbove(zoom, level, y, x, 1, edge);
   Spr_TerrainEdgeBelow(zoom, level, y, x, 1, edge);
   for (const LayerStep& s : kAboveLayer2) LayerOf(s, zoom, level, y, x, hidden);

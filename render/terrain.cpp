@@ -4,6 +4,7 @@
 
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/str.h"
 #include "platform/tim.h"
 #include "render/compose.h"
 #include "render/gfxfile.h"
@@ -461,6 +462,91 @@ void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x) {
     CellPixel* d = buf + (H - 1 - r) * W;
     for (int c = 0; c < W; ++c) d[c] = lut[s[c]];
   }
+}
+
+// ---------------------------------------------------------------- shores
+
+// The water symbols: open water plus the side bits of its shore (1 far, 2
+// near, 4 left, 8 right); every 16 codes the same pictures again.
+enum : u32 { WATER_FIRST = 54272, WATER_LAST = 54417 };
+enum { SHORE_FAR = 1, SHORE_NEAR = 2, SHORE_LEFT = 4, SHORE_RIGHT = 8 };
+// The depth of the sand at a cell's corner, in ground units (x across, v
+// twice the rows away from the viewer).
+static const float kShoreCornerDepth = 6;
+
+int Spr_IsWaterCode(u32 code) { return code >= WATER_FIRST && code <= WATER_LAST; }
+
+// One inward corner of a water cell: the picture of the water cell with the
+// shore on the corner's left or right side, drawn into the buffer, gives its
+// sand; the sand is kept within a quarter circle about the corner, whose
+// rim takes the shore's damp line, and the rest of the cell is restored.
+static void RoundCorner(int zoom, i32 level, i32 y, i32 x, int hidden, u32 open, int right, int bottom,
+                        const CellPixel* own) {
+  const int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom);
+  CellPixel* buf = Spr_Buffer(zoom);
+  Spr_DrawCellLayer(open + u32(right ? SHORE_RIGHT : SHORE_LEFT), 0, 0, zoom, level, y, x, hidden, 3, 0, 0);
+  const int cols = int(kShoreCornerDepth) * zoom + 1, rows = int(kShoreCornerDepth / 2) * zoom + 1;
+  const float r2 = kShoreCornerDepth * kShoreCornerDepth;
+  auto inside = [&](int c, int r) {
+    // Ground distance of the pixel's centre from the corner.
+    const float u = (float(c) + 0.5f) / float(zoom), v = 2 * (float(r) + 0.5f) / float(zoom);
+    return u * u + v * v < r2;
+  };
+  for (int r = 0; r < H; ++r) {
+    // Buffer rows run from the bottom; r counts from the corner's edge.
+    const int row = bottom ? r : H - 1 - r;
+    CellPixel* line = buf + row * W;
+    const CellPixel* mine = own + row * W;
+    // The shore picture's sand on this row: from the side to its first
+    // water pixel (where it matches the open water), the damp line last.
+    int sand = 0;
+    while (sand < W && line[right ? W - 1 - sand : sand] != mine[right ? W - 1 - sand : sand]) ++sand;
+    const CellPixel damp = sand > 0 ? line[right ? W - sand : sand - 1] : 0;
+    const CellPixel dry = sand > 1 ? line[right ? W - 1 : 0] : damp;
+    for (int c = 0; c < W; ++c) {
+      const int at = right ? W - 1 - c : c;
+      if (r >= rows || c >= cols || !inside(c, r)) {
+        line[at] = mine[at];
+        continue;
+      }
+      if (sand == 0) continue;  // no shore on this row of the picture
+      // The damp line is as wide as the shore's own: two pixels at zoom 4.
+      const int wet = zoom >= 4 ? 2 : 1, rim = !inside(c + wet, r) || !inside(c, r + wet);
+      if (rim) line[at] = damp;
+      else if (c >= sand - 1) line[at] = dry;
+      // else: the picture's own sand, grains and all
+    }
+  }
+}
+
+void Spr_RoundInwardShores(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) {
+  if (!Spr_IsWaterCode(code) || hidden || (zoom != 1 && zoom != 2 && zoom != 4)) return;
+  const u32 sides = (code - WATER_FIRST) & 15, open = code - sides;
+  // A corner turns inward where both of its sides go on as water and the
+  // cell across the corner is dry.
+  int corners = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int right = k & 1, bottom = k >> 1;
+    const u32 across = right ? SHORE_RIGHT : SHORE_LEFT, along = bottom ? SHORE_NEAR : SHORE_FAR;
+    if ((sides & across) || (sides & along)) continue;
+    if (Spr_IsWaterCode(Spr_CellCode(x + (right ? 1 : -1), y + (bottom ? 1 : -1), level))) continue;
+    corners |= 1 << k;
+  }
+  if (!corners) return;
+  static CellPixel own[128 * 64], done[128 * 64];
+  const int n = Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom);
+  CellPixel* buf = Spr_Buffer(zoom);
+  const i32 bytes = i32(n * i32(sizeof(CellPixel)));
+  Mem_Copy(own, buf, bytes);
+  Mem_Copy(done, buf, bytes);
+  for (int k = 0; k < 4; ++k) {
+    if (!(corners & (1 << k))) continue;
+    RoundCorner(zoom, level, y, x, hidden, open, k & 1, k >> 1, own);
+    // Each corner's sand joins the others'.
+    for (int i = 0; i < n; ++i)
+      if (buf[i] != own[i]) done[i] = buf[i];
+  }
+  Mem_Copy(buf, done, bytes);
 }
 
 // ---------------------------------------------------------------- terrain
