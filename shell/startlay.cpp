@@ -86,7 +86,7 @@ const CellRun kStartCells[] = {
     {16382, 16373, 16382, 16373, TREE + 3},
     {16386, 16373, 16386, 16373, TREE + 12},
     // A little town inside the oval: a street with houses on both sides.
-    {16381, 16386, 16388, 16386, STREET + 0},
+    {16382, 16386, 16387, 16386, STREET + 0},
     {16386, 16385, 16386, 16385, HOUSE + 33},
     {16387, 16385, 16387, 16385, HOUSE + 41},
     {16382, 16385, 16382, 16385, HOUSE + 17},
