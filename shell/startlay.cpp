@@ -47,7 +47,7 @@ enum : u32 {
   STATION = 50944,   // + 1 a country station
   HOUSE = 51200,
   TREE = 51968,
-  STREET = 52480,    // + 0 across, + 2 up and down, + 9 a side street joining from above
+  STREET = 52480,    // + 2 up and down
   FOREST = 53760
 };
 const CellRun kStartCells[] = {
@@ -85,13 +85,16 @@ const CellRun kStartCells[] = {
     {16384, 16373, 16384, 16373, STATION + 1},
     {16382, 16373, 16382, 16373, TREE + 3},
     {16386, 16373, 16386, 16373, TREE + 12},
-    // A little town inside the oval: a street with houses on both sides.
-    {16382, 16386, 16387, 16386, STREET + 0},
-    {16386, 16385, 16386, 16385, HOUSE + 33},
-    {16387, 16385, 16387, 16385, HOUSE + 41},
-    {16382, 16385, 16382, 16385, HOUSE + 17},
-    {16385, 16387, 16385, 16387, HOUSE + 26},
-    {16386, 16387, 16386, 16387, HOUSE + 9},
+    // A little town inside the oval: a street down to the office block,
+    // houses either side. The cells right of it stay free for the editing
+    // tests of the program's windows.
+    {16383, 16382, 16383, 16388, STREET + 2},
+    {16382, 16384, 16382, 16384, HOUSE + 17},
+    {16382, 16386, 16382, 16386, HOUSE + 26},
+    {16382, 16388, 16382, 16388, HOUSE + 9},
+    {16384, 16383, 16384, 16383, HOUSE + 33},
+    {16384, 16385, 16384, 16385, HOUSE + 41},
+    {16384, 16387, 16384, 16387, HOUSE + 12},
     // Scenery kept from the first example (the graphic tests edit the
     // house at 16384, 16380).
     {16384, 16380, 16384, 16380, 51210},

@@ -391,7 +391,7 @@ TEST_F(AppStartTest, LayoutCellsAndRecords) {
       // The station: a platform under a canopy before the building.
       {16382, 16374, 50452}, {16384, 16374, 50460}, {16386, 16374, 50452}, {16384, 16373, 50945},
       // The town's street and the first example's scenery.
-      {16382, 16386, 52480}, {16387, 16386, 52480}, {16384, 16380, 51210}, {16387, 16388, 51212},
+      {16383, 16382, 52482}, {16383, 16388, 52482}, {16384, 16380, 51210}, {16387, 16388, 51212},
       {16388, 16388, 51216}, {16385, 16382, 51222}, {16383, 16389, 54020}, {16386, 16383, 53760},
   };
   const auto all = Cells();
@@ -401,14 +401,21 @@ TEST_F(AppStartTest, LayoutCellsAndRecords) {
     EXPECT_EQ(c.code, it->second) << c.x << "," << c.y;
   }
   // Two columns of 14, two rows of 6, 8 corners and the siding of 6 on
-  // ballast, 6 platform and station cells, 6 of street, 5 houses, 6 kept
+  // ballast, 6 platform and station cells, 7 of street, 6 houses, 6 kept
   // symbols and 10 trees; nothing else.
-  EXPECT_EQ(87u, all.size());
+  EXPECT_EQ(89u, all.size());
   // The cells the tests of the program's windows work in stay free: a
   // signal's, a stop's, a text's and an empty one inside the oval, and a
   // Dwx point's beside it.
   for (Pos free : {Pos(16382, 16378), Pos(16384, 16390), Pos(16386, 16390), Pos(16388, 16390), Pos(16392, 16386)})
     EXPECT_EQ(0u, all.count(free)) << free.first << "," << free.second;
+  // The block right of the town's street, where the editing test places,
+  // deletes and backs up.
+  for (i32 y = 16384; y <= 16388; ++y)
+    for (i32 x = 16385; x <= 16387; ++x)
+      if (Pos(x, y) != Pos(16387, 16388)) {
+        EXPECT_EQ(0u, all.count({x, y})) << x << "," << y;
+      }
   // The text run below the upper platform: "1", a blank and U+001E.
   EXPECT_EQ(1u, Txt_Count());
   TxtCell text = {};
