@@ -469,7 +469,7 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   u32 code = Spr_CellCode(x, y, level);
   u32 edge = SPR_NO_COLOUR;
   if (code >= GFX_FIRST_PICTURE_CODE) {
-    if (!Spr_IsSeeThrough(code, level)) Spr_FillBuffer(g_levelBg, zoom);
+    if (!Spr_IsSeeThrough(code, level)) Spr_FillGround(g_levelBg, zoom, y, x);
     Spr_DrawCellBackground(x, y, zoom);
     Spr_ComposeNeighbourEdges(zoom, level, y, x, hidden);
   } else {
@@ -481,6 +481,7 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   }
   if (drew > 0 && Spr_PortalBit(code)) return Spr_PortalBit(code);
   Layer(code, zoom, level, y, x, hidden, 3, 0, 0);
+  Spr_RoundInwardShores(code, zoom, level, y, x, hidden);
   Spr_TerrainEdgeAbove(zoom, level, y, x, 1, edge);
   Spr_TerrainEdgeBelow(zoom, level, y, x, 1, edge);
   for (const LayerStep& s : kAboveLayer2) LayerOf(s, zoom, level, y, x, hidden);

@@ -1,10 +1,12 @@
 #include "render/terrain.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/check.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/str.h"
 #include "platform/tim.h"
 #include "render/compose.h"
 #include "render/gfxfile.h"
@@ -366,6 +368,191 @@ void Spr_BlitTerrainPiece(int kind, int piece, int strip, u32 colourA, u32 colou
   BlitPiece(kind, piece, strip, colourA, colourB, seed, zoom, ResolveColours(kind, &pc));
 }
 
+// ---------------------------------------------------------------- plain ground
+
+// The plain ground is not one flat colour: soft patches a few cells wide
+// with a finer mottle and a sparse grain, a few steps lighter or darker than
+// the level's colour. The pattern is a function of the pixel's place in a
+// block of GROUND_TILE x GROUND_TILE cells, the same world pattern at every
+// zoom, so neighbouring cells join without a seam, a redraw repeats it, and
+// a cell's ground depends only on its code and (x mod 8, y mod 8).
+enum { GROUND_TILE = 8, GROUND_STEPS = 4 };
+static i8 g_groundTile1[GROUND_TILE * 16][GROUND_TILE * 32];
+static i8 g_groundTile2[GROUND_TILE * 32][GROUND_TILE * 64];
+static i8 g_groundTile4[GROUND_TILE * 64][GROUND_TILE * 128];
+static u8 g_groundMade[3];
+
+static u32 GroundHash(u32 a, u32 b) {
+  u32 h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  return h ^ (h >> 12);
+}
+
+// Value noise of period n x n lattice points over the tile: -1..1.
+static float GroundNoise(float u, float v, int n, u32 salt) {
+  const int i = int(u), j = int(v);
+  const float fu = u - float(i), fv = v - float(j);
+  const float su = fu * fu * (3 - 2 * fu), sv = fv * fv * (3 - 2 * fv);
+  auto at = [&](int a, int b) {
+    return float(GroundHash(u32(a % n) + salt, u32(b % n)) & 1023) / 511.5f - 1.0f;
+  };
+  const float top = at(i, j) + (at(i + 1, j) - at(i, j)) * su;
+  const float bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * su;
+  return top + (bottom - top) * sv;
+}
+
+static i8* GroundTile(int zoom) {
+  const int zi = zoom == 4 ? 2 : zoom == 2 ? 1 : 0;
+  i8* t = zi == 2 ? &g_groundTile4[0][0] : zi == 1 ? &g_groundTile2[0][0] : &g_groundTile1[0][0];
+  if (g_groundMade[zi]) return t;
+  const int W = GROUND_TILE * 32 * zoom, H = GROUND_TILE * 16 * zoom;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      // Ground units of zoom 1: patches on a lattice of 2 cells, a mottle
+      // on one of a quarter cell; the grain is the zoom's own pixel.
+      const float u = (float(X) + 0.5f) / float(zoom), v = (float(Y) + 0.5f) / float(zoom);
+      const float n = 0.7f * GroundNoise(u / 64, v / 32, GROUND_TILE / 2, 0x51u) +
+                      0.3f * GroundNoise(u / 8, v / 4, GROUND_TILE * 4, 0xA3u);
+      // An ordered dither between the steps, so a patch fades out rather
+      // than ending in a contour line.
+      static const u8 kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+      const float d = (float(kBayer[Y & 3][X & 3]) + 0.5f) / 16.0f;
+      int step = int(std::floor(n * 3.2f + d));
+      const u32 g = GroundHash(u32(X) + 0x1234u, u32(Y)) & 31;
+      if (g == 0) step += 1;
+      else if (g == 1) step -= 1;
+      if (step > GROUND_STEPS) step = GROUND_STEPS;
+      if (step < -GROUND_STEPS) step = -GROUND_STEPS;
+      t[Y * W + X] = i8(step);
+    }
+  g_groundMade[zi] = 1;
+  return t;
+}
+
+// The colours of the steps of one ground colour, greens moving most.
+static void GroundSteps(u32 colour, u32 out[2 * GROUND_STEPS + 1]) {
+  static const int kWeight[3] = {3, 5, 4};  // halves of a level per step: blue, green, red (bitmap order)
+  for (int s = -GROUND_STEPS; s <= GROUND_STEPS; ++s) {
+    u32 v = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+      int c = int((colour >> (8 * ch)) & 0xFF) + s * kWeight[ch] / 2;
+      v |= u32(c < 0 ? 0 : c > 255 ? 255 : c) << (8 * ch);
+    }
+    out[s + GROUND_STEPS] = v;
+  }
+}
+
+u32 Spr_GroundPixel(u32 colour, int zoom, i32 y, i32 x, int col, int row) {
+  if (zoom != 1 && zoom != 2 && zoom != 4) zoom = 1;
+  u32 steps[2 * GROUND_STEPS + 1];
+  GroundSteps(colour, steps);
+  const int W = GROUND_TILE * 32 * zoom;
+  const int X = (x & (GROUND_TILE - 1)) * 32 * zoom + col, Y = (y & (GROUND_TILE - 1)) * 16 * zoom + row;
+  return steps[GroundTile(zoom)[Y * W + X] + GROUND_STEPS];
+}
+
+void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x) {
+  if (zoom != 1 && zoom != 2 && zoom != 4) return;
+  u32 steps[2 * GROUND_STEPS + 1];
+  GroundSteps(colour, steps);
+  const u32* lut = steps + GROUND_STEPS;
+  const int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom), TW = GROUND_TILE * 32 * zoom;
+  const i8* src = GroundTile(zoom) + (y & (GROUND_TILE - 1)) * H * TW + (x & (GROUND_TILE - 1)) * W;
+  CellPixel* buf = Spr_Buffer(zoom);
+  // Buffer rows run from the bottom: the cell's top row is the last one.
+  for (int r = 0; r < H; ++r) {
+    const i8* s = src + r * TW;
+    CellPixel* d = buf + (H - 1 - r) * W;
+    for (int c = 0; c < W; ++c) d[c] = lut[s[c]];
+  }
+}
+
+// ---------------------------------------------------------------- shores
+
+// The water symbols: open water plus the side bits of its shore (1 far, 2
+// near, 4 left, 8 right); every 16 codes the same pictures again.
+enum : u32 { WATER_FIRST = 54272, WATER_LAST = 54417 };
+enum { SHORE_FAR = 1, SHORE_NEAR = 2, SHORE_LEFT = 4, SHORE_RIGHT = 8 };
+// The depth of the sand at a cell's corner, in ground units (x across, v
+// twice the rows away from the viewer).
+static const float kShoreCornerDepth = 6;
+
+int Spr_IsWaterCode(u32 code) { return code >= WATER_FIRST && code <= WATER_LAST; }
+
+// One inward corner of a water cell: the picture of the water cell with the
+// shore on the corner's left or right side, drawn into the buffer, gives its
+// sand; the sand is kept within a quarter circle about the corner, whose
+// rim takes the shore's damp line, and the rest of the cell is restored.
+static void RoundCorner(int zoom, i32 level, i32 y, i32 x, int hidden, u32 open, int right, int bottom,
+                        const CellPixel* own) {
+  const int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom);
+  CellPixel* buf = Spr_Buffer(zoom);
+  Spr_DrawCellLayer(open + u32(right ? SHORE_RIGHT : SHORE_LEFT), 0, 0, zoom, level, y, x, hidden, 3, 0, 0);
+  const int cols = int(kShoreCornerDepth) * zoom + 1, rows = int(kShoreCornerDepth / 2) * zoom + 1;
+  const float r2 = kShoreCornerDepth * kShoreCornerDepth;
+  auto inside = [&](int c, int r) {
+    // Ground distance of the pixel's centre from the corner.
+    const float u = (float(c) + 0.5f) / float(zoom), v = 2 * (float(r) + 0.5f) / float(zoom);
+    return u * u + v * v < r2;
+  };
+  for (int r = 0; r < H; ++r) {
+    // Buffer rows run from the bottom; r counts from the corner's edge.
+    const int row = bottom ? r : H - 1 - r;
+    CellPixel* line = buf + row * W;
+    const CellPixel* mine = own + row * W;
+    // The shore picture's sand on this row: from the side to its first
+    // water pixel (where it matches the open water), the damp line last.
+    int sand = 0;
+    while (sand < W && line[right ? W - 1 - sand : sand] != mine[right ? W - 1 - sand : sand]) ++sand;
+    const CellPixel damp = sand > 0 ? line[right ? W - sand : sand - 1] : 0;
+    const CellPixel dry = sand > 1 ? line[right ? W - 1 : 0] : damp;
+    for (int c = 0; c < W; ++c) {
+      const int at = right ? W - 1 - c : c;
+      if (r >= rows || c >= cols || !inside(c, r)) {
+        line[at] = mine[at];
+        continue;
+      }
+      if (sand == 0) continue;  // no shore on this row of the picture
+      // The damp line is as wide as the shore's own: two pixels at zoom 4.
+      const int wet = zoom >= 4 ? 2 : 1, rim = !inside(c + wet, r) || !inside(c, r + wet);
+      if (rim) line[at] = damp;
+      else if (c >= sand - 1) line[at] = dry;
+      // else: the picture's own sand, grains and all
+    }
+  }
+}
+
+void Spr_RoundInwardShores(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) {
+  if (!Spr_IsWaterCode(code) || hidden || (zoom != 1 && zoom != 2 && zoom != 4)) return;
+  const u32 sides = (code - WATER_FIRST) & 15, open = code - sides;
+  // A corner turns inward where both of its sides go on as water and the
+  // cell across the corner is dry.
+  int corners = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int right = k & 1, bottom = k >> 1;
+    const u32 across = right ? SHORE_RIGHT : SHORE_LEFT, along = bottom ? SHORE_NEAR : SHORE_FAR;
+    if ((sides & across) || (sides & along)) continue;
+    if (Spr_IsWaterCode(Spr_CellCode(x + (right ? 1 : -1), y + (bottom ? 1 : -1), level))) continue;
+    corners |= 1 << k;
+  }
+  if (!corners) return;
+  static CellPixel own[128 * 64], done[128 * 64];
+  const int n = Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom);
+  CellPixel* buf = Spr_Buffer(zoom);
+  const i32 bytes = i32(n * i32(sizeof(CellPixel)));
+  Mem_Copy(own, buf, bytes);
+  Mem_Copy(done, buf, bytes);
+  for (int k = 0; k < 4; ++k) {
+    if (!(corners & (1 << k))) continue;
+    RoundCorner(zoom, level, y, x, hidden, open, k & 1, k >> 1, own);
+    // Each corner's sand joins the others'.
+    for (int i = 0; i < n; ++i)
+      if (buf[i] != own[i]) done[i] = buf[i];
+  }
+  Mem_Copy(buf, done, bytes);
+}
+
 // ---------------------------------------------------------------- terrain
 
 static u32 GroundColour(int cls) {
@@ -479,7 +666,7 @@ static u32 DrawTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
   u32 ground = GroundColour(cls);
   int common = (cls >= 5 && cls <= 8) || cls == 14 || variant;
   if (common) {
-    Spr_FillBuffer(Spr_CurrentBackground(), zoom);
+    Spr_FillGround(Spr_CurrentBackground(), zoom, y, x);
     Spr_DrawCellBackground(x, y, zoom);
     NeighbourEdges(zoom, level, y, x, hidden, below, above);
   } else {
@@ -541,7 +728,8 @@ static u32 DrawTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
 // there. The checked build draws every kept ground again and compares.
 struct GroundKey {
   u32 code, below, above;  // the cell's code; its neighbours' edges reach over
-  u32 parity;              // the seed of the patterns
+  u32 place;               // the seed of the patterns: the parity, or the
+                           // place in the plain ground's 8-cell pattern
   u32 background;          // the level's ground under the edges
   u32 options;             // the ground switches
   u32 palette;             // Pal_GetVersion() when drawn
@@ -549,8 +737,8 @@ struct GroundKey {
 
 // Slots by zoom: fewer cells fill a view at the larger zooms, and their
 // tiles are larger.
-enum { GROUND_SLOTS_MAX = 128 };
-static const int kGroundSlotBits[3] = {7, 6, 5};
+enum { GROUND_SLOTS_MAX = 1024 };
+static const int kGroundSlotBits[3] = {10, 8, 7};
 
 struct GroundTiles {
   int bits;  // 1 << bits slots
@@ -591,12 +779,12 @@ static GroundTiles* GroundTilesOf(int zoom) {
 }
 
 static int SameKey(const GroundKey& a, const GroundKey& b) {
-  return a.code == b.code && a.below == b.below && a.above == b.above && a.parity == b.parity &&
+  return a.code == b.code && a.below == b.below && a.above == b.above && a.place == b.place &&
          a.background == b.background && a.options == b.options && a.palette == b.palette;
 }
 
 static u32 SlotOf(const GroundKey& k, int bits) {
-  u32 h = k.code * 0x9E3779B1u ^ k.below * 0x85EBCA77u ^ k.above * 0xC2B2AE3Du ^ k.parity * 0x27D4EB2Fu ^
+  u32 h = k.code * 0x9E3779B1u ^ k.below * 0x85EBCA77u ^ k.above * 0xC2B2AE3Du ^ k.place * 0x27D4EB2Fu ^
           k.background ^ k.options * 0x165667B1u ^ k.palette;
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
@@ -612,7 +800,8 @@ static u32 SlotOf(const GroundKey& k, int bits) {
 static int GroundKeyOf(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, u32 below, u32 above, GroundKey* key) {
   if (zoom != 1 && zoom != 2 && zoom != 4) return 0;
   if (y < 1 || y > 32766) return 0;
-  const int cls = Spr_TerrainClass(code, nullptr, nullptr, nullptr);
+  int variant = 0;
+  const int cls = Spr_TerrainClass(code, &variant, nullptr, nullptr);
   if (cls == 0 || cls == 14) return 0;
   if (Spr_HasLayerPictures(below, hidden) && Spr_CellLayerMayDraw(below, 0, zoom, level, y + 1, x, hidden, 1)) return 0;
   if (Spr_HasLayerPictures(above, hidden) && Spr_CellLayerMayDraw(above, 0, zoom, level, y - 1, x, hidden, 3)) return 0;
@@ -620,7 +809,10 @@ static int GroundKeyOf(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
   key->code = code;
   key->below = below;
   key->above = above;
-  key->parity = u32((x ^ y) & 1);
+  // The grounds laid on the plain ground vary with the cell's place in its
+  // pattern; the others only with the parity.
+  const int plainGround = (cls >= 5 && cls <= 8) || variant;
+  key->place = plainGround ? u32(x & (GROUND_TILE - 1)) | u32(y & (GROUND_TILE - 1)) << 8 : u32((x ^ y) & 1);
   key->background = Spr_CurrentBackground();
   key->options = u32(g_sprOptions.schotter != 0) | u32(g_sprOptions.fwH2O != 0) << 1 | u32(g_sprOptions.fwBus != 0) << 2;
   key->palette = Pal_GetVersion();

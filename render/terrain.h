@@ -45,6 +45,20 @@ void Spr_BlitTerrainPiece(int kind, int piece, int strip, u32 colourA, u32 colou
 u32 Spr_Seq26Colour(int i);
 u32 Spr_Tab36Colour(int i);
 
+// The plain ground of cell (x, y) in the buffer: the colour with a soft,
+// seamless variation that repeats every 8 cells each way.
+void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x);
+// The pixel that fill puts at column col, row row (from the cell's top).
+u32 Spr_GroundPixel(u32 colour, int zoom, i32 y, i32 x, int col, int row);
+
+// Whether a code is one of the water symbols.
+int Spr_IsWaterCode(u32 code);
+// A water cell's inward shore corners: where the shore turns round a dry
+// cell across a corner (the water going on at both its sides), sand about
+// the corner, so the shore curves on instead of meeting at a point. Called
+// with the cell's own picture in the buffer.
+void Spr_RoundInwardShores(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden);
+
 // Terrain of a code below 16384; the ground colour or SPR_NO_COLOUR.
 u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int symbolsHidden);
 // The edge of the neighbour's ground reaching over the border (below: the

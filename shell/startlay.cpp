@@ -1,6 +1,7 @@
 // The start example: a small oval on level 0 with four stops, a depot
-// siding with one depot place and two turnouts, and one passenger train of
-// the start line that leaves the depot place and runs the oval.
+// siding with one depot place and two turnouts, a station, a little town and
+// trees about it, and one passenger train of the start line that leaves the
+// depot place and runs the oval.
 //
 // Both builders either finish or show a numbered message and take back what
 // they made, so a refused start leaves the layout as it was.
@@ -39,43 +40,81 @@ struct CellRun {
   i32 x0, y0, x1, y1;
   CellCode code;
 };
+// Track on ballast, and the symbols the scenery is drawn from.
+enum : u32 { BALLAST = 4096 };
+enum : u32 {
+  PLATFORM = 50452,  // + 0 near side, + 8 the same under a canopy
+  STATION = 50944,   // + 1 a country station
+  HOUSE = 51200,
+  TREE = 51968,
+  STREET = 52480,    // + 2 up and down
+  FOREST = 53760
+};
 const CellRun kStartCells[] = {
     // The oval: two columns, two rows and the eight corner pieces.
-    {16380, 16377, 16380, 16390, 1},
-    {16389, 16377, 16389, 16390, 1},
-    {16382, 16375, 16387, 16375, 0},
-    {16382, 16392, 16387, 16392, 0},
-    {16381, 16375, 16381, 16375, 543},
-    {16380, 16376, 16380, 16376, 539},
-    {16388, 16375, 16388, 16375, 540},
-    {16389, 16376, 16389, 16376, 536},
-    {16380, 16391, 16380, 16391, 538},
-    {16381, 16392, 16381, 16392, 542},
-    {16389, 16391, 16389, 16391, 537},
-    {16388, 16392, 16388, 16392, 541},
+    {16380, 16377, 16380, 16390, BALLAST + 1},
+    {16389, 16377, 16389, 16390, BALLAST + 1},
+    {16382, 16375, 16387, 16375, BALLAST + 0},
+    {16382, 16392, 16387, 16392, BALLAST + 0},
+    {16381, 16375, 16381, 16375, BALLAST + 31},
+    {16380, 16376, 16380, 16376, BALLAST + 27},
+    {16388, 16375, 16388, 16375, BALLAST + 28},
+    {16389, 16376, 16389, 16376, BALLAST + 24},
+    {16380, 16391, 16380, 16391, BALLAST + 26},
+    {16381, 16392, 16381, 16392, BALLAST + 30},
+    {16389, 16391, 16389, 16391, BALLAST + 25},
+    {16388, 16392, 16388, 16392, BALLAST + 29},
     // Stops, one on each side.
-    {16389, 16379, 16389, 16379, 264},
-    {16383, 16375, 16383, 16375, 266},
-    {16386, 16392, 16386, 16392, 267},
-    {16380, 16387, 16380, 16387, 265},
-    {16389, 16380, 16389, 16381, 160},
-    // The depot siding beside the left column, joined by two turnouts.
-    {16379, 16383, 16379, 16383, 539},
-    {16379, 16384, 16379, 16384, 1},
-    {16379, 16385, 16379, 16387, 137},
-    {16379, 16388, 16379, 16388, 538},
-    {16380, 16382, 16380, 16382, 54},
-    {16380, 16389, 16380, 16389, 53},
-    // Scenery.
+    {16389, 16379, 16389, 16379, BALLAST + 264},
+    {16383, 16375, 16383, 16375, BALLAST + 266},
+    {16386, 16392, 16386, 16392, BALLAST + 267},
+    {16380, 16387, 16380, 16387, BALLAST + 265},
+    {16389, 16380, 16389, 16381, BALLAST + 160},
+    // The depot siding beside the left column, joined by two turnouts; its
+    // shed runs the length of the siding's three straight cells.
+    {16379, 16383, 16379, 16383, BALLAST + 27},
+    {16379, 16384, 16379, 16384, BALLAST + 1},
+    {16379, 16385, 16379, 16387, BALLAST + 137},
+    {16379, 16388, 16379, 16388, BALLAST + 26},
+    {16380, 16382, 16380, 16382, BALLAST + 54},
+    {16380, 16389, 16380, 16389, BALLAST + 53},
+    // The station on the far side of the upper stop: a platform along the
+    // track, under a canopy by the building behind it.
+    {16382, 16374, 16386, 16374, PLATFORM + 0},
+    {16383, 16374, 16385, 16374, PLATFORM + 8},
+    {16384, 16373, 16384, 16373, STATION + 1},
+    {16382, 16373, 16382, 16373, TREE + 3},
+    {16386, 16373, 16386, 16373, TREE + 12},
+    // A little town inside the oval: a street down to the office block,
+    // houses either side. The cells right of it stay free for the editing
+    // tests of the program's windows.
+    {16383, 16382, 16383, 16388, STREET + 2},
+    {16382, 16384, 16382, 16384, HOUSE + 17},
+    {16382, 16386, 16382, 16386, HOUSE + 26},
+    {16382, 16388, 16382, 16388, HOUSE + 9},
+    {16384, 16383, 16384, 16383, HOUSE + 33},
+    {16384, 16385, 16384, 16385, HOUSE + 41},
+    {16384, 16387, 16384, 16387, HOUSE + 12},
+    // Scenery kept from the first example (the graphic tests edit the
+    // house at 16384, 16380).
     {16384, 16380, 16384, 16380, 51210},
     {16387, 16388, 16387, 16388, 51212},
     {16388, 16388, 16388, 16388, 51216},
     {16385, 16382, 16385, 16382, 51222},
     {16383, 16389, 16383, 16389, 54020},
-    {16386, 16383, 16386, 16383, 53760},
+    {16386, 16383, 16386, 16383, FOREST},
+    // Trees about the line.
+    {16387, 16377, 16387, 16377, TREE + 5},
+    {16382, 16380, 16382, 16380, TREE + 44},
+    {16387, 16381, 16387, 16381, TREE + 21},
+    {16382, 16383, 16382, 16383, TREE + 8},
+    {16391, 16377, 16391, 16377, TREE + 50},
+    {16391, 16389, 16391, 16389, TREE + 14},
+    {16377, 16379, 16377, 16379, TREE + 46},
+    {16377, 16390, 16377, 16390, TREE + 2},
 };
-// The cells the runs cover, each once (the box of the example is 11 x 18).
-enum { START_BOX_X = 16379, START_BOX_Y = 16375, START_BOX_W = 11, START_BOX_H = 18 };
+// The box of every cell the runs cover (it is 15 x 20).
+enum { START_BOX_X = 16377, START_BOX_Y = 16373, START_BOX_W = 15, START_BOX_H = 20 };
 
 struct StartStop {
   i32 x, y;

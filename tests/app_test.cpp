@@ -379,14 +379,19 @@ TEST_F(AppStartTest, LayoutCellsAndRecords) {
     i32 x, y;
     CellCode code;
   } cells[] = {
-      {16380, 16377, 1},     {16380, 16390, 1},     {16389, 16377, 1},     {16389, 16390, 1},
-      {16382, 16375, 0},     {16387, 16375, 0},     {16382, 16392, 0},     {16387, 16392, 0},
-      {16381, 16375, 543},   {16380, 16376, 539},   {16388, 16375, 540},   {16389, 16376, 536},
-      {16380, 16391, 538},   {16381, 16392, 542},   {16389, 16391, 537},   {16388, 16392, 541},
-      {16389, 16379, 264},   {16383, 16375, 266},   {16386, 16392, 267},   {16380, 16387, 265},
-      {16389, 16380, 160},   {16389, 16381, 160},   {16379, 16383, 539},   {16379, 16384, 1},
-      {16379, 16385, 137},   {16379, 16386, 137},   {16379, 16387, 137},   {16379, 16388, 538},
-      {16380, 16382, 54},    {16380, 16389, 53},    {16384, 16380, 51210}, {16387, 16388, 51212},
+      // The oval and the siding on ballast, with their stops, turnouts and depot.
+      {16380, 16377, 4097},  {16380, 16390, 4097},  {16389, 16377, 4097},  {16389, 16390, 4097},
+      {16382, 16375, 4096},  {16387, 16375, 4096},  {16382, 16392, 4096},  {16387, 16392, 4096},
+      {16381, 16375, 4127},  {16380, 16376, 4123},  {16388, 16375, 4124},  {16389, 16376, 4120},
+      {16380, 16391, 4122},  {16381, 16392, 4126},  {16389, 16391, 4121},  {16388, 16392, 4125},
+      {16389, 16379, 4360},  {16383, 16375, 4362},  {16386, 16392, 4363},  {16380, 16387, 4361},
+      {16389, 16380, 4256},  {16389, 16381, 4256},  {16379, 16383, 4123},  {16379, 16384, 4097},
+      {16379, 16385, 4233},  {16379, 16386, 4233},  {16379, 16387, 4233},  {16379, 16388, 4122},
+      {16380, 16382, 4150},  {16380, 16389, 4149},
+      // The station: a platform under a canopy before the building.
+      {16382, 16374, 50452}, {16384, 16374, 50460}, {16386, 16374, 50452}, {16384, 16373, 50945},
+      // The town's street and the first example's scenery.
+      {16383, 16382, 52482}, {16383, 16388, 52482}, {16384, 16380, 51210}, {16387, 16388, 51212},
       {16388, 16388, 51216}, {16385, 16382, 51222}, {16383, 16389, 54020}, {16386, 16383, 53760},
   };
   const auto all = Cells();
@@ -395,9 +400,22 @@ TEST_F(AppStartTest, LayoutCellsAndRecords) {
     ASSERT_NE(all.end(), it) << c.x << "," << c.y;
     EXPECT_EQ(c.code, it->second) << c.x << "," << c.y;
   }
-  // Two columns of 14, two rows of 6, 8 corners, the siding of 6 and 6
-  // symbols, nothing else.
-  EXPECT_EQ(60u, all.size());
+  // Two columns of 14, two rows of 6, 8 corners and the siding of 6 on
+  // ballast, 6 platform and station cells, 7 of street, 6 houses, 6 kept
+  // symbols and 10 trees; nothing else.
+  EXPECT_EQ(89u, all.size());
+  // The cells the tests of the program's windows work in stay free: a
+  // signal's, a stop's, a text's and an empty one inside the oval, and a
+  // Dwx point's beside it.
+  for (Pos free : {Pos(16382, 16378), Pos(16384, 16390), Pos(16386, 16390), Pos(16388, 16390), Pos(16392, 16386)})
+    EXPECT_EQ(0u, all.count(free)) << free.first << "," << free.second;
+  // The block right of the town's street, where the editing test places,
+  // deletes and backs up.
+  for (i32 y = 16384; y <= 16388; ++y)
+    for (i32 x = 16385; x <= 16387; ++x)
+      if (Pos(x, y) != Pos(16387, 16388)) {
+        EXPECT_EQ(0u, all.count({x, y})) << x << "," << y;
+      }
   // The text run below the upper platform: "1", a blank and U+001E.
   EXPECT_EQ(1u, Txt_Count());
   TxtCell text = {};
@@ -479,9 +497,9 @@ TEST_F(AppStartTest, LayoutCellsAndRecords) {
 
   i32 minX, minY, minLevel, maxX, maxY, maxLevel;
   ASSERT_EQ(0, Grid_GetExtent(&minX, &minY, &minLevel, 0, &maxLevel, &maxY, &maxX));
-  EXPECT_EQ(16379, minX);
-  EXPECT_EQ(kTop, minY);
-  EXPECT_EQ(kRight, maxX);
+  EXPECT_EQ(kLeft - 3, minX);
+  EXPECT_EQ(kTop - 2, minY);
+  EXPECT_EQ(kRight + 2, maxX);
   EXPECT_EQ(kBottom, maxY);
   EXPECT_EQ(0, minLevel);
   EXPECT_EQ(0, maxLevel);
@@ -566,7 +584,9 @@ TEST_F(AppStartTest, TrainLeavesTheDepotAndStopsAlongTheOval) {
     if (now && !atStop) stops.push_back({h.X, h.Y});
     // Out on the oval it stands wholly on the track: it may be split or
     // turned round wherever it is.
-    if (now && !atStop) EXPECT_EQ(0, Trn_CheckOnTrack(t)) << "stop " << stops.size();
+    if (now && !atStop) {
+      EXPECT_EQ(0, Trn_CheckOnTrack(t)) << "stop " << stops.size();
+    }
     atStop = now;
   }
   // Out of the siding through the lower turnout, east along the bottom, up

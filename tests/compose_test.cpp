@@ -3,7 +3,9 @@
 // clocks, and whole cells composed into a view checked pixel by pixel.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "model/dwx.h"
 #include "model/hst.h"
@@ -318,15 +320,62 @@ struct ComposeCells : RenderStore {
   }
 };
 
-TEST_F(ComposeCells, EmptyCellShowsTheLevelBackground) {
+// An empty cell shows the level's ground colour with its soft variation:
+// every pixel a few steps from the colour, more than one of them.
+TEST_F(ComposeCells, EmptyCellShowsTheLevelsGround) {
   struct {
     i32 level;
     int pal;
   } cases[] = {{0, 131}, {-1, 177}, {-4, 177}};
-  for (auto& c : cases) {
-    OpenView(1, c.level);
-    Map_RedrawCell(12, 12, c.level, MAP_REDRAW_ALL);
-    for (u32 p : Cell(12, 12)) ASSERT_EQ(Asm_SwapRedBlue(Pal_GetColour(c.pal)) & 0xFFFFFF, p) << c.level;
+  for (auto& c : cases)
+    for (int scale : {1, 2, 4}) {
+      const u32 colour = Asm_SwapRedBlue(Pal_GetColour(c.pal)) & 0xFFFFFF;
+      OpenView(scale, c.level);
+      Map_RedrawCell(12, 12, c.level, MAP_REDRAW_ALL);
+      const std::vector<u32> got = Cell(12, 12);
+      std::set<u32> seen;
+      for (size_t i = 0; i < got.size(); ++i) {
+        const int col = int(i) % (32 * scale), row = int(i) / (32 * scale);
+        ASSERT_EQ(Spr_GroundPixel(colour, scale, 12, 12, col, row), got[i]) << c.level << " at " << col << "," << row;
+        for (int ch = 0; ch < 24; ch += 8) {
+          const int d = int((got[i] >> ch) & 0xFF) - int((colour >> ch) & 0xFF);
+          ASSERT_LE(d < 0 ? -d : d, 10) << "subtle: channel " << ch;
+        }
+        seen.insert(got[i]);
+      }
+      EXPECT_GT(seen.size(), 2u) << "not one flat colour, scale " << scale;
+      Map_CloseView(0);
+    }
+}
+
+// The ground is one pattern over the world, the same every 8 cells: a row
+// of nine cells repeats its first in its last, and the steps between
+// neighbouring columns across each cell border (the repeat's own border
+// too) are no larger than inside the cells, so no seam shows.
+TEST_F(ComposeCells, GroundRepeatsEvery8CellsWithoutASeam) {
+  for (int scale : {1, 2, 4}) {
+    OpenView(scale, 0, 16, 11, 9 * 32 * scale, 32 * scale);
+    const int W = 32 * scale, H = 16 * scale;
+    std::vector<std::vector<u32>> cells;
+    for (i32 x = 16; x <= 24; ++x) {
+      Map_RedrawCell(x, 12, 0, MAP_REDRAW_ALL);
+      cells.push_back(Cell(x, 12));
+    }
+    EXPECT_EQ(cells[0], cells[8]) << "scale " << scale;
+    auto step = [](u32 a, u32 b) {
+      int s = 0;
+      for (int ch = 0; ch < 24; ch += 8) s += std::abs(int((a >> ch) & 0xFF) - int((b >> ch) & 0xFF));
+      return s;
+    };
+    long inside = 0, across = 0, nInside = 0, nAcross = 0;
+    for (size_t k = 0; k + 1 < cells.size(); ++k)
+      for (int r = 0; r < H; ++r) {
+        for (int c = 0; c + 1 < W; ++c, ++nInside) inside += step(cells[k][size_t(r * W + c)], cells[k][size_t(r * W + c + 1)]);
+        across += step(cells[k][size_t(r * W + W - 1)], cells[k + 1][size_t(r * W)]);
+        ++nAcross;
+      }
+    ASSERT_GT(inside, 0) << "the ground varies";
+    EXPECT_LE(double(across) / double(nAcross), 1.5 * double(inside) / double(nInside)) << "scale " << scale;
     Map_CloseView(0);
   }
 }
@@ -345,7 +394,10 @@ TEST_F(ComposeCells, SeeThroughShowsTheLevelBelowAndOnlyBackgroundAtTheBottom) {
   Grid_SetCell(12, 12, -4, 0xC001);
   OpenView(1, -4);
   Map_RedrawCell(12, 12, -4, MAP_REDRAW_ALL);
-  for (u32 p : Cell(12, 12)) ASSERT_EQ(Spr_LevelBackground(-4), p) << "nothing below level -4";
+  const std::vector<u32> bottom = Cell(12, 12);
+  for (size_t i = 0; i < bottom.size(); ++i)
+    ASSERT_EQ(Spr_GroundPixel(Spr_LevelBackground(-4), 1, 12, 12, int(i) % 32, int(i) / 32), bottom[i])
+        << "nothing below level -4 but its ground";
 }
 
 // A symbol's picture over the empty cell, checked against its own pixels by
@@ -375,11 +427,12 @@ TEST_F(ComposeCells, SymbolPictureIsPlacedPixelByPixel) {
     for (int r = 0; r < H; ++r)
       for (int c = 0; c < W; ++c) {
         int pc = c / f - b->x, prFromBottom = (H - 1 - r) / f - b->y;
-        u32 expect = bg;
+        const u32 ground = Spr_GroundPixel(bg, scale, 12, 12, c, r);
+        u32 expect = ground;
         if (pc >= 0 && pc < b->width && prFromBottom >= 0 && prFromBottom < b->height) {
           u32 s = b->pixels[(b->height - 1 - prFromBottom) * b->width + pc];
           if (!(s & 0x80000000u)) expect = s & 0xFFFFFF;
-          else if (s == SPR_DARKEN) expect = Spr_Darken(bg);
+          else if (s == SPR_DARKEN) expect = Spr_Darken(ground);
         }
         ASSERT_EQ(expect, got[r * W + c]) << "scale " << scale << " at " << c << "," << r;
       }

@@ -1,6 +1,7 @@
 // The render tool's scene as drawn: the lake's water pieces show sand on
 // exactly the sides where the ground beside them is dry, so the shore runs
-// round the whole outline and no sand strip cuts through the open water.
+// round the whole outline and no sand strip cuts through the open water; an
+// inward corner of the outline curves round the dry cell across it.
 #include <vector>
 
 #include "tests/render_fixture.h"
@@ -55,6 +56,41 @@ TEST_F(DemoLake, ShoreShowsOnEveryDrySideAndOnlyThere) {
     EXPECT_GT(cells, 60) << "the scene has a lake";
     EXPECT_GT(dry, 20);
     EXPECT_GT(wet, 200);
+    Map_CloseView(0);
+  }
+}
+
+// Where the water goes on at both sides of a cell's corner, the corner shows
+// sand exactly when the cell across it is dry: the shores of the two cells
+// beside it turn round a curve there instead of meeting at a point, and the
+// sand ends within the corner's quarter circle.
+TEST_F(DemoLake, InwardCornersCurveRoundTheDryCellAcross) {
+  demo::BuildScene(kOx, kOy);
+  const i32 x0 = kOx, y0 = kOy + 21, w = 20, h = 18;
+  for (int scale : {1, 2, 4}) {
+    SCOPED_TRACE(scale);
+    int window = 0;
+    ASSERT_EQ(0, Map_OpenView(0, &window, MAP_MODE_PICTURE, scale, x0, y0, 0, w * 32 * scale, h * 16 * scale));
+    Map_RedrawView(0);
+    const int s = scale;
+    int inward = 0, open = 0;
+    for (i32 y = y0 + 1; y < y0 + h - 1; ++y)
+      for (i32 x = x0 + 1; x < x0 + w - 1; ++x) {
+        if (!IsWater(x, y)) continue;
+        for (int dy : {-1, 1})
+          for (int dx : {-1, 1}) {
+            if (!IsWater(x + dx, y) || !IsWater(x, y + dy)) continue;
+            const bool across = IsWater(x + dx, y + dy);
+            (across ? open : inward)++;
+            // The corner pixel, and one on the cell's border 8 units along
+            // from it, beyond the quarter circle.
+            const int cx = (x - x0) * 32 * s + (dx < 0 ? 0 : 32 * s - 1), cy = (y - y0) * 16 * s + (dy < 0 ? 0 : 16 * s - 1);
+            EXPECT_EQ(across, BluePixel(Map_GetBackPixel(0, cx, cy))) << "corner " << dx << "," << dy << " of " << x << "," << y;
+            EXPECT_TRUE(BluePixel(Map_GetBackPixel(0, cx - dx * 8 * s, cy))) << "beyond corner " << dx << "," << dy << " of " << x << "," << y;
+          }
+      }
+    EXPECT_GT(inward, 4) << "the lake's outline turns inward";
+    EXPECT_GT(open, 100);
     Map_CloseView(0);
   }
 }

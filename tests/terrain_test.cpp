@@ -212,7 +212,8 @@ TEST_F(TerrainCells, EveryClassDrawsItsMaskBitsInItsColours) {
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 32; ++c) {
         u8 m = mask[size_t(r * 32 + c)];
-        std::set<u32> ok = k.allowed(m, bg);
+        // Around the bed the plain ground shows, with its variation.
+        std::set<u32> ok = k.allowed(m, Spr_GroundPixel(bg, 1, 12, 12, c, r));
         ASSERT_EQ(1u, ok.count(Px(1, c, r))) << "code " << k.code << " at " << c << "," << r << " mask " << int(m)
                                              << " got " << std::hex << Px(1, c, r);
         painted += m != 0;
@@ -230,7 +231,7 @@ TEST_F(TerrainCells, SwitchesLeaveStonesAndLanesOut) {
   for (int i = 0; i < 512; ++i) {
     u8 m = mask[size_t(i)];
     if ((m & 0x02) && !(m & 0x8C)) {
-      EXPECT_EQ(bg, Px(1, i % 32, i / 32)) << "no stones without Schotter";
+      EXPECT_EQ(Spr_GroundPixel(bg, 1, 12, 12, i % 32, i / 32), Px(1, i % 32, i / 32)) << "no stones without Schotter";
     }
   }
   Compose(7168, 1);
@@ -330,14 +331,14 @@ TEST_F(TerrainCells, ElementPicturesAboveReachIntoTheGroundOrLeaveIt) {
     SCOPED_TRACE(::testing::Message() << "above " << above << (draws ? " reaching down" : " staying above"));
     Grid_Clear();
     Grid_SetCell(12, 11, 0, CellCode(above));
-    Grid_SetCell(14, 11, 0, CellCode(above));
+    Grid_SetCell(20, 11, 0, CellCode(above));  // the same place in the ground's pattern
     Compose(4096, 1, 12, 12);
     const std::vector<u32> first = BufferCopy(1);
-    Compose(4096, 1, 14, 12);
+    Compose(4096, 1, 20, 12);
     EXPECT_EQ(first, BufferCopy(1)) << "same inputs, same ground";
     Spr_FreeTerrainMasks();
     ASSERT_EQ(0, Spr_LoadTerrainMasks());
-    Compose(4096, 1, 14, 12);
+    Compose(4096, 1, 20, 12);
     EXPECT_EQ(first, BufferCopy(1)) << "as drawn anew";
   }
   EXPECT_GT(reaching, 0) << "no element picture reaches into the cell below";

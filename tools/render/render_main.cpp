@@ -4,9 +4,12 @@
 //   orba_render OUT.bmp [--layout FILE] [--mode 1|2|3] [--scale N]
 //               [--level L] [--x X] [--y Y] [--width W] [--height H]
 //               [--zoomset 1|2|4] [--night] [--dusk] [--grid] [--data DIR]
+//               [--start [TICKS]]
 //
 // Without --layout the demo layout built in code is drawn (origin 100, 100)
-// together with the scene (origin 300, 100, 64 x 40 cells).
+// together with the scene (origin 300, 100, 64 x 40 cells); with --start the
+// program's start layout and train instead (the train run on for TICKS
+// simulation steps), the view at the layout unless --x and --y say otherwise.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +18,10 @@
 
 #include "model/grid.h"
 #include "model/layfile.h"
+#include "model/line.h"
 #include "operation/clock.h"
+#include "platform/lng.h"
+#include "shell/app.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "render/compose.h"
@@ -71,11 +77,13 @@ int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
     fprintf(stderr,
             "usage: orba_render OUT.bmp [--layout FILE] [--mode 1|2|3] [--scale N] [--level L] [--x X] [--y Y]\n"
-            "       [--width W] [--height H] [--zoomset 1|2|4] [--night] [--dusk] [--grid] [--data DIR]\n");
+            "       [--width W] [--height H] [--zoomset 1|2|4] [--night] [--dusk] [--grid] [--data DIR]\n"
+            "       [--start [TICKS]]\n");
     return 2;
   }
   std::string out = argv[1], layout, data = ORBA_DATA_DIR;
-  int mode = 1, scale = 1, zoomSet = 4, night = 0, dusk = 0, grid = 0;
+  int mode = 1, scale = 1, zoomSet = 4, night = 0, dusk = 0, grid = 0, start = 0, placed = 0;
+  long startTicks = 0;
   i32 level = 0, x = 100, y = 100, width = 1024, height = 768;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
@@ -84,8 +92,12 @@ int main(int argc, char** argv) {
     else if (a == "--mode") mode = atoi(v), ++i;
     else if (a == "--scale") scale = atoi(v), ++i;
     else if (a == "--level") level = atoi(v), ++i;
-    else if (a == "--x") x = atoi(v), ++i;
-    else if (a == "--y") y = atoi(v), ++i;
+    else if (a == "--x") x = atoi(v), ++i, placed = 1;
+    else if (a == "--y") y = atoi(v), ++i, placed = 1;
+    else if (a == "--start") {
+      start = 1;
+      if (i + 1 < argc && argv[i + 1][0] != '-') startTicks = atol(argv[++i]);
+    }
     else if (a == "--width") width = atoi(v), ++i;
     else if (a == "--height") height = atoi(v), ++i;
     else if (a == "--zoomset") zoomSet = atoi(v), ++i;
@@ -118,6 +130,21 @@ int main(int argc, char** argv) {
       fprintf(stderr, "layout: %d\n", r);
       return 1;
     }
+  } else if (start) {
+    Lng_Init();
+    Lin_Init();
+    Clk_Reset();
+    Clk_ResetPhases();
+    Clk_SetLayoutScale(64);
+    Fio_SetFolderPath(0, Widen(data).c_str());
+    const int lng = Lng_LoadFile(u"orba.lng", 1), lay = lng ? -1 : App_BuildStartLayout(),
+              train = lay ? -1 : App_BuildStartTrain();
+    if (lng || lay || train) {
+      fprintf(stderr, "start layout refused: texts %d, layout %d, train %d\n", lng, lay, train);
+      return 1;
+    }
+    for (long t = 0; t < startTicks; ++t) Clk_Tick();
+    if (!placed) x = 16376, y = 16373;
   } else {
     int n = demo::BuildLayout(100, 100, 645136);
     demo::BuildVehicleShowcase(56, 100);
