@@ -152,18 +152,14 @@ i32 Map_StartLevel(i32 x, i32 y, i32 level) {
 void Map_ComposeCellColumn(void* dc, i32 px, i32 py, int target, int flags, i32 startLevel, i32 viewLevel, i32 y,
                            i32 x) {
   (void)dc;
-  int zoomSet = Gfx_GetZoomSet();
-  if (zoomSet != 2 && zoomSet != 4) zoomSet = 1;
   int zoom = 1, hidden = 0;
   if (target >= 0 && target < MAP_VIEWS) {
     const MapView& w = g_mapViews[target];
-    int s = w.scale >= 4 ? 4 : w.scale >= 2 ? 2 : 1;
-    zoom = s < zoomSet ? s : zoomSet;
+    zoom = Gfx_ZoomFor(w.scale);
     hidden = !w.groundDetail;
     if (startLevel < viewLevel) flags |= SPR_OVL_BELOW;
   } else {
-    int s = target == 7 ? 2 : target >= 8 ? 4 : 1;
-    zoom = s < zoomSet ? s : zoomSet;
+    zoom = Gfx_ZoomFor(target == 7 ? 2 : target >= 8 ? 4 : 1);
     startLevel = viewLevel = 0;
   }
   if (x < 0 || y < 0 || x > 32767 || y > 32767) return;
