@@ -343,6 +343,9 @@ int Zug_RunSetDialog(u32 templateId, DlgDesc* desc, wch* rows) {
     case FZG_DLG_DELETE: proc = DlgF_FzgSatzDel; break;
     case FZG_DLG_VEHICLES: proc = DlgF_Fahrzeugliste; break;
   }
+  // The lists show and edit pictures of every chosen zoom: those not yet
+  // decoded are decoded now.
+  Gfx_ZoomFor(4);
   wch* outer = s_rows;
   s_rows = rows;
   const int r = Dfw_RunModal(nullptr, templateId, proc, desc);

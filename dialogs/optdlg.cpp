@@ -218,7 +218,7 @@ int Opt_BuildDisplayDesc(DlgBuild* b, wch* frameRate) {
   for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(b, u16(190 + i), u16(18630 + i));
   Fmt_Print(frameRate, OPT_FIELD_UNITS, u"%i", Vwin_FrameRate(-1));
   Dfw_AddEdit(b, 140, frameRate, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 60);
-  const int zoom = Gfx_GetZoomSet();
+  const int zoom = Gfx_GetChosenZoomSet();
   for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(400 + i), u16(18634 + i), Checked(zoom == kZoomSets[i]));
   AddButtons(b);
   return Dfw_BuildEnd(b);
@@ -247,7 +247,7 @@ int Opt_ReadDisplayDesc(const DlgDesc* desc, const wch* frameRate) {
     changed = 1;
   }
   for (int i = 0; i < 3; ++i)
-    if (Dfw_IsChecked(desc, 400 + i) && kZoomSets[i] > Gfx_GetZoomSet()) {
+    if (Dfw_IsChecked(desc, 400 + i) && kZoomSets[i] > Gfx_GetChosenZoomSet()) {
       Gfx_SetZoomSet(kZoomSets[i], 0);
       changed = 1;
     }

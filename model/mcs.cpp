@@ -279,15 +279,16 @@ int Mcs_LoadDefinitions(int which) {
     }
   }
   // The pictures of the steps just read.
-  if (g_mcsHooks.buildPicture) {
-    const int zoomSet = g_mcsHooks.zoomSet ? g_mcsHooks.zoomSet() : 1;
-    for (McsDefinition* d = s_defs; d && d != before; d = d->Next)
-      for (i32 i = 0; i < d->StepCount; ++i) {
-        if (d->Steps[i].Picture <= 0) continue;
-        for (int z = 1; z <= zoomSet; z *= 2) g_mcsHooks.buildPicture(d->Code, d->Variant, d->Steps[i].Picture, z);
-      }
-  }
+  const int zoomSet = g_mcsHooks.zoomSet ? g_mcsHooks.zoomSet() : 1;
+  for (int z = 1; z <= zoomSet; z *= 2) Mcs_BuildPictures(z, before);
   return 0;
+}
+
+void Mcs_BuildPictures(int zoom, const McsDefinition* end) {
+  if (!g_mcsHooks.buildPicture) return;
+  for (McsDefinition* d = s_defs; d && d != end; d = d->Next)
+    for (i32 i = 0; i < d->StepCount; ++i)
+      if (d->Steps[i].Picture > 0) g_mcsHooks.buildPicture(d->Code, d->Variant, d->Steps[i].Picture, zoom);
 }
 
 const McsDefinition* Mcs_FindDefinition(u32 code, i32 variant, i32* step, i32* counter, i32* duration) {

@@ -84,6 +84,9 @@ void Mcs_Clear(void);
 // 0 the program's file, 1 the files of all libraries. 0 ok, 1 "orba.bnm"
 // missing, 3 no memory.
 int Mcs_LoadDefinitions(int which);
+// Builds the step pictures of every definition before end (null: all) at
+// one zoom, as a zoom set's pictures are decoded after the definitions.
+void Mcs_BuildPictures(int zoom, const McsDefinition* end);
 // The definition or null; with the outs a random starting state.
 const McsDefinition* Mcs_FindDefinition(u32 code, i32 variant, i32* step, i32* counter, i32* duration);
 u32 Mcs_Count(void);

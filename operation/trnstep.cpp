@@ -25,6 +25,13 @@ void Trn_StepTrain(TrainRec* first) {
   TrainRec* t = first;
   while (t) {
     TrainRec* next = t->NextInState;
+    // With thousands of trains the walk waits on memory: the next record's
+    // link and speed fields are asked for while this one is stepped.
+    if (next) {
+      __builtin_prefetch(&next->NextInState);
+      __builtin_prefetch(&next->Speed);
+      __builtin_prefetch(&next->SubCellOffset);
+    }
     const i32 old = i32(t->Speed);
     const i32 target = i32(t->TargetSpeed);
     i32 s = old;

@@ -167,6 +167,8 @@ struct OsLocalTime {
   u16 year, month, dayOfWeek, day, hour, minute, second, milliseconds;
 };
 u32 Os_GetTickCount(void);
+// A steady count of microseconds for measuring short steps.
+u64 Os_GetMicroseconds(void);
 void Os_GetLocalTime(OsLocalTime* t);
 // First character of the user locale's decimal separator.
 wch Os_GetLocaleDecimalSeparator(void);

@@ -560,6 +560,12 @@ u32 Os_GetTickCount(void) {
   return u32(u64(ts.tv_sec) * 1000u + u64(ts.tv_nsec) / 1000000u);
 }
 
+u64 Os_GetMicroseconds(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return u64(ts.tv_sec) * 1000000u + u64(ts.tv_nsec) / 1000u;
+}
+
 void Os_GetLocalTime(OsLocalTime* t) {
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);

@@ -318,6 +318,13 @@ u32 Os_GetProcessId(void) { return GetCurrentProcessId(); }
 // ---------------------------------------------------------------- time and locale
 u32 Os_GetTickCount(void) { return GetTickCount(); }
 
+u64 Os_GetMicroseconds(void) {
+  LARGE_INTEGER now, rate;
+  if (!QueryPerformanceFrequency(&rate) || rate.QuadPart <= 0 || !QueryPerformanceCounter(&now))
+    return u64(GetTickCount()) * 1000u;
+  return u64(now.QuadPart / rate.QuadPart) * 1000000u + u64(now.QuadPart % rate.QuadPart) * 1000000u / u64(rate.QuadPart);
+}
+
 void Os_GetLocalTime(OsLocalTime* t) {
   SYSTEMTIME st;
   GetLocalTime(&st);

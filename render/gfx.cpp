@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/cellcode.h"
+#include "model/mcs.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -33,6 +34,9 @@ enum : TextId {
 enum { MSG_RECORD_FAULTY = 621 };
 
 int g_zoomSet = 1;
+// The zoom set the settings or the user chose; pictures of its zooms above
+// g_zoomSet are decoded when a view or dialog first needs them.
+static int g_zoomChosen = 1;
 int g_displayCheck;
 GfxKindQuery g_kindQuery;
 wch g_userSetFolder[GFX_USER_SETS][OS_MAX_PATH];
@@ -936,6 +940,7 @@ int Gfx_LoadUserVehicleSlot(int slot, const wch* name) {
 
 int Gfx_GetDisplayCheck(void) { return g_displayCheck; }
 int Gfx_GetZoomSet(void) { return g_zoomSet; }
+int Gfx_GetChosenZoomSet(void) { return g_zoomChosen; }
 
 void Gfx_ResetLayoutGraphics(void) {
   Bgp_Reset();
@@ -947,13 +952,13 @@ void Gfx_Free(void) {
   Gfx_FreeElementTable();
   FreeStrip();
   Font_FreeAll();
-  g_zoomSet = 1;
+  g_zoomSet = g_zoomChosen = 1;
 }
 
 int Gfx_Init(void) {
   g_displayCheck = (Disp_GetScreenInfo(nullptr, nullptr) < 15 || Disp_IsPaletteScreen()) ? 1 : 0;
   Bgp_Reset();
-  g_zoomSet = 1;
+  g_zoomSet = g_zoomChosen = 1;
   GfxBaseStrip = (u32*)Heap_Alloc(GFX_STRIP_BYTES);
   if (!GfxBaseStrip) {
     Gfx_Free();
@@ -987,20 +992,29 @@ int Gfx_Init(void) {
   return g_displayCheck ? GFX_INIT_LOW_COLOUR : GFX_INIT_OK;
 }
 
+// Decodes the pictures of every zoom above the loaded set up to zoom; the
+// pictures the symbol definitions build are built for each new zoom too.
+static void Gfx_RaiseZoom(int zoom, int progress) {
+  for (int step = 2; step <= zoom; step *= 2) {
+    if (step <= g_zoomSet) continue;
+    Gfx_LoadElementGraphics(step, -2, progress, 0);
+    for (int f = 1; f <= GFX_USER_ELEMENT_FILES; ++f) {
+      int found = 0;
+      if (g_userElementFolder[f][0]) LoadUserElementFileZoom(f, step, &found);
+    }
+    Gfx_LoadAllVehicleSetsZoom(step, 0, progress);
+    g_zoomSet = step;
+    Mcs_BuildPictures(step, nullptr);
+  }
+  g_zoomSet = zoom;
+}
+
 int Gfx_SetZoomSet(int zoom, int progress) {
   if (zoom != 1 && zoom != 2 && zoom != 4) return 2;
+  g_zoomChosen = zoom;
   if (zoom == g_zoomSet) return 0;
   if (zoom > g_zoomSet) {
-    for (int step = 2; step <= zoom; step *= 2) {
-      if (step <= g_zoomSet) continue;
-      Gfx_LoadElementGraphics(step, -2, progress, 0);
-      for (int f = 1; f <= GFX_USER_ELEMENT_FILES; ++f) {
-        int found = 0;
-        if (g_userElementFolder[f][0]) LoadUserElementFileZoom(f, step, &found);
-      }
-      Gfx_LoadAllVehicleSetsZoom(step, 0, progress);
-    }
-    g_zoomSet = zoom;
+    Gfx_RaiseZoom(zoom, progress);
     return 0;
   }
   g_zoomSet = zoom;
@@ -1009,4 +1023,18 @@ int Gfx_SetZoomSet(int zoom, int progress) {
   if (zoom < 2) mask |= 2;
   Gfx_FreeZoomPictures(mask);
   return 0;
+}
+
+int Gfx_ChooseZoomSet(int zoom) {
+  if (zoom != 1 && zoom != 2 && zoom != 4) return 2;
+  if (zoom <= g_zoomSet) return Gfx_SetZoomSet(zoom, 0);
+  g_zoomChosen = zoom;
+  return 0;
+}
+
+int Gfx_ZoomFor(int scale) {
+  const int want = scale >= 4 ? 4 : scale >= 2 ? 2 : 1;
+  const int zoom = want < g_zoomChosen ? want : g_zoomChosen;
+  if (zoom > g_zoomSet) Gfx_RaiseZoom(zoom, 0);
+  return zoom;
 }

@@ -119,9 +119,20 @@ void Gfx_Free(void);
 void Gfx_ResetLayoutGraphics(void);
 int Gfx_GetDisplayCheck(void);
 
-// 0 done or unchanged, 2 zoom not 1, 2 or 4.
+// The zoom set whose pictures are decoded (1, 2 or 4), and the one chosen,
+// which may be higher until a view or dialog first needs its zooms.
 int Gfx_GetZoomSet(void);
+int Gfx_GetChosenZoomSet(void);
+// Decodes or frees pictures at once so that zoom is both the loaded and the
+// chosen set. 0 done or unchanged, 2 zoom not 1, 2 or 4.
 int Gfx_SetZoomSet(int zoom, int progress);
+// Chooses zoom without decoding pictures of higher zooms yet (a lower set
+// frees at once). 0 done, 2 zoom not 1, 2 or 4.
+int Gfx_ChooseZoomSet(int zoom);
+// The zoom a picture of that scale (1, 2, 4, 8) is drawn at: the scale, at
+// most the chosen set; its pictures are decoded now when they are not yet
+// (main thread only).
+int Gfx_ZoomFor(int scale);
 
 int Gfx_AllocElementTable(void);  // 0 ok, 1 out of memory
 void Gfx_FreeElementTable(void);

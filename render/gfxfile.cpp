@@ -145,34 +145,64 @@ int Gfx_ReadRleU32(u32* pixel) {
   return 0;
 }
 
-// Pixel data is most of every graphics file: its words come through the
-// stream's inline word path, and runs are filled here in one go.
+// Pixel data is most of every graphics file: its words are taken straight
+// from the stream's buffer while it holds them whole, with the run state and
+// the buffer position in locals (out may alias either), and runs are filled
+// here in one go.
+static inline u32 Gfx_Le32(const u8* b) { return u32(b[0]) | u32(b[1]) << 8 | u32(b[2]) << 16 | u32(b[3]) << 24; }
+
 int Gfx_ReadRleBlock(u32* out, u32 n) {
-  u32 i = 0;
+  FioReadStream& s = g_fioRead;
+  u32 i = 0, left = s_rleReadLeft, value = s_rleReadValue;
+  int r = 0;
   while (i < n) {
-    if (s_rleReadLeft) {
-      const u32 k = s_rleReadLeft < n - i ? s_rleReadLeft : n - i;
-      // The value in a register: out may alias the run's state.
-      const u32 value = s_rleReadValue;
+    if (left) {
+      const u32 k = left < n - i ? left : n - i;
       u32* to = out + i;
       for (u32 j = 0; j < k; ++j) to[j] = value;
-      s_rleReadLeft -= k;
+      left -= k;
       i += k;
       continue;
     }
+    if (s.raw && s.avail >= 8) {
+      const u8* b = s.buf + s.pos;
+      const u8* const from = b;
+      u32 avail = s.avail;
+      // Eight bytes at hand: a run word and its value, or a literal.
+      while (i < n && avail >= 8) {
+        const u32 w = Gfx_Le32(b);
+        b += 4;
+        avail -= 4;
+        if ((w >> 24) != 0xC0) {
+          out[i++] = w;
+          continue;
+        }
+        value = GFX_TRANSPARENT;
+        if (!(w & 0x10000)) {
+          value = Gfx_Le32(b);
+          b += 4;
+          avail -= 4;
+        }
+        left = (w & 0xFF) + 2;
+        break;
+      }
+      s.pos += u32(b - from);
+      s.avail = avail;
+      continue;
+    }
     u32 w;
-    int r = Fio_ReadU32Fast(&w);
-    if (r) return RErr(r);
+    if ((r = Fio_ReadU32Fast(&w)) != 0) break;
     if ((w >> 24) != 0xC0) {
       out[i++] = w;
       continue;
     }
-    u32 value = GFX_TRANSPARENT;
-    if (!(w & 0x10000) && (r = Fio_ReadU32Fast(&value)) != 0) return RErr(r);
-    s_rleReadValue = value;
-    s_rleReadLeft = (w & 0xFF) + 2;
+    value = GFX_TRANSPARENT;
+    if (!(w & 0x10000) && (r = Fio_ReadU32Fast(&value)) != 0) break;
+    left = (w & 0xFF) + 2;
   }
-  return 0;
+  s_rleReadLeft = left;
+  s_rleReadValue = value;
+  return r ? RErr(r) : 0;
 }
 
 static int RleWritePending(void) {

@@ -152,18 +152,14 @@ i32 Map_StartLevel(i32 x, i32 y, i32 level) {
 void Map_ComposeCellColumn(void* dc, i32 px, i32 py, int target, int flags, i32 startLevel, i32 viewLevel, i32 y,
                            i32 x) {
   (void)dc;
-  int zoomSet = Gfx_GetZoomSet();
-  if (zoomSet != 2 && zoomSet != 4) zoomSet = 1;
   int zoom = 1, hidden = 0;
   if (target >= 0 && target < MAP_VIEWS) {
     const MapView& w = g_mapViews[target];
-    int s = w.scale >= 4 ? 4 : w.scale >= 2 ? 2 : 1;
-    zoom = s < zoomSet ? s : zoomSet;
+    zoom = Gfx_ZoomFor(w.scale);
     hidden = !w.groundDetail;
     if (startLevel < viewLevel) flags |= SPR_OVL_BELOW;
   } else {
-    int s = target == 7 ? 2 : target >= 8 ? 4 : 1;
-    zoom = s < zoomSet ? s : zoomSet;
+    zoom = Gfx_ZoomFor(target == 7 ? 2 : target >= 8 ? 4 : 1);
     startLevel = viewLevel = 0;
   }
   if (x < 0 || y < 0 || x > 32767 || y > 32767) return;
@@ -186,25 +182,27 @@ void Map_ComposeCellColumn(void* dc, i32 px, i32 py, int target, int flags, i32 
 
 // ---------------------------------------------------------------- cell redraw
 
+// Whether view w may show cell (x, y) at level z for a redraw of the kinds
+// in mask. A cell outside the view costs only this test: the levels above
+// it are looked at only for a view that shows it.
+static inline bool Map_ViewMayShow(const MapView& w, i32 x, i32 y, i32 z, int mask) {
+  if (!w.window || !w.back || w.level < z) return false;
+  if (w.mode == MAP_MODE_PICTURE)
+    return (mask & MAP_REDRAW_PICTURE) && x >= w.originX - 1 && x < w.originX + w.visWidth && y >= w.originY - 1 &&
+           y < w.originY + w.visHeight;
+  if (w.mode == MAP_MODE_SCHEMATIC)
+    return (mask & MAP_REDRAW_SCHEMATIC) && x >= w.originX && x < w.originX + w.visWidth && y >= w.originY &&
+           y < w.originY + w.visHeight;
+  return (mask & MAP_REDRAW_OVERVIEW) != 0;
+}
+
 void Map_RedrawCell(i32 x, i32 y, i32 z, int mask) {
   g_mapRequests++;
   if (x < 0 || y < 0 || x > 32767 || y > 32767 || z > 0 || z < -4) return;
   int marks = -1;  // the info and log point marks, looked up once per call
   for (int v = 0; v < MAP_VIEWS; ++v) {
     MapView& w = g_mapViews[v];
-    if (!w.window || !w.back || w.level < z) continue;
-    // A cell outside the view costs only this test: the levels above it
-    // are looked at only for a view that shows it.
-    if (w.mode == MAP_MODE_PICTURE) {
-      if (!(mask & MAP_REDRAW_PICTURE)) continue;
-      if (x < w.originX - 1 || x >= w.originX + w.visWidth || y < w.originY - 1 || y >= w.originY + w.visHeight)
-        continue;
-    } else if (w.mode == MAP_MODE_SCHEMATIC) {
-      if (!(mask & MAP_REDRAW_SCHEMATIC)) continue;
-      if (x < w.originX || x >= w.originX + w.visWidth || y < w.originY || y >= w.originY + w.visHeight) continue;
-    } else if (!(mask & MAP_REDRAW_OVERVIEW)) {
-      continue;
-    }
+    if (!Map_ViewMayShow(w, x, y, z, mask)) continue;
     int covered = 0;
     for (i32 l = z + 1; l <= w.level && !covered; ++l)
       if (!Spr_IsSeeThrough(Grid_GetCell(x, y, l), l)) covered = 1;
@@ -253,15 +251,31 @@ void Map_QueueCellRedraw(i32 x, i32 y, i32 level) {
   g_mapQueue[g_mapQueueCount++] = MapQueuedCell{x, y, level};
 }
 
+// A moving train queues its cells every tick, most of them outside every
+// view: the open views are gathered once per flush, and a cell none of them
+// may show is counted as a request without a call of its own.
 int Map_FlushRedrawQueue(int allViews) {
-  int n = g_mapQueueCount;
-  for (int i = 0; i < n; ++i) {
-    const MapQueuedCell& c = g_mapQueue[i];
-    Map_RedrawCell(c.x, c.y, c.level, allViews ? MAP_REDRAW_ALL : MAP_REDRAW_PICTURE);
-    // The picture of a cell reaches into the row above it.
-    if (c.y >= 1) Map_RedrawCell(c.x, c.y - 1, c.level, MAP_REDRAW_PICTURE);
-  }
+  const int n = g_mapQueueCount;
   g_mapQueueCount = 0;
+  const MapView* open[MAP_VIEWS];
+  int opened = 0;
+  for (int v = 0; v < MAP_VIEWS; ++v)
+    if (g_mapViews[v].window && g_mapViews[v].back) open[opened++] = &g_mapViews[v];
+  const int mask = allViews ? MAP_REDRAW_ALL : MAP_REDRAW_PICTURE;
+  for (int i = 0; i < n; ++i) {
+    const MapQueuedCell c = g_mapQueue[i];
+    // The picture of a cell reaches into the row above it.
+    const int above = c.y >= 1;
+    int cell = 0, up = 0;
+    for (int k = 0; k < opened && !(cell && (up || !above)); ++k) {
+      cell = cell || Map_ViewMayShow(*open[k], c.x, c.y, c.level, mask);
+      up = up || (above && Map_ViewMayShow(*open[k], c.x, c.y - 1, c.level, MAP_REDRAW_PICTURE));
+    }
+    if (cell) Map_RedrawCell(c.x, c.y, c.level, mask);
+    else g_mapRequests++;
+    if (up) Map_RedrawCell(c.x, c.y - 1, c.level, MAP_REDRAW_PICTURE);
+    else if (above) g_mapRequests++;
+  }
   return n * 3;
 }
 

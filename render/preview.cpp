@@ -58,13 +58,8 @@ int TargetScale(int target) {
 }
 
 // The zoom a preview of that scale is composed at: the scale, at most the
-// loaded zoom set.
-int ZoomFor(int scale) {
-  int set = Gfx_GetZoomSet();
-  if (set != 2 && set != 4) set = 1;
-  int z = scale >= 4 ? 4 : scale >= 2 ? 2 : 1;
-  return z < set ? z : set;
-}
+// chosen zoom set.
+int ZoomFor(int scale) { return Gfx_ZoomFor(scale); }
 
 u32 NormalCode(u32 code) {
   if (code > 0xFFFF || code == CELL_LOOK_DOWN_1 || code == CELL_LOOK_DOWN_2) return CELL_EMPTY;

@@ -18,6 +18,7 @@
 #include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/print.h"
+#include "platform/stime.h"
 #include "platform/str.h"
 #include "render/clkpaint.h"
 #include "render/cursor.h"
@@ -95,14 +96,18 @@ u32 App_InitModules(void) {
   Heap_Init();
   if (Fio_InitBuffers() != 0) return 9;
   if (Lng_Init() != 0) return 14;
+  Stime_StartStep("buffers");
   u32 code = App_LanguageCode(Lng_LoadFile(u"orba.lng", 1), 71);
   if (code) return code;
   code = App_LanguageCode(Lng_LoadFile(u"orba.lnv", 0), 74);
   if (code) return code;
+  Stime_StartStep("language files");
   const int g = Gfx_Init();
+  Stime_StartStep("pictures of zoom 1");
   if (g != GFX_INIT_OK && g != GFX_INIT_LOW_COLOUR) return u32(g) + 20;
   g_gfxLowColour = g == GFX_INIT_LOW_COLOUR;
   if (Spr_LoadTerrainMasks() != 0) return 23;
+  Stime_StartStep("terrain masks");
   Vwin_ClearSlots();
   g_cursorsMissing = Cur_Init() == 2;
   Lng_LoadLetterClasses();
@@ -113,10 +118,12 @@ u32 App_InitModules(void) {
   // The layout's modules in the table's order (model/laymod).
   code = Lay_InitModules();
   if (code) return code;
+  Stime_StartStep("layout modules");
   // A catalogue that cannot be read leaves every sound silent; it never
   // stops the start.
   Snd_LoadCatalogue();
   if (!Help_Init()) return 8;
+  Stime_StartStep("other modules");
   g_modulesReady = 1;
   return 0;
 }
@@ -198,27 +205,42 @@ void App_IdleStep(void) {
   g_inIdleStep = 1;
   u32 autoOptions;
   File_GetAutoSave(nullptr, &autoOptions);
+  u64 at = Stime_Now();
   if (SimRunFlag) {
     const SimClock before = g_simClock;
     Clk_Tick();
+    Stime_Add(STIME_TICK, at);
+    at = Stime_Now();
     App_PaintClockChanges(before);
     if ((autoOptions & FILE_AUTO_SIMULATED) && g_simClock.second != before.second)
       AutoSaveCountdown = AutoSaveCountdown - 1;
+    Stime_Add(STIME_CLOCK, at);
   }
   // One animation step of the multi-cell symbols for each 50 ms request
   // while the animation is on, one signal blink step for each 100 ms request.
+  at = Stime_Now();
   if (g_appAnimationRequest) {
     g_appAnimationRequest = 0;
     if (Mcs_GetAnimationWord()) Mcs_AnimateTick();
   }
+  Stime_Add(STIME_ANIMATION, at);
+  at = Stime_Now();
   for (u32 blinks = g_appBlinkCount; blinks > 0; --blinks) {
     g_appBlinkCount = g_appBlinkCount - 1;
     Sig_BlinkStep();
   }
+  Stime_Add(STIME_BLINK, at);
+  at = Stime_Now();
   if (AutoSaveCountdown < 1 && g_appModalDepth == 0) File_AutoSave();
+  Stime_Add(STIME_AUTOSAVE, at);
+  at = Stime_Now();
   if (Trn_FollowStep() && g_simSemaphore) Os_ReleaseSemaphore(g_simSemaphore, 1);
   if (g_appEdgeScrollBits) App_EdgeScroll(g_appEdgeScrollBits);
+  Stime_Add(STIME_FOLLOW, at);
+  at = Stime_Now();
   App_RefreshOverlays();
+  Stime_Add(STIME_OVERLAYS, at);
+  Stime_EndLoopPass();
   g_inIdleStep = 0;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/msg.h"
 #include "platform/osui.h"
 #include "platform/print.h"
+#include "platform/stime.h"
 #include "platform/str.h"
 #include "platform/tim.h"
 #include "render/clkpaint.h"
@@ -329,6 +330,7 @@ static void App_OpenFirstView(void) {
 }
 
 static int App_InitInstance(void* instance) {
+  Stime_StartStep("entry");
   g_appInstance = instance;
   g_mutex = Os_CreateMutex(FALSE, ORBA_MUTEX_NAME);
   SecondInstanceFlag = g_mutex && Os_GetLastError() == ERROR_ALREADY_EXISTS;
@@ -359,6 +361,7 @@ static int App_InitInstance(void* instance) {
   g_appTooltip = Os_CreateWindowEx(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                    CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, nullptr);
   Cmd_RegisterPanelTooltips();
+  Stime_StartStep("frame, timers and tooltips");
 
   g_switches = App_ParseCommandLine(Os_GetCommandLine(), g_programPath, g_layoutFile, g_settingsPath, &g_firstScale,
                                     &g_titleNumber);
@@ -373,6 +376,7 @@ static int App_InitInstance(void* instance) {
   const u32 code = App_InitModules();
   if (code != 0 && App_ReportStartError(code)) return 0;
   App_ReadSettings();
+  Stime_StartStep("settings");
   App_ReportStartWarnings();
   // The previews of the dialogs and the control panel draw through these.
   Map_CreatePreviewBitmaps();
@@ -395,6 +399,7 @@ static int App_InitInstance(void* instance) {
     }
     App_BuildStartTrain();
     Ewin_ClearModified();
+    Stime_StartStep("start layout");
   }
   if (g_switches & APP_SW_FILE) {
     // A name without a folder is the working folder's, whatever layouts
@@ -414,6 +419,7 @@ static int App_InitInstance(void* instance) {
     return 1;
   }
   App_OpenFirstView();
+  Stime_StartStep("first view opened and composed");
   // Without a title picture the first view opens at once; the simulation
   // then starts as it would when the title closes, unless STOP was given.
   if (!(g_switches & APP_SW_STOP)) Ewin_RunStop(EWIN_RUN_START);

@@ -375,9 +375,7 @@ void Ewin_EditCellGraphic(void) {
   if (code == CELL_EMPTY) return;
   i32 zoom = 1;
   if (m.mode == MAP_MODE_PICTURE) {
-    const i32 loaded = Gfx_GetZoomSet();
-    zoom = m.scale < loaded ? m.scale : loaded;
-    if (zoom < 1) zoom = 1;
+    zoom = Gfx_ZoomFor(m.scale);
   }
   i32 word = 0;
   const i32 variant = code >= CELL_ELEMENT_END ? Mcs_GetInfo(x, y, level, &word, code) : 0;

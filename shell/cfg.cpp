@@ -726,7 +726,7 @@ CFG_READ(Cfg_ReadZoom2) {
   return 0;
 }
 CFG_WRITE(Cfg_WriteZoom2) {
-  const int z = Gfx_GetZoomSet();
+  const int z = Gfx_GetChosenZoomSet();
   CFG_OUT(u"%s", z == 4 ? u"4" : z == 2 ? u"E" : u"1");
 }
 
@@ -1547,7 +1547,8 @@ void Cfg_Locate(void) {
     Msg_ErrorText(212, text);
   }
   if (zoom == 0) zoom = 4;
-  if (zoom != Gfx_GetZoomSet()) Gfx_SetZoomSet(zoom, 0);
+  // The pictures of zooms above 1 are decoded when a view first shows them.
+  Gfx_ChooseZoomSet(zoom);
 }
 
 // ---------------------------------------------------------------- writing

@@ -381,6 +381,51 @@ TEST_F(GfxStoreTest, ZoomSetRaisesAndLowers) {
   EXPECT_EQ(nullptr, Gfx_GetVehicleZoomData(kRequiredVehicleSets[2], 4));
 }
 
+// The settings' zoom set is only chosen at start-up: its pictures are
+// decoded when a picture of that scale is first asked for, and then they are
+// the same as those a set raised at once brings.
+TEST_F(GfxStoreTest, ChosenZoomSetDecodesOnFirstUse) {
+  ASSERT_EQ(0, fx.Write(0, 1 | 2 | 4));
+  ASSERT_EQ(Ready(), Gfx_Init());
+  EXPECT_EQ(2, Gfx_ChooseZoomSet(3));
+  EXPECT_EQ(0, Gfx_ChooseZoomSet(4));
+  EXPECT_EQ(1, Gfx_GetZoomSet());
+  EXPECT_EQ(4, Gfx_GetChosenZoomSet());
+  for (int z : {2, 4}) {
+    EXPECT_EQ(nullptr, Gfx_GetElementBitmap(49154, 0, 0, z, 0)) << z;
+    EXPECT_EQ(nullptr, Gfx_GetVehicleZoomData(kRequiredVehicleSets[3] | 1, z)) << z;
+  }
+  EXPECT_EQ(1, Gfx_ZoomFor(1));
+  EXPECT_EQ(1, Gfx_GetZoomSet()) << "scale 1 decodes nothing";
+  EXPECT_EQ(2, Gfx_ZoomFor(2));
+  EXPECT_EQ(2, Gfx_GetZoomSet());
+  EXPECT_NE(nullptr, Gfx_GetElementBitmap(49154, 0, 0, 2, 0));
+  EXPECT_EQ(nullptr, Gfx_GetElementBitmap(49154, 0, 0, 4, 0));
+  EXPECT_EQ(4, Gfx_ZoomFor(8));
+  EXPECT_EQ(4, Gfx_GetZoomSet());
+  std::vector<u32> lazy[3];
+  for (int i = 0, z = 1; z <= 4; ++i, z *= 2) {
+    const GfxBlock* b = Gfx_GetElementBitmap(49154, 0, 0, z, 0);
+    ASSERT_NE(nullptr, b) << z;
+    lazy[i].assign(b->pixels, b->pixels + b->width * b->height);
+    if (z > 1) EXPECT_NE(nullptr, Gfx_GetVehicleZoomData(kRequiredVehicleSets[3] | 1, z)) << z;
+  }
+  Gfx_Free();
+  ASSERT_EQ(Ready(), Gfx_Init());
+  ASSERT_EQ(0, Gfx_SetZoomSet(4, 0));
+  EXPECT_EQ(4, Gfx_GetChosenZoomSet());
+  for (int i = 0, z = 1; z <= 4; ++i, z *= 2) {
+    const GfxBlock* b = Gfx_GetElementBitmap(49154, 0, 0, z, 0);
+    ASSERT_NE(nullptr, b) << z;
+    EXPECT_EQ(lazy[i], std::vector<u32>(b->pixels, b->pixels + b->width * b->height)) << z;
+  }
+  // A lower choice frees at once; a view at scale 4 then draws at zoom 2.
+  EXPECT_EQ(0, Gfx_ChooseZoomSet(2));
+  EXPECT_EQ(2, Gfx_GetZoomSet());
+  EXPECT_EQ(nullptr, Gfx_GetElementBitmap(49154, 0, 0, 4, 0));
+  EXPECT_EQ(2, Gfx_ZoomFor(4));
+}
+
 TEST_F(GfxStoreTest, SingleFilesComeFirstWhenAsked) {
   ASSERT_EQ(0, fx.Write(0, 1));
   Os_CreateFolder((folder + u"zoom1f").c_str());

@@ -119,6 +119,42 @@ TEST_F(MapRedraw, QueueKeepsItsCapacityAndSkipsTheRowAboveRowZero) {
   EXPECT_EQ(0, Map_FlushRedrawQueue(1)) << "emptied";
 }
 
+// A flushed queue reaches the views as single redraws would: the cell and
+// the row above it, every request counted, views that show neither untouched.
+TEST_F(MapRedraw, FlushedQueueReachesTheViewsThatShowTheCellOrTheRowAbove) {
+  Open(0, MAP_MODE_PICTURE, 1, 10, 10, 0);
+  Open(1, MAP_MODE_SCHEMATIC, 1, 10, 10, 0);
+  struct {
+    i32 x, y;
+    int all;
+    int dirty[2];
+    const char* what;
+  } cases[] = {
+      {12, 12, 1, {1, 1}, "inside both"},
+      {12, 12, 0, {1, 0}, "pictures only without the full flush"},
+      {9, 12, 1, {1, 0}, "the column before the origin overhangs into picture views only"},
+      {12, 10, 1, {1, 1}, "the row above the origin is the picture view's"},
+      {12, 9, 1, {1, 0}, "the row before the origin is the picture view's"},
+      {12, 8, 1, {0, 0}, "two rows before the origin"},
+      {500, 500, 1, {0, 0}, "outside every view"},
+  };
+  Grid_SetCell(12, 12, 0, 5);
+  for (auto& c : cases) {
+    for (int v = 0; v < 2; ++v) g_mapViews[v].dirty = 0;
+    const u32 before = Map_RedrawRequestCount();
+    Map_QueueCellRedraw(c.x, c.y, 0);
+    Map_FlushRedrawQueue(c.all);
+    EXPECT_EQ(before + 2, Map_RedrawRequestCount()) << c.what;
+    for (int v = 0; v < 2; ++v) EXPECT_EQ(c.dirty[v], g_mapViews[v].dirty) << c.what << " view " << v;
+  }
+  Map_CloseView(0);
+  Map_CloseView(1);
+  const u32 before = Map_RedrawRequestCount();
+  Map_QueueCellRedraw(12, 12, 0);
+  Map_FlushRedrawQueue(1);
+  EXPECT_EQ(before + 2, Map_RedrawRequestCount()) << "counted with no view open";
+}
+
 TEST_F(MapRedraw, TrainPartsPerCell) {
   for (i32 x = 0; x < 20; ++x) Grid_SetCell(x, 3, 0, 4096);
   // Head at x 10 moving right: cells 10, 9, 8, 7 from the head; a gap of 4
