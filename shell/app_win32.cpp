@@ -9,7 +9,7 @@
 #include <windowsx.h>
 
 #include "dialogs/clkdlg.h"
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "operation/clock.h"
@@ -40,7 +40,7 @@
 #include "shell/ewin.h"
 #include "shell/palette.h"
 #include "shell/menu.h"
-#include "shell/msgbox.h"
+#include "platform/msgbox.h"
 #include "shell/shell_win32.h"
 #include "shell/vwin.h"
 

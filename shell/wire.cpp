@@ -5,7 +5,7 @@
 #include "dialogs/blkdlg.h"
 #include "dialogs/clkdlg.h"
 #include "dialogs/depdlg.h"
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/dwxdlg.h"
 #include "dialogs/eldlg.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/line.h"
 #include "platform/fmt.h"
 #include "platform/heap.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dialogs/depdlg.h"
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "model/dep.h"
 #include "model/grid.h"
 #include "platform/clip.h"
@@ -23,7 +23,7 @@
 #include "platform/str.h"
 #include "resources/resid.h"
 #include "shell/app.h"
-#include "shell/msgbox.h"
+#include "platform/msgbox.h"
 #include "shell/shell_win32.h"
 #include "shell/vwin.h"
 #include "tests/render_fixture.h"

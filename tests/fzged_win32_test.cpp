@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "dialogs/dfw.h"
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/fzged.h"
 #include "platform/msg.h"
 #include "platform/osui.h"

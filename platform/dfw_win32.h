@@ -16,7 +16,7 @@
 #pragma once
 #include <windows.h>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 
 // A DlgResult; 1 for template 0, no procedure, no owner (none given, no view,
 // no frame), the eleventh nested dialog or a dialog that could not be made.

@@ -18,7 +18,7 @@
 // tells whether the last dialog ended with code 106, the table of pointers
 // (64-bit builds) and the steppers of named spin kinds. The window half
 // (filling controls, the generic dialog procedure DlgF_Einfach, colours,
-// painting) is dialogs/dfw_win32.h. Main thread only.
+// painting) is platform/dfw_win32.h. Main thread only.
 #pragma once
 #include "platform/types.h"
 

@@ -1,6 +1,6 @@
-#include "shell/msgbox.h"
+#include "platform/msgbox.h"
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "platform/lng.h"
 #include "platform/osui.h"
 #include "platform/str.h"

@@ -1,4 +1,4 @@
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 
 #include "model/line.h"
 #include "platform/fmt.h"

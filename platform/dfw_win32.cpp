@@ -1,4 +1,4 @@
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 
 #include "platform/heap.h"
 #include "platform/lng.h"
