@@ -76,6 +76,7 @@
 #include "operation/trnrev.h"
 #include "operation/trnops.h"
 #include "platform/clip.h"
+#include "platform/dfw.h"
 #include "platform/fio.h"
 #include "platform/os.h"
 #include "platform/str.h"
@@ -85,12 +86,16 @@
 #include "render/cursor.h"
 #include "render/daylight.h"
 #include "render/disp.h"
+#include "render/dlgpaint.h"
+#include "render/font.h"
 #include "render/gfx.h"
 #include "render/map.h"
 #include "render/overlay.h"
 #include "render/ovw.h"
+#include "render/pal.h"
 #include "render/preview.h"
 #include "render/status.h"
+#include "render/symstr.h"
 #include "render/vehicles.h"
 #include "resources/resid.h"
 #include "shell/app.h"
@@ -612,6 +617,8 @@ static void Wire_InstallOperationHooks(void) {
   Trn_SetFollowHooks(&follow);
 }
 
+static i32 Wire_LineCount(void) { return i32(Lin_CountAndMax() & 0xFFFF); }
+
 // The modules with rules that name lines and depot places.
 static void Wire_InstallRuleHooks(void) {
   static const RuleDepotHooks depots = {Dep_ResolvePlaceRef, Wire_FormatPlaceName};
@@ -629,6 +636,7 @@ static void Wire_InstallRuleHooks(void) {
   Dfw_SetNameStepper(DFW_SPIN_TP, Dlg_StepTpNameField);
   Dfw_SetNameStepper(DFW_SPIN_INSTALLATION, SigDlg_StepInstallationField);
   Dfw_SetNameStepper(DFW_SPIN_ELEMENT, SigDlg_StepElementField);
+  Dfw_SetNameCounter(DFW_SPIN_LINE, Wire_LineCount);
   // A bad place reference may be mended by picking the place in the depot list.
   static const DepRefHooks placeRefs = {Dep_ErrorOfferList};
   Dep_SetRefHooks(&placeRefs);
@@ -916,7 +924,6 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_CELL_TEXT, Wire_TextAtCursor);
   Cmd_RegisterCommand(CMD_FONTS, Dlg_ChooseFonts);
   Cmd_RegisterCommand(CMD_ABOUT, Dlg_About);
-  Dfw_SetHelpHook(Wire_ShowHelp);
   Cmd_RegisterCommand(CMD_POSITION_MARKS, Dlg_PositionMarks);
   Cmd_RegisterCommand(CMD_SIGNAL_INSTALLATION, Wire_SignalInstallations);
   Cmd_RegisterCommand(CMD_LIST_SIGNALS, Wire_SignalElements);
@@ -948,7 +955,44 @@ static void Wire_InstallRegionStores(void) {
   Reg_Register(REG_MARKS, Ewin_MarksRegionOps());
 }
 
+// ---------------------------------------------------------------- dialog framework
+static void* Wire_DialogFont(int kind) {
+  if (kind == DFW_FONT_DIALOG) return Font_GetFixDlgFont();
+  return kind == DFW_FONT_EDIT_FIXED ? Font_GetFixEFont() : Font_GetVarEFont();
+}
+
+// A dialog or box opened without an owner belongs to the active view, else
+// the frame.
+static void* Wire_DialogOwner(void) {
+  if (g_activeViewSlot >= 0 && g_activeViewSlot < MAP_VIEWS && g_mapViews[g_activeViewSlot].window)
+    return g_mapViews[g_activeViewSlot].window;
+  return g_appFrame;
+}
+
+// While a modal loop runs the frame spends no simulation steps.
+static void Wire_ModalLoop(int delta) { g_appModalDepth += delta; }
+
+static int Wire_SetRunning(int running) {
+  const int was = SimRunFlag;
+  SimRunFlag = running;
+  return was;
+}
+
+static void Wire_PieceFileName(u32 code, u32 extra, wch* name) {
+  Gfx_ElementFileName(GraphicCode(code), 0, 0, 1, name, i32(extra));
+}
+
+void Wire_InstallFrameworkHooks(void) {
+  static const DfwHooks dialogs = {Pal_GetColour,          Wire_DialogFont,      Wire_DialogOwner,
+                                   Wire_ModalLoop,         Wire_SetRunning,      Map_MeasureSymbolString,
+                                   Cur_OnSetCursor,        Map_PaintDialogCell,  Map_PaintDialogListRow,
+                                   Map_PaintDialogPiece,   Wire_PieceFileName,   Map_DrawDottedFrame};
+  Dfw_SetHooks(&dialogs);
+  Dfw_SetHelpHook(Wire_ShowHelp);
+}
+
 void Wire_InstallHooks(void) {
+  Wire_InstallFrameworkHooks();
   Wire_InstallRegionStores();
   Wire_InstallCommands();
   Wire_InstallEditorHooks();
