@@ -8,7 +8,6 @@
 #include <mmsystem.h>
 #include <windowsx.h>
 
-#include "dialogs/clkdlg.h"
 #include "platform/dfw.h"
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -553,7 +552,7 @@ static LRESULT App_OnFramePaint(HWND w) {
   App_PaintFrameRate();
   Ewin_ShowCoordinates(nullptr);
   Ewin_PaintModeIndicators(nullptr);
-  Dlg_ShowClockText(nullptr);
+  Ewin_PaintAlarmField(nullptr);
   for (HWND s : g_appPanelScroll)
     if (s) InvalidateRect(s, nullptr, TRUE);
   return 0;

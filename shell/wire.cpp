@@ -103,6 +103,7 @@
 #include "shell/blk.h"
 #include "shell/bna.h"
 #include "shell/celledit.h"
+#include "shell/cfg.h"
 #include "shell/cmd.h"
 #include "shell/cmdmouse.h"
 #include "shell/ewin.h"
@@ -769,6 +770,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_SOUND, Wire_SoundCellDialog, Wire_SoundPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_BUFFER, Wire_BufferStopDialog, nullptr);
+  Ewin_SetAlarmFieldPainter(Dlg_ShowClockText);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
 }
@@ -955,6 +957,42 @@ static void Wire_InstallRegionStores(void) {
   Reg_Register(REG_MARKS, Ewin_MarksRegionOps());
 }
 
+// ---------------------------------------------------------------- settings of the dialogs
+static int Wire_SetSearchSymbol(u32 word) {
+  Dlg_SetSearchSymbol(word);
+  return 0;
+}
+
+static int Wire_TrainTableLetters(wch rows, wch match) {
+  u32 table = rows == u'D' ? ZUG_TABLE_TWO_LINES : ZUG_TABLE_ONE_LINE;
+  table |= match == u'b' ? ZUG_TABLE_LINE | ZUG_TABLE_CUR_LINE : match == u'a' ? ZUG_TABLE_CUR_LINE : ZUG_TABLE_LINE;
+  return Zug_SetTableOptions(table);
+}
+
+// The settings file's keys whose values the dialog modules keep.
+static void Wire_InstallSettingsKeys(void) {
+  static const CfgNumberKey numbers[] = {
+      {"BauformHst", CFG_DECIMAL, Dlg_GetBauformHst, Dlg_SetBauformHst},
+      {"BauformLfst", CFG_DECIMAL, Dlg_GetBauformLfst, Dlg_SetBauformLfst},
+      {"BauformSoundP", CFG_DECIMAL, Dlg_GetBauformSoundP, Dlg_SetBauformSoundP},
+      {"BauformPrell", CFG_DECIMAL, Dlg_GetBauformPrell, Dlg_SetBauformPrell},
+      {"BauformRp", CFG_DECIMAL, Dlg_GetBauformRp, Dlg_SetBauformRp},
+      {"BauformDwx", CFG_DECIMAL, Dlg_GetBauformDwx, Dlg_SetBauformDwx},
+      {"BauformTp", CFG_DECIMAL, Dlg_GetBauformTp, Dlg_SetBauformTp},
+      {"BauformWei", CFG_DECIMAL, Dlg_GetBauformWei, Dlg_SetBauformWei},
+      {"BauformHSig", CFG_DECIMAL, SigDlg_GetBauformHSig, SigDlg_SetBauformHSig},
+      {"BauformVSig", CFG_DECIMAL, SigDlg_GetBauformVSig, SigDlg_SetBauformVSig},
+      {"BauformKSig", CFG_DECIMAL, SigDlg_GetBauformKSig, SigDlg_SetBauformKSig},
+      {"BauformBUESig", CFG_DECIMAL, SigDlg_GetBauformBUESig, SigDlg_SetBauformBUESig},
+      {"BauformSK", CFG_DECIMAL, SigDlg_GetBauformSK, SigDlg_SetBauformSK},
+      {"SuchSym", CFG_HEX_UPPER, Dlg_GetSearchSymbol, Wire_SetSearchSymbol},
+  };
+  for (const CfgNumberKey& k : numbers) Cfg_RegisterNumberKey(&k);
+  static const CfgDialogKeys dialogs = {Dlg_SearchHistoryAdd, Dlg_SearchHistoryEntry, SRCH_HISTORY,
+                                        Wire_TrainTableLetters};
+  Cfg_SetDialogKeys(&dialogs);
+}
+
 // ---------------------------------------------------------------- dialog framework
 static void* Wire_DialogFont(int kind) {
   if (kind == DFW_FONT_DIALOG) return Font_GetFixDlgFont();
@@ -993,6 +1031,7 @@ void Wire_InstallFrameworkHooks(void) {
 
 void Wire_InstallHooks(void) {
   Wire_InstallFrameworkHooks();
+  Wire_InstallSettingsKeys();
   Wire_InstallRegionStores();
   Wire_InstallCommands();
   Wire_InstallEditorHooks();
