@@ -15,7 +15,12 @@ const DfwHooks* Hooks(void) { return Dfw_Hooks(); }
 // The owner of an info box: the active view, else the frame.
 HWND Owner(void) { return Hooks()->ownerWindow ? static_cast<HWND>(Hooks()->ownerWindow()) : nullptr; }
 
-COLORREF Colour(i32 i) { return Hooks()->colour ? Hooks()->colour(i) & 0xFFFFFF : GetSysColor(i ? COLOR_WINDOWTEXT : COLOR_WINDOW); }
+// A palette colour; without the palette the system's window colours (entry 8
+// is the text).
+COLORREF Colour(i32 i) {
+  if (Hooks()->colour) return Hooks()->colour(i) & 0xFFFFFF;
+  return GetSysColor(i == 8 ? COLOR_WINDOWTEXT : COLOR_WINDOW);
+}
 
 // The owner of a message box: the innermost open dialog first, the desktop last.
 HWND BoxOwner(void) {
