@@ -1197,10 +1197,10 @@ static void Cfg_WideName(const char* s, wch* out) {
 
 int Cfg_RegisterNumberKey(const CfgNumberKey* key) {
   if (!key || !key->name || !key->get || !key->set) return 1;
-  const CfgKey* row = nullptr;
+  int inTable = 0;
   for (const CfgKey& k : kCfgKeys)
-    if (k.read == Cfg_ReadNumberKey && Str_CompareNoCaseA(k.name, key->name) == 0) row = &k;
-  if (!row) return 1;
+    if (k.read == Cfg_ReadNumberKey && Str_CompareNoCaseA(k.name, key->name) == 0) inTable = 1;
+  if (!inTable) return 1;
   for (int i = 0; i < g_cfgNumberKeyCount; ++i)
     if (Str_CompareNoCaseA(g_cfgNumberKeys[i]->name, key->name) == 0) {
       g_cfgNumberKeys[i] = key;
