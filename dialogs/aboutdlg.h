@@ -5,7 +5,7 @@
 // The descriptor and the buttons' topics are portable; the window half
 // (aboutdlg_win32) paints the title picture. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { ABD_DLG = 67, ABD_HELP = 41016, ABD_ID_PICTURE = 281 };

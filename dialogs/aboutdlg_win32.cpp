@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "dialogs/aboutdlg.h"
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "platform/osui.h"
 #include "platform/str.h"
 #include "render/pal.h"

@@ -7,7 +7,7 @@
 // Owns nothing: the remembered choices are the build parameters (shell/bld).
 // Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { BLD_DLG_REPLACE_CLASS = 88 };

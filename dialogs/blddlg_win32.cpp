@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "dialogs/blddlg.h"
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "platform/osui.h"
 
 namespace {

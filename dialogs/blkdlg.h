@@ -7,7 +7,7 @@
 //
 // Owns nothing. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { BLKDLG_PASTE = 156, BLKDLG_SCRIPT_ERROR = 176 };

@@ -1,6 +1,6 @@
 #include "dialogs/blkdlg.h"
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "resources/resid.h"
 
 int BlkDlg_Run(u32 templateId, DlgDesc* desc) {

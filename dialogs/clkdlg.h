@@ -10,7 +10,7 @@
 // field is good, and Cancel stores nothing. Forms and their checks are
 // portable; the framework's generic procedure runs the templates. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { CLK_DLG_SPEED = 60, CLK_DLG_SET = 61, CLK_DLG_ALARM = 62, CLK_DLG_RATE = 65, CLK_DLG_DAYLIGHT = 66 };

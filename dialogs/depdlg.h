@@ -7,7 +7,7 @@
 //
 // Owns the place last chosen in the list. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { DEP_DLG_LIST = 68, DEP_DLG_REF_ERROR = 69 };

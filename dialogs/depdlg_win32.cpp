@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "dialogs/depdlg.h"
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "platform/lng.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // (dmsgdlg_win32) runs the templates. Natively no dialog runs: every one
 // ends as cancelled. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum {

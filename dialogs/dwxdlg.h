@@ -4,10 +4,10 @@
 //
 // The portable half fills the form, checks and stores in the dialog's order
 // with its numbered messages; the window half runs the template. Natively
-// no dialog runs unless a native answer is installed (dialogs/dfw.h). Main
+// no dialog runs unless a native answer is installed (platform/dfw.h). Main
 // thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/dwx.h"
 #include "model/rule.h"
 #include "platform/types.h"

@@ -1,6 +1,6 @@
 #include "dialogs/eldlg.h"
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/rule.h"
 #include "model/tp.h"
 #include "platform/print.h"

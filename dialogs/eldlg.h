@@ -7,7 +7,7 @@
 // these are the settings' and the dialogs' getters and setters with each
 // kind's range. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/tim.h"
 #include "platform/types.h"
 

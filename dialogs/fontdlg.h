@@ -9,7 +9,7 @@
 // The table of fonts and what a choice does are portable; the window half
 // (fontdlg_win32) runs the list and the system chooser. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "render/font.h"
 #include "platform/types.h"
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/fontdlg.h"
 #include "platform/osui.h"
 #include "platform/str.h"

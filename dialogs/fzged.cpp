@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/msg.h"

@@ -6,7 +6,7 @@
 
 #include <commdlg.h>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/fzged.h"
 #include "platform/clip.h"
 #include "platform/lng.h"

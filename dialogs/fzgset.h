@@ -15,7 +15,7 @@
 // draws the lists and paints the set picture and the vehicle information.
 // Natively the dialogs end through Dfw_RunNative. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { FZG_DLG_SOURCE = 110, FZG_DLG_CHOOSE = 111, FZG_DLG_SEARCH = 112, FZG_DLG_DELETE = 113,

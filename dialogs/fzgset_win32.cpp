@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/fzgset.h"
 #include "dialogs/zugpic_win32.h"
 #include "dialogs/zugtab.h"

@@ -1,6 +1,6 @@
 #include "dialogs/gfxwarn.h"
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
 

@@ -6,9 +6,9 @@
 // The portable half fills the form from the stop module, checks it in the
 // dialog's order with its numbered messages and stores through Hst_Set; the
 // window half runs the template. Natively no dialog runs unless a native
-// answer is installed (dialogs/dfw.h). Main thread only.
+// answer is installed (platform/dfw.h). Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/hst.h"
 #include "model/rule.h"
 #include "platform/types.h"

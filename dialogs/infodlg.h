@@ -6,7 +6,7 @@
 // runs the template with its copy, paste and free-characters display. Main
 // thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { INFO_DLG_LAYOUT = 23 };

@@ -12,7 +12,7 @@
 // the editor holds opens cut (with a warning) and is stored only when the
 // user changed it, so its tail is never lost by an OK alone. Main thread.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { INFD_DLG = 50 };

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/infotext.h"
 #include "platform/clip.h"
 #include "platform/heap.h"

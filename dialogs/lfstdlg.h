@@ -8,9 +8,9 @@
 // The portable half fills the form from the LFST module, checks it with
 // its numbered messages and stores through Lfst_Set; the window half runs
 // the templates. Natively no dialog runs unless a native answer is
-// installed (dialogs/dfw.h). Main thread only.
+// installed (platform/dfw.h). Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/lfst.h"
 #include "model/rule.h"
 #include "platform/types.h"

@@ -10,7 +10,7 @@
 // and the loop are portable; the window half (lindlg_win32) runs the
 // templates with their procedures. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/line.h"
 #include "platform/types.h"
 
@@ -106,7 +106,7 @@ void LinDlg_SetRefRows(i32 selected, i32 top);
 // ---------------------------------------------------------------- window half
 // Runs the template over desc with its procedure; the dialog result (the
 // list's buttons and double click end with their codes). Natively the
-// installed answer (dialogs/dfw.h) stands in for the user; the new and
+// installed answer (platform/dfw.h) stands in for the user; the new and
 // rename forms then open again while OK is refused.
 int LinDlg_RunList(DlgDesc* desc);
 int LinDlg_RunForm(u32 templateId, DlgDesc* desc, LinNameForm* f);

@@ -1,7 +1,7 @@
 #include "dialogs/lindlg.h"
 
 // The native build has no windows: the installed answer stands in for the
-// user (dialogs/dfw.h). A refused form opens again, as its window does not
+// user (platform/dfw.h). A refused form opens again, as its window does not
 // close.
 int LinDlg_RunList(DlgDesc* desc) { return Dfw_RunNative(LIN_DLG_LIST, desc); }
 

@@ -10,7 +10,7 @@
 //
 // Owns the ordinal of the row last chosen in the list. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/logp.h"
 #include "platform/types.h"
 

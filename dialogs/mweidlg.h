@@ -13,9 +13,9 @@
 // The portable half works out the parts, builds the form and keeps the
 // group consistent through operation/pts; the window half runs the
 // template. Natively no dialog runs unless a native answer is installed
-// (dialogs/dfw.h). Main thread only.
+// (platform/dfw.h). Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { MWD_DLG = 32 };

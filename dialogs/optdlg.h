@@ -7,7 +7,7 @@
 // portable; the framework's generic procedure runs the templates. Main
 // thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { OPT_DLG_MOUSE = 70, OPT_DLG_EDITING = 71, OPT_DLG_DISPLAY = 72, OPT_DLG_SOUND = 182 };

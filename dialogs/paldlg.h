@@ -9,7 +9,7 @@
 //
 // Owns the picker's odd-variant box. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum {

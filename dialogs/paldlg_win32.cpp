@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/paldlg.h"
 #include "platform/osui.h"
 #include "platform/str.h"

@@ -9,7 +9,7 @@
 // descriptors and checks are portable; the window half (posdlg_win32) runs
 // the list with its buttons and popup menu. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { POS_DLG_GOTO = 24, POS_DLG_MARKS = 25, POS_DLG_EDIT_MARK = 26 };

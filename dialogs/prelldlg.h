@@ -8,7 +8,7 @@
 // (settings key BauformPrell) is kept with the editor's table of kinds
 // (dialogs/eldlg). Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { PRD_DLG = 52, PRD_HELP = 41014 };

@@ -6,7 +6,7 @@
 // The form, its checks in order and the storing are portable; whether the
 // system knows a code page is asked of the system half. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { PROG_DLG = 183, PROG_FIELD_UNITS = 16 };

@@ -1,6 +1,6 @@
 #include "dialogs/ptsask.h"
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/grid.h"
 #include "operation/trn.h"
 #include "operation/trnfollow.h"

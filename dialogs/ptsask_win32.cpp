@@ -1,6 +1,6 @@
 #include "dialogs/ptsask.h"
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "resources/resid.h"
 
 // The shunting points' question template serves: its text, six answers and Help.

@@ -11,7 +11,7 @@
 //
 // Owns the display style remembered for new controllers. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/depref.h"
 #include "model/line.h"
 #include "platform/types.h"

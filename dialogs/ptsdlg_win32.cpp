@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/ptsdlg.h"
 
 // The kind chooser: its buttons end it with their own numbers and its

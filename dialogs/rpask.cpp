@@ -1,6 +1,6 @@
 #include "dialogs/rpask.h"
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "operation/trn.h"
 #include "render/map.h"
 #include "shell/ewin.h"

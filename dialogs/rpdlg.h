@@ -7,9 +7,9 @@
 // Rp_Set and Rp_Edit, moves the lists through the clipboard and builds the
 // list's rows; the window half runs the templates and draws the rows.
 // Natively no dialog runs unless a native answer is installed
-// (dialogs/dfw.h). Main thread only.
+// (platform/dfw.h). Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/rule.h"
 #include "platform/types.h"
 

@@ -10,7 +10,7 @@
 // the search loops are portable; the window half (searchdlg_win32) runs the
 // templates. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { SRCH_DLG_TEXT = 17, SRCH_DLG_SYMBOLS = 19 };

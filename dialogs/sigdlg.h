@@ -14,7 +14,7 @@
 // setting and the display style of each signal type, and the flags new
 // elements take. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "operation/sig.h"
 #include "model/sched.h"
 #include "platform/tim.h"

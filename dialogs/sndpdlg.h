@@ -6,9 +6,9 @@
 // The portable half fills the form from the sound module, checks it with
 // its numbered messages and stores through Snd_CreatePoint; the window half
 // runs the template. Natively no dialog runs unless a native answer is
-// installed (dialogs/dfw.h). Main thread only.
+// installed (platform/dfw.h). Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/rule.h"
 #include "platform/types.h"
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/sndpdlg.h"
 
 int Spd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, SPD_DLG, DlgF_Einfach, desc); }

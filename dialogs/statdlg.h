@@ -10,7 +10,7 @@
 // operating system, the memory and the display and runs the template. Main
 // thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { STAT_DLG = 64, STAT_TEXT_UNITS = 4080, STAT_BTN_COPY = 104 };

@@ -10,10 +10,10 @@
 // The portable half fills the form from the timetable point module, checks
 // it in the dialog's order with its numbered messages and stores through
 // the module's operations; the window half runs the templates. Natively no
-// dialog runs unless a native answer is installed (dialogs/dfw.h). Main
+// dialog runs unless a native answer is installed (platform/dfw.h). Main
 // thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/rule.h"
 #include "model/sched.h"
 #include "model/tp.h"

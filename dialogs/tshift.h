@@ -5,9 +5,9 @@
 //
 // The shift itself is portable; the window half runs the template.
 // Natively no dialog runs unless a native answer is installed
-// (dialogs/dfw.h). Main thread only.
+// (platform/dfw.h). Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/sched.h"
 #include "platform/types.h"
 

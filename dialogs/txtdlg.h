@@ -9,7 +9,7 @@
 // window half (txtdlg_win32) has the dialog procedure DlgF_EditText with
 // its colour choosers, colour boxes and colour clipboard. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { TXD_DLG = 18, TXD_HELP = 41004 };

@@ -5,12 +5,12 @@
 // The portable half checks the number with its numbered messages, orders
 // the list's items and builds each row as a symbol string; the window half
 // (weidlg_win32) fills and draws the owner-drawn list. Natively no dialog
-// runs unless a native answer is installed (dialogs/dfw.h).
+// runs unless a native answer is installed (platform/dfw.h).
 //
 // Owns the list order, remembered for the next opening, and the item last
 // chosen. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { WED_DLG_FIND = 45, WED_DLG_LIST = 46 };

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/weidlg.h"
 #include "platform/heap.h"
 #include "platform/msg.h"

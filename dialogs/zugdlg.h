@@ -12,7 +12,7 @@
 // cancelled. Vehicle lengths and flags come from the trains' vehicle
 // catalogue (Trn_CatalogueVehicleLength / Flags). Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "operation/trn.h"
 #include "platform/fmt.h"
 #include "platform/types.h"

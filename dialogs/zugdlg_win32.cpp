@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/zugdlg.h"
 #include "dialogs/zughand.h"
 #include "dialogs/zugtab.h"

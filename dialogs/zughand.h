@@ -7,7 +7,7 @@
 // the train's composition as the split dialog does (the composition's
 // train list). Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 struct TrainRec;

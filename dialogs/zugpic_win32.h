@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "render/dc.h"
 #include "render/pal.h"
 

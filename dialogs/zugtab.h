@@ -7,7 +7,7 @@
 // and the text of each row. The window half (zugdlg_win32) runs the
 // templates. Main thread only.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "operation/trn.h"
 #include "platform/types.h"
 

@@ -121,7 +121,7 @@
 // The Yes and No buttons are IDYES (6) and IDNO (7) of windows.h, OK and
 // Cancel IDOK and IDCANCEL.
 // The file commands' dialogs (shell/filedlg); their controls follow the
-// framework's numbering (dialogs/dfw.h).
+// framework's numbering (platform/dfw.h).
 #define IDD_PENDING_MESSAGES 3  // dispatcher messages wait: continue, list, cancel
 #define IDD_LIST_UZG 140        // user element graphics files
 #define IDD_LIST_UZ1 141        // user vehicle graphics files

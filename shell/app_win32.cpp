@@ -8,8 +8,7 @@
 #include <mmsystem.h>
 #include <windowsx.h>
 
-#include "dialogs/clkdlg.h"
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "operation/clock.h"
@@ -42,7 +41,7 @@
 #include "shell/ewin.h"
 #include "shell/palette.h"
 #include "shell/menu.h"
-#include "shell/msgbox.h"
+#include "platform/msgbox.h"
 #include "shell/shell_win32.h"
 #include "shell/vwin.h"
 
@@ -560,7 +559,7 @@ static LRESULT App_OnFramePaint(HWND w) {
   App_PaintFrameRate();
   Ewin_ShowCoordinates(nullptr);
   Ewin_PaintModeIndicators(nullptr);
-  Dlg_ShowClockText(nullptr);
+  Ewin_PaintAlarmField(nullptr);
   for (HWND s : g_appPanelScroll)
     if (s) Os_InvalidateRect(s, nullptr, TRUE);
   return 0;

@@ -1,10 +1,5 @@
 #include "shell/cfg.h"
 
-#include "dialogs/eldlg.h"
-#include "dialogs/searchdlg.h"
-#include "dialogs/ptsdlg.h"
-#include "dialogs/sigdlg.h"
-#include "dialogs/zugtab.h"
 #include "model/layfile.h"
 #include "model/logp.h"
 #include "model/mcs.h"
@@ -304,7 +299,10 @@ static void Cfg_Keep(const wch* name, const wch* value) {
   k->value = copy;
 }
 
-static wch g_cfgKeyName[24];  // the key being read, for the kept texts
+static wch g_cfgKeyName[24];  // the key being read or written, for the kept texts
+
+static const CfgDialogKeys* g_cfgDialogKeys;
+void Cfg_SetDialogKeys(const CfgDialogKeys* keys) { g_cfgDialogKeys = keys; }
 
 // ---------------------------------------------------------------- readers and writers
 static wch Cfg_Letter(const wch* v, int i) {
@@ -806,10 +804,9 @@ CFG_READ(Cfg_ReadH) {
     }
   if (sound == u'4') Snd_SetOutput(0);
   // The train table's row form and what its pattern is matched against.
-  u32 table = Cfg_Letter(v, 5) == u'D' ? ZUG_TABLE_TWO_LINES : ZUG_TABLE_ONE_LINE;
-  const wch match = Cfg_Letter(v, 6);
-  table |= match == u'b' ? ZUG_TABLE_LINE | ZUG_TABLE_CUR_LINE : match == u'a' ? ZUG_TABLE_CUR_LINE : ZUG_TABLE_LINE;
-  if (Zug_SetTableOptions(table)) return 3;
+  if (g_cfgDialogKeys && g_cfgDialogKeys->trainTable &&
+      g_cfgDialogKeys->trainTable(Cfg_Letter(v, 5), Cfg_Letter(v, 6)))
+    return 3;
   if (Cfg_Letter(v, 7) == u'i') Ewin_SetCodeListMode(1);
   Cfg_Keep(g_cfgKeyName, v);
   return 0;
@@ -860,36 +857,46 @@ CFG_READ(Cfg_ReadBauformTunn) {
   return Cfg_Int(v, &n) && Ewin_SetTunnelStyle(n) == 0 ? 0 : 3;
 }
 CFG_WRITE(Cfg_WriteBauformTunn) { CFG_OUT(u"%i", Ewin_GetTunnelStyle()); }
-// The display styles remembered per element kind; a style outside the
-// kind's range refuses the key.
-#define CFG_BAUFORM(Kind)                                                    \
-  CFG_READ(Cfg_ReadBauform##Kind) {                                          \
-    i32 n;                                                                   \
-    if (!v) return 0;                                                        \
-    return Cfg_Int(v, &n) && n >= 0 && Dlg_SetBauform##Kind(u32(n)) == 0 ? 0 : 3; \
-  }                                                                          \
-  CFG_WRITE(Cfg_WriteBauform##Kind) { CFG_OUT(u"%u", Dlg_GetBauform##Kind()); }
-CFG_BAUFORM(Hst)
-CFG_BAUFORM(Lfst)
-CFG_BAUFORM(SoundP)
-CFG_BAUFORM(Rp)
-CFG_BAUFORM(Dwx)
-CFG_BAUFORM(Tp)
-CFG_BAUFORM(Prell)
-CFG_BAUFORM(Wei)
-// The signals' remembered pictures, one per signal type.
-#define CFG_SIG_BAUFORM(Kind)                                                     \
-  CFG_READ(Cfg_ReadBauform##Kind) {                                               \
-    i32 n;                                                                        \
-    if (!v) return 0;                                                             \
-    return Cfg_Int(v, &n) && n >= 0 && SigDlg_SetBauform##Kind(u32(n)) == 0 ? 0 : 3; \
-  }                                                                               \
-  CFG_WRITE(Cfg_WriteBauform##Kind) { CFG_OUT(u"%u", SigDlg_GetBauform##Kind()); }
-CFG_SIG_BAUFORM(HSig)
-CFG_SIG_BAUFORM(VSig)
-CFG_SIG_BAUFORM(KSig)
-CFG_SIG_BAUFORM(BUESig)
-CFG_SIG_BAUFORM(SK)
+// The number keys whose owners register them (Cfg_RegisterNumberKey): the
+// display styles remembered per element kind and per signal type, the
+// searched symbol. A value its owner refuses refuses the key.
+enum { CFG_NUMBER_KEYS = 24 };
+static const CfgNumberKey* g_cfgNumberKeys[CFG_NUMBER_KEYS];
+static int g_cfgNumberKeyCount;
+
+static void Cfg_WideName(const char* s, wch* out);
+
+static const CfgNumberKey* Cfg_NumberKey(const wch* name) {
+  wch wide[40];
+  for (int i = 0; i < g_cfgNumberKeyCount; ++i) {
+    Cfg_WideName(g_cfgNumberKeys[i]->name, wide);
+    if (Str_CompareEx(wide, name, STR_CMP_NOCASE) == 0) return g_cfgNumberKeys[i];
+  }
+  return nullptr;
+}
+
+CFG_READ(Cfg_ReadNumberKey) {
+  if (!v) return 0;
+  const CfgNumberKey* k = Cfg_NumberKey(g_cfgKeyName);
+  if (!k) {
+    Cfg_Keep(g_cfgKeyName, v);
+    return 0;
+  }
+  u32 x;
+  if (k->form == CFG_DECIMAL) {
+    i32 n;
+    if (!Cfg_Int(v, &n) || n < 0) return 3;
+    x = u32(n);
+  } else if (!Cfg_Hex(v, &x)) {
+    return 3;
+  }
+  return k->set(x) ? 3 : 0;
+}
+CFG_WRITE(Cfg_WriteNumberKey) {
+  const CfgNumberKey* k = Cfg_NumberKey(g_cfgKeyName);
+  if (!k) return;
+  CFG_OUT(k->form == CFG_DECIMAL ? u"%u" : k->form == CFG_HEX ? u"%x" : u"%X", k->get());
+}
 
 // The build commands' remembered parameters: the track line's width, type
 // and continue flag; the area scatter's weights, extent, amount, patch size
@@ -1061,15 +1068,6 @@ CFG_WRITE(Cfg_WriteStrUmb) {
   CFG_OUT(u"%i,%i,%i", from, to, i32(options));
 }
 
-CFG_READ(Cfg_ReadSuchSym) {
-  u32 x;
-  if (!v) return 0;
-  if (!Cfg_Hex(v, &x)) return 3;
-  Dlg_SetSearchSymbol(x);
-  return 0;
-}
-CFG_WRITE(Cfg_WriteSuchSym) { CFG_OUT(u"%X", Dlg_GetSearchSymbol()); }
-
 CFG_READ(Cfg_ReadWarnUeb) {
   if (v) Ewin_WarnOverwrite(v[0] == u'J' ? 1 : 2);
   return 0;
@@ -1125,7 +1123,7 @@ static const CfgKey kCfgKeys[] = {
     {"#Farbe", Cfg_ReadColours, nullptr, nullptr, 0},
     {"E", Cfg_KeepAny, nullptr, nullptr, 0},
     {"#SuchText", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"SuchSym", Cfg_ReadSuchSym, Cfg_WriteSuchSym, nullptr, 0},
+    {"SuchSym", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
     {"FzgSuchOpt", Cfg_KeepAny, nullptr, nullptr, 0},
     {"FzgSuchTxt0", Cfg_KeepAny, nullptr, nullptr, 0},
     {"FzgSuchTxt1", Cfg_KeepAny, nullptr, nullptr, 0},
@@ -1161,20 +1159,20 @@ static const CfgKey kCfgKeys[] = {
     {"MarkZOpt", Cfg_ReadMarkZOpt, Cfg_WriteMarkZOpt, nullptr, 0},
     {"EinzelGZG", Cfg_ReadEinzelGzg, Cfg_WriteEinzelGzg, "E", 0},
     {"Zoom2", Cfg_ReadZoom2, Cfg_WriteZoom2, "4", 0},
-    {"BauformHst", Cfg_ReadBauformHst, Cfg_WriteBauformHst, nullptr, 0},
-    {"BauformLfst", Cfg_ReadBauformLfst, Cfg_WriteBauformLfst, nullptr, 0},
-    {"BauformSoundP", Cfg_ReadBauformSoundP, Cfg_WriteBauformSoundP, nullptr, 0},
-    {"BauformPrell", Cfg_ReadBauformPrell, Cfg_WriteBauformPrell, nullptr, 0},
-    {"BauformRp", Cfg_ReadBauformRp, Cfg_WriteBauformRp, nullptr, 0},
-    {"BauformDwx", Cfg_ReadBauformDwx, Cfg_WriteBauformDwx, nullptr, 0},
-    {"BauformTp", Cfg_ReadBauformTp, Cfg_WriteBauformTp, nullptr, 0},
-    {"BauformWei", Cfg_ReadBauformWei, Cfg_WriteBauformWei, nullptr, 0},
+    {"BauformHst", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
+    {"BauformLfst", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
+    {"BauformSoundP", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
+    {"BauformPrell", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
+    {"BauformRp", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
+    {"BauformDwx", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
+    {"BauformTp", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
+    {"BauformWei", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
     {"BauformTunn", Cfg_ReadBauformTunn, Cfg_WriteBauformTunn, "1", 0},
-    {"BauformHSig", Cfg_ReadBauformHSig, Cfg_WriteBauformHSig, nullptr, 0},
-    {"BauformVSig", Cfg_ReadBauformVSig, Cfg_WriteBauformVSig, nullptr, 0},
-    {"BauformKSig", Cfg_ReadBauformKSig, Cfg_WriteBauformKSig, nullptr, 0},
-    {"BauformBUESig", Cfg_ReadBauformBUESig, Cfg_WriteBauformBUESig, nullptr, 0},
-    {"BauformSK", Cfg_ReadBauformSK, Cfg_WriteBauformSK, nullptr, 0},
+    {"BauformHSig", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
+    {"BauformVSig", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
+    {"BauformKSig", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
+    {"BauformBUESig", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
+    {"BauformSK", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
     {"#Fenster", Cfg_KeepAny, nullptr, nullptr, 0},
     {"Sprache_P", Cfg_ReadSpracheP, Cfg_WriteSpracheP, nullptr, 0},
     {"Sprache_F", Cfg_ReadSpracheF, Cfg_WriteSpracheF, nullptr, 0},
@@ -1195,6 +1193,22 @@ static void Cfg_WideName(const char* s, wch* out) {
   int i = 0;
   for (; s[i] && i < 23; ++i) out[i] = wch(s[i]);
   out[i] = 0;
+}
+
+int Cfg_RegisterNumberKey(const CfgNumberKey* key) {
+  if (!key || !key->name || !key->get || !key->set) return 1;
+  int inTable = 0;
+  for (const CfgKey& k : kCfgKeys)
+    if (k.read == Cfg_ReadNumberKey && Str_CompareNoCaseA(k.name, key->name) == 0) inTable = 1;
+  if (!inTable) return 1;
+  for (int i = 0; i < g_cfgNumberKeyCount; ++i)
+    if (Str_CompareNoCaseA(g_cfgNumberKeys[i]->name, key->name) == 0) {
+      g_cfgNumberKeys[i] = key;
+      return 0;
+    }
+  if (g_cfgNumberKeyCount >= CFG_NUMBER_KEYS) return 1;
+  g_cfgNumberKeys[g_cfgNumberKeyCount++] = key;
+  return 0;
 }
 
 // ---------------------------------------------------------------- sections
@@ -1275,17 +1289,27 @@ int Cfg_ReadText(const wch* text, int* zoomSet) {
         if (Cfg_ReadColour(i, value)) bad |= Cfg_ReadKey(name, [](const wch*) { return 3; });
       }
     } else if (family[0] == 'S') {
-      // Entry 0 is the most recent: added last, it stays in front.
+      // Entry 0 is the most recent: added last, it stays in front. Without
+      // their owner the texts are kept as read.
+      const CfgDialogKeys* d = g_cfgDialogKeys;
+      if (!d || !d->historyAdd) {
+        for (int i = 0; i < 100; ++i) {
+          Fmt_Print(name, 40, u"SuchText%u", u32(i));
+          if (!Cfg_Lookup(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) break;
+          Cfg_Keep(name, value);
+        }
+        continue;
+      }
       int n = 0;
-      for (; n < SRCH_HISTORY; ++n) {
+      for (; n < d->historyCount; ++n) {
         Fmt_Print(name, 40, u"SuchText%u", u32(n));
         if (!Cfg_Lookup(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) break;
       }
-      Dlg_SearchHistoryAdd(nullptr);
+      d->historyAdd(nullptr);
       while (n-- > 0) {
         Fmt_Print(name, 40, u"SuchText%u", u32(n));
         Cfg_Lookup(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1);
-        Dlg_SearchHistoryAdd(value);
+        d->historyAdd(value);
       }
     } else if (family[0] == 'F') {
       const char* keys[] = {"Fenster0", "Fenster1", "Fenster2", "Fenster3", "Fenster4", "Fenster5", "Fenster6", "FensterU"};
@@ -1577,7 +1601,10 @@ static int Cfg_WriteKeys(void) {
     if (kCfgViewer && k.viewerSkips) continue;
     if (k.name[0] != '#') {
       Cfg_WideName(k.name, name);
-      if (k.write) {
+      Str_Copy(g_cfgKeyName, name);
+      if (k.write == Cfg_WriteNumberKey && !Cfg_NumberKey(name)) {
+        r = Cfg_WriteKept(name);
+      } else if (k.write) {
         k.write(value);
         r = Cfg_WriteLine(name, value);
       } else {
@@ -1602,9 +1629,16 @@ static int Cfg_WriteKeys(void) {
         r = Cfg_WriteLine(name, value);
       }
     } else if (family[0] == 'S') {
-      for (int i = 0; i < SRCH_HISTORY && !r && Dlg_SearchHistoryEntry(i)[0]; ++i) {
+      const CfgDialogKeys* d = g_cfgDialogKeys;
+      for (int i = 0; !r; ++i) {
         Fmt_Print(name, 40, u"SuchText%u", u32(i));
-        r = Cfg_WriteLine(name, Dlg_SearchHistoryEntry(i));
+        if (!d || !d->historyEntry) {
+          if (!Cfg_FindKept(name)) break;
+          r = Cfg_WriteKept(name);
+        } else {
+          if (i >= d->historyCount || !d->historyEntry(i)[0]) break;
+          r = Cfg_WriteLine(name, d->historyEntry(i));
+        }
       }
     } else if (family[0] == 'F') {
       const char* keys[] = {"Fenster0", "Fenster1", "Fenster2", "Fenster3", "Fenster4", "Fenster5", "Fenster6", "FensterU"};

@@ -68,3 +68,34 @@ int Cfg_ReadText(const wch* text, int* zoomSet);
 // folder as O385_PFAD when it differs. 1 with the file's path in found
 // (OS_MAX_PATH units) when one was found elsewhere, else 0.
 int Cfg_FindOldSettings(wch* found);
+
+// ---------------------------------------------------------------- keys of the dialogs
+// Preferences that dialog modules keep (the display styles remembered per
+// element kind, the searched symbols and texts, the train table's row form)
+// reach the file through accessors their owners register at start-up
+// (shell/wire), so that this module names no dialog. A number key whose
+// owner registered nothing is kept as it was read and written back so.
+enum { CFG_DECIMAL = 0, CFG_HEX = 1, CFG_HEX_UPPER = 2 };
+struct CfgNumberKey {
+  const char* name;       // a key of the table
+  int form;               // CFG_DECIMAL (read as a number from 0) or hexadecimal
+  u32 (*get)(void);
+  int (*set)(u32 value);  // 0 taken; anything else refuses the key
+};
+// Keeps the record (it must outlive its use). 0 ok; 1 the table has no such
+// number key.
+int Cfg_RegisterNumberKey(const CfgNumberKey* key);
+struct CfgDialogKeys {
+  // The searched texts (keys SuchText0...): add puts one in front, null
+  // empties them; entry i, 0 the latest, "" when empty.
+  void (*historyAdd)(wch* text);
+  const wch* (*historyEntry)(i32 index);
+  int historyCount;
+  // Letters 6 and 7 of key H: the train table's rows ('D' two lines) and
+  // what its pattern matches ('a' the current line, 'b' both, else the
+  // line); 0 taken.
+  int (*trainTable)(wch rows, wch match);
+};
+// Keeps the record; null: the search texts are kept as read, letters 6 and
+// 7 of key H only as part of its kept text.
+void Cfg_SetDialogKeys(const CfgDialogKeys* keys);

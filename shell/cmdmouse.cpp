@@ -1,6 +1,6 @@
 #include "shell/cmdmouse.h"
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/dep.h"
 #include "model/dwx.h"
 #include "model/grid.h"

@@ -1,6 +1,5 @@
 #include "shell/ewin.h"
 
-#include "dialogs/clkdlg.h"
 #include "model/mcs.h"
 #include "operation/clock.h"
 #include "operation/snd.h"
@@ -26,6 +25,7 @@ static int g_warnOverwrite = 1;
 static int g_codeListMode;
 static int g_placeOverTrains;
 static i32 g_jumpX = 64, g_jumpY = 64;
+static void (*g_alarmFieldPainter)(void* dc);
 
 // ---------------------------------------------------------------- states
 
@@ -62,8 +62,14 @@ int Ewin_RunStop(int mode) {
   Clk_PaintOverviewTitles();
   Clk_PaintClockWindow(nullptr);
   Ewin_ShowRunState();
-  Dlg_ShowClockText(nullptr);
+  Ewin_PaintAlarmField(nullptr);
   return SimRunFlag;
+}
+
+void Ewin_SetAlarmFieldPainter(void (*paint)(void* dc)) { g_alarmFieldPainter = paint; }
+
+void Ewin_PaintAlarmField(void* dc) {
+  if (g_alarmFieldPainter) g_alarmFieldPainter(dc);
 }
 
 int Ewin_WarnOverwrite(int op) {

@@ -27,6 +27,11 @@ enum { EWIN_RUN_TOGGLE = 0, EWIN_RUN_STOP = 1, EWIN_RUN_START = 2 };
 // fields and sets the run command's text and check mark in every view menu.
 // A stop while stopped and a start while running change nothing.
 int Ewin_RunStop(int mode);
+// The control panel's alarm field shows what the clock dialogs' module
+// paints; start-up installs its painter (null: the field is left alone).
+// Paint: dc null paints into the frame's.
+void Ewin_SetAlarmFieldPainter(void (*paint)(void* dc));
+void Ewin_PaintAlarmField(void* dc);
 
 // 1 sets the warning and gives 1; 2 clears it and gives 2; any other value
 // gives 1 while it is set, else 2.

@@ -7,7 +7,7 @@
 // as if the user cancelled.
 // Main thread.
 #pragma once
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/types.h"
 
 // ---------------------------------------------------------------- commands (filedlg_win32 / filedlg_posix)

@@ -1,6 +1,6 @@
 // The native build shows no dialogs: every dialog of the file commands
 // answers as if the user had cancelled it, and nothing changes.
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "shell/filedlg.h"
 
 int File_PictureOptions(void*) { return DLG_RESULT_CANCEL; }

@@ -7,7 +7,7 @@
 #include <commdlg.h>
 #include <cderr.h>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "model/genl.h"
 #include "model/layfile.h"
 #include "model/layprot.h"

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "platform/osui.h"
 #include "render/map.h"
 #include "render/status.h"

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include "platform/dfw_win32.h"
+
 // Frame, title picture and clock (app_win32.cpp).
 LRESULT CALLBACK StatusWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK TitelWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -16,13 +18,13 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 extern HWND g_appTooltip;
 extern HWND g_appPanelScroll[3];
 
-// Frame user messages.
-enum { WM_APP_HOOKKEY = 1025, WM_APP_DLGKEY = 1026, WM_APP_DLGKEY2 = 1027, WM_APP_TICK = 1028, WM_APP_SOUND = 1029 };
+// Frame user messages (1026 and 1027, the dialogs' keys, are the dialog
+// framework's).
+enum { WM_APP_HOOKKEY = 1025, WM_APP_TICK = 1028, WM_APP_SOUND = 1029 };
 
 // Window class names.
 #define ORBA_CLASS_FRAME L"VQ_ORBAW32_3853_Status"
 #define ORBA_CLASS_VIEW L"VQ_ORBAW32_3853_Edit"
-#define ORBA_CLASS_INFOBOX L"VQ_ORBAW32_3853_InfoBox"
 #define ORBA_CLASS_TITLE L"VQ_ORBAW32_3853_Titel"
 #define ORBA_CLASS_CLOCK L"VQ_ORBAW32_3853_Uhr"
 #define ORBA_MUTEX_NAME u"VQ_ORBAW32_3853_Mutex"

@@ -5,7 +5,7 @@
 #include "dialogs/blkdlg.h"
 #include "dialogs/clkdlg.h"
 #include "dialogs/depdlg.h"
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/dwxdlg.h"
 #include "dialogs/eldlg.h"
@@ -86,6 +86,7 @@
 #include "operation/tprun.h"
 #include "operation/trnquery.h"
 #include "platform/clip.h"
+#include "platform/dfw.h"
 #include "platform/fio.h"
 #include "platform/os.h"
 #include "platform/str.h"
@@ -95,12 +96,16 @@
 #include "render/cursor.h"
 #include "render/daylight.h"
 #include "render/disp.h"
+#include "render/dlgpaint.h"
+#include "render/font.h"
 #include "render/gfx.h"
 #include "render/map.h"
 #include "render/overlay.h"
 #include "render/ovw.h"
+#include "render/pal.h"
 #include "render/preview.h"
 #include "render/status.h"
+#include "render/symstr.h"
 #include "render/vehicles.h"
 #include "resources/resid.h"
 #include "shell/app.h"
@@ -108,6 +113,7 @@
 #include "shell/blk.h"
 #include "shell/bna.h"
 #include "shell/celledit.h"
+#include "shell/cfg.h"
 #include "shell/cmd.h"
 #include "shell/cmdmouse.h"
 #include "shell/ewin.h"
@@ -625,6 +631,8 @@ static void Wire_InstallOperationHooks(void) {
   Trn_SetFollowHooks(&follow);
 }
 
+static i32 Wire_LineCount(void) { return i32(Lin_CountAndMax() & 0xFFFF); }
+
 // The modules with rules that name lines and depot places.
 static void Wire_InstallRuleHooks(void) {
   static const RuleDepotHooks depots = {Dep_ResolvePlaceRef, Wire_FormatPlaceName};
@@ -642,6 +650,7 @@ static void Wire_InstallRuleHooks(void) {
   Dfw_SetNameStepper(DFW_SPIN_TP, Dlg_StepTpNameField);
   Dfw_SetNameStepper(DFW_SPIN_INSTALLATION, SigDlg_StepInstallationField);
   Dfw_SetNameStepper(DFW_SPIN_ELEMENT, SigDlg_StepElementField);
+  Dfw_SetNameCounter(DFW_SPIN_LINE, Wire_LineCount);
   // A bad place reference may be mended by picking the place in the depot list.
   static const DepRefHooks placeRefs = {Dep_ErrorOfferList};
   Dep_SetRefHooks(&placeRefs);
@@ -774,6 +783,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_SOUND, Wire_SoundCellDialog, Wire_SoundPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_BUFFER, Wire_BufferStopDialog, nullptr);
+  Ewin_SetAlarmFieldPainter(Dlg_ShowClockText);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
 }
@@ -929,7 +939,6 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_CELL_TEXT, Wire_TextAtCursor);
   Cmd_RegisterCommand(CMD_FONTS, Dlg_ChooseFonts);
   Cmd_RegisterCommand(CMD_ABOUT, Dlg_About);
-  Dfw_SetHelpHook(Wire_ShowHelp);
   Cmd_RegisterCommand(CMD_POSITION_MARKS, Dlg_PositionMarks);
   Cmd_RegisterCommand(CMD_SIGNAL_INSTALLATION, Wire_SignalInstallations);
   Cmd_RegisterCommand(CMD_LIST_SIGNALS, Wire_SignalElements);
@@ -1033,8 +1042,82 @@ static void Wire_InstallModules(void) {
   Dep_SetHooks(&depots);
 }
 
+// ---------------------------------------------------------------- settings of the dialogs
+static int Wire_SetSearchSymbol(u32 word) {
+  Dlg_SetSearchSymbol(word);
+  return 0;
+}
+
+static int Wire_TrainTableLetters(wch rows, wch match) {
+  u32 table = rows == u'D' ? ZUG_TABLE_TWO_LINES : ZUG_TABLE_ONE_LINE;
+  table |= match == u'b' ? ZUG_TABLE_LINE | ZUG_TABLE_CUR_LINE : match == u'a' ? ZUG_TABLE_CUR_LINE : ZUG_TABLE_LINE;
+  return Zug_SetTableOptions(table);
+}
+
+// The settings file's keys whose values the dialog modules keep.
+static void Wire_InstallSettingsKeys(void) {
+  static const CfgNumberKey numbers[] = {
+      {"BauformHst", CFG_DECIMAL, Dlg_GetBauformHst, Dlg_SetBauformHst},
+      {"BauformLfst", CFG_DECIMAL, Dlg_GetBauformLfst, Dlg_SetBauformLfst},
+      {"BauformSoundP", CFG_DECIMAL, Dlg_GetBauformSoundP, Dlg_SetBauformSoundP},
+      {"BauformPrell", CFG_DECIMAL, Dlg_GetBauformPrell, Dlg_SetBauformPrell},
+      {"BauformRp", CFG_DECIMAL, Dlg_GetBauformRp, Dlg_SetBauformRp},
+      {"BauformDwx", CFG_DECIMAL, Dlg_GetBauformDwx, Dlg_SetBauformDwx},
+      {"BauformTp", CFG_DECIMAL, Dlg_GetBauformTp, Dlg_SetBauformTp},
+      {"BauformWei", CFG_DECIMAL, Dlg_GetBauformWei, Dlg_SetBauformWei},
+      {"BauformHSig", CFG_DECIMAL, SigDlg_GetBauformHSig, SigDlg_SetBauformHSig},
+      {"BauformVSig", CFG_DECIMAL, SigDlg_GetBauformVSig, SigDlg_SetBauformVSig},
+      {"BauformKSig", CFG_DECIMAL, SigDlg_GetBauformKSig, SigDlg_SetBauformKSig},
+      {"BauformBUESig", CFG_DECIMAL, SigDlg_GetBauformBUESig, SigDlg_SetBauformBUESig},
+      {"BauformSK", CFG_DECIMAL, SigDlg_GetBauformSK, SigDlg_SetBauformSK},
+      {"SuchSym", CFG_HEX_UPPER, Dlg_GetSearchSymbol, Wire_SetSearchSymbol},
+  };
+  for (const CfgNumberKey& k : numbers) Cfg_RegisterNumberKey(&k);
+  static const CfgDialogKeys dialogs = {Dlg_SearchHistoryAdd, Dlg_SearchHistoryEntry, SRCH_HISTORY,
+                                        Wire_TrainTableLetters};
+  Cfg_SetDialogKeys(&dialogs);
+}
+
+// ---------------------------------------------------------------- dialog framework
+static void* Wire_DialogFont(int kind) {
+  if (kind == DFW_FONT_DIALOG) return Font_GetFixDlgFont();
+  return kind == DFW_FONT_EDIT_FIXED ? Font_GetFixEFont() : Font_GetVarEFont();
+}
+
+// A dialog or box opened without an owner belongs to the active view, else
+// the frame.
+static void* Wire_DialogOwner(void) {
+  if (g_activeViewSlot >= 0 && g_activeViewSlot < MAP_VIEWS && g_mapViews[g_activeViewSlot].window)
+    return g_mapViews[g_activeViewSlot].window;
+  return g_appFrame;
+}
+
+// While a modal loop runs the frame spends no simulation steps.
+static void Wire_ModalLoop(int delta) { g_appModalDepth += delta; }
+
+static int Wire_SetRunning(int running) {
+  const int was = SimRunFlag;
+  SimRunFlag = running;
+  return was;
+}
+
+static void Wire_PieceFileName(u32 code, u32 extra, wch* name) {
+  Gfx_ElementFileName(GraphicCode(code), 0, 0, 1, name, i32(extra));
+}
+
+void Wire_InstallFrameworkHooks(void) {
+  static const DfwHooks dialogs = {Pal_GetColour,          Wire_DialogFont,      Wire_DialogOwner,
+                                   Wire_ModalLoop,         Wire_SetRunning,      Map_MeasureSymbolString,
+                                   Cur_OnSetCursor,        Map_PaintDialogCell,  Map_PaintDialogListRow,
+                                   Map_PaintDialogPiece,   Wire_PieceFileName,   Map_DrawDottedFrame};
+  Dfw_SetHooks(&dialogs);
+  Dfw_SetHelpHook(Wire_ShowHelp);
+}
+
 void Wire_InstallHooks(void) {
   Wire_InstallModules();
+  Wire_InstallFrameworkHooks();
+  Wire_InstallSettingsKeys();
   Wire_InstallRegionStores();
   Wire_InstallCommands();
   Wire_InstallEditorHooks();

@@ -14,3 +14,8 @@
 // Clk_SetHooks, Trn_SetHooks, Hst_SetHooks, Map_SetShellHooks (the active
 // and followed view). Calling it again changes nothing.
 void Wire_InstallHooks(void);
+
+// The dialog framework's hooks alone (DfwHooks: colours, fonts, pictures,
+// the owner window, the modal count, the trace box's hold of the
+// simulation; help): for tests that open dialogs without the program.
+void Wire_InstallFrameworkHooks(void);

@@ -226,6 +226,39 @@ TEST_F(CfgTest, WrittenSettingsReadBack) {
   EXPECT_EQ(written.substr(written.find("[ORBA")), FileText().substr(FileText().find("[ORBA")));
 }
 
+// The dialogs' keys reach the accessors their owners registered; without
+// an owner a key is kept as read and written back so.
+u32 g_symbolWord = 7;
+u32 SymbolWord() { return g_symbolWord; }
+int SetSymbolWord(u32 word) {
+  if (word > 0xFFFF) return 1;
+  g_symbolWord = word;
+  return 0;
+}
+
+TEST_F(CfgTest, DialogKeysGoThroughTheirRegisteredOwners) {
+  const CfgNumberKey unknown = {"NoSuchKey", CFG_DECIMAL, SymbolWord, SetSymbolWord};
+  const CfgNumberKey notNumber = {"FrameRate", CFG_DECIMAL, SymbolWord, SetSymbolWord};
+  EXPECT_EQ(1, Cfg_RegisterNumberKey(&unknown));
+  EXPECT_EQ(1, Cfg_RegisterNumberKey(&notNumber));
+  static const CfgNumberKey symbol = {"SuchSym", CFG_HEX_UPPER, SymbolWord, SetSymbolWord};
+  ASSERT_EQ(0, Cfg_RegisterNumberKey(&symbol));
+  EXPECT_EQ(0, Read("[ORBA_385]\nSuchSym=1a2b\n"));
+  EXPECT_EQ(0x1A2Bu, g_symbolWord);
+  EXPECT_EQ(3, Read("[ORBA_385]\nSuchSym=12345\n")) << "the owner refuses it";
+  EXPECT_EQ(wstr(u"SuchSym"), wstr(Cfg_BadKeys()));
+  EXPECT_EQ(0x1A2Bu, g_symbolWord);
+  ASSERT_EQ(0, Cfg_WriteSettings());
+  EXPECT_NE(std::string::npos, FileText().find("\r\nSuchSym=1A2B\r\n"));
+
+  // The search texts without their owner: kept, in their order.
+  Cfg_SetDialogKeys(nullptr);
+  EXPECT_EQ(0, Read("[ORBA_385]\nSuchText0=depot\nSuchText1=yard\n"));
+  ASSERT_EQ(0, Cfg_WriteSettings());
+  EXPECT_NE(std::string::npos, FileText().find("\r\nSuchText0=depot\r\nSuchText1=yard\r\n"));
+  Wire_InstallHooks();
+}
+
 // The tile palette's keys (N, F, BauformTunn) and the build parameters
 // (BauStrecke, BauFlaeche): what a value gives, what is refused, and that
 // each setting is written so that it reads back.

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dfw.h"
+#include "dialogs/depdlg.h"
 #include "model/line.h"
+#include "platform/dfw.h"
 #include "platform/fmt.h"
 #include "platform/heap.h"
 #include "platform/print.h"
@@ -251,6 +252,17 @@ TEST_F(Dfw, TypedCharacterFindsTheNextItemByItsInitial) {
 
 // ---------------------------------------------------------------- spin fields
 struct Spin : Dfw {
+  // The line fields step and count through the line table, as start-up
+  // installs them.
+  static i32 LineCount() { return i32(Lin_CountAndMax() & 0xFFFF); }
+  void SetUp() override {
+    Dfw_SetNameStepper(DFW_SPIN_LINE, Dep_StepLineField);
+    Dfw_SetNameCounter(DFW_SPIN_LINE, LineCount);
+  }
+  void TearDown() override {
+    Dfw_SetNameStepper(DFW_SPIN_LINE, nullptr);
+    Dfw_SetNameCounter(DFW_SPIN_LINE, nullptr);
+  }
   u8 storage[40];
   wch buffer[64] = {};
   u8* Field(u32 size, u8 flags, i32 lo, i32 hi) {

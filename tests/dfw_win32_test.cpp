@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dialogs/depdlg.h"
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "model/dep.h"
 #include "model/grid.h"
 #include "platform/clip.h"
@@ -23,9 +23,10 @@
 #include "platform/str.h"
 #include "resources/resid.h"
 #include "shell/app.h"
-#include "shell/msgbox.h"
+#include "platform/msgbox.h"
 #include "shell/shell_win32.h"
 #include "shell/vwin.h"
+#include "shell/wire.h"
 #include "tests/render_fixture.h"
 
 namespace {
@@ -140,6 +141,7 @@ struct DfwWindow : RenderStore {
                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!owner) GTEST_SKIP() << "no window can be made here";
     g_appFrame = owner;
+    Wire_InstallFrameworkHooks();
     Msg_SetFrontEnd(&g_msgFrontEnd);
     Msg_ResetLast();
     Dfw_SetHelpHook(ShowHelp);
@@ -151,6 +153,7 @@ struct DfwWindow : RenderStore {
     g_timer = 0;
     g_script = nullptr;
     Dfw_SetHelpHook(nullptr);
+    Dfw_SetHooks(nullptr);
     Msg_SetFrontEnd(nullptr);
     Clip_SetWindow(nullptr);
     g_appFrame = nullptr;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 
 namespace {
 

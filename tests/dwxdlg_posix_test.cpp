@@ -4,7 +4,7 @@
 // name and rule through the clipboard.
 #include <gtest/gtest.h>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/dwxdlg.h"
 #include "dialogs/eldlg.h"
 #include "model/dwx.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/dep.h"
 #include "model/grid.h"
 #include "model/logp.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogs/aboutdlg.h"
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/fontdlg.h"
 #include "render/font.h"
 #include "render/pal.h"

@@ -8,14 +8,15 @@
 
 #include <string>
 
-#include "dialogs/dfw.h"
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/fzged.h"
 #include "platform/msg.h"
 #include "platform/osui.h"
 #include "render/vehicles.h"
 #include "shell/app.h"
 #include "shell/shell_win32.h"
+#include "shell/wire.h"
 #include "tests/dlgdrive_win32.h"
 #include "tests/render_fixture.h"
 
@@ -62,12 +63,14 @@ struct FzgEdWindow : RenderStore {
                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!owner) GTEST_SKIP() << "no window can be made here";
     g_appFrame = owner;
+    Wire_InstallFrameworkHooks();
     g_asked.clear();
     Msg_SetFrontEnd(&kAnswerNo);
   }
   void TearDown() override {
     Test_StopDriving();
     Msg_SetFrontEnd(nullptr);
+    Dfw_SetHooks(nullptr);
     g_appFrame = nullptr;
     if (owner) DestroyWindow(owner);
     RenderStore::TearDown();

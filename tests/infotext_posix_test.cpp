@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/infotext.h"
 #include "model/grid.h"
 #include "model/infp.h"

@@ -3,7 +3,7 @@
 // the failing field, what is stored and the result codes a placement reads.
 #include <gtest/gtest.h>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/lfstdlg.h"
 #include "model/lfst.h"
 #include "platform/msg.h"

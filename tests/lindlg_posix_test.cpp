@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/infotext.h"
 #include "dialogs/lindlg.h"
 #include "model/dwx.h"

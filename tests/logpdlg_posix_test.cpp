@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/logpdlg.h"
 #include "model/cellcode.h"
 #include "model/grid.h"

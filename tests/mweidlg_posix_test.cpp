@@ -4,7 +4,7 @@
 // the cell's controllers back as they were.
 #include <gtest/gtest.h>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/mweidlg.h"
 #include "dialogs/ptsdlg.h"
 #include "model/grid.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "dialogs/paldlg.h"
 #include "model/grid.h"
 #include "platform/lng.h"
@@ -17,7 +17,7 @@
 #include "platform/osui.h"
 #include "shell/app.h"
 #include "shell/ewin.h"
-#include "shell/msgbox.h"
+#include "platform/msgbox.h"
 #include "shell/palette.h"
 #include "shell/shell_win32.h"
 #include "shell/wire.h"

@@ -3,7 +3,7 @@
 // the element with its object (the result codes the placement reads).
 #include <gtest/gtest.h>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "model/grid.h"
 #include "model/lfst.h"
 #include "model/rngp.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
 #include "dialogs/prelldlg.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/rpask.h"
 #include "model/grid.h"
 #include "model/line.h"

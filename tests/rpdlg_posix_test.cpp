@@ -5,7 +5,7 @@
 // the rows of the list.
 #include <gtest/gtest.h>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/rpdlg.h"
 #include "model/dep.h"
 #include "model/depref.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/searchdlg.h"
 #include "model/grid.h"
 #include "model/txt.h"

@@ -4,7 +4,7 @@
 // reads.
 #include <gtest/gtest.h>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/sndpdlg.h"
 #include "operation/snd.h"
 #include "platform/msg.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/dwxdlg.h"
 #include "dialogs/eldlg.h"
 #include "dialogs/tpdlg.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/tshift.h"
 #include "platform/fmt.h"
 #include "platform/msg.h"

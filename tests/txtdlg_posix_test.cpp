@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/txtdlg.h"
 #include "model/txt.h"
 #include "platform/fio.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 #include "dialogs/weidlg.h"
 #include "model/grid.h"
 #include "operation/pts.h"

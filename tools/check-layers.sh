@@ -33,6 +33,7 @@ check platform model operation render shell dialogs
 check model operation render shell dialogs
 check operation render shell dialogs
 check render shell dialogs
+check shell dialogs
 
 [ $status -eq 0 ] && echo "layers: no lower layer includes a higher one"
 exit $status

@@ -1,4 +1,4 @@
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 
 // The native build has no dialogs: no brushes to make, and every dialog
 // ends as the test's stand-in user answers it (cancelled when none).

@@ -16,7 +16,12 @@
 #pragma once
 #include <windows.h>
 
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
+
+// Keys that the message filter catches inside dialog and menu loops reach
+// the innermost open dialog as these messages (wParam the virtual key); the
+// dialog's message result says whether it used the key.
+enum { WM_APP_DLGKEY = 1026, WM_APP_DLGKEY2 = 1027 };
 
 // A DlgResult; 1 for template 0, no procedure, no owner (none given, no view,
 // no frame), the eleventh nested dialog or a dialog that could not be made.

@@ -16,9 +16,10 @@
 //
 // Owns the nesting level and its ten window slots, the pair of flags that
 // tells whether the last dialog ended with code 106, the table of pointers
-// (64-bit builds) and the steppers of named spin kinds. The window half
-// (filling controls, the generic dialog procedure DlgF_Einfach, colours,
-// painting) is dialogs/dfw_win32.h. Main thread only.
+// (64-bit builds), the steppers and counters of named spin kinds and the
+// hooks of DfwHooks. The window half (filling controls, the generic dialog
+// procedure DlgF_Einfach, colours, painting) is platform/dfw_win32.h. Main
+// thread only.
 #pragma once
 #include "platform/types.h"
 
@@ -169,6 +170,51 @@ int Dfw_EndKeepsInput(i32 endCode);
 extern int g_dfwIgnoreNextButton;
 extern int g_dfwIgnoreMovesUntilButton;
 void Dfw_NoteEndCode(i32 endCode);
+// ---------------------------------------------------------------- hooks
+// What the dialogs and boxes draw with and sit on belongs to higher layers:
+// the palette, the fonts, the pictures of cells and elements, the windows of
+// the program and its simulation. Start-up installs them (shell/wire), so
+// that the framework names none of those modules. Device contexts, windows
+// and fonts are HDC, HWND and HFONT, passed as void*. Every member may be
+// null: without colours the controls take the system's, without fonts the
+// template's, without painters nothing is drawn, and a dialog opened
+// without an owner and without ownerWindow does not open.
+enum { DFW_FONT_DIALOG = 0, DFW_FONT_EDIT_FIXED = 1, DFW_FONT_EDIT_VARIABLE = 2 };
+struct DfwHooks {
+  // Palette entry index as a COLORREF (0x00BBGGRR).
+  u32 (*colour)(i32 index);
+  // The font of a DFW_FONT_* kind, null for the template's own.
+  void* (*font)(int kind);
+  // The window a dialog or box opened without an owner belongs to (the
+  // active view, else the frame); null when there is none yet.
+  void* (*ownerWindow)(void);
+  // +1 as a modal loop starts (a dialog or a system box), -1 as it ends.
+  void (*modal)(int delta);
+  // Sets whether the simulation runs; whether it ran (the trace box holds it).
+  int (*setRunning)(int running);
+  // The pixel width of a symbol string (units, when given, its cells).
+  i32 (*measureSymbols)(const wch* symbols, i32* units);
+  // The mouse cursor over a box, for WM_SETCURSOR's hit-test code.
+  int (*setCursor)(void* window, int hit);
+  // A DLG_CELL_IMAGE record's picture at pixel x, y: the cell code, or with
+  // DLG_CELL_SYMBOLS the symbol string.
+  void (*paintCell)(void* dc, i32 x, i32 y, u32 code, const wch* symbols, u32 flags);
+  // An owner-drawn list row: the item's symbol string over the rectangle,
+  // in the selection's colours when selected, indented with DLG_LIST_INDENT.
+  void (*paintListRow)(void* dc, i32 left, i32 top, i32 right, i32 bottom, const wch* item, int selected, int indent);
+  // A picture record's element picture (code, extra) with its top-left cell
+  // at pixel x, y, at least clearAbove rows cleared above it; small: 32
+  // pixels wide, else 96.
+  void (*paintPiece)(void* dc, i32 x, i32 y, i32 clearAbove, u32 code, u32 extra, int small);
+  // The file name of that picture (name holds OS_MAX_PATH units).
+  void (*pieceFileName)(u32 code, u32 extra, wch* name);
+  // A dotted frame (every second pixel inverted) inside the rectangle.
+  void (*dottedFrame)(void* dc, i32 left, i32 top, i32 right, i32 bottom);
+};
+// Keeps the record (it must outlive its use; null removes every hook).
+void Dfw_SetHooks(const DfwHooks* hooks);
+// The installed hooks; a record of nulls when none are.
+const DfwHooks* Dfw_Hooks(void);
 // What the Help buttons and F1 show (the help front end installs it);
 // without one they do nothing.
 void Dfw_SetHelpHook(void (*show)(u32 topic));
@@ -232,6 +278,11 @@ void Dfw_SpinBarRange(const u8* editRec, i32* minimum, i32* maximum);
 typedef int (*DfwNameStepper)(wch* field, i32 step, i32 size);
 // Installs the stepper of a named kind (1, 2, 5, 6, 10, 11); null clears it.
 void Dfw_SetNameStepper(i32 kind, DfwNameStepper stepper);
+// How many names a named kind has, for the range of its spin bar (0 to the
+// count - 1); a kind without a counter gets 0..100, which only places the
+// bar's thumb. Its owner installs it; null clears it.
+typedef i32 (*DfwNameCounter)(void);
+void Dfw_SetNameCounter(i32 kind, DfwNameCounter count);
 // The arithmetic of Dfw_SpinKey on a field's text: text (room for textSize
 // units) and caret are in/out. 1 changed, 0 nothing to do (the text and the
 // caret are then unchanged).

@@ -1,6 +1,5 @@
-#include "dialogs/dfw.h"
+#include "platform/dfw.h"
 
-#include "model/line.h"
 #include "platform/fmt.h"
 #include "platform/lng.h"
 #include "platform/print.h"
@@ -17,6 +16,7 @@ i32 g_level = -1;
 void* g_slots[DFW_MAX_NESTING];
 
 DfwNameStepper g_steppers[12];
+DfwNameCounter g_counters[12];
 
 // ---------------------------------------------------------------- pointers in u32 fields
 #if UINTPTR_MAX > 0xFFFFFFFFu
@@ -510,28 +510,11 @@ void Dfw_SetNameStepper(i32 kind, DfwNameStepper stepper) {
   if (kind >= 0 && kind < 12) g_steppers[kind] = stepper;
 }
 
-static int StepLine(wch* field, i32 step, i32 size) {
-  if (size < LINE_NAME_SIZE) return 1;
-  return Lin_StepName(field, step);
+void Dfw_SetNameCounter(i32 kind, DfwNameCounter count) {
+  if (kind >= 0 && kind < 12) g_counters[kind] = count;
 }
 
-static DfwNameStepper Stepper(i32 kind) {
-  if (kind == DFW_SPIN_LINE && !g_steppers[kind]) return StepLine;
-  return (kind >= 0 && kind < 12) ? g_steppers[kind] : nullptr;
-}
-
-static i32 NamedCount(i32 kind) {
-  switch (kind) {
-    case DFW_SPIN_LINE: return i32(Lin_CountAndMax() & 0xFFFF);
-    case DFW_SPIN_FIXED2: return 301;
-    case DFW_SPIN_FIXED3: return 600001;
-    case DFW_SPIN_WEEKDAY: return 7;
-    case DFW_SPIN_NOTHING: return 10;
-  }
-  // Depots, timetable and Dwx points, signal installations and elements:
-  // their owners count them; the bar's range only places its thumb.
-  return 101;
-}
+static DfwNameStepper Stepper(i32 kind) { return (kind >= 0 && kind < 12) ? g_steppers[kind] : nullptr; }
 
 void Dfw_SpinBarRange(const u8* editRec, i32* minimum, i32* maximum) {
   *minimum = 0;
@@ -550,7 +533,7 @@ void Dfw_SpinBarRange(const u8* editRec, i32* minimum, i32* maximum) {
     case DFW_SPIN_FIXED3: *maximum = 600000; break;
     case DFW_SPIN_RULE: break;
     default:
-      if (hi == DFW_SPIN_LINE) *maximum = NamedCount(hi) - 1;
+      if (hi >= 0 && hi < 12 && g_counters[hi]) *maximum = g_counters[hi]() - 1;
       break;
   }
 }
@@ -776,6 +759,12 @@ int Dfw_FieldEmpty(const wch* text) {
     if (*text > u' ') return 0;
   return 1;
 }
+
+static const DfwHooks kNoHooks = {};
+static const DfwHooks* s_hooks = &kNoHooks;
+
+void Dfw_SetHooks(const DfwHooks* hooks) { s_hooks = hooks ? hooks : &kNoHooks; }
+const DfwHooks* Dfw_Hooks(void) { return s_hooks; }
 
 static void (*s_help)(u32 topic);
 

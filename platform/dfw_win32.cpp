@@ -1,4 +1,4 @@
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -6,16 +6,6 @@
 #include "platform/osui.h"
 #include "platform/print.h"
 #include "platform/str.h"
-#include "render/dc.h"
-#include "render/font.h"
-#include "render/gfx.h"
-#include "render/map.h"
-#include "render/pal.h"
-#include "render/preview.h"
-#include "render/symstr.h"
-#include "shell/app.h"
-#include "shell/shell_win32.h"
-#include "shell/vwin.h"
 
 namespace {
 
@@ -49,13 +39,20 @@ OpenDialog* Remember(HWND dialog) {
   return nullptr;
 }
 
-COLORREF Colour(i32 i) { return Pal_GetColour(i) & 0xFFFFFF; }
+const DfwHooks* Hooks(void) { return Dfw_Hooks(); }
+
+// Without the palette the controls keep the system's colours.
+int HaveColours(void) { return Hooks()->colour != nullptr; }
+COLORREF Colour(i32 i) { return HaveColours() ? Hooks()->colour(i) & 0xFFFFFF : 0; }
+
+// The font of a DFW_FONT_* kind; null keeps the template's.
+HFONT FontOf(int kind) { return Hooks()->font ? static_cast<HFONT>(Hooks()->font(kind)) : nullptr; }
 
 const wch* Text(u32 id) { return Lng_GetText(TextId(id)); }
 
 void SetDialogFont(HWND dialog, int control) {
   HWND c = Os_GetDlgItem(dialog, control);
-  FontHandle f = Font_GetFixDlgFont();
+  HFONT f = FontOf(DFW_FONT_DIALOG);
   if (c && f) Os_SendMessage(c, WM_SETFONT, WPARAM(f), FALSE);
 }
 
@@ -80,7 +77,7 @@ void InitEdit(HWND dialog, const u8* r) {
   const int id = int(Dfw_Get16(r, 2));
   HWND c = Os_GetDlgItem(dialog, id);
   if (!c) return;
-  FontHandle f = (r[12] & DLG_EDIT_FIXED_FONT) ? Font_GetFixEFont() : Font_GetVarEFont();
+  HFONT f = FontOf((r[12] & DLG_EDIT_FIXED_FONT) ? DFW_FONT_EDIT_FIXED : DFW_FONT_EDIT_VARIABLE);
   if (f) Os_SendMessage(c, WM_SETFONT, WPARAM(f), FALSE);
   const i32 size = i32(Dfw_Get32(r, 8));
   if (size > 0) {
@@ -151,53 +148,13 @@ void PictureOf(const u8* rec, u32* code, u32* extra) {
   }
 }
 
-// Draws a pixel buffer made by draw() of w x h at x, y into dc.
-template <class F>
-void DrawBuffer(HDC dc, i32 x, i32 y, i32 w, i32 h, u32 fill, F draw) {
-  if (w <= 0 || h <= 0) return;
-  u32* px = static_cast<u32*>(Heap_Alloc(u32(w * h) * 4));
-  if (!px) return;
-  for (i32 i = 0; i < w * h; ++i) px[i] = fill;
-  SchBuf b = {px, w, h};
-  draw(&b);
-  Map_BlitToDC(dc, x, y, w, h, &b);
-  Heap_Free(px);
-}
-
 void PaintCellImage(const u8* rec, HWND dialog, HDC dc) {
+  if (!Hooks()->paintCell) return;
   i32 x, y;
   Dfw_DialogToPixel(dialog, i16(Dfw_Get16(rec, 2)), i16(Dfw_Get16(rec, 4)), &x, &y);
   const u8 flags = rec[12];
-  if (flags & DLG_CELL_SHIFTED) x -= 4, y += 2;
-  else y += 6;
-  const u32 back = Map_RgbToBuf(Colour(flags & DLG_CELL_ALT_COLOURS ? 11 : 9));
-  if (flags & DLG_CELL_SYMBOLS) {
-    const wch* s = static_cast<const wch*>(Dfw_GetPtr(rec, 8));
-    const i32 w = Map_MeasureSymbolString(s, nullptr);
-    DrawBuffer(dc, x, y, w, 16, back, [&](SchBuf* b) {
-      Map_DrawSymbolString(b, 0, 0, w, w / 8, back, Map_RgbToBuf(Colour(17)), Map_RgbToBuf(Colour(8)), s);
-    });
-    return;
-  }
-  u32 code = Dfw_Get32(rec, 8);
-  if (code == 49152) return;
-  if (code < 16384) code = code % 512 + 4096;
-  const i32 frame = (flags & DLG_CELL_FRAME) ? 2 : 0;
-  DrawBuffer(dc, x - frame, y - frame, 32 + 2 * frame, 16 + 2 * frame, Map_RgbToBuf(Colour(8)), [&](SchBuf* b) {
-    SchBuf inner = *b;
-    if (frame) {
-      // The frame stays in the border; the cell fills the inside.
-      u32* px = static_cast<u32*>(Heap_Alloc(32 * 16 * 4));
-      if (!px) return;
-      SchBuf cell = {px, 32, 16};
-      Map_DrawCellPreview(&cell, 0, 0, MAP_TARGET_PREVIEW1, code, 0, 0);
-      for (i32 j = 0; j < 16; ++j)
-        for (i32 i = 0; i < 32; ++i) inner.pixels[(j + frame) * inner.width + i + frame] = px[j * 32 + i];
-      Heap_Free(px);
-    } else {
-      Map_DrawCellPreview(b, 0, 0, MAP_TARGET_PREVIEW1, code, 0, 0);
-    }
-  });
+  const wch* symbols = (flags & DLG_CELL_SYMBOLS) ? static_cast<const wch*>(Dfw_GetPtr(rec, 8)) : nullptr;
+  Hooks()->paintCell(dc, x, y, symbols ? 0 : Dfw_Get32(rec, 8), symbols, flags);
 }
 
 int KeyOfVirtualKey(int vk) {
@@ -221,7 +178,7 @@ INT_PTR Handled(HWND dialog, LRESULT result) {
 void Dfw_PlatformBrushes(int create) {
   for (int i = 0; i < BR_COUNT; ++i) {
     if (g_brushes[i]) Os_DeleteObject(g_brushes[i]);
-    g_brushes[i] = create ? Os_CreateSolidBrush(Colour(kBrushColour[i])) : nullptr;
+    g_brushes[i] = create && HaveColours() ? Os_CreateSolidBrush(Colour(kBrushColour[i])) : nullptr;
   }
 }
 
@@ -229,14 +186,12 @@ void Dfw_PlatformBrushes(int create) {
 // ---------------------------------------------------------------- runner
 int Dfw_RunModal(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc) {
   if (templateId == 0 || !proc) return DLG_RESULT_CANCEL;
-  if (!owner && g_activeViewSlot >= 0 && g_activeViewSlot < MAP_VIEWS)
-    owner = static_cast<HWND>(g_mapViews[g_activeViewSlot].window);
-  if (!owner) owner = static_cast<HWND>(g_appFrame);
+  if (!owner && Hooks()->ownerWindow) owner = static_cast<HWND>(Hooks()->ownerWindow());
   if (!owner) return DLG_RESULT_CANCEL;
   if (Dfw_EnterNesting()) return DLG_RESULT_CANCEL;
-  ++g_appModalDepth;
+  if (Hooks()->modal) Hooks()->modal(1);
   const INT_PTR end = Os_DialogBoxParam(templateId, owner, proc, reinterpret_cast<LPARAM>(desc));
-  --g_appModalDepth;
+  if (Hooks()->modal) Hooks()->modal(-1);
   Dfw_LeaveNesting();
   Dfw_NoteEndCode(i32(end));
   return Dfw_MapEndCode(i32(end));
@@ -455,15 +410,7 @@ i32 Dfw_ListSelectByKey(HWND dialog, u8* listRec, wch typed) {
 }
 
 void Dfw_DrawDottedFrame(HDC dc, const RECT* r) {
-  int k = 0;
-  for (i32 x = r->left; x < r->right; ++x, ++k)
-    if (!(k & 1)) Map_InvertPixel(dc, x, r->top);
-  for (i32 y = r->top + 1; y < r->bottom; ++y, ++k)
-    if (!(k & 1)) Map_InvertPixel(dc, r->right - 1, y);
-  for (i32 x = r->right - 2; x >= r->left; --x, ++k)
-    if (!(k & 1)) Map_InvertPixel(dc, x, r->bottom - 1);
-  for (i32 y = r->bottom - 2; y > r->top; --y, ++k)
-    if (!(k & 1)) Map_InvertPixel(dc, r->left, y);
+  if (Hooks()->dottedFrame) Hooks()->dottedFrame(dc, r->left, r->top, r->right, r->bottom);
 }
 
 void Dfw_DrawListItem(const DRAWITEMSTRUCT* di, const u8* listRec) {
@@ -472,33 +419,10 @@ void Dfw_DrawListItem(const DRAWITEMSTRUCT* di, const u8* listRec) {
     Dfw_DrawDottedFrame(di->hDC, &di->rcItem);
     return;
   }
-  const wch* item = reinterpret_cast<const wch*>(di->itemData);
-  const int selected = (di->itemState & ODS_SELECTED) != 0;
-  const u32 back = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHT) : Colour(18));
-  const u32 ink = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16));
-  const u32 second = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(17));
   const RECT& rc = di->rcItem;
-  const i32 w = rc.right - rc.left, h = rc.bottom - rc.top;
-  const int indent = (Dfw_Get32(listRec, 8) & DLG_LIST_INDENT) != 0;
-  const i32 x = indent ? 16 : 8;
-  const i32 width = indent ? -1 : w - x;
-  const i32 cells = (w - x) / SYM_CELL;
-  const i32 y = (h - SYM_HEIGHT) / 2;
-  DrawBuffer(di->hDC, rc.left, rc.top, w, h, back, [&](SchBuf* b) {
-    if (item && cells > 0) Map_DrawSymbolString(b, x, y, width, cells, back, second, ink, item);
-  });
-  // The characters of the item are text in the symbol font over their cells.
-  struct Chars {
-    HDC dc;
-    i32 x, y, cells;
-    u32 back, ink, second;
-  } chars = {di->hDC, rc.left + x, rc.top + y, cells, back, ink, second};
-  if (item)
-    Map_WalkSymbolString(item, [](void* p, u32 code, i32 cell, i32, int highlight) {
-      const Chars* c = static_cast<const Chars*>(p);
-      if (code > SYM_BLANK && cell < c->cells)
-        Map_DrawGlyph(c->dc, c->x + cell * SYM_CELL, c->y, Map_RgbToBuf(c->back), Map_RgbToBuf(highlight ? c->second : c->ink), code);
-    }, &chars);
+  if (Hooks()->paintListRow)
+    Hooks()->paintListRow(di->hDC, rc.left, rc.top, rc.right, rc.bottom, reinterpret_cast<const wch*>(di->itemData),
+                          (di->itemState & ODS_SELECTED) != 0, (Dfw_Get32(listRec, 8) & DLG_LIST_INDENT) != 0);
   if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
 }
 
@@ -506,6 +430,7 @@ void Dfw_DrawListItem(const DRAWITEMSTRUCT* di, const u8* listRec) {
 static int InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 HBRUSH Dfw_CtlColor(HDC dc, UINT message, HWND control) {
+  if (!HaveColours()) return nullptr;
   const int id = control ? Os_GetDlgCtrlID(control) : 0;
   auto paint = [&](i32 text, i32 back, int brush) {
     Os_SetTextColor(dc, Colour(text));
@@ -661,26 +586,17 @@ void Dfw_PaintPictureItem(const u8* rec, HWND dialog, HDC dc) {
   i32 x, y;
   Dfw_DialogToPixel(dialog, i16(Dfw_Get16(rec, 4)), i16(Dfw_Get16(rec, 6)), &x, &y);
   const u8 flags = u8(Dfw_ItemFlags(rec));
-  const i32 width = (flags & DLG_PIC_SMALL) ? 32 : 96;
   const i32 clear = rec[0] == DLG_PICTURE ? 0 : i16(Dfw_Get16(rec, 8));
   u32 code, extra;
   PictureOf(rec, &code, &extra);
-  i32 above = Map_PieceImageHeight(code, i32(extra));
-  const i32 below = above < 0 ? 16 : 0;
-  if (above < 0) above = -16 - above;
-  above -= 16;  // rows above the picture's own cell
-  if (clear > above) above = clear;
-  const u32 back = Map_RgbToBuf(Colour(127));
-  DrawBuffer(dc, x, y - above, width, above + 16 + below, back, [&](SchBuf* b) {
-    Map_DrawPieceImage(b, 0, above, (flags & DLG_PIC_SMALL) ? 0 : 1, 0, i32(extra), code);
-  });
+  if (Hooks()->paintPiece) Hooks()->paintPiece(dc, x, y, clear, code, extra, (flags & DLG_PIC_SMALL) != 0);
   if (flags & DLG_PIC_NAME) {
     const int nameControl =
         int(Dfw_Get16(rec, rec[0] == DLG_PICTURE ? 18 : rec[0] == DLG_PICTURE_VALUE ? 20 : 30));
-    if (InRange(nameControl, DLG_ID_STATIC_FIRST, DLG_ID_STATIC_LAST)) {
+    if (InRange(nameControl, DLG_ID_STATIC_FIRST, DLG_ID_STATIC_LAST) && Hooks()->pieceFileName) {
       wch name[OS_MAX_PATH];
       name[0] = 0;
-      Gfx_ElementFileName(GraphicCode(code), 0, 0, 1, name, i32(extra));
+      Hooks()->pieceFileName(code, extra, name);
       Os_SetDlgItemText(dialog, nameControl, name);
     }
   }

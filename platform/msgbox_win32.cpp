@@ -1,28 +1,25 @@
+#include "platform/msgbox.h"
 #include "platform/osui.h"
-#include "shell/msgbox.h"
 
-#include "dialogs/dfw_win32.h"
+#include "platform/dfw_win32.h"
 #include "platform/lng.h"
 #include "platform/str.h"
-#include "render/cursor.h"
-#include "render/map.h"
-#include "render/pal.h"
-#include "render/symstr.h"
 #include "resources/resid.h"
-#include "shell/app.h"
-#include "shell/ewin.h"
-#include "shell/shell_win32.h"
-#include "shell/vwin.h"
 
 namespace {
 
 inline const wchar_t* W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
 
+const DfwHooks* Hooks(void) { return Dfw_Hooks(); }
+
 // The owner of an info box: the active view, else the frame.
-HWND Owner(void) {
-  if (g_activeViewSlot >= 0 && g_activeViewSlot < MAP_VIEWS && g_mapViews[g_activeViewSlot].window)
-    return static_cast<HWND>(g_mapViews[g_activeViewSlot].window);
-  return static_cast<HWND>(g_appFrame);
+HWND Owner(void) { return Hooks()->ownerWindow ? static_cast<HWND>(Hooks()->ownerWindow()) : nullptr; }
+
+// A palette colour; without the palette the system's window colours (entry 8
+// is the text).
+COLORREF Colour(i32 i) {
+  if (Hooks()->colour) return Hooks()->colour(i) & 0xFFFFFF;
+  return GetSysColor(i == 8 ? COLOR_WINDOWTEXT : COLOR_WINDOW);
 }
 
 // The owner of a message box: the innermost open dialog first, the desktop last.
@@ -57,12 +54,12 @@ int Box(const wch* text, const wch* caption, u32 number, int flags) {
 
 // The trace box holds the simulation while it is shown.
 int Trace(const wch* text) {
-  const int running = SimRunFlag;
-  SimRunFlag = 0;
-  ++g_appModalDepth;
+  const DfwHooks* h = Hooks();
+  const int running = h->setRunning ? h->setRunning(0) : 0;
+  if (h->modal) h->modal(1);
   const int r = Os_MessageBox(BoxOwner(), text, u"Trace", MB_OK | MB_ICONINFORMATION);
-  --g_appModalDepth;
-  SimRunFlag = running;
+  if (h->modal) h->modal(-1);
+  if (h->setRunning) h->setRunning(running);
   return r;
 }
 
@@ -78,13 +75,17 @@ int IndexOf(HWND w) {
 
 int InfoCancellable(int i) { return Os_GetWindowLong(g_infoWindows[i], GWLP_USERDATA) != 0; }
 
+i32 CancelHintWidth(void) {
+  return Hooks()->measureSymbols ? Hooks()->measureSymbols(Lng_GetText(MSG_TEXT_CANCEL_HINT), nullptr) : 0;
+}
+
 int InfoOpen(int index, const wch* text, const wch* title, int reserved, int cancellable) {
   if (index < 0 || index >= MSG_INFO_MAX) return 1;
   HWND owner = Owner();
   RECT r = {0, 0, Os_GetSystemMetrics(SM_CXSCREEN), Os_GetSystemMetrics(SM_CYSCREEN)};
   if (owner) Os_GetWindowRect(owner, &r);
   const MsgInfoGeometry g =
-      Msg_InfoPlace(Str_Len(text), reserved, cancellable, Map_MeasureSymbolString(Lng_GetText(MSG_TEXT_CANCEL_HINT), nullptr),
+      Msg_InfoPlace(Str_Len(text), reserved, cancellable, CancelHintWidth(),
                     Os_GetSystemMetrics(SM_CXSCREEN), r.left, r.top, r.right, r.bottom);
   // The slot is taken before the window exists: creation already paints.
   g_infoWindows[index] = nullptr;
@@ -106,12 +107,12 @@ void InfoPaint(HWND w, HDC dc) {
   if (!text) return;
   RECT c;
   Os_GetClientRect(w, &c);
-  HBRUSH back = Os_CreateSolidBrush(Pal_GetColour(0) & 0xFFFFFF);
+  HBRUSH back = Os_CreateSolidBrush(Colour(0));
   FillRect(dc, &c, back);
   Os_DeleteObject(back);
   Os_SetBkMode(dc, OPAQUE);
-  Os_SetBkColor(dc, Pal_GetColour(9) & 0xFFFFFF);
-  Os_SetTextColor(dc, Pal_GetColour(8) & 0xFFFFFF);
+  Os_SetBkColor(dc, Colour(9));
+  Os_SetTextColor(dc, Colour(8));
   const int cancellable = InfoCancellable(i);
   const i32 y = cancellable ? 16 : 24;
   if (cancellable) {
@@ -172,7 +173,10 @@ LRESULT CALLBACK InfoBoxWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP: return 0;
-    case WM_SETCURSOR: Cur_OnSetCursor(w, LOWORD(lp)); return TRUE;
+    case WM_SETCURSOR:
+      if (!Hooks()->setCursor) break;
+      Hooks()->setCursor(w, LOWORD(lp));
+      return TRUE;
     case WM_CREATE: Os_SetFocus(w); return 0;
     case WM_ACTIVATE:
       if (!HIWORD(wp)) Os_SetFocus(w);
