@@ -14,6 +14,8 @@
 // being followed, so no list or pointer keeps it. Plain state on the main
 // thread.
 #pragma once
+#include <cstddef>
+
 #include "model/grid.h"
 #include "platform/types.h"
 
@@ -82,52 +84,61 @@ struct TrainVehicle {
   u32 Length;  // pixels at zoom 1 (a cell is 32)
 };
 
+// The members the tick reads for a moving train that stays in its cell (the
+// state list walk, the speed and step countdown, the sub-step in the cell)
+// come first, so that they share one cache line: with thousands of moving
+// trains the walk waits on memory. Every access is by name and the file
+// stores the record field by field, so the order is free; the assertion below
+// keeps them within the first 64 bytes in both builds.
 struct TrainRec {
-  TrainRec* Next;         // the list of all trains
   TrainRec* NextInState;  // the state list the train is in
+  u32 StateFlags;
+  u32 Speed, TargetSpeed;
+  u32 StepInterval;
+  i32 StepCountdown;
+  u32 StepDecrement;
+  i32 SubCellOffset;
+  u32 TailOffset;
+  u32 LastCell;
+  u32 AccelStep, BrakeStep;
+  u32 Accel, Brake;
   u32 StateList;          // which state list (TrnStateList of trnlist.h)
+
+  TrainRec* Next;         // the list of all trains
   TrainRec* MarkerLink;   // the marker bucket
-  u16 MarkerCode;         // the last marker given; 0 before the first
+  wch* Text;  // TextLen units without a zero, null when TextLen is 0
+  i32 TextLen;
   u32 Line;
   u32 CurLine;
   i32 Number;
-  u32 LastCell;
   i32 SplitPos;
   u32 VehicleCount;
-  u16 HomeDepot, HomePlace;
-  u16 CurDepot, CurPlace;
-  u32 StateFlags;
   u32 Type, HomeType;
   u32 Category, HomeCategory;
   u32 PropFlags;
   u32 PathOption;
-  u32 TimeA[TRN_TIMETABLE_ENTRIES];
-  u16 DepotA[TRN_TIMETABLE_ENTRIES], PlaceA[TRN_TIMETABLE_ENTRIES];
-  u32 TimeB[TRN_TIMETABLE_ENTRIES];
-  u16 DepotB[TRN_TIMETABLE_ENTRIES], PlaceB[TRN_TIMETABLE_ENTRIES];
-  u32 MaxSpeed, Speed, TargetSpeed;
+  i32 DirX, DirY, DirZ;
+  u32 MaxSpeed;
   u32 SpeedCapA, SpeedCapB, SpeedCapC;
-  u32 StepInterval;
-  i32 StepCountdown;
-  u32 StepDecrement;
-  u32 Accel, Brake;
-  u32 AccelStep, BrakeStep;
-  u16 StopTimeMin, StopTimeMax;
   i32 WaitLeft;  // delta-encoded while in a count-down list
   u32 AtStop;
   u32 ReservedCells;
-  i32 SubCellOffset;
-  u32 TailOffset;
-  i32 TextLen;
-  wch* Text;  // TextLen units without a zero, null when TextLen is 0
   u32 WaitTicks;
   i32 RetryLimit;
   u32 RetryCount;
-  i32 DirX, DirY, DirZ;
   i32 HornCountdown;
   u32 NextRunSound;
   u32 HornSound, RunSound, DepartSound, StopSound, ExtraSound;
+  u32 TimeA[TRN_TIMETABLE_ENTRIES];
+  u32 TimeB[TRN_TIMETABLE_ENTRIES];
+  u16 DepotA[TRN_TIMETABLE_ENTRIES], PlaceA[TRN_TIMETABLE_ENTRIES];
+  u16 DepotB[TRN_TIMETABLE_ENTRIES], PlaceB[TRN_TIMETABLE_ENTRIES];
+  u16 HomeDepot, HomePlace;
+  u16 CurDepot, CurPlace;
+  u16 StopTimeMin, StopTimeMax;
+  u16 MarkerCode;         // the last marker given; 0 before the first
 };
+static_assert(offsetof(TrainRec, StateList) + sizeof(u32) <= 64, "the tick's members of a train fill one cache line");
 
 // The slots and vehicles that follow the fixed part in the record's block.
 inline TrainCell* Trn_Cells(TrainRec* t) { return reinterpret_cast<TrainCell*>(t + 1); }

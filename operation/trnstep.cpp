@@ -26,11 +26,12 @@ void Trn_StepTrain(TrainRec* first) {
   while (t) {
     TrainRec* next = t->NextInState;
     // With thousands of trains the walk waits on memory: the next record's
-    // link and speed fields are asked for while this one is stepped.
+    // leading members, all this loop reads of a train that stays in its cell,
+    // are asked for while this one is stepped. A record need not start on a
+    // cache line, so both ends of that stretch are named.
     if (next) {
       __builtin_prefetch(&next->NextInState);
-      __builtin_prefetch(&next->Speed);
-      __builtin_prefetch(&next->SubCellOffset);
+      __builtin_prefetch(&next->StateList);
     }
     const i32 old = i32(t->Speed);
     const i32 target = i32(t->TargetSpeed);
