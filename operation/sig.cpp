@@ -455,7 +455,7 @@ int Sig_SetElementState(i32 x, i32 y, i32 level, u32 state) {
   return 0;
 }
 
-u32 Sig_InstallationFreeCount(u32 id, u32* type10Users) {
+u32 Sig_CountInstallationUsers(u32 id, u32* type10Users) {
   u32 n = 0, n10 = 0;
   for (const SignalElement* e = s_elements; e; e = e->Next) {
     if (!Sig_ElementRefers(e, id)) continue;
@@ -466,12 +466,14 @@ u32 Sig_InstallationFreeCount(u32 id, u32* type10Users) {
   return n;
 }
 
+u32 Sig_InstallationFreeCount(u32 id, u32* type10Users) { return Sig_CountInstallationUsers(id, type10Users); }
+
 u32 Sig_ReferringElementCount(u32 id, u32* type10Users, int dependentsFlag) {
   const SignalInstallation* a = Sig_FindInstallation(id);
   if (type10Users) *type10Users = 0;
   if (!a) return 0;
   if (dependentsFlag && a->DependentCount > 0) return 1;
-  return Sig_InstallationFreeCount(id, type10Users);
+  return Sig_CountInstallationUsers(id, type10Users);
 }
 
 u32 Sig_CountInstallationElements(u32 id) {

@@ -226,6 +226,8 @@ int Sig_SetElementState(i32 x, i32 y, i32 level, u32 state);
 u32 Sig_ReferringElementCount(u32 id, u32* type10Users, int dependentsFlag);
 // The elements of types 1-4 whose condition, lists or bound element name the
 // installation; the type-10 ones in *type10Users (may be null).
+u32 Sig_CountInstallationUsers(u32 id, u32* type10Users);
+// The same two counts as the dialogs ask for them.
 u32 Sig_InstallationFreeCount(u32 id, u32* type10Users);
 // Type-2 and type-3 elements linked to that element id.
 u32 Sig_CountInstallationElements(u32 id);

@@ -103,7 +103,7 @@ static int SigX_Installation(const SignalInstallation* a) {
                                                                                              : SIGX_STATE_OTHER;
   SIGX_W(Fio_WriteFormat(u"%s\r\n", Lng_GetText(state)));
   u32 counting = 0;
-  const u32 users = Sig_InstallationFreeCount(a->Id, &counting);
+  const u32 users = Sig_CountInstallationUsers(a->Id, &counting);
   SIGX_W(Fio_WriteFormat(u"%s %u\r\n%s %u\r\n", Lng_GetText(SIGX_USERS), users, Lng_GetText(SIGX_COUNTING_USERS),
                          counting));
   SIGX_W(SigX_Schedule(a));
