@@ -25,6 +25,7 @@
 #include "shell/app.h"
 #include "shell/ewin.h"
 #include "shell/wire.h"
+#include "tests/startexample.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -331,34 +332,10 @@ typedef std::pair<i32, i32> Pos;
 class AppStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Test_LoadTexts());
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    TrnList_FreeAll();
-    Dep_Clear();
-    Hst_Clear();
-    Pts_FreeAll();
-    Lin_Init();
-    Lin_Clear();
-    Dmsg_Clear();
-    Txt_Clear();
-    Gfx_EmptyVehicleSets();
-    Clk_Reset();
-    Clk_ResetPhases();
-    Clk_SetLayoutScale(64);
-    ViaTimer = 0;
-    Msg_ResetLast();
+    ASSERT_NO_FATAL_FAILURE(StartExample_EmptyLayout());
   }
   void TearDown() override {
-    TrnList_FreeAll();
-    Hst_Clear();
-    Pts_FreeAll();
-    Dep_Clear();
-    Lin_Clear();
-    Txt_Clear();
-    Grid_Clear();
-    Gfx_EmptyVehicleSets();
+    StartExample_Clear();
   }
   // Every cell of the example's box.
   static std::map<Pos, CellCode> Cells() {

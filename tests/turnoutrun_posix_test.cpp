@@ -24,6 +24,7 @@
 #include "shell/celledit.h"
 #include "shell/vwin.h"
 #include "shell/wire.h"
+#include "tests/startexample.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -50,24 +51,7 @@ int OpenedTurnout(i32, i32, i32, u32, const i32*) {
 class TurnoutRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Test_LoadTexts());
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    TrnList_FreeAll();
-    Dep_Clear();
-    Hst_Clear();
-    Pts_FreeAll();
-    Lin_Init();
-    Lin_Clear();
-    Dmsg_Clear();
-    Txt_Clear();
-    Gfx_EmptyVehicleSets();
-    Clk_Reset();
-    Clk_ResetPhases();
-    Clk_SetLayoutScale(64);
-    ViaTimer = 0;
-    Msg_ResetLast();
+    ASSERT_NO_FATAL_FAILURE(StartExample_EmptyLayout());
     ASSERT_EQ(0, App_BuildStartLayout());
     ASSERT_EQ(0, App_BuildStartTrain());
     // What the cyclic dialog stores for counts 1 and 2 from the start: one
@@ -83,14 +67,7 @@ class TurnoutRun : public ::testing::Test {
     g_mapViews[0] = savedView_;
     g_activeViewSlot = savedSlot_;
     Wire_InstallHooks();  // the real dialogs again
-    TrnList_FreeAll();
-    Hst_Clear();
-    Pts_FreeAll();
-    Dep_Clear();
-    Lin_Clear();
-    Txt_Clear();
-    Grid_Clear();
-    Gfx_EmptyVehicleSets();
+    StartExample_Clear();
   }
   // Runs the clock until the head has entered the next cell or the train
   // left the track; false after ten simulated minutes without either.

@@ -1,0 +1,53 @@
+// The state the start example is built into by the tests that run it: an
+// empty layout with the program's hooks, texts, default clock and scale, and
+// the clean-up after them.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "model/dep.h"
+#include "model/grid.h"
+#include "model/hst.h"
+#include "model/line.h"
+#include "model/txt.h"
+#include "operation/clock.h"
+#include "operation/dmsg.h"
+#include "operation/pts.h"
+#include "operation/trnlist.h"
+#include "platform/msg.h"
+#include "render/vehicles.h"
+#include "shell/app.h"
+#include "shell/wire.h"
+#include "tests/test_util.h"
+
+// Call through ASSERT_NO_FATAL_FAILURE.
+inline void StartExample_EmptyLayout(void) {
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Test_LoadTexts());
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  TrnList_FreeAll();
+  Dep_Clear();
+  Hst_Clear();
+  Pts_FreeAll();
+  Lin_Init();
+  Lin_Clear();
+  Dmsg_Clear();
+  Txt_Clear();
+  Gfx_EmptyVehicleSets();
+  Clk_Reset();
+  Clk_ResetPhases();
+  Clk_SetLayoutScale(64);
+  ViaTimer = 0;
+  Msg_ResetLast();
+}
+
+inline void StartExample_Clear(void) {
+  TrnList_FreeAll();
+  Hst_Clear();
+  Pts_FreeAll();
+  Dep_Clear();
+  Lin_Clear();
+  Txt_Clear();
+  Grid_Clear();
+  Gfx_EmptyVehicleSets();
+}
