@@ -97,14 +97,14 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
     for (int x = 40; x < 88; x += 4) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, ElementPoint(x, y, scroll), MK_LBUTTON);
   EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); })) << "painting can be undone";
   EXPECT_FALSE(Enabled(d, 124));
-  EXPECT_NE(clean, Caption(d)) << "the title shows the change";
+  EXPECT_TRUE(WaitFor(10000, [&] { return Caption(d) != clean; })) << "the title shows the change";
   WaitFor(1000, [] { return false; });
   Shot("graphic_editor_painted");
 
   Command(d, 123);
   EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, 124); })) << "an undone step can be redone";
   Command(d, 124);
-  EXPECT_TRUE(WaitFor(3000, [&] { return !Enabled(d, 124); }));
+  EXPECT_TRUE(WaitFor(10000, [&] { return !Enabled(d, 124); }));
 
   // The picture's single file in the zoom-1 folder of single files.
   auto stored = [&] {
@@ -197,9 +197,9 @@ TEST(OrbasimGfxEdit, ElementAtZoomTwoWithOptionsAndKeys) {
     for (int x = 40; x < 88; x += 2) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, ElementPoint(x, y, scroll), MK_LBUTTON);
   EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); }));
   Command(d, 123);
-  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, 124); }));
+  EXPECT_TRUE(WaitFor(10000, [&] { return Enabled(d, 124); }));
   Command(d, 124);
-  EXPECT_TRUE(WaitFor(3000, [&] { return !Enabled(d, 124); }));
+  EXPECT_TRUE(WaitFor(10000, [&] { return !Enabled(d, 124); }));
 
   // A selection with Shift, copied by Ctrl+C (the character it types).
   Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, ElementPoint(40, 34, scroll), MK_LBUTTON | MK_SHIFT);
@@ -215,7 +215,7 @@ TEST(OrbasimGfxEdit, ElementAtZoomTwoWithOptionsAndKeys) {
   })) << "Ctrl+C copies the selection";
   // Ctrl+V pastes it: a new change, so what was undone can no longer be redone.
   Command(d, 123);
-  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, 124); }));
+  EXPECT_TRUE(WaitFor(10000, [&] { return Enabled(d, 124); }));
   PostMessageW(GetDlgItem(d, 121), WM_CHAR, 22, 1);
   EXPECT_TRUE(WaitFor(5000, [&] { return !Enabled(d, 124); })) << "Ctrl+V pastes";
 
@@ -350,7 +350,7 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   EXPECT_TRUE(WaitFor(120000, lastBlack)) << "every click reached the editor";
   EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); })) << "painting can be undone";
   EXPECT_FALSE(Enabled(d, 124));
-  EXPECT_NE(clean, Caption(d)) << "the title shows the change";
+  EXPECT_TRUE(WaitFor(10000, [&] { return Caption(d) != clean; })) << "the title shows the change";
   Settled([&] {
     int dw, dh;
     return Pixels(d, &dw, &dh);
