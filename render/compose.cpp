@@ -262,15 +262,15 @@ static const GfxSubPicture* SymbolPicture(u32 code, i32 x, i32 y, i32 level) {
   return sp ? sp : Gfx_GetSubPicture(code, 0, 0, 0);
 }
 
-// Draws the first `count` placements of a record that belong to the layer
-// and meet the window; the number drawn.
-static int PlacePictures(const GfxSubPicture* sp, int zoom, int layer, int dy, int dx, int count = 3) {
+// Draws the placements of a record in `mask` (bit p: placement p) that
+// belong to the layer and meet the window; the number drawn.
+static int PlacePictures(const GfxSubPicture* sp, int zoom, int layer, int dy, int dx, u32 mask = 7) {
   int drawn = 0;
-  for (int p = 0; p < count && p < 3; ++p) {
+  for (int p = 0; p < 3; ++p) {
     int dz = 1;
     const GfxBlock* b = Spr_ChooseBlock(sp, p, zoom, &dz);
     if (!b) break;
-    if (b->layer != layer) continue;
+    if (!(mask >> p & 1) || b->layer != layer) continue;
     if (!Spr_BoxMeetsWindow(i16(b->x), i16(b->y), b->width, b->height, dz, dx, dy)) continue;
     Spr_PlaceBlock(zoom, dz, dx, dy, b);
     ++drawn;
@@ -302,6 +302,45 @@ int Spr_PlatformContinues(u32 code, i32 x, i32 y, i32 level) {
   return clocked(code) && y > 0 && clocked(Spr_CellCode(x, y - 1, level));
 }
 
+// The platforms of the picture codes: bands along a row of cells and end
+// pieces that close a band on its far or right side. -1 for another code;
+// else bit 0 the far side of the track, bit 1 along vertical track, bit 2
+// an end piece.
+static int PlatformForm(u32 code) {
+  int i;
+  if (code >= 50452 && code <= 50469) i = int(code - 50452);
+  else if (code >= 55040 && code <= 55057) i = int(code - 55040) % 8;
+  else return -1;
+  return (i & 3) | (i >= 4 && i < 8 ? 4 : 0);
+}
+
+u32 Spr_JoinedPlacements(u32 code, i32 x, i32 y, i32 level) {
+  // A platform that goes on from the cell above keeps its first placement
+  // only: the departure board (the second) and its clock stand where the
+  // platform begins.
+  if (Spr_PlatformContinues(code, x, y, level)) return 1;
+  // Pieces along a row: the middle piece, then what closes the first end
+  // (left, or near along vertical track) and the last (right, or far).
+  // An end is left open where the row goes on into the neighbour.
+  int vertical, joinsFirst, joinsLast;
+  if (code < CELL_RESERVED_BIT && Cell_HasShapeIn(code, 136, 151) && (Cell_Shape(code) & 3) < 2) {
+    // Depot sheds along straight track join sheds of the same shape.
+    vertical = (Cell_Shape(code) & 3) == 1;
+    const u32 shape = Cell_Shape(code);
+    joinsFirst = Cell_HasShapeIn(Spr_CellCode(x - !vertical, y + vertical, level), shape, shape);
+    joinsLast = Cell_HasShapeIn(Spr_CellCode(x + !vertical, y - vertical, level), shape, shape);
+  } else {
+    // Platform bands join bands of their form; the last end also joins an
+    // end piece, which is open toward it.
+    const int form = PlatformForm(code);
+    if (form < 0 || (form & 4)) return 7;
+    vertical = form >> 1;
+    joinsFirst = PlatformForm(Spr_CellCode(x - !vertical, y + vertical, level)) == form;
+    joinsLast = (PlatformForm(Spr_CellCode(x + !vertical, y - vertical, level)) & 3) == form;
+  }
+  return 1u | (joinsFirst ? 0u : 2u) | (joinsLast ? 0u : 4u);
+}
+
 // Track shapes below 96 have no picture slot; most cells are such, and the
 // layer order skips them before it asks for anything else.
 int Spr_HasLayerPictures(u32 code, int symbolsHidden) {
@@ -311,25 +350,24 @@ int Spr_HasLayerPictures(u32 code, int symbolsHidden) {
 }
 
 // What every layer of a cell draws from: its picture record (none: nothing
-// to draw) and whether it is a platform going on from the cell above.
+// to draw), the placements its neighbours leave it and whether it is a
+// platform going on from the cell above (which shows no clock).
 struct CellPicture {
   const GfxSubPicture* sp;
+  u32 placements;
   int continues;
 };
 
 static CellPicture PictureOf(u32 code, i32 state, i32 level, i32 y, i32 x, int symbolsHidden) {
-  if (!Spr_HasLayerPictures(code, symbolsHidden)) return {nullptr, 0};
+  if (!Spr_HasLayerPictures(code, symbolsHidden)) return {nullptr, 0, 0};
   const GfxSubPicture* sp = code < GFX_FIRST_PICTURE_CODE ? Gfx_GetSubPicture(code, state, 0, 0) : SymbolPicture(code, x, y, level);
-  if (!sp) return {nullptr, 0};
-  return {sp, Spr_PlatformContinues(code, x, y, level)};
+  if (!sp) return {nullptr, 0, 0};
+  return {sp, Spr_JoinedPlacements(code, x, y, level), Spr_PlatformContinues(code, x, y, level)};
 }
 
 static int DrawPictureLayer(const CellPicture& p, int zoom, i32 y, i32 x, int layer, int dy, int dx) {
   if (!p.sp) return 0;
-  // A platform that goes on from the cell above keeps its first placement
-  // only: the departure board (the second) and its clock stand where the
-  // platform begins.
-  int drawn = PlacePictures(p.sp, zoom, layer, dy, dx, p.continues ? 1 : 3);
+  int drawn = PlacePictures(p.sp, zoom, layer, dy, dx, p.placements);
   DrawEffects(p.sp, zoom, layer, dy, dx, Spr_CellSeed(x, y), p.continues);
   return drawn;
 }
@@ -337,13 +375,14 @@ static int DrawPictureLayer(const CellPicture& p, int zoom, i32 y, i32 x, int la
 int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer) {
   const CellPicture p = PictureOf(code, state, level, y, x, symbolsHidden);
   if (!p.sp) return 0;
-  // As DrawPictureLayer takes them: the placements up to the first the
-  // zoom lacks, the smoke in layer 2, the clock in its own layer.
-  for (int i = 0; i < (p.continues ? 1 : 3); ++i) {
+  // As DrawPictureLayer takes them: the placements its neighbours leave
+  // up to the first the zoom lacks, the smoke in layer 2, the clock in its
+  // own layer.
+  for (int i = 0; i < 3; ++i) {
     int dz = 1;
     const GfxBlock* b = Spr_ChooseBlock(p.sp, i, zoom, &dz);
     if (!b) break;
-    if (b->layer == layer) return 1;
+    if ((p.placements >> i & 1) && b->layer == layer) return 1;
   }
   GfxEffects fx;
   if (!Gfx_PictureEffects(p.sp, &fx)) return 0;
@@ -364,7 +403,7 @@ static i32 PieceState(u32 code, i32 level, i32 y, i32 x) {
 // The picture of the code at the cell in its current state; inside the code
 // window found once per cell.
 static CellPicture PictureAt(u32 code, i32 level, i32 y, i32 x, int hidden) {
-  if (!Spr_HasLayerPictures(code, hidden)) return {nullptr, 0};
+  if (!Spr_HasLayerPictures(code, hidden)) return {nullptr, 0, 0};
   auto& g = g_codeWindow;
   const u32* at = CodesInWindow(x, y, 1, 1, level);
   if (at && *at == code && !g.pictures) {

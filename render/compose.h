@@ -153,6 +153,13 @@ int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x,
 // the cell above: a platform shows one departure board with its clock
 // (the picture's second placement), where it begins.
 int Spr_PlatformContinues(u32 code, i32 x, i32 y, i32 level);
+// The placements of a cell's picture its neighbours leave it (bit p:
+// placement p). Pieces that run along a row of cells - depot sheds along
+// straight track, platform bands - have their middle piece first and what
+// closes each end after it (the left or near end, then the right or far
+// one); an end goes on into a neighbour of the same row and stays open.
+// A platform that goes on from the cell above has its first placement only.
+u32 Spr_JoinedPlacements(u32 code, i32 x, i32 y, i32 level);
 // Ground and lower layers of an ordinary cell; 0 or a portal direction bit.
 int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int symbolsHidden);
 // Completes a cell whose ground step returned a portal bit.

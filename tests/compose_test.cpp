@@ -1014,4 +1014,70 @@ TEST_F(ComposeCells, PlatformShowsOneClockWhereItBegins) {
   }
 }
 
+// Pieces along a row of cells keep their middle piece and close only the
+// ends where no piece of the row goes on: depot sheds along straight track
+// join sheds of their own shape; platform bands join bands of their form,
+// and at their last end an end piece, which is open toward them.
+TEST_F(ComposeCells, RowPiecesCloseOnlyTheEndsWithoutANeighbour) {
+  enum : u32 { SHED_V = 4096 + 137, SHED_H = 4096 + 136, BAND = 50452, BAND_END = 50456, BAND_V = 50454 };
+  struct Case {
+    u32 code;
+    i32 x, y;
+    u32 want;
+    const char* what;
+  };
+  // A column of sheds at x 12, y 10..12; a row of sheds at y 20, x 10..12
+  // with a diagonal shed after it; a row of bands at y 30, x 10..12 with an
+  // end piece after it and another before it; a band along vertical track
+  // under the column of sheds.
+  for (i32 y = 10; y <= 12; ++y) Grid_SetCell(12, y, 0, CellCode(SHED_V));
+  for (i32 x = 10; x <= 12; ++x) Grid_SetCell(x, 20, 0, CellCode(SHED_H));
+  Grid_SetCell(13, 20, 0, CellCode(4096 + 138));
+  for (i32 x = 10; x <= 12; ++x) Grid_SetCell(x, 30, 0, CellCode(BAND));
+  Grid_SetCell(9, 30, 0, CellCode(BAND_END));
+  Grid_SetCell(13, 30, 0, CellCode(BAND_END));
+  Grid_SetCell(12, 13, 0, CellCode(BAND_V));
+  const Case cases[] = {
+      {SHED_V, 12, 12, 3, "the nearest shed closes its near end"},
+      {SHED_V, 12, 11, 1, "a shed between two is the middle piece"},
+      {SHED_V, 12, 10, 5, "the farthest shed closes its far end"},
+      {SHED_H, 10, 20, 3, "the left shed closes its left end"},
+      {SHED_H, 11, 20, 1, "between two"},
+      {SHED_H, 12, 20, 5, "a diagonal shed beside it is no part of the row"},
+      {BAND, 10, 30, 3, "an end piece's closed end before the band"},
+      {BAND, 11, 30, 1, "between two bands"},
+      {BAND, 12, 30, 1, "an end piece after the band is open toward it"},
+      {BAND_V, 12, 13, 7, "sheds do not join a platform"},
+      {BAND_END, 13, 30, 7, "an end piece is whole"},
+      {4096 + 138, 13, 20, 7, "a diagonal shed stands alone"},
+      {4096 + 264, 12, 40, 7, "a stop has no row"}};
+  for (const Case& c : cases) EXPECT_EQ(c.want, Spr_JoinedPlacements(c.code, c.x, c.y, 0)) << c.what;
+}
+
+// A column of three depot places along vertical track shows one shed: the
+// front wall and the board once, at the nearest cell; the cells behind it
+// show its roof going on, also while a train stands in the nearer cell and
+// its roof is left out of the cell above.
+TEST_F(ComposeCells, ThreeDepotPlacesShowOneShedWithOneFrontAndBoard) {
+  for (i32 y = 10; y <= 12; ++y) Grid_SetCell(12, y, 0, CellCode(4096 + 137));
+  const u32 wall = 0xAA5C40, board = 0xFFC400;  // the front wall of style 0, the board's face
+  for (int scale : {1, 2, 4}) {
+    OpenView(scale, 0, 11, 8, 128 * scale, 128 * scale);
+    for (i32 y = 8; y <= 14; ++y) Map_RedrawCell(12, y, 0, MAP_REDRAW_ALL);
+    int cellsWithBoard = 0, boardAtNearest = 0, cellsWithWall = 0, wallAtNearest = 0;
+    for (i32 y = 8; y <= 14; ++y) {
+      int b = 0, w = 0;
+      for (u32 p : Cell(12, y)) b += p == board, w += p == wall;
+      cellsWithBoard += b > 0;
+      cellsWithWall += w > 0;
+      if (y == 12) boardAtNearest = b, wallAtNearest = w;
+    }
+    EXPECT_EQ(1, cellsWithBoard) << "scale " << scale;
+    EXPECT_GT(boardAtNearest, 0) << "scale " << scale;
+    EXPECT_EQ(1, cellsWithWall) << "one front wall, scale " << scale;
+    EXPECT_GT(wallAtNearest, 0) << "scale " << scale;
+    Map_CloseView(0);
+  }
+}
+
 }  // namespace

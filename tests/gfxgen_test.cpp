@@ -451,17 +451,22 @@ struct Frame {
   }
 };
 
-Frame FrameOf(const ApcPicture& p) {
+// The placements in mask (bit k: placement k) as the compositor lays them
+// over one another.
+Frame FrameOf(const ApcPicture& p, u32 mask = 7) {
   Frame f;
   f.zoom = p.zoom, f.w = 64 * p.zoom, f.h = 56 * p.zoom;
   f.px.assign(size_t(f.w) * size_t(f.h), CNV_TRANSPARENT);
-  for (const ApcPlacement& pl : p.placements)
+  for (size_t k = 0; k < p.placements.size(); ++k) {
+    if (!(mask >> k & 1)) continue;
+    const ApcPlacement& pl = p.placements[k];
     for (int r = 0; r < pl.h; ++r)
       for (int c = 0; c < pl.w; ++c) {
         const u32 v = pl.px[size_t(r) * size_t(pl.w) + size_t(c)];
         const int fx = pl.x + c + 16 * p.zoom, fy = pl.y + pl.h - 1 - r + 8 * p.zoom;
         if (v != CNV_TRANSPARENT && fx >= 0 && fy >= 0 && fx < f.w && fy < f.h) f.px[size_t(fy) * size_t(f.w) + size_t(fx)] = v;
       }
+  }
   return f;
 }
 
@@ -585,14 +590,15 @@ TEST(GfxgenBuildings, DoorsStandBesideWindowsAndChimneysOnTheRoof) {
 
 // Platforms, walls and hedges along a row of cells join without a seam:
 // the outline runs along their long sides only, so a picture's first and
-// last columns are alike wherever the band runs on into the next cell.
+// last columns are alike wherever the band runs on into the next cell (a
+// platform's middle piece, its first placement: the others close its ends).
 TEST(GfxgenBuildings, BandsAlongACellJoinTheNextCellWithoutASeam) {
   const u32 codes[] = {50452, 50453, 50460, 50461, 50464, 50465, 50468, 50469, 50691, 50692, 55040, 55041, 55048};
   for (u32 code : codes)
     for (int zoom : kZooms) {
       ApcPicture p;
       RenderSymbol(code, zoom, &p);
-      const Frame f = FrameOf(p);
+      const Frame f = FrameOf(p, 1);
       int rows = 0;
       for (int y = -8 * zoom; y < 48 * zoom; ++y) {
         const u32 first = f.At(0, y), last = f.At(32 * zoom - 1, y);
@@ -604,15 +610,16 @@ TEST(GfxgenBuildings, BandsAlongACellJoinTheNextCellWithoutASeam) {
 }
 
 // A siding of depot places makes one long shed. Along horizontal track
-// each cell's shed runs into the next one's with no seam; along vertical
-// track the nearer cell's shed covers the front wall of the one behind it
-// (the sheds stood on one another like a stack of separate buildings).
+// each cell's middle piece runs into the next one's with no seam; along
+// vertical track the nearer cell's shed covers the front of the one behind
+// it, whose middle piece shows its roof going on there (the sheds stood on
+// one another like a stack of separate buildings, each with its gable).
 TEST(GfxgenDepots, DepotPlacesInARowMakeOneShed) {
   for (int style = 0; style < 4; ++style)
     for (int zoom : kZooms) {
       ApcPicture p;
       RenderElement(u32(4096 + 136 + 4 * style), zoom, &p);
-      const Frame f = FrameOf(p);
+      const Frame f = FrameOf(p, 1);
       int rows = 0;
       for (int y = 9 * zoom; y < 24 * zoom; ++y) {
         const u32 first = f.At(0, y), last = f.At(32 * zoom - 1, y);
@@ -625,24 +632,77 @@ TEST(GfxgenDepots, DepotPlacesInARowMakeOneShed) {
     for (int zoom : kZooms) {
       ApcPicture p;
       RenderElement(u32(4096 + 137 + 4 * style), zoom, &p);
-      const Frame f = FrameOf(p);
-      // The front wall's colour, in the middle of the wall beside the window.
-      const u32 wall = f.At(24 * zoom, 2 * zoom);
+      ASSERT_EQ(p.placements.size(), 3u) << "style " << style << " zoom " << zoom;
+      // The front wall's colour, in the middle of the closed front beside the window.
+      const u32 wall = FrameOf(p, 3).At(24 * zoom, 2 * zoom);
       ASSERT_TRUE(Drawn(wall)) << "style " << style << " zoom " << zoom;
-      // Three cells of a column, the farthest drawn first; the nearest is at
-      // the bottom of the frame (rows of 16 units).
-      const int h = f.h + 32 * zoom;
-      std::vector<u32> column(size_t(f.w) * size_t(h), CNV_TRANSPARENT);
-      for (int cell = 2; cell >= 0; --cell)
+      EXPECT_NE(wall, FrameOf(p, 1).At(24 * zoom, 2 * zoom)) << "the middle piece's front is roof, style " << style;
+      // Three cells of a column as the compositor draws them, the farthest
+      // first with its far end closed, the nearest last with its near end;
+      // the nearest is at the bottom of the frame (rows of 16 units).
+      const int h = 56 * zoom + 32 * zoom;
+      std::vector<u32> column(size_t(64 * zoom) * size_t(h), CNV_TRANSPARENT);
+      for (int cell = 2; cell >= 0; --cell) {
+        const Frame f = FrameOf(p, cell == 2 ? 5u : cell == 0 ? 3u : 1u);
         for (int y = 0; y < f.h; ++y)
           for (int x = 0; x < f.w; ++x) {
             const u32 v = f.px[size_t(y) * size_t(f.w) + size_t(x)];
             if (Drawn(v)) column[size_t(y + cell * 16 * zoom) * size_t(f.w) + size_t(x)] = v;
           }
+      }
       int walls = 0;
       for (int y = (8 + 9) * zoom; y < h; ++y)  // above the nearest shed's front wall
-        for (int x = 0; x < f.w; ++x) walls += column[size_t(y) * size_t(f.w) + size_t(x)] == wall;
+        for (int x = 0; x < 64 * zoom; ++x)
+          walls += column[size_t(y) * size_t(64 * zoom) + size_t(x)] == wall;
       EXPECT_EQ(walls, 0) << "style " << style << " zoom " << zoom << ": a shed's front wall shows behind the first";
+    }
+}
+
+// Pieces that run along a row of cells - depot sheds along straight track,
+// platform bands - have three placements at every zoom: the middle piece,
+// what closes the first end (left, or near along vertical track) and what
+// closes the last; each closing piece lies at its own end, and only one of
+// them carries the depot's board, so a long shed shows one.
+TEST(GfxgenDepots, RowPiecesCloseEachEndWithAPlacementOfItsOwn) {
+  struct Case {
+    u32 code;
+    bool element, vertical;
+  };
+  const Case cases[] = {{4096 + 136, true, false}, {4096 + 137, true, true}, {4096 + 140, true, false},
+                        {4096 + 149, true, true},  {50452, false, false},   {50453, false, false},
+                        {50454, false, true},      {50460, false, false},   {55040, false, false}};
+  const u32 board = Cnv_Rgb(255, 196, 0);
+  for (const Case& k : cases)
+    for (int zoom : kZooms) {
+      ApcPicture p;
+      if (k.element) RenderElement(k.code, zoom, &p);
+      else RenderSymbol(k.code, zoom, &p);
+      ASSERT_EQ(p.placements.size(), 3u) << k.code << " zoom " << zoom;
+      int boards = 0;
+      for (int end = 1; end <= 2; ++end) {
+        const ApcPlacement& pl = p.placements[size_t(end)];
+        EXPECT_EQ(pl.layer, p.placements[0].layer) << k.code;
+        int drawn = 0;
+        for (int y = 0; y < pl.h; ++y)
+          for (int x = 0; x < pl.w; ++x) {
+            const u32 v = pl.px[size_t(y * pl.w + x)];
+            if (v == CNV_TRANSPARENT) continue;
+            ++drawn;
+            if ((v & 0xFFFFFFu) == board) continue;
+            const int col = pl.x + x, row = pl.y + pl.h - 1 - y;  // up from the cell bottom
+            if (k.vertical && end == 1) EXPECT_LT(row, 15 * zoom) << k.code << " near end, zoom " << zoom;
+            if (k.vertical && end == 2) EXPECT_GE(row, 18 * zoom) << k.code << " far end, zoom " << zoom;
+            if (!k.vertical && end == 1) EXPECT_LT(col, 1 * zoom) << k.code << " left end, zoom " << zoom;
+            // The board stands in the right half.
+            if (!k.vertical && end == 2) EXPECT_GE(col, (k.element ? 16 : 31) * zoom) << k.code << " right end, zoom " << zoom;
+          }
+        EXPECT_GT(drawn, 0) << k.code << " end " << end << " zoom " << zoom;
+        boards += HasColour(ApcPicture{zoom, {pl}}, board);
+      }
+      if (k.element) {
+        EXPECT_EQ(boards, 1) << k.code << " zoom " << zoom;
+        EXPECT_FALSE(HasColour(ApcPicture{zoom, {p.placements[0]}}, board)) << "middle piece, " << k.code;
+      }
     }
 }
 

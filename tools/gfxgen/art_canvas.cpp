@@ -274,6 +274,19 @@ void Cnv_InkEdges(Canvas* c, float shade, float x, float y, float w, float h) {
     for (int k = 0; k < 3; ++k) c->rgba[i * 4 + size_t(k)] *= shade;
 }
 
+void Cnv_KeepChanges(Canvas* c, const Canvas* base) {
+  const size_t n = size_t(c->pw) * size_t(c->ph);
+  if (base->pw != c->pw || base->ph != c->ph) return;
+  for (size_t i = 0; i < n; ++i) {
+    c->shadow[i] = 0;
+    bool same = c->tags[i] == base->tags[i];
+    for (size_t k = 0; k < 4 && same; ++k) same = c->rgba[i * 4 + k] == base->rgba[i * 4 + k];
+    if (!same) continue;
+    for (size_t k = 0; k < 4; ++k) c->rgba[i * 4 + k] = 0;
+    c->tags[i] = 0;
+  }
+}
+
 void Cnv_PaintPixels(Canvas* c, float x, float y, float w, float h, CnvPixelFn fn, const void* ctx) {
   const float z = float(c->zoom);
   // Pixel columns and rows whose centres lie in the box.

@@ -80,6 +80,12 @@ void Cnv_Export(const Canvas* c, u32* out);
 // inside the box (x, y, w, h, zoom-1 units) change.
 void Cnv_InkEdges(Canvas* c, float shade, float x, float y, float w, float h);
 
+// What a drawing adds to a simpler one of the same box and zoom (an end
+// piece over the middle piece it is drawn on): every pixel of c that base
+// holds alike (colour, cover and tag) is cleared, and c keeps no shadow,
+// which base casts already.
+void Cnv_KeepChanges(Canvas* c, const Canvas* base);
+
 // Pictures worked out pixel by pixel: every pixel whose centre lies in the
 // box (x, y, w, h; zoom-1 units, y up) takes what fn gives for that centre
 // (CNV_TRANSPARENT leaves it), solid, with the current tag. A colour that

@@ -568,13 +568,15 @@ void DrawPortal(Canvas* c, int d, int style) {
 }
 
 // Ground position and top of the chimney of a depot shed (steam sheds
-// smoke).
+// smoke). Along vertical track it stands near the cell's front, inside the
+// cell's own rows: the compositor leaves a cell's picture out of the cell
+// above while a train stands in it.
 void DepotChimney(int shape, float* x, float* v, float* top) {
   int axis = shape & 3;
   if (axis == 1) {
     *x = 26;
-    *v = 14;
-    *top = 15;
+    *v = 4;
+    *top = 14;
   } else {
     float bx = axis == 0 ? 0 : axis == 2 ? 20 : 0, bv = axis == 0 ? 23 : 24;
     *x = bx + 8;
@@ -583,7 +585,13 @@ void DepotChimney(int shape, float* x, float* v, float* top) {
   }
 }
 
-void DrawDepot(Canvas* c, int shape) {
+// The ends of a shed along straight track: the near end (vertical track)
+// or the left one (horizontal), and the far or right one.
+enum { kShedFirstEnd = 1, kShedLastEnd = 2 };
+
+// A depot shed with the ends given closed: an end left open runs on into
+// the neighbouring cell's shed without an outline across it.
+void DepotShed(Canvas* c, int shape, int ends) {
   int style = (shape - 136) >> 2, axis = shape & 3;
   static const u32 walls[4] = {Cnv_Rgb(170, 92, 64), Cnv_Rgb(138, 104, 70), Cnv_Rgb(150, 164, 180), Cnv_Rgb(200, 186, 150)};
   static const u32 roofs[4] = {Cnv_Rgb(110, 60, 50), Cnv_Rgb(92, 82, 70), Cnv_Rgb(90, 100, 118), Cnv_Rgb(130, 80, 60)};
@@ -597,17 +605,34 @@ void DrawDepot(Canvas* c, int shape) {
   };
   // The shed stands beside the track on the far side; its open gate faces
   // it. Along straight track it runs the cell's whole length, so the depot
-  // places of a siding make one long shed: the nearer cell's shed covers the
-  // front wall of the one behind it instead of standing on it.
+  // places of a siding make one long shed.
   if (axis == 1) {
-    Asc_Shadow(c, 23, 0, 8, 32, 8);
-    Asc_Box(c, 23, 0, 8, 32, 0, 8, wall, wall);
-    wallLight(23, 8, Asc_Sy(0, 0), Asc_Sy(0, 8));
-    Asc_GableRoof(c, 23, 0, 8, 32, 8, 4, false, roofs[style]);
-    // The gable end toward the viewer: a lit window.
-    Cnv_SetTag(c, CNV_WINDOW | (1u << 24));
-    Cnv_Rect(c, 26, Asc_Sy(0, 2.5f), 2, 2.5f, glass);
-    Cnv_SetTag(c, 0);
+    const u32 roof = roofs[style];
+    Asc_Shadow(c, 22, 0, 10, 32, 8);
+    Asc_Box(c, 22, 0, 10, 32, 0, 8, wall, wall);
+    // The near end: the gable end where the shed ends. Where it goes on, the
+    // nearer cell's roof lies over this front, which shows the roof going on
+    // instead: the compositor leaves the nearer roof out of this cell while a
+    // train stands there.
+    if (ends & kShedFirstEnd) {
+      Cnv_Rect(c, 22, Asc_Sy(0, 0), 10, 8, wall);
+      wallLight(22, 10, Asc_Sy(0, 0), Asc_Sy(0, 8));
+      const float gable[6] = {22, Asc_Sy(0, 8), 32, Asc_Sy(0, 8), 27, Asc_Sy(0, 12)};
+      Cnv_FillPoly(c, gable, 3, Cnv_Shade(roof, 0.75f));
+      Cnv_SetTag(c, CNV_WINDOW | (1u << 24));
+      Cnv_Rect(c, 26, Asc_Sy(0, 2.5f), 2, 2.5f, glass);
+      Cnv_SetTag(c, 0);
+    } else {
+      const float left[8] = {22, Asc_Sy(0, 0), 27, Asc_Sy(0, 0), 27, Asc_Sy(0, 12), 22, Asc_Sy(0, 8)};
+      const float right[8] = {27, Asc_Sy(0, 0), 32, Asc_Sy(0, 0), 32, Asc_Sy(0, 8), 27, Asc_Sy(0, 12)};
+      Cnv_FillPoly(c, left, 4, Cnv_Shade(roof, 1.1f));
+      Cnv_FillPoly(c, right, 4, Cnv_Shade(roof, 0.85f));
+    }
+    // The roof's two slopes, eaves over the walls, ridge along the track.
+    const float left[8] = {22, Asc_Sy(-1, 8), 27, Asc_Sy(-1, 12), 27, Asc_Sy(33, 12), 22, Asc_Sy(33, 8)};
+    const float right[8] = {27, Asc_Sy(-1, 12), 32, Asc_Sy(-1, 8), 32, Asc_Sy(33, 8), 27, Asc_Sy(33, 12)};
+    Cnv_FillPoly(c, left, 4, Cnv_Shade(roof, 1.1f));
+    Cnv_FillPoly(c, right, 4, Cnv_Shade(roof, 0.85f));
   } else {
     // Horizontal track: behind it; diagonals: in the far corner the track leaves free.
     float x = axis == 0 ? 0 : axis == 2 ? 20 : 0, v = axis == 0 ? 23 : 24, w = axis == 0 ? 32 : 12;
@@ -628,11 +653,21 @@ void DrawDepot(Canvas* c, int shape) {
   float chx, chv, chz;
   DepotChimney(shape, &chx, &chv, &chz);
   Asc_Box(c, chx, chv, 1.6f, 1.6f, chz - 5, chz, Cnv_Rgb(120, 70, 56), Cnv_Rgb(64, 56, 54));
-  // The long shed's ends at the cell's sides stay uninked: they join the
-  // neighbour's shed.
-  if (axis == 0) Cnv_InkEdges(c, kInk, t, -8, 32 - 2 * t, 56);
-  else Cnv_InkEdges(c, kInk, -16, -8, 64, 56);
-  // Yellow and black depot board by the track.
+  // An open end stays uninked: along horizontal track the shed's ends at
+  // the cell's sides, along vertical track the roof's far edge and the foot
+  // of the roof going on at the near end.
+  if (axis == 0) {
+    const float l = ends & kShedFirstEnd ? -16 : t, r = ends & kShedLastEnd ? 48 : 32 - t;
+    Cnv_InkEdges(c, kInk, l, -8, r - l, 56);
+  } else if (axis == 1) {
+    const float bottom = ends & kShedFirstEnd ? -8 : t, top = ends & kShedLastEnd ? 48 : Asc_Sy(33, 8);
+    Cnv_InkEdges(c, kInk, -16, bottom, 64, top - bottom);
+  } else {
+    Cnv_InkEdges(c, kInk, -16, -8, 64, 56);
+  }
+  // Yellow and black depot board by the track, once for a long shed: at its
+  // near end along vertical track, at its right end along horizontal track.
+  if (axis < 2 && !(ends & (axis == 1 ? kShedFirstEnd : kShedLastEnd))) return;
   static const float boards[4][2] = {{26, 5}, {6, 4}, {9, 9}, {23, 9}};
   float bx = boards[axis][0], bv = boards[axis][1];
   Asc_Post(c, bx, bv, 7, kPostGrey);
@@ -644,6 +679,22 @@ void DrawDepot(Canvas* c, int shape) {
     float st[8] = {sx, b + 1, sx + 1, b + 1, sx + 1.5f, b + 4, sx + 0.5f, b + 4};
     Cnv_FillPoly(c, st, 4, kFigure);
   }
+}
+
+// A shed along straight track comes in three placements, the middle piece
+// and what each end adds to it, so that the compositor closes the shed only
+// where no shed of the same shape goes on; a diagonal shed stands alone.
+void DrawDepot(Canvas* c, int shape, int layerIndex) {
+  if ((shape & 3) >= 2) {
+    DepotShed(c, shape, kShedFirstEnd | kShedLastEnd);
+    return;
+  }
+  DepotShed(c, shape, layerIndex);
+  if (layerIndex == 0) return;
+  static Canvas body;
+  Cnv_Init(&body, c->zoom, c->x0, c->y0, c->w, c->h);
+  DepotShed(&body, shape, 0);
+  Cnv_KeepChanges(c, &body);
 }
 
 void Girders(Canvas* c, int axis) {
@@ -780,7 +831,7 @@ void DrawElement(Canvas* c, u32 code, int layer) {
   if (s >= 128 && s <= 135) {
     SignBoard(c, d, 3);
   } else if (s >= 136 && s <= 151) {
-    DrawDepot(c, s);
+    DrawDepot(c, s, layer);
   } else if (s >= 152 && s <= 159) {
     DrawClockPoint(c, d);
   } else if (s >= 160 && s <= 167) {
@@ -855,6 +906,10 @@ ApcDraw Ael_Prepare(u32 code, ApcSpec* spec) {
   if (s == 262 || s == 263) {
     spec->layerCount = 2;
     spec->layers[1] = 2;
+  }
+  if (s >= 136 && s <= 151 && (s & 3) < 2) {
+    spec->layerCount = 3;
+    spec->layers[1] = spec->layers[2] = 2;
   }
   return DrawElement;
 }

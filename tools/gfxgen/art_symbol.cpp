@@ -1187,7 +1187,13 @@ void LengthBand(Canvas* c, bool vertical, float a0, float a1, float z0, float z1
 
 const float kPlatformReach = 9;
 
-void DrawPlatform(Canvas* c, u32 h, int i) {
+// The ends of a platform band: the left one (the near one along vertical
+// track) and the right (far) one.
+enum { kBandFirstEnd = 1, kBandLastEnd = 2 };
+
+// A platform picture; a band with the ends given closed by an outline (an
+// open end runs on into the neighbouring cell's band).
+void DrawPlatform(Canvas* c, u32 h, int i, int ends) {
   const bool vertical = (i / 2) % 2 == 1, far = i % 2 == 1;
   const u32 side = Cnv_Rgb(132, 128, 120), top = Cnv_Rgb(188, 186, 176), edge = Cnv_Rgb(236, 232, 200);
   // The band reaches over its cell's border up to the edge of the vehicles
@@ -1222,6 +1228,20 @@ void DrawPlatform(Canvas* c, u32 h, int i) {
     LengthBand(c, vertical, a0, a1, 0, 2.5f, side, top);
     if (vertical) Cnv_Rect(c, lineAt, Asc_Sy(0, 2.5f), 1, 16, edge);
     else Cnv_Rect(c, 0, Asc_Sy(lineAt, 2.5f), 32, 0.5f, edge);
+    if (vertical) {
+      // The near end shows its face toward the viewer, the far end the
+      // outline of its top.
+      if (ends & kBandFirstEnd) {
+        Cnv_Rect(c, a0 - t, 0, a1 - a0 + 2 * t, 2.5f, Ink(side));
+        Cnv_Rect(c, a0, t, a1 - a0, 2.5f - 2 * t, side);
+        Cnv_Rect(c, a0, 2.5f - t, a1 - a0, t, Cnv_Shade(top, 1.15f));
+      }
+      if (ends & kBandLastEnd) Cnv_Rect(c, a0 - t, Asc_Sy(32, 2.5f), a1 - a0 + 2 * t, t, Ink(side));
+    } else {
+      const float y0 = Asc_Sy(a0, 0), y2 = Asc_Sy(a1, 2.5f);
+      if (ends & kBandFirstEnd) Cnv_Rect(c, 0, y0 - t, t, y2 - y0 + 2 * t, Ink(side));
+      if (ends & kBandLastEnd) Cnv_Rect(c, 32 - t, y0 - t, t, y2 - y0 + 2 * t, Ink(side));
+    }
   }
   if (i >= 8) {
     float cx = (pts[0] + pts[2]) / 2, cv = (pts[1] + pts[5]) / 2;
@@ -1248,6 +1268,10 @@ void DrawPlatform(Canvas* c, u32 h, int i) {
         for (float x = 1; x < 32; x += 2) Cnv_Rect(c, x, yb, t, yr - yb - t, Cnv_Shade(roof, 0.9f));
       // A lamp hangs under the eaves between the posts, lit at night.
       LampHead(c, 16, yb - fascia - 1);
+      // Where the platform ends, so does its canopy.
+      for (int e = 0; e < 2; ++e)
+        if (ends & (e ? kBandLastEnd : kBandFirstEnd))
+          Cnv_Rect(c, e ? 32 - t : 0, yb - fascia - t, t, yk - yb + fascia + 2 * t, ink);
     } else if (k == 1) {
       LitBox(c, cx - 3, cv - 1, 6, 2, 2.5f, 4, Cnv_Rgb(124, 82, 50), Cnv_Rgb(156, 106, 64));
     } else if (k == 2) {
@@ -1260,6 +1284,28 @@ void DrawPlatform(Canvas* c, u32 h, int i) {
     }
   }
   (void)h;
+}
+
+// A platform band comes in three placements: the band as it runs through a
+// row of cells, and what closes its first and its last end, which the
+// compositor adds where the row ends. End pieces are one placement.
+void DrawPlatformPiece(Canvas* c, u32 h, int i, int layerIndex) {
+  if ((i >= 4 && i < 8) || layerIndex == 0) {
+    DrawPlatform(c, h, i, (i >= 4 && i < 8) ? kBandFirstEnd | kBandLastEnd : 0);
+    return;
+  }
+  DrawPlatform(c, h, i, layerIndex);
+  static Canvas open;
+  Cnv_Init(&open, c->zoom, c->x0, c->y0, c->w, c->h);
+  DrawPlatform(&open, h, i, 0);
+  Cnv_KeepChanges(c, &open);
+}
+
+// The platform pictures that run along a row of cells.
+bool IsPlatformBand(const Family* f, u32 code) {
+  if (!f || (f->kind != F_PLATFORM && f->kind != F_EDGE)) return false;
+  const int i = int(code - f->first) % (f->kind == F_EDGE ? 8 : 18);
+  return i < 4 || i >= 8;
 }
 
 void DrawFence(Canvas* c, u32 h, int i) {
@@ -1724,7 +1770,7 @@ void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
   switch (f->kind) {
     case F_MARK: DrawMark(c, code); break;
     case F_WAY: DrawWay(c, code, int((code - 49408) / 256), i); break;
-    case F_PLATFORM: DrawPlatform(c, h, i); break;
+    case F_PLATFORM: DrawPlatformPiece(c, h, i, layer); break;
     case F_FENCE: DrawFence(c, h, i); break;
     case F_STATION: DrawStation(c, h, i); break;
     case F_HOUSE: DrawHouse(c, h, i, false); break;
@@ -1768,10 +1814,9 @@ void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
     case F_WATER: DrawWater(c, h, i, part); break;
     case F_ROCK: DrawRocks(c, h, i); break;
     case F_SIGN: DrawSign(c, h, i); break;
-    case F_EDGE: DrawPlatform(c, h, i % 8); break;
+    case F_EDGE: DrawPlatformPiece(c, h, i % 8, layer); break;
     case F_RAMP: DrawEmbankment(c, i); break;
   }
-  (void)layer;
 }
 
 }  // namespace
@@ -1808,6 +1853,10 @@ ApcDraw Asy_Prepare(u32 code, ApcSpec* spec) {
   // The info and log point marks lie in layer 3, under the grid lines.
   const bool mark = code >= 49155 && code <= 49157;
   spec->layers[0] = flat || mark ? 3 : 2;
+  if (IsPlatformBand(f, code)) {
+    spec->layerCount = 3;
+    spec->layers[1] = spec->layers[2] = spec->layers[0];
+  }
   return DrawSymbol;
 }
 
