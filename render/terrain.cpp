@@ -430,13 +430,19 @@ static i8* GroundTile(int zoom) {
   return t;
 }
 
+// The night turns every colour into a grey of an eighth of its channels'
+// sum, where a step of the day's variation is less than one level: at night
+// the steps move further, so the ground keeps a subtle variation.
+static int GroundAtNight(void) { return int(Spr_LightingMode(0, 0) & 1); }
+
 // The colours of the steps of one ground colour, greens moving most.
 static void GroundSteps(u32 colour, u32 out[2 * GROUND_STEPS + 1]) {
   static const int kWeight[3] = {3, 5, 4};  // halves of a level per step: blue, green, red (bitmap order)
+  const int boost = GroundAtNight() ? 3 : 1;
   for (int s = -GROUND_STEPS; s <= GROUND_STEPS; ++s) {
     u32 v = 0;
     for (int ch = 0; ch < 3; ++ch) {
-      int c = int((colour >> (8 * ch)) & 0xFF) + s * kWeight[ch] / 2;
+      int c = int((colour >> (8 * ch)) & 0xFF) + s * boost * kWeight[ch] / 2;
       v |= u32(c < 0 ? 0 : c > 255 ? 255 : c) << (8 * ch);
     }
     out[s + GROUND_STEPS] = v;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "model/dwx.h"
@@ -1076,6 +1077,34 @@ TEST_F(ComposeCells, ThreeDepotPlacesShowOneShedWithOneFrontAndBoard) {
     EXPECT_GT(boardAtNearest, 0) << "scale " << scale;
     EXPECT_EQ(1, cellsWithWall) << "one front wall, scale " << scale;
     EXPECT_GT(wallAtNearest, 0) << "scale " << scale;
+    Map_CloseView(0);
+  }
+}
+
+// The night greys every colour to an eighth of its channels' sum, which
+// flattened the ground's variation to one or two greys; the ground keeps a
+// subtle variation at night, and by day it is the same as before the night.
+TEST_F(ComposeCells, GroundKeepsASubtleVariationAtNight) {
+  for (int scale : {1, 2, 4}) {
+    OpenView(scale, 0);
+    const std::vector<u32> day = Redrawn(12, 12);
+    g_sprOptions.lighting |= 1;
+    g_daylight.enabled = 1;
+    g_daylight.phase = DAYLIGHT_NIGHT;
+    const std::vector<u32> night = Redrawn(12, 12);
+    std::map<u32, int> greys;
+    for (u32 p : night) {
+      const u32 r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+      ASSERT_TRUE(r == g && g == b) << "night is grey, scale " << scale;
+      ++greys[r];
+    }
+    int most = 0;
+    for (const auto& k : greys) most = std::max(most, k.second);
+    EXPECT_LE(most * 4, int(night.size()) * 3) << "one grey covers nearly all the cell, scale " << scale;
+    EXPECT_LE(greys.rbegin()->first - greys.begin()->first, 20u) << "subtle, scale " << scale;
+    Disp_ResetDaylight();
+    g_sprOptions.lighting &= ~1;
+    EXPECT_EQ(day, Redrawn(12, 12)) << "the day's ground again, scale " << scale;
     Map_CloseView(0);
   }
 }
