@@ -305,13 +305,22 @@ int Spr_PlatformContinues(u32 code, i32 x, i32 y, i32 level) {
 // The platforms of the picture codes: bands along a row of cells and end
 // pieces that close a band on its far or right side. -1 for another code;
 // else bit 0 the far side of the track, bit 1 along vertical track, bit 2
-// an end piece.
+// an end piece, bit 3 a band under a canopy.
 static int PlatformForm(u32 code) {
   int i;
   if (code >= 50452 && code <= 50469) i = int(code - 50452);
   else if (code >= 55040 && code <= 55057) i = int(code - 55040) % 8;
   else return -1;
-  return (i & 3) | (i >= 4 && i < 8 ? 4 : 0);
+  return (i & 3) | (i >= 4 && i < 8 ? 4 : 0) | (i >= 8 && (i & 3) == 0 ? 8 : 0);
+}
+
+// Whether a platform band of the form goes on into a neighbour of form n
+// at its last end (toward an end piece's open side) or its first. A band
+// runs on into any band of its track side and direction; a canopy closes
+// where its neighbour has none (its band runs on all the same).
+static int PlatformJoins(int form, int n, int last) {
+  if (n < 0 || (n & 3) != (form & 3) || (!last && (n & 4))) return 0;
+  return (form & 8) ? (n & 8) != 0 : 1;
 }
 
 u32 Spr_JoinedPlacements(u32 code, i32 x, i32 y, i32 level) {
@@ -334,9 +343,9 @@ u32 Spr_JoinedPlacements(u32 code, i32 x, i32 y, i32 level) {
     // end piece, which is open toward it.
     const int form = PlatformForm(code);
     if (form < 0 || (form & 4)) return 7;
-    vertical = form >> 1;
-    joinsFirst = PlatformForm(Spr_CellCode(x - !vertical, y + vertical, level)) == form;
-    joinsLast = (PlatformForm(Spr_CellCode(x + !vertical, y - vertical, level)) & 3) == form;
+    vertical = (form >> 1) & 1;
+    joinsFirst = PlatformJoins(form, PlatformForm(Spr_CellCode(x - !vertical, y + vertical, level)), 0);
+    joinsLast = PlatformJoins(form, PlatformForm(Spr_CellCode(x + !vertical, y - vertical, level)), 1);
   }
   return 1u | (joinsFirst ? 0u : 2u) | (joinsLast ? 0u : 4u);
 }

@@ -1018,9 +1018,10 @@ TEST_F(ComposeCells, PlatformShowsOneClockWhereItBegins) {
 // Pieces along a row of cells keep their middle piece and close only the
 // ends where no piece of the row goes on: depot sheds along straight track
 // join sheds of their own shape; platform bands join bands of their form,
-// and at their last end an end piece, which is open toward them.
+// and at their last end an end piece, which is open toward them; a canopy
+// closes where its neighbour has none.
 TEST_F(ComposeCells, RowPiecesCloseOnlyTheEndsWithoutANeighbour) {
-  enum : u32 { SHED_V = 4096 + 137, SHED_H = 4096 + 136, BAND = 50452, BAND_END = 50456, BAND_V = 50454 };
+  enum : u32 { SHED_V = 4096 + 137, SHED_H = 4096 + 136, BAND = 50452, BAND_END = 50456, BAND_V = 50454, CANOPY = 50460 };
   struct Case {
     u32 code;
     i32 x, y;
@@ -1038,6 +1039,8 @@ TEST_F(ComposeCells, RowPiecesCloseOnlyTheEndsWithoutANeighbour) {
   Grid_SetCell(9, 30, 0, CellCode(BAND_END));
   Grid_SetCell(13, 30, 0, CellCode(BAND_END));
   Grid_SetCell(12, 13, 0, CellCode(BAND_V));
+  // Bands at y 31, x 10..12, the middle one under a canopy.
+  for (i32 x = 10; x <= 12; ++x) Grid_SetCell(x, 31, 0, CellCode(x == 11 ? CANOPY : BAND));
   const Case cases[] = {
       {SHED_V, 12, 12, 3, "the nearest shed closes its near end"},
       {SHED_V, 12, 11, 1, "a shed between two is the middle piece"},
@@ -1050,6 +1053,9 @@ TEST_F(ComposeCells, RowPiecesCloseOnlyTheEndsWithoutANeighbour) {
       {BAND, 12, 30, 1, "an end piece after the band is open toward it"},
       {BAND_V, 12, 13, 7, "sheds do not join a platform"},
       {BAND_END, 13, 30, 7, "an end piece is whole"},
+      {BAND, 10, 31, 3, "a band runs on under a canopy"},
+      {CANOPY, 11, 31, 7, "a canopy closes where its neighbours have none"},
+      {BAND, 12, 31, 5, "a band runs on from under a canopy"},
       {4096 + 138, 13, 20, 7, "a diagonal shed stands alone"},
       {4096 + 264, 12, 40, 7, "a stop has no row"}};
   for (const Case& c : cases) EXPECT_EQ(c.want, Spr_JoinedPlacements(c.code, c.x, c.y, 0)) << c.what;

@@ -1237,7 +1237,9 @@ void DrawPlatform(Canvas* c, u32 h, int i, int ends) {
         Cnv_Rect(c, a0, 2.5f - t, a1 - a0, t, Cnv_Shade(top, 1.15f));
       }
       if (ends & kBandLastEnd) Cnv_Rect(c, a0 - t, Asc_Sy(32, 2.5f), a1 - a0 + 2 * t, t, Ink(side));
-    } else {
+    } else if (i < 8 || i % 4 != 0) {
+      // Under a canopy the ends close the canopy only: its band runs on
+      // into the bands either side, which have none.
       const float y0 = Asc_Sy(a0, 0), y2 = Asc_Sy(a1, 2.5f);
       if (ends & kBandFirstEnd) Cnv_Rect(c, 0, y0 - t, t, y2 - y0 + 2 * t, Ink(side));
       if (ends & kBandLastEnd) Cnv_Rect(c, 32 - t, y0 - t, t, y2 - y0 + 2 * t, Ink(side));
