@@ -551,14 +551,18 @@ void Spr_CompletePortal(int bit, int zoom, i32 level, i32 y, i32 x, int hidden) 
 }
 
 // The vehicles of the train standing in the cell below that reach up into
-// this cell, unless the code they stand on hides them; 1 when drawn.
-static int TrainsFromBelow(int zoom, i32 level, i32 y, i32 x) {
+// this cell, unless the code they stand on hides them; 1 when drawn. The
+// pictures of a train's cell lie under its vehicles here as in its own
+// cell: the cell below's layer 2 (a shed behind the track, a stop sign)
+// comes first, which the layer order would draw over the vehicles.
+static int TrainsFromBelow(int zoom, i32 level, i32 y, i32 x, const CellPicture& below) {
   if (y >= 32767 || level > 0 || level < -4) return 0;
   u32 raw = Grid_GetCell(x, y + 1, level);
   if (!Cell_IsTrainMarker(raw)) return 0;
   TrnCellImage img;
   u16 saved = Trn_CellVehicleImage(x, y + 1, level, &img, u16(raw));
   if (img.count <= 0 || Spr_HidesTrain(saved)) return 0;
+  DrawPictureLayer(below, zoom, y + 1, x, 2, 16, 0);
   Spr_DrawTrainPartsFromBelow(&img, zoom);
   return 1;
 }
@@ -566,8 +570,8 @@ static int TrainsFromBelow(int zoom, i32 level, i32 y, i32 x) {
 void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   // A train's own cell drew the pictures under the train before its
   // vehicles; drawn again here they would stand over the train (a stop sign
-  // over a passing train). Likewise the pictures of the cell below once its
-  // train has been drawn reaching up into this cell.
+  // over a passing train). Likewise the pictures of the cell below, drawn
+  // under its train where it reaches up into this cell.
   const int ownTrain = level <= 0 && level >= -4 && Cell_IsTrainMarker(Grid_GetCell(x, y, level));
   int belowTrain = 0;
   // The order visits each of the 3 x 8 neighbours up to three times, and
@@ -606,7 +610,13 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   for (; steps; steps &= steps - 1) {
     const LayerStep& s = kLayerOrder[__builtin_ctzll(steps)];
     if (s.layer == kTrainsFromBelow) {
-      belowTrain = TrainsFromBelow(zoom, level, y, x);
+      const int n = (1 + kAbove) * 3 + 1;
+      if (!((found >> n) & 1) && Spr_HasLayerPictures(codes[n], hidden)) {
+        pictures[n] = PictureAt(codes[n], level, y + 1, x, hidden);
+        found |= u32(1) << n;
+      }
+      const CellPicture none = {nullptr, 0, 0};
+      belowTrain = TrainsFromBelow(zoom, level, y, x, ((found >> n) & 1) ? pictures[n] : none);
       continue;
     }
     if (s.dx == 0 && ((s.dy == 0 && ownTrain) || (s.dy == 1 && belowTrain && s.layer == 2))) continue;

@@ -562,6 +562,48 @@ TEST_F(ComposeCells, ATrainPassesInFrontOfAStopSign) {
   }
 }
 
+// A picture that rises from a train's cell into the cell above (a depot
+// shed behind the track) lies under the train there as in its own cell; it
+// was left out of the cell above while the train stood below.
+TEST_F(ComposeCells, APictureRisingFromATrainsCellStaysUnderTheTrain) {
+  const VehicleId id = 40321u << 4;
+  ASSERT_EQ(0, Gfx_LoadVehicleSet(id, 0));
+  const u32 ground = 4096, shed = 4096 + 136;
+  for (int scale : {1, 2, 4}) {
+    SCOPED_TRACE(scale);
+    for (i32 x = 10; x <= 20; ++x) Grid_SetCell(x, 13, 0, ground);
+    OpenView(scale, 0);
+    auto above = [&] {
+      Map_RedrawCell(13, 13, 0, MAP_REDRAW_ALL);
+      return Redrawn(13, 12);
+    };
+    const std::vector<u32> plain = above();
+    Grid_SetCell(13, 13, 0, shed);
+    const std::vector<u32> withShed = above();
+    Grid_SetCell(13, 13, 0, ground);
+    ASSERT_NE(plain, withShed) << "the shed rises into the cell above";
+    ASSERT_NE(nullptr, demo::PlaceTrain(14, 13, 0, 1, 0, 3, 1, id, 1));
+    const std::vector<u32> train = above();
+    Trn_SetCellGraphic(13, 13, 0, shed, Grid_GetCell(13, 13, 0));
+    const std::vector<u32> both = above();
+    size_t vehicle = 0, shedShown = 0, wrong = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      if (train[i] != plain[i]) {
+        ++vehicle;
+        wrong += both[i] != train[i];  // the vehicle stands in front of the shed
+      } else if (withShed[i] != plain[i]) {
+        ++shedShown;
+        wrong += both[i] != withShed[i];  // beside the vehicle the shed shows
+      }
+    }
+    EXPECT_GT(vehicle, 0u);
+    EXPECT_GT(shedShown, 0u);
+    EXPECT_EQ(0u, wrong);
+    TrnList_Clear();
+    Map_CloseView(0);
+  }
+}
+
 // Vehicles at zoom 2 and 4 come from their own pictures of that zoom
 // (enlarging the zoom-1 picture loses their detail), from the section the
 // direction names: crosswise the second side view, travelling up the top
