@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     for (long t = 0; t < startTicks; ++t) Clk_Tick();
-    if (!placed) x = 16376, y = 16373;
+    if (!placed) x = 16376, y = 16371;  // the station building reaches up over its row
   } else {
     int n = demo::BuildLayout(100, 100, 645136);
     demo::BuildVehicleShowcase(56, 100);
