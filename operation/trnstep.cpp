@@ -63,12 +63,10 @@ static inline void Trn_StepOne(TrainRec* t) {
   }
 }
 
-// Asks for the members the tick reads of a train: a record need not start on
-// a cache line, so both ends of that stretch are named.
+// Asks for the members the tick reads of a train, one cache line as a record
+// starts on one (Trn_AllocRecord).
 static inline void Trn_PrefetchRecord(const TrainRec* t) {
-  if (!t) return;
-  __builtin_prefetch(&t->NextInState);
-  __builtin_prefetch(&t->StateList);
+  if (t) __builtin_prefetch(t, 1);
 }
 
 // A train whose countdown runs out this tick takes a sub-step, which reads
