@@ -54,11 +54,21 @@ static void Trn_RetitleFollowedView(void) {}
 
 // ---------------------------------------------------------------- records
 
+// A record starts on a cache line, so that the members the tick reads of a
+// moving train (the first 64 bytes) are one line and not two. The heap block
+// is larger by the shift and the pointer to the block stands just before the
+// record.
+enum : u32 { TRN_RECORD_ALIGN = 64, TRN_RECORD_SHIFT = TRN_RECORD_ALIGN + sizeof(void*) };
+
 TrainRec* Trn_AllocRecord(u32 lastCell, u32 vehicleCount) {
   if (lastCell >= TRN_MAX_CELLS || vehicleCount > TRN_MAX_VEHICLES) return nullptr;
   const u32 size = u32(sizeof(TrainRec) + (lastCell + 1) * sizeof(TrainCell) + vehicleCount * sizeof(TrainVehicle));
-  TrainRec* t = static_cast<TrainRec*>(Heap_Alloc(size));
-  if (!t) return nullptr;
+  u8* block = static_cast<u8*>(Heap_Alloc(size + TRN_RECORD_SHIFT));
+  if (!block) return nullptr;
+  const uintptr_t at = (reinterpret_cast<uintptr_t>(block) + sizeof(void*) + TRN_RECORD_ALIGN - 1) &
+                       ~uintptr_t(TRN_RECORD_ALIGN - 1);
+  TrainRec* t = reinterpret_cast<TrainRec*>(at);
+  reinterpret_cast<u8**>(t)[-1] = block;
   Mem_Fill(t, 0, i32(size));
   t->LastCell = lastCell;
   t->VehicleCount = vehicleCount;
@@ -70,7 +80,7 @@ TrainRec* Trn_AllocRecord(u32 lastCell, u32 vehicleCount) {
 void Trn_FreeRecord(TrainRec* t) {
   if (!t) return;
   if (t->Text) Heap_Free(t->Text);
-  Heap_Free(t);
+  Heap_Free(reinterpret_cast<u8**>(t)[-1]);
 }
 
 void Trn_SetAccelSteps(TrainRec* t) {
@@ -382,6 +392,7 @@ int TrnList_UpdateTrain(i32 index, const TrainRec* fixed, const wch* text) {
   t->Next = keep.Next;
   t->NextInState = keep.NextInState;
   t->StateList = keep.StateList;
+  t->MovingSlot = keep.MovingSlot;
   t->MarkerLink = keep.MarkerLink;
   t->MarkerCode = keep.MarkerCode;
   t->LastCell = keep.LastCell;

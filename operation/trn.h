@@ -89,7 +89,8 @@ struct TrainVehicle {
 // come first, so that they share one cache line: with thousands of moving
 // trains the walk waits on memory. Every access is by name and the file
 // stores the record field by field, so the order is free; the assertion below
-// keeps them within the first 64 bytes in both builds.
+// keeps them within the first 64 bytes in both builds, and a record starts
+// on a cache line (Trn_AllocRecord).
 struct TrainRec {
   TrainRec* NextInState;  // the state list the train is in
   u32 StateFlags;
@@ -106,6 +107,7 @@ struct TrainRec {
 
   TrainRec* Next;         // the list of all trains
   TrainRec* MarkerLink;   // the marker bucket
+  u32 MovingSlot;         // its slot in the moving list's array while in that list
   wch* Text;  // TextLen units without a zero, null when TextLen is 0
   i32 TextLen;
   u32 Line;

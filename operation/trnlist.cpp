@@ -6,6 +6,8 @@
 #include "model/line.h"
 #include "operation/tprun.h"
 #include "operation/trn.h"
+#include "platform/check.h"
+#include "platform/heap.h"
 
 // ---------------------------------------------------------------- state
 
@@ -16,6 +18,8 @@ static u32 s_count;
 enum { TRN_LIST_SLOTS = TRN_LIST_RETRY_LAST + 1 };
 static TrainRec* s_head[TRN_LIST_SLOTS];
 static TrainRec* s_tail[TRN_LIST_SLOTS];
+
+TrnMovingArray g_trnMoving;
 
 static TrainRec* s_bucket[TRN_MARKER_BUCKETS];
 static i32 s_markerCounter;
@@ -164,6 +168,126 @@ void TrnList_SortAll(void) {
   }
 }
 
+// ---------------------------------------------------------------- the moving array
+
+// Room for the trains with as much again free, half before the first and half
+// after the last: trains join the moving list at its head and at its tail.
+enum : u32 { TRN_MOVING_SPARE = 32 };
+
+static void TrnList_DropMovingArray(void) {
+  TrnMovingArray& m = g_trnMoving;
+  if (m.slots) Heap_Free(m.slots);
+  m.slots = nullptr;
+  m.begin = m.end = m.capacity = m.live = 0;
+  m.valid = 0;
+  m.changes++;
+}
+
+// Lays the array out afresh from the list (a walk of every moving train). On
+// failure the array is dropped: the list goes on alone.
+static int TrnList_RebuildMoving(void) {
+  TrnMovingArray& m = g_trnMoving;
+  u32 n = 0;
+  for (const TrainRec* t = s_head[TRN_LIST_MOVING]; t; t = t->NextInState) n++;
+  const u32 room = n / 2 + TRN_MOVING_SPARE;
+  const u64 capacity = u64(n) + 2 * u64(room);
+  TrainRec** slots = capacity * sizeof(TrainRec*) < 0x7FFFFFFFu
+                         ? static_cast<TrainRec**>(Heap_Alloc(u32(capacity * sizeof(TrainRec*))))
+                         : nullptr;
+  if (!slots) {
+    TrnList_DropMovingArray();
+    return 0;
+  }
+  if (m.slots) Heap_Free(m.slots);
+  m.slots = slots;
+  m.capacity = u32(capacity);
+  m.begin = room;
+  m.end = room;
+  for (TrainRec* t = s_head[TRN_LIST_MOVING]; t; t = t->NextInState) {
+    t->MovingSlot = m.end;
+    slots[m.end++] = t;
+  }
+  m.live = n;
+  m.valid = 1;
+  m.changes++;
+  return 1;
+}
+
+int TrnList_PrepareMoving(void) {
+  TrnMovingArray& m = g_trnMoving;
+  if (!m.valid) {
+    if (!s_head[TRN_LIST_MOVING]) return 0;
+    return TrnList_RebuildMoving();
+  }
+  if (m.end - m.begin > 2 * m.live + TRN_MOVING_SPARE) return TrnList_RebuildMoving();
+  return 1;
+}
+
+// The train has just become the head of the moving list.
+static void TrnList_MovingAtHead(TrainRec* train) {
+  TrnMovingArray& m = g_trnMoving;
+  m.changes++;
+  if (!m.valid) return;
+  if (m.begin == 0) {
+    TrnList_RebuildMoving();  // the list holds the train already
+    return;
+  }
+  train->MovingSlot = --m.begin;
+  m.slots[m.begin] = train;
+  m.live++;
+}
+
+// The train has just become the tail of the moving list.
+static void TrnList_MovingAtTail(TrainRec* train) {
+  TrnMovingArray& m = g_trnMoving;
+  m.changes++;
+  if (!m.valid) return;
+  if (m.end == m.capacity) {
+    TrnList_RebuildMoving();
+    return;
+  }
+  train->MovingSlot = m.end;
+  m.slots[m.end++] = train;
+  m.live++;
+}
+
+// The train before this one in the moving list (null: it is the head), found
+// in the array without walking the list.
+static TrainRec* TrnList_MovingBefore(const TrainRec* train) {
+  const TrnMovingArray& m = g_trnMoving;
+  u32 k = train->MovingSlot;
+  while (k > m.begin) {
+    TrainRec* p = m.slots[--k];
+    if (p) return p;
+  }
+  return nullptr;
+}
+
+// The train is leaving the moving list: its slot empties, and the ends of
+// the slots in use move past empty slots.
+static void TrnList_MovingLeaves(TrainRec* train) {
+  TrnMovingArray& m = g_trnMoving;
+  m.changes++;
+  if (!m.valid) return;
+  m.slots[train->MovingSlot] = nullptr;
+  m.live--;
+  while (m.begin < m.end && !m.slots[m.begin]) m.begin++;
+  while (m.end > m.begin && !m.slots[m.end - 1]) m.end--;
+}
+
+int TrnList_CheckMoving(void) {
+  const TrnMovingArray& m = g_trnMoving;
+  if (!m.valid) return 1;
+  u32 k = m.begin, n = 0;
+  for (const TrainRec* t = s_head[TRN_LIST_MOVING]; t; t = t->NextInState, ++k, ++n) {
+    while (k < m.end && !m.slots[k]) ++k;
+    if (k >= m.end || m.slots[k] != t || t->MovingSlot != k || t->StateList != TRN_LIST_MOVING) return 0;
+  }
+  for (; k < m.end; ++k)
+    if (m.slots[k]) return 0;
+  return n == m.live && m.end <= m.capacity;
+}
+
 // ---------------------------------------------------------------- plain list links
 
 // A train is in one state list at most: linking it anywhere takes it out of
@@ -174,6 +298,7 @@ static void TrnList_PushOn(u32 list, TrainRec* train) {
   s_head[list] = train;
   if (!s_tail[list]) s_tail[list] = train;
   train->StateList = list;
+  if (list == TRN_LIST_MOVING) TrnList_MovingAtHead(train);
 }
 
 static void TrnList_AppendTo(u32 list, TrainRec* train) {
@@ -183,19 +308,34 @@ static void TrnList_AppendTo(u32 list, TrainRec* train) {
   else s_head[list] = train;
   s_tail[list] = train;
   train->StateList = list;
+  if (list == TRN_LIST_MOVING) TrnList_MovingAtTail(train);
 }
 
-// 1 when the train was in the list and is out of it now.
+static void TrnList_UnlinkAfter(u32 list, TrainRec* prev, TrainRec* train) {
+  if (prev) prev->NextInState = train->NextInState;
+  else s_head[list] = train->NextInState;
+  if (s_tail[list] == train) s_tail[list] = prev;
+  train->NextInState = nullptr;
+  train->StateList = TRN_LIST_NONE;
+}
+
+// 1 when the train was in the list and is out of it now. A moving train's
+// predecessor comes from the array: with thousands of moving trains a walk
+// of the list for it would cost a wait on each record.
 static int TrnList_UnlinkFrom(u32 list, TrainRec* train) {
   if (train->StateList != list) return 0;
+  if (list == TRN_LIST_MOVING && g_trnMoving.valid) {
+    TrainRec* prev = TrnList_MovingBefore(train);
+    ORBA_CHECK(prev ? prev->NextInState == train : s_head[list] == train);
+    TrnList_MovingLeaves(train);
+    TrnList_UnlinkAfter(list, prev, train);
+    return 1;
+  }
   TrainRec* prev = nullptr;
   for (TrainRec* t = s_head[list]; t; prev = t, t = t->NextInState) {
     if (t != train) continue;
-    if (prev) prev->NextInState = t->NextInState;
-    else s_head[list] = t->NextInState;
-    if (s_tail[list] == t) s_tail[list] = prev;
-    train->NextInState = nullptr;
-    train->StateList = TRN_LIST_NONE;
+    if (list == TRN_LIST_MOVING) TrnList_MovingLeaves(train);
+    TrnList_UnlinkAfter(list, prev, train);
     return 1;
   }
   return 0;
@@ -473,6 +613,7 @@ void TrnList_FreeAll(void) {
   TrnList_SetCount(0);
   for (int i = 0; i < TRN_LIST_SLOTS; ++i) s_head[i] = s_tail[i] = nullptr;
   for (int i = 0; i < TRN_MARKER_BUCKETS; ++i) s_bucket[i] = nullptr;
+  TrnList_DropMovingArray();
   s_markerCounter = 0;
   s_retryPhase = 0;
 }

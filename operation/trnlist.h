@@ -84,6 +84,31 @@ void TrnList_UnlinkState(TrainRec* train);
 // The first train of a state list (TrnStateList value); null when empty.
 TrainRec* TrnList_StateHead(u32 list);
 
+// The moving list once more as an array of its trains in list order, kept in
+// step by every link and unlink: the tick walks it and asks for the records
+// ahead of the one it steps, where the linked list would make it wait on each
+// record for the address of the next. A train that leaves the list leaves a
+// null slot behind; slots[MovingSlot] of a train in the list is that train.
+// changes counts every change of the list and of the array, so a walk knows
+// when it must find its place again. valid is 0 when the array could not be
+// kept (no memory); the list alone is right then and TrnList_PrepareMoving
+// tries again. Read only outside trnlist.
+struct TrnMovingArray {
+  TrainRec** slots;
+  u32 begin, end;  // the slots in use, [begin, end); nulls among them
+  u32 capacity;
+  u32 live;        // trains in the list
+  u32 changes;
+  int valid;
+};
+extern TrnMovingArray g_trnMoving;
+// Before a walk: a missing array is made again from the list, and one with
+// more empty slots than trains is packed. 1 when the array may be walked.
+int TrnList_PrepareMoving(void);
+// 1 when the array holds exactly the moving list's trains in its order and
+// each knows its slot (a check for tests and ORBA_CHECK).
+int TrnList_CheckMoving(void);
+
 void TrnList_PushMoving(TrainRec* train);
 void TrnList_AppendMoving(TrainRec* train);
 void TrnList_PushOffTrack(TrainRec* train);

@@ -17,7 +17,9 @@
 #include "operation/trn.h"
 #include "platform/types.h"
 
-// Steps every train of the moving list.
+// Steps every train of the moving list in its order, walking the list's
+// array (TrnMovingArray of trnlist) and asking for records ahead; what it
+// steps is what Trn_StepTrain on the list's head steps.
 void Trn_StepAll(void);
 // Steps the list that starts at first (linked through NextInState); the link
 // to the next train is read before a train is handled.

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/grid.h"
+#include "operation/clock.h"
+#include "operation/trn.h"
+#include "operation/trnlist.h"
+#include "operation/trnstep.h"
+
+namespace {
+
+// Records in no list of all trains, freed one by one; the moving list's array
+// is checked against the list after every change.
+class TrnMovingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, Grid_Init());
+    TrnList_FreeAll();
+    Clk_SetLayoutScale(64);
+  }
+  void TearDown() override {
+    FreeMade();
+    Clk_ResetRate();
+  }
+  void FreeMade() {
+    for (TrainRec* t : made) {
+      TrnList_UnlinkState(t);
+      Trn_FreeRecord(t);
+    }
+    made.clear();
+    TrnList_FreeAll();
+  }
+  TrainRec* Make(i32 number) {
+    TrainRec* t = Trn_AllocRecord(0, 0);
+    t->Number = number;
+    t->AtStop = TRN_NONE;
+    made.push_back(t);
+    return t;
+  }
+  // The moving list by its links.
+  static std::vector<TrainRec*> Moving() {
+    std::vector<TrainRec*> out;
+    for (TrainRec* t = TrnList_StateHead(TRN_LIST_MOVING); t; t = t->NextInState) out.push_back(t);
+    return out;
+  }
+  std::vector<TrainRec*> made;
+};
+
+// Trains join at both ends, far beyond the spare room the array keeps, and
+// leave from the head, the tail and the middle, to other lists and to none:
+// the array holds the list's trains in its order throughout, before and
+// after a walk packs it.
+TEST_F(TrnMovingTest, ArrayFollowsTheListThroughEveryChange) {
+  std::vector<TrainRec*> want;  // the moving list as it should be
+  for (i32 i = 0; i < 400; ++i) {
+    TrainRec* t = Make(i + 1);
+    if (i % 3 == 0) {
+      TrnList_PushMoving(t);
+      want.insert(want.begin(), t);
+    } else {
+      TrnList_AppendMoving(t);
+      want.push_back(t);
+    }
+    ASSERT_TRUE(TrnList_CheckMoving()) << i;
+  }
+  ASSERT_EQ(want, Moving());
+  ASSERT_EQ(1, TrnList_PrepareMoving());
+  ASSERT_TRUE(TrnList_CheckMoving());
+  EXPECT_EQ(400u, g_trnMoving.live);
+
+  struct Step {
+    const char* what;
+    size_t at;  // index in want; past the end: the tail
+    int how;    // 0 unlinked, 1 off-track list, 2 held list, 3 pushed back at the head, 4 appended
+  } steps[] = {{"the head unlinked", 0, 0},       {"the tail unlinked", 9999, 0},
+               {"a middle train held", 200, 2},   {"the head off the track", 0, 1},
+               {"a middle train to the head", 150, 3}, {"the head to the tail", 0, 4},
+               {"the tail to the head", 9999, 3}, {"a train beside the last one gone", 199, 0}};
+  for (const Step& s : steps) {
+    const size_t at = s.at < want.size() ? s.at : want.size() - 1;
+    TrainRec* t = want[at];
+    want.erase(want.begin() + long(at));
+    switch (s.how) {
+      case 0: TrnList_UnlinkMoving(t); break;
+      case 1: TrnList_PushOffTrack(t); break;
+      case 2: TrnList_PushHeld(t); break;
+      case 3:
+        TrnList_PushMoving(t);
+        want.insert(want.begin(), t);
+        break;
+      default:
+        TrnList_AppendMoving(t);
+        want.push_back(t);
+        break;
+    }
+    ASSERT_TRUE(TrnList_CheckMoving()) << s.what;
+    ASSERT_EQ(want, Moving()) << s.what;
+  }
+
+  // Most trains leave: the walk's preparation packs the array, which then
+  // still follows the list.
+  for (size_t i = 0; i + 20 < want.size(); ++i) TrnList_UnlinkMoving(want[i]);
+  want.erase(want.begin(), want.end() - 20);
+  ASSERT_TRUE(TrnList_CheckMoving());
+  ASSERT_EQ(1, TrnList_PrepareMoving());
+  ASSERT_TRUE(TrnList_CheckMoving());
+  EXPECT_LE(g_trnMoving.end - g_trnMoving.begin, 20u);
+  for (i32 i = 0; i < 100; ++i) TrnList_PushMoving(want[size_t(i) % want.size()]);
+  ASSERT_TRUE(TrnList_CheckMoving());
+  EXPECT_EQ(want.size(), Moving().size());
+}
+
+// What a tick does to each train: its countdown, its sub-steps, and for a
+// train that meets no track ahead the retry list it goes to.
+struct TrainState {
+  i32 number, countdown, subCell;
+  u32 speed, interval, list;
+  bool operator==(const TrainState& o) const {
+    return number == o.number && countdown == o.countdown && subCell == o.subCell && speed == o.speed &&
+           interval == o.interval && list == o.list;
+  }
+};
+
+// Trains at different speeds and offsets in their cells, on an empty grid:
+// each that reaches the end of its cell finds no track and leaves the moving
+// list in the middle of a walk. The walk by the array steps the same trains
+// in the same order as the walk by the links, tick by tick.
+TEST_F(TrnMovingTest, ArrayWalkStepsWhatTheLinkWalkSteps) {
+  auto run = [this](int byArray) {
+    for (i32 i = 0; i < 120; ++i) {
+      TrainRec* t = Make(i + 1);
+      t->MaxSpeed = 20000 + u32(i % 7) * 10000;
+      t->Accel = i % 3 == 0 ? 0 : 4000;
+      t->Brake = 100;
+      Trn_SetAccelSteps(t);
+      Trn_UpdateTargetSpeed(t);
+      t->StepDecrement = i % 5 == 0 ? 7 : 10;
+      t->SubCellOffset = 4 * (i % 9);
+      t->DirX = 1;
+      TrainCell& c = Trn_Cells(t)[0];
+      c.X = 100 + 3 * i;
+      c.Y = 100;
+      if (i % 4 == 0) TrnList_PushMoving(t);
+      else TrnList_AppendMoving(t);
+    }
+    std::vector<std::vector<TrainState>> ticks;
+    for (int k = 0; k < 1500; ++k) {
+      if (byArray) Trn_StepAll();
+      else Trn_StepTrain(TrnList_StateHead(TRN_LIST_MOVING));
+      EXPECT_TRUE(TrnList_CheckMoving()) << k;
+      std::vector<TrainState> s;
+      for (const TrainRec* t : made)
+        s.push_back({t->Number, t->StepCountdown, t->SubCellOffset, t->Speed, t->StepInterval, t->StateList});
+      ticks.push_back(s);
+    }
+    FreeMade();
+    return ticks;
+  };
+  const auto byLinks = run(0);
+  const auto byArray = run(1);
+  ASSERT_EQ(byLinks.size(), byArray.size());
+  for (size_t k = 0; k < byLinks.size(); ++k) ASSERT_TRUE(byLinks[k] == byArray[k]) << "tick " << k;
+  // Every train ran out of track at last.
+  for (const TrainState& s : byArray.back()) EXPECT_NE(u32(TRN_LIST_MOVING), s.list) << s.number;
+  // And some still moved halfway through.
+  int movingHalfway = 0;
+  for (const TrainState& s : byArray[40]) movingHalfway += s.list == TRN_LIST_MOVING;
+  EXPECT_GT(movingHalfway, 0);
+}
+
+}  // namespace
