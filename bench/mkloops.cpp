@@ -1,10 +1,11 @@
 // Writes the large measuring layout: n loops (default 100,000) with one train
-// running round each, the clock at the fastest speed and the first view on
-// the first loops. Build with the benchmarks (tools/bench.sh, or cmake
-// -DORBA_BENCH=ON, target orba_mkloops) and run
-//   build/bench/orba_mkloops [n] [folder] [name]
-// (defaults: 100000, the working folder, loops.nt3); then start the program
-// with the file, e.g. tools/run.sh loops.nt3 from the folder it was written to.
+// running round each, the clock at a speed step (default the fastest, 20)
+// and the first view on the first loops. Build with the benchmarks
+// (tools/bench.sh, or cmake -DORBA_BENCH=ON, target orba_mkloops) and run
+//   build/bench/orba_mkloops [n] [folder] [name] [speed]
+// (defaults: 100000, the working folder, loops.nt3, 20); then start the
+// program with the file (copied into its folder: tools/run.sh loops.nt3).
+// With 100,000 loops the trains take minutes to be made.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +29,9 @@ int main(int argc, char** argv) {
   const long n = argc > 1 ? strtol(argv[1], nullptr, 10) : 100000;
   std::string folder = argc > 2 ? argv[2] : ".";
   const std::string name = argc > 3 ? argv[3] : "loops.nt3";
-  if (n < 1 || n > LOOPNET_MAX || name.size() >= OS_MAX_PATH) {
-    fprintf(stderr, "usage: orba_mkloops [1..%d] [folder] [name]\n", int(LOOPNET_MAX));
+  const long speed = argc > 4 ? strtol(argv[4], nullptr, 10) : CLK_SPEED_MAX;
+  if (n < 1 || n > LOOPNET_MAX || name.size() >= OS_MAX_PATH || speed < 1 || speed > CLK_SPEED_MAX) {
+    fprintf(stderr, "usage: orba_mkloops [1..%d] [folder] [name] [1..%d]\n", int(LOOPNET_MAX), int(CLK_SPEED_MAX));
     return 2;
   }
   if (folder.back() != '/') folder += '/';
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
   Clk_SetLayoutScale(64);
   LoopNet_StartTrains(i32(n));
   const i32 moving = LoopNet_CountMoving();
-  Clk_SetSpeed(CLK_SPEED_MAX);
+  Clk_SetSpeed(i32(speed));
   MapView& v = g_mapViews[0];
   v.originX = 8, v.originY = 8, v.cursorX = 16, v.cursorY = 16, v.level = 0;
   const std::u16string file = Widen(name), dir = Widen(folder);
