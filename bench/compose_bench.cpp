@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench/benchdata.h"
 #include "model/grid.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
@@ -26,15 +27,7 @@ bool Prepare() {
   static int done = 0;
   if (done) return done > 0;
   done = -1;
-  Heap_Init();
-  if (Fio_InitBuffers()) return false;
-  std::string d = ORBA_DATA_DIR;
-  std::u16string w(d.begin(), d.end());
-  w += u'/';
-  Fio_SetFolderPath(0, w.c_str());
-  Disp_SetNativeScreen(32, 0);
-  int r = Gfx_Init();
-  if (r != GFX_INIT_OK && r != GFX_INIT_LOW_COLOUR) return false;
+  if (!Bench_LoadPictures()) return false;
   if (Gfx_SetZoomSet(4, 0) != 0 || Spr_LoadTerrainMasks() != 0 || Grid_Init() != 0) return false;
   // Dense: horizontal track on every other row of ballast, an element or
   // symbol every few cells, and 50 trains of 6 cells standing in view.

@@ -10,8 +10,8 @@ static u64 g_stimeSlots[STIME_SLOTS];
 static u64 g_stimeSince;
 static u32 g_stimePasses;
 
-static const char* const kStimeNames[STIME_SLOTS] = {"tick",     "clock",  "animation", "blink",
-                                                     "auto-save", "follow", "overlays"};
+static const char* const kStimeNames[STIME_SLOTS] = {"tick",   "clock",    "animation", "blink",   "auto-save",
+                                                     "follow", "overlays", "peek",      "messages"};
 
 void Stime_StartStep(const char* name) {
   const u64 now = Os_GetMicroseconds();

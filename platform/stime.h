@@ -6,7 +6,20 @@
 // seconds, on standard error; without it every call returns at once.
 #include "platform/types.h"
 
-enum { STIME_TICK, STIME_CLOCK, STIME_ANIMATION, STIME_BLINK, STIME_AUTOSAVE, STIME_FOLLOW, STIME_OVERLAYS, STIME_SLOTS };
+// The steps of a pass, then the main loop's look for waiting messages and
+// the handling of the messages it takes between passes.
+enum {
+  STIME_TICK,
+  STIME_CLOCK,
+  STIME_ANIMATION,
+  STIME_BLINK,
+  STIME_AUTOSAVE,
+  STIME_FOLLOW,
+  STIME_OVERLAYS,
+  STIME_PEEK,
+  STIME_MESSAGES,
+  STIME_SLOTS
+};
 
 void Stime_StartStep(const char* name);
 u64 Stime_Now(void);

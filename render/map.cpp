@@ -246,23 +246,58 @@ void Map_InvalidateViews(int mask) {
   }
 }
 
-void Map_QueueCellRedraw(i32 x, i32 y, i32 level) {
-  if (g_mapQueueCount >= MAP_QUEUE_CELLS) return;
-  g_mapQueue[g_mapQueueCount++] = MapQueuedCell{x, y, level};
+// A moving train queues its cells each time it enters one, most of them
+// outside every view: the open views are gathered by the first queued cell
+// after a flush (a train queues its cells and flushes them at once), and a
+// cell that none of them may show, nor the row above it, is counted as its
+// requests right away and never kept for the flush.
+// The box holds every cell that an open view may show, or whose row above
+// it may show, at a level no higher than the box's.
+static const MapView* g_mapOpen[MAP_VIEWS];
+static int g_mapOpened;
+static int g_mapQueueKept;
+static struct {
+  i32 x, y, level;
+  u32 width, height;
+} g_mapOpenBox;
+
+static void Map_GatherOpenViews(void) {
+  g_mapOpened = 0;
+  i32 x0 = 0, y0 = 0, x1 = 0, y1 = 0, level = -5;  // empty
+  for (int v = 0; v < MAP_VIEWS; ++v) {
+    const MapView& w = g_mapViews[v];
+    if (!w.window || !w.back) continue;
+    g_mapOpen[g_mapOpened++] = &w;
+    // Picture views overhang by a column and a row before the origin, and
+    // a cell's picture reaches into the row above it; an overview shows all.
+    i32 a0 = w.originX - 1, b0 = w.originY - 1, a1 = w.originX + w.visWidth, b1 = w.originY + w.visHeight + 1;
+    if (w.mode == MAP_MODE_OVERVIEW) a0 = b0 = 0, a1 = b1 = GRID_SIZE;
+    if (level < -4) x0 = a0, y0 = b0, x1 = a1, y1 = b1;
+    x0 = a0 < x0 ? a0 : x0, y0 = b0 < y0 ? b0 : y0, x1 = a1 > x1 ? a1 : x1, y1 = b1 > y1 ? b1 : y1;
+    if (w.level > level) level = w.level;
+  }
+  g_mapOpenBox.x = x0, g_mapOpenBox.y = y0, g_mapOpenBox.level = level;
+  g_mapOpenBox.width = x1 > x0 ? u32(x1 - x0) : 0, g_mapOpenBox.height = y1 > y0 ? u32(y1 - y0) : 0;
 }
 
-// A moving train queues its cells every tick, most of them outside every
-// view: the open views are gathered once per flush, and a cell none of them
-// may show is counted as a request without a call of its own.
+void Map_QueueCellRedraw(i32 x, i32 y, i32 level) {
+  if (g_mapQueueCount >= MAP_QUEUE_CELLS) return;
+  if (g_mapQueueCount++ == 0) Map_GatherOpenViews();
+  if (u32(x - g_mapOpenBox.x) < g_mapOpenBox.width && u32(y - g_mapOpenBox.y) < g_mapOpenBox.height &&
+      level <= g_mapOpenBox.level) {
+    g_mapQueue[g_mapQueueKept++] = MapQueuedCell{x, y, level};
+    return;
+  }
+  g_mapRequests += y >= 1 ? 2u : 1u;
+}
+
 int Map_FlushRedrawQueue(int allViews) {
-  const int n = g_mapQueueCount;
-  g_mapQueueCount = 0;
-  const MapView* open[MAP_VIEWS];
-  int opened = 0;
-  for (int v = 0; v < MAP_VIEWS; ++v)
-    if (g_mapViews[v].window && g_mapViews[v].back) open[opened++] = &g_mapViews[v];
+  const int n = g_mapQueueCount, kept = g_mapQueueKept;
+  g_mapQueueCount = g_mapQueueKept = 0;
+  const MapView* const* open = g_mapOpen;
+  const int opened = g_mapOpened;
   const int mask = allViews ? MAP_REDRAW_ALL : MAP_REDRAW_PICTURE;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < kept; ++i) {
     const MapQueuedCell c = g_mapQueue[i];
     // The picture of a cell reaches into the row above it.
     const int above = c.y >= 1;

@@ -49,6 +49,9 @@ volatile i32 AutoSaveCountdown = 0x7FFFFFFF;
 static i32 g_stepBudget;
 static u32 g_lastTick;
 static i32 g_speed1Acc;
+// Asking for waiting input costs a round trip to the window system: a step
+// portion asks at most once per look interval.
+static AppLook g_inputLook;
 
 // Result of the graphics store and of the cursors, reported after the
 // settings as warnings 96 and 99.
@@ -255,7 +258,8 @@ void App_OnTick(void) {
     const int n = App_PortionSteps(SimRunFlag, Clk_GetSpeed(), Clk_GetDelayFactor(), &g_speed1Acc);
     for (int k = 1; k <= n; ++k) {
       App_IdleStep();
-      if (k % 5 == 0 && App_PlatformInputPending()) {
+      if (k % 5 == 0 && App_LookDue(&g_inputLook, Os_GetTickCount()) &&
+          (g_inputLook.found = App_PlatformInputPending()) != 0) {
         g_stepBudget = 0;
         return;
       }
@@ -267,4 +271,5 @@ void App_ResetPacing(void) {
   g_stepBudget = 0;
   g_lastTick = 0;
   g_speed1Acc = 0;
+  g_inputLook = AppLook{};
 }

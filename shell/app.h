@@ -94,6 +94,16 @@ void App_AddElapsed(i32* budget, u32* last, u32 now);
 int App_PortionSteps(int running, int speed, int bremsF, i32* speed1Acc);
 // 1 while the message loop itself drives the simulation.
 int App_LoopDrives(void);
+// The driving loop's look for waiting messages (a round trip to the window
+// system each): due after every pass while the last look found one, else once
+// APP_LOOK_MS have passed since the last look. found is what the caller's
+// last look found.
+enum { APP_LOOK_MS = 20 };
+struct AppLook {
+  u32 last;
+  int found;
+};
+int App_LookDue(AppLook* look, u32 now);
 // One simulation step with its side work.
 void App_IdleStep(void);
 // The tick message 1028: spends the budget.

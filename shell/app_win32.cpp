@@ -806,22 +806,33 @@ void App_EdgeScroll(int bits) {
 }
 
 // ---------------------------------------------------------------- message loop
+static void App_DispatchMessage(MSG* m) {
+  if (m->message == WM_SYSKEYDOWN && Cmd_KeyHandler(int(m->wParam), CMD_MOD_ALT, g_activeViewSlot >= 0 ? 1 : 0))
+    return;
+  if (g_accel && Frame() && TranslateAcceleratorW(Frame(), g_accel, m)) return;
+  TranslateMessage(m);
+  DispatchMessageW(m);
+}
+
+// While the simulation drives the loop, a pass of the step is far shorter
+// than a look at the queue under Wine: the loop looks only when it is due.
 static int App_RunLoop(void) {
   MSG m;
+  AppLook look = {Os_GetTickCount(), 1};
   for (;;) {
     while (App_LoopDrives()) {
       App_IdleStep();
-      if (!PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE)) continue;
-      break;
+      if (!App_LookDue(&look, Os_GetTickCount())) continue;
+      const u64 at = Stime_Now();
+      look.found = PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE) != 0;
+      Stime_Add(STIME_PEEK, at);
+      if (look.found) break;
     }
     const BOOL got = GetMessageW(&m, nullptr, 0, 0);
     if (got == 0 || got == -1) return got == 0 ? int(m.wParam) : 0;
-    if (m.message == WM_SYSKEYDOWN &&
-        Cmd_KeyHandler(int(m.wParam), CMD_MOD_ALT, g_activeViewSlot >= 0 ? 1 : 0))
-      continue;
-    if (g_accel && Frame() && TranslateAcceleratorW(Frame(), g_accel, &m)) continue;
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
+    const u64 at = Stime_Now();
+    App_DispatchMessage(&m);
+    Stime_Add(STIME_MESSAGES, at);
   }
 }
 

@@ -26,6 +26,14 @@ int App_PortionSteps(int running, int speed, int bremsF, i32* speed1Acc) {
   return n < 1 ? 1 : n;
 }
 
+int App_LookDue(AppLook* look, u32 now) {
+  // Unsigned: right across a wrap of the tick count; a count that went back
+  // gives a large difference, and a look.
+  if (!look->found && now - look->last < u32(APP_LOOK_MS)) return 0;
+  look->last = now;
+  return 1;
+}
+
 // One axis: a start outside lo .. hi - size is centred (halving toward zero).
 static i32 App_PlaceAxis(i32 v, i32 lo, i32 hi, i32 size) {
   if (v >= lo && v <= hi - size) return v;

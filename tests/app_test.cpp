@@ -292,6 +292,34 @@ TEST(AppPacing, StepsPerPortion) {
   EXPECT_EQ(7, acc);
 }
 
+TEST(AppPacing, TheDrivingLoopLooksForMessagesWhenDue) {
+  struct Case {
+    u32 last;
+    int found;
+    u32 now;
+    int due;
+  } cases[] = {
+      {1000, 0, 1000, 0},                // just looked
+      {1000, 0, 1000 + APP_LOOK_MS - 1, 0},
+      {1000, 0, 1000 + APP_LOOK_MS, 1},
+      {1000, 0, 1000 + 5000, 1},         // a long pass
+      {1000, 1, 1000, 1},                // the last look found a message: look again at once
+      {0xFFFFFFFAu, 0, u32(0xFFFFFFFAu + APP_LOOK_MS - 1), 0},  // the tick count wrapped since the look
+      {0xFFFFFFFAu, 0, u32(0xFFFFFFFAu + APP_LOOK_MS), 1},
+      {1000, 0, 999, 1},                 // a count that went back counts as long ago
+  };
+  for (const Case& c : cases) {
+    AppLook look = {c.last, c.found};
+    EXPECT_EQ(c.due, App_LookDue(&look, c.now)) << c.last << " " << c.found << " -> " << c.now;
+    EXPECT_EQ(c.due ? c.now : c.last, look.last);
+  }
+  // A loop that finds nothing looks once per interval, however many passes.
+  AppLook look = {0, 0};
+  int looks = 0;
+  for (u32 now = 0; now < 100 * APP_LOOK_MS; ++now) looks += App_LookDue(&look, now);
+  EXPECT_EQ(99, looks);
+}
+
 TEST(AppClock, OffTheWorkAreaIsCentredOnThatAxisOnly) {
   struct Case {
     i32 x, y, wantX, wantY;

@@ -155,6 +155,43 @@ TEST_F(MapRedraw, FlushedQueueReachesTheViewsThatShowTheCellOrTheRowAbove) {
   EXPECT_EQ(before + 2, Map_RedrawRequestCount()) << "counted with no view open";
 }
 
+// Views far apart and on different levels: a queued cell reaches only the
+// views that show it, also one that lies between the views or on a level
+// none of them looks at; a view opened after a flush gets the next cells.
+TEST_F(MapRedraw, QueuedCellsReachOnlyTheViewsThatShowThem) {
+  Open(0, MAP_MODE_PICTURE, 1, 10, 10, 0);
+  Open(1, MAP_MODE_PICTURE, 1, 200, 200, -1);
+  struct {
+    i32 x, y, level;
+    int dirty[2];
+    const char* what;
+  } cases[] = {
+      {12, 12, 0, {1, 0}, "the first view"},
+      {100, 100, 0, {0, 0}, "between the views"},
+      {100, 12, 0, {0, 0}, "beside the first view, in the rows of both"},
+      {202, 202, 0, {0, 0}, "above the second view's level"},
+      {202, 202, -1, {0, 1}, "the second view at its level"},
+      {205, 211, -1, {0, 1}, "the row above is the second view's last"},
+  };
+  for (auto& c : cases) {
+    for (int v = 0; v < 2; ++v) g_mapViews[v].dirty = 0;
+    const u32 before = Map_RedrawRequestCount();
+    Map_QueueCellRedraw(c.x, c.y, c.level);
+    Map_QueueCellRedraw(c.x, c.y, c.level);
+    EXPECT_EQ(6, Map_FlushRedrawQueue(1)) << c.what;
+    EXPECT_EQ(before + 4, Map_RedrawRequestCount()) << c.what;
+    for (int v = 0; v < 2; ++v) EXPECT_EQ(c.dirty[v], g_mapViews[v].dirty) << c.what << " view " << v;
+  }
+  Map_CloseView(1);
+  Open(2, MAP_MODE_PICTURE, 1, 500, 500, 0);
+  Map_QueueCellRedraw(505, 505, 0);
+  Map_FlushRedrawQueue(1);
+  EXPECT_EQ(1, g_mapViews[2].dirty) << "a view opened after the last flush";
+  EXPECT_EQ(0, g_mapViews[0].dirty);
+  Map_CloseView(0);
+  Map_CloseView(2);
+}
+
 TEST_F(MapRedraw, TrainPartsPerCell) {
   for (i32 x = 0; x < 20; ++x) Grid_SetCell(x, 3, 0, 4096);
   // Head at x 10 moving right: cells 10, 9, 8, 7 from the head; a gap of 4
