@@ -819,9 +819,13 @@ int GfxFile_ReadCombined(const GfxCombinedFile* file, u32 code, u32 state, u32 s
   const u32 key[5] = {code, state, subPicture, variant, u32(file->zoom)};
   for (int i = 0; i < 5; ++i)
     if (GetU32(at + 4 * i) != key[i]) return GFXR_READ_ERROR;
-  if (Fio_OpenReadMemory(at + COMBINED_KEY, file->size - offset - COMBINED_KEY) != 0) return GFXR_READ_ERROR;
-  int r = SkipText1A(file->size - offset - COMBINED_KEY);
-  if (!r) r = GfxFile_ReadElementRecord(file->zoom, rec);
+  // The label is passed over where it lies, up to its 0x1A.
+  const u8* label = at + COMBINED_KEY;
+  const u32 rest = file->size - offset - COMBINED_KEY;
+  const u8* end = static_cast<const u8*>(memchr(label, 0x1A, rest));
+  if (!end) return GFXR_READ_ERROR;
+  if (Fio_OpenReadMemory(end + 1, u32(label + rest - (end + 1))) != 0) return GFXR_READ_ERROR;
+  int r = GfxFile_ReadElementRecord(file->zoom, rec);
   if (Fio_IsReadOpen()) Fio_CloseRead();
   return r;
 }
