@@ -445,6 +445,19 @@ u32 Fio_ReadBlock(void* buf, u32 n) {
       got += DrainPairs(out + got, n - got);
       continue;
     }
+    if (!s.avail && s.raw && s.handle >= 0 && !s.progress && n - got >= FIO_BUFFER_SIZE) {
+      // A large block of a plain file goes straight to its place, whole
+      // buffers of it at once, without a copy through the stream's buffer.
+      const i32 k = Os_Read(s.handle, out + got, (n - got) & ~u32(FIO_BUFFER_SIZE - 1));
+      if (k < 0) {
+        ReadFail(2);
+        break;
+      }
+      if (k == 0) break;
+      got += u32(k);
+      s.block += (u32(k) + FIO_BUFFER_SIZE - 1) / FIO_BUFFER_SIZE;
+      continue;
+    }
     if (!s.avail && Refill() != 0) break;
     u32 want = n - got;
     u32 take = s.avail < want ? s.avail : want;

@@ -200,7 +200,10 @@ void DrawLabel(u32* px, const wch* text, int endCol, u32 colour) {
   for (int i = 0; i < n; ++i) {
     const Glyph* g = nullptr;
     for (const Glyph& k : kGlyphs)
-      if (k.ch == text[i]) g = &k;
+      if (k.ch == text[i]) {
+        g = &k;
+        break;
+      }
     if (!g) continue;
     for (int r = 0; r < 7; ++r)
       for (int c = 0; c < 5; ++c) {
@@ -218,8 +221,9 @@ struct PlaceholderLabel {
 };
 
 // A zoom-1 record of one 30 x 8 picture in layer 1 with the labels drawn on
-// it. 0, or 5 when memory is short (nothing to free then).
-int BuildPlaceholder(GfxElementRecord* rec, const PlaceholderLabel* labels, int count) {
+// it over base (null: transparent). 0, or 5 when memory is short (nothing to
+// free then).
+int BuildPlaceholder(GfxElementRecord* rec, const u32* base, const PlaceholderLabel* labels, int count) {
   memset(rec, 0, sizeof *rec);
   rec->zoom = 1;
   rec->flags = 2;
@@ -230,7 +234,10 @@ int BuildPlaceholder(GfxElementRecord* rec, const PlaceholderLabel* labels, int 
   p.height = PH_HEIGHT;
   p.pixels = (u32*)Heap_Alloc(PH_WIDTH * PH_HEIGHT * 4);
   if (!p.pixels) return 5;
-  Asm_FillDwords(p.pixels, GFX_TRANSPARENT, PH_WIDTH * PH_HEIGHT);
+  if (base)
+    memcpy(p.pixels, base, PH_WIDTH * PH_HEIGHT * 4);
+  else
+    Asm_FillDwords(p.pixels, GFX_TRANSPARENT, PH_WIDTH * PH_HEIGHT);
   for (int i = 0; i < count; ++i) DrawLabel(p.pixels, labels[i].text, labels[i].endCol, labels[i].colour);
   return 0;
 }
@@ -638,23 +645,38 @@ void Gfx_FreeZoomPictures(int mask) {
   Gfx_FreeVehicleZoomPictures(mask);
 }
 
-int Gfx_ReadBasePicture(int number, int mode) {
+// Reads the next base picture into the strip, its colour codes turned by
+// colours (the pixel of every code 0..255).
+static int ReadBasePictureWith(int number, int mode, const u32* colours) {
   if (!GfxBaseStrip || number < 0 || number >= GFX_BASE_PICTURES) return 2;
   u8 codes[16][8];
   if (Gfx_DecodeBasePicture(&codes[0][0], 8, mode)) return 2;
   for (int row = 0; row < 16; ++row)
     for (int col = 0; col < 8; ++col)
-      GfxBaseStrip[row * GFX_STRIP_ROW + number * 8 + col] = Pal_ColourCodeToBgr(codes[row][col]);
+      GfxBaseStrip[row * GFX_STRIP_ROW + number * 8 + col] = colours[codes[row][col]];
   return 0;
+}
+
+// The pixel of every colour code, as the palette stands now.
+static void BaseColours(u32* colours) {
+  for (u32 c = 0; c < 256; ++c) colours[c] = Pal_ColourCodeToBgr(c);
+}
+
+int Gfx_ReadBasePicture(int number, int mode) {
+  u32 colours[256];
+  BaseColours(colours);
+  return ReadBasePictureWith(number, mode, colours);
 }
 
 int Gfx_LoadBaseFile(void) {
   if (!GfxBaseStrip) return 2;
+  u32 colours[256];
+  BaseColours(colours);
   for (int blk = 0; blk < GFX_BASE_BLOCKS; ++blk) {
     int mode;
     if (GfxFile_ReadBaseBlockHead(&mode)) return 2;
     for (int n = blk * GFX_BASE_PER_BLOCK; n < (blk + 1) * GFX_BASE_PER_BLOCK; ++n)
-      if (Gfx_ReadBasePicture(n, mode)) return 2;
+      if (ReadBasePictureWith(n, mode, colours)) return 2;
   }
   return 0;
 }
@@ -785,17 +807,22 @@ const wch* Gfx_UserSetFolder(int set) { return (set >= 0 && set < GFX_USER_SETS)
 
 int Gfx_MakeUserSetPlaceholders(int set) {
   if (set < 0 || set >= GFX_USER_SETS || !ElementGraphicsTable) return 5;
-  wch setText[8], slotText[8];
+  wch setText[8], slotText[3] = {0, 0, 0};
   Fmt_Print(setText, 8, set >= 100 ? u"%03i" : u"%02i", set);
   const int wide = set >= 100 ? 2 : 0;
+  // The set's part of the label is the same on all its placeholders: drawn
+  // once, each placeholder adds its place number on top.
+  const PlaceholderLabel setLabels[3] = {
+      {u"U", 4, 0x00E6E6}, {setText, 12 + wide, 0xFAFAC8}, {u".", 16 + wide, 0x00E6E6}};
+  u32 base[PH_WIDTH * PH_HEIGHT];
+  Asm_FillDwords(base, GFX_TRANSPARENT, PH_WIDTH * PH_HEIGHT);
+  for (const PlaceholderLabel& l : setLabels) DrawLabel(base, l.text, l.endCol, l.colour);
   for (int i = 0; i < GFX_USER_SET_CODES; ++i) {
-    Fmt_Print(slotText, 8, u"%02i", i);
-    const PlaceholderLabel labels[4] = {{u"U", 4, 0x00E6E6},
-                                        {setText, 12 + wide, 0xFAFAC8},
-                                        {u".", 16 + wide, 0x00E6E6},
-                                        {slotText, 24 + wide, 0xC8FAFA}};
+    slotText[0] = wch(u'0' + i / 10);
+    slotText[1] = wch(u'0' + i % 10);
+    const PlaceholderLabel slotLabel = {slotText, 24 + wide, 0xC8FAFA};
     GfxElementRecord rec;
-    if (BuildPlaceholder(&rec, labels, 4)) return 5;
+    if (BuildPlaceholder(&rec, base, &slotLabel, 1)) return 5;
     // A user graphic's placeholder stands alone: other zooms and variants go.
     const i32 slot = GFX_USER_FIRST_SLOT + set * GFX_USER_SET_CODES + i;
     if (ElementGraphicsTable[slot]) {
@@ -831,7 +858,7 @@ int Gfx_MakeUserElementPlaceholders(int file) {
     const PlaceholderLabel labels[3] = {
         {u"U", 4, 0x00E6E6}, {kKindLetter[family], 10, kKindColour[family]}, {number, 21, 0xC8FAFA}};
     GfxElementRecord rec;
-    if (BuildPlaceholder(&rec, labels, 3) || StoreBuiltPlaceholder(slot, v, &rec)) return 5;
+    if (BuildPlaceholder(&rec, nullptr, labels, 3) || StoreBuiltPlaceholder(slot, v, &rec)) return 5;
   }
   return 0;
 }

@@ -145,65 +145,111 @@ int Gfx_ReadRleU32(u32* pixel) {
   return 0;
 }
 
-// Pixel data is most of every graphics file: its words are taken straight
-// from the stream's buffer while it holds them whole, with the run state and
-// the buffer position in locals (out may alias either), and runs are filled
-// here in one go.
+// Pixel data is most of every graphics file, and runs of a few pixels are
+// most of the pixel data. The decoder takes words straight from the stream's
+// buffer while it holds them whole, with the run state and the buffer
+// position in locals (the output may alias neither), and fills a run where
+// its word is read. It writes `rows` rows of `width` pixels, each row `step`
+// pixels after the one before (a negative step turns a picture stored bottom
+// row first). A run goes on into the next row and, through the run state,
+// into the next call.
 static inline u32 Gfx_Le32(const u8* b) { return u32(b[0]) | u32(b[1]) << 8 | u32(b[2]) << 16 | u32(b[3]) << 24; }
 
-int Gfx_ReadRleBlock(u32* out, u32 n) {
+// Fills k pixels (k >= 1) of which room (>= k) may be written: a short run
+// is stored eight pixels at a time when the row has room for that, the few
+// past its end are written again by the pixels that follow them in the row.
+static inline void FillRun(u32* to, u32 k, u32 value, u32 room) {
+  const u32 quad[4] = {value, value, value, value};
+  u32* const stop = to + k;
+  if (room >= ((k + 7) & ~7u)) {
+    do {
+      memcpy(to, quad, 16);
+      memcpy(to + 4, quad, 16);
+      to += 8;
+    } while (to < stop);
+    return;
+  }
+  for (; stop - to >= 8; to += 8) {
+    memcpy(to, quad, 16);
+    memcpy(to + 4, quad, 16);
+  }
+  if (stop - to >= 4) {
+    memcpy(to, quad, 16);
+    to += 4;
+  }
+  for (; to < stop; ++to) *to = value;
+}
+
+static int RleDecodeRows(u32* first, u32 width, u32 rows, i32 step) {
   FioReadStream& s = g_fioRead;
-  u32 i = 0, left = s_rleReadLeft, value = s_rleReadValue;
+  u32 left = s_rleReadLeft, value = s_rleReadValue;
   int r = 0;
-  while (i < n) {
-    if (left) {
-      const u32 k = left < n - i ? left : n - i;
-      u32* to = out + i;
-      for (u32 j = 0; j < k; ++j) to[j] = value;
-      left -= k;
-      i += k;
-      continue;
-    }
-    if (s.raw && s.avail >= 8) {
-      const u8* b = s.buf + s.pos;
-      const u8* const from = b;
-      u32 avail = s.avail;
-      // Eight bytes at hand: a run word and its value, or a literal.
-      while (i < n && avail >= 8) {
-        const u32 w = Gfx_Le32(b);
-        b += 4;
-        avail -= 4;
-        if ((w >> 24) != 0xC0) {
-          out[i++] = w;
-          continue;
-        }
-        value = GFX_TRANSPARENT;
-        if (!(w & 0x10000)) {
-          value = Gfx_Le32(b);
-          b += 4;
-          avail -= 4;
-        }
-        left = (w & 0xFF) + 2;
-        break;
+  for (u32 row = 0; row < rows && !r; ++row) {
+    u32* to = first + i64(row) * step;
+    u32* const end = to + width;
+    while (to < end) {
+      if (left) {
+        const u32 room = u32(end - to);
+        const u32 k = left < room ? left : room;
+        FillRun(to, k, value, room);
+        to += k;
+        left -= k;
+        continue;
       }
-      s.pos += u32(b - from);
-      s.avail = avail;
-      continue;
+      if (s.raw && s.avail >= 8) {
+        const u8* b = s.buf + s.pos;
+        const u8* const from = b;
+        u32 avail = s.avail;
+        // Eight bytes at hand: a run word and its value, or a literal.
+        while (to < end && avail >= 8) {
+          const u32 w = Gfx_Le32(b);
+          if ((w >> 24) != 0xC0) {
+            *to++ = w;
+            b += 4;
+            avail -= 4;
+            continue;
+          }
+          if (w & 0x10000) {
+            value = GFX_TRANSPARENT;
+            b += 4;
+            avail -= 4;
+          } else {
+            value = Gfx_Le32(b + 4);
+            b += 8;
+            avail -= 8;
+          }
+          const u32 run = (w & 0xFF) + 2;
+          const u32 room = u32(end - to);
+          if (run > room) {
+            FillRun(to, room, value, room);
+            to = end;
+            left = run - room;
+            break;
+          }
+          FillRun(to, run, value, room);
+          to += run;
+        }
+        s.pos += u32(b - from);
+        s.avail = avail;
+        continue;
+      }
+      u32 w;
+      if ((r = Fio_ReadU32Fast(&w)) != 0) break;
+      if ((w >> 24) != 0xC0) {
+        *to++ = w;
+        continue;
+      }
+      value = GFX_TRANSPARENT;
+      if (!(w & 0x10000) && (r = Fio_ReadU32Fast(&value)) != 0) break;
+      left = (w & 0xFF) + 2;
     }
-    u32 w;
-    if ((r = Fio_ReadU32Fast(&w)) != 0) break;
-    if ((w >> 24) != 0xC0) {
-      out[i++] = w;
-      continue;
-    }
-    value = GFX_TRANSPARENT;
-    if (!(w & 0x10000) && (r = Fio_ReadU32Fast(&value)) != 0) break;
-    left = (w & 0xFF) + 2;
   }
   s_rleReadLeft = left;
   s_rleReadValue = value;
   return r ? RErr(r) : 0;
 }
+
+int Gfx_ReadRleBlock(u32* out, u32 n) { return n ? RleDecodeRows(out, n, 1, 0) : 0; }
 
 static int RleWritePending(void) {
   int r = 0;
@@ -272,11 +318,8 @@ static int WriteRowsBottomUp(const u32* pixels, u32 w, u32 h) {
 // row first.
 static int ReadRowsBottomUp(u32* pixels, u32 w, u32 h) {
   Gfx_ReadRleU32(nullptr);
-  for (u32 row = h; row-- > 0;) {
-    int r = Gfx_ReadRleBlock(pixels + row * w, w);
-    if (r) return r;
-  }
-  return 0;
+  if (w == 0 || h == 0) return 0;
+  return RleDecodeRows(pixels + (h - 1) * w, w, h, -i32(w));
 }
 
 // ================================================================ "orba.gzg"
@@ -677,10 +720,14 @@ static int IndexCombined(const char* magic, int zoom, GfxCombinedFile* file) {
   const u8* d = file->data;
   if (file->size < 4) return 2;
   if (!magic || memcmp(d, magic, 3) != 0 || d[3] != u8('0' + zoom)) return 4;
-  u32 n = 0;
+  u32 n = 0, last = 0;
+  file->sorted = 1;
   for (u32 pos = 4;; pos += COMBINED_ENTRY, ++n) {
     if (file->size - pos < COMBINED_ENTRY) return 2;
-    if (GetU32(d + pos) == 0xFFFFFFFFu) break;
+    const u32 code = GetU32(d + pos);
+    if (code == 0xFFFFFFFFu) break;
+    if (code < last) file->sorted = 0;
+    last = code;
   }
   file->indexCount = n;
   file->zoom = zoom;
@@ -734,14 +781,21 @@ int Gfx_FindCombinedRecord(const GfxCombinedFile* file, u32 code, u32 state, u32
   // Binary search for the first entry of the code; a file whose index is not
   // sorted is still searched in order up to the first greater code.
   u32 lo = 0, hi = file->indexCount;
-  while (lo < hi) {
-    u32 mid = lo + (hi - lo) / 2;
-    if (GetU32(idx + mid * COMBINED_ENTRY) < code)
-      lo = mid + 1;
-    else
-      hi = mid;
+  if (file->lastCode == code + 1 && file->lastFirst < file->indexCount) {
+    lo = file->lastFirst;
+  } else {
+    while (lo < hi) {
+      u32 mid = lo + (hi - lo) / 2;
+      if (GetU32(idx + mid * COMBINED_ENTRY) < code)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    // A code that a sorted index lacks is nowhere in it.
+    if (lo < file->indexCount && GetU32(idx + lo * COMBINED_ENTRY) != code) lo = file->sorted ? file->indexCount : 0;
+    file->lastCode = code + 1;
+    file->lastFirst = lo;
   }
-  if (lo < file->indexCount && GetU32(idx + lo * COMBINED_ENTRY) != code) lo = 0;
   for (u32 i = lo; i < file->indexCount; ++i) {
     const u8* e = idx + i * COMBINED_ENTRY;
     u32 c = GetU32(e);
@@ -765,9 +819,13 @@ int GfxFile_ReadCombined(const GfxCombinedFile* file, u32 code, u32 state, u32 s
   const u32 key[5] = {code, state, subPicture, variant, u32(file->zoom)};
   for (int i = 0; i < 5; ++i)
     if (GetU32(at + 4 * i) != key[i]) return GFXR_READ_ERROR;
-  if (Fio_OpenReadMemory(at + COMBINED_KEY, file->size - offset - COMBINED_KEY) != 0) return GFXR_READ_ERROR;
-  int r = SkipText1A(file->size - offset - COMBINED_KEY);
-  if (!r) r = GfxFile_ReadElementRecord(file->zoom, rec);
+  // The label is passed over where it lies, up to its 0x1A.
+  const u8* label = at + COMBINED_KEY;
+  const u32 rest = file->size - offset - COMBINED_KEY;
+  const u8* end = static_cast<const u8*>(memchr(label, 0x1A, rest));
+  if (!end) return GFXR_READ_ERROR;
+  if (Fio_OpenReadMemory(end + 1, u32(label + rest - (end + 1))) != 0) return GFXR_READ_ERROR;
+  int r = GfxFile_ReadElementRecord(file->zoom, rec);
   if (Fio_IsReadOpen()) Fio_CloseRead();
   return r;
 }

@@ -271,6 +271,11 @@ struct GfxCombinedFile {
   u32 size;
   u32 indexCount;    // entries before the closing one
   int zoom;
+  int sorted;        // the index's codes never fall
+  // The code last searched for (plus 1; 0 none) and the index entry its
+  // search starts at: the loader asks for each code's records one after
+  // another.
+  mutable u32 lastCode, lastFirst;
 };
 // Reads name from folder whole; magic "GZX" or "UZX" and the zoom digit
 // must match. 0 ok; 3 the file does not open; 2 it cannot be read whole or

@@ -380,7 +380,9 @@ enum { GROUND_TILE = 8, GROUND_STEPS = 4 };
 static i8 g_groundTile1[GROUND_TILE * 16][GROUND_TILE * 32];
 static i8 g_groundTile2[GROUND_TILE * 32][GROUND_TILE * 64];
 static i8 g_groundTile4[GROUND_TILE * 64][GROUND_TILE * 128];
-static u8 g_groundMade[3];
+// Per zoom, the cells of the tile whose pattern is made: a cell's pattern is
+// made when it is first drawn, so a view pays for the cells it shows.
+static u8 g_groundMade[3][GROUND_TILE * GROUND_TILE];
 
 static u32 GroundHash(u32 a, u32 b) {
   u32 h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
@@ -402,13 +404,18 @@ static float GroundNoise(float u, float v, int n, u32 salt) {
   return top + (bottom - top) * sv;
 }
 
-static i8* GroundTile(int zoom) {
+// The tile of a zoom with the pattern of the cell of its pixel (px, py)
+// made (px across, py down, both counted from the tile's corner).
+static i8* GroundTile(int zoom, int px, int py) {
   const int zi = zoom == 4 ? 2 : zoom == 2 ? 1 : 0;
   i8* t = zi == 2 ? &g_groundTile4[0][0] : zi == 1 ? &g_groundTile2[0][0] : &g_groundTile1[0][0];
-  if (g_groundMade[zi]) return t;
-  const int W = GROUND_TILE * 32 * zoom, H = GROUND_TILE * 16 * zoom;
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) {
+  const int cw = 32 * zoom, ch = 16 * zoom, W = GROUND_TILE * cw;
+  const int cx = px / cw, cy = py / ch;
+  if (px < 0 || py < 0 || cx >= GROUND_TILE || cy >= GROUND_TILE) return t;
+  u8& made = g_groundMade[zi][cy * GROUND_TILE + cx];
+  if (made) return t;
+  for (int Y = cy * ch; Y < (cy + 1) * ch; ++Y)
+    for (int X = cx * cw; X < (cx + 1) * cw; ++X) {
       // Ground units of zoom 1: patches on a lattice of 2 cells, a mottle
       // on one of a quarter cell; the grain is the zoom's own pixel.
       const float u = (float(X) + 0.5f) / float(zoom), v = (float(Y) + 0.5f) / float(zoom);
@@ -426,7 +433,7 @@ static i8* GroundTile(int zoom) {
       if (step < -GROUND_STEPS) step = -GROUND_STEPS;
       t[Y * W + X] = i8(step);
     }
-  g_groundMade[zi] = 1;
+  made = 1;
   return t;
 }
 
@@ -455,7 +462,8 @@ u32 Spr_GroundPixel(u32 colour, int zoom, i32 y, i32 x, int col, int row) {
   GroundSteps(colour, steps);
   const int W = GROUND_TILE * 32 * zoom;
   const int X = (x & (GROUND_TILE - 1)) * 32 * zoom + col, Y = (y & (GROUND_TILE - 1)) * 16 * zoom + row;
-  return steps[GroundTile(zoom)[Y * W + X] + GROUND_STEPS];
+  const int at = Y * W + X;
+  return steps[GroundTile(zoom, at % W, at / W)[at] + GROUND_STEPS];
 }
 
 void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x) {
@@ -464,7 +472,8 @@ void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x) {
   GroundSteps(colour, steps);
   const u32* lut = steps + GROUND_STEPS;
   const int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom), TW = GROUND_TILE * 32 * zoom;
-  const i8* src = GroundTile(zoom) + (y & (GROUND_TILE - 1)) * H * TW + (x & (GROUND_TILE - 1)) * W;
+  const int X = (x & (GROUND_TILE - 1)) * W, Y = (y & (GROUND_TILE - 1)) * H;
+  const i8* src = GroundTile(zoom, X, Y) + Y * TW + X;
   CellPixel* buf = Spr_Buffer(zoom);
   // Buffer rows run from the bottom: the cell's top row is the last one.
   for (int r = 0; r < H; ++r) {

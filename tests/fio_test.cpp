@@ -373,6 +373,44 @@ TEST_F(FioTest, LargeFileCrossesBufferBoundaries) {
   Fio_CloseRead();
 }
 
+// Blocks of a plain file larger than the stream's buffer, read after a few
+// single bytes or on their own, bring the bytes in order; the bytes, seeks and
+// the end of file after them are where they belong.
+TEST_F(FioTest, PlainFileBlocksMixWithBytesAndSeeks) {
+  Bytes in(FIO_BUFFER_SIZE * 3 + 77);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = u8(i * 7 + (i >> 11));
+  ASSERT_TRUE(Test_WriteFile(folder + u"plain.bin", in));
+  struct Case {
+    u32 before, block;
+  } cases[] = {{0, u32(in.size())},         {5, FIO_BUFFER_SIZE * 2 + 3}, {0, FIO_BUFFER_SIZE},
+               {FIO_BUFFER_SIZE, FIO_BUFFER_SIZE + 1}, {3, u32(in.size()) + 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " bytes, then a block of " << c.block);
+    ASSERT_EQ(0, Fio_OpenRead(u"plain.bin", 0, FOLDER_PROGRAM));
+    for (u32 i = 0; i < c.before; ++i) {
+      u8 b = 0;
+      ASSERT_EQ(0, Fio_ReadByte(&b));
+      ASSERT_EQ(in[i], b);
+    }
+    const u32 want = std::min<u32>(c.block, u32(in.size()) - c.before);
+    Bytes out(c.block, 0xEE);
+    ASSERT_EQ(want, Fio_ReadBlock(out.data(), c.block));
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + want, in.begin() + c.before));
+    const u32 at = c.before + want;
+    u8 b = 0;
+    if (at < in.size()) {
+      ASSERT_EQ(0, Fio_ReadByte(&b));
+      EXPECT_EQ(in[at], b);
+    } else {
+      EXPECT_EQ(1, Fio_ReadByte(&b));
+    }
+    ASSERT_EQ(0, Fio_SeekRead(at < in.size() ? -11 : -10));
+    ASSERT_EQ(0, Fio_ReadByte(&b));
+    EXPECT_EQ(in[at - 10], b) << "a seek counts from where the reading stands";
+    Fio_CloseRead();
+  }
+}
+
 TEST_F(FioTest, WriteKeepsOldFileUntilComplete) {
   Bytes old = {1, 2, 3, 4, 5};
   ASSERT_TRUE(Test_WriteFile(folder + u"keep.bin", old));

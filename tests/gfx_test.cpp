@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/fio.h"
@@ -212,6 +213,40 @@ TEST_F(GfxStoreTest, InitOnCompleteFilesIsReady) {
   for (int i = 0; i < 240; ++i) inked += u->pixels[i] != GFX_TRANSPARENT;
   EXPECT_GT(inked, 20);
   EXPECT_EQ(0u, Msg_Count()) << "no message on complete files";
+}
+
+// A user graphic's placeholder names its set and place: "U", the set number
+// (three digits from set 100 on, shifting the rest right), "." and the place,
+// each in its colour, the later labels over the earlier ones where they meet.
+TEST_F(GfxStoreTest, UserPlaceholdersSpellSetAndPlace) {
+  ASSERT_EQ(0, fx.Write(0, 1));
+  ASSERT_EQ(Ready(), Gfx_Init());
+  struct Case {
+    int set, place;
+    const char* rows[8];
+  } cases[] = {
+      {7, 42, {"c---sss-sssss-----p--ppp------", "c--sc--s----s----pp-p---p-----", "c--sc-ss---s----p-p-----p-----",
+               "c--scs-s--s----p--p----p------", "c--ss--s-s-----ppppp--p-------", "c--sc--s-s---cc---p--p--------",
+               "-cccsss--s---cc---p-ppppp-----", "------------------------------"}},
+      {103, 5, {"c-s-c-sss-ssss----ppp-ppppp---", "css-cs---s----s--p---pp-------", "c-s-cs--ss----s--p--pppppp----",
+                "c-s-cs-s-s-sss---p-p-p----p---", "c-s-css--s----s--pp--p----p---", "c-s-cs---s----sccp---pp---p---",
+                "-sss--sss-ssss-cc-ppp--ppp----", "------------------------------"}},
+  };
+  for (const Case& c : cases) {
+    const GraphicCode code = GFX_USER_FIRST_CODE + u32(c.set * GFX_USER_SET_CODES + c.place);
+    const GfxBlock* b = Gfx_GetElementBitmap(code, 0, 0, 1, 0);
+    ASSERT_NE(nullptr, b) << c.set;
+    ASSERT_EQ(30, b->width);
+    ASSERT_EQ(8, b->height);
+    for (int r = 0; r < 8; ++r) {
+      std::string row;
+      for (int x = 0; x < 30; ++x) {
+        const u32 p = b->pixels[r * 30 + x];
+        row += p == GFX_TRANSPARENT ? '-' : p == 0x00E6E6 ? 'c' : p == 0xFAFAC8 ? 's' : p == 0xC8FAFA ? 'p' : '?';
+      }
+      EXPECT_EQ(c.rows[r], row) << "set " << c.set << ", place " << c.place << ", row " << r;
+    }
+  }
 }
 
 // Smoke and clock of a record from its placement block and offsets (the

@@ -259,6 +259,31 @@ TEST_F(GfxFileTest, LargestPictureCrossesStreamBuffers) {
   GfxFile_FreeElementRecord(&back);
 }
 
+// Runs of every length up to a dozen end at every place in a row, and runs
+// of whole rows go on into the rows after them: each comes back pixel for
+// pixel, none spills into the row beside the one it ends in.
+TEST_F(GfxFileTest, RunsComeBackWhereverTheyEndInARow) {
+  for (i16 w : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 31}) {
+    const i16 h = 24;
+    GfxElementRecord rec = fx.Record(1, 0, w, h);
+    u32* px = rec.pictures[0].pixels;
+    const u32 n = u32(w) * u32(h);
+    u32 len = 1, colour = 1;
+    for (u32 i = 0; i < n; ++colour, len = len % 12 + 1)
+      for (u32 k = 0; k < len && i < n; ++k)
+        px[i++] = colour % 4 == 0 ? GFX_TRANSPARENT : (colour * 0x010305u) & 0xFFFFFF;
+    // Rows 4 to 19 of one colour: runs of 257 pixels across rows.
+    for (u32 i = 4u * u32(w); i < 20u * u32(w); ++i) px[i] = 0x00ABCDEF;
+    Bytes b = WriteToMemory([&] { return GfxFile_WriteElementRecord(&rec); });
+    GfxElementRecord back;
+    ASSERT_EQ(0, ReadFromMemory(b, [&] { return GfxFile_ReadElementRecord(1, &back); })) << w;
+    ASSERT_EQ(w, back.pictures[0].width);
+    ASSERT_EQ(h, back.pictures[0].height);
+    for (u32 i = 0; i < n; ++i) ASSERT_EQ(px[i], back.pictures[0].pixels[i]) << "width " << w << ", pixel " << i;
+    GfxFile_FreeElementRecord(&back);
+  }
+}
+
 TEST_F(GfxFileTest, FileHoldsTheBottomRowFirst) {
   GfxElementRecord rec = fx.Record(1, 0, 2, 2);
   u32 px[4] = {1, 2, 3, 4};  // top row 1 2, bottom row 3 4
@@ -363,6 +388,42 @@ TEST_F(GfxFileTest, CombinedFileFindsEveryRecordAndStopsAtGreaterCodes) {
   EXPECT_EQ(4, GfxFile_LoadCombined(u"t.fx1", FOLDER_PROGRAM, "GZX", 2, &f));
   EXPECT_EQ(3, GfxFile_LoadCombined(u"none.fx1", FOLDER_PROGRAM, "GZX", 1, &f));
   EXPECT_EQ(nullptr, f.data);
+}
+
+// An index out of code order (written by another program) is searched from
+// its start up to the first greater code, so an entry out of its place is
+// still found; a sorted index gives every code the same answer however the
+// searches follow one another.
+TEST_F(GfxFileTest, CombinedIndexOutOfOrderIsSearchedFromItsStart) {
+  std::vector<GfxElementRecord> recs = {fx.Record(1, 1, 4, 4), fx.Record(1, 2, 4, 4), fx.Record(1, 3, 4, 4)};
+  GfxCombinedEntry e[3] = {{100, 0, 0, 0, "a", &recs[0]}, {110, 0, 0, 0, "b", &recs[1]}, {200, 0, 0, 0, "c", &recs[2]}};
+  Bytes b = WriteToMemory([&] { return GfxFile_WriteCombined(nullptr, "GZX", 1, e, 3); });
+  Bytes sorted(b.begin() + 1, b.end());  // from the magic on
+  auto found = [](const GfxCombinedFile& f, u32 code) {
+    GfxElementRecord back;
+    const int r = GfxFile_ReadCombined(&f, code, 0, 0, 0, &back);
+    GfxFile_FreeElementRecord(&back);
+    return r;
+  };
+  GfxCombinedFile f;
+  ASSERT_EQ(0, GfxFile_OpenCombinedMemory(sorted.data(), u32(sorted.size()), "GZX", 1, &f));
+  for (int pass = 0; pass < 2; ++pass)
+    for (u32 code : {100u, 105u, 105u, 110u, 200u, 100u, 300u, 99u})
+      EXPECT_EQ(code == 100 || code == 110 || code == 200 ? 0 : GFXR_NOT_PRESENT, found(f, code)) << code;
+  GfxFile_FreeCombined(&f);
+  // The first entry becomes code 150 (in the index and at its record): 150,
+  // 110, 200.
+  Bytes moved = sorted;
+  const u32 offset = u32(moved[24]) | u32(moved[25]) << 8 | u32(moved[26]) << 16 | u32(moved[27]) << 24;
+  for (u32 at : {4u, offset}) {
+    moved[at] = 150;
+    moved[at + 1] = 0;
+  }
+  ASSERT_EQ(0, GfxFile_OpenCombinedMemory(moved.data(), u32(moved.size()), "GZX", 1, &f));
+  EXPECT_EQ(0, found(f, 150)) << "found from the start of the index";
+  EXPECT_EQ(0, found(f, 200));
+  for (u32 code : {110u, 100u, 120u}) EXPECT_EQ(GFXR_NOT_PRESENT, found(f, code)) << code << ": behind a greater code";
+  GfxFile_FreeCombined(&f);
 }
 
 TEST_F(GfxFileTest, DamagedCombinedFilesAreCheckedBeforeUse) {

@@ -392,3 +392,32 @@ TEST_F(TerrainCells, EdgeFillNeverWritesTheNoColourMarker) {
   for (u32 v : BufferCopy(1)) filled += v == 0x00ABCDEF;
   EXPECT_GT(filled, 0);
 }
+
+// The plain ground's pattern is made cell by cell as cells are drawn, last
+// cell of the pattern first here: each cell's ground is the pattern's pixels
+// at its place, the same at its place eight cells on, and shaded in each of
+// its quarters (a part whose pattern were never made would be one flat
+// colour).
+TEST_F(TerrainCells, PlainGroundPatternIsOneWorldPatternCellByCell) {
+  const u32 colour = 0x406080;
+  for (int zoom : {4, 2, 1}) {
+    const int W = 32 * zoom, H = 16 * zoom;
+    for (i32 y = 15; y >= 0; --y)
+      for (i32 x = 15; x >= 0; --x) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", cell " << x << ", " << y);
+        Spr_FillGround(colour, zoom, y, x);
+        const std::vector<u32> here = BufferCopy(zoom);
+        for (int q = 0; q < 4; ++q) {
+          std::set<u32> shades;
+          for (int r = (q / 2) * H / 2; r < (q / 2 + 1) * H / 2; ++r)
+            for (int c = (q % 2) * W / 2; c < (q % 2 + 1) * W / 2; ++c) shades.insert(Px(zoom, c, r));
+          EXPECT_GT(shades.size(), 1u) << "quarter " << q;
+        }
+        for (int r = 0; r < H; r += 3)
+          for (int c = 0; c < W; c += 5) ASSERT_EQ(Spr_GroundPixel(colour, zoom, y, x, c, r), Px(zoom, c, r)) << c << ", " << r;
+        if (x >= 8 && y >= 8) continue;
+        Spr_FillGround(colour, zoom, y + 8, x + 8);
+        EXPECT_EQ(here, BufferCopy(zoom)) << "eight cells on";
+      }
+  }
+}
