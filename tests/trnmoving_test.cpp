@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tests/loosetrains.h"
 #include "model/grid.h"
 #include "operation/clock.h"
 #include "operation/trn.h"
@@ -10,27 +11,9 @@
 
 namespace {
 
-// Records in no list of all trains, freed one by one; the moving list's array
-// is checked against the list after every change.
-class TrnMovingTest : public ::testing::Test {
+// The moving list's array is checked against the list after every change.
+class TrnMovingTest : public LooseTrainsTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, Grid_Init());
-    TrnList_FreeAll();
-    Clk_SetLayoutScale(64);
-  }
-  void TearDown() override {
-    FreeMade();
-    Clk_ResetRate();
-  }
-  void FreeMade() {
-    for (TrainRec* t : made) {
-      TrnList_UnlinkState(t);
-      Trn_FreeRecord(t);
-    }
-    made.clear();
-    TrnList_FreeAll();
-  }
   TrainRec* Make(i32 number) {
     TrainRec* t = Trn_AllocRecord(0, 0);
     t->Number = number;
@@ -44,7 +27,6 @@ class TrnMovingTest : public ::testing::Test {
     for (TrainRec* t = TrnList_StateHead(TRN_LIST_MOVING); t; t = t->NextInState) out.push_back(t);
     return out;
   }
-  std::vector<TrainRec*> made;
 };
 
 // Trains join at both ends, far beyond the spare room the array keeps, and

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/loosetrains.h"
 #include "model/grid.h"
 #include "operation/clock.h"
 #include "operation/trn.h"
@@ -14,28 +15,9 @@ namespace {
 // Trains that step in a cell they never finish: the sub-cell offset starts so
 // high that every due sub-step is one inside the cell, and counting the
 // offset down counts the sub-steps.
-class TrnStepTest : public ::testing::Test {
+class TrnStepTest : public LooseTrainsTest {
  protected:
   enum : i32 { kFarOffset = 4 * 1000000 };
-  void SetUp() override {
-    ASSERT_EQ(0, Grid_Init());
-    TrnList_FreeAll();
-    Clk_SetLayoutScale(64);
-  }
-  void TearDown() override {
-    FreeMade();
-    Clk_ResetRate();
-  }
-  // The records made here are in no list of all trains: freed one by one.
-  void FreeMade() {
-    for (TrainRec* t : made) {
-      TrnList_UnlinkState(t);
-      Trn_FreeRecord(t);
-    }
-    made.clear();
-    TrnList_FreeAll();
-  }
-  std::vector<TrainRec*> made;
   TrainRec* Moving(u32 maxSpeed, u32 accel, u32 brake, u32 decrement = 10) {
     TrainRec* t = Trn_AllocRecord(0, 0);
     t->MaxSpeed = maxSpeed;
