@@ -338,7 +338,10 @@ int TrnList_GetByIndex(i32 index, const TrainReadOut* out) {
   if (out->y) *out->y = c[0].Y;
   if (out->level) *out->level = c[0].Level;
   if (out->direction) *out->direction = Trn_DirectionCode(t->DirX, t->DirY);
-  if (out->fixed) Mem_Copy(out->fixed, t, i32(sizeof(TrainRec)));
+  if (out->fixed) {
+    Mem_Copy(out->fixed, t, i32(sizeof(TrainRec)));
+    out->fixed->StepCountdown = TrnList_ExactCountdown(t);
+  }
   if (out->vehicles) {
     const TrainVehicle* v = Trn_Vehicles(t);
     const u32 n = out->wanted < t->VehicleCount ? out->wanted : t->VehicleCount;
@@ -401,6 +404,7 @@ int TrnList_UpdateTrain(i32 index, const TrainRec* fixed, const wch* text) {
   t->WaitLeft = keep.WaitLeft;
   t->Text = newText;
   t->TextLen = fixed->TextLen > 0 ? fixed->TextLen : 0;
+  TrnList_MarkCountdownExact(t);  // the form's countdown and speed are the train's now
   Trn_SetAccelSteps(t);
   if (dropped && routeChanged) Trn_Reserve(t, 0);
   if (newKey) {
@@ -564,6 +568,7 @@ void TrnList_SetAllTrainSounds(int fill) {
 }
 
 void TrnList_RecalcIntervals(void) {
+  TrnList_WakeAllMoving();
   for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next) t->StepInterval = t->Speed ? Trn_StepIntervalFor(t->Speed) : 1;
 }
 

@@ -57,7 +57,7 @@ static void TrnFile_WriteFixed(FioFields* out, const TrainRec* t, u32 index, u32
     for (u32 v : entry) Fio_PutField(out, v, 4);
   }
   const u32 speeds[] = {t->MaxSpeed,  t->Speed,         t->TargetSpeed,      t->SpeedCapA, t->SpeedCapB,
-                        t->SpeedCapC, u32(t->StepCountdown), t->StepDecrement, t->Accel,     t->Brake,
+                        t->SpeedCapC, u32(TrnList_ExactCountdown(t)), t->StepDecrement, t->Accel,     t->Brake,
                         t->StopTimeMin, t->StopTimeMax, u32(TrnFile_RemainingWait(t)), t->AtStop,
                         t->Type,      t->HomeType,      t->Category,         t->HomeCategory, t->PropFlags,
                         t->PathOption};
@@ -731,6 +731,7 @@ int TrnList_LoadSection(u16 version) {
     TrnList_EnterStateListAtEnd(t);
     t->Speed = speed;
     t->StepCountdown = countdown;
+    TrnList_MarkCountdownExact(t);
     TrnList_LinkAfter(last, t);
     last = t;
   }

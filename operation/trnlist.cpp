@@ -174,39 +174,138 @@ void TrnList_SortAll(void) {
 // after the last: trains join the moving list at its head and at its tail.
 enum : u32 { TRN_MOVING_SPARE = 32 };
 
+u32 TrnList_PassedThrough(u32 slot) {
+  const TrnMovingArray& m = g_trnMoving;
+  return !m.walking || slot < m.walkEnd ? m.tick : m.tick - 1;
+}
+
+u32 TrnList_MovingSlotOf(const TrainRec* train) {
+  const TrnMovingArray& m = g_trnMoving;
+  if (!m.valid || train->StateList != TRN_LIST_MOVING) return TRN_NONE;
+  const u32 k = train->MovingSlot;
+  return k >= m.begin && k < m.end && m.slots[k] == train ? k : TRN_NONE;
+}
+
+// The ticks passed over since the countdown was exact, each a decrement.
+static i32 TrnList_LaggingCountdown(const TrainRec* train, u32 slot) {
+  if (!train->StepInterval) return 0;
+  const u32 lag = TrnList_PassedThrough(slot) - g_trnMoving.since[slot];
+  return i32(train->StepDecrement * lag);
+}
+
+i32 TrnList_ExactCountdown(const TrainRec* train) {
+  const u32 k = TrnList_MovingSlotOf(train);
+  return k == TRN_NONE ? train->StepCountdown : train->StepCountdown - TrnList_LaggingCountdown(train, k);
+}
+
+static void TrnList_SyncSlot(TrainRec* train, u32 slot) {
+  train->StepCountdown -= TrnList_LaggingCountdown(train, slot);
+  g_trnMoving.since[slot] = TrnList_PassedThrough(slot);
+}
+
+void TrnList_SyncCountdown(TrainRec* train) {
+  const u32 k = TrnList_MovingSlotOf(train);
+  if (k != TRN_NONE) TrnList_SyncSlot(train, k);
+}
+
+void TrnList_WakeMoving(TrainRec* train) {
+  const u32 k = TrnList_MovingSlotOf(train);
+  if (k != TRN_NONE) g_trnMoving.due[k] = g_trnMoving.tick;
+}
+
+void TrnList_MarkCountdownExact(TrainRec* train) {
+  const u32 k = TrnList_MovingSlotOf(train);
+  if (k == TRN_NONE) return;
+  g_trnMoving.since[k] = TrnList_PassedThrough(k);
+  g_trnMoving.due[k] = g_trnMoving.tick;
+}
+
+void TrnList_WakeAllMoving(void) {
+  TrnMovingArray& m = g_trnMoving;
+  if (!m.valid) return;
+  for (u32 k = m.begin; k < m.end; ++k) {
+    if (!m.slots[k]) continue;
+    TrnList_SyncSlot(m.slots[k], k);
+    m.due[k] = m.tick;
+  }
+}
+
+// A slot just filled: its train was set moving with an exact countdown, and
+// is visited by the first walk that reaches it.
+static void TrnList_FillSlot(u32 slot, TrainRec* train) {
+  TrnMovingArray& m = g_trnMoving;
+  train->MovingSlot = slot;
+  m.slots[slot] = train;
+  m.since[slot] = TrnList_PassedThrough(slot);
+  m.due[slot] = m.tick;
+}
+
 static void TrnList_DropMovingArray(void) {
   TrnMovingArray& m = g_trnMoving;
+  // Without the array every tick visits every train: no countdown may lag.
+  if (m.valid)
+    for (u32 k = m.begin; k < m.end; ++k)
+      if (m.slots[k]) TrnList_SyncSlot(m.slots[k], k);
   if (m.slots) Heap_Free(m.slots);
   m.slots = nullptr;
+  m.due = m.since = nullptr;
   m.begin = m.end = m.capacity = m.live = 0;
   m.valid = 0;
   m.changes++;
 }
 
-// Lays the array out afresh from the list (a walk of every moving train). On
-// failure the array is dropped: the list goes on alone.
+// Lays the array out afresh from the list (a walk of every moving train),
+// each train taking its visit and lag along; a train new to the array (the
+// one just linked at an end) is filled as new. A walk under way keeps its
+// place: the first slot not passed becomes the new slot of the first train
+// of the old array not passed. On failure the array is dropped: the list
+// goes on alone.
 static int TrnList_RebuildMoving(void) {
   TrnMovingArray& m = g_trnMoving;
   u32 n = 0;
   for (const TrainRec* t = s_head[TRN_LIST_MOVING]; t; t = t->NextInState) n++;
   const u32 room = n / 2 + TRN_MOVING_SPARE;
   const u64 capacity = u64(n) + 2 * u64(room);
-  TrainRec** slots = capacity * sizeof(TrainRec*) < 0x7FFFFFFFu
-                         ? static_cast<TrainRec**>(Heap_Alloc(u32(capacity * sizeof(TrainRec*))))
-                         : nullptr;
-  if (!slots) {
+  const u64 bytes = capacity * (sizeof(TrainRec*) + 2 * sizeof(u32));
+  void* block = bytes < 0x7FFFFFFFu ? Heap_Alloc(u32(bytes)) : nullptr;
+  if (!block) {
     TrnList_DropMovingArray();
     return 0;
   }
-  if (m.slots) Heap_Free(m.slots);
+  TrainRec** slots = static_cast<TrainRec**>(block);
+  u32* due = reinterpret_cast<u32*>(slots + capacity);
+  u32* since = due + capacity;
+  const int had = m.valid;
+  u32 walkEnd = TRN_NONE, afterCarried = room;
+  u32 k = room;
+  for (TrainRec* t = s_head[TRN_LIST_MOVING]; t; t = t->NextInState, ++k) {
+    const u32 old = had ? TrnList_MovingSlotOf(t) : TRN_NONE;
+    if (old != TRN_NONE) {
+      due[k] = m.due[old];
+      since[k] = m.since[old];
+      afterCarried = k + 1;
+      if (walkEnd == TRN_NONE && old >= m.walkEnd) walkEnd = k;
+    }
+    slots[k] = t;
+  }
+  // Each train new to the array still has its old slot number; it is told
+  // from the others before the numbers are given out.
+  const TrnMovingArray before = m;
   m.slots = slots;
+  m.due = due;
+  m.since = since;
   m.capacity = u32(capacity);
   m.begin = room;
-  m.end = room;
-  for (TrainRec* t = s_head[TRN_LIST_MOVING]; t; t = t->NextInState) {
-    t->MovingSlot = m.end;
-    slots[m.end++] = t;
+  m.end = room + n;
+  m.walkEnd = walkEnd == TRN_NONE ? afterCarried : walkEnd;
+  for (k = m.begin; k < m.end; ++k) {
+    TrainRec* t = slots[k];
+    const int carried = had && t->StateList == TRN_LIST_MOVING && t->MovingSlot >= before.begin &&
+                        t->MovingSlot < before.end && before.slots[t->MovingSlot] == t;
+    if (carried) t->MovingSlot = k;
+    else TrnList_FillSlot(k, t);
   }
+  if (before.slots) Heap_Free(before.slots);
   m.live = n;
   m.valid = 1;
   m.changes++;
@@ -232,8 +331,7 @@ static void TrnList_MovingAtHead(TrainRec* train) {
     TrnList_RebuildMoving();  // the list holds the train already
     return;
   }
-  train->MovingSlot = --m.begin;
-  m.slots[m.begin] = train;
+  TrnList_FillSlot(--m.begin, train);
   m.live++;
 }
 
@@ -246,8 +344,7 @@ static void TrnList_MovingAtTail(TrainRec* train) {
     TrnList_RebuildMoving();
     return;
   }
-  train->MovingSlot = m.end;
-  m.slots[m.end++] = train;
+  TrnList_FillSlot(m.end++, train);
   m.live++;
 }
 
@@ -263,13 +360,18 @@ static TrainRec* TrnList_MovingBefore(const TrainRec* train) {
   return nullptr;
 }
 
-// The train is leaving the moving list: its slot empties, and the ends of
-// the slots in use move past empty slots.
+// The train is leaving the moving list: its countdown is brought up to date,
+// its slot empties (looked at again only far ahead), and the ends of the
+// slots in use move past empty slots.
 static void TrnList_MovingLeaves(TrainRec* train) {
   TrnMovingArray& m = g_trnMoving;
   m.changes++;
   if (!m.valid) return;
-  m.slots[train->MovingSlot] = nullptr;
+  const u32 k = train->MovingSlot;
+  if (m.visiting == train) m.visiting = nullptr;
+  TrnList_SyncSlot(train, k);
+  m.slots[k] = nullptr;
+  m.due[k] = m.tick + TRN_VISIT_FAR;
   m.live--;
   while (m.begin < m.end && !m.slots[m.begin]) m.begin++;
   while (m.end > m.begin && !m.slots[m.end - 1]) m.end--;
@@ -603,6 +705,7 @@ TrainRec* TrnList_Bucket(u32 k) { return k < TRN_MARKER_BUCKETS ? s_bucket[k] : 
 
 void TrnList_FreeAll(void) {
   Trn_SetFollowed(nullptr);
+  TrnList_DropMovingArray();  // first: dropping it brings the records' countdowns up to date
   TrainRec* t = s_first;
   while (t) {
     TrainRec* next = t->Next;
@@ -613,7 +716,6 @@ void TrnList_FreeAll(void) {
   TrnList_SetCount(0);
   for (int i = 0; i < TRN_LIST_SLOTS; ++i) s_head[i] = s_tail[i] = nullptr;
   for (int i = 0; i < TRN_MARKER_BUCKETS; ++i) s_bucket[i] = nullptr;
-  TrnList_DropMovingArray();
   s_markerCounter = 0;
   s_retryPhase = 0;
 }

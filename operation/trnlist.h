@@ -92,14 +92,36 @@ TrainRec* TrnList_StateHead(u32 list);
 // changes counts every change of the list and of the array, so a walk knows
 // when it must find its place again. valid is 0 when the array could not be
 // kept (no memory); the list alone is right then and TrnList_PrepareMoving
-// tries again. Read only outside trnlist.
+// tries again. Read only outside trnlist, but for due and since, which the
+// tick's walk keeps.
+//
+// A train running at its target speed only counts its countdown down until
+// its next sub-step, which is known in advance; the walk visits it then and
+// not in the ticks between (due). Its record's StepCountdown lags by the
+// ticks passed over: it is exact as of the end of tick since, and counts
+// StepDecrement down for each tick passed over after that (none while
+// StepInterval is 0, as in the step itself). TrnList_ExactCountdown gives the
+// value the record would hold; anything that changes a moving train's speed,
+// target or countdown from outside its own step asks for a visit
+// (TrnList_WakeMoving, TrnList_MarkCountdownExact), and a train leaving the
+// list has its countdown brought up to date.
+// How far ahead a visit that no countdown calls for is put: far, and well
+// within the half of the tick counter's range that wrapping comparisons tell
+// apart.
+enum : u32 { TRN_VISIT_FAR = 1u << 30 };
 struct TrnMovingArray {
   TrainRec** slots;
+  u32* due;        // per slot: the tick of the train's next visit
+  u32* since;      // per slot: the tick through which StepCountdown is exact
   u32 begin, end;  // the slots in use, [begin, end); nulls among them
   u32 capacity;
   u32 live;        // trains in the list
   u32 changes;
   int valid;
+  u32 tick;        // the tick a walk steps, or the last one stepped
+  int walking;     // a walk of tick is under way
+  u32 walkEnd;     // while walking: the slots below it were passed this tick
+  TrainRec* visiting;  // the train being stepped, until it leaves the list
 };
 extern TrnMovingArray g_trnMoving;
 // Before a walk: a missing array is made again from the list, and one with
@@ -108,6 +130,26 @@ int TrnList_PrepareMoving(void);
 // 1 when the array holds exactly the moving list's trains in its order and
 // each knows its slot (a check for tests and ORBA_CHECK).
 int TrnList_CheckMoving(void);
+// The slot of a train of the array; TRN_NONE when it is not in the array (or
+// there is none).
+u32 TrnList_MovingSlotOf(const TrainRec* train);
+// The tick through which the walk has passed the slot: the tick being walked
+// for slots passed in it, the one before for the rest.
+u32 TrnList_PassedThrough(u32 slot);
+// The countdown the train would hold had every tick visited it.
+i32 TrnList_ExactCountdown(const TrainRec* train);
+// Brings the record's countdown up to date (nothing for a train outside the
+// array).
+void TrnList_SyncCountdown(TrainRec* train);
+// The train, if moving, is visited by the next walk that reaches it (this
+// tick's when it has not yet been passed): its speed or target changed.
+void TrnList_WakeMoving(TrainRec* train);
+// Its StepCountdown was just set from outside its step and is exact: no
+// ticks passed over count against it; it is visited as above.
+void TrnList_MarkCountdownExact(TrainRec* train);
+// Every moving train's countdown up to date and a visit asked for each (the
+// step intervals are about to change).
+void TrnList_WakeAllMoving(void);
 
 void TrnList_PushMoving(TrainRec* train);
 void TrnList_AppendMoving(TrainRec* train);

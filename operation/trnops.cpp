@@ -129,6 +129,7 @@ int TrnList_ReverseTrain(u32 line, i32 number) {
   t->Speed = 0;
   t->StepInterval = 0;
   t->StepCountdown = 0;
+  TrnList_MarkCountdownExact(t);
   return 1;
 }
 

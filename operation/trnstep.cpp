@@ -10,6 +10,7 @@ void Trn_UpdateTargetSpeed(TrainRec* t) {
   if (t->SpeedCapB && t->SpeedCapB < v) v = t->SpeedCapB;
   if (t->SpeedCapC && t->SpeedCapC < v) v = t->SpeedCapC;
   t->TargetSpeed = v;
+  TrnList_WakeMoving(t);
   if (t->StateFlags & TRN_FOLLOWED) Trn_MarkFollowedMoved();
 }
 
@@ -63,44 +64,138 @@ static inline void Trn_StepOne(TrainRec* t) {
   }
 }
 
-// Asks for the members the tick reads of a train, one cache line as a record
-// starts on one (Trn_AllocRecord).
+// The tick of a train's next visit after one in tick n: the next tick while
+// its speed still moves toward its target; else the tick in which its
+// countdown runs out (never, while it has no interval or decrement: a look
+// far ahead then).
+static inline u32 Trn_NextVisit(const TrainRec* t, u32 n) {
+  if (t->Speed != t->TargetSpeed) return n + 1;
+  if (!t->StepInterval || !t->StepDecrement) return n + TRN_VISIT_FAR;
+  if (t->StepCountdown <= 0) return n + 1;
+  const u32 k = (u32(t->StepCountdown) + t->StepDecrement - 1) / t->StepDecrement;
+  return n + (k < TRN_VISIT_FAR ? k : u32(TRN_VISIT_FAR));
+}
+
+// A visit in tick n of the train in slot k: the ticks passed over count
+// against its countdown, the tick steps it, and its next visit is set unless
+// the step took it out of the list (it may be freed: a train joined to
+// another) or out and back in, linked anew.
+static inline void Trn_VisitSlot(TrainRec* t, u32 k, u32 n) {
+  TrnMovingArray& m = g_trnMoving;
+  if (t->StepInterval) t->StepCountdown -= i32(t->StepDecrement * (n - 1 - m.since[k]));
+  m.since[k] = n;
+  m.walkEnd = k + 1;
+  m.visiting = t;
+  Trn_StepOne(t);
+  if (m.visiting != t) return;
+  m.visiting = nullptr;
+  if (m.valid) m.due[t->MovingSlot] = Trn_NextVisit(t, n);
+}
+
+// A train met by following the links: visited when it is in the array and
+// due, passed over when it is not due; a train outside the array is stepped.
+static void Trn_VisitLinked(TrainRec* t, u32 n, int always) {
+  const u32 k = TrnList_MovingSlotOf(t);
+  if (k == TRN_NONE) {
+    Trn_StepOne(t);
+    return;
+  }
+  TrnMovingArray& m = g_trnMoving;
+  m.walkEnd = k + 1;
+  if (always || i32(m.due[k] - n) <= 0) Trn_VisitSlot(t, k, n);
+}
+
+// Asks for the first line of a record, where the tick's members are.
 static inline void Trn_PrefetchRecord(const TrainRec* t) {
   if (t) __builtin_prefetch(t, 1);
 }
 
-// A train whose countdown runs out this tick takes a sub-step, which reads
-// its cell slots (past its record's first line): those are asked for too, up
-// to a few lines of them.
+// A visited train most often takes a sub-step, which reads its record past
+// the first line and its cell slots: those are asked for, up to a few lines
+// of slots.
 static inline void Trn_PrefetchSubStep(const TrainRec* t) {
-  if (!t || !t->StepInterval || t->StepCountdown > i32(t->StepDecrement)) return;
+  const char* r = reinterpret_cast<const char*>(t);
   const char* c = reinterpret_cast<const char*>(Trn_Cells(t));
+  for (const char* p = r + 64; p < c; p += 64) __builtin_prefetch(p, 1);
   const char* e = reinterpret_cast<const char*>(Trn_Cells(t) + t->LastCell + 1);
   if (e - c > 4 * 64) e = c + 4 * 64;
-  for (; c < e; c += 64) __builtin_prefetch(c);
-  __builtin_prefetch(e - 1);
+  for (; c < e; c += 64) __builtin_prefetch(c, 1);
+  __builtin_prefetch(e - 1, 1);
 }
 
 void Trn_StepTrain(TrainRec* first) {
+  TrnMovingArray& m = g_trnMoving;
+  const u32 n = ++m.tick;
+  m.walking = 1;
+  m.walkEnd = m.begin;
   TrainRec* t = first;
   while (t) {
     TrainRec* next = t->NextInState;
     Trn_PrefetchRecord(next);
-    Trn_StepOne(t);
+    Trn_VisitLinked(t, n, 1);
     t = next;
+  }
+  m.walking = 0;
+}
+
+// The first slot from i whose visit is due in tick n (empty slots among
+// them); end when none is. Eight slots at a time while none is due.
+static inline u32 Trn_NextDueSlot(const u32* due, u32 i, u32 end, u32 n) {
+  while (i + 8 <= end) {
+    int any = 0;
+    for (u32 k = 0; k < 8; ++k) any |= i32(due[i + k] - n) <= 0;
+    if (any) break;
+    i += 8;
+  }
+  while (i < end && i32(due[i] - n) > 0) ++i;
+  return i;
+}
+
+// How many due trains ahead of the one visited the walk asks for records,
+// and how near it asks for the rest of what a sub-step reads: enough to keep
+// several loads from memory under way while a train is stepped.
+enum : u32 { TRN_PREFETCH_AHEAD = 16, TRN_PREFETCH_NEAR = 8 };
+
+// A cursor running ahead of the walk over the due trains, asking for their
+// records as it finds them and for the rest when the walk comes near. Only a
+// hint: a visit asked for later, or a change of the list, may make it ask
+// for a train the walk passes over, or miss one.
+struct TrnLookAhead {
+  u32 pos;                         // the next slot it looks at
+  u32 found[TRN_PREFETCH_AHEAD];   // due slots in front of the walk, a ring
+  u32 first, count;
+};
+
+static inline void Trn_LookAhead(TrnLookAhead* a, u32 i, u32 n) {
+  const TrnMovingArray& m = g_trnMoving;
+  while (a->count && a->found[a->first] <= i) {
+    a->first = (a->first + 1) % TRN_PREFETCH_AHEAD;
+    a->count--;
+  }
+  if (a->pos <= i) {
+    a->pos = i + 1;
+    a->count = 0;
+  }
+  while (a->count < TRN_PREFETCH_AHEAD && a->pos < m.end) {
+    const u32 k = Trn_NextDueSlot(m.due, a->pos, m.end, n);
+    a->pos = k + 1;
+    if (k >= m.end || !m.slots[k]) continue;
+    Trn_PrefetchRecord(m.slots[k]);
+    a->found[(a->first + a->count) % TRN_PREFETCH_AHEAD] = k;
+    a->count++;
+  }
+  if (a->count >= TRN_PREFETCH_NEAR) {
+    const TrainRec* t = m.slots[a->found[(a->first + TRN_PREFETCH_NEAR - 1) % TRN_PREFETCH_AHEAD]];
+    if (t) Trn_PrefetchSubStep(t);
   }
 }
 
-// How many trains ahead of the one stepped the walk asks for records: enough
-// to keep several loads from memory under way while a train is stepped.
-enum : u32 { TRN_PREFETCH_AHEAD = 16 };
-
-// The walk of the moving list, by its array. The train stepped after t is the
-// one that followed t in the list before t was stepped, as a walk of the list
-// reading that link first would have it; a step that changes the list (a
-// train stops, leaves the track, another joins) may take that train out of
-// the list: the walk then follows the links from it until it meets a train of
-// the list again.
+// The walk of the moving list, by its array, visiting only the trains due.
+// The train stepped after t is the one that followed t in the list before t
+// was stepped, when due, as a walk of the list reading that link first would
+// have it; a step that changes the list (a train stops, leaves the track,
+// another joins) may take that train out of the list: the walk then follows
+// the links from it until it meets a train of the list again.
 void Trn_StepAll(void) {
   TrainRec* t = TrnList_StateHead(TRN_LIST_MOVING);
   if (!t) return;
@@ -108,31 +203,51 @@ void Trn_StepAll(void) {
     Trn_StepTrain(t);
     return;
   }
-  const TrnMovingArray& m = g_trnMoving;
-  u32 i = t->MovingSlot;
-  int inArray = 1;
-  for (u32 k = i; k < m.end && k < i + TRN_PREFETCH_AHEAD; ++k) Trn_PrefetchRecord(m.slots[k]);
-  while (t) {
+  TrnMovingArray& m = g_trnMoving;
+  const u32 n = ++m.tick;
+  m.walking = 1;
+  m.walkEnd = m.begin;
+  TrnLookAhead ahead;
+  ahead.pos = m.begin;
+  ahead.first = ahead.count = 0;
+  u32 i = m.begin;
+  TrainRec* linked = nullptr;  // while the walk follows the links: the train it is at
+  for (;;) {
     TrainRec* next;
-    u32 j = 0;
-    if (inArray) {
-      j = i + 1;
+    const u32 changes = m.changes;
+    if (!linked) {
+      i = Trn_NextDueSlot(m.due, i, m.end, n);
+      if (i >= m.end) break;
+      t = m.slots[i];
+      if (!t) {
+        m.due[i++] = n + TRN_VISIT_FAR;
+        continue;
+      }
+      u32 j = i + 1;
       while (j < m.end && !m.slots[j]) ++j;
       next = j < m.end ? m.slots[j] : nullptr;
-      if (j + TRN_PREFETCH_AHEAD < m.end) Trn_PrefetchRecord(m.slots[j + TRN_PREFETCH_AHEAD]);
-      if (j + TRN_PREFETCH_AHEAD / 2 < m.end) Trn_PrefetchSubStep(m.slots[j + TRN_PREFETCH_AHEAD / 2]);
+      Trn_LookAhead(&ahead, i, n);
+      Trn_VisitSlot(t, i, n);
+      if (m.changes == changes) {
+        i = j;
+        continue;
+      }
     } else {
+      t = linked;
       next = t->NextInState;
       Trn_PrefetchRecord(next);
+      Trn_VisitLinked(t, n, 0);
     }
-    const u32 changes = m.changes;
-    Trn_StepOne(t);
-    if (inArray && m.changes == changes) {
-      i = j;
-    } else if (next) {
-      inArray = m.valid && next->StateList == TRN_LIST_MOVING;
+    // The list changed, or the walk follows the links: it goes on at the
+    // train that followed, by the array when that is in it.
+    if (!next) break;
+    if (m.valid && next->StateList == TRN_LIST_MOVING) {
+      linked = nullptr;
       i = next->MovingSlot;
+      ahead.pos = i;
+    } else {
+      linked = next;
     }
-    t = next;
   }
+  m.walking = 0;
 }

@@ -18,11 +18,13 @@
 #include "platform/types.h"
 
 // Steps every train of the moving list in its order, walking the list's
-// array (TrnMovingArray of trnlist) and asking for records ahead; what it
-// steps is what Trn_StepTrain on the list's head steps.
+// array (TrnMovingArray of trnlist) and asking for records ahead. A train at
+// its target speed is visited only in the tick its countdown runs out (its
+// record's countdown lags in between, see TrnMovingArray); the trains end
+// each tick as Trn_StepTrain on the list's head leaves them.
 void Trn_StepAll(void);
-// Steps the list that starts at first (linked through NextInState); the link
-// to the next train is read before a train is handled.
+// Steps the list that starts at first (linked through NextInState), visiting
+// every train; the link to the next train is read before a train is handled.
 void Trn_StepTrain(TrainRec* first);
 // Target speed = the smallest of the maximum speed and of the speed caps A,
 // B, C that are not 0; marks the followed train moved.

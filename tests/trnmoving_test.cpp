@@ -104,37 +104,51 @@ struct TrainState {
   }
 };
 
-// Trains at different speeds and offsets in their cells, on an empty grid:
-// each that reaches the end of its cell finds no track and leaves the moving
-// list in the middle of a walk. The walk by the array steps the same trains
-// in the same order as the walk by the links, tick by tick.
+// 120 trains at different speeds and offsets in their cells, on an empty
+// grid: each that reaches the end of its cell finds no track and leaves the
+// moving list in the middle of a walk.
+void MakeRunners(std::vector<TrainRec*>* made) {
+  for (i32 i = 0; i < 120; ++i) {
+    TrainRec* t = Trn_AllocRecord(0, 0);
+    t->Number = i + 1;
+    t->AtStop = TRN_NONE;
+    made->push_back(t);
+    t->MaxSpeed = 20000 + u32(i % 7) * 10000;
+    t->Accel = i % 3 == 0 ? 0 : 4000;
+    t->Brake = 100;
+    Trn_SetAccelSteps(t);
+    Trn_UpdateTargetSpeed(t);
+    t->StepDecrement = i % 5 == 0 ? 7 : 10;
+    t->SubCellOffset = 4 * (i % 9);
+    t->DirX = 1;
+    TrainCell& c = Trn_Cells(t)[0];
+    c.X = 100 + 3 * i;
+    c.Y = 100;
+    if (i % 4 == 0) TrnList_PushMoving(t);
+    else TrnList_AppendMoving(t);
+  }
+}
+
+// What each train holds after every tick, its countdown as every tick had
+// visited it.
+std::vector<TrainState> StatesOf(const std::vector<TrainRec*>& made) {
+  std::vector<TrainState> s;
+  for (const TrainRec* t : made)
+    s.push_back({t->Number, TrnList_ExactCountdown(t), t->SubCellOffset, t->Speed, t->StepInterval, t->StateList});
+  return s;
+}
+
+// The walk by the array steps the same trains in the same order as the walk
+// by the links, tick by tick.
 TEST_F(TrnMovingTest, ArrayWalkStepsWhatTheLinkWalkSteps) {
   auto run = [this](int byArray) {
-    for (i32 i = 0; i < 120; ++i) {
-      TrainRec* t = Make(i + 1);
-      t->MaxSpeed = 20000 + u32(i % 7) * 10000;
-      t->Accel = i % 3 == 0 ? 0 : 4000;
-      t->Brake = 100;
-      Trn_SetAccelSteps(t);
-      Trn_UpdateTargetSpeed(t);
-      t->StepDecrement = i % 5 == 0 ? 7 : 10;
-      t->SubCellOffset = 4 * (i % 9);
-      t->DirX = 1;
-      TrainCell& c = Trn_Cells(t)[0];
-      c.X = 100 + 3 * i;
-      c.Y = 100;
-      if (i % 4 == 0) TrnList_PushMoving(t);
-      else TrnList_AppendMoving(t);
-    }
+    MakeRunners(&made);
     std::vector<std::vector<TrainState>> ticks;
     for (int k = 0; k < 1500; ++k) {
       if (byArray) Trn_StepAll();
       else Trn_StepTrain(TrnList_StateHead(TRN_LIST_MOVING));
       EXPECT_TRUE(TrnList_CheckMoving()) << k;
-      std::vector<TrainState> s;
-      for (const TrainRec* t : made)
-        s.push_back({t->Number, t->StepCountdown, t->SubCellOffset, t->Speed, t->StepInterval, t->StateList});
-      ticks.push_back(s);
+      ticks.push_back(StatesOf(made));
     }
     FreeMade();
     return ticks;
@@ -149,6 +163,76 @@ TEST_F(TrnMovingTest, ArrayWalkStepsWhatTheLinkWalkSteps) {
   int movingHalfway = 0;
   for (const TrainState& s : byArray[40]) movingHalfway += s.list == TRN_LIST_MOVING;
   EXPECT_GT(movingHalfway, 0);
+}
+
+// The walk by the array visits a train at its target speed only when its
+// countdown runs out. Between ticks its speed caps change, the layout scale
+// changes every interval, a countdown is set and a speed is taken away as a
+// reversal does, and records are read: the trains run exactly as under the
+// walk that visits every train every tick.
+TEST_F(TrnMovingTest, TrainsPassedOverMeetEveryChangeMadeBetweenTicks) {
+  auto run = [this](int byArray) {
+    MakeRunners(&made);
+    std::vector<std::vector<TrainState>> ticks;
+    for (int k = 0; k < 700; ++k) {
+      if (k % 7 == 3) {
+        TrainRec* t = made[size_t(k * 13) % made.size()];
+        t->SpeedCapB = k % 21 == 3 ? 0 : 15000 + u32(k % 5) * 10000;
+        Trn_UpdateTargetSpeed(t);
+      }
+      if (k == 120) Clk_SetLayoutScale(80);
+      if (k == 260) Clk_SetLayoutScale(40);
+      if (k % 50 == 20) {
+        TrainRec* t = made[size_t(k) % made.size()];
+        t->StepCountdown = 25;
+        TrnList_MarkCountdownExact(t);
+      }
+      if (k % 50 == 45) {
+        TrainRec* t = made[size_t(k * 7) % made.size()];
+        t->Speed = 0;
+        t->StepInterval = 0;
+        t->StepCountdown = 0;
+        TrnList_MarkCountdownExact(t);
+      }
+      if (k % 90 == 60)
+        for (TrainRec* t : made) TrnList_SyncCountdown(t);
+      if (byArray) Trn_StepAll();
+      else Trn_StepTrain(TrnList_StateHead(TRN_LIST_MOVING));
+      ticks.push_back(StatesOf(made));
+    }
+    FreeMade();
+    Clk_SetLayoutScale(64);
+    return ticks;
+  };
+  const auto everyTick = run(0);
+  const auto whenDue = run(1);
+  ASSERT_EQ(everyTick.size(), whenDue.size());
+  for (size_t k = 0; k < everyTick.size(); ++k) ASSERT_TRUE(everyTick[k] == whenDue[k]) << "tick " << k;
+  int movingHalfway = 0;
+  for (const TrainState& s : whenDue[300]) movingHalfway += s.list == TRN_LIST_MOVING;
+  EXPECT_GT(movingHalfway, 0);
+}
+
+// A train at its target speed is passed over until its countdown runs out:
+// its record lags, and what it would hold is given and brought up to date.
+TEST_F(TrnMovingTest, APassedOverTrainsCountdownIsGivenAsIfVisited) {
+  TrainRec* t = Trn_AllocRecord(0, 0);
+  t->Number = 1;
+  made.push_back(t);
+  t->MaxSpeed = 36000;  // interval 195: a sub-step every 19.5 ticks
+  Trn_UpdateTargetSpeed(t);
+  t->StepDecrement = 10;
+  t->SubCellOffset = 28;
+  TrnList_AppendMoving(t);
+  Trn_StepAll();  // reaches its speed at once
+  ASSERT_EQ(195u, t->StepInterval);
+  const i32 after = t->StepCountdown;
+  for (int k = 0; k < 5; ++k) Trn_StepAll();
+  EXPECT_EQ(after, t->StepCountdown);  // not visited
+  EXPECT_EQ(after - 50, TrnList_ExactCountdown(t));
+  TrnList_SyncCountdown(t);
+  EXPECT_EQ(after - 50, t->StepCountdown);
+  EXPECT_EQ(after - 50, TrnList_ExactCountdown(t));
 }
 
 }  // namespace
