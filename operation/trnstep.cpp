@@ -3,6 +3,7 @@
 #include "operation/clock.h"
 #include "operation/trnlist.h"
 #include "operation/trnmove.h"
+#include "platform/heap.h"
 
 void Trn_UpdateTargetSpeed(TrainRec* t) {
   u32 v = t->MaxSpeed;
@@ -107,7 +108,7 @@ static void Trn_VisitLinked(TrainRec* t, u32 n, int always) {
 
 // Asks for the first line of a record, where the tick's members are.
 static inline void Trn_PrefetchRecord(const TrainRec* t) {
-  if (t) __builtin_prefetch(t, 1);
+  if (t) Heap_Prefetch(t);
 }
 
 // A visited train most often takes a sub-step, which reads its record past
@@ -116,11 +117,11 @@ static inline void Trn_PrefetchRecord(const TrainRec* t) {
 static inline void Trn_PrefetchSubStep(const TrainRec* t) {
   const char* r = reinterpret_cast<const char*>(t);
   const char* c = reinterpret_cast<const char*>(Trn_Cells(t));
-  for (const char* p = r + 64; p < c; p += 64) __builtin_prefetch(p, 1);
+  for (const char* p = r + 64; p < c; p += 64) Heap_Prefetch(p);
   const char* e = reinterpret_cast<const char*>(Trn_Cells(t) + t->LastCell + 1);
   if (e - c > 4 * 64) e = c + 4 * 64;
-  for (; c < e; c += 64) __builtin_prefetch(c, 1);
-  __builtin_prefetch(e - 1, 1);
+  for (; c < e; c += 64) Heap_Prefetch(c);
+  Heap_Prefetch(e - 1);
 }
 
 void Trn_StepTrain(TrainRec* first) {

@@ -18,6 +18,19 @@ int Heap_FreeMovable(void* block);
 u64 Heap_GetStats(u64* availPhys, u64* totalVirtual, u64* availVirtual, u32* reserved1, u32* reserved2,
                   u32* bytes, u32* blocks, u32* loadPercent);
 
+// Asks the processor to bring the memory line holding p closer, a hint that
+// changes nothing and never faults. The 32-bit build targets processors
+// without the streaming extensions, for which the compiler's own prefetch
+// gives no instruction at all; every processor a 32-bit Windows runs on
+// today has the instruction, so it is written out there.
+inline void Heap_Prefetch(const void* p) {
+#if defined(__i386__) && !defined(__SSE__)
+  __asm__ __volatile__("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p, 1);
+#endif
+}
+
 void Asm_FillDwords(u32* dst, u32 value, u32 count);
 void Asm_CopyDwords(u32* dst, const u32* src, u32 count);
 inline u32 Asm_SwapRedBlue(u32 c) { return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu); }
