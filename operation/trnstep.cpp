@@ -3,6 +3,7 @@
 #include "operation/clock.h"
 #include "operation/trnlist.h"
 #include "operation/trnmove.h"
+#include "platform/check.h"
 #include "platform/heap.h"
 
 void Trn_UpdateTargetSpeed(TrainRec* t) {
@@ -191,6 +192,21 @@ static inline void Trn_LookAhead(TrnLookAhead* a, u32 i, u32 n) {
   }
 }
 
+// What makes passing a train over right: a train not due in tick n runs at
+// its target speed, and its countdown, with the ticks passed over counted,
+// does not run out before its visit (a check for tests and ORBA_CHECK: a
+// change of speed from outside that asked for no visit breaks it).
+static int Trn_CheckPassedOver(u32 n) {
+  const TrnMovingArray& m = g_trnMoving;
+  for (u32 k = m.begin; k < m.end; ++k) {
+    const TrainRec* t = m.slots[k];
+    if (!t || i32(m.due[k] - n) <= 0) continue;
+    if (t->Speed != t->TargetSpeed) return 0;
+    if (t->StepInterval && t->StepDecrement && TrnList_ExactCountdown(t) - i32(t->StepDecrement) <= 0) return 0;
+  }
+  return 1;
+}
+
 // The walk of the moving list, by its array, visiting only the trains due.
 // The train stepped after t is the one that followed t in the list before t
 // was stepped, when due, as a walk of the list reading that link first would
@@ -205,6 +221,7 @@ void Trn_StepAll(void) {
     return;
   }
   TrnMovingArray& m = g_trnMoving;
+  ORBA_CHECK(Trn_CheckPassedOver(m.tick + 1));
   const u32 n = ++m.tick;
   m.walking = 1;
   m.walkEnd = m.begin;
