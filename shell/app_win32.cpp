@@ -413,15 +413,15 @@ static int App_InitInstance(void* instance) {
     File_Load(path);
   }
   g_appRunning = 1;
-  if (TitleMode != 0) {
+  // Only the closing of a title window starts the simulation: a start
+  // without one (Q, or a title picture that could not be read) leaves it
+  // stopped, so the user sees the layout before anything moves.
+  if ((g_switches & APP_SW_STOP) || TitleMode != 0) {
     Ewin_RunStop(EWIN_RUN_STOP);
-    return 1;
+    if (TitleMode != 0) return 1;
   }
   App_OpenFirstView();
   Stime_StartStep("first view opened and composed");
-  // Without a title picture the first view opens at once; the simulation
-  // then starts as it would when the title closes, unless STOP was given.
-  if (!(g_switches & APP_SW_STOP)) Ewin_RunStop(EWIN_RUN_START);
   return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "tests/e2e_win32.h"
 
+#include "resources/resid.h"
 #include "tests/test_util.h"
 
 std::wstring ProgramFolder() {
@@ -283,6 +284,8 @@ HWND StartWithActiveView(Program& p, const std::wstring& dir) {
   WaitFor(1000, [] { return false; });
   return view;
 }
+
+void ToggleRun(HWND view) { SendMessageW(view, WM_COMMAND, CMD_RUN_TOGGLE, 0); }
 
 std::vector<std::wstring> CloseBoxes(const Program& p) {
   std::vector<std::wstring> seen;

@@ -95,6 +95,11 @@ HWND FirstPaintedView(const Program& p, DWORD ms);
 // or null when none came.
 HWND StartWithActiveView(Program& p, const std::wstring& dir);
 
+// The run command as the Operation menu gives it to the view: a stopped
+// simulation starts, a running one stops. A start without the title window
+// leaves the simulation stopped, so a test that needs it running says so.
+void ToggleRun(HWND view);
+
 // With ORBA_SHOT_DIR set, the screen at that moment as a BMP, for a look by eye.
 void Shot(const char* name);
 

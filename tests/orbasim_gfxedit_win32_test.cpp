@@ -278,9 +278,9 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   // The start train waits in its depot; run until it stands out on the
   // track, then stop so that the view stays still.
   const std::vector<unsigned> empty = Settled([&] { return Pixels(view, &w, &h); });
-  PostMessageW(view, WM_COMMAND, 384, 0);
+  ToggleRun(view);
   ASSERT_TRUE(WaitFor(120000, [&] { return Differences(empty, Pixels(view, &w, &h)) > 6000; })) << "the train came out";
-  PostMessageW(view, WM_COMMAND, 384, 0);
+  ToggleRun(view);
   const std::vector<unsigned> before = Settled([&] { return Pixels(view, &w, &h); });
   RECT train;
   ASSERT_TRUE(ChangedBox(empty, before, w, &train));

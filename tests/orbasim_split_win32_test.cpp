@@ -99,6 +99,7 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
   SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  ToggleRun(view);
 
   // The start train followed and driven by hand from the follow command.
   PostMessageW(view, WM_COMMAND, 373, 0);
@@ -129,7 +130,7 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
   ASSERT_TRUE(Press(split, 120));
   // The run stops, so that the front part, still driven by hand, does not
   // come round to the point again while the trains are looked at.
-  PostMessageW(view, WM_COMMAND, 384, 0);
+  ToggleRun(view);
 
   // Two trains of the line: the front part keeps number 1, the rear part
   // takes the line's highest free number.

@@ -110,6 +110,7 @@ TEST(OrbasimTurnouts, ATrainDrivenByHandIsAskedAtEachControllerItReaches) {
   ASSERT_TRUE(p.Start(dir, L"/Q"));
   HWND view = FirstPaintedView(p, 60000);
   ASSERT_NE(nullptr, view);
+  ToggleRun(view);
   ASSERT_TRUE(FollowFirstTrain(p, view, IDYES));
 
   HWND ask = WaitQuestion(p, kTrainArrives);
@@ -192,14 +193,14 @@ TEST(OrbasimTurnouts, ACyclicControllerSetInItsDialogSendsTheTrainTheWayItSays) 
   // Run: the train leaves the siding, comes round to the turnout from
   // above, goes on down the left side, comes round again and ends its run
   // in the siding. The table is looked at every few seconds.
-  PostMessageW(view, WM_COMMAND, 384, 0);
+  ToggleRun(view);
   DWORD looked = 0;
   EXPECT_TRUE(WaitFor(2 * kTrainArrives, [&] {
     if (GetTickCount() - looked < 5000) return false;
     looked = GetTickCount();
     return FirstTrainState(p, view) == L'O';
   })) << "the train never ended its run in the siding";
-  PostMessageW(view, WM_COMMAND, 384, 0);
+  ToggleRun(view);
   Shot("turnout_cyclic_done");
 
   // Two trains were counted: the first went down branch 1 (else it would

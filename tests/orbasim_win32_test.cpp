@@ -31,7 +31,8 @@ TEST(Orbasim, RunsTheStartLayoutScrollsZoomsOpensAViewAndEnds) {
          static_cast<unsigned long>(GetTickCount() - p.started));
   ASSERT_EQ(1u, Windows(p, kFrameClass).size());
 
-  // The start train runs around the oval: the picture changes by itself.
+  // Run: the start train goes around the oval and the picture changes by itself.
+  ToggleRun(view);
   int w, h;
   std::vector<unsigned> before = Pixels(view, &w, &h);
   bool moved = WaitFor(20000, [&] {
@@ -551,6 +552,7 @@ TEST(Orbasim, DispatcherListShowsDeletesAndClearsTheMessagesOfTheRun) {
   ASSERT_TRUE(p.Start(dir, L"/Q tp.nt3"));
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
+  ToggleRun(view);
   // Two minutes of the running clock give two messages of the point.
   HWND list = nullptr;
   for (int tries = 0; tries < 40; ++tries) {
@@ -586,7 +588,7 @@ TEST(Orbasim, DispatcherListShowsDeletesAndClearsTheMessagesOfTheRun) {
   // Clear: the list goes, and the next command finds it empty.
   PostMessageW(again, WM_COMMAND, 122, 0);
   ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(again); }));
-  PostMessageW(view, WM_COMMAND, 384, 0);  // stop the clock: no new message comes
+  ToggleRun(view);  // stop the clock: no new message comes
   WaitFor(1000, [] { return false; });
   PostMessageW(view, WM_COMMAND, 430, 0);
   HWND empty = WaitCaption(p, L"599", 10000);
@@ -618,6 +620,7 @@ TEST(Orbasim, SchematicViewClockWindowAndOverviewTitleShowTheRun) {
   ASSERT_TRUE(p.Start(dir, L"/Q"));
   HWND view = FirstPaintedView(p, 60000);
   ASSERT_NE(nullptr, view);
+  ToggleRun(view);
   HWND frame = Windows(p, kFrameClass)[0];
   SendMessageW(frame, WM_COMMAND, 513, 0);  // view 1 active
   // The picture view at scale 2 (command 347), for a look at the trains.
@@ -890,7 +893,9 @@ TEST(Orbasim, APositionMarksAlarmStopsTheRunAndShowsTheMark) {
 
   Program p;
   ASSERT_TRUE(p.Start(dir, L"/Q alarm.nt3"));
-  ASSERT_NE(nullptr, WaitView(p));
+  HWND view = WaitView(p);
+  ASSERT_NE(nullptr, view);
+  ToggleRun(view);
   HWND box = nullptr;
   WaitFor(60000, [&] {
     for (HWND w : Windows(p, L"#32770"))

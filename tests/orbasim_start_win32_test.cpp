@@ -1,0 +1,99 @@
+// How the simulation stands after the start: stopped without the title
+// window until the user runs it, running once the title window closes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e_win32.h"
+
+namespace {
+
+const wchar_t* const kTitleClass = L"VQ_ORBAW32_3853_Titel";
+
+std::vector<unsigned> Picture(HWND w) {
+  int width, height;
+  return Pixels(w, &width, &height);
+}
+
+// True when the window's picture changes within ms.
+bool Changes(HWND w, DWORD ms) {
+  const std::vector<unsigned> before = Picture(w);
+  return WaitFor(ms, [&] { return Differences(before, Picture(w)) > 20; });
+}
+
+// The clock window (command 406), once its figures are painted.
+HWND ShowClock(const Program& p, HWND view) {
+  SendMessageW(view, WM_COMMAND, 406, 0);
+  HWND clock = nullptr;
+  WaitFor(10000, [&] {
+    std::vector<HWND> c = Windows(p, kClockClass);
+    if (c.empty()) return false;
+    clock = c[0];
+    return CountColour(Picture(clock), 0x181818) > 20;
+  });
+  return clock;
+}
+
+}  // namespace
+
+// Its seconds would change the clock's figures every second, and the start
+// train would move across the view: neither happens in ten seconds, both
+// once the run command is given.
+TEST(OrbasimStart, WithoutTheTitleTheSimulationWaitsForTheRunCommand) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+  EXPECT_TRUE(Windows(p, kTitleClass).empty());
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  HWND clock = ShowClock(p, view);
+  ASSERT_NE(nullptr, clock) << "no clock window";
+  WaitFor(2000, [] { return false; });  // the first paint settles
+
+  const std::vector<unsigned> clockBefore = Picture(clock), viewBefore = Picture(view);
+  WaitFor(10000, [] { return false; });
+  EXPECT_EQ(0u, Differences(clockBefore, Picture(clock))) << "the clock runs before the run command";
+  EXPECT_LE(Differences(viewBefore, Picture(view)), 20u) << "the start train moves before the run command";
+
+  ToggleRun(view);
+  EXPECT_TRUE(Changes(clock, 20000)) << "the clock stands after the run command";
+  EXPECT_TRUE(Changes(view, 20000)) << "the start train stands after the run command";
+  CloseProgram(p);
+}
+
+// The start without switches shows the title window; closing it opens the
+// first view and starts the simulation, unless STOP was given.
+TEST(OrbasimStart, ClosingTheTitleStartsTheSimulationUnlessStopWasGiven) {
+  const struct {
+    const wchar_t* args;
+    bool runs;
+  } cases[] = {{L"", true}, {L"/STOP", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("switches \"") + std::string(c.args, c.args + lstrlenW(c.args)) + "\"");
+    const std::wstring dir = CopyProgramFolder(nullptr);
+    Program p;
+    ASSERT_TRUE(p.Start(dir, c.args));
+    HWND title = nullptr;
+    ASSERT_TRUE(WaitFor(60000, [&] {
+      std::vector<HWND> t = Windows(p, kTitleClass);
+      if (t.empty()) return false;
+      title = t[0];
+      return true;
+    })) << "no title window";
+    EXPECT_TRUE(Windows(p, kViewClass).empty()) << "a view opens before the title closes";
+    PostMessageW(title, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    HWND view = FirstPaintedView(p, 60000);
+    ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(WaitFor(10000, [&] { return !IsWindow(title); })) << "the title stays";
+    SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+    HWND clock = ShowClock(p, view);
+    ASSERT_NE(nullptr, clock) << "no clock window";
+    WaitFor(2000, [] { return false; });
+    EXPECT_EQ(c.runs, Changes(clock, 10000)) << "the clock does not run as it should";
+    CloseProgram(p);
+  }
+}
