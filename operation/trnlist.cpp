@@ -187,21 +187,13 @@ u32 TrnList_MovingSlotOf(const TrainRec* train) {
 }
 
 // The ticks passed over since the countdown was exact, each a decrement.
-static i32 TrnList_LaggingCountdown(const TrainRec* train, u32 slot) {
-  if (!train->StepInterval) return 0;
-  const u32 lag = TrnList_PassedThrough(slot) - g_trnMoving.since[slot];
-  return i32(train->StepDecrement * lag);
-}
-
 i32 TrnList_ExactCountdown(const TrainRec* train) {
   const u32 k = TrnList_MovingSlotOf(train);
-  return k == TRN_NONE ? train->StepCountdown : train->StepCountdown - TrnList_LaggingCountdown(train, k);
+  return k == TRN_NONE ? train->StepCountdown
+                       : train->StepCountdown - TrnList_LaggingCountdown(train, k, TrnList_PassedThrough(k));
 }
 
-static void TrnList_SyncSlot(TrainRec* train, u32 slot) {
-  train->StepCountdown -= TrnList_LaggingCountdown(train, slot);
-  g_trnMoving.since[slot] = TrnList_PassedThrough(slot);
-}
+static void TrnList_SyncSlot(TrainRec* train, u32 slot) { TrnList_CatchUp(train, slot, TrnList_PassedThrough(slot)); }
 
 void TrnList_SyncCountdown(TrainRec* train) {
   const u32 k = TrnList_MovingSlotOf(train);

@@ -92,8 +92,8 @@ TrainRec* TrnList_StateHead(u32 list);
 // changes counts every change of the list and of the array, so a walk knows
 // when it must find its place again. valid is 0 when the array could not be
 // kept (no memory); the list alone is right then and TrnList_PrepareMoving
-// tries again. Read only outside trnlist, but for due and since, which the
-// tick's walk keeps.
+// tries again. Outside trnlist only the tick's walk writes it: due, since,
+// the tick and the walk's place.
 //
 // A train running at its target speed only counts its countdown down until
 // its next sub-step, which is known in advance; the walk visits it then and
@@ -136,6 +136,18 @@ u32 TrnList_MovingSlotOf(const TrainRec* train);
 // The tick through which the walk has passed the slot: the tick being walked
 // for slots passed in it, the one before for the rest.
 u32 TrnList_PassedThrough(u32 slot);
+// What the ticks after since[slot] up to and including tick through took
+// off the countdown of the train in the slot: a decrement each, none while
+// it has no interval (the step itself counts down only with one).
+inline i32 TrnList_LaggingCountdown(const TrainRec* train, u32 slot, u32 through) {
+  if (!train->StepInterval) return 0;
+  return i32(train->StepDecrement * (through - g_trnMoving.since[slot]));
+}
+// Counts them against the countdown, which is then exact through that tick.
+inline void TrnList_CatchUp(TrainRec* train, u32 slot, u32 through) {
+  train->StepCountdown -= TrnList_LaggingCountdown(train, slot, through);
+  g_trnMoving.since[slot] = through;
+}
 // The countdown the train would hold had every tick visited it.
 i32 TrnList_ExactCountdown(const TrainRec* train);
 // Brings the record's countdown up to date (nothing for a train outside the

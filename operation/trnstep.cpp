@@ -84,8 +84,8 @@ static inline u32 Trn_NextVisit(const TrainRec* t, u32 n) {
 // another) or out and back in, linked anew.
 static inline void Trn_VisitSlot(TrainRec* t, u32 k, u32 n) {
   TrnMovingArray& m = g_trnMoving;
-  if (t->StepInterval) t->StepCountdown -= i32(t->StepDecrement * (n - 1 - m.since[k]));
-  m.since[k] = n;
+  TrnList_CatchUp(t, k, n - 1);
+  m.since[k] = n;  // the step below is this tick's
   m.walkEnd = k + 1;
   m.visiting = t;
   Trn_StepOne(t);
