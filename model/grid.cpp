@@ -78,6 +78,11 @@ void Grid_InvalidateViews(int mask) {
   if (g_gridViews.invalidateViews) g_gridViews.invalidateViews(mask);
 }
 
+void Grid_GetViewBox(GridViewBox* out) {
+  *out = GridViewBox{0, 0, -5, 0, 0};
+  if (g_gridViews.viewBox) g_gridViews.viewBox(out);
+}
+
 enum : u32 {
   GRID_DIR_SLOTS = u32(GRID_BLOCK_COUNT) * GRID_LEVELS,
   GRID_TAG_NETZ = 0x5A54454Eu,  // bytes "NETZ"

@@ -143,7 +143,7 @@ int TrnList_CheckTrainPlaced(u32 line, i32 number) {
   if (!t) return 11;
   if (t->StateFlags & TRN_OFF_TRACK) return 1;
   // The cells up to the one that holds the end of the last vehicle.
-  const u32 covered = u32((i64(t->SubCellOffset) + t->TailOffset + 31) / 32);
+  const u32 covered = u32((i64(TrnList_ExactSubCell(t)) + t->TailOffset + 31) / 32);
   const TrainCell* c = Trn_Cells(t);
   for (u32 i = 0; i <= t->LastCell && (i == 0 || i < covered); ++i)
     if (c[i].SavedCode == TRN_NO_CODE) return 3;
@@ -205,13 +205,17 @@ void TrnList_OnReset(void) {}
 TrainRec* TrnList_Find(u32 line, i32 number) {
   int exists = 0;
   TrainRec* t = TrnList_FindSorted(line, number, &exists);
-  return exists ? t : nullptr;
+  if (!exists) return nullptr;
+  // What asks by line and number may read or change any member.
+  TrnList_SyncCountdown(t);
+  return t;
 }
 
 TrainRec* TrnList_AtIndex(i32 index) {
   if (index < 0) return nullptr;
   TrainRec* t = TrnList_GetFirst();
   for (i32 i = 0; t && i < index; ++i) t = t->Next;
+  if (t) TrnList_SyncCountdown(t);
   return t;
 }
 
@@ -338,10 +342,7 @@ int TrnList_GetByIndex(i32 index, const TrainReadOut* out) {
   if (out->y) *out->y = c[0].Y;
   if (out->level) *out->level = c[0].Level;
   if (out->direction) *out->direction = Trn_DirectionCode(t->DirX, t->DirY);
-  if (out->fixed) {
-    Mem_Copy(out->fixed, t, i32(sizeof(TrainRec)));
-    out->fixed->StepCountdown = TrnList_ExactCountdown(t);
-  }
+  if (out->fixed) Mem_Copy(out->fixed, t, i32(sizeof(TrainRec)));  // up to date: TrnList_AtIndex
   if (out->vehicles) {
     const TrainVehicle* v = Trn_Vehicles(t);
     const u32 n = out->wanted < t->VehicleCount ? out->wanted : t->VehicleCount;

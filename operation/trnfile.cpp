@@ -63,7 +63,7 @@ static void TrnFile_WriteFixed(FioFields* out, const TrainRec* t, u32 index, u32
                         t->PathOption};
   for (u32 v : speeds) Fio_PutField(out, v, 4);
   if (flags & TRN_RESERVED) Fio_PutField(out, t->ReservedCells, 4);
-  const u32 position[] = {u32(t->SubCellOffset), t->TailOffset, u32(t->DirX), u32(t->DirY), u32(t->DirZ)};
+  const u32 position[] = {u32(TrnList_ExactSubCell(t)), t->TailOffset, u32(t->DirX), u32(t->DirY), u32(t->DirZ)};
   for (u32 v : position) Fio_PutField(out, v, 4);
   const i32 textLen = t->Text && t->TextLen > 0 ? t->TextLen : 0;
   Fio_PutField(out, u32(textLen), 4);

@@ -186,11 +186,15 @@ u32 TrnList_MovingSlotOf(const TrainRec* train) {
   return k >= m.begin && k < m.end && m.slots[k] == train ? k : TRN_NONE;
 }
 
-// The ticks passed over since the countdown was exact, each a decrement.
+// The ticks passed over since the record was exact.
 i32 TrnList_ExactCountdown(const TrainRec* train) {
   const u32 k = TrnList_MovingSlotOf(train);
-  return k == TRN_NONE ? train->StepCountdown
-                       : train->StepCountdown - TrnList_LaggingCountdown(train, k, TrnList_PassedThrough(k));
+  return k == TRN_NONE ? train->StepCountdown : TrnList_LaggedMotion(train, k, TrnList_PassedThrough(k)).countdown;
+}
+
+i32 TrnList_ExactSubCell(const TrainRec* train) {
+  const u32 k = TrnList_MovingSlotOf(train);
+  return k == TRN_NONE ? train->SubCellOffset : TrnList_LaggedMotion(train, k, TrnList_PassedThrough(k)).offset;
 }
 
 static void TrnList_SyncSlot(TrainRec* train, u32 slot) { TrnList_CatchUp(train, slot, TrnList_PassedThrough(slot)); }
@@ -210,6 +214,12 @@ void TrnList_MarkCountdownExact(TrainRec* train) {
   if (k == TRN_NONE) return;
   g_trnMoving.since[k] = TrnList_PassedThrough(k);
   g_trnMoving.due[k] = g_trnMoving.tick;
+}
+
+void TrnList_VisitAllMoving(void) {
+  TrnMovingArray& m = g_trnMoving;
+  if (!m.valid) return;
+  for (u32 k = m.begin; k < m.end; ++k) m.due[k] = m.tick;
 }
 
 void TrnList_WakeAllMoving(void) {

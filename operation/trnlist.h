@@ -97,14 +97,22 @@ TrainRec* TrnList_StateHead(u32 list);
 //
 // A train running at its target speed only counts its countdown down until
 // its next sub-step, which is known in advance; the walk visits it then and
-// not in the ticks between (due). Its record's StepCountdown lags by the
-// ticks passed over: it is exact as of the end of tick since, and counts
-// StepDecrement down for each tick passed over after that (none while
-// StepInterval is 0, as in the step itself). TrnList_ExactCountdown gives the
-// value the record would hold; anything that changes a moving train's speed,
-// target or countdown from outside its own step asks for a visit
-// (TrnList_WakeMoving, TrnList_MarkCountdownExact), and a train leaving the
-// list has its countdown brought up to date.
+// not in the ticks between (due). While none of its cells lies where an open
+// view may show it, a sub-step that stays inside its head cell and gives no
+// cell back changes nothing but its countdown and its offset in the cell
+// (the redraw it asks for reaches no view): the walk passes over those as
+// well and visits it for the first sub-step that does more (Trn_NextVisit).
+// Its record's StepCountdown and SubCellOffset lag by the ticks passed over:
+// they are exact as of the end of tick since; each tick passed over after
+// that counts StepDecrement down (none while StepInterval is 0, as in the
+// step itself), and each time the countdown runs out it takes the interval
+// again and the offset 4 less (TrnList_LaggedMotion). TrnList_ExactCountdown
+// and TrnList_ExactSubCell give the values the record would hold; anything
+// that changes a moving train's speed, target or countdown from outside its
+// own step asks for a visit (TrnList_WakeMoving, TrnList_MarkCountdownExact),
+// a lookup by line and number or list index hands the train out up to date,
+// a change of the open views' box asks for a visit of every train, and a
+// train leaving the list is brought up to date.
 // How far ahead a visit that no countdown calls for is put: far, and well
 // within the half of the tick counter's range that wrapping comparisons tell
 // apart.
@@ -136,23 +144,47 @@ u32 TrnList_MovingSlotOf(const TrainRec* train);
 // The tick through which the walk has passed the slot: the tick being walked
 // for slots passed in it, the one before for the rest.
 u32 TrnList_PassedThrough(u32 slot);
-// What the ticks after since[slot] up to and including tick through took
-// off the countdown of the train in the slot: a decrement each, none while
-// it has no interval (the step itself counts down only with one).
-inline i32 TrnList_LaggingCountdown(const TrainRec* train, u32 slot, u32 through) {
-  if (!train->StepInterval) return 0;
-  return i32(train->StepDecrement * (through - g_trnMoving.since[slot]));
+// What the ticks after since[slot] up to and including tick through did to
+// the train in the slot: a decrement of its countdown each (none while it has
+// no interval, as the step itself counts down only with one), and each time
+// that ran out, the interval again and a sub-step of 4 inside its cell.
+// Passing over needs an interval of at least the decrement (Trn_NextVisit),
+// so the countdown runs out at most once a tick and ends in 1 .. interval.
+struct TrnMotion {
+  i32 countdown, offset;
+};
+inline TrnMotion TrnList_LaggedMotion(const TrainRec* train, u32 slot, u32 through) {
+  TrnMotion r = {train->StepCountdown, train->SubCellOffset};
+  const u32 ticks = through - g_trnMoving.since[slot];
+  // A countdown left at 0 or below (an interval below the decrement) is
+  // visited every tick: it never lags.
+  if (!train->StepInterval || !ticks) return r;
+  i64 c = i64(r.countdown) - i64(train->StepDecrement) * i64(ticks);
+  if (c <= 0) {
+    const i64 steps = -c / train->StepInterval + 1;
+    c += steps * train->StepInterval;
+    r.offset -= i32(4 * steps);
+  }
+  r.countdown = i32(c);
+  return r;
 }
-// Counts them against the countdown, which is then exact through that tick.
+// Brings the record up to that, exact through that tick.
 inline void TrnList_CatchUp(TrainRec* train, u32 slot, u32 through) {
-  train->StepCountdown -= TrnList_LaggingCountdown(train, slot, through);
+  const TrnMotion r = TrnList_LaggedMotion(train, slot, through);
+  train->StepCountdown = r.countdown;
+  train->SubCellOffset = r.offset;
   g_trnMoving.since[slot] = through;
 }
 // The countdown the train would hold had every tick visited it.
 i32 TrnList_ExactCountdown(const TrainRec* train);
-// Brings the record's countdown up to date (nothing for a train outside the
-// array).
+// The offset in its head cell the train would hold so.
+i32 TrnList_ExactSubCell(const TrainRec* train);
+// Brings the record's countdown and offset up to date (nothing for a train
+// outside the array).
 void TrnList_SyncCountdown(TrainRec* train);
+// A visit of every moving train by the next walk (the open views changed:
+// a train passed over may now be seen).
+void TrnList_VisitAllMoving(void);
 // The train, if moving, is visited by the next walk that reaches it (this
 // tick's when it has not yet been passed): its speed or target changed.
 void TrnList_WakeMoving(TrainRec* train);

@@ -130,7 +130,7 @@ u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code) {
   out->saved = u16(c[slot].SavedCode);
   // The seed follows the train's place: a standing train redraws the same
   // exhaust, a moving one shows it anew with every step.
-  out->seed = i32((u32(t->Number) * 7919u + t->Line * 31u + slot * 13u + u32(t->SubCellOffset) * 101u) & 0x7FFFFFFF);
+  out->seed = i32((u32(t->Number) * 7919u + t->Line * 31u + slot * 13u + u32(TrnList_ExactSubCell(t)) * 101u) & 0x7FFFFFFF);
   // A paused train is not active: it shows no exhaust.
   out->smoke = (t->StateFlags & TRN_PAUSED) ? 0 : 1;
   i32 dx, dy;
@@ -163,7 +163,8 @@ u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code) {
   if (split == 0) split = 16;
   // Pixels along the train from the head; cell `slot` covers 32 of them.
   i32 cellFrom = i32(slot) * 32, cellTo = cellFrom + 32;
-  i32 s = t->SubCellOffset < 0 ? 0 : t->SubCellOffset;
+  const i32 at = TrnList_ExactSubCell(t);
+  i32 s = at < 0 ? 0 : at;
   const TrainVehicle* v = Trn_Vehicles(t);
   for (u32 j = 0; j < t->VehicleCount && s < cellTo; ++j) {
     // A missing vehicle keeps its length in the train's entry; a vehicle whose
@@ -217,7 +218,8 @@ int Trn_GetLabelAt(i32 x, i32 y, i32 level, wch* text, i32* offX, i32* offY, u16
   text[n] = 0;
   const TrainCell* c = Trn_Cells(t);
   i32 sx = t->LastCell >= 1 ? c[1].X - c[0].X : 0, sy = t->LastCell >= 1 ? c[1].Y - c[0].Y : 0;
-  if (offX) *offX = sx == -1 ? t->SubCellOffset : sx == 1 ? 28 - t->SubCellOffset : 16;
-  if (offY) *offY = sy == 1 ? -t->SubCellOffset / 2 : sy == -1 ? t->SubCellOffset / 2 : 0;
+  const i32 at = TrnList_ExactSubCell(t);
+  if (offX) *offX = sx == -1 ? at : sx == 1 ? 28 - at : 16;
+  if (offY) *offY = sy == 1 ? -at / 2 : sy == -1 ? at / 2 : 0;
   return 1;
 }

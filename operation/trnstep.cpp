@@ -1,5 +1,6 @@
 #include "operation/trnstep.h"
 
+#include "model/grid.h"
 #include "operation/clock.h"
 #include "operation/trnlist.h"
 #include "operation/trnmove.h"
@@ -66,16 +67,54 @@ static inline void Trn_StepOne(TrainRec* t) {
   }
 }
 
+// The open views' box as this tick's walk found it: a train with a cell in
+// it is seen and takes every sub-step.
+static GridViewBox s_trnViewBox = {0, 0, -5, 0, 0};
+
+// Whether no cell the train holds lies in the box (its redraws reach no view).
+static int Trn_Unseen(const TrainRec* t, const GridViewBox& box) {
+  if (!box.width) return 1;
+  const TrainCell* c = Trn_Cells(t);
+  for (u32 i = 0; i <= t->LastCell; ++i)
+    if (c[i].SavedCode != TRN_NO_CODE && Grid_BoxHolds(box, c[i].X, c[i].Y, c[i].Level)) return 0;
+  return 1;
+}
+
+// The number of sub-steps from offset o on that only lower it: each leaves
+// the train inside its head cell (offset above 0) with the cells it covers
+// unchanged, so it gives none back.
+static inline u32 Trn_QuietSubSteps(const TrainRec* t, i32 o) {
+  const i64 covered = (i64(t->TailOffset) + o + 31) / 32;
+  u32 q = 0;
+  for (o -= 4; o > 0 && (i64(t->TailOffset) + o + 31) / 32 == covered; o -= 4) ++q;
+  return q;
+}
+
 // The tick of a train's next visit after one in tick n: the next tick while
-// its speed still moves toward its target; else the tick in which its
-// countdown runs out (never, while it has no interval or decrement: a look
-// far ahead then).
+// its speed still moves toward its target; else the tick of its next
+// sub-step that may do more than move it inside its cell unseen (never,
+// while it has no interval or decrement: a look far ahead then).
 static inline u32 Trn_NextVisit(const TrainRec* t, u32 n) {
   if (t->Speed != t->TargetSpeed) return n + 1;
-  if (!t->StepInterval || !t->StepDecrement) return n + TRN_VISIT_FAR;
+  const u32 d = t->StepDecrement, iv = t->StepInterval;
+  if (!iv || !d) return n + TRN_VISIT_FAR;
   if (t->StepCountdown <= 0) return n + 1;
-  const u32 k = (u32(t->StepCountdown) + t->StepDecrement - 1) / t->StepDecrement;
-  return n + (k < TRN_VISIT_FAR ? k : u32(TRN_VISIT_FAR));
+  u32 k = (u32(t->StepCountdown) + d - 1) / d;
+  if (k >= TRN_VISIT_FAR) return n + TRN_VISIT_FAR;
+  // Sub-steps passed over must each come in a tick of their own.
+  if (iv < d || (t->StateFlags & TRN_OFF_TRACK)) return n + k;
+  u32 q = Trn_QuietSubSteps(t, t->SubCellOffset);
+  if (!q || !Trn_Unseen(t, s_trnViewBox)) return n + k;
+  // After each sub-step the countdown is the one left plus the interval.
+  i64 c = i64(t->StepCountdown) - i64(k) * d;
+  for (; q; --q) {
+    c += iv;
+    const u32 more = u32((c + d - 1) / d);
+    if (k + more >= TRN_VISIT_FAR) break;
+    k += more;
+    c -= i64(more) * d;
+  }
+  return n + k;
 }
 
 // A visit in tick n of the train in slot k: the ticks passed over count
@@ -193,18 +232,35 @@ static inline void Trn_LookAhead(TrnLookAhead* a, u32 i, u32 n) {
 }
 
 // What makes passing a train over right: a train not due in tick n runs at
-// its target speed, and its countdown, with the ticks passed over counted,
-// does not run out before its visit (a check for tests and ORBA_CHECK: a
-// change of speed from outside that asked for no visit breaks it).
+// its target speed, and the sub-steps its countdown brings before its visit
+// only move it inside its head cell, giving no cell back, with none of its
+// cells in the box of the open views (a check for tests and ORBA_CHECK: a
+// change from outside that asked for no visit breaks it).
 static int Trn_CheckPassedOver(u32 n) {
   const TrnMovingArray& m = g_trnMoving;
   for (u32 k = m.begin; k < m.end; ++k) {
     const TrainRec* t = m.slots[k];
     if (!t || i32(m.due[k] - n) <= 0) continue;
     if (t->Speed != t->TargetSpeed) return 0;
-    if (t->StepInterval && t->StepDecrement && TrnList_ExactCountdown(t) - i32(t->StepDecrement) <= 0) return 0;
+    if (!t->StepInterval || !t->StepDecrement) continue;
+    const TrnMotion before = TrnList_LaggedMotion(t, k, m.due[k] - 1);
+    if (before.countdown <= 0) return 0;
+    const u32 steps = u32(t->SubCellOffset - before.offset) / 4;
+    if (steps && (steps > Trn_QuietSubSteps(t, t->SubCellOffset) || !Trn_Unseen(t, s_trnViewBox))) return 0;
   }
   return 1;
+}
+
+// A change of the open views may show a train passed over: every train is
+// visited by this tick's walk, and seen ones then take each sub-step.
+static void Trn_TakeViewBox(void) {
+  GridViewBox box;
+  Grid_GetViewBox(&box);
+  const GridViewBox& o = s_trnViewBox;
+  if (box.x == o.x && box.y == o.y && box.level == o.level && box.width == o.width && box.height == o.height)
+    return;
+  s_trnViewBox = box;
+  TrnList_VisitAllMoving();
 }
 
 // The walk of the moving list, by its array, visiting only the trains due.
@@ -221,6 +277,7 @@ void Trn_StepAll(void) {
     return;
   }
   TrnMovingArray& m = g_trnMoving;
+  Trn_TakeViewBox();
   ORBA_CHECK(Trn_CheckPassedOver(m.tick + 1));
   const u32 n = ++m.tick;
   m.walking = 1;

@@ -251,23 +251,16 @@ void Map_InvalidateViews(int mask) {
 // after a flush (a train queues its cells and flushes them at once), and a
 // cell that none of them may show, nor the row above it, is counted as its
 // requests right away and never kept for the flush.
-// The box holds every cell that an open view may show, or whose row above
-// it may show, at a level no higher than the box's.
 static const MapView* g_mapOpen[MAP_VIEWS];
 static int g_mapOpened;
 static int g_mapQueueKept;
-static struct {
-  i32 x, y, level;
-  u32 width, height;
-} g_mapOpenBox;
+static GridViewBox g_mapOpenBox;
 
-static void Map_GatherOpenViews(void) {
-  g_mapOpened = 0;
+void Map_OpenViewBox(GridViewBox* out) {
   i32 x0 = 0, y0 = 0, x1 = 0, y1 = 0, level = -5;  // empty
   for (int v = 0; v < MAP_VIEWS; ++v) {
     const MapView& w = g_mapViews[v];
     if (!w.window || !w.back) continue;
-    g_mapOpen[g_mapOpened++] = &w;
     // Picture views overhang by a column and a row before the origin, and
     // a cell's picture reaches into the row above it; an overview shows all.
     i32 a0 = w.originX - 1, b0 = w.originY - 1, a1 = w.originX + w.visWidth, b1 = w.originY + w.visHeight + 1;
@@ -276,15 +269,23 @@ static void Map_GatherOpenViews(void) {
     x0 = a0 < x0 ? a0 : x0, y0 = b0 < y0 ? b0 : y0, x1 = a1 > x1 ? a1 : x1, y1 = b1 > y1 ? b1 : y1;
     if (w.level > level) level = w.level;
   }
-  g_mapOpenBox.x = x0, g_mapOpenBox.y = y0, g_mapOpenBox.level = level;
-  g_mapOpenBox.width = x1 > x0 ? u32(x1 - x0) : 0, g_mapOpenBox.height = y1 > y0 ? u32(y1 - y0) : 0;
+  out->x = x0, out->y = y0, out->level = level;
+  out->width = x1 > x0 ? u32(x1 - x0) : 0, out->height = y1 > y0 ? u32(y1 - y0) : 0;
+}
+
+static void Map_GatherOpenViews(void) {
+  g_mapOpened = 0;
+  for (int v = 0; v < MAP_VIEWS; ++v) {
+    const MapView& w = g_mapViews[v];
+    if (w.window && w.back) g_mapOpen[g_mapOpened++] = &w;
+  }
+  Map_OpenViewBox(&g_mapOpenBox);
 }
 
 void Map_QueueCellRedraw(i32 x, i32 y, i32 level) {
   if (g_mapQueueCount >= MAP_QUEUE_CELLS) return;
   if (g_mapQueueCount++ == 0) Map_GatherOpenViews();
-  if (u32(x - g_mapOpenBox.x) < g_mapOpenBox.width && u32(y - g_mapOpenBox.y) < g_mapOpenBox.height &&
-      level <= g_mapOpenBox.level) {
+  if (Grid_BoxHolds(g_mapOpenBox, x, y, level)) {
     g_mapQueue[g_mapQueueKept++] = MapQueuedCell{x, y, level};
     return;
   }

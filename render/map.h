@@ -13,6 +13,7 @@
 // when the client size recorded for the view has changed since. The model
 // is only read. Main thread.
 #pragma once
+#include "model/grid.h"
 #include "platform/os.h"
 #include "platform/types.h"
 
@@ -105,6 +106,10 @@ i32 Map_StartLevel(i32 x, i32 y, i32 level);
 void Map_InvalidateViews(int mask);
 // Redraws a whole view from the layout into its back buffer.
 void Map_RedrawView(int v);
+// The box of every cell an open view may show, or whose row above it may
+// show, at a level no higher than the box's (a cell outside it queued for
+// redraw only counts as its requests).
+void Map_OpenViewBox(GridViewBox* out);
 // Appends the cell to the redraw queue; a cell beyond MAP_QUEUE_CELLS is
 // dropped rather than written past the queue.
 void Map_QueueCellRedraw(i32 x, i32 y, i32 level);

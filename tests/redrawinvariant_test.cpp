@@ -13,6 +13,7 @@
 #include "operation/clock.h"
 #include "operation/dmsg.h"
 #include "operation/pts.h"
+#include "operation/trnlist.h"
 #include "shell/app.h"
 #include "shell/wire.h"
 #include "tests/render_fixture.h"
@@ -114,7 +115,7 @@ TEST_F(RedrawInvariant, TrainRedrawMatchesAWholeRedraw) {
       ++faults;
       const TrainRec* t = TrnList_GetFirst();
       ADD_FAILURE() << "at " << int(g_simClock.minute) << ":" << int(g_simClock.second) << ", train head "
-                    << Trn_Cells(t)[0].X << "," << Trn_Cells(t)[0].Y << " offset " << t->SubCellOffset << ": "
+                    << Trn_Cells(t)[0].X << "," << Trn_Cells(t)[0].Y << " offset " << TrnList_ExactSubCell(t) << ": "
                     << diff;
     }
     Map_CloseView(0);

@@ -12,6 +12,7 @@
 #include "model/layfile.h"
 #include "operation/clock.h"
 #include "operation/ptsfile.h"
+#include "operation/trnlist.h"
 #include "operation/trnres.h"
 #include "operation/trnrev.h"
 #include "operation/trnstep.h"
@@ -225,7 +226,7 @@ TEST_F(RouteScenarioTest, ASavedLayoutRunsOnIdentically) {
     Ticks(100 * 30, [&] {
       for (const TrainRec* t = TrnList_GetFirst(); t; t = t->Next) {
         v.push_back(Head(t).X * 100 + Head(t).Y);
-        v.push_back(t->SubCellOffset);
+        v.push_back(TrnList_ExactSubCell(t));
       }
       for (i32 x = 14; x <= 30; ++x) v.push_back(Marked(x, 10));
     });

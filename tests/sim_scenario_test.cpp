@@ -201,10 +201,10 @@ class SimScenarioTest : public ::testing::Test {
       tr.entries.push_back(tick);
       tr.entryDecrement.push_back(t->StepDecrement);
       tr.entrySpeed.push_back(t->Speed);
-    } else if (t->SubCellOffset != tr.lastOffset) {
+    } else if (TrnList_ExactSubCell(t) != tr.lastOffset) {
       tr.subSteps++;
     }
-    tr.lastOffset = t->SubCellOffset;
+    tr.lastOffset = TrnList_ExactSubCell(t);
     const bool atStop = (t->StateFlags & TRN_AT_STOP) != 0;
     if (atStop && tr.stopStart < 0) {
       tr.stopStart = tick;

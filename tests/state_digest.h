@@ -35,7 +35,7 @@ struct StateDigest {
       Mix(&h, u32(t->Number));
       Mix(&h, t->StateFlags);
       Mix(&h, t->Speed);
-      Mix(&h, u32(t->SubCellOffset));
+      Mix(&h, u32(TrnList_ExactSubCell(t)));
       Mix(&h, u32(t->DirX) ^ u32(t->DirY) << 8);
       Mix(&h, t->VehicleCount);
       const TrainCell* c = Trn_Cells(t);

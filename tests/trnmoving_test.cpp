@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "tests/loosetrains.h"
+#include "tests/test_util.h"
+#include "tests/trn_fixture.h"
+#include "operation/trnfile.h"
+#include "operation/trnops.h"
 #include "model/grid.h"
 #include "operation/clock.h"
 #include "operation/trn.h"
@@ -134,7 +139,7 @@ void MakeRunners(std::vector<TrainRec*>* made) {
 std::vector<TrainState> StatesOf(const std::vector<TrainRec*>& made) {
   std::vector<TrainState> s;
   for (const TrainRec* t : made)
-    s.push_back({t->Number, TrnList_ExactCountdown(t), t->SubCellOffset, t->Speed, t->StepInterval, t->StateList});
+    s.push_back({t->Number, TrnList_ExactCountdown(t), TrnList_ExactSubCell(t), t->Speed, t->StepInterval, t->StateList});
   return s;
 }
 
@@ -233,6 +238,107 @@ TEST_F(TrnMovingTest, APassedOverTrainsCountdownIsGivenAsIfVisited) {
   TrnList_SyncCountdown(t);
   EXPECT_EQ(after - 50, t->StepCountdown);
   EXPECT_EQ(after - 50, TrnList_ExactCountdown(t));
+}
+
+// The box of the open views the tests below give, and the redraws asked for
+// by column.
+GridViewBox g_testBox;
+std::map<i32, u32> g_asked;
+void TestViewBox(GridViewBox* out) { *out = g_testBox; }
+void TestQueueRedraw(i32 x, i32, i32) { g_asked[x]++; }
+
+// Two trains alike, one where a view shows it and one outside every view.
+// The one in view takes every sub-step, each asking for its redraw; the other
+// is passed over between the sub-steps that do more, and is where every
+// sub-step would have left it. A view moved onto it has it take every
+// sub-step from the next tick on, and the one left behind is passed over.
+TEST_F(TrnMovingTest, TrainsWhereAViewShowsThemTakeEverySubStep) {
+  static const GridViewHooks hooks = {nullptr, TestQueueRedraw, nullptr, nullptr, nullptr, TestViewBox};
+  Grid_SetViewHooks(&hooks);
+  g_asked.clear();
+  g_testBox = GridViewBox{90, 90, 0, 20, 20};
+  enum : i32 { kFar = 4 * 100000 };
+  TrainRec* pair[2];
+  for (int i = 0; i < 2; ++i) {
+    TrainRec* t = pair[i] = Make(i + 1);
+    t->MaxSpeed = 36000;  // interval 195: a sub-step every 19.5 ticks
+    Trn_UpdateTargetSpeed(t);
+    t->StepDecrement = 10;
+    t->SubCellOffset = kFar;
+    TrainCell& c = Trn_Cells(t)[0];
+    c.X = 100 + 200 * i;
+    c.Y = 100;
+    c.SavedCode = 0;
+    Grid_SetCell(c.X, c.Y, 0, t->MarkerCode);
+    TrnList_AppendMoving(t);
+  }
+  auto subSteps = [](const TrainRec* t) { return u32(kFar - TrnList_ExactSubCell(t)) / 4; };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "the view moved onto the second" : "the first in view");
+    TrainRec* seen = pair[round];
+    TrainRec* unseen = pair[1 - round];
+    const u32 before = subSteps(seen);
+    g_asked.clear();
+    for (int k = 0; k < 800; ++k) {
+      Trn_StepAll();
+      ASSERT_EQ(TrnList_ExactSubCell(seen), TrnList_ExactSubCell(unseen)) << k;
+      ASSERT_EQ(TrnList_ExactCountdown(seen), TrnList_ExactCountdown(unseen)) << k;
+    }
+    const u32 taken = subSteps(seen) - before;
+    EXPECT_GE(taken, 40u);
+    EXPECT_EQ(taken, g_asked[Trn_Cells(seen)[0].X]);
+    EXPECT_LT(g_asked[Trn_Cells(unseen)[0].X], taken / 4) << "passed over";
+    g_testBox.x += 200;
+  }
+  Grid_SetViewHooks(nullptr);
+}
+
+// Trains on track, run by the walk that passes trains over and by the one
+// that visits every train every tick: the train section written while they
+// run is the same, and so is a train looked up by line and number, which
+// holds what every tick would have left it, and reversed.
+class TrnMovingTrackTest : public TrnFixture {};
+
+TEST_F(TrnMovingTrackTest, AFileAndALookupFindPassedOverTrainsWhereEveryTickLeftThem) {
+  auto run = [this](int byArray, int* lagged) {
+    TrnList_FreeAll();
+    Grid_Clear();
+    Row(10, 400, 5);
+    Row(10, 400, 9);
+    for (TrainRec* t : {Place(1, {32, 32}, Line(100, 5, -1, 0, 3), 1, 0), Place(2, {48}, Line(200, 9, -1, 0, 3), 1, 0)}) {
+      t->Accel = t->Brake = 500;  // at speed within 223 ticks
+      Trn_SetAccelSteps(t);
+      Trn_UpdateTargetSpeed(t);
+      t->StepDecrement = 10;
+    }
+    auto step = [byArray] {
+      if (byArray) Trn_StepAll();
+      else Trn_StepTrain(TrnList_StateHead(TRN_LIST_MOVING));
+    };
+    std::vector<std::vector<u8>> out;
+    for (int k = 0; k < 1200; ++k) {
+      step();
+      for (const TrainRec* t = TrnList_GetFirst(); t; t = t->Next)
+        *lagged += TrnList_ExactSubCell(t) != t->SubCellOffset;
+      if (k % 100 == 50) out.push_back(Test_SaveSection(TrnList_SaveSection));
+      if (k == 533) {
+        const TrainRec* t = TrnList_Find(1, 1);
+        EXPECT_EQ(TrnList_ExactSubCell(t), t->SubCellOffset);
+        EXPECT_EQ(TrnList_ExactCountdown(t), t->StepCountdown);
+        out.push_back({u8(t->SubCellOffset), u8(t->StepCountdown), u8(t->StepCountdown >> 8)});
+        EXPECT_EQ(1, TrnList_ReverseTrain(1, 2));
+      }
+    }
+    CheckMarkers();
+    return out;
+  };
+  int lagged = 0;
+  const auto everyTick = run(0, &lagged);
+  EXPECT_EQ(0, lagged);
+  const auto whenDue = run(1, &lagged);
+  EXPECT_GT(lagged, 100) << "the trains were passed over";
+  ASSERT_EQ(everyTick.size(), whenDue.size());
+  for (size_t i = 0; i < everyTick.size(); ++i) EXPECT_TRUE(everyTick[i] == whenDue[i]) << i;
 }
 
 }  // namespace

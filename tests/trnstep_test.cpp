@@ -32,7 +32,7 @@ class TrnStepTest : public LooseTrainsTest {
     made.push_back(t);
     return t;
   }
-  static u32 SubSteps(const TrainRec* t) { return u32(kFarOffset - t->SubCellOffset) / 4; }
+  static u32 SubSteps(const TrainRec* t) { return u32(kFarOffset - TrnList_ExactSubCell(t)) / 4; }
 };
 
 TEST_F(TrnStepTest, TargetSpeedIsTheLowestLimit) {
