@@ -65,6 +65,14 @@ inline CellCode* Grid_CellPtr(i32 x, i32 y, i32 level) {
   return block ? block + ((y & 63) * 64 + (x & 63)) : nullptr;
 }
 
+// The word of the cell dx, dy (each -1..1) from x, y when both lie in one
+// block, from the first cell's word; null when the step leaves the block
+// (the directory must be asked then) or word is null.
+inline CellCode* Grid_StepInBlock(CellCode* word, i32 x, i32 y, i32 dx, i32 dy) {
+  if (!word || u32((x & 63) + dx) >= 64u || u32((y & 63) + dy) >= 64u) return nullptr;
+  return word + dy * GRID_BLOCK_SIDE + dx;
+}
+
 inline CellCode Grid_GetCell(i32 x, i32 y, i32 level) {
   const CellCode* p = Grid_CellPtr(x, y, level);
   return p ? *p : CellCode(CELL_EMPTY);

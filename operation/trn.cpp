@@ -55,21 +55,23 @@ static void Trn_RetitleFollowedView(void) {}
 // ---------------------------------------------------------------- records
 
 // A record starts on a cache line, so that the members the tick reads of a
-// moving train (the first 64 bytes) are one line and not two. The heap block
-// is larger by the shift and the pointer to the block stands just before the
-// record.
+// moving train (the first 64 bytes) are one line and not two, with its slots
+// in the lines just before it. The heap block is larger by the shift and the
+// pointer to the block stands just before the slots.
 enum : u32 { TRN_RECORD_ALIGN = 64, TRN_RECORD_SHIFT = TRN_RECORD_ALIGN + sizeof(void*) };
 
 TrainRec* Trn_AllocRecord(u32 lastCell, u32 vehicleCount) {
   if (lastCell >= TRN_MAX_CELLS || vehicleCount > TRN_MAX_VEHICLES) return nullptr;
-  const u32 size = u32(sizeof(TrainRec) + (lastCell + 1) * sizeof(TrainCell) + vehicleCount * sizeof(TrainVehicle));
+  const u32 cells = (lastCell + 1) * u32(sizeof(TrainCell));
+  const u32 size = u32(cells + sizeof(TrainRec) + vehicleCount * sizeof(TrainVehicle));
   u8* block = static_cast<u8*>(Heap_Alloc(size + TRN_RECORD_SHIFT));
   if (!block) return nullptr;
-  const uintptr_t at = (reinterpret_cast<uintptr_t>(block) + sizeof(void*) + TRN_RECORD_ALIGN - 1) &
+  const uintptr_t at = (reinterpret_cast<uintptr_t>(block) + sizeof(void*) + cells + TRN_RECORD_ALIGN - 1) &
                        ~uintptr_t(TRN_RECORD_ALIGN - 1);
+  u8* first = reinterpret_cast<u8*>(at - cells);
+  reinterpret_cast<u8**>(first)[-1] = block;
+  Mem_Fill(first, 0, i32(size));
   TrainRec* t = reinterpret_cast<TrainRec*>(at);
-  reinterpret_cast<u8**>(t)[-1] = block;
-  Mem_Fill(t, 0, i32(size));
   t->LastCell = lastCell;
   t->VehicleCount = vehicleCount;
   TrainCell* c = Trn_Cells(t);
@@ -80,7 +82,7 @@ TrainRec* Trn_AllocRecord(u32 lastCell, u32 vehicleCount) {
 void Trn_FreeRecord(TrainRec* t) {
   if (!t) return;
   if (t->Text) Heap_Free(t->Text);
-  Heap_Free(reinterpret_cast<u8**>(t)[-1]);
+  Heap_Free(reinterpret_cast<u8**>(Trn_Cells(t))[-1]);
 }
 
 void Trn_SetAccelSteps(TrainRec* t) {

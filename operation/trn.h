@@ -1,5 +1,5 @@
 // Train records: every train of the layout is one TrainRec, a heap block of
-// its fixed part, its TrainCell slots (head first) and its TrainVehicle
+// its TrainCell slots (head first), its fixed part and its TrainVehicle
 // entries. Owns the records, the record operations offered to dialogs and
 // commands (create, read and update by list index, delete, pause and resume,
 // numbers and lookups), the followed train, and the per-train sound numbers.
@@ -86,11 +86,14 @@ struct TrainVehicle {
 
 // The members the tick reads for a moving train that stays in its cell (the
 // state list walk, the speed and step countdown, the sub-step in the cell)
-// come first, so that they share one cache line: with thousands of moving
-// trains the walk waits on memory. Every access is by name and the file
-// stores the record field by field, so the order is free; the assertion below
-// keeps them within the first 64 bytes in both builds, and a record starts
-// on a cache line (Trn_AllocRecord).
+// come first, so that they share one cache line; those a sub-step at a cell's
+// border reads as well (entering the next cell, the track and stop there)
+// come next, in the line after it. With thousands of moving trains the walk
+// waits on memory. Every access is by name and the file stores the record
+// field by field, so the order is free; the assertions below keep the groups
+// within their lines in both builds. The cell slots lie just before the
+// fixed part, which starts on a cache line (Trn_AllocRecord), so that a
+// sub-step reads a few lines in a row.
 struct TrainRec {
   TrainRec* NextInState;  // the state list the train is in
   u32 StateFlags;
@@ -105,26 +108,31 @@ struct TrainRec {
   u32 Accel, Brake;
   u32 StateList;          // which state list (TrnStateList of trnlist.h)
 
+  i32 DirX, DirY, DirZ;
+  u32 PathOption;
+  u32 PropFlags;
+  u32 ReservedCells;
+  u32 Category;
+  u32 Type;
+  u32 CurLine;
+  u32 Line;
+  i32 Number;
+  u32 AtStop;
+  u16 MarkerCode;         // the last marker given; 0 before the first
+  u16 CurDepot, CurPlace;
+
   TrainRec* Next;         // the list of all trains
   TrainRec* MarkerLink;   // the marker bucket
   u32 MovingSlot;         // its slot in the moving list's array while in that list
   wch* Text;  // TextLen units without a zero, null when TextLen is 0
   i32 TextLen;
-  u32 Line;
-  u32 CurLine;
-  i32 Number;
   i32 SplitPos;
   u32 VehicleCount;
-  u32 Type, HomeType;
-  u32 Category, HomeCategory;
-  u32 PropFlags;
-  u32 PathOption;
-  i32 DirX, DirY, DirZ;
+  u32 HomeType;
+  u32 HomeCategory;
   u32 MaxSpeed;
   u32 SpeedCapA, SpeedCapB, SpeedCapC;
   i32 WaitLeft;  // delta-encoded while in a count-down list
-  u32 AtStop;
-  u32 ReservedCells;
   u32 WaitTicks;
   i32 RetryLimit;
   u32 RetryCount;
@@ -136,21 +144,19 @@ struct TrainRec {
   u16 DepotA[TRN_TIMETABLE_ENTRIES], PlaceA[TRN_TIMETABLE_ENTRIES];
   u16 DepotB[TRN_TIMETABLE_ENTRIES], PlaceB[TRN_TIMETABLE_ENTRIES];
   u16 HomeDepot, HomePlace;
-  u16 CurDepot, CurPlace;
   u16 StopTimeMin, StopTimeMax;
-  u16 MarkerCode;         // the last marker given; 0 before the first
 };
 static_assert(offsetof(TrainRec, StateList) + sizeof(u32) <= 64, "the tick's members of a train fill one cache line");
+static_assert(offsetof(TrainRec, CurPlace) + sizeof(u16) <= 128, "a border sub-step's members fill the next line");
 
-// The slots and vehicles that follow the fixed part in the record's block.
-inline TrainCell* Trn_Cells(TrainRec* t) { return reinterpret_cast<TrainCell*>(t + 1); }
-inline const TrainCell* Trn_Cells(const TrainRec* t) { return reinterpret_cast<const TrainCell*>(t + 1); }
-inline TrainVehicle* Trn_Vehicles(TrainRec* t) {
-  return reinterpret_cast<TrainVehicle*>(Trn_Cells(t) + t->LastCell + 1);
+// The slots before the fixed part in the record's block, and the vehicles
+// after it.
+inline TrainCell* Trn_Cells(TrainRec* t) { return reinterpret_cast<TrainCell*>(t) - (t->LastCell + 1); }
+inline const TrainCell* Trn_Cells(const TrainRec* t) {
+  return reinterpret_cast<const TrainCell*>(t) - (t->LastCell + 1);
 }
-inline const TrainVehicle* Trn_Vehicles(const TrainRec* t) {
-  return reinterpret_cast<const TrainVehicle*>(Trn_Cells(t) + t->LastCell + 1);
-}
+inline TrainVehicle* Trn_Vehicles(TrainRec* t) { return reinterpret_cast<TrainVehicle*>(t + 1); }
+inline const TrainVehicle* Trn_Vehicles(const TrainRec* t) { return reinterpret_cast<const TrainVehicle*>(t + 1); }
 
 // ---------------------------------------------------------------- records
 // A zeroed record with room for lastCell + 1 slots and vehicleCount vehicles

@@ -151,17 +151,34 @@ static inline void Trn_PrefetchRecord(const TrainRec* t) {
   if (t) Heap_Prefetch(t);
 }
 
-// A visited train most often takes a sub-step, which reads its record past
-// the first line and its cell slots: those are asked for, up to a few lines
-// of slots.
+// A visited train most often takes a sub-step, which reads its cell slots
+// (the lines before its record) and, at a cell's border, the record's second
+// line: those are asked for, up to a few lines of slots.
 static inline void Trn_PrefetchSubStep(const TrainRec* t) {
   const char* r = reinterpret_cast<const char*>(t);
   const char* c = reinterpret_cast<const char*>(Trn_Cells(t));
-  for (const char* p = r + 64; p < c; p += 64) Heap_Prefetch(p);
-  const char* e = reinterpret_cast<const char*>(Trn_Cells(t) + t->LastCell + 1);
-  if (e - c > 4 * 64) e = c + 4 * 64;
-  for (; c < e; c += 64) Heap_Prefetch(c);
-  Heap_Prefetch(e - 1);
+  if (r - c > 4 * 64) c = r - 4 * 64;
+  for (const char* p = r - 64; p >= c; p -= 64) Heap_Prefetch(p);
+  Heap_Prefetch(c);
+  Heap_Prefetch(r + 64);
+}
+
+// The grid words a visit in tick n of the train in slot k most often
+// writes, when its sub-step then ends at a cell's border: the next cell's,
+// which it enters, and those of the cells it gives back. The record may lag
+// (TrnList_LaggedMotion); only a hint.
+static inline void Trn_PrefetchCells(const TrainRec* t, u32 k, u32 n) {
+  if (t->StateFlags & TRN_OFF_TRACK) return;
+  const i32 at = TrnList_LaggedMotion(t, k, n - 1).offset;
+  const TrainCell* c = Trn_Cells(t);
+  if (at <= 0) {
+    const CellCode* next = t->DirZ ? nullptr : Grid_StepInBlock(c[0].GridWord, c[0].X, c[0].Y, t->DirX, t->DirY);
+    if (next) Heap_Prefetch(next);
+    return;
+  }
+  const i64 covered = (i64(t->TailOffset) + at - 4 + 31) / 32;
+  for (u32 i = covered < 1 ? 1 : u32(covered); i <= t->LastCell; ++i)
+    if (c[i].SavedCode != TRN_NO_CODE && c[i].GridWord) Heap_Prefetch(c[i].GridWord);
 }
 
 void Trn_StepTrain(TrainRec* first) {
@@ -195,7 +212,7 @@ static inline u32 Trn_NextDueSlot(const u32* due, u32 i, u32 end, u32 n) {
 // How many due trains ahead of the one visited the walk asks for records,
 // and how near it asks for the rest of what a sub-step reads: enough to keep
 // several loads from memory under way while a train is stepped.
-enum : u32 { TRN_PREFETCH_AHEAD = 16, TRN_PREFETCH_NEAR = 8 };
+enum : u32 { TRN_PREFETCH_AHEAD = 16, TRN_PREFETCH_NEAR = 8, TRN_PREFETCH_CELLS = 4 };
 
 // A cursor running ahead of the walk over the due trains, asking for their
 // records as it finds them and for the rest when the walk comes near. Only a
@@ -228,6 +245,10 @@ static inline void Trn_LookAhead(TrnLookAhead* a, u32 i, u32 n) {
   if (a->count >= TRN_PREFETCH_NEAR) {
     const TrainRec* t = m.slots[a->found[(a->first + TRN_PREFETCH_NEAR - 1) % TRN_PREFETCH_AHEAD]];
     if (t) Trn_PrefetchSubStep(t);
+  }
+  if (a->count >= TRN_PREFETCH_CELLS) {
+    const u32 k = a->found[(a->first + TRN_PREFETCH_CELLS - 1) % TRN_PREFETCH_AHEAD];
+    if (m.slots[k]) Trn_PrefetchCells(m.slots[k], k, n);
   }
 }
 

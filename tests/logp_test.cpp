@@ -212,30 +212,30 @@ TEST_F(LogpTest, AnsiLinesAreCutNotEndingTheLog) {
   Logp_StopRunLog();
 }
 
-// A fixture train standing with its head on a cell, travelling east.
-struct FakeTrain {
-  TrainRec rec;
-  TrainCell cells[2];
-};
-
 TEST_F(LogpTest, PassingAndEventLines) {
   ASSERT_EQ(0, Logp_SetSettings(LOGP_OPT_POINTS | LOGP_OPT_ANSI, u';', u'#'));
-  static FakeTrain t = {};
-  t.rec.Number = 42;
-  t.rec.DirX = 1;
-  t.rec.DirY = 0;
-  t.cells[0] = TrainCell{10, 5, 0, nullptr, 0, 0};
+  // A train standing with its head on a cell, travelling east.
+  struct Record {
+    TrainRec* rec = Trn_AllocRecord(1, 0);
+    ~Record() { Trn_FreeRecord(rec); }
+  } t;
+  ASSERT_NE(nullptr, t.rec);
+  t.rec->Number = 42;
+  t.rec->DirX = 1;
+  t.rec->DirY = 0;
+  TrainCell* cells = Trn_Cells(t.rec);
+  cells[0] = TrainCell{10, 5, 0, nullptr, 0, 0};
   const u32 east = Trn_DirectionCode(1, 0), west = Trn_DirectionCode(-1, 0);
   ASSERT_EQ(0, Logp_Set(10, 5, 0, east, u"From", LOGP_F_LEAVE));
   ASSERT_EQ(0, Logp_Set(11, 5, 0, east, u"To", LOGP_F_ENTER | LOGP_F_ARRIVE));
   ASSERT_EQ(0, Logp_Set(12, 5, 0, west, u"Other way", LOGP_F_ENTER));
   g_simClock.hour = 7, g_simClock.minute = 5, g_simClock.second = 9;
   ASSERT_EQ(0, Logp_StartRunLog());
-  Logp_LogPassing(&t.rec, 11, 5, 0);
-  t.cells[0] = TrainCell{11, 5, 0, nullptr, 0, 0};
-  Logp_LogEvent(&t.rec, 2, -1);
-  Logp_LogEvent(&t.rec, 1, -1);  // departure-type: the point has no flag 4
-  Logp_LogPassing(&t.rec, 12, 5, 0);  // direction not in the mask
+  Logp_LogPassing(t.rec, 11, 5, 0);
+  cells[0] = TrainCell{11, 5, 0, nullptr, 0, 0};
+  Logp_LogEvent(t.rec, 2, -1);
+  Logp_LogEvent(t.rec, 1, -1);  // departure-type: the point has no flag 4
+  Logp_LogPassing(t.rec, 12, 5, 0);  // direction not in the mask
   Logp_StopRunLog();
   const std::vector<std::string> lines = LogLines(folder + u"orba_00.log");
   ASSERT_EQ(3u, lines.size());
