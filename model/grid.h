@@ -121,9 +121,9 @@ void Grid_GetMemoryStats(u32* blocks, u32* kilobytes, u32* blockWidth, u32* bloc
 enum { GRID_REDRAW_PICTURE = 1, GRID_REDRAW_SCHEMATIC = 2, GRID_REDRAW_OVERVIEW = 8, GRID_REDRAW_ALL = 11 };
 // InvalidateMask: the frame, every view, the picture views, the schematic views.
 enum { GRID_INVALIDATE_FRAME = 1, GRID_INVALIDATE_VIEWS = 2, GRID_INVALIDATE_PICTURE = 4 };
-// The cells an open view may show, or whose picture may reach into one:
+// The cells open views may show, or whose picture may reach into one:
 // columns x .. x + width - 1 and rows y .. y + height - 1 at levels up to
-// level; empty (width 0) while no view is open.
+// level; empty (width 0) while no such view is open.
 struct GridViewBox {
   i32 x, y, level;
   u32 width, height;
@@ -143,7 +143,8 @@ struct GridViewHooks {
   void (*invalidateViews)(int mask);
   // The current level of view slot 0..5 (render/map).
   i32 (*viewLevel)(int slot);
-  // The box of the open views (render/map).
+  // The box of the open picture views: the only ones a moving train's
+  // cells redraw while it moves inside its cell (render/map).
   void (*viewBox)(GridViewBox* out);
 };
 // Copies the hooks; null or a null member: that call does nothing.
@@ -152,7 +153,7 @@ void Grid_RedrawCell(i32 x, i32 y, i32 level, int mask);
 void Grid_QueueRedraw(i32 x, i32 y, i32 level);
 void Grid_FlushRedraws(int full);
 void Grid_InvalidateViews(int mask);
-// The box of the open views; empty without the hook.
+// The box of the open picture views; empty without the hook.
 void Grid_GetViewBox(GridViewBox* out);
 // Whether a cell of that level shows in view slot 0..5, whose level is V:
 // V when level is V, or lies below it and every level from V down to level + 1

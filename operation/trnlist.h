@@ -98,7 +98,7 @@ TrainRec* TrnList_StateHead(u32 list);
 // A train running at its target speed only counts its countdown down until
 // its next sub-step, which is known in advance; the walk visits it then and
 // not in the ticks between (due). While none of its cells lies where an open
-// view may show it, a sub-step that stays inside its head cell and gives no
+// picture view may show it, a sub-step that stays inside its head cell and gives no
 // cell back changes nothing but its countdown and its offset in the cell
 // (the redraw it asks for reaches no view): the walk passes over those as
 // well and visits it for the first sub-step that does more (Trn_NextVisit).
@@ -111,7 +111,7 @@ TrainRec* TrnList_StateHead(u32 list);
 // that changes a moving train's speed, target or countdown from outside its
 // own step asks for a visit (TrnList_WakeMoving, TrnList_MarkCountdownExact),
 // a lookup by line and number or list index hands the train out up to date,
-// a change of the open views' box asks for a visit of every train, and a
+// a change of the picture views' box asks for a visit of every train, and a
 // train leaving the list is brought up to date.
 // How far ahead a visit that no countdown calls for is put: far, and well
 // within the half of the tick counter's range that wrapping comparisons tell
@@ -182,7 +182,7 @@ i32 TrnList_ExactSubCell(const TrainRec* train);
 // Brings the record's countdown and offset up to date (nothing for a train
 // outside the array).
 void TrnList_SyncCountdown(TrainRec* train);
-// A visit of every moving train by the next walk (the open views changed:
+// A visit of every moving train by the next walk (the picture views changed:
 // a train passed over may now be seen).
 void TrnList_VisitAllMoving(void);
 // The train, if moving, is visited by the next walk that reaches it (this

@@ -67,8 +67,9 @@ static inline void Trn_StepOne(TrainRec* t) {
   }
 }
 
-// The open views' box as this tick's walk found it: a train with a cell in
-// it is seen and takes every sub-step.
+// The open picture views' box as this tick's walk found it: a train with a
+// cell in it is seen and takes every sub-step (the other kinds of view do
+// not redraw a train moving inside its cell).
 static GridViewBox s_trnViewBox = {0, 0, -5, 0, 0};
 
 // Whether no cell the train holds lies in the box (its redraws reach no view).
@@ -255,8 +256,8 @@ static inline void Trn_LookAhead(TrnLookAhead* a, u32 i, u32 n) {
 // What makes passing a train over right: a train not due in tick n runs at
 // its target speed, and the sub-steps its countdown brings before its visit
 // only move it inside its head cell, giving no cell back, with none of its
-// cells in the box of the open views (a check for tests and ORBA_CHECK: a
-// change from outside that asked for no visit breaks it).
+// cells in the box of the open picture views (a check for tests and
+// ORBA_CHECK: a change from outside that asked for no visit breaks it).
 static int Trn_CheckPassedOver(u32 n) {
   const TrnMovingArray& m = g_trnMoving;
   for (u32 k = m.begin; k < m.end; ++k) {
@@ -272,8 +273,9 @@ static int Trn_CheckPassedOver(u32 n) {
   return 1;
 }
 
-// A change of the open views may show a train passed over: every train is
-// visited by this tick's walk, and seen ones then take each sub-step.
+// A change of the open picture views may show a train passed over: every
+// train is visited by this tick's walk, and seen ones then take each
+// sub-step.
 static void Trn_TakeViewBox(void) {
   GridViewBox box;
   Grid_GetViewBox(&box);

@@ -256,11 +256,12 @@ static int g_mapOpened;
 static int g_mapQueueKept;
 static GridViewBox g_mapOpenBox;
 
-void Map_OpenViewBox(GridViewBox* out) {
+// The box of the open views, or of the picture views alone.
+static void Map_ViewsBox(GridViewBox* out, int pictureOnly) {
   i32 x0 = 0, y0 = 0, x1 = 0, y1 = 0, level = -5;  // empty
   for (int v = 0; v < MAP_VIEWS; ++v) {
     const MapView& w = g_mapViews[v];
-    if (!w.window || !w.back) continue;
+    if (!w.window || !w.back || (pictureOnly && w.mode != MAP_MODE_PICTURE)) continue;
     // Picture views overhang by a column and a row before the origin, and
     // a cell's picture reaches into the row above it; an overview shows all.
     i32 a0 = w.originX - 1, b0 = w.originY - 1, a1 = w.originX + w.visWidth, b1 = w.originY + w.visHeight + 1;
@@ -272,6 +273,9 @@ void Map_OpenViewBox(GridViewBox* out) {
   out->x = x0, out->y = y0, out->level = level;
   out->width = x1 > x0 ? u32(x1 - x0) : 0, out->height = y1 > y0 ? u32(y1 - y0) : 0;
 }
+
+void Map_OpenViewBox(GridViewBox* out) { Map_ViewsBox(out, 0); }
+void Map_PictureViewBox(GridViewBox* out) { Map_ViewsBox(out, 1); }
 
 static void Map_GatherOpenViews(void) {
   g_mapOpened = 0;

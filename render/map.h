@@ -110,6 +110,9 @@ void Map_RedrawView(int v);
 // show, at a level no higher than the box's (a cell outside it queued for
 // redraw only counts as its requests).
 void Map_OpenViewBox(GridViewBox* out);
+// The same of the picture views alone: those a queued cell redraws when the
+// queue is flushed for the picture views.
+void Map_PictureViewBox(GridViewBox* out);
 // Appends the cell to the redraw queue; a cell beyond MAP_QUEUE_CELLS is
 // dropped rather than written past the queue.
 void Map_QueueCellRedraw(i32 x, i32 y, i32 level);

@@ -509,7 +509,7 @@ static void Wire_SetDispatcherSound(int on) {
 static void Wire_InstallViewHooks(void) {
   Logp_SetTitleHook(Wire_RetitleWindows);
   static const GridViewHooks grid = {Map_RedrawCell, Map_QueueCellRedraw, Map_FlushCellRedraws, Map_InvalidateViews,
-                                     Wire_ViewLevel, Map_OpenViewBox};
+                                     Wire_ViewLevel, Map_PictureViewBox};
   Grid_SetViewHooks(&grid);
   static const GridTrainHooks trains = {Trn_GetCellGraphic, Trn_SetCellGraphic, Trn_ScaleRegionPos,
                                                Tp_OccupantFromTrain};

@@ -192,6 +192,35 @@ TEST_F(MapRedraw, QueuedCellsReachOnlyTheViewsThatShowThem) {
   Map_CloseView(2);
 }
 
+// The box the train step passes trains over outside of holds every cell
+// whose queued redraw, flushed for the picture views, reaches a view; the
+// other kinds of view, which such a flush leaves alone, widen it not at all.
+TEST_F(MapRedraw, ThePictureBoxHoldsEveryCellAPictureFlushRedraws) {
+  Open(1, MAP_MODE_SCHEMATIC, 1, 100, 100, 0);
+  Open(2, MAP_MODE_OVERVIEW, 1, 0, 0, 0);
+  GridViewBox box;
+  Map_PictureViewBox(&box);
+  EXPECT_EQ(0u, box.width) << "no picture view";
+  Map_OpenViewBox(&box);
+  EXPECT_NE(0u, box.width);
+  Open(0, MAP_MODE_PICTURE, 1, 10, 10, -1);
+  Map_PictureViewBox(&box);
+  int reached = 0;
+  for (i32 level = -2; level <= 0; ++level)
+    for (i32 y = 0; y < 40; ++y)
+      for (i32 x = 0; x < 40; ++x) {
+        for (int v = 0; v < 3; ++v) g_mapViews[v].dirty = 0;
+        Map_QueueCellRedraw(x, y, level);
+        Map_FlushRedrawQueue(0);
+        if (!g_mapViews[0].dirty) continue;
+        reached++;
+        ASSERT_TRUE(Grid_BoxHolds(box, x, y, level)) << x << "," << y << " level " << level;
+        ASSERT_EQ(0, g_mapViews[1].dirty + g_mapViews[2].dirty);
+      }
+  EXPECT_GT(reached, 100);
+  for (int v = 0; v < 3; ++v) Map_CloseView(v);
+}
+
 TEST_F(MapRedraw, TrainPartsPerCell) {
   for (i32 x = 0; x < 20; ++x) Grid_SetCell(x, 3, 0, 4096);
   // Head at x 10 moving right: cells 10, 9, 8, 7 from the head; a gap of 4
