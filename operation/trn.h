@@ -87,8 +87,8 @@ struct TrainVehicle {
 // The members the tick reads for a moving train that stays in its cell (the
 // state list walk, the speed and step countdown, the sub-step in the cell)
 // come first, so that they share one cache line; those a sub-step at a cell's
-// border reads as well (entering the next cell, the track and stop there)
-// come next, in the line after it. With thousands of moving trains the walk
+// border reads as well (entering the next cell, the track and stop there),
+// and the walk's slot of the train, come next, in the line after it. With thousands of moving trains the walk
 // waits on memory. Every access is by name and the file stores the record
 // field by field, so the order is free; the assertions below keep the groups
 // within their lines in both builds. The cell slots lie just before the
@@ -120,10 +120,10 @@ struct TrainRec {
   u32 AtStop;
   u16 MarkerCode;         // the last marker given; 0 before the first
   u16 CurDepot, CurPlace;
+  u32 MovingSlot;         // its slot in the moving list's array while in that list
 
   TrainRec* Next;         // the list of all trains
   TrainRec* MarkerLink;   // the marker bucket
-  u32 MovingSlot;         // its slot in the moving list's array while in that list
   wch* Text;  // TextLen units without a zero, null when TextLen is 0
   i32 TextLen;
   i32 SplitPos;
@@ -147,7 +147,7 @@ struct TrainRec {
   u16 StopTimeMin, StopTimeMax;
 };
 static_assert(offsetof(TrainRec, StateList) + sizeof(u32) <= 64, "the tick's members of a train fill one cache line");
-static_assert(offsetof(TrainRec, CurPlace) + sizeof(u16) <= 128, "a border sub-step's members fill the next line");
+static_assert(offsetof(TrainRec, MovingSlot) + sizeof(u32) <= 128, "a border sub-step's members fill the next line");
 
 // The slots before the fixed part in the record's block, and the vehicles
 // after it.

@@ -22,6 +22,7 @@ static TrainRec* s_tail[TRN_LIST_SLOTS];
 TrnMovingArray g_trnMoving;
 
 static TrainRec* s_bucket[TRN_MARKER_BUCKETS];
+static TrainRec* s_bucketFound[TRN_MARKER_BUCKETS];  // in its bucket, or null
 static i32 s_markerCounter;
 static i32 s_retryPhase;
 
@@ -697,11 +698,18 @@ void TrnList_UnlinkMarker(TrainRec* train) {
     if (prev) prev->MarkerLink = t->MarkerLink;
     else s_bucket[k] = t->MarkerLink;
     train->MarkerLink = nullptr;
+    if (s_bucketFound[k] == train) s_bucketFound[k] = nullptr;
     return;
   }
 }
 
 TrainRec* TrnList_Bucket(u32 k) { return k < TRN_MARKER_BUCKETS ? s_bucket[k] : nullptr; }
+
+TrainRec* TrnList_BucketFound(u32 k) { return k < TRN_MARKER_BUCKETS ? s_bucketFound[k] : nullptr; }
+
+void TrnList_SetBucketFound(u32 k, TrainRec* train) {
+  if (k < TRN_MARKER_BUCKETS && train && u32(train->MarkerCode) - CELL_TRAIN_FIRST == k) s_bucketFound[k] = train;
+}
 
 // ---------------------------------------------------------------- life
 
@@ -717,7 +725,7 @@ void TrnList_FreeAll(void) {
   TrnList_SetFirst(nullptr);
   TrnList_SetCount(0);
   for (int i = 0; i < TRN_LIST_SLOTS; ++i) s_head[i] = s_tail[i] = nullptr;
-  for (int i = 0; i < TRN_MARKER_BUCKETS; ++i) s_bucket[i] = nullptr;
+  for (int i = 0; i < TRN_MARKER_BUCKETS; ++i) s_bucket[i] = s_bucketFound[i] = nullptr;
   s_markerCounter = 0;
   s_retryPhase = 0;
 }

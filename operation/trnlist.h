@@ -239,6 +239,12 @@ void TrnList_AssignMarker(TrainRec* train);
 void TrnList_UnlinkMarker(TrainRec* train);
 // The first train of bucket k (0..255); null when empty or out of range.
 TrainRec* TrnList_Bucket(u32 k);
+// The train of bucket k a cell was last found in (Trn_FindAtCell): a view
+// redraws the cells of the same few trains again and again, and with many
+// trains a bucket holds hundreds. Null when none, or when it left the bucket.
+TrainRec* TrnList_BucketFound(u32 k);
+// Remembers it; a train not of that bucket is not taken.
+void TrnList_SetBucketFound(u32 k, TrainRec* train);
 
 // ---------------------------------------------------------------- life
 // Frees every train record, count 0, every list and bucket empty, the marker

@@ -5,6 +5,7 @@
 #include "operation/trnlist.h"
 #include "operation/trndepart.h"
 #include "operation/trnmove.h"
+#include "platform/check.h"
 
 // Slots of trains further than this from their head cannot hold the cell.
 enum { TRN_QUERY_REACH = 201 };
@@ -25,10 +26,30 @@ static int Trn_SlotAt(TrainRec* t, i32 x, i32 y, i32 level, u32* slot) {
   return 0;
 }
 
+// The first train of the bucket with a slot at the cell.
+static TrainRec* Trn_WalkBucket(u32 k, i32 x, i32 y, i32 level, u32* slot) {
+  for (TrainRec* t = TrnList_Bucket(k); t; t = t->MarkerLink)
+    if (Trn_SlotAt(t, x, y, level, slot)) return t;
+  return nullptr;
+}
+
 TrainRec* Trn_FindAtCell(i32 x, i32 y, i32 level, u32* slot, u16 code) {
-  if (code != CELL_EMPTY)
-    for (TrainRec* t = TrnList_Bucket(u32(code) - CELL_TRAIN_FIRST); t; t = t->MarkerLink)
-      if (Trn_SlotAt(t, x, y, level, slot)) return t;
+  if (code != CELL_EMPTY) {
+    // A marked cell is one slot's of one train (the marker invariant): the
+    // train last found in the bucket, when it holds the cell, is the one the
+    // walk of the bucket finds.
+    const u32 k = u32(code) - CELL_TRAIN_FIRST;
+    TrainRec* t = TrnList_BucketFound(k);
+    if (t && Trn_SlotAt(t, x, y, level, slot)) {
+      ORBA_CHECK(Trn_WalkBucket(k, x, y, level, nullptr) == t);
+      return t;
+    }
+    t = Trn_WalkBucket(k, x, y, level, slot);
+    if (t) {
+      TrnList_SetBucketFound(k, t);
+      return t;
+    }
+  }
   for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next)
     if (Trn_SlotAt(t, x, y, level, slot)) return t;
   return nullptr;

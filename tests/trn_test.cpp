@@ -557,6 +557,35 @@ TEST_F(TrnTest, CellQueriesAnswerTheCodeUnderTheTrain) {
   EXPECT_EQ(Grid_CellPtr(998, 1000, 0), Trn_Cells(t)[2].GridWord);
 }
 
+// The train last found in a marker's bucket is asked first, and answers only
+// for the cells it holds: another train of the bucket is found at its own
+// cells, and a train deleted is never answered again.
+TEST_F(TrnTest, TheTrainLastFoundInABucketAnswersOnlyForItsOwnCells) {
+  ASSERT_EQ(0, Create(1, 1));
+  ASSERT_EQ(0, Create(1, 2));
+  TrainRec* a = PlaceOnTrack(1, 1, 1000, 1000);
+  TrainRec* b = PlaceOnTrack(1, 2, 2000, 1000);
+  while (b->MarkerCode != a->MarkerCode) TrnList_AssignMarker(b);
+  TrnList_RefreshCellCodes(1);
+  const u16 code = a->MarkerCode;
+  ASSERT_EQ(code, Grid_GetCell(1999, 1000, 0));
+  struct {
+    i32 x;
+    const TrainRec* want;
+    u32 slot;
+  } cases[] = {{999, a, 1}, {1999, b, 1}, {1000, a, 0}, {2000, b, 0}, {1998, b, 2}, {1500, nullptr, 0}};
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) {
+      u32 slot = 99;
+      EXPECT_EQ(c.want, Trn_FindAtCell(c.x, 1000, 0, &slot, code)) << c.x;
+      if (c.want) EXPECT_EQ(c.slot, slot) << c.x;
+    }
+  EXPECT_EQ(a, Trn_FindAtCell(1000, 1000, 0, nullptr, code));
+  EXPECT_EQ(1, TrnList_RemoveFromTrack(1, 1));
+  EXPECT_EQ(nullptr, Trn_FindAtCell(1000, 1000, 0, nullptr, code)) << "deleted";
+  EXPECT_EQ(b, Trn_FindAtCell(2000, 1000, 0, nullptr, code));
+}
+
 TEST_F(TrnTest, RefreshLooksOnlyAtTheFirstCellOfTrainsOffTheTrack) {
   ASSERT_EQ(0, Create(1, 1));
   TrainRec* t = TrnList_Find(1, 1);
