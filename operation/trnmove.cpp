@@ -99,10 +99,7 @@ u32 Trn_OriginPlace(const TrainRec* t) {
   return (t->StateFlags & TRN_IN_SERVICE) ? (u32(t->CurPlace) << 16 | t->CurDepot) : 0;
 }
 
-u32 Trn_CoveredCells(const TrainRec* t) {
-  const i64 n = (i64(t->TailOffset) + t->SubCellOffset + 31) / 32;
-  return n < 1 ? 1 : u32(n);
-}
+u32 Trn_CoveredCells(const TrainRec* t) { return Trn_CoveredAt(t, t->SubCellOffset); }
 
 // ---------------------------------------------------------------- giving cells back
 

@@ -106,7 +106,13 @@ u32 Trn_OriginPlace(const TrainRec* t);
 void Trn_SignalPassing(TrainRec* t);
 // 1 when a diagonal step from head to next crosses another train's diagonal.
 int Trn_DiagonalBlocked(TrainRec* t, const TrainCell* head, const TrainCell* next);
-// Number of cells the train covers: (TailOffset + SubCellOffset + 31) / 32.
+// Number of cells the train covers with its head cell at offset o:
+// (TailOffset + o + 31) / 32, at least 1.
+inline u32 Trn_CoveredAt(const TrainRec* t, i32 o) {
+  const i64 n = (i64(t->TailOffset) + o + 31) / 32;
+  return n < 1 ? 1 : u32(n);
+}
+// Number of cells the train covers at its SubCellOffset.
 u32 Trn_CoveredCells(const TrainRec* t);
 // Gives the last slot's cell back when the train no longer covers it; 1 when
 // a cell was given back.

@@ -85,9 +85,9 @@ static int Trn_Unseen(const TrainRec* t, const GridViewBox& box) {
 // the train inside its head cell (offset above 0) with the cells it covers
 // unchanged, so it gives none back.
 static inline u32 Trn_QuietSubSteps(const TrainRec* t, i32 o) {
-  const i64 covered = (i64(t->TailOffset) + o + 31) / 32;
+  const u32 covered = Trn_CoveredAt(t, o);
   u32 q = 0;
-  for (o -= 4; o > 0 && (i64(t->TailOffset) + o + 31) / 32 == covered; o -= 4) ++q;
+  for (o -= 4; o > 0 && Trn_CoveredAt(t, o) == covered; o -= 4) ++q;
   return q;
 }
 
@@ -177,8 +177,7 @@ static inline void Trn_PrefetchCells(const TrainRec* t, u32 k, u32 n) {
     if (next) Heap_Prefetch(next);
     return;
   }
-  const i64 covered = (i64(t->TailOffset) + at - 4 + 31) / 32;
-  for (u32 i = covered < 1 ? 1 : u32(covered); i <= t->LastCell; ++i)
+  for (u32 i = Trn_CoveredAt(t, at - 4); i <= t->LastCell; ++i)
     if (c[i].SavedCode != TRN_NO_CODE && c[i].GridWord) Heap_Prefetch(c[i].GridWord);
 }
 
