@@ -140,6 +140,14 @@ int Fio_KeepCode(FioFields* fields, int code);
 // ---------------------------------------------------------------- whole files
 int Fio_FileExists(const wch* name, int folder);
 i32 Fio_GetFileSize(const wch* name, int folder);
+// A whole file of a folder mapped for reading (Os_MapFile); 0 ok, 1 not.
+struct FioMapping {
+  const u8* data;
+  u32 size;
+  void* view;
+};
+int Fio_MapFile(const wch* name, int folder, FioMapping* out);
+void Fio_UnmapFile(FioMapping* m);  // leaves *m empty
 int Fio_GetFileTime(const wch* name, int folder, int* year, int* second, int* minute, int* hour, int* day,
                     int* month);
 int Fio_SetFileTime(const wch* name, int folder, int year, int second, int minute, int hour, int day, int month);

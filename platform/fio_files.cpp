@@ -107,6 +107,18 @@ i32 Fio_GetFileSize(const wch* name, int folder) {
   return n > 0x7FFFFFFF ? 0x7FFFFFFF : i32(n);
 }
 
+int Fio_MapFile(const wch* name, int folder, FioMapping* out) {
+  *out = FioMapping{nullptr, 0, nullptr};
+  wch path[OS_MAX_PATH];
+  if (Fio_BuildPath(name, folder, path) != 0) return 1;
+  return Os_MapFile(path, &out->data, &out->size, &out->view) == 0 ? 0 : 1;
+}
+
+void Fio_UnmapFile(FioMapping* m) {
+  if (m->view) Os_UnmapFile(m->view, m->size);
+  *m = FioMapping{nullptr, 0, nullptr};
+}
+
 int Fio_GetFileTime(const wch* name, int folder, int* year, int* second, int* minute, int* hour, int* day,
                     int* month) {
   wch path[OS_MAX_PATH];

@@ -26,6 +26,12 @@ i32 Os_Write(int handle, const void* buf, u32 n); // bytes written, -1 error
 int Os_Close(int handle);                         // 0 ok, -1
 i64 Os_Seek(int handle, i64 offset, int origin);  // new position or -1
 i64 Os_FileLength(int handle);                    // size or -1
+// A whole file mapped for reading: its bytes are read where the system keeps
+// them, page by page as they are touched, and never copied into a buffer of
+// ours. 0 ok (*data and *size set, *view to give to Os_UnmapFile); -1 the
+// file does not open, is empty, is larger than 2 GB or cannot be mapped.
+int Os_MapFile(const wch* path, const u8** data, u32* size, void** view);
+void Os_UnmapFile(void* view, u32 size);
 int Os_Remove(const wch* path);                   // 0 ok, -1
 int Os_Rename(const wch* oldPath, const wch* newPath); // 0 ok, -1 (fails when the target exists)
 // Moves a completely written file over its target in one step, so that a

@@ -11,6 +11,7 @@
 #include <semaphore.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <time.h>
@@ -93,6 +94,25 @@ int Os_Open(const wch* path) {
     return -1;
   }
   return fd;
+}
+
+int Os_MapFile(const wch* path, const u8** data, u32* size, void** view) {
+  int fd = Os_Open(path);
+  if (fd < 0) return -1;
+  struct stat st;
+  void* v = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= 0x7FFFFFFF)
+    v = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (v == MAP_FAILED) return -1;
+  *data = static_cast<const u8*>(v);
+  *size = u32(st.st_size);
+  *view = v;
+  return 0;
+}
+
+void Os_UnmapFile(void* view, u32 size) {
+  if (view) munmap(view, size);
 }
 
 int Os_Create(const wch* path) {

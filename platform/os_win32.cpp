@@ -35,6 +35,31 @@ i32 Os_Read(int handle, void* buf, u32 n) { return _read(handle, buf, n); }
 i32 Os_Write(int handle, const void* buf, u32 n) { return _write(handle, buf, n); }
 int Os_Close(int handle) { return _close(handle) == 0 ? 0 : -1; }
 
+int Os_MapFile(const wch* path, const u8** data, u32* size, void** view) {
+  HANDLE f = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return -1;
+  LARGE_INTEGER n;
+  void* v = nullptr;
+  if (GetFileSizeEx(f, &n) && n.QuadPart > 0 && n.QuadPart <= 0x7FFFFFFF) {
+    // The view keeps the mapping, and the mapping the file, open.
+    HANDLE m = CreateFileMappingW(f, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (m) {
+      v = MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0);
+      CloseHandle(m);
+    }
+  }
+  CloseHandle(f);
+  if (!v) return -1;
+  *data = static_cast<const u8*>(v);
+  *size = u32(n.QuadPart);
+  *view = v;
+  return 0;
+}
+
+void Os_UnmapFile(void* view, u32) {
+  if (view) UnmapViewOfFile(view);
+}
+
 i64 Os_Seek(int handle, i64 offset, int origin) {
   int whence = origin == OS_SEEK_CUR ? SEEK_CUR : origin == OS_SEEK_END ? SEEK_END : SEEK_SET;
   return _lseeki64(handle, offset, whence);

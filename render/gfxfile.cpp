@@ -202,6 +202,7 @@ static int RleDecodeRows(u32* first, u32 width, u32 rows, i32 step) {
         u32 avail = s.avail;
         // Eight bytes at hand: a run word and its value, or a literal.
         while (to < end && avail >= 8) {
+          Heap_Prefetch(b + 640);
           const u32 w = Gfx_Le32(b);
           if ((w >> 24) != 0xC0) {
             *to++ = w;
@@ -736,7 +737,10 @@ static int IndexCombined(const char* magic, int zoom, GfxCombinedFile* file) {
 
 void GfxFile_FreeCombined(GfxCombinedFile* file) {
   if (!file) return;
-  Heap_Free(file->data);
+  if (file->mapping.view)
+    Fio_UnmapFile(&file->mapping);
+  else
+    Heap_Free(const_cast<u8*>(file->data));
   memset(file, 0, sizeof *file);
 }
 
@@ -744,9 +748,10 @@ int GfxFile_OpenCombinedMemory(const u8* data, u32 size, const char* magic, int 
   memset(file, 0, sizeof *file);
   if (!ZoomOk(zoom)) return 4;
   if (!data || size == 0) return 2;
-  file->data = (u8*)Heap_Alloc(size);
-  if (!file->data) return 14;
-  memcpy(file->data, data, size);
+  u8* copy = (u8*)Heap_Alloc(size);
+  if (!copy) return 14;
+  memcpy(copy, data, size);
+  file->data = copy;
   file->size = size;
   int r = IndexCombined(magic, zoom, file);
   if (r) GfxFile_FreeCombined(file);
@@ -757,18 +762,33 @@ int GfxFile_LoadCombined(const wch* name, int folder, const char* magic, int zoo
   memset(file, 0, sizeof *file);
   if (!ZoomOk(zoom)) return 4;
   if (Fio_IsReadOpen()) return 2;
-  i32 total = Fio_GetFileSize(name, folder);
-  if (total < 0) return 3;
-  if (total == 0) return 2;
-  file->data = (u8*)Heap_Alloc(u32(total));
-  if (!file->data) return 14;
-  if (Fio_OpenRead(name, FIO_SKIP_TO_CTRLZ, folder) != 0) {
-    GfxFile_FreeCombined(file);
-    return 2;
+  // Mapped, the pixel words are decoded straight from the system's cache of
+  // the file: tens of megabytes at the largest zoom are neither copied nor
+  // given pages of their own first.
+  if (Fio_MapFile(name, folder, &file->mapping) == 0) {
+    const u8* m = file->mapping.data;
+    const u8* z = static_cast<const u8*>(memchr(m, 26, file->mapping.size));
+    if (!z) {
+      GfxFile_FreeCombined(file);
+      return 2;
+    }
+    file->data = z + 1;
+    file->size = u32(m + file->mapping.size - file->data);
+  } else {
+    i32 total = Fio_GetFileSize(name, folder);
+    if (total < 0) return 3;
+    if (total == 0) return 2;
+    u8* block = (u8*)Heap_Alloc(u32(total));
+    if (!block) return 14;
+    file->data = block;
+    if (Fio_OpenRead(name, FIO_SKIP_TO_CTRLZ, folder) != 0) {
+      GfxFile_FreeCombined(file);
+      return 2;
+    }
+    // The header was skipped: what follows is less than the whole file.
+    file->size = Fio_ReadBlock(block, u32(total));
+    Fio_CloseRead();
   }
-  // The header was skipped: what follows is less than the whole file.
-  file->size = Fio_ReadBlock(file->data, u32(total));
-  Fio_CloseRead();
   int r = IndexCombined(magic, zoom, file);
   if (r) GfxFile_FreeCombined(file);
   return r;

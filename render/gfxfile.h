@@ -37,6 +37,7 @@
 // a picture stored TOP ROW FIRST. The files hold the rows bottom row first;
 // the readers and writers turn them.
 #pragma once
+#include "platform/fio.h"
 #include "platform/types.h"
 
 // ---------------------------------------------------------------- results
@@ -265,10 +266,11 @@ int GfxFile_WriteCombined(const char* header, const char* magic, int zoom, const
 int GfxFile_SaveCombined(const wch* name, int folder, const char* header, const char* magic, int zoom,
                          const GfxCombinedEntry* entries, u32 count);
 
-// A combined file read whole into memory, checked and indexed.
+// A combined file whole in memory, checked and indexed.
 struct GfxCombinedFile {
-  u8* data;          // Heap block: the bytes from the magic on
+  const u8* data;    // the bytes from the magic on: in the mapping, else a heap block
   u32 size;
+  FioMapping mapping;  // the file mapped for reading; no view when data is a heap block
   u32 indexCount;    // entries before the closing one
   int zoom;
   int sorted;        // the index's codes never fall
@@ -277,7 +279,8 @@ struct GfxCombinedFile {
   // another.
   mutable u32 lastCode, lastFirst;
 };
-// Reads name from folder whole; magic "GZX" or "UZX" and the zoom digit
+// Maps name from folder (or, where it cannot be mapped, reads it whole);
+// magic "GZX" or "UZX" and the zoom digit
 // must match. 0 ok; 3 the file does not open; 2 it cannot be read whole or
 // its index runs past the data; 4 wrong magic or zoom digit; 14 no memory.
 // A refused file leaves *file empty.

@@ -388,6 +388,13 @@ TEST_F(GfxFileTest, CombinedFileFindsEveryRecordAndStopsAtGreaterCodes) {
   EXPECT_EQ(4, GfxFile_LoadCombined(u"t.fx1", FOLDER_PROGRAM, "GZX", 2, &f));
   EXPECT_EQ(3, GfxFile_LoadCombined(u"none.fx1", FOLDER_PROGRAM, "GZX", 1, &f));
   EXPECT_EQ(nullptr, f.data);
+  // A header without its closing 0x1A, and an empty file, are refused.
+  Bytes noEnd = {'h', 'e', 'a', 'd', 'G', 'Z', 'X', '1'};
+  ASSERT_TRUE(Test_WriteFile(folder + u"noend.fx1", noEnd));
+  EXPECT_EQ(2, GfxFile_LoadCombined(u"noend.fx1", FOLDER_PROGRAM, "GZX", 1, &f));
+  ASSERT_TRUE(Test_WriteFile(folder + u"empty.fx1", Bytes()));
+  EXPECT_EQ(2, GfxFile_LoadCombined(u"empty.fx1", FOLDER_PROGRAM, "GZX", 1, &f));
+  EXPECT_EQ(nullptr, f.data);
 }
 
 // An index out of code order (written by another program) is searched from

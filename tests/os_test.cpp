@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "platform/os.h"
@@ -181,4 +182,34 @@ TEST(OsPath, StreamsAndDriveFolder) {
   EXPECT_EQ(std::u16string(cwd), std::u16string(drive));
   EXPECT_EQ(-1, Os_GetDriveDir(0, drive, 0));
   EXPECT_EQ(-1, Os_GetDriveDir(27, drive, OS_MAX_PATH));
+}
+
+// A mapped file shows its bytes as they are on disk; a missing or empty file
+// maps to nothing, and the file is free again once unmapped.
+TEST(OsFile, MapsAWholeFileForReading) {
+  wch folder[OS_MAX_PATH], file[OS_MAX_PATH];
+  ASSERT_EQ(0, Os_GetTempFolder(folder, OS_MAX_PATH));
+  Str_Copy(file, folder);
+  Str_Append(file, u"os_test_map.bin");
+  std::string bytes(70000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 256);
+  int h = Os_Create(file);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(i32(bytes.size()), Os_Write(h, bytes.data(), u32(bytes.size())));
+  ASSERT_EQ(0, Os_Close(h));
+  const u8* data = nullptr;
+  u32 size = 0;
+  void* view = nullptr;
+  ASSERT_EQ(0, Os_MapFile(file, &data, &size, &view));
+  ASSERT_EQ(bytes.size(), size_t(size));
+  EXPECT_EQ(0, memcmp(bytes.data(), data, size));
+  Os_UnmapFile(view, size);
+  EXPECT_EQ(0, Os_Remove(file)) << "no mapping keeps the file";
+
+  EXPECT_EQ(-1, Os_MapFile(file, &data, &size, &view)) << "missing";
+  h = Os_Create(file);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(0, Os_Close(h));
+  EXPECT_EQ(-1, Os_MapFile(file, &data, &size, &view)) << "empty";
+  EXPECT_EQ(0, Os_Remove(file));
 }
