@@ -656,12 +656,9 @@ void TrnList_ForgetPendingLoad(void) {
 // 0, or 4 when there is no memory for one more.
 static int TrnFile_AddPending(TrainRec* t, u32 skip, u32 n) {
   if (s_pendingCount == s_pendingRoom) {
-    const u32 room = s_pendingRoom ? 2 * s_pendingRoom : 16;
-    void* grown = s_pending ? Heap_Realloc(s_pending, room * u32(sizeof *s_pending))
-                            : Heap_Alloc(room * u32(sizeof *s_pending));
+    void* grown = Heap_GrowArray(s_pending, &s_pendingRoom, u32(sizeof *s_pending), 16);
     if (!grown) return 4;
     s_pending = static_cast<TrnPendingUnreserve*>(grown);
-    s_pendingRoom = room;
   }
   s_pending[s_pendingCount++] = {t, skip, n};
   return 0;

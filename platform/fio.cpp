@@ -170,6 +170,14 @@ static int Refill(void) {
   return 0;
 }
 
+const u8* Fio_MemoryAtHand(u32* avail) {
+  FioReadStream& s = g_fioRead;
+  if (s.handle != HANDLE_MEMORY || !s.raw) return nullptr;
+  if (!s.avail && Refill() != 0) return nullptr;
+  *avail = s.avail;
+  return s.buf + s.pos;
+}
+
 static inline int ReadRaw(u8* out) {
   FioReadStream& s = g_fioRead;
   if (!s.avail) {

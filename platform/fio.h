@@ -76,6 +76,9 @@ int Fio_TempPath(const wch* name, int folder, wch* buf);
 // In-memory streams: a read over bytes the caller keeps alive while the stream
 // is open, and a write into a growing heap block taken by Fio_TakeWriteMemory.
 int Fio_OpenReadMemory(const u8* data, u32 size);
+// A raw memory read stream's next bytes, where they lie (*avail of them, at
+// least: a block of over 1 GB shows in parts); null for any other stream.
+const u8* Fio_MemoryAtHand(u32* avail);
 int Fio_OpenWriteMemory(void);
 // After Fio_CloseWrite of a memory stream: the bytes (a Heap block the caller
 // frees with Heap_Free) and their number; null when there are none.

@@ -52,6 +52,14 @@ int Heap_Free(void* block) {
   return 0;
 }
 
+void* Heap_GrowArray(void* block, u32* room, u32 itemSize, u32 first) {
+  const u64 want = *room ? 2 * u64(*room) : first;
+  if (want * itemSize > 0x7FFFFFFFu || want == 0) return nullptr;
+  void* grown = block ? Heap_Realloc(block, u32(want * itemSize)) : Heap_Alloc(u32(want * itemSize));
+  if (grown) *room = u32(want);
+  return grown;
+}
+
 void* Heap_AllocMovable(u32 size) { return Os_GlobalAllocMovable(size); }
 
 int Heap_FreeMovable(void* block) {

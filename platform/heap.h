@@ -12,6 +12,10 @@ void* Heap_Alloc(u32 size);
 void* Heap_Realloc(void* block, u32 size);
 // 0 freed, 1 null, 2 not a block of this layer, 3 size 0, 4 refused.
 int Heap_Free(void* block);
+// Doubles the room of an array of items (to `first` items when it has none):
+// the block, where Heap_Realloc moved it, and *room raised; null when
+// memory is short, the block and *room then as they were.
+void* Heap_GrowArray(void* block, u32* room, u32 itemSize, u32 first);
 void* Heap_AllocMovable(u32 size);  // zero-filled, not counted
 int Heap_FreeMovable(void* block);
 // Fills each non-null out; returns the total physical memory.

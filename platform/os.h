@@ -167,6 +167,8 @@ int Os_ReleaseSemaphore(OsHandle sem, i32 count);
 void Os_Sleep(u32 ms);
 // The id of this process, unique among the processes running at a time.
 u32 Os_GetProcessId(void);
+// The number of processors this process may run on; at least 1.
+i32 Os_GetProcessorCount(void);
 
 // ---------------------------------------------------------------- time and locale
 struct OsLocalTime {

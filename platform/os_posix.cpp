@@ -573,6 +573,11 @@ void Os_Sleep(u32 ms) {
 
 u32 Os_GetProcessId(void) { return u32(getpid()); }
 
+i32 Os_GetProcessorCount(void) {
+  const long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? i32(n) : 1;
+}
+
 // ---------------------------------------------------------------- time and locale
 u32 Os_GetTickCount(void) {
   struct timespec ts;

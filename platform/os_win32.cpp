@@ -340,6 +340,12 @@ void Os_Sleep(u32 ms) { Sleep(ms); }
 
 u32 Os_GetProcessId(void) { return GetCurrentProcessId(); }
 
+i32 Os_GetProcessorCount(void) {
+  SYSTEM_INFO si;
+  GetSystemInfo(&si);
+  return si.dwNumberOfProcessors ? i32(si.dwNumberOfProcessors) : 1;
+}
+
 // ---------------------------------------------------------------- time and locale
 u32 Os_GetTickCount(void) { return GetTickCount(); }
 

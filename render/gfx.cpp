@@ -77,7 +77,7 @@ void InitSubPicture(GfxSubPicture* sp) {
 
 void FreeSubZoom(GfxSubPicture* sp, int zi) {
   for (auto& pic : sp->blocks) {
-    Heap_Free(pic[zi].pixels);
+    GfxFile_FreePixels(pic[zi].pixels);
     memset(&pic[zi], 0, sizeof pic[zi]);
   }
   Heap_Free(sp->name[zi]);
@@ -711,6 +711,7 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
     wch name[16];
     Fmt_Print(name, 16, u"orba.fx%c", wch('0' + zoom));
     if (!singleOnly && GfxFile_LoadCombined(name, FOLDER_PROGRAM, "GZX", zoom, &file) == 0) ctx.combined = &file;
+    file.deferPixels = 1;
     // Picture codes from 49154 on; 49152 and 49153 are drawn without files.
     for (int i = 0; i < kPictureRangeCount - 1; ++i) {
       const CodeRange& r = kPictureRanges[i];
@@ -723,6 +724,7 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
     ctx.combined = nullptr;
     Fmt_Print(name, 16, u"orba.fw%c", wch('0' + zoom));
     if (!singleOnly && GfxFile_LoadCombined(name, FOLDER_PROGRAM, "GZX", zoom, &file) == 0) ctx.combined = &file;
+    file.deferPixels = 1;
     for (u32 base : kClassBases)
       for (const auto& range : kShapeRanges)
         for (u32 shape = range[0]; shape <= range[1]; ++shape) {
@@ -745,6 +747,7 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
       if (Fmt_Print(path, OS_MAX_PATH, u"%sorba.ux%c", g_userSetFolder[set], wch('0' + zoom)) > 0 && !singleOnly &&
           GfxFile_LoadCombined(path, FOLDER_FULLPATH, "UZX", zoom, &ufile) == 0)
         ctx.combined = &ufile;
+      ufile.deferPixels = 1;
       for (u32 i = 0; i < GFX_USER_SET_CODES; ++i) {
         u32 code = GFX_USER_FIRST_CODE + u32(set) * GFX_USER_SET_CODES + i;
         LoadPictureCode(&ctx, code, Gfx_UserCodeSlot(code));

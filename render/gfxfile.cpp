@@ -5,6 +5,7 @@
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
+#include "platform/os.h"
 
 // ================================================================ write sink
 // Every writer goes through these helpers. In measuring mode nothing is
@@ -180,73 +181,94 @@ static inline void FillRun(u32* to, u32 k, u32 value, u32 room) {
   for (; to < stop; ++to) *to = value;
 }
 
+// The bytes at hand of a decode and its run state. RleDecodeSome fills
+// [to, end) from them while they hold whole words (a run word without its
+// value is not whole), the run state first; it returns where it stopped.
+struct RleCursor {
+  const u8* b;
+  u32 avail;
+  u32 left, value;
+};
+
+static inline u32* RleDecodeSome(RleCursor& c, u32* to, u32* const end) {
+  const u8* b = c.b;
+  u32 avail = c.avail, left = c.left, value = c.value;
+  if (left) {
+    const u32 room = u32(end - to);
+    const u32 k = left < room ? left : room;
+    FillRun(to, k, value, room);
+    to += k;
+    left -= k;
+  }
+  while (to < end && avail >= 4) {
+    Heap_Prefetch(b + 640);
+    const u32 w = Gfx_Le32(b);
+    if ((w >> 24) != 0xC0) {
+      *to++ = w;
+      b += 4;
+      avail -= 4;
+      continue;
+    }
+    if (w & 0x10000) {
+      value = GFX_TRANSPARENT;
+      b += 4;
+      avail -= 4;
+    } else {
+      if (avail < 8) break;
+      value = Gfx_Le32(b + 4);
+      b += 8;
+      avail -= 8;
+    }
+    const u32 run = (w & 0xFF) + 2;
+    const u32 room = u32(end - to);
+    if (run > room) {
+      FillRun(to, room, value, room);
+      to = end;
+      left = run - room;
+      break;
+    }
+    FillRun(to, run, value, room);
+    to += run;
+  }
+  c = RleCursor{b, avail, left, value};
+  return to;
+}
+
 static int RleDecodeRows(u32* first, u32 width, u32 rows, i32 step) {
   FioReadStream& s = g_fioRead;
-  u32 left = s_rleReadLeft, value = s_rleReadValue;
+  RleCursor c = {nullptr, 0, s_rleReadLeft, s_rleReadValue};
   int r = 0;
   for (u32 row = 0; row < rows && !r; ++row) {
     u32* to = first + i64(row) * step;
     u32* const end = to + width;
     while (to < end) {
-      if (left) {
-        const u32 room = u32(end - to);
-        const u32 k = left < room ? left : room;
-        FillRun(to, k, value, room);
-        to += k;
-        left -= k;
-        continue;
-      }
-      if (s.raw && s.avail >= 8) {
-        const u8* b = s.buf + s.pos;
-        const u8* const from = b;
-        u32 avail = s.avail;
-        // Eight bytes at hand: a run word and its value, or a literal.
-        while (to < end && avail >= 8) {
-          Heap_Prefetch(b + 640);
-          const u32 w = Gfx_Le32(b);
-          if ((w >> 24) != 0xC0) {
-            *to++ = w;
-            b += 4;
-            avail -= 4;
-            continue;
-          }
-          if (w & 0x10000) {
-            value = GFX_TRANSPARENT;
-            b += 4;
-            avail -= 4;
-          } else {
-            value = Gfx_Le32(b + 4);
-            b += 8;
-            avail -= 8;
-          }
-          const u32 run = (w & 0xFF) + 2;
-          const u32 room = u32(end - to);
-          if (run > room) {
-            FillRun(to, room, value, room);
-            to = end;
-            left = run - room;
-            break;
-          }
-          FillRun(to, run, value, room);
-          to += run;
+      if (c.left || (s.raw && s.avail >= 4)) {
+        c.b = s.buf + s.pos;
+        c.avail = s.raw ? s.avail : 0;
+        u32* const at = RleDecodeSome(c, to, end);
+        if (s.raw) {
+          s.pos += s.avail - c.avail;
+          s.avail = c.avail;
         }
-        s.pos += u32(b - from);
-        s.avail = avail;
-        continue;
+        if (at != to) {
+          to = at;
+          continue;
+        }
       }
+      // A word the buffer holds only in part, or a stream that is not raw.
       u32 w;
       if ((r = Fio_ReadU32Fast(&w)) != 0) break;
       if ((w >> 24) != 0xC0) {
         *to++ = w;
         continue;
       }
-      value = GFX_TRANSPARENT;
-      if (!(w & 0x10000) && (r = Fio_ReadU32Fast(&value)) != 0) break;
-      left = (w & 0xFF) + 2;
+      c.value = GFX_TRANSPARENT;
+      if (!(w & 0x10000) && (r = Fio_ReadU32Fast(&c.value)) != 0) break;
+      c.left = (w & 0xFF) + 2;
     }
   }
-  s_rleReadLeft = left;
-  s_rleReadValue = value;
+  s_rleReadLeft = c.left;
+  s_rleReadValue = c.value;
   return r ? RErr(r) : 0;
 }
 
@@ -520,7 +542,7 @@ int GfxFile_WriteElementRecord(const GfxElementRecord* rec) {
 void GfxFile_FreeElementRecord(GfxElementRecord* rec) {
   if (!rec) return;
   for (int i = 0; i < GFX_RECORD_PICTURES; ++i) {
-    Heap_Free(rec->pictures[i].pixels);
+    GfxFile_FreePixels(rec->pictures[i].pixels);
     rec->pictures[i].pixels = nullptr;
   }
   rec->count = 0;
@@ -566,6 +588,127 @@ static int ReadName(GfxElementRecord* rec) {
   rec->nameForm = GFX_NAME_ANSI;
   if (Lng_AnsiToWide(buf, rec->name, GFX_NAME_MAX + 1) < 1) rec->name[0] = 0;
   return 0;
+}
+
+// ---------------------------------------------------------------- pictures decoded at the end
+// Decoding the pixel words is most of loading a zoom's pictures, and one
+// picture's words do not depend on another's. While a combined file that
+// asks for it is read (deferPixels), the pictures of each record are left
+// for the file's release: their words lie in the file's bytes, which stay in
+// place until then, and their blocks are allocated and stored as usual. The
+// release decodes all of them on several threads. Only a picture whose bytes
+// cannot run out is left, so leaving it changes no result: a picture that may
+// meet the end of the data is decoded at once, with its error. The last
+// picture of a record is read no further, and a pixel takes at most four
+// bytes (the last run one value word more); a picture that another follows
+// is first passed over word by word, to find where the next one begins.
+struct PendingPicture {
+  const u8* from;
+  u32 avail;
+  u32* pixels;
+  u32 width, height;
+};
+static PendingPicture* s_pending;
+static u32 s_pendingCount, s_pendingCap;
+static const GfxCombinedFile* s_deferFrom;  // the file being read, when it defers
+
+// The bytes the words of n pixels take from b (avail of them), word by word
+// as the decoder takes them; 0 when they run out first.
+static u32 RleSpan(const u8* b, u32 avail, u64 n) {
+  const u8* const from = b;
+  for (u64 got = 0; got < n;) {
+    if (avail < 4) return 0;
+    const u32 w = Gfx_Le32(b);
+    u32 k = 4;
+    if ((w >> 24) != 0xC0) {
+      ++got;
+    } else {
+      if (!(w & 0x10000)) {
+        if (avail < 8) return 0;
+        k = 8;
+      }
+      got += (w & 0xFF) + 2;
+    }
+    b += k;
+    avail -= k;
+  }
+  return u32(b - from);
+}
+
+// Leaves the picture p (its block allocated) to the release when it may be:
+// the last of its record when its bytes cannot run out, another one when its
+// words are all there (the stream then goes on after them).
+static int DeferPicture(const GfxPicture& p, int last) {
+  u32 avail;
+  const u8* from = s_deferFrom ? Fio_MemoryAtHand(&avail) : nullptr;
+  if (!from) return 0;
+  const u64 n = u64(u32(p.width)) * u32(p.height);
+  u32 span = avail;
+  if (last ? u64(avail) < 4 * n + 4 : (span = RleSpan(from, avail, n)) == 0) return 0;
+  if (s_pendingCount == s_pendingCap) {
+    void* grown = Heap_GrowArray(s_pending, &s_pendingCap, u32(sizeof *s_pending), 1024);
+    if (!grown) return 0;
+    s_pending = static_cast<PendingPicture*>(grown);
+  }
+  if (!last && Fio_SeekRead(i32(span)) != 0) return 0;
+  s_pending[s_pendingCount++] = PendingPicture{from, span, p.pixels, u32(p.width), u32(p.height)};
+  return 1;
+}
+
+static void DecodePending(const PendingPicture& j) {
+  RleCursor c = {j.from, j.avail, 0, 0};
+  // Stored bottom row first, kept top row first.
+  for (u32 row = j.height; row-- > 0;) {
+    u32* const to = j.pixels + row * j.width;
+    RleDecodeSome(c, to, to + j.width);
+  }
+}
+
+struct PendingShare {
+  u32 first, step;
+};
+
+static unsigned DecodePendingShare(void* arg) {
+  const PendingShare* share = static_cast<const PendingShare*>(arg);
+  for (u32 i = share->first; i < s_pendingCount; i += share->step) DecodePending(s_pending[i]);
+  return 0;
+}
+
+enum { PENDING_MAX_THREADS = 4, PENDING_PER_THREAD = 64 };
+
+static void DecodeAllPending(void) {
+  if (!s_pendingCount) return;
+  // Every n-th picture to each thread: neighbouring pictures are much alike
+  // in size, so the shares come out even.
+  i32 n = Os_GetProcessorCount();
+  if (n > PENDING_MAX_THREADS) n = PENDING_MAX_THREADS;
+  if (n < 1 || s_pendingCount < u32(PENDING_PER_THREAD) * u32(n)) n = 1;
+  PendingShare shares[PENDING_MAX_THREADS];
+  OsHandle threads[PENDING_MAX_THREADS] = {};
+  for (i32 k = 0; k < n; ++k) shares[k] = PendingShare{u32(k), u32(n)};
+  for (i32 k = 1; k < n; ++k) threads[k] = Os_StartThread(DecodePendingShare, &shares[k], 1);
+  DecodePendingShare(&shares[0]);
+  for (i32 k = 1; k < n; ++k) {
+    if (!threads[k]) {
+      DecodePendingShare(&shares[k]);  // a thread that did not start: its share here
+      continue;
+    }
+    Os_WaitForSingleObject(threads[k], OS_INFINITE);
+    Os_CloseHandle(threads[k]);
+  }
+  Heap_Free(s_pending);
+  s_pending = nullptr;
+  s_pendingCount = s_pendingCap = 0;
+}
+
+void GfxFile_FreePixels(u32* pixels) {
+  if (!pixels) return;
+  for (u32 i = s_pendingCount; i-- > 0;)
+    if (s_pending[i].pixels == pixels) {
+      s_pending[i] = s_pending[--s_pendingCount];
+      break;
+    }
+  Heap_Free(pixels);
 }
 
 static int ReadRecordInner(int zoom, GfxElementRecord* rec) {
@@ -629,6 +772,7 @@ static int ReadRecordInner(int zoom, GfxElementRecord* rec) {
     p.pixels = (u32*)Heap_Alloc(n * 4);
     if (!p.pixels) return GFXR_NO_MEMORY;
     rec->count = u16(i + 1);
+    if (DeferPicture(p, i + 1 == count)) continue;
     if ((r = ReadRowsBottomUp(p.pixels, u32(p.width), u32(p.height))) != 0) return r;
   }
   return 0;
@@ -737,6 +881,7 @@ static int IndexCombined(const char* magic, int zoom, GfxCombinedFile* file) {
 
 void GfxFile_FreeCombined(GfxCombinedFile* file) {
   if (!file) return;
+  DecodeAllPending();
   if (file->mapping.view)
     Fio_UnmapFile(&file->mapping);
   else
@@ -845,7 +990,9 @@ int GfxFile_ReadCombined(const GfxCombinedFile* file, u32 code, u32 state, u32 s
   const u8* end = static_cast<const u8*>(memchr(label, 0x1A, rest));
   if (!end) return GFXR_READ_ERROR;
   if (Fio_OpenReadMemory(end + 1, u32(label + rest - (end + 1))) != 0) return GFXR_READ_ERROR;
+  s_deferFrom = file->deferPixels ? file : nullptr;
   int r = GfxFile_ReadElementRecord(file->zoom, rec);
+  s_deferFrom = nullptr;
   if (Fio_IsReadOpen()) Fio_CloseRead();
   return r;
 }

@@ -231,6 +231,9 @@ int GfxFile_WriteElementRecord(const GfxElementRecord* rec);
 // block. Results GFXR_*.
 int GfxFile_ReadElementRecord(int zoom, GfxElementRecord* rec);
 void GfxFile_FreeElementRecord(GfxElementRecord* rec);
+// Frees a picture's pixel block; one still waiting for its decode (see
+// GfxCombinedFile.deferPixels) is no longer decoded.
+void GfxFile_FreePixels(u32* pixels);
 
 // ---------------------------------------------------------------- single element files
 // A single element (or user graphic) file: a text header ended by the byte
@@ -274,6 +277,10 @@ struct GfxCombinedFile {
   u32 indexCount;    // entries before the closing one
   int zoom;
   int sorted;        // the index's codes never fall
+  // Set by a loader that reads many records: the pictures of the records read
+  // are decoded when the file is freed (on several threads), not while they
+  // are read. Their blocks are there at once; their pixels only after the free.
+  int deferPixels;
   // The code last searched for (plus 1; 0 none) and the index entry its
   // search starts at: the loader asks for each code's records one after
   // another.

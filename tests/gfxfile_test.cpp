@@ -433,6 +433,50 @@ TEST_F(GfxFileTest, CombinedIndexOutOfOrderIsSearchedFromItsStart) {
   GfxFile_FreeCombined(&f);
 }
 
+// Pictures left to the file's release (deferPixels) come out as those
+// decoded at once, however their words run: literals, runs across rows,
+// runs longer than one word holds, several pictures to a record. Records
+// freed before the release are not written to (the address sanitizer
+// watches), and enough pictures are left for the release to share them out
+// among threads.
+TEST_F(GfxFileTest, PicturesLeftToTheReleaseMatchThoseDecodedAtOnce) {
+  std::vector<GfxElementRecord> recs;
+  std::vector<GfxCombinedEntry> e;
+  recs.reserve(600);
+  for (u32 i = 0; i < 600; ++i) {
+    const i16 w = i16(5 + i % 59), h = i16(3 + i % 29);
+    recs.push_back(fx.Record(2, i, w, h, 1 + int(i % 3)));
+    for (u32 k = 0; k < recs.back().count; ++k) {
+      u32* px = recs.back().pictures[k].pixels;
+      const u32 n = u32(w) * u32(h);
+      for (u32 j = 0; j < n; j += 13) px[j] = 0x00010203u * (i + j);  // literal words
+      if (i % 5 == 0 && n > 400)
+        for (u32 j = 20; j < 400; ++j) px[j] = GFX_TRANSPARENT;  // a run past 257 pixels
+    }
+    e.push_back(GfxCombinedEntry{100 + i, 0, 0, 0, "p", &recs.back()});
+  }
+  ASSERT_EQ(0, GfxFile_SaveCombined(u"d.fx2", FOLDER_PROGRAM, "pictures\r\n", "GZX", 2, e.data(), u32(e.size())));
+  GfxCombinedFile f;
+  ASSERT_EQ(0, GfxFile_LoadCombined(u"d.fx2", FOLDER_PROGRAM, "GZX", 2, &f));
+  f.deferPixels = 1;
+  std::vector<GfxElementRecord> back(e.size());
+  for (size_t i = 0; i < e.size(); ++i) ASSERT_EQ(0, GfxFile_ReadCombined(&f, e[i].code, 0, 0, 0, &back[i])) << i;
+  for (size_t i = 0; i < e.size(); i += 7) GfxFile_FreeElementRecord(&back[i]);
+  GfxFile_FreeCombined(&f);
+  for (size_t i = 0; i < e.size(); ++i) {
+    if (i % 7 == 0) continue;
+    ASSERT_EQ(recs[i].count, back[i].count) << i;
+    for (u32 k = 0; k < back[i].count; ++k) {
+      const GfxPicture& want = recs[i].pictures[k];
+      const GfxPicture& got = back[i].pictures[k];
+      ASSERT_EQ(want.width, got.width);
+      ASSERT_EQ(want.height, got.height);
+      ASSERT_EQ(0, memcmp(want.pixels, got.pixels, size_t(want.width) * size_t(want.height) * 4)) << i << "/" << k;
+    }
+    GfxFile_FreeElementRecord(&back[i]);
+  }
+}
+
 TEST_F(GfxFileTest, DamagedCombinedFilesAreCheckedBeforeUse) {
   GfxElementRecord rec = fx.Record(1, 1, 4, 4);
   GfxCombinedEntry e = {100, 0, 0, 0, "x", &rec};
@@ -453,18 +497,36 @@ TEST_F(GfxFileTest, DamagedCombinedFilesAreCheckedBeforeUse) {
       {"label without its end", [](Bytes& d) { d.resize(4 + 48 + 28 + 1); }, 0, GFXR_READ_ERROR},
       {"record cut", [](Bytes& d) { d.resize(d.size() - 3); }, 0, GFXR_READ_ERROR},
   };
-  for (const Case& c : cases) {
-    Bytes d = data;
-    c.patch(d);
-    int r = GfxFile_OpenCombinedMemory(d.data(), u32(d.size()), "GZX", 1, &f);
-    EXPECT_EQ(c.open, r) << c.what;
-    if (r) continue;
-    int rr = GfxFile_ReadCombined(&f, 100, 0, 0, 0, &back);
-    EXPECT_EQ(c.read, rr) << c.what;
-    if (!rr) GfxFile_FreeElementRecord(&back);
-    EXPECT_FALSE(Fio_IsReadOpen()) << c.what;
-    GfxFile_FreeCombined(&f);
-  }
+  // Whether the pictures are left to the release or not, the same results.
+  for (int defer = 0; defer <= 1; ++defer)
+    for (const Case& c : cases) {
+      Bytes d = data;
+      c.patch(d);
+      int r = GfxFile_OpenCombinedMemory(d.data(), u32(d.size()), "GZX", 1, &f);
+      EXPECT_EQ(c.open, r) << c.what;
+      if (r) continue;
+      f.deferPixels = defer;
+      int rr = GfxFile_ReadCombined(&f, 100, 0, 0, 0, &back);
+      EXPECT_EQ(c.read, rr) << c.what << " " << defer;
+      EXPECT_FALSE(Fio_IsReadOpen()) << c.what;
+      GfxFile_FreeCombined(&f);
+      if (!rr) GfxFile_FreeElementRecord(&back);
+    }
+  // A record of three pictures cut inside each of them in turn: the words
+  // of a picture another follows are passed over to the end, and one that
+  // runs out is an error, not a picture left to the release.
+  GfxElementRecord three = fx.Record(1, 2, 16, 8, 3);
+  GfxCombinedEntry e3 = {100, 0, 0, 0, "x", &three};
+  Bytes b3 = WriteToMemory([&] { return GfxFile_WriteCombined(nullptr, "GZX", 1, &e3, 1); });
+  Bytes data3(b3.begin() + 1, b3.end());
+  for (size_t cut = 8; cut < data3.size() - 120; cut += 24)
+    for (int defer = 0; defer <= 1; ++defer) {
+      Bytes d(data3.begin(), data3.end() - cut);
+      ASSERT_EQ(0, GfxFile_OpenCombinedMemory(d.data(), u32(d.size()), "GZX", 1, &f));
+      f.deferPixels = defer;
+      EXPECT_EQ(GFXR_READ_ERROR, GfxFile_ReadCombined(&f, 100, 0, 0, 0, &back)) << cut << " " << defer;
+      GfxFile_FreeCombined(&f);
+    }
 }
 
 TEST_F(GfxFileTest, SingleElementFileKeepsAnOldFileWhenRefused) {

@@ -30,12 +30,14 @@ echo "== layers"
 bash "$root/tools/check-layers.sh" || fail layers
 echo "== native tests"
 (cd "$root/build/native" && ctest --output-on-failure -j "$jobs") || fail "native tests"
-# The paint thread beside the simulation under ThreadSanitizer: only that
-# test is built and run in this build.
-echo "== thread test (ThreadSanitizer)"
+# The code that runs on threads of its own under ThreadSanitizer: the paint
+# thread beside the simulation, and the threads that decode the pictures of
+# a combined graphics file. Only those tests are built and run in this build.
+echo "== thread tests (ThreadSanitizer)"
 cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBA_SANITIZE=OFF -DORBA_TSAN=ON >/dev/null
-cmake --build "$root/build/tsan" -j "$jobs" --target overlay_thread_posix_test
-(cd "$root/build/tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./overlay_thread_posix_test) || fail "thread test"
+cmake --build "$root/build/tsan" -j "$jobs" --target overlay_thread_posix_test gfxfile_test
+(cd "$root/build/tsan" && export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" &&
+  ./overlay_thread_posix_test && ./gfxfile_test --gtest_filter='*LeftToTheRelease*') || fail "thread tests"
 # Every reader of outside data under its fuzz target for a few seconds: the
 # seeds and what earlier runs found must pass (tools/fuzz.sh runs longer).
 echo "== fuzz targets"

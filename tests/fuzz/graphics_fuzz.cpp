@@ -66,17 +66,34 @@ void ElementRecord(int zoom, const u8* d, size_t n) {
 
 u32 Le32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
 
+// Each record is read twice: from a file that decodes at once, and from one
+// that leaves the pictures to its release. Both give the same result, and
+// after the release the same pictures.
 void Combined(int user, int zoom, const u8* d, size_t n) {
-  GfxCombinedFile file;
-  if (GfxFile_OpenCombinedMemory(d, u32(n), user ? "UZX" : "GZX", zoom, &file) != 0) return;
-  for (u32 i = 0; i < file.indexCount && i < 16; ++i) {
-    const u8* e = file.data + 4 + 24 * i;
-    FUZZ_CHECK(4 + 24 * (i + 1) <= file.size, i);
-    GfxElementRecord rec;
-    if (GfxFile_ReadCombined(&file, Le32(e), Le32(e + 4), Le32(e + 8), Le32(e + 12), &rec) == GFXR_OK)
-      GfxFile_FreeElementRecord(&rec);
+  enum { MAX = 16 };
+  GfxCombinedFile now, later;
+  const char* magic = user ? "UZX" : "GZX";
+  if (GfxFile_OpenCombinedMemory(d, u32(n), magic, zoom, &now) != 0) return;
+  FUZZ_CHECK(GfxFile_OpenCombinedMemory(d, u32(n), magic, zoom, &later) == 0, 0);
+  later.deferPixels = 1;
+  GfxElementRecord a[MAX], b[MAX];
+  int ra[MAX];
+  u32 count = 0;
+  for (u32 i = 0; i < now.indexCount && i < MAX; ++i, ++count) {
+    const u8* e = now.data + 4 + 24 * i;
+    FUZZ_CHECK(4 + 24 * (i + 1) <= now.size, i);
+    ra[i] = GfxFile_ReadCombined(&now, Le32(e), Le32(e + 4), Le32(e + 8), Le32(e + 12), &a[i]);
+    const int rb = GfxFile_ReadCombined(&later, Le32(e), Le32(e + 4), Le32(e + 8), Le32(e + 12), &b[i]);
+    FUZZ_CHECK(ra[i] == rb, rb);
   }
-  GfxFile_FreeCombined(&file);
+  GfxFile_FreeCombined(&later);
+  for (u32 i = 0; i < count; ++i) {
+    if (ra[i] != GFXR_OK) continue;
+    FUZZ_CHECK(SameRecords(a[i], b[i]), i);
+    GfxFile_FreeElementRecord(&a[i]);
+    GfxFile_FreeElementRecord(&b[i]);
+  }
+  GfxFile_FreeCombined(&now);
 }
 
 bool SameSets(const GfxVehicleSet& a, const GfxVehicleSet& b, int user) {
