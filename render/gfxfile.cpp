@@ -610,6 +610,7 @@ struct PendingPicture {
 };
 static PendingPicture* s_pending;
 static u32 s_pendingCount, s_pendingCap;
+static u64 s_pendingPixels;
 static const GfxCombinedFile* s_deferFrom;  // the file being read, when it defers
 
 // The bytes the words of n pixels take from b (avail of them), word by word
@@ -652,6 +653,7 @@ static int DeferPicture(const GfxPicture& p, int last) {
   }
   if (!last && Fio_SeekRead(i32(span)) != 0) return 0;
   s_pending[s_pendingCount++] = PendingPicture{from, span, p.pixels, u32(p.width), u32(p.height)};
+  s_pendingPixels += n;
   return 1;
 }
 
@@ -674,7 +676,10 @@ static unsigned DecodePendingShare(void* arg) {
   return 0;
 }
 
-enum { PENDING_MAX_THREADS = 4, PENDING_PER_THREAD = 64 };
+// A thread more for every two million pixels: below that, starting it and
+// handing it blocks another processor allocated cost more than it saves
+// (the pictures of zoom 1 come to about 1.6 million, of zoom 4 to 25).
+enum { PENDING_MAX_THREADS = 4, PENDING_PIXELS_PER_THREAD = 2000000 };
 
 static void DecodeAllPending(void) {
   if (!s_pendingCount) return;
@@ -682,7 +687,9 @@ static void DecodeAllPending(void) {
   // in size, so the shares come out even.
   i32 n = Os_GetProcessorCount();
   if (n > PENDING_MAX_THREADS) n = PENDING_MAX_THREADS;
-  if (n < 1 || s_pendingCount < u32(PENDING_PER_THREAD) * u32(n)) n = 1;
+  const u64 most = 1 + s_pendingPixels / PENDING_PIXELS_PER_THREAD;
+  if (u64(n) > most) n = i32(most);
+  if (n < 1) n = 1;
   PendingShare shares[PENDING_MAX_THREADS];
   OsHandle threads[PENDING_MAX_THREADS] = {};
   for (i32 k = 0; k < n; ++k) shares[k] = PendingShare{u32(k), u32(n)};
@@ -699,12 +706,14 @@ static void DecodeAllPending(void) {
   Heap_Free(s_pending);
   s_pending = nullptr;
   s_pendingCount = s_pendingCap = 0;
+  s_pendingPixels = 0;
 }
 
 void GfxFile_FreePixels(u32* pixels) {
   if (!pixels) return;
   for (u32 i = s_pendingCount; i-- > 0;)
     if (s_pending[i].pixels == pixels) {
+      s_pendingPixels -= u64(s_pending[i].width) * s_pending[i].height;
       s_pending[i] = s_pending[--s_pendingCount];
       break;
     }

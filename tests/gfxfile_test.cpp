@@ -437,14 +437,14 @@ TEST_F(GfxFileTest, CombinedIndexOutOfOrderIsSearchedFromItsStart) {
 // decoded at once, however their words run: literals, runs across rows,
 // runs longer than one word holds, several pictures to a record. Records
 // freed before the release are not written to (the address sanitizer
-// watches), and enough pictures are left for the release to share them out
-// among threads.
+// watches), and enough pixels are left for the release to share them out
+// among threads (about 7 million).
 TEST_F(GfxFileTest, PicturesLeftToTheReleaseMatchThoseDecodedAtOnce) {
   std::vector<GfxElementRecord> recs;
   std::vector<GfxCombinedEntry> e;
   recs.reserve(600);
   for (u32 i = 0; i < 600; ++i) {
-    const i16 w = i16(5 + i % 59), h = i16(3 + i % 29);
+    const i16 w = i16(5 + i % 123), h = i16(3 + (i * 7) % 187);
     recs.push_back(fx.Record(2, i, w, h, 1 + int(i % 3)));
     for (u32 k = 0; k < recs.back().count; ++k) {
       u32* px = recs.back().pictures[k].pixels;
