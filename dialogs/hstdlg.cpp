@@ -114,6 +114,29 @@ i32 Hsd_ParsePairs(const wch* text, StopPair* out) {
 static u8 Hsd_Own(u32 code) { return u8(1u << (code & 7)); }
 static u8 Hsd_Opposite(u32 code) { return u8(1u << ((code & 7) ^ 1)); }
 
+// The last stop stored with OK, while the program runs: what a new stop
+// starts from while Store_Hst is on. Its direction is kept as the choice
+// (own, opposite, both), since the next stop may face another way.
+static StopForm g_hsdLast;
+static int g_hsdLastDirection = -1;  // -1: no stop stored yet
+static u32 g_hsdStoreLast = 1;
+
+u32 Hsd_GetStoreLast(void) { return g_hsdStoreLast; }
+int Hsd_SetStoreLast(u32 on) {
+  if (on > 1) return 1;
+  g_hsdStoreLast = on;
+  return 0;
+}
+
+static int Hsd_DirectionChoice(const StopForm* f) {
+  return f->dirMask == Hsd_Own(f->code) ? 0 : f->dirMask == Hsd_Opposite(f->code) ? 1 : 2;
+}
+
+static void Hsd_RememberLast(const StopForm* f) {
+  g_hsdLast = *f;
+  g_hsdLastDirection = Hsd_DirectionChoice(f);
+}
+
 int Hsd_FillForm(StopForm* f, i32 x, i32 y, i32 level, u32 code) {
   *f = StopForm{};
   f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
@@ -121,6 +144,17 @@ int Hsd_FillForm(StopForm* f, i32 x, i32 y, i32 level, u32 code) {
   if (!s) {
     f->dirMask = u8(Hsd_Own(code) | Hsd_Opposite(code));
     f->kind = Ewin_CellBauform(code);
+    if (g_hsdStoreLast && g_hsdLastDirection >= 0) {
+      const StopForm& l = g_hsdLast;
+      f->typeMask = l.typeMask;
+      f->flags = l.flags;
+      f->extraMs = l.extraMs;
+      Str_Copy(f->rule, l.rule);
+      Str_Copy(f->time, l.time);
+      Str_Copy(f->pairs, l.pairs);
+      if (g_hsdLastDirection == 0) f->dirMask = Hsd_Own(code);
+      if (g_hsdLastDirection == 1) f->dirMask = Hsd_Opposite(code);
+    }
     return 0;
   }
   f->exists = 1;
@@ -275,6 +309,7 @@ int Hsd_ApplyForm(StopForm* f) {
     }
   }
   Heap_Free(words);
+  if (r != HSD_REFUSED) Hsd_RememberLast(f);
   return r;
 }
 

@@ -48,8 +48,15 @@ struct StopForm {
   i32 focus;
 };
 // The form of the cell's stop or of a new one (no train type, no flags, both
-// directions, the remembered style). 1 when a stop stands there.
+// directions, the remembered style; with Store_Hst on, the train types,
+// flags, rule, time, pairs and direction of the last stop stored). 1 when a
+// stop stands there.
 int Hsd_FillForm(StopForm* f, i32 x, i32 y, i32 level, u32 code);
+// Settings key Store_Hst: 1 while a new stop starts from the last stop
+// stored with OK (the default), 0 not. The setter takes 0 or 1 (else 1,
+// refused).
+u32 Hsd_GetStoreLast(void);
+int Hsd_SetStoreLast(u32 on);
 int Hsd_BuildDesc(DlgBuild* b, StopForm* f);
 // The radios and check boxes read back into the form's bits.
 void Hsd_ReadDesc(const DlgDesc* desc, StopForm* f);

@@ -1,7 +1,9 @@
 #include "dialogs/optdlg.h"
 
+#include "dialogs/hstdlg.h"
 #include "model/mcs.h"
 #include "model/rule.h"
+#include "operation/sigexpr.h"
 #include "operation/snd.h"
 #include "platform/fmt.h"
 #include "platform/print.h"
@@ -85,10 +87,8 @@ int Opt_BuildEditingDesc(DlgBuild* b) {
   Dfw_AddTitle(b, 17600, 41040, -1);
   Dfw_AddCheck(b, 470, 17601, Checked(Cfg_WriteAtExit()));
   Dfw_AddCheck(b, 471, 17602, Checked(Ewin_GetCodeListMode()));
-  // Taking over the values of the last stop and signal installation belongs
-  // to their property dialogs, which this build does not have.
-  Dfw_AddCheck(b, 472, 17603, DLG_BUTTON_DISABLED);
-  Dfw_AddCheck(b, 473, 17604, DLG_BUTTON_DISABLED);
+  Dfw_AddCheck(b, 472, 17603, Checked(Hsd_GetStoreLast()));
+  Dfw_AddCheck(b, 473, 17604, Checked(SigExpr_DefaultsOn()));
   Dfw_AddCheck(b, 474, 17605, Checked(Ewin_WarnOverwrite(0) == 1));
   Dfw_AddCheck(b, 475, 17606, Checked(Rule_LineTextMode(0)));
   Dfw_AddCheck(b, 476, 17607, Checked(Dlg_GetTimeSeparator() != 0));
@@ -102,6 +102,8 @@ int Opt_BuildEditingDesc(DlgBuild* b) {
 void Opt_ReadEditingDesc(const DlgDesc* desc) {
   Cfg_SetWriteAtExit(Dfw_IsChecked(desc, 470));
   Ewin_SetCodeListMode(Dfw_IsChecked(desc, 471));
+  Hsd_SetStoreLast(Dfw_IsChecked(desc, 472) ? 1 : 0);
+  SigExpr_SetDefaults(Dfw_IsChecked(desc, 473), 0, 0);
   Ewin_WarnOverwrite(Dfw_IsChecked(desc, 474) ? 1 : 2);
   Rule_LineTextMode(Dfw_IsChecked(desc, 475) ? 1 : 2);
   // Only the switch between a separator and none: a separator chosen in the

@@ -6,6 +6,7 @@
 #include "platform/print.h"
 #include "platform/str.h"
 #include "shell/file.h"
+#include "shell/filedlg.h"
 #include "shell/menu.h"
 
 namespace {
@@ -48,6 +49,7 @@ void Prog_FillForm(ProgForm* f, int viewer) {
   u32 options = 0;
   File_GetAutoSave(&interval, &options);
   Fmt_TimeOfDay(f->field[4], interval);
+  if (File_OptExplorerDialogs(0) == 1) f->checks |= CHECK_EXPLORER;
   if (File_OptWarnDatN(0) == 1) f->checks |= CHECK_WARN;
   if (File_OptEmbedAddOns(0) == 1) f->checks |= CHECK_EMBED;
   if (recent & FILE_RECENT_TEST) f->checks |= CHECK_RECENT_TEST;
@@ -74,6 +76,7 @@ int Prog_ApplyForm(ProgForm* f) {
     Menu_RecentBuild(-1);
   }
   Lng_SetCodePages(a2w, w2a);
+  File_OptExplorerDialogs((f->checks & CHECK_EXPLORER) ? 1 : 2);
   File_OptWarnDatN((f->checks & CHECK_WARN) ? 1 : 2);
   File_OptEmbedAddOns((f->checks & CHECK_EMBED) ? 1 : 2);
   File_OptAddOnLoad(f->addOnMode == 2 ? 2 : 1);
@@ -86,9 +89,7 @@ int Prog_ApplyForm(ProgForm* f) {
 
 int Prog_BuildDesc(DlgBuild* b, ProgForm* f) {
   Dfw_AddTitle(b, 17820, 41041, f->focus);
-  // The explorer-style switch of the file dialogs is kept in the settings
-  // file, but the file dialogs of this build always use that style.
-  Dfw_AddCheck(b, 470, 17821, DLG_BUTTON_CHECKED | DLG_BUTTON_DISABLED);
+  Dfw_AddCheck(b, 470, 17821, (f->checks & CHECK_EXPLORER) ? DLG_BUTTON_CHECKED : 0);
   Dfw_AddCheck(b, 471, 17822, (f->checks & CHECK_WARN) ? DLG_BUTTON_CHECKED : 0);
   Dfw_AddCheck(b, 472, 17823, (f->checks & CHECK_EMBED) ? DLG_BUTTON_CHECKED : 0);
   Dfw_AddStatic(b, 190, 17826);
@@ -120,7 +121,8 @@ int Prog_BuildDesc(DlgBuild* b, ProgForm* f) {
 }
 
 void Prog_ReadDesc(const DlgDesc* desc, ProgForm* f) {
-  f->checks &= ~u32(CHECK_WARN | CHECK_EMBED | CHECK_RECENT_TEST);
+  f->checks &= ~u32(CHECK_EXPLORER | CHECK_WARN | CHECK_EMBED | CHECK_RECENT_TEST);
+  if (Dfw_IsChecked(desc, 470)) f->checks |= CHECK_EXPLORER;
   if (Dfw_IsChecked(desc, 471)) f->checks |= CHECK_WARN;
   if (Dfw_IsChecked(desc, 472)) f->checks |= CHECK_EMBED;
   if (Dfw_IsChecked(desc, 481)) f->checks |= CHECK_RECENT_TEST;

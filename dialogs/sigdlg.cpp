@@ -1023,7 +1023,7 @@ int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code) {
     Sig_MakeUniqueElementName(f->name, type);
     Str_Copy(f->delay, u"0");
     Str_Copy(f->hold, u"0");
-    f->flags = SigDlg_NewElementFlags(type, 1) & SIG_F_COUNT_AMOUNT;
+    f->flags = SigDlg_NewElementFlags(type, SigExpr_DefaultsOn()) & SIG_F_COUNT_AMOUNT;
     f->picture = SigDlg_GetBauform(code);
   }
   if (f->picture < first) f->picture = first;

@@ -76,6 +76,8 @@ void SigExpr_SetDefaults(int on, i32 maximum, i32 limit) {
   if (limit >= 1) g_defaults.limit = limit;
 }
 
+int SigExpr_DefaultsOn(void) { return g_defaults.on; }
+
 void SigExpr_GetDefaults(i32* maximum, i32* limit) {
   *maximum = g_defaults.on ? g_defaults.maximum : 1;
   *limit = g_defaults.on ? g_defaults.limit : 1;

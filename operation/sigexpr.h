@@ -63,6 +63,8 @@ i32 SigExpr_ParseCondition(const wch* text, u32* tokens);
 void SigExpr_SetDefaults(int on, i32 maximum, i32 limit);
 // The values a new installation takes: the remembered ones while on, else 1 and 1.
 void SigExpr_GetDefaults(i32* maximum, i32* limit);
+// 1 while the remembered defaults setting is on (settings key Store_SigA).
+int SigExpr_DefaultsOn(void);
 // Creates an installation of the name with the defaults: its id, 0 when it
 // could not be created (nothing is left behind).
 u32 SigExpr_CreateNamed(const wch* name);

@@ -101,6 +101,7 @@ void Map_CloseView(int v) {
   kept.level = w.level;
   kept.cursorX = w.cursorX;
   kept.cursorY = w.cursorY;
+  kept.showState = w.showState;
   w = kept;
   Map_OverlayChanged(v);  // an empty list: the next view of the slot builds its own
 }

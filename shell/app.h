@@ -113,6 +113,14 @@ void App_OnTick(void);
 // Where the clock window goes on a work area: each axis that lies outside is
 // centred on that axis only.
 void App_PlaceClock(i32 left, i32 top, i32 right, i32 bottom, i32 width, i32 height, i32* x, i32* y);
+// The clock window's record (key FensterU): its remembered place and size
+// and its state (1 closed by the user, 3 shown). App_ClockWindow keeps it;
+// the window half follows the window's moves into it.
+struct AppClockPlace {
+  i32 x, y, width, height;
+  int state;
+};
+extern AppClockPlace g_appClock;
 
 void App_ResetPacing(void);
 
@@ -134,6 +142,11 @@ void App_SuspendDrawing(int mode);
 int App_DrawingSuspended(void);
 // Posts a sound request (message 1029) to the frame; 0 when there is none.
 int App_PostSoundRequest(u32 wParam, u32 lParam);
+// The clock window: 0 show (with the pointers also reads the remembered
+// place back), 1 closed by the user, 2 closed at exit (the state stays, so
+// that the next start shows it again), 3 show, 4 toggle, 5 remember the
+// place (a width or height of -1: 140 or 60) without showing, -1 query.
+// The state. Natively no window: the record alone.
 int App_ClockWindow(int mode, i32* x, i32* y, i32* height, i32* width);
 void App_EdgeScroll(int bits);
 void App_ExitNotice(void);

@@ -11,7 +11,18 @@ void App_EdgeScroll(int bits) {}
 
 void App_RequestExit(void) {}
 
-int App_ClockWindow(int mode, i32* x, i32* y, i32* height, i32* width) { return 1; }
+int App_ClockWindow(int mode, i32* x, i32* y, i32* height, i32* width) {
+  AppClockPlace& c = g_appClock;
+  if (mode == 5) {
+    if (x) c.x = *x;
+    if (y) c.y = *y;
+    if (width) c.width = *width == -1 ? 140 : *width;
+    if (height) c.height = *height == -1 ? 60 : *height;
+  }
+  if (mode == 0 || mode == 3 || (mode == 4 && c.state != 3)) c.state = 3;
+  else if (mode == 1 || (mode == 4 && c.state == 3)) c.state = 1;
+  return c.state;
+}
 void App_SuspendDrawing(int mode) {}
 int App_DrawingSuspended(void) { return 0; }
 int App_PostSoundRequest(u32 wParam, u32 lParam) { return 0; }

@@ -68,13 +68,6 @@ static int g_switches;
 static int g_firstScale;
 static i32 g_titleNumber = -1;
 
-// Clock window record: position, size and state (1 closed by the user, 3
-// shown).
-struct AppClockRecord {
-  i32 x, y, width, height;
-  int state;
-};
-static AppClockRecord g_clock = {-1, -1, 140, 60, 1};
 
 // ---------------------------------------------------------------- timing threads
 // Each thread sleeps its period and then only sends or posts, sets a flag or
@@ -271,17 +264,8 @@ static void App_SetFolders(void) {
     }
     for (int f = FOLDER_LAYOUTS; f <= FOLDER_SCRIPTS; ++f) Fio_SetFolderPath(f, cwd);
   }
-  // A settings folder from the command line, with its separator.
-  if (g_settingsPath[0]) {
-    wch folder[APP_PATH_MAX + 1];
-    Str_Copy(folder, g_settingsPath);
-    const i32 n = Str_Len(folder);
-    if (folder[n - 1] != u'\\') {
-      folder[n] = u'\\';
-      folder[n + 1] = 0;
-    }
-    Fio_SetFolderPath(FOLDER_SETTINGS, folder);
-  }
+  // The settings file named on the command line: its folder and its name.
+  if (g_settingsPath[0]) Cfg_SetPath(g_settingsPath);
   wch prog[APP_PATH_MAX];
   if (Os_GetProgramFolder(prog, APP_PATH_MAX) == 0) Fio_SetFolderPath(FOLDER_PROGRAM, prog);
 }
@@ -290,8 +274,13 @@ static void App_SetFolders(void) {
 // settings name in place of the defaults are loaded in their place.
 static void App_ReadSettings(void) {
   Cfg_Startup();
-  if (Str_CompareEx(Cfg_LanguageFile(0), u"orba.lng", STR_CMP_NOCASE) != 0) Lng_LoadFile(Cfg_LanguageFile(0), 1);
-  if (Str_CompareEx(Cfg_LanguageFile(1), u"orba.lnv", STR_CMP_NOCASE) != 0) Lng_LoadFile(Cfg_LanguageFile(1), 0);
+  // A named file that fails to load leaves the default's texts, and its name
+  // goes back to the default so that the settings say what is in use.
+  static const wch* const kDefaults[2] = {u"orba.lng", u"orba.lnv"};
+  for (int which = 0; which < 2; ++which)
+    if (Str_CompareEx(Cfg_LanguageFile(which), kDefaults[which], STR_CMP_NOCASE) != 0 &&
+        Lng_LoadFile(Cfg_LanguageFile(which), 1 - which) != 0)
+      Cfg_SetLanguageFile(which, kDefaults[which]);
 }
 
 static void App_CreateTitle(void) {
@@ -453,7 +442,8 @@ static void App_Shutdown(void) {
   if (g_shutdownDone) return;
   g_shutdownDone = 1;
   g_appRunning = 0;
-  if (SecondInstanceFlag) Msg_WarnId(211, 11143);
+  // Said only where this instance would have written the settings.
+  if (SecondInstanceFlag && Cfg_WriteAtExit()) Msg_WarnId(211, 11143);
   // From here on nothing asks the user anything but the exit notice: the
   // panel goes at once rather than standing while the views, threads and
   // modules are taken down behind it.
@@ -711,25 +701,26 @@ LRESULT CALLBACK TitelWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 static void App_RememberClock(HWND w) {
   RECT r;
   Os_GetWindowRect(w, &r);
-  g_clock.x = r.left;
-  g_clock.y = r.top;
-  g_clock.width = r.right - r.left;
-  g_clock.height = r.bottom - r.top;
+  g_appClock.x = r.left;
+  g_appClock.y = r.top;
+  g_appClock.width = r.right - r.left;
+  g_appClock.height = r.bottom - r.top;
 }
 
 static int App_ShowClock(void) {
   if (g_clockWindow) return 3;
   RECT area;
   Os_SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-  i32 x, y;
-  App_PlaceClock(area.left, area.top, area.right, area.bottom, g_clock.width, g_clock.height, &x, &y);
-  g_clockWindow = Os_CreateWindowEx(0x188, ORBA_CLASS_CLOCK, u"", 0xCC0000, x, y, g_clock.width, g_clock.height,
+  // The remembered place, centred only where it lies outside the work area.
+  i32 x = g_appClock.x, y = g_appClock.y;
+  App_PlaceClock(area.left, area.top, area.right, area.bottom, g_appClock.width, g_appClock.height, &x, &y);
+  g_clockWindow = Os_CreateWindowEx(0x188, ORBA_CLASS_CLOCK, u"", 0xCC0000, x, y, g_appClock.width, g_appClock.height,
                                     Frame(), nullptr, nullptr);
-  if (!g_clockWindow) return g_clock.state;
-  g_clock.state = 3;
+  if (!g_clockWindow) return g_appClock.state;
+  g_appClock.state = 3;
   Clk_SetClockWindow(g_clockWindow);
   Os_ShowWindow(g_clockWindow, SW_SHOWNOACTIVATE);
-  return g_clock.state;
+  return g_appClock.state;
 }
 
 int App_ClockWindow(int mode, i32* x, i32* y, i32* height, i32* width) {
@@ -737,10 +728,10 @@ int App_ClockWindow(int mode, i32* x, i32* y, i32* height, i32* width) {
     case 0:
     case 3:
       if (mode == 0 && x && y && height && width) {
-        *x = g_clock.x;
-        *y = g_clock.y;
-        *height = g_clock.height;
-        *width = g_clock.width;
+        *x = g_appClock.x;
+        *y = g_appClock.y;
+        *height = g_appClock.height;
+        *width = g_appClock.width;
       }
       return App_ShowClock();
     case 1:
@@ -750,18 +741,18 @@ int App_ClockWindow(int mode, i32* x, i32* y, i32* height, i32* width) {
         g_clockWindow = nullptr;
         Os_DestroyWindow(c);
       }
-      if (mode == 1) g_clock.state = 1;
-      return g_clock.state;
+      if (mode == 1) g_appClock.state = 1;
+      return g_appClock.state;
     case 4:
       return g_clockWindow ? App_ClockWindow(1, nullptr, nullptr, nullptr, nullptr) : App_ShowClock();
     case 5:
-      if (x) g_clock.x = *x;
-      if (y) g_clock.y = *y;
-      if (width) g_clock.width = *width == -1 ? 140 : *width;
-      if (height) g_clock.height = *height == -1 ? 60 : *height;
-      return App_ShowClock();
+      if (x) g_appClock.x = *x;
+      if (y) g_appClock.y = *y;
+      if (width) g_appClock.width = *width == -1 ? 140 : *width;
+      if (height) g_appClock.height = *height == -1 ? 60 : *height;
+      return g_appClock.state;
   }
-  return g_clock.state;
+  return g_appClock.state;
 }
 
 LRESULT CALLBACK UhrWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {

@@ -6,6 +6,7 @@
 #include "model/rule.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
+#include "operation/sigexpr.h"
 #include "operation/snd.h"
 #include "operation/trnfollow.h"
 #include "platform/dfwfmt.h"
@@ -22,6 +23,7 @@
 #include "render/cursor.h"
 #include "render/dc.h"
 #include "render/disp.h"
+#include "render/font.h"
 #include "render/gfx.h"
 #include "render/map.h"
 #include "render/ovw.h"
@@ -30,6 +32,7 @@
 #include "shell/bld.h"
 #include "shell/ewin.h"
 #include "shell/file.h"
+#include "shell/filedlg.h"
 #include "shell/marks.h"
 #include "shell/menu.h"
 #include "shell/palette.h"
@@ -60,7 +63,8 @@ void Cfg_SetLanguageFile(int which, const wch* name) {
   for (; name[n] && n < CFG_PATH_MAX; ++n) g_cfgLang[which][n] = name[n];
   g_cfgLang[which][n] = 0;
 }
-const wch* Cfg_FileName(void) { return kCfgName; }
+static wch g_cfgFileName[OS_MAX_PATH];  // empty: kCfgName
+const wch* Cfg_FileName(void) { return g_cfgFileName[0] ? g_cfgFileName : kCfgName; }
 
 // ---------------------------------------------------------------- parser
 static int Cfg_IsBlank(wch c) { return c == u' ' || c == u'\t'; }
@@ -781,12 +785,16 @@ CFG_WRITE(Cfg_WriteDispNAllg) { Dmsg_FormatOptionsKey(out); }
 CFG_READ(Cfg_ReadDispNn) { return v && Dmsg_ParseKindsKey(v) ? 3 : 0; }
 CFG_WRITE(Cfg_WriteDispNn) { Dmsg_FormatKindsKey(out); }
 
-// The old combined key H: letter 0 the display option H ('K' on, '0' off,
+// The combined key H: letter 0 the display option H ('K' on, '0' off,
 // anything else refuses the key), letter 2 the animation word ('A' all,
 // '2' none), letter 4 the sound ('B', 'H', 'T' on with the sound words 35,
-// 33, 2; '4' off). Its letters 5..7 belong to the train table and the code
-// list, whose owners read them from the kept text; the whole text is kept
-// and written back as read, before the keys that took its places since.
+// 33, 2; '4' off), letters 5 and 6 the train table's rows ('D' two lines)
+// and what its pattern matches ('b' both lines, 'a' the current line, else
+// the line), letter 7 'i' the code-list mode. Written from the owners:
+// the animation and the sound as far as the letters can say them (their
+// own keys come later and say the rest), '-' where a letter says nothing.
+static const wch kCfgSoundLetters[3] = {u'B', u'H', u'T'};
+static const u32 kCfgSoundWords[3] = {35, 33, 2};
 CFG_READ(Cfg_ReadH) {
   if (!v) return 0;
   if (v[0] != u'K' && v[0] != u'0') return 3;
@@ -794,22 +802,34 @@ CFG_READ(Cfg_ReadH) {
   const wch anim = Cfg_Letter(v, 2);
   if (anim == u'A') Mcs_SetAnimationWord(MCS_ANIM_ALL);
   else if (anim == u'2') Mcs_SetAnimationWord(0);
-  static const wch kSoundLetters[3] = {u'B', u'H', u'T'};
-  static const u32 kSoundWords[3] = {35, 33, 2};
   const wch sound = Cfg_Letter(v, 4);
   for (int i = 0; i < 3; ++i)
-    if (sound == kSoundLetters[i]) {
+    if (sound == kCfgSoundLetters[i]) {
       Snd_SetOutput(1);
-      Snd_SetOptions(kSoundWords[i]);
+      Snd_SetOptions(kCfgSoundWords[i]);
     }
   if (sound == u'4') Snd_SetOutput(0);
-  // The train table's row form and what its pattern is matched against.
-  if (g_cfgDialogKeys && g_cfgDialogKeys->trainTable &&
-      g_cfgDialogKeys->trainTable(Cfg_Letter(v, 5), Cfg_Letter(v, 6)))
-    return 3;
+  const CfgDialogKeys* d = g_cfgDialogKeys;
+  if (d && d->setTrainTable) {
+    const wch rows = Cfg_Letter(v, 5), match = Cfg_Letter(v, 6);
+    u32 table = rows == u'D' ? 2 : 1;
+    table |= match == u'b' ? 4 | 8 : match == u'a' ? 8 : 4;
+    if (d->setTrainTable(table)) return 3;
+  }
   if (Cfg_Letter(v, 7) == u'i') Ewin_SetCodeListMode(1);
-  Cfg_Keep(g_cfgKeyName, v);
   return 0;
+}
+CFG_WRITE(Cfg_WriteH) {
+  const u32 anim = Mcs_GetAnimationWord();
+  wch sound = u'-';
+  if (!Snd_OutputOn()) sound = u'4';
+  for (int i = 0; i < 3; ++i)
+    if (Snd_OutputOn() && Snd_GetOptions() == kCfgSoundWords[i]) sound = kCfgSoundLetters[i];
+  const CfgDialogKeys* d = g_cfgDialogKeys;
+  const u32 table = d && d->trainTable ? d->trainTable() : 1 | 4;
+  CFG_OUT(u"%c-%c-%c%c%c%c", Disp_GetOptH() ? u'K' : u'0', anim == MCS_ANIM_ALL ? u'A' : anim == 0 ? u'2' : u'-', sound,
+          (table & 2) ? u'D' : u'-', (table & 12) == 12 ? u'b' : (table & 8) ? u'a' : u'-',
+          Ewin_GetCodeListMode() ? u'i' : u'-');
 }
 // The tile palette: group, page, variant mask and orientation (N), what the
 // bar's name field shows (F), the tunnel-portal style (BauformTunn).
@@ -875,6 +895,156 @@ static const CfgNumberKey* Cfg_NumberKey(const wch* name) {
   return nullptr;
 }
 
+// ---------------------------------------------------------------- letter keys
+// A word written as one letter per place: the place's on letter sets its
+// bits, the off letter sets its other bits (none for most); a strict place
+// refuses any other letter, any other place leaves its bits clear. A
+// missing place counts as the off letter. Writing puts the on letter where
+// all its bits are set, else the off letter.
+struct CfgLetter {
+  wch on;
+  u32 onBits;
+  wch off;
+  u32 offBits;
+  int strict;
+};
+struct CfgLetterForm {
+  const char* name;
+  const CfgLetter* letters;
+  int count;
+  // The owner of a key that is not registered (null: the registered one).
+  u32 (*get)(void);
+  int (*set)(u32 word);
+};
+// E: the text search (grid 'T' or info texts 'I'; from the start 'A' or
+// the cursor 'P'; case 'G', folded 'D', whole words 'W').
+static const CfgLetter kCfgSearchLetters[] = {
+    {u'I', 2, u'T', 1, 1}, {u'A', 4, u'P', 0, 1}, {u'G', 8, u'-', 0, 0}, {u'D', 16, u'-', 0, 0}, {u'W', 32, u'-', 0, 0}};
+// FzgSuchOpt: the vehicle-set filter's flags.
+static const CfgLetter kCfgVehicleLetters[] = {{u'N', 1, u'-', 0, 0},  {u'T', 2, u'-', 0, 0},  {u'2', 4, u'-', 0, 0},
+                                               {u'N', 64, u'-', 0, 0}, {u'G', 8, u'-', 0, 0},  {u'D', 16, u'-', 0, 0},
+                                               {u'W', 32, u'-', 0, 0}, {u'4', 128, u'-', 0, 0}};
+// FzgListOpt: 'a' only the vehicles trains use, 'n' all of them.
+static const CfgLetter kCfgVehicleListLetters[] = {{u'a', 1, u'n', 0, 0}};
+static const CfgLetter kCfgStoreStopLetters[] = {{u'H', 1, u'-', 0, 0}};
+static const CfgLetter kCfgStoreSigLetters[] = {{u'S', 1, u'-', 0, 0}};
+static const CfgLetter kCfgExplorerLetters[] = {{u'X', 1, u'N', 0, 1}};
+
+static u32 Cfg_GetStoreSig(void) { return u32(SigExpr_DefaultsOn()); }
+static int Cfg_SetStoreSig(u32 on) {
+  SigExpr_SetDefaults(int(on), 0, 0);
+  return 0;
+}
+static u32 Cfg_GetExplorer(void) { return u32(File_OptExplorerDialogs(0)); }
+static int Cfg_SetExplorer(u32 on) {
+  File_OptExplorerDialogs(on ? 1 : 2);
+  return 0;
+}
+
+// The vehicle-set filter's word and texts through the dialogs' accessors.
+static u32 Cfg_VehicleFilter(wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1]) {
+  wch* p[CFG_VEHICLE_TEXTS];
+  for (int i = 0; i < CFG_VEHICLE_TEXTS; ++i) p[i] = texts[i], texts[i][0] = 0;
+  const CfgDialogKeys* d = g_cfgDialogKeys;
+  return d && d->vehicleFilter ? d->vehicleFilter(p) : 1;
+}
+static void Cfg_SetVehicleFilter(u32 flags, wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1]) {
+  const wch* p[CFG_VEHICLE_TEXTS];
+  for (int i = 0; i < CFG_VEHICLE_TEXTS; ++i) p[i] = texts[i];
+  const CfgDialogKeys* d = g_cfgDialogKeys;
+  if (d && d->setVehicleFilter) d->setVehicleFilter(flags, p);
+}
+static u32 Cfg_GetVehicleFlags(void) {
+  wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
+  return Cfg_VehicleFilter(texts);
+}
+static int Cfg_SetVehicleFlags(u32 flags) {
+  wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
+  Cfg_VehicleFilter(texts);
+  Cfg_SetVehicleFilter(flags, texts);
+  return 0;
+}
+// FzgSuchTxt0..2: one text each (the filter empties one of more than 32
+// characters).
+CFG_READ(Cfg_ReadVehicleText) {
+  if (!v) return 0;
+  wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
+  const u32 flags = Cfg_VehicleFilter(texts);
+  Str_Copy(texts[(g_cfgKeyName[10] - u'0') % CFG_VEHICLE_TEXTS], v);
+  Cfg_SetVehicleFilter(flags, texts);
+  return 0;
+}
+CFG_WRITE(Cfg_WriteVehicleText) {
+  wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
+  Cfg_VehicleFilter(texts);
+  CFG_OUT(u"%s", texts[(g_cfgKeyName[10] - u'0') % CFG_VEHICLE_TEXTS]);
+}
+
+#define CFG_LETTERS_OF(t) t, int(sizeof t / sizeof t[0])
+static const CfgLetterForm kCfgLetterForms[] = {
+    {"E", CFG_LETTERS_OF(kCfgSearchLetters), nullptr, nullptr},
+    {"FzgSuchOpt", CFG_LETTERS_OF(kCfgVehicleLetters), Cfg_GetVehicleFlags, Cfg_SetVehicleFlags},
+    {"FzgListOpt", CFG_LETTERS_OF(kCfgVehicleListLetters), nullptr, nullptr},
+    {"Store_Hst", CFG_LETTERS_OF(kCfgStoreStopLetters), nullptr, nullptr},
+    {"Store_SigA", CFG_LETTERS_OF(kCfgStoreSigLetters), Cfg_GetStoreSig, Cfg_SetStoreSig},
+    {"DateiDlg", CFG_LETTERS_OF(kCfgExplorerLetters), Cfg_GetExplorer, Cfg_SetExplorer},
+};
+
+static const CfgLetterForm* Cfg_LetterForm(const wch* name) {
+  wch wide[40];
+  for (const CfgLetterForm& f : kCfgLetterForms) {
+    Cfg_WideName(f.name, wide);
+    if (Str_CompareEx(wide, name, STR_CMP_NOCASE) == 0) return &f;
+  }
+  return nullptr;
+}
+
+// 0 and the word with the form's bits taken from the letters (the other
+// bits of old kept); 3 a strict place holds another letter.
+static int Cfg_LettersToWord(const CfgLetterForm* f, const wch* v, u32 old, u32* word) {
+  u32 mask = 0, w = 0;
+  for (int i = 0; i < f->count; ++i) {
+    const CfgLetter& l = f->letters[i];
+    mask |= l.onBits | l.offBits;
+    const wch c = Cfg_Letter(v, i);
+    if (c && c == l.on) w |= l.onBits;
+    else if (!c || c == l.off) w |= l.offBits;
+    else if (l.strict) return 3;
+  }
+  *word = (old & ~mask) | w;
+  return 0;
+}
+
+static void Cfg_WordToLetters(const CfgLetterForm* f, u32 word, wch* out) {
+  int i = 0;
+  for (; i < f->count; ++i) {
+    const CfgLetter& l = f->letters[i];
+    out[i] = (word & l.onBits) == l.onBits ? l.on : l.off;
+  }
+  out[i] = 0;
+}
+
+// The key being read or written through its letter form and the owner's
+// accessors (the form's own or the registered ones).
+static int Cfg_ReadLetterKey(const wch* v, u32 (*get)(void), int (*set)(u32)) {
+  const CfgLetterForm* f = Cfg_LetterForm(g_cfgKeyName);
+  u32 word;
+  if (!f || Cfg_LettersToWord(f, v, get(), &word)) return 3;
+  return set(word) ? 3 : 0;
+}
+static void Cfg_WriteLetterKey(wch* out, u32 (*get)(void)) {
+  const CfgLetterForm* f = Cfg_LetterForm(g_cfgKeyName);
+  if (f) Cfg_WordToLetters(f, get(), out);
+}
+CFG_READ(Cfg_ReadLetters) {
+  const CfgLetterForm* f = Cfg_LetterForm(g_cfgKeyName);
+  return !v || !f ? 0 : Cfg_ReadLetterKey(v, f->get, f->set);
+}
+CFG_WRITE(Cfg_WriteLetters) {
+  const CfgLetterForm* f = Cfg_LetterForm(g_cfgKeyName);
+  if (f) Cfg_WriteLetterKey(out, f->get);
+}
+
 CFG_READ(Cfg_ReadNumberKey) {
   if (!v) return 0;
   const CfgNumberKey* k = Cfg_NumberKey(g_cfgKeyName);
@@ -882,6 +1052,7 @@ CFG_READ(Cfg_ReadNumberKey) {
     Cfg_Keep(g_cfgKeyName, v);
     return 0;
   }
+  if (k->form == CFG_LETTERS) return Cfg_ReadLetterKey(v, k->get, k->set);
   u32 x;
   if (k->form == CFG_DECIMAL) {
     i32 n;
@@ -895,6 +1066,7 @@ CFG_READ(Cfg_ReadNumberKey) {
 CFG_WRITE(Cfg_WriteNumberKey) {
   const CfgNumberKey* k = Cfg_NumberKey(g_cfgKeyName);
   if (!k) return;
+  if (k->form == CFG_LETTERS) return Cfg_WriteLetterKey(out, k->get);
   CFG_OUT(k->form == CFG_DECIMAL ? u"%u" : k->form == CFG_HEX ? u"%x" : u"%X", k->get());
 }
 
@@ -907,6 +1079,16 @@ static int Cfg_StoreBuildParams(const BuildParams* p, const BuildParams* old) {
   if (Bld_SetBuildParams(p) == 0) return 0;
   Bld_SetBuildParams(old);
   return 3;
+}
+
+// The area scatter's thirteen values in the order of key BauFlaeche.
+static void Cfg_AreaParams(BuildParams* p, const i32* n) {
+  for (int i = 0; i < 5; ++i) p->weights[i] = n[i];
+  p->extent = n[5];
+  p->amount = n[6];
+  p->patchWidth = n[7];
+  p->patchHeight = n[8];
+  for (int i = 0; i < 4; ++i) p->area[i] = n[9 + i];
 }
 
 CFG_READ(Cfg_ReadBauStrecke) {
@@ -933,12 +1115,7 @@ CFG_READ(Cfg_ReadBauFlaeche) {
   BuildParams p;
   Bld_GetBuildParams(&p);
   const BuildParams old = p;
-  for (int i = 0; i < 5; ++i) p.weights[i] = n[i];
-  p.extent = n[5];
-  p.amount = n[6];
-  p.patchWidth = n[7];
-  p.patchHeight = n[8];
-  for (int i = 0; i < 4; ++i) p.area[i] = n[9 + i];
+  Cfg_AreaParams(&p, n);
   return Cfg_StoreBuildParams(&p, &old);
 }
 CFG_WRITE(Cfg_WriteBauFlaeche) {
@@ -948,11 +1125,6 @@ CFG_WRITE(Cfg_WriteBauFlaeche) {
           p.weights[4], p.extent, p.amount, p.patchWidth, p.patchHeight, p.area[0], p.area[1], p.area[2], p.area[3]);
 }
 
-// Keys kept as text: the value must match a rule before it is kept.
-CFG_READ(Cfg_KeepAny) {
-  if (v) Cfg_Keep(g_cfgKeyName, v);
-  return 0;
-}
 // The view switches of the ground and the marks: 'Z' draws, 'G' does not.
 static int Cfg_ReadGZ(const wch* v, int* option) {
   if (!v) return 0;
@@ -1050,12 +1222,6 @@ CFG_READ(Cfg_ReadZugTxteZei) { return Cfg_ReadTextRow(v, Disp_GetTrainTextMode, 
 CFG_WRITE(Cfg_WriteZugTxteZei) { Cfg_WriteTextRow(out, Disp_GetTrainTextMode); }
 CFG_READ(Cfg_ReadObjTxteZei) { return Cfg_ReadTextRow(v, Disp_GetObjectTextMode, Disp_SetObjectTextMode); }
 CFG_WRITE(Cfg_WriteObjTxteZei) { Cfg_WriteTextRow(out, Disp_GetObjectTextMode); }
-CFG_READ(Cfg_KeepXN) {
-  if (!v) return 0;
-  if (v[0] != u'X' && v[0] != u'N') return 3;
-  Cfg_Keep(g_cfgKeyName, v);
-  return 0;
-}
 CFG_READ(Cfg_ReadStrUmb) {
   i32 n[16];
   if (!v) return 0;
@@ -1085,6 +1251,122 @@ CFG_WRITE(Cfg_WriteMarkZOpt) {
   CFG_OUT(u"%c", kLetters[Ewin_GetSelectionBox(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)]);
 }
 
+// ---------------------------------------------------------------- fonts
+// Font<k>N the face, Font<k>W height, width, weight, italic, pitch and
+// family, character set: taken only when both are there and whole.
+struct CfgFontKind {
+  const char* kind;
+  void (*get)(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitchAndFamily, i32* charSet);
+  void (*set)(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitchAndFamily, i32 charSet,
+              i32 weight);
+};
+static const CfgFontKind kCfgFonts[] = {
+    {"GSym0", Font_GetMapTextFontParams, Font_SetMapTextFont}, {"GSymZ", Font_GetMapLabelFontParams, Font_SetMapLabelFont},
+    {"FixS", Font_GetFixSFontParams, Font_SetFixSFont},        {"VarS", Font_GetStatusFontParams, Font_SetStatusFont},
+    {"VarE", Font_GetVarEFontParams, Font_SetVarEFont},        {"FixE", Font_GetFixEFontParams, Font_SetFixEFont},
+    {"FixDlg", Font_GetFixDlgFontParams, Font_SetFixDlgFont},  {"Var0", Font_GetVar0FontParams, Font_SetVar0Font},
+};
+
+static void Cfg_WideName(const char* s, wch* out);
+static void Cfg_FontKeyName(const CfgFontKind& f, char end, wch* name) {
+  char a[40];
+  Fmt_PrintA(a, 40, "Font%s%c", f.kind, end);
+  Cfg_WideName(a, name);
+}
+
+static int Cfg_ReadFont(const CfgFontKind& f, const wch* face, const wch* numbers) {
+  i32 n[7];
+  if (Str_Len(face) > FONT_FACE_MAX - 1 || Cfg_Ints(numbers, n, 7) != 6) return 3;
+  f.set(1, n[0], n[1], face, n[3], n[4], n[5], n[2]);
+  return 0;
+}
+
+// ---------------------------------------------------------------- window places
+// Comma-separated parts of a value, blanks around each removed; the count,
+// -1 when there are more than max or one is longer than 39 units.
+static int Cfg_Parts(const wch* v, wch (*parts)[40], int max) {
+  int n = 0;
+  for (const wch* p = v;;) {
+    while (Cfg_IsBlank(*p)) ++p;
+    int k = 0;
+    while (*p && *p != u',') {
+      if (k >= 39 || n >= max) return -1;
+      parts[n][k++] = *p++;
+    }
+    while (k > 0 && Cfg_IsBlank(parts[n][k - 1])) --k;
+    parts[n++][k] = 0;
+    if (*p != u',') return n;
+    ++p;
+  }
+}
+
+// The show letters (normal 'N', minimised 'A', maximised 'K') and the flag
+// letters of a view slot: scroll bars shown and overlay off 'M', shown and
+// on 'N', hidden and off 'G', hidden and on 'H'.
+static const wch kCfgShowLetters[4] = {0, u'N', u'A', u'K'};
+static const wch kCfgFlagLetters[4] = {u'H', u'G', u'N', u'M'};  // by scroll bars * 2 + !overlay
+
+// x, y, width, height, show letter, zoom, flag letter into a slot.
+static int Cfg_ReadSlotParts(int slot, wch (*p)[40]) {
+  VwinPlace place;
+  i32 n[5];
+  for (int i = 0; i < 4; ++i)
+    if (!Cfg_Int(p[i], &n[i])) return 3;
+  if (!Cfg_Int(p[5], &n[4])) return 3;
+  place = VwinPlace{n[0], n[1], n[2], n[3], 0, n[4], 0, 0};
+  for (int s = 1; s <= 3; ++s)
+    if (p[4][0] == kCfgShowLetters[s] && !p[4][1]) place.show = s;
+  int flags = -1;
+  for (int f = 0; f < 4; ++f)
+    if (p[6][0] == kCfgFlagLetters[f] && !p[6][1]) flags = f;
+  if (!place.show || flags < 0) return 3;
+  place.scrollBars = flags >> 1;
+  place.overlay = !(flags & 1);
+  return Vwin_SetPlace(slot, &place) ? 3 : 0;
+}
+
+// Fenster0 the frame, Fenster1..6 the view slots 0..5, FensterU the clock
+// window (its letter 'E' shows it at once).
+CFG_READ(Cfg_ReadWindow) {
+  if (!v) return 0;
+  wch p[8][40];
+  const int n = Cfg_Parts(v, p, 8);
+  const wch which = g_cfgKeyName[7];
+  i32 x, y;
+  if (which == u'0') {
+    if (n != 3 || (p[0][0] != u'S' && p[0][0] != u'B') || p[0][1] || !Cfg_Int(p[1], &x) || !Cfg_Int(p[2], &y)) return 3;
+    Vwin_SetFramePlace(p[0][0] == u'B', x, y);
+    return 0;
+  }
+  if (which == u'U' || which == u'u') {
+    i32 w = -1, h = -1;
+    if ((n != 3 && n != 5) || !p[0][0] || p[0][1] || !Cfg_Int(p[1], &x) || !Cfg_Int(p[2], &y)) return 3;
+    if (n == 5 && (!Cfg_Int(p[3], &w) || !Cfg_Int(p[4], &h))) return 3;
+    App_ClockWindow(5, &x, &y, &h, &w);
+    if (p[0][0] == u'E') App_ClockWindow(3, nullptr, nullptr, nullptr, nullptr);
+    return 0;
+  }
+  return n == 7 ? Cfg_ReadSlotParts(which - u'1', p) : 3;
+}
+CFG_WRITE(Cfg_WriteWindow) {
+  const wch which = g_cfgKeyName[7];
+  if (which == u'0') {
+    int wide;
+    i32 x, y;
+    Vwin_GetFramePlace(&wide, &x, &y);
+    CFG_OUT(u"%c,%i,%i", wide ? u'B' : u'S', x, y);
+  } else if (which == u'U') {
+    const AppClockPlace& c = g_appClock;
+    CFG_OUT(u"%c,%i,%i,%i,%i", App_ClockWindow(-1, nullptr, nullptr, nullptr, nullptr) == 3 ? u'E' : u'A', c.x, c.y,
+            c.width, c.height);
+  } else {
+    VwinPlace p;
+    Vwin_GetPlace(which - u'1', &p);
+    CFG_OUT(u"%i,%i,%i,%i,%c,%i,%c", p.x, p.y, p.width, p.height, kCfgShowLetters[p.show], p.zoom,
+            kCfgFlagLetters[(p.scrollBars ? 2 : 0) | (p.overlay ? 0 : 1)]);
+  }
+}
+
 static const CfgKey kCfgKeys[] = {
     {"FrameRate", Cfg_ReadFrameRate, Cfg_WriteFrameRate, "0", 0},
     {"EndeF", Cfg_ReadExit, Cfg_WriteExit, "E", 0},
@@ -1110,8 +1392,8 @@ static const CfgKey kCfgKeys[] = {
     {"Log_Opt", Cfg_ReadLogOpt, Cfg_WriteLogOpt, "PD23", 0},
     {"Log_Sep", Cfg_ReadLogSep, Cfg_WriteLogSep, ",", 0},
     {"Log_Comm", Cfg_ReadLogComm, Cfg_WriteLogComm, ";", 0},
-    {"Store_Hst", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"Store_SigA", Cfg_KeepAny, nullptr, nullptr, 0},
+    {"Store_Hst", Cfg_ReadNumberKey, Cfg_WriteNumberKey, "H", 0},
+    {"Store_SigA", Cfg_ReadLetters, Cfg_WriteLetters, "S", 0},
     {"MausRR", Cfg_ReadMausRR, Cfg_WriteMausRR, nullptr, 0},
     {"MausRD", Cfg_ReadMausRD, Cfg_WriteMausRD, nullptr, 0},
     {"MausCs", Cfg_ReadMausCs, Cfg_WriteMausCs, nullptr, 0},
@@ -1119,16 +1401,16 @@ static const CfgKey kCfgKeys[] = {
     {"DispNAllg", Cfg_ReadDispNAllg, Cfg_WriteDispNAllg, nullptr, 0},
     {"DispNn", Cfg_ReadDispNn, Cfg_WriteDispNn, nullptr, 0},
     {"V", Cfg_ReadV, Cfg_WriteV, nullptr, 0},
-    {"#Fonts", Cfg_KeepAny, nullptr, nullptr, 0},
+    {"#Fonts", Cfg_ReadNothing, nullptr, nullptr, 0},
     {"#Farbe", Cfg_ReadColours, nullptr, nullptr, 0},
-    {"E", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"#SuchText", Cfg_KeepAny, nullptr, nullptr, 0},
+    {"E", Cfg_ReadNumberKey, Cfg_WriteNumberKey, "TP", 0},
+    {"#SuchText", Cfg_ReadNothing, nullptr, nullptr, 0},
     {"SuchSym", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
-    {"FzgSuchOpt", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"FzgSuchTxt0", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"FzgSuchTxt1", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"FzgSuchTxt2", Cfg_KeepAny, nullptr, nullptr, 0},
-    {"FzgListOpt", Cfg_KeepAny, nullptr, nullptr, 0},
+    {"FzgSuchOpt", Cfg_ReadLetters, Cfg_WriteLetters, "N", 0},
+    {"FzgSuchTxt0", Cfg_ReadVehicleText, Cfg_WriteVehicleText, nullptr, 0},
+    {"FzgSuchTxt1", Cfg_ReadVehicleText, Cfg_WriteVehicleText, nullptr, 0},
+    {"FzgSuchTxt2", Cfg_ReadVehicleText, Cfg_WriteVehicleText, nullptr, 0},
+    {"FzgListOpt", Cfg_ReadNumberKey, Cfg_WriteNumberKey, "n", 0},
     {"ZeitTrenn", Cfg_ReadZeitTrenn, Cfg_WriteZeitTrenn, nullptr, 0},
     {"Schotter", Cfg_ReadSchotter, Cfg_WriteSchotter, "Z", 0},
     {"FwH2O", Cfg_ReadFwH2O, Cfg_WriteFwH2O, "Z", 0},
@@ -1143,10 +1425,10 @@ static const CfgKey kCfgKeys[] = {
     {"ZugTxteZei", Cfg_ReadZugTxteZei, Cfg_WriteZugTxteZei, nullptr, 0},
     {"ObjTxte", Cfg_ReadObjTxte, Cfg_WriteObjTxte, "n", 0},
     {"ObjTxteZei", Cfg_ReadObjTxteZei, Cfg_WriteObjTxteZei, nullptr, 0},
-    {"DateiDlg", Cfg_KeepXN, nullptr, nullptr, 0},
+    {"DateiDlg", Cfg_ReadLetters, Cfg_WriteLetters, "N", 0},
     {"BremsF", Cfg_ReadBremsF, Cfg_WriteBremsF, "-1", 0},
     {"ViaTimer", Cfg_ReadViaTimer, Cfg_WriteViaTimer, "T", 0},
-    {"H", Cfg_ReadH, nullptr, nullptr, 0},
+    {"H", Cfg_ReadH, Cfg_WriteH, nullptr, 0},
     {"HgrBmpOpt", Cfg_ReadHgrBmpOpt, Cfg_WriteHgrBmpOpt, nullptr, 0},
     {"RadauOpt", Cfg_ReadRadauOpt, Cfg_WriteRadauOpt, nullptr, 0},
     {"KrawallOpt", Cfg_ReadKrawallOpt, Cfg_WriteKrawallOpt, "1", 0},
@@ -1173,7 +1455,14 @@ static const CfgKey kCfgKeys[] = {
     {"BauformKSig", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
     {"BauformBUESig", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
     {"BauformSK", Cfg_ReadNumberKey, Cfg_WriteNumberKey, nullptr, 0},
-    {"#Fenster", Cfg_KeepAny, nullptr, nullptr, 0},
+    {"Fenster0", Cfg_ReadWindow, Cfg_WriteWindow, nullptr, 0},
+    {"Fenster1", Cfg_ReadWindow, Cfg_WriteWindow, nullptr, 0},
+    {"Fenster2", Cfg_ReadWindow, Cfg_WriteWindow, nullptr, 0},
+    {"Fenster3", Cfg_ReadWindow, Cfg_WriteWindow, nullptr, 0},
+    {"Fenster4", Cfg_ReadWindow, Cfg_WriteWindow, nullptr, 0},
+    {"Fenster5", Cfg_ReadWindow, Cfg_WriteWindow, nullptr, 0},
+    {"Fenster6", Cfg_ReadWindow, Cfg_WriteWindow, nullptr, 0},
+    {"FensterU", Cfg_ReadWindow, Cfg_WriteWindow, nullptr, 0},
     {"Sprache_P", Cfg_ReadSpracheP, Cfg_WriteSpracheP, nullptr, 0},
     {"Sprache_F", Cfg_ReadSpracheF, Cfg_WriteSpracheF, nullptr, 0},
     {"Hilfe", Cfg_ReadHilfe, Cfg_WriteHilfe, nullptr, 0},
@@ -1185,9 +1474,6 @@ static const CfgKey kCfgKeys[] = {
     {"LinTxt_Eig", Cfg_ReadLinTxt, Cfg_WriteLinTxt, nullptr, 0},
 };
 
-// The numbered key families, written where their "#" row stands.
-static const char* const kCfgFontEnds[] = {"N", "W"};
-static const char* const kCfgFontKinds[] = {"GSym0", "GSymZ", "FixS", "VarS", "VarE", "FixE", "FixDlg", "Var0"};
 
 static void Cfg_WideName(const char* s, wch* out) {
   int i = 0;
@@ -1254,6 +1540,155 @@ static int Cfg_ReadColour(int i, const wch* v) {
   return 3;
 }
 
+// ---------------------------------------------------------------- keys of older sections
+// Read only to convert a file of an older section (section is its number,
+// 385 ... 358); never written. Keys of this version read after them win.
+static int Cfg_OldInt(const char* key, i32* n) {
+  wch v[CFG_VALUE_MAX + 1];
+  if (!Cfg_Other(key, v, CFG_VALUE_MAX + 1)) return 0;
+  return Cfg_Int(v, n) ? 1 : -1;
+}
+
+// M (every section): the edge-scroll flags and the cursor style.
+CFG_READ(Cfg_ReadOldM) {
+  if (!v) return 0;
+  const wch a = Chr_Upper(v[0]);
+  u32 flags = Cur_GetFlags();
+  if (a == u'N' || a == u'R' || a == u'S') flags = 1;
+  else if (a == u'0') flags = 0;
+  else if (a) return 3;
+  const wch b = Cfg_Letter(v, 1);
+  if (b != u'1' && b != u'M' && b != u' ' && b) return 3;
+  Cur_SetFlags(flags | 8);
+  Cur_SetMode(b == u'1' ? 52 : 51);
+  return 0;
+}
+
+// W: the frame's letter ('0' or 'B') with its corner from place 3, then up
+// to six groups "F" + the view slot's values, the first counting 1, 2, ...
+CFG_READ(Cfg_ReadOldW) {
+  if (!v) return 0;
+  if ((v[0] != u'0' && v[0] != u'B') || Str_Len(v) < 4) return 3;
+  const wch* groups = v + 3;
+  while (*groups && *groups != u'F') ++groups;
+  wch head[80] = {};
+  for (i32 i = 0; i < 79 && v + 3 + i < groups; ++i) head[i] = v[3 + i];
+  i32 xy[2];
+  if (Cfg_Ints(head, xy, 2) != 2) return 3;
+  Vwin_SetFramePlace(v[0] == u'B', xy[0], xy[1]);
+  for (int slot = 0; *groups == u'F'; ++slot) {
+    wch group[CFG_VALUE_MAX + 1] = {};
+    const wch* g = groups + 1;
+    int k = 0;
+    while (*g && *g != u'F') group[k++] = *g++;
+    groups = g;
+    wch p[9][40];
+    i32 number;
+    // A flag letter 'F' would end the group early: the letters are G, H, M, N.
+    if (slot >= VWIN_SLOTS || Cfg_Parts(group, p, 9) != 8 || !Cfg_Int(p[0], &number) || number != slot + 1) return 3;
+    if (Cfg_ReadSlotParts(slot, p + 1)) return 3;
+  }
+  return 0;
+}
+
+static int Cfg_ReadOldKeys(int section) {
+  int bad = 0;
+  wch v[CFG_VALUE_MAX + 1];
+  const auto old = [&](const char* key, int (*read)(const wch*)) {
+    wch name[24];
+    Cfg_WideName(key, name);
+    bad |= Cfg_ReadKey(name, read);
+  };
+  if (section < 385 && Cfg_Other("Unicode", v, CFG_VALUE_MAX + 1)) {
+    i32 n;
+    if (Cfg_Int(v, &n)) Lng_SetCodePages(n, n);
+  }
+  old("M", Cfg_ReadOldM);
+  if (section < 385) old("W", Cfg_ReadOldW);
+  if (section < 382) {
+    // Blue, green and red of the two colours of entries 131 and 132.
+    static const char* const kKeys[3] = {"B", "G", "R"};
+    static const i32 kDefaults[3] = {0, 28, 0};
+    u32 rgb = 0;
+    int ok = 1;
+    for (int i = 0; i < 3; ++i) {
+      i32 n = kDefaults[i];
+      if (Cfg_OldInt(kKeys[i], &n) < 0 || n < 0 || n > 63) {
+        ok = 0;
+        old(kKeys[i], [](const wch*) { return 3; });
+        continue;
+      }
+      rgb |= u32(n * 4) << (8 * (2 - i));
+    }
+    if (ok) Pal_SetColour(131, rgb), Pal_SetColour(132, rgb);
+  }
+  if (section < 375) {
+    old("D", [](const wch* x) { return Cfg_ReadFolder(x, FOLDER_LAYOUTS); });
+    old("X", [](const wch* x) { return Cfg_ReadFolder(x, FOLDER_PICTURES); });
+    old("Y", [](const wch* x) { return Cfg_ReadFolder(x, FOLDER_EXPORTS); });
+    // C: colour codes for the entries from 0 on, up to the first empty or
+    // unreadable one.
+    old("C", [](const wch* x) {
+      if (!x) return 0;
+      wch part[40];
+      int entry = 0;
+      for (const wch* p = x; entry < PAL_ENTRIES; ++entry) {
+        int k = 0;
+        while (*p && *p != u',' && k < 39) part[k++] = *p++;
+        part[k] = 0;
+        i32 n;
+        if (!k || !Cfg_Int(part, &n)) break;
+        if (n < 0 || n > 62) return 3;
+        Pal_SetColour(entry, Pal_ColourCodeToRgb(u32(n)) & 0xFFFFFF);
+        if (*p != u',') break;
+        ++p;
+      }
+      return 0;
+    });
+  }
+  if (section < 385) {
+    // T: 15 gives entries 105 and 106 colour code 15, 0 code 0.
+    i32 t = 16;
+    const int got = Cfg_OldInt("T", &t);
+    if (got < 0) old("T", [](const wch*) { return 3; });
+    if (got > 0 && (t == 15 || t == 0)) {
+      const u32 rgb = Pal_ColourCodeToRgb(u32(t)) & 0xFFFFFF;
+      Pal_SetColour(105, rgb);
+      Pal_SetColour(106, rgb);
+    }
+    // L: the line's width and type, then the thirteen values of the area.
+    old("L", [](const wch* x) {
+      i32 n[16];
+      if (!x) return 0;
+      if (Cfg_Ints(x, n, 16) != 15) return 3;
+      BuildParams p;
+      Bld_GetBuildParams(&p);
+      const BuildParams before = p;
+      p.lineWidth = n[0];
+      p.lineType = n[1];
+      Cfg_AreaParams(&p, n + 2);
+      return Cfg_StoreBuildParams(&p, &before);
+    });
+    // A: the dispatcher's options and kinds, when DispNAllg is missing.
+    if (!Cfg_Other("DispNAllg", v, CFG_VALUE_MAX + 1) && Cfg_Other("A", v, CFG_VALUE_MAX + 1)) {
+      Dmsg_SetOptions(v[0] == u'S' ? 1 : 0);
+      for (u32 kind = 1; kind <= 29 && Cfg_Letter(v, int(kind)); ++kind) {
+        const wch c = v[kind];
+        Dmsg_SetKindEnabled(kind, (c == u'A' && kind != 9) || (c == u'i' && kind >= 18 && kind <= 24));
+      }
+      if (section < 375) Dmsg_SetKindEnabled(28, 1), Dmsg_SetKindEnabled(29, 1);
+    }
+  }
+  return bad;
+}
+
+// The section's number: 385 for ORBA_385.
+static int Cfg_SectionNumber(const wch* section) {
+  i32 n = 385;
+  Str_ToI32(section + 5, &n);
+  return n;
+}
+
 int Cfg_ReadText(const wch* text, int* zoomSet) {
   g_cfgBad[0] = 0;
   g_cfgText = text;
@@ -1264,7 +1699,8 @@ int Cfg_ReadText(const wch* text, int* zoomSet) {
       break;
     }
   Cfg_BuildIndex(text, g_cfgSection);
-  int bad = 0;
+  const int section = Cfg_SectionNumber(g_cfgSection);
+  int bad = Cfg_ReadOldKeys(section);
   wch name[40], value[CFG_VALUE_MAX + 1];
   for (const CfgKey& k : kCfgKeys) {
     if (kCfgViewer && k.viewerSkips) continue;
@@ -1275,13 +1711,14 @@ int Cfg_ReadText(const wch* text, int* zoomSet) {
     }
     const char* family = k.name + 1;
     if (family[0] == 'F' && family[1] == 'o') {
-      for (const char* kind : kCfgFontKinds)
-        for (const char* end : kCfgFontEnds) {
-          char a[40];
-          Fmt_PrintA(a, 40, "Font%s%s", kind, end);
-          Cfg_WideName(a, name);
-          bad |= Cfg_ReadKey(name, Cfg_KeepAny);
-        }
+      for (const CfgFontKind& f : kCfgFonts) {
+        wch face[CFG_VALUE_MAX + 1];
+        Cfg_FontKeyName(f, 'N', name);
+        if (!Cfg_Lookup(text, g_cfgSection, name, face, CFG_VALUE_MAX + 1)) continue;
+        Cfg_FontKeyName(f, 'W', name);
+        if (!Cfg_Lookup(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) continue;
+        if (Cfg_ReadFont(f, face, value)) bad |= Cfg_ReadKey(name, [](const wch*) { return 3; });
+      }
     } else if (family[0] == 'F' && family[1] == 'a') {
       for (int i = 0; i < PAL_ENTRIES; ++i) {
         Fmt_Print(name, 40, u"Farbe%u", u32(i));
@@ -1311,12 +1748,6 @@ int Cfg_ReadText(const wch* text, int* zoomSet) {
         Cfg_Lookup(text, g_cfgSection, name, value, CFG_VALUE_MAX + 1);
         d->historyAdd(value);
       }
-    } else if (family[0] == 'F') {
-      const char* keys[] = {"Fenster0", "Fenster1", "Fenster2", "Fenster3", "Fenster4", "Fenster5", "Fenster6", "FensterU"};
-      for (const char* key : keys) {
-        Cfg_WideName(key, name);
-        bad |= Cfg_ReadKey(name, Cfg_KeepAny);
-      }
     } else if (family[0] == 'D') {
       const int test = File_OptRecentFiles(-1) & FILE_RECENT_TEST;
       for (int i = MENU_RECENT_SLOTS - 1; i >= 0; --i) {
@@ -1326,6 +1757,11 @@ int Cfg_ReadText(const wch* text, int* zoomSet) {
         Menu_RecentAdd(value);
       }
     }
+  }
+  if (section < 384) {
+    // Kinds that older versions always reported.
+    static const u32 kKinds[5] = {3, 4, 5, 11, 17};
+    for (u32 kind : kKinds) Dmsg_SetKindEnabled(kind, 1);
   }
   g_cfgText = nullptr;
   Cfg_DropIndex();
@@ -1360,9 +1796,15 @@ void Cfg_SetDefaults(void) {
   Cfg_DefaultColours();
   Bld_ResetParams();
   Ewin_ResetPalette();
+  for (const CfgFontKind& f : kCfgFonts) f.set(0, 0, 0, nullptr, 0, 0, 0, 0);
+  // The slots of views that are not open: no place, normal, picture view.
+  const VwinPlace none = {-1, -1, 0, 0, VWIN_SHOW_NORMAL, 1, 1, 0};
+  for (int slot = 0; slot < VWIN_SLOTS; ++slot)
+    if (!g_mapViews[slot].window) Vwin_SetPlace(slot, &none);
   wch value[40];
   for (const CfgKey& k : kCfgKeys) {
     if (!k.defaultText) continue;
+    Cfg_WideName(k.name, g_cfgKeyName);
     Cfg_WideName(k.defaultText, value);
     k.read(value);
   }
@@ -1419,10 +1861,23 @@ static void Cfg_SettleFolder(void) {
     Fio_CopyFile(from, to);
 }
 
+int Cfg_SetPath(const wch* given) {
+  wch full[OS_MAX_PATH], drive[OS_MAX_PATH], folder[OS_MAX_PATH], name[OS_MAX_PATH], ext[OS_MAX_PATH];
+  if (!given || !given[0] || !Os_FullPath(full, given, OS_MAX_PATH)) return 1;
+  const int parts = Os_SplitPath(full, drive, folder, name, ext);
+  if (!parts || Str_Len(drive) + Str_Len(folder) >= OS_MAX_PATH - 1 || Str_Len(name) + Str_Len(ext) >= OS_MAX_PATH)
+    return 1;
+  wch where[OS_MAX_PATH];
+  Fmt_Print(where, OS_MAX_PATH, u"%s%s", drive, folder);
+  if (where[0]) Fio_SetFolderPath(FOLDER_SETTINGS, where);
+  Fmt_Print(g_cfgFileName, OS_MAX_PATH, u"%s%s", name, ext);
+  return 0;
+}
+
 static int Cfg_Path(wch* path) {
   wch folder[OS_MAX_PATH];
   Cfg_Folder(folder);
-  return Fmt_Print(path, OS_MAX_PATH, u"%s%s", folder, kCfgName) >= OS_MAX_PATH - 1 ? 1 : 0;
+  return Fmt_Print(path, OS_MAX_PATH, u"%s%s", folder, Cfg_FileName()) >= OS_MAX_PATH - 1 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- earlier versions
@@ -1614,13 +2069,16 @@ static int Cfg_WriteKeys(void) {
     }
     const char* family = k.name + 1;
     if (family[0] == 'F' && family[1] == 'o') {
-      for (const char* kind : kCfgFontKinds)
-        for (const char* end : kCfgFontEnds) {
-          char a[40];
-          Fmt_PrintA(a, 40, "Font%s%s", kind, end);
-          Cfg_WideName(a, name);
-          if (!r) r = Cfg_WriteKept(name);
-        }
+      for (const CfgFontKind& f : kCfgFonts) {
+        i32 h = 0, w = 0, weight = 0, italic = 0, pitch = 0, charSet = 0;
+        wch face[FONT_FACE_MAX + 1] = {};
+        f.get(&h, &w, &weight, face, &italic, &pitch, &charSet);
+        Cfg_FontKeyName(f, 'N', name);
+        if (!r) r = Cfg_WriteLine(name, face);
+        Cfg_FontKeyName(f, 'W', name);
+        Fmt_Print(value, CFG_VALUE_MAX + 1, u"%i,%i,%i,%i,%i,%i", h, w, weight, italic, pitch, charSet);
+        if (!r) r = Cfg_WriteLine(name, value);
+      }
     } else if (family[0] == 'F' && family[1] == 'a') {
       for (int i = 0; i < PAL_ENTRIES && !r; ++i) {
         const u32 c = Pal_GetColour(i);
@@ -1639,12 +2097,6 @@ static int Cfg_WriteKeys(void) {
           if (i >= d->historyCount || !d->historyEntry(i)[0]) break;
           r = Cfg_WriteLine(name, d->historyEntry(i));
         }
-      }
-    } else if (family[0] == 'F') {
-      const char* keys[] = {"Fenster0", "Fenster1", "Fenster2", "Fenster3", "Fenster4", "Fenster5", "Fenster6", "FensterU"};
-      for (const char* key : keys) {
-        Cfg_WideName(key, name);
-        if (!r) r = Cfg_WriteKept(name);
       }
     } else if (family[0] == 'D') {
       for (int i = 0; i < MENU_RECENT_SLOTS && !r; ++i) {

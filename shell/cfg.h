@@ -2,14 +2,15 @@
 // between the file's keys and the setters and getters of the modules that
 // own each preference.
 //
-// Owns the file's place, the parser of its sections and keys, the key
-// table in file order, the three language and help file names, the switch
-// that writes the file at exit (key O), and the text of every key whose
-// owner is not in this build yet: such a key is read, kept as it is and
-// written back, so that no setting of the user's is lost.
+// Owns the file's place and name, the parser of its sections and keys, the
+// key table in file order (each key's format, default, and its owner's
+// setter and getter), the conversion of the keys of older sections, the
+// three language and help file names and the switch that writes the file at
+// exit (key O).
 //
 // Promises: a malformed or refused key is skipped and named in the report;
-// every other key keeps its value and the file is not replaced by defaults.
+// every other key keeps its value and the file is not replaced by defaults
+// (the user's other settings are worth more than a fresh file).
 // Writing goes through the write stream (a new file beside the old one,
 // moved over it when whole), so a failed write keeps the old file. When the
 // program folder cannot be written (an install under Program Files) and no
@@ -40,7 +41,7 @@ int Cfg_SaveSettings(void);
 // The names of the keys the last read refused, separated by ", ".
 const wch* Cfg_BadKeys(void);
 // The folder the file lives in (with its separator; OS_MAX_PATH units) and
-// its name.
+// its name ("orba.ini" unless switch /I named another).
 void Cfg_Folder(wch* folder);
 const wch* Cfg_FileName(void);
 // Key O: the file is written at exit.
@@ -71,31 +72,48 @@ int Cfg_FindOldSettings(wch* found);
 
 // ---------------------------------------------------------------- keys of the dialogs
 // Preferences that dialog modules keep (the display styles remembered per
-// element kind, the searched symbols and texts, the train table's row form)
-// reach the file through accessors their owners register at start-up
-// (shell/wire), so that this module names no dialog. A number key whose
-// owner registered nothing is kept as it was read and written back so.
-enum { CFG_DECIMAL = 0, CFG_HEX = 1, CFG_HEX_UPPER = 2 };
+// element kind, the searched symbol, the search options, the vehicle list's
+// option, taking over the last stop) reach the file through accessors their
+// owners register at start-up (shell/wire), so that this module names no
+// dialog. The key's format stays this module's: a decimal or hexadecimal
+// number, or CFG_LETTERS, one letter per place for the bits of the word (the
+// table of each such key is here, beside the key table). A key whose owner
+// registered nothing is kept as it was read and written back so.
+enum { CFG_DECIMAL = 0, CFG_HEX = 1, CFG_HEX_UPPER = 2, CFG_LETTERS = 3 };
 struct CfgNumberKey {
   const char* name;       // a key of the table
-  int form;               // CFG_DECIMAL (read as a number from 0) or hexadecimal
+  int form;               // CFG_DECIMAL (read as a number from 0), hexadecimal or CFG_LETTERS
   u32 (*get)(void);
   int (*set)(u32 value);  // 0 taken; anything else refuses the key
 };
 // Keeps the record (it must outlive its use). 0 ok; 1 the table has no such
 // number key.
 int Cfg_RegisterNumberKey(const CfgNumberKey* key);
+enum { CFG_VEHICLE_TEXTS = 3 };
 struct CfgDialogKeys {
   // The searched texts (keys SuchText0...): add puts one in front, null
   // empties them; entry i, 0 the latest, "" when empty.
   void (*historyAdd)(wch* text);
   const wch* (*historyEntry)(i32 index);
   int historyCount;
-  // Letters 6 and 7 of key H: the train table's rows ('D' two lines) and
-  // what its pattern matches ('a' the current line, 'b' both, else the
-  // line); 0 taken.
-  int (*trainTable)(wch rows, wch match);
+  // The train table's options word (letters 5 and 6 of key H: bit 1 one-line
+  // or 2 two-line rows, bit 4 the pattern matches the line, 8 the current
+  // line); the setter's 0 takes it.
+  u32 (*trainTable)(void);
+  int (*setTrainTable)(u32 options);
+  // The vehicle-set filter (keys FzgSuchOpt, FzgSuchTxt0..2): its flag word
+  // and three texts (the getter fills what it is given, each text of
+  // CFG_VALUE_MAX + 1 units, and returns the word).
+  u32 (*vehicleFilter)(wch* texts[CFG_VEHICLE_TEXTS]);
+  void (*setVehicleFilter)(u32 flags, const wch* const texts[CFG_VEHICLE_TEXTS]);
 };
-// Keeps the record; null: the search texts are kept as read, letters 6 and
-// 7 of key H only as part of its kept text.
+// Keeps the record; null: the search texts are kept as read, and the train
+// table's letters and the vehicle filter keep their defaults.
 void Cfg_SetDialogKeys(const CfgDialogKeys* keys);
+
+// ---------------------------------------------------------------- the file named on the command line
+// Switch /I: the path made absolute (a relative one from the working
+// folder); its folder becomes the settings folder and its name the file's
+// name (without a name, "orba.ini"). 0 ok; 1 the path is too long (nothing
+// changes).
+int Cfg_SetPath(const wch* given);

@@ -13,6 +13,14 @@
 #include "shell/userfiles.h"
 #include "platform/fio.h"
 
+static int g_fileExplorerDialogs;
+
+int File_OptExplorerDialogs(int op) {
+  if (op == 1) g_fileExplorerDialogs = 1;
+  if (op == 2) g_fileExplorerDialogs = 0;
+  return g_fileExplorerDialogs;
+}
+
 // ---------------------------------------------------------------- picture options
 // Bit 0 monochrome, bit 2 symbols without ground detail, bit 3 trains drawn
 // as track; 8-bit pictures carry bit 1.

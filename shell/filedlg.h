@@ -50,6 +50,11 @@ void File_SetMessageListHook(void (*show)(void));
 int File_AskPendingMessages(void);
 
 // ---------------------------------------------------------------- file dialog hook
+// The explorer-style switch of the file dialogs (settings key DateiDlg,
+// check 470 of the program settings): 1 set, 2 clear, else query; 1 on.
+// The system's file dialogs of this build have the explorer style either
+// way: the switch is the user's choice kept in the settings, nothing more.
+int File_OptExplorerDialogs(int op);
 // What the common file dialog's hook (DlgF_FileHook) is given: the second
 // text, the help topic and the options button's command (null: none).
 struct FileHookData {

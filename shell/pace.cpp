@@ -40,6 +40,8 @@ static i32 App_PlaceAxis(i32 v, i32 lo, i32 hi, i32 size) {
   return lo + (hi - lo - size) / 2;
 }
 
+AppClockPlace g_appClock = {-1, -1, 140, 60, 1};
+
 void App_PlaceClock(i32 left, i32 top, i32 right, i32 bottom, i32 width, i32 height, i32* x, i32* y) {
   *x = App_PlaceAxis(*x, left, right, width);
   *y = App_PlaceAxis(*y, top, bottom, height);

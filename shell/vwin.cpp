@@ -42,6 +42,57 @@ void Vwin_ClearSlots(void) {
   g_activeViewSlot = g_lastViewSlot = g_followedViewSlot = -1;
 }
 
+// ---------------------------------------------------------------- places kept in the settings
+static i32 g_vwinFrameX = -1, g_vwinFrameY = -1;
+
+void Vwin_GetPlace(int slot, VwinPlace* p) {
+  *p = VwinPlace{-1, -1, 0, 0, VWIN_SHOW_NORMAL, 1, 1, 0};
+  if (slot < 0 || slot >= VWIN_SLOTS) return;
+  const VwinSlot& s = g_vwinSlots[slot];
+  const MapView& m = g_mapViews[slot];
+  if (s.rectLeft != -1) {
+    p->x = s.rectLeft;
+    p->y = s.rectTop;
+    p->width = s.rectRight - s.rectLeft;
+    p->height = s.rectBottom - s.rectTop;
+  }
+  p->show = m.showState >= VWIN_SHOW_NORMAL && m.showState <= VWIN_SHOW_MAXIMISED ? m.showState : VWIN_SHOW_NORMAL;
+  p->zoom = Vwin_ValidScale(m.mode, m.scale) ? m.mode * 100 + m.scale : 1;
+  p->scrollBars = s.scrollBarsShown;
+  p->overlay = s.overlay;
+}
+
+int Vwin_SetPlace(int slot, const VwinPlace* p) {
+  if (slot < 0 || slot >= VWIN_SLOTS || p->show < VWIN_SHOW_NORMAL || p->show > VWIN_SHOW_MAXIMISED) return 1;
+  if (p->x != -1 && (p->width < 1 || p->height < 1)) return 1;
+  VwinSlot& s = g_vwinSlots[slot];
+  MapView& m = g_mapViews[slot];
+  s.rectLeft = p->x;
+  s.rectTop = p->y;
+  s.rectRight = p->x == -1 ? 0 : p->x + p->width;
+  s.rectBottom = p->x == -1 ? 0 : p->y + p->height;
+  m.showState = p->show;
+  if (Vwin_ValidScale(p->zoom / 100, p->zoom % 100)) {
+    m.mode = p->zoom / 100;
+    m.scale = p->zoom % 100;
+  }
+  s.scrollBarsShown = p->scrollBars ? 1 : 0;
+  s.overlay = p->overlay ? 1 : 0;
+  return 0;
+}
+
+void Vwin_GetFramePlace(int* wide, i32* x, i32* y) {
+  *wide = g_vwinFullWidth;
+  if (!Vwin_PlatformFramePlace(x, y)) *x = g_vwinFrameX, *y = g_vwinFrameY;
+}
+
+void Vwin_SetFramePlace(int wide, i32 x, i32 y) {
+  g_vwinFullWidth = wide ? 1 : 0;
+  g_vwinFrameX = x;
+  g_vwinFrameY = y;
+  Vwin_PlatformPlaceFrame(g_vwinFullWidth, x, y);
+}
+
 void Vwin_ResetActiveSlotState(void) {
   const int v = g_activeViewSlot;
   if (v < 0 || v >= VWIN_SLOTS) return;

@@ -177,6 +177,32 @@ void Vwin_KeepCursorInView(int slot);
 // Flips the full-width option and arranges the windows (command 405).
 void Vwin_ToggleFullWidth(void);
 
+// ---------------------------------------------------------------- places kept in the settings
+// A slot's place (keys Fenster1..6): the remembered window rectangle (x -1:
+// none), its show state (VWIN_SHOW_*), its mode and scale as mode * 100 +
+// scale (1: none remembered; the view opens as picture view at scale 1), and
+// its scroll-bars-shown and overlay flags.
+struct VwinPlace {
+  i32 x, y, width, height;
+  int show;
+  i32 zoom;
+  int scrollBars, overlay;
+};
+void Vwin_GetPlace(int slot, VwinPlace* p);
+// 0 taken; 1 a slot or value out of range (nothing changes). A zoom that is
+// no valid mode and scale leaves the slot's mode and scale as they are.
+int Vwin_SetPlace(int slot, const VwinPlace* p);
+// The frame's place (key Fenster0): the full-width option and the corner.
+// Setting moves the frame when there is one: 800 pixels wide (the work
+// area's width with the option) at x, y, or centred at the top of the work
+// area when that place lies outside it.
+void Vwin_GetFramePlace(int* wide, i32* x, i32* y);
+void Vwin_SetFramePlace(int wide, i32 x, i32 y);
+// Platform half of the frame's place: moves the frame (nothing natively);
+// reads its corner (1 when there is a frame).
+void Vwin_PlatformPlaceFrame(int wide, i32 x, i32 y);
+int Vwin_PlatformFramePlace(i32* x, i32* y);
+
 // ---------------------------------------------------------------- views (Windows; natively the slots only)
 // 0 done, 1 window not created, 2 no free slot, 3 buffers not allocated.
 // Natively no window can be made: 2 or 1.

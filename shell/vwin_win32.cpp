@@ -261,13 +261,17 @@ int Vwin_Create(int scale) {
     m.mode = MAP_MODE_PICTURE;
     m.scale = scale == 2 ? 2 : 1;
   }
-  const int remembered = s.rectLeft != -1 && s.rectRight > s.rectLeft && s.rectBottom > s.rectTop;
+  // A remembered place that no longer touches the work area (a screen since
+  // removed) is not used: the window would open where nobody sees it.
+  RECT work, area, seen;
+  Vwin_WorkArea(&work, &area);
+  const RECT kept = {s.rectLeft, s.rectTop, s.rectRight, s.rectBottom};
+  const int remembered = s.rectLeft != -1 && s.rectRight > s.rectLeft && s.rectBottom > s.rectTop &&
+                         IntersectRect(&seen, &kept, &work);
   VwinRect r = {s.rectLeft, s.rectTop, s.rectRight - s.rectLeft, s.rectBottom - s.rectTop};
-  if (!remembered) {
-    RECT work, area;
-    Vwin_WorkArea(&work, &area);
-    r = Vwin_DefaultRect(slot, area.left, area.top, area.right - area.left, area.bottom - area.top);
-  }
+  if (!remembered) r = Vwin_DefaultRect(slot, area.left, area.top, area.right - area.left, area.bottom - area.top);
+  // The window's creation sets the state anew.
+  const int shown = m.showState;
   HMENU menu = Os_LoadMenu(IDM_VIEW_MENU);
   HWND window = Os_CreateWindowEx(0, ORBA_CLASS_VIEW, u"", kViewStyle, r.x, r.y, r.width, r.height,
                                   static_cast<HWND>(g_appFrame), menu, nullptr);
@@ -287,7 +291,7 @@ int Vwin_Create(int scale) {
   Cmd_SetViewMenuTexts(slot);
   Menu_Check(Vwin_ZoomMenuId(m.mode, m.scale), slot, 1);
   if (!s.scrollBarsShown) Os_ShowScrollBar(window, SB_BOTH, FALSE);
-  Os_ShowWindow(window, SW_SHOWNORMAL);
+  Os_ShowWindow(window, shown == VWIN_SHOW_MAXIMISED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   if (look) Ewin_CentreOnCell(slot, lookX, lookY, lookLevel);
   Vwin_KeepCursorInView(slot);
   Vwin_PlatformShowPosition(slot);
@@ -354,6 +358,32 @@ void Vwin_ArrangeWindows(int keepFrameTop, int showFrame) {
     if (IsIconic(window) || IsZoomed(window)) Os_ShowWindow(window, SW_RESTORE);
     Os_MoveWindow(window, rects[i].x, rects[i].y, rects[i].width, rects[i].height, TRUE);
   }
+}
+
+void Vwin_PlatformPlaceFrame(int wide, i32 x, i32 y) {
+  HWND frame = static_cast<HWND>(g_appFrame);
+  if (!frame) return;
+  RECT work, unused, fr;
+  Vwin_WorkArea(&work, &unused);
+  Os_GetWindowRect(frame, &fr);
+  i32 centredX, width;
+  Vwin_FramePlacement(wide, work.left, work.right - work.left, &centredX, &width);
+  const i32 height = fr.bottom - fr.top;
+  if (x < work.left || x + width > work.right || y < work.top || y + height > work.bottom) {
+    x = centredX;
+    y = work.top;
+  }
+  Os_MoveWindow(frame, x, y, width, height, IsWindowVisible(frame));
+  if (g_vwinFrameHooks.frameMoved) g_vwinFrameHooks.frameMoved();
+}
+
+int Vwin_PlatformFramePlace(i32* x, i32* y) {
+  HWND frame = static_cast<HWND>(g_appFrame);
+  RECT fr;
+  if (!frame || !Os_GetWindowRect(frame, &fr)) return 0;
+  *x = fr.left;
+  *y = fr.top;
+  return 1;
 }
 
 // ---------------------------------------------------------------- window procedure

@@ -1048,10 +1048,14 @@ static int Wire_SetSearchSymbol(u32 word) {
   return 0;
 }
 
-static int Wire_TrainTableLetters(wch rows, wch match) {
-  u32 table = rows == u'D' ? ZUG_TABLE_TWO_LINES : ZUG_TABLE_ONE_LINE;
-  table |= match == u'b' ? ZUG_TABLE_LINE | ZUG_TABLE_CUR_LINE : match == u'a' ? ZUG_TABLE_CUR_LINE : ZUG_TABLE_LINE;
-  return Zug_SetTableOptions(table);
+static int Wire_SetSearchOptions(u32 word) {
+  SearchDlg_SetOptions(word);
+  return 0;
+}
+static u32 Wire_VehicleListOption(void) { return u32(Zug_VehicleListOption()); }
+static int Wire_SetVehicleListOption(u32 option) {
+  Zug_SetVehicleListOption(int(option));
+  return 0;
 }
 
 // The settings file's keys whose values the dialog modules keep.
@@ -1071,10 +1075,14 @@ static void Wire_InstallSettingsKeys(void) {
       {"BauformBUESig", CFG_DECIMAL, SigDlg_GetBauformBUESig, SigDlg_SetBauformBUESig},
       {"BauformSK", CFG_DECIMAL, SigDlg_GetBauformSK, SigDlg_SetBauformSK},
       {"SuchSym", CFG_HEX_UPPER, Dlg_GetSearchSymbol, Wire_SetSearchSymbol},
+      {"E", CFG_LETTERS, SearchDlg_GetOptions, Wire_SetSearchOptions},
+      {"FzgListOpt", CFG_LETTERS, Wire_VehicleListOption, Wire_SetVehicleListOption},
+      {"Store_Hst", CFG_LETTERS, Hsd_GetStoreLast, Hsd_SetStoreLast},
   };
   for (const CfgNumberKey& k : numbers) Cfg_RegisterNumberKey(&k);
   static const CfgDialogKeys dialogs = {Dlg_SearchHistoryAdd, Dlg_SearchHistoryEntry, SRCH_HISTORY,
-                                        Wire_TrainTableLetters};
+                                        Zug_GetTableOptions,  Zug_SetTableOptions,    FzgSatz_GetFilter,
+                                        FzgSatz_SetFilter};
   Cfg_SetDialogKeys(&dialogs);
 }
 

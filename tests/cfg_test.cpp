@@ -5,12 +5,18 @@
 
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <direct.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "model/layfile.h"
 #include "model/logp.h"
 #include "model/mcs.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
+#include "operation/sigexpr.h"
 #include "operation/snd.h"
 #include "platform/fio.h"
 #include "platform/msg.h"
@@ -18,14 +24,20 @@
 #include "render/compose.h"
 #include "render/cursor.h"
 #include "render/disp.h"
+#include "render/font.h"
+#include "render/map.h"
 #include "render/ovw.h"
 #include "render/pal.h"
 #include "dialogs/ptsdlg.h"
 #include "dialogs/sigdlg.h"
+#include "dialogs/fzgset.h"
+#include "dialogs/hstdlg.h"
+#include "dialogs/searchdlg.h"
 #include "dialogs/zugtab.h"
 #include "resources/resid.h"
 #include "shell/cfg.h"
 #include "shell/file.h"
+#include "shell/filedlg.h"
 #include "shell/app.h"
 #include "shell/bld.h"
 #include "shell/ewin.h"
@@ -450,10 +462,14 @@ TEST_F(CfgTest, TheOldKeyHGivesItsLettersToTheirOwners) {
       EXPECT_EQ(c.soundWord, Snd_GetOptions()) << c.what;
     }
   }
+  // Written from the owners, not as read.
   Cfg_SetDefaults();
-  ASSERT_EQ(0, Read("[ORBA_385]\nH=K-2-B-Dbi\n"));
+  ASSERT_EQ(0, Read("[ORBA_385]\nH=K-2-BDbi\n"));
   ASSERT_EQ(0, Cfg_WriteSettings());
-  EXPECT_NE(std::string::npos, FileText().find("\r\nH=K-2-B-Dbi\r\n"));
+  EXPECT_NE(std::string::npos, FileText().find("\r\nH=K-2-BDbi\r\n"));
+  Zug_SetTableOptions(ZUG_TABLE_ONE_LINE | ZUG_TABLE_CUR_LINE);
+  ASSERT_EQ(0, Cfg_WriteSettings());
+  EXPECT_NE(std::string::npos, FileText().find("\r\nH=K-2-B-ai\r\n"));
   Cfg_SetDefaults();
   Ewin_SetCodeListMode(0);
 }
@@ -674,4 +690,263 @@ TEST_F(CfgTest, DispatcherKeys) {
   EXPECT_NE(std::string::npos, written.find("DispNAllg=0V")) << written;
   EXPECT_NE(std::string::npos, written.find("DispNn=BBBBBBBBBBBBBBBBBBBBBBBBBBBBj")) << written;
   Dmsg_Init();
+}
+
+namespace {
+
+// Every key the user sets somewhere in the program: set through its owner,
+// written, read into fresh defaults, and the owner asked again.
+struct OwnerCase {
+  const char* what;
+  void (*set)(void);
+  const char* line;  // a line the file must hold
+  bool (*back)(void);
+};
+
+const OwnerCase kOwnerCases[] = {
+    {"frame place and wide form", [] { Vwin_SetFramePlace(1, 12, 34); }, "\r\nFenster0=B,12,34\r\n",
+     [] {
+       int wide;
+       i32 x, y;
+       Vwin_GetFramePlace(&wide, &x, &y);
+       return wide == 1 && x == 12 && y == 34;
+     }},
+    {"a view slot's place, state, zoom and flags",
+     [] {
+       const VwinPlace p = {40, 50, 300, 200, VWIN_SHOW_MAXIMISED, 204, 0, 1};
+       Vwin_SetPlace(1, &p);
+     },
+     "\r\nFenster2=40,50,300,200,K,204,H\r\n",
+     [] {
+       VwinPlace p;
+       Vwin_GetPlace(1, &p);
+       return p.x == 40 && p.y == 50 && p.width == 300 && p.height == 200 && p.show == VWIN_SHOW_MAXIMISED &&
+              p.zoom == 204 && !p.scrollBars && p.overlay && g_mapViews[1].mode == 2 && g_mapViews[1].scale == 4;
+     }},
+    {"the clock window shown at its place",
+     [] {
+       i32 x = 700, y = 20, w = 150, h = 70;
+       App_ClockWindow(5, &x, &y, &h, &w);
+       App_ClockWindow(3, nullptr, nullptr, nullptr, nullptr);
+     },
+     "\r\nFensterU=E,700,20,150,70\r\n",
+     [] {
+       return g_appClock.x == 700 && g_appClock.y == 20 && g_appClock.width == 150 && g_appClock.height == 70 &&
+              App_ClockWindow(-1, nullptr, nullptr, nullptr, nullptr) == 3;
+     }},
+    {"a font chosen", [] { Font_SetFixEFont(1, 15, 7, u"Courier New", 1, 49, 0, 700); },
+     "\r\nFontFixEN=Courier New\r\nFontFixEW=15,7,700,1,49,0\r\n",
+     [] {
+       i32 h, w, weight, italic, pitch, cs;
+       wch face[FONT_FACE_MAX + 1];
+       Font_GetFixEFontParams(&h, &w, &weight, face, &italic, &pitch, &cs);
+       return h == 15 && w == 7 && weight == 700 && italic == 1 && pitch == 49 && wstr(face) == u"Courier New";
+     }},
+    {"the text search's options",
+     [] { SearchDlg_SetOptions(SRCH_INFO_TEXTS | SRCH_FROM_START | SRCH_WHOLE_WORDS); }, "\r\nE=IA--W\r\n",
+     [] { return SearchDlg_GetOptions() == u32(SRCH_INFO_TEXTS | SRCH_FROM_START | SRCH_WHOLE_WORDS); }},
+    {"the searched texts",
+     [] {
+       wch a[] = u"yard", b[] = u"depot";
+       Dlg_SearchHistoryAdd(a);
+       Dlg_SearchHistoryAdd(b);
+     },
+     "\r\nSuchText0=depot\r\nSuchText1=yard\r\n",
+     [] { return wstr(Dlg_SearchHistoryEntry(0)) == u"depot" && wstr(Dlg_SearchHistoryEntry(1)) == u"yard"; }},
+    {"the vehicle-set filter",
+     [] {
+       const wch* texts[3] = {u"tram", u"", u"#3-9"};
+       FzgSatz_SetFilter(FZG_FIND_NAMES_ONLY | FZG_FIND_USER_FILES | FZG_FIND_ZOOM4, texts);
+     },
+     "\r\nFzgSuchOpt=-T-N---4\r\nFzgSuchTxt0=tram\r\nFzgSuchTxt1=\r\nFzgSuchTxt2=#3-9\r\n",
+     [] {
+       wch t[3][ZUG_SEARCH_SIZE];
+       wch* p[3] = {t[0], t[1], t[2]};
+       return FzgSatz_GetFilter(p) == u32(FZG_FIND_NAMES_ONLY | FZG_FIND_USER_FILES | FZG_FIND_ZOOM4) &&
+              wstr(t[0]) == u"tram" && wstr(t[1]).empty() && wstr(t[2]) == u"#3-9";
+     }},
+    {"the vehicle list's option", [] { Zug_SetVehicleListOption(1); }, "\r\nFzgListOpt=a\r\n",
+     [] { return Zug_VehicleListOption() == 1; }},
+    {"the train table's rows", [] { Zug_SetTableOptions(ZUG_TABLE_TWO_LINES | ZUG_TABLE_CUR_LINE); }, "Da-\r\n",
+     [] { return Zug_GetTableOptions() == u32(ZUG_TABLE_TWO_LINES | ZUG_TABLE_CUR_LINE); }},
+    {"explorer-style file dialogs", [] { File_OptExplorerDialogs(1); }, "\r\nDateiDlg=X\r\n",
+     [] { return File_OptExplorerDialogs(0) == 1; }},
+    {"a new stop from nothing", [] { Hsd_SetStoreLast(0); }, "\r\nStore_Hst=-\r\n",
+     [] { return Hsd_GetStoreLast() == 0; }},
+    {"a new installation from nothing", [] { SigExpr_SetDefaults(0, 0, 0); }, "\r\nStore_SigA=-\r\n",
+     [] { return SigExpr_DefaultsOn() == 0; }},
+};
+
+}  // namespace
+
+TEST_F(CfgTest, EveryKeyTheUserSetsComesBackThroughItsOwner) {
+  for (const OwnerCase& c : kOwnerCases) {
+    SCOPED_TRACE(c.what);
+    Cfg_SetDefaults();
+    g_appClock = AppClockPlace{-1, -1, 140, 60, 1};
+    c.set();
+    ASSERT_EQ(0, Cfg_WriteSettings());
+    EXPECT_NE(std::string::npos, FileText().find(c.line)) << FileText();
+    Cfg_SetDefaults();
+    g_appClock = AppClockPlace{-1, -1, 140, 60, 1};
+    ASSERT_EQ(0, Cfg_ReadSettings(nullptr)) << U8(Cfg_BadKeys());
+    EXPECT_TRUE(c.back());
+  }
+  Cfg_SetDefaults();
+  g_appClock = AppClockPlace{-1, -1, 140, 60, 1};
+}
+
+// The defaults of the keys that now reach their owners, and values their
+// format refuses (the other keys keep what was read).
+TEST_F(CfgTest, DefaultsAndRefusedValuesOfTheOwnersKeys) {
+  Cfg_SetDefaults();
+  EXPECT_EQ(u32(SRCH_GRID_TEXTS), SearchDlg_GetOptions());
+  EXPECT_EQ(1u, Hsd_GetStoreLast());
+  EXPECT_EQ(1, SigExpr_DefaultsOn());
+  EXPECT_EQ(0, File_OptExplorerDialogs(0));
+  EXPECT_EQ(0, Zug_VehicleListOption());
+  struct Case {
+    const char* text;
+    const char* bad;
+  } cases[] = {
+      {"E=XP", "E"},
+      {"E=TQ", "E"},
+      {"DateiDlg=Y", "DateiDlg"},
+      {"Fenster0=Q,1,2", "Fenster0"},
+      {"Fenster1=1,2,300,200,N,1", "Fenster1"},
+      {"Fenster1=1,2,300,200,Z,1,M", "Fenster1"},
+      {"Fenster1=1,2,300,200,N,1,Q", "Fenster1"},
+      {"Fenster3=1,2,0,200,N,1,M", "Fenster3"},
+      {"FensterU=E,x,3", "FensterU"},
+      {"FontVarEN=Arial\nFontVarEW=1,2,3", "FontVarEW"},
+  };
+  for (const Case& c : cases) {
+    Cfg_SetDefaults();
+    const std::string text = std::string("[ORBA_385]\nZugTxteZei=2\n") + c.text + "\n";
+    EXPECT_EQ(3, Read(text.c_str())) << c.text;
+    EXPECT_EQ(U8(Cfg_BadKeys()), c.bad) << c.text;
+    i32 row = 0;
+    Disp_GetTrainTextMode(nullptr, &row);
+    EXPECT_EQ(2, row) << c.text;
+  }
+  Cfg_SetDefaults();
+}
+
+// Files of older sections: the old keys converted into today's owners.
+TEST_F(CfgTest, OlderSectionsAreConverted) {
+  // The section's dark green of entries 131 and 132, and the dispatcher
+  // kinds older versions always reported.
+  Cfg_SetDefaults();
+  for (u32 k : {3u, 4u, 5u, 11u, 17u}) Dmsg_SetKindEnabled(k, 0);
+  ASSERT_EQ(0, Read("[ORBA_380]\nB=0\nG=28\nR=0\n"));
+  EXPECT_EQ(0x007000u, Pal_GetColour(131) & 0xFFFFFF);
+  EXPECT_EQ(0x007000u, Pal_GetColour(132) & 0xFFFFFF);
+  for (u32 k : {3u, 4u, 5u, 11u, 17u}) EXPECT_EQ(1, Dmsg_KindEnabled(k)) << k;
+
+  struct Case {
+    const char* what;
+    const char* text;
+    int result;
+    bool (*check)(void);
+  } cases[] = {
+      {"folders of a section below 375", "[ORBA_370]\nD=C:\\lay\nX=C:\\pic\\\nY=C:\\dat\n", 0,
+       [] {
+         wch a[OS_MAX_PATH], b[OS_MAX_PATH], c[OS_MAX_PATH];
+         Fio_FolderPath(FOLDER_LAYOUTS, a, OS_MAX_PATH);
+         Fio_FolderPath(FOLDER_PICTURES, b, OS_MAX_PATH);
+         Fio_FolderPath(FOLDER_EXPORTS, c, OS_MAX_PATH);
+         return wstr(a) == u"C:\\lay\\" && wstr(b) == u"C:\\pic\\" && wstr(c) == u"C:\\dat\\";
+       }},
+      {"colour codes of a section below 375", "[ORBA_359]\nC=10,12\n", 0,
+       [] {
+         return (Pal_GetColour(0) & 0xFFFFFF) == (Pal_ColourCodeToRgb(10) & 0xFFFFFF) &&
+                (Pal_GetColour(1) & 0xFFFFFF) == (Pal_ColourCodeToRgb(12) & 0xFFFFFF);
+       }},
+      {"a colour code out of range", "[ORBA_359]\nC=10,63\n", 3, nullptr},
+      // Kind 9 is off even with 'A'; kind 3 is on below 384 whatever its letter.
+      {"dispatcher kinds of key A", "[ORBA_370]\nA=SAjjAAAAAAi\n", 0,
+       [] {
+         return Dmsg_GetOptions() == 1 && Dmsg_KindEnabled(1) == 1 && Dmsg_KindEnabled(2) == 0 &&
+                Dmsg_KindEnabled(3) == 1 && Dmsg_KindEnabled(9) == 0 && Dmsg_KindEnabled(10) == 0 &&
+                Dmsg_KindEnabled(28) == 1 && Dmsg_KindEnabled(29) == 1;
+       }},
+      {"the cursor of key M in every section", "[ORBA_385]\nM=r1\n", 0,
+       [] { return Cur_GetFlags() == 9u && Cur_GetMode() == 52; }},
+      {"a bad cursor letter", "[ORBA_385]\nM=Q\n", 3, nullptr},
+      {"the build parameters of key L", "[ORBA_381]\nL=3,4,1,2,3,4,5,6,7,20,21,100,200,300,400\n", 0,
+       [] {
+         BuildParams p;
+         Bld_GetBuildParams(&p);
+         return p.lineWidth == 3 && p.lineType == 4 && p.weights[0] == 1 && p.patchWidth == 20 && p.area[3] == 400;
+       }},
+      {"the frame and a view of key W", "[ORBA_381]\nW=B  5,6F1,10,20,300,200,K,1,G\n", 0,
+       [] {
+         int wide;
+         i32 x, y;
+         Vwin_GetFramePlace(&wide, &x, &y);
+         VwinPlace p;
+         Vwin_GetPlace(0, &p);
+         return wide == 1 && x == 5 && y == 6 && p.x == 10 && p.width == 300 && p.show == VWIN_SHOW_MAXIMISED &&
+                !p.scrollBars;
+       }},
+      {"a view group out of its count", "[ORBA_381]\nW=0  5,6F2,10,20,300,200,K,1,G\n", 3, nullptr},
+      {"code pages of key Unicode", "[ORBA_383]\nUnicode=1252\n", 0,
+       [] {
+         int a, w;
+         Lng_GetCodePages(&a, &w);
+         return a == 1252 && w == 1252;
+       }},
+  };
+  for (const Case& c : cases) {
+    Cfg_SetDefaults();
+    EXPECT_EQ(c.result, Read(c.text)) << c.what;
+    if (c.check) {
+      EXPECT_TRUE(c.check()) << c.what;
+    }
+  }
+  Cfg_SetDefaults();
+}
+
+int ChangeFolder(const wstr& to) {
+#ifdef _WIN32
+  return _wchdir(reinterpret_cast<const wchar_t*>(to.c_str()));
+#else
+  return chdir(U8(to.c_str()).c_str());
+#endif
+}
+
+// Switch /I names the file: its folder and its name, a relative path from
+// the working folder.
+TEST_F(CfgTest, TheCommandLineNamesTheSettingsFile) {
+  wch cwd[OS_MAX_PATH];
+  ASSERT_EQ(0, Os_GetCwd(cwd, OS_MAX_PATH));
+  const wstr sep(1, folder.back());  // the system's separator
+  const wstr sub = folder + u"own" + sep;
+  const wstr relative = u"own" + sep + u"my.ini";
+  ASSERT_EQ(0, Os_CreateFolder(sub.c_str()));
+  ASSERT_EQ(0, ChangeFolder(folder));
+  struct Case {
+    const char16_t* given;
+    wstr where;
+  } cases[] = {{relative.c_str(), sub}, {nullptr, sub}};
+  const wstr absolute = sub + u"my.ini";
+  cases[1].given = absolute.c_str();
+  for (const Case& c : cases) {
+    ASSERT_EQ(0, Cfg_SetPath(c.given));
+    wch f[OS_MAX_PATH];
+    Cfg_Folder(f);
+    EXPECT_EQ(c.where, wstr(f));
+    EXPECT_EQ(wstr(u"my.ini"), wstr(Cfg_FileName()));
+    File_SetBackupCount(7);
+    ASSERT_EQ(0, Cfg_WriteSettings());
+    EXPECT_FALSE(Test_ReadFile(sub + u"my.ini").empty());
+    Cfg_SetDefaults();
+    ASSERT_EQ(0, Cfg_ReadSettings(nullptr));
+    EXPECT_EQ(7, File_GetBackupCount());
+    Os_Remove((sub + u"my.ini").c_str());
+  }
+  ASSERT_EQ(0, ChangeFolder(cwd));
+  // Back to the default name in the test's folder.
+  Cfg_SetPath((folder + u"orba.ini").c_str());
+  Cfg_SetDefaults();
 }

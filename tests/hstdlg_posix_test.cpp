@@ -149,6 +149,35 @@ TEST_F(HstDlg, OkChecksInOrderAndStores) {
   }
 }
 
+// Store_Hst: a new stop starts from the last stop stored (its direction as
+// the same choice on the new element); switched off, from nothing.
+TEST_F(HstDlg, ANewStopTakesTheLastStoredStopsValuesWhileTheSettingIsOn) {
+  const u32 facingThree = 267;  // the same element facing direction 3
+  for (int on = 1; on >= 0; --on) {
+    SCOPED_TRACE(on ? "on" : "off");
+    Hst_Clear();
+    ASSERT_EQ(0, Hsd_SetStoreLast(u32(on)));
+    StopForm* f = new StopForm;
+    Hsd_FillForm(f, 4, 5, 0, kStopCode);
+    f->typeMask = 6;
+    f->flags = 2 | HST_F_FLAGGED;
+    f->dirMask = u8(1u << (kStopCode & 7));  // its own direction only
+    Put(f->time, u"90");
+    Put(f->pairs, u"30s:60");
+    ASSERT_EQ(HSD_STORED, Hsd_ApplyForm(f));
+    EXPECT_EQ(0, Hsd_FillForm(f, 9, 9, 0, facingThree));
+    EXPECT_EQ(on ? 6u : 0u, f->typeMask);
+    EXPECT_EQ(on ? u32(2 | HST_F_FLAGGED) : 0u, f->flags & u32(2 | HST_F_FLAGGED));
+    EXPECT_EQ(wstr(on ? u"90" : u""), wstr(f->time));
+    EXPECT_EQ(wstr(on ? u"30s:60" : u""), wstr(f->pairs));
+    EXPECT_EQ(on ? u8(1u << 3) : u8((1u << 3) | (1u << 2)), f->dirMask);
+    delete f;
+  }
+  EXPECT_EQ(1, Hsd_SetStoreLast(2));
+  EXPECT_EQ(0u, Hsd_GetStoreLast());
+  Hsd_SetStoreLast(1);
+}
+
 // The scripted user of the whole dialog: changes the time field and ends
 // with the code given.
 const char16_t* g_time;

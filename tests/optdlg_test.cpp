@@ -2,6 +2,9 @@
 // option's owner, and only what the user changed changes.
 #include <gtest/gtest.h>
 
+#include "dialogs/hstdlg.h"
+#include "operation/sigexpr.h"
+
 #include <string>
 
 #include "dialogs/optdlg.h"
@@ -83,7 +86,13 @@ TEST_F(OptDlgTest, EditingOptionsSwitchTheSeparatorAndTheOwnersFlags) {
   Begin();
   ASSERT_EQ(0, Opt_BuildEditingDesc(&b));
   EXPECT_TRUE(Dfw_IsChecked(bytes, 476));
-  EXPECT_TRUE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, 472)) & DLG_BUTTON_DISABLED);
+  // Taking over the last stop and installation: enabled, showing and
+  // storing their owners' settings.
+  for (u16 id : {u16(472), u16(473)}) EXPECT_FALSE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, id)) & DLG_BUTTON_DISABLED);
+  EXPECT_EQ(Hsd_GetStoreLast() != 0, Dfw_IsChecked(bytes, 472));
+  EXPECT_EQ(SigExpr_DefaultsOn() != 0, Dfw_IsChecked(bytes, 473));
+  SetChecked(bytes, 472, 0);
+  SetChecked(bytes, 473, 1);
   SetChecked(bytes, 470, 0);
   SetChecked(bytes, 474, 0);
   SetChecked(bytes, 475, 1);
@@ -93,6 +102,9 @@ TEST_F(OptDlgTest, EditingOptionsSwitchTheSeparatorAndTheOwnersFlags) {
   EXPECT_EQ(2, Ewin_WarnOverwrite(0));
   EXPECT_EQ(1, Rule_LineTextMode(0));
   EXPECT_EQ(0, Dlg_GetTimeSeparator());
+  EXPECT_EQ(0u, Hsd_GetStoreLast());
+  EXPECT_EQ(1, SigExpr_DefaultsOn());
+  Hsd_SetStoreLast(1);
   // Ticked again: the colon; a separator of the settings file stays.
   SetChecked(bytes, 476, 1);
   Opt_ReadEditingDesc(bytes);

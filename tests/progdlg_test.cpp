@@ -9,6 +9,7 @@
 #include "platform/msg.h"
 #include "platform/str.h"
 #include "shell/file.h"
+#include "shell/filedlg.h"
 #include "shell/wire.h"
 
 namespace {
@@ -83,6 +84,28 @@ TEST_F(ProgDlgTest, EmptyCodePagesAreTheSystemsAndTheAutoSaveIsStored) {
   EXPECT_EQ(1, f.autoSave);
   EXPECT_EQ(1, f.simulated);
   File_SetAutoSave(0, 0);
+}
+
+// Check 470 shows and stores the file dialogs' style switch (DateiDlg).
+TEST_F(ProgDlgTest, TheFileDialogStyleCheckShowsAndStoresItsSetting) {
+  for (int on : {1, 0}) {
+    File_OptExplorerDialogs(on ? 1 : 2);
+    ProgForm f;
+    Prog_FillForm(&f, 0);
+    u8 bytes[500];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    ASSERT_EQ(0, Prog_BuildDesc(&b, &f));
+    EXPECT_FALSE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, 470)) & DLG_BUTTON_DISABLED);
+    EXPECT_EQ(on != 0, Dfw_IsChecked(bytes, 470));
+    u8* check = Dfw_FindDescItem(bytes, 470);
+    const u32 flags = Dfw_ItemFlags(check);
+    Dfw_SetItemFlags(check, on ? (flags & ~u32(DLG_BUTTON_CHECKED)) : (flags | DLG_BUTTON_CHECKED));
+    Prog_ReadDesc(bytes, &f);
+    ASSERT_EQ(0, Prog_ApplyForm(&f));
+    EXPECT_EQ(on ? 0 : 1, File_OptExplorerDialogs(0));
+  }
+  File_OptExplorerDialogs(2);
 }
 
 }  // namespace
