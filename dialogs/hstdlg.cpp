@@ -118,7 +118,7 @@ static u8 Hsd_Opposite(u32 code) { return u8(1u << ((code & 7) ^ 1)); }
 // starts from while Store_Hst is on. Its direction is kept as the choice
 // (own, opposite, both), since the next stop may face another way.
 static StopForm g_hsdLast;
-static int g_hsdLastDirection = -1;  // -1: no stop stored yet
+static int g_hsdLastDirection = -1;  // -1: none stored since the start
 static u32 g_hsdStoreLast = 1;
 
 u32 Hsd_GetStoreLast(void) { return g_hsdStoreLast; }

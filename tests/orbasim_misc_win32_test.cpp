@@ -79,7 +79,97 @@ void WriteLayout(const std::wstring& dir, const wchar_t* name) {
   Grid_Clear();
 }
 
+// In the open font list d: the first font's button opens the system's
+// chooser, where the size is confirmed; the list that opens again, once it
+// shows that size (null when it does not).
+HWND ChooseFirstFontSize(const Program& p, HWND d, const wchar_t* points) {
+  PostMessageW(d, WM_COMMAND, 121, 0);
+  // The system's chooser: the dialog that is not the list.
+  HWND chooser = nullptr;
+  std::wstring seen;
+  WaitFor(20000, [&] {
+    seen.clear();
+    for (HWND w : Windows(p, L"#32770")) {
+      seen += Caption(w) + L"|";
+      if (!Contains(Caption(w), L"Fonts")) chooser = w;
+    }
+    return chooser != nullptr;
+  });
+  EXPECT_NE(nullptr, chooser) << "no font chooser: " << testing::PrintToString(seen);
+  if (!chooser) return nullptr;
+  Pause(500);
+  Shot("misc_font_chooser");
+  HWND size = GetDlgItem(chooser, 0x0472);  // the size box (cmb3)
+  SendMessageW(size, CB_SELECTSTRING, WPARAM(-1), LPARAM(points));
+  SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(0x0472, CBN_SELCHANGE), LPARAM(size));
+  PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+  d = WaitDialog(p, L"Fonts");
+  if (!d) return nullptr;
+  const std::wstring shown = std::wstring(points) + L" pt";
+  WaitFor(5000, [&] { return Contains(ItemText(d, 191), shown); });
+  EXPECT_TRUE(Contains(ItemText(d, 191), shown)) << testing::PrintToString(ItemText(d, 191));
+  return d;
+}
+
+bool SameRect(HWND w, const RECT& r) {
+  RECT now;
+  return GetWindowRect(w, &now) && EqualRect(&now, &r);
+}
+
 }  // namespace
+
+// What a user arranged comes back at the next start: the view's place and
+// size, the clock window shown where it was left, a font chosen.
+TEST(OrbasimMisc, WindowPlacesTheClockAndAFontComeBackAfterARestart) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  const RECT viewRect = {90, 180, 610, 540}, clockRect = {640, 60, 790, 130};
+  {
+    Program p;
+    HWND view = StartWithActiveView(p, dir);
+    ASSERT_NE(nullptr, view);
+    MoveWindow(view, viewRect.left, viewRect.top, viewRect.right - viewRect.left, viewRect.bottom - viewRect.top, TRUE);
+    ASSERT_TRUE(WaitFor(5000, [&] { return SameRect(view, viewRect); }));
+    PostMessageW(view, WM_COMMAND, CMD_CLOCK_WINDOW, 0);
+    HWND clock = nullptr;
+    ASSERT_TRUE(WaitFor(10000, [&] {
+      const std::vector<HWND> w = Windows(p, kClockClass);
+      clock = w.empty() ? nullptr : w[0];
+      return clock && IsWindowVisible(clock);
+    })) << "the clock window does not open";
+    MoveWindow(clock, clockRect.left, clockRect.top, clockRect.right - clockRect.left,
+               clockRect.bottom - clockRect.top, TRUE);
+    ASSERT_TRUE(WaitFor(5000, [&] { return SameRect(clock, clockRect); }));
+    HWND d = Open(p, view, CMD_FONTS, L"Fonts");
+    ASSERT_NE(nullptr, d);
+    d = ChooseFirstFontSize(p, d, L"14");
+    ASSERT_NE(nullptr, d);
+    ASSERT_TRUE(Press(d, IDOK));
+    Shot("restart_before");
+    CloseProgram(p);
+  }
+  const std::wstring settings = SettingsText(dir);
+  EXPECT_TRUE(Contains(settings, L"\r\nFenster1=90,180,520,360,N,101,M\r\n")) << std::string(settings.begin(), settings.end());
+  EXPECT_TRUE(Contains(settings, L"\r\nFensterU=E,640,60,150,70\r\n"));
+
+  Program p;
+  HWND view = StartWithActiveView(p, dir);
+  ASSERT_NE(nullptr, view);
+  EXPECT_TRUE(SameRect(view, viewRect)) << "the view is not where it was left";
+  HWND clock = nullptr;
+  EXPECT_TRUE(WaitFor(10000, [&] {
+    const std::vector<HWND> w = Windows(p, kClockClass);
+    clock = w.empty() ? nullptr : w[0];
+    return clock && IsWindowVisible(clock);
+  })) << "the clock window shown at exit is not shown again";
+  if (clock) EXPECT_TRUE(SameRect(clock, clockRect)) << "the clock window is not where it was left";
+  HWND d = Open(p, view, CMD_FONTS, L"Fonts");
+  ASSERT_NE(nullptr, d);
+  WaitFor(5000, [&] { return Contains(ItemText(d, 191), L"14 pt"); });
+  EXPECT_TRUE(Contains(ItemText(d, 191), L"14 pt")) << "the chosen font: " << testing::PrintToString(ItemText(d, 191));
+  Shot("restart_after");
+  ASSERT_TRUE(Press(d, IDCANCEL));
+  CloseProgram(p);
+}
 
 TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) {
   const std::wstring dir = CopyProgramFolder(nullptr);
@@ -178,29 +268,8 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   ASSERT_TRUE(Press(d, 128));
   d = WaitDialog(p, L"Fonts", d);
   ASSERT_NE(nullptr, d) << "the list does not open again after the defaults";
-  PostMessageW(d, WM_COMMAND, 121, 0);
-  // The system's chooser: the dialog that is not the list.
-  HWND chooser = nullptr;
-  std::wstring seen;
-  WaitFor(20000, [&] {
-    seen.clear();
-    for (HWND w : Windows(p, L"#32770")) {
-      seen += Caption(w) + L"|";
-      if (!Contains(Caption(w), L"Fonts")) chooser = w;
-    }
-    return chooser != nullptr;
-  });
-  ASSERT_NE(nullptr, chooser) << "no font chooser: " << testing::PrintToString(seen);
-  Pause(500);
-  Shot("misc_font_chooser");
-  HWND size = GetDlgItem(chooser, 0x0472);  // the size box (cmb3)
-  SendMessageW(size, CB_SELECTSTRING, WPARAM(-1), LPARAM(L"12"));
-  SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(0x0472, CBN_SELCHANGE), LPARAM(size));
-  PostMessageW(chooser, WM_COMMAND, IDOK, 0);
-  d = WaitDialog(p, L"Fonts");
+  d = ChooseFirstFontSize(p, d, L"12");
   ASSERT_NE(nullptr, d);
-  WaitFor(5000, [&] { return Contains(ItemText(d, 191), L"12 pt"); });
-  EXPECT_TRUE(Contains(ItemText(d, 191), L"12 pt")) << testing::PrintToString(ItemText(d, 191));
   ASSERT_TRUE(Press(d, IDOK));
 
   // F1 in an open menu of the view shows help too.
