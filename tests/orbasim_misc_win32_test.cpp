@@ -130,12 +130,8 @@ TEST(OrbasimMisc, WindowPlacesTheClockAndAFontComeBackAfterARestart) {
     MoveWindow(view, viewRect.left, viewRect.top, viewRect.right - viewRect.left, viewRect.bottom - viewRect.top, TRUE);
     ASSERT_TRUE(WaitFor(5000, [&] { return SameRect(view, viewRect); }));
     PostMessageW(view, WM_COMMAND, CMD_CLOCK_WINDOW, 0);
-    HWND clock = nullptr;
-    ASSERT_TRUE(WaitFor(10000, [&] {
-      const std::vector<HWND> w = Windows(p, kClockClass);
-      clock = w.empty() ? nullptr : w[0];
-      return clock && IsWindowVisible(clock);
-    })) << "the clock window does not open";
+    HWND clock = WaitWindowOf(p, kClockClass, 10000);
+    ASSERT_TRUE(clock && IsWindowVisible(clock)) << "the clock window does not open";
     MoveWindow(clock, clockRect.left, clockRect.top, clockRect.right - clockRect.left,
                clockRect.bottom - clockRect.top, TRUE);
     ASSERT_TRUE(WaitFor(5000, [&] { return SameRect(clock, clockRect); }));
@@ -155,12 +151,8 @@ TEST(OrbasimMisc, WindowPlacesTheClockAndAFontComeBackAfterARestart) {
   HWND view = StartWithActiveView(p, dir);
   ASSERT_NE(nullptr, view);
   EXPECT_TRUE(SameRect(view, viewRect)) << "the view is not where it was left";
-  HWND clock = nullptr;
-  EXPECT_TRUE(WaitFor(10000, [&] {
-    const std::vector<HWND> w = Windows(p, kClockClass);
-    clock = w.empty() ? nullptr : w[0];
-    return clock && IsWindowVisible(clock);
-  })) << "the clock window shown at exit is not shown again";
+  HWND clock = WaitWindowOf(p, kClockClass, 10000);
+  EXPECT_TRUE(clock && IsWindowVisible(clock)) << "the clock window shown at exit is not shown again";
   if (clock) EXPECT_TRUE(SameRect(clock, clockRect)) << "the clock window is not where it was left";
   HWND d = Open(p, view, CMD_FONTS, L"Fonts");
   ASSERT_NE(nullptr, d);
