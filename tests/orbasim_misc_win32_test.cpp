@@ -119,9 +119,12 @@ bool SameRect(HWND w, const RECT& r) {
 }  // namespace
 
 // What a user arranged comes back at the next start: the view's place and
-// size, the clock window shown where it was left, a font chosen.
+// size, the clock window shown where it was left, a font chosen; a language
+// file that failed to load is not named again.
 TEST(OrbasimMisc, WindowPlacesTheClockAndAFontComeBackAfterARestart) {
   const std::wstring dir = CopyProgramFolder(nullptr);
+  // A language file that cannot be loaded: the default's name comes back.
+  WriteSettings(dir, "[ORBA_385]\r\nEndeF=q\r\nSprache_P=nosuch.lng\r\n");
   const RECT viewRect = {90, 180, 610, 540}, clockRect = {640, 60, 790, 130};
   {
     Program p;
@@ -146,6 +149,7 @@ TEST(OrbasimMisc, WindowPlacesTheClockAndAFontComeBackAfterARestart) {
   const std::wstring settings = SettingsText(dir);
   EXPECT_TRUE(Contains(settings, L"\r\nFenster1=90,180,520,360,N,101,M\r\n")) << std::string(settings.begin(), settings.end());
   EXPECT_TRUE(Contains(settings, L"\r\nFensterU=E,640,60,150,70\r\n"));
+  EXPECT_TRUE(Contains(settings, L"\r\nSprache_P=orba.lng\r\n"));
 
   Program p;
   HWND view = StartWithActiveView(p, dir);

@@ -107,7 +107,7 @@ TEST(Orbasim, MissingElementPicturesStopTheStartWithError21) {
   EXPECT_NE(STILL_ACTIVE, p.WaitExit(10000));
 }
 
-TEST(Orbasim, ASecondInstanceWarnsAtExitAndWritesNoSettings) {
+TEST(Orbasim, ASecondInstanceWarnsAtExitOnlyWhereItWouldWriteAndWritesNoSettings) {
   const std::wstring dir = CopyProgramFolder(nullptr);
   Program first, second;
   ASSERT_TRUE(first.Start(dir, L"/Q /STOP"));
@@ -131,6 +131,15 @@ TEST(Orbasim, ASecondInstanceWarnsAtExitAndWritesNoSettings) {
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(0u, second.WaitExit(10000));
   EXPECT_EQ(settings, ReadBytes(dir + L"orba.ini"));
+  // Settings that are not written at exit (O=0): the second instance would
+  // not have written either, so it ends without the warning (a box would
+  // hold it open).
+  WriteSettings(dir, "[ORBA_385]\r\nEndeF=q\r\nO=0\r\n");
+  Program third;
+  ASSERT_TRUE(third.Start(dir, L"/Q /STOP"));
+  ASSERT_NE(nullptr, FirstPaintedView(third, 60000));
+  PostMessageW(Windows(third, kFrameClass)[0], WM_CLOSE, 0, 0);
+  EXPECT_EQ(0u, third.WaitExit(10000)) << "a warning 211 without a write at exit";
   PostMessageW(Windows(first, kFrameClass)[0], WM_CLOSE, 0, 0);
   EXPECT_EQ(0u, first.WaitExit(10000));
 }
