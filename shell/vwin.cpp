@@ -50,7 +50,8 @@ void Vwin_GetPlace(int slot, VwinPlace* p) {
   if (slot < 0 || slot >= VWIN_SLOTS) return;
   const VwinSlot& s = g_vwinSlots[slot];
   const MapView& m = g_mapViews[slot];
-  if (s.rectLeft != -1) {
+  // A rectangle without area is no place (a slot never cleared has one).
+  if (s.rectLeft != -1 && s.rectRight > s.rectLeft && s.rectBottom > s.rectTop) {
     p->x = s.rectLeft;
     p->y = s.rectTop;
     p->width = s.rectRight - s.rectLeft;

@@ -172,7 +172,7 @@ TEST_F(SearchDlg, SettingsFileKeepsTheHistoryInItsOrderAndTheSymbolWord) {
   Dlg_SearchHistoryAdd(nullptr);
   Add(u"stale");
   Dlg_SetSearchSymbol(1);
-  ASSERT_EQ(0, Cfg_ReadSettings(nullptr));
+  ASSERT_EQ(0, Cfg_ReadSettings(nullptr)) << U8(Cfg_BadKeys());
   const std::vector<std::u16string> h = History();
   EXPECT_EQ(u"newest", h[0]);
   EXPECT_EQ(u"middle", h[1]);
