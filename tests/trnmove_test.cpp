@@ -8,6 +8,7 @@
 #include "model/grid.h"
 #include "model/hst.h"
 #include "model/infp.h"
+#include "model/tp.h"
 #include "operation/dmsg.h"
 #include "operation/sndcat.h"
 #include "operation/tracktab.h"
@@ -687,6 +688,44 @@ TEST_F(TrnEntryFixture, InfoTextsAheadOfTheFollowedTrain) {
   Trn_SetViewOptions(0);
   Trn_SetInfoHook(nullptr);
   Info_Clear();
+}
+
+// A train that runs up behind one standing at a timetable point stops
+// there too when the point refuses following trains with 4, or with 3 right
+// behind; a point that answers 2 leaves it waiting in the retry list.
+TEST_F(TrnEntryFixture, ATrainRunningUpBehindOneAtATimetablePointStopsThere) {
+  const PackedWeekTime none[TP_RESET_TIMES] = {0, 0, 0, 0, 0, 0};
+  const struct {
+    const char* what;
+    u32 pointFlags;
+    bool stops;
+  } cases[] = {
+      {"answer 4", TP_F_REFUSE4, true},
+      {"answer 3, right behind", TP_F_REFUSE3, true},
+      {"answer 2", TP_F_REFUSE2, false},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    TrnList_Clear();
+    Grid_Clear();
+    Tp_Clear();
+    for (i32 x = 5; x <= 20; ++x) Grid_SetCell(x, 5, 0, 0);
+    ASSERT_EQ(TP_OK, Tp_Create(15, 5, 0, 0, none, 1, 0, 1, 0xFF, tc.pointFlags, u"P"));
+    Train(2, 2, 40, 15, 5, 1, 0, TRN_AT_STOP);
+    TrainRec* t = Train(1, 2, 40, 13, 5, 1, 0);
+    t->PropFlags |= 8;
+    Trn_EnterNextCell(t);
+    EXPECT_EQ(13, Trn_Cells(t)[0].X);
+    EXPECT_EQ(tc.stops, (t->StateFlags & TRN_AT_STOP) != 0);
+    EXPECT_EQ(tc.stops, (t->StateFlags & TRN_PASS_NEXT_STOP) != 0);
+    EXPECT_EQ(!tc.stops, (t->StateFlags & TRN_BLOCKED) != 0);
+    if (tc.stops) {
+      const i32 wait = TrnList_StopRemaining(t);
+      EXPECT_GE(wait, 5);
+      EXPECT_LE(wait, 9);
+    }
+  }
+  Tp_Clear();
 }
 
 // What a train does when the next cell holds another train.
