@@ -44,11 +44,27 @@ u32 PtsAsk_Answer(int answer, u32 proposed) {
   }
 }
 
-u32 PtsAsk_Ask(TrainRec*, const TurnoutController* c, u32 proposed) {
+i32 PtsAsk_CentreFollowedView(i32 x, i32 y, i32 level) {
   const i32 slot = g_followedViewSlot;
-  if (slot >= 0 && slot < MAP_VIEWS && g_mapViews[slot].window && g_mapViews[slot].level != c->Level)
-    Ewin_CentreOnCell(slot, c->X, c->Y, c->Level);
+  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window || g_mapViews[slot].level == level)
+    return PTSASK_NO_LEVEL;
+  const i32 back = g_mapViews[slot].level;
+  Ewin_CentreOnCell(slot, x, y, level);
+  return (Trn_GetViewOptions() & TRN_VIEW_KEEP_LEVEL) ? back : i32(PTSASK_NO_LEVEL);
+}
+
+void PtsAsk_ReturnFollowedView(i32 x, i32 y, i32 back) {
+  const i32 slot = g_followedViewSlot;
+  if (back == PTSASK_NO_LEVEL || slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return;
+  Ewin_CentreOnCell(slot, x, y, back);
+}
+
+u32 PtsAsk_Ask(TrainRec*, const TurnoutController* c, u32 proposed) {
+  const i32 back = PtsAsk_CentreFollowedView(c->X, c->Y, c->Level);
   u8 bytes[PTSASK_DESC_SIZE];
-  if (PtsAsk_BuildDesc(c, proposed, Grid_GetCell(c->X, c->Y, c->Level), bytes, sizeof bytes)) return proposed;
-  return PtsAsk_Answer(PtsAsk_Run(bytes), proposed);
+  u32 branch = proposed;
+  if (!PtsAsk_BuildDesc(c, proposed, Grid_GetCell(c->X, c->Y, c->Level), bytes, sizeof bytes))
+    branch = PtsAsk_Answer(PtsAsk_Run(bytes), proposed);
+  PtsAsk_ReturnFollowedView(c->X, c->Y, back);
+  return branch;
 }

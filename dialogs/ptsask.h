@@ -25,8 +25,15 @@ int PtsAsk_BuildDesc(const TurnoutController* c, u32 proposed, u32 cellCode, u8*
 // the answer asks; a closed dialog (0) and the following answers take the
 // proposed branch.
 u32 PtsAsk_Answer(int answer, u32 proposed);
+// A question about a cell to the driving user: the view that follows trains,
+// when it shows another level, is centred on the cell. The level to put it
+// back to afterwards (view option TRN_VIEW_KEEP_LEVEL), or PTSASK_NO_LEVEL.
+enum { PTSASK_NO_LEVEL = 1 };
+i32 PtsAsk_CentreFollowedView(i32 x, i32 y, i32 level);
+// After the question: the view back at that level (nothing for PTSASK_NO_LEVEL).
+void PtsAsk_ReturnFollowedView(i32 x, i32 y, i32 back);
 // The askBranch hook: centres the following view on the turnout when it
-// shows another level, asks, and answers.
+// shows another level, asks, answers, and puts the view back.
 u32 PtsAsk_Ask(TrainRec* t, const TurnoutController* c, u32 proposed);
 // Runs template 120 with the descriptor; the end code (0 when closed).
 int PtsAsk_Run(u8* bytes);

@@ -1,5 +1,6 @@
 #include "dialogs/rpask.h"
 
+#include "dialogs/ptsask.h"
 #include "platform/dfw.h"
 #include "operation/trn.h"
 #include "render/map.h"
@@ -23,11 +24,10 @@ int RpAsk_BuildDesc(const RpQuestion* q, int following, u8* bytes, u32 size) {
 }
 
 int RpAsk_Ask(const RpQuestion* q) {
-  const i32 slot = g_followedViewSlot;
-  if (slot >= 0 && slot < MAP_VIEWS && g_mapViews[slot].window && g_mapViews[slot].level != q->Level)
-    Ewin_CentreOnCell(slot, q->X, q->Y, q->Level);
+  const i32 back = PtsAsk_CentreFollowedView(q->X, q->Y, q->Level);
   u8 bytes[RPASK_DESC_SIZE];
-  if (RpAsk_BuildDesc(q, Trn_GetFollowed() != nullptr, bytes, sizeof bytes)) return 0;
-  const int code = RpAsk_Run(bytes);
+  int code = 0;
+  if (!RpAsk_BuildDesc(q, Trn_GetFollowed() != nullptr, bytes, sizeof bytes)) code = RpAsk_Run(bytes);
+  PtsAsk_ReturnFollowedView(q->X, q->Y, back);
   return code >= RP_ANSWER_REFUSE && code <= RP_ANSWER_STOP_SIMULATION ? code : 0;
 }

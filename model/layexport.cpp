@@ -8,6 +8,7 @@
 #include "model/layfile.h"
 #include "model/laymod.h"
 #include "model/lfst.h"
+#include "model/logp.h"
 #include "model/line.h"
 #include "model/rngp.h"
 #include "model/tp.h"
@@ -103,8 +104,7 @@ int Lay_ExportText(const wch* fileName) {
   if (Fio_OpenWrite(fileName, flags, FOLDER_FULLPATH) != 0) {
     r = 3;
   } else {
-    // The parts in the listing's order. The other modules' writers join as
-    // they come: log points after the LFST points.
+    // The parts in the listing's order.
     const u16 option = sel & LAY_EXPORT_OPTION;
     if (sel & LAY_EXPORT_SUMMARY) r = Lay_WriteReport();
     if (!r && (sel & LAY_EXPORT_LINES)) r = Lin_ExportText(g_layExport.separator, option);
@@ -118,6 +118,7 @@ int Lay_ExportText(const wch* fileName) {
     if (!r && (sel & LAY_EXPORT_SIGNAL_ELEMENTS)) r = Lay_ExportChapter(LAYMOD_SIGNALS, LAY_EXPORT_SIGNAL_ELEMENTS, option);
     if (!r && (sel & LAY_EXPORT_STOPS)) r = Hst_WriteText(option);
     if (!r && (sel & LAY_EXPORT_LFST)) r = Lfst_WriteText(option);
+    if (!r && (sel & LAY_EXPORT_LOG_POINTS)) r = Logp_ExportText();
     if (r) {
       Fio_CancelWrite();
     } else {

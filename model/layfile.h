@@ -120,7 +120,8 @@ enum : u16 {
   LAY_EXPORT_OPTION = 0x0400,
   LAY_EXPORT_LFST = 0x1000,
   LAY_EXPORT_UTF16 = 0x2000,
-  LAY_EXPORT_ANSI = 0x4000
+  LAY_EXPORT_ANSI = 0x4000,
+  LAY_EXPORT_LOG_POINTS = 0x8000
 };
 void Lay_SetExportOptions(const LayExportOptions* options);
 void Lay_GetExportOptions(LayExportOptions* options);

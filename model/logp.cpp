@@ -18,7 +18,7 @@
 
 enum : u32 { LOGP_TAG = 0x50474F4C };  // "LOGP"
 enum : u16 { LOGP_TAG_OLD = 16730 };   // "ZA"
-enum { LOGP_LINE = 200, LOGP_LOG_LINE = 600 };
+enum { LOGP_LINE = 200 };
 
 static PointStore s_points;
 
@@ -470,7 +470,7 @@ int Logp_WriteEventLine(const LogpLine* l) {
   Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%s%c%s%c%s%c%s%c%s%c%s%c%5i%c%5i%c%+i%c%s%c%s", l->event, unsigned(c), days,
             unsigned(c), clock, unsigned(c), l->field4, unsigned(c), l->line1, unsigned(c), l->line2, unsigned(c),
             l->number, unsigned(c), int(l->x), unsigned(c), int(l->y), unsigned(c), int(l->level), unsigned(c),
-            u"    0.000", unsigned(c), l->last);
+            l->distance[0] ? l->distance : u"    0.000", unsigned(c), l->last);
   return Logp_AppendLine(line);
 }
 

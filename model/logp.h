@@ -25,6 +25,8 @@ enum { LOGP_F_ENTER = 1, LOGP_F_LEAVE = 2, LOGP_F_DEPART = 4, LOGP_F_ARRIVE = 8,
 enum { LOGP_OPT_POINTS = 1, LOGP_OPT_DISPATCH = 2, LOGP_OPT_ANSI = 4, LOGP_OPT_UTF16 = 8, LOGP_OPT_VEHICLES = 16 };
 // The longest 8-bit log line; longer lines are cut.
 enum { LOGP_ANSI_LINE_MAX = 359 };
+// The longest run log line in characters; longer lines are cut.
+enum { LOGP_LOG_LINE = 600 };
 
 struct LogPoint {
   PointHead Head;
@@ -113,6 +115,8 @@ struct LogpLine {
   wch line1[LINE_NAME_SIZE], line2[LINE_NAME_SIZE];
   wch number[16];
   i32 x, y, level;
+  // Field 11, the train's distance as "%5i.%03i" kilometres; empty: none.
+  wch distance[16];
   const wch* last;
 };
 

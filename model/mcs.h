@@ -64,6 +64,9 @@ struct McsHooks {
   void (*libraryName)(int library, wch* name);
   // The open command's load-failure flag: no animation while it is set.
   int (*loadFailed)(void);
+  // A symbol placed at the cell could not be added (no memory): the
+  // dispatcher is told.
+  void (*notAdded)(i32 x, i32 y, i32 level);
 };
 void Mcs_SetHooks(const McsHooks* hooks);
 

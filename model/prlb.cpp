@@ -7,6 +7,8 @@
 #include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/lng.h"
+#include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
 
@@ -107,7 +109,11 @@ void Prell_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   }
 }
 
+// The info box while buffer stops are copied or pasted.
+enum : TextId { PRELL_TXT_CLIP_PROGRESS = 3700 };
+
 int Prell_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
+  Msg_InfoUpdate(Lng_GetText(PRELL_TXT_CLIP_PROGRESS));
   wch line[PRELL_LINE];
   int r = Clip_AppendLine(u"PRELL_A");
   for (const PointHead* p = s_stops.First; p && !r; p = p->Next) {
@@ -121,6 +127,7 @@ int Prell_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
 }
 
 int Prell_PasteFromClip(u32* line, i32 dx, i32 dy, i32 dlevel) {
+  Msg_InfoUpdate(Lng_GetText(PRELL_TXT_CLIP_PROGRESS));
   wch buf[PRELL_LINE];
   u32 n = *line;
   if (Clip_ReadLine(i32(n++), PRELL_LINE, buf) != 0) return 2;

@@ -1,4 +1,6 @@
 #include "operation/dmsg.h"
+
+#include "model/dwx.h"
 #include "model/region.h"
 
 #include "model/dep.h"
@@ -193,10 +195,12 @@ static void Dmsg_AppendName(u32 kind, i32 x, i32 y, i32 level, u32 data, wch* ou
       Fmt_Print(out, size, u" %u:%02u:%02u ", data / 3600, data / 60 % 60, data % 60);
       return;
     case 28:
-    case 29:
-      // The Dwx point's name comes with its store's name lookup.
-      Fmt_Print(out, size, u" ???");
+    case 29: {
+      wch name[DWX_NAME_SIZE] = {};
+      const int found = Dwx_GetInfo(x, y, level, nullptr, nullptr, nullptr, name) == 0 && name[0];
+      Fmt_Print(out, size, u" %s", found ? name : u"???");
       return;
+    }
   }
 }
 

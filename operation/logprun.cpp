@@ -2,14 +2,43 @@
 
 #include "model/line.h"
 #include "operation/trn.h"
+#include "operation/trnfollow.h"
 #include "platform/lng.h"
 #include "platform/print.h"
 #include "platform/str.h"
 
+// Only the followed train keeps a distance (metres since following began).
 static void Logp_TrainFields(LogpLine* l, const TrainRec* t) {
   Lin_GetName(t->Line, l->line1, 1);
   Lin_GetName(t->CurLine, l->line2, 1);
   Fmt_Print(l->number, 16, u"%4i", int(t->Number));
+  const i32 metres = (t->StateFlags & TRN_FOLLOWED) ? TrnList_FollowedDistance() : -1;
+  if (metres >= 0) Fmt_Print(l->distance, 16, u"%5i.%03i", int(metres / 1000 % 100000), int(metres % 1000));
+}
+
+static const wch* Logp_YesNo(int on) { return Lng_GetText(on ? 6129 : 6130); }
+
+// With option 16, the vehicles of a train that carries its vehicle list
+// (the followed one) follow its line: one line for the train, one per
+// vehicle.
+static void Logp_VehicleLines(const TrainRec* t) {
+  if (!(Logp_LogFlags() & LOGP_OPT_VEHICLES) || !(t->StateFlags & TRN_FOLLOWED)) return;
+  wch sep = u',';
+  Logp_GetSettings(nullptr, &sep, nullptr, nullptr);
+  const unsigned c = sep;
+  wch line[LOGP_LOG_LINE];
+  Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%u%c%s%c%u%c%s%c%s", Lng_GetText(6080), c, unsigned(t->VehicleCount), c,
+            Lng_GetText(6081), c, unsigned(t->TailOffset), c, Lng_GetText(6082),
+            c, Logp_YesNo((t->StateFlags & 0x20) != 0));
+  if (Logp_AppendLine(line)) return;
+  const TrainVehicle* v = Trn_Vehicles(t);
+  for (u32 i = 0; i < t->VehicleCount; ++i) {
+    Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%u%c%s%c%u%c%s%c%u%c%s%c%s%c%s%c%s", Lng_GetText(6090), c, unsigned(i + 1), c,
+              Lng_GetText(6091), c, unsigned(v[i].Vehicle), c, Lng_GetText(6092), c, unsigned(v[i].Length), c,
+              Lng_GetText(6093), c, Logp_YesNo((v[i].VehFlags & TRN_VEH_TURNED) != 0), c, Lng_GetText(6094), c,
+              Logp_YesNo((v[i].VehFlags & TRN_VEH_MISSING) != 0));
+    if (Logp_AppendLine(line)) return;
+  }
 }
 
 // An event line for a point, when its direction mask shares a bit with dir.
@@ -23,7 +52,7 @@ static void Logp_PointLine(const TrainRec* t, const LogPoint* p, TextId event, c
   l.y = p->Head.Y;
   l.level = p->Head.Level;
   l.last = p->Name;
-  Logp_WriteEventLine(&l);
+  if (Logp_WriteEventLine(&l) == 0) Logp_VehicleLines(t);
 }
 
 void Logp_LogEvent(const TrainRec* t, u32 kind, i32 time) {

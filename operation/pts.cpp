@@ -1,4 +1,6 @@
 #include "operation/pts.h"
+
+#include "model/rngp.h"
 #include "model/region.h"
 
 #include "model/grid.h"
@@ -366,12 +368,13 @@ int Pts_SetById(i32 x, i32 y, i32 level, u32 option, u32 entry, u32 exit1, u32 e
   fixed.Exit2 = exit2;
   fixed.Exit3 = exit3;
   fixed.Option = option;
-  // The new block first, so that a refusal leaves the old controller. A
-  // shunting point at the cell would give way here too; the shunting-point
-  // store keeps none yet.
+  // The new block first, so that a refusal leaves the old controller; a
+  // shunting point at the cell gives way too, as one cell holds one of the
+  // two.
   TurnoutController* c = Pts_AllocRecord(&fixed, 0);
   if (!c) return PTS_NO_MEMORY;
   if (TurnoutController* old = Pts_FindAt(x, y, level, i32(part))) Pts_Destroy(old);
+  Rp_Delete(x, y, level);
   Pts_Insert(c);
   if (part) Pts_SetOptionWord(x, y, level, option);
   Lay_MarkModified();

@@ -14,9 +14,13 @@
 #include "platform/fmt.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
+#include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
 #include "platform/tim.h"
+
+// The info box while a block of controllers is copied or pasted.
+enum : TextId { PTS_TXT_CLIP_PROGRESS = 15200 };
 
 enum : u32 {
   PTS_FILE_MAX = 0x40000,        // controllers of one section: one for each id and part
@@ -401,8 +405,8 @@ int Pts_LoadSection(u16 version) {
     if ((r = Pts_ReadFixed(&f, v))) return r;
     // Old shunting controllers would become shunting points with their old
     // timing and list values, but the form of those values in the record is
-    // known nowhere: reading past them could only guess, so such a file is
-    // refused as a controller that cannot be turned into a shunting point.
+    // known nowhere: reading past them could only guess, so the section ends
+    // as not stored (4), whose message names these kinds as a reason.
     if (f.Kind == 31 || f.Kind == 32) return 4;
     // A kind without rules has no known data to read past.
     if (!Pts_IsLineKind(f.Kind) && f.Kind != PTS_KIND_DISPATCH && f.Kind != PTS_KIND_BRANCH1 &&
@@ -543,6 +547,7 @@ int Pts_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   const i32 xl = x1 < x2 ? x1 : x2, xh = x1 < x2 ? x2 : x1;
   const i32 yl = y1 < y2 ? y1 : y2, yh = y1 < y2 ? y2 : y1;
   const i32 ll = level1 < level2 ? level1 : level2, lh = level1 < level2 ? level2 : level1;
+  Msg_InfoUpdate(Lng_GetText(PTS_TXT_CLIP_PROGRESS));
   int r;
   if ((r = Pts_ClipAppend(u"WEI_A"))) return r;
   for (const TurnoutController* c = Pts_First(); c; c = c->Next) {
@@ -635,6 +640,7 @@ static int Pts_PasteKindLines(TurnoutController* c, u32 kind, i32* at) {
 }
 
 int Pts_PasteFromClip(i32* lineNo, i32 dx, i32 dy, i32 dz) {
+  Msg_InfoUpdate(Lng_GetText(PTS_TXT_CLIP_PROGRESS));
   wch line[PTS_CLIP_LINE];
   i32 at = *lineNo;
   if (Pts_ClipRead(at++, PTS_CLIP_LINE, line) || Str_CompareEx(line, u"WEI_A", 0) != 0) return 4;

@@ -476,18 +476,20 @@ int Snd_Play(u32 wParam, u32 lParam) {
   Fmt_Print(s_lastAlias, 16, u"xxxV%05u", s_aliasCounter++);
   u32 device = 0;
   const int r = Snd_DevOpen(path, s_lastAlias, &device);
+  // Without a sound device (a machine without sound, or one under a test
+  // runner) the user is told nothing and no later request tries again; a
+  // busy device only fails this request.
   if (r == SND_DEV_NO_DEVICE) {
-    // Without a sound device (a machine without sound, or one under a test
-    // runner) the user is told nothing; no later request tries again.
     s_deviceMissing = 1;
     return 3;
   }
+  if (r == SND_DEV_BUSY) return 4;
   if (r) return 2;
   const int played = Snd_DevPlay(device);
   if (played) {
     Snd_DevClose(device);
     if (played == SND_DEV_NO_DEVICE) s_deviceMissing = 1;
-    return played == SND_DEV_NO_DEVICE ? 3 : 2;
+    return played == SND_DEV_NO_DEVICE ? 3 : played == SND_DEV_BUSY ? 4 : 2;
   }
   return 0;
 }

@@ -100,7 +100,8 @@ u32 Snd_CatalogueErrorCount(void);
 // ---------------------------------------------------------------- playback
 // Plays request (wParam, lParam) of message 1029. 0 started; 1 nothing to
 // play; 2 the file or device refused (closed again); 3 no sound device (this
-// and every later request play nothing).
+// and every later request play nothing); 4 the device is busy (the next
+// request tries again).
 int Snd_Play(u32 wParam, u32 lParam);
 // The end-of-play notification: closes the device.
 void Snd_OnPlayEnd(u32 deviceId);
@@ -116,9 +117,10 @@ const wch* Snd_LastAlias(void);
 // ---------------------------------------------------------------- platform half
 // The window that gets the end-of-play notifications (the frame).
 void Snd_DevSetNotifyWindow(void* window);
-enum { SND_DEV_OK = 0, SND_DEV_FILE = 1, SND_DEV_NO_DEVICE = 2 };
+enum { SND_DEV_OK = 0, SND_DEV_FILE = 1, SND_DEV_NO_DEVICE = 2, SND_DEV_BUSY = 3 };
 // Opens the wave file under the alias; 0 and *deviceId, 1 the file or the
-// command was refused, 2 there is no wave output device.
+// command was refused, 2 there is no wave output device, 3 the device is
+// busy now (every wave output in use, or already open).
 int Snd_DevOpen(const wch* path, const wch* alias, u32* deviceId);
 // Starts playing with a notification at the end; 0 ok, else refused.
 int Snd_DevPlay(u32 deviceId);

@@ -11,20 +11,22 @@ static HWND s_notifyWindow;
 
 void Snd_DevSetNotifyWindow(void* window) { s_notifyWindow = static_cast<HWND>(window); }
 
-// Errors that say the machine cannot play waves at all, rather than that
-// this file cannot be played.
-static int Snd_DevIsDeviceError(MCIERROR e) {
+// Errors that say the machine cannot play waves at all (SND_DEV_NO_DEVICE),
+// that the device is busy for now (SND_DEV_BUSY), or that this file cannot
+// be played.
+static int Snd_DevResult(MCIERROR e) {
   switch (LOWORD(e)) {
     case MCIERR_CANNOT_LOAD_DRIVER:
     case MCIERR_DEVICE_NOT_INSTALLED:
     case MCIERR_INVALID_DEVICE_NAME:
     case MCIERR_WAVE_OUTPUTSUNSUITABLE:
     case MCIERR_WAVE_OUTPUTUNSPECIFIED:
+      return SND_DEV_NO_DEVICE;
     case MCIERR_WAVE_OUTPUTSINUSE:
     case MCIERR_DEVICE_OPEN:
-      return 1;
+      return SND_DEV_BUSY;
     default:
-      return 0;
+      return SND_DEV_FILE;
   }
 }
 
@@ -37,7 +39,7 @@ int Snd_DevOpen(const wch* path, const wch* alias, u32* deviceId) {
   const MCIERROR e =
       Os_mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID | MCI_OPEN_ELEMENT | MCI_OPEN_ALIAS,
                         reinterpret_cast<DWORD_PTR>(&p));
-  if (e) return Snd_DevIsDeviceError(e) ? SND_DEV_NO_DEVICE : SND_DEV_FILE;
+  if (e) return Snd_DevResult(e);
   *deviceId = p.wDeviceID;
   return SND_DEV_OK;
 }
@@ -47,8 +49,7 @@ int Snd_DevPlay(u32 deviceId) {
   p.dwCallback = reinterpret_cast<DWORD_PTR>(s_notifyWindow);
   const MCIERROR e = Os_mciSendCommand(MCIDEVICEID(deviceId), MCI_PLAY, s_notifyWindow ? MCI_NOTIFY : 0,
                                        reinterpret_cast<DWORD_PTR>(&p));
-  if (!e) return SND_DEV_OK;
-  return Snd_DevIsDeviceError(e) ? SND_DEV_NO_DEVICE : SND_DEV_FILE;
+  return e ? Snd_DevResult(e) : SND_DEV_OK;
 }
 
 void Snd_DevClose(u32 deviceId) { Os_mciSendCommand(MCIDEVICEID(deviceId), MCI_CLOSE, 0, 0); }

@@ -5,6 +5,7 @@
 #include "model/line.h"
 #include "operation/dmsg.h"
 #include "operation/trn.h"
+#include "operation/trnlist.h"
 #include "operation/trnquery.h"
 #include "operation/trnretry.h"
 #include "platform/tim.h"
@@ -64,6 +65,15 @@ int Tp_MatchTrainRule(i32 x, i32 y, i32 level, u32 line, u32 number, LinGroupCop
                                   out);
 }
 
+// The held train whose head stands on the cell; null none.
+static const TrainRec* Tp_HeldTrainAt(const TpCell& cell) {
+  for (const TrainRec* t = TrnList_StateHead(TRN_LIST_HELD); t; t = t->NextInState) {
+    const TrainCell& h = Trn_Cells(t)[0];
+    if (h.X == cell.X && h.Y == cell.Y && h.Level == cell.Level) return t;
+  }
+  return nullptr;
+}
+
 PackedWeekTime Tp_Query(i32 x, i32 y, i32 level, int* source) {
   if (source) *source = 0;
   const TimetablePoint* p = Tp_At(x, y, level);
@@ -79,7 +89,20 @@ PackedWeekTime Tp_Query(i32 x, i32 y, i32 level, int* source) {
     int changed = 0;
     for (u32 j = 0; j <= p->ExtraCells; ++j) {
       const TpCell& cell = p->Cells[j];
-      if (cell.Order != k || !cell.Occupant[0] || !p->Words) continue;
+      if (cell.Order != k) continue;
+      // A held train with departure times of its own leaves at the first of
+      // them that comes before the scheduled time.
+      if (const TrainRec* held = Tp_HeldTrainAt(cell)) {
+        for (u32 i = 0; i < TRN_TIMETABLE_ENTRIES; ++i) {
+          if (!held->TimeA[i]) continue;
+          const PackedWeekTime w = Clk_InWindowFromNow(held->TimeA[i], t ? t : 0x1000000u);
+          if (!w) continue;
+          t = w;
+          changed = 1;
+          if (source) *source = 1;
+        }
+      }
+      if (!cell.Occupant[0] || !p->Words) continue;
       // The rule stops taking the train at the end of its windows: it may
       // leave then, when that comes before the scheduled time.
       u32 until = t ? t : 0x1000000u;

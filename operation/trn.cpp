@@ -4,6 +4,7 @@
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/line.h"
+#include "model/mcs.h"
 #include "operation/sndcat.h"
 #include "operation/trnfile.h"
 #include "operation/trnlist.h"
@@ -47,8 +48,6 @@ static int Trn_HomePlaceCell(u16 depot, u16 place, i32* x, i32* y, i32* level) {
 // Each stands for the call of a module that does not exist yet and answers as
 // that module would with nothing in it.
 
-// The multi-cell symbol placed at a cell a train leaves (Mcs_RemoveAt).
-static void Trn_RemoveSymbolAt(i32 x, i32 y, i32 level) {}
 // The titles of the followed view (Menu_SetWindowTitles).
 static void Trn_RetitleFollowedView(void) {}
 
@@ -364,6 +363,10 @@ int TrnList_GetByIndex(i32 index, const TrainReadOut* out) {
 }
 
 int TrnList_UpdateTrain(i32 index, const TrainRec* fixed, const wch* text) {
+  return TrnList_SetByIndex(index, fixed, text);
+}
+
+int TrnList_SetByIndex(i32 index, const TrainRec* fixed, const wch* text) {
   TrainRec* t = TrnList_AtIndex(index);
   if (!t) return TRN_SET_NONE;
   if (!fixed || fixed->TextLen < 0 || fixed->TextLen > TRN_MAX_TEXT || (fixed->TextLen && !text))
@@ -446,7 +449,9 @@ int TrnList_DeleteTrains(u32 line, i32 number) {
   return stays ? TRN_DELETE_SOME_ON_TRACK : TRN_DELETE_OK;
 }
 
-int TrnList_RemoveFromTrack(u32 line, i32 number) {
+int TrnList_RemoveFromTrack(u32 line, i32 number) { return TrnList_DeleteOnTrack(line, number); }
+
+int TrnList_DeleteOnTrack(u32 line, i32 number) {
   TrainRec* t = TrnList_Find(line, number);
   if (!t) return 0;
   if (Trn_GetFollowed() == t) TrnList_StopFollowing();
@@ -466,7 +471,8 @@ int TrnList_RemoveFromTrack(u32 line, i32 number) {
       if (c[i].SavedCode == TRN_NO_CODE) continue;
       const i32 x = c[i].X, y = c[i].Y, level = c[i].Level;
       if (x < 0 || x >= GRID_SIZE || y < 0 || y >= GRID_SIZE || level < -4 || level > 0) continue;
-      Trn_RemoveSymbolAt(x, y, level);
+      // The symbol object that rode along with the train goes with it.
+      if (Mcs_FollowsTrains()) Mcs_RemoveAt(x, y, level);
       // Only a cell that still shows this train gets its code back.
       if (Grid_GetCell(x, y, level) == t->MarkerCode) Grid_SetCellRedraw(x, y, level, CellCode(c[i].SavedCode));
       if (i < t->LastCell && y > 1) Grid_RedrawCell(x, y - 1, level, GRID_REDRAW_PICTURE);

@@ -241,6 +241,8 @@ enum { TRN_SET_OK = 0, TRN_SET_NONE = 1, TRN_SET_NO_MEMORY = 2, TRN_SET_KEY_TAKE
 // index; 2 no memory; 3 another train has the new line and number, or the
 // text length is out of range.
 int TrnList_UpdateTrain(i32 index, const TrainRec* fixed, const wch* text);
+// The same under the name of the train records.
+int TrnList_SetByIndex(i32 index, const TrainRec* fixed, const wch* text);
 
 // List index of the train (number 0: the first of the line); -1 none.
 i32 TrnList_IndexOf(u32 line, i32 number);
@@ -267,6 +269,8 @@ int TrnList_DeleteTrains(u32 line, i32 number);
 // Takes the train off the track (the saved codes back into the grid) and
 // deletes it; 1 done, 0 none.
 int TrnList_RemoveFromTrack(u32 line, i32 number);
+// The same under the name of the train records.
+int TrnList_DeleteOnTrack(u32 line, i32 number);
 
 // ---------------------------------------------------------------- pause
 enum { TRN_PAUSE_OK = 0, TRN_PAUSE_NONE = 1, TRN_PAUSE_ALREADY = 2, TRN_PAUSE_NOT_PAUSED = 2 };
@@ -324,5 +328,6 @@ struct TrnHooks {
 };
 // Copies the hooks; null or a null member: that call answers as above.
 void Trn_SetHooks(const TrnHooks* hooks);
-// 1 when the views label trains (the hook), else 0.
+// What the views' train labels show (the hook): 0 none, else bit 1 the
+// line's name and bit 2 the number.
 int Trn_LabelsShown(void);

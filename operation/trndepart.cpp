@@ -5,6 +5,7 @@
 #include "model/line.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
+#include "operation/logprun.h"
 #include "operation/trnlist.h"
 #include "operation/trnmove.h"
 #include "operation/trnres.h"
@@ -29,9 +30,8 @@ static int Trn_DepotPlaceInfo(u32 depot, u32 place, i32* x, i32* y, i32* level, 
 static void Trn_PostMessage(u32 kind, const TrainRec* t, i32 x, i32 y, i32 level, u32 data) {
   Dmsg_Post(kind, x, y, level, data, t->Number, t->CurLine, t->Line);
 }
-// Whether dispatcher kind 15 (a train to be inserted is already on the
-// track) is on; the dispatcher keeps every kind on until its settings exist.
-static int Trn_MessageKindOn(u32) { return 1; }
+// Whether a dispatcher message kind is on in the dispatcher's options.
+static int Trn_MessageKindOn(u32 kind) { return Dmsg_KindEnabled(kind); }
 
 // ---------------------------------------------------------------- directions
 
@@ -137,7 +137,10 @@ void Trn_StartService(TrainRec* t, int entry, int flagged) {
   t->StateFlags |= TRN_IN_SERVICE;
   if (flagged) t->StateFlags |= TRN_FLAGGED_START;
   if (reserved) Trn_Reserve(t, 0);
-  if (t->StateFlags & TRN_HELD) Trn_ReleaseHeld(t, 1);
+  if (t->StateFlags & TRN_HELD) {
+    Trn_ReleaseHeld(t, 1);
+    if (Logp_IsLogging()) Logp_LogEvent(t, 4, -1);
+  }
   if (Trn_GetFollowed() == t) Trn_MarkFollowedMoved();
   Trn_RedrawIfLabelled(t);
 }

@@ -12,20 +12,26 @@
 #include "operation/trnres.h"
 #include "operation/trnstep.h"
 #include "platform/fio.h"
+#include "platform/clip.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
+#include "platform/print.h"
 #include "platform/str.h"
 
 // u16 values a vehicle entry may carry before its end mark.
 enum { TRN_MAX_VEHICLE_WORDS = 65536 };
 
-// ---------------------------------------------------------------- calls into later modules
+// ---------------------------------------------------------------- neighbours
 
 // A vehicle that cannot be resolved leaves the layout not loaded whole.
 static void TrnFile_SetLoadErrorFlag(void) { LayoutLoadErrorFlag = 1; }
 // A train of an old file whose cells could not be followed on the track: its
-// head goes to the clipboard as "%i,%i,%i" (Clip_AppendLine).
-static void TrnFile_ReportUnconvertible(i32 x, i32 y, i32 level) {}
+// head goes to the clipboard as "%i,%i,%i", so that the user can find it.
+static void TrnFile_ReportUnconvertible(i32 x, i32 y, i32 level) {
+  wch line[40];
+  Fmt_Print(line, 40, u"%i,%i,%i", int(x), int(y), int(level));
+  Clip_AppendLine(line);
+}
 // Cell-code classes of the shell: a ramp leading one level down
 // (Ewin_IsCodeClass216) and one leading one level up (Ewin_IsCodeClass184).
 static int TrnFile_IsRampUp(u32 code) {

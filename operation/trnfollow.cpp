@@ -1,5 +1,6 @@
 #include "operation/trnfollow.h"
 
+#include "model/infp.h"
 #include "model/line.h"
 #include "model/sched.h"
 #include "operation/tprun.h"
@@ -7,6 +8,7 @@
 #include "operation/clock.h"
 #include "operation/snd.h"
 #include "operation/trn.h"
+#include "operation/trnmove.h"
 #include "operation/trnops.h"
 #include "operation/trnres.h"
 #include "platform/lng.h"
@@ -20,6 +22,21 @@ void Trn_SetViewOptions(u32 options) { s_viewOptions = options; }
 u32 Trn_GetViewOptions(void) { return s_viewOptions; }
 
 void Trn_SetFollowHooks(const TrnFollowHooks* hooks) { g_followHooks = hooks ? *hooks : TrnFollowHooks{}; }
+
+static void (*s_showInfo)(i32 x, i32 y, i32 level);
+
+void Trn_SetInfoHook(void (*show)(i32 x, i32 y, i32 level)) { s_showInfo = show; }
+
+void Trn_ShowInfoEntered(const TrainRec* t, i32 dx, i32 dy) {
+  if (!s_showInfo || !(s_viewOptions & TRN_VIEW_INFO_TEXTS) || !(t->StateFlags & (TRN_FOLLOWED | TRN_USER_DRIVEN)))
+    return;
+  const TrainCell& h = Trn_Cells(t)[0];
+  if (!Info_GetLength(h.X, h.Y, h.Level)) return;
+  int cls = 0;
+  Trn_TrackConnection(dx, dy, h.SavedCode, &cls, t->PathOption);
+  if (cls == TRK_CLASS_SIGNAL21) return;
+  s_showInfo(h.X, h.Y, h.Level);
+}
 
 static i32 Trn_Sign(i32 v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 

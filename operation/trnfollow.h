@@ -8,6 +8,8 @@
 #pragma once
 #include "platform/types.h"
 
+struct TrainRec;
+
 // View options (settings key V).
 enum : u32 { TRN_VIEW_INFO_TEXTS = 1, TRN_VIEW_CELL_BY_CELL = 2, TRN_VIEW_KEEP_LEVEL = 4 };
 void Trn_SetViewOptions(u32 options);
@@ -43,6 +45,12 @@ int TrnList_FollowTrain(u32 line, i32 number, int userDriven, i32 slot, int rese
 
 // The followed train's head entered a cell: counted straight or diagonal.
 void Trn_CountFollowedCell(int diagonal);
+// Shows the info text of a cell (the info text dialog; start-up installs it).
+void Trn_SetInfoHook(void (*show)(i32 x, i32 y, i32 level));
+// The head of a followed or user-driven train entered its cell going
+// (dx, dy): with view option TRN_VIEW_INFO_TEXTS the info text there is
+// shown, unless the cell is a signal element of class 21.
+void Trn_ShowInfoEntered(const TrainRec* t, i32 dx, i32 dy);
 // The line of the followed train (0 none), its number in *number (may be null).
 u32 TrnList_FollowedId(i32* number);
 // 0 none, 1 followed, 2 user-driven.

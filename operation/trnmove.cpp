@@ -711,6 +711,7 @@ void Trn_EnterNextCell(TrainRec* t) {
     t->StepDecrement = c < 20 ? 10 : 7;
     if (Logp_IsLogging()) Logp_LogPassing(t, ns.X, ns.Y, ns.Level);
     TrainCell* s = Trn_Cells(t);
+    const i32 inX = ns.X - s[0].X, inY = ns.Y - s[0].Y;
     if (ns.SavedCode != TRN_NO_CODE && ns.GridWord) {
       *ns.GridWord = t->MarkerCode;
       if (Mcs_FollowsTrains()) Mcs_FollowTrain(s[0].X, s[0].Y, s[0].Level, ns.Level, ns.Y, ns.X);
@@ -747,6 +748,7 @@ void Trn_EnterNextCell(TrainRec* t) {
       Trn_CountFollowedCell(c >= 20);
       Trn_MarkFollowedMoved();
     }
+    if (t->StateFlags & (TRN_FOLLOWED | TRN_USER_DRIVEN)) Trn_ShowInfoEntered(t, inX, inY);
     return;
   }
   if (c != TRN_ENTER_REFUSED) return;
@@ -770,6 +772,12 @@ void Trn_EnterNextCell(TrainRec* t) {
 
 // ---------------------------------------------------------------- inside a cell
 
+// A stop for a random time at a timetable point, written to the run log.
+static void Trn_StopAtPoint(TrainRec* t, int reverse) {
+  Trn_StopAtStop(t, 0, reverse);
+  if (Logp_IsLogging()) Logp_LogEvent(t, 5, -1);
+}
+
 // What a train out of service does with a timetable point's answer: 5 and
 // 6 stop it for a stop time, 2..4 stop it unless it passes the next stop,
 // 0 holds it until the point releases it.
@@ -783,7 +791,7 @@ static void Trn_TimetablePointAnswer(TrainRec* t, const TrainCell& h, int code, 
   }
   if (code == 5 || code == 6) {
     t->StateFlags &= ~(TRN_AT_PLACE | TRN_FLAGGED_START);
-    if (t->Category != 2) Trn_StopAtStop(t, 0, reverse);
+    if (t->Category != 2) Trn_StopAtPoint(t, reverse);
     return;
   }
   if (code >= 2 && code <= 4) {
@@ -792,7 +800,7 @@ static void Trn_TimetablePointAnswer(TrainRec* t, const TrainCell& h, int code, 
       t->StateFlags &= ~TRN_PASS_NEXT_STOP;
       return;
     }
-    Trn_StopAtStop(t, 0, reverse);
+    Trn_StopAtPoint(t, reverse);
     return;
   }
   if (code != 0) return;
@@ -806,6 +814,7 @@ static void Trn_TimetablePointAnswer(TrainRec* t, const TrainCell& h, int code, 
   if (t->StateFlags & TRN_FOLLOWED) Trn_MarkFollowedMoved();
   Trn_RedrawCells(t, 0);
   if (Logp_IsLogging()) Logp_LogEvent(t, 3, -1);
+  Trn_RequestSound(t, t->ExtraSound, -1);
 }
 
 static void Trn_TimetablePointCell(TrainRec* t, const TrainCell& h, int cls) {
@@ -826,7 +835,7 @@ static void Trn_TimetablePointCell(TrainRec* t, const TrainCell& h, int cls) {
     Tp_ReleaseAtCell(h.X, h.Y, h.Level);
     if (t->Category != 1) return;
     if (t->StateFlags & TRN_PASS_NEXT_STOP) t->StateFlags &= ~TRN_PASS_NEXT_STOP;
-    else Trn_StopAtStop(t, 0, cls == TRK_CLASS_TP_REVERSE);
+    else Trn_StopAtPoint(t, cls == TRK_CLASS_TP_REVERSE);
   }
   if (!(t->StateFlags & TRN_IN_SERVICE)) Trn_TimetablePointAnswer(t, h, code, cls);
   if (speed >= 0) Trn_CapA(t, u32(speed));
@@ -883,14 +892,19 @@ void Trn_StopAtStop(TrainRec* t, i32 wait, int reverse) {
 }
 
 // The first occupied slot 0..last of train o that holds a stop whose flags
-// share a bit with mask; -1 none.
-static i32 Trn_FindStopSlot(const TrainRec* o, u32 last, u32 mask) {
+// share a bit with stopMask, or a timetable point whose flags share a bit
+// with pointMask (*isPoint 1); -1 none.
+static i32 Trn_FindStopSlot(const TrainRec* o, u32 last, u32 stopMask, u32 pointMask, int* isPoint) {
   const TrainCell* c = Trn_Cells(o);
   if (last > o->LastCell) last = o->LastCell;
   for (u32 k = 0; k <= last; ++k) {
     if (c[k].SavedCode == TRN_NO_CODE) continue;
     const StopRec* s = Hst_Find(c[k].X, c[k].Y, c[k].Level);
-    if (s && (s->Flags & mask)) return i32(k);
+    *isPoint = 0;
+    if (s && (s->Flags & stopMask)) return i32(k);
+    const TimetablePoint* p = Tp_FindAtCell(c[k].X, c[k].Y, c[k].Level);
+    *isPoint = 1;
+    if (p && (p->Flags & pointMask)) return i32(k);
   }
   return -1;
 }
@@ -903,6 +917,22 @@ static void Trn_StepThrough(const TrainRec* o, u32 k, i32* dx, i32* dy) {
   else *dx = c[k - 1].X - c[k].X, *dy = c[k - 1].Y - c[k].Y;
 }
 
+// A train that ran up behind a train at a timetable point stops there too
+// when the point refuses the following train with 4 (or 3 when it stands
+// right behind): the same platform, the stop time its own.
+static int Trn_StopBehindAtPoint(TrainRec* t, const TrainCell& at, int throughThird, u32 dirCode, int reverse) {
+  u32 slot = 0;
+  i32 extra = -1, speed = -1;
+  const int code = Tp_GetDetails(at.X, at.Y, at.Level, &slot, 1, dirCode, &extra, &speed, t->CurLine, u32(t->Number));
+  if (code != 4 && (throughThird || code != 3)) return 0;
+  if ((t->StateFlags & TRN_AT_PLACE) && (t->StateFlags & TRN_FLAGGED_START)) return 0;
+  Trn_StopAtStop(t, 0, reverse);
+  t->StateFlags |= TRN_PASS_NEXT_STOP;
+  if (Logp_IsLogging()) Logp_LogEvent(t, 5, -1);
+  if (speed >= 0) Trn_CapA(t, u32(speed));
+  return 1;
+}
+
 int Trn_StopBehind(TrainRec* t, TrainRec* other, u32 slot) {
   if (!(other->StateFlags & (TRN_AT_STOP | TRN_BLOCKED)) || (t->StateFlags & TRN_PASS_NEXT_STOP)) return 0;
   if (slot > other->LastCell) return 0;
@@ -911,6 +941,7 @@ int Trn_StopBehind(TrainRec* t, TrainRec* other, u32 slot) {
   if (dx != t->DirX || dy != t->DirY) return 0;
   const TrainRec* owner = other;
   i32 found = -1;
+  int isPoint = 0;
   if (other->StateFlags & TRN_PASS_NEXT_STOP) {
     const TrainCell& oh = Trn_Cells(other)[0];
     const i32 ax = oh.X + other->DirX, ay = oh.Y + other->DirY;
@@ -925,13 +956,15 @@ int Trn_StopBehind(TrainRec* t, TrainRec* other, u32 slot) {
     Trn_StepThrough(third, s3, &tx, &ty);
     if (tx != other->DirX || ty != other->DirY) return 0;
     owner = third;
-    found = Trn_FindStopSlot(third, s3, HST_F_SETTING2);
+    found = Trn_FindStopSlot(third, s3, HST_F_SETTING2, TP_F_REFUSE4, &isPoint);
   } else {
-    found = Trn_FindStopSlot(other, slot, HST_F_SETTING1 | HST_F_SETTING2);
+    found = Trn_FindStopSlot(other, slot, HST_F_SETTING1 | HST_F_SETTING2, TP_F_REFUSE3 | TP_F_REFUSE4, &isPoint);
   }
   if (found < 0) return 0;
   const TrainCell& fc = Trn_Cells(owner)[found];
   Trn_StepThrough(owner, u32(found), &dx, &dy);
+  if (isPoint) return Trn_StopBehindAtPoint(t, fc, owner != other, Trn_DirectionCode(dx, dy),
+                                            (other->StateFlags & TRN_STOP_REVERSE) != 0);
   i32 extra = -1;
   const i32 r = Hst_MatchTrain(fc.X, fc.Y, fc.Level, &extra, t->StateFlags, t->Number, t->CurLine, t->Category,
                                t->Type, Trn_DirectionCode(dx, dy));

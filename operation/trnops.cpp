@@ -91,7 +91,9 @@ static int TrnOps_EndWait(TrainRec* t) {
   }
 }
 
-int TrnList_AdvanceState(u32 line, i32 number) {
+int TrnList_AdvanceState(u32 line, i32 number) { return TrnList_EndWait(line, number); }
+
+int TrnList_EndWait(u32 line, i32 number) {
   TrainRec* t = TrnList_Find(line, number);
   if (!t) return 1;
   return TrnOps_EndWait(t) ? 0 : 2;
@@ -138,7 +140,9 @@ int TrnList_CheckOnTrack(u32 line, i32 number) {
   return t ? Trn_CheckOnTrack(t) : 11;
 }
 
-int TrnList_TrainAction(u32 line, i32 number) {
+int TrnList_TrainAction(u32 line, i32 number) { return TrnList_SetAsideForCoupling(line, number); }
+
+int TrnList_SetAsideForCoupling(u32 line, i32 number) {
   TrainRec* t = TrnList_Find(line, number);
   if (!t) return 1;
   if ((t->StateFlags & (TRN_OFF_TRACK | TRN_SET_ASIDE))) return 2;

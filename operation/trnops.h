@@ -42,6 +42,8 @@ int TrnList_StopTrain(u32 line, i32 number);
 // reverse-wait list ends; 0 ended, 1 none, 2 the train waits in none of
 // them.
 int TrnList_AdvanceState(u32 line, i32 number);
+// The same under the name of the train records.
+int TrnList_EndWait(u32 line, i32 number);
 enum { TRN_STEP_OK = 0, TRN_STEP_NONE = 1, TRN_STEP_NOT_IN_SERVICE = 2, TRN_STEP_NO_ROUTE = 3 };
 // The next step of a train in service: it is bound from now on for the
 // depot place of the timetable A entry after the one it runs to (the first
@@ -61,6 +63,8 @@ int TrnList_CheckOnTrack(u32 line, i32 number);
 // coupling. 0 set aside (0x800, in no list); 1 none; 2 not on the track or
 // already set aside; 3 not wholly on the track.
 int TrnList_TrainAction(u32 line, i32 number);
+// The same under the name of the train records.
+int TrnList_SetAsideForCoupling(u32 line, i32 number);
 // Splits the train behind vehicle position (negative: counted from the end)
 // with the shunting value bits and the waits after reversing and while
 // parked. 0 split; 1 none; 4 one vehicle only; 5 the train refuses splits

@@ -1,11 +1,14 @@
 #include "operation/trnquery.h"
 
 #include "model/grid.h"
+#include "model/line.h"
 #include "operation/trn.h"
 #include "operation/trnlist.h"
 #include "operation/trndepart.h"
 #include "operation/trnmove.h"
 #include "platform/check.h"
+#include "platform/print.h"
+#include "platform/str.h"
 
 // Slots of trains further than this from their head cannot hold the cell.
 enum { TRN_QUERY_REACH = 201 };
@@ -219,28 +222,40 @@ u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code) {
   return out->saved;
 }
 
-int Trn_GetLabelAt(i32 x, i32 y, i32 level, wch* text, i32* offX, i32* offY, u16 code) {
+// The palette entries of a label by the train's state: in service, out of
+// service, at its depot place with or without the flagged start.
+static void Trn_LabelColours(u32 flags, u32* text, u32* box) {
+  u32 first;
+  if (flags & TRN_IN_SERVICE) first = (flags & TRN_FLAGGED_START) ? 154 : 127;
+  else if (!(flags & TRN_AT_PLACE)) first = 108;
+  else first = (flags & TRN_FLAGGED_START) ? 156 : 129;
+  *text = first;
+  *box = first + 1;
+}
+
+int Trn_GetLabelAt(i32 x, i32 y, i32 level, u32 mode, TrnLabel* out, u16 code) {
+  if (!(mode & 3)) return 0;
   u32 slot = 0;
   TrainRec* t = Trn_FindAtCell(x, y, level, &slot, code);
   if (!t || slot != 0) return 0;
-  // "%u." of the number; the line name belongs to the line table.
-  char buf[16];
-  int n = 0;
-  u32 num = u32(t->Number);
-  char rev[12];
-  int k = 0;
-  do {
-    rev[k++] = char('0' + num % 10);
-    num /= 10;
-  } while (num && k < 11);
-  while (k) buf[n++] = rev[--k];
-  buf[n++] = '.';
-  for (int i = 0; i < n; ++i) text[i] = wch(buf[i]);
-  text[n] = 0;
+  wch name[LINE_NAME_SIZE] = {};
+  if (mode & 1) Lin_GetName(t->CurLine, name, 0);
+  if (mode & 2)
+    Fmt_Print(out->text, TRN_LABEL_TEXT, u"%s%s%u.", name, (mode & 1) ? u"/" : u"", unsigned(t->Number));
+  else
+    Str_Copy(out->text, name);
+  Trn_LabelColours(t->StateFlags, &out->textColour, &out->boxColour);
   const TrainCell* c = Trn_Cells(t);
   i32 sx = t->LastCell >= 1 ? c[1].X - c[0].X : 0, sy = t->LastCell >= 1 ? c[1].Y - c[0].Y : 0;
   const i32 at = TrnList_ExactSubCell(t);
-  if (offX) *offX = sx == -1 ? at : sx == 1 ? 28 - at : 16;
-  if (offY) *offY = sy == 1 ? -at / 2 : sy == -1 ? at / 2 : 0;
+  out->offX = sx == -1 ? at : sx == 1 ? 28 - at : 16;
+  out->offY = sy == 1 ? -at / 2 : sy == -1 ? at / 2 : 0;
   return 1;
+}
+
+int Trn_LabelAtCell(i32 x, i32 y, i32 level, TrnLabel* out) {
+  const u32 mode = u32(Trn_LabelsShown());
+  const u32 code = Grid_GetCellChecked(x, y, level);
+  if (!mode || !Cell_IsTrainMarker(code)) return 0;
+  return Trn_GetLabelAt(x, y, level, mode, out, u16(code));
 }

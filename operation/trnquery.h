@@ -64,6 +64,19 @@ struct TrnCellImage {
 // leaves by, those in the other half the direction it came in by; a
 // vehicle across the cell's middle is cut there into two parts.
 u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code);
-// Label of the train whose head is in the cell: 1 and the text (room for
-// 34), offsets and colours; 0 none.
-int Trn_GetLabelAt(i32 x, i32 y, i32 level, wch* text, i32* offX, i32* offY, u16 code);
+// A train's label: the text, its offsets in the cell's pixels and the
+// palette entries of the text and its box, which show the train's state.
+enum { TRN_LABEL_TEXT = 34 };
+struct TrnLabel {
+  wch text[TRN_LABEL_TEXT];
+  i32 offX, offY;
+  u32 textColour, boxColour;
+};
+// Label of the train whose head is in the cell (code: the cell's marker):
+// with mode bit 1 the current line's name, with bit 2 the number as "%u."
+// ("/" between them when both); 1 and the label, 0 none (no train head, or
+// a mode that shows nothing).
+int Trn_GetLabelAt(i32 x, i32 y, i32 level, u32 mode, TrnLabel* out, u16 code);
+// The same for a cell of the grid in the mode the display options give;
+// 0 while train labels are not shown.
+int Trn_LabelAtCell(i32 x, i32 y, i32 level, TrnLabel* out);

@@ -1,8 +1,9 @@
 #include "operation/trnretry.h"
 
+#include "model/tp.h"
+#include "operation/logprun.h"
 #include "operation/trnlist.h"
 #include "operation/trnmove.h"
-#include "model/tp.h"
 
 // Ends every wait that is due and counts the first one still running down.
 // The end move unlinks the train, which hands its delta of 0 to the next.
@@ -16,7 +17,18 @@ static void TrnList_StepCountdown(u32 list, void (*endWait)(TrainRec*)) {
   if (t) t->WaitLeft--;
 }
 
-void TrnList_StepStopList(void) { TrnList_StepCountdown(TRN_LIST_STOP, Trn_EndStop); }
+// A stop's end in the run log: 0 away from timetable points, at one 6 with
+// the slot time it stopped for, else 4.
+static void Trn_EndStopLogged(TrainRec* t) {
+  Trn_EndStop(t);
+  if (!Logp_IsLogging()) return;
+  const TrainCell& h = Trn_Cells(t)[0];
+  if (Tp_IdAtCell(h.X, h.Y, h.Level) == -1) Logp_LogEvent(t, 0, -1);
+  else if (t->AtStop != TRN_NONE) Logp_LogEvent(t, 6, i32(t->AtStop));
+  else Logp_LogEvent(t, 4, -1);
+}
+
+void TrnList_StepStopList(void) { TrnList_StepCountdown(TRN_LIST_STOP, Trn_EndStopLogged); }
 void TrnList_StepStopSoundList(void) { TrnList_StepCountdown(TRN_LIST_STOP_SOUND, Trn_EndStopSound); }
 void TrnList_StepReverseWaitList(void) { TrnList_StepCountdown(TRN_LIST_REVERSE_WAIT, Trn_EndReverseWait); }
 
@@ -36,6 +48,7 @@ int Trn_ReleaseHeldAt(i32 x, i32 y, i32 level) {
     const TrainCell& h = Trn_Cells(t)[0];
     if (h.X != x || h.Y != y || h.Level != level) continue;
     Trn_ReleaseHeld(t, 0);
+    if (Logp_IsLogging()) Logp_LogEvent(t, 2, -1);
     return 0;
   }
   return 1;

@@ -69,7 +69,16 @@ int Trn_Reverse(TrainRec* t, int setOffset, int keepOrder) {
   }
   const i32 oldX = c[0].X, oldY = c[0].Y, oldLevel = c[0].Level;
   const i32 oldDx = t->DirX, oldDy = t->DirY;
-  if (n >= 2) {
+  // The spare slot holds the cell the tail left last, so the step from the
+  // tail cell back into it follows the track the train came along, also out
+  // of a curve or a turnout's branch. A spare slot that is no neighbour (a
+  // train that never moved off its placing) falls back to the tail's line.
+  const i32 sx = c[n].X - c[n - 1].X, sy = c[n].Y - c[n - 1].Y;
+  if ((sx || sy) && sx >= -1 && sx <= 1 && sy >= -1 && sy <= 1) {
+    t->DirX = sx;
+    t->DirY = sy;
+    t->DirZ = c[n].Level < c[n - 1].Level ? -1 : 0;
+  } else if (n >= 2) {
     t->DirX = c[n - 1].X - c[n - 2].X;
     t->DirY = c[n - 1].Y - c[n - 2].Y;
     t->DirZ = c[n - 1].Level < c[n - 2].Level ? -1 : 0;
@@ -280,6 +289,9 @@ static int Trn_CanGoOn(TrainRec* t) {
   const TrainCell& h = Trn_Cells(t)[0];
   const i32 x = h.X + t->DirX, y = h.Y + t->DirY, z = h.Level + (t->DirZ == -1 ? -1 : 0);
   u32 code = Grid_GetCellChecked(x, y, z);
+  // A cell another train reserved is no way on; the train's own mark is
+  // given back with its reservation when the split goes ahead.
+  if (Cell_IsReserved(code) && Trn_ReservationOwner(x, y, z, -1, 0, 0) != t) return 0;
   code = Cell_Normalised(code);
   if (!Cell_IsElement(code)) return 0;
   int cls = 0;
@@ -389,6 +401,9 @@ int Trn_Split(TrainRec* t, u32 value, u32 line, i32 reverseWait, i32 parkWait, i
   // and needs every cell of its length; the front part runs on out of it.
   if (frontCells + rearCells > ns && frontCells > 0) frontCells = ns > rearCells ? ns - rearCells : 1;
   if (frontCells > ns) frontCells = ns;
+  // The parts start without a reservation; the marks of the old train must
+  // not outlive it.
+  Trn_DropReservation(t);
   TrainRec* front = Trn_MakePart(t, 0, u32(pos), slots, frontCells);
   TrainRec* rear = front ? Trn_MakePart(t, u32(pos), t->VehicleCount - u32(pos), slots + frontCells,
                                         ns - frontCells)
@@ -410,6 +425,15 @@ int Trn_Split(TrainRec* t, u32 value, u32 line, i32 reverseWait, i32 parkWait, i
   if (frontCells > 0 && ns > frontCells) {
     rear->DirX = slots[frontCells - 1]->X - slots[frontCells]->X;
     rear->DirY = slots[frontCells - 1]->Y - slots[frontCells]->Y;
+  }
+  // The rear part's spare slot is the cell the old train's tail left, so
+  // that it turns back along the track it came on, also out of a curve.
+  const TrainCell* oldCells = Trn_Cells(t);
+  TrainCell* rc = Trn_Cells(rear);
+  if (ns <= t->LastCell && ns - frontCells == rear->LastCell) {
+    rc[rear->LastCell].X = oldCells[ns].X;
+    rc[rear->LastCell].Y = oldCells[ns].Y;
+    rc[rear->LastCell].Level = oldCells[ns].Level;
   }
   TrnList_Remove(t);
   Trn_FreeRecord(t);

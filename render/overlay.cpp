@@ -31,7 +31,7 @@ enum : u32 {
   OBJECT_TEXT_SCHEMATIC = 128,
   OBJECT_TEXT_NO_BOX = 0x8000
 };
-enum { LABEL_TEXT_MAX = 40, CURSOR_ARM = 5 };
+enum { CURSOR_ARM = 5 };
 
 // ---------------------------------------------------------------- decisions
 
@@ -273,15 +273,14 @@ static void TrainLabelItems(int v, ItemList* out) {
     // Only a cell holding a train marker can hold a train's head.
     const u32 code = Grid_GetCell(x, y, start);
     if (!Cell_IsTrainMarker(code)) return;
-    wch text[LABEL_TEXT_MAX] = {};
-    i32 ox = 0, oy = 0;
-    if (!Trn_GetLabelAt(x, y, start, text, &ox, &oy, u16(code)) || ox == -10000) return;
+    TrnLabel label = {};
+    if (!Trn_GetLabelAt(x, y, start, mask, &label, u16(code)) || label.offX == -10000) return;
     int n = 0;
-    while (n < LABEL_TEXT_MAX - 1 && text[n]) ++n;
+    while (n < TRN_LABEL_TEXT - 1 && label.text[n]) ++n;
     i32 dx = 0, dy = 0;
-    LabelOffset(w, ox, oy, &dx, &dy);
-    out->push_back(LabelItem(px + dx, py + dy, text, Map_LabelLength(n, length), PAL_TRAIN_LABEL_TEXT,
-                             PAL_TRAIN_LABEL_BOX, (mask & TRAIN_TEXT_NO_BOX) != 0));
+    LabelOffset(w, label.offX, label.offY, &dx, &dy);
+    out->push_back(LabelItem(px + dx, py + dy, label.text, Map_LabelLength(n, length), int(label.textColour),
+                             int(label.boxColour), (mask & TRAIN_TEXT_NO_BOX) != 0));
   });
 }
 

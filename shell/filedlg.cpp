@@ -161,6 +161,11 @@ int File_LogStore(const FileLogForm* form, u32 flags, i32* focus) {
   }
 }
 
+int File_LogStartIfAsked(u32 flags) {
+  if (!(flags & (LOGP_OPT_POINTS | LOGP_OPT_DISPATCH | LOGP_OPT_VEHICLES))) return 0;
+  return Logp_StartRunLog();
+}
+
 int File_LogSetFolder(const FileLogForm* form) {
   wch path[OS_MAX_PATH + 1];
   Str_Copy(path, form->folder + Str_CountLeadingBlanks(form->folder));

@@ -116,6 +116,10 @@ int File_LogStore(const FileLogForm* form, u32 flags, i32* focus);
 // becomes the log folder: 0. An empty entry gives 1 and leaves it alone.
 // 2 when it is too long to be a folder.
 int File_LogSetFolder(const FileLogForm* form);
+// Settings taken with something to log start a new run log in the log
+// folder (the old one ends): the run log's start result, 0 when started or
+// nothing is to be logged.
+int File_LogStartIfAsked(u32 flags);
 
 // ---------------------------------------------------------------- user file lists
 enum { FILE_LIST_UZG = 0, FILE_LIST_UZ1 = 1, FILE_LIST_NFZ = 2 };

@@ -237,6 +237,7 @@ void File_LogOptions(void) {
         File_LogSetFolder(&form);
       }
     }
+    File_LogStartIfAsked(flags);
     return;
   }
 }

@@ -1,6 +1,7 @@
 #include "shell/menu.h"
 
 #include "model/layfile.h"
+#include "model/logp.h"
 #include "platform/fio.h"
 #include "platform/print.h"
 #include "platform/str.h"
@@ -209,7 +210,7 @@ void Menu_RecentText(int i, const wch* path, wch* buf, int size) {
 
 // ---------------------------------------------------------------- titles
 enum { MENU_TITLE_PRODUCT = 8126, MENU_TITLE_MAIN_TEXT = 8120, MENU_TITLE_VIEW = 8121, MENU_TITLE_SCALE = 8122,
-       MENU_TITLE_MODIFIED = 8123, MENU_TITLE_FRAME_TEXT = 8125 };
+       MENU_TITLE_MODIFIED = 8123, MENU_TITLE_RUN_LOG = 8124, MENU_TITLE_FRAME_TEXT = 8125 };
 
 // The product word, with the viewer's text right after it.
 static void Menu_ProductWord(int viewer, wch* buf, int size) {
@@ -253,11 +254,11 @@ int Menu_ComposeTitle(int which, int viewer, wch* buf, int size) {
   wch layout[OS_MAX_PATH];
   Menu_LayoutPath(layout, OS_MAX_PATH);
   if (which == MENU_TITLE_MAIN) {
-    // The run log's text and name follow once runs are logged; until then
-    // both stay empty.
+    // The run log's text and name while a run log is written.
     const wch* modified = Ewin_IsModified() ? Lng_GetText(MENU_TITLE_MODIFIED) : u"";
+    const wch* log = Logp_GetLogFileName();
     Fmt_Print(buf, size, u"%s%s %s %s %s %s%s", product, prefix, Lng_GetText(MENU_TITLE_MAIN_TEXT), layout,
-              modified, u"", u"");
+              modified, log ? Lng_GetText(MENU_TITLE_RUN_LOG) : u"", log ? log : u"");
     return 0;
   }
   // The followed train's information line joins a view's title once trains

@@ -213,10 +213,15 @@ static void Wire_ClockMinute(void) {
 
 static int Wire_LoadVehicleSet(u32 setId) { return Gfx_LoadVehicleSet(setId, 0); }
 
+// A followed train's info texts open in the info text dialog.
+static void Wire_ShowInfoAt(i32 x, i32 y, i32 level) { Dlg_EditInfoAt(x, y, level, 1); }
+
+static void Wire_McsNotAdded(i32 x, i32 y, i32 level) { Dmsg_Post(9, x, y, level, 0, 0, 0, 0); }
+
 static int Wire_TrainsLabelled(void) {
   u32 word = 0;
   Disp_GetTrainTextMode(&word, nullptr);
-  return (word & 3) != 0;
+  return int(word & 3);
 }
 
 // ---------------------------------------------------------------- views
@@ -564,6 +569,7 @@ static void Wire_InstallSymbolHooks(void) {
   symbols.zoomSet = Gfx_GetZoomSet;
   symbols.libraryName = Wire_McsLibraryName;
   symbols.stepSound = Wire_McsStepSound;
+  symbols.notAdded = Wire_McsNotAdded;
   symbols.buildPicture = Wire_McsBuildPicture;
   symbols.displayPaused = Disp_GetDisplayPause;
   symbols.loadFailed = Lay_LoadErrorFlag;
@@ -629,6 +635,7 @@ static void Wire_InstallOperationHooks(void) {
                                         Wire_FollowScroll,     Wire_SetCursor,   Vwin_PlatformShowPosition,
                                         Wire_BindFollowView};
   Trn_SetFollowHooks(&follow);
+  Trn_SetInfoHook(Wire_ShowInfoAt);
 }
 
 static i32 Wire_LineCount(void) { return i32(Lin_CountAndMax() & 0xFFFF); }

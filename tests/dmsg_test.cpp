@@ -6,6 +6,7 @@
 #include "dialogs/dmsgdlg.h"
 #include "model/grid.h"
 #include "model/line.h"
+#include "model/dwx.h"
 #include "model/tp.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
@@ -43,6 +44,7 @@ class DmsgTest : public ::testing::Test {
     Dmsg_SetHooks(nullptr);
     Dmsg_Clear();
     Tp_Clear();
+    Dwx_Clear();
     Grid_Exit();
   }
 };
@@ -214,6 +216,8 @@ TEST_F(DmsgTest, DisplayTexts) {
   const std::u16string kind26 = Lng_GetText(4526);
   const PackedWeekTime none[TP_RESET_TIMES] = {0, 0, 0, 0, 0, 0};
   ASSERT_EQ(TP_OK, Tp_Create(20, 20, 0, 0, none, 2, 0, 1, 0xFF, 0, u"North"));
+  ASSERT_EQ(0, Dwx_Create(30, 20, 0, 1, 0xFF, u"Ring"));
+  const std::u16string kind28 = Lng_GetText(4528), kind29 = Lng_GetText(4529);
   struct Case {
     u32 kind;
     i32 x;
@@ -222,6 +226,10 @@ TEST_F(DmsgTest, DisplayTexts) {
   } cases[] = {
       {13, 20, 0, kind13 + u" North"},
       {13, 99, 0, kind13 + u" ???"},
+      // The Dwx point's name, "???" where none stands.
+      {28, 30, 0, kind28 + u" Ring"},
+      {29, 30, 0, kind29 + u" Ring"},
+      {29, 31, 0, kind29 + u" ???"},
       {17, 0, 3725, std::u16string(Lng_GetText(4517)) + u" 1:02:05 "},
       // 26 at 9:30:00 for the slot of 9:00:00: half an hour late.
       {26, 0, 9 * 3600, u" 0:30:00 " + kind26 + u" ( 9:00)"},

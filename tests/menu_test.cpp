@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/layfile.h"
+#include "model/logp.h"
 #include "platform/fio.h"
 #include "platform/lng.h"
 #include "platform/str.h"
@@ -309,6 +310,15 @@ TEST_F(MenuTitles, MainTitleNamesTheLayoutFileAndItsChanges) {
   EXPECT_EQ("ORBA - /layouts/demo.nt3 (changed) ", Title(MENU_TITLE_MAIN));
   SecondInstanceFlag = 1;
   EXPECT_EQ("ORBA Viewer(2) - /layouts/demo.nt3 (changed) ", Title(MENU_TITLE_MAIN, 1));
+  // While a run log is written its name follows.
+  SecondInstanceFlag = 0;
+  ASSERT_FALSE(Test_MakeTempFolder().empty());
+  const std::string before = Title(MENU_TITLE_MAIN);
+  ASSERT_EQ(0, Logp_StartRunLog());
+  const std::string logged = Title(MENU_TITLE_MAIN);
+  Logp_StopRunLog();
+  EXPECT_EQ(before + U8(Lng_GetText(8124)) + "orba_00.log", logged);
+  EXPECT_EQ(before, Title(MENU_TITLE_MAIN));
 }
 
 TEST_F(MenuTitles, ViewTitleShowsNumberAndScaleOfEachMode) {

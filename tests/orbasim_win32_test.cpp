@@ -347,6 +347,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
     return GetGUIThreadInfo(GetWindowThreadProcessId(again, nullptr), &gui) && gui.hwndFocus == GetDlgItem(again, 141);
   })) << "the refused field has the focus";
   const std::wstring logs = dir + L"runlogs";
+  ASSERT_TRUE(CreateDirectoryW(logs.c_str(), nullptr));
   SetDlgItemTextW(again, 140, logs.c_str());
   const int boxes[3] = {BST_CHECKED, BST_UNCHECKED, BST_CHECKED};
   for (int i = 0; i < 3; ++i) SendMessageW(GetDlgItem(again, 470 + i), BM_SETCHECK, boxes[i], 0);
@@ -354,6 +355,22 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   SetDlgItemTextW(again, 141, L"59");
   SetDlgItemTextW(again, 142, L"35");
   ASSERT_TRUE(Press(again, IDOK));
+  // Taking options with something to log starts a run log in the folder:
+  // 8-bit text, its header lines begin with the comment character '#'.
+  const std::wstring logFile = logs + L"\\orba_00.log";
+  std::string logStart;
+  EXPECT_TRUE(WaitFor(5000, [&] {
+    HANDLE h = CreateFileW(logFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    char head[16] = {};
+    DWORD got = 0;
+    ReadFile(h, head, 8, &got, nullptr);
+    CloseHandle(h);
+    logStart.assign(head, got);
+    return got == 8;
+  })) << "no run log was started";
+  EXPECT_EQ("#Run log", logStart);
   PostMessageW(view, WM_COMMAND, 396, 0);
   d = WaitDialog(p, L"Run log options", again);
   ASSERT_NE(nullptr, d);

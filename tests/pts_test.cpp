@@ -12,6 +12,7 @@
 
 #include "model/grid.h"
 #include "model/line.h"
+#include "model/rngp.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
 #include "operation/trn.h"
@@ -84,6 +85,7 @@ class PtsTest : public ::testing::Test {
   void TearDown() override {
     Pts_SetHooks(nullptr);
     Pts_FreeAll();
+    Rp_Clear();
     Grid_Clear();
     Lin_Clear();
     Rnd_SetLayoutSeed(-1);
@@ -139,6 +141,12 @@ TEST_F(PtsTest, SetByIdRefusesAndChangesNothing) {
   EXPECT_EQ(0u, Pts_KindData<PtsCyclicData>(c)->Counter);
   EXPECT_EQ(0u, Pts_GetBoundId(kX + 2, kY, 0));
   EXPECT_EQ(6u, Pts_GetBoundId(kX + 1, kY, 0));
+  // A shunting point on the cell gives way to the controller: one cell
+  // holds one of the two.
+  ASSERT_EQ(0, Rp_Set(kX + 3, kY, 0, 1, 0xFF, 0));
+  ASSERT_TRUE(Rp_Find(kX + 3, kY, 0));
+  EXPECT_EQ(0, Pts_SetById(kX + 3, kY, 0, 0, kN, kS, kSW, 0, 8, PTS_KIND_BRANCH1, 0));
+  EXPECT_EQ(nullptr, Rp_Find(kX + 3, kY, 0));
 }
 
 TEST_F(PtsTest, ListIsOrderedByIdThenPart) {

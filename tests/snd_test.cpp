@@ -362,6 +362,16 @@ TEST_F(SndTest, RequestsDecodeToTheirFilesAndAMissingDeviceFailsOnce) {
   EXPECT_EQ(3u, Snd_DevOpenCount());
   Snd_ClearPoints();
   EXPECT_EQ(0u, Snd_DevOpenCount()) << "a new layout closes every device";
+  // A busy device fails the request alone: the next one tries again.
+  for (int playBusy = 0; playBusy < 2; ++playBusy) {
+    Snd_DevStandIn(playBusy ? SND_DEV_OK : SND_DEV_BUSY, playBusy ? SND_DEV_BUSY : SND_DEV_OK);
+    EXPECT_EQ(4, Snd_Play(7, 0));
+    EXPECT_EQ(0, Snd_DeviceMissing());
+    EXPECT_EQ(0u, Snd_DevOpenCount());
+  }
+  Snd_DevStandIn(SND_DEV_OK, SND_DEV_OK);
+  EXPECT_EQ(0, Snd_Play(7, 0));
+  Snd_ClearPoints();
   // Without a device: one quiet failure, then no further attempt.
   Snd_DevStandIn(SND_DEV_NO_DEVICE, SND_DEV_OK);
   EXPECT_EQ(3, Snd_Play(7, 0));

@@ -4,12 +4,17 @@
 // reported, and every cell keeps its marker invariant.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "model/grid.h"
+#include "model/hst.h"
 #include "model/layfile.h"
+#include "model/logp.h"
 #include "model/line.h"
 #include "model/tp.h"
+#include "operation/tprun.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
 #include "operation/trnmove.h"
@@ -39,6 +44,18 @@ CellCode EastboundTimetableCode(void) {
   return CELL_EMPTY;
 }
 
+// A stop element for trains running west the way the plain track does.
+CellCode WestboundStopCode(void) {
+  int cls = 0;
+  const int plain = Trn_TrackConnection(-1, 0, kFixH, &cls, 1) & 0xFF;
+  for (u32 code = 0; code < 0x4000; ++code) {
+    if (!Hst_IsCode(code, nullptr, nullptr)) continue;
+    const int r = Trn_TrackConnection(-1, 0, code, &cls, 1);
+    if (cls == TRK_CLASS_STOP && (r & 0xFF) == plain) return CellCode(code);
+  }
+  return CELL_EMPTY;
+}
+
 class TpScenarioTest : public TrnFixture {
  protected:
   void SetUp() override {
@@ -53,6 +70,7 @@ class TpScenarioTest : public TrnFixture {
     ViaTimer = 0;
   }
   void TearDown() override {
+    Logp_Clear();
     Tp_Clear();
     Lin_Exit();
     TrnFixture::TearDown();
@@ -146,28 +164,40 @@ class TpScenarioTest : public TrnFixture {
   }
 };
 
-TEST_F(TpScenarioTest, DeparturesAtTheirSecondsAndALateTrainReported) {
-  const CellCode station = EastboundTimetableCode();
-  ASSERT_NE(CELL_EMPTY, station) << "no timetable element for trains running east";
-  BuildLoop(station);
+// The loop's station and schedule (lines L1 and L2), two trains, the clock
+// at 7:55 on a Monday.
+class TpLoopTest : public TpScenarioTest {
+ protected:
+  void Build() {
+    const CellCode station = EastboundTimetableCode();
+    ASSERT_NE(CELL_EMPTY, station) << "no timetable element for trains running east";
+    BuildLoop(station);
+    ASSERT_EQ(0, Lin_Create(u"L1", 0, 0, &l1));
+    ASSERT_EQ(0, Lin_Create(u"L2", l1, 0, &l2));
+    const PackedWeekTime none[TP_RESET_TIMES] = {0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(TP_OK, Tp_Create(kStationX, kTop, 0, 0, none, 1, 0, 1, 8, 0, u"ST"));
+    // Every day at 8:00, 8:00:40, 8:01, then every five minutes to 8:55.
+    std::vector<u8> schedule = {127, 8, 0, 0x80, 0x80 | 40, 1};
+    for (u8 m = 5; m < 60; m = u8(m + 5)) schedule.push_back(m);
+    schedule.insert(schedule.end(), {254, 255, 0});
+    const u32 rules[6] = {1, l1, 0, 1, l2, 0};
+    ASSERT_EQ(0, Tp_SetListsRaw(kStationX, kTop, 0, schedule.data(), u32(schedule.size()), rules, 6));
+    SetUpFolders();
+    a = Start(1, 20, l1);
+    b = Start(2, 14, l2);
+    g_simClock.weekday = 1;
+    g_simClock.hour = 7;
+    g_simClock.minute = 55;
+    Tp_RecomputeNextTimes();
+  }
   LineId l1 = 0, l2 = 0;
-  ASSERT_EQ(0, Lin_Create(u"L1", 0, 0, &l1));
-  ASSERT_EQ(0, Lin_Create(u"L2", l1, 0, &l2));
-  const PackedWeekTime none[TP_RESET_TIMES] = {0, 0, 0, 0, 0, 0};
-  ASSERT_EQ(TP_OK, Tp_Create(kStationX, kTop, 0, 0, none, 1, 0, 1, 8, 0, u"ST"));
-  // Every day at 8:00, 8:00:40, 8:01, then every five minutes to 8:55.
-  std::vector<u8> schedule = {127, 8, 0, 0x80, 0x80 | 40, 1};
-  for (u8 m = 5; m < 60; m = u8(m + 5)) schedule.push_back(m);
-  schedule.insert(schedule.end(), {254, 255, 0});
-  const u32 rules[6] = {1, l1, 0, 1, l2, 0};
-  ASSERT_EQ(0, Tp_SetListsRaw(kStationX, kTop, 0, schedule.data(), u32(schedule.size()), rules, 6));
-  SetUpFolders();
-  TrainRec* a = Start(1, 20, l1);
-  TrainRec* b = Start(2, 14, l2);
-  g_simClock.weekday = 1;
-  g_simClock.hour = 7;
-  g_simClock.minute = 55;
-  Tp_RecomputeNextTimes();
+  TrainRec* a = nullptr;
+  TrainRec* b = nullptr;
+};
+
+TEST_F(TpLoopTest, DeparturesAtTheirSecondsAndALateTrainReported) {
+  Build();
+  if (HasFatalFailure()) return;
   Run(100 * 60 * 5, departures0);
   if (HasFatalFailure()) return;
 
@@ -208,6 +238,103 @@ TEST_F(TpScenarioTest, DeparturesAtTheirSecondsAndALateTrainReported) {
   // At 8:01 nobody waited: the slot was queued, and the train that took it
   // later was reported late (message 26 in place of the point's 13).
   EXPECT_TRUE(lateReported);
+}
+
+// A train held at the point with departure times of its own answers the
+// point's question for it from them, when one comes before the schedule's.
+TEST_F(TpLoopTest, AHeldTrainsOwnTimesAnswerTheQuery) {
+  Build();
+  if (HasFatalFailure()) return;
+  TrainRec* held = nullptr;
+  for (int tick = 0; tick < 100 * 60 * 5 && !held; ++tick) {
+    Clk_Tick();
+    for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next)
+      if (t->StateFlags & TRN_HELD) held = t;
+  }
+  ASSERT_NE(nullptr, held) << "no train came to the point";
+  const TrainCell h = Trn_Cells(held)[0];
+  int source = -1;
+  const PackedWeekTime scheduled = Tp_Query(h.X, h.Y, h.Level, &source);
+  ASSERT_NE(0u, scheduled);
+  EXPECT_EQ(0, source);
+  // One of its times lies before the scheduled one, another after it.
+  const PackedWeekTime now = Clk_Now();
+  held->TimeA[1] = (scheduled & 0xFF000000u) | ((scheduled & 0xFFFFFF) + 1);
+  held->TimeA[3] = (now & 0xFF000000u) | ((now & 0xFFFF00) + 0x100);
+  ASSERT_LT(held->TimeA[3] & 0xFFFFFF, scheduled & 0xFFFFFF);
+  EXPECT_EQ(held->TimeA[3], Tp_Query(h.X, h.Y, h.Level, &source));
+  EXPECT_EQ(1, source);
+}
+
+// The fields of a log line.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out(1);
+  for (char c : line) {
+    if (c == ',') out.emplace_back();
+    else out.back() += c;
+  }
+  return out;
+}
+
+// The run log of the loop with a halt on the lower track and log points at
+// the station and the halt: every kind of event, the followed train's
+// distance and its vehicle lines.
+TEST_F(TpLoopTest, TheRunLogOfTheLoop) {
+  Build();
+  if (HasFatalFailure()) return;
+  const CellCode halt = WestboundStopCode();
+  ASSERT_NE(CELL_EMPTY, halt);
+  Put(25, kBottom, halt);
+  ASSERT_EQ(0, Hst_Set(25, kBottom, 0, 0, nullptr, 0, nullptr, 1, 0, 0xFF, 0, 0xFFFFFFFF));
+  ASSERT_EQ(0, Test_LoadTexts());
+  const u32 all = LOGP_F_ENTER | LOGP_F_LEAVE | LOGP_F_ARRIVE | LOGP_F_DEPART;
+  ASSERT_EQ(0, Logp_Set(kStationX, kTop, 0, 0xFF, u"ST", all));
+  ASSERT_EQ(0, Logp_Set(25, kBottom, 0, 0xFF, u"Halt", all));
+  ASSERT_EQ(0, Logp_SetSettings(LOGP_OPT_POINTS | LOGP_OPT_VEHICLES | LOGP_OPT_ANSI, u',', u';'));
+  Trn_SetFollowed(a);
+  a->StateFlags |= TRN_FOLLOWED;
+  ASSERT_EQ(0, Logp_StartRunLog());
+  Run(100 * 60 * 10, departures0);
+  if (HasFatalFailure()) return;
+  Logp_StopRunLog();
+  const std::vector<u8> log = Test_ReadFile(folder + u"orba_00.log");
+  std::vector<std::string> lines(1);
+  for (u8 c : log) {
+    if (c == '\n') lines.emplace_back();
+    else if (c != '\r') lines.back() += char(c);
+  }
+  std::map<std::string, int> events;
+  bool distance = false, vehicles = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> f = Fields(lines[i]);
+    if (f.size() != 12 || lines[i][0] == ';') continue;
+    SCOPED_TRACE(lines[i]);
+    events[f[0]]++;
+    const bool followed = f[6] == "   1";
+    if (!followed) {
+      EXPECT_EQ("    0.000", f[10]) << "only the followed train keeps a distance";
+      continue;
+    }
+    if (f[10] != "    0.000") distance = true;
+    EXPECT_EQ(9u, f[10].size());
+    EXPECT_EQ('.', f[10][5]);
+    // Its vehicle lines follow: the train, then its one vehicle.
+    ASSERT_LT(i + 2, lines.size());
+    EXPECT_EQ(0u, lines[i + 1].find("vehicles,1,length,20,turned,")) << lines[i + 1];
+    EXPECT_EQ(0u, lines[i + 2].find("vehicle,1,number,256,length,20,turned,")) << lines[i + 2];
+    vehicles = true;
+  }
+  EXPECT_TRUE(distance);
+  EXPECT_TRUE(vehicles);
+  // enters/leaves both points; at the halt a stop (1) and its end (0); at
+  // the station held (3) and released (2), the late train's stop (5) and
+  // its end with the slot's time (6).
+  for (const char* e : {"enters", "leaves", "departs", "arrives", "departs on time", "arrives on time", "starts", "stops"})
+    EXPECT_GT(events[e], 0) << e;
+  bool slotTime = false;
+  for (const std::string& l : lines)
+    if (l.find("stops,") == 0 && Fields(l)[3] == "08:01:00") slotTime = true;
+  EXPECT_TRUE(slotTime) << "the late train's stop ends with its slot's time";
 }
 
 }  // namespace

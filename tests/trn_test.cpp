@@ -557,6 +557,46 @@ TEST_F(TrnTest, CellQueriesAnswerTheCodeUnderTheTrain) {
   EXPECT_EQ(Grid_CellPtr(998, 1000, 0), Trn_Cells(t)[2].GridWord);
 }
 
+// A train's label: the current line's name and the number as the mode asks
+// for them, the colours by the train's state; none unless the head is in
+// the cell or the mode shows anything.
+TEST_F(TrnTest, LabelsShowLineNumberAndState) {
+  Lin_Init();
+  LineId re = 0;
+  ASSERT_EQ(0, Lin_Create(u"RE", 0, 0, &re));
+  ASSERT_EQ(0, Create(re, 7));
+  TrainRec* t = PlaceOnTrack(re, 7, 500, 40);
+  const u16 marker = t->MarkerCode;
+  struct Case {
+    u32 mode, flags;
+    const char* text;
+    u32 textColour, boxColour;
+  } cases[] = {
+      {1, TRN_IN_SERVICE, "RE", 127, 128},
+      {2, TRN_IN_SERVICE, "7.", 127, 128},
+      {3, TRN_IN_SERVICE, "RE/7.", 127, 128},
+      {3, TRN_IN_SERVICE | TRN_FLAGGED_START, "RE/7.", 154, 155},
+      {3, 0, "RE/7.", 108, 109},
+      {3, TRN_FLAGGED_START, "RE/7.", 108, 109},
+      {3, TRN_AT_PLACE, "RE/7.", 129, 130},
+      {3, TRN_AT_PLACE | TRN_FLAGGED_START, "RE/7.", 156, 157},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.flags);
+    t->StateFlags = c.flags;
+    TrnLabel label = {};
+    ASSERT_EQ(1, Trn_GetLabelAt(500, 40, 0, c.mode, &label, marker));
+    EXPECT_EQ(W16(c.text), wstr(label.text));
+    EXPECT_EQ(c.textColour, label.textColour);
+    EXPECT_EQ(c.boxColour, label.boxColour);
+  }
+  TrnLabel label = {};
+  EXPECT_EQ(0, Trn_GetLabelAt(500, 40, 0, 0, &label, marker)) << "a mode that shows nothing";
+  EXPECT_EQ(0, Trn_GetLabelAt(499, 40, 0, 3, &label, marker)) << "not the head's cell";
+  t->StateFlags = 0;
+  Lin_Exit();
+}
+
 // The train last found in a marker's bucket is asked first, and answers only
 // for the cells it holds: another train of the bucket is found at its own
 // cells, and a train deleted is never answered again.

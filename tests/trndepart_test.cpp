@@ -5,6 +5,7 @@
 
 #include "model/grid.h"
 #include "operation/clock.h"
+#include "operation/dmsg.h"
 #include "operation/trn.h"
 #include "operation/trndepart.h"
 #include "operation/trnlist.h"
@@ -123,6 +124,25 @@ TEST_F(TrnDepartTest, StartAndEndService) {
   Trn_EndService(t);
   Trn_StartService(t, 4, 0);
   EXPECT_EQ(0u, t->StateFlags & TRN_IN_SERVICE);
+}
+
+// An insertion time that comes for a train already on the track posts
+// kind 15 only while that kind is on in the dispatcher's options.
+TEST_F(TrnDepartTest, InsertionOfATrainOnTheTrackFollowsKind15) {
+  Dmsg_Init();
+  TrainRec* t = Add(1, 1);
+  TrnList_UnlinkOffTrack(t);
+  t->StateFlags = 0;
+  TrnList_EnterStateList(t);
+  t->TimeB[0] = Clk_Now();
+  for (int on = 1; on >= 0; --on) {
+    Dmsg_Clear();
+    Dmsg_SetKindEnabled(15, on);
+    Trn_TimetableInsertions();
+    EXPECT_EQ(u32(on), Dmsg_Count()) << on;
+  }
+  Dmsg_SetKindEnabled(15, 1);
+  Dmsg_Clear();
 }
 
 TEST_F(TrnDepartTest, PlacingAtAMissingPlaceIsRefused) {

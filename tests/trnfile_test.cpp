@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "operation/trnlist.h"
 #include "operation/trnres.h"
 #include "operation/trnquery.h"
+#include "platform/clip.h"
 #include "platform/fio.h"
 #include "platform/msg.h"
 #include "shell/ewin.h"
@@ -537,7 +539,23 @@ TEST_F(TrnFileTest, ExtremeValuesFromTheFileAreWorkedInRange) {
       {"a reserving train's old target at -2^31", Form14160(TRN_RESERVED, 0x80000000u), 14160, 0},
       {"a reserving train's old target at 2^31 - 1", Form14160(TRN_RESERVED, 0x7FFFFFFFu), 14160, 0},
   };
+#ifndef _WIN32
+  // The head of the train whose cells cannot be followed goes to the
+  // clipboard, where the user can find it.
+  static int window;
+  Clip_SetWindow(&window);
+  ASSERT_EQ(0, Clip_Empty());
+#endif
   for (const Case& c : cases) EXPECT_EQ(c.result, LoadSection(c.bytes, c.version)) << c.what;
+#ifndef _WIN32
+  wch line[64];
+  ASSERT_EQ(0, Clip_ReadLine(0, 64, line));
+  int x = 0, y = 0, level = 0;
+  char narrow[64];
+  for (int i = 0; i < 64; ++i) narrow[i] = char(line[i]);
+  EXPECT_EQ(3, std::sscanf(narrow, "%d,%d,%d", &x, &y, &level)) << narrow;
+  Clip_SetWindow(nullptr);
+#endif
 
   // The reservation beyond an old target is given back by a walk from the
   // head: a head off the grid or a direction that is no unit step is refused

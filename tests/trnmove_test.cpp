@@ -7,10 +7,13 @@
 #include "model/dep.h"
 #include "model/grid.h"
 #include "model/hst.h"
+#include "model/infp.h"
+#include "model/tp.h"
 #include "operation/dmsg.h"
 #include "operation/sndcat.h"
 #include "operation/tracktab.h"
 #include "operation/trn.h"
+#include "operation/trnfollow.h"
 #include "operation/trnlist.h"
 #include "operation/trnmove.h"
 #include "shell/ewin.h"
@@ -637,6 +640,92 @@ TEST_F(TrnEntryFixture, ABufferStopTurnsTheTrainWithoutEntering) {
   EXPECT_EQ(-1, t->DirX);
   EXPECT_FALSE(t->StateFlags & TRN_BLOCKED);
   EXPECT_EQ(1, Trn_CheckMarkers(t));
+}
+
+// With view option 1 the info text of the cell a followed or user-driven
+// train enters is shown; other trains, other options, cells without text
+// and class-21 signal elements show nothing.
+static std::vector<i32> g_infoShown;
+static void RecordInfo(i32 x, i32 y, i32) { g_infoShown.push_back(x * 1000 + y); }
+
+TEST_F(TrnEntryFixture, InfoTextsAheadOfTheFollowedTrain) {
+  const u32 signal21 = CodeForClass(TRK_CLASS_SIGNAL21, -1, 1, 0);
+  Trn_SetInfoHook(RecordInfo);
+  struct Case {
+    const char* what;
+    u32 options, flags;
+    bool text, signal, shown;
+  } cases[] = {
+      {"followed", TRN_VIEW_INFO_TEXTS, TRN_FOLLOWED, true, false, true},
+      {"user-driven", TRN_VIEW_INFO_TEXTS, TRN_USER_DRIVEN, true, false, true},
+      {"option off", TRN_VIEW_CELL_BY_CELL, TRN_FOLLOWED, true, false, false},
+      {"not followed", TRN_VIEW_INFO_TEXTS, 0, true, false, false},
+      {"no text", TRN_VIEW_INFO_TEXTS, TRN_FOLLOWED, false, false, false},
+      {"signal element", TRN_VIEW_INFO_TEXTS, TRN_FOLLOWED, true, true, false},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    if (tc.signal && signal21 == 0xFFFF) continue;
+    TrnList_Clear();
+    Grid_Clear();
+    Info_Clear();
+    g_infoShown.clear();
+    for (i32 x = 5; x <= 12; ++x) Grid_SetCell(x, 5, 0, 0);
+    if (tc.signal) Grid_SetCell(11, 5, 0, CellCode(signal21));
+    if (tc.text) {
+      ASSERT_EQ(0, Info_Set(11, 5, 0, 5));
+      ASSERT_EQ(0, Info_SetText(11, 5, 0, u"Slow"));
+    }
+    Trn_SetViewOptions(tc.options);
+    TrainRec* t = Train(1, 2, 40, 10, 5, 1, 0, tc.flags);
+    t->PropFlags |= 8;
+    Trn_EnterNextCell(t);
+    if (!tc.signal) {
+      EXPECT_EQ(11, Trn_Cells(t)[0].X);
+    }
+    EXPECT_EQ(tc.shown ? std::vector<i32>{11005} : std::vector<i32>{}, g_infoShown);
+  }
+  Trn_SetViewOptions(0);
+  Trn_SetInfoHook(nullptr);
+  Info_Clear();
+}
+
+// A train that runs up behind one standing at a timetable point stops
+// there too when the point refuses following trains with 4, or with 3 right
+// behind; a point that answers 2 leaves it waiting in the retry list.
+TEST_F(TrnEntryFixture, ATrainRunningUpBehindOneAtATimetablePointStopsThere) {
+  const PackedWeekTime none[TP_RESET_TIMES] = {0, 0, 0, 0, 0, 0};
+  const struct {
+    const char* what;
+    u32 pointFlags;
+    bool stops;
+  } cases[] = {
+      {"answer 4", TP_F_REFUSE4, true},
+      {"answer 3, right behind", TP_F_REFUSE3, true},
+      {"answer 2", TP_F_REFUSE2, false},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    TrnList_Clear();
+    Grid_Clear();
+    Tp_Clear();
+    for (i32 x = 5; x <= 20; ++x) Grid_SetCell(x, 5, 0, 0);
+    ASSERT_EQ(TP_OK, Tp_Create(15, 5, 0, 0, none, 1, 0, 1, 0xFF, tc.pointFlags, u"P"));
+    Train(2, 2, 40, 15, 5, 1, 0, TRN_AT_STOP);
+    TrainRec* t = Train(1, 2, 40, 13, 5, 1, 0);
+    t->PropFlags |= 8;
+    Trn_EnterNextCell(t);
+    EXPECT_EQ(13, Trn_Cells(t)[0].X);
+    EXPECT_EQ(tc.stops, (t->StateFlags & TRN_AT_STOP) != 0);
+    EXPECT_EQ(tc.stops, (t->StateFlags & TRN_PASS_NEXT_STOP) != 0);
+    EXPECT_EQ(!tc.stops, (t->StateFlags & TRN_BLOCKED) != 0);
+    if (tc.stops) {
+      const i32 wait = TrnList_StopRemaining(t);
+      EXPECT_GE(wait, 5);
+      EXPECT_LE(wait, 9);
+    }
+  }
+  Tp_Clear();
 }
 
 // What a train does when the next cell holds another train.

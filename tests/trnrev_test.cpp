@@ -2,6 +2,8 @@
 // slot bookkeeping and the marker invariant.
 #include <gtest/gtest.h>
 
+#include "operation/tracktab.h"
+#include "operation/trnres.h"
 #include "operation/trnrev.h"
 #include "tests/trn_fixture.h"
 
@@ -105,6 +107,70 @@ TEST_F(TrnRevTest, ReverseInsideACellGivesTheTouchedTailCellBack) {
   CheckMarkers();
 }
 
+// A shape code with the given index outside the narrow shapes.
+static u32 CodeOfIndex(int index) {
+  for (u32 s = 0; s < 512; ++s)
+    if (Trk_ShapeIndex(s) == index && !(s >= 472 && s <= 495)) return s;
+  return 0xFFFF;
+}
+// A plain code a train crosses going (dx, dy) without turning.
+static u32 StraightCode(i32 dx, i32 dy) {
+  for (u32 s = 0; s < 512; ++s) {
+    int cls = -1;
+    if (Trn_TrackConnection(dx, dy, s, &cls, 1) == 1 && cls == TRK_CLASS_PLAIN) return s;
+  }
+  return 0xFFFF;
+}
+
+// A train whose tail stands on a cell where the track turns reverses back
+// along the track it came on: the cell it enters is the one its tail left,
+// not the one in line with its last two cells.
+TEST_F(TrnRevTest, ReverseOnACurveOrTurnoutTailCellEntersTheCellTheTailLeft) {
+  const u32 turnout = CodeOfIndex(28);  // west-east, with a branch to the south-east
+  const u32 diagonal = StraightCode(1, 1);
+  ASSERT_NE(0xFFFFu, turnout);
+  ASSERT_NE(0xFFFFu, diagonal);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<TrnFixtureCell, CellCode>> track;
+    std::vector<TrnFixtureCell> train;  // head, tail, the cell the tail left
+    i32 dx, dy;                         // the train's way before reversing
+    i32 wantDx, wantDy;                 // its way after
+  } cases[] = {
+      // Came east along row 30, turned south at (10, 30).
+      {"curve",
+       {{{8, 30}, kFixH}, {{9, 30}, kFixH}, {{10, 30}, kFixCornerTopRight}, {{10, 31}, kFixV}, {{10, 32}, kFixV}},
+       {{10, 31}, {10, 30}, {9, 30}},
+       0, 1, -1, 0},
+      // Came up the branch from the south-east, on west through the turnout;
+      // the straight track east of the turnout is the parallel track.
+      {"turnout branch",
+       {{{49, 50}, kFixH}, {{50, 50}, CellCode(turnout)}, {{51, 50}, kFixH}, {{51, 51}, CellCode(diagonal)},
+        {{52, 52}, CellCode(diagonal)}},
+       {{49, 50}, {50, 50}, {51, 51}},
+       -1, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrnList_FreeAll();
+    Grid_Clear();
+    cells.clear();
+    for (const auto& p : c.track) Put(p.first.x, p.first.y, p.second);
+    TrainRec* t = Place(1, {32, 32}, c.train, c.dx, c.dy);
+    t->PropFlags |= 8;  // no reservation walk: the few cells here are the test
+    ASSERT_EQ(0, Trn_Reverse(t, 0, 0));
+    EXPECT_EQ(c.wantDx, t->DirX);
+    EXPECT_EQ(c.wantDy, t->DirY);
+    Dmsg_Clear();
+    Trn_EnterNextCell(t);
+    EXPECT_EQ(c.train[2].x, Trn_Cells(t)[0].X);
+    EXPECT_EQ(c.train[2].y, Trn_Cells(t)[0].Y);
+    EXPECT_FALSE(t->StateFlags & TRN_BLOCKED);
+    EXPECT_EQ(0u, Dmsg_Count());
+    CheckMarkers();
+  }
+}
+
 TEST_F(TrnRevTest, JoinAtTheTail) {
   // 7 stands set aside at 20..18; 3 runs east onto its tail from 17.
   TrainRec* ahead = Place(7, {32, 32, 32}, Line(20, 10, -1, 0, 4), 1, 0);
@@ -194,6 +260,30 @@ TEST_F(TrnRevTest, SplitIntoTwoTrainsThatRunApart) {
   EXPECT_EQ(2u, rear->VehicleCount);
   EXPECT_NE(4, rear->Number);
   EXPECT_EQ(64u, front->TailOffset);
+  CheckMarkers();
+}
+
+// The cell ahead reserved by another train stops a split; the train's own
+// reservation is given back when it splits, so no mark outlives it.
+TEST_F(TrnRevTest, SplitAndReservationsAhead) {
+  TrainRec* t = Place(4, {32, 32, 32, 32}, Line(15, 10, -1, 0, 5), 1, 0);
+  t->SplitPos = 2;
+  TrainRec* other = Place(8, {32}, Line(18, 10, 1, 0, 2), -1, 0);
+  other->StateFlags |= TRN_RESERVED;
+  other->ReservedCells = 2;
+  ASSERT_EQ(1, Trn_MarkReservation(other, 2));  // 17 and 16
+  EXPECT_EQ(2, Trn_Split(t, TRN_SPLIT_SPLIT, 0, 0, 0, 0));
+  EXPECT_EQ(2u, Trn_GetCount());
+  EXPECT_TRUE(Cell_IsReserved(Code(16, 10)));
+  Trn_DropReservation(other);
+  // Now 4 reserves 16 and 17 itself and splits.
+  t->StateFlags |= TRN_RESERVED;
+  t->ReservedCells = 2;
+  ASSERT_EQ(1, Trn_MarkReservation(t, 2));
+  EXPECT_EQ(0, Trn_Split(t, TRN_SPLIT_SPLIT, 0, 0, 0, 0));
+  EXPECT_EQ(3u, Trn_GetCount());
+  EXPECT_FALSE(Cell_IsReserved(Code(16, 10)));
+  EXPECT_FALSE(Cell_IsReserved(Code(17, 10)));
   CheckMarkers();
 }
 

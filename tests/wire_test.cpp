@@ -94,7 +94,7 @@ TEST_F(WireTest, DisplayOptionsReachStopsAndTrains) {
 
   EXPECT_EQ(0, Trn_LabelsShown());
   Disp_SetTrainTextMode(2, 0);
-  EXPECT_EQ(1, Trn_LabelsShown());
+  EXPECT_EQ(2, Trn_LabelsShown()) << "the labels show what the mode says";
   Disp_SetTrainTextMode(4, 0);
   EXPECT_EQ(0, Trn_LabelsShown()) << "only the two low bits label trains";
 }
