@@ -599,9 +599,13 @@ static void Wire_InstallGeneralHooks(void) {
 }
 
 // The clock, trains and the objects they meet on the grid.
+static void Wire_RepaintClockFields(void) { Clk_RedrawAll(nullptr); }
+static void Wire_AlarmCounted(void) { Ewin_PaintAlarmField(nullptr); }
+
 static void Wire_InstallOperationHooks(void) {
-  static const ClkHooks clock = {Wire_ClockMinute, Dlg_ClockAlarm};
+  static const ClkHooks clock = {Wire_ClockMinute, Dlg_ClockAlarm, Wire_AlarmCounted};
   Clk_SetHooks(&clock);
+  Clk_SetSpeedRepaint(Wire_RepaintClockFields);
   Clk_SetRunningQuery(Wire_SimRunning);
   static const TrnHooks trains = {Gfx_GetVehicleLength, Gfx_GetVehicleFlags, Wire_LoadVehicleSet,
                                   Wire_TrainsLabelled, Gfx_ReadVehicleIndexEntry};
@@ -895,6 +899,7 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_DISPATCHER_KINDS3, Wire_DispatcherKinds3);
   Cmd_RegisterCommand(CMD_REPLACE_GROUND, Wire_ReplaceGround);
   Cmd_RegisterCommand(CMD_PALETTE_PICKER, Wire_PalettePicker);
+  Cmd_RegisterCommand(CMD_SIGNAL_BY_NAME, SigDlg_GoToByName);
   Cmd_RegisterCommand(CMD_INFO_POINT, Wire_InfoPointAtCursor);
   Cmd_RegisterCommand(CMD_CELL_INFO_POINT, Wire_InfoPointAtCursor);
   Cmd_RegisterCommand(CMD_LOG_POINT, Wire_LogPointAtCursor);

@@ -239,8 +239,9 @@ TEST_F(MenuTexts, AccessKeysAreUniqueInEachPopup) {
 TEST_F(MenuTexts, ItemsShowTheirAcceleratorKeys) {
   std::map<int, std::set<std::string>> accel = ReadAcceleratorNames();
   ASSERT_GE(accel.size(), 15u);
-  // Keys of the key handler, not of the accelerator table: Backspace, * and /.
-  const std::map<int, std::string> handlerKeys = {{313, "Backspace"}, {336, "*"}, {337, "/"}};
+  // Keys of the key handler, not of the accelerator table: Backspace, *, /
+  // and the palette's Ctrl+F9.
+  const std::map<int, std::string> handlerKeys = {{313, "Backspace"}, {336, "*"}, {337, "/"}, {519, "Ctrl+F9"}};
   for (int i = 0; i < g_menuItemCount; ++i) {
     const MenuItemText& m = g_menuItems[i];
     std::string s = Text(m.text);

@@ -479,6 +479,9 @@ TEST(VwinInput, TypedCharactersForTheKeyHandler) {
       {'a', 0, 0, 1, 0, 0, 0},                     {'7', 0, 0, 1, 0, 0, 0},
       {'[', 0, C, 1, 1, 0x100 | '[', C},           {0xE4, 0, S, 1, 1, 0x100 | 0xC4, S},
       {'~', 0, 0, 0, 1, 0x100 | '~', 0},           {0x1F600, 0, 0, 1, 0, 0, 0},
+      // From ':' up the characters are the palette's key letters.
+      {':', 0, 0, 1, 1, 0x100 | ':', 0},           {'@', 0, S, 1, 1, 0x100 | '@', S},
+      {'9', 0, 0, 1, 0, 0, 0},                     {'Z', 0, S, 1, 0, 0, 0},
   };
   for (const auto& c : cases) {
     int key = 0, mods = 0;
