@@ -651,6 +651,12 @@ LRESULT CALLBACK StatusWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP: return App_OnPanelMouse(msg, lp);
     case WM_ENTERMENULOOP: g_appMenuOpen = 1; return 0;
     case WM_EXITMENULOOP: g_appMenuOpen = 0; return 0;
+    // The program's cursors over the panel, and while a dialog is open.
+    case WM_SETCURSOR:
+      if (LOWORD(lp) != HTCLIENT && !Dfw_IsAnyOpen()) break;
+      Cur_OnSetCursor(w, 0);
+      return TRUE;
+    case WM_MOUSEMOVE: Cur_OnSetCursor(w, 0); return 0;
     case WM_APP_HOOKKEY: return App_OnHookKey(wp, lp);
     case WM_APP_TICK: App_OnTick(); return 0;
     case WM_APP_SOUND: return App_OnSoundRequest(wp, lp);
@@ -787,7 +793,10 @@ LRESULT CALLBACK UhrWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (g_clockWindow == w) g_clockWindow = nullptr;
       Clk_SetClockWindow(g_clockWindow);
       return 0;
-    case WM_SETCURSOR: Os_SetCursor(Os_LoadCursor(nullptr, IDC_ARROW)); return TRUE;
+    case WM_SETCURSOR:
+      if (LOWORD(lp) != HTCLIENT && !Dfw_IsAnyOpen()) break;
+      Cur_OnSetCursor(w, 0);
+      return TRUE;
   }
   return Os_DefWindowProc(w, msg, wp, lp);
 }
