@@ -854,9 +854,16 @@ static void Wire_RegionCopy(void) { Blk_CmdCopy(); }
 static void Wire_RegionCut(void) { Blk_CmdCut(); }
 static void Wire_RegionPaste(void) { Blk_CmdPaste(0); }
 static void Wire_RegionDelete(void) { Blk_CmdDelete(); }
-static void Wire_MoveBox(void) { Bld_CmdMove(1); }
+// The marked box is shown first, so that the user sees what moves or grows.
+static void Wire_MoveBox(void) {
+  Ewin_SelectionShown(EWIN_SEL_SHOW);
+  Bld_CmdMove(1);
+}
 static void Wire_TrackLine(void) { Bld_CmdTrackLine(); }
-static void Wire_EnlargeBox(void) { Bld_CmdEnlarge(1); }
+static void Wire_EnlargeBox(void) {
+  Ewin_SelectionShown(EWIN_SEL_SHOW);
+  Bld_CmdEnlarge(1);
+}
 static void Wire_AreaFill(void) { Bld_CmdArea(); }
 // The element code command: the value of an element that keeps one, else
 // the picture code of the cell.

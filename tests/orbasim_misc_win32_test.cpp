@@ -256,7 +256,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
         return TRUE;
       },
       LPARAM(&bars));
-  // The page bar is the vertical one left of the level bar.
+  // The page bar is the vertical one right of the level bar.
   HWND pageBar = nullptr, variantBar = nullptr;
   LONG pageLeft = 0;
   for (HWND b : bars) {
@@ -264,7 +264,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
     GetWindowRect(b, &r);
     if (!(GetWindowLongW(b, GWL_STYLE) & SBS_VERT)) {
       variantBar = b;
-    } else if (!pageBar || r.left < pageLeft) {
+    } else if (!pageBar || r.left > pageLeft) {
       pageBar = b;
       pageLeft = r.left;
     }
