@@ -273,7 +273,7 @@ int Dep_BuildPlaceDesc(DlgBuild* b, DepPlaceForm* f) {
   for (u16 i = 0; i < 3; ++i)
     Dfw_AddCheck(b, u16(PLACE_ID_OPTION + 1 + i), u16(TXT_LABEL_FIRST + 20 + i),
                  (f->options & kClearOptions[i]) ? 0 : on);
-  // A new place has no trains yet: its train tables stay grey.
+  // A new place has no trains: its train tables stay grey.
   Dfw_AddCaption(b, DEP_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
   Dfw_AddCaption(b, DEP_BTN_PLACE_TRAINS, u16(TXT_LABEL_FIRST + 23), f->depot ? 0 : 1);
   Dfw_AddCaption(b, DEP_BTN_DEPOT_TRAINS, u16(TXT_LABEL_FIRST + 24), f->depot ? 0 : 1);

@@ -366,7 +366,7 @@ void Cmd_Toggle(int what) {
 }
 
 // Alt with a letter: the letter's place in text 920 ("-" marks a place
-// without a command); places whose owner is not in this build are not taken.
+// without a command); a letter at no place is not taken.
 enum { ALT_DISPATCHER = 0, ALT_RUN = 1, ALT_NEXT_INFO = 2, ALT_NEXT_LOG = 3 };
 
 int Cmd_AltLetter(int letter) {
