@@ -172,18 +172,18 @@ TEST_F(MenuWindows, RecentFilesFollowTheListAndTheSetting) {
 
 TEST_F(MenuWindows, ItemTextGoesOnlyIntoThePopupOfItsPath) {
   HMENU file = GetSubMenu(Bar(0), 0);
-  Menu_SetItemText(0, MENU_PATH_EDIT, CMD_OPEN, 1002);  // not in Edit: nothing changes
+  Menu_SetItemText(0, MENU_PATH_EDIT, CMD_OPEN, 33770);  // not in Edit: nothing changes
   EXPECT_EQ(L"o", MenuText(file, CMD_OPEN, MF_BYCOMMAND));
-  Menu_SetItemText(0, MENU_PATH_FILE, CMD_OPEN, 1002 | MENU_NO_REDRAW);
+  Menu_SetItemText(0, MENU_PATH_FILE, CMD_OPEN, 33770 | MENU_NO_REDRAW);
   EXPECT_EQ(Wide(Lng_GetText(33770)), MenuText(file, CMD_OPEN, MF_BYCOMMAND));
   // Every slot with a window; slots without one are skipped.
-  Menu_SetItemText(MENU_ALL_SLOTS_TEXT, MENU_PATH_SEARCH, CMD_SEARCH, 1182);
+  Menu_SetItemText(MENU_ALL_SLOTS_TEXT, MENU_PATH_SEARCH, CMD_SEARCH, 33950);
   for (int s = 0; s < 2; ++s)
     EXPECT_EQ(Wide(Lng_GetText(33950)), MenuText(PopupOfPath(Bar(s), MENU_PATH_SEARCH), CMD_SEARCH, MF_BYCOMMAND));
-  Menu_SetItemText(7, MENU_PATH_FILE, CMD_OPEN, 1003);  // no such slot
+  Menu_SetItemText(7, MENU_PATH_FILE, CMD_OPEN, 33771);  // no such slot
   EXPECT_EQ(Wide(Lng_GetText(33770)), MenuText(file, CMD_OPEN, MF_BYCOMMAND));
-  // The flag is no part of the text: 33991 is text 1223 without a redraw.
-  Menu_SetItemText(0, MENU_PATH_VIEW, CMD_TOGGLE_OVERLAY, 33991);
+  // The flag is no part of the text, whose numbers reach past 32767.
+  Menu_SetItemText(0, MENU_PATH_VIEW, CMD_TOGGLE_OVERLAY, 33991 | MENU_NO_REDRAW);
   EXPECT_EQ(Wide(Lng_GetText(33991)), MenuText(GetSubMenu(Bar(0), 2), CMD_TOGGLE_OVERLAY, MF_BYCOMMAND));
 }
 
