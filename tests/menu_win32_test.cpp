@@ -214,7 +214,7 @@ TEST_F(MenuWindows, RunCommandShowsTheRunState) {
     for (int s = 0; s < 2; ++s) {
       EXPECT_EQ(start ? UINT(MF_CHECKED) : 0u, GetMenuState(op[s], CMD_RUN_TOGGLE, MF_BYCOMMAND) & MF_CHECKED)
           << "slot " << s;
-      EXPECT_EQ(Wide(Lng_GetText(Menu_ItemTextId(CMD_RUN_TOGGLE, start) & 0x7FFF)),
+      EXPECT_EQ(Wide(Lng_GetText(Menu_ItemTextId(CMD_RUN_TOGGLE, start))),
                 MenuText(op[s], CMD_RUN_TOGGLE, MF_BYCOMMAND))
           << "slot " << s;
     }
