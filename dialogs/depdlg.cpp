@@ -1,5 +1,7 @@
 #include "dialogs/depdlg.h"
 
+#include "dialogs/infotext.h"
+#include "dialogs/zugtab.h"
 #include "model/dep.h"
 #include "model/depref.h"
 #include "model/infp.h"
@@ -271,11 +273,10 @@ int Dep_BuildPlaceDesc(DlgBuild* b, DepPlaceForm* f) {
   for (u16 i = 0; i < 3; ++i)
     Dfw_AddCheck(b, u16(PLACE_ID_OPTION + 1 + i), u16(TXT_LABEL_FIRST + 20 + i),
                  (f->options & kClearOptions[i]) ? 0 : on);
-  // The info text and train table dialogs are not in this build: their
-  // buttons show, greyed.
-  Dfw_AddCaption(b, DEP_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 1);
-  Dfw_AddCaption(b, DEP_BTN_PLACE_TRAINS, u16(TXT_LABEL_FIRST + 23), 1);
-  Dfw_AddCaption(b, DEP_BTN_DEPOT_TRAINS, u16(TXT_LABEL_FIRST + 24), 1);
+  // A new place has no trains: its train tables stay grey.
+  Dfw_AddCaption(b, DEP_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
+  Dfw_AddCaption(b, DEP_BTN_PLACE_TRAINS, u16(TXT_LABEL_FIRST + 23), f->depot ? 0 : 1);
+  Dfw_AddCaption(b, DEP_BTN_DEPOT_TRAINS, u16(TXT_LABEL_FIRST + 24), f->depot ? 0 : 1);
   Dfw_AddButton(b, DLG_OK);
   Dfw_AddButton(b, DLG_CANCEL);
   Dfw_AddButton(b, DLG_HELP);
@@ -420,7 +421,13 @@ int Dep_PlaceDialog(i32 x, i32 y, i32 level, u32 code) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     if (Dep_BuildPlaceDesc(&b, f) != 0) break;
-    if (Dep_RunDialog(DEP_DLG_PLACE, bytes) != DLG_RESULT_OK) break;
+    const int end = Dep_RunDialog(DEP_DLG_PLACE, bytes);
+    // The info text of the cell, the train table of the place or of the
+    // whole depot end the dialog.
+    if (end == DEP_BTN_INFO) Dlg_EditInfoAt(x, y, level, 1);
+    else if ((end == DEP_BTN_PLACE_TRAINS || end == DEP_BTN_DEPOT_TRAINS) && f->depot)
+      Zug_ShowTable(u"*", f->depot, end == DEP_BTN_PLACE_TRAINS ? f->place : 0, 127, 0);
+    if (end != DLG_RESULT_OK) break;
     Dep_ReadPlaceDesc(bytes, f);
     const int r = Dep_ApplyPlaceForm(f);
     if (r == DEP_FORM_STORED) stored = 1;

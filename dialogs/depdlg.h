@@ -67,7 +67,7 @@ int Dep_RunDialog(u32 templateId, DlgDesc* desc);
 // ---------------------------------------------------------------- the place dialog
 enum { DEP_DLG_PLACE = 63 };
 // Its buttons: the info text of the cell, the train table of the place and
-// of the depot (shown disabled while those dialogs are not in this build).
+// of the depot (grey for a new place).
 enum { DEP_BTN_INFO = 103, DEP_BTN_PLACE_TRAINS = 120, DEP_BTN_DEPOT_TRAINS = 121 };
 enum { DEP_FORM_COND = 1260, DEP_FORM_LIST = 840 };
 // What the dialog shows and the user edits: the fields' texts and the

@@ -1,5 +1,7 @@
 #include "dialogs/paldlg.h"
 
+#include "dialogs/infotext.h"
+
 #include "model/cellcode.h"
 #include "model/grid.h"
 #include "model/infp.h"
@@ -92,8 +94,13 @@ void CellSymbol(wch* s, u32 code, int empty) {
 }
 
 void AddInfoButton(DlgBuild* b, i32 x, i32 y, i32 level) {
-  // The info text dialog is not in this build: its button stays disabled.
-  Dfw_AddCaption(b, PAL_BTN_INFO, u16(Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 1);
+  Dfw_AddCaption(b, PAL_BTN_INFO, u16(Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
+}
+
+// The info button's end opens the cell's info text; the end code is kept.
+int InfoOnEnd(int result, i32 x, i32 y, i32 level) {
+  if (result == PAL_BTN_INFO) Dlg_EditInfoAt(x, y, level, 1);
+  return result;
 }
 
 // The info and picture code buttons, OK, Cancel, Help and the end of the
@@ -159,12 +166,14 @@ int EmptyDialog(i32 x, i32 y, i32 level, u32 code) {
     u32 chosen;
     const int r = RunChoices(&d, PAL_DLG_EMPTY, TXT_EMPTY_TITLE, HELP_EMPTY, choices, 3, code, x, y, level, 1, &chosen);
     if (r == DLG_RESULT_CANCEL) return r;
-    if (r != DLG_RESULT_OK) continue;  // the info text dialog is not in this build
+    // The info text, then this dialog again; any other end shows it again.
+    if (r != DLG_RESULT_OK) {
+      InfoOnEnd(r, x, y, level);
+      continue;
+    }
     if (chosen == code) return r;
     if (chosen == CELL_EMPTY) {
-      Grid_ClearCell(x, y, level);
-      Grid_RedrawCell(x, y, level, 3);
-      Ewin_SetModified();
+      Ewin_ClearCell(x, y, level, 1);
     } else if (Pal_WriteCellChoice(x, y, level, chosen)) {
       Msg_ErrorId(MSG_WRITE_FAILED, TXT_WRITE_FAILED);
     }
@@ -434,7 +443,7 @@ int Ewin_CellInfoDialog(i32 x, i32 y, i32 level) {
   Dfw_AddStaticString(&b, 191, number);
   Dfw_AddCellImage(&b, 120, 40, 0, symbol, DLG_CELL_SYMBOLS);
   if (EndCellButtons(&b, x, y, level)) return DLG_RESULT_CANCEL;
-  return PalDlg_Run(PAL_DLG_CELL, bytes);
+  return InfoOnEnd(PalDlg_Run(PAL_DLG_CELL, bytes), x, y, level);
 }
 
 int Ewin_TunnelStyleDialog(i32 x, i32 y, i32 level) {
@@ -445,7 +454,7 @@ int Ewin_TunnelStyleDialog(i32 x, i32 y, i32 level) {
   static ChoiceDialog d;
   u32 chosen;
   const int r = RunChoices(&d, PAL_DLG_TUNNEL, TXT_TUNNEL_TITLE, HELP_TUNNEL, choices, n, code, x, y, level, 1, &chosen);
-  if (r != DLG_RESULT_OK) return r;
+  if (r != DLG_RESULT_OK) return InfoOnEnd(r, x, y, level);
   const int style = Pal_TunnelStyleOfShape(chosen);
   if (style != Ewin_GetTunnelStyle()) {
     Ewin_SetTunnelStyle(style);
@@ -472,7 +481,7 @@ int Ewin_UserSymbolInfo(i32 x, i32 y, i32 level) {
   if (EndCellButtons(&b, x, y, level)) return DLG_RESULT_CANCEL;
   u32 code = old;
   const int r = PalDlg_RunUserSymbol(bytes, &code);
-  if (r != DLG_RESULT_OK) return r;
+  if (r != DLG_RESULT_OK) return InfoOnEnd(r, x, y, level);
   if (code != old && code != CELL_EMPTY) {
     Mcs_RemoveAt(x, y, level);
     Pal_WriteCellChoice(x, y, level, code);

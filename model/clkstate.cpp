@@ -7,6 +7,11 @@ int ViaTimer;
 static i32 s_delayFactor = CLK_DELAY_DEFAULT;
 static u32 s_delayCountdown;
 
+// The painter of the clock fields (render/clkpaint), installed by start-up.
+static void (*s_speedRepaint)(void);
+
+void Clk_SetSpeedRepaint(void (*repaint)(void)) { s_speedRepaint = repaint; }
+
 static void Clk_ResetDelayCountdown(void) {
   if (ViaTimer) s_delayCountdown = 0;
 }
@@ -28,6 +33,8 @@ int Clk_SetSpeed(i32 step) {
   }
   g_speedStep = s;
   Clk_ResetDelayCountdown();
+  // The default of a new layout is painted with the rest of the layout.
+  if (step != -3 && s_speedRepaint) s_speedRepaint();
   return 0;
 }
 

@@ -37,8 +37,11 @@ void Clk_Reset(void);
 
 // -1 one step up (not beyond 20), -2 one step down (not below 1), -3 the
 // default 15, 1..20 that step; 0, or 1 and no change for any other value.
-// An accepted call lets the next tick pass the delay gate.
+// An accepted call lets the next tick pass the delay gate and, but for -3,
+// repaints every clock field through the repaint hook.
 int Clk_SetSpeed(i32 step);
+// The repaint of every clock field after a change of speed (null: none).
+void Clk_SetSpeedRepaint(void (*repaint)(void));
 i32 Clk_GetSpeed(void);
 
 // ---------------------------------------------------------------- delay mode

@@ -36,6 +36,7 @@ static void Clk_TestAlarm(void) {
     if (g_clkHooks.alarm) g_clkHooks.alarm();
   } else if (c.alarmRepeat > 0) {
     c.alarmRepeat--;
+    if (g_clkHooks.alarmCounted) g_clkHooks.alarmCounted();
   }
 }
 

@@ -23,10 +23,12 @@ void Clk_ResetPhases(void);
 // What the clock tells the layers above it, installed by start-up
 // (shell/wire): each simulated minute, after the timetable insertions and
 // departures and before the alarm test (the daylight phase follows the
-// clock there); and the alarm firing. Without hooks nothing happens.
+// clock there); the alarm firing; and an alarm passed by its repeat count
+// (the count shown changes). Without hooks nothing happens.
 struct ClkHooks {
   void (*minute)(void);
   void (*alarm)(void);
+  void (*alarmCounted)(void);
 };
 // Copies the hooks; null or a null member: that call does nothing.
 void Clk_SetHooks(const ClkHooks* hooks);

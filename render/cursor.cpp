@@ -1,5 +1,7 @@
 #include "render/cursor.h"
 
+#include "platform/dfw.h"
+
 #include "render/compose.h"
 #include "render/map.h"
 
@@ -134,6 +136,7 @@ int Cur_OnSetCursor(void* window, int hit) {
   if (!g_cursorState.initialised) return 0;
   CurViewInput in = {};
   in.hit = hit;
+  in.dialogOpen = Dfw_IsAnyOpen();
   const int v = Map_ViewOfWindow(window);
   // No mouse position: far outside every zone and edge.
   if (!Cur_PlatformMouse(window, &in.mx, &in.my, &in.width, &in.height)) in.mx = in.my = -1000000;

@@ -515,6 +515,9 @@ i32 Gfx_PictureFrameCount(GraphicCode code, i32 variant) {
   return n >= 2 ? n : 0;
 }
 
+i32 Gfx_GetElementVariantCount(GraphicCode code) { return Gfx_PictureVariantCount(code); }
+i32 Gfx_GetSubPictureCount(GraphicCode code, i32 variant) { return Gfx_PictureFrameCount(code, variant); }
+
 // ================================================================ file names
 
 void Gfx_UserElementStates(int file, i32* shape, i32* firstState) {

@@ -179,6 +179,9 @@ const GfxSubPicture* Gfx_GetSubPicture(GraphicCode code, i32 state, i32 subPictu
 // of one variant (0 for a single picture).
 i32 Gfx_PictureVariantCount(GraphicCode code);
 i32 Gfx_PictureFrameCount(GraphicCode code, i32 variant);
+// The same two counts under the names the graphics store's start-up uses.
+i32 Gfx_GetElementVariantCount(GraphicCode code);
+i32 Gfx_GetSubPictureCount(GraphicCode code, i32 variant);
 
 // Single-file name of a record: 0 standard, 1 user name of a set with a
 // folder of its own, 3 user name with the set number part, 2 no name.

@@ -434,3 +434,9 @@ void Spr_TransferZoom2(SchBuf* dc, i32 x, i32 y, int gridFlags, int overlayFlags
 void Spr_TransferZoom4(SchBuf* dc, i32 x, i32 y, int gridFlags, int overlayFlags, int target) {
   TransferAt(4, dc, x, y, gridFlags, overlayFlags, target);
 }
+
+int Map_TrainPartAt(i32 x, i32 y, i32 level, u16 code) { return Map_TrainCellPart(x, y, level, code); }
+
+int Map_UserGraphicExtent(u32 code, i32 variant, i32* outLeft, i32* outRows, i32* outWidth, i32* outUp) {
+  return Map_SymbolPictureArea(code, variant, outLeft, outRows, outWidth, outUp);
+}

@@ -86,3 +86,6 @@ int Map_SymbolPictureArea(u32 code, i32 variant, i32* outLeft, i32* outRows, i32
 // 0 when no train picture lies on the cell, 2 when a part there has the
 // second-part flag (2), else 1.
 int Map_TrainCellPart(i32 x, i32 y, i32 level, u16 code);
+// The same two queries under the names the drawing primitives use.
+int Map_TrainPartAt(i32 x, i32 y, i32 level, u16 code);
+int Map_UserGraphicExtent(u32 code, i32 variant, i32* outLeft, i32* outRows, i32* outWidth, i32* outUp);

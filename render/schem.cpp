@@ -285,7 +285,8 @@ void Map_DrawSchematicLines(SchBuf* sq, int scale, i32 level, int groundDetail, 
   // Previews show the track alone: no class figure, no state mark.
   const int cls = scale > 0 ? int((mask >> 28) & 7) : 0;
   if (cls && scale < 8) Map_DrawSchematicFigure(sq, &g, cls, int(code & 7), line);
-  if ((mark & MAP_SCH_MARK) && scale > 0 && g.stateOff > 0) {
+  // At scales 4 and 8 the offset is 0: the mark sits at the centre.
+  if ((mark & MAP_SCH_MARK) && scale > 0) {
     static const int dd[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {1, 1}, {-1, -1}, {-1, 1}, {1, -1}};
     const int d = mark & 7, n = g.s2 > 1 ? 2 : 1;
     const u32 mc = Spr_Palette((mark & MAP_SCH_MARK_KIND2)   ? PAL_SCH_MARK_STOP

@@ -271,6 +271,7 @@
 #define CMD_CELL_ELEMENT_CODE 510
 #define CMD_ACTIVATE_FRAME 512  // 512 the frame, 513..518 views 0..5
 #define CMD_ACTIVATE_LAST 518
-#define CMD_PALETTE_PICKER 519  // the tile palette's page picker (no menu item)
+#define CMD_PALETTE_PICKER 519  // the tile palette's page picker (Edit menu, Ctrl+F9)
+#define CMD_SIGNAL_BY_NAME 520  // a signal installation by its name (Edit, Search)
 #define CMD_FIRST 256
-#define CMD_LAST 519
+#define CMD_LAST 520

@@ -61,6 +61,7 @@ static int g_modulesReady;
 static int g_inIdleStep;
 int g_appRunning;
 int g_appModalDepth;
+int g_appMenuOpen;
 
 // ---------------------------------------------------------------- modules
 
@@ -220,7 +221,8 @@ void App_IdleStep(void) {
     Stime_Add(STIME_CLOCK, at);
   }
   // One animation step of the multi-cell symbols for each 50 ms request
-  // while the animation is on, one signal blink step for each 100 ms request.
+  // while the animation is on, one signal blink step for each pass that
+  // finds the 100 ms count above 0.
   at = Stime_Now();
   if (g_appAnimationRequest) {
     g_appAnimationRequest = 0;
@@ -228,8 +230,9 @@ void App_IdleStep(void) {
   }
   Stime_Add(STIME_ANIMATION, at);
   at = Stime_Now();
-  for (u32 blinks = g_appBlinkCount; blinks > 0; --blinks) {
-    g_appBlinkCount = g_appBlinkCount - 1;
+  // Counts missed while the steps were held back are not made up.
+  if (g_appBlinkCount) {
+    g_appBlinkCount = 0;
     Sig_BlinkStep();
   }
   Stime_Add(STIME_BLINK, at);
@@ -254,7 +257,7 @@ void App_OnTick(void) {
   App_AddElapsed(&g_stepBudget, &g_lastTick, Os_GetTickCount());
   while (g_stepBudget >= 1) {
     g_stepBudget -= 20;
-    if (g_appModalDepth > 0) return;
+    if (g_appModalDepth > 0 || g_appMenuOpen) return;
     const int n = App_PortionSteps(SimRunFlag, Clk_GetSpeed(), Clk_GetDelayFactor(), &g_speed1Acc);
     for (int k = 1; k <= n; ++k) {
       App_IdleStep();

@@ -30,6 +30,9 @@ extern volatile int g_appEdgeScrollBits;
 extern int g_appRunning;
 // Open modal boxes and dialogs (and menus): no step runs while it is above 0.
 extern int g_appModalDepth;
+// 1 while a menu of a view or the frame is open: no step runs then either,
+// and the budget stays owed as under a dialog.
+extern int g_appMenuOpen;
 // Counters and flags of the timing threads.
 extern volatile int g_appAnimationRequest;
 extern volatile u32 g_appBlinkCount;

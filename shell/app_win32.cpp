@@ -11,6 +11,7 @@
 #include "platform/dfw.h"
 #include "model/grid.h"
 #include "model/layfile.h"
+#include "model/mcs.h"
 #include "operation/clock.h"
 #include "operation/sndcat.h"
 #include "operation/trn.h"
@@ -26,6 +27,7 @@
 #include "render/clkpaint.h"
 #include "render/cursor.h"
 #include "render/dc.h"
+#include "render/disp.h"
 #include "render/font.h"
 #include "render/map.h"
 #include "render/pal.h"
@@ -105,11 +107,13 @@ static unsigned App_TimerRun(void* arg) {
         if (f) SendMessageTimeoutW(f, WM_APP_TICK, 0, 0, SMTO_NORMAL, 5000, &result);
         break;
       }
+      // Single words the main thread writes: a stale read only shifts one
+      // request by a period.
       case TIMER_ANIMATION:
-        g_appAnimationRequest = 1;
+        if (Mcs_GetAnimationWord()) g_appAnimationRequest = 1;
         break;
       case TIMER_BLINK:
-        g_appBlinkCount = g_appBlinkCount + 1;
+        if (Mcs_GetAnimationWord() && !Disp_GetDisplayPause()) g_appBlinkCount = g_appBlinkCount + 1;
         break;
       case TIMER_AUTOSAVE: {
         // An interval in simulated seconds is counted by the steps instead.
@@ -592,18 +596,14 @@ static LRESULT App_OnFrameMouseActivate(void) {
   return MA_ACTIVATE;
 }
 
-// Field 39: the level of the last view.
+// The panel's scroll bars: field 3 turns the palette page, field 6 steps
+// its variant, field 39 raises and lowers the last view's level.
 static LRESULT App_OnPanelScroll(HWND bar, WPARAM wp) {
-  if (bar != g_appPanelScroll[2]) return 0;
-  const int v = g_lastViewSlot;
-  if (v < 0 || v >= MAP_VIEWS || !g_mapViews[v].window) return 0;
-  MapView& m = g_mapViews[v];
+  int field = -1;
+  for (int i = 0; i < 3; ++i)
+    if (bar && bar == g_appPanelScroll[i]) field = i == 0 ? 3 : i == 1 ? 6 : 39;
   const int code = LOWORD(wp);
-  if (code == SB_LINEUP && m.level < 0) ++m.level;
-  else if (code == SB_LINEDOWN && m.level > -4) --m.level;
-  else return 0;
-  Map_RedrawView(v);
-  Map_InvalidateViews(MAP_INVALIDATE_FRAME);
+  if (code == SB_LINEUP || code == SB_LINEDOWN) Cmd_PanelScroll(field, code == SB_LINEUP ? -1 : 1);
   return 0;
 }
 
@@ -634,10 +634,19 @@ LRESULT CALLBACK StatusWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: return App_OnFrameKey(w, msg, wp, lp);
     case WM_CHAR: return App_OnFrameChar(wp);
-    case WM_VSCROLL: return App_OnPanelScroll(reinterpret_cast<HWND>(lp), wp);
+    case WM_VSCROLL:
+    case WM_HSCROLL: return App_OnPanelScroll(reinterpret_cast<HWND>(lp), wp);
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: return App_OnPanelMouse(msg, lp);
+    case WM_ENTERMENULOOP: g_appMenuOpen = 1; return 0;
+    case WM_EXITMENULOOP: g_appMenuOpen = 0; return 0;
+    // The program's cursors over the panel, and while a dialog is open.
+    case WM_SETCURSOR:
+      if (LOWORD(lp) != HTCLIENT && !Dfw_IsAnyOpen()) break;
+      Cur_OnSetCursor(w, 0);
+      return TRUE;
+    case WM_MOUSEMOVE: Cur_OnSetCursor(w, 0); return 0;
     case WM_APP_HOOKKEY: return App_OnHookKey(wp, lp);
     case WM_APP_TICK: App_OnTick(); return 0;
     case WM_APP_SOUND: return App_OnSoundRequest(wp, lp);
@@ -770,11 +779,15 @@ LRESULT CALLBACK UhrWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_CLOSE: App_ClockWindow(1, nullptr, nullptr, nullptr, nullptr); return 0;
+    case WM_HELP: Help_Show(CMD_HELP_CLOCK_WINDOW); return TRUE;
     case WM_DESTROY:
       if (g_clockWindow == w) g_clockWindow = nullptr;
       Clk_SetClockWindow(g_clockWindow);
       return 0;
-    case WM_SETCURSOR: Os_SetCursor(Os_LoadCursor(nullptr, IDC_ARROW)); return TRUE;
+    case WM_SETCURSOR:
+      if (LOWORD(lp) != HTCLIENT && !Dfw_IsAnyOpen()) break;
+      Cur_OnSetCursor(w, 0);
+      return TRUE;
   }
   return Os_DefWindowProc(w, msg, wp, lp);
 }
@@ -798,7 +811,11 @@ void App_EdgeScroll(int bits) {
 
 // ---------------------------------------------------------------- message loop
 static void App_DispatchMessage(MSG* m) {
-  if (m->message == WM_SYSKEYDOWN && Cmd_KeyHandler(int(m->wParam), CMD_MOD_ALT, g_activeViewSlot >= 0 ? 1 : 0))
+  if (Help_PreTranslate(m)) return;
+  // Only a key pressed with Alt: F10 alone is a system key too, and goes to
+  // its window's key handler rather than to the system menu.
+  if (m->message == WM_SYSKEYDOWN && (m->lParam & (1 << 29)) &&
+      Cmd_KeyHandler(int(m->wParam), CMD_MOD_ALT, g_activeViewSlot >= 0 ? 1 : 0))
     return;
   if (g_accel && Frame() && TranslateAcceleratorW(Frame(), g_accel, m)) return;
   TranslateMessage(m);

@@ -753,6 +753,19 @@ int Blk_ReportPaste(u32 r) {
   return last;
 }
 
+// A taken target is cleared when the user agrees to question 934: 0 free
+// now; else the paste's result code (5 the user declined).
+static int Blk_ClearTarget(i32 x1, i32 y1, i32 l1, i32 l2, i32 y2, i32 x2) {
+  if (!Blk_IsBoxOccupied(x1, y1, l1, l2, y2, x2)) return 0;
+  if (Msg_Box(Lng_GetText(TXT_TARGET_TAKEN), Lng_GetText(TXT_WARNING), 934, MSG_FLAG_YESNO | 2) != ANSWER_YES)
+    return 5;
+  const int d = Blk_DeleteBox(x1, y1, l1, l2, y2, x2);
+  if (d == 1) return 1;
+  if (d == 2) return Blk_Error(561, TXT_DEPOT_INSIDE), 2;
+  if (d == 3) return Blk_Error(562, TXT_TEXTS_LEFT), 3;
+  return 0;
+}
+
 int Blk_CmdPaste(int atCursor) {
   i32 x1, y1, l1, l2, y2, x2;
   const int h = Blk_ReadClipHeader(&x1, &y1, &l1, &l2, &y2, &x2);
@@ -762,6 +775,7 @@ int Blk_CmdPaste(int atCursor) {
   i32 cx = g_mapViews[slot].cursorX, cy = g_mapViews[slot].cursorY, cl = g_mapViews[slot].level;
   if (atCursor) {
     if (x1 != x2 || y1 != y2 || l1 != l2) return Blk_Error(574, TXT_ONE_CELL_ONLY), 7;
+    if (const int c = Blk_ClearTarget(cx, cy, cl, cl, cy, cx)) return c;
     const u32 r = Blk_PasteCell(cx, cy, cl);
     Blk_ReportPaste(r);
     return int(r & 0xFF);
@@ -772,14 +786,7 @@ int Blk_CmdPaste(int atCursor) {
   cy = clamp(cy, 0, 32768 - hgt);
   cl = clamp(cl, -5 + levels, 0);
   if (s_pasteDialog && s_pasteDialog(w, hgt, levels, &cx, &cy, &cl)) return 0;
-  if (Blk_IsBoxOccupied(cx, cy, cl, cl + levels - 1, cy + hgt - 1, cx + w - 1)) {
-    if (Msg_Box(Lng_GetText(TXT_TARGET_TAKEN), Lng_GetText(TXT_WARNING), 934, MSG_FLAG_YESNO | 2) != ANSWER_YES)
-      return 5;
-    const int d = Blk_DeleteBox(cx, cy, cl, cl + levels - 1, cy + hgt - 1, cx + w - 1);
-    if (d == 1) return 1;
-    if (d == 2) return Blk_Error(561, TXT_DEPOT_INSIDE), 2;
-    if (d == 3) return Blk_Error(562, TXT_TEXTS_LEFT), 3;
-  }
+  if (const int c = Blk_ClearTarget(cx, cy, cl, cl + levels - 1, cy + hgt - 1, cx + w - 1)) return c;
   const u32 r = Blk_PasteFromClip(cx, cy, cl);
   if (r == 0 || (r & BLK_WARNINGS)) Ewin_SelectionShown(EWIN_SEL_SHOW);
   Blk_ReportPaste(r);

@@ -361,6 +361,26 @@ void Ewin_CellAction(int flags) {
   Ewin_RedrawAround(x, y, level);
 }
 
+// The state the graphic editor shows a cell's element in: the kind of a
+// stop, timetable point, LFST point, buffer stop, shunting point or Dwx
+// point; a signal's picture state for no train; 0 for the rest.
+static i32 CellStateValue(i32 x, i32 y, i32 level, u32 code) {
+  u32 lo, hi;
+  if (code >= CELL_ELEMENT_END) return 0;
+  if (Hst_IsCode(code, &lo, &hi)) return i32(Hst_GetKind(x, y, level, 1));
+  if (Tp_IsCode(code, &lo, &hi)) return i32(Tp_GetValue(x, y, level));
+  if (Lfst_IsCode(code, &lo, &hi)) return i32(Lfst_GetKind(x, y, level, 1));
+  if (Prell_IsCode(code, &lo, &hi)) return i32(Prell_GetKind(x, y, level));
+  if (Rp_IsCode(code, &lo, &hi)) return i32(Rp_GetKind(x, y, level, 1));
+  if (Dwx_IsCode(code, &lo, &hi)) return i32(Dwx_GetValue(x, y, level));
+  const u32 signalType = Sig_ShapeTypeRange(code, nullptr, nullptr);
+  if (signalType >= 1 && signalType <= 4) {
+    const u32 state = Sig_QueryElementState(x, y, level, nullptr, 0, Sig_ShapeKind(code));
+    return state == 6 ? 0 : i32(state);
+  }
+  return 0;
+}
+
 void Ewin_EditCellGraphic(void) {
   const int v = ActiveView();
   if (v < 0) return;
@@ -380,7 +400,7 @@ void Ewin_EditCellGraphic(void) {
   i32 word = 0;
   const i32 variant = code >= CELL_ELEMENT_END ? Mcs_GetInfo(x, y, level, &word, code) : 0;
   // code, state, variant, placed symbol's data, zoom
-  const i32 args[5] = {i32(code), 0, variant, word, zoom};
+  const i32 args[5] = {i32(code), CellStateValue(x, y, level, code), variant, word, zoom};
   RunCellDialog(EWIN_KIND_GRAPHIC, x, y, level, code, args);
 }
 

@@ -16,6 +16,7 @@
 #include "render/map.h"
 #include "resources/resid.h"
 #include "shell/app.h"
+#include "shell/bld.h"
 #include "shell/celledit.h"
 #include "shell/cfg.h"
 #include "shell/cmdmouse.h"
@@ -23,7 +24,9 @@
 #include "shell/marks.h"
 #include "shell/file.h"
 #include "shell/filedlg.h"
+#include "shell/help.h"
 #include "shell/menu.h"
+#include "shell/palette.h"
 #include "shell/vwin.h"
 
 // Commands that act on the active view do nothing without one.
@@ -128,7 +131,7 @@ static int Cmd_Run(int id) {
     case CMD_CLOSE_VIEW: if (v >= 0) Vwin_Close(v); return 0;
     case CMD_NEXT_VIEW: Vwin_Activate(-2); return 0;
     case CMD_PREV_VIEW: Vwin_Activate(-3); return 0;
-    case CMD_ARRANGE: Vwin_ArrangeWindows(1, 1); return 0;
+    case CMD_ARRANGE: Vwin_ArrangeWindows(0, 1); return 0;
     case CMD_CLOCK_WINDOW: App_ClockWindow(4, nullptr, nullptr, nullptr, nullptr); return 0;
     case CMD_FULL_WIDTH: Vwin_ToggleFullWidth(); return 0;
     case CMD_NEXT_INFO_POINT: Cmd_NextPoint(0); return 0;
@@ -209,9 +212,14 @@ int Cmd_MenuCommand(int id) {
   return r;
 }
 
-// The context menu's commands act at the cursor of the active view, which
-// is the window it was opened on.
-int Cmd_Dispatch(int id, int source, int context) { return Cmd_MenuCommand(id); }
+// A context asks for the cell context menu at the cursor of the active (else
+// the last) view; the command chosen there comes back without one. The
+// context menu's commands act at that view's cursor.
+int Cmd_Dispatch(int id, int source, int context) {
+  if (context == 0) return Cmd_MenuCommand(id);
+  Cmd_CellContextMenu(nullptr, -1);
+  return 0;
+}
 
 int Cmd_SwitchSignalAt(i32 x, i32 y, i32 level, int mode) {
   int r;
@@ -230,7 +238,8 @@ int Cmd_SwitchSignalAt(i32 x, i32 y, i32 level, int mode) {
 
 // Keys: virtual keys as they are, characters as 0x100 | character.
 enum { KEY_CHAR = 0x100 };
-enum { VKEY_F4 = 0x73, VKEY_BACK = 0x08, VKEY_RETURN = 0x0D };
+enum { VKEY_F1 = 0x70, VKEY_F4 = 0x73, VKEY_F7 = 0x76, VKEY_F8 = 0x77, VKEY_F9 = 0x78, VKEY_F10 = 0x79,
+       VKEY_BACK = 0x08, VKEY_RETURN = 0x0D };
 enum { VKEY_PRIOR = 0x21, VKEY_NEXT = 0x22, VKEY_END = 0x23, VKEY_HOME = 0x24, VKEY_LEFT = 0x25, VKEY_UP = 0x26,
        VKEY_RIGHT = 0x27, VKEY_DOWN = 0x28 };
 
@@ -251,6 +260,17 @@ static int Cmd_MoveKey(int key, int modifiers) {
     case VKEY_END: Ewin_PageRight(v, jump); return 1;
   }
   return 0;
+}
+
+// Ctrl+Page Up and Ctrl+Page Down step the class of the cell at the active
+// view's cursor up and down (a picture code to its partner).
+static int Cmd_StepClassKey(int key) {
+  const int v = Cmd_Active();
+  if (v < 0) return 0;
+  const MapView& m = g_mapViews[v];
+  if (m.cursorX < 0 || m.cursorY < 0) return 0;
+  Bld_StepCellClass(m.cursorX, m.cursorY, m.level, key == VKEY_PRIOR);
+  return 1;
 }
 
 static void Cmd_RedrawViews(int pictureOnly) {
@@ -346,7 +366,7 @@ void Cmd_Toggle(int what) {
 }
 
 // Alt with a letter: the letter's place in text 920 ("-" marks a place
-// without a command); places whose owner is not in this build are not taken.
+// without a command); a letter at no place is not taken.
 enum { ALT_DISPATCHER = 0, ALT_RUN = 1, ALT_NEXT_INFO = 2, ALT_NEXT_LOG = 3 };
 
 int Cmd_AltLetter(int letter) {
@@ -384,13 +404,68 @@ static int Cmd_SignalKey(int modifiers, int inView) {
   return 1;
 }
 
+u32 Cmd_HelpTopic(int inView) {
+  const int v = Cmd_Active();
+  if (!inView || v < 0) return CMD_HELP_OUTSIDE_VIEW;
+  switch (g_mapViews[v].mode) {
+    case MAP_MODE_SCHEMATIC: return CMD_HELP_SCHEMATIC;
+    case MAP_MODE_OVERVIEW: return CMD_HELP_OVERVIEW;
+  }
+  return CMD_HELP_PICTURE;
+}
+
+// The palette keys. F7 and F8 turn the page, F9 and F10 run the palette's
+// next variant and bar option; with Shift the same keys go the other way
+// (group steps, the previous variant), with Ctrl to the related pages of
+// the other groups and the page picker.
+static int Cmd_PaletteKey(int key, int modifiers) {
+  switch (modifiers) {
+    case 0:
+      switch (key) {
+        case VKEY_F7: Ewin_TurnPalettePage(-1); return 1;
+        case VKEY_F8: Ewin_TurnPalettePage(1); return 1;
+        case VKEY_F9: Ewin_PaletteCommand(PAL_CMD_NEXT_VARIANT); return 1;
+        case VKEY_F10: Ewin_PaletteCommand(PAL_CMD_BAR_OPTION); return 1;
+      }
+      return 0;
+    case CMD_MOD_SHIFT:
+      switch (key) {
+        case VKEY_F7: Ewin_PaletteCommand(PAL_CMD_PREV_GROUP); return 1;
+        case VKEY_F8: Ewin_PaletteCommand(PAL_CMD_NEXT_GROUP); return 1;
+        case VKEY_F9: Ewin_PaletteCommand(PAL_CMD_PREV_VARIANT); return 1;
+      }
+      return 0;
+    case CMD_MOD_CTRL:
+      switch (key) {
+        case VKEY_F7: Ewin_PaletteCommand(PAL_CMD_RELATED); return 1;
+        case VKEY_F8: Ewin_PaletteCommand(PAL_CMD_RELATED_SECOND); return 1;
+        case VKEY_F9: Cmd_MenuCommand(CMD_PALETTE_PICKER); return 1;
+      }
+      return 0;
+  }
+  return 0;
+}
+
 int Cmd_KeyHandler(int key, int modifiers, int inView) {
   if (key == VKEY_F4) return Cmd_SignalKey(modifiers, inView);
+  if (key == VKEY_F1 && modifiers == 0) {
+    Help_Show(Cmd_HelpTopic(inView));
+    return 1;
+  }
+  if (key >= VKEY_F7 && key <= VKEY_F10) return Cmd_PaletteKey(key, modifiers);
+  if (modifiers == CMD_MOD_CTRL && inView && (key == VKEY_PRIOR || key == VKEY_NEXT)) return Cmd_StepClassKey(key);
   if (modifiers == CMD_MOD_CTRL && key >= 'A' && key <= 'Z') return Cmd_CtrlLetter(key);
   if (modifiers == CMD_MOD_ALT && key >= 'A' && key <= 'Z') return Cmd_AltLetter(key);
   if (modifiers & (CMD_MOD_CTRL | CMD_MOD_ALT)) return 0;
+  // Digits place a slot, letters (as key-down) and other characters from ':'
+  // up (typed, upper-cased) go to the palette's key letters.
   if (inView && ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))) {
     Ewin_PlaceTileKey(key, 1);
+    return 1;
+  }
+  const int ch = key & ~KEY_CHAR;
+  if (inView && (key & KEY_CHAR) && ch >= ':' && ch != '=' && ch != '*' && ch != '/' && ch != '+' && ch != '-') {
+    Ewin_PlaceTileKey(ch, 1);
     return 1;
   }
   switch (key) {

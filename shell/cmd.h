@@ -21,6 +21,11 @@ int Cmd_Dispatch(int id, int source, int context);
 // key: a virtual key (0x100 | character for characters); modifiers
 // CMD_MOD_*; inView: the key came from a view. Non-zero when taken.
 int Cmd_KeyHandler(int key, int modifiers, int inView);
+// The help topic of F1: by the active view's mode when the key came from a
+// view (picture, schematic, overview), else the one outside any view.
+enum { CMD_HELP_OUTSIDE_VIEW = 44000, CMD_HELP_PICTURE = 44001, CMD_HELP_SCHEMATIC = 44002,
+       CMD_HELP_OVERVIEW = 44003, CMD_HELP_CLOCK_WINDOW = 44004 };
+u32 Cmd_HelpTopic(int inView);
 // Ctrl with the letter 'A'..'Z': the toggle at the letter's place in text
 // 921; 1 when taken.
 int Cmd_CtrlLetter(int letter);

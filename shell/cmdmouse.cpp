@@ -173,6 +173,22 @@ static void Cmd_RunPanelField(int field, i32 x) {
   if (palette) Map_InvalidateViews(MAP_INVALIDATE_FRAME);
 }
 
+void Cmd_PanelScroll(int field, int step) {
+  if (Dfw_IsAnyOpen() || (step != -1 && step != 1)) return;
+  switch (field) {
+    case 3: Ewin_TurnPalettePage(-step); break;
+    case 6: Ewin_PaletteCommand(step < 0 ? PAL_CMD_PREV_VARIANT : PAL_CMD_NEXT_VARIANT); break;
+    case 39: {
+      const int v = g_lastViewSlot;
+      if (v < 0 || v >= MAP_VIEWS || !g_mapViews[v].window) return;
+      step < 0 ? Ewin_LevelUp(v) : Ewin_LevelDown(v);
+      break;
+    }
+    default: return;
+  }
+  Map_InvalidateViews(MAP_INVALIDATE_FRAME);
+}
+
 void Cmd_PanelClick(int message, i32 x, i32 y) {
   if (Dfw_IsAnyOpen()) return;
   if (message == CMD_MOUSE_RDOWN || message == CMD_MOUSE_RUP) {

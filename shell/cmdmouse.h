@@ -34,6 +34,11 @@ int Cmd_PanelFieldAt(i32 x, i32 y);
 // A mouse message on the frame's client (right press and release end tile
 // placement; a left release runs the field's command).
 void Cmd_PanelClick(int message, i32 x, i32 y);
+// A line step of a panel scroll bar (step -1 up or left, 1 down or right):
+// field 3 turns the palette page (up the next one), field 6 steps the
+// palette variant (left the previous one), field 39 raises (up) or lowers
+// the last view's level; nothing while a framework dialog is open.
+void Cmd_PanelScroll(int field, int step);
 // A mouse message of the active view at client point x, y.
 void Cmd_MouseInView(int message, i32 x, i32 y, int handle, int keys);
 // The box edge a mouse message acts on: a left press takes the edge under

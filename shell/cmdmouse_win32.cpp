@@ -51,7 +51,7 @@ void Cmd_CellContextMenu(void* owner, i32 point) {
   g_cmdTrackedPopup = nullptr;
   Help_SetMenuContext(nullptr, nullptr);
   Os_DestroyMenu(bar);
-  if (id > 0) Cmd_Dispatch(id, CMD_SRC_MENU, 1);
+  if (id > 0) Cmd_Dispatch(id, CMD_SRC_MENU, 0);
 }
 
 // The popup at a menu path of the menu bar.

@@ -30,8 +30,9 @@ void File_ListNfz(void);
 int File_ChooseUserFile(wch* buffer, int kind);
 // The colour settings (command 432).
 void File_ColourSettings(void);
-// The system colour dialog started at colour; the chosen colour, or colour
-// when cancelled.
+// The system colour dialog started at colour, with a help button that shows
+// topic FILE_HELP_COLOUR; the chosen colour, or colour when cancelled.
+enum { FILE_HELP_COLOUR = 42020 };
 u32 File_ChooseColour(void* owner, u32 colour);
 // The background picture (command 389).
 void File_BackgroundPicture(void);

@@ -4,6 +4,7 @@
 // DlgF_SetHgrBitmap add their own behaviour and pass everything else to the
 // generic procedure; DlgF_FileHook is the common file dialog's hook.
 #include <windows.h>
+#include <dlgs.h>
 #include <commdlg.h>
 #include <cderr.h>
 
@@ -559,6 +560,13 @@ void File_ColourSettings(void) {
   Heap_Free(st);
 }
 
+// The colour dialog's help button shows the chooser's topic.
+static UINT_PTR CALLBACK File_ColourHook(HWND, UINT message, WPARAM wp, LPARAM) {
+  if (message != WM_COMMAND || LOWORD(wp) != pshHelp) return 0;
+  Dfw_ShowHelp(FILE_HELP_COLOUR);
+  return 1;
+}
+
 u32 File_ChooseColour(void* owner, u32 colour) {
   COLORREF custom[16];
   for (int i = 0; i < 16; ++i) custom[i] = Pal_GetColour(134 + i) & 0xFFFFFF;
@@ -567,7 +575,8 @@ u32 File_ChooseColour(void* owner, u32 colour) {
   c.hwndOwner = static_cast<HWND>(owner);
   c.rgbResult = colour & 0xFFFFFF;
   c.lpCustColors = custom;
-  c.Flags = CC_FULLOPEN | CC_RGBINIT;
+  c.Flags = CC_FULLOPEN | CC_RGBINIT | CC_SHOWHELP | CC_ENABLEHOOK;
+  c.lpfnHook = File_ColourHook;
   const int ran = SimRunFlag;
   SimRunFlag = 0;
   ++g_appModalDepth;

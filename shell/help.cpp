@@ -42,10 +42,14 @@ u32 Help_PageOf(u32 topic) {
   return topic;
 }
 
-u32 Help_ResolvePage(u32 id) {
-  if (id == HELP_ID_CONTEXT) id = Dfw_GetHelpContext() ? Dfw_GetHelpContext() : u32(HELP_DEFAULT_CONTEXT);
-  return Help_PageOf(id);
+// The current context stands for id 5 before anything else is asked of the
+// id, so that a context that is itself a special id acts as that id.
+static u32 Help_WithContext(u32 id) {
+  if (id != HELP_ID_CONTEXT) return id;
+  return Dfw_GetHelpContext() ? Dfw_GetHelpContext() : u32(HELP_DEFAULT_CONTEXT);
 }
+
+u32 Help_ResolvePage(u32 id) { return Help_PageOf(Help_WithContext(id)); }
 
 int Help_FilePath(const wch* folder, const wch* file, int index, wch* out) {
   const wch* type = index ? u">ViewerIndexOn" : u">ViewerIndexOff";
@@ -79,6 +83,7 @@ void Help_Exit(void) {
 
 void* Help_Show(u32 id) {
   if (id == HELP_ID_CLOSE_ALL) return Help_PlatformShow(nullptr, nullptr);
+  id = Help_WithContext(id);
   if (id == HELP_ID_TRACE) {
     Msg_Trace(u"HLP F11?");
     return nullptr;

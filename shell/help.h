@@ -41,5 +41,8 @@ void* Help_Show(u32 id);
 // at path, owned by the innermost dialog, the active view, the frame or the
 // desktop; closes all help windows for a null path.
 void* Help_PlatformShow(const wch* path, const wch* page);
+// Offers a message of the loop to the help system (its keys inside help
+// windows); 1 when the help system took it.
+int Help_PreTranslate(const void* msg);
 void Help_PlatformInit(void);
 void Help_PlatformExit(void);

@@ -4,3 +4,4 @@
 void* Help_PlatformShow(const wch*, const wch*) { return nullptr; }
 void Help_PlatformInit(void) {}
 void Help_PlatformExit(void) {}
+int Help_PreTranslate(const void*) { return 0; }

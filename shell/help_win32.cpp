@@ -12,7 +12,8 @@
 // the program.
 namespace {
 
-enum { HH_DISPLAY_TOPIC = 0, HH_DISPLAY_INDEX = 2, HH_CLOSE_ALL = 0x12, HH_INITIALIZE = 0x1C, HH_UNINITIALIZE = 0x1D };
+enum { HH_DISPLAY_TOPIC = 0, HH_DISPLAY_INDEX = 2, HH_CLOSE_ALL = 0x12, HH_INITIALIZE = 0x1C, HH_UNINITIALIZE = 0x1D,
+       HH_PRETRANSLATEMESSAGE = 0xFD };
 
 DWORD_PTR s_cookie;
 
@@ -34,4 +35,10 @@ void* Help_PlatformShow(const wch* path, const wch* page) {
   if (!path) return Os_HtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
   if (!page) return Os_HtmlHelp(Owner(), path, HH_DISPLAY_INDEX, reinterpret_cast<DWORD_PTR>(u""));
   return Os_HtmlHelp(Owner(), path, HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(page));
+}
+
+int Help_PreTranslate(const void* msg) {
+  // Before the help system has been started nothing of it is open.
+  if (!s_cookie) return 0;
+  return Os_HtmlHelp(nullptr, nullptr, HH_PRETRANSLATEMESSAGE, reinterpret_cast<DWORD_PTR>(msg)) ? 1 : 0;
 }

@@ -19,9 +19,9 @@ enum { MENU_PATH_FILE = 0x0001, MENU_PATH_EDIT = 0x0002, MENU_PATH_VIEW = 0x0003
        MENU_PATH_OPERATION = 0x0005, MENU_PATH_WINDOWS = 0x0006, MENU_PATH_HELP = 0x0007,
        MENU_PATH_ADDON_FILES = 0x0108, MENU_PATH_SEARCH = 0x0203, MENU_PATH_CLOCK = 0x0507,
        MENU_PATH_DISPATCHER = 0x050E, MENU_PATH_LANGUAGE = 0x050F };
-// Flag of Menu_SetItemText's text: the menu bar is not redrawn. The menus'
-// texts are numbered below it.
-enum { MENU_NO_REDRAW = 0x8000 };
+// Flag of Menu_SetItemText's text: the menu bar is not redrawn. Every text
+// number lies below it (the menus' texts reach 33996).
+enum { MENU_NO_REDRAW = 0x10000 };
 // View slot arguments: every slot (Menu_SetItemText), every slot (the others).
 enum { MENU_ALL_SLOTS_TEXT = -2, MENU_ALL_SLOTS = -1 };
 

@@ -333,7 +333,9 @@ int Vwin_CharKey(u32 ch, int numPadDown, int mods, int inView, int* key, int* ou
   }
   if (ch > 0xFFFF) return 0;
   u32 up = Chr_Upper(wch(ch));
-  if (up < 91) return 0;  // letters and digits arrive as key-down
+  // Letters and digits arrive as key-down; the other characters from ':' up
+  // are the palette's key letters.
+  if (up < ':' || (up >= 'A' && up <= 'Z')) return 0;
   *key = int(0x100 | up);
   *outMods = mods;
   return 1;
@@ -541,7 +543,10 @@ int Vwin_ZoomOut(int slot) { return Vwin_SetZoom(slot, VWIN_ZOOM_OUT, 0); }
 
 void Vwin_ToggleOverlay(void) {
   if (!OpenView(g_activeViewSlot)) return;
-  g_vwinSlots[g_activeViewSlot].overlay ^= 1;
+  // The flag set gives the track-only look: the compositor, the schematic
+  // cells and the overview leave symbols and ground detail out.
+  const int on = g_vwinSlots[g_activeViewSlot].overlay ^= 1;
+  g_mapViews[g_activeViewSlot].groundDetail = !on;
   Map_RedrawView(g_activeViewSlot);
 }
 

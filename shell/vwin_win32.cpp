@@ -569,9 +569,13 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case WM_INITMENUPOPUP:
       Help_SetMenuContext(HIWORD(lp) ? nullptr : Os_GetMenu(window), reinterpret_cast<HMENU>(wp));
       return 0;
-    case WM_EXITMENULOOP: Help_SetMenuContext(nullptr, nullptr); return 0;
+    case WM_ENTERMENULOOP: g_appMenuOpen = 1; return 0;
+    case WM_EXITMENULOOP:
+      g_appMenuOpen = 0;
+      Help_SetMenuContext(nullptr, nullptr);
+      return 0;
     case WM_CONTEXTMENU:
-      if (lp == -1) Cmd_CellContextMenu(window, -1);
+      if (lp == -1) Cmd_Dispatch(0, CMD_SRC_VIEW, 1);
       return 0;
     case WM_RBUTTONDOWN: Vwin_OnRightDown(window, wp, lp); return 0;
     case WM_NCRBUTTONDOWN:

@@ -605,9 +605,13 @@ static void Wire_InstallGeneralHooks(void) {
 }
 
 // The clock, trains and the objects they meet on the grid.
+static void Wire_RepaintClockFields(void) { Clk_RedrawAll(nullptr); }
+static void Wire_AlarmCounted(void) { Ewin_PaintAlarmField(nullptr); }
+
 static void Wire_InstallOperationHooks(void) {
-  static const ClkHooks clock = {Wire_ClockMinute, Dlg_ClockAlarm};
+  static const ClkHooks clock = {Wire_ClockMinute, Dlg_ClockAlarm, Wire_AlarmCounted};
   Clk_SetHooks(&clock);
+  Clk_SetSpeedRepaint(Wire_RepaintClockFields);
   Clk_SetRunningQuery(Wire_SimRunning);
   static const TrnHooks trains = {Gfx_GetVehicleLength, Gfx_GetVehicleFlags, Wire_LoadVehicleSet,
                                   Wire_TrainsLabelled, Gfx_ReadVehicleIndexEntry};
@@ -857,9 +861,16 @@ static void Wire_RegionCopy(void) { Blk_CmdCopy(); }
 static void Wire_RegionCut(void) { Blk_CmdCut(); }
 static void Wire_RegionPaste(void) { Blk_CmdPaste(0); }
 static void Wire_RegionDelete(void) { Blk_CmdDelete(); }
-static void Wire_MoveBox(void) { Bld_CmdMove(1); }
+// The marked box is shown first, so that the user sees what moves or grows.
+static void Wire_MoveBox(void) {
+  Ewin_SelectionShown(EWIN_SEL_SHOW);
+  Bld_CmdMove(1);
+}
 static void Wire_TrackLine(void) { Bld_CmdTrackLine(); }
-static void Wire_EnlargeBox(void) { Bld_CmdEnlarge(1); }
+static void Wire_EnlargeBox(void) {
+  Ewin_SelectionShown(EWIN_SEL_SHOW);
+  Bld_CmdEnlarge(1);
+}
 static void Wire_AreaFill(void) { Bld_CmdArea(); }
 // The element code command: the value of an element that keeps one, else
 // the picture code of the cell.
@@ -902,6 +913,7 @@ static void Wire_InstallCommands(void) {
   Cmd_RegisterCommand(CMD_DISPATCHER_KINDS3, Wire_DispatcherKinds3);
   Cmd_RegisterCommand(CMD_REPLACE_GROUND, Wire_ReplaceGround);
   Cmd_RegisterCommand(CMD_PALETTE_PICKER, Wire_PalettePicker);
+  Cmd_RegisterCommand(CMD_SIGNAL_BY_NAME, SigDlg_GoToByName);
   Cmd_RegisterCommand(CMD_INFO_POINT, Wire_InfoPointAtCursor);
   Cmd_RegisterCommand(CMD_CELL_INFO_POINT, Wire_InfoPointAtCursor);
   Cmd_RegisterCommand(CMD_LOG_POINT, Wire_LogPointAtCursor);

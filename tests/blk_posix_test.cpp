@@ -22,7 +22,10 @@
 #include "operation/trnops.h"
 #include "platform/clip.h"
 #include "platform/heap.h"
+#include "platform/msg.h"
+#include "render/map.h"
 #include "shell/blk.h"
+#include "shell/vwin.h"
 #include "shell/ewin.h"
 #include "shell/marks.h"
 #include "shell/wire.h"
@@ -443,6 +446,36 @@ TEST_F(BlkRegion, OneCellTravelsAloneAndABoxIsNotPastedAsOne) {
   ASSERT_EQ(0, Blk_CopyToClip(5, 5, 0, 0, 6, 6));
   EXPECT_EQ(7u, Blk_PasteCell(50, 50, 0));
   EXPECT_EQ(0xC000u, At(50, 50));
+}
+
+// The one-cell paste at the cursor on a taken cell asks question 934: No
+// leaves the cell, Yes clears it and pastes.
+TEST_F(BlkRegion, OneCellPasteOnATakenCellAsksFirst) {
+  static std::vector<u32> asked;
+  static int answer;
+  static const MsgFrontEnd answers = {[](const wch*, const wch*, u32 number, int) {
+                                        asked.push_back(number);
+                                        return answer;
+                                      },
+                                      nullptr, nullptr, nullptr, nullptr, nullptr};
+  Msg_SetFrontEnd(&answers);
+  const MapView saved = g_mapViews[0];
+  const int active = g_activeViewSlot;
+  g_activeViewSlot = -1;
+  g_mapViews[0].cursorX = 40, g_mapViews[0].cursorY = 40, g_mapViews[0].level = 0;
+  Put(5, 5, 0, 0x123);
+  ASSERT_EQ(0, Blk_CopyCell(5, 5, 0));
+  Put(40, 40, 0, 0x45);
+  answer = 4;  // No
+  EXPECT_EQ(5, Blk_CmdPaste(1));
+  EXPECT_EQ(std::vector<u32>{934}, asked);
+  EXPECT_EQ(0x45u, At(40, 40)) << "declined: the cell stays";
+  answer = 3;  // Yes
+  EXPECT_EQ(0, Blk_CmdPaste(1));
+  EXPECT_EQ(0x123u, At(40, 40));
+  Msg_SetFrontEnd(nullptr);
+  g_mapViews[0] = saved;
+  g_activeViewSlot = active;
 }
 
 TEST(BlkPasteDialog, FieldsAreCheckedInOrderAgainstTheBoxSize) {

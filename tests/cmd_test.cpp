@@ -5,6 +5,7 @@
 #include "model/dep.h"
 #include "model/grid.h"
 #include "model/infp.h"
+#include "model/clkstate.h"
 #include "model/logp.h"
 #include "model/mcs.h"
 #include "operation/clock.h"
@@ -18,6 +19,8 @@
 #include "resources/resid.h"
 #include "platform/lng.h"
 #include "shell/cmd.h"
+#include "shell/cmdmouse.h"
+#include "shell/palette.h"
 #include "shell/ewin.h"
 #include "shell/menu.h"
 #include "shell/vwin.h"
@@ -346,4 +349,182 @@ TEST(CmdSignals, SwitchAtAnElementOrADepotPlace) {
   Sig_Clear();
   Dep_Clear();
   Grid_Exit();
+}
+
+// ---------------------------------------------------------------- keys and panel
+
+namespace {
+
+// A view in slot 0 with a window stand-in, active; restored afterwards.
+struct FakeActiveView {
+  MapView saved = g_mapViews[0];
+  int active = g_activeViewSlot, last = g_lastViewSlot;
+  explicit FakeActiveView(int mode) {
+    static int window;
+    g_mapViews[0] = MapView{};
+    g_mapViews[0].window = &window;
+    g_mapViews[0].mode = mode;
+    g_mapViews[0].scale = 1;
+    g_mapViews[0].clientWidth = 640;
+    g_mapViews[0].clientHeight = 480;
+    g_activeViewSlot = g_lastViewSlot = 0;
+  }
+  ~FakeActiveView() {
+    g_mapViews[0] = saved;
+    g_activeViewSlot = active;
+    g_lastViewSlot = last;
+  }
+};
+
+struct PaletteNow {
+  int group;
+  i32 page;
+  u32 mask;
+  int orientation, option;
+};
+PaletteNow Palette() {
+  PaletteNow p;
+  p.group = Ewin_GetPaletteState(&p.page, &p.mask, &p.orientation);
+  p.option = Ewin_GetPaletteOption();
+  return p;
+}
+
+}  // namespace
+
+// F1 asks for the topic of the view's kind; outside a view (or with none
+// active) the general one.
+TEST(CmdKeys, F1ShowsTheTopicOfTheViewsMode) {
+  const struct {
+    int mode, inView;
+    u32 topic;
+  } cases[] = {{MAP_MODE_PICTURE, 1, 44001},  {MAP_MODE_SCHEMATIC, 1, 44002}, {MAP_MODE_OVERVIEW, 1, 44003},
+               {MAP_MODE_SCHEMATIC, 0, 44000}, {-1, 1, 44000}};
+  for (const auto& c : cases) {
+    if (c.mode < 0) {
+      const int active = g_activeViewSlot;
+      g_activeViewSlot = -1;
+      EXPECT_EQ(c.topic, Cmd_HelpTopic(c.inView));
+      g_activeViewSlot = active;
+      continue;
+    }
+    FakeActiveView view(c.mode);
+    EXPECT_EQ(c.topic, Cmd_HelpTopic(c.inView)) << c.mode << " " << c.inView;
+    EXPECT_EQ(1, Cmd_KeyHandler(0x70, 0, c.inView)) << "F1 is taken";
+  }
+}
+
+// The palette keys, each from the start state (group 0, page 0, mask 1,
+// text bar): F7/F8 turn the page, F9 the next variant, F10 the bar option;
+// Shift the other way or a group step; Ctrl the related pages.
+TEST(CmdKeys, PaletteFunctionKeys) {
+  enum { F7 = 0x76, F8 = 0x77, F9 = 0x78, F10 = 0x79 };
+  const int S = CMD_MOD_SHIFT, C = CMD_MOD_CTRL;
+  const struct {
+    int key, mods;
+    PaletteNow after;
+  } cases[] = {
+      {F8, 0, {0, 1, 1, 0, 0}},          {F7, 0, {0, 37, 1, 0, 0}},       {F9, 0, {0, 0, 2, 0, 0}},
+      {F10, 0, {0, 0, 1, 0, 1}},         {F9, S, {0, 0, 1u << 22, 0, 0}}, {F8, S, {1, 0, 1, 0, 0}},
+      {F7, S, {3, 0, 1, 0, 0}},          {F7, C, {1, 3, 1, 0, 0}},        {F8, C, {1, 3, 1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    Ewin_ResetPalette();
+    EXPECT_EQ(1, Cmd_KeyHandler(c.key, c.mods, 0)) << c.key << " " << c.mods;
+    const PaletteNow p = Palette();
+    EXPECT_EQ(c.after.group, p.group) << c.key << " " << c.mods;
+    EXPECT_EQ(c.after.page, p.page) << c.key << " " << c.mods;
+    EXPECT_EQ(c.after.mask, p.mask) << c.key << " " << c.mods;
+    EXPECT_EQ(c.after.option, p.option) << c.key << " " << c.mods;
+  }
+  // Alt with them is not the palette's.
+  Ewin_ResetPalette();
+  EXPECT_EQ(0, Cmd_KeyHandler(F8, CMD_MOD_ALT, 0));
+  EXPECT_EQ(0, Palette().page);
+}
+
+// Typed characters from ':' up reach the palette's key letters in a view;
+// '=' stays the speed key.
+TEST(CmdKeys, TypedPaletteLettersInAView) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  FakeActiveView view(MAP_MODE_PICTURE);
+  Ewin_ResetPalette();
+  // The key letter of group 0 page 1, typed as a character.
+  const wch letter = Ewin_PageLetter(0, 1);
+  ASSERT_NE(u' ', letter);
+  EXPECT_EQ(1, Cmd_KeyHandler(0x100 | letter, 0, 1));
+  EXPECT_EQ(1, Palette().page);
+  EXPECT_EQ(1, Cmd_KeyHandler(0x100 | ':', 0, 1)) << "':' is a key letter place";
+  EXPECT_EQ(0, Cmd_KeyHandler(0x100 | ':', 0, 0)) << "outside a view nothing is placed";
+  const i32 speed = Clk_GetSpeed();
+  Clk_SetSpeed(10);
+  EXPECT_EQ(1, Cmd_KeyHandler(0x100 | '=', 0, 1));
+  EXPECT_EQ(11, Clk_GetSpeed());
+  Clk_SetSpeed(speed);
+  Ewin_ResetPalette();
+}
+
+// The panel's scroll bars: field 3 turns the page (up the next), field 6
+// steps the variant (left the previous), field 39 the last view's level
+// within 0..-4.
+TEST(CmdPanel, ScrollBarsTurnThePaletteAndTheLevel) {
+  Ewin_ResetPalette();
+  Cmd_PanelScroll(3, -1);
+  EXPECT_EQ(1, Palette().page);
+  Cmd_PanelScroll(3, 1);
+  Cmd_PanelScroll(3, 1);
+  EXPECT_EQ(37, Palette().page);
+  Ewin_ResetPalette();
+  Cmd_PanelScroll(6, 1);
+  EXPECT_EQ(2u, Palette().mask);
+  Cmd_PanelScroll(6, -1);
+  Cmd_PanelScroll(6, -1);
+  EXPECT_EQ(1u << 22, Palette().mask);
+  Ewin_ResetPalette();
+
+  FakeActiveView view(MAP_MODE_PICTURE);
+  g_mapViews[0].level = 0;
+  Cmd_PanelScroll(39, -1);
+  EXPECT_EQ(0, g_mapViews[0].level) << "no level above the ground";
+  Cmd_PanelScroll(39, 1);
+  EXPECT_EQ(-1, g_mapViews[0].level);
+  Cmd_PanelScroll(39, -1);
+  EXPECT_EQ(0, g_mapViews[0].level);
+}
+
+// '+' and '-' repaint the clock fields; setting the default does not.
+TEST(CmdKeys, SpeedKeysRepaintTheClock) {
+  static int repaints;
+  Clk_SetSpeedRepaint([] { ++repaints; });
+  const i32 speed = Clk_GetSpeed();
+  Clk_SetSpeed(10);
+  repaints = 0;
+  EXPECT_EQ(1, Cmd_KeyHandler(0x100 | '+', 0, 0));
+  EXPECT_EQ(11, Clk_GetSpeed());
+  EXPECT_EQ(1, Cmd_KeyHandler(0x100 | '-', 0, 0));
+  EXPECT_EQ(10, Clk_GetSpeed());
+  EXPECT_EQ(2, repaints);
+  Clk_SetSpeed(-3);
+  EXPECT_EQ(2, repaints);
+  EXPECT_EQ(1, Clk_SetSpeed(0));
+  EXPECT_EQ(2, repaints) << "a refused value paints nothing";
+  Clk_SetSpeedRepaint(nullptr);
+  Clk_SetSpeed(speed);
+}
+
+// Ctrl+Page Up and Down step the class of the cell at the active view's
+// cursor (a picture code to its partner); outside a view they are not taken.
+TEST(CmdKeys, CtrlPageKeysStepTheCellClassAtTheCursor) {
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  FakeActiveView view(MAP_MODE_PICTURE);
+  g_mapViews[0].cursorX = 10;
+  g_mapViews[0].cursorY = 12;
+  ASSERT_TRUE(Grid_SetCell(10, 12, 0, 50688));
+  EXPECT_EQ(1, Cmd_KeyHandler(0x21, CMD_MOD_CTRL, 1));
+  EXPECT_EQ(50689u, Grid_GetCell(10, 12, 0));
+  EXPECT_EQ(1, Cmd_KeyHandler(0x22, CMD_MOD_CTRL, 1));
+  EXPECT_EQ(50688u, Grid_GetCell(10, 12, 0));
+  EXPECT_EQ(0, Cmd_KeyHandler(0x21, CMD_MOD_CTRL, 0));
+  EXPECT_EQ(50688u, Grid_GetCell(10, 12, 0));
+  Grid_Clear();
 }

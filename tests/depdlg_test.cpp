@@ -213,7 +213,10 @@ TEST_F(DepDlgTest, ThePlaceFormStoresRenumbersDeletesAndRefuses) {
   } shown[] = {{400, true}, {401, false}, {402, false}, {403, true}, {404, false}, {405, true}, {406, false},
                {470, false}, {471, true}, {472, false}, {473, true}};
   for (const auto& c : shown) EXPECT_EQ(c.on, checked(c.id)) << c.id;
-  EXPECT_TRUE(Dfw_FindDescItem(bytes, DEP_BTN_INFO)[0] == DLG_CAPTION_DISABLED);
+  // The info button and, for a place that exists, its train tables are open.
+  EXPECT_FALSE(Dfw_FindDescItem(bytes, DEP_BTN_INFO)[0] == DLG_CAPTION_DISABLED);
+  EXPECT_EQ(f.depot != 0, Dfw_FindDescItem(bytes, DEP_BTN_PLACE_TRAINS)[0] != DLG_CAPTION_DISABLED);
+  EXPECT_EQ(f.depot != 0, Dfw_FindDescItem(bytes, DEP_BTN_DEPOT_TRAINS)[0] != DLG_CAPTION_DISABLED);
   auto set = [&](i32 id, bool on) {
     u8* r = Dfw_FindDescItem(bytes, id);
     Dfw_SetItemFlags(r, on ? DLG_BUTTON_CHECKED : 0);

@@ -9,6 +9,7 @@
 #include "model/dep.h"
 #include "model/grid.h"
 #include "model/logp.h"
+#include "model/prlb.h"
 #include "operation/clock.h"
 #include "operation/pts.h"
 #include "operation/sig.h"
@@ -822,4 +823,24 @@ TEST_F(Editor, OverwritingASignalDeletesItsElement) {
   EXPECT_TRUE(g_asked.empty());
   EXPECT_EQ(nullptr, Sig_FindElementAt(11, 10, 0, 0));
   Sig_Clear();
+}
+
+// The graphic editor from a cell (Alt+Enter) opens the element in the state
+// the cell shows: a buffer stop in its kind.
+TEST_F(Editor, GraphicEditorOpensWithTheCellsState) {
+  MapView& m = Open(MAP_MODE_PICTURE, 1, 100, 100, 640, 480);
+  m.cursorX = 104, m.cursorY = 105;
+  ASSERT_TRUE(Grid_SetCell(104, 105, 0, 4096 + 168));
+  ASSERT_EQ(0, Prell_Set(104, 105, 0, 3, 0));
+  static i32 seen[5];
+  Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC,
+                           [](i32, i32, i32, u32, const i32* args) {
+                             for (int i = 0; i < 5; ++i) seen[i] = args[i];
+                             return 0;
+                           },
+                           nullptr);
+  Ewin_EditCellGraphic();
+  EXPECT_EQ(4096 + 168, seen[0]);
+  EXPECT_EQ(3, seen[1]) << "the buffer stop's kind";
+  Prell_Clear();
 }

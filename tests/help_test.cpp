@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dfwfmt.h"
+#include "platform/msg.h"
 #include "shell/help.h"
 
 namespace {
@@ -25,6 +26,22 @@ TEST(Help, TheCurrentContextIsTheDialogsTopicOrTheIntroduction) {
   Dfw_SetHelpContext(41031);
   EXPECT_EQ(41031u, Help_ResolvePage(HELP_ID_CONTEXT));
   Dfw_SetHelpContext(0);
+}
+
+// Id 5 becomes the current context before id 3 is looked for: a context of
+// 3 shows the trace box.
+TEST(Help, TheContextIsTakenBeforeTheTraceIdIsTested) {
+  static std::u16string traced;
+  static const MsgFrontEnd front = {nullptr, nullptr, nullptr, nullptr, nullptr, [](const wch* text) {
+                                      traced = text;
+                                      return 1;
+                                    }};
+  Msg_SetFrontEnd(&front);
+  Dfw_SetHelpContext(HELP_ID_TRACE);
+  Help_Show(HELP_ID_CONTEXT);
+  EXPECT_EQ(u"HLP F11?", traced);
+  Dfw_SetHelpContext(0);
+  Msg_SetFrontEnd(nullptr);
 }
 
 TEST(Help, AMenuSetsItsContextUntilItCloses) {

@@ -200,11 +200,16 @@ TEST_F(MenuTexts, StateTextsBelongToTheFiveToggles) {
   for (int i = 0; i < g_menuItemCount; ++i)
     if (g_menuItems[i].textOn) toggles.insert(g_menuItems[i].id);
   EXPECT_EQ((std::set<int>{338, 339, 384, 405, 406}), toggles);
-  EXPECT_EQ(1223u, Menu_ItemTextId(338, 1));
-  EXPECT_EQ(1222u, Menu_ItemTextId(338, 0));
-  EXPECT_EQ(1224u, Menu_ItemTextId(339, 1));
-  EXPECT_EQ(1041u, Menu_ItemTextId(384, 1));
-  EXPECT_EQ(1001u, Menu_ItemTextId(256, 1));  // no state: the one text
+  // The numbers the view menu's texts have in every language file.
+  const struct {
+    int id, on;
+    TextId text;
+  } cases[] = {{338, 1, 33991}, {338, 0, 33990}, {339, 0, 33992}, {339, 1, 33993}, {384, 1, 33809},
+               {384, 0, 33810}, {405, 1, 33855}, {406, 1, 33857}, {406, 0, 33856}, {256, 1, 33769},
+               {260, 0, 33778}, {320, 0, 33808}, {331, 0, 33955}, {377, 0, 33878}, {404, 0, 33853},
+               {429, 0, 33842}, {430, 0, 1075},  {451, 0, 33971}, {466, 0, 33910}, {482, 0, 33890},
+               {344, 0, 1230},  {359, 0, 1245}};
+  for (const auto& c : cases) EXPECT_EQ(c.text, Menu_ItemTextId(c.id, c.on)) << c.id << " " << c.on;
   EXPECT_EQ(0u, Menu_ItemTextId(272, 0));      // recent files are no item of the resource
   EXPECT_EQ(0u, Menu_ItemTextId(496, 0));      // nor are the context menus' commands
 }
@@ -240,8 +245,9 @@ TEST_F(MenuTexts, AccessKeysAreUniqueInEachPopup) {
 TEST_F(MenuTexts, ItemsShowTheirAcceleratorKeys) {
   std::map<int, std::set<std::string>> accel = ReadAcceleratorNames();
   ASSERT_GE(accel.size(), 15u);
-  // Keys of the key handler, not of the accelerator table: Backspace, * and /.
-  const std::map<int, std::string> handlerKeys = {{313, "Backspace"}, {336, "*"}, {337, "/"}};
+  // Keys of the key handler, not of the accelerator table: Backspace, *, /
+  // and the palette's Ctrl+F9.
+  const std::map<int, std::string> handlerKeys = {{313, "Backspace"}, {336, "*"}, {337, "/"}, {519, "Ctrl+F9"}};
   for (int i = 0; i < g_menuItemCount; ++i) {
     const MenuItemText& m = g_menuItems[i];
     std::string s = Text(m.text);

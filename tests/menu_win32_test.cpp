@@ -172,19 +172,19 @@ TEST_F(MenuWindows, RecentFilesFollowTheListAndTheSetting) {
 
 TEST_F(MenuWindows, ItemTextGoesOnlyIntoThePopupOfItsPath) {
   HMENU file = GetSubMenu(Bar(0), 0);
-  Menu_SetItemText(0, MENU_PATH_EDIT, CMD_OPEN, 1002);  // not in Edit: nothing changes
+  Menu_SetItemText(0, MENU_PATH_EDIT, CMD_OPEN, 33770);  // not in Edit: nothing changes
   EXPECT_EQ(L"o", MenuText(file, CMD_OPEN, MF_BYCOMMAND));
-  Menu_SetItemText(0, MENU_PATH_FILE, CMD_OPEN, 1002 | MENU_NO_REDRAW);
-  EXPECT_EQ(Wide(Lng_GetText(1002)), MenuText(file, CMD_OPEN, MF_BYCOMMAND));
+  Menu_SetItemText(0, MENU_PATH_FILE, CMD_OPEN, 33770 | MENU_NO_REDRAW);
+  EXPECT_EQ(Wide(Lng_GetText(33770)), MenuText(file, CMD_OPEN, MF_BYCOMMAND));
   // Every slot with a window; slots without one are skipped.
-  Menu_SetItemText(MENU_ALL_SLOTS_TEXT, MENU_PATH_SEARCH, CMD_SEARCH, 1182);
+  Menu_SetItemText(MENU_ALL_SLOTS_TEXT, MENU_PATH_SEARCH, CMD_SEARCH, 33950);
   for (int s = 0; s < 2; ++s)
-    EXPECT_EQ(Wide(Lng_GetText(1182)), MenuText(PopupOfPath(Bar(s), MENU_PATH_SEARCH), CMD_SEARCH, MF_BYCOMMAND));
-  Menu_SetItemText(7, MENU_PATH_FILE, CMD_OPEN, 1003);  // no such slot
-  EXPECT_EQ(Wide(Lng_GetText(1002)), MenuText(file, CMD_OPEN, MF_BYCOMMAND));
-  // The flag is no part of the text: 33991 is text 1223 without a redraw.
-  Menu_SetItemText(0, MENU_PATH_VIEW, CMD_TOGGLE_OVERLAY, 33991);
-  EXPECT_EQ(Wide(Lng_GetText(1223)), MenuText(GetSubMenu(Bar(0), 2), CMD_TOGGLE_OVERLAY, MF_BYCOMMAND));
+    EXPECT_EQ(Wide(Lng_GetText(33950)), MenuText(PopupOfPath(Bar(s), MENU_PATH_SEARCH), CMD_SEARCH, MF_BYCOMMAND));
+  Menu_SetItemText(7, MENU_PATH_FILE, CMD_OPEN, 33771);  // no such slot
+  EXPECT_EQ(Wide(Lng_GetText(33770)), MenuText(file, CMD_OPEN, MF_BYCOMMAND));
+  // The flag is no part of the text, whose numbers reach past 32767.
+  Menu_SetItemText(0, MENU_PATH_VIEW, CMD_TOGGLE_OVERLAY, 33991 | MENU_NO_REDRAW);
+  EXPECT_EQ(Wide(Lng_GetText(33991)), MenuText(GetSubMenu(Bar(0), 2), CMD_TOGGLE_OVERLAY, MF_BYCOMMAND));
 }
 
 TEST_F(MenuWindows, EnableAndCheckOneSlotOrAll) {
@@ -214,7 +214,7 @@ TEST_F(MenuWindows, RunCommandShowsTheRunState) {
     for (int s = 0; s < 2; ++s) {
       EXPECT_EQ(start ? UINT(MF_CHECKED) : 0u, GetMenuState(op[s], CMD_RUN_TOGGLE, MF_BYCOMMAND) & MF_CHECKED)
           << "slot " << s;
-      EXPECT_EQ(Wide(Lng_GetText(Menu_ItemTextId(CMD_RUN_TOGGLE, start) & 0x7FFF)),
+      EXPECT_EQ(Wide(Lng_GetText(Menu_ItemTextId(CMD_RUN_TOGGLE, start))),
                 MenuText(op[s], CMD_RUN_TOGGLE, MF_BYCOMMAND))
           << "slot " << s;
     }

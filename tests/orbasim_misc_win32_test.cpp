@@ -1,12 +1,15 @@
 // The layout text, buffer stop, font and about dialogs in the real
 // program: each opens from its menu command (the buffer stop from its cell
 // action), a refused value shows its numbered message, F1 opens the help
-// file at the dialog's page, and what was changed is in the saved layout,
-// the settings file or the dialog opened again.
+// file at the dialog's page (and in a view at the view's), the palette keys
+// and the panel's palette scroll bars turn the palette, and what was
+// changed is in the saved layout, the settings file or the dialog opened
+// again.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -285,6 +288,84 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   PostMessageW(view, WM_CANCELMODE, 0, 0);
   EXPECT_TRUE(WaitFor(10000, [&] { return Windows(p, L"#32768").empty(); })) << "the menu stays open";
 
+  // The palette keys in the view and the frame's palette scroll bars turn
+  // the palette bar's page and variant on the screen.
+  HWND frame = Windows(p, kFrameClass)[0];
+  SetForegroundWindow(view);
+  WaitFor(5000, [&] { return GetForegroundWindow() == view; });
+  int fw = 0, fh = 0;
+  auto changes = [&](const std::function<void()>& act, const char* what) {
+    const std::vector<unsigned> before = Pixels(frame, &fw, &fh);
+    act();
+    EXPECT_TRUE(WaitFor(5000, [&] { return Differences(Pixels(frame, &fw, &fh), before) > 0; }))
+        << what << " does not change the palette bar";
+  };
+  changes([] { PressKeys({VK_F8}); }, "F8");
+  Shot("misc_palette_f8");
+  changes([] { PressKeys({VK_F7}); }, "F7");
+  changes([] { PressKeys({VK_F9}); }, "F9");
+  Shot("misc_palette_f9");
+  // F10 switches the bar option and leaves no menu active: the next key
+  // reaches the palette again.
+  PressKeys({VK_F10});
+  changes([] { PressKeys({VK_F8}); }, "F8 after F10");
+  // The scroll bars of fields 3 (the page) and 6 (the variant), clicked on
+  // their arrows.
+  std::vector<HWND> bars;
+  EnumChildWindows(
+      frame,
+      [](HWND c, LPARAM out) {
+        wchar_t cls[32];
+        GetClassNameW(c, cls, 32);
+        if (_wcsicmp(cls, L"ScrollBar") == 0) reinterpret_cast<std::vector<HWND>*>(out)->push_back(c);
+        return TRUE;
+      },
+      LPARAM(&bars));
+  // The page bar is the vertical one right of the level bar.
+  HWND pageBar = nullptr, variantBar = nullptr;
+  LONG pageLeft = 0;
+  for (HWND b : bars) {
+    RECT r;
+    GetWindowRect(b, &r);
+    if (!(GetWindowLongW(b, GWL_STYLE) & SBS_VERT)) {
+      variantBar = b;
+    } else if (!pageBar || r.left > pageLeft) {
+      pageBar = b;
+      pageLeft = r.left;
+    }
+  }
+  ASSERT_NE(nullptr, pageBar);
+  ASSERT_NE(nullptr, variantBar);
+  auto clickAt = [](int x, int y) {
+    SetCursorPos(x, y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+  };
+  RECT pr, vr;
+  GetWindowRect(pageBar, &pr);
+  GetWindowRect(variantBar, &vr);
+  changes([&] { clickAt((pr.left + pr.right) / 2, pr.top + 3); }, "the page bar's up arrow");
+  Shot("misc_palette_page_bar");
+  changes([&] { clickAt(vr.right - 3, (vr.top + vr.bottom) / 2); }, "the variant bar's right arrow");
+  changes([&] { clickAt(vr.left + 3, (vr.top + vr.bottom) / 2); }, "the variant bar's left arrow");
+  Shot("misc_palette_variant_bar");
+
+  // F1 in a view opens the help window (at the picture view's topic).
+  SetForegroundWindow(view);
+  WaitFor(5000, [&] { return GetForegroundWindow() == view; });
+  PressKeys({VK_F1});
+  help = WaitWindowOf(p, L"HH Parent", 20000);
+  EXPECT_NE(nullptr, help) << "F1 in the view opened no help window";
+  if (help) {
+    Pause(1000);
+    Shot("misc_view_help");
+    PostMessageW(help, WM_CLOSE, 0, 0);
+    WaitFor(10000, [&] { return Windows(p, L"HH Parent").empty(); });
+  }
+
   // Saved, then read back here.
   PostMessageW(view, WM_COMMAND, 259, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
@@ -292,6 +373,10 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   CloseProgram(p);
   const std::wstring settings = SettingsText(dir);
   EXPECT_TRUE(Contains(settings, L"\r\nBauformPrell=1\r\n")) << "the remembered kind";
+  // F8, F7, F9, F10, F8, the page bar up, the variant bar right and left:
+  // group 0, page 2, variant 1 (mask 2), the graphic bar.
+  EXPECT_TRUE(Contains(settings, L"\r\nN=0,2,2,k\r\n")) << "the palette's page and variant";
+  EXPECT_TRUE(Contains(settings, L"\r\nF=Graph\r\n")) << "F10 switched the bar option";
 
   Wire_InstallHooks();
   ASSERT_EQ(0, Grid_Init());

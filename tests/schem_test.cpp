@@ -283,8 +283,9 @@ TEST_F(SchemFigures, ClassFiguresAndStateMarks) {
   }
 }
 
-// Scale 4 has no room for the state mark and scale 8 none for the figure;
-// previews show the track alone, whatever mark they are given.
+// At scales 4 and 8 the state mark sits on the centre (scale 8 has no
+// room for the figure); previews show the track alone, whatever mark they
+// are given.
 TEST_F(SchemFigures, SmallScalesAndPreviewsLeaveOut) {
   ASSERT_TRUE(Grid_SetCell(3, 3, 0, CellCode(466)));
   ASSERT_EQ(0, Sig_CreateElement(3, 3, 0, 0, 466));
@@ -294,8 +295,7 @@ TEST_F(SchemFigures, SmallScalesAndPreviewsLeaveOut) {
     ASSERT_EQ(0, Map_OpenView(0, &window, MAP_MODE_SCHEMATIC, scale, 0, 0, 0, 64, 64));
     Map_RedrawCell(3, 3, 0, MAP_REDRAW_SCHEMATIC);
     const int size = 16 / scale;
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) EXPECT_NE(stop, Map_GetBackPixel(0, 3 * size + x, 3 * size + y)) << scale;
+    EXPECT_EQ(stop, Map_GetBackPixel(0, 3 * size + size / 2, 3 * size + size / 2)) << scale;
     Map_CloseView(0);
   }
   // Scale 4 still draws the box of a stop (half size 1 around the centre 2).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/heap.h"
+#include "model/grid.h"
 #include "render/map.h"
 #include "shell/cmd.h"
 #include "shell/vwin.h"
@@ -479,6 +480,9 @@ TEST(VwinInput, TypedCharactersForTheKeyHandler) {
       {'a', 0, 0, 1, 0, 0, 0},                     {'7', 0, 0, 1, 0, 0, 0},
       {'[', 0, C, 1, 1, 0x100 | '[', C},           {0xE4, 0, S, 1, 1, 0x100 | 0xC4, S},
       {'~', 0, 0, 0, 1, 0x100 | '~', 0},           {0x1F600, 0, 0, 1, 0, 0, 0},
+      // From ':' up the characters are the palette's key letters.
+      {':', 0, 0, 1, 1, 0x100 | ':', 0},           {'@', 0, S, 1, 1, 0x100 | '@', S},
+      {'9', 0, 0, 1, 0, 0, 0},                     {'Z', 0, S, 1, 0, 0, 0},
   };
   for (const auto& c : cases) {
     int key = 0, mods = 0;
@@ -551,3 +555,26 @@ TEST(VwinArrange, DefaultRectanglesCascadeInsideTheArea) {
 }
 
 }  // namespace
+
+// Command 338 and Ctrl slot 8 flip the active view's overlay flag, which
+// the compositor, the schematic cells and the overview read as the track-only
+// look (no symbols, no ground detail); other views keep theirs.
+TEST_F(Vwin, OverlayFlagGivesTheTrackOnlyLook) {
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  Open(0, MAP_MODE_PICTURE, 1);
+  Open(1, MAP_MODE_SCHEMATIC, 1);
+  const int active = g_activeViewSlot;
+  g_activeViewSlot = 1;
+  EXPECT_EQ(1, View(1).groundDetail);
+  Vwin_ToggleOverlay();
+  EXPECT_EQ(1, g_vwinSlots[1].overlay);
+  EXPECT_EQ(0, View(1).groundDetail);
+  EXPECT_EQ(1, View(0).groundDetail);
+  Vwin_ToggleOverlay();
+  EXPECT_EQ(1, View(1).groundDetail);
+  g_activeViewSlot = active;
+  Map_CloseView(0);
+  Map_CloseView(1);
+  Grid_Exit();
+}
