@@ -86,12 +86,12 @@
 #define IDD_TRAIN_PLACE 100   // place trains: line 140, number 141, option 470
 #define IDD_TRAIN_START 101   // start trains: line 140, number 141, option 470
 #define IDD_TRAIN_LINE 102    // delete or edit trains: line 140, number 141
-#define IDD_TRAIN_FOLLOW 103  // follow a train: line, number, state 192, radios 400..401, stop 120
+#define IDD_TRAIN_FOLLOW 103  // follow a train: line, number, state 192, radios 400..401, options 470..472, stop 120
 #define IDD_TRAIN_NEW 104     // a new train's properties, composition strip 288
 #define IDD_TRAIN_EDIT 105    // a train's properties and actions 120..129, composition strip 288
 #define IDD_TRAIN_COMPOSE 106 // composition: vehicle list 106, preview 280, texts 281, strip 288, buttons 120..126
 #define IDD_TRAIN_FILTER 107  // train table filter: pattern 140, depot 141, weekday 142, radios 400..402
-#define IDD_TRAIN_TABLE 108   // train table: list 106, count 223, buttons 121..124
+#define IDD_TRAIN_TABLE 108   // train table: heads 190, 191, list 106, count 223, total 224, row form 120, buttons 121..124
 #define IDD_TRAIN_SPLIT 122   // split a train: position 140, composition strip 288
 #define IDD_FZG_SOURCE 110    // vehicle-set sources: label 190, buttons 120..137
 #define IDD_FZG_CHOOSE 111    // the sets found: list 106, counter 191, set picture 280
