@@ -249,7 +249,7 @@ int TwoLineRows(void) { return (Zug_GetTableOptions() & ZUG_TABLE_TWO_LINES) != 
 // The second heading belongs to the second line of the rows.
 void ShowRowForm(HWND dialog) {
   Os_ShowWindow(Os_GetDlgItem(dialog, 191), TwoLineRows() ? SW_SHOW : SW_HIDE);
-  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETITEMHEIGHT, 0, TwoLineRows() ? 2 * TABLE_LINE : TABLE_LINE);
+  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETITEMHEIGHT, TwoLineRows() ? 2 * TABLE_LINE : TABLE_LINE, 0);
   Os_InvalidateRect(Os_GetDlgItem(dialog, DLG_ID_LIST), nullptr, TRUE);
 }
 

@@ -196,7 +196,7 @@ static void Zug_SpanText(const u32* times, wch* out) {
   wch a[ZUG_TIME_TEXT], b[ZUG_TIME_TEXT];
   Zug_FormatTimeOfDay(start, a);
   Zug_FormatDuration(span, b);
-  Fmt_Print(out, 2 * ZUG_TIME_TEXT, u"%s %s", a, b);
+  Fmt_Print(out, 2 * ZUG_TIME_TEXT, u"%5s %6s", a, b);
 }
 
 void Zug_TableRowText2(const TrainRec* t, wch* out, i32 size) {

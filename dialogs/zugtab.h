@@ -46,7 +46,8 @@ int Zug_TrainPasses(const TrainRec* t, const ZugTableFilter* filter);
 u32 Zug_TableRows(const ZugTableFilter* filter, i32* rows, u32 max);
 // A row of the table (one line of text) for the train: number, line and
 // current line, letters, end mode, values, state letters, then timetable A's
-// first time of day and its run. The place of the two state letters in the
+// first time of day and its run (12 characters). The place of the two state
+// letters in the
 // text (drawn in their colours), -1 when they did not fit.
 i32 Zug_TableRowText(const TrainRec* t, wch* out, i32 size);
 // The second line of a two-line row (after the picture of the first

@@ -19,6 +19,7 @@
 // ---------------------------------------------------------------- dialog templates
 #define IDD_MSG_OK 1          // message box: text, OK, Help
 #define IDD_MSG_YESNO 2       // message box: text, Yes, No, Help, Cancel
+#define IDD_MSG_OK_STOP 4     // message box: text, no more of these 120, OK, Help
 #define IDC_MSG_TEXT 190      // the static text of both message boxes
 #define IDC_HELP_BUTTON 100   // the Help button of every dialog
 #define IDD_PAL_USER_SYMBOL 5  // a user symbol's set and place, its file names, picture; info, picture code
