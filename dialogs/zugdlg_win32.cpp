@@ -273,8 +273,15 @@ void DrawTableRow(const DRAWITEMSTRUCT* di) {
     u32 n = 0;
     for (; n < t->VehicleCount && n < TABLE_PICTURE_CELLS * 2; ++n) list[n] = TrainCompositionEntry{v[n].Vehicle, v[n].VehFlags};
     list[n] = TrainCompositionEntry{0, 0};
-    Map_DrawVehicleList(&buf, 2, TABLE_LINE + 1, MAP_VEH_RIGHT, list, 0, TABLE_PICTURE_CELLS);
-    pictureWidth = 2 + TABLE_PICTURE_CELLS * ZUG_CELL_PIXELS + 6;
+    // Drawn into a strip of its own, so that a long train ends where the
+    // text begins.
+    const i32 pw = TABLE_PICTURE_CELLS * ZUG_CELL_PIXELS, ph = 16;
+    std::vector<u32> strip(size_t(pw) * size_t(ph), Map_RgbToBuf(back));
+    SchBuf picture = {strip.data(), pw, ph};
+    Map_DrawVehicleList(&picture, 0, 0, MAP_VEH_RIGHT, list, 0, TABLE_PICTURE_CELLS);
+    for (i32 y = 0; y < ph && TABLE_LINE + 1 + y < h; ++y)
+      for (i32 x = 0; x < pw && 2 + x < w; ++x) px[size_t(TABLE_LINE + 1 + y) * size_t(w) + size_t(2 + x)] = strip[size_t(y) * size_t(pw) + size_t(x)];
+    pictureWidth = 2 + pw + 6;
   }
   for (u32& p : px)
     if (p & 0x80000000u) p = Map_RgbToBuf(back);

@@ -388,4 +388,99 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   CloseProgram(p);
 }
 
+// Without zoom-4 vehicle pictures (their combined file removed), the
+// locomotive opened at zoom 4 begins from its zoom-2 picture, stays at zoom 4
+// and stores a zoom-4 file, which the view at zoom 4 then shows on the train.
+TEST(OrbasimGfxEdit, ZoomFourVehicleMadeFromTheLowerZoomShowsAtZoomFour) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  ASSERT_TRUE(DeleteFileW((dir + L"orba.fz4").c_str()));
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+  // The missing zoom-4 pictures are reported; the program goes on.
+  if (HWND box = WaitCaption(p, L"620", 3000)) Press(box, IDOK);
+  int w, h;
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<unsigned> was = Settled([&] { return Pixels(view, &w, &h); });
+    PostMessageW(view, WM_COMMAND, 336, 0);
+    ASSERT_TRUE(WaitFor(10000, [&] { return Differences(was, Pixels(view, &w, &h)) > 1000; })) << "zoomed in " << i;
+  }
+  const std::vector<unsigned> empty = Settled([&] { return Pixels(view, &w, &h); });
+  ToggleRun(view);
+  ASSERT_TRUE(WaitFor(120000, [&] { return Differences(empty, Pixels(view, &w, &h)) > 6000; })) << "the train came out";
+  ToggleRun(view);
+  const std::vector<unsigned> before = Settled([&] { return Pixels(view, &w, &h); });
+  RECT train;
+  ASSERT_TRUE(ChangedBox(empty, before, w, &train));
+
+  PostMessageW(view, WM_COMMAND, 377, 0);
+  HWND list = WaitDialog(p, L"Vehicle list");
+  ASSERT_NE(nullptr, list);
+  Click(list, 470);
+  list = WaitDialog(p, L"Vehicle list", list);
+  ASSERT_NE(nullptr, list);
+  const int rows = int(SendDlgItemMessageW(list, 106, LB_GETCOUNT, 0, 0));
+  HWND d = nullptr;
+  for (int row = 0; row < rows; ++row) {
+    SendDlgItemMessageW(list, 106, LB_SETCURSEL, WPARAM(row), 0);
+    SendMessageW(list, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(list, 106)));
+    ASSERT_TRUE(WaitFor(3000, [&] { return Enabled(list, 123); })) << "zoom 4 is offered";
+    ASSERT_TRUE(Press(list, 123));
+    d = WaitDialog(p, L"Graphic editor", d);
+    ASSERT_NE(nullptr, d);
+    EXPECT_TRUE(Contains(Caption(d), L"zoom 4 vehicle")) << "it stays at zoom 4";
+    if (Contains(Caption(d), L"\"40321-03.fz4\"")) break;
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); }));
+    list = WaitDialog(p, L"Vehicle list", list);
+    ASSERT_NE(nullptr, list);
+  }
+  ASSERT_TRUE(IsWindow(d) && Contains(Caption(d), L"40321-03")) << "the locomotive is listed";
+  const std::wstring clean = Caption(d);
+  // A black band, one buffer pixel a graphic pixel at zoom 4, along the
+  // middle of both side views.
+  const int middle = 56 - Measure(d, 191) / 2;
+  POINT last = {};
+  for (int side : {282, 283})
+    for (int y : {middle, middle + 1})
+      for (int x = 16; x < 80; ++x) {
+        Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, side, x, y), MK_LBUTTON);
+        last = POINT{x, y};
+      }
+  const POINT lastAt = VehiclePoint(d, 283, last.x, last.y);
+  EXPECT_TRUE(WaitFor(120000, [&] {
+    int dw, dh;
+    const std::vector<unsigned> px = Pixels(d, &dw, &dh);
+    return px.size() == size_t(dw) * size_t(dh) && px[size_t(lastAt.y) * size_t(dw) + size_t(lastAt.x)] == 0;
+  })) << "every click reached the editor";
+  Settled([&] {
+    int dw, dh;
+    return Pixels(d, &dw, &dh);
+  });
+  Shot("graphic_editor_vehicle_zoom4");
+  Command(d, 121);
+  EXPECT_TRUE(WaitFor(10000, [&] { return Caption(d) == clean; })) << "stored";
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((dir + L"zoom4\\40321-03.fz4").c_str()))
+      << "the zoom-4 file";
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); }));
+  list = WaitDialog(p, L"Vehicle list", list);
+  ASSERT_NE(nullptr, list);
+  ASSERT_TRUE(Press(list, IDCANCEL));
+
+  std::vector<unsigned> after;
+  EXPECT_TRUE(WaitFor(10000, [&] {
+    int w2, h2;
+    after = Settled([&] { return Pixels(view, &w2, &h2); });
+    return w2 == w && h2 == h && Differences(before, after) > 16;
+  })) << "the view at zoom 4 does not show the stored vehicle";
+  Shot("graphic_editor_vehicle_layout_zoom4");
+  RECT changed;
+  ASSERT_TRUE(ChangedBox(before, after, w, &changed));
+  EXPECT_TRUE(changed.left >= train.left && changed.right <= train.right && changed.top >= train.top &&
+              changed.bottom <= train.bottom);
+  CloseProgram(p);
+}
+
 }  // namespace
