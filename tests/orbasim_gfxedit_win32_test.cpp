@@ -439,16 +439,20 @@ TEST(OrbasimGfxEdit, ZoomFourVehicleMadeFromTheLowerZoomShowsAtZoomFour) {
   ASSERT_TRUE(IsWindow(d) && Contains(Caption(d), L"40321-03")) << "the locomotive is listed";
   const std::wstring clean = Caption(d);
   // A black band, one buffer pixel a graphic pixel at zoom 4, along the
-  // middle of both side views.
-  const int middle = 56 - Measure(d, 191) / 2;
-  POINT last = {};
+  // middle of both side views and down the middle of both top views (the
+  // train may stand on a track across or along the view).
+  const int middle = 56 - Measure(d, 191) / 2, across = Measure(d, 192) / 2;
   for (int side : {282, 283})
     for (int y : {middle, middle + 1})
-      for (int x = 16; x < 80; ++x) {
-        Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, side, x, y), MK_LBUTTON);
+      for (int x = 16; x < 80; ++x) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, side, x, y), MK_LBUTTON);
+  POINT last = {};
+  for (int top : {284, 285})
+    for (int x : {across - 1, across})
+      for (int y = 16; y < 80; ++y) {
+        Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, top, x, y), MK_LBUTTON);
         last = POINT{x, y};
       }
-  const POINT lastAt = VehiclePoint(d, 283, last.x, last.y);
+  const POINT lastAt = VehiclePoint(d, 285, last.x, last.y);
   EXPECT_TRUE(WaitFor(120000, [&] {
     int dw, dh;
     const std::vector<unsigned> px = Pixels(d, &dw, &dh);
