@@ -711,7 +711,7 @@ int FzgEd_PasteBitmap(void* dialog, int view, i32 x, i32 y) {
   FzgRange b;
   if (FzgEd_ViewBounds(g_fzg.kind, view, &b) || x > b.x1 || y > b.y1 || x < b.x0 || y < b.y0) return 1;
   void* dib = nullptr;
-  if (Clip_GetBitmap(&dib)) return 2;
+  if (Clip_GetDib(&dib)) return 2;
   i32 w, h;
   u32* pixels;
   int r = FzgEd_DecodeDib(static_cast<const u8*>(dib), Clip_DibSize(static_cast<const u8*>(dib), 0xFFFFFFFFu), &w, &h,
