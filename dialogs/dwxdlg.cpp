@@ -241,7 +241,8 @@ u32 Dwd_ListChoice(void) { return s_listChoice; }
 
 int Dwd_PickFromList(const DwdPickList* list, i32* x, i32* y, i32* level) {
   s_listChoice = 0;
-  if (g_activeViewSlot < 0 || list->count == 0 || list->rows == 0) return 0;
+  // The list needs no view: one is centred on the choice only when there is one.
+  if (list->count == 0 || list->rows == 0) return 0;
   const i32 units = i32(list->rows) * list->rowUnits + 2;
   wch* block = static_cast<wch*>(Heap_Alloc(u32(units) * sizeof(wch)));
   i32* positions = static_cast<i32*>(Heap_Alloc(list->rows * 3 * sizeof(i32)));
@@ -269,7 +270,7 @@ int Dwd_PickFromList(const DwdPickList* list, i32* x, i32* y, i32* level) {
     const i32* p = positions + (s_listChoice - 1) * 3;
     *x = p[0], *y = p[1], *level = p[2];
     found = 1;
-    Ewin_CentreOnCell(g_activeViewSlot, p[0], p[1], p[2]);
+    if (g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, p[0], p[1], p[2]);
   }
   Heap_Free(block);
   Heap_Free(positions);

@@ -594,6 +594,10 @@ void FzgEd_FormatOptionValues(wch out[FZG_OPTION_TEXTS][64]) {
 
 // ================================================================ keys and help
 
+// Zoom 1 chosen with F11 stays the vehicle editor's choice for zoom 2 while
+// the program runs.
+static int s_keepZoomOne;
+
 int FzgEd_KeyCommand(int kind, u32 code, int ctrl, int shift, int inNameField) {
   if (inNameField) return 0;
   if (kind == FZG_KEY_CHAR) return code == 3 ? FZG_ID_COPY : code == 22 ? FZG_ID_PASTE : 0;
@@ -606,6 +610,7 @@ int FzgEd_HelpButton(void* dialog, int held) {
   if (held & FZG_HELD_F11) {
     if (g_fzg.zoom == 4) return 0;
     g_fzg.zoom = g_fzg.zoom == 1 ? 2 : 1;
+    s_keepZoomOne = g_fzg.zoom == 1;
   } else if (held & FZG_HELD_F10) {
     g_fzg.extraViews = !g_fzg.extraViews;
   } else if (held & FZG_HELD_F2) {
@@ -820,8 +825,11 @@ int RunAndAsk(int templateId, u32 question) {
 
 }  // namespace
 
+int FzgEd_DisplayZoom(int zoom) { return zoom == 2 && s_keepZoomOne ? 1 : zoom; }
+
 int FzgEd_OpenVehicle(VehicleId vehicle, int zoom) {
   if ((zoom != 1 && zoom != 2 && zoom != 4) || !Gfx_FindVehicleRecord(vehicle)) return 0;
+  zoom = FzgEd_DisplayZoom(zoom);
   if (FzgEd_AllocBuffer(FZG_KIND_VEHICLE, zoom)) return 0;
   if (!FzgEd_LoadVehicleFallback(nullptr, vehicle, zoom)) {
     FzgEd_FreeBuffer();

@@ -136,6 +136,9 @@ void FzgEd_FreeBuffer(void);
 // The vehicle editor for a cached vehicle: zoom 1, 2 or 4; else nothing.
 // The end code of the dialog (0 when it did not open).
 int FzgEd_OpenVehicle(VehicleId vehicle, int zoom);
+// The vehicle editor's display zoom for a zoom asked for: 2 stays 1 once
+// F11 chose zoom 1 (kept while the program runs).
+int FzgEd_DisplayZoom(int zoom);
 // The element editor for code in state; third: handed to the loader (the
 // sub-picture); variant: of a picture code. Warning 590 when the code's
 // single file cannot be named.
@@ -293,7 +296,9 @@ int FzgEd_LoadVehicle(void* dialog, VehicleId vehicle, int zoom);
 // The vehicle's zoom-1 single file; 0 ok, else the failure (3 absent, 4
 // length differs, 8 read error, 9 unknown version).
 int FzgEd_LoadVehicleFile(void* dialog, VehicleId vehicle);
-// Loads with the zoom fall-backs of the editor (note 13002, 13001); the
+// Loads with the zoom fall-backs of the editor (note 13002, 13001), the
+// editor staying at the zoom asked for (a missing picture begins as the
+// lower zoom's, filled out); the
 // zoom loaded, 0 when nothing loaded.
 int FzgEd_LoadVehicleFallback(void* dialog, VehicleId vehicle, int zoom);
 int FzgEd_LoadElement(void* dialog, GraphicCode code, i32 state, i32 sub, i32 variant, int zoom);

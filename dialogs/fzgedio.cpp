@@ -312,15 +312,18 @@ int FzgEd_LoadVehicle(void* dialog, VehicleId vehicle, int zoom) {
 int FzgEd_LoadVehicleFallback(void* dialog, VehicleId vehicle, int zoom) {
   g_fzg.note[0] = 0;
   if (FzgEd_LoadVehicle(dialog, vehicle, zoom) == 0) return zoom;
+  int loaded = 0;
   if (zoom == 4 && FzgEd_LoadVehicle(dialog, vehicle, 2) == 0) {
     Str_Copy(g_fzg.note, Lng_GetText(13002));
-    return 2;
-  }
-  if (zoom != 1 && FzgEd_LoadVehicle(dialog, vehicle, 1) == 0) {
+    loaded = 2;
+  } else if (zoom != 1 && FzgEd_LoadVehicle(dialog, vehicle, 1) == 0) {
     Str_Copy(g_fzg.note, Lng_GetText(13001));
-    return 1;
+    loaded = 1;
   }
-  return 0;
+  // The lower zoom's picture, filled out to the buffer's grain, is where the
+  // larger one begins: the editor stays at the zoom asked for and stores it.
+  if (loaded) g_fzg.zoom = zoom;
+  return loaded;
 }
 
 int FzgEd_LoadElement(void* dialog, GraphicCode code, i32 state, i32 sub, i32 variant, int zoom) {
@@ -708,7 +711,7 @@ int FzgEd_PasteBitmap(void* dialog, int view, i32 x, i32 y) {
   FzgRange b;
   if (FzgEd_ViewBounds(g_fzg.kind, view, &b) || x > b.x1 || y > b.y1 || x < b.x0 || y < b.y0) return 1;
   void* dib = nullptr;
-  if (Clip_GetBitmap(&dib)) return 2;
+  if (Clip_GetDib(&dib)) return 2;
   i32 w, h;
   u32* pixels;
   int r = FzgEd_DecodeDib(static_cast<const u8*>(dib), Clip_DibSize(static_cast<const u8*>(dib), 0xFFFFFFFFu), &w, &h,

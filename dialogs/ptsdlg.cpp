@@ -112,9 +112,12 @@ void AddBranchPictures(DlgBuild* b, const PtsDlgCell* cell, i16 x, i16 y, i16 st
       Dfw_AddCellImage(b, x, i16(y + (branch - 1) * step), PtsDlg_BranchPicture(cell->words, branch), nullptr, 0);
 }
 
-void AddInfoButton(DlgBuild* b, const PtsDlgCell* cell) {
-  Dfw_AddCaption(b, PTSDLG_BTN_INFO, Info_GetLength(cell->x, cell->y, cell->level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
+// Button 103 names what it opens: the cell's info text, or a new one.
+u16 InfoCaption(const PtsDlgCell* cell) {
+  return Info_GetLength(cell->x, cell->y, cell->level) ? TXT_INFO_EDIT : TXT_INFO_NEW;
 }
+
+void AddInfoButton(DlgBuild* b, const PtsDlgCell* cell) { Dfw_AddCaption(b, PTSDLG_BTN_INFO, InfoCaption(cell), 0); }
 
 // Runs a kind dialog; its info button opens the cell's information text
 // and shows the dialog again with what the user typed so far.
@@ -123,6 +126,8 @@ int RunKind(const PtsDlgCell* cell, u32 templateId, DlgDesc* desc) {
     const int r = PtsDlg_Run(templateId, desc);
     if (r != PTSDLG_BTN_INFO) return r;
     Dlg_EditInfoAt(cell->x, cell->y, cell->level, 0);
+    // The text may have been written or emptied meanwhile.
+    if (u8* info = Dfw_FindDescItem(desc, PTSDLG_BTN_INFO)) Dfw_Set16(info, 4, InfoCaption(cell));
   }
 }
 

@@ -458,7 +458,8 @@ void Rpd_SetListChoice(i32 row) { s_listChoice = row; }
 int Dlg_PickRp(i32* x, i32* y, i32* level) {
   s_listChoice = -1;
   const u32 count = Rp_Count();
-  if (g_activeViewSlot < 0 || count == 0) return 0;
+  // The list needs no view: one is centred on the choice only when there is one.
+  if (count == 0) return 0;
   Cur_SetState(CUR_WAIT_BEGIN);
   s_listCells = static_cast<i32*>(Heap_Alloc(count * 3 * sizeof(i32)));
   if (!s_listCells) {
@@ -484,7 +485,7 @@ int Dlg_PickRp(i32* x, i32* y, i32* level) {
     const i32* c = s_listCells + s_listChoice * 3;
     *x = c[0], *y = c[1], *level = c[2];
     found = 1;
-    Ewin_CentreOnCell(g_activeViewSlot, c[0], c[1], c[2]);
+    if (g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, c[0], c[1], c[2]);
   }
   Heap_Free(s_listCells);
   s_listCells = nullptr;

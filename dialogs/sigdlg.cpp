@@ -799,7 +799,7 @@ int SigDlg_EditInstallation(u32 id) {
       continue;
     }
     if (f->withTimes && end == SIGDLG_END_TIME_SHIFT) {
-      if (Dlg_EditTimeEntry(0, t.lines) == 0) SigDlg_TakePage(f, &focus);
+      if (Dlg_EditTimeEntry(1, t.lines) == 0) SigDlg_TakePage(f, &focus);
       continue;
     }
     if (f->withTimes && end == 104) {
@@ -1175,6 +1175,7 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
 }
 
 int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focus) {
+  int created = 0;
   if (!f->exists) {
     const int r = Sig_CreateElement(f->x, f->y, f->level, f->picture, f->code);
     if (r != 0) {
@@ -1182,14 +1183,18 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
       Msg_ErrorId(941, TXT_NO_MEMORY);
       return 1;
     }
-    f->exists = 1;
+    created = 1;
   }
   const int r = Sig_SetElement(f->x, f->y, f->level, d);
   if (r != 0) {
+    // A new element that cannot take its data goes again, as a new
+    // installation does: no half-made element stays on the cell.
+    if (created) Sig_DeleteElementAt(f->x, f->y, f->level);
     *focus = r == 5 ? 140 : 141;
     Msg_ErrorId(941, TXT_NO_MEMORY);
     return 1;
   }
+  f->exists = 1;
   Sig_SetElementState(f->x, f->y, f->level, f->picture);
   // The cell shows the aspect of the condition as stored, not the one it had.
   Sig_CopyElementConditions(f->x, f->y, f->level);

@@ -18,6 +18,7 @@
 #include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
+#include "render/disp.h"
 #include "render/map.h"
 #include "render/vehicles.h"
 #include "shell/ewin.h"
@@ -153,7 +154,9 @@ void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f) {
     }
   }
   Fmt_Fixed3(f->length, t->MaxSpeed);
-  Fmt_Fixed3(f->second, t->TargetSpeed);
+  // A train off the track keeps no second value: its 0 shows empty, so
+  // that the form passes its checks the next time too.
+  if (t->TargetSpeed) Fmt_Fixed3(f->second, t->TargetSpeed);
   Fmt_Print(f->count1, ZUG_VALUE_SIZE, u"%3u", u32(t->StopTimeMin));
   Fmt_Print(f->count2, ZUG_VALUE_SIZE, u"%3u", u32(t->StopTimeMax));
   // A value of 0 was stored for an empty field and shows empty again, so that
@@ -182,6 +185,13 @@ static i32 Zug_ReadPlace(const wch* text, int flags, i32* place) {
   ref[n] = 0;
   *place = 0;
   return Dep_PickPlaceDialog(ref, flags, place);
+}
+
+int Zug_IsMarkerOnly(const wch* text) {
+  const wch marker = Lng_GetText(19000)[0];
+  while (*text == u' ') ++text;
+  if (!marker || *text != marker) return 0;
+  return Zug_IsEmpty(text + 1);
 }
 
 // A hundredths value: empty or unreadable stores 0; given, it must lie in 5..300.
@@ -261,9 +271,11 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
       u32 week = 0;
       if (Dlg_ParseWeekTime(timeText, nullptr, nullptr, 0, 1, nullptr, &week) > 0) return code;
       *time = week >> 8;
-      if (Zug_IsEmpty(placeText)) {
+      // Only the place marker: the home place, marked.
+      const int markerOnly = Zug_IsMarkerOnly(placeText);
+      if (Zug_IsEmpty(placeText) || markerOnly) {
         *depot = u16(home);
-        *place = u16(homePlace);
+        *place = u16(homePlace | (markerOnly ? 0x8000 : 0));
         continue;
       }
       i32 p = 0;
@@ -397,6 +409,24 @@ i32 Zug_FormFocus(int code, int isNew) {
   return -1;
 }
 
+int Zug_RecordChanged(const TrainRec* a, const TrainRec* b) {
+  for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k)
+    if (a->TimeA[k] != b->TimeA[k] || a->TimeB[k] != b->TimeB[k] || a->DepotA[k] != b->DepotA[k] ||
+        a->DepotB[k] != b->DepotB[k] || a->PlaceA[k] != b->PlaceA[k] || a->PlaceB[k] != b->PlaceB[k])
+      return 1;
+  const u32 va[] = {a->Line, a->CurLine, u32(a->Number), a->HomeDepot, a->HomePlace, a->MaxSpeed, a->TargetSpeed,
+                    a->SpeedCapA, a->SpeedCapB, a->SpeedCapC, a->StopTimeMin, a->StopTimeMax, a->Accel, a->Brake,
+                    u32(a->SplitPos), u32(a->RetryLimit), a->Category, a->HomeCategory, a->Type, a->HomeType,
+                    a->PathOption, a->PropFlags, a->VehicleCount};
+  const u32 vb[] = {b->Line, b->CurLine, u32(b->Number), b->HomeDepot, b->HomePlace, b->MaxSpeed, b->TargetSpeed,
+                    b->SpeedCapA, b->SpeedCapB, b->SpeedCapC, b->StopTimeMin, b->StopTimeMax, b->Accel, b->Brake,
+                    u32(b->SplitPos), u32(b->RetryLimit), b->Category, b->HomeCategory, b->Type, b->HomeType,
+                    b->PathOption, b->PropFlags, b->VehicleCount};
+  for (size_t i = 0; i < sizeof va / sizeof va[0]; ++i)
+    if (va[i] != vb[i]) return 1;
+  return 0;
+}
+
 int Zug_StoreEdit(i32 index, const TrainRec* rec, const wch* text, int compositionChanged) {
   if (!compositionChanged) return TrnList_UpdateTrain(index, rec, text) == TRN_SET_OK ? 0 : 3;
   TrainRec* old = TrnList_AtIndex(index);
@@ -507,7 +537,7 @@ enum : u16 {
   TXT_LINE_LABEL = 19100, TXT_NUMBER_LABEL = 19101, TXT_TITLE_PLACE = 19102, TXT_TITLE_START = 19103,
   TXT_TITLE_DELETE = 19104, TXT_TITLE_EDIT = 19105, TXT_TITLE_FOLLOW = 19106, TXT_PLACE_OPTION = 19107,
   TXT_START_OPTION = 19108, TXT_FOLLOW_AUTO = 19109, TXT_FOLLOW_USER = 19110, TXT_FOLLOW_STOP = 19111,
-  TXT_FOLLOWED_NOW = 19112, TXT_FOLLOWED_NONE = 19113
+  TXT_FOLLOWED_NOW = 19112, TXT_FOLLOWED_NONE = 19113, TXT_FOLLOW_OPTION = 19114  // 19114..19116 the options
 };
 enum : u32 { MSG_PLACE_NUMBER = 420, MSG_START_NUMBER = 431, MSG_DELETE_NUMBER = 442, MSG_EDIT_NUMBER = 462,
              MSG_FOLLOW_NUMBER = 452 };
@@ -558,6 +588,40 @@ void Zug_AfterChange(void) {
   Map_InvalidateViews(12);
 }
 }  // namespace
+
+void Zug_AddFollowOptions(DlgBuild* b, u32 options) {
+  for (u16 i = 0; i < 3; ++i)
+    Dfw_AddCheck(b, u16(470 + i), u16(TXT_FOLLOW_OPTION + i), (options >> i) & 1 ? DLG_BUTTON_CHECKED : 0);
+}
+
+u32 Zug_ReadFollowOptions(const DlgDesc* desc, u32 options) {
+  options &= ~7u;
+  for (int i = 0; i < 3; ++i)
+    if (Dfw_IsChecked(desc, 470 + i)) options |= 1u << i;
+  return options;
+}
+
+int Zug_AfterStore(u32 stateFlags, int changed) {
+  int what = 0;
+  if (changed) {
+    Ewin_SetModified();
+    what |= ZUG_STORED_MODIFIED;
+  }
+  // A train on the track or standing at its place: its followed view keeps it
+  // in sight again, as it may have moved or been made anew.
+  if (stateFlags & (TRN_IN_SERVICE | TRN_OFF_TRACK)) {
+    Trn_MarkFollowedMoved();
+    what |= ZUG_STORED_MOVED;
+  }
+  // Only the train texts in the views show a train's record.
+  u32 textMode = 0;
+  Disp_GetTrainTextMode(&textMode, nullptr);
+  if (textMode & 3) {
+    Map_InvalidateViews(12);
+    what |= ZUG_STORED_REDRAWN;
+  }
+  return what;
+}
 
 void Zug_PlaceTrains(void) {
   for (;;) {
@@ -653,16 +717,20 @@ void Zug_FollowTrain(void) {
       Lin_GetName(followedLine, s_lineField, 0);
       Fmt_Print(s_numberField, ZUG_NUMBER_SIZE, u"%i", followedNumber);
     }
-    u8 bytes[400];
+    u8 bytes[500];
     DlgBuild b;
     Zug_BuildLineDesc(&b, bytes, sizeof bytes, TXT_TITLE_FOLLOW, 0, 0);
     Dfw_AddCaption(&b, 192, followedLine ? TXT_FOLLOWED_NOW : TXT_FOLLOWED_NONE, !followedLine);
     const int user = TrnList_GetFollowMode() == 2;
     Dfw_AddRadio(&b, 400, TXT_FOLLOW_AUTO, user ? 0 : DLG_BUTTON_CHECKED);
     Dfw_AddRadio(&b, 401, TXT_FOLLOW_USER, user ? DLG_BUTTON_CHECKED : 0);
+    Zug_AddFollowOptions(&b, Trn_GetViewOptions());
     Dfw_AddCaption(&b, 120, TXT_FOLLOW_STOP, !followedLine);
     Zug_FinishDesc(&b);
     const int result = Zug_RunDialog(ZUG_DLG_FOLLOW, bytes);
+    // The options hold whatever the user leaves the dialog with: they are
+    // the view's, not the train's.
+    if (result == DLG_RESULT_OK || result == 120) Trn_SetViewOptions(Zug_ReadFollowOptions(bytes, Trn_GetViewOptions()));
     if (result == 120) {
       TrnList_StopFollowing();
       return;
@@ -680,7 +748,7 @@ void Zug_FollowTrain(void) {
       continue;
     }
     const int r = TrnList_FollowTrain(line, number, Dfw_IsChecked(bytes, 401), -1, 1);
-    if (!Zug_Report(ZUG_OP_FOLLOW, r)) return;
+    if (Zug_Report(ZUG_OP_FOLLOW, r)) continue;
     return;
   }
 }
@@ -754,7 +822,9 @@ void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, 
     Dfw_AddCaption(b, 120, 19384, 0);
   } else {
     const int offTrack = (stateFlags & TRN_OFF_TRACK) != 0;
-    Dfw_AddCaption(b, 120, 19386, 0);
+    // A new composition remakes the train: only one standing off the track
+    // may take it, so that a running train never leaves service unasked.
+    Dfw_AddCaption(b, 120, 19386, !offTrack);
     Dfw_AddCaption(b, 122, offTrack ? 19389 : (stateFlags & TRN_IN_SERVICE) ? 19399 : 19388,
                    !offTrack && !(stateFlags & TRN_IN_SERVICE) && (stateFlags & TRN_SET_ASIDE));
     Dfw_AddCaption(b, 123, offTrack ? 19391 : 19390, 0);
@@ -935,7 +1005,8 @@ static int Zug_RunTrainForm(i32 index) {
       }
       s_newComposition = g_zugTrain;
       if (r == 120) TrnList_PlaceTrains(checked.Line, checked.Number, 0);
-      Zug_AfterChange();
+      const TrainRec* stored = TrnList_Find(checked.Line, checked.Number);
+      Zug_AfterStore(stored ? stored->StateFlags : 0, 1);
       return 0;
     }
     const int stored = Zug_StoreEdit(index, &checked, text, compositionChanged);
@@ -950,7 +1021,8 @@ static int Zug_RunTrainForm(i32 index) {
     const int numberChanged = checked.Line != oldLine || checked.Number != oldNumber;
     if ((oldFlags & TRN_FOLLOWED) && (compositionChanged || numberChanged))
       TrnList_FollowTrain(checked.Line, checked.Number, (oldFlags & TRN_USER_DRIVEN) != 0, -1, 0);
-    Zug_AfterChange();
+    const TrainRec* now = TrnList_Find(checked.Line, checked.Number);
+    Zug_AfterStore(now ? now->StateFlags : 0, compositionChanged || Zug_RecordChanged(&rec, &checked));
     if (r >= 121 && r <= 128) return Zug_ActOnTrain(r, checked.Line, checked.Number, numberChanged);
     return numberChanged ? 2 : 0;
   }

@@ -104,6 +104,23 @@ enum { ZUG_BLOCKED_WAIT_MAX = 86400 };
 // what the form does not show). isNew: a new train. Every refusal shows its
 // numbered message. ZUG_FORM_*.
 int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec);
+// The route point text is the place marker alone (blanks around it): it
+// names the train's home place, marked (bit 15).
+int Zug_IsMarkerOnly(const wch* text);
+// Whether the form's part of the fixed record differs (lines, number, home
+// place, route points, values, categories, types, end mode, flags, vehicles).
+int Zug_RecordChanged(const TrainRec* a, const TrainRec* b);
+// After a train was stored: the layout marked modified when something
+// changed; a train with state flag 1 or 2 tells the followed view that it
+// moved; the picture and schematic views redrawn while train texts show
+// (display option bits 0 or 1). ZUG_STORED_* of what was done.
+enum { ZUG_STORED_MODIFIED = 1, ZUG_STORED_MOVED = 2, ZUG_STORED_REDRAWN = 4 };
+int Zug_AfterStore(u32 stateFlags, int changed);
+// The follow dialog's check boxes 470..472: bits 0..2 of the view options
+// (info texts to followed trains, keep the train in view cell by cell, keep
+// the view's level).
+void Zug_AddFollowOptions(DlgBuild* b, u32 options);
+u32 Zug_ReadFollowOptions(const DlgDesc* desc, u32 options);
 // The control a field code puts the focus on, -1 none.
 i32 Zug_FormFocus(int code, int isNew);
 // Stores a checked edit: the record under the same index takes the new

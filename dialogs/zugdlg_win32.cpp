@@ -7,6 +7,8 @@
 #include "dialogs/zughand.h"
 #include "dialogs/zugtab.h"
 #include "dialogs/zugpic_win32.h"
+#include "model/zugtext.h"
+#include "operation/trnlist.h"
 #include "operation/snd.h"
 #include "platform/lng.h"
 #include "platform/osui.h"
@@ -238,30 +240,129 @@ INT_PTR CALLBACK DlgF_EditZugg(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
 
-// The train table: a fixed-pitch list; the selected row is remembered.
+namespace {
+
+enum { TABLE_LINE = 18, TABLE_PICTURE_CELLS = 6, TABLE_TEXT = 160 };
+
+int TwoLineRows(void) { return (Zug_GetTableOptions() & ZUG_TABLE_TWO_LINES) != 0; }
+
+// The second heading belongs to the second line of the rows.
+void ShowRowForm(HWND dialog) {
+  Os_ShowWindow(Os_GetDlgItem(dialog, 191), TwoLineRows() ? SW_SHOW : SW_HIDE);
+  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETITEMHEIGHT, TwoLineRows() ? 2 * TABLE_LINE : TABLE_LINE, 0);
+  Os_InvalidateRect(Os_GetDlgItem(dialog, DLG_ID_LIST), nullptr, TRUE);
+}
+
+// A train's row: its text with the state letters in their colours; in the
+// two-line form below it the train's first vehicles and its second text.
+void DrawTableRow(const DRAWITEMSTRUCT* di) {
+  if (di->itemID == UINT(-1)) return;
+  const TrainRec* t = TrnList_AtIndex(Zug_TableTrain(i32(di->itemID)));
+  const RECT& rc = di->rcItem;
+  const i32 w = rc.right - rc.left, h = rc.bottom - rc.top;
+  if (!t || w <= 0 || h <= 0) return;
+  const int selected = (di->itemState & ODS_SELECTED) != 0;
+  const u32 back = selected ? GetSysColor(COLOR_HIGHLIGHT) : Colour(18);
+  std::vector<u32> px(size_t(w) * size_t(h), Map_RgbToBuf(back));
+  SchBuf buf = {px.data(), w, h};
+  const int two = h >= 2 * TABLE_LINE;
+  i32 pictureWidth = 0;
+  if (two && t->VehicleCount) {
+    TrainCompositionEntry list[TABLE_PICTURE_CELLS * 2 + 1];
+    const TrainVehicle* v = Trn_Vehicles(t);
+    u32 n = 0;
+    for (; n < t->VehicleCount && n < TABLE_PICTURE_CELLS * 2; ++n) list[n] = TrainCompositionEntry{v[n].Vehicle, v[n].VehFlags};
+    list[n] = TrainCompositionEntry{0, 0};
+    // Drawn into a strip of its own, so that a long train ends where the
+    // text begins.
+    const i32 pw = TABLE_PICTURE_CELLS * ZUG_CELL_PIXELS, ph = 16;
+    std::vector<u32> strip(size_t(pw) * size_t(ph), Map_RgbToBuf(back));
+    SchBuf picture = {strip.data(), pw, ph};
+    Map_DrawVehicleList(&picture, 0, 0, MAP_VEH_RIGHT, list, 0, TABLE_PICTURE_CELLS);
+    for (i32 y = 0; y < ph && TABLE_LINE + 1 + y < h; ++y)
+      for (i32 x = 0; x < pw && 2 + x < w; ++x) px[size_t(TABLE_LINE + 1 + y) * size_t(w) + size_t(2 + x)] = strip[size_t(y) * size_t(pw) + size_t(x)];
+    pictureWidth = 2 + pw + 6;
+  }
+  for (u32& p : px)
+    if (p & 0x80000000u) p = Map_RgbToBuf(back);
+  Map_BlitToDC(di->hDC, rc.left, rc.top, w, h, &buf);
+  HGDIOBJ font = Os_SelectObject(di->hDC, Os_GetStockObject(ANSI_FIXED_FONT));
+  Os_SetBkMode(di->hDC, TRANSPARENT);
+  const u32 ink = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16);
+  wch text[TABLE_TEXT];
+  const i32 lettersAt = Zug_TableRowText(t, text, TABLE_TEXT);
+  Os_SetTextColor(di->hDC, ink);
+  Os_TextOut(di->hDC, rc.left + 2, rc.top + 2, text, int(Str_Len(text)));
+  if (lettersAt >= 0) {
+    wch letters[2];
+    u32 colours[2];
+    Zug_StateLetters(t->StateFlags, letters, colours);
+    Os_SetBkMode(di->hDC, OPAQUE);
+    Os_SetBkColor(di->hDC, back);
+    for (int i = 0; i < 2; ++i) {
+      SIZE one{};
+      Os_GetTextExtentPoint32(di->hDC, text, lettersAt + i, &one);
+      Os_SetTextColor(di->hDC, Colour(int(colours[i])));
+      Os_TextOut(di->hDC, rc.left + 2 + one.cx, rc.top + 2, &letters[i], 1);
+    }
+  }
+  if (two) {
+    Zug_TableRowText2(t, text, TABLE_TEXT);
+    Os_SetBkMode(di->hDC, TRANSPARENT);
+    Os_SetTextColor(di->hDC, ink);
+    Os_TextOut(di->hDC, rc.left + 2 + pictureWidth, rc.top + TABLE_LINE + 2, text, int(Str_Len(text)));
+  }
+  Os_SelectObject(di->hDC, font);
+  if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
+}
+
+void SwitchRowForm(HWND dialog) {
+  Zug_ToggleTableRows();
+  ShowRowForm(dialog);
+}
+
+}  // namespace
+
+// The train table: owner-drawn rows of one or two lines; button 120 and the
+// Insert key switch the form; the selected row is remembered.
 INT_PTR CALLBACK DlgF_ZugTabelle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_MEASUREITEM: {
+      MEASUREITEMSTRUCT* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (mi->CtlType != ODT_LISTBOX) break;
+      mi->itemHeight = TwoLineRows() ? 2 * TABLE_LINE : TABLE_LINE;
+      return TRUE;
+    }
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      // The rows and their heading in columns of one width.
-      Os_SendDlgItemMessage(dialog, DLG_ID_LIST, WM_SETFONT, TRUE, WPARAM(Os_GetStockObject(ANSI_FIXED_FONT)));
-      Os_SendDlgItemMessage(dialog, 190, WM_SETFONT, TRUE, WPARAM(Os_GetStockObject(ANSI_FIXED_FONT)));
+      // The headings in columns of one width, as the rows are drawn.
+      for (int id : {190, 191})
+        Os_SendDlgItemMessage(dialog, id, WM_SETFONT, TRUE, WPARAM(Os_GetStockObject(ANSI_FIXED_FONT)));
+      ShowRowForm(dialog);
       const i32 row = Zug_TableRow() < 0 ? 0 : Zug_TableRow();
       Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
       Zug_SetTableRow(i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
       return r;
     }
+    case WM_DRAWITEM:
+      if (wParam != DLG_ID_LIST) break;
+      DrawTableRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == DLG_ID_LIST) {
         Zug_SetTableRow(i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
         if (HIWORD(wParam) == LBN_DBLCLK) Dfw_EndDialog(dialog, DLG_ID_LIST);
         return TRUE;
       }
+      if (LOWORD(wParam) == 120) {
+        SwitchRowForm(dialog);
+        return TRUE;
+      }
       break;
     case WM_APP_DLGKEY:
     case WM_APP_DLGKEY2:
       if (wParam == VK_INSERT) {
-        Dfw_EndDialog(dialog, 124);
+        SwitchRowForm(dialog);
         return Handled(dialog, 1);
       }
       break;

@@ -32,6 +32,11 @@ int Zug_SetTableOptions(u32 options) {
 
 u32 Zug_GetTableOptions(void) { return s_tableOptions; }
 
+u32 Zug_ToggleTableRows(void) {
+  s_tableOptions ^= ZUG_TABLE_ONE_LINE | ZUG_TABLE_TWO_LINES;
+  return s_tableOptions;
+}
+
 // ---------------------------------------------------------------- the filter
 
 void Zug_NormalizeLinePattern(const wch* typed, wch pattern[ZUG_PATTERN_LEN + 1]) {
@@ -147,7 +152,67 @@ u32 Zug_TableRows(const ZugTableFilter* filter, i32* rows, u32 max) {
   return n;
 }
 
-void Zug_TableRowText(const TrainRec* t, wch* out, i32 size) {
+i32 Zug_RouteMinutes(u32 time) {
+  if (!time) return -1;
+  const i32 hour = i32((time >> 16) & 0xFF), minute = i32((time >> 8) & 0xFF);
+  return hour < 24 && minute < 60 ? hour * 60 + minute : -1;
+}
+
+i32 Zug_TimetableSpan(const u32* times, i32* start) {
+  i32 first = -1, prev = -1, span = 0, count = 0;
+  for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) {
+    const i32 m = Zug_RouteMinutes(times[k]);
+    if (m < 0) continue;
+    if (count == 0) first = m;
+    // A point earlier in the day than the one before it lies past midnight.
+    else span += m >= prev ? m - prev : m + 24 * 60 - prev;
+    prev = m;
+    ++count;
+  }
+  *start = first;
+  return count >= 2 ? span : -1;
+}
+
+void Zug_FormatTimeOfDay(i32 minutes, wch* out) {
+  if (minutes < 0) Str_Copy(out, u"----");
+  else Fmt_Print(out, ZUG_TIME_TEXT, u"%2i:%02i", minutes / 60, minutes % 60);
+}
+
+void Zug_FormatDuration(i32 minutes, wch* out) {
+  if (minutes < 0) Str_Copy(out, u"---:--");
+  else Fmt_Print(out, ZUG_TIME_TEXT, u"%3u:%02u", u32(minutes / 60), u32(minutes % 60));
+}
+
+u32 Zug_TrainMinutes(const TrainRec* t) {
+  i32 start;
+  const i32 a = Zug_TimetableSpan(t->TimeA, &start), b = Zug_TimetableSpan(t->TimeB, &start);
+  return u32(a > 0 ? a : 0) + u32(b > 0 ? b : 0);
+}
+
+// A timetable's start and run as "hh:mm hhh:mm".
+static void Zug_SpanText(const u32* times, wch* out) {
+  i32 start;
+  const i32 span = Zug_TimetableSpan(times, &start);
+  wch a[ZUG_TIME_TEXT], b[ZUG_TIME_TEXT];
+  Zug_FormatTimeOfDay(start, a);
+  Zug_FormatDuration(span, b);
+  Fmt_Print(out, 2 * ZUG_TIME_TEXT, u"%5s %6s", a, b);
+}
+
+void Zug_TableRowText2(const TrainRec* t, wch* out, i32 size) {
+  wch b[2 * ZUG_TIME_TEXT], home[DEP_REF_SIZE + 8];
+  Zug_SpanText(t->TimeB, b);
+  if (!t->HomeDepot || Dep_FormatName(t->HomeDepot, -i32(t->HomePlace & 0x7FFF), home, nullptr) != 0)
+    Str_Copy(home, u"--:--");
+  i32 at = Fmt_Print(out, size, u"%-12s %s ", home, b);
+  for (int k = 0; k < TRN_TIMETABLE_ENTRIES && at < size; ++k) {
+    wch when[ZUG_TIME_TEXT];
+    Zug_FormatTimeOfDay(Zug_RouteMinutes(t->TimeA[k]), when);
+    at += Fmt_Print(out + at, size - at, u" %s", when);
+  }
+}
+
+i32 Zug_TableRowText(const TrainRec* t, wch* out, i32 size) {
   wch line[LINE_NAME_SIZE], cur[LINE_NAME_SIZE], v1[FMT_NUMBER_SIZE], v2[FMT_NUMBER_SIZE], h1[FMT_NUMBER_SIZE],
       h2[FMT_NUMBER_SIZE];
   Lin_GetName(t->Line, line, 1);
@@ -156,12 +221,16 @@ void Zug_TableRowText(const TrainRec* t, wch* out, i32 size) {
   Fmt_Print(v2, FMT_NUMBER_SIZE, u"%u", t->TargetSpeed / 1000);
   Fmt_Fixed2(h1, t->Accel);
   Fmt_Fixed2(h2, t->Brake);
-  wch letters[2];
+  wch letters[2], a[2 * ZUG_TIME_TEXT];
   Zug_StateLetters(t->StateFlags, letters, nullptr);
-  Fmt_Print(out, size, u"%3u. %s %s  %c%c/%c%c  %-8s %4s %4s %3u %3u %5s %5s  %c%c", u32(t->Number), line, cur,
-            Zug_CategoryLetter(t->Category), Zug_CategoryLetter(t->HomeCategory), Zug_TypeLetter(t->Type),
-            Zug_TypeLetter(t->HomeType), Zug_EndModeText(t->PathOption), v1, v2, u32(t->StopTimeMin),
-            u32(t->StopTimeMax), h1, h2, letters[0], letters[1]);
+  Zug_SpanText(t->TimeA, a);
+  const i32 at = Fmt_Print(out, size, u"%3u. %s %s  %c%c/%c%c  %-8s %4s %4s %3u %3u %5s %5s  ", u32(t->Number), line,
+                           cur, Zug_CategoryLetter(t->Category), Zug_CategoryLetter(t->HomeCategory),
+                           Zug_TypeLetter(t->Type), Zug_TypeLetter(t->HomeType), Zug_EndModeText(t->PathOption), v1,
+                           v2, u32(t->StopTimeMin), u32(t->StopTimeMax), h1, h2);
+  if (at < 0 || at >= size) return -1;
+  Fmt_Print(out + at, size - at, u"%c%c  %s", letters[0], letters[1], a);
+  return at;
 }
 
 // ---------------------------------------------------------------- list rows
@@ -267,7 +336,27 @@ i32 Zug_TableTrain(i32 row) { return row >= 0 && u32(row) < s_tableCount ? s_tab
 i32 Zug_TableRow(void) { return s_tableRow; }
 void Zug_SetTableRow(i32 row) { s_tableRow = row; }
 
+void Zug_FilterPattern(const wch* lineField, wch* out) {
+  const i32 line = Lin_FindByName(lineField);
+  if (line > 0) Lin_GetName(u32(line), out, 1);
+  else Str_Copy(out, u"????????");
+}
+
+void Zug_TableTitle(const ZugTableFilter* filter, wch* out, i32 size) {
+  wch depotName[32], days[64];
+  if (!filter->depot || Dep_FormatName(filter->depot, i32(filter->place), depotName, nullptr) != 0)
+    Str_Copy(depotName, u"*");
+  if (filter->weekdays == 127 || Rule_WeekdayMaskText(filter->weekdays, days, 64) != 0)
+    Str_Copy(days, Lng_GetText(19246));
+  const wch* texts[5] = {};
+  const wch* vehicle = u"";
+  if (filter->vehicle && Gfx_GetVehicleTexts(filter->vehicle, texts) == 0 && texts[0]) vehicle = texts[0];
+  Fmt_Print(out, size, u"%s (%s: %s  %s: %s  %s: %s  %s)", Lng_GetText(19620), Lng_GetText(19672), filter->pattern,
+            Lng_GetText(19673), depotName, Lng_GetText(19674), days, vehicle);
+}
+
 void Zug_TableWithFilter(void) {
+  Zug_FilterPattern(Zug_LineField(), s_pattern);
   for (;;) {
     const u32 o = Zug_GetTableOptions();
     const int radio = !(o & ZUG_TABLE_LINE) ? 1 : (o & ZUG_TABLE_CUR_LINE) ? 2 : 0;
@@ -324,10 +413,12 @@ void Zug_ShowTable(const wch* typed, u32 depot, u32 place, u32 weekdays, u32 veh
   for (;;) {
     s_tableCount = Zug_TableRows(&filter, s_tableRows, TABLE_MAX_ROWS);
     const u32 units = sizeof block / sizeof block[0];
-    u32 at = 0;
+    u32 at = 0, minutes = 0;
     for (u32 i = 0; i < s_tableCount; ++i) {
       wch row[TABLE_ROW];
-      Zug_TableRowText(TrnList_AtIndex(s_tableRows[i]), row, TABLE_ROW);
+      const TrainRec* t = TrnList_AtIndex(s_tableRows[i]);
+      Zug_TableRowText(t, row, TABLE_ROW);
+      minutes += Zug_TrainMinutes(t);
       const i32 len = Str_Len(row);
       if (at + u32(len) + 2 > units) {
         Msg_WarnId(489, 19303);
@@ -337,19 +428,19 @@ void Zug_ShowTable(const wch* typed, u32 depot, u32 place, u32 weekdays, u32 veh
       for (i32 k = 0; k <= len; ++k) block[at++] = row[k];
     }
     block[at] = 0;
-    wch title[200], count[64], depotName[32];
-    if (!depot || Dep_FormatName(depot, i32(place), depotName, nullptr) != 0) Str_Copy(depotName, u"*");
-    wch days[64];
-    if (Rule_WeekdayMaskText(weekdays, days, 64) != 0 || weekdays == 127) Str_Copy(days, Lng_GetText(19246));
-    Fmt_Print(title, 200, u"%s (%s: %s  %s: %s  %s: %s)", Lng_GetText(19620), Lng_GetText(19672), filter.pattern,
-              Lng_GetText(19673), depotName, Lng_GetText(19674), days);
+    wch title[240], count[64], total[64];
+    Zug_TableTitle(&filter, title, 240);
     Fmt_Print(count, 64, u"%s %u", Lng_GetText(19670), s_tableCount);
-    u8 bytes[400];
+    Fmt_Print(total, 64, u"%s %u:%02u", Lng_GetText(19671), minutes / 60, minutes % 60);
+    u8 bytes[500];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitleString(&b, title, 0, DLG_ID_LIST);
     Dfw_AddStatic(&b, 190, 19621);
+    Dfw_AddStatic(&b, 191, 19627);
     Dfw_AddStaticString(&b, 223, count);
+    Dfw_AddStaticString(&b, 224, total);
+    Dfw_AddCaption(&b, 120, 19626, 0);
     for (u16 i = 0; i < 4; ++i) Dfw_AddCaption(&b, u16(121 + i), u16(19622 + i), i < 3 && s_tableCount == 0);
     Dfw_AddList(&b, DLG_ID_LIST, block, 0);
     Zug_FinishDesc(&b);

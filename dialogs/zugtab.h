@@ -45,8 +45,36 @@ int Zug_TrainPasses(const TrainRec* t, const ZugTableFilter* filter);
 // for max); their number.
 u32 Zug_TableRows(const ZugTableFilter* filter, i32* rows, u32 max);
 // A row of the table (one line of text) for the train: number, line and
-// current line, letters, end mode, values and state letters.
-void Zug_TableRowText(const TrainRec* t, wch* out, i32 size);
+// current line, letters, end mode, values, state letters, then timetable A's
+// first time of day and its run (12 characters). The place of the two state
+// letters in the
+// text (drawn in their colours), -1 when they did not fit.
+i32 Zug_TableRowText(const TrainRec* t, wch* out, i32 size);
+// The second line of a two-line row (after the picture of the first
+// vehicles): home place, timetable B's first time and run, then the time of
+// day of each route point of timetable A.
+void Zug_TableRowText2(const TrainRec* t, wch* out, i32 size);
+// A route point's stored time as minutes of its day, -1 none.
+i32 Zug_RouteMinutes(u32 time);
+// A timetable's first time of day (*start, -1 none) and the minutes from its
+// first route point to its last, each later point past midnight when it lies
+// earlier in the day; -1 with fewer than two points.
+i32 Zug_TimetableSpan(const u32* times, i32* start);
+// The minutes of both timetables' runs: what static 224 sums.
+u32 Zug_TrainMinutes(const TrainRec* t);
+// "%2i:%02i" ("----" for -1) and "%3u:%02u" ("---:--" for -1).
+enum { ZUG_TIME_TEXT = 12 };
+void Zug_FormatTimeOfDay(i32 minutes, wch* out);
+void Zug_FormatDuration(i32 minutes, wch* out);
+// The table's title: "%s (%s: %s  %s: %s  %s: %s  %s)" of text 19620, the
+// labels 19672-19674 with the pattern, the depot (or "*") and the weekday
+// text (19246 for every day), and the vehicle the table is limited to.
+void Zug_TableTitle(const ZugTableFilter* filter, wch* out, i32 size);
+// The filter dialog's pattern: the name of the line in the shared line field,
+// or "????????" when it names none.
+void Zug_FilterPattern(const wch* lineField, wch* out);
+// Switches the row form (bits 1 and 2 toggle); the new options.
+u32 Zug_ToggleTableRows(void);
 
 // ---------------------------------------------------------------- list rows
 // The letter of the larger pictures a vehicle has: a character of text

@@ -168,7 +168,7 @@ u32 Clip_DibSize(const u8* dib, u32 available) {
   return size > available ? available : u32(size);
 }
 
-int Clip_GetBitmap(void** out) {
+int Clip_GetDib(void** out) {
   *out = nullptr;
   if (!g_window || !Os_OpenClipboard(g_window)) return 2;
   void* h = Os_GetClipboardData(OS_CF_DIB);
@@ -193,6 +193,8 @@ int Clip_GetBitmap(void** out) {
   Os_CloseClipboard();
   return result;
 }
+
+int Clip_GetBitmap(void** out) { return Clip_GetDib(out); }
 
 // ---------------------------------------------------------------- line fields
 

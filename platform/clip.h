@@ -28,7 +28,10 @@ int Clip_ReadLine(i32 n, i32 size, wch* buf);
 int Clip_CopyText(const wch* text);
 // A copy of the clipboard's device-independent bitmap in a new heap block
 // (Heap_Alloc) that the caller frees. 0 ok, 2 not opened, 3 no picture (or
-// one whose header is unusable), 4 no memory.
+// one whose header is unusable), 4 no memory. Its size is Clip_DibSize's,
+// which also counts the bit-field masks a 40-byte header may carry.
+int Clip_GetDib(void** out);
+// The same operation under the name the graphic editor's paste knows it by.
 int Clip_GetBitmap(void** out);
 // The bytes of a DIB from its header: header, bit-field masks, colour table
 // (all colours of 8 bits or fewer when the header says 0) and pixel rows

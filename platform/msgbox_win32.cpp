@@ -45,11 +45,13 @@ int Box(const wch* text, const wch* caption, u32 number, int flags) {
     Dfw_AddButton(&b, DLG_HELP);
     Dfw_AddButton(&b, DLG_CANCEL);
   } else {
+    if (flags & MSG_FLAG_STOP) Dfw_AddCaption(&b, 120, MSG_TEXT_STOP, 0);
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_HELP);
   }
   Dfw_BuildEnd(&b);
-  return Dfw_RunModal(BoxOwner(), yesNo ? IDD_MSG_YESNO : IDD_MSG_OK, DlgF_Einfach, bytes);
+  const u32 templateId = yesNo ? IDD_MSG_YESNO : (flags & MSG_FLAG_STOP) ? IDD_MSG_OK_STOP : IDD_MSG_OK;
+  return Dfw_RunModal(BoxOwner(), templateId, DlgF_Einfach, bytes);
 }
 
 // The trace box holds the simulation while it is shown.

@@ -19,6 +19,7 @@
 // ---------------------------------------------------------------- dialog templates
 #define IDD_MSG_OK 1          // message box: text, OK, Help
 #define IDD_MSG_YESNO 2       // message box: text, Yes, No, Help, Cancel
+#define IDD_MSG_OK_STOP 4     // message box: text, no more of these 120, OK, Help
 #define IDC_MSG_TEXT 190      // the static text of both message boxes
 #define IDC_HELP_BUTTON 100   // the Help button of every dialog
 #define IDD_PAL_USER_SYMBOL 5  // a user symbol's set and place, its file names, picture; info, picture code
@@ -86,12 +87,12 @@
 #define IDD_TRAIN_PLACE 100   // place trains: line 140, number 141, option 470
 #define IDD_TRAIN_START 101   // start trains: line 140, number 141, option 470
 #define IDD_TRAIN_LINE 102    // delete or edit trains: line 140, number 141
-#define IDD_TRAIN_FOLLOW 103  // follow a train: line, number, state 192, radios 400..401, stop 120
+#define IDD_TRAIN_FOLLOW 103  // follow a train: line, number, state 192, radios 400..401, options 470..472, stop 120
 #define IDD_TRAIN_NEW 104     // a new train's properties, composition strip 288
 #define IDD_TRAIN_EDIT 105    // a train's properties and actions 120..129, composition strip 288
 #define IDD_TRAIN_COMPOSE 106 // composition: vehicle list 106, preview 280, texts 281, strip 288, buttons 120..126
 #define IDD_TRAIN_FILTER 107  // train table filter: pattern 140, depot 141, weekday 142, radios 400..402
-#define IDD_TRAIN_TABLE 108   // train table: list 106, count 223, buttons 121..124
+#define IDD_TRAIN_TABLE 108   // train table: heads 190, 191, list 106, count 223, total 224, row form 120, buttons 121..124
 #define IDD_TRAIN_SPLIT 122   // split a train: position 140, composition strip 288
 #define IDD_FZG_SOURCE 110    // vehicle-set sources: label 190, buttons 120..137
 #define IDD_FZG_CHOOSE 111    // the sets found: list 106, counter 191, set picture 280

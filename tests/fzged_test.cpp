@@ -11,6 +11,7 @@
 #include "dialogs/fzged.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/os.h"
 #include "platform/str.h"
@@ -485,22 +486,27 @@ TEST_F(FzgEd, CopyAndPasteKeys) {
 }
 
 TEST_F(FzgEd, HelpButtonWithFunctionKeysSwitchesTheVehicleViews) {
+  // opensAt2: the display zoom the next opening at zoom 2 takes (a zoom 1
+  // chosen with F11 is kept).
   struct Case {
     int kind, zoom, held, result;
-    int zoomAfter, extra, dbl;
+    int zoomAfter, extra, dbl, opensAt2;
   } cases[] = {
-      {FZG_KIND_VEHICLE, 1, 0, 0, 1, 0, 0},  // help
-      {FZG_KIND_VEHICLE, 1, FZG_HELD_F11, 1, 2, 0, 0},
-      {FZG_KIND_VEHICLE, 2, FZG_HELD_F11, 1, 1, 0, 0},
-      {FZG_KIND_VEHICLE, 4, FZG_HELD_F11, 0, 4, 0, 0},
-      {FZG_KIND_VEHICLE, 2, FZG_HELD_F10, 1, 2, 1, 0},
-      {FZG_KIND_VEHICLE, 2, FZG_HELD_F2, 1, 2, 0, 1},
-      {FZG_KIND_ELEMENT, 2, FZG_HELD_F2, 0, 2, 0, 0},
+      {FZG_KIND_VEHICLE, 1, 0, 0, 1, 0, 0, 2},  // help
+      {FZG_KIND_VEHICLE, 1, FZG_HELD_F11, 1, 2, 0, 0, 2},
+      {FZG_KIND_VEHICLE, 2, FZG_HELD_F11, 1, 1, 0, 0, 1},
+      {FZG_KIND_VEHICLE, 4, FZG_HELD_F11, 0, 4, 0, 0, 1},
+      {FZG_KIND_VEHICLE, 2, FZG_HELD_F10, 1, 2, 1, 0, 1},
+      {FZG_KIND_VEHICLE, 2, FZG_HELD_F2, 1, 2, 0, 1, 1},
+      {FZG_KIND_ELEMENT, 2, FZG_HELD_F2, 0, 2, 0, 0, 1},
+      {FZG_KIND_VEHICLE, 1, FZG_HELD_F11, 1, 2, 0, 0, 2},
   };
   for (const Case& c : cases) {
     Open(c.kind, c.zoom);
     g_fzg.scroll[0] = 40;
     EXPECT_EQ(c.result, FzgEd_HelpButton(nullptr, c.held)) << c.kind << " " << c.zoom << " " << c.held;
+    EXPECT_EQ(c.opensAt2, FzgEd_DisplayZoom(2)) << c.kind << " " << c.zoom << " " << c.held;
+    EXPECT_EQ(4, FzgEd_DisplayZoom(4));
     EXPECT_EQ(c.zoomAfter, g_fzg.zoom);
     EXPECT_EQ(c.extra, g_fzg.extraViews);
     EXPECT_EQ(c.dbl, g_fzg.doubleLength);
@@ -924,6 +930,36 @@ TEST_F(FzgEdStore, VehicleAtZoomTwoStoredAndReadBackByTheStore) {
   // Loaded again, the editor holds what it stored.
   ASSERT_EQ(0, FzgEd_LoadVehicle(nullptr, id, 2));
   EXPECT_TRUE(edited == std::vector<u32>(g_fzg.buffer, g_fzg.buffer + FZG_BUFFER_PIXELS));
+}
+
+// A zoom-4 picture that does not exist yet: the editor begins from the zoom-2
+// picture (noted), stays at zoom 4 and stores the zoom-4 file, which the
+// store then shows.
+TEST_F(FzgEdStore, AMissingLargerPictureBeginsFromTheLowerZoomAndIsStoredAtItsOwn) {
+  Gfx_Free();
+  ASSERT_EQ(0, fx.Write(0, 1 | 2));
+  Fio_DeleteFile(u"orba.fz4", FOLDER_PROGRAM);
+  const int r = Gfx_Init();
+  ASSERT_TRUE(r == GFX_INIT_OK || r == GFX_INIT_LOW_COLOUR) << r;
+  Gfx_SetZoomSet(4, 0);
+  const VehicleId id = kRequiredVehicleSets[0] | 1;
+  ASSERT_NE(nullptr, Gfx_FindVehicleRecord(id));
+  EXPECT_EQ(nullptr, Gfx_GetVehicleZoomData(id, 4));
+  Open(FZG_KIND_VEHICLE, 4);
+  ASSERT_EQ(2, FzgEd_LoadVehicleFallback(nullptr, id, 4));
+  EXPECT_EQ(4, g_fzg.zoom) << "the zoom asked for";
+  EXPECT_EQ(std::u16string(Lng_GetText(13002)), std::u16string(g_fzg.note));
+  // Filled out: each zoom-2 pixel covers its 2 x 2 buffer pixels.
+  const i32 row = 56 - g_fzg.sideHeight;
+  EXPECT_EQ(FzgEd_GetPixel(283, 10, row, 0), FzgEd_GetPixel(283, 11, row + 1, 0));
+  ASSERT_EQ(0, FzgEd_WriteVehicleFile(id, g_fzg.zoom));
+  wch name[OS_MAX_PATH];
+  ASSERT_EQ(0, Gfx_VehicleFileName(id, name, 4));
+  ASSERT_EQ(0, Fio_OpenRead(name, 0, FOLDER_ZOOM4));
+  Fio_CloseRead();
+  const VehiclePicture* pic = Gfx_GetVehicleZoomData(id, 4);
+  ASSERT_NE(nullptr, pic) << "the store shows the new zoom-4 picture";
+  EXPECT_EQ(u32(g_fzg.length), pic->length);
 }
 
 TEST_F(FzgEdStore, VehicleAtZoomOneHasItsOwnFile) {

@@ -388,4 +388,78 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   CloseProgram(p);
 }
 
+// Without zoom-4 vehicle pictures (their combined file removed), the
+// locomotive opened at zoom 4 begins from its zoom-2 picture, stays at zoom 4
+// and stores a zoom-4 file. (That the store then shows it at zoom 4 is the
+// native editor test's; here the train runs out of a zoom-4 view.)
+TEST(OrbasimGfxEdit, ZoomFourVehicleMadeFromTheLowerZoomIsStoredAtZoomFour) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  ASSERT_TRUE(DeleteFileW((dir + L"orba.fz4").c_str()));
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+  // The missing zoom-4 pictures are reported; the program goes on.
+  if (HWND box = WaitCaption(p, L"620", 3000)) Press(box, IDOK);
+
+  PostMessageW(view, WM_COMMAND, 377, 0);
+  HWND list = WaitDialog(p, L"Vehicle list");
+  ASSERT_NE(nullptr, list);
+  Click(list, 470);
+  list = WaitDialog(p, L"Vehicle list", list);
+  ASSERT_NE(nullptr, list);
+  const int rows = int(SendDlgItemMessageW(list, 106, LB_GETCOUNT, 0, 0));
+  HWND d = nullptr;
+  for (int row = 0; row < rows; ++row) {
+    SendDlgItemMessageW(list, 106, LB_SETCURSEL, WPARAM(row), 0);
+    SendMessageW(list, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(list, 106)));
+    ASSERT_TRUE(WaitFor(3000, [&] { return Enabled(list, 123); })) << "zoom 4 is offered";
+    ASSERT_TRUE(Press(list, 123));
+    d = WaitDialog(p, L"Graphic editor", d);
+    ASSERT_NE(nullptr, d);
+    EXPECT_TRUE(Contains(Caption(d), L"zoom 4 vehicle")) << "it stays at zoom 4";
+    if (Contains(Caption(d), L"\"40321-03.fz4\"")) break;
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); }));
+    list = WaitDialog(p, L"Vehicle list", list);
+    ASSERT_NE(nullptr, list);
+  }
+  ASSERT_TRUE(IsWindow(d) && Contains(Caption(d), L"40321-03")) << "the locomotive is listed";
+  const std::wstring clean = Caption(d);
+  // A black band, one buffer pixel a graphic pixel at zoom 4, along the
+  // middle of both side views and down the middle of both top views.
+  const int middle = 56 - Measure(d, 191) / 2, across = Measure(d, 192) / 2;
+  for (int side : {282, 283})
+    for (int y : {middle, middle + 1})
+      for (int x = 16; x < 80; ++x) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, side, x, y), MK_LBUTTON);
+  POINT last = {};
+  for (int top : {284, 285})
+    for (int x : {across - 1, across})
+      for (int y = 16; y < 80; ++y) {
+        Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, top, x, y), MK_LBUTTON);
+        last = POINT{x, y};
+      }
+  const POINT lastAt = VehiclePoint(d, 285, last.x, last.y);
+  EXPECT_TRUE(WaitFor(120000, [&] {
+    int dw, dh;
+    const std::vector<unsigned> px = Pixels(d, &dw, &dh);
+    return px.size() == size_t(dw) * size_t(dh) && px[size_t(lastAt.y) * size_t(dw) + size_t(lastAt.x)] == 0;
+  })) << "every click reached the editor";
+  Settled([&] {
+    int dw, dh;
+    return Pixels(d, &dw, &dh);
+  });
+  Shot("graphic_editor_vehicle_zoom4");
+  Command(d, 121);
+  EXPECT_TRUE(WaitFor(10000, [&] { return Caption(d) == clean; })) << "stored";
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((dir + L"zoom4\\40321-03.fz4").c_str()))
+      << "the zoom-4 file";
+  PostMessageW(d, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); }));
+  list = WaitDialog(p, L"Vehicle list", list);
+  ASSERT_NE(nullptr, list);
+  ASSERT_TRUE(Press(list, IDCANCEL));
+  CloseProgram(p);
+}
+
 }  // namespace

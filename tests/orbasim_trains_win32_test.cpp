@@ -50,6 +50,10 @@ void CloseTable(const Program& p) {
   if (table) Press(table, IDCANCEL);
 }
 
+// A table row's position letter: the first of the two state letters, which
+// the start time and the run (12 characters) follow after two blanks.
+wchar_t PositionLetter(const std::wstring& row) { return row.size() >= 16 ? row[row.size() - 16] : 0; }
+
 // The distinct colours painted over a control of the dialog.
 size_t ControlColours(HWND d, int id) {
   RECT dialog, control;
@@ -107,11 +111,33 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_EQ(2, int(SendDlgItemMessageW(table, 106, LB_GETCOUNT, 0, 0)));
   EXPECT_TRUE(Contains(ListText(table, 1), L"2.     Demo"));
   SettledShot("trains_table");
+  // Insert switches to rows of two lines; the second line of the composed
+  // train's row shows its first vehicles. The row form's button switches
+  // back.
+  HWND list = GetDlgItem(table, 106);
+  auto rowHeight = [&] { return int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0)); };
+  EXPECT_EQ(18, rowHeight());
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(table, 191)));
+  PostMessageW(list, WM_KEYDOWN, VK_INSERT, 0);
+  EXPECT_TRUE(WaitFor(5000, [&] { return rowHeight() == 36; }));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(table, 191)));
+  auto pictureColours = [&] {
+    RECT item{}, dialog{};
+    SendMessageW(list, LB_GETITEMRECT, 1, LPARAM(&item));
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&item), 2);
+    GetWindowRect(table, &dialog);
+    const RECT picture = {item.left + 2 - dialog.left, item.top + 19 - dialog.top, item.left + 2 + 4 * 32 - dialog.left,
+                          item.top + 35 - dialog.top};
+    return Colours(WindowPixels(table, picture));
+  };
+  EXPECT_TRUE(WaitFor(5000, [&] { return pictureColours() >= 8; })) << pictureColours();
+  SettledShot("trains_table_two_lines");
+  PostMessageW(table, WM_COMMAND, MAKEWPARAM(120, BN_CLICKED), LPARAM(GetDlgItem(table, 120)));
+  EXPECT_TRUE(WaitFor(5000, [&] { return rowHeight() == 18; }));
   // It waits at its depot place ("P") until started from its properties;
   // then it is in service ("S").
   const std::wstring placed = ListText(table, 1);
-  ASSERT_GE(placed.size(), 2u);
-  EXPECT_EQ(L'P', placed[placed.size() - 2]) << placed;
+  EXPECT_EQ(L'P', PositionLetter(placed)) << placed;
   ASSERT_TRUE(Press(table, IDCANCEL));
   form = OpenProperties(p, view, 1);
   ASSERT_NE(nullptr, form);
@@ -119,8 +145,7 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   table = WaitDialog(p, L"Train table (");
   ASSERT_NE(nullptr, table);
   const std::wstring started = ListText(table, 1);
-  ASSERT_GE(started.size(), 2u);
-  EXPECT_EQ(L'S', started[started.size() - 2]) << started;
+  EXPECT_EQ(L'S', PositionLetter(started)) << started;
 
   // Followed from the table (driven by its timetable, not by hand).
   SendDlgItemMessageW(table, 106, LB_SETCURSEL, 1, 0);
@@ -150,6 +175,19 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_NE(nullptr, table);
   EXPECT_TRUE(Contains(ListText(table, 1), L"  45 ")) << ListText(table, 1);
   ASSERT_TRUE(Press(table, IDCANCEL));
+
+  // The follow dialog's three boxes, each turned over, are kept when it
+  // stops following (and below, across a restart).
+  PostMessageW(view, WM_COMMAND, 373, 0);
+  HWND follow = WaitDialog(p, L"Follow a train");
+  ASSERT_NE(nullptr, follow);
+  bool options[3];
+  for (int i = 0; i < 3; ++i) {
+    options[i] = IsDlgButtonChecked(follow, 470 + i) != BST_CHECKED;
+    CheckDlgButton(follow, 470 + i, options[i] ? BST_CHECKED : BST_UNCHECKED);
+  }
+  SettledShot("trains_follow");
+  ASSERT_TRUE(Press(follow, 120));
 
   // The start train split behind its tender: the clock stands while dialogs
   // are open, so the train may still wait in its depot place, where the
@@ -212,6 +250,20 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_NE(nullptr, save) << std::string(shown.begin(), shown.end());
   ASSERT_TRUE(Press(save, IDNO));
   EXPECT_EQ(0u, p.WaitExit(20000));
+
+  // Started again, the follow dialog shows the options as they were left.
+  Program again;
+  ASSERT_TRUE(again.Start(dir, L"/Q /STOP"));
+  view = FirstPaintedView(again, 60000);
+  ASSERT_NE(nullptr, view);
+  PostMessageW(view, WM_COMMAND, 373, 0);
+  follow = WaitDialog(again, L"Follow a train");
+  ASSERT_NE(nullptr, follow);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(options[i], IsDlgButtonChecked(follow, 470 + i) == BST_CHECKED) << i;
+  ASSERT_TRUE(Press(follow, IDCANCEL));
+  PostMessageW(Windows(again, kFrameClass)[0], WM_CLOSE, 0, 0);
+  if (HWND asked = WaitCaption(again, L"299", 3000)) Press(asked, IDNO);
+  EXPECT_EQ(0u, again.WaitExit(20000));
 }
 
 TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {

@@ -10,6 +10,7 @@
 #include "dialogs/infotext.h"
 #include "dialogs/ptsdlg.h"
 #include "model/grid.h"
+#include "model/infp.h"
 #include "model/line.h"
 #include "model/rngp.h"
 #include "model/rule.h"
@@ -42,6 +43,7 @@ class PtsLineListsTest : public ::testing::Test {
   void TearDown() override {
     Dfw_SetNativeAnswer(nullptr);
     Clip_SetWindow(nullptr);
+    Info_Clear();
     Pts_FreeAll();
     Rp_Clear();
     Grid_Clear();
@@ -77,13 +79,18 @@ class PtsLineListsTest : public ::testing::Test {
   static std::vector<Step> steps;
   static std::vector<std::u16string> shown;
   static int infoRuns;
+  static std::vector<u32> infoCaptions;
   static int Answer(u32 t, DlgDesc* d) {
     if (t == PTSDLG_CHOOSER) return 124;
     if (t == INFD_DLG) {
       ++infoRuns;
+      // As if the user wrote a text: the cell has one from now on.
+      EXPECT_EQ(0, Info_Set(3, 10, 0, 4));
+      EXPECT_EQ(0, Info_SetText(3, 10, 0, u"note"));
       return DLG_RESULT_CANCEL;
     }
     EXPECT_EQ(u32(PTSDLG_LINES), t);
+    infoCaptions.push_back(Dfw_Get16(Dfw_FindDescItem(d, PTSDLG_BTN_INFO), 4));
     if (steps.empty()) return DLG_RESULT_CANCEL;
     const Step s = steps.front();
     steps.erase(steps.begin());
@@ -104,6 +111,7 @@ class PtsLineListsTest : public ::testing::Test {
 std::vector<PtsLineListsTest::Step> PtsLineListsTest::steps;
 std::vector<std::u16string> PtsLineListsTest::shown;
 int PtsLineListsTest::infoRuns;
+std::vector<u32> PtsLineListsTest::infoCaptions;
 
 TEST_F(PtsLineListsTest, ChecksParseEachListAndFocusTheOneThatFails) {
   struct Case {
@@ -152,10 +160,13 @@ TEST_F(PtsLineListsTest, ChainStoresTheListsAndShowsThemAgain) {
            {{nullptr, u"RE", nullptr}, 0, DLG_RESULT_OK}};
   shown.clear();
   infoRuns = 0;
+  infoCaptions.clear();
   Dfw_SetNativeAnswer(Answer);
   EXPECT_EQ(PTSDLG_STORED, Dlg_EditTurnout(3, 10, 0, kTwo, -1));
   EXPECT_TRUE(steps.empty()) << "the refused list showed the dialog again";
   EXPECT_EQ(1, infoRuns);
+  // Button 103 offers a new text, then, once the cell has one, that text.
+  EXPECT_EQ((std::vector<u32>{2201, 2200, 2200}), infoCaptions);
   ASSERT_EQ(9u, shown.size());
   EXPECT_EQ(u"XX", shown[4]) << "the text typed before the info text is still there";
   const TurnoutController* c = Pts_Find(3, 10, 0, -1);

@@ -342,7 +342,7 @@ TEST_F(RpDlg, ListRowsCarryTheCellAndTheMark) {
   }
 }
 
-TEST_F(RpDlg, TheListNeedsAViewAndAPoint) {
+TEST_F(RpDlg, TheListNeedsAPoint) {
   i32 x = -1, y = -1, level = -1;
   EXPECT_EQ(0, Dlg_PickRp(&x, &y, &level));
   EXPECT_EQ(-1, x);

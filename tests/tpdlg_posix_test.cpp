@@ -484,7 +484,10 @@ TEST_F(TpDlg, TheListHandsBackTheCellOfTheChosenRow) {
   g_activeViewSlot = -1;
   i32 x = 0, y = 0, level = 0;
   row = 2, end = DLG_RESULT_OK;
-  EXPECT_EQ(0, Dlg_PickTp(&x, &y, &level));  // no active view: no list
+  // Without an active view the list opens all the same; nothing is centred.
+  EXPECT_EQ(1, Dlg_PickTp(&x, &y, &level));
+  EXPECT_EQ(7, y);
+  y = 0;
   g_activeViewSlot = 0;
   EXPECT_EQ(1, Dlg_PickTp(&x, &y, &level));
   EXPECT_EQ(5, x);

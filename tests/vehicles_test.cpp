@@ -170,6 +170,25 @@ TEST_F(VehicleTest, FailingUserFileIsReportedOnce) {
   EXPECT_EQ(2u, Msg_Count());
 }
 
+// The failure box offers button 120; the user who presses it sees no more
+// of these messages.
+TEST_F(VehicleTest, TheFailureBoxsButtonTurnsTheMessagesOff) {
+  static int s_flags;
+  static const MsgFrontEnd stop = {[](const wch*, const wch*, u32, int flags) {
+                                     s_flags = flags;
+                                     return 120;
+                                   },
+                                   nullptr, nullptr, nullptr, nullptr, nullptr};
+  Msg_SetFrontEnd(&stop);
+  EXPECT_EQ(VEH_LOAD_STANDARD_FAILED, Gfx_LoadVehicleSet(4000 << 4, 0));
+  EXPECT_EQ(1u, Msg_Count());
+  EXPECT_NE(0, s_flags & MSG_FLAG_STOP);
+  EXPECT_EQ(VEH_LOAD_STANDARD_FAILED, Gfx_LoadVehicleSet(4001 << 4, 0));
+  EXPECT_EQ(1u, Msg_Count()) << "turned off by the button";
+  Msg_SetFrontEnd(nullptr);
+  Gfx_SetVehicleMessages(1);
+}
+
 TEST_F(VehicleTest, ZoomPicturesOfCachedSets) {
   ASSERT_EQ(0, Gfx_LoadVehicleSet(kRequiredVehicleSets[1], 0));
   EXPECT_EQ(3, Gfx_LoadAllVehicleSetsZoom(3, 0, 0));

@@ -20,8 +20,11 @@
 #include "operation/trnlist.h"
 #include "operation/trnops.h"
 #include "platform/fio.h"
+#include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/str.h"
+#include "render/disp.h"
+#include "shell/ewin.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
@@ -267,6 +270,15 @@ TEST_F(ZugDlgTest, TheFormChecksItsRangesAndFillsTheRecord) {
     EXPECT_EQ(copy.StopTimeMax, back.StopTimeMax);
     EXPECT_EQ(copy.RetryLimit, back.RetryLimit);
     EXPECT_EQ(copy.HomeDepot, back.HomeDepot);
+    // Stored once, the form of a train off the track has cleared its second
+    // value; from then on an unchanged form changes nothing.
+    ZugTrainForm third;
+    Zug_FormFromRecord(&back, &third);
+    TrainRec again2 = back;
+    ASSERT_EQ(0, Zug_CheckTrainForm(&third, 0, &again2));
+    EXPECT_EQ(0, Zug_RecordChanged(&back, &again2)) << "an unchanged form changes nothing";
+    again2.TimeA[2] = 1;
+    EXPECT_EQ(1, Zug_RecordChanged(&back, &again2));
   }
   // No vehicles: nothing else is looked at.
   g_zugTrain = ZugComposition{};
@@ -520,3 +532,145 @@ TEST_F(ZugDlgTest, TheTrainsChapterOfTheListing) {
 
 }  // namespace
 
+
+namespace {
+
+// A route point whose depot text is only the place marker takes the home
+// place, marked; the marker after a depot keeps that depot.
+TEST_F(ZugDlgTest, ARoutePointOfOnlyThePlaceMarkerTakesTheMarkedHomePlace) {
+  ASSERT_NE(0u, MakeLine(u"S1"));
+  AddPlace(1, 1, 30, 40);
+  AddPlace(1, 2, 31, 40);
+  Compose({0x100, 0x101});
+  const wch marker = Lng_GetText(19000)[0];
+  const std::u16string alone(1, marker), padded = u" " + alone + u" ", after = u"Nord:2" + alone;
+  EXPECT_EQ(1, Zug_IsMarkerOnly(alone.c_str()));
+  EXPECT_EQ(1, Zug_IsMarkerOnly(padded.c_str()));
+  EXPECT_EQ(0, Zug_IsMarkerOnly(after.c_str()));
+  EXPECT_EQ(0, Zug_IsMarkerOnly(u""));
+  const struct {
+    std::u16string place;
+    u16 depot, number;
+  } cases[] = {{u"", 1, 1}, {alone, 1, 0x8001}, {padded, 1, 0x8001}, {u"Nord:2", 1, 2}, {after, 1, 0x8002}};
+  for (const auto& c : cases) {
+    ZugTrainForm f = Form();
+    Str_Copy(f.timeText[0][0], u"8:40");
+    Str_Copy(f.placeRef[0][0], c.place.c_str());
+    TrainRec rec{};
+    Msg_ResetLast();
+    ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec)) << U8(c.place.c_str()) << " " << Msg_LastNumber();
+    EXPECT_EQ(c.depot, rec.DepotA[0]) << U8(c.place.c_str());
+    EXPECT_EQ(c.number, rec.PlaceA[0]) << U8(c.place.c_str());
+  }
+}
+
+// The follow dialog's boxes are bits 0..2 of the view options; the bits
+// above them stay as they were.
+TEST_F(ZugDlgTest, TheFollowBoxesAreTheLowThreeViewOptionBits) {
+  for (u32 options : {0u, 1u, 2u, 4u, 5u, 7u, 0x18u | 2u}) {
+    u8 bytes[200];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Zug_AddFollowOptions(&b, options);
+    ASSERT_EQ(0, Dfw_BuildEnd(&b));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(int((options >> i) & 1), Dfw_IsChecked(bytes, 470 + i)) << options;
+    EXPECT_EQ(options, Zug_ReadFollowOptions(bytes, options)) << options;
+    EXPECT_EQ((options & 7) | 0x20, Zug_ReadFollowOptions(bytes, 0x27)) << options;
+  }
+}
+
+// Storing a train marks the layout only when something changed, tells the
+// followed view for a train on the track or at its place, and redraws the
+// views only while train texts show.
+TEST_F(ZugDlgTest, AfterStoringOnlyWhatTheChangeNeeds) {
+  u32 oldMode = 0;
+  i32 oldRow = 0;
+  Disp_GetTrainTextMode(&oldMode, &oldRow);
+  const struct {
+    u32 flags;
+    int changed;
+    u32 textMode;
+    int want;
+  } cases[] = {
+      {0, 0, 0, 0},
+      {0, 1, 0, ZUG_STORED_MODIFIED},
+      {TRN_IN_SERVICE, 0, 0, ZUG_STORED_MOVED},
+      {TRN_OFF_TRACK, 1, 0, ZUG_STORED_MODIFIED | ZUG_STORED_MOVED},
+      {TRN_PAUSED, 0, 1, ZUG_STORED_REDRAWN},
+      {0, 0, 2, ZUG_STORED_REDRAWN},
+      {0, 0, 4, 0},
+  };
+  for (const auto& c : cases) {
+    Disp_SetTrainTextMode(c.textMode, 0);
+    Ewin_ClearModified();
+    Trn_TakeFollowedMoved();
+    EXPECT_EQ(c.want, Zug_AfterStore(c.flags, c.changed)) << c.flags << " " << c.changed << " " << c.textMode;
+    EXPECT_EQ(c.changed, Ewin_IsModified());
+  }
+  Disp_SetTrainTextMode(oldMode, oldRow);
+  Ewin_ClearModified();
+}
+
+// The table's times: a timetable's first time of day and its run from the
+// first route point to the last, past midnight when a later point lies
+// earlier in the day.
+TEST_F(ZugDlgTest, TableTimesAndRuns) {
+  auto at = [](u32 h, u32 m) { return (127u << 24) | (h << 16) | (m << 8); };
+  const struct {
+    std::vector<u32> times;
+    i32 start, span;
+    const char16_t* startText;
+    const char16_t* spanText;
+  } cases[] = {
+      {{}, -1, -1, u"----", u"---:--"},
+      {{at(8, 40)}, 520, -1, u" 8:40", u"---:--"},
+      {{at(8, 40), 0, at(9, 5)}, 520, 25, u" 8:40", u"  0:25"},
+      {{at(23, 50), at(0, 20), at(1, 0)}, 1430, 70, u"23:50", u"  1:10"},
+      {{at(6, 0), at(6, 0)}, 360, 0, u" 6:00", u"  0:00"},
+  };
+  for (const auto& c : cases) {
+    u32 times[TRN_TIMETABLE_ENTRIES] = {};
+    for (size_t i = 0; i < c.times.size(); ++i) times[i] = c.times[i];
+    i32 start = -2;
+    EXPECT_EQ(c.span, Zug_TimetableSpan(times, &start));
+    EXPECT_EQ(c.start, start);
+    wch a[ZUG_TIME_TEXT], b[ZUG_TIME_TEXT];
+    Zug_FormatTimeOfDay(start, a);
+    Zug_FormatDuration(c.span, b);
+    EXPECT_EQ(std::u16string(c.startText), std::u16string(a));
+    EXPECT_EQ(std::u16string(c.spanText), std::u16string(b));
+  }
+  TrainRec t{};
+  t.TimeA[0] = at(8, 0);
+  t.TimeA[1] = at(8, 30);
+  t.TimeB[3] = at(10, 0);
+  t.TimeB[5] = at(12, 15);
+  EXPECT_EQ(30u + 135u, Zug_TrainMinutes(&t));
+}
+
+// Insert and button 120 switch the row form; the filter opens on the shared
+// line's name, else on eight "?"; the title names every filter.
+TEST_F(ZugDlgTest, RowFormFilterPatternAndTitle) {
+  const u32 old = Zug_GetTableOptions();
+  ASSERT_EQ(0, Zug_SetTableOptions(ZUG_TABLE_ONE_LINE | ZUG_TABLE_LINE));
+  EXPECT_EQ(u32(ZUG_TABLE_TWO_LINES | ZUG_TABLE_LINE), Zug_ToggleTableRows());
+  EXPECT_EQ(u32(ZUG_TABLE_ONE_LINE | ZUG_TABLE_LINE), Zug_ToggleTableRows());
+  ASSERT_NE(0u, MakeLine(u"S1"));
+  wch pattern[16];
+  Zug_FilterPattern(u"S1", pattern);
+  EXPECT_EQ(u"      S1", std::u16string(pattern));
+  Zug_FilterPattern(u"S9", pattern);
+  EXPECT_EQ(u"????????", std::u16string(pattern));
+  ZugTableFilter filter{};
+  Zug_NormalizeLinePattern(u"S*", filter.pattern);
+  filter.weekdays = 127;
+  wch title[240];
+  Zug_TableTitle(&filter, title, 240);
+  const std::string text = U8(title);
+  EXPECT_NE(std::string::npos, text.find(U8(Lng_GetText(19620)))) << text;
+  EXPECT_NE(std::string::npos, text.find("S???????")) << text;
+  EXPECT_NE(std::string::npos, text.find(U8(Lng_GetText(19246)))) << text;
+  ASSERT_EQ(0, Zug_SetTableOptions(old));
+}
+
+}  // namespace

@@ -64,6 +64,19 @@ TEST(ZugForm, OffersWhatTheTrainsStateAllows) {
   const std::vector<std::pair<int, int>> want = {{120, on},  {122, on},  {123, on},  {124, off}, {125, on},
                                                  {126, on},  {127, off}, {121, off}, {128, off}, {129, on}};
   EXPECT_EQ(want, g_buttons);
+  // On the track (flag 2 clear) a new composition would remake the running
+  // train: button 120 is disabled, whatever else the train does.
+  TrainRec* t = TrnList_Find(line, 7);
+  const u32 kept = t->StateFlags;
+  for (u32 flags : {0u, u32(TRN_IN_SERVICE), u32(TRN_PAUSED)}) {
+    t->StateFlags = flags;
+    Dfw_SetNativeAnswer(CaptureForm);
+    Zug_EditTrain(TrnList_IndexOf(line, 7));
+    Dfw_SetNativeAnswer(nullptr);
+    ASSERT_FALSE(g_buttons.empty());
+    EXPECT_EQ(std::make_pair(120, off), g_buttons.front()) << flags;
+  }
+  t->StateFlags = kept;
   TrnList_Clear();
   Lin_Clear();
   Gfx_EmptyVehicleSets();
