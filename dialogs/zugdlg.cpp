@@ -148,7 +148,7 @@ void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f) {
     const u32 places[2] = {t->PlaceA[k], t->PlaceB[k]};
     for (int tt = 0; tt < 2; ++tt) {
       if (!times[tt]) continue;
-      Rule_FormatTimeOfDay(times[tt] << 8, f->timeText[tt][k], ZUG_TIME_SIZE, RULE_TIME_NO_SECONDS);
+      Rule_FormatTimeOfDay(times[tt], f->timeText[tt][k], ZUG_TIME_SIZE, RULE_TIME_NO_SECONDS);
       Zug_PlaceText(depots[tt], places[tt], f->placeRef[tt][k]);
     }
   }
@@ -260,7 +260,7 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
       }
       u32 week = 0;
       if (Dlg_ParseWeekTime(timeText, nullptr, nullptr, 0, 1, nullptr, &week) > 0) return code;
-      *time = week >> 8;
+      *time = Trn_EntryTime(week);
       if (Zug_IsEmpty(placeText)) {
         *depot = u16(home);
         *place = u16(homePlace);
