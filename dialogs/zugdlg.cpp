@@ -288,8 +288,10 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
   if (isNew) {
     r.TargetSpeed = r.SpeedCapA = r.SpeedCapB = r.SpeedCapC = 0;
   } else {
+    // 0 is what a train off the track and a new train keep: the form takes
+    // back every value the program stores.
     const i32 second = Fmt_ParseFixed3(f->second);
-    if (second >= 0 && (second < 1 || second > length)) {
+    if (second > length) {
       Msg_ErrorId(428, 19059);
       return ZUG_FORM_SECOND;
     }
