@@ -196,13 +196,11 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // A main signal element in the start example's box, beside its turnout
-  // controllers and its train: placed, made through its dialog, and the
-  // box copied and pasted to the right.
+  // controllers and its train: placed, made through the dialog its
+  // placement opens, and the box copied and pasted to the right.
   ASSERT_TRUE(Pick(p, view, signal.index, nullptr));
   c.To(kSignalX, kSignalY);
   c.Place(signal);
-  c.To(kSignalX, kSignalY);
-  Key(view, VK_RETURN);
   d = WaitDialog(p, L"Main signal element");
   ASSERT_NE(nullptr, d) << "no signal element dialog";
   SetDlgItemTextW(d, 140, L"Home");
