@@ -431,6 +431,8 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   ASSERT_NE(nullptr, view);
   ASSERT_TRUE(WaitFor(20000, [&] { return Contains(Caption(view), L"ring.nt3"); }));
   SendMessageW(Windows(q, kFrameClass)[0], WM_COMMAND, 513, 0);
+  WaitFor(1500, [] { return false; });
+  Shot("newlayout_reopened");  // the cursor's place in the view
   HWND table = OpenTrainTable(q, view);
   ASSERT_NE(nullptr, table);
   SendDlgItemMessageW(table, 106, LB_SETCURSEL, 0, 0);
