@@ -120,7 +120,7 @@ int NoDialog(void) {
   return 0;
 }
 
-// The kind's cell dialog, or the box that says it is not there yet.
+// The kind's cell dialog, or the box that says none is registered.
 int RunCellDialog(int kind, i32 x, i32 y, i32 level, u32 code, const i32* args) {
   if (!g_cellDialogs[kind]) return NoDialog();
   return g_cellDialogs[kind](x, y, level, code, args);

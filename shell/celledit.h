@@ -36,7 +36,7 @@ enum EwinKind {
   EWIN_KIND_COUNT
 };
 // The kind of a code by its class (the code normalised): a depot place
-// element is of the depot kind whether or not its place was made yet, so
+// element is of the depot kind whether or not its place exists, so
 // its dialog makes it. EWIN_KIND_GENERIC for the rest.
 int Ewin_KindOfCode(u32 code);
 
