@@ -62,7 +62,10 @@ int BlkDlg_AskPasteCorner(i32 w, i32 h, i32 levels, i32* x, i32* y, i32* level) 
     int bad = 0;
     const int r = Blk_CheckPasteFields(fields[0], fields[1], fields[2], w, h, levels, x, y, level, &bad);
     if (r == 0) return 0;
-    Msg_ErrorId(u32(r), r == 932 ? TXT_BAD_NUMBER : TXT_RANGE);
+    wch range[40];
+    const i32 lo[3] = {0, 0, -5 + levels}, hi[3] = {32768 - w, 32768 - h, 0};
+    Fmt_Print(range, 40, u"%i..%i", lo[bad], hi[bad]);
+    Msg_FieldBox(u32(r), r == 932 ? TXT_BAD_NUMBER : TXT_RANGE, Lng_GetText(u16(TXT_LABEL_X + bad)), fields[bad], range, 0);
     focus = bad;
   }
 }

@@ -447,7 +447,7 @@ int PtsDlg_CheckWeights(const PtsWeightsForm* f, int three, u32 weights[3], i32*
   for (int i = 0; i < (three ? 3 : 2); ++i)
     if (!ReadUnsigned(f->weight[i], &weights[i])) {
       *focus = ID_EDIT + i;
-      Msg_ErrorId(MSG_WEIGHT_TEXT, TXT_NOT_A_NUMBER);
+      Msg_FieldBox(MSG_WEIGHT_TEXT, TXT_NOT_A_NUMBER, Lng_GetText(u16(TXT_WEIGHTS_LABELS + i)), f->weight[i], u"0..99", 0);
       return PTSDLG_AGAIN;
     }
   if (!CountsStorable(weights)) {

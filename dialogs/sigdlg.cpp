@@ -1133,7 +1133,7 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
   if (main || t3 || t10) {
     i32 time = 0;
     if (!Str_IsBlank(f->switchTime) && (!ReadInt(f->switchTime, &time) || time < 0 || time > 36000)) {
-      Msg_WarnId(973, TXT_SWITCH_RANGE);
+      Msg_FieldBox(973, TXT_SWITCH_RANGE, Lng_GetText(TXT_ELEMENT_LABELS + 4), f->switchTime, nullptr, 1);
       time = 0;
     }
     if (time && d.List1Count == 0 && d.List2Count == 0) {

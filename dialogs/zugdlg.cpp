@@ -149,7 +149,7 @@ void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f) {
     const u32 places[2] = {t->PlaceA[k], t->PlaceB[k]};
     for (int tt = 0; tt < 2; ++tt) {
       if (!times[tt]) continue;
-      Rule_FormatTimeOfDay(times[tt] << 8, f->timeText[tt][k], ZUG_TIME_SIZE, RULE_TIME_NO_SECONDS);
+      Rule_FormatTimeOfDay(times[tt], f->timeText[tt][k], ZUG_TIME_SIZE, RULE_TIME_NO_SECONDS);
       Zug_PlaceText(depots[tt], places[tt], f->placeRef[tt][k]);
     }
   }
@@ -270,7 +270,7 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
       }
       u32 week = 0;
       if (Dlg_ParseWeekTime(timeText, nullptr, nullptr, 0, 1, nullptr, &week) > 0) return code;
-      *time = week >> 8;
+      *time = Trn_EntryTime(week);
       // Only the place marker: the home place, marked.
       const int markerOnly = Zug_IsMarkerOnly(placeText);
       if (Zug_IsEmpty(placeText) || markerOnly) {
@@ -300,8 +300,10 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
   if (isNew) {
     r.TargetSpeed = r.SpeedCapA = r.SpeedCapB = r.SpeedCapC = 0;
   } else {
+    // 0 is what a train off the track and a new train keep: the form takes
+    // back every value the program stores.
     const i32 second = Fmt_ParseFixed3(f->second);
-    if (second >= 0 && (second < 1 || second > length)) {
+    if (second > length) {
       Msg_ErrorId(428, 19059);
       return ZUG_FORM_SECOND;
     }

@@ -120,7 +120,7 @@ static int Zug_LinePasses(const TrainRec* t, const wch* pattern) {
 
 // A route point's days: the mask in the stored time (none: every day).
 static u32 Zug_PointDays(u32 time) {
-  const u32 days = (time >> 16) & 127;
+  const u32 days = (time >> 24) & 127;
   return days ? days : 127;
 }
 

@@ -139,6 +139,8 @@ struct TrainRec {
   i32 HornCountdown;
   u32 NextRunSound;
   u32 HornSound, RunSound, DepartSound, StopSound, ExtraSound;
+  // Timetable entries: each a week time without its seconds (Trn_EntryTime),
+  // in the record, the train file, the form and the listing alike.
   u32 TimeA[TRN_TIMETABLE_ENTRIES];
   u32 TimeB[TRN_TIMETABLE_ENTRIES];
   u16 DepotA[TRN_TIMETABLE_ENTRIES], PlaceA[TRN_TIMETABLE_ENTRIES];
@@ -169,6 +171,9 @@ void Trn_FreeRecord(TrainRec* t);
 void Trn_SetAccelSteps(TrainRec* t);
 // The sum of the vehicle lengths in pixels.
 u32 Trn_TotalLength(const TrainRec* t);
+// A week time as a timetable entry keeps it: its lowest byte, the seconds,
+// cleared; departures are tested at second 0 of the minute.
+inline u32 Trn_EntryTime(u32 week) { return week & ~0xFFu; }
 // Writes into the low three flag bits of each slot the number of vehicle
 // fronts in that cell (the train cut into quarter cells of 8 pixels).
 void Trn_MarkVehicleStarts(TrainRec* t);

@@ -31,7 +31,7 @@ static int Zug_ExportRoute(const u32* times, const u16* depots, const u16* place
     }
     wch place[32], time[64];
     Zug_ExportPlace(depots[k], places[k], place);
-    if (Rule_FormatTimeOfDay(times[k] << 8, time, 64, RULE_TIME_NO_SECONDS) != 0) time[0] = 0;
+    if (Rule_FormatTimeOfDay(times[k], time, 64, RULE_TIME_NO_SECONDS) != 0) time[0] = 0;
     ZUG_W(Fio_WriteFormat(u"%15s%c%7s%c", place, sep, time, sep));
   }
   return Fio_WriteCrLf();

@@ -203,8 +203,8 @@ static int TrnFile_ReadTimetables(TrainRec* f, u16 v) {
     if (r) return r;
   }
   for (int i = 0; i < TRN_TIMETABLE_ENTRIES; ++i) {
-    f->TimeA[i] &= ~0xFFu;
-    f->TimeB[i] &= ~0xFFu;
+    f->TimeA[i] = Trn_EntryTime(f->TimeA[i]);
+    f->TimeB[i] = Trn_EntryTime(f->TimeB[i]);
     if (!f->DepotA[i]) f->TimeA[i] = f->PlaceA[i] = 0;
     if (!f->DepotB[i]) f->TimeB[i] = f->PlaceB[i] = 0;
   }

@@ -5,6 +5,7 @@
 #include "platform/lng.h"
 #include "platform/os.h"
 #include "platform/print.h"
+#include "platform/str.h"
 
 namespace {
 const MsgFrontEnd* g_front;
@@ -64,6 +65,24 @@ int Msg_WarnText(u32 number, const wch* text) {
 }
 
 int Msg_WarnId(u32 number, u32 textId) { return Msg_WarnText(number, Lng_GetText(textId)); }
+
+int Msg_FieldBox(u32 number, u32 textId, const wch* label, const wch* typed, const wch* range, int warning) {
+  wch text[400];
+  Fmt_Print(text, 400, u"%s", Lng_GetText(textId));
+  // A control's label as the message names it: no accelerator mark, no
+  // closing colon.
+  wch name[80];
+  i32 n = 0;
+  for (const wch* s = label; s && *s && n < 79; ++s)
+    if (*s != u'&') name[n++] = *s;
+  while (n > 0 && (name[n - 1] == u':' || name[n - 1] == u' ')) --n;
+  name[n] = 0;
+  const int labelled = n > 0;
+  if (labelled) Fmt_Print(text + Str_Len(text), 400 - Str_Len(text), u"\n%s", name);
+  if (typed) Fmt_Print(text + Str_Len(text), 400 - Str_Len(text), labelled ? u": \"%s\"" : u"\n\"%s\"", typed);
+  if (range && *range) Fmt_Print(text + Str_Len(text), 400 - Str_Len(text), u" (%s)", range);
+  return warning ? Msg_WarnText(number, text) : Msg_ErrorText(number, text);
+}
 
 int Msg_Ask(u32 number, const wch* text, int flag) {
   return Msg_Box(text, Lng_GetText(MSG_TITLE_QUESTION), number, flag ? 7 : 3);

@@ -25,6 +25,10 @@ int Msg_ErrorId(u32 number, u32 textId);
 int Msg_ErrorText(u32 number, const wch* text);
 int Msg_WarnId(u32 number, u32 textId);
 int Msg_WarnText(u32 number, const wch* text);
+// A field's value refused (error) or dropped (warning): the message's text,
+// then the field's label, the value as typed and the values the field
+// takes, each left out when null or empty.
+int Msg_FieldBox(u32 number, u32 textId, const wch* label, const wch* typed, const wch* range, int warning);
 int Msg_Ask(u32 number, const wch* text, int flag);
 int Msg_Trace(const wch* text);
 void Msg_TraceFile(const wch* text);

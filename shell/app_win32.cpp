@@ -306,16 +306,17 @@ static void App_CreateTitle(void) {
   }
 }
 
-// The cell the first view shows: the start layout's middle when it was
-// built, else where the layout left the view.
-static i32 g_firstCellX = -1, g_firstCellY = -1;
+// The cell the first view shows: the cursor a layout given on the command
+// line remembered, else the start layout's middle when it was built, else
+// where the layout left the view.
+static i32 g_firstCellX = -1, g_firstCellY = -1, g_firstLevel = 0;
 
 static void App_OpenFirstView(void) {
   Os_ShowWindow(Frame(), SW_SHOW);
   if (Vwin_Create(g_firstScale) != 0) return;
   for (int v = 0; v < VWIN_SLOTS; ++v)
     if (g_mapViews[v].window) {
-      if (g_firstCellX >= 0) Ewin_CentreOnCell(v, g_firstCellX, g_firstCellY, 0);
+      if (g_firstCellX >= 0) Ewin_CentreOnCell(v, g_firstCellX, g_firstCellY, g_firstLevel);
       Vwin_Activate(v);
       break;
     }
@@ -403,7 +404,14 @@ static int App_InitInstance(void* instance) {
       const i32 n = Str_Len(cwd);
       Fmt_Print(path, APP_PATH_MAX, n && cwd[n - 1] == u'\\' ? u"%s%s" : u"%s\\%s", cwd, g_layoutFile);
     }
-    File_Load(path);
+    const int r = File_Load(path);
+    if (r == LAY_LOAD_OK || r == LAY_LOAD_WARNINGS) {
+      // The views open after the load: the loaded cursor is shown.
+      const MapView& m = g_mapViews[g_activeViewSlot >= 0 && g_activeViewSlot < MAP_VIEWS ? g_activeViewSlot : 0];
+      g_firstCellX = m.cursorX;
+      g_firstCellY = m.cursorY;
+      g_firstLevel = m.level;
+    }
   }
   g_appRunning = 1;
   // Only the closing of a title window starts the simulation: a start

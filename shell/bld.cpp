@@ -400,7 +400,7 @@ int Bld_PutLinePiece(u32 type, i32 x, i32 y, int index, i32 level) {
     if (code == CELL_EMPTY) return 0;
     // Reserved track, trains and markers stay.
     if (raw >= 16384 && raw <= 49151) return 1;
-    switch (Ewin_KindOfCode(code, x, y, level)) {
+    switch (Ewin_KindOfCode(code)) {
       case EWIN_KIND_TURNOUT:
       case EWIN_KIND_SHUNTING:
       case EWIN_KIND_SIGNAL:

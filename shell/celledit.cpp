@@ -82,22 +82,25 @@ struct KindRow {
   u16 askMessage, askText;  // the overwrite question; 0 none
   void (*remove)(i32 x, i32 y, i32 level, u32 old);
   int placeRule;
+  // The object the place dialog stores is bound to the element on its cell
+  // (a depot place is made only where a depot place element lies): the new
+  // code lies in the cell while that dialog runs.
+  int codeInCell;
 };
-// In the cell action's order (EwinKind). Depot places are recognised by
-// their cell as well (Ewin_KindOfCode).
+// In the cell action's order (EwinKind).
 const KindRow kKinds[EWIN_KIND_GENERIC] = {
-    {IsTurnout, 523, 2306, DeleteTurnout, TURNOUT_RESULT},
-    {IsShunting, 524, 2307, DeleteShunting, STOP_ON_1},
-    {IsTimetable, 521, 2304, DeleteTimetable, STOP_ON_1},
-    {IsDwx, 522, 2305, DeleteDwx, STOP_ON_1},
-    {IsSignal, 528, 2303, DeleteSignal, STOP_ON_1},
-    {IsStop, 525, 2308, DeleteStop, STOP_ON_0},
-    {Ewin_IsCodeClass136, 0, 0, nullptr, 0},
-    {IsLfst, 526, 2309, DeleteLfst, STOP_ON_0},
-    {IsUserSymbol, 0, 0, nullptr, 0},
-    {IsCrossing, 0, 0, nullptr, 0},
-    {IsBuffer, 527, 2310, DeleteBuffer, STOP_ON_0},
-    {IsSound, 529, 2311, DeleteSound, STOP_ON_0},
+    {IsTurnout, 523, 2306, DeleteTurnout, TURNOUT_RESULT, 0},
+    {IsShunting, 524, 2307, DeleteShunting, STOP_ON_1, 0},
+    {IsTimetable, 521, 2304, DeleteTimetable, STOP_ON_1, 0},
+    {IsDwx, 522, 2305, DeleteDwx, STOP_ON_1, 0},
+    {IsSignal, 528, 2303, DeleteSignal, STOP_ON_1, 0},
+    {IsStop, 525, 2308, DeleteStop, STOP_ON_0, 0},
+    {Ewin_IsCodeClass136, 0, 0, nullptr, STOP_ON_0, 1},
+    {IsLfst, 526, 2309, DeleteLfst, STOP_ON_0, 0},
+    {IsUserSymbol, 0, 0, nullptr, 0, 0},
+    {IsCrossing, 0, 0, nullptr, 0, 0},
+    {IsBuffer, 527, 2310, DeleteBuffer, STOP_ON_0, 0},
+    {IsSound, 529, 2311, DeleteSound, STOP_ON_0, 0},
 };
 // The overwrite questions are asked in this order of kinds.
 const u8 kQuestionOrder[] = {EWIN_KIND_SIGNAL, EWIN_KIND_TIMETABLE, EWIN_KIND_DWX,   EWIN_KIND_TURNOUT, EWIN_KIND_SHUNTING,
@@ -117,7 +120,7 @@ int NoDialog(void) {
   return 0;
 }
 
-// The kind's cell dialog, or the box that says it is not there yet.
+// The kind's cell dialog, or the box that says none is registered.
 int RunCellDialog(int kind, i32 x, i32 y, i32 level, u32 code, const i32* args) {
   if (!g_cellDialogs[kind]) return NoDialog();
   return g_cellDialogs[kind](x, y, level, code, args);
@@ -132,14 +135,11 @@ int Ewin_RegisterKindDialogs(int kind, EwinCellDialog cell, EwinPlaceDialog plac
   return 0;
 }
 
-int Ewin_KindOfCode(u32 code, i32 x, i32 y, i32 level) {
+int Ewin_KindOfCode(u32 code) {
   code = Cell_Normalised(code);
   if (Cell_IsEmpty(code) || Cell_IsTrainMarker(code)) return EWIN_KIND_GENERIC;
-  for (int k = 0; k < EWIN_KIND_GENERIC; ++k) {
-    if (!kKinds[k].is(code)) continue;
-    if (k == EWIN_KIND_DEPOT && !Dep_FindAtPosition(x, y, level, nullptr)) continue;
-    return k;
-  }
+  for (int k = 0; k < EWIN_KIND_GENERIC; ++k)
+    if (kKinds[k].is(code)) return k;
   return EWIN_KIND_GENERIC;
 }
 
@@ -185,16 +185,23 @@ void Ewin_RedrawAround(i32 x, i32 y, i32 level) {
 
 // ---------------------------------------------------------------- placement
 
-// The kind of a code among those with objects, -1 for none.
-static int ObjectKind(u32 code, i32 x, i32 y, i32 level) {
-  const int k = Ewin_KindOfCode(code, x, y, level);
+// The kind of a code among those whose objects a replacement deletes, -1
+// for none.
+static int ObjectKind(u32 code) {
+  const int k = Ewin_KindOfCode(code);
   return k < EWIN_KIND_GENERIC && kKinds[k].remove ? k : -1;
 }
 
-// Step 5: the dialog a new element of a kind needs. 1 stops the placement.
-static int NewElementDialog(int kind, i32 x, i32 y, i32 level, u32* code, u32 old) {
-  if (kind < 0 || !g_placeDialogs[kind]) return 0;
+// Step 5: the dialog a new element of its kind needs, for every kind that
+// registered one. 1 stops the placement.
+static int NewElementDialog(i32 x, i32 y, i32 level, u32* code, u32 old) {
+  const int kind = Ewin_KindOfCode(*code);
+  if (kind >= EWIN_KIND_GENERIC || !g_placeDialogs[kind]) return 0;
+  const int inCell = kKinds[kind].codeInCell && *code != old && Grid_SetCell(x, y, level, CellCode(*code));
   const int r = g_placeDialogs[kind](x, y, level, *code, old);
+  // The placement writes the cell itself, with the layout's extent and
+  // marks, once nothing stops it.
+  if (inCell) Grid_SetCell(x, y, level, CellCode(old));
   switch (kKinds[kind].placeRule) {
     case STOP_ON_0: return r == 0;
     case STOP_ON_1: return r == 1;
@@ -219,7 +226,9 @@ int Ewin_PlaceCode(i32 x, i32 y, i32 level, u32 code) {
     Msg_ErrorId(502, 2100);
     return EWIN_PLACE_PROTECTED;
   }
-  if (Ewin_IsCodeClass136(old) && Dep_FindAtPosition(x, y, level, nullptr)) {
+  // An existing place's dialog is the new element's dialog as well.
+  const int placeThere = Ewin_IsCodeClass136(old) && Dep_FindAtPosition(x, y, level, nullptr);
+  if (placeThere) {
     if (!Ewin_IsCodeClass136(code)) {
       Msg_ErrorId(501, 2107);
       return EWIN_PLACE_DEPOT;
@@ -227,14 +236,14 @@ int Ewin_PlaceCode(i32 x, i32 y, i32 level, u32 code) {
     if (!g_placeDialogs[EWIN_KIND_DEPOT]) return NoDialog(), EWIN_PLACE_DEPOT;
     if (g_placeDialogs[EWIN_KIND_DEPOT](x, y, level, code, old) == 0) return EWIN_PLACE_DEPOT;
   }
-  const int oldKind = ObjectKind(old, x, y, level);
-  int newKind = ObjectKind(code, x, y, level);
+  const int oldKind = ObjectKind(old);
+  int newKind = ObjectKind(code);
   if (Ewin_WarnOverwrite(0) == 1 && oldKind >= 0 && oldKind != newKind)
     for (u8 k : kQuestionOrder)
       if (k == oldKind && Msg_Ask(kKinds[k].askMessage, Lng_GetText(kKinds[k].askText), 0) != ANSWER_YES)
         return EWIN_PLACE_DECLINED;
-  if (NewElementDialog(newKind, x, y, level, &code, old)) return EWIN_PLACE_DIALOG;
-  newKind = ObjectKind(code, x, y, level);
+  if (!placeThere && NewElementDialog(x, y, level, &code, old)) return EWIN_PLACE_DIALOG;
+  newKind = ObjectKind(code);
   if (oldKind >= 0 && oldKind != newKind) kKinds[oldKind].remove(x, y, level, old);
   if (Ewin_IsCodeClass216(old) && !Ewin_IsCodeClass216(code) && level != -4 &&
       Ewin_IsCodeClass184(Grid_GetCell(x, y, level - 1)))
@@ -353,7 +362,7 @@ void Ewin_CellAction(int flags) {
     if (r != ANSWER_NO) return;
   }
   if (flags & 4) return;
-  const int kind = Ewin_KindOfCode(code, x, y, level);
+  const int kind = Ewin_KindOfCode(code);
   if (kind == EWIN_KIND_TURNOUT && protectedCell)
     Msg_ErrorId(534, 2111);
   else

@@ -35,10 +35,10 @@ enum EwinKind {
   EWIN_KIND_GRAPHIC,    // the graphic editor: code, state, variant, symbol data, zoom
   EWIN_KIND_COUNT
 };
-// The kind of a code at a cell (the code normalised; a depot place element
-// counts as depot only where a depot place lies); EWIN_KIND_GENERIC for the
-// rest.
-int Ewin_KindOfCode(u32 code, i32 x, i32 y, i32 level);
+// The kind of a code by its class (the code normalised): a depot place
+// element is of the depot kind whether or not its place exists, so
+// its dialog makes it. EWIN_KIND_GENERIC for the rest.
+int Ewin_KindOfCode(u32 code);
 
 // A kind's dialogs. The cell dialog gets the cell and its code (for the
 // graphic editor: code, state, variant, symbol data and zoom in args); the

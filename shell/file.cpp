@@ -246,6 +246,11 @@ static int File_LoadIn(const wch* folder, const wch* name, int modifiedBefore) {
   if (ran) Ewin_RunStop(EWIN_RUN_START);
   Lay_ReportLoadResult(r);
   if (r == LAY_LOAD_OK || r == LAY_LOAD_WARNINGS) {
+    // The view shows the cell the layout's cursor was left on, not its
+    // remembered corner alone, which may leave the cursor cut off.
+    const int v = g_activeViewSlot;
+    if (v >= 0 && v < MAP_VIEWS && g_mapViews[v].window)
+      Ewin_CentreOnCell(v, g_mapViews[v].cursorX, g_mapViews[v].cursorY, g_mapViews[v].level);
     wch path[OS_MAX_PATH];
     if (File_LayoutPath(path) == 0) {
       Menu_RecentAdd(path);

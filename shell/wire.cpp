@@ -690,6 +690,11 @@ static int Wire_DepotPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
 static int Wire_SignalCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
   return SigDlg_EditElementAt(x, y, level, code) == 0;
 }
+// A placed signal is an element from the start: its dialog stores the
+// element (1, cancelled, stops the placement).
+static int Wire_SignalPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
+  return SigDlg_EditElementAt(x, y, level, newCode);
+}
 
 // A turnout's dialog: the controller of a turnout of two or three branches,
 // the group of parts of a combined piece.
@@ -751,9 +756,12 @@ static int Wire_SoundPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
   return Dlg_EditSoundPoint(x, y, level, newCode);
 }
 
-// A buffer stop's dialog, from the cell action.
+// A buffer stop's dialog, from the cell action and for a newly placed one.
 static int Wire_BufferStopDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
   return Dlg_EditBufferStop(x, y, level, code);
+}
+static int Wire_BufferStopPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
+  return Dlg_EditBufferStop(x, y, level, newCode);
 }
 
 // The log point at a cell, from the cell action (log point found there).
@@ -779,7 +787,7 @@ static void Wire_OpenViewForAlarm(void) {
 // The dialogs of the cell kinds that exist, and what a mark's alarm shows.
 static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_TURNOUT, Wire_TurnoutCellDialog, Wire_TurnoutPlaceDialog);
-  Ewin_RegisterKindDialogs(EWIN_KIND_SIGNAL, Wire_SignalCellDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_SIGNAL, Wire_SignalCellDialog, Wire_SignalPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_DEPOT, Wire_DepotCellDialog, Wire_DepotPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_USER_SYMBOL, Wire_UserSymbolDialog, nullptr);
   Ewin_RegisterKindDialogs(EWIN_KIND_CROSSING, Wire_CrossingDialog, nullptr);
@@ -793,7 +801,7 @@ static void Wire_InstallEditorHooks(void) {
   Ewin_RegisterKindDialogs(EWIN_KIND_LFST, Wire_LfstCellDialog, Wire_LfstPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_SOUND, Wire_SoundCellDialog, Wire_SoundPlaceDialog);
   Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
-  Ewin_RegisterKindDialogs(EWIN_KIND_BUFFER, Wire_BufferStopDialog, nullptr);
+  Ewin_RegisterKindDialogs(EWIN_KIND_BUFFER, Wire_BufferStopDialog, Wire_BufferStopPlaceDialog);
   Ewin_SetAlarmFieldPainter(Dlg_ShowClockText);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);

@@ -352,6 +352,55 @@ TEST_F(Editor, PlacementChecksComeInTheirOrder) {
   EXPECT_EQ(CELL_EMPTY, Grid_GetCell(20, 10, 0));
 }
 
+// Step 5 of a placement: a new depot place element, signal or buffer stop
+// opens its kind's registered dialog first, and the dialog's answer places
+// the tile or leaves the cell as it was.
+TEST_F(Editor, PlacedElementsOpenTheirKindsDialogFirst) {
+  static int answer, calls;
+  static u32 codeDuring;
+  const EwinPlaceDialog record = [](i32 x, i32 y, i32 level, u32, u32) {
+    ++calls;
+    codeDuring = Grid_GetCell(x, y, level);
+    return answer;
+  };
+  struct Case {
+    int kind;
+    u32 code;
+    int answer, result;
+  } cases[] = {
+      {EWIN_KIND_DEPOT, 137, 0, EWIN_PLACE_DIALOG},  {EWIN_KIND_DEPOT, 137, 1, EWIN_PLACED},
+      {EWIN_KIND_SIGNAL, 440, 1, EWIN_PLACE_DIALOG}, {EWIN_KIND_SIGNAL, 440, 0, EWIN_PLACED},
+      {EWIN_KIND_BUFFER, 168, 0, EWIN_PLACE_DIALOG}, {EWIN_KIND_BUFFER, 168, 1, EWIN_PLACED},
+  };
+  i32 x = 40;
+  for (const Case& c : cases) {
+    Ewin_RegisterKindDialogs(c.kind, nullptr, record);
+    answer = c.answer;
+    calls = 0;
+    Grid_SetCell(++x, 10, 0, 1);
+    EXPECT_EQ(c.result, Ewin_PlaceCode(x, 10, 0, c.code)) << c.code << " answer " << c.answer;
+    EXPECT_EQ(1, calls) << c.code;
+    EXPECT_EQ(c.result == EWIN_PLACED ? c.code : 1u, Grid_GetCell(x, 10, 0)) << c.code;
+    // The depot place's dialog finds its element in the cell.
+    EXPECT_EQ(c.kind == EWIN_KIND_DEPOT ? c.code : 1u, codeDuring) << c.code;
+  }
+}
+
+// A depot place element laid on a new layout gets its place and depot from
+// the dialog the placement opens; the cell action opens the same dialog on
+// a depot place element that has no place yet.
+TEST_F(Editor, ADepotPlaceElementGetsItsPlaceFromItsDialog) {
+  Ewin_RegisterKindDialogs(EWIN_KIND_DEPOT, nullptr, [](i32 x, i32 y, i32 level, u32, u32) {
+    return Dep_SetPlaceAt(x, y, level, 1, u"Hafen") == DEP_SET_NEW ? 1 : 0;
+  });
+  EXPECT_EQ(EWIN_PLACED, Ewin_PlaceCode(5, 5, 0, 137));
+  u32 place = 0;
+  EXPECT_GT(Dep_FindAtPosition(5, 5, 0, &place), 0u);
+  EXPECT_EQ(1u, place);
+  EXPECT_EQ(137u, Grid_GetCell(5, 5, 0));
+  EXPECT_EQ(EWIN_KIND_DEPOT, Ewin_KindOfCode(138));
+}
+
 // A class-216 element writes its partner on the level below where that is
 // empty or a partner already; never below level -4; replacing it takes the
 // partner away.
@@ -412,6 +461,12 @@ TEST_F(Editor, CellActionOpensTheKindsDialogOrSaysItIsNotThere) {
   opened = -1;
   Ewin_CellAction(5);
   EXPECT_EQ(-1, opened);
+  // A depot place element without its place yet opens the place dialog too.
+  m.cursorX = 13;
+  Grid_SetCell(13, 10, 0, 138);
+  opened = -1;
+  Ewin_CellAction(1);
+  EXPECT_EQ(EWIN_KIND_DEPOT, opened);
   // Any other cell falls back to the generic dialog.
   m.cursorX = 40;
   Ewin_CellAction(1);

@@ -79,6 +79,28 @@ TEST_F(Msg, BoxesCarryTheirTitleNumberAndHelpTopic) {
   EXPECT_EQ(5u, Msg_LastNumber());
 }
 
+// A refused or dropped field value names the field (its label without the
+// accelerator mark and colon), the value as typed and the values it takes.
+TEST_F(Msg, AFieldsBoxNamesTheFieldTheValueAndTheRange) {
+  const struct {
+    const char16_t *label, *typed, *range;
+    int warning;
+    std::u16string tail;
+  } cases[] = {
+      {u"Weight of branch &1:", u"x", u"0..99", 0, u"\nWeight of branch 1: \"x\" (0..99)"},
+      {u"&Switch after (s):", u"40000", nullptr, 1, u"\nSwitch after (s): \"40000\""},
+      {nullptr, u"7", u"1..5", 0, u"\n\"7\" (1..5)"},
+      {u"", nullptr, nullptr, 0, u""},
+  };
+  for (const auto& c : cases) {
+    g_shown.clear();
+    Msg_FieldBox(933, 20007, c.label, c.typed, c.range, c.warning);
+    ASSERT_EQ(1u, g_shown.size());
+    EXPECT_EQ(T(20007) + c.tail, g_shown[0].text);
+    EXPECT_EQ(T(c.warning ? 8020 : 8000) + u" " + T(8040) + u"933", g_shown[0].caption);
+  }
+}
+
 TEST_F(Msg, ALongTitleIsCutToTheCaption) {
   const std::u16string title(300, u't');
   Msg_Box(u"x", title.c_str(), 1, MSG_FLAG_SHOW);

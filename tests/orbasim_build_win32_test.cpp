@@ -17,6 +17,8 @@
 #include "dialogs/paldlg.h"
 #include "model/grid.h"
 #include "model/cellcode.h"
+#include "model/dep.h"
+#include "model/hst.h"
 #include "model/layfile.h"
 #include "operation/pts.h"
 #include "operation/sig.h"
@@ -62,6 +64,9 @@ struct Item {
   i32 page = -1;
   u32 code = 0;
 };
+// The code FindCode looks for (the predicate is a plain function).
+u32 s_wanted;
+
 Item FindItem(const wchar_t* word, bool (*wanted)(u32 code)) {
   static wch list[SYM_LIST_BYTES / 2];
   const i32 n = Sym_BuildPageList(list, SYM_LIST_BYTES / 2);
@@ -196,13 +201,11 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // A main signal element in the start example's box, beside its turnout
-  // controllers and its train: placed, made through its dialog, and the
-  // box copied and pasted to the right.
+  // controllers and its train: placed, made through the dialog its
+  // placement opens, and the box copied and pasted to the right.
   ASSERT_TRUE(Pick(p, view, signal.index, nullptr));
   c.To(kSignalX, kSignalY);
   c.Place(signal);
-  c.To(kSignalX, kSignalY);
-  Key(view, VK_RETURN);
   d = WaitDialog(p, L"Main signal element");
   ASSERT_NE(nullptr, d) << "no signal element dialog";
   SetDlgItemTextW(d, 140, L"Home");
@@ -248,4 +251,236 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
     for (int x = kBoxX1 + kCopyDx; x <= kBoxX2 + kCopyDx; ++x)
       EXPECT_FALSE(Cell_IsTrainMarker(Grid_GetCell(x, y, 0))) << x << "," << y;
   Grid_Clear();
+}
+
+namespace {
+
+// A code's first place in the palette as the picker lists it at the start.
+Item FindCode(u32 code) {
+  s_wanted = code;
+  return FindItem(L"", [](u32 c) { return c == s_wanted; });
+}
+
+// The train table of every train; the caller closes it.
+HWND OpenTrainTable(const Program& p, HWND view) {
+  PostMessageW(view, WM_COMMAND, 374, 0);
+  HWND filter = WaitDialog(p, L"Train table");
+  if (!filter || !Press(filter, IDOK)) return nullptr;
+  return WaitDialog(p, L"Train table (");
+}
+
+// The first train's position and state letters in the table (the row's
+// last two characters), the table closed again.
+std::wstring TrainLetters(const Program& p, HWND view) {
+  HWND table = OpenTrainTable(p, view);
+  if (!table) return L"";
+  const std::wstring row = ListText(table, 0);
+  Press(table, IDCANCEL);
+  return row.size() >= 2 ? row.substr(row.size() - 2) : L"";
+}
+
+// The simulated time as the clock dialog shows it, "h:mm".
+std::wstring ClockTime(const Program& p, HWND view) {
+  HWND d = OpenFrom(p, view, 386, L"Set the clock");
+  if (!d) return L"";
+  auto trim = [](std::wstring s) { return s.erase(0, s.find_first_not_of(L' ')); };
+  const std::wstring t = trim(ItemText(d, 140)) + L":" + trim(ItemText(d, 141));
+  Press(d, IDCANCEL);
+  return t;
+}
+
+// Where each piece of the new layout goes, from the cursor's first cell: an
+// oval of plain track with a depot siding joined by two turnouts, a stop on
+// the right column and one on the bottom row (the start example's shape).
+struct Piece {
+  int dx, dy;
+  u32 code;
+};
+std::vector<Piece> RingPieces() {
+  std::vector<Piece> v;
+  for (int y = 4; y <= 17; ++y) {
+    if (y != 9 && y != 16) v.push_back({3, y, 1});
+    if (y != 6) v.push_back({12, y, 1});
+  }
+  for (int x = 5; x <= 10; ++x) {
+    v.push_back({x, 2, 0});
+    if (x != 9) v.push_back({x, 19, 0});
+  }
+  const Piece rest[] = {{4, 2, 31},  {3, 3, 27},  {11, 2, 28}, {12, 3, 24}, {3, 18, 26}, {4, 19, 30},
+                        {12, 18, 25}, {11, 19, 29}, {3, 9, 54},  {3, 16, 53}, {2, 10, 27}, {2, 11, 1},
+                        {2, 12, 1},  {2, 14, 1},  {2, 15, 26}};
+  v.insert(v.end(), std::begin(rest), std::end(rest));
+  return v;
+}
+const Piece kRingPlace = {2, 13, 137};
+const Piece kRingStops[2] = {{12, 6, 264}, {9, 19, 267}};
+
+}  // namespace
+
+// What a new user does first: a new layout laid from the palette (an oval,
+// two turnouts to a depot siding, two stops through their dialogs, the
+// depot place through the dialog its placement opens), a train composed
+// with a departure at 8:40, saved and opened again with the time still
+// 8:40, and the simulation run: the train leaves its place at 8:40 and
+// stops at both stops. It runs in simulated time and so takes minutes.
+TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Wire_InstallHooks();
+  Fio_InitBuffers();
+  Lng_Init();
+  const std::wstring lng = dir + L"orba.lng";
+  ASSERT_EQ(0, Lng_LoadFile(wstr(lng.begin(), lng.end()).c_str(), 1));
+  std::vector<Piece> pieces = RingPieces();
+  pieces.push_back(kRingStops[0]);
+  pieces.push_back(kRingStops[1]);
+  pieces.push_back(kRingPlace);
+
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /N /STOP"));
+  HWND view = WaitView(p);
+  ASSERT_NE(nullptr, view);
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  WaitFor(1000, [] { return false; });
+  Cursor c{view, 0, 0};
+  int page = -1;
+  for (const Piece& piece : pieces) {
+    const Item item = FindCode(piece.code);
+    ASSERT_GE(item.index, 0) << "no palette page holds code " << piece.code;
+    if (item.index != page) {
+      ASSERT_TRUE(Pick(p, view, item.index, nullptr));
+      page = item.index;
+    }
+    c.To(piece.dx, piece.dy);
+    c.Place(item);
+    if (Hst_IsCode(piece.code, nullptr, nullptr)) {
+      // A stop asks for its trains first: type A.
+      HWND d = WaitDialog(p, L"Stop");
+      ASSERT_NE(nullptr, d) << "no stop dialog on placement";
+      Click(d, 470);
+      if (piece.dx == kRingStops[0].dx) {
+        WaitFor(800, [] { return false; });
+        Shot("newlayout_stop_dialog");
+      }
+      ASSERT_TRUE(Press(d, IDOK));
+    } else if (piece.code == kRingPlace.code) {
+      HWND d = WaitDialog(p, L"New depot place");
+      ASSERT_NE(nullptr, d) << "no depot place dialog on placement";
+      SetDlgItemTextW(d, 140, L"Hafen:1");
+      SetDlgItemTextW(d, 141, L"H");
+      Click(d, 400);  // leaving southward
+      WaitFor(800, [] { return false; });
+      Shot("newlayout_depot_dialog");
+      ASSERT_TRUE(Press(d, IDOK));
+    }
+    for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "placing " << piece.code << ": " << std::string(b.begin(), b.end());
+  }
+
+  // A train of a new line Ring at the place, leaving at 8:40.
+  PostMessageW(view, WM_COMMAND, 368, 0);
+  HWND form = WaitDialog(p, L"New train");
+  ASSERT_NE(nullptr, form) << "no new train form (no depot place?)";
+  SetDlgItemTextW(form, 141, L"Ring");
+  SetDlgItemTextW(form, 140, L"1");
+  SetDlgItemTextW(form, 142, L"Hafen:1");
+  SetDlgItemTextW(form, 147, L"8:40");
+  ASSERT_TRUE(Press(form, 121));
+  HWND compose = WaitDialog(p, L"Composition");
+  ASSERT_NE(nullptr, compose);
+  for (const wchar_t* row : {L"Steam locomotives 1 ", L"Passenger coaches 1 "}) {
+    const LRESULT r = SendDlgItemMessageW(compose, 106, LB_FINDSTRING, WPARAM(-1), LPARAM(row));
+    ASSERT_NE(LB_ERR, r) << "no vehicle set row";
+    SendDlgItemMessageW(compose, 106, LB_SETCURSEL, WPARAM(r), 0);
+    SendMessageW(compose, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(compose, 106)));
+    SendMessageW(compose, WM_COMMAND, 122, 0);
+  }
+  ASSERT_TRUE(Press(compose, IDOK));
+  form = WaitDialog(p, L"New train", form);
+  ASSERT_NE(nullptr, form);
+  PostMessageW(form, WM_COMMAND, MAKEWPARAM(120, BN_CLICKED), LPARAM(GetDlgItem(form, 120)));
+  // The new line is offered (660) and taken.
+  HWND ask = WaitCaption(p, L"660", 10000);
+  ASSERT_NE(nullptr, ask) << "the new line was not offered";
+  ASSERT_TRUE(Press(ask, IDYES));
+  ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(form); }));
+  for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "the new train: " << std::string(b.begin(), b.end());
+  EXPECT_EQ(L'P', TrainLetters(p, view)[0]) << "the train waits at its place";
+  WaitFor(1000, [] { return false; });
+  Shot("newlayout_built");
+  const std::wstring file = dir + L"ring.nt3";
+  ASSERT_TRUE(SaveAsAndClose(p, view, file));
+
+  // Read back here: the place, its depot and the train's time.
+  ASSERT_EQ(0, Grid_Init());
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  const int loaded = Lay_LoadFile(u"ring.nt3");
+  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  u32 depot = 0, placeNumber = Dep_NextPlace(&depot);
+  ASSERT_NE(0u, placeNumber) << "no depot place in the file";
+  DepotPlaceInfo place;
+  ASSERT_EQ(0, Dep_GetPlace(depot, placeNumber, &place));
+  const i32 ox = place.X - kRingPlace.dx, oy = place.Y - kRingPlace.dy;
+  const TrainRec* t = TrnList_GetFirst();
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0x7F082800u, t->TimeA[0]);
+
+  // Opened again from the command line: the form still says 8:40.
+  Program q;
+  ASSERT_TRUE(q.Start(dir, L"/Q /N /STOP ring.nt3"));
+  view = WaitView(q);
+  ASSERT_NE(nullptr, view);
+  ASSERT_TRUE(WaitFor(20000, [&] { return Contains(Caption(view), L"ring.nt3"); }));
+  SendMessageW(Windows(q, kFrameClass)[0], WM_COMMAND, 513, 0);
+  WaitFor(1500, [] { return false; });
+  Shot("newlayout_reopened");  // the cursor's place in the view
+  HWND table = OpenTrainTable(q, view);
+  ASSERT_NE(nullptr, table);
+  SendDlgItemMessageW(table, 106, LB_SETCURSEL, 0, 0);
+  SendMessageW(table, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(table, 106)));
+  ASSERT_TRUE(Press(table, 121));
+  form = WaitDialog(q, L"Train properties");
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(L"8:40", ItemText(form, 147));
+  ASSERT_TRUE(Press(form, IDCANCEL));
+  table = WaitDialog(q, L"Train table (");
+  if (table) Press(table, IDCANCEL);
+
+  // The clock set to 8:39 and the simulation run: the train waits until
+  // 8:40, then stops at both stops.
+  HWND d = OpenFrom(q, view, 386, L"Set the clock");
+  ASSERT_NE(nullptr, d);
+  SetDlgItemTextW(d, 140, L"8");
+  SetDlgItemTextW(d, 141, L"39");
+  SetDlgItemTextW(d, 142, L"50");
+  ASSERT_TRUE(Press(d, IDOK));
+  ToggleRun(view);
+  std::wstring left;
+  ASSERT_TRUE(WaitFor(150000, [&] {
+    if (TrainLetters(q, view)[0] == L'P') return false;
+    left = ClockTime(q, view);
+    return true;
+  })) << "the train never left its place";
+  EXPECT_EQ(L"8:40", left);
+  // Where it stands, read every few seconds from the layout saved at that
+  // moment: at each stop once (a train just out of its place may pass the
+  // first stop it meets, so a round may be needed).
+  bool stopped[2] = {false, false};
+  WaitFor(400000, [&] {
+    PostMessageW(view, WM_COMMAND, 258, 0);
+    WaitFor(2500, [] { return false; });
+    if (Lay_LoadFile(u"ring.nt3") > LAY_LOAD_WARNINGS) return false;
+    const TrainRec* r = TrnList_GetFirst();
+    for (int s = 0; r && (r->StateFlags & TRN_AT_STOP) && s < 2; ++s)
+      for (u32 i = 0; i <= r->LastCell; ++i)
+        if (Trn_Cells(r)[i].X == ox + kRingStops[s].dx && Trn_Cells(r)[i].Y == oy + kRingStops[s].dy) {
+          if (!stopped[s]) Shot(s ? "newlayout_second_stop" : "newlayout_first_stop");
+          stopped[s] = true;
+        }
+    return stopped[0] && stopped[1];
+  });
+  EXPECT_TRUE(stopped[0]) << "the train did not stop at the right column's stop";
+  EXPECT_TRUE(stopped[1]) << "the train did not stop at the bottom row's stop";
+  ToggleRun(view);
+  Grid_Clear();
+  for (const std::wstring& b : CloseBoxes(q)) ADD_FAILURE() << "the run: " << std::string(b.begin(), b.end());
 }

@@ -16,6 +16,7 @@
 #include "model/layfile.h"
 #include "model/line.h"
 #include "operation/trn.h"
+#include "operation/trndepart.h"
 #include "operation/trnexport.h"
 #include "operation/trnlist.h"
 #include "operation/trnops.h"
@@ -286,6 +287,51 @@ TEST_F(ZugDlgTest, TheFormChecksItsRangesAndFillsTheRecord) {
   EXPECT_EQ(401u, Msg_LastNumber());
 }
 
+// A route point's time is kept in one form from the form's text through
+// the record, the layout file and the form again to the departure test:
+// the minutes survive a save and a reload and the train leaves at them.
+TEST_F(ZugDlgTest, RoutePointTimesSurviveTheFileAndMeetTheirDeparture) {
+  ASSERT_NE(0u, MakeLine(u"S1"));
+  AddPlace(1, 1, 30, 40);
+  Compose({0x100, 0x101});
+  const struct {
+    const char16_t* text;
+    u32 days, hour, minute;
+  } cases[] = {
+      {u"8:40", 127, 8, 40}, {u"0:35", 127, 0, 35}, {u"23:59", 127, 23, 59}, {u"Wed:6:05", 4, 6, 5},
+  };
+  const wstr folder = Test_MakeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  Str_Copy(LayoutFileName, u"times.nt3");
+  for (const auto& c : cases) {
+    TrnList_Clear();
+    ZugTrainForm f = Form();
+    Str_Copy(f.timeText[0][0], c.text);
+    TrainRec rec{};
+    ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec)) << U8(c.text);
+    const u32 packed = c.days << 24 | c.hour << 16 | c.minute << 8;
+    EXPECT_EQ(packed, rec.TimeA[0]) << U8(c.text);
+    ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
+    ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr)) << U8(c.text);
+    TrnList_Clear();
+    ASSERT_LE(Lay_LoadFile(u"times.nt3"), LAY_LOAD_WARNINGS) << U8(c.text);
+    const TrainRec* t = TrnList_Find(rec.Line, 7);
+    ASSERT_NE(nullptr, t) << U8(c.text);
+    EXPECT_EQ(packed, t->TimeA[0]) << U8(c.text);
+    // The form shows the time as it was typed.
+    ZugTrainForm back;
+    Zug_FormFromRecord(t, &back);
+    EXPECT_EQ(std::u16string(c.text), std::u16string(back.timeText[0][0])) << U8(c.text);
+    // It leaves at second 0 of that minute on one of its days, not a minute
+    // before, nor on a day it does not run.
+    const u32 day = c.days & 4;
+    EXPECT_EQ(1, Trn_MatchDeparture(t, day << 24 | c.hour << 16 | c.minute << 8)) << U8(c.text);
+    EXPECT_EQ(0, Trn_MatchDeparture(t, day << 24 | c.hour << 16 | (c.minute - 1) << 8)) << U8(c.text);
+    if (!(c.days & 1)) EXPECT_EQ(0, Trn_MatchDeparture(t, 1u << 24 | c.hour << 16 | c.minute << 8)) << U8(c.text);
+  }
+  Test_EndTest(false);
+}
+
 // The second value of an edited train on the track: typed, it raises the
 // limits below it; left unreadable, the railway operation's default, the
 // length under the limits set.
@@ -301,6 +347,7 @@ TEST_F(ZugDlgTest, TheSecondValueDefaultsUnderTheLimits) {
       {u"", 0, 0, 30000, 0, 0},                 // no limit: the length
       {u"x", 25000, 22000, 22000, 25000, 22000},
       {u"24.000", 20000, 26000, 24000, 24000, 26000},  // a smaller limit is raised to it
+      {u"0.000", 20000, 0, 0, 20000, 0},  // what a train taken off the track keeps
   };
   for (const auto& c : cases) {
     ZugTrainForm f = Form();
@@ -315,6 +362,13 @@ TEST_F(ZugDlgTest, TheSecondValueDefaultsUnderTheLimits) {
     EXPECT_EQ(c.wantCapA, rec.SpeedCapA) << U8(c.typed);
     EXPECT_EQ(c.wantCapB, rec.SpeedCapB) << U8(c.typed);
   }
+  // Above the maximum speed: refused.
+  ZugTrainForm f = Form();
+  Str_Copy(f.second, u"30.001");
+  TrainRec rec{};
+  Msg_ResetLast();
+  EXPECT_EQ(ZUG_FORM_SECOND, Zug_CheckTrainForm(&f, 0, &rec));
+  EXPECT_EQ(428u, Msg_LastNumber());
 }
 
 TEST_F(ZugDlgTest, AChangedCompositionNeverLosesTheTrain) {
