@@ -39,6 +39,7 @@ enum : TextId {
   TXT_THIRD_ABOVE = 22015,
   TXT_ELEMENT_NAME = 22019,
   TXT_BAD_ELEMENT_NAME = 22020,
+  TXT_CELL_HAS_ELEMENT = 22027,
   TXT_NOT_ELEMENT = 22021,
   TXT_WRONG_BOUND = 22022,
   TXT_DELAY_RANGE = 22025,
@@ -606,7 +607,16 @@ int SigDlg_WeekdayOfKey(const SigInstallationForm* f, i32 end) {
 }
 
 int SigDlg_CheckInstallation(SigInstallationForm* f, i32 values[3], i32* focus) {
-  const i32 other = Sig_FindByName(f->name);
+  // Read as every reference reads it, so that what is stored can be named
+  // again: an empty name, a bad one or an element's is refused with its own
+  // message.
+  wch name[SIG_NAME_UNITS + 1];
+  const i32 other = SigExpr_ParseName(f->name, name, nullptr, 0);
+  if (other == 0) {
+    *focus = 170;
+    return 1;
+  }
+  Str_Copy(f->name, name);
   if (other > 0 && u32(other) != f->id) {
     *focus = 170;
     ErrorQuoting(942, TXT_INSTALLATION_NAME, f->name);
@@ -1177,6 +1187,13 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
 int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focus) {
   if (!f->exists) {
     const int r = Sig_CreateElement(f->x, f->y, f->level, f->picture, f->code);
+    if (r == 4) {
+      // The file keeps one element type per cell: a second element would
+      // come back as the first one's type and be dropped.
+      *focus = 140;
+      Msg_ErrorId(1946, TXT_CELL_HAS_ELEMENT);
+      return 1;
+    }
     if (r != 0) {
       *focus = 141;
       Msg_ErrorId(941, TXT_NO_MEMORY);

@@ -125,7 +125,7 @@ static int Cmd_Run(int id) {
     case CMD_LEVEL_DOWN: Cmd_ChangeLevel(0); return 0;
     case CMD_RUN_TOGGLE: Cmd_ToggleRun(); return 0;
     case CMD_NEW_VIEW: Vwin_Create(0); return 0;
-    case CMD_CLOSE_VIEW: if (v >= 0) Vwin_Close(v); return 0;
+    case CMD_CLOSE_VIEW: if (v >= 0) Vwin_CloseByUser(v); return 0;
     case CMD_NEXT_VIEW: Vwin_Activate(-2); return 0;
     case CMD_PREV_VIEW: Vwin_Activate(-3); return 0;
     case CMD_ARRANGE: Vwin_ArrangeWindows(1, 1); return 0;

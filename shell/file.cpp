@@ -38,7 +38,6 @@ static i32 g_fileAutoInterval;
 static u32 g_fileAutoOptions;
 static int g_fileRecentCount = 20;
 static int g_fileWarnDatN = 1;
-static int g_fileEmbedAddOns;
 static int g_fileAddOnLoad = 2;
 static int g_fileIncomplete;
 
@@ -77,10 +76,14 @@ int File_OptWarnDatN(int op) {
   return g_fileWarnDatN ? 1 : 2;
 }
 
+// The option is the layout's own flag: changing it changes the layout.
 int File_OptEmbedAddOns(int op) {
-  if (op == 1) g_fileEmbedAddOns = 1;
-  if (op == 2) g_fileEmbedAddOns = 0;
-  return g_fileEmbedAddOns;
+  const int was = Lay_AddOnsEmbedded();
+  if ((op == 1 || op == 2) && (op == 1) != was) {
+    Lay_SetAddOnsEmbedded(op == 1);
+    Ewin_SetModified();
+  }
+  return Lay_AddOnsEmbedded();
 }
 
 int File_OptAddOnLoad(int value) {
@@ -234,6 +237,9 @@ static int File_LoadIn(const wch* folder, const wch* name, int modifiedBefore) {
     else Ewin_ClearModified();
   } else {
     Ewin_ClearModified();
+    // The messages of the layout before point at its cells: where the new
+    // layout's messages came up at those cells they would be taken as known.
+    Dmsg_Clear();
   }
   Lay_Busy(0);
   if (r >= LAY_LOAD_NO_TRAILER) {
@@ -402,7 +408,7 @@ void File_ResetLayoutState(void) {
   Clk_Reset();
   Clk_ResetRate();
   Genl_SetKeptFlags(0);
-  File_OptEmbedAddOns(2);
+  Dmsg_Clear();
   Rnd_SetLayoutSeed(-1);
   Disp_ResetDaylight();
   Ewin_ClearModified();

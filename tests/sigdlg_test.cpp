@@ -309,6 +309,11 @@ TEST_F(SigDlgTest, InstallationChecksInOrder) {
   } cases[] = {
       {u"Fresh", {u"500", u"500", u"0"}, 0, -1},
       {u"South", {u"2", u"1", u"0"}, 942, 170},
+      {u"  south ", {u"2", u"1", u"0"}, 942, 170},
+      {u"", {u"2", u"1", u"0"}, 954, 170},
+      {u"   ", {u"2", u"1", u"0"}, 954, 170},
+      {u"ABCDEFGHIJKLMNOPQRSTU", {u"2", u"1", u"0"}, 955, 170},
+      {u"No*rth", {u"2", u"1", u"0"}, 956, 170},
       {u"Fresh", {u"x", u"1", u"0"}, 960, 171},
       {u"Fresh", {u"2", u"", u"0"}, 961, 172},
       {u"Fresh", {u"2", u"1", u"-"}, 962, 173},
