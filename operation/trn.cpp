@@ -6,6 +6,7 @@
 #include "model/line.h"
 #include "operation/sndcat.h"
 #include "operation/trnfile.h"
+#include "operation/trnfollow.h"
 #include "operation/trnlist.h"
 #include "operation/trnquery.h"
 #include "operation/trnres.h"
@@ -49,8 +50,6 @@ static int Trn_HomePlaceCell(u16 depot, u16 place, i32* x, i32* y, i32* level) {
 
 // The multi-cell symbol placed at a cell a train leaves (Mcs_RemoveAt).
 static void Trn_RemoveSymbolAt(i32 x, i32 y, i32 level) {}
-// The titles of the followed view (Menu_SetWindowTitles).
-static void Trn_RetitleFollowedView(void) {}
 
 // ---------------------------------------------------------------- records
 

@@ -21,6 +21,11 @@ u32 Trn_GetViewOptions(void) { return s_viewOptions; }
 
 void Trn_SetFollowHooks(const TrnFollowHooks* hooks) { g_followHooks = hooks ? *hooks : TrnFollowHooks{}; }
 
+void Trn_RetitleFollowedView(void) {
+  const i32 slot = g_followHooks.followedView ? g_followHooks.followedView() : -1;
+  if (slot >= 0 && g_followHooks.retitle) g_followHooks.retitle(slot);
+}
+
 static i32 Trn_Sign(i32 v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 static int Trn_ViewShows(const SndView& v, i32 x, i32 y) {
