@@ -4,6 +4,7 @@
 #include "dialogs/infotext.h"
 #include "dialogs/tshift.h"
 #include "model/dep.h"
+#include "model/depref.h"
 #include "model/grid.h"
 #include "model/infp.h"
 #include "model/rule.h"
@@ -1159,12 +1160,16 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
   d.RuleCount = d.PairCount = 0;
   d.Rules = d.Pairs = nullptr;
   if (!t10) {
-    const i32 nr = Str_IsBlank(f->rules) ? 0 : Rule_Parse(f->rules, RULE_MODE_STOP, rules);
+    // Read strictly with their numbered messages: a mistyped line or place
+    // is the user's to mend, never a group or a place silently left out.
+    const i32 nr = Str_IsBlank(f->rules) ? 0 : Rule_ParseCore(f->rules, rules, RULE_MODE_SIGNAL, 0, 0, nullptr);
     if (nr < 0) {
       *focus = 145;
       return 1;
     }
-    const i32 np = Str_IsBlank(f->places) ? 0 : Rule_ParsePairList(f->places, pairs, RULE_WORDS_MAX);
+    static wch places[SIGDLG_RULE_UNITS];
+    Str_Copy(places, f->places);
+    const i32 np = Str_IsBlank(places) ? 0 : Rule_NormalisePlaceListInDialog(places, pairs, nullptr, 0);
     if (np < 0) {
       *focus = 146;
       return 1;

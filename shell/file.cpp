@@ -101,6 +101,7 @@ enum : TextId {
   TXT_INFO_NAME = 11061,
   TXT_INFO_AUTHOR = 11062,
   TXT_FILE_MISSING = 11107,
+  TXT_AUTO_WRITE_FAILED = 11109,
   TXT_LONG_NAME = 11126,
   TXT_BACKUP_DENIED = 11133,
   TXT_BACKUP_FAILED = 11134,
@@ -303,6 +304,10 @@ void File_OpenRecent(int id) {
 // ---------------------------------------------------------------- save
 // Writes the layout to its name, with backups when asked (quiet: no
 // message at all). 0 saved.
+// A failed auto-save is said once, not at every interval, until a save
+// succeeds again.
+static int g_fileAutoSaveFailed;
+
 static int File_Write(int backups, int quiet) {
   wch path[OS_MAX_PATH];
   if (File_LayoutPath(path) != 0) {
@@ -319,6 +324,7 @@ static int File_Write(int backups, int quiet) {
   } else {
     r = Lay_Save(folder, nullptr);
   }
+  if (r == 0) g_fileAutoSaveFailed = 0;
   File_NameChanged();
   return r;
 }
@@ -381,7 +387,15 @@ int File_AutoSave(void) {
   // Whatever would need a question (the protection code, converting an
   // older layout) waits for the user's own save.
   if (Lay_MaySaveQuietly() != 0) return 1;
-  return File_Write(1, 1) == 0 ? 0 : 2;
+  if (File_Write(1, 1) == 0) return 0;
+  if (!g_fileAutoSaveFailed) {
+    g_fileAutoSaveFailed = 1;
+    wch path[OS_MAX_PATH], text[OS_MAX_PATH + 100];
+    if (File_LayoutPath(path) != 0) Str_Copy(path, LayoutFileName);
+    Fmt_Print(text, OS_MAX_PATH + 100, u"%s \"%s\"", Lng_GetText(TXT_AUTO_WRITE_FAILED), path);
+    Msg_ErrorText(244, text);
+  }
+  return 2;
 }
 
 // ---------------------------------------------------------------- new layout

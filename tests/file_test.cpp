@@ -267,13 +267,17 @@ TEST_F(FileTest, AutoSaveAsksNothing) {
   Lay_ForgetEnteredCode();
   EXPECT_EQ(1, File_AutoSave());
   Lay_ClearProtectCode();
-  // A write that fails: 2, still no box, the file as it was.
+  // A write that fails: 2 and the file as it was; the failure is said
+  // once, not at every interval.
   const Bytes before = Read("auto.nt3");
   BlockWrites({Path("auto.nt3"), Path("auto.000.nt2")});
   EXPECT_EQ(2, File_AutoSave());
   EXPECT_EQ(before, Read("auto.nt3"));
   EXPECT_TRUE(Ewin_IsModified());
-  EXPECT_TRUE(g_shown.empty());
+  EXPECT_EQ(std::vector<u32>{244}, g_shown);
+  EXPECT_EQ(2, File_AutoSave());
+  EXPECT_EQ(std::vector<u32>{244}, g_shown);
+  g_shown.clear();
   // An untitled layout is not saved on its own.
   File_ResetLayoutState();
   Draw(0x4004);
