@@ -1,5 +1,6 @@
 #include "dialogs/clkdlg.h"
 
+#include "model/genl.h"
 #include "model/sched.h"
 #include "model/tp.h"
 #include "operation/clock.h"
@@ -112,12 +113,13 @@ int Dlg_ApplyRateForm(ClkForm* f) {
       Msg_ErrorId(337, TXT_SIZE_RANGE);
       return Again(f, FIELD0 + i);
     }
-  if (u32(v[0]) != g_simRate.scale) {
-    Ewin_SetModified();
-    Clk_SetLayoutScale(u32(v[0]));
-  }
-  for (int i = 0; i < 6; ++i) g_simRate.values[i] = u16(v[1 + i]);
   const int on = (f->checks & 1) ? 1 : 0;
+  int changed = u32(v[0]) != g_simRate.scale || on != g_simRate.displaySwitch;
+  for (int i = 0; i < 6; ++i) changed |= g_simRate.values[i] != u32(v[1 + i]);
+  // The values are the layout's: a change has to reach the save question.
+  if (changed) Ewin_SetModified();
+  if (u32(v[0]) != g_simRate.scale) Clk_SetLayoutScale(u32(v[0]));
+  for (int i = 0; i < 6; ++i) g_simRate.values[i] = u16(v[1 + i]);
   const int redraw = on || on != g_simRate.displaySwitch;
   g_simRate.displaySwitch = on;
   if (redraw) Map_InvalidateViews(MAP_INVALIDATE_VIEWS);
@@ -146,7 +148,11 @@ int Dlg_ApplyClockForm(ClkForm* f) {
   g_simClock.minute = u8(t >> 8);
   g_simClock.second = u8(t);
   g_simClock.tick = 0;
-  g_simClock.weekdayFrozen = (f->checks & 1) ? 1 : 0;
+  // The frozen weekday is stored with the layout; the time itself is not a
+  // change of the layout.
+  const int frozen = (f->checks & 1) ? 1 : 0;
+  if (frozen != g_simClock.weekdayFrozen) Ewin_SetModified();
+  g_simClock.weekdayFrozen = frozen;
   // Exactly what a jump of the clock needs: the turnout controllers' clock
   // hook is not called, since it would reset their counters.
   Clk_RedrawAll(nullptr);
@@ -205,6 +211,7 @@ void Dlg_FillDaylightForm(ClkForm* f) {
     Fmt_Print(f->field[2 * i + 1], CLK_FORM_UNITS, u"%02u", u32(hm & 0xFF));
   }
   f->checks = g_daylight.enabled ? 1 : 0;
+  if (Genl_GetKeptFlags() & GENL_FLAG_DAYLIGHT_VARIANT) f->checks |= 2;
 }
 
 int Dlg_ApplyDaylightForm(ClkForm* f) {
@@ -235,7 +242,12 @@ int Dlg_ApplyDaylightForm(ClkForm* f) {
     Ewin_SetModified();
     for (int k = 0; k < 4; ++k) g_daylight.times[k] = times[k];
   }
-  g_daylight.enabled = int(f->checks & 1);
+  const int enabled = int(f->checks & 1);
+  const u32 flags = Genl_GetKeptFlags();
+  const u32 newFlags = (f->checks & 2) ? (flags | GENL_FLAG_DAYLIGHT_VARIANT) : (flags & ~u32(GENL_FLAG_DAYLIGHT_VARIANT));
+  if (enabled != g_daylight.enabled || newFlags != flags) Ewin_SetModified();
+  g_daylight.enabled = enabled;
+  Genl_SetKeptFlags(newFlags);
   Disp_UpdateDaylightPhase();
   Map_InvalidateViews(MAP_INVALIDATE_PICTURE);
   return CLK_FORM_STORED;
@@ -262,7 +274,7 @@ const ClkTemplate kTemplates[] = {
     {CLK_DLG_RATE, 18440, 41009, 7, 1, 18441, 3, {{2, 90}, {0, 32767}, {0, 32767}, {2, 512}, {2, 512}, {2, 512}, {2, 512}}},
     {CLK_DLG_SET, 18460, 41010, 4, 1, 18461, 4, {{0, 23}, {0, 59}, {0, 59}, {DFW_SPIN_WEEKDAY, DFW_SPIN_WEEKDAY}}},
     {CLK_DLG_ALARM, 18480, 41031, 4, 0, 18481, 4, {{0, 23}, {0, 59}, {DFW_SPIN_WEEKDAY, DFW_SPIN_WEEKDAY}, {0, 999}}},
-    {CLK_DLG_DAYLIGHT, 18500, 41001, 8, 1, 18501, 6,
+    {CLK_DLG_DAYLIGHT, 18500, 41001, 8, 2, 18501, 6,
      {{0, 23}, {0, 59}, {0, 23}, {0, 59}, {0, 23}, {0, 59}, {0, 23}, {0, 59}}},
 };
 

@@ -4,6 +4,7 @@
 #include "dialogs/infotext.h"
 #include "dialogs/tshift.h"
 #include "model/dep.h"
+#include "model/depref.h"
 #include "model/grid.h"
 #include "model/infp.h"
 #include "model/rule.h"
@@ -39,6 +40,7 @@ enum : TextId {
   TXT_THIRD_ABOVE = 22015,
   TXT_ELEMENT_NAME = 22019,
   TXT_BAD_ELEMENT_NAME = 22020,
+  TXT_CELL_HAS_ELEMENT = 22027,
   TXT_NOT_ELEMENT = 22021,
   TXT_WRONG_BOUND = 22022,
   TXT_DELAY_RANGE = 22025,
@@ -606,7 +608,16 @@ int SigDlg_WeekdayOfKey(const SigInstallationForm* f, i32 end) {
 }
 
 int SigDlg_CheckInstallation(SigInstallationForm* f, i32 values[3], i32* focus) {
-  const i32 other = Sig_FindByName(f->name);
+  // Read as every reference reads it, so that what is stored can be named
+  // again: an empty name, a bad one or an element's is refused with its own
+  // message.
+  wch name[SIG_NAME_UNITS + 1];
+  const i32 other = SigExpr_ParseName(f->name, name, nullptr, 0);
+  if (other == 0) {
+    *focus = 170;
+    return 1;
+  }
+  Str_Copy(f->name, name);
   if (other > 0 && u32(other) != f->id) {
     *focus = 170;
     ErrorQuoting(942, TXT_INSTALLATION_NAME, f->name);
@@ -1149,12 +1160,16 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
   d.RuleCount = d.PairCount = 0;
   d.Rules = d.Pairs = nullptr;
   if (!t10) {
-    const i32 nr = Str_IsBlank(f->rules) ? 0 : Rule_Parse(f->rules, RULE_MODE_STOP, rules);
+    // Read strictly with their numbered messages: a mistyped line or place
+    // is the user's to mend, never a group or a place silently left out.
+    const i32 nr = Str_IsBlank(f->rules) ? 0 : Rule_ParseCore(f->rules, rules, RULE_MODE_SIGNAL, 0, 0, nullptr);
     if (nr < 0) {
       *focus = 145;
       return 1;
     }
-    const i32 np = Str_IsBlank(f->places) ? 0 : Rule_ParsePairList(f->places, pairs, RULE_WORDS_MAX);
+    static wch places[SIGDLG_RULE_UNITS];
+    Str_Copy(places, f->places);
+    const i32 np = Str_IsBlank(places) ? 0 : Rule_NormalisePlaceListInDialog(places, pairs, nullptr, 0);
     if (np < 0) {
       *focus = 146;
       return 1;
@@ -1178,6 +1193,13 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
   int created = 0;
   if (!f->exists) {
     const int r = Sig_CreateElement(f->x, f->y, f->level, f->picture, f->code);
+    if (r == 4) {
+      // The file keeps one element type per cell: a second element would
+      // come back as the first one's type and be dropped.
+      *focus = 140;
+      Msg_ErrorId(1946, TXT_CELL_HAS_ELEMENT);
+      return 1;
+    }
     if (r != 0) {
       *focus = 141;
       Msg_ErrorId(941, TXT_NO_MEMORY);

@@ -538,6 +538,10 @@ int Dep_StorePlace(u32 depot, const wch* name, const wch* shortName, u32 options
   if (rule) return 3 + rule;
   wch longName[DEP_NAME_MAX + 1], shortNew[DEP_SHORT_MAX + 1];
   Dep_TakeName(name, longName, DEP_NAME_MAX);
+  // A reference names its depot by the long or the short name in any letter
+  // case: the depot keeps the long name it has.
+  if (Dep_NameEquals(longName, d->Name) || (d->Short[0] && Dep_NameEquals(longName, d->Short)))
+    Dep_CopyN(longName, d->Name, DEP_NAME_MAX + 1);
   if (shortName && *Dep_SkipBlanks(shortName)) {
     const int srule = Dep_CheckName(shortName, 1);
     if (srule) return 3 + srule;

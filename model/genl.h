@@ -5,12 +5,15 @@
 // the scale and display values, the daylight times, the user graphics file
 // names and the three information texts.
 //
-// Owns only the section's form and the layout flags that have no other home
-// yet (protection code, background picture, variant shading, embedded add-on
-// files); every other value is gathered from and scattered to its owner:
-// operation/clock, Rnd_, Tim_ and Lng_ directly, the owners above the model
-// (the active view, position marks, home, marked box, last line end, user
-// file names, daylight settings) through the hooks start-up installs.
+// Owns only the section's form and the layout flags that are kept in the
+// section's flag word itself: the protection code (model/layprot), the
+// background picture's shown flag (render/bgp), the variant shading below
+// ground (the daylight dialog) and the embedded add-on files
+// (model/layaddon) read and set them here. Every other value is gathered
+// from and scattered to its owner: operation/clock, Rnd_, Tim_ and Lng_
+// directly, the owners above the model (the active view, position marks,
+// home, marked box, last line end, user file names, daylight settings)
+// through the hooks start-up installs.
 //
 // Promises: every count, length and value from the file is checked before it
 // is used; a scale of 0 in a file leaves a usable scale (the default).
@@ -29,7 +32,7 @@ enum : u32 {
   GENL_FLAG_DAYLIGHT_VARIANT = 64,
   GENL_FLAG_ADDONS_EMBEDDED = 128
 };
-// The flags this module keeps for their future owners.
+// The flags kept in the section's flag word for their owners.
 enum : u32 {
   GENL_KEPT_FLAGS = GENL_FLAG_PROTECTED | GENL_FLAG_BACKGROUND | GENL_FLAG_DAYLIGHT_VARIANT | GENL_FLAG_ADDONS_EMBEDDED
 };

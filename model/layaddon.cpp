@@ -1,5 +1,6 @@
 #include "model/layaddon.h"
 
+#include "model/genl.h"
 #include "model/layver.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
@@ -19,7 +20,14 @@ static LayAddOnHooks g_addOnHooks;
 
 void Lay_SetAddOnHooks(const LayAddOnHooks* hooks) { g_addOnHooks = hooks ? *hooks : LayAddOnHooks{}; }
 
-int Lay_AddOnsEmbedded(void) { return g_addOnHooks.embedAddOns ? g_addOnHooks.embedAddOns() : 0; }
+// The layout's own flag decides, so that a layout opens by what it says it
+// carries and a save writes the flag and the section together.
+int Lay_AddOnsEmbedded(void) { return (Genl_GetKeptFlags() & GENL_FLAG_ADDONS_EMBEDDED) ? 1 : 0; }
+
+void Lay_SetAddOnsEmbedded(int on) {
+  const u32 f = Genl_GetKeptFlags();
+  Genl_SetKeptFlags(on ? (f | GENL_FLAG_ADDONS_EMBEDDED) : (f & ~u32(GENL_FLAG_ADDONS_EMBEDDED)));
+}
 
 // ---------------------------------------------------------------- names
 

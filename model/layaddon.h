@@ -28,8 +28,6 @@ enum {
 enum { LAY_SLOTS_ELEMENTS = 1, LAY_SLOTS_VEHICLES = 2, LAY_SLOTS_SETS = 3 };
 
 struct LayAddOnHooks {
-  // The layout option to embed add-on files (general section flag bit 7).
-  int (*embedAddOns)(void);
   // The settings' add-on load mode: 1 always write, 2 only missing files.
   int (*loadMode)(void);
   // Calls each for every candidate name (relative to the layouts folder) in
@@ -45,8 +43,10 @@ struct LayAddOnHooks {
   int (*graphicsWarning)(u32 number, const wch* text);
 };
 void Lay_SetAddOnHooks(const LayAddOnHooks* hooks);
-// The layout's option to embed its add-on files (0 without the hook).
+// The layout's option to embed its add-on files: the general section's flag
+// bit 7, read when the layout is opened and written with every save.
 int Lay_AddOnsEmbedded(void);
+void Lay_SetAddOnsEmbedded(int on);
 
 // 1 when a name from a file may be used in the layouts folder: not empty,
 // below 260 units, relative, without "..", a drive, or a device name.

@@ -7,6 +7,7 @@
 #include "model/mcs.h"
 #include "operation/sndcat.h"
 #include "operation/trnfile.h"
+#include "operation/trnfollow.h"
 #include "operation/trnlist.h"
 #include "operation/trnquery.h"
 #include "operation/trnres.h"
@@ -43,13 +44,6 @@ static int Trn_HomePlaceCell(u16 depot, u16 place, i32* x, i32* y, i32* level) {
   *level = p.Level;
   return 0;
 }
-
-// ---------------------------------------------------------------- calls into later modules
-// Each stands for the call of a module that does not exist yet and answers as
-// that module would with nothing in it.
-
-// The titles of the followed view (Menu_SetWindowTitles).
-static void Trn_RetitleFollowedView(void) {}
 
 // ---------------------------------------------------------------- records
 

@@ -38,6 +38,11 @@ void Trn_ShowInfoEntered(const TrainRec* t, i32 dx, i32 dy) {
   s_showInfo(h.X, h.Y, h.Level);
 }
 
+void Trn_RetitleFollowedView(void) {
+  const i32 slot = g_followHooks.followedView ? g_followHooks.followedView() : -1;
+  if (slot >= 0 && g_followHooks.retitle) g_followHooks.retitle(slot);
+}
+
 static i32 Trn_Sign(i32 v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 static int Trn_ViewShows(const SndView& v, i32 x, i32 y) {

@@ -29,6 +29,9 @@ struct TrnFollowHooks {
   i32 (*bindView)(i32 slot);
 };
 void Trn_SetFollowHooks(const TrnFollowHooks* hooks);
+// The followed view's titles composed again (its information line changed
+// or went).
+void Trn_RetitleFollowedView(void);
 
 // The idle step's part: when a train is followed and moved, the followed
 // view keeps it in sight. 1 when the view moved, else 0.

@@ -494,10 +494,7 @@ u32 Fio_ReadBlock(void* buf, u32 n) {
   return got;
 }
 
-void Fio_SetReadEncoding(u16 value) {
-  // The value is a mark read little-endian, as Fio_OpenRead reads it.
-  g_fioRead.byteOrder = value == 0xFEFF ? 1 : value == 0xFFFE ? 2 : 0;
-}
+void Fio_SetReadEncoding(u16 value) { g_fioRead.byteOrder = value == 0xFFFE ? 1 : value == 0xFEFF ? 2 : 0; }
 
 int Fio_ReadChar(u32* ch) {
   FioReadStream& s = g_fioRead;
@@ -515,7 +512,9 @@ int Fio_ReadChar(u32* ch) {
     if (c == 0x2028 || c == 0x2029 || c == 0xFFFF) continue;
     // A byte-order mark inside the text: read in the current order it is
     // U+FEFF when the order is right, U+FFFE when the text that follows
-    // has the other order.
+    // has the other order. (Taking U+FEFF for "big-endian follows" would
+    // turn the text after an ordinary little-endian mark, FF FE, into
+    // nonsense, and no mark could ever switch the order.)
     if (c == 0xFEFF) continue;
     if (c == 0xFFFE) {
       s.byteOrder = s.byteOrder == 1 ? 2 : 1;

@@ -87,6 +87,7 @@ int Fio_IsReadOpen(void);
 int Fio_IsWriteOpen(void);
 
 void Fio_SetTextMode(int flags);
+// 0xFFFE little-endian, 0xFEFF big-endian, any other value 8-bit text.
 void Fio_SetReadEncoding(u16 value);
 void Fio_BeginReadRle(void);
 void Fio_BeginWriteRle(void);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/genl.h"
 #include "model/layver.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
@@ -12,7 +13,11 @@
 #include "render/gfx.h"
 #include "render/vehicles.h"
 
-BackgroundSettings g_background;
+BackgroundSettings g_background = [] {
+  BackgroundSettings b = {};
+  b.mode = 1;
+  return b;
+}();
 
 namespace {
 enum : TextId { TXT_BGP_FAILED = 5509, TXT_BGP_FILE = 5510 };
@@ -54,6 +59,13 @@ int Bgp_SetArea(i32 x, i32 y, i32 width, i32 height) {
 }
 
 i32 Bgp_GetMode(void) { return g_background.mode; }
+
+int Bgp_IsShown(void) { return (Genl_GetKeptFlags() & GENL_FLAG_BACKGROUND) ? 1 : 0; }
+
+void Bgp_SetShown(int shown) {
+  const u32 f = Genl_GetKeptFlags();
+  Genl_SetKeptFlags(shown ? (f | GENL_FLAG_BACKGROUND) : (f & ~u32(GENL_FLAG_BACKGROUND)));
+}
 
 int Bgp_SetMode(i32 mode) {
   if (mode < 1 || mode > 4) return 1;

@@ -35,8 +35,13 @@ void Bgp_Reset(void);
 int Bgp_SetPath(const wch* path);
 // 1 unless 0 <= x < 32768, 0 <= y < 32768, width >= 1 and height >= 1.
 int Bgp_SetArea(i32 x, i32 y, i32 width, i32 height);
+// Mode 1 until the settings or a layout set another.
 i32 Bgp_GetMode(void);
 int Bgp_SetMode(i32 mode);
+// Whether the picture is shown: the layout's flag (general section bit 4),
+// which the compositor and the overview read.
+int Bgp_IsShown(void);
+void Bgp_SetShown(int shown);
 // Each out may be null; the picture values are -1 without a path. Returns
 // the path.
 const wch* Bgp_GetSettings(i32* x, i32* y, i32* width, i32* height, i32* picWidth, i32* picHeight, i32* bits);

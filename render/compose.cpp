@@ -493,7 +493,7 @@ void Spr_DrawOverlayMarks(int flags, int zoom) {
 
 int Spr_BackgroundCovers(i32 x, i32 y) {
   const BackgroundSettings& g = g_background;
-  if (!g.pixels || g.mode == 0 || g.width < 1 || g.height < 1 || g.picWidth < 1 || g.picHeight < 1) return 0;
+  if (!g.pixels || !Bgp_IsShown() || g.width < 1 || g.height < 1 || g.picWidth < 1 || g.picHeight < 1) return 0;
   return x >= g.x && y >= g.y && x < g.x + g.width && y < g.y + g.height;
 }
 

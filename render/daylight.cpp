@@ -4,7 +4,7 @@
 
 DaylightState g_daylight;
 
-void Disp_ResetDaylight(void) { g_daylight = DaylightState{0, {0x0600, 0x1200, 0x1400, 0x0500}, 0, 0, 1}; }
+void Disp_ResetDaylight(void) { g_daylight = DaylightState{0, {0x0700, 0x1100, 0x121E, 0x051E}, 0, 0, 1}; }
 
 namespace {
 struct DaylightInit {

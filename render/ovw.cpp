@@ -78,7 +78,7 @@ int Ovw_MarkAt(i32 x, i32 y, i32 level, int view) {
 
 u32 Ovw_BackgroundColour(i32 x, i32 y) {
   const BackgroundSettings& g = g_background;
-  if (!g.pixels || g.mode == 0 || g.width < 1 || g.height < 1 || g.picWidth < 1 || g.picHeight < 1)
+  if (!g.pixels || !Bgp_IsShown() || g.width < 1 || g.height < 1 || g.picWidth < 1 || g.picHeight < 1)
     return SPR_TRANSPARENT;
   if (x < g.x || y < g.y || x >= g.x + g.width || y >= g.y + g.height) return SPR_TRANSPARENT;
   i32 row = i32(i64(y - g.y) * g.picHeight / g.height);

@@ -23,11 +23,11 @@ const i32 kPreviewX = 32768, kPreviewY = 32768;
 // switch on the display options without which some picture variants stay
 // hidden. Both are back to what they were when the preview returns.
 struct PreviewScope {
-  i32 bgMode, optH, optLwx;
-  int fwH2O, fwBus, forced;
+  i32 optH, optLwx;
+  int bgShown, fwH2O, fwBus, forced;
   explicit PreviewScope(int forceOptions) : forced(forceOptions) {
-    bgMode = g_background.mode;
-    g_background.mode = 0;
+    bgShown = Bgp_IsShown();
+    Bgp_SetShown(0);
     optH = g_displayOptions.optH;
     optLwx = g_displayOptions.optLwx;
     fwH2O = g_sprOptions.fwH2O;
@@ -40,7 +40,7 @@ struct PreviewScope {
     }
   }
   ~PreviewScope() {
-    g_background.mode = bgMode;
+    Bgp_SetShown(bgShown);
     if (forced) {
       g_displayOptions.optH = optH;
       g_displayOptions.optLwx = optLwx;

@@ -53,7 +53,7 @@
 #define IDD_DEP_PLACE 63      // a depot place's properties: reference, names, waiting time, condition, lists
 #define IDD_STAT 64           // status information: list 106, copy 104
 #define IDD_CLK_RATE 65       // the layout scale 140, positions 141-142, sizes 143-146, check 470
-#define IDD_CLK_DAYLIGHT 66   // the daylight times: four hour and minute pairs 140..147, check 470
+#define IDD_CLK_DAYLIGHT 66   // the daylight times: four hour and minute pairs 140..147, checks 470, 471
 #define IDD_DEP_LIST 68       // the depot places: caption, column heads, list 106
 #define IDD_DEP_REF_ERROR 69  // a bad place reference: text, a button (120) that opens the depot list
 #define IDD_STOP 20           // a stop: train types, rule, direction, mode, time, weighted times, info

@@ -19,6 +19,7 @@
 #include "operation/sigclip.h"
 #include "operation/snd.h"
 #include "operation/trnops.h"
+#include "operation/trnres.h"
 #include "operation/trnretry.h"
 #include "platform/clip.h"
 #include "platform/lng.h"
@@ -428,6 +429,13 @@ int Blk_CheckTrainsInBox(i32 x1, i32 y1, i32 level1, int ask, i32 level2, i32 y2
   return r;
 }
 
+// A reservation the edit is about to cut would keep its cells blocked for
+// every other train: it is given back while its cells can still be walked
+// (with all, also one wholly inside the box, whose cells go).
+static void Blk_ReleaseCut(const RegionBox& b, int all) {
+  Trn_ReleaseCutReservations(b.x1, b.y1, b.level1, b.x2, b.y2, b.level2, all);
+}
+
 int Blk_DeleteBox(i32 x1, i32 y1, i32 level1, i32 level2, i32 y2, i32 x2) {
   const RegionBox b = Reg_Normalise(x1, y1, level1, x2, y2, level2);
   if (!Blk_InGrid(&b)) return 4;
@@ -435,6 +443,7 @@ int Blk_DeleteBox(i32 x1, i32 y1, i32 level1, i32 level2, i32 y2, i32 x2) {
   if (Dep_TestInBox(b.x1, b.y1, b.level1, b.x2, b.y2, b.level2)) return 2;
   if (!Blk_IsBoxOccupied(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2)) return 5;
   Blk_Begin(TXT_DELETING);
+  Blk_ReleaseCut(b, 1);
   const int r = Blk_ClearBox(&b, 0);
   const i32 area[6] = {b.x1, b.y1, b.level1, b.x2, b.y2, b.level2};
   Trn_RecheckHeldTrains(area, 1);
@@ -502,6 +511,7 @@ u32 Blk_PasteFromClip(i32 x, i32 y, i32 level) {
     Map_InvalidateViews(MAP_INVALIDATE_VIEWS);
     return result;
   }
+  Blk_ReleaseCut(t, 0);
   Ewin_SetSelection(t.x1, t.y1, t.level1, 0, t.level2, t.y2, t.x2);
   Blk_End();
   Blk_Finish();
@@ -547,6 +557,8 @@ int Blk_MoveBox(i32 x1, i32 y1, i32 level1, i32 dz, i32 dy, i32 dx, i32 level2, 
   const RegionBox t = {b.x1 + dx, b.y1 + dy, b.level1 + dz, b.x2 + dx, b.y2 + dy, b.level2 + dz};
   if (!Blk_InGrid(&b) || !Blk_InGrid(&t) || Blk_ReserveBlocks(&t)) return 1;
   Blk_Begin(TXT_MOVING);
+  Blk_ReleaseCut(b, 0);
+  Blk_ReleaseCut(t, 0);
   // Against the direction of the move, so no cell is overwritten before it
   // has moved.
   const i32 sx = dx < 0 ? 1 : -1, sy = dy < 0 ? 1 : -1, sz = dz < 0 ? 1 : -1;
@@ -591,6 +603,7 @@ int Blk_EnlargeBox(i32 x1, i32 y1, i32 level1, i32 numY, i32 denY, i32 numX, i32
   t.y2 = Reg_ScaleY(&b, &k, b.y2);
   if (Blk_ReserveBlocks(&t)) return 1;
   Blk_Begin(TXT_ENLARGING);
+  Blk_ReleaseCut(t, 0);
   for (i32 level = b.level2; level >= b.level1; --level)
     for (i32 y = b.y2; y >= b.y1; --y) {
       wch buf[120];

@@ -128,7 +128,7 @@ static int Cmd_Run(int id) {
     case CMD_LEVEL_DOWN: Cmd_ChangeLevel(0); return 0;
     case CMD_RUN_TOGGLE: Cmd_ToggleRun(); return 0;
     case CMD_NEW_VIEW: Vwin_Create(0); return 0;
-    case CMD_CLOSE_VIEW: if (v >= 0) Vwin_Close(v); return 0;
+    case CMD_CLOSE_VIEW: if (v >= 0) Vwin_CloseByUser(v); return 0;
     case CMD_NEXT_VIEW: Vwin_Activate(-2); return 0;
     case CMD_PREV_VIEW: Vwin_Activate(-3); return 0;
     case CMD_ARRANGE: Vwin_ArrangeWindows(0, 1); return 0;
@@ -282,7 +282,7 @@ static void Cmd_RedrawViews(int pictureOnly) {
 enum {
   CTRL_ANIMATION = 0, CTRL_LAYOUT_DISPLAY = 1, CTRL_DAYLIGHT = 2, CTRL_OVERLAY_OFF = 3, CTRL_CODE_LIST = 4,
   CTRL_INFO_POINT = 5, CTRL_LOG_POINT = 6, CTRL_BOX_SHOWN = 7, CTRL_VIEW_OVERLAY = 8, CTRL_HIDDEN_SHAPES = 9,
-  CTRL_GRID_TEXTS = 10, CTRL_TRAIN_TEXTS = 11, CTRL_SEARCH_TEXT = 12, CTRL_SEARCH_AGAIN = 13,
+  CTRL_GRID_TEXTS = 10, CTRL_TRAIN_TEXTS = 11, CTRL_SEARCH_TEXT = 12, CTRL_SEARCH_AGAIN = 13, CTRL_BACKGROUND = 14,
   CTRL_COPY_BOX = 15, CTRL_PASTE = 16, CTRL_CUT_BOX = 17
 };
 
@@ -331,7 +331,8 @@ int Cmd_CtrlLetter(int letter) {
       Cmd_MenuCommand(slot == CTRL_COPY_BOX ? CMD_COPY : CMD_CUT);
       break;
     case CTRL_PASTE: Cmd_MenuCommand(CMD_PASTE); break;
-    default: return 0;  // not in the text, or the background picture place (the picture shows while set)
+    case CTRL_BACKGROUND: Ewin_ToggleBackgroundShown(); break;
+    default: return 0;  // not in the text
   }
   Map_InvalidateViews(MAP_INVALIDATE_FRAME);
   return 1;

@@ -166,6 +166,7 @@ static void Cmd_RunPanelField(int field, i32 x) {
       break;
     }
     case 37: Disp_SetOptRangp(!Disp_GetOptRangp()); redraw = PICTURE; break;
+    case 38: Ewin_ToggleBackgroundShown(); break;
     case 40: Cmd_MenuCommand(CMD_DISPLAY_OPTIONS); break;
     default: break;  // 3, 6, 39 carry scroll bars; 23, 41 nothing
   }

@@ -43,6 +43,11 @@ void Ewin_ClearModified(void) {
 
 int Ewin_IsModified(void) { return g_layoutModified; }
 
+void Ewin_ToggleBackgroundShown(void) {
+  Bgp_SetShown(!Bgp_IsShown());
+  Map_InvalidateViews(MAP_INVALIDATE_VIEWS);
+}
+
 // The run command's text and check mark follow the run flag in every view.
 static void Ewin_ShowRunState(void) {
   Menu_Check(CMD_RUN_TOGGLE, MENU_ALL_SLOTS, SimRunFlag);
@@ -378,7 +383,7 @@ int Daylight(void) { return g_sprOptions.lighting & 1; }
 int BoxShown(void) { return Ewin_SelectionShown(EWIN_SEL_QUERY); }
 int CodeList(void) { return Ewin_GetCodeListMode(); }
 int SoundOn(void) { return Snd_OutputOn(); }
-int Background(void) { return Bgp_GetMode() != 0; }
+int Background(void) { return Bgp_IsShown(); }
 int Never(void) { return 0; }
 int LayoutDisplay(void) { return g_simRate.displaySwitch; }
 const Indicator kIndicators[EWIN_INDICATORS] = {

@@ -17,6 +17,9 @@ extern int SimRunFlag;
 
 void Ewin_SetModified(void);
 void Ewin_ClearModified(void);
+// Shows or hides the layout's background picture in every view (panel
+// field 38, Ctrl slot 14).
+void Ewin_ToggleBackgroundShown(void);
 // 1 while the layout has unsaved changes, else 0.
 int Ewin_IsModified(void);
 

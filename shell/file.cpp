@@ -38,7 +38,6 @@ static i32 g_fileAutoInterval;
 static u32 g_fileAutoOptions;
 static int g_fileRecentCount = 20;
 static int g_fileWarnDatN = 1;
-static int g_fileEmbedAddOns;
 static int g_fileAddOnLoad = 2;
 static int g_fileIncomplete;
 
@@ -77,10 +76,14 @@ int File_OptWarnDatN(int op) {
   return g_fileWarnDatN ? 1 : 2;
 }
 
+// The option is the layout's own flag: changing it changes the layout.
 int File_OptEmbedAddOns(int op) {
-  if (op == 1) g_fileEmbedAddOns = 1;
-  if (op == 2) g_fileEmbedAddOns = 0;
-  return g_fileEmbedAddOns;
+  const int was = Lay_AddOnsEmbedded();
+  if ((op == 1 || op == 2) && (op == 1) != was) {
+    Lay_SetAddOnsEmbedded(op == 1);
+    Ewin_SetModified();
+  }
+  return Lay_AddOnsEmbedded();
 }
 
 int File_OptAddOnLoad(int value) {
@@ -98,6 +101,7 @@ enum : TextId {
   TXT_INFO_NAME = 11061,
   TXT_INFO_AUTHOR = 11062,
   TXT_FILE_MISSING = 11107,
+  TXT_AUTO_WRITE_FAILED = 11109,
   TXT_LONG_NAME = 11126,
   TXT_BACKUP_DENIED = 11133,
   TXT_BACKUP_FAILED = 11134,
@@ -234,6 +238,9 @@ static int File_LoadIn(const wch* folder, const wch* name, int modifiedBefore) {
     else Ewin_ClearModified();
   } else {
     Ewin_ClearModified();
+    // The messages of the layout before point at its cells: where the new
+    // layout's messages came up at those cells they would be taken as known.
+    Dmsg_Clear();
   }
   Lay_Busy(0);
   if (r >= LAY_LOAD_NO_TRAILER) {
@@ -302,6 +309,10 @@ void File_OpenRecent(int id) {
 // ---------------------------------------------------------------- save
 // Writes the layout to its name, with backups when asked (quiet: no
 // message at all). 0 saved.
+// A failed auto-save is said once, not at every interval, until a save
+// succeeds again.
+static int g_fileAutoSaveFailed;
+
 static int File_Write(int backups, int quiet) {
   wch path[OS_MAX_PATH];
   if (File_LayoutPath(path) != 0) {
@@ -318,6 +329,7 @@ static int File_Write(int backups, int quiet) {
   } else {
     r = Lay_Save(folder, nullptr);
   }
+  if (r == 0) g_fileAutoSaveFailed = 0;
   File_NameChanged();
   return r;
 }
@@ -380,7 +392,15 @@ int File_AutoSave(void) {
   // Whatever would need a question (the protection code, converting an
   // older layout) waits for the user's own save.
   if (Lay_MaySaveQuietly() != 0) return 1;
-  return File_Write(1, 1) == 0 ? 0 : 2;
+  if (File_Write(1, 1) == 0) return 0;
+  if (!g_fileAutoSaveFailed) {
+    g_fileAutoSaveFailed = 1;
+    wch path[OS_MAX_PATH], text[OS_MAX_PATH + 100];
+    if (File_LayoutPath(path) != 0) Str_Copy(path, LayoutFileName);
+    Fmt_Print(text, OS_MAX_PATH + 100, u"%s \"%s\"", Lng_GetText(TXT_AUTO_WRITE_FAILED), path);
+    Msg_ErrorText(244, text);
+  }
+  return 2;
 }
 
 // ---------------------------------------------------------------- new layout
@@ -407,7 +427,7 @@ void File_ResetLayoutState(void) {
   Clk_Reset();
   Clk_ResetRate();
   Genl_SetKeptFlags(0);
-  File_OptEmbedAddOns(2);
+  Dmsg_Clear();
   Rnd_SetLayoutSeed(-1);
   Disp_ResetDaylight();
   Ewin_ClearModified();

@@ -668,7 +668,7 @@ void File_BackgroundPicture(void) {
       size[0] = 0;
       for (auto& m : memory) Str_Copy(m, u"---");
     }
-    const int shown = (Genl_GetKeptFlags() & GENL_FLAG_BACKGROUND) ? 1 : 0;
+    const int shown = Bgp_IsShown();
     u8 bytes[700];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
@@ -698,7 +698,7 @@ void File_BackgroundPicture(void) {
     if (r != DLG_RESULT_CANCEL && m >= 0) mode = m + 1;
     if (r == 121) {
       Bgp_Reset();
-      Genl_SetKeptFlags(Genl_GetKeptFlags() & ~u32(GENL_FLAG_BACKGROUND));
+      Bgp_SetShown(0);
       changed = 1;
       break;
     }
@@ -726,8 +726,7 @@ void File_BackgroundPicture(void) {
     g_fileBgpKeep = Dfw_IsChecked(bytes, 470);
     const int nowShown = Dfw_IsChecked(bytes, 471);
     if (nowShown != shown) {
-      const u32 f = Genl_GetKeptFlags();
-      Genl_SetKeptFlags(nowShown ? (f | GENL_FLAG_BACKGROUND) : (f & ~u32(GENL_FLAG_BACKGROUND)));
+      Bgp_SetShown(nowShown);
       changed = 1;
     }
     i32 old[4];

@@ -2,6 +2,7 @@
 
 #include "model/layfile.h"
 #include "model/logp.h"
+#include "operation/trnfollow.h"
 #include "platform/fio.h"
 #include "platform/print.h"
 #include "platform/str.h"
@@ -9,6 +10,7 @@
 #include "resources/resid.h"
 #include "shell/app.h"
 #include "shell/ewin.h"
+#include "shell/vwin.h"
 
 // ---------------------------------------------------------------- tables
 // Every command of the view menu in menu order, by popup. The positions of
@@ -214,6 +216,14 @@ void Menu_RecentText(int i, const wch* path, wch* buf, int size) {
 enum { MENU_TITLE_PRODUCT = 8126, MENU_TITLE_MAIN_TEXT = 8120, MENU_TITLE_VIEW = 8121, MENU_TITLE_SCALE = 8122,
        MENU_TITLE_MODIFIED = 8123, MENU_TITLE_RUN_LOG = 8124, MENU_TITLE_FRAME_TEXT = 8125 };
 
+// Text 8124 and the run log's name while a run is logged, else nothing; with
+// lead a blank stands before it.
+static void Menu_RunLogPart(wch* buf, int size, int lead) {
+  const wch* log = Logp_GetLogFileName();
+  if (log && log[0]) Fmt_Print(buf, size, u"%s%s %s", lead ? u" " : u"", Lng_GetText(MENU_TITLE_RUN_LOG), log);
+  else if (size > 0) buf[0] = 0;
+}
+
 // The product word, with the viewer's text right after it.
 static void Menu_ProductWord(int viewer, wch* buf, int size) {
   Fmt_Print(buf, size, u"ORBA%s", viewer ? Lng_GetText(MENU_TITLE_PRODUCT) : u"");
@@ -249,25 +259,29 @@ int Menu_ComposeTitle(int which, int viewer, wch* buf, int size) {
   wch product[64];
   Menu_ProductWord(viewer, product, 64);
   const wch* prefix = SecondInstanceFlag ? u"(2)" : u"";
+  wch runLog[OS_MAX_PATH + 40];
   if (which == MENU_TITLE_FRAME) {
-    Fmt_Print(buf, size, u"%s%s %s", product, prefix, Lng_GetText(MENU_TITLE_FRAME_TEXT));
+    // There is no main window: the frame carries the run log the main
+    // title would, and the views carry the modified mark.
+    Menu_RunLogPart(runLog, OS_MAX_PATH + 40, 1);
+    Fmt_Print(buf, size, u"%s%s %s%s", product, prefix, Lng_GetText(MENU_TITLE_FRAME_TEXT), runLog);
     return 0;
   }
   wch layout[OS_MAX_PATH];
   Menu_LayoutPath(layout, OS_MAX_PATH);
+  const wch* modified = Ewin_IsModified() ? Lng_GetText(MENU_TITLE_MODIFIED) : u"";
   if (which == MENU_TITLE_MAIN) {
-    // The run log's text and name while a run log is written.
-    const wch* modified = Ewin_IsModified() ? Lng_GetText(MENU_TITLE_MODIFIED) : u"";
-    const wch* log = Logp_GetLogFileName();
-    Fmt_Print(buf, size, u"%s%s %s %s %s %s%s", product, prefix, Lng_GetText(MENU_TITLE_MAIN_TEXT), layout,
-              modified, log ? Lng_GetText(MENU_TITLE_RUN_LOG) : u"", log ? log : u"");
+    Menu_RunLogPart(runLog, OS_MAX_PATH + 40, 0);
+    Fmt_Print(buf, size, u"%s%s %s %s %s %s", product, prefix, Lng_GetText(MENU_TITLE_MAIN_TEXT), layout, modified,
+              runLog);
     return 0;
   }
-  // The followed train's information line joins a view's title once trains
-  // can be followed; until then it stays empty.
   u32 a, b;
   Menu_ViewScale(g_mapViews[which - 1], &a, &b);
-  Fmt_Print(buf, size, u"%s%s %s%u %s %s %u:%u %s", product, prefix, Lng_GetText(MENU_TITLE_VIEW), u32(which),
-            layout, Lng_GetText(MENU_TITLE_SCALE), a, b, u"");
+  wch info[200];
+  info[0] = 0;
+  if (which - 1 == g_followedViewSlot) TrnList_InfoLine(info, 200);
+  Fmt_Print(buf, size, u"%s%s %s%u %s%s%s %s %u:%u %s", product, prefix, Lng_GetText(MENU_TITLE_VIEW), u32(which),
+            layout, modified[0] ? u" " : u"", modified, Lng_GetText(MENU_TITLE_SCALE), a, b, info);
   return 0;
 }

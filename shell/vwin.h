@@ -209,6 +209,10 @@ int Vwin_PlatformFramePlace(i32* x, i32* y);
 int Vwin_Create(int scale);
 // 0 closed, 1 no window, 2 slot out of 0..5.
 int Vwin_Close(int slot);
+// Closes a view as the user does (its close box, command 401): the last
+// view ends the program through the frame, which asks about unsaved changes
+// first. Natively as Vwin_Close.
+int Vwin_CloseByUser(int slot);
 // Closes every open view (at shutdown), each ending its threads.
 void Vwin_CloseAll(void);
 int Vwin_SlotOfWindow(void* window);

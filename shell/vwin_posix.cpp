@@ -18,6 +18,8 @@ int Vwin_Close(int slot) {
   return 0;
 }
 
+int Vwin_CloseByUser(int slot) { return Vwin_Close(slot); }
+
 int Vwin_Activate(int n) {
   int target = Vwin_ActivationTarget(n);
   if (target == -2) return -2;

@@ -436,10 +436,19 @@ static void Vwin_OnMinMaxInfo(MINMAXINFO* mm) {
   if (mm->ptMaxSize.y > maxH) mm->ptMaxSize.y = maxH;
 }
 
-// Closing the last view by its close box ends the program through the
-// frame, which asks about unsaved changes first.
+int Vwin_CloseByUser(int slot) {
+  if (slot < 0 || slot >= VWIN_SLOTS) return 2;
+  if (!ViewWindow(slot)) return 1;
+  if (Vwin_OpenCount() == 1 && g_appFrame) {
+    Os_PostMessage(static_cast<HWND>(g_appFrame), WM_CLOSE, 0, 0);
+    return 0;
+  }
+  return Vwin_Close(slot);
+}
+
 static void Vwin_OnClose(HWND window) {
-  if (Vwin_OpenCount() == 1 && g_appFrame) Os_PostMessage(static_cast<HWND>(g_appFrame), WM_CLOSE, 0, 0);
+  const int slot = Vwin_SlotOfWindow(window);
+  if (slot >= 0) Vwin_CloseByUser(slot);
   else Os_DestroyWindow(window);
 }
 

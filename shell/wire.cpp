@@ -233,13 +233,20 @@ static int Wire_SimRunning(void) { return SimRunFlag; }
 
 // The line table asks each module with rules for the objects in a box that
 // name a line, through the module's own search with a cursor.
-static i32 Wire_StopsWithLine(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
+// Counts the hits of a module's in-box line search (x -1 continues).
+typedef int (*WireNextWithLine)(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
+                                i32* level);
+static i32 Wire_CountWithLine(WireNextWithLine next, LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2,
+                              i32 level2, int firstOnly) {
   i32 n = 0, x = 0, y, level;
-  while (Hst_FindNextWithLine(id, x1, y1, level1, x2, y2, level2, &x, &y, &level)) {
+  while (next(id, x1, y1, level1, x2, y2, level2, &x, &y, &level)) {
     if (++n && firstOnly) break;
     x = -1;
   }
   return n;
+}
+static i32 Wire_StopsWithLine(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
+  return Wire_CountWithLine(Hst_FindNextWithLine, id, x1, y1, level1, x2, y2, level2, firstOnly);
 }
 static i32 Wire_TurnoutsWithLine(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
   i32 n = 0, x = 0, y, level;
@@ -261,6 +268,17 @@ static i32 Wire_SignalsWithLine(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i
   return n;
 }
 static int Wire_SignalsCopyLine(LineId newId, LineId fromId) { return Sig_OnLineCopied(fromId, newId); }
+static int Wire_TpNextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
+                               i32* level) {
+  return Tp_Iterate(id, x1, y1, level1, x2, y2, level2, x, y, level, nullptr);
+}
+static i32 Wire_TpWithLine(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
+  return Wire_CountWithLine(Wire_TpNextWithLine, id, x1, y1, level1, x2, y2, level2, firstOnly);
+}
+static i32 Wire_SoundsWithLine(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
+  return Wire_CountWithLine(Snd_NextPointInBox, id, x1, y1, level1, x2, y2, level2, firstOnly);
+}
+static int Wire_SoundsCopyLine(LineId newId, LineId fromId) { return Snd_OnLineCopied(fromId, newId); }
 
 // The grid asks a view slot's level (Grid_ViewLevelCheck).
 static i32 Wire_ViewLevel(int slot) { return g_mapViews[slot].level; }
@@ -334,7 +352,6 @@ static void Wire_RetitleWindows(void) { Menu_SetWindowTitles(-1); }
 
 // ---------------------------------------------------------------- add-on files
 
-static int Wire_EmbedAddOns(void) { return File_OptEmbedAddOns(0) ? 1 : 0; }
 static int Wire_AddOnLoadMode(void) { return File_OptAddOnLoad(0); }
 
 static void Wire_GetSlotName(int kind, int slot, wch* name) {
@@ -552,7 +569,6 @@ static void Wire_InstallLayoutHooks(void) {
 #endif
 
   LayAddOnHooks addOns = {};
-  addOns.embedAddOns = Wire_EmbedAddOns;
   addOns.loadMode = Wire_AddOnLoadMode;
   addOns.listCandidates = Wire_ListAddOns;
   addOns.getSlotName = Wire_GetSlotName;
@@ -654,6 +670,10 @@ static void Wire_InstallRuleHooks(void) {
   Lin_SetModuleHooks(LIN_MODULE_TURNOUTS, &turnoutLines);
   static const LinModuleHooks signalLines = {Wire_SignalsCopyLine, Sig_OnLineDeleted, Wire_SignalsWithLine};
   Lin_SetModuleHooks(LIN_MODULE_SIGNALS, &signalLines);
+  static const LinModuleHooks tpLines = {Tp_AddLineIdBeside, Tp_RemoveLineId, Wire_TpWithLine};
+  Lin_SetModuleHooks(LIN_MODULE_TP, &tpLines);
+  static const LinModuleHooks soundLines = {Wire_SoundsCopyLine, Snd_OnLineDeleted, Wire_SoundsWithLine};
+  Lin_SetModuleHooks(LIN_MODULE_SOUND, &soundLines);
   // Spin keys in depot place and line fields step through the places and lines.
   Dfw_SetNameStepper(DFW_SPIN_PLACE, Dep_StepPlaceField);
   Dfw_SetNameStepper(DFW_SPIN_LINE, Dep_StepLineField);
@@ -1054,7 +1074,8 @@ static void Wire_InstallModules(void) {
       {Wire_InitLines, Lin_Exit, Lin_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
       {Wire_InitBuffers, Prell_Free, Prell_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
       {Wire_InitLog, Logp_Exit, Logp_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
-      // Dispatcher messages are no part of a layout file: a load keeps them.
+      // Dispatcher messages are no part of a layout file: the file commands
+      // clear them once a load or a new layout replaced the layout.
       {Wire_InitMessages, Dmsg_Free, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
   };
   for (int m = 0; m < LAYMOD_COUNT; ++m) Lay_RegisterModule(m, &kModules[m]);

@@ -23,6 +23,10 @@ class BgpTest : public ::testing::Test {
   void TearDown() override { Bgp_Reset(); }
 };
 
+// Mode 1 from the first start on: the settings write it as '0', which reads
+// back as 1.
+TEST(BgpDefaults, ModeIsOneFromTheStart) { EXPECT_EQ(1, Bgp_GetMode()); }
+
 TEST_F(BgpTest, SettingsChecks) {
   EXPECT_EQ(1, Bgp_SetArea(0, 0, 0, 5));
   EXPECT_EQ(1, Bgp_SetArea(-1, 0, 1, 1));

@@ -20,6 +20,7 @@
 #include "operation/sig.h"
 #include "operation/trn.h"
 #include "operation/trnops.h"
+#include "operation/trnres.h"
 #include "platform/clip.h"
 #include "platform/heap.h"
 #include "platform/msg.h"
@@ -30,6 +31,7 @@
 #include "shell/marks.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
+#include "tests/trn_fixture.h"
 
 namespace {
 
@@ -495,6 +497,61 @@ TEST(BlkPasteDialog, FieldsAreCheckedInOrderAgainstTheBoxSize) {
         << U8(c.x) << "," << U8(c.y) << "," << U8(c.level);
     EXPECT_EQ(c.bad, bad);
   }
+}
+
+// A train at x 11 heading east holds the crossing at x 12 and the two cells
+// beyond it. Every box edit that cuts those cells gives the reservation back,
+// so that no other train waits for cells nobody holds.
+class BlkReservations : public TrnFixture {
+ protected:
+  void SetUp() override {
+    Wire_InstallHooks();
+    Heap_Init();
+    Clip_SetWindow(&g_window);
+    ASSERT_EQ(0, Clip_Empty());
+    TrnFixture::SetUp();
+    ASSERT_EQ(1, Lin_Init());
+    Ewin_ClearMarks();
+    Row(0, 30, 10);
+    Column(12, 0, 20);
+    Put(12, 10, kFixCross);
+    Row(40, 50, 30);  // something to paste
+  }
+  void TearDown() override {
+    TrnFixture::TearDown();
+    Lin_Exit();
+    Clip_SetWindow(nullptr);
+    Ewin_ClearModified();
+  }
+};
+
+TEST_F(BlkReservations, EveryBoxEditGivesBackTheReservationsItCut) {
+  struct Case {
+    const char* what;
+    int (*edit)(void);
+  } const cases[] = {
+      {"delete", [] { return Blk_DeleteBox(13, 9, 0, 0, 11, 14); }},
+      {"move", [] { return Blk_MoveBox(13, 0, 0, 0, 0, 5, 0, 20, 30); }},
+      {"enlarge", [] { return Blk_EnlargeBox(13, 0, 0, 1, 1, 1, 2, 0, 20, 20); }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    TrainRec* t = Place(1, {32, 32}, Line(11, 10, -1, 0, 3), 1, 0);
+    ASSERT_EQ(1, Trn_Reserve(t, 1)) << c.what;
+    ASSERT_TRUE(Marked(12, 10)) << c.what;
+    ASSERT_EQ(0, c.edit()) << c.what;
+    EXPECT_FALSE(t->StateFlags & TRN_RESERVED) << c.what;
+    EXPECT_FALSE(Marked(12, 10)) << c.what << ": the crossing outside the box is free again";
+    TearDown();
+  }
+  // A paste beside the path leaves the reservation alone.
+  SetUp();
+  TrainRec* t = Place(1, {32, 32}, Line(11, 10, -1, 0, 3), 1, 0);
+  ASSERT_EQ(1, Trn_Reserve(t, 1));
+  ASSERT_EQ(0, Blk_CopyToClip(40, 30, 0, 0, 30, 50));
+  EXPECT_EQ(0u, Blk_PasteFromClip(40, 40, 0));
+  EXPECT_TRUE(t->StateFlags & TRN_RESERVED);
+  EXPECT_TRUE(Marked(12, 10));
 }
 
 }  // namespace

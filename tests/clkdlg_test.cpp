@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/clkdlg.h"
+#include "model/genl.h"
 #include "operation/clock.h"
 #include "platform/fmt.h"
 #include "platform/msg.h"
@@ -222,6 +223,59 @@ TEST_F(ClkDlgTest, DaylightTimesMustDifferAndFollowAroundTheDay) {
   EXPECT_EQ(std::u16string(u"23"), std::u16string(f.field[0]));
   EXPECT_EQ(std::u16string(u"10"), std::u16string(f.field[1]));
   EXPECT_EQ(std::u16string(u" 5"), std::u16string(f.field[6]));
+}
+
+// Every value these dialogs store with the layout reaches the save
+// question on its own; OK without a change leaves the layout unchanged.
+TEST_F(ClkDlgTest, EachStoredLayoutValueMarksTheLayoutModified) {
+  struct Case {
+    const char* what;
+    int (*apply)(ClkForm*);
+    void (*fill)(ClkForm*);
+    int field;       // -1: the check boxes
+    const char16_t* value;
+    u32 checksXor;
+  } const cases[] = {
+      {"rate: scale", Dlg_ApplyRateForm, Dlg_FillRateForm, 0, u"32", 0},
+      {"rate: first value", Dlg_ApplyRateForm, Dlg_FillRateForm, 1, u"7", 0},
+      {"rate: second value", Dlg_ApplyRateForm, Dlg_FillRateForm, 2, u"7", 0},
+      {"rate: third value", Dlg_ApplyRateForm, Dlg_FillRateForm, 3, u"99", 0},
+      {"rate: sixth value", Dlg_ApplyRateForm, Dlg_FillRateForm, 6, u"99", 0},
+      {"rate: display switch", Dlg_ApplyRateForm, Dlg_FillRateForm, -1, nullptr, 1},
+      {"clock: frozen weekday", Dlg_ApplyClockForm, Dlg_FillClockForm, -1, nullptr, 1},
+      {"daylight: on", Dlg_ApplyDaylightForm, Dlg_FillDaylightForm, -1, nullptr, 1},
+      {"daylight: variant below ground", Dlg_ApplyDaylightForm, Dlg_FillDaylightForm, -1, nullptr, 2},
+      {"daylight: a time", Dlg_ApplyDaylightForm, Dlg_FillDaylightForm, 1, u"45", 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Genl_SetKeptFlags(0);
+    ClkForm f;
+    c.fill(&f);
+    ASSERT_EQ(CLK_FORM_STORED, c.apply(&f)) << c.what;
+    EXPECT_EQ(0, Ewin_IsModified()) << c.what << ": unchanged";
+    c.fill(&f);
+    if (c.field >= 0) Str_Copy(f.field[c.field], c.value);
+    f.checks ^= c.checksXor;
+    ASSERT_EQ(CLK_FORM_STORED, c.apply(&f)) << c.what;
+    EXPECT_EQ(1, Ewin_IsModified()) << c.what;
+    // The form shows what was stored.
+    ClkForm again;
+    c.fill(&again);
+    EXPECT_EQ(f.checks, again.checks) << c.what;
+  }
+  Genl_SetKeptFlags(0);
+}
+
+// A new layout's daylight times: 07:00 day, 17:00 dusk, 18:30 night, 05:30
+// dawn.
+TEST_F(ClkDlgTest, ANewLayoutsDaylightTimes) {
+  Disp_ResetDaylight();
+  EXPECT_EQ(0x0700, g_daylight.times[0]);
+  EXPECT_EQ(0x1100, g_daylight.times[1]);
+  EXPECT_EQ(0x121E, g_daylight.times[2]);
+  EXPECT_EQ(0x051E, g_daylight.times[3]);
+  EXPECT_EQ(0, g_daylight.enabled);
 }
 
 TEST_F(ClkDlgTest, PanelAlarmText) {

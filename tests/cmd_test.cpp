@@ -18,6 +18,7 @@
 #include "render/map.h"
 #include "resources/resid.h"
 #include "platform/lng.h"
+#include "render/bgp.h"
 #include "shell/cmd.h"
 #include "shell/cmdmouse.h"
 #include "shell/palette.h"
@@ -77,10 +78,13 @@ TEST(CmdKeys, CtrlLettersToggleByTheirPlaceInTheLetterText) {
   Disp_SetOptTxte(txte);
   Ewin_SetCodeListMode(codeList);
 
-  // A letter the text does not hold, and the background picture's place
-  // (the picture shows while it is set).
+  // A letter the text does not hold; the background picture's place shows
+  // or hides the picture.
   EXPECT_EQ(0, Cmd_KeyHandler('Q', CMD_MOD_CTRL, 1));
-  EXPECT_EQ(0, Cmd_KeyHandler(Lng_GetText(921)[14], CMD_MOD_CTRL, 1));
+  const int shown = Bgp_IsShown();
+  EXPECT_EQ(1, Cmd_KeyHandler(Lng_GetText(921)[14], CMD_MOD_CTRL, 1));
+  EXPECT_EQ(!shown, Bgp_IsShown() != 0);
+  Bgp_SetShown(shown);
 }
 
 TEST(CmdKeys, AltLettersByTheirPlaceInTheLetterText) {

@@ -198,6 +198,29 @@ TEST_F(DepEditTest, StoringChecksInOrderAndChangesNothingOnRefusal) {
   EXPECT_EQ(DepotOf(u"West"), depot) << "West now sorts before Zentrum";
 }
 
+// A place typed with its depot's short name, or with the long name in other
+// letter case, joins that depot and leaves its names as they are; only a
+// name of no depot renames it.
+TEST_F(DepEditTest, ShortNamesAndLetterCaseRenameNothing) {
+  ASSERT_EQ(0, Dep_SetPlaceAt(10, 5, 0, 1, u"ABCDEFGH"));
+  const u32 d = DepotOf(u"ABCDEFGH");
+  wch longName[24], shortName[24];  // Dep_FormatName's room
+  ASSERT_EQ(0, Dep_FormatName(d, 0, longName, shortName));
+  const std::u16string shortWas = shortName;
+  ASSERT_EQ(DEP_SET_NEW, Dep_SetPlaceAt(11, 5, 0, 3, shortName));
+  EXPECT_EQ(d, u32(Dep_FindByName(shortName, 3))) << "the place joined the depot of its short name";
+  const struct {
+    const wch* typed;
+    const wch* longAfter;
+  } cases[] = {{shortWas.c_str(), u"ABCDEFGH"}, {u"abcdefgh", u"ABCDEFGH"}, {u"Abcd", u"ABCDEFGH"}, {u"Hafen", u"Hafen"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(0, Dep_StorePlace(d, c.typed, u"", 0, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0, 3, 3)) << U8(c.typed);
+    ASSERT_EQ(0, Dep_FormatName(d, 0, longName, shortName));
+    EXPECT_EQ(std::u16string(c.longAfter), std::u16string(longName)) << U8(c.typed);
+    EXPECT_EQ(shortWas, std::u16string(shortName)) << U8(c.typed);
+  }
+}
+
 TEST_F(DepEditTest, RenumberingAPlaceRewritesTheTrainsThatNameIt) {
   for (u32 n : {1u, 3u, 6u}) ASSERT_EQ(0, Dep_SetPlaceAt(9 + i32(n), 5, 0, n, u"Mitte"));
   const u32 d = DepotOf(u"Mitte");

@@ -4,6 +4,7 @@
 // answer from a table by their number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/layfile.h"
 #include "model/layprot.h"
 #include "operation/clock.h"
+#include "operation/dmsg.h"
 #include "platform/fio.h"
 #include "platform/msg.h"
 #include "platform/os.h"
@@ -265,13 +267,17 @@ TEST_F(FileTest, AutoSaveAsksNothing) {
   Lay_ForgetEnteredCode();
   EXPECT_EQ(1, File_AutoSave());
   Lay_ClearProtectCode();
-  // A write that fails: 2, still no box, the file as it was.
+  // A write that fails: 2 and the file as it was; the failure is said
+  // once, not at every interval.
   const Bytes before = Read("auto.nt3");
   BlockWrites({Path("auto.nt3"), Path("auto.000.nt2")});
   EXPECT_EQ(2, File_AutoSave());
   EXPECT_EQ(before, Read("auto.nt3"));
   EXPECT_TRUE(Ewin_IsModified());
-  EXPECT_TRUE(g_shown.empty());
+  EXPECT_EQ(std::vector<u32>{244}, g_shown);
+  EXPECT_EQ(2, File_AutoSave());
+  EXPECT_EQ(std::vector<u32>{244}, g_shown);
+  g_shown.clear();
   // An untitled layout is not saved on its own.
   File_ResetLayoutState();
   Draw(0x4004);
@@ -395,6 +401,69 @@ TEST_F(FileTest, ARefusedOpenKeepsTheLayoutItsNameAndItsChanges) {
     EXPECT_EQ(folder, wstr(layouts)) << bad;
   }
   EXPECT_EQ(1, File_LayoutIncomplete());  // the cut file gave a code from 11 up
+}
+
+// The dispatcher messages belong to the layout they were posted in: a load
+// that replaced it and a new layout start without them; a refused load keeps
+// the layout and its messages.
+TEST_F(FileTest, MessagesGoWithTheLayoutTheyWerePostedIn) {
+  Name("msgs.nt3");
+  Draw(0x4001);
+  ASSERT_EQ(0, File_Save());
+  Dmsg_Clear();
+  for (int kind : {5, 6}) ASSERT_EQ(DMSG_POSTED, Dmsg_Post(u32(kind), 16384, 16384, 0, 0, 1, 0, 0));
+  Test_WriteFile(Path("junk.nt3"), {'n', 'o', 't', 0x1A, 0x38, 1, 2, 3, 4, 0x50});
+  File_Load(Path("junk.nt3").c_str());
+  EXPECT_EQ(2u, Dmsg_Count()) << "a refused load keeps the layout and its messages";
+  File_Load(Path("msgs.nt3").c_str());
+  EXPECT_EQ(0u, Dmsg_Count());
+  // The same kind at the same cell is a new message in the new layout.
+  EXPECT_EQ(DMSG_POSTED, Dmsg_Post(5, 16384, 16384, 0, 0, 1, 0, 0));
+  File_ResetLayoutState();
+  EXPECT_EQ(0u, Dmsg_Count());
+}
+
+// The embed option is the layout's own flag: a layout opens by what it says
+// it carries, whatever the option was before, and a save writes the flag
+// and the section together.
+TEST_F(FileTest, TheEmbedFlagTravelsWithTheLayout) {
+  const Bytes tail = {'A', 'D', 'D', 'F'};
+  auto endsWithEmptySection = [&](const char* name) {
+    Bytes b = Read(name);
+    // The last bytes are run-length coded; the tag itself stands as written.
+    return std::search(b.end() - std::min<size_t>(b.size(), 40), b.end(), tail.begin(), tail.end()) != b.end();
+  };
+  Name("plain.nt3");
+  Draw(0x4001);
+  ASSERT_EQ(0, File_Save());
+  EXPECT_FALSE(endsWithEmptySection("plain.nt3"));
+
+  Name("embed.nt3");
+  File_OptEmbedAddOns(1);
+  EXPECT_TRUE(Ewin_IsModified()) << "the option changes the layout";
+  ASSERT_EQ(0, File_Save());
+  EXPECT_TRUE(endsWithEmptySection("embed.nt3"));
+
+  struct Case {
+    const char* file;
+    int optionBefore;
+    int optionAfter;
+  } cases[] = {{"plain.nt3", 1, 0}, {"embed.nt3", 2, 1}, {"embed.nt3", 1, 1}, {"plain.nt3", 2, 0}};
+  for (const Case& c : cases) {
+    File_New();
+    File_OptEmbedAddOns(c.optionBefore);
+    Ewin_ClearModified();
+    g_shown.clear();
+    Os_QueueFileDialogAnswer(Path(c.file).c_str());
+    File_Open(nullptr);
+    EXPECT_EQ(0x4001, Grid_GetCell(16384, 16384, 0)) << c.file << " " << c.optionBefore;
+    EXPECT_FALSE(Shown(110)) << c.file << " " << c.optionBefore;
+    EXPECT_EQ(c.optionAfter, File_OptEmbedAddOns(0)) << c.file << " " << c.optionBefore;
+    EXPECT_FALSE(Ewin_IsModified());
+  }
+  // A new layout embeds nothing.
+  File_New();
+  EXPECT_EQ(0, File_OptEmbedAddOns(0));
 }
 
 // ---------------------------------------------------------------- recent files

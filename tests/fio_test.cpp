@@ -544,16 +544,19 @@ TEST_F(FioTest, TextByteOrderMarks) {
   EXPECT_EQ(u"AB\u2820CD\u2820E", got);
 }
 
-TEST_F(FioTest, SetReadEncodingMapsMarksAsOpenDoes) {
-  ASSERT_TRUE(Test_WriteFile(folder + u"enc.txt", {'A', 0, 0, 'B'}));
+TEST_F(FioTest, SetReadEncodingTakesFFFEForLittleEndian) {
+  ASSERT_TRUE(Test_WriteFile(folder + u"enc.txt", {'A', 0, 0, 'B', 'C'}));
   ASSERT_EQ(0, Fio_OpenRead(u"enc.txt", 0, FOLDER_PROGRAM));
   u32 c;
-  Fio_SetReadEncoding(0xFEFF);  // FF FE read little-endian: little-endian text
+  Fio_SetReadEncoding(0xFFFE);
   EXPECT_EQ(0, Fio_ReadChar(&c));
   EXPECT_EQ(u32('A'), c);
-  Fio_SetReadEncoding(0xFFFE);  // FE FF: big-endian text
+  Fio_SetReadEncoding(0xFEFF);
   EXPECT_EQ(0, Fio_ReadChar(&c));
   EXPECT_EQ(u32('B'), c);
+  Fio_SetReadEncoding(0);
+  EXPECT_EQ(0, Fio_ReadChar(&c));
+  EXPECT_EQ(u32('C'), c);
   Fio_CloseRead();
 }
 

@@ -424,6 +424,9 @@ TEST_F(GenlTest, TheLayoutFileKeepsGeneralValuesAndLines) {
   ASSERT_FALSE(folder.empty());
   ASSERT_EQ(1, Lin_Init());
   SetEverything();
+  // Embedding would store the user files the names point at, which this
+  // test does not make (the flag with its section: layaddon and file tests).
+  Genl_SetKeptFlags(Genl_GetKeptFlags() & ~u32(GENL_FLAG_ADDONS_EMBEDDED));
   ASSERT_EQ(0, Lin_Create(u"IC", 0, 0));
   ASSERT_EQ(0, Lin_Create(u"RE", 0, 0));
   Lin_SetText(2, u"Regional");

@@ -24,9 +24,7 @@ struct Candidate {
 };
 std::vector<Candidate> g_candidates;
 int g_mode = 1;
-int g_embed = 1;
 
-int Embed(void) { return g_embed; }
 int Mode(void) { return g_mode; }
 void List(int (*each)(const wch*, int, void*), void* ctx) {
   for (const Candidate& c : g_candidates)
@@ -40,13 +38,12 @@ class AddOnTest : public ::testing::Test {
     folder = Test_MakeTempFolder();
     ASSERT_FALSE(folder.empty());
     LayAddOnHooks h = {};
-    h.embedAddOns = Embed;
     h.loadMode = Mode;
     h.listCandidates = List;
     Lay_SetAddOnHooks(&h);
     g_candidates.clear();
     g_mode = 1;
-    g_embed = 1;
+    Lay_SetAddOnsEmbedded(1);
     Msg_ResetLast();
   }
   void TearDown() override {
@@ -108,7 +105,7 @@ TEST_F(AddOnTest, EmptySectionAndOptionOff) {
   int r = -1;
   EXPECT_EQ(Bytes({'A', 'D', 'D', 'F', 0, 0, 0, 0, 0, 0, 0, 0}), Write(&r, nullptr));
   EXPECT_EQ(0, r);
-  g_embed = 0;
+  Lay_SetAddOnsEmbedded(0);
   EXPECT_EQ(0, Read(Bytes())) << "nothing is read with the option off";
 }
 

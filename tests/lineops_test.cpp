@@ -7,8 +7,11 @@
 
 #include "model/dep.h"
 #include "model/line.h"
+#include "model/tp.h"
+#include "operation/snd.h"
 #include "operation/clock.h"
 #include "operation/trn.h"
+#include "platform/tim.h"
 #include "platform/fio.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
@@ -137,6 +140,47 @@ TEST_F(LineOpsTest, TheListingCountsTrainsPerLine) {
   EXPECT_NE(std::string::npos, s.find("      S1;      3;      0;      3;      0;      0")) << s;
   EXPECT_NE(std::string::npos, s.find("     U42;      0;      0;      0;      0;      0")) << s;
   EXPECT_NE(std::string::npos, s.find("Ring")) << s;
+}
+
+// Timetable points and sound points take part in every line operation:
+// a deleted line leaves no id behind that a later line could inherit, a
+// copied line joins the rules beside its original, and the in-box search
+// finds them.
+TEST_F(LineOpsTest, TimetableAndSoundPointsFollowLineDeleteCopyAndSearch) {
+  Tp_Init();
+  Snd_Init();
+  LineId a = 0, b = 0;
+  ASSERT_EQ(0, Lin_Create(u"A", 0, 0, &a));
+  ASSERT_EQ(0, Lin_Create(u"B", a, 0, &b));
+  const u32 rule[] = {1, a, 0};  // one group: line A, no options
+  PackedWeekTime resets[TP_RESET_TIMES] = {};
+  ASSERT_EQ(TP_OK, Tp_Create(10, 10, 0, 0, resets, 3, 0, 0, 0x0F, 0, u"TP"));
+  ASSERT_EQ(0, Tp_SetListsRaw(10, 10, 0, nullptr, 0, rule, 3));
+  ASSERT_EQ(0, Snd_CreatePoint(20, 10, 0, 3, rule, 0, 1, SND_F_HORN | SND_F_LINES_ONLY));
+  struct Box {
+    const char* what;
+    i32 x1, x2;
+  } const boxes[] = {{"timetable point", 5, 15}, {"sound point", 15, 25}};
+  for (const Box& box : boxes) {
+    EXPECT_EQ(1, Lin_CountUsersInBox(i32(a), box.x1, 0, 0, box.x2, 20, 0)) << box.what;
+    EXPECT_EQ(0, Lin_CountUsersInBox(i32(b), box.x1, 0, 0, box.x2, 20, 0)) << box.what;
+  }
+  LineId copy = 0;
+  ASSERT_EQ(0, Lin_Create(u"A2", a, a, &copy));
+  for (const Box& box : boxes)
+    EXPECT_EQ(1, Lin_CountUsersInBox(i32(copy), box.x1, 0, 0, box.x2, 20, 0)) << box.what << ": the copy";
+  ASSERT_EQ(0, Lin_Delete(a));
+  ASSERT_EQ(0, Lin_Delete(copy));
+  for (const Box& box : boxes)
+    EXPECT_EQ(0, Lin_CountUsersInBox(-i32(a), box.x1, 0, 0, box.x2, 20, 0)) << box.what << ": deleted";
+  const TimetablePoint* tp = Tp_FindAtCell(10, 10, 0);
+  ASSERT_NE(nullptr, tp);
+  EXPECT_EQ(0u, tp->WordCount) << "no id of a deleted line stays in the rule";
+  i32 count = 9;
+  Snd_GetPointAt(20, 10, 0, &count, nullptr, nullptr);
+  EXPECT_EQ(0, count);
+  Tp_Clear();
+  Snd_ClearPoints();
 }
 
 }  // namespace

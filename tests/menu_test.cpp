@@ -20,6 +20,7 @@
 #include "shell/app.h"
 #include "shell/ewin.h"
 #include "shell/menu.h"
+#include "shell/vwin.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -344,6 +345,45 @@ TEST_F(MenuTitles, ViewTitleShowsNumberAndScaleOfEachMode) {
     g_mapViews[c.slot].scale = c.scale;
     EXPECT_EQ(c.title, Title(c.slot + 1));
   }
+}
+
+// The unsaved changes show in every view's title (there is no main window
+// to carry them), and the run log's name in the frame's while a run is
+// logged; both go again.
+TEST_F(MenuTitles, ViewsShowUnsavedChangesAndTheFrameTheRunLog) {
+  g_mapViews[0].mode = MAP_MODE_PICTURE;
+  g_mapViews[0].scale = 1;
+  const wstr logs = Test_MakeTempFolder();  // it becomes every folder
+  Fio_SetFolderPath(FOLDER_LOGS, logs.c_str());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, u"/layouts/");
+  struct Case {
+    int modified, logging;
+    const char* frame;
+    const char* main;
+    const char* view;
+  } const cases[] = {
+      {0, 0, "ORBA Control panel", "ORBA - /layouts/demo.nt3  ", "ORBA View 1 /layouts/demo.nt3 - scale 1:1 "},
+      {1, 0, "ORBA Control panel", "ORBA - /layouts/demo.nt3 (changed) ",
+       "ORBA View 1 /layouts/demo.nt3 (changed) - scale 1:1 "},
+      {1, 1, "ORBA Control panel - run log: orba_00.log", "ORBA - /layouts/demo.nt3 (changed) - run log: orba_00.log",
+       "ORBA View 1 /layouts/demo.nt3 (changed) - scale 1:1 "},
+      {0, 1, "ORBA Control panel - run log: orba_00.log", "ORBA - /layouts/demo.nt3  - run log: orba_00.log",
+       "ORBA View 1 /layouts/demo.nt3 - scale 1:1 "},
+  };
+  for (const Case& c : cases) {
+    if (c.modified) Ewin_SetModified();
+    else Ewin_ClearModified();
+    if (c.logging && !Logp_IsLogging()) ASSERT_EQ(0, Logp_StartRunLog());
+    if (!c.logging) Logp_StopRunLog();
+    EXPECT_EQ(c.frame, Title(MENU_TITLE_FRAME));
+    EXPECT_EQ(c.main, Title(MENU_TITLE_MAIN));
+    EXPECT_EQ(c.view, Title(1));
+  }
+  Logp_StopRunLog();
+  // A followed view without a followed train shows no information line.
+  g_followedViewSlot = 0;
+  EXPECT_EQ("ORBA View 1 /layouts/demo.nt3 - scale 1:1 ", Title(1));
+  g_followedViewSlot = -1;
 }
 
 TEST_F(MenuTitles, LayoutWithoutNameIsCalledUntitled) {

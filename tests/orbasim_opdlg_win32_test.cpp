@@ -116,10 +116,12 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   d = Refused(p, d, L"340", L"Daylight times");
   ASSERT_NE(nullptr, d);
   SetDlgItemTextW(d, 140, L"4");
+  CheckDlgButton(d, 471, BST_CHECKED);  // the variant shading below ground
   ASSERT_TRUE(Press(d, IDOK));
   d = Open(p, view, CMD_DAYLIGHT_TIMES, L"Daylight times");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(L"4", ItemText(d, 140));
+  EXPECT_EQ(UINT(BST_CHECKED), IsDlgButtonChecked(d, 471));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Mouse options: speed 70 and the system's arrow.
@@ -222,16 +224,40 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   Look("opdlg_status");
   ASSERT_TRUE(Press(d, IDOK));
 
-  // The program asks to save the changed layout at exit: no.
-  const std::vector<HWND> frames = Windows(p, kFrameClass);
-  ASSERT_FALSE(frames.empty());
-  PostMessageW(frames[0], WM_CLOSE, 0, 0);
-  HWND ask = nullptr;
-  WaitFor(20000, [&] {
-    for (HWND w : Windows(p, L"#32770")) ask = w;
-    return ask != nullptr;
-  });
-  if (ask) Press(ask, IDNO);
+  // The embed option is the layout's own flag: a layout saved without
+  // add-on files opens with the option ticked, and then shows it off.
+  const std::wstring plain = dir + L"plain.nt3";
+  PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
+  ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", plain, nullptr));
+  ASSERT_TRUE(WaitFor(10000, [&] { return Contains(Caption(view), L"plain.nt3"); })) << Caption(view).c_str();
+  d = Open(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(UINT(BST_UNCHECKED), IsDlgButtonChecked(d, 472));
+  CheckDlgButton(d, 472, BST_CHECKED);
+  ASSERT_TRUE(Press(d, IDOK));
+  EXPECT_TRUE(WaitFor(5000, [&] { return Contains(Caption(view), L"(changed)"); })) << Caption(view).c_str();
+  Look("opdlg_title_changed");
+  PostMessageW(view, WM_COMMAND, CMD_OPEN, 0);
+  ASSERT_TRUE(AnswerFileDialog(p, L"Open layout", plain, nullptr));
+  HWND ask = WaitCaption(p, L"299", 20000);
+  ASSERT_NE(nullptr, ask) << "ticking the option changed the layout: its save question";
+  ASSERT_TRUE(Press(ask, IDNO));
+  // A refused load would keep the changed layout and its mark.
+  EXPECT_TRUE(WaitFor(10000, [&] { return !Contains(Caption(view), L"(changed)"); }))
+      << "the layout without add-on files was refused";
+  d = Open(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(UINT(BST_UNCHECKED), IsDlgButtonChecked(d, 472)) << "the option is the opened layout's";
+  CheckDlgButton(d, 472, BST_CHECKED);
+  ASSERT_TRUE(Press(d, IDOK));
+
+  // Closing the last view by its command (Alt+F3) asks to save the changed
+  // layout and ends the program, as its close box does: no.
+  PostMessageW(view, WM_COMMAND, CMD_CLOSE_VIEW, 0);
+  ask = WaitCaption(p, L"299", 20000);
+  ASSERT_NE(nullptr, ask) << "closing the last view asked nothing";
+  Shot("close_last_view_asks");
+  Press(ask, IDNO);
   EXPECT_EQ(0u, p.WaitExit(30000));
   const std::wstring settings = SettingsText(dir);
   EXPECT_TRUE(Contains(settings, L"\r\nMausRBr=70\r\n")) << "mouse speed";

@@ -5,6 +5,7 @@
 
 #include "operation/trn.h"
 #include "render/bgp.h"
+#include "render/compose.h"
 #include "render/cursor.h"
 #include "render/ovw.h"
 #include "tests/render_fixture.h"
@@ -148,8 +149,10 @@ struct OvwPicture : Ovw {
     ASSERT_EQ(0, Bgp_LoadPictureMemory(bmp.data(), u32(bmp.size())));
     ASSERT_EQ(0, Bgp_SetArea(10, 20, 4, 4));
     ASSERT_EQ(0, Bgp_SetMode(1));
+    Bgp_SetShown(1);
   }
   void TearDown() override {
+    Bgp_SetShown(0);
     Bgp_Reset();
     Ovw::TearDown();
   }
@@ -164,6 +167,13 @@ TEST_F(OvwPicture, BackgroundColourByPlacement) {
       {13, 23, 0x00FF00}, {9, 20, SPR_TRANSPARENT}, {14, 20, SPR_TRANSPARENT}, {10, 24, SPR_TRANSPARENT},
   };
   for (auto& c : cases) EXPECT_EQ(c.colour, Ovw_BackgroundColour(c.x, c.y)) << c.x << "," << c.y;
+  // The layout's shown flag hides a loaded picture, in the overview as in
+  // the cells of the other views.
+  Bgp_SetShown(0);
+  EXPECT_EQ(SPR_TRANSPARENT, Ovw_BackgroundColour(10, 20)) << "hidden";
+  EXPECT_EQ(0, Spr_BackgroundCovers(10, 20)) << "hidden";
+  Bgp_SetShown(1);
+  EXPECT_EQ(1, Spr_BackgroundCovers(10, 20));
   Bgp_Reset();
   EXPECT_EQ(SPR_TRANSPARENT, Ovw_BackgroundColour(10, 20)) << "no picture loaded";
 }

@@ -256,6 +256,7 @@ TEST_F(Preview, BackgroundPictureNeverShowsInAPreview) {
   ASSERT_EQ(0, Bgp_LoadPictureMemory(bmp.data(), u32(bmp.size())));
   ASSERT_EQ(0, Bgp_SetArea(0, 0, 100000, 100000));
   ASSERT_EQ(0, Bgp_SetMode(1));
+  Bgp_SetShown(1);
   Spr_FillBuffer(0, 1);
   Spr_DrawCellBackground(32768, 32768, 1);
   const u32 picture = Spr_Buffer(1)[0];
@@ -268,7 +269,8 @@ TEST_F(Preview, BackgroundPictureNeverShowsInAPreview) {
   Map_DrawCellPreview(&dc, 40, 100, MAP_TARGET_PREVIEW1, 5632, 0, 0);  // a ground with the common start
   Map_DrawVehicleImage(&dc, 0, 140, MAP_VEH_RIGHT, kVehicle, 1, 3);
   for (u32 v : px) ASSERT_NE(picture, v);
-  EXPECT_EQ(1, Bgp_GetMode());
+  EXPECT_EQ(1, Bgp_IsShown());
+  Bgp_SetShown(0);
 }
 
 TEST_F(Preview, DisplayOptionsAreForcedWhileDrawingAndRestored) {

@@ -309,6 +309,11 @@ TEST_F(SigDlgTest, InstallationChecksInOrder) {
   } cases[] = {
       {u"Fresh", {u"500", u"500", u"0"}, 0, -1},
       {u"South", {u"2", u"1", u"0"}, 942, 170},
+      {u"  south ", {u"2", u"1", u"0"}, 942, 170},
+      {u"", {u"2", u"1", u"0"}, 954, 170},
+      {u"   ", {u"2", u"1", u"0"}, 954, 170},
+      {u"ABCDEFGHIJKLMNOPQRSTU", {u"2", u"1", u"0"}, 955, 170},
+      {u"No*rth", {u"2", u"1", u"0"}, 956, 170},
       {u"Fresh", {u"x", u"1", u"0"}, 960, 171},
       {u"Fresh", {u"2", u"", u"0"}, 961, 172},
       {u"Fresh", {u"2", u"1", u"-"}, 962, 173},
@@ -498,20 +503,25 @@ TEST_F(SigDlgTest, ElementChecksInOrder) {
       {kCombined, u"hold", u"600", 0, -1},
       {kDistant, u"bound", u"Home", 0, -1},
       {kMain, u"rules", u"%%%", 0, 145},
+      // A mistyped line or place is refused, not dropped with its group.
+      {kMain, u"rules", u"NoSuchLine", 0, 145},
+      {kMain, u"places", u"Nowhere:1", 0, 146},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.value, c.value + Str_Len(c.value)));
     SigElementForm* f = Form(30, c.code);
     const wstr field = c.field;
     wch* target = field == u"name" ? f->name : field == u"condition" ? f->condition : field == u"list1" ? f->list1
-                : field == u"list2" ? f->list2 : field == u"bound" ? f->bound : field == u"hold" ? f->hold : f->rules;
+                : field == u"list2" ? f->list2 : field == u"bound" ? f->bound : field == u"hold" ? f->hold
+                : field == u"places" ? f->places : f->rules;
     Str_Copy(target, c.value);
     Msg_ResetLast();
     SignalElementData d;
     i32 focus = -1;
     const int r = SigDlg_CheckElement(f, &d, &focus);
-    if (c.focus == 145) {
-      EXPECT_EQ(1, r);  // the rule reader names its own fault
+    if (c.focus == 145 || c.focus == 146) {
+      EXPECT_EQ(1, r);  // the rule and place readers name their own fault
+      EXPECT_NE(0u, Msg_LastNumber());
     } else {
       EXPECT_EQ(c.message ? 1 : 0, r);
       EXPECT_EQ(c.message, Msg_LastNumber());

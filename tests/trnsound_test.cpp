@@ -202,6 +202,11 @@ TEST_F(TrnSoundTest, AFollowedTrainLeavingItsViewIsCentredAgain) {
   Trn_FollowStep();
   EXPECT_EQ(3, g_calls.centred);
   EXPECT_EQ(-2, g_calls.clevel);
+  // Following ends: the view's title loses the train's information line.
+  const int before = g_calls.retitled;
+  train->StateFlags |= TRN_FOLLOWED;
+  TrnList_StopFollowing();
+  EXPECT_EQ(before + 1, g_calls.retitled);
 }
 
 TEST_F(TrnSoundTest, OptionTwoScrollsCellByCellUntilTheCursorIsOnTheHead) {
