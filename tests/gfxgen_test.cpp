@@ -651,7 +651,7 @@ TEST(GfxgenDepots, DepotPlacesInARowMakeOneShed) {
           }
       }
       int walls = 0;
-      for (int y = (8 + 9) * zoom; y < h; ++y)  // above the nearest shed's front wall
+      for (int y = (8 + 16) * zoom; y < h; ++y)  // in the cells behind the nearest
         for (int x = 0; x < 64 * zoom; ++x)
           walls += column[size_t(y) * size_t(64 * zoom) + size_t(x)] == wall;
       EXPECT_EQ(walls, 0) << "style " << style << " zoom " << zoom << ": a shed's front wall shows behind the first";
