@@ -372,6 +372,12 @@ void WindowRow(Canvas* c, float x0, float x1, float y, float h, float pitch, flo
   Cnv_SetTag(c, 0);
 }
 
+// A cab's glazing: dark, with the sky caught along its top.
+void CabWindow(Canvas* c, float x, float y, float w, float h) {
+  Cnv_Rect(c, x, y, w, h, kWindowDark);
+  Cnv_Rect(c, x, y + h - 0.6f, w * 0.7f, 0.5f, Cnv_Mix(kWindowDark, kWindow, 0.7f));
+}
+
 // A head lamp: lit at night.
 void HeadLight(Canvas* c, float x, float y, float w, float h) {
   Cnv_SetTag(c, CNV_LAMP);
@@ -663,14 +669,31 @@ void DrawCarBodySide(Canvas* c, const AvhVehicle* v, bool alt) {
     for (float y = kFloorY + 1.0f; y < kFloorY + 3.0f; y += 0.7f) Cnv_Rect(c, 0.5f, y, L - 1, 0.3f, Cnv_Shade(v->body, 0.78f));
   if (multipleUnit) Cnv_Rect(c, 0.5f, bodyTop - 1.0f, L - (nose ? 6 : 1), 0.7f, v->trim);
   if (loco) {
+    // A locomotive's body: a skirt in shade over the bogies and a lit band
+    // under the roof, a cab at each end with its door and side window, and
+    // between them the machine room's louvres in groups, not a coach's row.
+    const float cab = std::min(9.0f, L * 0.14f);
+    Cnv_Rect(c, 0.5f, kFloorY + 0.8f, L - 1, 1.1f, Cnv_Shade(v->body, 0.78f));
+    Cnv_Rect(c, 0.5f, bodyTop - 0.8f, L - (nose ? 6 : 1), 0.5f, Cnv_Shade(v->body, 1.2f));
+    for (float seam : {cab, L - cab}) Cnv_Rect(c, seam, kFloorY + 1.9f, 0.4f, bodyTop - kFloorY - 2.7f, Cnv_Shade(v->body, 0.7f));
+    for (float door : {cab - 3.0f, L - cab + 0.8f}) {
+      Cnv_Rect(c, door, kFloorY + 1.9f, 2.2f, bodyTop - kFloorY - 2.9f, Cnv_Shade(v->body, 0.86f));
+      Cnv_Rect(c, door + 0.5f, winY, 1.2f, std::min(winH, 2.0f), kWindowDark);
+    }
+    if (!ribbed && !twin) {
+      for (float x = cab + 3; x + 5 < L - cab - 1.5f; x += 8) {
+        Cnv_Rect(c, x, winY - 0.4f, 5.5f, winH + 0.4f, Cnv_Shade(v->body, 0.7f));
+        if (c->zoom >= 2)
+          for (float y = winY; y < winY + winH - 0.2f; y += 0.75f) Cnv_Rect(c, x + 0.3f, y, 4.9f, 0.3f, Cnv_Shade(v->body, 0.95f));
+      }
+    } else if (twin) {
+      for (float x : {cab + 3, L / 2 + 3}) Cnv_Rect(c, x, winY - 0.4f, L / 2 - cab - 6, winH + 0.4f, Cnv_Shade(v->body, 0.72f));
+    }
     if (ribbed) {
       for (float x = 10; x < L - 10; x += 2) Cnv_Rect(c, x, kFloorY + 1.2f, 0.5f, bodyTop - kFloorY - 1.8f, Cnv_Shade(v->body, 0.8f));
       Cnv_SetTag(c, CNV_WINDOW);
       for (float x : {L * 0.35f, L * 0.65f}) Cnv_Ellipse(c, x, winY + winH / 2, 1.3f, 1.3f, kWindow);
       Cnv_SetTag(c, 0);
-    } else {
-      // Side grilles and small windows between the cabs.
-      for (float x = 12; x < L - 12; x += 5) Cnv_Rect(c, x, winY, 3.2f, winH, Cnv_Shade(v->body, 0.72f));
     }
     if (twin) Cnv_Rect(c, L / 2 - 0.4f, kFloorY + 0.8f, 0.8f, bodyTop - kFloorY - 0.8f, Cnv_Shade(v->body, 0.5f));
   } else if (k == AVH_BAGGAGE) {
@@ -699,10 +722,10 @@ void DrawCarBodySide(Canvas* c, const AvhVehicle* v, bool alt) {
     Cnv_FillPoly(c, w, 4, kWindowDark);
     HeadLight(c, L - 1.6f, kFloorY + 1.2f, 1.0f, 0.9f);
   } else if (cabFront) {
-    Cnv_Rect(c, L - 6, winY, 4.5f, winH, kWindowDark);
+    CabWindow(c, L - 6, winY, 4.5f, winH);
     HeadLight(c, L - 1.6f, kFloorY + 1.2f, 1.0f, 0.9f);
   }
-  if (cabRear) Cnv_Rect(c, 1.5f, winY, 4.5f, winH, kWindowDark);
+  if (cabRear) CabWindow(c, 1.5f, winY, 4.5f, winH);
   if (k == AVH_ELECTRIC) {
     Pantograph(c, 18, top, alt);
     Pantograph(c, L - 14, top, alt);
@@ -1091,7 +1114,24 @@ void DrawTop(Canvas* c, const AvhVehicle* v, bool frontUp) {
     case AVH_CONTROL_CAR:
     case AVH_RAILCAR:
     case AVH_BUS: {
-      Cylinder(c, 0.5f, 0.5f, B - 1, H - 1, v->roof);
+      // The body's colour shows along both eaves, so trains of one roof
+      // colour still differ seen from above.
+      Cnv_Rect(c, 0.5f, 0.5f, B - 1, H - 1, v->body);
+      Cnv_Rect(c, B - 1.5f, 0.5f, 1, H - 1, Cnv_Shade(v->body, 0.8f));
+      Cylinder(c, 1.5f, 0.5f, B - 3, H - 1, v->roof);
+      const bool coach = k == AVH_COACH || k == AVH_BAGGAGE || k == AVH_CONTROL_CAR;
+      if (coach && v->style == 1) {
+        // The clerestory: a raised lit strip with its small windows.
+        span(3, H - 3, &y, &h);
+        Cnv_Rect(c, B / 2 - 1.6f, y, 3.2f, h, Cnv_Shade(v->roof, 1.2f));
+        for (float f = 4; f < H - 4; f += 2.5f) Cnv_Rect(c, B / 2 - 1.6f, at(f), 0.5f, 0.8f, Cnv_Rgb(90, 80, 60));
+        break;
+      }
+      if (coach && v->style == 2) {
+        // Fluted steel: ribs along the whole roof.
+        for (float x = 2.5f; x < B - 2.5f; x += 1.3f) Cnv_Rect(c, x, 0.5f, 0.35f, H - 1, Cnv_Shade(v->roof, 0.8f));
+        break;
+      }
       const bool electric = k == AVH_ELECTRIC || k == AVH_EMU_HEAD || k == AVH_EMU_MIDDLE || k == AVH_TRAM_HEAD ||
                             k == AVH_TRAM_CLASSIC;
       if (electric) {
