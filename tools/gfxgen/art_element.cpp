@@ -464,34 +464,56 @@ u32 PortalStone(int style) {
   return stones[(style % 5 + 5) % 5];
 }
 
-// A grass mound with a dark outline, a lit top to the upper left and a
-// shaded foot.
 // A grassy hill over a tunnel: it rises from a flat foot on the ground
 // (no outline there, so it stands on the ground rather than floating as a
-// ball), outlined along its crest, lit on its upper left, with rocks and
-// bushes on it.
+// ball) to a broad, uneven crest, outlined along it; lit on its upper left
+// and in shade on its right, its turf broken by tufts, a bush or two and a
+// rock, so it reads as a hillside rather than a dome.
 void Mound(Canvas* c, float cx, float cy, float rx, float ry) {
   const u32 grass = Cnv_Rgb(96, 140, 70), crest = Cnv_Rgb(52, 78, 40), rock = Cnv_Rgb(150, 146, 136);
-  const float t = 1.0f / float(c->zoom), foot = cy - ry * 0.5f, rise = ry * 1.5f;
+  const float t = 1.0f / float(c->zoom), foot = cy - ry * 0.5f, rise = ry * 1.4f;
+  const u32 seed = u32(cx * 7 + cy * 13 + rx);
   const int n = 24;
-  float hill[2 * (n + 1)], lit[2 * (n + 1)];
-  for (int i = 0; i <= n; ++i) {
+  float hill[2 * (n + 1)], lit[2 * (n + 1)], shade[2 * (n + 2)];
+  int ns = 0;
+  auto height = [&](int i) {
     const float a = 3.14159265f * float(i) / float(n);
-    hill[2 * i] = cx + rx * std::cos(a);
-    hill[2 * i + 1] = foot + rise * std::sin(a);
-    lit[2 * i] = cx - rx * 0.2f + rx * 0.62f * std::cos(a);
-    lit[2 * i + 1] = foot + rise * 0.82f * std::sin(a);
+    const float bump = i == 0 || i == n ? 0 : 0.06f * float(int(Asc_Hash(seed, u32(i)) % 5) - 2);
+    return rise * (std::pow(std::sin(a), 0.65f) + bump);
+  };
+  for (int i = 0; i <= n; ++i) {
+    const float a = 3.14159265f * float(i) / float(n), x = cx + rx * std::cos(a), y = foot + height(i);
+    hill[2 * i] = x, hill[2 * i + 1] = y;
+    lit[2 * i] = cx - rx * 0.25f + rx * 0.55f * std::cos(a);
+    lit[2 * i + 1] = foot + rise * 0.2f + (y - foot) * 0.72f;
+    if (std::cos(a) > 0.3f) shade[2 * ns] = x, shade[2 * ns + 1] = y, ++ns;
   }
-  Cnv_Polyline(c, hill, n + 1, 2 * t, crest);
+  shade[2 * ns] = cx + rx * 0.3f, shade[2 * ns + 1] = foot, ++ns;
+  // The crest's outline stops short of the foot, whose ends rise steeply.
+  Cnv_Polyline(c, hill + 2, n - 1, 2 * t, crest);
   Cnv_FillPoly(c, hill, n + 1, grass);
-  Cnv_FillPoly(c, lit, n + 1, Cnv_Shade(grass, 1.12f));
-  // Rocks break through the turf near the crest.
-  for (int k = 0; k < 3; ++k) {
-    const float rxk = cx + rx * (-0.5f + 0.45f * float(k)), ryk = foot + rise * (0.62f + 0.1f * float(k % 2));
-    Cnv_Ellipse(c, rxk, ryk, 1.6f + t, 1.0f + t, Cnv_Shade(rock, 0.55f));
-    Cnv_Ellipse(c, rxk, ryk, 1.6f, 1.0f, rock);
-    Cnv_Ellipse(c, rxk - 0.5f, ryk + 0.3f, 0.7f, 0.4f, Cnv_Shade(rock, 1.2f));
+  Cnv_Rect(c, cx - rx, foot, 2 * rx, t, grass);
+  Cnv_FillPoly(c, shade, ns, Cnv_Shade(grass, 0.84f));
+  Cnv_FillPoly(c, lit, n + 1, Cnv_Shade(grass, 1.1f));
+  // Tufts scattered over the turf, inside the crest.
+  for (u32 k = 0; k < u32(rx * ry * 0.5f); ++k) {
+    const u32 h = Asc_Hash(seed + 17, k);
+    const float fx = float(h % 1000) / 1000.0f * 2 - 1, fy = float((h >> 10) % 1000) / 1000.0f;
+    const int i = std::min(n, std::max(0, int((std::acos(fx) / 3.14159265f) * float(n) + 0.5f)));
+    const float x = cx + rx * fx * 0.85f, y = foot + 0.4f + (height(i) - 1.2f) * fy;
+    if (y > foot + height(i) - 1.0f || y < foot + 0.3f) continue;
+    Cnv_Rect(c, x, y, 0.8f, 0.5f, Cnv_Shade(grass, (h >> 20) & 1 ? 0.78f : 1.2f));
   }
+  // A bush on the lit side, another on the shaded one, and a rock.
+  for (int k = 0; k < 2; ++k) {
+    const float fx = k ? 0.45f : -0.4f, x = cx + rx * fx;
+    const int i = int((std::acos(fx) / 3.14159265f) * float(n) + 0.5f);
+    Asc_Bush(c, x, 2 * (foot + height(i) * 0.55f), std::min(3.0f, rx * 0.18f), seed + u32(k));
+  }
+  const float rxk = cx + rx * 0.1f, ryk = foot + rise * 0.45f;
+  Cnv_Ellipse(c, rxk, ryk, 1.4f + t, 0.9f + t, Cnv_Shade(rock, 0.55f));
+  Cnv_Ellipse(c, rxk, ryk, 1.4f, 0.9f, rock);
+  Cnv_Ellipse(c, rxk - 0.4f, ryk + 0.3f, 0.6f, 0.35f, Cnv_Shade(rock, 1.2f));
 }
 
 // A portal face seen from the front: a stone wall with an outline and a
@@ -506,8 +528,17 @@ void PortalFront(Canvas* c, float x0, float x1, float base, float height, float 
   const float archY = base + mouthHeight - mouthHalf * 0.7f;
   Cnv_Rect(c, cx - mouthHalf - t, base, 2 * (mouthHalf + t), mouthHeight - mouthHalf * 0.7f, Cnv_Shade(stone, 0.6f));
   Cnv_Ellipse(c, cx, archY, mouthHalf + t, mouthHalf * 0.7f + t, Cnv_Shade(stone, 0.6f));
+  // Courses of dressed stone across the face and the arch ring's blocks.
+  if (c->zoom >= 2)
+    for (float y = base + 1.5f; y < base + height - 2; y += 1.5f)
+      for (float x = x0 + (int((y - base) / 1.5f) % 2 ? 1.0f : 2.5f); x < x1 - 0.5f; x += 3)
+        Cnv_Rect(c, x, y, t, 1.5f, Cnv_Shade(stone, 0.82f)), Cnv_Rect(c, x0 + t, y, x1 - x0 - 2 * t, t, Cnv_Shade(stone, 0.86f));
+  Cnv_Ellipse(c, cx, archY, mouthHalf + 1.0f, mouthHalf * 0.7f + 1.0f, Cnv_Shade(stone, 1.12f));
+  Cnv_Rect(c, cx - mouthHalf - 1.0f, base, 1.0f, mouthHeight - mouthHalf * 0.7f, Cnv_Shade(stone, 1.12f));
+  Cnv_Rect(c, cx + mouthHalf, base, 1.0f, mouthHeight - mouthHalf * 0.7f, Cnv_Shade(stone, 0.9f));
   Cnv_Rect(c, cx - mouthHalf, base, 2 * mouthHalf, mouthHeight - mouthHalf * 0.7f, Cnv_Rgb(14, 14, 16));
   Cnv_Ellipse(c, cx, archY, mouthHalf, mouthHalf * 0.7f, Cnv_Rgb(14, 14, 16));
+  Cnv_Rect(c, cx - 0.5f, archY + mouthHalf * 0.7f, 1.0f, 1.0f, Cnv_Shade(stone, 1.3f));  // the keystone
 }
 
 // A hill with a tunnel mouth toward the direction d (the side trains go down to).
