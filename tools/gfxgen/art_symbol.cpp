@@ -1187,6 +1187,28 @@ void LengthBand(Canvas* c, bool vertical, float a0, float a1, float z0, float z1
 
 const float kPlatformReach = 9;
 
+// Paving slabs on a band's top at height z: joints in rows along the band,
+// the slabs of each row set half a slab on from the last. Their period
+// divides the cell, so the paving runs on into the next cell unbroken.
+void Paving(Canvas* c, bool vertical, float a0, float a1, float z, u32 top) {
+  if (c->zoom < 2) return;
+  const float t = Px(c);
+  const u32 joint = Cnv_Shade(top, 0.9f);
+  if (vertical) {
+    for (float y = Asc_Sy(0, z) + 2; y < Asc_Sy(32, z); y += 2) {
+      Cnv_Rect(c, a0 + 1, y, a1 - a0 - 2, t, joint);
+      for (float x = a0 + (int(y) % 4 < 2 ? 2.0f : 4.0f); x < a1 - 1; x += 4) Cnv_Rect(c, x, y - 2, t, 2, joint);
+    }
+    return;
+  }
+  int row = 0;
+  for (float v = a0 + 3; v < a1 - 1; v += 3, ++row) {
+    const float y = Asc_Sy(v, z);
+    Cnv_Rect(c, 0, y, 32, t, joint);
+    for (float x = row % 2 ? 4.0f : 2.0f; x < 31; x += 4) Cnv_Rect(c, x, y - 1.5f, t, 1.5f, joint);
+  }
+}
+
 // The ends of a platform band: the left one (the near one along vertical
 // track) and the right (far) one.
 enum { kBandFirstEnd = 1, kBandLastEnd = 2 };
@@ -1226,6 +1248,7 @@ void DrawPlatform(Canvas* c, u32 h, int i, int ends) {
     else Cnv_Rect(c, 0, Asc_Sy(lineAt, 2.5f), 18, 0.5f, edge);
   } else {
     LengthBand(c, vertical, a0, a1, 0, 2.5f, side, top);
+    Paving(c, vertical, a0, a1, 2.5f, top);
     if (vertical) Cnv_Rect(c, lineAt, Asc_Sy(0, 2.5f), 1, 16, edge);
     else Cnv_Rect(c, 0, Asc_Sy(lineAt, 2.5f), 32, 0.5f, edge);
     if (vertical) {
