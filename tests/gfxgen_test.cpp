@@ -1614,6 +1614,12 @@ TEST(GfxgenWater, ShoresCurveAcrossTheCellAndJoinAtItsBorders) {
     std::set<u32> water;
     for (int part = 1; part <= 4; ++part)
       for (u32 v : PartInCell(first, part, zoom)) water.insert(v);
+    // The shallows along a shore are water too: the blue tones of the
+    // shore pieces (the sand is yellow).
+    for (int part = 1; part <= 4; ++part)
+      for (u32 k = 1; k < 16; ++k)
+        for (u32 v : PartInCell(first + k, part, zoom))
+          if (Drawn(v) && int(v & 255) > int((v >> 16) & 255) + 40) water.insert(v);
     // Pixels from the side's edge inward to the first water pixel, at
     // position `at` along the side (bottom row first, columns from the left).
     auto depth = [&](const std::vector<u32>& px, int side, int at) {

@@ -1573,11 +1573,12 @@ struct Shore {
   float swingX;  // +1 or -1: the sign of the far and near shores' swing
   float swingV;  // the same for the left and right shores
   u32 sand, damp, grain, glint;
+  u32 shallow, shelf;  // the water nearest the shore and the band beyond it
   float px, wet; // one pixel and the width of the damp line, zoom-1 units
   WaterBlock water;
 };
 
-const float kShoreDepth = 6, kShoreSwing = 2, kShoreRound = 12;
+const float kShoreDepth = 6, kShoreSwing = 2, kShoreRound = 12, kShoreShallow = 2.5f;
 
 // Signed distance of ground point (x, v) from the water's edge, positive
 // on the water.
@@ -1606,7 +1607,12 @@ bool OnWater(const Shore& s, float x, float y) { return ShoreDistance(s, x, 2 * 
 u32 ShorePixel(float x, float y, const void* ctx) {
   const Shore& s = *static_cast<const Shore*>(ctx);
   const float d = ShoreDistance(s, x, 2 * y);
-  if (d >= 0) return WaterPixel(x, y, &s.water);
+  if (d >= 0) {
+    // The water is shallow and light along the shore, deep away from it.
+    const u32 w = WaterPixel(x, y, &s.water);
+    if (w != s.water.water || d >= 2 * kShoreShallow) return w;
+    return d < kShoreShallow ? s.shallow : s.shelf;
+  }
   // Round a corner the sand too: beyond its widest the ground shows.
   if (d < -(kShoreDepth + kShoreSwing)) return CNV_TRANSPARENT;
   // Sand, damp along the water's edge.
@@ -1639,6 +1645,8 @@ void DrawWater(Canvas* c, u32 h, int i, int part) {
   s.damp = Cnv_Shade(shore, 0.8f);
   s.grain = Cnv_Shade(shore, 0.9f);
   s.glint = Cnv_Shade(shore, 1.07f);
+  s.shallow = Cnv_Mix(water, Cnv_Rgb(130, 176, 196), 0.45f);
+  s.shelf = Cnv_Mix(water, Cnv_Rgb(130, 176, 196), 0.2f);
   s.px = px;
   s.wet = c->zoom >= 4 ? 2 * px : px;
   Cnv_PaintPixels(c, 0, 0, 32, 16, ShorePixel, &s);
