@@ -1746,7 +1746,10 @@ void DrawEmbankment(Canvas* c, int i) {
   const int kind = i % 4;
   const bool across = kind % 2 == 0, ramp = kind >= 2;
   const float H = 3 + float(i % 3) * 2, crest = 5, run = 5;
-  const u32 grass = Cnv_Rgb(112, 140, 72), top = Cnv_Rgb(150, 164, 98), ink = Ink(grass);
+  // The slopes are earth under thin grass, lit on the side toward the
+  // light; the crest keeps its turf.
+  const u32 grass = Cnv_Mix(Cnv_Rgb(112, 140, 72), Cnv_Rgb(150, 114, 74), 0.5f), top = Cnv_Rgb(150, 164, 98),
+            ink = Ink(grass);
   const float px = Px(c);
   const float h0 = ramp ? 0 : H, h1 = H;  // height at the start and end of the run
   const float f0 = crest + run * h0 / H, f1 = crest + run * h1 / H;  // foot half widths
