@@ -187,6 +187,29 @@ TEST(GfxgenElements, EveryShapeTheStoreLoadsHasAPictureInEveryBankAndZoom) {
   }
 }
 
+// The element shapes come in families of eight (the directions and
+// aspects of one kind of signal, the portals of one style, the ramps): a
+// family whose codes all draw one picture shows the user no difference
+// between the pieces the palette offers.
+TEST(GfxgenElements, NoFamilyDrawsOnePictureForAllItsCodes) {
+  std::map<u32, std::set<std::vector<u32>>> families;
+  std::map<u32, int> members;
+  for (int shape = 96; shape < 512; ++shape) {
+    if (!Ael_HasPicture(shape)) continue;
+    ApcPicture p;
+    RenderElement(u32(4096 + shape), 2, &p);
+    std::vector<u32> all;
+    for (const ApcPlacement& pl : p.placements) {
+      all.push_back(u32(pl.x)), all.push_back(u32(pl.y)), all.push_back(u32(pl.w));
+      all.insert(all.end(), pl.px.begin(), pl.px.end());
+    }
+    families[u32(shape) >> 3].insert(all);
+    ++members[u32(shape) >> 3];
+  }
+  for (const auto& f : families)
+    if (members[f.first] > 1) EXPECT_GT(f.second.size(), 1u) << "shapes " << f.first * 8 << ".." << f.first * 8 + 7;
+}
+
 TEST(GfxgenElements, SignalAspectsShowTheirOwnLampColour) {
   // Shape groups: 50 clear, 51 expect stop, 52 stop (three-aspect main);
   // 53/54 distant; 55/56 two-aspect main; 57/58 dwarf.
@@ -651,7 +674,7 @@ TEST(GfxgenDepots, DepotPlacesInARowMakeOneShed) {
           }
       }
       int walls = 0;
-      for (int y = (8 + 9) * zoom; y < h; ++y)  // above the nearest shed's front wall
+      for (int y = (8 + 16) * zoom; y < h; ++y)  // in the cells behind the nearest
         for (int x = 0; x < 64 * zoom; ++x)
           walls += column[size_t(y) * size_t(64 * zoom) + size_t(x)] == wall;
       EXPECT_EQ(walls, 0) << "style " << style << " zoom " << zoom << ": a shed's front wall shows behind the first";
@@ -1064,6 +1087,42 @@ TEST(GfxgenVehicles, EveryStyleIsADrawingOfItsOwn) {
     EXPECT_TRUE(r.second) << "kind " << d.first.first << " style " << d.first.second << " draws like kind "
                           << r.first->second.first << " style " << r.first->second.second;
   }
+}
+
+// A vehicle's zoom-2 and zoom-4 views are its zoom-1 view drawn finer, not
+// another outline: the compositor swaps them as the user zooms, and a
+// picture whose body grows, shifts or loses a part jumps on the screen. Each
+// zoom-1 pixel is compared with the block of pixels it stands for.
+TEST(GfxgenVehicles, FinerZoomsKeepTheOutlineOfZoomOne) {
+  for (int i = 0; i < Avh_SetCount(); ++i)
+    for (int k = 0; k < Avh_Set(i)->count; ++k) {
+      const AvhVehicle& v = Avh_Set(i)->vehicles[k];
+      for (int view = 0; view < AVH_VIEWS; ++view) {
+        std::vector<u32> one;
+        int w1, h1;
+        Avh_View(&v, view, 1, &one, &w1, &h1);
+        for (int z : {2, 4}) {
+          std::vector<u32> fine;
+          int w, h;
+          Avh_View(&v, view, z, &fine, &w, &h);
+          ASSERT_EQ(w, w1 * z);
+          ASSERT_EQ(h, h1 * z);
+          int differ = 0, drawn = 0;
+          for (int y = 0; y < h1; ++y)
+            for (int x = 0; x < w1; ++x) {
+              int covered = 0;
+              for (int dy = 0; dy < z; ++dy)
+                for (int dx = 0; dx < z; ++dx) covered += fine[size_t((y * z + dy) * w + x * z + dx)] != CNV_TRANSPARENT;
+              const bool a = one[size_t(y * w1 + x)] != CNV_TRANSPARENT, b = 2 * covered >= z * z;
+              drawn += a;
+              differ += a != b;
+            }
+          EXPECT_LE(differ, std::max(3, drawn / 6))
+              << Avh_Set(i)->number << "." << k << " view " << view << " zoom " << z << ": " << differ << " of "
+              << drawn << " pixels differ";
+        }
+      }
+    }
 }
 
 TEST(GfxgenVehicles, SecondSideIsTheMirrorOfTheFirst) {
@@ -1555,6 +1614,12 @@ TEST(GfxgenWater, ShoresCurveAcrossTheCellAndJoinAtItsBorders) {
     std::set<u32> water;
     for (int part = 1; part <= 4; ++part)
       for (u32 v : PartInCell(first, part, zoom)) water.insert(v);
+    // The shallows along a shore are water too: the blue tones of the
+    // shore pieces (the sand is yellow).
+    for (int part = 1; part <= 4; ++part)
+      for (u32 k = 1; k < 16; ++k)
+        for (u32 v : PartInCell(first + k, part, zoom))
+          if (Drawn(v) && int(v & 255) > int((v >> 16) & 255) + 40) water.insert(v);
     // Pixels from the side's edge inward to the first water pixel, at
     // position `at` along the side (bottom row first, columns from the left).
     auto depth = [&](const std::vector<u32>& px, int side, int at) {

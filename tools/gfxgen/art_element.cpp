@@ -464,34 +464,56 @@ u32 PortalStone(int style) {
   return stones[(style % 5 + 5) % 5];
 }
 
-// A grass mound with a dark outline, a lit top to the upper left and a
-// shaded foot.
 // A grassy hill over a tunnel: it rises from a flat foot on the ground
 // (no outline there, so it stands on the ground rather than floating as a
-// ball), outlined along its crest, lit on its upper left, with rocks and
-// bushes on it.
+// ball) to a broad, uneven crest, outlined along it; lit on its upper left
+// and in shade on its right, its turf broken by tufts, a bush or two and a
+// rock, so it reads as a hillside rather than a dome.
 void Mound(Canvas* c, float cx, float cy, float rx, float ry) {
   const u32 grass = Cnv_Rgb(96, 140, 70), crest = Cnv_Rgb(52, 78, 40), rock = Cnv_Rgb(150, 146, 136);
-  const float t = 1.0f / float(c->zoom), foot = cy - ry * 0.5f, rise = ry * 1.5f;
+  const float t = 1.0f / float(c->zoom), foot = cy - ry * 0.5f, rise = ry * 1.4f;
+  const u32 seed = u32(cx * 7 + cy * 13 + rx);
   const int n = 24;
-  float hill[2 * (n + 1)], lit[2 * (n + 1)];
-  for (int i = 0; i <= n; ++i) {
+  float hill[2 * (n + 1)], lit[2 * (n + 1)], shade[2 * (n + 2)];
+  int ns = 0;
+  auto height = [&](int i) {
     const float a = 3.14159265f * float(i) / float(n);
-    hill[2 * i] = cx + rx * std::cos(a);
-    hill[2 * i + 1] = foot + rise * std::sin(a);
-    lit[2 * i] = cx - rx * 0.2f + rx * 0.62f * std::cos(a);
-    lit[2 * i + 1] = foot + rise * 0.82f * std::sin(a);
+    const float bump = i == 0 || i == n ? 0 : 0.06f * float(int(Asc_Hash(seed, u32(i)) % 5) - 2);
+    return rise * (std::pow(std::sin(a), 0.65f) + bump);
+  };
+  for (int i = 0; i <= n; ++i) {
+    const float a = 3.14159265f * float(i) / float(n), x = cx + rx * std::cos(a), y = foot + height(i);
+    hill[2 * i] = x, hill[2 * i + 1] = y;
+    lit[2 * i] = cx - rx * 0.25f + rx * 0.55f * std::cos(a);
+    lit[2 * i + 1] = foot + rise * 0.2f + (y - foot) * 0.72f;
+    if (std::cos(a) > 0.3f) shade[2 * ns] = x, shade[2 * ns + 1] = y, ++ns;
   }
-  Cnv_Polyline(c, hill, n + 1, 2 * t, crest);
+  shade[2 * ns] = cx + rx * 0.3f, shade[2 * ns + 1] = foot, ++ns;
+  // The crest's outline stops short of the foot, whose ends rise steeply.
+  Cnv_Polyline(c, hill + 2, n - 1, 2 * t, crest);
   Cnv_FillPoly(c, hill, n + 1, grass);
-  Cnv_FillPoly(c, lit, n + 1, Cnv_Shade(grass, 1.12f));
-  // Rocks break through the turf near the crest.
-  for (int k = 0; k < 3; ++k) {
-    const float rxk = cx + rx * (-0.5f + 0.45f * float(k)), ryk = foot + rise * (0.62f + 0.1f * float(k % 2));
-    Cnv_Ellipse(c, rxk, ryk, 1.6f + t, 1.0f + t, Cnv_Shade(rock, 0.55f));
-    Cnv_Ellipse(c, rxk, ryk, 1.6f, 1.0f, rock);
-    Cnv_Ellipse(c, rxk - 0.5f, ryk + 0.3f, 0.7f, 0.4f, Cnv_Shade(rock, 1.2f));
+  Cnv_Rect(c, cx - rx, foot, 2 * rx, t, grass);
+  Cnv_FillPoly(c, shade, ns, Cnv_Shade(grass, 0.84f));
+  Cnv_FillPoly(c, lit, n + 1, Cnv_Shade(grass, 1.1f));
+  // Tufts scattered over the turf, inside the crest.
+  for (u32 k = 0; k < u32(rx * ry * 0.5f); ++k) {
+    const u32 h = Asc_Hash(seed + 17, k);
+    const float fx = float(h % 1000) / 1000.0f * 2 - 1, fy = float((h >> 10) % 1000) / 1000.0f;
+    const int i = std::min(n, std::max(0, int((std::acos(fx) / 3.14159265f) * float(n) + 0.5f)));
+    const float x = cx + rx * fx * 0.85f, y = foot + 0.4f + (height(i) - 1.2f) * fy;
+    if (y > foot + height(i) - 1.0f || y < foot + 0.3f) continue;
+    Cnv_Rect(c, x, y, 0.8f, 0.5f, Cnv_Shade(grass, (h >> 20) & 1 ? 0.78f : 1.2f));
   }
+  // A bush on the lit side, another on the shaded one, and a rock.
+  for (int k = 0; k < 2; ++k) {
+    const float fx = k ? 0.45f : -0.4f, x = cx + rx * fx;
+    const int i = int((std::acos(fx) / 3.14159265f) * float(n) + 0.5f);
+    Asc_Bush(c, x, 2 * (foot + height(i) * 0.55f), std::min(3.0f, rx * 0.18f), seed + u32(k));
+  }
+  const float rxk = cx + rx * 0.1f, ryk = foot + rise * 0.45f;
+  Cnv_Ellipse(c, rxk, ryk, 1.4f + t, 0.9f + t, Cnv_Shade(rock, 0.55f));
+  Cnv_Ellipse(c, rxk, ryk, 1.4f, 0.9f, rock);
+  Cnv_Ellipse(c, rxk - 0.4f, ryk + 0.3f, 0.6f, 0.35f, Cnv_Shade(rock, 1.2f));
 }
 
 // A portal face seen from the front: a stone wall with an outline and a
@@ -506,8 +528,17 @@ void PortalFront(Canvas* c, float x0, float x1, float base, float height, float 
   const float archY = base + mouthHeight - mouthHalf * 0.7f;
   Cnv_Rect(c, cx - mouthHalf - t, base, 2 * (mouthHalf + t), mouthHeight - mouthHalf * 0.7f, Cnv_Shade(stone, 0.6f));
   Cnv_Ellipse(c, cx, archY, mouthHalf + t, mouthHalf * 0.7f + t, Cnv_Shade(stone, 0.6f));
+  // Courses of dressed stone across the face and the arch ring's blocks.
+  if (c->zoom >= 2)
+    for (float y = base + 1.5f; y < base + height - 2; y += 1.5f)
+      for (float x = x0 + (int((y - base) / 1.5f) % 2 ? 1.0f : 2.5f); x < x1 - 0.5f; x += 3)
+        Cnv_Rect(c, x, y, t, 1.5f, Cnv_Shade(stone, 0.82f)), Cnv_Rect(c, x0 + t, y, x1 - x0 - 2 * t, t, Cnv_Shade(stone, 0.86f));
+  Cnv_Ellipse(c, cx, archY, mouthHalf + 1.0f, mouthHalf * 0.7f + 1.0f, Cnv_Shade(stone, 1.12f));
+  Cnv_Rect(c, cx - mouthHalf - 1.0f, base, 1.0f, mouthHeight - mouthHalf * 0.7f, Cnv_Shade(stone, 1.12f));
+  Cnv_Rect(c, cx + mouthHalf, base, 1.0f, mouthHeight - mouthHalf * 0.7f, Cnv_Shade(stone, 0.9f));
   Cnv_Rect(c, cx - mouthHalf, base, 2 * mouthHalf, mouthHeight - mouthHalf * 0.7f, Cnv_Rgb(14, 14, 16));
   Cnv_Ellipse(c, cx, archY, mouthHalf, mouthHalf * 0.7f, Cnv_Rgb(14, 14, 16));
+  Cnv_Rect(c, cx - 0.5f, archY + mouthHalf * 0.7f, 1.0f, 1.0f, Cnv_Shade(stone, 1.3f));  // the keystone
 }
 
 // A hill with a tunnel mouth toward the direction d (the side trains go down to).
@@ -603,36 +634,59 @@ void DepotShed(Canvas* c, int shape, int ends) {
     Cnv_Rect(c, x, top - band, w, band, Cnv_Shade(wall, 0.78f));
     if (c->zoom >= 2 && axis != 0) Cnv_Rect(c, x + t, y, t, top - band - y, Cnv_Mix(wall, kWhite, 0.3f));
   };
-  // The shed stands beside the track on the far side; its open gate faces
-  // it. Along straight track it runs the cell's whole length, so the depot
-  // places of a siding make one long shed.
+  // Along vertical track the shed stands over the track, as wide as a cell
+  // and as long as the row of depot places: two roofs on the side walls with
+  // the smoke vent open over the track between them (the vehicles standing
+  // inside draw over what lies under them), the floor in the roof's shade,
+  // and at each end of the row a gable front with its doors open. Along
+  // horizontal track and diagonals it stands behind the track, gate to it.
   if (axis == 1) {
-    const u32 roof = roofs[style];
-    Asc_Shadow(c, 22, 0, 10, 32, 8);
-    Asc_Box(c, 22, 0, 10, 32, 0, 8, wall, wall);
-    // The near end: the gable end where the shed ends. Where it goes on, the
-    // nearer cell's roof lies over this front, which shows the roof going on
-    // instead: the compositor leaves the nearer roof out of this cell while a
-    // train stands there.
-    if (ends & kShedFirstEnd) {
-      Cnv_Rect(c, 22, Asc_Sy(0, 0), 10, 8, wall);
-      wallLight(22, 10, Asc_Sy(0, 0), Asc_Sy(0, 8));
-      const float gable[6] = {22, Asc_Sy(0, 8), 32, Asc_Sy(0, 8), 27, Asc_Sy(0, 12)};
-      Cnv_FillPoly(c, gable, 3, Cnv_Shade(roof, 0.75f));
+    const u32 roof = roofs[style], timber = Cnv_Shade(wall, 0.55f);
+    const float eave = 8.5f, ridge = 12.5f, in0 = 9.5f, in1 = 22.5f, lintel = 11;
+    Cnv_ShadowRect(c, in0 - 2, 0, in1 - in0 + 4, 16);
+    // A gable front at v: piers under the roofs, the lintel over the doors
+    // and the vent's small gable above it; the far one is seen from inside.
+    auto front = [&](float v, u32 face, bool doors) {
+      const float y = Asc_Sy(v, 0);
+      const float lp[10] = {1, y, in0, y, in0, Asc_Sy(v, ridge), 1, Asc_Sy(v, eave), 1, y};
+      const float rp[10] = {in1, y, 31, y, 31, Asc_Sy(v, eave), in1, Asc_Sy(v, ridge), in1, y};
+      Cnv_FillPoly(c, lp, 5, face);
+      Cnv_FillPoly(c, rp, 5, face);
+      Cnv_Rect(c, in0, Asc_Sy(v, lintel), in1 - in0, ridge - lintel, Cnv_Shade(face, 0.85f));
+      const float peak[6] = {in0 - 0.5f, Asc_Sy(v, ridge), in1 + 0.5f, Asc_Sy(v, ridge), 16, Asc_Sy(v, ridge + 2.4f)};
+      Cnv_FillPoly(c, peak, 3, Cnv_Shade(roof, 0.8f));
+      if (!doors) return;
+      wallLight(1, in0 - 1, y, Asc_Sy(v, eave));
+      // The door leaves swung open against the piers, toward the viewer.
+      for (int side = 0; side < 2; ++side) {
+        const float hinge = side ? in1 : in0, tip = side ? in1 + 3.5f : in0 - 3.5f;
+        const float leaf[8] = {hinge, y, hinge, Asc_Sy(v, lintel - 0.5f), tip, Asc_Sy(v - 3, lintel - 0.5f), tip,
+                               Asc_Sy(v - 3, 0)};
+        Cnv_FillPoly(c, leaf, 4, side ? Cnv_Shade(timber, 0.8f) : timber);
+      }
       Cnv_SetTag(c, CNV_WINDOW | (1u << 24));
-      Cnv_Rect(c, 26, Asc_Sy(0, 2.5f), 2, 2.5f, glass);
+      Cnv_Rect(c, 26, Asc_Sy(v, 3), 2, 2.5f, glass);
       Cnv_SetTag(c, 0);
-    } else {
-      const float left[8] = {22, Asc_Sy(0, 0), 27, Asc_Sy(0, 0), 27, Asc_Sy(0, 12), 22, Asc_Sy(0, 8)};
-      const float right[8] = {27, Asc_Sy(0, 0), 32, Asc_Sy(0, 0), 32, Asc_Sy(0, 8), 27, Asc_Sy(0, 12)};
-      Cnv_FillPoly(c, left, 4, Cnv_Shade(roof, 1.1f));
-      Cnv_FillPoly(c, right, 4, Cnv_Shade(roof, 0.85f));
-    }
-    // The roof's two slopes, eaves over the walls, ridge along the track.
-    const float left[8] = {22, Asc_Sy(-1, 8), 27, Asc_Sy(-1, 12), 27, Asc_Sy(33, 12), 22, Asc_Sy(33, 8)};
-    const float right[8] = {27, Asc_Sy(-1, 12), 32, Asc_Sy(-1, 8), 32, Asc_Sy(33, 8), 27, Asc_Sy(33, 12)};
+    };
+    if (ends & kShedLastEnd) front(32, Cnv_Shade(wall, 0.62f), false);
+    // The roofs on the side walls, from the eaves to the vent's edge; beams
+    // across the vent tie them together.
+    const float left[8] = {1 - 0.5f, Asc_Sy(-1, eave), in0, Asc_Sy(-1, ridge), in0, Asc_Sy(33, ridge), 1 - 0.5f,
+                           Asc_Sy(33, eave)};
+    const float right[8] = {in1, Asc_Sy(-1, ridge), 31.5f, Asc_Sy(-1, eave), 31.5f, Asc_Sy(33, eave), in1,
+                            Asc_Sy(33, ridge)};
     Cnv_FillPoly(c, left, 4, Cnv_Shade(roof, 1.1f));
     Cnv_FillPoly(c, right, 4, Cnv_Shade(roof, 0.85f));
+    // Courses of slates down the roofs, the beams across the vent.
+    for (float v = 1; v < 33; v += 4) {
+      Cnv_Rect(c, 0.5f, Asc_Sy(v, eave + 2), in0 - 0.5f, band * 0.5f, Cnv_Shade(roof, 0.95f));
+      Cnv_Rect(c, in1, Asc_Sy(v, eave + 2), 31.5f - in1, band * 0.5f, Cnv_Shade(roof, 0.72f));
+    }
+    for (float v : {8.0f, 24.0f}) Cnv_Rect(c, in0, Asc_Sy(v, ridge) - 0.5f, in1 - in0, band, Cnv_Shade(roof, 0.6f));
+    // The roofs' ridge lines: lit on the left, in shade on the right.
+    Cnv_Rect(c, in0 - band, Asc_Sy(-1, ridge) - 0.5f, band, 17, Cnv_Shade(roof, 1.3f));
+    Cnv_Rect(c, in1, Asc_Sy(-1, ridge) - 0.5f, band, 17, Cnv_Shade(roof, 0.7f));
+    if (ends & kShedFirstEnd) front(0, wall, true);
   } else {
     // Horizontal track: behind it; diagonals: in the far corner the track leaves free.
     float x = axis == 0 ? 0 : axis == 2 ? 20 : 0, v = axis == 0 ? 23 : 24, w = axis == 0 ? 32 : 12;
@@ -668,17 +722,19 @@ void DepotShed(Canvas* c, int shape, int ends) {
   // Yellow and black depot board by the track, once for a long shed: at its
   // near end along vertical track, at its right end along horizontal track.
   if (axis < 2 && !(ends & (axis == 1 ? kShedFirstEnd : kShedLastEnd))) return;
-  static const float boards[4][2] = {{26, 5}, {6, 4}, {9, 9}, {23, 9}};
+  // Over the vertical track it hangs on the lintel over the doors.
+  static const float boards[4][2] = {{26, 5}, {16, 0}, {9, 9}, {23, 9}};
   float bx = boards[axis][0], bv = boards[axis][1];
-  Asc_Post(c, bx, bv, 7, kPostGrey);
-  float b = std::floor(Asc_Sy(bv, 7) + 0.5f);
-  // Yellow with black chevron stripes: at zoom 1 still more yellow than black.
+  if (axis != 1) Asc_Post(c, bx, bv, 7, kPostGrey);
+  float b = axis == 1 ? 10 : std::floor(Asc_Sy(bv, 7) + 0.5f);
+  // Yellow with a black figure: at zoom 1 still more yellow than black.
   const float l = std::floor(bx) - 3;
   Asc_Panel(c, l, b, 7, 5, kYellow);
-  for (float sx : {l + 2, l + 4}) {
-    float st[8] = {sx, b + 1, sx + 1, b + 1, sx + 1.5f, b + 4, sx + 0.5f, b + 4};
-    Cnv_FillPoly(c, st, 4, kFigure);
-  }
+  // A shed's outline on it: a roof over a gate, no stripes that read as a
+  // pause sign.
+  const float house[10] = {l + 1.5f, b + 0.5f, l + 5.5f, b + 0.5f, l + 5.5f, b + 2.5f, l + 3.5f, b + 4.2f, l + 1.5f, b + 2.5f};
+  Cnv_FillPoly(c, house, 5, kFigure);
+  Cnv_Rect(c, l + 3, b + 0.5f, 1, 1.5f, kYellow);
 }
 
 // A shed along straight track comes in three placements, the middle piece

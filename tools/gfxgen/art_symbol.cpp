@@ -1187,6 +1187,28 @@ void LengthBand(Canvas* c, bool vertical, float a0, float a1, float z0, float z1
 
 const float kPlatformReach = 9;
 
+// Paving slabs on a band's top at height z: joints in rows along the band,
+// the slabs of each row set half a slab on from the last. Their period
+// divides the cell, so the paving runs on into the next cell unbroken.
+void Paving(Canvas* c, bool vertical, float a0, float a1, float z, u32 top) {
+  if (c->zoom < 2) return;
+  const float t = Px(c);
+  const u32 joint = Cnv_Shade(top, 0.9f);
+  if (vertical) {
+    for (float y = Asc_Sy(0, z) + 2; y < Asc_Sy(32, z); y += 2) {
+      Cnv_Rect(c, a0 + 1, y, a1 - a0 - 2, t, joint);
+      for (float x = a0 + (int(y) % 4 < 2 ? 2.0f : 4.0f); x < a1 - 1; x += 4) Cnv_Rect(c, x, y - 2, t, 2, joint);
+    }
+    return;
+  }
+  int row = 0;
+  for (float v = a0 + 3; v < a1 - 1; v += 3, ++row) {
+    const float y = Asc_Sy(v, z);
+    Cnv_Rect(c, 0, y, 32, t, joint);
+    for (float x = row % 2 ? 4.0f : 2.0f; x < 31; x += 4) Cnv_Rect(c, x, y - 1.5f, t, 1.5f, joint);
+  }
+}
+
 // The ends of a platform band: the left one (the near one along vertical
 // track) and the right (far) one.
 enum { kBandFirstEnd = 1, kBandLastEnd = 2 };
@@ -1226,6 +1248,7 @@ void DrawPlatform(Canvas* c, u32 h, int i, int ends) {
     else Cnv_Rect(c, 0, Asc_Sy(lineAt, 2.5f), 18, 0.5f, edge);
   } else {
     LengthBand(c, vertical, a0, a1, 0, 2.5f, side, top);
+    Paving(c, vertical, a0, a1, 2.5f, top);
     if (vertical) Cnv_Rect(c, lineAt, Asc_Sy(0, 2.5f), 1, 16, edge);
     else Cnv_Rect(c, 0, Asc_Sy(lineAt, 2.5f), 32, 0.5f, edge);
     if (vertical) {
@@ -1550,11 +1573,12 @@ struct Shore {
   float swingX;  // +1 or -1: the sign of the far and near shores' swing
   float swingV;  // the same for the left and right shores
   u32 sand, damp, grain, glint;
+  u32 shallow, shelf;  // the water nearest the shore and the band beyond it
   float px, wet; // one pixel and the width of the damp line, zoom-1 units
   WaterBlock water;
 };
 
-const float kShoreDepth = 6, kShoreSwing = 2, kShoreRound = 12;
+const float kShoreDepth = 6, kShoreSwing = 2, kShoreRound = 12, kShoreShallow = 2.5f;
 
 // Signed distance of ground point (x, v) from the water's edge, positive
 // on the water.
@@ -1583,7 +1607,12 @@ bool OnWater(const Shore& s, float x, float y) { return ShoreDistance(s, x, 2 * 
 u32 ShorePixel(float x, float y, const void* ctx) {
   const Shore& s = *static_cast<const Shore*>(ctx);
   const float d = ShoreDistance(s, x, 2 * y);
-  if (d >= 0) return WaterPixel(x, y, &s.water);
+  if (d >= 0) {
+    // The water is shallow and light along the shore, deep away from it.
+    const u32 w = WaterPixel(x, y, &s.water);
+    if (w != s.water.water || d >= 2 * kShoreShallow) return w;
+    return d < kShoreShallow ? s.shallow : s.shelf;
+  }
   // Round a corner the sand too: beyond its widest the ground shows.
   if (d < -(kShoreDepth + kShoreSwing)) return CNV_TRANSPARENT;
   // Sand, damp along the water's edge.
@@ -1616,6 +1645,8 @@ void DrawWater(Canvas* c, u32 h, int i, int part) {
   s.damp = Cnv_Shade(shore, 0.8f);
   s.grain = Cnv_Shade(shore, 0.9f);
   s.glint = Cnv_Shade(shore, 1.07f);
+  s.shallow = Cnv_Mix(water, Cnv_Rgb(130, 176, 196), 0.45f);
+  s.shelf = Cnv_Mix(water, Cnv_Rgb(130, 176, 196), 0.2f);
   s.px = px;
   s.wet = c->zoom >= 4 ? 2 * px : px;
   Cnv_PaintPixels(c, 0, 0, 32, 16, ShorePixel, &s);
@@ -1715,7 +1746,10 @@ void DrawEmbankment(Canvas* c, int i) {
   const int kind = i % 4;
   const bool across = kind % 2 == 0, ramp = kind >= 2;
   const float H = 3 + float(i % 3) * 2, crest = 5, run = 5;
-  const u32 grass = Cnv_Rgb(112, 140, 72), top = Cnv_Rgb(150, 164, 98), ink = Ink(grass);
+  // The slopes are earth under thin grass, lit on the side toward the
+  // light; the crest keeps its turf.
+  const u32 grass = Cnv_Mix(Cnv_Rgb(112, 140, 72), Cnv_Rgb(150, 114, 74), 0.5f), top = Cnv_Rgb(150, 164, 98),
+            ink = Ink(grass);
   const float px = Px(c);
   const float h0 = ramp ? 0 : H, h1 = H;  // height at the start and end of the run
   const float f0 = crest + run * h0 / H, f1 = crest + run * h1 / H;  // foot half widths

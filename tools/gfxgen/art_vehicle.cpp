@@ -283,7 +283,7 @@ std::vector<AvhSet> BuildCatalogue() {
       st(V(4, AVH_STEAM, 76, 12, 11, maroon, gold, black, "Heavy freight engine", kPowered), 7),
       Styled(V(5, AVH_TENDER, 48, 11, 11, maroon, gold, black, "Heavy freight tender"), 1),
       st(V(6, AVH_STEAM, 60, 12, 11, olive, gold, black, "Old passenger engine", kPowered), 0),
-      st(V(7, AVH_STEAM, 84, 12, 11, Cnv_Rgb(40, 40, 90), silver, black, "Streamlined express engine", kPowered), 29),
+      st(V(7, AVH_STEAM, 84, 12, 11, Cnv_Rgb(40, 40, 90), silver, black, "Streamlined express engine", kPowered), 61),
       st(V(8, AVH_STEAM, 80, 12, 11, black, white, black, "Ten-coupled freight engine", kPowered), 3),
       st(V(9, AVH_STEAM, 68, 12, 11, Cnv_Rgb(90, 60, 40), gold, black, "Brown express engine", kPowered), 24)});
   add(40327, 40355, kSteam, "Goods steam engines", {
@@ -372,6 +372,12 @@ void WindowRow(Canvas* c, float x0, float x1, float y, float h, float pitch, flo
   Cnv_SetTag(c, 0);
 }
 
+// A cab's glazing: dark, with the sky caught along its top.
+void CabWindow(Canvas* c, float x, float y, float w, float h) {
+  Cnv_Rect(c, x, y, w, h, kWindowDark);
+  Cnv_Rect(c, x, y + h - 0.6f, w * 0.7f, 0.5f, Cnv_Mix(kWindowDark, kWindow, 0.7f));
+}
+
 // A head lamp: lit at night.
 void HeadLight(Canvas* c, float x, float y, float w, float h) {
   Cnv_SetTag(c, CNV_LAMP);
@@ -420,81 +426,124 @@ const float kWheelR = 1.5f, kFloorY = 2.6f;
 // Steam locomotives with a tender or with their own tanks and bunker. The
 // style gives the coupled wheels (two to five, bits 0-1), smoke deflectors
 // beside the smokebox on tender engines or a saddle tank over the boiler on
-// tank engines (bit 2), a second dome (bit 3) and a trailing truck under the
-// cab (bit 4).
+// tank engines (bit 2), a second dome (bit 3), a trailing truck under the
+// cab (bit 4) and a streamlined casing over the whole engine (bit 5).
+//
+// The boiler is a cylinder lying lower than the cab roof: shaded in bands
+// from a lit band under its top to a dark one at its foot, so it reads
+// round; its coupled wheels spread under it from the firebox to the
+// smokebox. A dark engine's lit band and rim are mixed toward a pale grey
+// so its edge shows against a dark ground.
+u32 SteamTone(u32 col, float f) {
+  const int luma = int((col >> 16) & 255) + int((col >> 8) & 255) + int(col & 255);
+  if (f <= 1) return Cnv_Shade(col, f);
+  return luma < 240 ? Cnv_Mix(col, Cnv_Rgb(176, 184, 196), std::min(0.75f, (f - 1) * 1.1f)) : Cnv_Shade(col, f);
+}
+
+// A horizontal cylinder seen from the side, from y0 to y1: its bands.
+void RoundBands(Canvas* c, float x, float w, float y0, float y1, u32 col) {
+  static const float kBand[5][2] = {{0.0f, 0.6f}, {0.2f, 0.82f}, {0.42f, 1.0f}, {0.72f, 1.4f}, {0.9f, 1.1f}};
+  const float h = y1 - y0;
+  for (int i = 0; i < 5; ++i) {
+    const float b0 = y0 + h * kBand[i][0], b1 = i < 4 ? y0 + h * kBand[i + 1][0] : y1;
+    Cnv_Rect(c, x, b0, w, b1 - b0, SteamTone(col, kBand[i][1]));
+  }
+}
+
 void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
   const float L = float(v->length), A = float(v->a);
   const bool tank = v->kind == AVH_TANK_LOCO;
   const int coupled = 2 + (v->style & 3);
   const bool plates = (v->style & 4) != 0, secondDome = (v->style & 8) != 0, trailing = (v->style & 16) != 0;
+  const bool streamlined = (v->style & 32) != 0 && !tank;
   const float cabX = tank ? std::min(8.0f, L * 0.16f) : 2, cabW = tank ? 10 : 12;
-  const float R = coupled <= 2 ? 3.1f : coupled == 3 ? 2.8f : 2.4f, pitch = 2 * R + 0.7f;
+  const float R = coupled <= 2 ? 3.0f : coupled == 3 ? 2.7f : coupled == 4 ? 2.35f : 2.1f;
   const u32 smoke = Cnv_Rgb(52, 52, 56), rod = Cnv_Rgb(196, 196, 200), brass = Cnv_Rgb(214, 170, 70);
   // Red wheels where the lining is red, else wheels in the body's colour.
   const bool redTrim = ((v->trim >> 16) & 255) > 150 && ((v->trim >> 8) & 255) < 100;
   const u32 wheel = redTrim ? Cnv_Shade(v->trim, 0.85f) : Cnv_Mix(v->body, kWheel, 0.3f);
-  // Frame and red buffer beams.
+  // Frame and red buffer beam.
   Cnv_Rect(c, 1, 2.4f, L - 2, 1.4f, kBlackish);
   Cnv_Rect(c, L - 1.6f, 2.4f, 1.2f, 1.8f, Cnv_Mix(v->trim, Cnv_Rgb(180, 30, 30), 0.5f));
-  // Boiler from the cab to the smokebox: lit along its top, shaded below,
-  // with bands; the smokebox dark and a little taller.
-  const float by = 5.0f, bt = A - 1.9f, bx0 = cabX + cabW, sbx = L - 7;
-  Cnv_Rect(c, bx0, by, sbx - bx0, bt - by, v->body);
-  Cnv_Rect(c, bx0, bt - 1.0f, sbx - bx0, 0.8f, Cnv_Shade(v->body, 1.45f));
-  Cnv_Rect(c, bx0, by, sbx - bx0, 0.9f, Cnv_Shade(v->body, 0.7f));
-  for (float x = bx0 + 5; x < sbx - 2; x += 7) Cnv_Rect(c, x, by, 0.5f, bt - by, Cnv_Mix(v->trim, v->body, 0.4f));
-  Cnv_Rect(c, bx0, by + (bt - by) * 0.55f, sbx - bx0, 0.35f, Cnv_Shade(v->body, 1.8f));  // the hand rail
-  // The firebox between the cab and the wheels, its ash pan below.
-  Cnv_Rect(c, bx0, 2.8f, 6, by - 2.8f, Cnv_Shade(v->body, 0.8f));
-  Cnv_Rect(c, sbx, by - 0.4f, 5.4f, bt - by + 0.6f, smoke);
-  Cnv_Rect(c, L - 1.9f, by, 0.6f, bt - by - 0.2f, Cnv_Shade(smoke, 1.4f));  // the door ring
+  // Boiler from the firebox to the smokebox, its top below the cab roof.
+  const float by = 4.8f, bt = A - 2.6f, bx0 = cabX + cabW, sbx = L - 7.5f;
+  RoundBands(c, bx0, sbx - bx0, by, bt, v->body);
+  for (float x = bx0 + 5; x < sbx - 2; x += 6.5f) Cnv_Rect(c, x, by + 0.3f, 0.5f, bt - by - 0.5f, Cnv_Mix(v->trim, v->body, 0.4f));
+  Cnv_Rect(c, bx0, by + (bt - by) * 0.5f, sbx - bx0, 0.3f, SteamTone(v->body, 1.8f));  // the hand rail
+  // The firebox under the boiler's rear, its ash pan below.
+  Cnv_Rect(c, bx0, 2.8f, 5.5f, by - 2.8f, Cnv_Shade(v->body, 0.7f));
+  // The smokebox, a little larger than the boiler, its door ring in front.
+  RoundBands(c, sbx, L - 1.8f - sbx, by - 0.3f, bt + 0.3f, smoke);
+  Cnv_Rect(c, L - 2.4f, by, 0.6f, bt - by, SteamTone(smoke, 1.5f));
   // Chimney with its cap, domes and the safety valves in brass.
-  Cnv_Rect(c, sbx + 1.8f, bt, 2.0f, A - bt - 0.6f, smoke);
-  Cnv_Rect(c, sbx + 1.2f, A - 0.9f, 3.2f, 0.9f, smoke);
+  Cnv_Rect(c, sbx + 2.0f, bt, 1.8f, A - 0.9f - bt, smoke);
+  Cnv_Rect(c, sbx + 1.5f, A - 1.2f, 2.8f, 0.8f, SteamTone(smoke, 1.3f));
   const float dome = bx0 + (sbx - bx0) * (secondDome ? 0.62f : 0.5f);
-  Cnv_Ellipse(c, dome, bt, 1.6f, 1.5f, secondDome ? v->body : brass);
-  if (secondDome) Cnv_Ellipse(c, bx0 + (sbx - bx0) * 0.3f, bt, 1.4f, 1.3f, brass);
-  Cnv_Rect(c, bx0 + 1.5f, bt, 1.0f, 1.0f, brass);
+  Cnv_Ellipse(c, dome, bt, 1.5f, 1.4f, secondDome ? v->body : brass);
+  Cnv_Ellipse(c, dome - 0.5f, bt + 0.7f, 0.6f, 0.4f, SteamTone(secondDome ? v->body : brass, 1.5f));
+  if (secondDome) Cnv_Ellipse(c, bx0 + (sbx - bx0) * 0.3f, bt, 1.3f, 1.2f, brass);
+  Cnv_Rect(c, bx0 + 1.5f, bt, 1.0f, 0.9f, brass);
   // Running board over the wheels.
   Cnv_Rect(c, bx0, by - 0.6f, L - bx0 - 1.5f, 0.7f, v->trim);
   if (tank) {
     if (plates) {
-      // A saddle tank over the boiler's top.
+      // A saddle tank over the boiler's top, round like it.
       const float t0 = bx0 + 1, t1 = bx0 + (sbx - bx0) * 0.78f;
-      Cnv_Rect(c, t0, by + 1.4f, t1 - t0, bt - by - 0.6f, Cnv_Shade(v->body, 1.08f));
-      Cnv_Ellipse(c, (t0 + t1) / 2, bt + 0.2f, (t1 - t0) / 2, 0.9f, Cnv_Shade(v->body, 1.3f));
+      RoundBands(c, t0, t1 - t0, by + 0.8f, bt + 0.8f, v->body);
     } else {
-      // Side tanks beside the boiler, down to the running board.
-      const float t1 = bx0 + (sbx - bx0) * 0.72f;
-      Cnv_Rect(c, bx0, by - 0.6f, t1 - bx0, (bt - by) * 0.8f, Cnv_Shade(v->body, 1.08f));
-      Cnv_Rect(c, bx0, by - 0.6f + (bt - by) * 0.8f - 0.6f, t1 - bx0, 0.6f, Cnv_Shade(v->body, 1.4f));
+      // Side tanks beside the boiler, down to the running board, their top
+      // below the boiler's so the boiler shows over them.
+      const float t1 = bx0 + (sbx - bx0) * 0.72f, top = by + (bt - by) * 0.7f;
+      Cnv_Rect(c, bx0, by - 0.6f, t1 - bx0, top - by + 0.6f, Cnv_Shade(v->body, 0.95f));
+      Cnv_Rect(c, bx0, top - 0.5f, t1 - bx0, 0.5f, SteamTone(v->body, 1.4f));
     }
     // The bunker behind the cab with its coal.
     Cnv_Rect(c, 1, 3.6f, cabX, A - 5.6f, v->body);
     Cnv_Rect(c, 1.4f, A - 2.4f, cabX - 1, 0.9f, Cnv_Rgb(46, 44, 42));
   } else if (plates) {
-    Cnv_Rect(c, sbx - 1.6f, by - 0.4f, 1.2f, bt - by + 1.2f, Cnv_Shade(v->body, 0.85f));
+    // Smoke deflectors standing up beside the smokebox, over its top.
+    Cnv_Rect(c, sbx - 1.4f, by - 0.5f, 1.1f, bt - by + 1.6f, Cnv_Shade(v->body, 0.85f));
+    Cnv_Rect(c, sbx - 1.4f, bt + 0.6f, 1.1f, 0.5f, SteamTone(v->body, 1.4f));
   }
   // Cab: windows, a roof that overhangs, the trim along its bottom.
   Cnv_Rect(c, cabX, 3.6f, cabW, A - 4.6f, v->body);
-  Cnv_Rect(c, cabX + 1.2f, A - 4.6f, cabW * 0.35f, 2.4f, kWindowDark);
-  Cnv_Rect(c, cabX + cabW * 0.55f, A - 4.6f, cabW * 0.3f, 2.4f, kWindowDark);
+  Cnv_Rect(c, cabX, A - 2.0f, cabW, 0.6f, SteamTone(v->body, 1.35f));
+  Cnv_Rect(c, cabX + 1.2f, A - 4.8f, cabW * 0.35f, 2.4f, kWindowDark);
+  Cnv_Rect(c, cabX + cabW * 0.55f, A - 4.8f, cabW * 0.3f, 2.4f, kWindowDark);
+  Cnv_Rect(c, cabX + 1.2f, A - 2.9f, cabW * 0.35f, 0.5f, kWindow);
   Cnv_Rect(c, cabX - 0.8f, A - 1.2f, cabW + 1.6f, 1.2f, Cnv_Shade(v->roof == v->body ? v->body : v->roof, 0.8f));
   Cnv_Rect(c, cabX, 3.6f, cabW, 0.7f, v->trim);
-  // Cylinder in front, the coupled wheels with their rods, the pony truck
-  // and, under the cab, the trailing truck.
+  if (streamlined) {
+    // A casing from the cab to a rounded nose over the buffer beam, its
+    // valance over the tops of the wheels, the chimney flush in it.
+    const float top = bt + 1.2f;
+    const float shell[14] = {bx0 - 0.5f, 3.0f, L - 0.6f, 3.0f, L - 0.6f, by + 0.8f, L - 2.5f, bt - 0.2f,
+                             L - 6.0f, top, bx0 - 0.5f, top, bx0 - 0.5f, 3.0f};
+    Cnv_FillPoly(c, shell, 7, v->body);
+    Cnv_Rect(c, bx0 - 0.5f, top - 1.6f, L - 7 - bx0, 0.9f, SteamTone(v->body, 1.4f));
+    Cnv_Rect(c, bx0 - 0.5f, 3.0f, L - bx0 - 1, 0.8f, Cnv_Shade(v->body, 0.6f));
+    Cnv_Rect(c, bx0 - 0.5f, by + 0.2f, L - bx0 - 3, 0.6f, v->trim);
+  }
+  // Cylinder in front, the coupled wheels spread under the boiler with
+  // their rods, the pony truck and, under the cab, the trailing truck.
   const bool bogie = L >= 60;
-  const float front = L - (bogie ? 11.3f : 7.8f) - R, rear = front - float(coupled - 1) * pitch;
-  Cnv_Rect(c, L - 9.5f, 3.0f, 5, 2.6f, Cnv_Shade(smoke, 1.2f));
-  Cnv_Rect(c, L - 9.5f, 5.0f, 5, 0.6f, Cnv_Shade(smoke, 1.6f));
+  const float front = L - (bogie ? 11.6f : 7.8f) - R, rearMost = bx0 + (trailing ? 2.5f : 1.0f) + R * 0.6f;
+  const float pitch = coupled > 1 ? std::max(2 * R + 0.5f, std::min(2 * R + 3.0f, (front - rearMost) / float(coupled - 1))) : 0;
+  // What room the group leaves lies mostly between it and the pony truck.
+  const float rear = std::max(front - float(coupled - 1) * pitch - std::max(0.0f, front - rearMost - float(coupled - 1) * pitch) * 0.6f,
+                              std::min(rearMost, front - float(coupled - 1) * pitch));
+  const float lead = rear + float(coupled - 1) * pitch;
+  Cnv_Rect(c, L - 9.8f, 3.0f, 5, 2.6f, Cnv_Shade(smoke, 1.2f));
+  Cnv_Rect(c, L - 9.8f, 5.0f, 5, 0.6f, Cnv_Shade(smoke, 1.6f));
   for (int i = 0; i < coupled; ++i) {
     const float x = rear + float(i) * pitch;
     Cnv_Ellipse(c, x, R, R, R, wheel);
     Cnv_Ellipse(c, x, R, R * 0.55f, R * 0.55f, Cnv_Shade(wheel, 0.55f));
-    Cnv_Ellipse(c, x, R, R * 0.22f, R * 0.22f, Cnv_Shade(wheel, 1.3f));
+    Cnv_Ellipse(c, x - R * 0.2f, R + R * 0.2f, R * 0.22f, R * 0.22f, SteamTone(wheel, 1.6f));
+    if (c->zoom >= 2) Cnv_Ellipse(c, x, R, R * 0.2f, R * 0.2f, Cnv_Shade(wheel, 1.3f));
   }
-  Cnv_Line(c, rear - R * 0.4f, R - 0.6f, front - R * 0.4f, R - 0.6f, 0.5f, rod);
-  Cnv_Line(c, L - 9.5f, 4.0f, rear + pitch - R * 0.4f, R - 0.6f, 0.5f, rod);
+  Cnv_Line(c, rear - R * 0.4f, R - 0.6f, lead - R * 0.4f, R - 0.6f, 0.5f, rod);
+  Cnv_Line(c, L - 9.8f, 4.0f, lead - (coupled > 2 ? pitch : 0) - R * 0.4f, R - 0.6f, 0.5f, rod);
   if (bogie) Wheels(c, L - 9.2f, L - 5, 2, 1.5f);
   else Wheels(c, L - 4.6f, L - 4.6f, 1, 1.4f);
   // Tank engines carry their bunker on a truck, two-axled with bit 4.
@@ -620,14 +669,31 @@ void DrawCarBodySide(Canvas* c, const AvhVehicle* v, bool alt) {
     for (float y = kFloorY + 1.0f; y < kFloorY + 3.0f; y += 0.7f) Cnv_Rect(c, 0.5f, y, L - 1, 0.3f, Cnv_Shade(v->body, 0.78f));
   if (multipleUnit) Cnv_Rect(c, 0.5f, bodyTop - 1.0f, L - (nose ? 6 : 1), 0.7f, v->trim);
   if (loco) {
+    // A locomotive's body: a skirt in shade over the bogies and a lit band
+    // under the roof, a cab at each end with its door and side window, and
+    // between them the machine room's louvres in groups, not a coach's row.
+    const float cab = std::min(9.0f, L * 0.14f);
+    Cnv_Rect(c, 0.5f, kFloorY + 0.8f, L - 1, 1.1f, Cnv_Shade(v->body, 0.78f));
+    Cnv_Rect(c, 0.5f, bodyTop - 0.8f, L - (nose ? 6 : 1), 0.5f, Cnv_Shade(v->body, 1.2f));
+    for (float seam : {cab, L - cab}) Cnv_Rect(c, seam, kFloorY + 1.9f, 0.4f, bodyTop - kFloorY - 2.7f, Cnv_Shade(v->body, 0.7f));
+    for (float door : {cab - 3.0f, L - cab + 0.8f}) {
+      Cnv_Rect(c, door, kFloorY + 1.9f, 2.2f, bodyTop - kFloorY - 2.9f, Cnv_Shade(v->body, 0.86f));
+      Cnv_Rect(c, door + 0.5f, winY, 1.2f, std::min(winH, 2.0f), kWindowDark);
+    }
+    if (!ribbed && !twin) {
+      for (float x = cab + 3; x + 5 < L - cab - 1.5f; x += 8) {
+        Cnv_Rect(c, x, winY - 0.4f, 5.5f, winH + 0.4f, Cnv_Shade(v->body, 0.7f));
+        if (c->zoom >= 2)
+          for (float y = winY; y < winY + winH - 0.2f; y += 0.75f) Cnv_Rect(c, x + 0.3f, y, 4.9f, 0.3f, Cnv_Shade(v->body, 0.95f));
+      }
+    } else if (twin) {
+      for (float x : {cab + 3, L / 2 + 3}) Cnv_Rect(c, x, winY - 0.4f, L / 2 - cab - 6, winH + 0.4f, Cnv_Shade(v->body, 0.72f));
+    }
     if (ribbed) {
       for (float x = 10; x < L - 10; x += 2) Cnv_Rect(c, x, kFloorY + 1.2f, 0.5f, bodyTop - kFloorY - 1.8f, Cnv_Shade(v->body, 0.8f));
       Cnv_SetTag(c, CNV_WINDOW);
       for (float x : {L * 0.35f, L * 0.65f}) Cnv_Ellipse(c, x, winY + winH / 2, 1.3f, 1.3f, kWindow);
       Cnv_SetTag(c, 0);
-    } else {
-      // Side grilles and small windows between the cabs.
-      for (float x = 12; x < L - 12; x += 5) Cnv_Rect(c, x, winY, 3.2f, winH, Cnv_Shade(v->body, 0.72f));
     }
     if (twin) Cnv_Rect(c, L / 2 - 0.4f, kFloorY + 0.8f, 0.8f, bodyTop - kFloorY - 0.8f, Cnv_Shade(v->body, 0.5f));
   } else if (k == AVH_BAGGAGE) {
@@ -656,10 +722,10 @@ void DrawCarBodySide(Canvas* c, const AvhVehicle* v, bool alt) {
     Cnv_FillPoly(c, w, 4, kWindowDark);
     HeadLight(c, L - 1.6f, kFloorY + 1.2f, 1.0f, 0.9f);
   } else if (cabFront) {
-    Cnv_Rect(c, L - 6, winY, 4.5f, winH, kWindowDark);
+    CabWindow(c, L - 6, winY, 4.5f, winH);
     HeadLight(c, L - 1.6f, kFloorY + 1.2f, 1.0f, 0.9f);
   }
-  if (cabRear) Cnv_Rect(c, 1.5f, winY, 4.5f, winH, kWindowDark);
+  if (cabRear) CabWindow(c, 1.5f, winY, 4.5f, winH);
   if (k == AVH_ELECTRIC) {
     Pantograph(c, 18, top, alt);
     Pantograph(c, L - 14, top, alt);
@@ -1048,7 +1114,24 @@ void DrawTop(Canvas* c, const AvhVehicle* v, bool frontUp) {
     case AVH_CONTROL_CAR:
     case AVH_RAILCAR:
     case AVH_BUS: {
-      Cylinder(c, 0.5f, 0.5f, B - 1, H - 1, v->roof);
+      // The body's colour shows along both eaves, so trains of one roof
+      // colour still differ seen from above.
+      Cnv_Rect(c, 0.5f, 0.5f, B - 1, H - 1, v->body);
+      Cnv_Rect(c, B - 1.5f, 0.5f, 1, H - 1, Cnv_Shade(v->body, 0.8f));
+      Cylinder(c, 1.5f, 0.5f, B - 3, H - 1, v->roof);
+      const bool coach = k == AVH_COACH || k == AVH_BAGGAGE || k == AVH_CONTROL_CAR;
+      if (coach && v->style == 1) {
+        // The clerestory: a raised lit strip with its small windows.
+        span(3, H - 3, &y, &h);
+        Cnv_Rect(c, B / 2 - 1.6f, y, 3.2f, h, Cnv_Shade(v->roof, 1.2f));
+        for (float f = 4; f < H - 4; f += 2.5f) Cnv_Rect(c, B / 2 - 1.6f, at(f), 0.5f, 0.8f, Cnv_Rgb(90, 80, 60));
+        break;
+      }
+      if (coach && v->style == 2) {
+        // Fluted steel: ribs along the whole roof.
+        for (float x = 2.5f; x < B - 2.5f; x += 1.3f) Cnv_Rect(c, x, 0.5f, 0.35f, H - 1, Cnv_Shade(v->roof, 0.8f));
+        break;
+      }
       const bool electric = k == AVH_ELECTRIC || k == AVH_EMU_HEAD || k == AVH_EMU_MIDDLE || k == AVH_TRAM_HEAD ||
                             k == AVH_TRAM_CLASSIC;
       if (electric) {
