@@ -1,7 +1,7 @@
 #pragma once
 // Step times for measuring the program as it runs. Built with the option
-// ORBA_STEP_TIMES, the start-up prints each step with the milliseconds since
-// the first mark, and the main loop adds the time of each of its steps to a
+// ORBA_STEP_TIMES, the start-up and the exit print each step with the
+// milliseconds since the first mark, and the main loop adds the time of each of its steps to a
 // slot and prints the slots' totals and shares of the wall time every ten
 // seconds, on standard error; without it every call returns at once.
 #include "platform/types.h"

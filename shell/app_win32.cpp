@@ -454,6 +454,7 @@ static void App_Shutdown(void) {
   if (g_shutdownDone) return;
   g_shutdownDone = 1;
   g_appRunning = 0;
+  Stime_StartStep("exit confirmed");
   // Said only where this instance would have written the settings.
   if (SecondInstanceFlag && Cfg_WriteAtExit()) Msg_WarnId(211, 11143);
   // From here on nothing asks the user anything but the exit notice: the
@@ -463,19 +464,23 @@ static void App_Shutdown(void) {
   App_SuspendDrawing(0);
   App_ClockWindow(2, nullptr, nullptr, nullptr, nullptr);
   Vwin_CloseAll();
+  Stime_StartStep("exit: views closed");
   if (g_appTooltip) Os_DestroyWindow(g_appTooltip);
   g_appTooltip = nullptr;
   if (g_hook) Os_UnhookWindowsHook(g_hook);
   g_hook = nullptr;
   App_StopTimers();
+  Stime_StartStep("exit: timers stopped");
   if (g_simSemaphore) Os_CloseHandle(static_cast<HANDLE>(g_simSemaphore));
   g_simSemaphore = nullptr;
   // A second instance never writes the settings (its warning came above).
   if (App_ModulesReady() && Cfg_WriteAtExit() && !SecondInstanceFlag) File_SaveSettings();
+  Stime_StartStep("exit: settings written");
   App_ExitNotice();
   Disp_FreeTitlePicture();
   Map_FreePreviewBitmaps();
   App_FreeModules();
+  Stime_StartStep("exit: modules freed");
 }
 
 // ---------------------------------------------------------------- frame window
@@ -845,7 +850,10 @@ static int App_RunLoop(void) {
       if (look.found) break;
     }
     const BOOL got = GetMessageW(&m, nullptr, 0, 0);
-    if (got == 0 || got == -1) return got == 0 ? int(m.wParam) : 0;
+    if (got == 0 || got == -1) {
+      Stime_StartStep("exit: message loop left");
+      return got == 0 ? int(m.wParam) : 0;
+    }
     const u64 at = Stime_Now();
     App_DispatchMessage(&m);
     Stime_Add(STIME_MESSAGES, at);

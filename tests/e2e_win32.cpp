@@ -225,6 +225,32 @@ void Shot(const char* name) {
   ReleaseDC(nullptr, screen);
 }
 
+bool WaitScreenStill(DWORD ms) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  std::vector<unsigned> last = DcPixels(screen, 0, 0, w, h);
+  const bool still = WaitFor(ms, [&] {
+    Sleep(50);
+    std::vector<unsigned> now = DcPixels(screen, 0, 0, w, h);
+    const bool same = now == last;
+    last.swap(now);
+    return same;
+  });
+  ReleaseDC(nullptr, screen);
+  return still;
+}
+
+bool ShotsWanted() {
+  char dir[MAX_PATH];
+  return GetEnvironmentVariableA("ORBA_SHOT_DIR", dir, MAX_PATH) != 0;
+}
+
+void ShotAfter(DWORD ms, const char* name) {
+  if (!ShotsWanted()) return;
+  Sleep(ms);
+  Shot(name);
+}
+
 // A window of the program whose caption contains part.
 HWND WaitCaption(const Program& p, const wchar_t* part, DWORD ms) {
   HWND found = nullptr;
@@ -252,9 +278,10 @@ std::wstring Caption(HWND w) {
 bool AnswerFileDialog(const Program& p, const wchar_t* title, const std::wstring& path, const char* shot) {
   HWND d = WaitCaption(p, title, 20000);
   if (!d) return false;
-  // Give the dialog a moment to fill its lists before it is photographed.
-  WaitFor(1500, [] { return false; });
-  if (shot) Shot(shot);
+  // The name field is there once the dialog is set up; a picture gives it
+  // a moment more to fill its lists.
+  WaitFor(5000, [&] { return GetDlgItem(d, 0x47C) || GetDlgItem(d, 0x480); });
+  if (shot) ShotAfter(1500, shot);
   // The name field: the Explorer dialog's combo box (cmb13), or the older
   // edit field (edt1).
   if (!SetDlgItemTextW(d, 0x47C, path.c_str())) SetDlgItemTextW(d, 0x480, path.c_str());
@@ -281,7 +308,7 @@ HWND StartWithActiveView(Program& p, const std::wstring& dir) {
   HWND view = FirstPaintedView(p, 60000);
   if (!view) return nullptr;
   SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
-  WaitFor(1000, [] { return false; });
+  WaitScreenStill(1000);
   return view;
 }
 
@@ -307,7 +334,8 @@ bool SaveAsAndClose(Program& p, HWND view, const std::wstring& file) {
   PostMessageW(view, WM_COMMAND, 259, 0);
   if (!AnswerFileDialog(p, L"Save layout as", file, nullptr)) return false;
   if (!WaitFor(10000, [&] { return Exists(file); })) return false;
-  WaitFor(1000, [] { return false; });
+  // The title names the file once the save is done.
+  WaitFor(1000, [&] { return Contains(Caption(view), file); });
   CloseProgram(p);
   return true;
 }

@@ -103,6 +103,19 @@ void ToggleRun(HWND view);
 // With ORBA_SHOT_DIR set, the screen at that moment as a BMP, for a look by eye.
 void Shot(const char* name);
 
+// Waits up to ms until the screen holds still: two reads 100 ms apart the
+// same. After a command, what it repaints and the windows it opens or closes
+// have come; while something moves (a running clock) it waits the whole ms.
+bool WaitScreenStill(DWORD ms);
+
+// True when the run was asked for pictures (ORBA_SHOT_DIR set).
+bool ShotsWanted();
+
+// A picture for a look by eye after giving the program ms to paint every
+// part of the screen. Without ORBA_SHOT_DIR nothing is taken and nothing
+// waits: no check reads what the pause would let settle.
+void ShotAfter(DWORD ms, const char* name);
+
 // A window of the program whose caption contains part.
 HWND WaitCaption(const Program& p, const wchar_t* part, DWORD ms);
 

@@ -141,12 +141,10 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
 
   // Three straight pieces: each digit places and steps on to the right.
   ASSERT_TRUE(Pick(p, view, track.index, "build_picker"));
-  WaitFor(800, [] { return false; });
-  Shot("build_palette_track");
+  ShotAfter(800, "build_palette_track");
   for (int i = 0; i < 3; ++i) c.Place(track);
   ASSERT_TRUE(Pick(p, view, house.index, nullptr));
-  WaitFor(800, [] { return false; });
-  Shot("build_palette_houses");
+  ShotAfter(800, "build_palette_houses");
   c.To(kHouseX, kRow);
   c.Place(house);
 
@@ -160,11 +158,9 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   ASSERT_NE(nullptr, d) << "no replace dialog";
   Click(d, 404);
   Click(d, 425);
-  WaitFor(800, [] { return false; });
-  Shot("build_replace_dialog");
+  ShotAfter(800, "build_replace_dialog");
   ASSERT_TRUE(Press(d, IDOK));
-  WaitFor(1000, [] { return false; });
-  Shot("build_replaced");
+  ShotAfter(1000, "build_replaced");
 
   // The area scatter and its family weights, closed without a change.
   d = OpenFrom(p, view, 317, L"Scatter landscape symbols");
@@ -173,13 +169,11 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 140))) << "the typed area serves its choice";
   Click(d, 400);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 144))) << "one patch needs no amount";
-  WaitFor(500, [] { return false; });
-  Shot("build_area_dialog");
+  ShotAfter(500, "build_area_dialog");
   PostMessageW(d, WM_COMMAND, MAKEWPARAM(120, BN_CLICKED), LPARAM(GetDlgItem(d, 120)));
   HWND w = WaitDialog(p, L"Symbol families");
   ASSERT_NE(nullptr, w) << "no weights dialog";
-  WaitFor(500, [] { return false; });
-  Shot("build_weights_dialog");
+  ShotAfter(500, "build_weights_dialog");
   ASSERT_TRUE(Press(w, IDCANCEL));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
@@ -189,15 +183,13 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   ASSERT_NE(nullptr, d) << "no picture code dialog";
   EXPECT_GT(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0), 100);
   EXPECT_GE(SendDlgItemMessageW(d, 106, LB_GETCURSEL, 0, 0), 1) << "the house's code preselected";
-  WaitFor(800, [] { return false; });
-  Shot("build_picture_code_dialog");
+  ShotAfter(800, "build_picture_code_dialog");
   ASSERT_TRUE(Press(d, IDCANCEL));
   c.To(16389, 16379);  // the start example's stop
   d = OpenFrom(p, view, 510, L"Replace element value");
   ASSERT_NE(nullptr, d) << "no element value dialog";
   EXPECT_GE(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0), 2);
-  WaitFor(800, [] { return false; });
-  Shot("build_element_value_dialog");
+  ShotAfter(800, "build_element_value_dialog");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // A main signal element in the start example's box, beside its turnout
@@ -224,8 +216,7 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   // The depot place exists in its depot already: its warning, and no other.
   EXPECT_TRUE(AcknowledgeBox(p, L"983")) << "no warning for the depot place";
   for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "after the paste: " << std::string(b.begin(), b.end());
-  WaitFor(1000, [] { return false; });
-  Shot("build_signal_pasted");
+  ShotAfter(1000, "build_signal_pasted");
 
   ASSERT_TRUE(SaveAsAndClose(p, view, file));
 

@@ -83,8 +83,7 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
   HWND d = WaitDialog(p, L"Graphic editor");
   ASSERT_NE(nullptr, d);
   EXPECT_FALSE(Enabled(d, 123)) << "nothing to undo yet";
-  WaitFor(1500, [] { return false; });
-  Shot("graphic_editor_element");
+  ShotAfter(1500, "graphic_editor_element");
 
   // Scrolled to the bottom, the cell's rows stand in the view.
   SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(GetDlgItem(d, 292)));
@@ -98,8 +97,7 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
   EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); })) << "painting can be undone";
   EXPECT_FALSE(Enabled(d, 124));
   EXPECT_TRUE(WaitFor(10000, [&] { return Caption(d) != clean; })) << "the title shows the change";
-  WaitFor(1000, [] { return false; });
-  Shot("graphic_editor_painted");
+  ShotAfter(1000, "graphic_editor_painted");
 
   Command(d, 123);
   EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, 124); })) << "an undone step can be redone";

@@ -100,8 +100,7 @@ HWND ChooseFirstFontSize(const Program& p, HWND d, const wchar_t* points) {
   });
   EXPECT_NE(nullptr, chooser) << "no font chooser: " << testing::PrintToString(seen);
   if (!chooser) return nullptr;
-  Pause(500);
-  Shot("misc_font_chooser");
+  ShotAfter(500, "misc_font_chooser");
   HWND size = GetDlgItem(chooser, 0x0472);  // the size box (cmb3)
   SendMessageW(size, CB_SELECTSTRING, WPARAM(-1), LPARAM(points));
   SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(0x0472, CBN_SELCHANGE), LPARAM(size));
@@ -180,15 +179,14 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
   SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
-  Pause(2000);
+  WaitScreenStill(2000);
 
   // The buffer stop under the cursor, from the cell action: a wait of 601
   // is refused with 385; 90 seconds and the next kind are stored.
   Key(view, VK_RETURN);
   HWND d = WaitDialog(p, L"Buffer stop");
   ASSERT_NE(nullptr, d) << "the cell action opens no buffer stop dialog";
-  Pause(500);
-  Shot("misc_buffer_stop");
+  ShotAfter(500, "misc_buffer_stop");
   SetDlgItemTextW(d, 140, L"601");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"385"));
@@ -202,14 +200,12 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   // F1 in a dialog opens the help file at the dialog's page.
   d = Open(p, view, CMD_ABOUT, L"About ORBA");
   ASSERT_NE(nullptr, d);
-  Pause(500);
-  Shot("misc_about");
+  ShotAfter(500, "misc_about");
   PostMessageW(GetDlgItem(d, IDOK), WM_KEYDOWN, VK_F1, 0);
   HWND help = WaitWindowOf(p, L"HH Parent", 20000);
   ASSERT_NE(nullptr, help) << "F1 opened no help window";
-  Pause(1500);
-  Shot("misc_help");
-  EXPECT_TRUE(Contains(Caption(help), L"ORBA Help")) << "caption: " << testing::PrintToString(Caption(help));
+  ShotAfter(1500, "misc_help");
+  EXPECT_TRUE(WaitFor(1500, [&] { return Contains(Caption(help), L"ORBA Help"); })) << "caption: " << testing::PrintToString(Caption(help));
   PostMessageW(help, WM_CLOSE, 0, 0);
   WaitFor(10000, [&] { return Windows(p, L"HH Parent").empty(); });
 
@@ -231,8 +227,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   PressKeys({VK_CONTROL, VK_F11});
   EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(d, &w, &h), still) > still.size() / 4; }))
       << "the ticker does not scroll the box";
-  Pause(3000);
-  Shot("misc_about_ticker");
+  ShotAfter(3000, "misc_about_ticker");
   PostMessageW(d, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
   EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(d, &w, &h), still) < still.size() / 10; }))
       << "the box is not drawn again after the ticker";
@@ -249,8 +244,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   SetDlgItemTextW(d, 140, L"Quay");
   Click(d, 404);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 121))) << "a background colour can be chosen now";
-  Pause(500);
-  Shot("misc_layout_text");
+  ShotAfter(500, "misc_layout_text");
   ASSERT_TRUE(Press(d, IDOK));
   d = Open(p, view, CMD_TEXT_AT_CURSOR, L"Layout text");
   ASSERT_NE(nullptr, d);
@@ -262,8 +256,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   // opens the system's chooser, where a size of 12 is confirmed.
   d = Open(p, view, CMD_FONTS, L"Fonts");
   ASSERT_NE(nullptr, d);
-  Pause(500);
-  Shot("misc_fonts");
+  ShotAfter(500, "misc_fonts");
   ASSERT_TRUE(Press(d, 128));
   d = WaitDialog(p, L"Fonts", d);
   ASSERT_NE(nullptr, d) << "the list does not open again after the defaults";
@@ -274,9 +267,9 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   // F1 in an open menu of the view shows help too.
   SetForegroundWindow(view);
   WaitFor(5000, [&] { return GetForegroundWindow() == view; });
-  Pause(500);
+  WaitScreenStill(500);
   PressKeys({VK_MENU, 'F'});
-  Pause(1000);
+  WaitScreenStill(1000);
   PressKeys({VK_F1});
   help = WaitWindowOf(p, L"HH Parent", 20000);
   EXPECT_NE(nullptr, help) << "F1 in the File menu opened no help window";
@@ -360,8 +353,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   help = WaitWindowOf(p, L"HH Parent", 20000);
   EXPECT_NE(nullptr, help) << "F1 in the view opened no help window";
   if (help) {
-    Pause(1000);
-    Shot("misc_view_help");
+    ShotAfter(1000, "misc_view_help");
     PostMessageW(help, WM_CLOSE, 0, 0);
     WaitFor(10000, [&] { return Windows(p, L"HH Parent").empty(); });
   }

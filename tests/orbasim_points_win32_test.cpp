@@ -57,7 +57,7 @@ void DoubleClick(HWND view, POINT at) {
 // The centre of a cell of the view, which shows the layout from cell 0, 0.
 POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
 
-void Settle() { WaitFor(1500, [] { return false; }); }
+void Settle() { WaitScreenStill(1500); }
 
 bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -83,8 +83,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   ASSERT_NE(nullptr, d);
   EXPECT_TRUE(Checked(d, 400));
   EXPECT_TRUE(Checked(d, 404));  // both directions
-  Settle();
-  Shot("points_shunt");
+  ShotAfter(1500, "points_shunt");
   ASSERT_TRUE(Press(d, 120));
   HWND a = WaitDialog(p, L"What the shunting point does");
   ASSERT_NE(nullptr, a);
@@ -92,8 +91,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   EXPECT_EQ(L"30", ItemText(a, 141));
   Click(a, 401);
   SetDlgItemTextW(a, 140, L"500");
-  Settle();
-  Shot("points_shunt_action");
+  ShotAfter(1500, "points_shunt_action");
   PostMessageW(a, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"898"));
   HWND again = WaitDialog(p, L"What the shunting point does", a);
@@ -126,8 +124,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   d = WaitDialog(p, L"Shunting points (number: 1)");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
-  Settle();
-  Shot("points_shunt_list");
+  ShotAfter(1500, "points_shunt_list");
   ASSERT_TRUE(Press(d, IDOK));
 
   // An LFST element without a point: the compact form; 700 is refused with
@@ -138,8 +135,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(nullptr, GetDlgItem(d, 141)) << "the compact form";
   SetDlgItemTextW(d, 140, L"700");
-  Settle();
-  Shot("points_lfst_compact");
+  ShotAfter(1500, "points_lfst_compact");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"377"));
   again = WaitDialog(p, L"LFST point", d);
@@ -156,8 +152,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   ASSERT_NE(nullptr, GetDlgItem(again, 169)) << "the full form";
   EXPECT_EQ(L"", ItemText(again, 140));
   SetDlgItemTextW(again, 145, L"12.5");
-  Settle();
-  Shot("points_lfst_full");
+  ShotAfter(1500, "points_lfst_full");
   ASSERT_TRUE(Press(again, IDCANCEL));
 
   // A sound element without a point: neither horn nor running sound is
@@ -168,8 +163,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   EXPECT_TRUE(Checked(d, 403));
   Click(d, 405);
   Click(d, 409);
-  Settle();
-  Shot("points_sound");
+  ShotAfter(1500, "points_sound");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"306"));
   again = WaitDialog(p, L"Sound point", d);
@@ -191,8 +185,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   ASSERT_NE(nullptr, d);
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 123)));
   EXPECT_TRUE(Contains(ChildTexts(d), L"Always one branch")) << ChildTexts(d);
-  Settle();
-  Shot("points_multi_turnout");
+  ShotAfter(1500, "points_multi_turnout");
   ASSERT_TRUE(Press(d, 121));
   HWND chooser = WaitDialog(p, L"Turnout controller");
   ASSERT_NE(nullptr, chooser);

@@ -26,10 +26,6 @@ namespace {
 
 bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-void Pause(DWORD ms) {
-  WaitFor(ms, [] { return false; });
-}
-
 void SetField(HWND d, int id, const wchar_t* text) { SetDlgItemTextW(d, id, text); }
 
 // A layout with a stop element and a Dwx element two cells apart on row
@@ -65,15 +61,14 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
   SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
-  Pause(2000);
+  WaitScreenStill(2000);
 
   // The stop under the cursor: no train type refused with 349, a time of
   // 601 with 355; a type and 45 seconds stored.
   Key(view, VK_RETURN);
   HWND d = WaitDialog(p, L"Stop");
   ASSERT_NE(nullptr, d);
-  Pause(500);
-  Shot("props_stop");
+  ShotAfter(500, "props_stop");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"349"));
   HWND again = WaitDialog(p, L"Stop", d);
@@ -97,8 +92,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   ASSERT_NE(nullptr, d);
   EXPECT_TRUE(Contains(ItemText(d, 140), L"DW_")) << ItemText(d, 140);
   SetField(d, 140, L"bad:name");
-  Pause(500);
-  Shot("props_dwx");
+  ShotAfter(500, "props_dwx");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"812"));
   again = WaitDialog(p, L"Dwx point", d);
@@ -110,14 +104,13 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   d = WaitDialog(p, L"Dwx points (number: 1)");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
-  Pause(500);
-  Shot("props_dwx_list");
+  ShotAfter(500, "props_dwx_list");
   ASSERT_TRUE(Press(d, IDOK));
 
   // The cursor two cells further, on an empty cell.
   Key(view, VK_RIGHT);
   Key(view, VK_RIGHT);
-  Pause(500);
+  WaitScreenStill(500);
 
   // The info text: typed, the free characters follow, OK stores it.
   PostMessageW(view, WM_COMMAND, CMD_INFO_POINT, 0);
@@ -131,8 +124,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   SendMessageW(edit, EM_SETSEL, 20, 20);
   PostMessageW(edit, WM_CHAR, L'2', 1);
   EXPECT_TRUE(WaitFor(5000, [&] { return Contains(ItemText(d, 191), L"9979"); })) << ItemText(d, 191);
-  Pause(500);
-  Shot("props_info_text");
+  ShotAfter(500, "props_info_text");
   ASSERT_TRUE(Press(d, IDOK));
   // Opened again from the cell's context command, it shows the text;
   // Cancel keeps it.
@@ -154,8 +146,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   SetField(d, 140, L"\"Gate North\"");
   for (int id = 471; id <= 474; ++id) Click(d, id);
   Click(d, 476);
-  Pause(500);
-  Shot("props_log_point");
+  ShotAfter(500, "props_log_point");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"365"));
   again = WaitDialog(p, L"Log point", d);
@@ -171,8 +162,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   ASSERT_NE(nullptr, d);
   EXPECT_TRUE(Contains(Caption(d), L"1 points, 0 switched off")) << Caption(d);
   EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
-  Pause(500);
-  Shot("props_log_list");
+  ShotAfter(500, "props_log_list");
   ASSERT_TRUE(Press(d, IDOK));
 
   // The cell action (Enter) asks whether the log point is meant; Yes opens
@@ -194,8 +184,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   d = WaitDialog(p, L"Turnout controller by number");
   ASSERT_NE(nullptr, d);
   SetField(d, 140, L"abc");
-  Pause(300);
-  Shot("props_turnout_number");
+  ShotAfter(300, "props_turnout_number");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"870"));
   again = WaitDialog(p, L"Turnout controller by number", d);

@@ -59,8 +59,7 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
   Keys(view, VK_RIGHT, kX2 - kX1);
   Keys(view, VK_DOWN, kY2 - kY1);
   PostMessageW(view, WM_COMMAND, 507, 0);
-  WaitFor(1000, [] { return false; });
-  Shot("regions_marked_box");
+  ShotAfter(1000, "regions_marked_box");
 
   PostMessageW(view, WM_COMMAND, 322, 0);  // copy
   ASSERT_TRUE(AcknowledgeBox(p, L"550")) << "the copy did not report its end";
@@ -76,15 +75,13 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
   wchar_t field[32] = {};
   GetDlgItemTextW(d, 300, field, 32);
   EXPECT_EQ(std::to_wstring(kX1 + kDx), std::wstring(field).substr(std::wstring(field).find_first_not_of(L' ')));
-  WaitFor(1000, [] { return false; });
-  Shot("regions_paste_dialog");
+  ShotAfter(1000, "regions_paste_dialog");
   ASSERT_TRUE(Press(d, IDOK));
   // The depot place exists in its depot already: its warning comes; no
   // other may follow.
   EXPECT_TRUE(AcknowledgeBox(p, L"983")) << "no warning for the depot place";
   for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "after the paste: " << std::string(b.begin(), b.end());
-  WaitFor(1500, [] { return false; });
-  Shot("regions_pasted");
+  ShotAfter(1500, "regions_pasted");
 
   // The drawing script, from the File menu's command.
   PostMessageW(view, WM_COMMAND, 260, 0);
@@ -96,8 +93,7 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
     return true;
   });
   for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "the script reported: " << std::string(b.begin(), b.end());
-  WaitFor(1500, [] { return false; });
-  Shot("regions_script");
+  ShotAfter(1500, "regions_script");
 
   // The script's lines marked and enlarged by 2 along x: the cursor from
   // the paste corner to the lines' corners.
@@ -111,29 +107,25 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
   d = WaitDialog(p, L"Enlarge");
   ASSERT_NE(nullptr, d) << "no enlarge dialog";
   SetDlgItemTextW(d, 302, L"1");  // y stays
-  WaitFor(1000, [] { return false; });
-  Shot("regions_enlarge_dialog");
+  ShotAfter(1000, "regions_enlarge_dialog");
   ASSERT_TRUE(Press(d, IDOK));
   HWND ask = WaitDialog(p, L"86");
   ASSERT_NE(nullptr, ask) << "no confirmation";
   ASSERT_TRUE(Press(ask, IDYES));
   for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "the enlargement reported: " << std::string(b.begin(), b.end());
-  WaitFor(1500, [] { return false; });
-  Shot("regions_enlarged");
+  ShotAfter(1500, "regions_enlarged");
 
   // The track line and move dialogs, opened from their commands and
   // closed without a change.
   PostMessageW(view, WM_COMMAND, 315, 0);
   d = WaitDialog(p, L"Track line");
   ASSERT_NE(nullptr, d) << "no track line dialog";
-  WaitFor(1000, [] { return false; });
-  Shot("regions_track_line_dialog");
+  ShotAfter(1000, "regions_track_line_dialog");
   ASSERT_TRUE(Press(d, IDCANCEL));
   PostMessageW(view, WM_COMMAND, 319, 0);
   d = WaitDialog(p, L"Move");
   ASSERT_NE(nullptr, d) << "no move dialog";
-  WaitFor(1000, [] { return false; });
-  Shot("regions_move_dialog");
+  ShotAfter(1000, "regions_move_dialog");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   ASSERT_TRUE(SaveAsAndClose(p, view, file));

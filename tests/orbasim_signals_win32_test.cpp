@@ -56,7 +56,7 @@ void DoubleClick(HWND view, POINT at) {
 // The centre of a cell of the view, which shows the layout from cell 0, 0.
 POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
 
-void Settle() { WaitFor(1500, [] { return false; }); }
+void Settle() { WaitScreenStill(1500); }
 
 // The pixels of one cell of the view and of the cell above it, where a
 // signal's lamps stand.
@@ -71,8 +71,8 @@ std::vector<unsigned> CellPixels(HWND view, int x, int y) {
 
 // Saves the layout, ends the program and loads what it wrote here.
 void SaveAndLoad(Program& p, HWND view, const std::wstring& dir, const char16_t* name) {
+  // The close is handled after the save it follows.
   PostMessageW(view, WM_COMMAND, 258, 0);
-  WaitFor(3000, [] { return false; });
   CloseProgram(p);
   Wire_InstallHooks();
   ASSERT_EQ(0, Grid_Init());
@@ -93,8 +93,7 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(p.Start(dir, L"/Q /STOP signals.nt3"));
   // Two cells on an empty layout paint too few colours for FirstPaintedView.
   HWND view = WaitView(p);
-  Settle();
-  Shot("signals_start");
+  ShotAfter(1500, "signals_start");
   ASSERT_NE(nullptr, view);
   SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
   Settle();
@@ -104,8 +103,7 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   HWND chooser = WaitDialog(p, L"Turnout controller");
   ASSERT_NE(nullptr, chooser);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(chooser, 123))) << "a two-branch turnout offers no branch 3";
-  Settle();
-  Shot("turnout_chooser");
+  ShotAfter(1500, "turnout_chooser");
   ASSERT_TRUE(Press(chooser, 125));
   HWND cyclic = WaitDialog(p, L"Cyclic turnout controller");
   ASSERT_NE(nullptr, cyclic);
@@ -121,16 +119,14 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   SetDlgItemTextW(cyclic, 143, L"1");
   SetDlgItemTextW(cyclic, 144, L"6:30");
   SetDlgItemTextW(cyclic, 145, L"4");
-  Settle();
-  Shot("turnout_cyclic");
+  ShotAfter(1500, "turnout_cyclic");
   ASSERT_TRUE(Press(cyclic, IDOK));
 
   // A new installation from the manager.
   PostMessageW(view, WM_COMMAND, 328, 0);
   HWND list = WaitDialog(p, L"Signal installations");
   ASSERT_NE(nullptr, list);
-  Settle();
-  Shot("signal_installations_empty");
+  ShotAfter(1500, "signal_installations_empty");
   ASSERT_TRUE(Press(list, 122));
   HWND inst = WaitDialog(p, L"Signal installation");
   ASSERT_NE(nullptr, inst);
@@ -141,14 +137,12 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   inst = WaitDialog(p, L"Signal installation", inst);
   ASSERT_NE(nullptr, inst);
   SetDlgItemTextW(inst, 172, L"1");
-  Settle();
-  Shot("signal_installation");
+  ShotAfter(1500, "signal_installation");
   ASSERT_TRUE(Press(inst, IDOK));
   list = WaitDialog(p, L"Signal installations", list);
   ASSERT_NE(nullptr, list);
   EXPECT_EQ(1, int(SendDlgItemMessageW(list, 106, LB_GETCOUNT, 0, 0)));
-  Settle();
-  Shot("signal_installations");
+  ShotAfter(1500, "signal_installations");
   ASSERT_TRUE(Press(list, IDOK));
 
   // The signal element with a condition on the installation.
@@ -158,8 +152,7 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   ASSERT_NE(nullptr, element);
   SetDlgItemTextW(element, 140, L"Home");
   SetDlgItemTextW(element, 141, L"Block1");
-  Settle();
-  Shot("signal_element");
+  ShotAfter(1500, "signal_element");
   ASSERT_TRUE(Press(element, IDOK));
   Settle();
 
@@ -175,16 +168,14 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(Press(list, IDOK));
   EXPECT_TRUE(WaitFor(10000, [&] { return Differences(clear, CellPixels(view, kSignalX, kRow)) > 0; }))
       << "the aspect follows the installation";
-  Settle();
-  Shot("signal_switched");
+  ShotAfter(1500, "signal_switched");
 
   // The element list of all signals.
   PostMessageW(view, WM_COMMAND, 426, 0);
   HWND elements = WaitDialog(p, L"All signal elements");
   ASSERT_NE(nullptr, elements);
   EXPECT_EQ(1, int(SendDlgItemMessageW(elements, 106, LB_GETCOUNT, 0, 0)));
-  Settle();
-  Shot("signal_elements");
+  ShotAfter(1500, "signal_elements");
   ASSERT_TRUE(Press(elements, IDCANCEL));
 
   // What the dialogs stored.
@@ -233,8 +224,7 @@ TEST(OrbasimSignals, LineListsSwitchingTimesAndTheElementsInstallations) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(lines, 402)));
   SetDlgItemTextW(lines, 140, L"IC");
   Click(lines, 401);
-  Settle();
-  Shot("turnout_lines");
+  ShotAfter(1500, "turnout_lines");
   ASSERT_TRUE(Press(lines, IDOK));
   Settle();
 
@@ -260,8 +250,7 @@ TEST(OrbasimSignals, LineListsSwitchingTimesAndTheElementsInstallations) {
   for (int day = 472; day <= 476; ++day) Click(inst, day);
   Click(inst, 400);
   SetDlgItemTextW(inst, 164, L"90");
-  Settle();
-  Shot("signal_installation_times");
+  ShotAfter(1500, "signal_installation_times");
   // F5 shows Thursday, whose page is empty.
   PostMessageW(inst, 1027, VK_F5, 0);
   inst = WaitDialog(p, L"Signal installation", inst);
@@ -295,8 +284,7 @@ TEST(OrbasimSignals, LineListsSwitchingTimesAndTheElementsInstallations) {
   HWND named = WaitDialog(p, L"Signal installations of Gate");
   ASSERT_NE(nullptr, named);
   EXPECT_EQ(1, int(SendDlgItemMessageW(named, 106, LB_GETCOUNT, 0, 0)));
-  Settle();
-  Shot("signal_installations_of_element");
+  ShotAfter(1500, "signal_installations_of_element");
   ASSERT_TRUE(Press(named, IDOK));
   element = WaitDialog(p, L"Main signal element", element);
   ASSERT_NE(nullptr, element);

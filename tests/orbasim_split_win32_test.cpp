@@ -125,8 +125,7 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
   EXPECT_EQ(L"At the point's position 2: 2 + 2 vehicles", ItemText(split, 191));
   EXPECT_EQ(L"At the train's own position 0: 0 + 0 vehicles", ItemText(split, 192));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(split, 120)));
-  Sleep(1500);
-  Shot("split_hand");
+  ShotAfter(1500, "split_hand");
   ASSERT_TRUE(Press(split, 120));
   // The run stops, so that the front part, still driven by hand, does not
   // come round to the point again while the trains are looked at.
@@ -152,7 +151,8 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
   PostMessageW(view, WM_COMMAND, 259, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
-  WaitFor(1000, [] { return false; });
+  // The title names the file once the save is done.
+  WaitFor(1000, [&] { return Contains(Caption(view), file); });
 
   // Closing ends the program; a dispatcher message the run posted (298)
   // and the save question (299) are answered on the way.

@@ -52,7 +52,7 @@ TEST(OrbasimStart, WithoutTheTitleTheSimulationWaitsForTheRunCommand) {
   SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
   HWND clock = ShowClock(p, view);
   ASSERT_NE(nullptr, clock) << "no clock window";
-  WaitFor(2000, [] { return false; });  // the first paint settles
+  WaitScreenStill(2000);  // the first paint settles
 
   const std::vector<unsigned> clockBefore = Picture(clock), viewBefore = Picture(view);
   WaitFor(10000, [] { return false; });

@@ -56,7 +56,7 @@ void DoubleClick(HWND view, POINT at) {
 // The centre of a cell of the view, which shows the layout from cell 0, 0.
 POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
 
-void Settle() { WaitFor(1500, [] { return false; }); }
+void Settle() { WaitScreenStill(1500); }
 
 bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -82,8 +82,7 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   EXPECT_EQ(L"Yard", ItemText(d, 140));
   for (int id = 470; id <= 476; ++id) EXPECT_TRUE(Checked(d, id)) << id;  // no times: every day alike
   EXPECT_TRUE(Checked(d, 400));  // the element's own direction, as it was made
-  Settle();
-  Shot("tp_dialog");
+  ShotAfter(1500, "tp_dialog");
   SetDlgItemTextW(d, 140, L"Ya:rd");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"883"));
@@ -120,8 +119,7 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   EXPECT_EQ(L"61", ItemText(sub, 140));
   SetDlgItemTextW(sub, 140, L"3");
   SetDlgItemTextW(sub, 142, L"Mon-Fri:4:00");
-  Settle();
-  Shot("tp_kept_departures");
+  ShotAfter(1500, "tp_kept_departures");
   ASSERT_TRUE(Press(sub, IDOK));
   d = WaitDialog(p, L"Timetable point Yard", d);
   ASSERT_NE(nullptr, d);
@@ -130,13 +128,11 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(Press(d, 121));
   HWND shift = WaitDialog(p, L"Shift the times");
   ASSERT_NE(nullptr, shift);
-  Settle();
-  Shot("tp_time_shift");
+  ShotAfter(1500, "tp_time_shift");
   ASSERT_TRUE(Press(shift, IDCANCEL));
   d = WaitDialog(p, L"Timetable point Yard", d);
   ASSERT_NE(nullptr, d);
-  Settle();
-  Shot("tp_dialog_tuesday");
+  ShotAfter(1500, "tp_dialog_tuesday");
   ASSERT_TRUE(Press(d, IDOK));
 
   // The element without a point: a new point's dialog; Cancel makes none.
@@ -152,8 +148,7 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   d = WaitDialog(p, L"Timetable points (number: 1)");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
-  Settle();
-  Shot("tp_list");
+  ShotAfter(1500, "tp_list");
   ASSERT_TRUE(Press(d, IDOK));
 
   // Saved, then read back here.

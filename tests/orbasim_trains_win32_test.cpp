@@ -12,10 +12,7 @@
 namespace {
 
 // The screen once the dialog has painted all its controls.
-void SettledShot(const char* name) {
-  Sleep(1500);
-  Shot(name);
-}
+void SettledShot(const char* name) { ShotAfter(1500, name); }
 
 // Selects the list row that begins with the text, as the user's click does.
 bool SelectRow(HWND d, const wchar_t* text) {
@@ -61,6 +58,18 @@ size_t ControlColours(HWND d, int id) {
   GetWindowRect(GetDlgItem(d, id), &control);
   OffsetRect(&control, -dialog.left, -dialog.top);
   return Colours(WindowPixels(d, control));
+}
+
+// The same once the control has nothing left to paint and shows many
+// colours (a preview drawn after a new choice), or after 5 s.
+size_t PaintedControlColours(HWND d, int id) {
+  size_t n = 0;
+  WaitFor(5000, [&] {
+    if (GetUpdateRect(GetDlgItem(d, id), nullptr, FALSE)) return false;
+    n = ControlColours(d, id);
+    return n > 8;
+  });
+  return n;
 }
 
 // Selects row n of list 106 as the user's click does.
@@ -287,10 +296,10 @@ TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
   ASSERT_GT(offered, 2);
   SelectIndex(sets, 0);
   SettledShot("vehsets_choose_first");
-  EXPECT_GT(ControlColours(sets, 280), 8u);
+  EXPECT_GT(PaintedControlColours(sets, 280), 8u);
   SelectIndex(sets, 1);
   SettledShot("vehsets_choose_second");
-  EXPECT_GT(ControlColours(sets, 280), 8u);
+  EXPECT_GT(PaintedControlColours(sets, 280), 8u);
   SendMessageW(sets, WM_COMMAND, MAKEWPARAM(106, LBN_DBLCLK), LPARAM(GetDlgItem(sets, 106)));
   sets = WaitDialog(p, L"Vehicle sets to cache", sets);
   ASSERT_NE(nullptr, sets);
@@ -322,7 +331,7 @@ TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
   ASSERT_GT(Rows(list), 2);
   SelectIndex(list, 1);
   SettledShot("vehsets_vehicle_list");
-  EXPECT_GT(ControlColours(list, 280), 8u);
+  EXPECT_GT(PaintedControlColours(list, 280), 8u);
   EXPECT_TRUE(Contains(ItemText(list, 193), L"Cached sets:"));
   // Only the vehicles of the start train.
   Click(list, 470);
@@ -351,7 +360,7 @@ TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
   ASSERT_GE(unused, 1);
   SelectIndex(del, 0);
   SettledShot("vehsets_delete");
-  EXPECT_GT(ControlColours(del, 280), 8u);
+  EXPECT_GT(PaintedControlColours(del, 280), 8u);
   ASSERT_TRUE(Press(del, 120));
   if (unused > 1) {
     del = WaitDialog(p, L"Free cached vehicle sets", del);

@@ -115,8 +115,7 @@ TEST(OrbasimTurnouts, ATrainDrivenByHandIsAskedAtEachControllerItReaches) {
 
   HWND ask = WaitQuestion(p, kTrainArrives);
   ASSERT_NE(nullptr, ask) << "no question at the turnout";
-  WaitFor(1500, [] { return false; });
-  Shot("turnout_question");
+  ShotAfter(1500, "turnout_question");
   // A two-branch turnout: branches 1 and 2 can be taken, branch 3 not.
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ask, 120)));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ask, 121)));
@@ -160,8 +159,7 @@ TEST(OrbasimTurnouts, ACyclicControllerSetInItsDialogSendsTheTrainTheWayItSays) 
   HWND number = WaitDialog(p, L"Turnout controller number");
   ASSERT_NE(nullptr, number);
   SetDlgItemTextW(number, 140, L"7");
-  WaitFor(1500, [] { return false; });
-  Shot("turnout_number");
+  ShotAfter(1500, "turnout_number");
   ASSERT_TRUE(Press(number, IDOK));
   chooser = WaitDialog(p, L"Turnout controller", chooser);
   ASSERT_NE(nullptr, chooser);
@@ -175,8 +173,7 @@ TEST(OrbasimTurnouts, ACyclicControllerSetInItsDialogSendsTheTrainTheWayItSays) 
   SetDlgItemTextW(cyclic, 140, L"1");
   SetDlgItemTextW(cyclic, 141, L"2");
   SetDlgItemTextW(cyclic, 143, L"0");
-  WaitFor(1500, [] { return false; });
-  Shot("turnout_cyclic");
+  ShotAfter(1500, "turnout_cyclic");
   ASSERT_TRUE(Press(cyclic, IDOK));
   EXPECT_TRUE(CloseBoxes(p).empty()) << "the controller was refused";
   ASSERT_TRUE(WaitFor(10000, [&] { return Windows(p, L"#32770").empty(); }));

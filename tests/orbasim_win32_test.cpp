@@ -198,11 +198,10 @@ TEST(Orbasim, SavesWithBackupsSavesAsAndKeepsTheSettings) {
     // The File menu, open, for a look.
     SetForegroundWindow(view);
     PostMessageW(view, WM_SYSCOMMAND, SC_KEYMENU, 'f');
-    WaitFor(1500, [] { return false; });
-    Shot("file_menu");
+    ShotAfter(1500, "file_menu");
     PostMessageW(view, WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageW(view, WM_KEYDOWN, VK_ESCAPE, 0);
-    WaitFor(500, [] { return false; });
+    WaitScreenStill(500);
     CloseProgram(p);
   }
   const std::wstring settings = SettingsText(dir);
@@ -304,8 +303,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 400));  // the default word 1
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 406));
-  WaitFor(1500, [] { return false; });  // painted whole for the picture
-  Shot("picture_options");
+  ShotAfter(1500, "picture_options");
   Click(d, 403);
   Click(d, 408);
   ASSERT_TRUE(Press(d, IDOK));
@@ -315,8 +313,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   PostMessageW(view, WM_COMMAND, 395, 0);
   d = WaitDialog(p, L"Text listing options");
   ASSERT_NE(nullptr, d);
-  WaitFor(1500, [] { return false; });  // painted whole for the picture
-  Shot("text_listing_options");
+  ShotAfter(1500, "text_listing_options");
   for (int id = 470; id <= 483; ++id) SendMessageW(GetDlgItem(d, id), BM_SETCHECK, BST_UNCHECKED, 0);
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"251"));
@@ -334,8 +331,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   PostMessageW(view, WM_COMMAND, 396, 0);
   d = WaitDialog(p, L"Run log options");
   ASSERT_NE(nullptr, d);
-  WaitFor(1500, [] { return false; });  // painted whole for the picture
-  Shot("run_log_options");
+  ShotAfter(1500, "run_log_options");
   SetDlgItemTextW(d, 141, L"31");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"256"));
@@ -397,16 +393,14 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   GetDlgItemTextW(d, 201, text, 200);
   EXPECT_TRUE(Contains(text, L"176,200,176")) << text;
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 121))) << "the colour is its default";
-  WaitFor(1500, [] { return false; });  // painted whole for the picture
-  Shot("colours_dialog");
+  ShotAfter(1500, "colours_dialog");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Background picture: a width of 0 is refused (293) with the dialog again.
   PostMessageW(view, WM_COMMAND, 389, 0);
   d = WaitDialog(p, L"Background picture");
   ASSERT_NE(nullptr, d);
-  WaitFor(1500, [] { return false; });  // painted whole for the picture
-  Shot("background_picture");
+  ShotAfter(1500, "background_picture");
   SetDlgItemTextW(d, 143, L"0");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"293"));
@@ -420,8 +414,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(110, int(SendMessageW(GetDlgItem(d, 106), LB_GETCOUNT, 0, 0)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 121)));
-  WaitFor(1500, [] { return false; });  // painted whole for the picture
-  Shot("user_file_list");
+  ShotAfter(1500, "user_file_list");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   CloseProgram(p);
@@ -454,8 +447,7 @@ TEST(Orbasim, AProtectionCodeIsAskedBeforeTheNextSave) {
     HWND again = WaitDialog(p, L"Protection code", d);
     ASSERT_NE(nullptr, again);
     SetDlgItemTextW(again, 140, L"abcd1234");
-    WaitFor(1500, [] { return false; });  // painted whole for the picture
-    Shot("protection_code");
+    ShotAfter(1500, "protection_code");
     ASSERT_TRUE(Press(again, IDOK));
     PostMessageW(view, WM_COMMAND, 259, 0);
     ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
@@ -504,8 +496,7 @@ TEST(Orbasim, TheDepotListOpensFromItsCommand) {
   wchar_t text[200];
   GetDlgItemTextW(d, 190, text, 200);
   EXPECT_TRUE(Contains(text, L"depots: 1 places: 1")) << text;
-  WaitFor(1500, [] { return false; });  // painted whole for the picture
-  Shot("depot_list");
+  ShotAfter(1500, "depot_list");
   ASSERT_TRUE(Press(d, IDCANCEL));
   // Opened again and confirmed on its one row.
   PostMessageW(view, WM_COMMAND, 421, 0);
@@ -651,8 +642,7 @@ TEST(Orbasim, SchematicViewClockWindowAndOverviewTitleShowTheRun) {
   SendMessageW(frame, WM_COMMAND, 513, 0);  // view 1 active
   // The picture view at scale 2 (command 347), for a look at the trains.
   SendMessageW(view, WM_COMMAND, 347, 0);
-  WaitFor(3000, [] { return false; });
-  Shot("picture_view");
+  ShotAfter(3000, "picture_view");
 
   // Schematic view, scale 1 (command 349): the train's cells in palette 49.
   SendMessageW(view, WM_COMMAND, 349, 0);
@@ -749,7 +739,7 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   ASSERT_NE(nullptr, view);
   HWND frame = Windows(p, kFrameClass)[0];
   SendMessageW(frame, WM_COMMAND, 513, 0);  // view 1 active
-  WaitFor(1000, [] { return false; });
+  WaitScreenStill(1000);
 
   // Keys: two cells right of the centre, slot 4 (a straight piece); the
   // cursor then moves on by the palette's direction.
@@ -786,8 +776,7 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   EXPECT_TRUE(CellChanges(view, mouseCell, before)) << "the click placed nothing";
   // A right press ends placement; its release opens no menu.
   Click(view, WM_RBUTTONDOWN, WM_RBUTTONUP, mouseCell, MK_RBUTTON);
-  WaitFor(1000, [] { return false; });
-  Shot("editor_placed");
+  ShotAfter(1000, "editor_placed");
 
   // The context menu on an empty cell, shown and closed.
   PostMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(keyCell.x, keyCell.y + 64));
@@ -799,8 +788,7 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
       if (IsWindowVisible(x)) menu = x;
     return menu != nullptr;
   })) << "no context menu";
-  WaitFor(1000, [] { return false; });
-  Shot("editor_context_menu");
+  ShotAfter(1000, "editor_context_menu");
   if (menu) {
     PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageW(view, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -822,8 +810,7 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   });
   ASSERT_NE(nullptr, d) << "no dialog for the depot place";
   EXPECT_FALSE(Contains(Caption(d), L"597")) << "the depot place dialog is missing";
-  WaitFor(1500, [] { return false; });
-  Shot("editor_depot_place");
+  ShotAfter(1500, "editor_depot_place");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Backspace goes back to where the right press had put the cursor; a
@@ -850,7 +837,7 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
     }
     return strip;
   };
-  WaitFor(1000, [] { return false; });
+  WaitScreenStill(1000);
   const std::vector<unsigned> strip = gained();
   POINT edge = {corner2.x + 16 - 1, CellPixel(view, 16386, 16395).y};
   POINT screen = edge;
@@ -862,8 +849,7 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   PostMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target.x, target.y));
   PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
   EXPECT_TRUE(WaitFor(10000, [&] { return Differences(strip, gained()) >= 8; })) << "the box edge did not move";
-  WaitFor(1000, [] { return false; });
-  Shot("editor_box");
+  ShotAfter(1000, "editor_box");
 
   // Saved, then read back here.
   PostMessageW(view, WM_COMMAND, 259, 0);
@@ -929,8 +915,7 @@ TEST(Orbasim, APositionMarksAlarmStopsTheRunAndShowsTheMark) {
     return box != nullptr;
   });
   ASSERT_NE(nullptr, box) << "no alarm";
-  WaitFor(1000, [] { return false; });
-  Shot("editor_mark_alarm");
+  ShotAfter(1000, "editor_mark_alarm");
   ASSERT_TRUE(Press(box, IDOK));
   CloseProgram(p);
 }
@@ -946,8 +931,7 @@ TEST(Orbasim, PalettePickerChoosesAPageAndReplaceTrackChangesTheMarkedBox) {
   ASSERT_TRUE(p.Start(dir, L"/Q /STOP bld.nt3"));
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
-  WaitFor(3000, [] { return false; });  // painted whole for the picture
-  Shot("palette_bar_first_page");
+  ShotAfter(3000, "palette_bar_first_page");
 
   // The picker: every page of groups 0..3 with the start mask; group 2's
   // page 5 comes after the 38 + 4 pages of groups 0 and 1.
@@ -957,8 +941,7 @@ TEST(Orbasim, PalettePickerChoosesAPageAndReplaceTrackChangesTheMarkedBox) {
   HWND list = GetDlgItem(d, 106);
   EXPECT_EQ(38 + 4 + 83 + 550, int(SendMessageW(list, LB_GETCOUNT, 0, 0)));
   SendMessageW(list, LB_SETCURSEL, 0, 0);
-  WaitFor(1500, [] { return false; });
-  Shot("palette_picker");
+  ShotAfter(1500, "palette_picker");
   // A variant button keeps the list open and the list takes the mask.
   Click(d, 129);  // variant 12: group 0 pages 11..13 and 27 drop out
   EXPECT_EQ(34 + 4 + 83 + 550, int(SendMessageW(list, LB_GETCOUNT, 0, 0)));
@@ -966,8 +949,7 @@ TEST(Orbasim, PalettePickerChoosesAPageAndReplaceTrackChangesTheMarkedBox) {
   EXPECT_EQ(38 + 4 + 83 + 550, int(SendMessageW(list, LB_GETCOUNT, 0, 0)));
   SendMessageW(list, LB_SETCURSEL, 38 + 4 + 5, 0);
   ASSERT_TRUE(Press(d, IDOK));
-  WaitFor(1500, [] { return false; });
-  Shot("palette_bar_group2_page5");
+  ShotAfter(1500, "palette_bar_group2_page5");
 
   // Replace class 0 (row 4) by class 1024 (row 5) in the first form only.
   PostMessageW(view, WM_COMMAND, 316, 0);
@@ -976,11 +958,9 @@ TEST(Orbasim, PalettePickerChoosesAPageAndReplaceTrackChangesTheMarkedBox) {
   Click(d, 404);
   Click(d, 425);
   Click(d, 441);
-  WaitFor(1000, [] { return false; });
-  Shot("replace_track");
+  ShotAfter(1000, "replace_track");
   ASSERT_TRUE(Press(d, IDOK));
   SendMessageW(view, WM_COMMAND, 258, 0);  // save
-  WaitFor(3000, [] { return false; });
   CloseProgram(p);
 
   EXPECT_TRUE(Contains(SettingsText(dir), L"\r\nN=2,5,1,k\r\n")) << "the palette page is not kept";

@@ -11,3 +11,21 @@ for b in "$root"/build/bench/*_bench; do
   echo "== $(basename "$b")"
   "$b" "$@"
 done
+
+# The program's start (beside a minimal window program), its first switches
+# to zoom 2 and 4 and its exit, under Wine: the 32-bit build where this
+# machine runs 32-bit code, else the 64-bit build of the same sources.
+if orba_can_run_32bit; then
+  bits=32 build="$root/build/win32" toolchain=mingw-i686
+else
+  bits=64 build="$root/build/win64" toolchain=mingw-x86_64
+fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target orba_startexit >/dev/null
+winrun=() winprefix=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then winrun=(xvfb-run -a) winprefix=(unmanaged); fi
+orba_wine_prefix "$bits" "$build/wine" "${winprefix[@]}"
+echo "== orba_startexit ($bits-bit, Wine)"
+(cd "$build/bin" && "${winrun[@]}" "$root/tools/wine-run.sh" "$bits" ./orba_startexit.exe "${ORBA_STARTEXIT_RUNS:-5}")

@@ -22,7 +22,7 @@ orba_can_run_32bit() {
   /lib/ld-linux.so.2 --version >/dev/null 2>&1
 }
 
-# orba_wine_prefix 32|64 FOLDER: makes the prefix once; later runs reuse it.
+# orba_wine_prefix 32|64 FOLDER [unmanaged]: makes the prefix once; later runs reuse it.
 orba_wine_prefix() {
   local bits=$1
   export ORBA_WINEPREFIX="$2"
@@ -33,6 +33,22 @@ orba_wine_prefix() {
     [ "$bits" = 64 ] && loader=/usr/lib/wine/wine64 arch=win64
     WINEPREFIX="$ORBA_WINEPREFIX" WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
       "$loader" wineboot -i >/dev/null 2>&1 || true
+    WINEPREFIX="$ORBA_WINEPREFIX" wineserver -w || true
+  fi
+  # A virtual display has no window manager: Wine then waits up to 2 s for
+  # one whenever a framed window is hidden or closed (each dialog, and the
+  # frame and views at the exit). With "unmanaged" (the tests on a virtual
+  # display) Wine manages the windows itself and they close at once; without
+  # it a window manager of the user's display frames them.
+  local want=Y
+  [ "${3:-}" = unmanaged ] && want=N
+  local now=Y
+  grep -q '^"Managed"="N"' "$ORBA_WINEPREFIX/user.reg" 2>/dev/null && now=N
+  if [ -f "$ORBA_WINEPREFIX/user.reg" ] && [ "$want" != "$now" ]; then
+    local loader=wine
+    [ "$bits" = 64 ] && loader=/usr/lib/wine/wine64
+    WINEPREFIX="$ORBA_WINEPREFIX" WINEDEBUG=-all "$loader" reg add 'HKCU\\Software\\Wine\\X11 Driver' /v Managed \
+      /d "$want" /f >/dev/null 2>&1 || true
     WINEPREFIX="$ORBA_WINEPREFIX" wineserver -w || true
   fi
 }

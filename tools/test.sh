@@ -19,7 +19,8 @@ cmake --build "$root/build/win32" -j "$jobs"
 # Windows tests that make real windows need a display; without one they run
 # on a virtual X server.
 winrun=()
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then winrun=(xvfb-run -a); fi
+winprefix=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then winrun=(xvfb-run -a) winprefix=(unmanaged); fi
 
 status=0
 # The stages that failed, repeated at the very end: CI keeps only the tail of
@@ -44,7 +45,7 @@ echo "== fuzz targets"
 ORBA_JOBS=$jobs bash "$root/tools/fuzz.sh" 5 2>&1 | tee "$root/build/fuzz-summary.log" || fail "fuzz targets"
 
 if orba_can_run_32bit; then
-  orba_wine_prefix 32 "$root/build/win32/wine"
+  orba_wine_prefix 32 "$root/build/win32/wine" "${winprefix[@]}"
   echo "== 32-bit Windows tests under Wine"
   (cd "$root/build/win32" && "${winrun[@]}" ctest --output-on-failure -j "$jobs") || fail "32-bit Windows tests"
 else
@@ -55,7 +56,7 @@ else
   cmake -S "$root" -B "$root/build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$root/build/win64" -j "$jobs"
-  orba_wine_prefix 64 "$root/build/win64/wine"
+  orba_wine_prefix 64 "$root/build/win64/wine" "${winprefix[@]}"
   echo "== Windows tests under Wine"
   (cd "$root/build/win64" && "${winrun[@]}" ctest --output-on-failure -j "$jobs") || fail "Windows tests"
 fi
