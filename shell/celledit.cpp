@@ -118,7 +118,8 @@ int NoDialog(void) {
   return 0;
 }
 
-// The kind's cell dialog, or the box that says it is not there yet.
+// The kind's cell dialog; a kind that start-up registered none for (as in
+// the native tests) gets the box that says it has none.
 int RunCellDialog(int kind, i32 x, i32 y, i32 level, u32 code, const i32* args) {
   if (!g_cellDialogs[kind]) return NoDialog();
   return g_cellDialogs[kind](x, y, level, code, args);
