@@ -24,6 +24,7 @@
 #include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
+#include "render/cellin.h"
 #include "render/cursor.h"
 #include "render/gfx.h"
 #include "render/map.h"
@@ -120,7 +121,8 @@ int NoDialog(void) {
   return 0;
 }
 
-// The kind's cell dialog, or the box that says none is registered.
+// The kind's cell dialog; a kind that start-up registered none for (as in
+// the native tests) gets the box that says it has none.
 int RunCellDialog(int kind, i32 x, i32 y, i32 level, u32 code, const i32* args) {
   if (!g_cellDialogs[kind]) return NoDialog();
   return g_cellDialogs[kind](x, y, level, code, args);
@@ -370,24 +372,23 @@ void Ewin_CellAction(int flags) {
   Ewin_RedrawAround(x, y, level);
 }
 
-// The state the graphic editor shows a cell's element in: the kind of a
-// stop, timetable point, LFST point, buffer stop, shunting point or Dwx
-// point; a signal's picture state for no train; 0 for the rest.
+// The state value of a cell's element, which the graphic editor opens it in
+// and the symbol search compares as its display style: the kind of a stop,
+// LFST or shunting point (its own, not the flagged look), a signal's picture
+// state for no train, the code word of a ten-state signal element; what the
+// drawing reads for the other kinds; 0 for a cell of no such element.
 static i32 CellStateValue(i32 x, i32 y, i32 level, u32 code) {
-  u32 lo, hi;
-  if (code >= CELL_ELEMENT_END) return 0;
-  if (Hst_IsCode(code, &lo, &hi)) return i32(Hst_GetKind(x, y, level, 1));
-  if (Tp_IsCode(code, &lo, &hi)) return i32(Tp_GetValue(x, y, level));
-  if (Lfst_IsCode(code, &lo, &hi)) return i32(Lfst_GetKind(x, y, level, 1));
-  if (Prell_IsCode(code, &lo, &hi)) return i32(Prell_GetKind(x, y, level));
-  if (Rp_IsCode(code, &lo, &hi)) return i32(Rp_GetKind(x, y, level, 1));
-  if (Dwx_IsCode(code, &lo, &hi)) return i32(Dwx_GetValue(x, y, level));
-  const u32 signalType = Sig_ShapeTypeRange(code, nullptr, nullptr);
-  if (signalType >= 1 && signalType <= 4) {
-    const u32 state = Sig_QueryElementState(x, y, level, nullptr, 0, Sig_ShapeKind(code));
-    return state == 6 ? 0 : i32(state);
+  switch (Map_PieceOwner(code)) {
+    case MAP_OWNER_STOP: return i32(Hst_GetKind(x, y, level, 1));
+    case MAP_OWNER_LFST: return i32(Lfst_GetKind(x, y, level, 1));
+    case MAP_OWNER_SHUNTING: return i32(Rp_GetKind(x, y, level, 1));
+    case MAP_OWNER_SIGNAL10: return Sig_FindElementAt(x, y, level, 1) ? i32(Sig_GetElementField(x, y, level)) : 0;
+    case MAP_OWNER_SIGNAL: {
+      const u32 state = Sig_QueryElementState(x, y, level, nullptr, 0, Sig_ShapeKind(code));
+      return state == 6 ? 0 : i32(state);
+    }
+    default: return Map_PieceStateAt(x, y, level, nullptr, code);
   }
-  return 0;
 }
 
 void Ewin_EditCellGraphic(void) {
@@ -406,10 +407,15 @@ void Ewin_EditCellGraphic(void) {
   if (m.mode == MAP_MODE_PICTURE) {
     zoom = Gfx_ZoomFor(m.scale);
   }
-  i32 word = 0;
-  const i32 variant = code >= CELL_ELEMENT_END ? Mcs_GetInfo(x, y, level, &word, code) : 0;
+  // A symbol shows the picture variant of its cell and the step of the
+  // multi-cell symbol placed there, as the drawing does.
+  i32 variant = 0, step = 0;
+  if (code >= CELL_ELEMENT_END) {
+    variant = Map_CellPictureVariant(x, y, code);
+    step = Mcs_GetInfo(x, y, level, nullptr, code);
+  }
   // code, state, variant, placed symbol's data, zoom
-  const i32 args[5] = {i32(code), CellStateValue(x, y, level, code), variant, word, zoom};
+  const i32 args[5] = {i32(code), CellStateValue(x, y, level, code), variant, step, zoom};
   RunCellDialog(EWIN_KIND_GRAPHIC, x, y, level, code, args);
 }
 
@@ -445,11 +451,30 @@ static u32 SearchForm(u32 code, u32 mask) {
   return code;
 }
 
+// A signal shows its aspect by the shape within its group, so the search
+// also takes the neighbouring shape: a clear signal the next one, any other
+// aspect the one before.
+static u32 SignalNeighbour(u32 code) {
+  const int kind = IsSignal(code) ? Sig_ShapeKind(code) : 0;
+  if (kind == 3) return code + 8;
+  return kind ? code - 8 : code;
+}
+
 static int SymbolMatches(i32 x, i32 y, i32 level, u32 mask, const u32 pattern[10]) {
-  const u32 c = SearchForm(Grid_GetCellNorm(x, y, level), mask);
+  const u32 raw = Cell_Normalised(Grid_GetCellNorm(x, y, level));
+  const u32 c = SearchForm(raw, mask), other = SearchForm(SignalNeighbour(raw), mask);
   if (c == CELL_EMPTY) return 0;
-  for (int k = 0; k < 10; ++k)
-    if ((mask & (1u << k)) && SearchForm(pattern[k], mask) == c) return 1;
+  for (int k = 0; k < 10; ++k) {
+    if (!(mask & (1u << k))) continue;
+    const u32 p = SearchForm(pattern[k], mask);
+    if (p != c && p != other) continue;
+    // The style a cell's element shows against the one the pattern is
+    // drawn in; signals keep their aspect in that value and are left out.
+    if ((mask & 0x2000) && Ewin_BauformRange(raw) && !IsSignal(raw) &&
+        u32(CellStateValue(x, y, level, raw)) != Ewin_CellBauform(pattern[k]))
+      continue;
+    return 1;
+  }
   return 0;
 }
 

@@ -791,7 +791,7 @@ static int Wire_LogPointDialog(i32 x, i32 y, i32 level, u32, const i32*) { retur
 // the placed symbol's data and the zoom.
 static int Wire_GraphicEditor(i32, i32, i32, u32, const i32* args) {
   if (!args) return 0;
-  return FzgEd_OpenElement(GraphicCode(args[0]), args[1], 0, args[4], args[2]);
+  return FzgEd_OpenElement(GraphicCode(args[0]), args[1], args[3], args[4], args[2]);
 }
 
 // The alarm of a position mark shows its text as a message, from which the

@@ -320,6 +320,35 @@ TEST(AppPacing, TheDrivingLoopLooksForMessagesWhenDue) {
   EXPECT_EQ(99, looks);
 }
 
+// While a menu or a dialog holds the main thread in its own loop, a tick
+// that arrives runs no step: a pending blink count (which the idle step
+// would use up) stays until both are closed.
+TEST(AppPacing, NoStepRunsWhileAMenuOrADialogIsOpen) {
+  const int savedRun = SimRunFlag;
+  const i32 savedCountdown = AutoSaveCountdown;
+  SimRunFlag = 0;
+  AutoSaveCountdown = 1000000;
+  g_appRunning = 1;
+  struct {
+    int menu, modal, stepped;
+  } cases[] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}};
+  for (const auto& c : cases) {
+    App_ResetPacing();
+    g_appMenuOpen = c.menu;
+    g_appModalDepth = c.modal;
+    g_appBlinkCount = 1;
+    App_OnTick();
+    EXPECT_EQ(u32(c.stepped ? 0 : 1), u32(g_appBlinkCount)) << "menu " << c.menu << " dialog " << c.modal;
+  }
+  g_appMenuOpen = 0;
+  g_appModalDepth = 0;
+  g_appBlinkCount = 0;
+  g_appRunning = 0;
+  App_ResetPacing();
+  AutoSaveCountdown = savedCountdown;
+  SimRunFlag = savedRun;
+}
+
 TEST(AppClock, OffTheWorkAreaIsCentredOnThatAxisOnly) {
   struct Case {
     i32 x, y, wantX, wantY;

@@ -7,12 +7,18 @@
 
 #include "platform/dfw.h"
 #include "model/dep.h"
+#include "model/dwx.h"
+#include "model/hst.h"
+#include "model/lfst.h"
+#include "model/rngp.h"
+#include "model/tp.h"
 #include "model/grid.h"
 #include "model/logp.h"
 #include "model/prlb.h"
 #include "operation/clock.h"
 #include "operation/pts.h"
 #include "operation/sig.h"
+#include "operation/snd.h"
 #include "operation/trnfollow.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -533,6 +539,72 @@ TEST_F(Editor, SearchesOnward) {
   EXPECT_EQ(0, Ewin_FindSymbolFrom(&x, &y, &level, 0, pattern));  // no pattern code selected
 }
 
+// One cell at (5, 5) against one pattern code, searched from the start.
+static int FindsOne(u32 cell, u32 pattern0, u32 mask) {
+  Grid_Clear();
+  Grid_SetCell(5, 5, 0, cell);
+  Grid_UpdateExtent(0, 0, 0, 0);
+  const u32 pattern[10] = {pattern0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  i32 x = -1, y = 0, level = 0;
+  return Ewin_FindSymbolFrom(&x, &y, &level, mask | 1, pattern);
+}
+
+// A signal is found whatever aspect it shows: the cell is also compared with
+// the next shape of its group when clear, the one before otherwise. Bit
+// 0x2000 compares the display style and tells the crossing kinds apart;
+// 0x4000 and 0x8000 loosen the compare.
+TEST_F(Editor, SymbolSearchMatchesAsAsked) {
+  const u32 style = 0x2000, lowBit = 0x4000, shapes = 0x8000;
+  struct {
+    u32 cell, pattern, mask;
+    int found;
+  } cases[] = {
+      {440, 440, 0, 1},           // type 1: clear
+      {440, 448, 0, 1},           // clear, next shape: stop
+      {448, 440, 0, 1},           // stop, shape before: clear
+      {0x4000 | 440, 440, 0, 1},  // protected
+      {400, 408, 0, 1},           // type 3 clear -> expect stop
+      {400, 416, 0, 0},           //   clear is not stop
+      {408, 400, 0, 1},           //   expect stop -> clear
+      {408, 416, 0, 0},
+      {416, 408, 0, 1},           //   stop -> expect stop
+      {416, 400, 0, 0},
+      {392, 384, 0, 0},           // the ten-state element has no aspect
+      {392, 400, 0, 0},
+      {440, 448, style, 1},       // signals keep no style of their own to compare
+      {220, 216, 0, 1},           // both crossing kinds as 216
+      {220, 216, style, 0},
+      {216, 216, style, 1},
+      {4096 + 168, 168, 0, 0},    // shapes only
+      {4096 + 168, 168, shapes, 1},
+      {49408 + 5, 49408 + 256 + 5, shapes, 1},
+      {49408 + 5, 49408 + 256 + 5, 0, 0},
+      {50453, 50452, lowBit, 1},
+      {50453, 50452, 0, 0},
+      {50451, 50450, lowBit, 0},  // below 50452 the lowest bit counts
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.found, FindsOne(c.cell, c.pattern, c.mask)) << c.cell << " / " << c.pattern << " mask " << c.mask;
+  // A buffer stop of kind 2 against the style the palette draws it in.
+  const u32 saved = Ewin_GetKindBauform(EWIN_KIND_BUFFER);
+  Prell_Clear();
+  ASSERT_EQ(0, Prell_Set(5, 5, 0, 2, 0));
+  struct {
+    u32 paletteStyle, mask;
+    int found;
+  } styles[] = {{2, style, 1}, {1, style, 0}, {1, 0, 1}};
+  for (const auto& c : styles) {
+    Ewin_SetKindBauform(EWIN_KIND_BUFFER, c.paletteStyle);
+    Grid_SetCell(5, 5, 0, 4096 + 168);
+    Grid_UpdateExtent(0, 0, 0, 0);
+    const u32 pattern[10] = {4096 + 168, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    i32 x = -1, y = 0, level = 0;
+    EXPECT_EQ(c.found, Ewin_FindSymbolFrom(&x, &y, &level, c.mask | 1, pattern)) << c.paletteStyle << " " << c.mask;
+  }
+  Ewin_SetKindBauform(EWIN_KIND_BUFFER, saved);
+  Prell_Clear();
+}
+
 // ---------------------------------------------------------------- states
 
 TEST_F(Editor, RunStopChangesOnlyWhatIsAsked) {
@@ -881,12 +953,9 @@ TEST_F(Editor, OverwritingASignalDeletesItsElement) {
 }
 
 // The graphic editor from a cell (Alt+Enter) opens the element in the state
-// the cell shows: a buffer stop in its kind.
+// the cell shows: the kind or style its record holds (a stop's and an LFST
+// point's own kind, not the flagged look), a ten-state element's code word.
 TEST_F(Editor, GraphicEditorOpensWithTheCellsState) {
-  MapView& m = Open(MAP_MODE_PICTURE, 1, 100, 100, 640, 480);
-  m.cursorX = 104, m.cursorY = 105;
-  ASSERT_TRUE(Grid_SetCell(104, 105, 0, 4096 + 168));
-  ASSERT_EQ(0, Prell_Set(104, 105, 0, 3, 0));
   static i32 seen[5];
   Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC,
                            [](i32, i32, i32, u32, const i32* args) {
@@ -894,8 +963,49 @@ TEST_F(Editor, GraphicEditorOpensWithTheCellsState) {
                              return 0;
                            },
                            nullptr);
-  Ewin_EditCellGraphic();
-  EXPECT_EQ(4096 + 168, seen[0]);
-  EXPECT_EQ(3, seen[1]) << "the buffer stop's kind";
+  MapView& m = Open(MAP_MODE_PICTURE, 1, 0, 0, 640, 480);
+  ASSERT_EQ(0, Hst_Set(1, 5, 0, 0, nullptr, 0, nullptr, 3, 0, 1, 0, 1));
+  const PackedWeekTime noResets[6] = {0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(TP_OK, Tp_Create(2, 5, 0, 0, noResets, 0, 0, 7, 0xFF, 0, u"T"));
+  ASSERT_EQ(0, Rp_Set(3, 5, 0, 3, 1, 31));
+  ASSERT_EQ(0, Dwx_Set(4, 5, 0, 1, 1, u"D"));
+  const u32 zero[10] = {};
+  ASSERT_EQ(0, Lfst_Set(5, 5, 0, 0, nullptr, 5, 1, LFST_F_FLAGGED, zero, zero, zero));
+  ASSERT_EQ(0, Prell_Set(6, 5, 0, 3, 0));
+  ASSERT_EQ(0, Snd_CreatePoint(7, 5, 0, 0, nullptr, 1, 0x0F, SND_F_HORN));
+  ASSERT_EQ(PTS_OK, Pts_SetById(8, 5, 0, 2, 4, 8, 16, 0, 1, PTS_KIND_BRANCH1, 0));
+  ASSERT_EQ(0, Sig_CreateElement(9, 5, 0, 0x123, 392));
+  struct {
+    i32 x;
+    u32 code;
+    i32 state;
+    const char* what;
+  } cases[] = {
+      {1, 4096 + 264, 3, "stop"},         {2, 4096 + 152, 7, "timetable point"},
+      {3, 192, 3, "shunting point"},      {4, 200, 1, "Dwx point"},
+      {5, 176, 5, "flagged LFST point"},  {6, 4096 + 168, 3, "buffer stop"},
+      {7, 128, 1, "sound point"},         {8, 48, 2, "turnout controller"},
+      {9, 392, 0x123, "ten-state element"}, {10, 392, 0, "ten-state shape without element"},
+      {11, 4096 + 0, 0, "plain track"},
+  };
+  for (const auto& c : cases) {
+    Grid_SetCell(c.x, 5, 0, c.code);
+    m.cursorX = c.x, m.cursorY = 5;
+    for (i32& v : seen) v = -1;
+    Ewin_EditCellGraphic();
+    EXPECT_EQ(i32(c.code), seen[0]) << c.what;
+    EXPECT_EQ(c.state, seen[1]) << c.what;
+    EXPECT_EQ(0, seen[2]) << c.what << ": an element has no picture variant";
+    EXPECT_EQ(0, seen[3]) << c.what;
+    EXPECT_EQ(1, seen[4]) << c.what << ": zoom of scale 1";
+  }
+  Hst_Clear();
+  Tp_Clear();
+  Rp_Clear();
+  Dwx_Clear();
+  Lfst_Clear();
   Prell_Clear();
+  Snd_ClearPoints();
+  Pts_FreeAll();
+  Sig_Clear();
 }
