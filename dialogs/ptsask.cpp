@@ -1,6 +1,7 @@
 #include "dialogs/ptsask.h"
 
 #include "platform/dfw.h"
+#include "model/cellcode.h"
 #include "model/grid.h"
 #include "operation/trn.h"
 #include "operation/trnfollow.h"
@@ -21,6 +22,10 @@ int PtsAsk_BuildDesc(const TurnoutController* c, u32 proposed, u32 cellCode, u8*
     // The picture above the branch's button.
     Dfw_AddCellImage(&b, i16(20 + 54 * (branch - 1)), 26, (words[branch] << 8) | all, nullptr, 0);
   }
+  // The turnout's piece drawn in the controller's style, beside the cell as
+  // the map shows it; a reservation mark is no part of the piece's code.
+  const u32 piece = Cell_Normalised(cellCode);
+  if (Cell_IsElement(piece)) Dfw_AddPicture(&b, 0, 246, 26, piece, c->Option, DLG_PIC_SMALL, 0);
   Dfw_AddCellImage(&b, 300, 26, cellCode, nullptr, DLG_CELL_FRAME);
   for (int answer = PTSASK_BRANCH1; answer <= PTSASK_STOP_SIMULATION; ++answer) {
     // Texts: 15031..15033 the branches, 15028..15030 the other answers.

@@ -18,8 +18,9 @@ enum { PTSASK_BRANCH1 = 120, PTSASK_BRANCH3 = 122, PTSASK_STOP_FOLLOWING = 123, 
 
 // The descriptor: title, question, the three branch buttons (branch 3
 // disabled on a two-branch turnout) with the turnout's picture set to each
-// branch above them, the cell as it stands, the other answers and Help; the
-// focus on the proposed branch. 0 ok, 1 too small.
+// branch above them, the turnout's piece in the controller's style (its
+// option word), the cell as it stands, the other answers and Help; the focus
+// on the proposed branch. 0 ok, 1 too small.
 int PtsAsk_BuildDesc(const TurnoutController* c, u32 proposed, u32 cellCode, u8* bytes, u32 size);
 // The branch an answer gives (1..3, or PTS_USER_STOPPED), after doing what
 // the answer asks; a closed dialog (0) and the following answers take the

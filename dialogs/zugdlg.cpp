@@ -933,6 +933,19 @@ static int Zug_EditTrainText(i32 index) {
   return 1;
 }
 
+int Zug_OfferNumber(u32 line, wch* number) {
+  const i32 next = TrnList_NextFreeNumber(line);
+  if (next > 0) {
+    Fmt_Print(number, ZUG_NUMBER_SIZE, u"%3u", u32(next));
+    return 0;
+  }
+  // 0 is no train number: an empty field and the reason beat a "0" that
+  // only fails when the form is stored.
+  number[0] = 0;
+  Msg_ErrorId(414, 19068);
+  return 1;
+}
+
 // The form for a new train (index -1) or the train at the index.
 static int Zug_RunTrainForm(i32 index) {
   const int isNew = index < 0;
@@ -945,7 +958,7 @@ static int Zug_RunTrainForm(i32 index) {
     s_newFormReady = 1;
     f = s_newForm;
     const i32 line = Lin_FindByName(f.line);
-    if (line > 0) Fmt_Print(f.number, ZUG_NUMBER_SIZE, u"%3u", u32(TrnList_NextFreeNumber(u32(line))));
+    if (line > 0) Zug_OfferNumber(u32(line), f.number);
     g_zugTrain = s_newComposition;
   } else {
     TrainReadOut out{};

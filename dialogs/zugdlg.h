@@ -89,6 +89,10 @@ struct ZugTrainForm {
 void Zug_DefaultForm(ZugTrainForm* f);
 // The form of a train record (its line names, number, home place, values).
 void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f);
+// Fills the number field of a new train of the line with its first free
+// number ("%3u"): 0. When every number up to TRN_MAX_NUMBER is taken the
+// field stays empty and the user is told so (error 414): 1.
+int Zug_OfferNumber(u32 line, wch* number);
 // Field codes of the checks, in their order; ZUG_FORM_ROUTE + 4k + 0..3 for
 // route point k (time B, place B, time A, place A).
 enum {

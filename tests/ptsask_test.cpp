@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/cellcode.h"
 #include "platform/dfw.h"
 #include "operation/pts.h"
 #include "tests/test_util.h"
@@ -45,6 +46,30 @@ TEST(PtsAskTest, DescriptorOffersTheTurnoutsBranches) {
     EXPECT_EQ(exit3 ? 4 : 3, pictures);
     const u8* first = Dfw_FindDescType(bytes, DLG_CELL_IMAGE);
     EXPECT_EQ((4u << 8) | (1 | 4 | 8 | exit3), Dfw_Get32(first, 8));
+  }
+}
+
+TEST(PtsAskTest, ThePieceIsDrawnInTheControllersStyle) {
+  const struct {
+    u32 cell, option;
+    int shown;
+    u32 code;
+  } cases[] = {
+      {48, 2, 1, 48},                         // style 2 of a two-way turnout
+      {CELL_RESERVED_BIT | 50, 1, 1, 50},     // reserved ahead of the train: the piece itself
+      {CELL_EMPTY, 0, 0, 0},                  // no element: no piece to draw
+  };
+  for (const auto& k : cases) {
+    TurnoutController c = Controller(0);
+    c.Option = k.option;
+    u8 bytes[PTSASK_DESC_SIZE];
+    ASSERT_EQ(0, PtsAsk_BuildDesc(&c, 1, k.cell, bytes, sizeof bytes));
+    const u8* piece = Dfw_FindDescType(bytes, DLG_PICTURE);
+    ASSERT_EQ(k.shown, piece != nullptr) << k.cell;
+    if (!piece) continue;
+    EXPECT_EQ(k.code, Dfw_Get32(piece, 8)) << k.cell;
+    EXPECT_EQ(k.option, Dfw_Get32(piece, 12)) << "the option word selects the picture's style";
+    EXPECT_EQ(DLG_PIC_SMALL, piece[16]);
   }
 }
 

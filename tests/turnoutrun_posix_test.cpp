@@ -12,10 +12,12 @@
 #include "model/hst.h"
 #include "model/line.h"
 #include "model/txt.h"
+#include "dialogs/ptsask.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
 #include "operation/pts.h"
 #include "operation/trn.h"
+#include "operation/trnfollow.h"
 #include "operation/trnlist.h"
 #include "platform/msg.h"
 #include "render/map.h"
@@ -64,6 +66,9 @@ class TurnoutRun : public ::testing::Test {
     ASSERT_EQ(PTS_OK, Pts_SetCyclic(kTurnout.x, kTurnout.y, 0, counts, 0, none, none, 0));
   }
   void TearDown() override {
+    TrnList_StopFollowing();
+    Trn_SetViewOptions(savedOptions_);
+    g_followedViewSlot = savedFollowed_;
     g_mapViews[0] = savedView_;
     g_activeViewSlot = savedSlot_;
     Wire_InstallHooks();  // the real dialogs again
@@ -90,7 +95,17 @@ class TurnoutRun : public ::testing::Test {
   }
   MapView savedView_ = g_mapViews[0];
   i32 savedSlot_ = g_activeViewSlot;
+  i32 savedFollowed_ = g_followedViewSlot;
+  u32 savedOptions_ = Trn_GetViewOptions();
 };
+
+// The level of view 0 each time the turnout's question has been answered.
+std::vector<i32> g_levelsAfterAsking;
+u32 AskAndNote(TrainRec* t, const TurnoutController* c, u32 proposed) {
+  const u32 branch = PtsAsk_Ask(t, c, proposed);
+  g_levelsAfterAsking.push_back(g_mapViews[0].level);
+  return branch;
+}
 
 }  // namespace
 
@@ -142,4 +157,59 @@ TEST_F(TurnoutRun, TheCellActionOpensTheTrainOnTheTurnoutAndTheChooserOnceItPass
   g_opened.clear();
   Ewin_CellAction(1);
   EXPECT_EQ(std::vector<int>{EWIN_KIND_TURNOUT}, g_opened);
+}
+
+// The question is put on the turnout's level; the view that follows the
+// train goes back to the level the user chose only with view option 4.
+TEST_F(TurnoutRun, TheTurnoutQuestionCentresTheFollowedViewAndPutsItBackWithOption4) {
+  const struct {
+    const char* what;
+    i32 viewLevel;
+    int followed;
+    u32 options;
+    i32 back, during, after;
+  } cases[] = {
+      {"another level, option 4", -1, 1, TRN_VIEW_KEEP_LEVEL, -1, 0, -1},
+      {"another level, no option", -2, 1, 0, PTSASK_NO_LEVEL, 0, 0},
+      {"the turnout's level", 0, 1, TRN_VIEW_KEEP_LEVEL, PTSASK_NO_LEVEL, 0, 0},
+      {"no followed view", -1, 0, TRN_VIEW_KEEP_LEVEL, PTSASK_NO_LEVEL, -1, -1},
+  };
+  g_mapViews[0].window = &g_window;
+  for (const auto& k : cases) {
+    g_mapViews[0].level = k.viewLevel;
+    g_mapViews[0].cursorX = g_mapViews[0].cursorY = 100;
+    g_followedViewSlot = k.followed ? 0 : -1;
+    Trn_SetViewOptions(k.options);
+    const i32 back = PtsAsk_CentreFollowedView(kTurnout.x, kTurnout.y, kTurnout.level);
+    EXPECT_EQ(k.back, back) << k.what;
+    EXPECT_EQ(k.during, g_mapViews[0].level) << k.what;
+    if (k.during != k.viewLevel) {
+      EXPECT_EQ(kTurnout.x, g_mapViews[0].cursorX) << k.what << ": centred on the turnout";
+      EXPECT_EQ(kTurnout.y, g_mapViews[0].cursorY) << k.what;
+    }
+    PtsAsk_ReturnFollowedView(kTurnout.x, kTurnout.y, back);
+    EXPECT_EQ(k.after, g_mapViews[0].level) << k.what;
+  }
+  // A user driving the followed train on level -1 with option 4: asked at a
+  // turnout of kind 1, the train takes the proposed branch 1 and the view is
+  // back on its level after the question.
+  const TurnoutController* c = Pts_Find(kTurnout.x, kTurnout.y, 0, 0);
+  ASSERT_TRUE(c);
+  const u32 words[4] = {c->EntryDir, c->Exit1, c->Exit2, c->Exit3};
+  ASSERT_EQ(PTS_OK, Pts_SetById(kTurnout.x, kTurnout.y, 0, c->Option, words[0], words[1], words[2], words[3], 7,
+                                PTS_KIND_DISPATCH, 0));
+  static const PtsHooks noting = {AskAndNote};
+  Pts_SetHooks(&noting);
+  g_levelsAfterAsking.clear();
+  g_activeViewSlot = 0;
+  g_mapViews[0].level = -1;
+  Trn_SetViewOptions(TRN_VIEW_KEEP_LEVEL);
+  TrainRec* t = TrnList_GetFirst();
+  ASSERT_TRUE(t);
+  ASSERT_EQ(TRN_FOLLOW_OK, TrnList_FollowTrain(t->Line, t->Number, 1, 0, 0));
+  ASSERT_EQ(-1, g_mapViews[0].level) << "option 4 keeps the view's level while following";
+  while (!HeadAt(t, kTurnout)) ASSERT_TRUE(NextCell(t));
+  ASSERT_TRUE(NextCell(t));
+  EXPECT_TRUE(HeadAt(t, kBranch1)) << "the proposed branch, as when the question is closed";
+  EXPECT_EQ(std::vector<i32>{-1}, g_levelsAfterAsking);
 }

@@ -106,6 +106,17 @@ class ZugDlgTest : public ::testing::Test {
     Str_Copy(f.home, u"Nord:1");
     return f;
   }
+  // Line S1, its depot place and a locomotive with a coach: the record the
+  // form for train 7 gives.
+  TrainRec CheckedForm(LineId* line) {
+    *line = MakeLine(u"S1");
+    AddPlace(1, 1, 30, 40);
+    Compose({0x100, 0x101});
+    ZugTrainForm f = Form();
+    TrainRec rec{};
+    EXPECT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
+    return rec;
+  }
 };
 
 TEST_F(ZugDlgTest, AppendingTestsTheFacingEndsAndTheLimits) {
@@ -372,12 +383,9 @@ TEST_F(ZugDlgTest, TheSecondValueDefaultsUnderTheLimits) {
 }
 
 TEST_F(ZugDlgTest, AChangedCompositionNeverLosesTheTrain) {
-  const LineId line = MakeLine(u"S1");
-  AddPlace(1, 1, 30, 40);
-  Compose({0x100, 0x101});
-  ZugTrainForm f = Form();
-  TrainRec rec{};
-  ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
+  LineId line = 0;
+  TrainRec rec = CheckedForm(&line);
+  const ZugTrainForm f = Form();
   ASSERT_EQ(TRN_CREATE_OK, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
   const i32 index = TrnList_IndexOf(line, 7);
   ASSERT_GE(index, 0);
@@ -402,6 +410,28 @@ TEST_F(ZugDlgTest, AChangedCompositionNeverLosesTheTrain) {
   rec.MaxSpeed = 45000;
   EXPECT_EQ(0, Zug_StoreEdit(TrnList_IndexOf(line, 7), &rec, nullptr, 0));
   EXPECT_EQ(45000u, TrnList_Find(line, 7)->MaxSpeed);
+}
+
+TEST_F(ZugDlgTest, ANewTrainIsOfferedAFreeNumberOrToldThatNoneIsLeft) {
+  LineId line = 0;
+  TrainRec rec = CheckedForm(&line);
+  // Every number but 998 taken: the gap is offered.
+  for (i32 n = 1; n <= TRN_MAX_NUMBER; ++n) {
+    if (n == 998) continue;
+    rec.Number = n;
+    ASSERT_EQ(TRN_CREATE_OK, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0)) << n;
+  }
+  wch number[ZUG_NUMBER_SIZE];
+  EXPECT_EQ(0, Zug_OfferNumber(line, number));
+  EXPECT_EQ(std::u16string(u"998"), std::u16string(number));
+  EXPECT_EQ(0u, Msg_LastNumber());
+  // The last one taken: no "0" in the field, and the user learns why.
+  rec.Number = 998;
+  ASSERT_EQ(TRN_CREATE_OK, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
+  EXPECT_EQ(1, Zug_OfferNumber(line, number));
+  EXPECT_EQ(u'\0', number[0]);
+  EXPECT_EQ(414u, Msg_LastNumber());
+  EXPECT_NE(std::u16string::npos, std::u16string(Msg_LastText()).find(u"1 to 999"));
 }
 
 TEST_F(ZugDlgTest, CommandResultsGiveTheirMessages) {
