@@ -290,6 +290,9 @@ i32 FzgEd_UndoCount(void);
 int FzgEd_ModifiedFlag(void* dialog, int op);
 
 // ---------------------------------------------------------------- files (fzgedio.cpp)
+// The side view (282 or 283) that edits the picture drawn facing
+// MAP_VEH_LEFT or MAP_VEH_RIGHT (render/preview.h); 0 for another value.
+int FzgEd_SideViewFacing(u32 facing);
 // Loading: 0 ok, 1 nothing there (vehicle not cached, picture missing, zoom
 // not 1, 2 or 4).
 int FzgEd_LoadVehicle(void* dialog, VehicleId vehicle, int zoom);

@@ -15,6 +15,7 @@
 #include "platform/str.h"
 #include "render/compose.h"
 #include "render/pal.h"
+#include "render/preview.h"
 #include "shell/help.h"
 
 namespace {
@@ -216,6 +217,20 @@ void DrawView(HWND dialog, const DRAWITEMSTRUCT* di) {
     }
   HDC mem = Os_CreateCompatibleDC(di->hDC);
   HGDIOBJ old = Os_SelectObject(mem, bmp);
+  // A side view says which way the trains and the composition dialog draw
+  // its picture.
+  if (g_fzg.kind == FZG_KIND_VEHICLE) {
+    const int left = FzgEd_SideViewFacing(MAP_VEH_LEFT), right = FzgEd_SideViewFacing(MAP_VEH_RIGHT);
+    if (view == left || view == right) {
+      const wch* label = Lng_GetText(view == left ? 13776 : 13777);
+      Os_SetBkMode(mem, OPAQUE);
+      Os_SetBkColor(mem, 0xFFFFFF);
+      Os_SetTextColor(mem, 0);
+      HGDIOBJ oldFont = Os_SelectObject(mem, Os_GetStockObject(DEFAULT_GUI_FONT));
+      Os_TextOut(mem, 4, 3, label, Str_Len(label));
+      Os_SelectObject(mem, oldFont);
+    }
+  }
   BitBlt(di->hDC, di->rcItem.left, di->rcItem.top, w, h, mem, 0, 0, SRCCOPY);
   Os_SelectObject(mem, old);
   Os_DeleteDC(mem);

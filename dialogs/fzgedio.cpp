@@ -12,8 +12,10 @@
 #include "platform/os.h"
 #include "platform/print.h"
 #include "platform/str.h"
+#include "render/blit.h"
 #include "render/gfxfile.h"
 #include "render/map.h"
+#include "render/preview.h"
 
 namespace {
 
@@ -32,6 +34,19 @@ const SectionView kSections[VEH_SECTIONS] = {
     {283, 0, 0, 0}, {282, 0, 0, 0}, {284, 0, 0, 1}, {286, 0, 0, 2}, {285, 0, 0, 1}, {287, 0, 0, 2},
     {288, 0, 0, 2}, {289, 0, 0, 2}, {283, 0, 1, 0}, {282, 0, 1, 0}, {284, 0, 1, 1}, {285, 0, 1, 1},
     {283, 1, 0, 0}, {283, 1, 1, 0}, {282, 1, 0, 0}, {282, 1, 1, 0}};
+
+}  // namespace
+
+// The side view whose picture the trains and the composition dialog draw
+// facing that way: asked of the drawing's own choice, so the labels cannot
+// disagree with it.
+int FzgEd_SideViewFacing(u32 facing) {
+  if (facing != MAP_VEH_LEFT && facing != MAP_VEH_RIGHT) return 0;
+  const int section = Spr_CrosswiseSection(nullptr, int(facing), 0);
+  return section >= 0 && section < VEH_SECTIONS ? kSections[section].view : 0;
+}
+
+namespace {
 
 // The editor place of pixel i of a section at grain s, whose sizes at the
 // file's zoom are len, a, b, c.

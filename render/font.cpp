@@ -150,18 +150,33 @@ void Font_GetFixDlgFontParams(i32* height, i32* width, i32* weight, wch* face, i
   GetKind(8, height, width, weight, face, italic, pitch, charSet);
 }
 
+namespace {
+
+// The font object of a slot, made from its kind's description the first time
+// it is asked for: a kind nobody has set (no settings, no font dialog) still
+// draws in its own face, not in the device context's system font.
+FontHandle Handle(int slot) {
+  if (!g_handles[slot]) {
+    const int kind = slot < 5 ? 1 : slot - 3;
+    g_handles[slot] = Font_PlatformCreate(&Desc(kind), slot < 5 ? kMapScales[slot] : 1);
+  }
+  return g_handles[slot];
+}
+
+}  // namespace
+
 FontHandle Font_GetMapTextFontByScale(int scale) {
   for (int i = 0; i < 5; ++i)
-    if (kMapScales[i] == scale) return g_handles[i];
+    if (kMapScales[i] == scale) return Handle(i);
   return nullptr;
 }
-FontHandle Font_GetMapLabelFont(void) { return g_handles[5]; }
-FontHandle Font_GetFixEFont(void) { return g_handles[6]; }
-FontHandle Font_GetVarEFont(void) { return g_handles[7]; }
-FontHandle Font_GetFixSFont(void) { return g_handles[8]; }
-FontHandle Font_GetStatusFont(void) { return g_handles[9]; }
-FontHandle Font_GetVar0Font(void) { return g_handles[10]; }
-FontHandle Font_GetFixDlgFont(void) { return g_handles[11]; }
+FontHandle Font_GetMapLabelFont(void) { return Handle(5); }
+FontHandle Font_GetFixEFont(void) { return Handle(6); }
+FontHandle Font_GetVarEFont(void) { return Handle(7); }
+FontHandle Font_GetFixSFont(void) { return Handle(8); }
+FontHandle Font_GetStatusFont(void) { return Handle(9); }
+FontHandle Font_GetVar0Font(void) { return Handle(10); }
+FontHandle Font_GetFixDlgFont(void) { return Handle(11); }
 
 void Font_FreeAll(void) {
   for (int kind = 1; kind <= 8; ++kind) DeleteKind(kind);

@@ -6,7 +6,9 @@
 // Owns the eight FontDesc records and the twelve font objects (five of kind
 // 1, one for each scale 1, 2, 4, 6, 8; one of each other kind). Callers only
 // select the handles and never free them; Font_FreeAll deletes them at
-// shutdown. A font that cannot be created leaves a null handle.
+// shutdown. A kind's objects are made when it is set or first asked for, so
+// a kind nobody set draws in its default face. A font that cannot be created
+// leaves a null handle.
 //
 // The Windows build (font_win32.cpp) creates GDI fonts; the native build
 // (font_posix.cpp) keeps the descriptions only and hands out null handles.

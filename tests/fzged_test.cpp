@@ -20,6 +20,7 @@
 #include "render/gfx.h"
 #include "render/gfxfile.h"
 #include "render/pal.h"
+#include "render/preview.h"
 #include "render/vehicles.h"
 #include "tests/gfx_fixture.h"
 #include "tests/test_util.h"
@@ -34,6 +35,16 @@ struct FzgEd : ::testing::Test {
 };
 
 // ---------------------------------------------------------------- views
+
+// The side view labelled "facing left" edits the side picture the trains
+// and the composition dialog draw facing left (side 1, loaded into the upper
+// view 283), the one labelled "facing right" side 2 (view 282).
+TEST_F(FzgEd, EachSideViewEditsThePictureDrawnFacingItsWay) {
+  EXPECT_EQ(283, FzgEd_SideViewFacing(MAP_VEH_LEFT));
+  EXPECT_EQ(282, FzgEd_SideViewFacing(MAP_VEH_RIGHT));
+  EXPECT_EQ(0, FzgEd_SideViewFacing(0));
+  EXPECT_EQ(0, FzgEd_SideViewFacing(MAP_VEH_LEFT | MAP_VEH_RIGHT));
+}
 
 TEST_F(FzgEd, PixelAddressesOfEveryView) {
   Open(FZG_KIND_VEHICLE, 4);

@@ -36,28 +36,45 @@ u64 EncInt(const std::vector<u8>& d, size_t* at) {
   }
 }
 
-std::vector<ChmEntry> ReadDirectory(const std::vector<u8>& d) {
+// The entries of one listing chunk; *next the chunk after it.
+void ReadChunk(const std::vector<u8>& d, size_t base, size_t chunkSize, std::vector<ChmEntry>* out, u32* next) {
+  *next = u32(Get(d, base + 16, 4));
+  const size_t end = base + chunkSize - size_t(Get(d, base + 4, 4));
+  for (size_t at = base + 20; at < end;) {
+    const size_t length = size_t(EncInt(d, &at));
+    ChmEntry e;
+    e.name.assign(d.begin() + long(at), d.begin() + long(at + length));
+    at += length;
+    e.section = EncInt(d, &at);
+    EncInt(d, &at);
+    e.length = EncInt(d, &at);
+    out->push_back(e);
+  }
+}
+
+// The directory as a reader walks it: from the listing chunk the header
+// names as first along each chunk's successor (chained), or every listing
+// chunk in file order (all chunks).
+std::vector<ChmEntry> ReadDirectory(const std::vector<u8>& d, bool chained) {
   std::vector<ChmEntry> out;
   if (d.size() < 0x60 || std::string(d.begin(), d.begin() + 4) != "ITSF") return out;
   const size_t dir = size_t(Get(d, 0x48, 8));
   if (std::string(d.begin() + long(dir), d.begin() + long(dir) + 4) != "ITSP") return out;
   const size_t headerLength = size_t(Get(d, dir + 8, 4)), chunkSize = size_t(Get(d, dir + 0x10, 4));
   const size_t chunks = size_t(Get(d, dir + 0x2C, 4));
-  for (size_t c = 0; c < chunks; ++c) {
+  auto listing = [&](size_t c) {
     const size_t base = dir + headerLength + c * chunkSize;
-    if (std::string(d.begin() + long(base), d.begin() + long(base) + 4) != "PMGL") continue;
-    const size_t end = base + chunkSize - size_t(Get(d, base + 4, 4));
-    for (size_t at = base + 20; at < end;) {
-      const size_t length = size_t(EncInt(d, &at));
-      ChmEntry e;
-      e.name.assign(d.begin() + long(at), d.begin() + long(at + length));
-      at += length;
-      e.section = EncInt(d, &at);
-      EncInt(d, &at);
-      e.length = EncInt(d, &at);
-      out.push_back(e);
-    }
+    return std::string(d.begin() + long(base), d.begin() + long(base) + 4) == "PMGL";
+  };
+  u32 next = 0;
+  if (!chained) {
+    for (size_t c = 0; c < chunks; ++c)
+      if (listing(c)) ReadChunk(d, dir + headerLength + c * chunkSize, chunkSize, &out, &next);
+    return out;
   }
+  size_t visited = 0;
+  for (u32 c = u32(Get(d, dir + 0x20, 4)); c < chunks && listing(c) && visited++ < chunks; c = next)
+    ReadChunk(d, dir + headerLength + c * chunkSize, chunkSize, &out, &next);
   return out;
 }
 
@@ -66,7 +83,8 @@ class HelpFile : public ::testing::Test {
   void SetUp() override {
     const std::vector<u8> bytes = Test_ReadFile(Test_DataFolder() + u"orba.chm");
     ASSERT_FALSE(bytes.empty()) << "the build writes orba.chm beside the language files";
-    for (const ChmEntry& e : ReadDirectory(bytes)) entries_.push_back(e);
+    bytesRead_ = bytes;
+    for (const ChmEntry& e : ReadDirectory(bytes, true)) entries_.push_back(e);
     ASSERT_FALSE(entries_.empty()) << "orba.chm has no directory";
     for (const ChmEntry& e : entries_) names_.insert(e.name);
     bytes_ = std::string(bytes.begin(), bytes.end());
@@ -80,10 +98,22 @@ class HelpFile : public ::testing::Test {
     return name;
   }
   bool Has(u32 topic) const { return names_.count(PageOf(topic)) != 0; }
-  std::vector<ChmEntry> entries_;
+  std::vector<u8> bytesRead_;
+  std::vector<ChmEntry> entries_;  // as a reader walks the directory
   std::set<std::string> names_;
   std::string bytes_;
 };
+
+TEST_F(HelpFile, AReaderFollowingTheDirectoryFromItsHeaderFindsEveryPage) {
+  std::set<std::string> all, pages;
+  for (const ChmEntry& e : ReadDirectory(bytesRead_, false)) all.insert(e.name);
+  for (const std::string& n : all)
+    if (n.rfind("/html/", 0) == 0 && n.size() > 6) pages.insert(n);
+  // The pages run past one listing chunk: the chain has to cross chunks.
+  EXPECT_GT(pages.size(), 150u);
+  for (const std::string& n : all) EXPECT_TRUE(names_.count(n)) << n << " is not reached from the header";
+  EXPECT_EQ(all.size(), entries_.size());
+}
 
 TEST_F(HelpFile, EveryTopicTheProgramAsksForHasItsPage) {
   const struct {

@@ -99,6 +99,41 @@ def sitemap(items):
     return "\n".join(rows) + "\n"
 
 
+def mend_directory(path):
+    """Points the directory header at the first and last listing chunk.
+
+    chmcmd writes the number of the last listing chunk in both fields once
+    the directory needs more than one chunk, so a reader that follows the
+    chain of listing chunks from the header sees only the last one (26 of
+    the pages). The chain itself is right: the first chunk is the one with
+    no predecessor, the last the one with no successor.
+    """
+    with open(path, "r+b") as f:
+        data = bytearray(f.read())
+        directory = int.from_bytes(data[0x48:0x50], "little")
+        if data[directory:directory + 4] != b"ITSP":
+            sys.exit("chmcmd wrote no directory header")
+        header = int.from_bytes(data[directory + 8:directory + 12], "little")
+        size = int.from_bytes(data[directory + 0x10:directory + 0x14], "little")
+        count = int.from_bytes(data[directory + 0x2C:directory + 0x30], "little")
+        none = 0xFFFFFFFF
+        first = last = None
+        for c in range(count):
+            base = directory + header + c * size
+            if data[base:base + 4] != b"PMGL":
+                continue
+            if int.from_bytes(data[base + 12:base + 16], "little") == none:
+                first = c
+            if int.from_bytes(data[base + 16:base + 20], "little") == none:
+                last = c
+        if first is None or last is None:
+            sys.exit("chmcmd wrote a directory without a first or last listing chunk")
+        data[directory + 0x20:directory + 0x24] = first.to_bytes(4, "little")
+        data[directory + 0x24:directory + 0x28] = last.to_bytes(4, "little")
+        f.seek(0)
+        f.write(data)
+
+
 def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
@@ -132,6 +167,7 @@ def main():
     if result.returncode != 0 or not os.path.exists(built):
         sys.stderr.write(result.stdout + result.stderr)
         sys.exit("chmcmd failed")
+    mend_directory(built)
     os.replace(built, outfile)
 
 
