@@ -894,10 +894,14 @@ void CurveExtra(Canvas* c, int shape) {
         }
       }
   } else {
-    // Check rail inside the inner rail.
+    // Check rail inside the inner rail, cut to the cell like the wall: the
+    // path runs on past the cell's borders, the check rail ends at them.
     std::vector<float> rail = OffsetPath(xv, n, -1.8f);
-    for (int i = 0; i < n; ++i) rail[2 * i + 1] = Asc_Sy(rail[2 * i + 1], 0.3f);
-    Cnv_Polyline(c, rail.data(), n, 0.6f, Cnv_Rgb(64, 60, 58));
+    for (int i = 0; i + 1 < n; ++i) {
+      float x1 = rail[2 * i], v1 = rail[2 * i + 1], x2 = rail[2 * i + 2], v2 = rail[2 * i + 3];
+      if (ClipToCell(&x1, &v1, &x2, &v2))
+        Cnv_Line(c, x1, Asc_Sy(v1, 0.3f), x2, Asc_Sy(v2, 0.3f), 0.6f, Cnv_Rgb(64, 60, 58), true);
+    }
   }
 }
 
