@@ -581,13 +581,16 @@ void DrawPortal(Canvas* c, int d, int style) {
     // Mouth on the near half facing away: the hill covers the near border,
     // the portal's parapet tops it, and behind the parapet the track runs
     // down into the dark cutting in front of the mouth between wing walls.
-    Cnv_Rect(c, 9, 11, 14, 3.5f, Cnv_Rgb(14, 14, 16));
+    // The hill rises over the whole near half and on into the cells
+    // beside, high enough that the parapet reads as set into its crest.
+    const float up = 2;
+    Cnv_Rect(c, 9, 11 + up, 14, 3.5f, Cnv_Rgb(14, 14, 16));
     for (float x : {7.0f, 23.0f}) {
-      float w[8] = {x, 11, x + 2, 11, x + 2, 17, x, 15};
+      float w[8] = {x, 11 + up, x + 2, 11 + up, x + 2, 17 + up, x, 15 + up};
       Cnv_FillPoly(c, w, 4, Cnv_Shade(stone, x < 16 ? 1.1f : 0.8f));
     }
-    Mound(c, 16, 4.5f, 19, 5.5f);
-    Cnv_FramedRect(c, 6, 8.5f, 20, 3, Cnv_Shade(stone, 1.1f), kBlack);
+    Mound(c, 16, 5.5f, 22, 7.5f);
+    Cnv_FramedRect(c, 6, 8.5f + up, 20, 3, Cnv_Shade(stone, 1.1f), kBlack);
     return;
   }
   if (axis == 1) {
