@@ -1600,6 +1600,20 @@ TEST(GfxgenWater, RipplesRunOverCellBordersAndShoresKeepThem) {
   }
 }
 
+// Fields and forest lie edge to edge over areas of many cells: every part
+// of them covers its whole cell, or the plain ground shows through as a
+// grid of seams across the area.
+TEST(GfxgenArea, FieldsAndForestCoverTheirWholeCell) {
+  for (u32 code : {53504u, 53570u, 53590u, 53760u, 53763u})
+    for (int zoom : kZooms)
+      for (int part = 1; part <= 4; ++part) {
+        const std::vector<u32> cell = PartInCell(code, part, zoom);
+        int open = 0;
+        for (u32 v : cell) open += v == CNV_TRANSPARENT;
+        EXPECT_EQ(open, 0) << "code " << code << " part " << part << " zoom " << zoom;
+      }
+}
+
 // Shores: a water piece names its sides of shore in the bits of its index
 // (1 far, 2 near, 4 left, 8 right). The water's edge swings across the cell
 // but meets the cell border at one depth for every piece and every part,

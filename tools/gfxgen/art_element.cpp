@@ -377,11 +377,15 @@ void FlatInCell(Canvas* c, const float* xv, int n, u32 colour) {
 
 // Ramp foot, seen from above like the rest of the set: the track runs on
 // from the connector's stub across the far half of the cell, its bed
-// lighter step by step toward the high end, between embankment walls that
-// widen as the track climbs; the slope facing the light from the upper left
-// is lit, the other shaded, and the whole keeps a dark outline. Everything
-// is cut to the cell, so diagonal ramps do not reach into their neighbours.
-void DrawRampFoot(Canvas* c, int shape) {
+// lighter step by step toward the high end, on a body of earth whose sides
+// widen as the track climbs: a steep earth bank under the bed's shoulder,
+// then a grassed slope down to the ground. The light comes
+// from the upper left, so on an embankment the side whose outside faces
+// that way is lit and the body casts its shadow off the other; in a cutting
+// (the track going down) the banks face inward and the lighting turns over.
+// Everything is cut to the cell, so diagonal ramps do not reach into their
+// neighbours, and the whole keeps a dark outline.
+void DrawRampFoot(Canvas* c, int shape, bool cutting) {
   static const int side[8] = {ATK_DOWN, ATK_UP, ATK_RIGHT, ATK_LEFT, ATK_UPLEFT, ATK_DOWNRIGHT, ATK_UPRIGHT, ATK_DOWNLEFT};
   float fx, fv;
   Atk_ConnectorPoint(side[shape & 7], &fx, &fv);
@@ -395,25 +399,41 @@ void DrawRampFoot(Canvas* c, int shape) {
     o[1] = 16 + uv * along + pv * across;
   };
   const float bed = 6.5f, foot = 7.5f, crest = 11.0f;  // half widths
-  const u32 stone = Cnv_Rgb(150, 146, 136), ballast = Cnv_Rgb(124, 120, 114), sleeper = Cnv_Rgb(92, 78, 62),
-            rail = Cnv_Rgb(58, 56, 56);
-  // Embankment walls: the one whose outside faces up and left gets the light.
+  const u32 earth = Cnv_Rgb(150, 114, 74), turf = Cnv_Mix(Cnv_Rgb(112, 140, 72), earth, 0.35f),
+            ballast = Cnv_Rgb(124, 120, 114), sleeper = Cnv_Rgb(92, 78, 62), rail = Cnv_Rgb(58, 56, 56);
   for (int s = -1; s <= 1; s += 2) {
     const float fs = float(s);
-    const bool lit = -px * fs + pv * fs > 0;
+    const bool lit = (-px * fs + pv * fs > 0) != cutting;
+    const float outer = crest + 3.5f, bank = bed + 0.45f * (outer - bed);
+    if (!lit && !cutting) {
+      // The body's shadow on the ground, longer toward the high end.
+      float sh[8];
+      P(0, foot * fs, sh);
+      P(reach + 1, outer * fs, sh + 2);
+      P(reach + 1, (outer + 3.5f) * fs, sh + 4);
+      P(0, (foot + 0.5f) * fs, sh + 6);
+      std::vector<float> q = ClipPolyToCell(sh, 4);
+      if (!q.empty()) {
+        for (size_t k = 1; k < q.size(); k += 2) q[k] = Asc_Sy(q[k], 0);
+        Cnv_ShadowPoly(c, q.data(), int(q.size() / 2));
+      }
+    }
     float q[8];
     P(0, bed * fs, q);
     P(reach + 1, bed * fs, q + 2);
-    P(reach + 1, (crest + 1.5f) * fs, q + 4);
+    P(reach + 1, outer * fs, q + 4);
     P(0, foot * fs, q + 6);
-    FlatInCell(c, q, 4, Cnv_Shade(stone, lit ? 1.08f : 0.74f));
-    // The coping along the bed's edge.
+    FlatInCell(c, q, 4, Cnv_Shade(turf, lit ? 1.1f : 0.78f));
+    // The steep earth bank under the shoulder, then the shoulder itself.
+    P(reach + 1, bank * fs, q + 4);
+    P(0, (bed + 0.5f) * fs, q + 6);
+    FlatInCell(c, q, 4, Cnv_Shade(earth, lit ? 1.06f : 0.72f));
     float k[8];
     P(0, bed * fs, k);
     P(reach + 1, bed * fs, k + 2);
-    P(reach + 1, (bed + 1.2f) * fs, k + 4);
-    P(0, (bed + 1.2f) * fs, k + 6);
-    FlatInCell(c, k, 4, Cnv_Shade(stone, lit ? 1.3f : 0.92f));
+    P(reach + 1, (bed + 1.0f) * fs, k + 4);
+    P(0, (bed + 0.4f) * fs, k + 6);
+    FlatInCell(c, k, 4, Cnv_Shade(ballast, lit ? 1.2f : 0.86f));
   }
   // The bed in four steps from the foot to the crest, each with its sleepers
   // (one every four pixels on the screen, as on the track).
@@ -546,7 +566,7 @@ void DrawPortal(Canvas* c, int d, int style) {
   const u32 stone = PortalStone(style);
   if (style == 2) {
     // A cutting: retaining walls that grow as the track goes down.
-    DrawRampFoot(c, 176 + (d ^ 1));
+    DrawRampFoot(c, 176 + (d ^ 1), true);
     return;
   }
   const float t = 1.0f / float(c->zoom);
@@ -561,13 +581,16 @@ void DrawPortal(Canvas* c, int d, int style) {
     // Mouth on the near half facing away: the hill covers the near border,
     // the portal's parapet tops it, and behind the parapet the track runs
     // down into the dark cutting in front of the mouth between wing walls.
-    Cnv_Rect(c, 9, 11, 14, 3.5f, Cnv_Rgb(14, 14, 16));
+    // The hill rises over the whole near half and on into the cells
+    // beside, high enough that the parapet reads as set into its crest.
+    const float up = 2;
+    Cnv_Rect(c, 9, 11 + up, 14, 3.5f, Cnv_Rgb(14, 14, 16));
     for (float x : {7.0f, 23.0f}) {
-      float w[8] = {x, 11, x + 2, 11, x + 2, 17, x, 15};
+      float w[8] = {x, 11 + up, x + 2, 11 + up, x + 2, 17 + up, x, 15 + up};
       Cnv_FillPoly(c, w, 4, Cnv_Shade(stone, x < 16 ? 1.1f : 0.8f));
     }
-    Mound(c, 16, 4.5f, 19, 5.5f);
-    Cnv_FramedRect(c, 6, 8.5f, 20, 3, Cnv_Shade(stone, 1.1f), kBlack);
+    Mound(c, 16, 5.5f, 22, 7.5f);
+    Cnv_FramedRect(c, 6, 8.5f + up, 20, 3, Cnv_Shade(stone, 1.1f), kBlack);
     return;
   }
   if (axis == 1) {
@@ -874,10 +897,14 @@ void CurveExtra(Canvas* c, int shape) {
         }
       }
   } else {
-    // Check rail inside the inner rail.
+    // Check rail inside the inner rail, cut to the cell like the wall: the
+    // path runs on past the cell's borders, the check rail ends at them.
     std::vector<float> rail = OffsetPath(xv, n, -1.8f);
-    for (int i = 0; i < n; ++i) rail[2 * i + 1] = Asc_Sy(rail[2 * i + 1], 0.3f);
-    Cnv_Polyline(c, rail.data(), n, 0.6f, Cnv_Rgb(64, 60, 58));
+    for (int i = 0; i + 1 < n; ++i) {
+      float x1 = rail[2 * i], v1 = rail[2 * i + 1], x2 = rail[2 * i + 2], v2 = rail[2 * i + 3];
+      if (ClipToCell(&x1, &v1, &x2, &v2))
+        Cnv_Line(c, x1, Asc_Sy(v1, 0.3f), x2, Asc_Sy(v2, 0.3f), 0.6f, Cnv_Rgb(64, 60, 58), true);
+    }
   }
 }
 
@@ -897,7 +924,7 @@ void DrawElement(Canvas* c, u32 code, int layer) {
   } else if (s >= 176 && s <= 183) {
     SignBoard(c, d, 0);
   } else if (s >= 184 && s <= 191) {
-    DrawRampFoot(c, s);
+    DrawRampFoot(c, s, false);
   } else if (s >= 192 && s <= 199) {
     SignBoard(c, d, 1);
   } else if (s >= 200 && s <= 207) {

@@ -1503,6 +1503,51 @@ void DrawFurniture(Canvas* c, u32 h, int i) {
 // code of one picture), and what varies from part to part (tufts, trees,
 // ripples) is placed by a hash of the part, so no grid of equal cells shows.
 // Furrows run every four units, so they run on over the cell borders.
+// The four parts make a plot of two by two cells (x parity in bit 0 of
+// part - 1, y parity in bit 1): a farm track runs down each plot's left
+// side and a hedge (a rail fence for a fifth of the codes) along its far
+// side, so a large field reads as a patchwork of plots between hedgerows.
+int PlotCell(int part) { return part >= 1 && part <= 4 ? part - 1 : 0; }
+
+void FieldTrack(Canvas* c, u32 col) {
+  const u32 earth = Cnv_Mix(Cnv_Rgb(156, 128, 90), col, 0.2f), rut = Cnv_Shade(earth, 0.8f);
+  const float bed[8] = {0, 0, 5, 0, 5, 32, 0, 32};
+  Asc_Flat(c, bed, 4, 0.06f, earth);
+  for (float x : {0.8f, 3.4f}) {
+    const float r[8] = {x, 0, x + 0.8f, 0, x + 0.8f, 32, x, 32};
+    Asc_Flat(c, r, 4, 0.07f, rut);
+  }
+  // Grass keeps the middle between the wheels and the side toward the plot.
+  const float mid[8] = {2.0f, 0, 2.8f, 0, 2.8f, 32, 2.0f, 32};
+  Asc_Flat(c, mid, 4, 0.07f, Cnv_Rgb(120, 150, 80));
+  Cnv_Rect(c, 5, 0, Px(c), 16, Cnv_Shade(col, 0.7f));
+}
+
+void FieldHedge(Canvas* c, u32 h, bool fence) {
+  if (fence) {
+    const u32 wood = Cnv_Rgb(128, 104, 72);
+    for (float a = 1; a < 32; a += 4) Pole(c, a, 30, 3, wood);
+    for (float z : {1.4f, 2.7f}) Cnv_Line(c, 0, Asc_Sy(30, z), 32, Asc_Sy(30, z), 0.6f, Ink(wood));
+    return;
+  }
+  // A row of overlapping bushes, outlined, lit from the left and above,
+  // its shadow on the field in front.
+  const u32 leaf = Cnv_Rgb(60, 104, 50);
+  Cnv_ShadowRect(c, 0, Asc_Sy(27, 0), 32, 1.2f);
+  const int n = 9;
+  float bx[n], by[n], br[n];
+  for (int k = 0; k < n; ++k) {
+    const u32 r = Asc_Hash(h, u32(40 + k));
+    bx[k] = 2 + float(k) * 3.5f + float(r % 3) * 0.3f;
+    br[k] = 2.2f + float((r >> 4) % 3) * 0.3f;
+    by[k] = Asc_Sy(29.5f, 1.4f + float((r >> 8) % 2) * 0.4f);
+  }
+  for (int k = 0; k < n; ++k) Cnv_Ellipse(c, bx[k], by[k], br[k] + Px(c), br[k] * 0.7f + Px(c), Ink(leaf));
+  for (int k = 0; k < n; ++k) Cnv_Ellipse(c, bx[k], by[k], br[k], br[k] * 0.7f, leaf);
+  for (int k = 0; k < n; ++k)
+    Cnv_Ellipse(c, bx[k] - br[k] * 0.3f, by[k] + br[k] * 0.25f, br[k] * 0.5f, br[k] * 0.3f, Cnv_Shade(leaf, 1.22f));
+}
+
 void DrawField(Canvas* c, u32 h, int i, int part) {
   static const u32 crops[5] = {Cnv_Rgb(200, 180, 90), Cnv_Rgb(120, 150, 70), Cnv_Rgb(140, 110, 70), Cnv_Rgb(90, 150, 80),
                                Cnv_Rgb(220, 200, 120)};
@@ -1523,8 +1568,40 @@ void DrawField(Canvas* c, u32 h, int i, int part) {
     else { float q[8] = {s, 0, s + 1, 0, s + 1, 32, s, 32}; for (int k = 0; k < 8; ++k) r[k] = q[k]; }
     Asc_Flat(c, r, 4, 0.05f, Cnv_Shade(col, 0.82f));
   }
-  if (i >= 60) DrawFence(c, h, 0);
-  if (i >= 80) Asc_Tree(c, 6, 24, 7, 0, h);
+  const int cell = PlotCell(part);
+  if ((cell & 1) == 0) FieldTrack(c, col);
+  if ((cell >> 1) == 0) {
+    FieldHedge(c, Asc_Hash(h, u32(part)), i >= 60 && i < 80);
+    if (i >= 80 && (cell & 1)) Asc_Tree(c, 20, 29, 8, 0, h);
+  }
+}
+
+// The forest's own floor under its trees: moss and leaf litter in flecks
+// of one lightness over broad patches a shade apart, placed over the plot
+// of two by two cells like the field's, so it runs on over cell borders
+// and stays calm at zoom 1.
+struct ForestFloor {
+  float dx, dy, grain;
+  u32 moss, litter;
+};
+
+u32 ForestFloorPixel(float x, float y, const void* ctx) {
+  const ForestFloor& f = *static_cast<const ForestFloor*>(ctx);
+  const float bx = x + f.dx, by = (16 - y) + f.dy;
+  const u32 patch = Asc_Hash(u32(int(std::floor(bx / 8)) & 7) + 8 * (u32(int(std::floor(by / 4))) & 7), 0xF0F0u);
+  const u32 base = Cnv_Shade(f.moss, 0.94f + 0.04f * float(patch % 3));
+  const u32 r = Asc_Hash(u32(int(std::floor(bx / f.grain))) * 131u + u32(int(std::floor(by / f.grain))), 0xF1u);
+  if (r % 7 == 0) return Cnv_Mix(base, f.litter, 0.5f);
+  if (r % 11 == 1) return Cnv_Shade(base, 0.88f);
+  return base;
+}
+
+void DrawForest(Canvas* c, u32 h, int i, int part) {
+  const int cell = PlotCell(part);
+  ForestFloor f{float(cell & 1) * 32, float(cell >> 1) * 16, c->zoom == 1 ? 1.0f : 0.5f, Cnv_Rgb(92, 112, 62),
+                Cnv_Rgb(140, 112, 70)};
+  Cnv_PaintPixels(c, 0, 0, 32, 16, ForestFloorPixel, &f);
+  DrawTrees(c, part ? Asc_Hash(h, u32(part)) : h, 3 + i % 4, true);
 }
 
 // Ripples of open water, placed over the block of two by two cells that the
@@ -1629,7 +1706,7 @@ void DrawWater(Canvas* c, u32 h, int i, int part) {
   int k = i % 16;
   static Shore s;
   WaterBlock& wb = s.water;
-  const int cell = part >= 1 && part <= 4 ? part - 1 : 0;  // x parity in bit 0, y parity in bit 1
+  const int cell = PlotCell(part);
   wb.dx = float(cell & 1) * 32;
   wb.dy = float(cell >> 1) * 16;
   wb.t = c->zoom == 1 ? 1.0f : 0.5f;
@@ -1845,7 +1922,7 @@ void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
     case F_FURNITURE: DrawFurniture(c, h, i); break;
     case F_CLOCK: break;  // drawn with the animated pictures
     case F_FIELD: DrawField(c, h, i, part); break;
-    case F_FOREST: DrawTrees(c, part ? Asc_Hash(h, u32(part)) : h, 3 + i % 4, true); break;
+    case F_FOREST: DrawForest(c, h, i, part); break;
     case F_CITY: DrawHouse(c, h, i, true); break;
     case F_WATER: DrawWater(c, h, i, part); break;
     case F_ROCK: DrawRocks(c, h, i); break;
