@@ -22,6 +22,8 @@ enum : u16 { HELP_DWX = 41309 };
 enum { MSG_COPY = 800, MSG_NAME_EMPTY = 811, MSG_NAME_BAD = 812, MSG_FULL = 813, MSG_STORE = 814,
        MSG_NAME_TAKEN = 815, MSG_RULE = 860 };
 enum { DWD_ID_NAME_LABEL = 190, DWD_ID_RULE_LABEL = 191, DWD_ID_STYLE_LABEL = 192 };
+// The direction cells right of the first two radios (dialog units).
+enum { DWD_PIC_X = 95, DWD_PIC_Y = 22, DWD_PIC_STEP = 112 };
 
 static u32 Dwd_Own(u32 code) { return 1u << (code & 7); }
 static u32 Dwd_Opposite(u32 code) { return 1u << ((code & 7) ^ 1); }
@@ -60,6 +62,7 @@ int Dwd_BuildDesc(DlgBuild* b, DwxForm* f) {
   const int dir = d == own ? 0 : d == opposite ? 1 : 2;
   for (u16 k = 0; k < 3; ++k)
     Dfw_AddRadio(b, u16(DWD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Eld_AddDirectionCells(b, f->code, DWD_PIC_X, DWD_PIC_Y, DWD_PIC_STEP, 0);
   u32 low = 0, high = 0;
   Dwx_IsCode(f->code, &low, &high);
   Eld_AddStyleBar(b, DWD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->value, low, high);
@@ -90,6 +93,23 @@ static int Dwd_Again(DwxForm* f, i32 focus) {
   return DWD_AGAIN;
 }
 
+// Whether the cell's stored point already holds what OK would store: the
+// name (as the module reads it, case included), style, directions and the
+// parsed rule. Such an OK stores nothing, so the layout stays unmodified.
+static int Dwd_Unchanged(const DwxForm* f, const u32* words, i32 count) {
+  if (!f->exists) return 0;
+  wch token[DWX_NAME_SIZE], name[DWX_NAME_SIZE];
+  if (Str_ParseToken(f->name, token, nullptr, nullptr, DWX_NAME_MAX) != STR_TOKEN_OK) return 0;
+  u32* had = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
+  u32 hadCount = 0, mask = 0;
+  int same = had && Dwx_GetInfo(f->x, f->y, f->level, had, &hadCount, &mask, name) == 0 &&
+             Str_CompareEx(token, name, 0) == 0 && mask == f->mask &&
+             Dwx_GetValue(f->x, f->y, f->level) == f->value && hadCount == u32(count);
+  for (i32 k = 0; same && k < count; ++k) same = had[k] == words[k];
+  Heap_Free(had);
+  return same;
+}
+
 int Dwd_ApplyForm(DwxForm* f, int* stored) {
   u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
   if (!words) {
@@ -104,6 +124,10 @@ int Dwd_ApplyForm(DwxForm* f, int* stored) {
       Heap_Free(words);
       return Dwd_Again(f, DWD_ID_RULE);
     }
+  }
+  if (Dwd_Unchanged(f, words, count)) {
+    Heap_Free(words);
+    return DWD_DONE;
   }
   const int r = Dwx_Set(f->x, f->y, f->level, f->value, f->mask, f->name);
   if (r != DWX_OK) {
@@ -170,7 +194,7 @@ int Dlg_EditDwx(i32 x, i32 y, i32 level, u32 code) {
   Dwd_FillForm(f, x, y, level, code);
   int stored = 0;
   for (;;) {
-    u8 bytes[300];
+    u8 bytes[400];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     if (Dwd_BuildDesc(&b, f) != 0) break;

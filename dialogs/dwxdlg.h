@@ -34,7 +34,8 @@ int Dwd_BuildDesc(DlgBuild* b, DwxForm* f);
 void Dwd_ReadDesc(const DlgDesc* desc, DwxForm* f);
 // OK: the rule (strict parse, mode 3), then name, style and directions
 // (811 empty name, 812 a character that cannot stand in a name, 813 full,
-// 815 the name is taken, 814 else), then the rule (860).
+// 815 the name is taken, 814 else), then the rule (860). When the stored
+// point already holds all of it, nothing is stored and stored stays 0.
 enum { DWD_DONE = 0, DWD_AGAIN = 1 };
 int Dwd_ApplyForm(DwxForm* f, int* stored);
 // Copy (104) and paste (105): name and rule as object clipboard lines. 0

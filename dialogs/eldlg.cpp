@@ -1,6 +1,7 @@
 #include "dialogs/eldlg.h"
 
 #include "platform/dfw.h"
+#include "model/cellcode.h"
 #include "model/rule.h"
 #include "model/tp.h"
 #include "platform/print.h"
@@ -64,6 +65,12 @@ int Eld_DirectionChoice(u32 code, u32 mask) {
 u32 Eld_DirectionMask(u32 code, u32 mask, int choice) {
   const u32 own = 1u << (code & 7), opposite = 1u << ((code & 7) ^ 1);
   return (mask & ~(own | opposite)) | (choice == 0 ? own : choice == 1 ? opposite : own | opposite);
+}
+
+void Eld_AddDirectionCells(DlgBuild* b, u32 code, i16 x, i16 y, i16 dx, i16 dy) {
+  const u32 shown = Cell_Normalised(code);
+  Dfw_AddCellImage(b, x, y, shown, nullptr, 0);
+  Dfw_AddCellImage(b, i16(x + dx), i16(y + dy), shown ^ 1, nullptr, 0);
 }
 
 int Eld_RadioChoice(const u8* desc, i32 first, int count) {

@@ -52,6 +52,10 @@ void Eld_RememberStyle(u32 (*get)(void), int (*set)(u32), u32 style);
 // mask kept.
 int Eld_DirectionChoice(u32 code, u32 mask);
 u32 Eld_DirectionMask(u32 code, u32 mask, int choice);
+// The cells of the first two radios: the element drawn in its own
+// direction at x, y (dialog units, about 4 above its radio) and turned to
+// the opposite one dx, dy further on.
+void Eld_AddDirectionCells(DlgBuild* b, u32 code, i16 x, i16 y, i16 dx, i16 dy);
 // The first checked of count radios from control first of a read-back
 // descriptor (desc: a DlgDesc), -1 when none is.
 int Eld_RadioChoice(const u8* desc, i32 first, int count);

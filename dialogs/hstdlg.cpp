@@ -27,6 +27,8 @@ enum {
 // Labels of template 20.
 enum { HSD_ID_TYPES_LABEL = 190, HSD_ID_RULE_LABEL = 191, HSD_ID_TIME_LABEL = 192, HSD_ID_PAIRS_LABEL = 193,
        HSD_ID_DIRECTION_LABEL = 194, HSD_ID_MODE_LABEL = 195, HSD_ID_STYLE_LABEL = 196 };
+// The direction cells right of the first two radios (dialog units).
+enum { HSD_PIC_X = 178, HSD_PIC_Y = 111, HSD_PIC_STEP = 112 };
 // The bits the dialog decides; the others stay as they were.
 enum : u32 { HSD_FLAGS_SHOWN = 0x3FF };
 enum { HSD_TYPES = 10, HSD_TIME_MAX = 600 };
@@ -197,6 +199,7 @@ int Hsd_BuildDesc(DlgBuild* b, StopForm* f) {
   const int dir = f->dirMask == own ? 0 : f->dirMask == opposite ? 1 : 2;
   for (u16 k = 0; k < 3; ++k)
     Dfw_AddRadio(b, u16(HSD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Eld_AddDirectionCells(b, f->code, HSD_PIC_X, HSD_PIC_Y, HSD_PIC_STEP, 0);
   u32 low = 0, high = 0;
   Hst_IsCode(f->code, &low, &high);
   Eld_AddStyleBar(b, HSD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->kind, low, high);

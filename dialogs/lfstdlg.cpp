@@ -28,6 +28,8 @@ enum {
 };
 // The style picture of each template (dialog units).
 enum { LFD_STYLE_X = 200, LFD_STYLE_Y_FULL = 134, LFD_STYLE_Y_COMPACT = 50 };
+// The direction cells right of the first two radios, one above the other.
+enum { LFD_PIC_X = 150, LFD_PIC_Y_FULL = 117, LFD_PIC_Y_COMPACT = 33, LFD_PIC_STEP = 12 };
 // Flags the full form alone shows.
 enum : u32 { LFD_FULL_FLAGS = ~u32(LFST_F_FLAGGED | LFST_F_LINES) };
 const u32 kNoValue = 0xFFFFFFFFu;
@@ -118,6 +120,7 @@ int Lfd_BuildDesc(DlgBuild* b, LfstForm* f) {
   const int dir = Eld_DirectionChoice(f->code, f->dirMask);
   for (u16 k = 0; k < 3; ++k)
     Dfw_AddRadio(b, u16(LFD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Eld_AddDirectionCells(b, f->code, LFD_PIC_X, f->compact ? LFD_PIC_Y_COMPACT : LFD_PIC_Y_FULL, 0, LFD_PIC_STEP);
   Dfw_AddEdit(b, LFD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   u32 lo = 0, hi = 0;
   Lfst_IsCode(f->code, &lo, &hi);

@@ -1,5 +1,7 @@
 #include "dialogs/posdlg.h"
 
+#include "model/cellcode.h"
+#include "model/grid.h"
 #include "model/sched.h"
 #include "model/txt.h"
 #include "platform/lng.h"
@@ -7,6 +9,7 @@
 #include "platform/print.h"
 #include "platform/str.h"
 #include "render/map.h"
+#include "render/symstr.h"
 #include "shell/bld.h"
 #include "shell/ewin.h"
 #include "shell/marks.h"
@@ -78,7 +81,14 @@ void Pos_FormatRow(i32 row, wch* out, i32 size) {
   }
   if (row == POS_ROW_LINE_END) Fmt_Print(cell, 40, u"%5i %5i -- ", x, y);
   else Fmt_Print(cell, 40, u"%5i %5i %+i ", x, y, level);
-  Fmt_Print(out, size, u"%-4s %s %s %s", label, cell, alarm, name);
+  // The cell's picture stands between the cell and the alarm; its code's
+  // units may be zero, so the row is measured as a symbol string.
+  const i32 head = Fmt_Print(out, size, u"%-4s %s", label, cell);
+  if (head < 0 || head + 5 >= size) return;
+  const u32 code = Cell_Normalised(Grid_GetCellNorm(x, y, level));
+  wch* p = out + head;
+  *p++ = 1, *p++ = wch(code & 0xFFFF), *p++ = wch(code >> 16), *p++ = 1;
+  Fmt_Print(p, size - head - 4, u" %s %s", alarm, name);
 }
 
 void Pos_BuildRowBlock(wch* block) {
@@ -86,7 +96,9 @@ void Pos_BuildRowBlock(wch* block) {
   for (i32 r = 0; r < POS_ROWS; ++r) {
     *out++ = wch(r + 1);
     Pos_FormatRow(r, out, POS_ROW_UNITS);
-    out += Str_Len(out) + 1;
+    i32 units = 0;
+    Map_MeasureSymbolString(out, &units);
+    out += units;
   }
   *out = 0;
 }

@@ -89,8 +89,7 @@ int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
     Dfw_AddRadio(b, u16(RPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
   // The element as it stands and turned round: the directions it names.
   const u32 shown = Cell_Normalised(f->code);
-  Dfw_AddCellImage(b, RPD_PIC_X, RPD_PIC_Y, shown, nullptr, 0);
-  Dfw_AddCellImage(b, RPD_PIC_X, RPD_PIC_Y + RPD_PIC_STEP, shown ^ 1, nullptr, 0);
+  Eld_AddDirectionCells(b, f->code, RPD_PIC_X, RPD_PIC_Y, 0, RPD_PIC_STEP);
   Dfw_AddCheck(b, RPD_ID_FLAGGED, TXT_FLAGGED, (f->flags & RP_F_FLAGGED) ? on : 0);
   for (u16 k = 0; k < 4; ++k) Dfw_AddEdit(b, u16(RPD_ID_LIST1 + k), f->list[k], RULE_TEXT_SIZE, 0, 0, 0);
   u32 lo = 0, hi = 0;

@@ -69,8 +69,7 @@ int Spd_BuildDesc(DlgBuild* b, SoundForm* f) {
   for (u16 k = 0; k < 3; ++k)
     Dfw_AddRadio(b, u16(SPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
   const u32 shown = Cell_Normalised(f->code);
-  Dfw_AddCellImage(b, SPD_PIC_X, SPD_PIC_Y, shown, nullptr, 0);
-  Dfw_AddCellImage(b, SPD_PIC_X, SPD_PIC_Y + SPD_PIC_STEP, shown ^ 1, nullptr, 0);
+  Eld_AddDirectionCells(b, f->code, SPD_PIC_X, SPD_PIC_Y, 0, SPD_PIC_STEP);
   Dfw_AddEdit(b, SPD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   Dfw_AddCheck(b, SPD_ID_LINES_NOT, TXT_LINES_NOT, (f->flags & SND_F_LINES_NOT) ? on : 0);
   u32 hi = 0;

@@ -36,6 +36,8 @@ enum {
   MSG_NO_TIME = 356
 };
 enum { ANSWER_YES = 3, ANSWER_NO = 4 };
+// The direction cells right of the first two radios (dialog units).
+enum { TPD_PIC_X = 95, TPD_PIC_Y = 22, TPD_PIC_STEP = 112 };
 // Labels of template 42: name, rule, hours, weekdays, style; the hour
 // numbers beside the hour lines from 200.
 enum { TPD_ID_NAME_LABEL = 190, TPD_ID_RULE_LABEL = 191, TPD_ID_HOURS_LABEL = 192, TPD_ID_DAYS_LABEL = 193,
@@ -121,6 +123,7 @@ int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
   const int dir = d == own ? 0 : d == opposite ? 1 : 2;
   for (u16 k = 0; k < 3; ++k)
     Dfw_AddRadio(b, u16(TPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Eld_AddDirectionCells(b, f->code, TPD_PIC_X, TPD_PIC_Y, TPD_PIC_STEP, 0);
   Eld_AddStyleBar(b, TPD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->kind, f->kindLow, f->kindHigh);
   Dfw_AddEdit(b, TPD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   for (u16 k = 0; k < 7; ++k)

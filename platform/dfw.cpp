@@ -382,6 +382,16 @@ void Dfw_NoteEndCode(i32 endCode) {
 static wch* ListBlock(const u8* listRec) { return static_cast<wch*>(Dfw_GetPtr(listRec, 4)); }
 static int ListKeyed(const u8* listRec) { return (Dfw_Get32(listRec, 8) & DLG_LIST_KEYED) != 0; }
 
+static const DfwHooks* ListHooks(void);
+// The units of an item's text with its end: a symbol string's cell picture
+// carries its code in units that may be zero, so the measure walks the
+// items when the program installed it.
+static i32 ItemUnits(const wch* s) {
+  i32 units = 0;
+  if (ListHooks()->measureSymbols && (ListHooks()->measureSymbols(s, &units), units > 0)) return units;
+  return Str_Len(s) + 1;
+}
+
 // The start of item n (its key, for a keyed list); null past the end.
 static wch* ItemStart(const u8* listRec, i32 n) {
   wch* p = ListBlock(listRec);
@@ -392,7 +402,7 @@ static wch* ItemStart(const u8* listRec, i32 n) {
     // keyed list) would begin.
     if (*p == 0) return nullptr;
     if (i == n) return p;
-    p += keyed + Str_Len(p + keyed) + 1;
+    p += keyed + ItemUnits(p + keyed);
   }
 }
 
@@ -419,10 +429,10 @@ int Dfw_RemoveListItem(u8* listRec, i32 n) {
   wch* p = ItemStart(listRec, n);
   if (!p) return 1;
   const int keyed = ListKeyed(listRec);
-  wch* next = p + keyed + Str_Len(p + keyed) + 1;
+  wch* next = p + keyed + ItemUnits(p + keyed);
   // The rest up to and including the end item moves down.
   wch* end = next;
-  while (*end != 0) end += keyed + Str_Len(end + keyed) + 1;
+  while (*end != 0) end += keyed + ItemUnits(end + keyed);
   end += 1;
   Mem_MoveWide(p, next, i32(end - next));
   return 0;
@@ -762,6 +772,7 @@ int Dfw_FieldEmpty(const wch* text) {
 
 static const DfwHooks kNoHooks = {};
 static const DfwHooks* s_hooks = &kNoHooks;
+static const DfwHooks* ListHooks(void) { return s_hooks; }
 
 void Dfw_SetHooks(const DfwHooks* hooks) { s_hooks = hooks ? hooks : &kNoHooks; }
 const DfwHooks* Dfw_Hooks(void) { return s_hooks; }

@@ -192,7 +192,8 @@ struct DfwHooks {
   void (*modal)(int delta);
   // Sets whether the simulation runs; whether it ran (the trace box holds it).
   int (*setRunning)(int running);
-  // The pixel width of a symbol string (units, when given, its cells).
+  // The pixel width of a symbol string (units, when given, the u16 units it
+  // takes with its end code; list blocks step over their items by it).
   i32 (*measureSymbols)(const wch* symbols, i32* units);
   // The mouse cursor over a box, for WM_SETCURSOR's hit-test code.
   int (*setCursor)(void* window, int hit);

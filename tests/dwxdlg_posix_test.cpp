@@ -11,6 +11,7 @@
 #include "model/line.h"
 #include "platform/clip.h"
 #include "platform/msg.h"
+#include "shell/ewin.h"
 #include "tests/pointobj_fixture.h"
 
 namespace {
@@ -110,6 +111,56 @@ TEST_F(DwxDlg, TheDialogAnswersTwoOnceStoredElseOne) {
   EXPECT_EQ(2, Dlg_EditDwx(1, 1, 0, kDwxCode));
   ASSERT_NE(nullptr, Dwx_FindAt(1, 1, 0));
   EXPECT_EQ(8u, Dwx_FindAt(1, 1, 0)->Mask);
+}
+
+// OK over the stored point: nothing differing stores nothing, leaves the
+// layout unmodified and the record where it was; each single change stores.
+TEST_F(DwxDlg, OkWithoutChangeStoresNothing) {
+  static void (*edit)(DlgDesc*);
+  static int shown;
+  Dfw_SetNativeAnswer([](u32, DlgDesc* d) {
+    // A dialog shown again after OK was refused: cancel it.
+    if (++shown > 1) return int(DLG_RESULT_CANCEL);
+    if (edit) edit(d);
+    return int(DLG_RESULT_OK);
+  });
+  struct Case {
+    const char* what;
+    void (*edit)(DlgDesc*);
+    int result;
+  } cases[] = {
+      {"nothing changed", nullptr, 1},
+      {"the name's case", [](DlgDesc* d) { Put(static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, DWD_ID_NAME), 4)), u"yard"); }, 2},
+      {"the rule", [](DlgDesc* d) { Put(static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, DWD_ID_RULE), 4)), u""); }, 2},
+      {"the directions",
+       [](DlgDesc* d) {
+         Dfw_SetItemFlags(Dfw_FindDescItem(d, DWD_ID_DIRECTION), DLG_BUTTON_CHECKED);
+         Dfw_SetItemFlags(Dfw_FindDescItem(d, DWD_ID_DIRECTION + 2), 0);
+       },
+       2},
+      {"the style", [](DlgDesc* d) { Dfw_FindDescType(d, DLG_PICTURE_VALUE)[16] = 1; }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dwx_Delete(1, 1, 0);
+    ASSERT_EQ(0, Dwx_Set(1, 1, 0, 0, 12, u"Yard"));
+    wch text[] = u"A(H=D:NB:3)";
+    u32 words[RULE_WORDS_MAX];
+    const i32 count = Rule_Parse(text, RULE_MODE_DWX, words);
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(0, Dwx_SetRule(1, 1, 0, words, u32(count)));
+    const DwxRec* before = Dwx_FindAt(1, 1, 0);
+    Ewin_ClearModified();
+    edit = c.edit;
+    shown = 0;
+    Msg_ResetLast();
+    EXPECT_EQ(c.result, Dlg_EditDwx(1, 1, 0, kDwxCode));
+    EXPECT_EQ(c.result == 2, Ewin_IsModified() != 0);
+    EXPECT_EQ(1, shown);
+    EXPECT_EQ(0u, Msg_LastNumber());
+    if (c.result == 1) EXPECT_EQ(before, Dwx_FindAt(1, 1, 0));
+  }
+  edit = nullptr;
 }
 
 TEST_F(DwxDlg, TheStyleBarChangesTheStyleAndIsRemembered) {

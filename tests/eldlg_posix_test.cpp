@@ -4,7 +4,20 @@
 
 #include <vector>
 
+#include "dialogs/dwxdlg.h"
 #include "dialogs/eldlg.h"
+#include "dialogs/hstdlg.h"
+#include "dialogs/lfstdlg.h"
+#include "dialogs/rpdlg.h"
+#include "dialogs/sndpdlg.h"
+#include "dialogs/tpdlg.h"
+#include "model/cellcode.h"
+#include "model/dwx.h"
+#include "model/hst.h"
+#include "model/lfst.h"
+#include "model/rngp.h"
+#include "operation/snd.h"
+#include "platform/dfw.h"
 #include "model/line.h"
 #include "model/rule.h"
 #include "model/sched.h"
@@ -176,6 +189,43 @@ TEST_F(ElDlg, TheRuleIsReadAsTimedWhenAnyWeekdayHasTimes) {
   Page(days.data(), 127, 0, u"");
   EXPECT_EQ(ELD_RULE_BAD, Dlg_ParseRuleAndSchedule(u"A", empty.data(), 2, days.data(), words, &count, &bad));
   EXPECT_EQ(ELD_RULE_LINE, bad);
+}
+
+// Every dialog with direction radios shows the element beside the first
+// two: in its own direction, then turned to the opposite one.
+TEST_F(ElDlg, DirectionRadiosCarryTheirCells) {
+  Lfst_Init();
+  Snd_Init();
+  Rp_Init();
+  Dwx_Init();
+  Hst_Clear();
+  static std::vector<u32> cells;
+  Dfw_SetNativeAnswer([](u32, DlgDesc* d) {
+    for (const u8* r = d; r; r = Dfw_NextDescItem(r))
+      if (r[0] == DLG_CELL_IMAGE) cells.push_back(Dfw_Get32(r, 8));
+    return int(DLG_RESULT_CANCEL);
+  });
+  struct Case {
+    const char* what;
+    int (*edit)(i32, i32, i32, u32);
+    u32 code;
+  } cases[] = {
+      {"stop", Dlg_EditStop, 266},         {"LFST point", Dlg_EditLfstPoint, 178},
+      {"sound point", Dlg_EditSoundPoint, 130}, {"shunting point", Dlg_EditRp, 194},
+      {"timetable point", Dlg_EditTp, 154}, {"Dwx point", Dlg_EditDwx, 202},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cells.clear();
+    c.edit(1, 1, 0, c.code);
+    const u32 shown = Cell_Normalised(c.code);
+    EXPECT_EQ((std::vector<u32>{shown, shown ^ 1}), cells);
+  }
+  Dfw_SetNativeAnswer(nullptr);
+  Dwx_Clear();
+  Rp_Clear();
+  Snd_ClearPoints();
+  Lfst_Clear();
 }
 
 }  // namespace

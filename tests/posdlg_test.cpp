@@ -10,7 +10,9 @@
 #include "platform/fmt.h"
 #include "platform/msg.h"
 #include "platform/str.h"
+#include "model/cellcode.h"
 #include "render/map.h"
+#include "render/symstr.h"
 #include "shell/bld.h"
 #include "shell/ewin.h"
 #include "shell/marks.h"
@@ -28,6 +30,7 @@ class PosDlgTest : public ::testing::Test {
     Dlg_SetTimeSeparator(u':');
     Ewin_ClearMarks();
     Txt_Init();
+    ASSERT_EQ(0, Grid_Init());
     Ewin_ClearModified();
     Msg_ResetLast();
     // A stand-in for an open view: the dialogs read its cursor and level.
@@ -41,15 +44,25 @@ class PosDlgTest : public ::testing::Test {
     g_mapViews[0].window = savedWindow;
     g_activeViewSlot = savedSlot;
     Txt_Clear();
+    Grid_Exit();
   }
   i32 savedSlot;
   void* savedWindow;
 };
 
+// A row as a symbol string: its cell picture's code may hold a zero unit.
 std::u16string Row(i32 row) {
   wch t[POS_ROW_UNITS];
   Pos_FormatRow(row, t, POS_ROW_UNITS);
-  return t;
+  i32 units = 0;
+  Map_MeasureSymbolString(t, &units);
+  return std::u16string(t, size_t(units > 0 ? units - 1 : 0));
+}
+
+// The picture item of a cell code.
+std::u16string Picture(u32 code) {
+  const u32 c = Cell_Normalised(code);
+  return std::u16string{1, char16_t(c & 0xFFFF), char16_t(c >> 16), 1};
 }
 
 TEST_F(PosDlgTest, GoToRefusesEachFieldWithItsMessage) {
@@ -83,9 +96,12 @@ TEST_F(PosDlgTest, RowsShowCellAlarmAndNameOrTheTextAtTheCell) {
   TxtCell c = {{u'P', u'i', u'e', u'r', 0}, TXT_DEFAULT_COLOUR, TXT_DEFAULT_COLOUR};
   ASSERT_LE(Txt_Set(10, 20, 0, &c), 1);
   Bld_SetLastLineEnd(77, 88);
-  EXPECT_EQ(std::u16string(u"  3:   100   200 -1   7:05 Yard"), Row(3));
-  EXPECT_EQ(std::u16string(u"  4:    10    20 +0  --:-- Pier"), Row(4));
-  EXPECT_EQ(std::u16string(u"Line    77    88 --        end of the last drawn track line"), Row(POS_ROW_LINE_END));
+  ASSERT_EQ(1, Grid_SetCell(10, 20, 0, 178));
+  const std::u16string empty = Picture(Grid_GetCellNorm(100, 200, -1)), lfst = Picture(178);
+  EXPECT_EQ(u"  3:   100   200 -1 " + empty + u"  7:05 Yard", Row(3));
+  EXPECT_EQ(u"  4:    10    20 +0 " + lfst + u" --:-- Pier", Row(4));
+  EXPECT_EQ(u"Line    77    88 -- " + Picture(Grid_GetCellNorm(77, 88, 0)) + u"       end of the last drawn track line",
+            Row(POS_ROW_LINE_END));
   wch block[POS_ROWS * (POS_ROW_UNITS + 1) + 1];
   Pos_BuildRowBlock(block);
   // Keyed: row + 1 before each row; the block ends with a zero unit.
@@ -93,7 +109,9 @@ TEST_F(PosDlgTest, RowsShowCellAlarmAndNameOrTheTextAtTheCell) {
   const wch* p = block;
   for (i32 r = 0; r < POS_ROWS; ++r) {
     ASSERT_EQ(r + 1, *p) << r;
-    p += Str_Len(p + 1) + 2;
+    i32 units = 0;
+    Map_MeasureSymbolString(p + 1, &units);
+    p += units + 1;
   }
   EXPECT_EQ(0, *p);
 }
