@@ -404,10 +404,19 @@ static void Bna_InfoTextFile(const wch* arg) {
   // A mark tells the order; without one the system's text test decides,
   // so that a UTF-16 note written without a mark is not read as the one
   // 8-bit character before its first zero byte.
+  // The test sees the text up to its end only: what follows a zero unit
+  // is not text.
+  u32 units16 = n;
+  for (u32 i = 0; i + 1 < n; i += 2)
+    if (bytes[i] == 0 && bytes[i + 1] == 0) {
+      units16 = i;
+      break;
+    }
   int order = n >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE ? 1 : n >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF ? 2 : 0;
-  if (!order) order = Os_TextByteOrder(bytes, n);
+  if (!order) order = Os_TextByteOrder(bytes, units16);
   // Two zero bytes end the text: a whole zero unit in UTF-16.
-  for (u32 i = 0; i + 1 < n; i += order ? 2 : 1)
+  if (order) n = units16;
+  for (u32 i = 0; !order && i + 1 < n; ++i)
     if (bytes[i] == 0 && bytes[i + 1] == 0) {
       n = i;
       break;
