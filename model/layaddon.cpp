@@ -272,6 +272,7 @@ int Lay_ReloadUserGraphics(int kind, int ask) {
     TextId text = 0;
     if (r == 3 && ask && name[0] && ShowGraphicsWarnings) number = 287, text = 11125;
     if (r == 6 && ShowGraphicsWarnings) number = 282, text = 11123;
+    if (r == 7 && ShowGraphicsWarnings) number = 288, text = 11127;
     if (!number) continue;
     wch msg[ADDF_NAME_MAX + 100];
     Fmt_Print(msg, ADDF_NAME_MAX + 100, u"%s \"%s\"", Lng_GetText(text), name);

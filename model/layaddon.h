@@ -36,7 +36,8 @@ struct LayAddOnHooks {
   // A slot's file name (room for OS_MAX_PATH) and its setting.
   void (*getSlotName)(int kind, int slot, wch* name);
   void (*setSlotName)(int kind, int slot, const wch* name);
-  // Loads a slot: 0 ok, 3 missing, 5 abort (no memory), 6 bad file.
+  // Loads a slot: 0 ok, 3 missing, 5 abort (no memory), 6 bad file, 7 a
+  // graphic set file of the older kind (not read).
   int (*loadSlot)(int kind, int slot);
   // The graphics warning (with the button that suppresses further ones):
   // 1 when the user asked for no more warnings.

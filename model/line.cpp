@@ -1007,7 +1007,7 @@ int Lin_ListApply(const u32* list, i32 length, LineId* line, LinApplyOut* out, u
 
 // ---------------------------------------------------------------- clipboard
 
-enum : TextId { TXT_LIN_PROGRESS = 12007, TXT_LIN_PASTE_ASK = 12125 };
+enum : TextId { TXT_LIN_PROGRESS = 12007 };
 enum { LIN_CLIP_LINE = 120, LIN_ASK_CREATE = 120, LIN_ASK_CREATE_ALL = 121, LIN_ASK_SKIP_ALL = 123 };
 
 static LinPasteHooks g_linPaste;

@@ -71,6 +71,11 @@ int Os_CreateFolder(const wch* path);             // 0 ok or exists, -1
 // settings go when the program folder cannot be written); 0 ok, -1.
 int Os_GetAppDataFolder(wch* buf, int size);
 
+// The byte order the system's text test finds in UTF-16 text without a
+// mark: 1 the machine's own order (the unreversed tests pass), 2 the bytes
+// of each unit exchanged (the reversed tests pass), 0 not UTF-16.
+int Os_TextByteOrder(const void* data, u32 bytes);
+
 // ---------------------------------------------------------------- user values
 // Short values the program keeps for the user outside its own folders (the
 // install folders of earlier versions): Windows keeps them under the user's

@@ -155,6 +155,28 @@ i64 Os_FileLength(int handle) {
   return i64(st.st_size);
 }
 
+// The stand-in for the system's text test: the mark, text of only 8-bit
+// characters, mostly 8-bit characters, or a line end, tab or blank, over
+// the first 256 units read in the given order.
+static int TextPassesUtf16Tests(const u8* b, u32 units, int swap) {
+  if (units > 256) units = 256;
+  u32 narrow = 0;
+  int control = 0;
+  for (u32 i = 0; i < units; ++i) {
+    const u16 c = swap ? u16((b[2 * i] << 8) | b[2 * i + 1]) : u16(b[2 * i] | (b[2 * i + 1] << 8));
+    if (i == 0 && c == 0xFEFF) return 1;
+    if (c <= 0xFF) ++narrow;
+    if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ' || c == 0x3000) control = 1;
+  }
+  return units && (control || narrow > units / 2);
+}
+
+int Os_TextByteOrder(const void* data, u32 bytes) {
+  const u8* b = static_cast<const u8*>(data);
+  if (TextPassesUtf16Tests(b, bytes / 2, 0)) return 1;
+  return TextPassesUtf16Tests(b, bytes / 2, 1) ? 2 : 0;
+}
+
 int Os_Remove(const wch* path) { return unlink(PathToUtf8(path).c_str()) == 0 ? 0 : -1; }
 
 int Os_Rename(const wch* oldPath, const wch* newPath) {

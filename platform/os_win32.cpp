@@ -66,6 +66,16 @@ i64 Os_Seek(int handle, i64 offset, int origin) {
 }
 
 i64 Os_FileLength(int handle) { return _filelengthi64(handle); }
+
+int Os_TextByteOrder(const void* data, u32 bytes) {
+  const int size = bytes > 0x7FFFFFFFu ? 0x7FFFFFFF : int(bytes);
+  int tests = IS_TEXT_UNICODE_UNICODE_MASK;
+  if (Os_IsTextUnicode(data, size, &tests)) return 1;
+  // The reversed tests make the call answer "no"; what passed says more.
+  tests = IS_TEXT_UNICODE_REVERSE_MASK;
+  Os_IsTextUnicode(data, size, &tests);
+  return (tests & IS_TEXT_UNICODE_REVERSE_MASK) ? 2 : 0;
+}
 int Os_Remove(const wch* path) { return _wremove(W(path)) == 0 ? 0 : -1; }
 int Os_Rename(const wch* oldPath, const wch* newPath) { return _wrename(W(oldPath), W(newPath)) == 0 ? 0 : -1; }
 

@@ -891,8 +891,11 @@ int Gfx_ImportUserGraphicSet(int set, const wch* path) {
   if (Gfx_MakeUserSetPlaceholders(set)) return 5;
   g_userSetFolder[set][0] = 0;
   if (!path || !path[0]) return 3;
-  // Graphic set files of the older kind are not read by this build.
-  if (!IsUz1Path(path) || Str_Len(path) >= OS_MAX_PATH) return 3;
+  // A graphic set file of the older kind: what is known of it does not say
+  // in which order its base pictures stand nor how a symbol entry places
+  // them, so it is refused by its own code rather than shown as a guess.
+  if (!IsUz1Path(path)) return 12;
+  if (Str_Len(path) >= OS_MAX_PATH) return 3;
   FolderOf(path, g_userSetFolder[set]);
   int r = 0;
   for (int z = 1; z <= g_zoomSet && !r; z *= 2) r = Gfx_LoadElementGraphics(z, set, 0, 0);
@@ -958,7 +961,7 @@ int Gfx_LoadUserElementSlot(int slot, const wch* name) {
   if (!name || !name[0]) return Gfx_UserSetFolder(slot)[0] && Gfx_ImportUserGraphicSet(slot, nullptr) == 5 ? 5 : 0;
   if (SlotPath(name, path)) return 3;
   const int r = Gfx_ImportUserGraphicSet(slot, path);
-  return r == 0 ? 0 : r == 5 ? 5 : 6;
+  return r == 0 ? 0 : r == 5 ? 5 : r == 12 ? 7 : 6;
 }
 
 int Gfx_LoadUserVehicleSlot(int slot, const wch* name) {

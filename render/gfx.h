@@ -195,8 +195,10 @@ int Gfx_ElementFilePath(GraphicCode code, i32 state, i32 subPicture, int zoom, i
 // The folder of a user graphic set's single files (with its separator);
 // empty when the set has none configured.
 const wch* Gfx_UserSetFolder(int set);
-// 0 ok; 11 set out of range; 3 the file could not be read; 5 the
-// placeholders could not be made again after a failure.
+// 0 ok; 11 set out of range; 3 the file could not be read; 12 a graphic
+// set file of the older kind (not a "uz1" path), which is not read: the set
+// keeps its placeholders; 5 the placeholders could not be made again after
+// a failure.
 int Gfx_ImportUserGraphicSet(int set, const wch* path);
 // 0 ok; 11 number out of range; 3 read failure; 12 not a "uz1" path;
 // 5 failure with placeholders restored; 6 failure, placeholders not restored.
@@ -205,7 +207,8 @@ int Gfx_ImportUserElementFile(int file, const wch* path);
 // layouts folder; the slot names are the shell's): element slots 0..109 are
 // graphic sets, vehicle slots 1..60 user element files. 0 ok (also an empty
 // name: a set the last layout filled goes back to its placeholders), 3 the
-// file is missing, 5 abort (no memory), 6 the file is bad.
+// file is missing, 5 abort (no memory), 6 the file is bad, 7 a graphic set
+// file of the older kind (not read).
 int Gfx_LoadUserElementSlot(int slot, const wch* name);
 int Gfx_LoadUserVehicleSlot(int slot, const wch* name);
 // Placeholders: 0 ok, 5 out of memory.

@@ -32,6 +32,7 @@
 #define IDD_LINE_RENAME 14     // rename or move a line: current 193, new name 141, place after 142
 #define IDD_LINE_LIST 15       // the lines: column heads 190..198, list 106, buttons 120..127, close 8
 #define IDD_LINE_REFS 16       // the objects that name a line: list 106
+#define IDD_LINE_PASTE_ASK 87  // a pasted line the layout lacks: text 190, create 120, all 121, skip 122, skip all 123
 #define IDD_SEARCH_TEXT 17     // search a text: combo 110, radios 400..403, checks 470..472
 #define IDD_SEARCH_SYMBOLS 19  // search symbols: ten pictures with checks 470..479, radios 400..401, checks 480..483
 #define IDD_INFO_LAYOUT 23    // layout information: texts 140, 141, 142, free characters 193, copy 104, paste 105

@@ -627,6 +627,10 @@ int Blk_EnlargeBox(i32 x1, i32 y1, i32 level1, i32 numY, i32 denY, i32 numX, i32
   auto clampXY = [](i32 v) { return v < 0 ? 0 : v > GRID_MAX ? GRID_MAX : v; };
   auto scaledX = [&](i32 v) { return Reg_Contains(&b, v, b.y1, b.level1) ? clampXY(Reg_ScaleX(&b, &k, v)) : v; };
   auto scaledY = [&](i32 v) { return Reg_Contains(&b, b.x1, v, b.level1) ? clampXY(Reg_ScaleY(&b, &k, v)) : v; };
+  // The user keeps looking at what the cursor stood on.
+  const MapView* view = g_activeViewSlot >= 0 && g_activeViewSlot < MAP_VIEWS ? &g_mapViews[g_activeViewSlot] : nullptr;
+  if (view && view->window && Reg_Contains(&b, view->cursorX, view->cursorY, view->level))
+    Ewin_CentreOnCell(g_activeViewSlot, scaledX(view->cursorX), scaledY(view->cursorY), view->level);
   Ewin_SetSelection(scaledX(s[0]), scaledY(s[1]), s[2], 0, s[5], scaledY(s[4]), scaledX(s[3]));
   Blk_End();
   Blk_Finish();

@@ -127,6 +127,24 @@ static wch* Bna_Decode(const u8* bytes, u32 n, u32* length) {
   return out;
 }
 
+// UTF-16 bytes in the given order (1 little-endian, 2 big-endian); the
+// read stream drops the marks and follows a mark of the other order.
+static wch* Bna_DecodeUtf16(const u8* bytes, u32 n, int order, u32* length) {
+  wch* out = static_cast<wch*>(Heap_Alloc((n / 2 + 1) * sizeof(wch)));
+  if (!out || Fio_OpenReadMemory(bytes, n) != 0) {
+    Heap_Free(out);
+    return nullptr;
+  }
+  Fio_SetReadEncoding(order == 1 ? 0xFFFE : 0xFEFF);
+  u32 units = 0;
+  u32 c;
+  while (units < n / 2 && Fio_ReadChar(&c) == 0) out[units++] = wch(c);
+  if (Fio_IsReadOpen()) Fio_CloseRead();
+  out[units] = 0;
+  *length = units;
+  return out;
+}
+
 // The whole file (at most max bytes; *cut set when it was longer); null
 // when it cannot be opened or read.
 static u8* Bna_ReadFile(const wch* path, u32 max, u32* n, int* cut) {
@@ -383,15 +401,29 @@ static void Bna_InfoTextFile(const wch* arg) {
   int cut = 0;
   u8* bytes = Bna_ReadFile(path, BNA_INFO_FILE_MAX, &n, &cut);
   if (!bytes) return Bna_Report(TXT_NO_FILE, path);
-  // Two zero bytes end the text.
-  for (u32 i = 0; i + 1 < n; ++i)
-    if (bytes[i] == 0 && bytes[i + 1] == 0 && (i % 2 == 0 || (bytes[0] != 0xFF && bytes[0] != 0xFE))) {
+  // A mark tells the order; without one the system's text test decides,
+  // so that a UTF-16 note written without a mark is not read as the one
+  // 8-bit character before its first zero byte.
+  // The test sees the text up to its end only: what follows a zero unit
+  // is not text.
+  u32 units16 = n;
+  for (u32 i = 0; i + 1 < n; i += 2)
+    if (bytes[i] == 0 && bytes[i + 1] == 0) {
+      units16 = i;
+      break;
+    }
+  int order = n >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE ? 1 : n >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF ? 2 : 0;
+  if (!order) order = Os_TextByteOrder(bytes, units16);
+  // Two zero bytes end the text: a whole zero unit in UTF-16.
+  if (order) n = units16;
+  for (u32 i = 0; !order && i + 1 < n; ++i)
+    if (bytes[i] == 0 && bytes[i + 1] == 0) {
       n = i;
       break;
     }
   if (cut) Bna_Report(TXT_FILE_LONG);
   u32 units = 0;
-  wch* text = Bna_Decode(bytes, n, &units);
+  wch* text = order ? Bna_DecodeUtf16(bytes, n, order, &units) : Bna_Decode(bytes, n, &units);
   Heap_Free(bytes);
   if (!text) return Bna_Report(TXT_NO_MEMORY);
   if (!s_state.abort) Bna_InfoText(text);

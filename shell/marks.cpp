@@ -66,22 +66,27 @@ static int InBox(const i32 b[6], i32 x, i32 y, i32 level) {
          level >= Min(b[2], b[5]) && level <= Max(b[2], b[5]);
 }
 
+static void MovePlace(const i32 box[6], i32 dx, i32 dy, i32 dz, i32* x, i32* y, i32* level) {
+  if (!InBox(box, *x, *y, *level)) return;
+  *x = Clamp(i64(*x) + dx, 0, 32767);
+  *y = Clamp(i64(*y) + dy, 0, 32767);
+  *level = Clamp(i64(*level) + dz, -4, 0);
+}
+
+static void ScalePlace(const i32 box[6], const i32 origin[2], const i32 num[2], const i32 den[2], i32* x, i32* y,
+                       i32 level) {
+  if (!InBox(box, *x, *y, level)) return;
+  *x = Clamp((i64(*x) - origin[0]) * num[0] / den[0] + origin[0], 0, 32767);
+  *y = Clamp((i64(*y) - origin[1]) * num[1] / den[1] + origin[1], 0, 32767);
+}
+
 void Ewin_MoveMarksInBox(const i32 box[6], i32 dx, i32 dy, i32 dz) {
-  for (PositionMark& m : g_marks) {
-    if (!InBox(box, m.x, m.y, m.level)) continue;
-    m.x = Clamp(i64(m.x) + dx, 0, 32767);
-    m.y = Clamp(i64(m.y) + dy, 0, 32767);
-    m.level = Clamp(i64(m.level) + dz, -4, 0);
-  }
+  for (PositionMark& m : g_marks) MovePlace(box, dx, dy, dz, &m.x, &m.y, &m.level);
 }
 
 void Ewin_ScaleMarksInBox(const i32 box[6], const i32 origin[2], const i32 num[2], const i32 den[2]) {
   if (den[0] == 0 || den[1] == 0) return;
-  for (PositionMark& m : g_marks) {
-    if (!InBox(box, m.x, m.y, m.level)) continue;
-    m.x = Clamp((i64(m.x) - origin[0]) * num[0] / den[0] + origin[0], 0, 32767);
-    m.y = Clamp((i64(m.y) - origin[1]) * num[1] / den[1] + origin[1], 0, 32767);
-  }
+  for (PositionMark& m : g_marks) ScalePlace(box, origin, num, den, &m.x, &m.y, m.level);
 }
 
 int Ewin_MarkAlarmDue(PackedWeekTime alarm, int weekday, int hour, int minute) {
@@ -364,6 +369,9 @@ void Ewin_HistoryClear(void) { Vwin_ResetActiveSlotState(); }
 static int Ewin_RegionMoveMarks(const RegionBox* b, i32 dx, i32 dy, i32 dlevel) {
   const i32 box[6] = {b->x1, b->y1, b->level1, b->x2, b->y2, b->level2};
   Ewin_MoveMarksInBox(box, dx, dy, dlevel);
+  // The remembered cursor is saved with the layout: it stays on what it
+  // pointed at.
+  MovePlace(box, dx, dy, dlevel, &g_homeX, &g_homeY, &g_homeLevel);
   return 0;
 }
 
@@ -371,6 +379,7 @@ static int Ewin_RegionScaleMarks(const RegionBox* b, const RegionScale* k) {
   const i32 box[6] = {b->x1, b->y1, b->level1, b->x2, b->y2, b->level2};
   const i32 origin[2] = {b->x1, b->y1}, mul[2] = {k->mulX, k->mulY}, div[2] = {k->divX, k->divY};
   Ewin_ScaleMarksInBox(box, origin, mul, div);
+  if (div[0] && div[1]) ScalePlace(box, origin, mul, div, &g_homeX, &g_homeY, g_homeLevel);
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "dialogs/infodlg.h"
 #include "dialogs/infotext.h"
 #include "dialogs/lfstdlg.h"
+#include "dialogs/linask.h"
 #include "dialogs/lindlg.h"
 #include "dialogs/logpdlg.h"
 #include "dialogs/mweidlg.h"
@@ -674,6 +675,8 @@ static void Wire_InstallRuleHooks(void) {
   Lin_SetModuleHooks(LIN_MODULE_TP, &tpLines);
   static const LinModuleHooks soundLines = {Wire_SoundsCopyLine, Snd_OnLineDeleted, Wire_SoundsWithLine};
   Lin_SetModuleHooks(LIN_MODULE_SOUND, &soundLines);
+  static const LinPasteHooks linePaste = {LinAsk_Create};
+  Lin_SetPasteHooks(&linePaste);
   // Spin keys in depot place and line fields step through the places and lines.
   Dfw_SetNameStepper(DFW_SPIN_PLACE, Dep_StepPlaceField);
   Dfw_SetNameStepper(DFW_SPIN_LINE, Dep_StepLineField);

@@ -29,6 +29,8 @@
 #include "shell/vwin.h"
 #include "shell/ewin.h"
 #include "shell/marks.h"
+#include "shell/vwin.h"
+#include "render/map.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 #include "tests/trn_fixture.h"
@@ -250,6 +252,55 @@ TEST_F(BlkRegion, EveryStoreGrowsOnItsOwnAxis) {
   // And y tripled, x kept.
   ASSERT_EQ(0, Blk_EnlargeBox(10, 10, 0, 1, 3, 1, 1, 0, 20, 30));
   Expect({{14, 22}, {16, 25}, {18, 28}, {20, 31}, {22, 34}, {24, 37}, {26, 16}}, "y by 3");
+}
+
+TEST_F(BlkRegion, TheRememberedCursorGoesWithTheBoxAndEnlargeKeepsTheCursorInView) {
+  struct Case {
+    const char* what;
+    i32 home[3];
+    i32 moved[3], grown[3];  // after the move (-1, +5, +7), after x doubled
+  } cases[] = {
+      {"inside", {12, 13, 0}, {19, 18, -1}, {14, 13, 0}},
+      {"outside", {25, 13, 0}, {25, 13, 0}, {25, 13, 0}},
+      {"another level", {12, 13, -2}, {12, 13, -2}, {14, 13, -2}},
+  };
+  for (const Case& c : cases) {
+    i32 x, y, level;
+    Ewin_SetHome(c.home[0], c.home[1], c.home[2]);
+    ASSERT_EQ(0, Blk_MoveBox(10, 10, 0, -1, 5, 7, 0, 20, 20)) << c.what;
+    Ewin_GetHome(&x, &y, &level);
+    EXPECT_EQ((std::vector<i32>{c.moved[0], c.moved[1], c.moved[2]}), (std::vector<i32>{x, y, level})) << c.what;
+    Ewin_SetHome(c.home[0], c.home[1], c.home[2]);
+    ASSERT_EQ(0, Blk_EnlargeBox(10, 10, -2, 1, 1, 1, 2, 0, 20, 20)) << c.what;
+    Ewin_GetHome(&x, &y, &level);
+    EXPECT_EQ((std::vector<i32>{c.grown[0], c.grown[1], c.grown[2]}), (std::vector<i32>{x, y, level})) << c.what;
+  }
+
+  // The active view's cursor inside the box: the view follows it to its
+  // scaled place.
+  const MapView saved = g_mapViews[0];
+  const i32 savedSlot = g_activeViewSlot;
+  MapView& v = g_mapViews[0];
+  v.window = &g_window;
+  v.mode = MAP_MODE_PICTURE;
+  v.scale = 1;
+  v.clientWidth = 640;
+  v.clientHeight = 480;
+  v.originX = 3000;
+  v.originY = 3000;
+  v.cursorX = 19;
+  v.cursorY = 12;
+  v.level = 0;
+  g_activeViewSlot = 0;
+  ASSERT_EQ(0, Blk_EnlargeBox(10, 10, 0, 1, 4, 1, 8, 0, 20, 20));
+  EXPECT_EQ(82, v.cursorX);
+  EXPECT_EQ(18, v.cursorY);
+  i32 cols, rows;
+  Vwin_SizeInCells(v.mode, v.scale, v.clientWidth, v.clientHeight, &cols, &rows);
+  EXPECT_TRUE(v.originX <= 82 && 82 < v.originX + cols) << v.originX << " " << cols;
+  EXPECT_TRUE(v.originY <= 18 && 18 < v.originY + rows) << v.originY << " " << rows;
+  g_mapViews[0] = saved;
+  g_activeViewSlot = savedSlot;
 }
 
 TEST_F(BlkRegion, EnlargeRefusesRatiosAndBoxesItCannotTake) {

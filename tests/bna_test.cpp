@@ -256,4 +256,24 @@ TEST_F(BnaTest, InfoTextFilesComeFromTheScriptsFolder) {
   EXPECT_EQ(nullptr, Info_Find(9, 10, 0));
 }
 
+TEST_F(BnaTest, InfoTextFilesInUtf16WithoutAMarkAreFoundByTheTextTest) {
+  const wstr folder = Test_MakeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  // "Zug \u0100b" and a zero unit, then bytes that must not be read.
+  ASSERT_TRUE(Test_WriteFile(folder + u"le.txt", {'Z', 0, 'u', 0, 'g', 0, ' ', 0, 0x00, 0x01, 'b', 0, 0, 0, 'x', 0}));
+  ASSERT_TRUE(Test_WriteFile(folder + u"be.txt", {0, 'Z', 0, 'u', 0, 'g', 0, ' ', 0x01, 0x00, 0, 'b', 0, 0, 0, 'x'}));
+  const BnaTrace* t = Run("BNAFILEVERSION 3840\nSETPOSABS 9,9,0\nINFOTEXTFILE le.txt\n"
+                          "SETPOSABS 9,10,0\nINFOTEXTFILE be.txt\nEND\n");
+  EXPECT_EQ(std::vector<u32>{}, Errors(t));
+  const struct {
+    const char* what;
+    i32 y;
+  } cases[] = {{"little-endian", 9}, {"big-endian, the bytes reversed", 10}};
+  for (const auto& c : cases) {
+    wch text[20];
+    ASSERT_EQ(0, Info_GetTextCopy(9, c.y, 0, text)) << c.what;
+    EXPECT_EQ(wstr(u"Zug \u0100b"), wstr(text)) << c.what;
+  }
+}
+
 }  // namespace

@@ -15,7 +15,9 @@
 #include "operation/sig.h"
 #include "operation/trn.h"
 #include "operation/trnops.h"
+#include "dialogs/linask.h"
 #include "platform/clip.h"
+#include "platform/dfw.h"
 #include "platform/heap.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
@@ -124,6 +126,11 @@ TEST_F(ClipBlocks, DepotPlacesTravelWithTheirNamesConditionsAndLists) {
   EXPECT_EQ(2, Dep_PasteFromClip(&line, 0, 0, 0));
 }
 
+int g_answers[4];
+int g_asked;
+// The user before the question of template 87 (no other dialog is expected).
+int Answer(u32 templateId, DlgDesc*) { return templateId == LINASK_DLG ? g_answers[g_asked++] : DLG_RESULT_CANCEL; }
+
 TEST_F(ClipBlocks, StopsAndTheLinesTheyNameTravelTogether) {
   LineId a = 0, b = 0;
   ASSERT_EQ(0, Lin_Create(u"Ring", 0, 0, &a));
@@ -151,7 +158,12 @@ TEST_F(ClipBlocks, StopsAndTheLinesTheyNameTravelTogether) {
   Hst_Clear();
   Lin_Clear();
   i32 line = 0;
+  g_answers[0] = LINASK_CREATE_ALL;
+  g_asked = 0;
+  Dfw_SetNativeAnswer(Answer);
   EXPECT_EQ(0, Lin_PasteFromClip(&line));
+  Dfw_SetNativeAnswer(nullptr);
+  EXPECT_EQ(1, g_asked) << "the user was asked about the missing line";
   EXPECT_EQ(4, line);
   const i32 ring = Lin_FindByName(u"Ring");
   ASSERT_GT(ring, 0);
@@ -192,10 +204,6 @@ TEST_F(ClipBlocks, StopsAndTheLinesTheyNameTravelTogether) {
   EXPECT_EQ(0u, Hst_Find(1, 1, 0)->Flags & HST_F_LINES);
 }
 
-int g_answers[4];
-int g_asked;
-int Answer(const wch*) { return g_answers[g_asked++]; }
-
 TEST_F(ClipBlocks, PastedLinesAreCreatedAsTheUserAnswers) {
   const std::vector<std::u16string> block = {u"LIN_A", u"\"A\",0", u"\"B\",0", u"\"C\",0", u"\"D\",0", u"LIN_E"};
   const struct {
@@ -203,13 +211,13 @@ TEST_F(ClipBlocks, PastedLinesAreCreatedAsTheUserAnswers) {
     int asked;
     const char* created;
   } cases[] = {
-      {{120, 2, 120, 2}, 4, "AC"},
+      {{120, 122, 120, DLG_RESULT_CANCEL}, 4, "AC"},
       {{121, 0, 0, 0}, 1, "ABCD"},
-      {{2, 123, 0, 0}, 2, ""},
+      {{DLG_RESULT_CANCEL, 123, 0, 0}, 2, ""},
       {{120, 123, 0, 0}, 2, "A"},
   };
-  static const LinPasteHooks hooks = {Answer};
-  Lin_SetPasteHooks(&hooks);
+  // Through the question the program installs.
+  Dfw_SetNativeAnswer(Answer);
   for (const auto& c : cases) {
     Lin_Clear();
     SetLines(block);
@@ -226,7 +234,7 @@ TEST_F(ClipBlocks, PastedLinesAreCreatedAsTheUserAnswers) {
     }
     EXPECT_EQ(c.created, names);
   }
-  Lin_SetPasteHooks(nullptr);
+  Dfw_SetNativeAnswer(nullptr);
 }
 
 TEST_F(ClipBlocks, ARegionMoveKeepsStopsAndPlacesWithTheirReferences) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogs/depdlg.h"
+#include "dialogs/linask.h"
 #include "platform/dfw_win32.h"
 #include "model/dep.h"
 #include "model/grid.h"
@@ -595,6 +596,25 @@ TEST_F(DfwWindow, TheDepotPlaceDialogShowsAndStoresItsPlace) {
   EXPECT_EQ(1u, p.Directions) << "the second exit bit of orientation 1";
   Dep_Clear();
   g_activeViewSlot = active;
+}
+
+TEST_F(DfwWindow, ThePastedLineQuestionNamesTheLineAndEndsWithTheAnswer) {
+  const struct {
+    int button, result;
+  } cases[] = {{120, LINASK_CREATE}, {121, LINASK_CREATE_ALL}, {122, LINASK_SKIP}, {123, LINASK_SKIP_ALL}, {2, 0}};
+  for (const auto& c : cases) {
+    int shown = 0;
+    Drive([&](HWND d) {
+      shown = 1;
+      EXPECT_NE(std::u16string::npos, ItemText(d, 190).find(u": S3 Hafen")) << c.button;
+      for (int id = 120; id <= 123; ++id) EXPECT_FALSE(ItemText(d, id).empty()) << id;
+      if (c.button == 121) Shot(d, "line_paste_question");
+      if (c.button == 2) SendMessageW(d, WM_CLOSE, 0, 0);
+      else Click(d, c.button);
+    });
+    EXPECT_EQ(c.result, LinAsk_Create(u"S3 Hafen")) << c.button;
+    EXPECT_EQ(1, shown) << c.button;
+  }
 }
 
 }  // namespace

@@ -484,6 +484,7 @@ TEST_F(GfxStoreTest, UserGraphicSetImport) {
   EXPECT_EQ(11, Gfx_ImportUserGraphicSet(110, u"x.uz1"));
   EXPECT_EQ(11, Gfx_ImportUserGraphicSet(-1, u"x.uz1"));
   EXPECT_EQ(3, Gfx_ImportUserGraphicSet(4, u""));
+  EXPECT_EQ(12, Gfx_ImportUserGraphicSet(4, u"old.uzg")) << "an older set file is refused by its own code";
   // Set 4's single files in their own folder.
   wstr dir = folder + u"set4";
   Os_CreateFolder(dir.c_str());

@@ -212,6 +212,9 @@ TEST_F(AddOnTest, ReloadWarnsOnceUnlessSuppressed) {
   EXPECT_EQ(0, Lay_ReloadUserGraphics(LAY_SLOTS_ELEMENTS, 1));
   EXPECT_EQ(110, g_loads[1]);
   EXPECT_EQ(282u, Msg_LastNumber());
+  g_loadResult[7] = 7;
+  EXPECT_EQ(0, Lay_ReloadUserGraphics(LAY_SLOTS_ELEMENTS, 1));
+  EXPECT_EQ(288u, Msg_LastNumber()) << "an older set file is said to be left unread";
   EXPECT_EQ(1, Lay_ReloadUserGraphics(9, 1));
   g_loadResult[9] = 5;
   EXPECT_EQ(1, Lay_ReloadUserGraphics(LAY_SLOTS_VEHICLES, 1));
