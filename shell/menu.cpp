@@ -220,7 +220,7 @@ enum { MENU_TITLE_PRODUCT = 8126, MENU_TITLE_MAIN_TEXT = 8120, MENU_TITLE_VIEW =
 // lead a blank stands before it.
 static void Menu_RunLogPart(wch* buf, int size, int lead) {
   const wch* log = Logp_GetLogFileName();
-  if (log && log[0]) Fmt_Print(buf, size, u"%s%s %s", lead ? u" " : u"", Lng_GetText(MENU_TITLE_RUN_LOG), log);
+  if (log && log[0]) Fmt_Print(buf, size, u"%s%s%s", lead ? u" " : u"", Lng_GetText(MENU_TITLE_RUN_LOG), log);
   else if (size > 0) buf[0] = 0;
 }
 
