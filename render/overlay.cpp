@@ -17,9 +17,6 @@
 #include "render/pal.h"
 #include "render/schem.h"
 
-// The train code gives no label colours yet (its label query answers with
-// the text and the offsets only); every label takes the colours of a train
-// in service (PAL_TRAIN_LABEL_TEXT and PAL_TRAIN_LABEL_BOX).
 // Train label flags of the train-text mask, object-text mask bits.
 enum : u32 {
   TRAIN_TEXT_ANY = 3,
