@@ -499,7 +499,9 @@ void Mound(Canvas* c, float cx, float cy, float rx, float ry) {
   auto height = [&](int i) {
     const float a = 3.14159265f * float(i) / float(n);
     const float bump = i == 0 || i == n ? 0 : 0.06f * float(int(Asc_Hash(seed, u32(i)) % 5) - 2);
-    return rise * (std::pow(std::sin(a), 0.65f) + bump);
+    // sin(pi) comes out a hair below zero in floats, and a negative base
+    // has no fractional power.
+    return rise * (std::pow(std::max(0.0f, std::sin(a)), 0.65f) + bump);
   };
   for (int i = 0; i <= n; ++i) {
     const float a = 3.14159265f * float(i) / float(n), x = cx + rx * std::cos(a), y = foot + height(i);
