@@ -582,7 +582,8 @@ TEST_F(DfwWindow, TheDepotPlaceDialogShowsAndStoresItsPlace) {
     shown = 1;
     EXPECT_EQ(u"Nordbahnhof: 1", ItemText(d, 140));
     EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(d, 400));
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, DEP_BTN_INFO)));
+    // The place's information text opens from here.
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, DEP_BTN_INFO)));
     SetDlgItemTextW(d, 142, L"20");
     Click(d, 401);
     Shot(d, "depot_place");

@@ -27,6 +27,16 @@
 
 namespace {
 
+// Collects the scroll bars among a window's children (an enumeration
+// callback: the 32-bit build needs its calling convention, which a lambda
+// does not have).
+BOOL CALLBACK AddScrollBar(HWND c, LPARAM out) {
+  wchar_t cls[32];
+  GetClassNameW(c, cls, 32);
+  if (_wcsicmp(cls, L"ScrollBar") == 0) reinterpret_cast<std::vector<HWND>*>(out)->push_back(c);
+  return TRUE;
+}
+
 void Pause(DWORD ms) {
   WaitFor(ms, [] { return false; });
 }
@@ -305,15 +315,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   // The scroll bars of fields 3 (the page) and 6 (the variant), clicked on
   // their arrows.
   std::vector<HWND> bars;
-  EnumChildWindows(
-      frame,
-      [](HWND c, LPARAM out) {
-        wchar_t cls[32];
-        GetClassNameW(c, cls, 32);
-        if (_wcsicmp(cls, L"ScrollBar") == 0) reinterpret_cast<std::vector<HWND>*>(out)->push_back(c);
-        return TRUE;
-      },
-      LPARAM(&bars));
+  EnumChildWindows(frame, AddScrollBar, LPARAM(&bars));
   // The page bar is the vertical one right of the level bar.
   HWND pageBar = nullptr, variantBar = nullptr;
   LONG pageLeft = 0;
