@@ -372,6 +372,10 @@ std::wstring ListText(HWND d, int row) {
   return buf;
 }
 
+std::wstring TrainRowState(const std::wstring& row) {
+  return row.size() >= 16 ? row.substr(row.size() - 16, 2) : L"  ";
+}
+
 int Rows(HWND d) { return int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)); }
 
 int DefaultButton(HWND d) { return LOWORD(SendMessageW(d, DM_GETDEFID, 0, 0)); }
