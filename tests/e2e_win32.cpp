@@ -77,7 +77,9 @@ std::wstring CopyProgramFolder(const wchar_t* leaveOut) {
     FindClose(h);
   }
   DeleteFileW((dir + L"orba.ini").c_str());
-  WriteSettings(dir, "[ORBA_385]\r\nEndeF=q\r\n");
+  // Every dispatcher kind on (a new user's settings report fewer), so that
+  // the runs see whatever a train posts.
+  WriteSettings(dir, "[ORBA_385]\r\nEndeF=q\r\nDispNn=" + std::string(29, 'B') + "\r\n");
   return dir;
 }
 
