@@ -1792,6 +1792,12 @@ void Cfg_SetDefaults(void) {
   File_OptRecentFiles(20);
   File_OptAddOnLoad(2);
   File_SetAutoSave(0, 0);
+  // The dispatcher reports what stops or strands trains from the start;
+  // the rest a user switches on.
+  Dmsg_SetOptions(0);
+  for (u32 kind = 1; kind <= DMSG_KINDS; ++kind)
+    Dmsg_SetKindEnabled(kind, (kind >= 3 && kind <= 7) || (kind >= 10 && kind <= 12) || (kind >= 16 && kind <= 25) ||
+                                  kind == 28 || kind == 29);
   Menu_RecentAdd(nullptr);
   Cfg_DefaultColours();
   Bld_ResetParams();

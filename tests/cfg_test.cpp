@@ -838,6 +838,19 @@ TEST_F(CfgTest, DefaultsAndRefusedValuesOfTheOwnersKeys) {
   Cfg_SetDefaults();
 }
 
+// Without a settings file the dispatcher reports the kinds that stop or
+// strand trains, and no others.
+TEST_F(CfgTest, DefaultsSwitchOnTheDispatcherKindsThatMatter) {
+  for (u32 k = 1; k <= DMSG_KINDS; ++k) Dmsg_SetKindEnabled(k, 2);
+  Dmsg_SetOptions(1);
+  Cfg_SetDefaults();
+  EXPECT_EQ(0, Dmsg_GetOptions());
+  std::string on;
+  for (u32 k = 1; k <= DMSG_KINDS; ++k)
+    if (Dmsg_KindEnabled(k)) on += std::to_string(k) + (Dmsg_KindEnabled(k) == 1 ? " " : "! ");
+  EXPECT_EQ("3 4 5 6 7 10 11 12 16 17 18 19 20 21 22 23 24 25 28 29 ", on);
+}
+
 // Files of older sections: the old keys converted into today's owners.
 TEST_F(CfgTest, OlderSectionsAreConverted) {
   // The section's dark green of entries 131 and 132, and the dispatcher

@@ -77,7 +77,9 @@ std::wstring CopyProgramFolder(const wchar_t* leaveOut) {
     FindClose(h);
   }
   DeleteFileW((dir + L"orba.ini").c_str());
-  WriteSettings(dir, "[ORBA_385]\r\nEndeF=q\r\n");
+  // Every dispatcher kind on (a new user's settings report fewer), so that
+  // the runs see whatever a train posts.
+  WriteSettings(dir, "[ORBA_385]\r\nEndeF=q\r\nDispNn=" + std::string(29, 'B') + "\r\n");
   return dir;
 }
 
@@ -370,6 +372,10 @@ std::wstring ListText(HWND d, int row) {
   wchar_t buf[512] = {};
   SendDlgItemMessageW(d, 106, LB_GETTEXT, WPARAM(row), LPARAM(buf));
   return buf;
+}
+
+std::wstring TrainRowState(const std::wstring& row) {
+  return row.size() >= 16 ? row.substr(row.size() - 16, 2) : L"  ";
 }
 
 int Rows(HWND d) { return int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)); }

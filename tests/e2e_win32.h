@@ -150,6 +150,9 @@ std::wstring ItemText(HWND d, int id);
 // Row n of a dialog's main list (control 106), and how many rows it has.
 std::wstring ListText(HWND d, int row);
 int Rows(HWND d);
+// The two state letters of a train table row, which stand before two blanks
+// and the row's start time and run (twelve units); blanks for no row.
+std::wstring TrainRowState(const std::wstring& row);
 // The button a dialog proposes (its default).
 int DefaultButton(HWND d);
 

@@ -267,7 +267,7 @@ std::wstring TrainLetters(const Program& p, HWND view) {
   if (!table) return L"";
   const std::wstring row = ListText(table, 0);
   Press(table, IDCANCEL);
-  return row.size() >= 2 ? row.substr(row.size() - 2) : L"";
+  return TrainRowState(row);
 }
 
 // The simulated time as the clock dialog shows it, "h:mm".
@@ -281,8 +281,10 @@ std::wstring ClockTime(const Program& p, HWND view) {
 }
 
 // Where each piece of the new layout goes, from the cursor's first cell: an
-// oval of plain track with a depot siding joined by two turnouts, a stop on
-// the right column and one on the bottom row (the start example's shape).
+// oval of plain track with a depot siding joined by one turnout, a stop on
+// the right column and one on the bottom row. The siding ends short of the
+// oval at its top: a turnout met from its points needs a controller to send
+// a train on, which a new user's first loop does not have.
 struct Piece {
   int dx, dy;
   u32 code;
@@ -290,7 +292,7 @@ struct Piece {
 std::vector<Piece> RingPieces() {
   std::vector<Piece> v;
   for (int y = 4; y <= 17; ++y) {
-    if (y != 9 && y != 16) v.push_back({3, y, 1});
+    if (y != 16) v.push_back({3, y, 1});
     if (y != 6) v.push_back({12, y, 1});
   }
   for (int x = 5; x <= 10; ++x) {
@@ -298,7 +300,7 @@ std::vector<Piece> RingPieces() {
     if (x != 9) v.push_back({x, 19, 0});
   }
   const Piece rest[] = {{4, 2, 31},  {3, 3, 27},  {11, 2, 28}, {12, 3, 24}, {3, 18, 26}, {4, 19, 30},
-                        {12, 18, 25}, {11, 19, 29}, {3, 9, 54},  {3, 16, 53}, {2, 10, 27}, {2, 11, 1},
+                        {12, 18, 25}, {11, 19, 29}, {3, 16, 53}, {2, 11, 1},
                         {2, 12, 1},  {2, 14, 1},  {2, 15, 26}};
   v.insert(v.end(), std::begin(rest), std::end(rest));
   return v;
@@ -309,15 +311,12 @@ const Piece kRingStops[2] = {{12, 6, 264}, {9, 19, 267}};
 }  // namespace
 
 // What a new user does first: a new layout laid from the palette (an oval,
-// two turnouts to a depot siding, two stops through their dialogs, the
+// a turnout to a depot siding, two stops through their dialogs, the
 // depot place through the dialog its placement opens), a train composed
 // with a departure at 8:40, saved and opened again with the time still
 // 8:40, and the simulation run: the train leaves its place at 8:40 and
 // stops at both stops. It runs in simulated time and so takes minutes.
-// Switched off: on the tree as it now stands the run does not end within its
-// time (the train's leaving and its stops are waited for up to nine minutes);
-// it is to be looked at and switched on again.
-TEST(OrbasimBuild, DISABLED_ANewLayoutRunsATimetabledTrain) {
+TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   const std::wstring dir = CopyProgramFolder(nullptr);
   Wire_InstallHooks();
   Fio_InitBuffers();
@@ -347,10 +346,11 @@ TEST(OrbasimBuild, DISABLED_ANewLayoutRunsATimetabledTrain) {
     c.To(piece.dx, piece.dy);
     c.Place(item);
     if (Hst_IsCode(piece.code, nullptr, nullptr)) {
-      // A stop asks for its trains first: type A.
+      // A stop asks for its trains first: type A. The second stop's dialog
+      // starts from the first one's values, so the box is ticked, not toggled.
       HWND d = WaitDialog(p, L"Stop");
       ASSERT_NE(nullptr, d) << "no stop dialog on placement";
-      Click(d, 470);
+      if (IsDlgButtonChecked(d, 470) != BST_CHECKED) Click(d, 470);
       if (piece.dx == kRingStops[0].dx) {
         WaitFor(800, [] { return false; });
         Shot("newlayout_stop_dialog");

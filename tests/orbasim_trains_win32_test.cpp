@@ -275,9 +275,7 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   EXPECT_EQ(0u, again.WaitExit(20000));
 }
 
-// Switched off: on the tree as it now stands the set list does not come back
-// after the search by set numbers; it is to be looked at and switched on again.
-TEST(OrbasimTrains, DISABLED_VehicleSetsAreBrowsedCachedListedAndFreed) {
+TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
   const std::wstring dir = CopyProgramFolder(nullptr);
   Program p;
   ASSERT_TRUE(p.Start(dir, L"/Q"));
@@ -315,6 +313,9 @@ TEST(OrbasimTrains, DISABLED_VehicleSetsAreBrowsedCachedListedAndFreed) {
   HWND search = WaitDialog(p, L"Search vehicle sets");
   ASSERT_NE(nullptr, search);
   SetDlgItemTextW(search, 140, L"#40320-40321");
+  // The filter starts by skipping the sets already cached; the second set
+  // was cached above, and both are wanted here.
+  CheckDlgButton(search, 401, BST_UNCHECKED);
   SettledShot("vehsets_search");
   ASSERT_TRUE(Press(search, IDOK));
   sets = WaitDialog(p, L"Vehicle sets to cache");

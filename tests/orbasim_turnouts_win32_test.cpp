@@ -82,11 +82,9 @@ wchar_t FirstTrainState(const Program& p, HWND view) {
   if (!filter || !Press(filter, IDOK)) return L' ';
   HWND table = WaitDialog(p, L"Train table (");
   if (!table) return L' ';
-  wchar_t row[512] = {};
-  SendDlgItemMessageW(table, 106, LB_GETTEXT, 0, LPARAM(row));
+  const std::wstring row = ListText(table, 0);
   Press(table, IDCANCEL);
-  const size_t n = wcslen(row);
-  return n ? row[n - 1] : L' ';
+  return TrainRowState(row)[1];
 }
 
 // The cyclic dialog of the turnout, opened by its cell action through the
