@@ -26,6 +26,7 @@ enum : u32 {
   TXT_NO_MEMORY = 8005,
   TXT_COPY_FAILED = 18015,
   TXT_TABLE_FULL = 18029,
+  TXT_LINE_IN_USE = 18074,
   TXT_NAME_TAKEN = 18032,
   TXT_NEW_NAME = 18075,
   TXT_CURRENT = 18076,
@@ -48,7 +49,8 @@ enum : u32 {
   MSG_TABLE_FULL = 380,
   MSG_NAME_TAKEN = 381,
   MSG_RENAME_TAKEN = 384,
-  MSG_TEXT_FAILED = 387
+  MSG_TEXT_FAILED = 387,
+  MSG_LINE_IN_USE = 382
 };
 // The column heads of the list (statics 190..198) and the button texts.
 const u16 kHeads[9] = {18661, 18662, 18670, 18671, 18672, 18673, 18674, 18675, 18679};
@@ -218,9 +220,16 @@ int ListAction(int code, LineId line) {
       break;
     case LIN_BTN_NEW: RunNameForm(LIN_DLG_NEW); break;
     case LIN_BTN_DELETE:
-      if (line) {
-        if (s_selected > 0) --s_selected;
-        Lin_Delete(line);
+      if (!line) break;
+      // The button is offered only for a line without trains, but trains
+      // may take the line while the list is open: the line then stays, and
+      // says why.
+      switch (Lin_Delete(line)) {
+        case LIN_OK:
+          if (s_selected > 0) --s_selected;
+          break;
+        case LIN_HAS_TRAINS:
+        case LIN_RUN_AS_BY_TRAINS: Msg_ErrorId(MSG_LINE_IN_USE, TXT_LINE_IN_USE); break;
       }
       break;
     case LIN_BTN_TEXT:

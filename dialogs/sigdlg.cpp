@@ -371,7 +371,8 @@ void SigDlg_SetCurrentInstallation(u32 id) { g_current = id; }
 static void SigDlg_CopyText(wch* out, const SignalInstallationData* d) {
   out[0] = 0;
   if (!d->Text || d->TextLength <= 0) return;
-  Mem_CopyWide(out, d->Text, d->TextLength < SIG_TEXT_MAX ? d->TextLength : SIG_TEXT_MAX - 1);
+  const i32 units = d->TextLength < i32(SIG_TEXT_MAX) ? d->TextLength : i32(SIG_TEXT_MAX) - 1;
+  Mem_CopyWide(out, d->Text, units);
   out[SIG_TEXT_MAX - 1] = 0;
 }
 

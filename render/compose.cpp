@@ -43,7 +43,7 @@ struct GuardInit {
 }  // namespace
 static u32 g_levelBg = 0;
 
-SprOptions g_sprOptions = {1, 1, 1, 0, 1, 1};
+SprOptions g_sprOptions = {1, 1, 1, 1, 1};
 SprGrid g_sprGrid = {0, 0, 0, 10, 10, 5, 5};
 SprBox g_sprBox = {0, 0, 0, 0, 0, 0, 0};
 
@@ -634,8 +634,9 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
 // ---------------------------------------------------------------- shading
 
 u32 Spr_LightingMode(i32 viewLevel, int overlayFlags) {
-  if (viewLevel < 0) return (g_sprOptions.lighting & 2) ? 121 : 120;
-  u32 m = (g_sprOptions.lighting & 1) ? Disp_GetDaylightPhase() : 0;
+  const u32 lighting = Disp_GetLightingWord();
+  if (viewLevel < 0) return (lighting & 2) ? 121 : 120;
+  u32 m = (lighting & 1) ? Disp_GetDaylightPhase() : 0;
   if (m && (overlayFlags & SPR_OVL_BELOW)) m |= 24;
   return m;
 }

@@ -96,7 +96,6 @@ struct SprOptions {
   int schotter;      // ballast stones
   int fwH2O;         // second colour of water
   int fwBus;         // second colours of classes 10-13
-  int lighting;      // bit 0 daylight on, bit 1 grey below ground
   int infoMarks;     // ini key I
   int logMarks;      // ini key Log_P
 };

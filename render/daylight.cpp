@@ -1,5 +1,6 @@
 #include "render/daylight.h"
 
+#include "model/genl.h"
 #include "operation/clock.h"
 
 DaylightState g_daylight;
@@ -87,4 +88,8 @@ void Disp_GetDaylightProgress(i32* elapsed, i32* span) {
   if (e < 0 || e >= s) e = 0;
   if (elapsed) *elapsed = e;
   if (span) *span = s;
+}
+
+u32 Disp_GetLightingWord(void) {
+  return (g_daylight.enabled ? 1u : 0u) | ((Genl_GetKeptFlags() & GENL_FLAG_DAYLIGHT_VARIANT) ? 2u : 0u);
 }

@@ -5,7 +5,8 @@
 // Owns g_daylight: the phase word, the elapsed minutes and the span of the
 // current part, and the layout's daylight switch and four times T0..T3 (hour
 // << 8 | minute), which the layout's general section and the daylight dialog
-// store here. Reads the simulated clock (operation/clock.h). Main thread.
+// store here. Reads the simulated clock (operation/clock.h) and the layout's
+// variant flag (model/genl.h). Main thread.
 //
 // Promises: the span is never 0 - a part whose start and end are equal covers
 // the whole day, as the window test takes such a window - so the shading can
@@ -43,3 +44,8 @@ u32 Disp_GetDaylightPhase(void);
 // The position in the current part for the shading: *elapsed 0..span-1,
 // *span 1..1440 (each out may be null).
 void Disp_GetDaylightProgress(i32* elapsed, i32* span);
+// The lighting option word the shading reads: bit 0 the daylight switch, bit
+// 1 the variant (grey) shading of views below ground, which the layout keeps
+// among its general flags. Read from both owners on every call, so a load,
+// the daylight dialog and the toggle command never leave the views behind.
+u32 Disp_GetLightingWord(void);

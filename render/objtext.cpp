@@ -2,6 +2,7 @@
 
 #include "model/cellcode.h"
 #include "model/dep.h"
+#include "model/dwx.h"
 #include "model/logp.h"
 #include "model/tp.h"
 #include "operation/pts.h"
@@ -59,10 +60,11 @@ static int TimetableText(i32 x, i32 y, i32 level, u32, SprObjectText* out) {
   return Result(out, SPR_OT_TIMETABLE, p->QueueCount < 1 ? 169 : 171, p->Name);
 }
 
-// A Dwx point: its name, which the store cannot give yet.
-static int DwxText(i32, i32, i32, u32 code, SprObjectText* out) {
+// A Dwx point: its name ("?" for a Dwx shape without its point).
+static int DwxText(i32 x, i32 y, i32 level, u32 code, SprObjectText* out) {
   if (Map_PieceOwner(code) != MAP_OWNER_DWX) return 0;
-  return Result(out, SPR_OT_DWX, 173, nullptr);
+  const DwxRec* p = Dwx_FindAt(x, y, level);
+  return Result(out, SPR_OT_DWX, 173, p ? p->Name : nullptr);
 }
 
 // A depot place (the class-136 shapes): its display name unpadded.

@@ -288,7 +288,7 @@ static void ObjectInfoItems(int v, ItemList* out) {
   Disp_GetObjectTextMode(&mask, &length);
   ForEachCell(v, w, [&](i32 x, i32 y, i32 start, i32 px, i32 py) {
     SprObjectText info;
-    if (!Spr_CellObjectTextFor(x, y, start, mask, &info)) return;
+    if (!Spr_CellObjectText(x, y, start, &info)) return;
     int n = 0;
     while (n < SPR_OBJECT_TEXT_MAX && info.text[n]) ++n;
     i32 dx = 0, dy = 0;

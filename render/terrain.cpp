@@ -746,7 +746,7 @@ struct GroundKey {
   u32 place;               // the seed of the patterns: the parity, or the
                            // place in the plain ground's 8-cell pattern
   u32 background;          // the level's ground under the edges
-  u32 options;             // the ground switches
+  u32 options;             // the ground switches, and the night's larger steps
   u32 palette;             // Pal_GetVersion() when drawn
 };
 
@@ -829,7 +829,8 @@ static int GroundKeyOf(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
   const int plainGround = (cls >= 5 && cls <= 8) || variant;
   key->place = plainGround ? u32(x & (GROUND_TILE - 1)) | u32(y & (GROUND_TILE - 1)) << 8 : u32((x ^ y) & 1);
   key->background = Spr_CurrentBackground();
-  key->options = u32(g_sprOptions.schotter != 0) | u32(g_sprOptions.fwH2O != 0) << 1 | u32(g_sprOptions.fwBus != 0) << 2;
+  key->options = u32(g_sprOptions.schotter != 0) | u32(g_sprOptions.fwH2O != 0) << 1 | u32(g_sprOptions.fwBus != 0) << 2 |
+                 u32(GroundAtNight()) << 3;
   key->palette = Pal_GetVersion();
   return 1;
 }

@@ -275,7 +275,7 @@ static void Bna_ReportFatal(u32 textId) {
 
 // ---------------------------------------------------------------- commands
 
-static int Bna_InGrid(i32 v) { return v >= 0 && v <= 32767; }
+static int Bna_InGrid(i64 v) { return v >= 0 && v <= 32767; }
 
 // Two or three signed values by the script's version; 0 read.
 static int Bna_ReadPoint(const wch* arg, i32* x, i32* y, i32* z, int three) {
@@ -292,8 +292,8 @@ static int Bna_ReadPoint(const wch* arg, i32* x, i32* y, i32* z, int three) {
 }
 
 static int Bna_CheckPoint(i64 x, i64 y, i64 level) {
-  if (x < 0 || x > 32767) return Bna_Report(TXT_X_RANGE), 1;
-  if (y < 0 || y > 32767) return Bna_Report(TXT_Y_RANGE), 1;
+  if (!Bna_InGrid(x)) return Bna_Report(TXT_X_RANGE), 1;
+  if (!Bna_InGrid(y)) return Bna_Report(TXT_Y_RANGE), 1;
   if (level < -4 || level > 0) return Bna_Report(TXT_LEVEL_RANGE), 1;
   return 0;
 }
@@ -329,8 +329,8 @@ static void Bna_Line(int keyword, const wch* arg) {
   if (Bna_ReadPoint(arg, &x, &y, nullptr, 0)) return;
   const i64 ex = keyword == BNA_LINEABS ? i64(s_state.originX) + x : i64(Bna_AbsX()) + x;
   const i64 ey = keyword == BNA_LINEABS ? i64(s_state.originY) + y : i64(Bna_AbsY()) + y;
-  if (ex < 0 || ex > 32767) return Bna_Report(TXT_X_RANGE);
-  if (ey < 0 || ey > 32767) return Bna_Report(TXT_Y_RANGE);
+  if (!Bna_InGrid(ex)) return Bna_Report(TXT_X_RANGE);
+  if (!Bna_InGrid(ey)) return Bna_Report(TXT_Y_RANGE);
   const int r =
       Bld_DrawLine(Bna_AbsX(), Bna_AbsY(), i32(ex), i32(ey), Bna_AbsLevel(), s_state.mode | 0x8000u, s_state.width);
   s_state.posX = i32(ex) - s_state.originX;

@@ -349,7 +349,6 @@ void Cmd_Toggle(int what) {
       break;
     case CMD_TOGGLE_DAYLIGHT:
       g_daylight.enabled = !g_daylight.enabled;
-      g_sprOptions.lighting = g_daylight.enabled ? (g_sprOptions.lighting | 1) : (g_sprOptions.lighting & ~1);
       Disp_UpdateDaylightPhase();
       Cmd_RedrawViews(1);
       break;

@@ -10,6 +10,7 @@
 #include "render/clkpaint.h"
 #include "render/compose.h"
 #include "render/bgp.h"
+#include "render/daylight.h"
 #include "render/disp.h"
 #include "render/map.h"
 #include "render/overlay.h"
@@ -379,7 +380,7 @@ int BusWays(void) { return g_sprOptions.fwBus; }
 int OptLwx(void) { return Disp_GetOptLwx(); }
 int OptRangp(void) { return Disp_GetOptRangp(); }
 int OptTxte(void) { return Disp_GetOptTxte(); }
-int Daylight(void) { return g_sprOptions.lighting & 1; }
+int Daylight(void) { return g_daylight.enabled; }
 int BoxShown(void) { return Ewin_SelectionShown(EWIN_SEL_QUERY); }
 int CodeList(void) { return Ewin_GetCodeListMode(); }
 int SoundOn(void) { return Snd_OutputOn(); }

@@ -32,13 +32,12 @@
 TEST(CmdKeys, CtrlLettersToggleByTheirPlaceInTheLetterText) {
   ASSERT_EQ(0, Test_LoadTexts());
   g_daylight.enabled = 0;
-  g_sprOptions.lighting = 0;
   EXPECT_EQ(1, Cmd_KeyHandler('D', CMD_MOD_CTRL, 1));
   EXPECT_EQ(1, g_daylight.enabled);
-  EXPECT_EQ(1, g_sprOptions.lighting & 1);
+  EXPECT_EQ(1u, Disp_GetLightingWord() & 1);
   EXPECT_EQ(1, Cmd_KeyHandler('D', CMD_MOD_CTRL, 1));
   EXPECT_EQ(0, g_daylight.enabled);
-  EXPECT_EQ(0, g_sprOptions.lighting & 1);
+  EXPECT_EQ(0u, Disp_GetLightingWord() & 1);
 
   const i32 pause = Disp_GetDisplayPause();
   EXPECT_EQ(1, Cmd_KeyHandler('O', CMD_MOD_CTRL, 0));

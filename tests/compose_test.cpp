@@ -219,7 +219,7 @@ TEST(ComposeRules, DigitalClockShowsTheSimulatedTimeOnTwelveOrTwentyFourHours) {
 }
 
 TEST(ComposeRules, ShadingDarkensMarkedPixelsAndBelowGroundIsFixed) {
-  g_sprOptions.lighting = 0;
+  Test_SetLighting(0);
   Spr_SetLevel(0);
   Spr_FillBuffer(0x00646464, 1);
   CellPixel* b = Spr_Buffer(1);
@@ -234,9 +234,9 @@ TEST(ComposeRules, ShadingDarkensMarkedPixelsAndBelowGroundIsFixed) {
   EXPECT_EQ(Spr_LevelBackground(0), b[3]);
   EXPECT_EQ(0x00646464u, b[4]);
   EXPECT_EQ(120u, Spr_LightingMode(-1, 0));
-  g_sprOptions.lighting = 2;
+  Test_SetLighting(2);
   EXPECT_EQ(121u, Spr_LightingMode(-2, 0));
-  g_sprOptions.lighting = 0;
+  Test_SetLighting(0);
   EXPECT_EQ(0u, Spr_LightingMode(0, 16));
 }
 
@@ -244,7 +244,7 @@ TEST(ComposeRules, ShadingDarkensMarkedPixelsAndBelowGroundIsFixed) {
 // out as the same run shaded in place: the marked pixel found wherever it
 // lies, in the first block of a row, at a block's edge or in the rest.
 TEST(ComposeRules, ShadingIntoAnotherBufferFindsEveryMark) {
-  g_sprOptions.lighting = 0;
+  Test_SetLighting(0);
   Spr_SetLevel(0);
   for (int n : {1, 31, 32, 33, 64, 70, 128}) {
     for (int mark : {-1, 0, 31, 32, 63, 64, 69, 127}) {
@@ -1136,8 +1136,7 @@ TEST_F(ComposeCells, GroundKeepsASubtleVariationAtNight) {
   for (int scale : {1, 2, 4}) {
     OpenView(scale, 0);
     const std::vector<u32> day = Redrawn(12, 12);
-    g_sprOptions.lighting |= 1;
-    g_daylight.enabled = 1;
+    Test_SetLighting(1);
     g_daylight.phase = DAYLIGHT_NIGHT;
     const std::vector<u32> night = Redrawn(12, 12);
     std::map<u32, int> greys;
@@ -1151,10 +1150,51 @@ TEST_F(ComposeCells, GroundKeepsASubtleVariationAtNight) {
     EXPECT_LE(most * 4, int(night.size()) * 3) << "one grey covers nearly all the cell, scale " << scale;
     EXPECT_LE(greys.rbegin()->first - greys.begin()->first, 20u) << "subtle, scale " << scale;
     Disp_ResetDaylight();
-    g_sprOptions.lighting &= ~1;
     EXPECT_EQ(day, Redrawn(12, 12)) << "the day's ground again, scale " << scale;
     Map_CloseView(0);
   }
+}
+
+// The layout's variant shading greys a view whose level is below ground,
+// whatever the daylight switch and the time of day say, and changes nothing
+// in a view above ground.
+TEST_F(ComposeCells, VariantShadingGreysOnlyViewsBelowGround) {
+  struct {
+    i32 level;
+    u32 daylight;  // the switch
+    u32 phase;
+    int grey;  // the variant turns the picture grey
+  } cases[] = {
+      {0, 0, DAYLIGHT_DAY, 0},   {0, 1, DAYLIGHT_DAY, 0},   {0, 1, DAYLIGHT_NIGHT, 0},
+      {-1, 0, DAYLIGHT_DAY, 1},  {-1, 1, DAYLIGHT_DAY, 1},  {-3, 1, DAYLIGHT_NIGHT, 1},
+  };
+  auto isGrey = [](u32 p) { return (p >> 16 & 255) == (p >> 8 & 255) && (p >> 8 & 255) == (p & 255); };
+  for (auto& c : cases) {
+    Grid_Clear();
+    Grid_SetCell(12, 12, c.level, 4096);  // track on ballast
+    OpenView(1, c.level);
+    std::vector<u32> pic[2];
+    for (u32 variant : {0u, 1u}) {
+      Test_SetLighting(c.daylight | variant << 1);
+      g_daylight.phase = c.phase;
+      Map_RedrawCell(12, 12, c.level, MAP_REDRAW_ALL);
+      pic[variant] = Cell(12, 12);
+    }
+    if (!c.grey) {
+      EXPECT_EQ(pic[0], pic[1]) << "level " << c.level << " switch " << c.daylight << " phase " << c.phase;
+    } else {
+      int coloured = 0;
+      for (size_t i = 0; i < pic[0].size(); ++i) {
+        const u32 p = pic[0][i], m = ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 8;
+        coloured += !isGrey(p);
+        ASSERT_EQ(m << 16 | m << 8 | m, pic[1][i]) << "level " << c.level << " pixel " << i;
+      }
+      EXPECT_GT(coloured, 0) << "without the variant the track keeps its colours, level " << c.level;
+    }
+    Map_CloseView(0);
+  }
+  Disp_ResetDaylight();
+  Test_SetLighting(0);
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ class LinDlg : public PointObjectTest {
   }
   void SetUp() override {
     PointObjectTest::SetUp();
+    TrnList_Init();  // the line table asks the train list, as after start-up
     TrnList_Clear();
     Msg_ResetLast();
     g_answers.clear();
@@ -351,6 +352,34 @@ TEST_F(LinDlg, ListButtonsMoveDeleteAndAskNothingWithoutALine) {
   EXPECT_EQ(0, selected);
   EXPECT_EQ(0, LinDlg_MoveCurrent(-2, block));
   EXPECT_EQ((std::vector<std::u16string>{u"A", u"B"}), LineNames());
+}
+
+// Trains may take a line while the list is open, after delete was offered:
+// the line stays, the user is told, and the selection stays on its row.
+TEST_F(LinDlg, DeleteOfALineWithTrainsKeepsItAndSaysWhy) {
+  LineId c = 0, d = 0;
+  ASSERT_EQ(0, Lin_Create(u"C", 0, 0, &c));
+  ASSERT_EQ(0, Lin_Create(u"D", 0, 0, &d));
+  AddTrain(lineA, 1, lineA, 0);  // a train of the line
+  AddTrain(c, 2, lineB, 1);      // runs as B on the track
+  AddTrain(c, 3, d, 0);          // a parked guest does not hold D
+  const struct {
+    LineId line;
+    u32 message;
+    bool kept;
+  } cases[] = {{lineA, 382, true}, {lineB, 382, true}, {d, 0, false}};
+  for (const auto& k : cases) {
+    Msg_ResetLast();
+    const i32 row = Lin_IndexOf(k.line);
+    LinDlg_SetListRows(row, 0);
+    g_answers = {Button(LIN_BTN_DELETE, k.line), [](u32, DlgDesc*) { return int(DLG_RESULT_CANCEL); }};
+    Dlg_Lines();
+    EXPECT_EQ(k.message, Msg_LastNumber()) << k.line;
+    EXPECT_EQ(k.kept, Lin_IndexOf(k.line) >= 0) << k.line;
+    i32 selected, top;
+    LinDlg_GetListRows(&selected, &top);
+    EXPECT_EQ(k.kept ? row : row - 1, selected) << k.line;
+  }
 }
 
 TEST_F(LinDlg, TextButtonStoresTheEditedLineTextAndCancelKeepsIt) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/dep.h"
+#include "model/dwx.h"
 #include "model/grid.h"
 #include "model/logp.h"
 #include "operation/pts.h"
@@ -36,11 +37,13 @@ struct ObjTextTest : ::testing::Test {
     Grid_Clear();
     Logp_Clear();
     Dep_Clear();
+    Dwx_Init();
   }
   void TearDown() override {
     Pts_FreeAll();
     Logp_Clear();
     Dep_Clear();
+    Dwx_Clear();
     Grid_Clear();
   }
   // A depot place at the cell on a depot shape.
@@ -56,6 +59,12 @@ struct ObjTextTest : ::testing::Test {
     wch shortName[5];
     Dep_MakeShortName(name, shortName);
     ASSERT_EQ(0, Dep_InsertPlace(7, name, shortName, &p));
+  }
+  // The first shape of the track table with the owner, 0 when there is none.
+  static u32 OwnedCode(int owner) {
+    for (u32 s = 96; s < 512; ++s)
+      if (Map_PieceOwner(4096 + s) == owner) return 4096 + s;
+    return 0;
   }
   // The first signal shape of the track table, 0 when there is none.
   static u32 SignalCode(void) {
@@ -77,6 +86,11 @@ TEST_F(ObjTextTest, KindsColoursAndTheFirstMatchingKind) {
   ASSERT_TRUE(Grid_SetCell(16, 20, 0, 48));
   ASSERT_TRUE(Grid_SetCell(17, 20, 0, 48));
   ASSERT_EQ(0, Pts_SetById(16, 20, 0, 0, 4, 8, 16, 0, 4711, PTS_KIND_CYCLIC, 0));
+  const u32 dwx = OwnedCode(MAP_OWNER_DWX);
+  ASSERT_NE(0u, dwx) << "the track table knows Dwx shapes";
+  ASSERT_TRUE(Grid_SetCell(18, 20, 0, CellCode(dwx)));
+  ASSERT_TRUE(Grid_SetCell(19, 20, 0, CellCode(dwx)));
+  ASSERT_EQ(0, Dwx_Set(18, 20, 0, 0, 0xFF, u"Harbour"));
   struct Case {
     i32 x;
     u32 flags;
@@ -94,6 +108,8 @@ TEST_F(ObjTextTest, KindsColoursAndTheFirstMatchingKind) {
       {15, 63, 0, 0, 0, 0, u"", "an empty cell"},
       {16, 63, 1, SPR_OT_TURNOUT, 159, 0, u"4711", "a turnout controller: its id"},
       {17, SPR_OT_TURNOUT, 0, 0, 0, 0, u"", "a turnout piece without a controller"},
+      {18, 63, 1, SPR_OT_DWX, 173, 0, u"Harbour", "a Dwx point: its name"},
+      {19, SPR_OT_DWX, 1, SPR_OT_DWX, 173, 8, u"?", "a Dwx shape without its point: ?"},
   };
   for (const Case& c : cases) {
     SprObjectText t;

@@ -272,7 +272,7 @@ TEST_F(OverlayView, CursorRectangleOverTheCursorCell) {
   EXPECT_EQ(Pal_GetColour(106), f[0].colour);
 
   // At night the picture view's cursor is shaded; a schematic one is not.
-  g_sprOptions.lighting = 1;
+  Test_SetLighting(1);
   g_daylight.phase = DAYLIGHT_NIGHT;
   Map_OverlayClearCalls();
   Map_PaintCursorMark(0);
@@ -368,7 +368,7 @@ TEST_F(OverlayView, GridTextShadingOfLowerLevels) {
   EXPECT_EQ(0u, Map_GridTextShading(0, 0)) << "daylight off";
   EXPECT_EQ(24u, Map_GridTextShading(0, -1)) << "a lower start level adds 8 and 16";
   EXPECT_EQ(120u, Map_GridTextShading(-1, -2));
-  g_sprOptions.lighting = 1 | 2;
+  Test_SetLighting(1 | 2);
   EXPECT_EQ(121u | 24u, Map_GridTextShading(-1, -1));
   g_daylight.phase = DAYLIGHT_NIGHT;
   EXPECT_EQ(u32(DAYLIGHT_NIGHT | 24), Map_GridTextShading(0, -3));

@@ -128,7 +128,7 @@ TEST_F(Preview, PieceImagePixelsComeFromThePicture) {
       {{{2, 4, 0, 8, 40}, {5, 4, 0, 3, 1}}, 0, 2, 0},
       {{{2, -8, -4, 48, 30}}, 1, 1, 1},
   };
-  g_sprOptions.lighting = 1;  // a view would shade; a preview does not
+  Test_SetLighting(1);  // a view would shade; a preview does not
   const u32 bg = Spr_LevelBackground(0);
   for (auto& k : cases) {
     SetPicture(k.blocks);

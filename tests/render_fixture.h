@@ -4,18 +4,28 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "model/genl.h"
 #include "model/grid.h"
 #include "operation/trn.h"
 #include "operation/trnlist.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "render/compose.h"
+#include "render/daylight.h"
 #include "render/terrain.h"
 #include "render/font.h"
 #include "render/gfx.h"
 #include "render/map.h"
 #include "render/pal.h"
 #include "tests/test_util.h"
+
+// The lighting option word as the layout and the daylight dialog set it: bit 0
+// the daylight switch, bit 1 the variant shading below ground.
+inline void Test_SetLighting(u32 word) {
+  g_daylight.enabled = int(word & 1);
+  const u32 f = Genl_GetKeptFlags() & ~u32(GENL_FLAG_DAYLIGHT_VARIANT);
+  Genl_SetKeptFlags((word & 2) ? (f | GENL_FLAG_DAYLIGHT_VARIANT) : f);
+}
 
 struct RenderStore : ::testing::Test {
   static void SetUpTestSuite() {
@@ -38,7 +48,8 @@ struct RenderStore : ::testing::Test {
     ASSERT_EQ(0, Grid_Init());
     Grid_Clear();
     Pal_Reset();
-    g_sprOptions = SprOptions{1, 1, 1, 0, 1, 1};
+    g_sprOptions = SprOptions{1, 1, 1, 1, 1};
+    Test_SetLighting(0);
     g_sprGrid = SprGrid{};
     g_sprBox = SprBox{};
   }

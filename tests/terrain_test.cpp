@@ -298,7 +298,8 @@ TEST_F(TerrainCells, GroundsDrawnOnceFollowThePaletteSwitchesLevelAndNeighbours)
   for (int zoom : {1, 2, 4})
     for (const Case& c : kCases) {
       Pal_Reset();
-      g_sprOptions = SprOptions{1, 1, 1, 0, 1, 1};
+      g_sprOptions = SprOptions{1, 1, 1, 1, 1};
+      Test_SetLighting(0);
       Spr_SetLevel(0);
       Grid_Clear();
       Compose(c.code, zoom, 12, 12);

@@ -152,7 +152,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "demo layout: %d element pictures\n", n);
   }
   if (night || dusk) {
-    g_sprOptions.lighting |= 1;
     g_daylight.enabled = 1;
     g_daylight.phase = night ? (DAYLIGHT_NIGHT | DAYLIGHT_LAMPS | DAYLIGHT_WINDOWS_0 | DAYLIGHT_WINDOWS_1) : DAYLIGHT_DUSK;
     g_daylight.elapsed = night ? 0 : 40;
