@@ -48,9 +48,13 @@ int Fio_InitBuffers(void) {
   return 0;
 }
 
-void Fio_FreeBuffers(void) {
+void Fio_CloseFiles(void) {
   if (g_fioRead.handle != HANDLE_CLOSED) Fio_CloseRead();
   if (g_fioWrite.handle != HANDLE_CLOSED) Fio_CancelWrite();
+}
+
+void Fio_FreeBuffers(void) {
+  Fio_CloseFiles();
   Heap_Free(g_fioRead.own);
   Heap_Free(g_fioWrite.buf);
   g_fioRead.own = nullptr;

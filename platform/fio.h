@@ -66,6 +66,9 @@ int Fio_BuildPath(const wch* name, int folder, wch* buf);
 // ---------------------------------------------------------------- streams
 int Fio_InitBuffers(void);
 void Fio_FreeBuffers(void);
+// Closes an open read and cancels an unfinished write (its partial file goes);
+// the buffers stay.
+void Fio_CloseFiles(void);
 
 int Fio_OpenRead(const wch* name, int flags, int folder);
 int Fio_OpenWrite(const wch* name, int flags, int folder);

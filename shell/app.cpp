@@ -151,6 +151,14 @@ void App_FreeModules(void) {
   Heap_Exit();
 }
 
+void App_ReleaseAtExit(void) {
+  // Freeing every picture, font and layout record one by one took most of
+  // the exit; the settings and the layout are written before this.
+  g_modulesReady = 0;
+  Help_Exit();
+  Fio_CloseFiles();
+}
+
 int App_ModulesReady(void) { return g_modulesReady; }
 
 u32 App_SecondsRunning(void) {

@@ -70,7 +70,13 @@ void App_StartErrorText(u32 code, int language, wch* caption, int captionSize, w
 // before the first that needs it; 0 or the start-up error code of the first
 // that fails.
 u32 App_InitModules(void);
+// Frees every module fully: for a start that failed and for anything that
+// starts the modules again (tests, resets).
 void App_FreeModules(void);
+// At the process's end: closes what the system would not settle well on its
+// own (an unfinished file write, help), and leaves the memory, which the
+// system takes back at once, unfreed.
+void App_ReleaseAtExit(void);
 int App_ModulesReady(void);
 // Warnings 96 (low colour screen) and 99 (cursors missing) of initialisation.
 void App_ReportStartWarnings(void);

@@ -479,8 +479,8 @@ static void App_Shutdown(void) {
   App_ExitNotice();
   Disp_FreeTitlePicture();
   Map_FreePreviewBitmaps();
-  App_FreeModules();
-  Stime_StartStep("exit: modules freed");
+  App_ReleaseAtExit();
+  Stime_StartStep("exit: files closed");
 }
 
 // ---------------------------------------------------------------- frame window

@@ -799,6 +799,24 @@ TEST(AppModules, InitialiseWithTheBuiltDataFilesAndFreeTwice) {
   App_FreeModules();
 }
 
+// At the process's end an unfinished write leaves the old file as it was
+// and no partial file; a full free afterwards still finds everything whole.
+TEST(AppModules, ReleaseAtExitCancelsAnUnfinishedWrite) {
+  Fio_SetFolderPath(FOLDER_PROGRAM, Test_DataFolder().c_str());
+  ASSERT_EQ(0u, App_InitModules());
+  const wstr folder = Test_MakeTempFolder();
+  const std::vector<u8> old = {1, 2, 3};
+  ASSERT_TRUE(Test_WriteFile(folder + u"keep.bin", old));
+  ASSERT_EQ(0, Fio_OpenWrite(u"keep.bin", 0, FOLDER_PROGRAM));
+  ASSERT_EQ(0, Fio_WriteByte(7));
+  App_ReleaseAtExit();
+  EXPECT_FALSE(App_ModulesReady());
+  EXPECT_FALSE(Fio_IsWriteOpen());
+  EXPECT_EQ(old, Test_ReadFile(folder + u"keep.bin"));
+  App_FreeModules();
+  Fio_SetFolderPath(FOLDER_PROGRAM, Test_DataFolder().c_str());
+}
+
 // The running-time notice names the time only from 1504 seconds on.
 TEST(AppModules, ExitNoticeText) {
   ASSERT_EQ(0, Test_LoadTexts());

@@ -52,3 +52,16 @@ orba_wine_prefix() {
     WINEPREFIX="$ORBA_WINEPREFIX" wineserver -w || true
   fi
 }
+
+# orba_failed_cases LOG: the failed GoogleTest cases of a CTest log
+# (Testing/Temporary/LastTest.log), one "program: Suite.Case" a line; a case
+# a program never finished (a crash, a sanitizer's stop) is marked so.
+orba_failed_cases() {
+  awk '
+    /^[0-9]+\/[0-9]+ Testing: / { prog = $3; cur = "" }
+    /^\[ RUN      \] / { cur = $4 }
+    /^\[       OK \] / || /^\[  SKIPPED \] / { cur = "" }
+    /^\[  FAILED  \] / { if (cur != "") print prog ": " cur; cur = "" }
+    /^Test (Passed|Failed)/ || / end time: / { if (cur != "") print prog ": " cur " (did not finish)"; cur = "" }
+  ' "$1"
+}

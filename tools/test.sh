@@ -63,8 +63,12 @@ fi
 if [ $status -ne 0 ]; then
   echo "== FAILED: ${failed[*]}"
   # The failed native tests and fuzz targets by name, again at the end.
-  [[ " ${failed[*]} " == *" native tests "* ]] &&
+  # Each native test program runs as one test: its failed cases are taken
+  # from its output (a program that crashed names the case it was in).
+  if [[ " ${failed[*]} " == *" native tests "* ]]; then
     sed 's/^/   native failed: /' "$root/build/native/Testing/Temporary/LastTestsFailed.log"
+    orba_failed_cases "$root/build/native/Testing/Temporary/LastTest.log" | sed 's/^/   native failed case: /'
+  fi
   [[ " ${failed[*]} " == *" fuzz targets "* ]] && grep -A5 ": FAILED" "$root/build/fuzz-summary.log" | sed 's/^/   fuzz: /'
   true
 else
