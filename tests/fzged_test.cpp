@@ -1040,6 +1040,38 @@ TEST_F(FzgEdStore, AMissingLargerPictureBeginsFromTheLowerZoomAndIsStoredAtItsOw
   EXPECT_EQ(u32(g_fzg.length), pic->length);
 }
 
+TEST_F(FzgEdStore, AMissingLargerElementPictureBeginsFromTheLowerZoomAndIsStoredAtItsOwn) {
+  Gfx_Free();
+  ASSERT_EQ(0, fx.Write(0, 1 | 2));
+  Fio_DeleteFile(u"orba.fw4", FOLDER_PROGRAM);
+  Fio_DeleteFile(u"orba.fx4", FOLDER_PROGRAM);
+  const int r = Gfx_Init();
+  ASSERT_TRUE(r == GFX_INIT_OK || r == GFX_INIT_LOW_COLOUR) << r;
+  Gfx_SetZoomSet(4, 0);
+  Open(FZG_KIND_ELEMENT, 4);
+  g_fzg.code = 128;
+  ASSERT_EQ(0, FzgEd_LoadElement(nullptr, 128, 0, 0, 0, 4));
+  EXPECT_EQ(4, g_fzg.zoom) << "the zoom asked for";
+  // Filled out: each zoom-2 pixel covers its 2 x 2 buffer pixels, and
+  // painting takes one buffer pixel.
+  bool some = false;
+  for (i32 y = 0; y < 64; y += 2)
+    for (i32 x = 0; x < 128; x += 2) {
+      const u32 v = FzgEd_GetPixel(282, x, y, 0);
+      some = some || v != FZG_TRANSPARENT;
+      ASSERT_EQ(v, FzgEd_GetPixel(282, x + 1, y + 1, 0)) << x << "," << y;
+    }
+  EXPECT_TRUE(some);
+  g_fzg.plane = 0;
+  g_fzg.primary = 0x00ABCDEF;
+  ASSERT_EQ(0, FzgEd_Paint(nullptr, 282, 9, 9, FZG_LEFT));
+  EXPECT_NE(0x00ABCDEFu, FzgEd_GetPixel(282, 8, 8, 0));
+  ASSERT_EQ(0, FzgEd_WriteElementFile(128, 0, 0, g_fzg.zoom, 0));
+  const GfxSubPicture* sp = Gfx_GetSubPicture(128, 0, 0, 0);
+  ASSERT_NE(nullptr, sp);
+  EXPECT_NE(nullptr, sp->blocks[0][2].pixels) << "the store shows the new zoom-4 picture";
+}
+
 TEST_F(FzgEdStore, VehicleAtZoomOneHasItsOwnFile) {
   const VehicleId id = kRequiredVehicleSets[1];
   Open(FZG_KIND_VEHICLE, 1);
