@@ -177,7 +177,8 @@ int FzgEd_GraphicExtent(int view, FzgRange* out) {
 }
 
 u32* FzgEd_PixelAddress(int view, i32 x, i32 y, int layer) {
-  if (!g_fzg.buffer) return nullptr;
+  // The extra end views hold nothing while the vehicle has none.
+  if (!g_fzg.buffer || !FzgEd_ViewShown(view)) return nullptr;
   FzgRange b;
   if (FzgEd_ViewBounds(g_fzg.kind, view, &b) || x < b.x0 || x > b.x1 || y < b.y0 || y > b.y1) return nullptr;
   if (g_fzg.kind == FZG_KIND_ELEMENT) {
@@ -501,6 +502,33 @@ int FzgEd_ModifiedFlag(void* dialog, int op) {
   return g_fzg.modified;
 }
 
+int FzgEd_ViewShown(int view) {
+  return !(g_fzg.kind == FZG_KIND_VEHICLE && (view == 288 || view == 289) && !g_fzg.extraViews);
+}
+
+int FzgEd_OutlineAt(int view, i32 x, i32 y, i32* dx, i32* dy) {
+  FzgRange e;
+  if (!FzgEd_ViewShown(view) || FzgEd_GraphicExtent(view, &e)) return 0;
+  if (g_fzg.kind == FZG_KIND_ELEMENT) {
+    // A frame just around the plane's used area.
+    const int column = (x == e.x0 || x == e.x1 + 1) && y >= e.y0 - 1 && y <= e.y1 + 1;
+    const int row = (y == e.y0 - 1 || y == e.y1 + 1) && x >= e.x0 && x <= e.x1 + 1;
+    *dx = -1;
+    *dy = 0;
+    return column || row;
+  }
+  // The side views mark the column after the picture and its top row, the
+  // other views the column and the row after it.
+  if (IsSideView(view)) {
+    *dx = 0;
+    *dy = -1;
+    return x == e.x1 + 1 || y == e.y0;
+  }
+  *dx = 1;
+  *dy = 0;
+  return x == e.x1 + 1 || y == e.y1 + 1;
+}
+
 u32 FzgEd_DrawPixel(void* dialog, u32* mark, int view, i32 y, i32 x) {
   static const u32 kLightFlags[4] = {0, 121, 57, 25};
   (void)dialog;
@@ -514,9 +542,6 @@ u32 FzgEd_DrawPixel(void* dialog, u32* mark, int view, i32 y, i32 x) {
   } else {
     c = Map_ShadeColour(v, kLightFlags[g_fzg.light & 3]) & 0xFFFFFFu;
   }
-  // Outside the graphic the view is dimmed: those pixels are not stored.
-  FzgRange e;
-  if (FzgEd_GraphicExtent(view, &e) || x < e.x0 || x > e.x1 || y < e.y0 || y > e.y1) c = (c >> 1) & 0x7F7F7Fu;
   if (g_fzg.kind == FZG_KIND_ELEMENT && (x % 128 == 0 || y % 64 == 0)) *mark = 0x009600u;
   if (SmokeOn()) {
     const i32 w = g_fzg.place[2] > 0 ? g_fzg.place[2] : 1;

@@ -216,11 +216,21 @@ void FzgEd_FormatTitle(wch* out, i32 size);
 // Puts the title on the dialog.
 void FzgEd_UpdateTitle(void* dialog);
 // What the views show of buffer pixel (x, y): its 2 x 2 colour (screen
-// order 0x00RRGGBB, shaded by the preview light, dimmed outside the
-// graphic's extent) and the colour of the mark in its top-left screen pixel
-// (*mark; 0xFFFFFFFF none): the special values, the element editor's cell
-// grid and the selection's border.
+// order 0x00RRGGBB, shaded by the preview light) and the colour of the mark
+// in its top-left screen pixel (*mark; 0xFFFFFFFF none): the special values,
+// the element editor's cell grid and the selection's border.
 u32 FzgEd_DrawPixel(void* dialog, u32* mark, int view, i32 y, i32 x);
+// The vehicle editor's extra end views 288 and 289 show nothing, and take
+// no paint, while the vehicle has no extra views: 0 for them, else 1.
+int FzgEd_ViewShown(int view);
+// The graphic's extent is outlined by inverting one screen pixel beside the
+// 2 x 2 square of some buffer pixels: 1 when (x, y) is one of them, with
+// the screen pixel's offset from the square's top-left (side views the
+// pixel above it, on the column after the picture and its top row; the
+// other vehicle views the pixel right of it, on the column and the row
+// after the picture; the element view the pixel left of it, on a frame
+// just around the plane's used area).
+int FzgEd_OutlineAt(int view, i32 x, i32 y, i32* dx, i32* dy);
 // The measurement statics' texts: out[i] for statics 190 + i (4 of them;
 // the vehicle editor's first is its length).
 void FzgEd_FormatMeasures(wch out[4][96]);

@@ -6,6 +6,8 @@
 
 #include <commdlg.h>
 
+#include <vector>
+
 #include "platform/dfw_win32.h"
 #include "dialogs/fzged.h"
 #include "platform/clip.h"
@@ -14,6 +16,7 @@
 #include "platform/print.h"
 #include "platform/str.h"
 #include "render/compose.h"
+#include "render/dc.h"
 #include "render/pal.h"
 #include "render/preview.h"
 #include "shell/help.h"
@@ -205,7 +208,9 @@ void DrawView(HWND dialog, const DRAWITEMSTRUCT* di) {
   u32* px = static_cast<u32*>(bits);
   for (i32 i = 0; i < w * h; ++i) px[i] = 0x808080;
   const i32 scroll = FzgEd_ViewScroll(view);
-  for (i32 sy = 2; sy + 1 < h - 1; sy += 2)
+  const int shown = FzgEd_ViewShown(view);
+  std::vector<POINT> outline;
+  for (i32 sy = 2; shown && sy + 1 < h - 1; sy += 2)
     for (i32 sx = 2; sx + 1 < w - 1; sx += 2) {
       i32 x, y;
       if (FzgEd_ScreenToPixel(view, sx, sy, scroll, w, h, &x, &y)) continue;
@@ -214,12 +219,20 @@ void DrawView(HWND dialog, const DRAWITEMSTRUCT* di) {
       u32* at = px + sy * w + sx;
       at[0] = mark == 0xFFFFFFFFu ? c : mark;
       at[1] = at[w] = at[w + 1] = c;
+      i32 dx, dy;
+      if (FzgEd_OutlineAt(view, x, y, &dx, &dy)) outline.push_back(POINT{sx + dx, sy + dy});
     }
   HDC mem = Os_CreateCompatibleDC(di->hDC);
   HGDIOBJ old = Os_SelectObject(mem, bmp);
-  // A side view says which way the trains and the composition dialog draw
-  // its picture.
-  if (g_fzg.kind == FZG_KIND_VEHICLE) {
+  // The outline goes on once every square is drawn: its pixels lie in the
+  // squares beside.
+  for (const POINT& p : outline) Map_InvertPixel(mem, p.x, p.y);
+  if (g_fzg.kind == FZG_KIND_VEHICLE && view >= 282 && view <= 285) {
+    // The side and top views carry the glyphs the composition dialog marks
+    // its rows and end views with; a side view says which way the trains
+    // and the composition dialog draw its picture.
+    Map_DrawGlyph(mem, 4, 3, Map_RgbToBuf(Pal_GetColour(9) & 0xFFFFFFu), Map_RgbToBuf(Pal_GetColour(8) & 0xFFFFFFu),
+                  u32(31 - (view - 282)));
     const int left = FzgEd_SideViewFacing(MAP_VEH_LEFT), right = FzgEd_SideViewFacing(MAP_VEH_RIGHT);
     if (view == left || view == right) {
       const wch* label = Lng_GetText(view == left ? 13776 : 13777);
@@ -227,7 +240,7 @@ void DrawView(HWND dialog, const DRAWITEMSTRUCT* di) {
       Os_SetBkColor(mem, 0xFFFFFF);
       Os_SetTextColor(mem, 0);
       HGDIOBJ oldFont = Os_SelectObject(mem, Os_GetStockObject(DEFAULT_GUI_FONT));
-      Os_TextOut(mem, 4, 3, label, Str_Len(label));
+      Os_TextOut(mem, 16, 3, label, Str_Len(label));
       Os_SelectObject(mem, oldFont);
     }
   }

@@ -373,7 +373,10 @@ int FzgEd_LoadElement(void* dialog, GraphicCode code, i32 state, i32 sub, i32 va
   if (!sp->blocks[0][ZoomIndex(loaded)].pixels) return 1;
   if (loaded != zoom && Gfx_GetElementBitmap(code, state, sub, loaded, pictureVariant))
     Str_Copy(g_fzg.note, Lng_GetText(loaded == 2 ? 13002 : 13001));
-  g_fzg.zoom = loaded;
+  // A larger picture the files do not hold begins from the lower zoom's,
+  // filled out to the buffer's grain below: the editor stays at the zoom
+  // asked for and stores it.
+  g_fzg.zoom = zoom == 2 || zoom == 4 ? zoom : 1;
   const int zi = ZoomIndex(loaded);
   const i32 s = GrainOf(loaded);
   g_fzg.option = sp->flags;

@@ -163,6 +163,47 @@ i32 Zug_DeleteListRows(wch* buffer, i32 size) {
   return used;
 }
 
+// ---------------------------------------------------------------- vehicle texts
+
+void Zug_VehicleSourceLine(u32 vehicle, wch* out, int size) {
+  if (vehicle & VEH_LENGTH_BIT) {
+    Fmt_Print(out, size, u"%s", Lng_GetText(19365));
+  } else if (vehicle & VEH_USER_BIT) {
+    const u32 number = (vehicle & 0x7FFFFFFFu) >> 4;
+    const wch* path = Gfx_GetUserVehicleFile(int(number / 10 + 1));
+    const wch* name = path;
+    for (const wch* p = path; *p; ++p)
+      if (*p == u'\\' || *p == u'/') name = p + 1;
+    wch ext[OS_MAX_PATH];
+    Fio_GetExtension(name, ext);
+    const wch* format = Str_CompareEx(ext, u"nfz", STR_CMP_NOCASE | STR_CMP_SKIPBLANK) == 0 ? u"%s%u \"%s\""
+                                                                                          : u"%s%u \"%s\"+\".uzz\"";
+    Fmt_Print(out, size, format, Lng_GetText(19361), number / 10, name);
+  } else {
+    Fmt_Print(out, size, u"%s: \"%s\"", Lng_GetText(19360), u"orba.fzg");
+  }
+}
+
+void Zug_ZoomBoxLines(u32 vehicle, int zoom, wch* first, wch* second, int size) {
+  second[0] = 0;
+  if (vehicle & VEH_LENGTH_BIT) {
+    Fmt_Print(first, size, u"%s", Lng_GetText(19364));
+    return;
+  }
+  wch file[OS_MAX_PATH] = u"";
+  Gfx_VehicleFileName(vehicle, file, zoom);
+  const u32 flags = Gfx_GetVehicleFlags(vehicle);
+  const VehiclePicture* pic = Gfx_GetVehicleZoomData(vehicle, zoom);
+  wch note[64] = u"";
+  const u32 combined = zoom == 2 ? 0x2000 : 0x4000;
+  if (flags == 65535 || (flags & 0x1000) || !pic) note[0] = 0;
+  else if (flags & combined) Str_Copy(note, zoom == 2 ? u"(orba.fz2)" : u"(orba.fz4)");
+  else Fmt_Print(note, 64, u"(%s)", Lng_GetText(19367));
+  Fmt_Print(first, size, u"%s \"%s\" %s", Lng_GetText(zoom == 2 ? 19362 : 19368), file, note);
+  if (pic) Fmt_Print(second, size, u"%s", pic->text);
+  else Fmt_Print(second, size, u"%s", Lng_GetText(Gfx_GetZoomSet() < zoom ? (zoom == 2 ? 19366 : 19369) : 19363));
+}
+
 // ---------------------------------------------------------------- the search
 
 int Zug_ParseSetRange(const wch* text, u32* low, u32* high) {
@@ -216,6 +257,27 @@ static int Zug_AnyUserFile(void) {
   return 0;
 }
 
+// The texts of the larger pictures of the set's vehicles that the filter
+// looks through (zoom 2 with FZG_FIND_ZOOM2, zoom 4 with FZG_FIND_ZOOM4),
+// one after the other into block; their number.
+static i32 Zug_ZoomTexts(const GfxVehicleSet& set, u32 setId, u32 flags, wch* block) {
+  i32 n = 0;
+  wch* at = block;
+  for (int zoom = 2; zoom <= 4; zoom += 2) {
+    if (!(flags & (zoom == 2 ? FZG_FIND_ZOOM2 : FZG_FIND_ZOOM4))) continue;
+    for (u32 i = 0; i < set.count && i < GFX_SET_VEHICLES; ++i) {
+      Gfx_ReadVehicleZoomText(setId | set.vehicles[i].index, zoom, at, VEH_ZOOM_TEXT);
+      at += Str_Len(at) + 1;
+      ++n;
+    }
+  }
+  return n;
+}
+
+static int s_listStopped;
+
+int Zug_ListStopped(void) { return s_listStopped; }
+
 i32 Zug_ListSets(int button, wch* buffer, i32 size) {
   const int search = button == FZG_SOURCE_SEARCH;
   wch t0[ZUG_SEARCH_SIZE], t1[ZUG_SEARCH_SIZE], t2[ZUG_SEARCH_SIZE];
@@ -226,11 +288,24 @@ i32 Zug_ListSets(int button, wch* buffer, i32 size) {
   const int skipCached = !search || (flags & FZG_FIND_SKIP_CACHED);
   const int firstFile = button == FZG_SOURCE_USER ? 1 : 0;
   const int lastFile = button == FZG_SOURCE_USER || (search && (flags & FZG_FIND_USER_FILES)) ? VEH_USER_FILES : 0;
+  const int zoomTexts = search && !(flags & FZG_FIND_NAMES_ONLY) && (flags & (FZG_FIND_ZOOM2 | FZG_FIND_ZOOM4));
   i32 used = 0;
+  u32 looked = 0;
   buffer[0] = 0;
+  s_listStopped = 0;
+  // Reading every set of the files takes a while: the box shows how far it
+  // got, and F12 stops it with the sets found so far.
+  Msg_InfoOpen(Lng_GetText(19301), Lng_GetText(19302), 10, 1);
+  struct CloseInfo {
+    ~CloseInfo() { Msg_InfoClose(); }
+  } closeInfo;
   for (int file = firstFile; file <= lastFile; ++file) {
     if (file > 0 && !Gfx_GetUserVehicleFile(file)[0]) continue;
     for (u32 id = 0;;) {
+      if (Msg_InfoCancelPressed()) {
+        s_listStopped = 1;
+        return used;
+      }
       wch name[ZUG_SET_NAME_LEN + 1];
       const int r = Gfx_NextVehicleSet(&id, name, file);
       if (r == 4) break;
@@ -238,6 +313,9 @@ i32 Zug_ListSets(int button, wch* buffer, i32 size) {
         Msg_ErrorId(search ? 494 : 493, 19072);
         return -1;
       }
+      wch progress[16];
+      Fmt_Print(progress, 16, u"%u", ++looked);
+      Msg_InfoUpdate(progress);
       if (skipCached && Gfx_IsVehicleSetCached(id)) continue;
       // The set's own record gives its source bits and, in a user file, the
       // texts of its vehicles after its name.
@@ -254,6 +332,11 @@ i32 Zug_ListSets(int button, wch* buffer, i32 size) {
       if (search) {
         const wch* vehicleTexts = user && set.texts ? set.texts + Str_Len(set.texts) + 1 : nullptr;
         keep = Zug_SetMatches(number, name, vehicleTexts, vehicleTexts ? i32(set.count) * 5 : 0, flags, find);
+        if (!keep && zoomTexts) {
+          static wch zoomBlock[2 * GFX_SET_VEHICLES * VEH_ZOOM_TEXT];
+          const i32 n = Zug_ZoomTexts(set, id, flags, zoomBlock);
+          keep = Zug_SetMatches(number, name, zoomBlock, n, flags, find);
+        }
       } else {
         keep = user || (set.flags & bits) != 0;
       }
@@ -386,6 +469,8 @@ int Zug_ChooseVehicleSetsIn(wch* buffer, i32 size) {
     if (r == FZG_SOURCE_SEARCH && !Zug_AskSearch()) continue;
     const i32 used = Zug_ListSets(r, buffer, size);
     if (used < 0) continue;
+    // Stopped before anything was found: the user knows why the list is empty.
+    if (used == 0 && s_listStopped) continue;
     if (used == 0) {
       if (r == FZG_SOURCE_SEARCH) Msg_WarnId(488, 19310);
       else Msg_WarnId(490, 19300);

@@ -49,6 +49,17 @@ void Zug_SetVehicleListOption(int option);
 // list. The units used (without the closing 0).
 i32 Zug_DeleteListRows(wch* buffer, i32 size);
 
+// ---------------------------------------------------------------- vehicle texts
+// The last line of a vehicle's text box: where it comes from (the vehicle
+// file, a user file by its number and name, with "+.uzz" when the file is
+// not an "nfz" file and its texts stand in the companion, or a missing
+// vehicle).
+void Zug_VehicleSourceLine(u32 vehicle, wch* out, int size);
+// The two lines of the box of a vehicle's zoom-2 or zoom-4 picture: its
+// single file's name with where the picture comes from, then the picture's
+// own text, or why there is none.
+void Zug_ZoomBoxLines(u32 vehicle, int zoom, wch* first, wch* second, int size);
+
 // ---------------------------------------------------------------- the search
 // Search flags of the vehicle-set filter.
 enum : u32 {
@@ -60,7 +71,8 @@ int Zug_ParseSetRange(const wch* text, u32* low, u32* high);
 // The set (its number, its name and the texts of its vehicles, `texts`
 // strings one after the other, each ended by 0) is a hit for the filter's
 // texts: a range holding its number, or a text found in its name or, unless
-// FZG_FIND_NAMES_ONLY, in a vehicle's text.
+// FZG_FIND_NAMES_ONLY, in a vehicle's text. The listing asks it again with
+// the texts of the vehicles' larger pictures when the flags say so.
 int Zug_SetMatches(u32 setNumber, const wch* name, const wch* texts, i32 textCount, u32 flags,
                    const wch* const search[3]);
 
@@ -70,9 +82,12 @@ u32 Zug_SourceBits(int button);
 // Lists the sets of a source (a standard source by its bits, the user files
 // for FZG_SOURCE_USER) or the hits of the search filter (FZG_SOURCE_SEARCH)
 // into buffer as set rows in order of the names, skipping the cached sets
-// (the search only with FZG_FIND_SKIP_CACHED). The units used; -1 a file
-// could not be read (its message shown).
+// (the search only with FZG_FIND_SKIP_CACHED). An info box shows the sets
+// looked at; F12 stops the listing with the rows found so far. The units
+// used; -1 a file could not be read (its message shown).
 i32 Zug_ListSets(int button, wch* buffer, i32 size);
+// The last listing was stopped by the user.
+int Zug_ListStopped(void);
 
 // ---------------------------------------------------------------- commands
 // The vehicle-set choice over a list buffer: 1 when a set was loaded.

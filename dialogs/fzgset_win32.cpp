@@ -85,27 +85,6 @@ struct TextBox {
   }
 };
 
-// The two lines of a zoom box.
-void ZoomLines(u32 vehicle, int zoom, wch* first, wch* second) {
-  if (vehicle & VEH_LENGTH_BIT) {
-    Str_Copy(first, Lng_GetText(19364));
-    second[0] = 0;
-    return;
-  }
-  wch file[32] = u"";
-  Gfx_VehicleFileName(vehicle, file, zoom);
-  const u32 flags = Gfx_GetVehicleFlags(vehicle);
-  const VehiclePicture* pic = Gfx_GetVehicleZoomData(vehicle, zoom);
-  wch note[64] = u"";
-  const u32 combined = zoom == 2 ? 0x2000 : 0x4000;
-  if (flags == 65535 || (flags & 0x1000) || !pic || !pic->pixels) note[0] = 0;
-  else if (flags & combined) Str_Copy(note, zoom == 2 ? u"(orba.fz2)" : u"(orba.fz4)");
-  else Fmt_Print(note, 64, u"(%s)", Lng_GetText(19367));
-  Fmt_Print(first, 128, u"%s \"%s\" %s", Lng_GetText(zoom == 2 ? 19362 : 19368), file, note);
-  if (pic && pic->pixels) Fmt_Print(second, 128, u"%u x %u", u32(pic->length), u32(pic->a));
-  else Str_Copy(second, Lng_GetText(Gfx_GetZoomSet() < zoom ? (zoom == 2 ? 19366 : 19369) : 19363));
-}
-
 // The picture of set rows and of the vehicle list follow the selection.
 void ShowSelectedSet(HWND dialog, int scale) {
   const i32 row = ListSelection(dialog);
@@ -249,18 +228,7 @@ void Zug_DrawVehicleTexts(HDC dc, HWND dialog, u32 vehicle) {
       for (const wch*& s : texts) s = nullptr;
     for (int i = 0; i < 5; ++i) t.Line(i, 6, texts[i] ? texts[i] : u"");
     wch source[300];
-    if (vehicle & VEH_LENGTH_BIT) {
-      Str_Copy(source, Lng_GetText(19365));
-    } else if (vehicle & VEH_USER_BIT) {
-      const u32 number = (vehicle & 0x7FFFFFFFu) >> 4;
-      const wch* path = Gfx_GetUserVehicleFile(int(number / 10 + 1));
-      const wch* name = path;
-      for (const wch* p = path; *p; ++p)
-        if (*p == u'\\' || *p == u'/') name = p + 1;
-      Fmt_Print(source, 300, u"%s%u \"%s\"", Lng_GetText(19361), number / 10, name);
-    } else {
-      Fmt_Print(source, 300, u"%s: \"%s\"", Lng_GetText(19360), u"orba.fzg");
-    }
+    Zug_VehicleSourceLine(vehicle, source, 300);
     if (vehicle) t.Line(5, 6, source);
     t.Close();
   }
@@ -269,7 +237,7 @@ void Zug_DrawVehicleTexts(HDC dc, HWND dialog, u32 vehicle) {
     if (!t.Open(dc, dialog, boxes[k])) continue;
     wch first[128], second[128];
     if (vehicle) {
-      ZoomLines(vehicle, k == 0 ? 2 : 4, first, second);
+      Zug_ZoomBoxLines(vehicle, k == 0 ? 2 : 4, first, second, 128);
       t.Line(0, 2, first);
       t.Line(1, 2, second);
     }

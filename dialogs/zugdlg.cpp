@@ -97,6 +97,32 @@ void Zug_SelectVehicle(u32 vehicle, int turned) {
 u32 Zug_SelectedVehicle(void) { return s_selectedVehicle; }
 int Zug_PreviewTurned(void) { return s_previewTurned; }
 
+void Zug_PlanPreview(u32 length, u32 flags, int turned, i32 fitCells, ZugPreviewPlan* p) {
+  if (turned) flags |= ZUG_TURNED;
+  const i32 cells = i32((length + ZUG_CELL_PIXELS - 1) / ZUG_CELL_PIXELS);
+  p->tooLong = cells > fitCells;
+  p->cells = p->tooLong ? fitCells : cells;
+  p->kindText = (flags & ZUG_VEH_NEEDED) ? ZUG_TXT_NEEDED_KIND : ZUG_TXT_OTHER_KIND;
+  // A vehicle that runs one way only shows the one way it faces.
+  if (flags & ZUG_VEH_ONE_WAY) {
+    p->glyphs[0] = (flags & ZUG_TURNED) ? ZUG_GLYPH_LOWER_ROW : ZUG_GLYPH_UPPER_ROW;
+    p->glyphs[1] = ZUG_GLYPH_BLANK;
+  } else {
+    p->glyphs[0] = ZUG_GLYPH_UPPER_ROW;
+    p->glyphs[1] = ZUG_GLYPH_LOWER_ROW;
+  }
+  p->couplingText = 0;
+  if (flags & (TRN_VEH_NO_FRONT_COUPLING | TRN_VEH_NO_REAR_COUPLING)) {
+    // The head is the front end, or the rear end of a turned vehicle.
+    const int front = (flags & TRN_VEH_NO_FRONT_COUPLING) != 0, turnedNow = (flags & ZUG_TURNED) != 0;
+    p->couplingText = front != turnedNow ? ZUG_TXT_HEAD_REFUSES : ZUG_TXT_TAIL_REFUSES;
+  }
+}
+
+int Zug_StripTooLong(const ZugComposition* c, i32 frameWidth) {
+  return c->count && i32(Zug_CompositionCells(c->entries, c->count)) > (frameWidth - 12) / ZUG_CELL_PIXELS;
+}
+
 // ---------------------------------------------------------------- the form
 
 // "%u": blanks, then at least one digit; the digits after it are taken while

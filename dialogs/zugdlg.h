@@ -65,6 +65,28 @@ void Zug_SelectVehicle(u32 vehicle, int turned);
 u32 Zug_SelectedVehicle(void);
 int Zug_PreviewTurned(void);
 
+// What the preview of a vehicle shows beside its pictures: the cells drawn
+// (those of the vehicle, cut to the cells that fit), the note that it is
+// longer than shown, the text of its kind, the glyphs of the ways it runs
+// and, for a vehicle with an end that refuses coupling, whether that end is
+// at its head (as turned) or at its tail (0: no such text).
+enum : u32 { ZUG_VEH_ONE_WAY = 0x8 };
+enum : u16 { ZUG_TXT_TOO_LONG = 19024, ZUG_TXT_HEAD_REFUSES = 19320, ZUG_TXT_TAIL_REFUSES = 19321,
+             ZUG_TXT_NEEDED_KIND = 19322, ZUG_TXT_OTHER_KIND = 19323, ZUG_TXT_NO_VEHICLES = 19340 };
+// The symbol glyphs that mark the rows (31 the upper row facing right, 30
+// the lower facing left) and the two end views (29 and 28).
+enum : u32 { ZUG_GLYPH_UPPER_ROW = 31, ZUG_GLYPH_LOWER_ROW = 30, ZUG_GLYPH_END_1 = 29, ZUG_GLYPH_END_2 = 28,
+             ZUG_GLYPH_BLANK = 32 };
+struct ZugPreviewPlan {
+  i32 cells;
+  int tooLong;
+  u16 kindText, couplingText;
+  u32 glyphs[2];
+};
+void Zug_PlanPreview(u32 length, u32 flags, int turned, i32 fitCells, ZugPreviewPlan* p);
+// The composition does not fit the strip of a frame that wide (pixels).
+int Zug_StripTooLong(const ZugComposition* c, i32 frameWidth);
+
 // ---------------------------------------------------------------- the form
 enum { ZUG_NAME_SIZE = 10, ZUG_NUMBER_SIZE = 8, ZUG_REF_SIZE = 41, ZUG_TIME_SIZE = 51, ZUG_VALUE_SIZE = 16 };
 // The train properties as typed; radio values are stored values (category

@@ -15,8 +15,10 @@
 #include "platform/print.h"
 #include "platform/str.h"
 #include "render/dc.h"
+#include "render/font.h"
 #include "render/pal.h"
 #include "render/preview.h"
+#include "render/symstr.h"
 #include "render/vehicles.h"
 #include "shell/shell_win32.h"
 
@@ -25,10 +27,36 @@ namespace {
 enum { STRIP_FRAME = 288, PREVIEW_FRAME = 280, COUNTER = 191, COMPOSE_TEXT = 128 };
 
 u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
+u32 CodeColour(u32 code) { return Pal_ColourCodeToRgb(code) & 0xFFFFFFu; }
+
+// A text in the vehicle font, opaque in ink on paper, placed by the
+// alignment at x, y.
+void VehicleFontText(HDC dc, i32 x, i32 y, UINT align, u32 ink, u32 paper, const wch* text) {
+  HGDIOBJ old = Os_SelectObject(dc, static_cast<HFONT>(Font_GetVar0Font()));
+  Os_SetTextAlign(dc, align);
+  Os_SetBkMode(dc, OPAQUE);
+  Os_SetTextColor(dc, ink);
+  Os_SetBkColor(dc, paper);
+  Os_TextOut(dc, x, y, text, int(Str_Len(text)));
+  Os_SetTextAlign(dc, TA_LEFT | TA_TOP);
+  Os_SelectObject(dc, old);
+}
+
+// The note that a train or vehicle is longer than what is shown, ending at
+// x.
+void TooLongNote(HDC dc, i32 x, i32 y, UINT vertical) {
+  VehicleFontText(dc, x, y, TA_RIGHT | vertical, CodeColour(15), CodeColour(4), Lng_GetText(ZUG_TXT_TOO_LONG));
+}
+
+// A row mark in palette colour 8 on 9.
+void RowMark(SchBuf* buf, i32 x, i32 y, u32 glyph) {
+  Map_DrawGlyph(buf, x, y, Map_RgbToBuf(Colour(9)), Map_RgbToBuf(Colour(8)), glyph);
+}
 
 // A composition in two rows into the control: the upper row from the left
 // facing right, the lower row from the right end facing left, each vehicle
-// with its own turned bit; the counter of entries and of needed vehicles.
+// with its own turned bit, each row marked by its glyph; the note when the
+// train is longer than the frame shows.
 void Zug_DrawTrainComposition(HWND dialog, int control, const ZugComposition* c) {
   ZugFramePicture f;
   if (!f.Open(dialog, control)) return;
@@ -40,17 +68,16 @@ void Zug_DrawTrainComposition(HWND dialog, int control, const ZugComposition* c)
     for (u32 i = 0; i < c->count; ++i) list[i] = c->entries[i];
     list[c->count] = TrainCompositionEntry{0, 0};
     const i32 cells = (w - 12) / ZUG_CELL_PIXELS;
-    Map_DrawVehicleList(&buf, 12, 2, MAP_VEH_RIGHT, list, 0, cells);
-    Map_DrawVehicleList(&buf, 12, 2 + 16 + 3, MAP_VEH_LEFT, list, 0, cells);
+    // The buffer starts a pixel inside the frame.
+    RowMark(&buf, -1, 1, ZUG_GLYPH_UPPER_ROW);
+    RowMark(&buf, -1, 1 + 18, ZUG_GLYPH_LOWER_ROW);
+    Map_DrawVehicleList(&buf, 11, -1, MAP_VEH_RIGHT, list, 0, cells);
+    Map_DrawVehicleList(&buf, 11, -1 + 16 + 3, MAP_VEH_LEFT, list, 0, cells);
   }
   HDC dc = Os_GetDC(dialog);
   f.Put(dc);
-  if (!c->count) {
-    Os_SetBkMode(dc, TRANSPARENT);
-    Os_SetTextColor(dc, Colour(46));
-    const wch* text = Lng_GetText(19340);
-    Os_TextOut(dc, rc.left + 32, rc.top + 8, text, int(Str_Len(text)));
-  }
+  if (!c->count) VehicleFontText(dc, rc.left + 32, rc.top + 8, TA_LEFT | TA_TOP, Colour(46), Colour(0), Lng_GetText(ZUG_TXT_NO_VEHICLES));
+  else if (Zug_StripTooLong(c, rc.right - rc.left)) TooLongNote(dc, rc.right - 8, rc.top - 16, TA_TOP);
   Os_ReleaseDC(dialog, dc);
 }
 
@@ -68,27 +95,59 @@ INT_PTR Handled(HWND dialog, int handled) {
   return handled ? TRUE : FALSE;
 }
 
+// The train list of a form, emptied first when one of its vehicles went
+// missing.
+void DrawTrainList(HWND dialog) {
+  if (Zug_CheckVehiclesPresent(g_zugTrain.entries, g_zugTrain.count) == 1) g_zugTrain.count = 0;
+  Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
+}
+
 }  // namespace
 
-// A vehicle at the scale, facing right and below it facing left.
+// A vehicle at the scale: its two end views at the top with the text of
+// its kind, the ways it runs and its coupling ends beside them; below, the
+// vehicle facing right and, lower, facing left, each row marked.
 void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
   ZugFramePicture f;
   if (!f.Open(dialog, PREVIEW_FRAME)) return;
+  // The frame's edges in the buffer's coordinates (it starts a pixel in).
+  const i32 x0 = -1, y0 = -1, x1 = f.w;
+  const i32 s = scale, c = 32 * s;
+  const i32 row1 = y0 + 22 + 16 * s, row2 = row1 + 16 * s + 3;
+  const i32 fit = (x1 - x0 - 16) / c;
+  const i32 textX = x0 + 24 + 64 * s, textY = y0 + 2;
+  ZugPreviewPlan plan{};
   if (v) {
+    Zug_PlanPreview(Gfx_GetVehicleLength(v), Gfx_GetVehicleFlags(v), turnedFlag, fit, &plan);
     const u32 turned = turnedFlag ? MAP_VEH_TURNED : 0;
-    const i32 cells = (f.w - 16) / (32 * scale);
-    Map_DrawVehicleImage(&f.buf, 16, 4, MAP_VEH_RIGHT | turned, v, scale, cells);
-    Map_DrawVehicleImage(&f.buf, 16, 4 + 16 * scale + 3, MAP_VEH_LEFT | turned, v, scale, cells);
+    RowMark(&f.buf, x0 + 2, row1 + (16 * s - 16) / 2, ZUG_GLYPH_UPPER_ROW);
+    RowMark(&f.buf, x0 + 2, row2 + (16 * s - 16) / 2, ZUG_GLYPH_LOWER_ROW);
+    RowMark(&f.buf, x0 + 16 + 16 * s - 4, y0 + 2 + 16 * s, ZUG_GLYPH_END_1);
+    RowMark(&f.buf, x0 + 16 + c + 16 * s - 4, y0 + 2 + 16 * s, ZUG_GLYPH_END_2);
+    for (int i = 0; i < 2; ++i)
+      Map_DrawGlyph(&f.buf, textX + 8 * i, textY + 16, Map_RgbToBuf(Colour(0)), Map_RgbToBuf(Colour(46)), plan.glyphs[i]);
+    Map_DrawVehicleImage(&f.buf, x0 + 16, row1, MAP_VEH_RIGHT | turned, v, s, plan.cells);
+    Map_DrawVehicleImage(&f.buf, x0 + 16, row2, MAP_VEH_LEFT | turned, v, s, plan.cells);
+    Map_DrawVehicleImageEnd(&f.buf, x0 + 16 + c, y0, MAP_VEH_REAR_END | turned, v, s);
+    Map_DrawVehicleImageEnd(&f.buf, x0 + 16, y0, MAP_VEH_FRONT_END | turned, v, s);
   }
   HDC dc = Os_GetDC(dialog);
   f.Put(dc);
+  if (v) {
+    const i32 left = f.rc.left + 1, top = f.rc.top + 1;
+    VehicleFontText(dc, left + textX, top + textY, TA_LEFT | TA_TOP, Colour(46), Colour(0), Lng_GetText(plan.kindText));
+    if (plan.couplingText)
+      VehicleFontText(dc, left + textX + 24, top + textY + 16, TA_LEFT | TA_TOP, Colour(46), Colour(0),
+                      Lng_GetText(plan.couplingText));
+    if (plan.tooLong) TooLongNote(dc, left + x0 + 16 + fit * c, top + row1, TA_BOTTOM);
+  }
   Os_ReleaseDC(dialog, dc);
 }
 
 // The train properties: the framework's form with the stored composition.
 INT_PTR CALLBACK DlgF_EditZug(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-  if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
+  if (message == WM_PAINT) DrawTrainList(dialog);
   // F5, F6 and F7 press buttons 127, 128 and 129 when they are there and
   // enabled.
   if (message == WM_APP_DLGKEY && wParam >= VK_F5 && wParam <= VK_F7) {
@@ -105,7 +164,7 @@ INT_PTR CALLBACK DlgF_EditZug(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 // The split dialog shows the composition it splits.
 INT_PTR CALLBACK DlgF_ZugTrennen(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-  if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
+  if (message == WM_PAINT) DrawTrainList(dialog);
   return r;
 }
 
@@ -117,7 +176,7 @@ INT_PTR CALLBACK DlgF_ZugHandStrgTrennen(HWND dialog, UINT message, WPARAM wPara
     const DlgDesc* desc = reinterpret_cast<const DlgDesc*>(lParam);
     if (desc && desc[0] == DLG_TITLE) Os_SendMessage(dialog, DM_SETDEFID, WPARAM(Dfw_Get32(desc, 12)), 0);
   }
-  if (message == WM_PAINT) Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
+  if (message == WM_PAINT) DrawTrainList(dialog);
   return r;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/os.h"
+#include "platform/str.h"
 
 // ================================================================ write sink
 // Every writer goes through these helpers. In measuring mode nothing is
@@ -100,15 +101,28 @@ static int ReadMagic(char* out3) {
   return 0;
 }
 
-// Skips a text up to and including its 0x1A; limit bounds the search.
-static int SkipText1A(u32 limit) {
-  for (u32 i = 0; i < limit; ++i) {
+// The text is kept as far as it fits; the rest is read past.
+int GfxFile_ReadText1A(wch* out, u32 size) {
+  char bytes[GFX_ZOOM_TEXT * 2 + 1];
+  const u32 keep = size && size - 1 < sizeof bytes - 1 ? size - 1 : sizeof bytes - 1;
+  u32 n = 0;
+  for (;;) {
     u8 c;
-    int r = R8(&c);
-    if (r) return RErr(r);
-    if (c == 0x1A) return 0;
+    if (R8(&c)) {
+      if (size) out[0] = 0;
+      return 2;
+    }
+    if (c == 0x1A) break;
+    if (n < keep) bytes[n++] = char(c < 32 ? ' ' : c);
   }
-  return 2;
+  bytes[n] = 0;
+  if (!size) return 0;
+  out[0] = 0;
+  const char* from = bytes;
+  while (*from == ' ') ++from;
+  if (*from && Os_AnsiToWide(-1, from, out, int(size)) == 0) out[0] = 0;
+  for (i32 i = Str_Len(out) - 1; i >= 0 && out[i] == u' '; --i) out[i] = 0;
+  return 0;
 }
 
 // ================================================================ pixel stream
@@ -1422,8 +1436,7 @@ int GfxFile_ReadVehicleZoomRecord(int zoom, u32 length, u32 fileFlags, GfxVehicl
   return r;
 }
 
-int GfxFile_ReadVehicleZoomCombined(int zoom, u32 id, u32 length, u32 fileFlags, GfxVehicleZoom* rec) {
-  memset(rec, 0, sizeof *rec);
+int GfxFile_FindVehicleZoomEntry(int zoom, u32 id, wch* text, u32 size) {
   char magic[3];
   u8 digit;
   if (ReadMagic(magic) || R8(&digit)) return GFXZ_READ_ERROR;
@@ -1443,10 +1456,19 @@ int GfxFile_ReadVehicleZoomCombined(int zoom, u32 id, u32 length, u32 fileFlags,
   }
   if (!found) return GFXZ_MISSING;
   if (Fio_SeekRead(i32(i64(offset) - pos)) != 0) return GFXZ_READ_ERROR;
-  u32 key, size, reserved;
-  if (R32(&key) || key != id || R32(&size) || R32(&reserved)) return GFXZ_READ_ERROR;
-  if (SkipText1A(0xFFFFFFFFu)) return GFXZ_READ_ERROR;
-  return GfxFile_ReadVehicleZoomRecord(zoom, length, fileFlags, rec);
+  u32 key, recordSize, reserved;
+  if (R32(&key) || key != id || R32(&recordSize) || R32(&reserved)) return GFXZ_READ_ERROR;
+  return GfxFile_ReadText1A(text, size) ? GFXZ_READ_ERROR : 0;
+}
+
+int GfxFile_ReadVehicleZoomCombined(int zoom, u32 id, u32 length, u32 fileFlags, GfxVehicleZoom* rec) {
+  memset(rec, 0, sizeof *rec);
+  wch text[GFX_ZOOM_TEXT];
+  int r = GfxFile_FindVehicleZoomEntry(zoom, id, text, GFX_ZOOM_TEXT);
+  if (r) return r;
+  r = GfxFile_ReadVehicleZoomRecord(zoom, length, fileFlags, rec);
+  Str_Copy(rec->text, text);
+  return r;
 }
 
 // ================================================================ title picture file

@@ -402,6 +402,7 @@ void GfxFile_FreeVehicleSet(GfxVehicleSet* set);
 // again, the record's size, a reserved 0, a text ended by 0x1A and the zoom
 // record. Offsets count from the first byte of the file. A single file
 // ("%05u-%02u.fz2") holds a text header ended by 0x1A and one zoom record.
+enum { GFX_ZOOM_TEXT = 80 };
 struct GfxVehicleZoom {
   u32 id;            // VehicleId (combined files)
   u8 zoom;           // 2 or 4
@@ -413,7 +414,13 @@ struct GfxVehicleZoom {
   u16 a, b, c;       // scaled by z: A and C 2z..14z, B 4z..16z
   u32 pixelCount;    // GfxFile_VehicleZoomPixelCount
   u32* pixels;       // the same picture order as at zoom 1
+  wch text[GFX_ZOOM_TEXT];  // read: the text in front of the record, on one line
 };
+// The text in front of a record, ended by the byte 0x1A, read from the read
+// stream: its first size - 1 bytes into out (8-bit, converted with the
+// system's code page; line breaks and tabs become blanks, blanks at both
+// ends dropped). 0, or 2 when the stream ends first.
+int GfxFile_ReadText1A(wch* out, u32 size);
 // The zoom-1 flag word that a zoom record's flags stand for (version 901),
 // for GfxFile_VehiclePixelCount.
 u32 GfxFile_VehicleZoomFileFlags(u32 zoomFlags);
@@ -429,7 +436,10 @@ int GfxFile_SaveVehicleZoomSingle(const wch* name, int folder, const char* heade
 // length L and fileFlags its zoom-1 flag word. Results GFXZ_*.
 int GfxFile_ReadVehicleZoomRecord(int zoom, u32 length, u32 fileFlags, GfxVehicleZoom* rec);
 // Finds id in the combined zoom file open in the read stream (standing at its
-// first byte) and reads its record. 3 not in the index.
+// first byte) and reads the text in front of its record (the stream then
+// stands at the record). 3 not in the index.
+int GfxFile_FindVehicleZoomEntry(int zoom, u32 id, wch* text, u32 size);
+// The same, then its record. 3 not in the index.
 int GfxFile_ReadVehicleZoomCombined(int zoom, u32 id, u32 length, u32 fileFlags, GfxVehicleZoom* rec);
 void GfxFile_FreeVehicleZoom(GfxVehicleZoom* rec);
 

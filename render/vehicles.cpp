@@ -225,7 +225,7 @@ int Gfx_LoadVehicleSet(VehicleId id, int flags) {
       out.markers[m][1] = v.markers[m].value;
       out.markers[m][2] = v.markers[m].kind;
     }
-    out.zoom[0] = VehiclePicture{v.pixels, v.pixelCount, v.length, v.a, v.b, v.c, v.flags};
+    out.zoom[0] = VehiclePicture{v.pixels, v.pixelCount, v.length, v.a, v.b, v.c, v.flags, {}};
     v.pixels = nullptr;
   }
   InsertSorted(rec);
@@ -464,43 +464,65 @@ int Gfx_VehicleFileName(VehicleId id, wch* name, int zoom) {
   return Fmt_Print(name, OS_MAX_PATH, u"%05u-%02u.%s", (id >> 4) & 0xFFFFF, id & 15, ext) > 0 ? 0 : 2;
 }
 
-int Gfx_ReadVehicleZoomFile(VehicleRecord* v, VehicleId id, int zoom) {
-  GfxVehicleZoom rec;
-  wch name[OS_MAX_PATH];
-  int r = GFXZ_MISSING;
+// Opens the vehicle's zoom picture and reads the text in front of it: an
+// edited single file, which stands in front of the combined file, else its
+// entry in the combined file. 0 with the read stream at the record (the
+// caller closes it); GFXZ_MISSING when neither has it, else the reader's
+// result (the stream closed).
+static int OpenVehicleZoom(VehicleId id, int zoom, wch* text, u32 size) {
   if (Fio_IsReadOpen()) return GFXZ_READ_ERROR;
-  // An edited single file stands in front of the combined file.
+  wch name[OS_MAX_PATH];
   if (Gfx_VehicleFileName(id, name, zoom) == 0) {
     int folder = (id & VEH_USER_BIT) ? FOLDER_FULLPATH : (zoom == 4 ? FOLDER_ZOOM4 : FOLDER_ZOOM2);
-    if (Fio_OpenRead(name, FIO_SKIP_TO_CTRLZ, folder) == 0) {
-      r = GfxFile_ReadVehicleZoomRecord(zoom, v->length, v->fileFlags, &rec);
-      if (Fio_IsReadOpen()) Fio_CloseRead();
+    if (Fio_OpenRead(name, 0, folder) == 0) {
+      if (GfxFile_ReadText1A(text, size) == 0) return 0;
+      Fio_CloseRead();
+      return GFXZ_READ_ERROR;
     }
   }
-  if (r == GFXZ_MISSING) {
-    wch combined[OS_MAX_PATH];
-    int folder = FOLDER_PROGRAM;
-    if (id & VEH_USER_BIT) {
-      u32 file = ((id & 0x7FFFFFFFu) >> 4) / 10 + 1;
-      if (file > VEH_USER_FILES || !g_userFiles[file][0]) return GFXZ_MISSING;
-      Str_Copy(combined, g_userFiles[file]);
-      Fio_StripExtension(combined);
-      Str_Append(combined, u".fzz");
-      folder = FOLDER_FULLPATH;
-    } else {
-      Str_Copy(combined, zoom == 4 ? u"orba.fz4" : u"orba.fz2");
-    }
-    if (Fio_OpenRead(combined, 0, folder) != 0) return GFXZ_MISSING;
-    r = GfxFile_ReadVehicleZoomCombined(zoom, id, v->length, v->fileFlags, &rec);
-    if (Fio_IsReadOpen()) Fio_CloseRead();
+  wch combined[OS_MAX_PATH];
+  int folder = FOLDER_PROGRAM;
+  if (id & VEH_USER_BIT) {
+    u32 file = ((id & 0x7FFFFFFFu) >> 4) / 10 + 1;
+    if (file > VEH_USER_FILES || !g_userFiles[file][0]) return GFXZ_MISSING;
+    Str_Copy(combined, g_userFiles[file]);
+    Fio_StripExtension(combined);
+    Str_Append(combined, u".fzz");
+    folder = FOLDER_FULLPATH;
+  } else {
+    Str_Copy(combined, zoom == 4 ? u"orba.fz4" : u"orba.fz2");
   }
+  if (Fio_OpenRead(combined, 0, folder) != 0) return GFXZ_MISSING;
+  const int r = GfxFile_FindVehicleZoomEntry(zoom, id, text, size);
+  if (r && Fio_IsReadOpen()) Fio_CloseRead();
+  return r;
+}
+
+int Gfx_ReadVehicleZoomText(VehicleId id, int zoom, wch* text, u32 size) {
+  if (size) text[0] = 0;
+  if (zoom != 2 && zoom != 4) return GFXZ_BAD_ZOOM;
+  const int r = OpenVehicleZoom(id, zoom, text, size);
+  if (Fio_IsReadOpen()) Fio_CloseRead();
+  return r;
+}
+
+int Gfx_ReadVehicleZoomFile(VehicleRecord* v, VehicleId id, int zoom) {
+  GfxVehicleZoom rec;
+  wch text[VEH_ZOOM_TEXT];
+  int r = OpenVehicleZoom(id, zoom, text, VEH_ZOOM_TEXT);
+  if (r == 0) {
+    r = GfxFile_ReadVehicleZoomRecord(zoom, v->length, v->fileFlags, &rec);
+    Str_Copy(rec.text, text);
+  }
+  if (Fio_IsReadOpen()) Fio_CloseRead();
   if (r) return r;
   VehiclePicture& p = v->zoom[zoom == 2 ? 1 : 2];
   Heap_Free(p.pixels);
   // A version-901 record says itself which pictures it carries; the older
   // form follows the zoom-1 vehicle.
   u32 layout = rec.version == 901 ? GfxFile_VehicleZoomFileFlags(rec.flags) : v->fileFlags;
-  p = VehiclePicture{rec.pixels, rec.pixelCount, rec.length, rec.a, rec.b, rec.c, layout};
+  p = VehiclePicture{rec.pixels, rec.pixelCount, rec.length, rec.a, rec.b, rec.c, layout, {}};
+  Str_Copy(p.text, rec.text);
   return 0;
 }
 
@@ -691,3 +713,4 @@ int Gfx_LoadLayoutVehicleSets(u16 layoutVersion) {
   g_pendingCount = 0;
   return result;
 }
+static_assert(int(VEH_ZOOM_TEXT) == int(GFX_ZOOM_TEXT), "a zoom picture keeps the whole text read");

@@ -30,11 +30,14 @@ extern const VehicleId kRequiredVehicleSets[VEH_REQUIRED_SETS];
 // Results of Gfx_LoadVehicleSet.
 enum { VEH_LOAD_OK = 0, VEH_LOAD_STANDARD_FAILED = 1, VEH_LOAD_USER_FAILED = 2, VEH_LOAD_NO_MEMORY = 4 };
 
+// Units kept of a zoom picture's text (render/gfxfile.h GFX_ZOOM_TEXT).
+enum { VEH_ZOOM_TEXT = 80 };
 struct VehiclePicture {
   u32* pixels;      // Heap block (the picture order of render/gfxfile.h) or null
   u32 count;
   u16 length, a, b, c;  // at this zoom
   u32 fileFlags;    // the zoom-1 flag word whose pictures the block carries
+  wch text[VEH_ZOOM_TEXT];  // the picture's own text (its file's, on one line)
 };
 
 // The pictures of a vehicle's block, in block order (render/gfxfile.h): the
@@ -148,6 +151,10 @@ void Gfx_FormatVehicleSetName(const wch* name, wch* out);
 // vehicle's pictures of that zoom as they were.
 int Gfx_ReadVehicleZoomFile(VehicleRecord* v, VehicleId id, int zoom);
 int Gfx_LoadVehicleSetZoom(VehicleId id, int zoom);
+// The text of a vehicle's zoom-2 or zoom-4 picture as it stands in the file
+// that holds it (the vehicle need not be cached). 0, or the reader's result
+// (GFXZ_MISSING when no file has that picture) with an empty text.
+int Gfx_ReadVehicleZoomText(VehicleId id, int zoom, wch* text, u32 size);
 // zoom 2 or 4 (else 3); setId 0 every cached set, else that set (2 when not
 // cached). 1 when some vehicle failed, else 0.
 int Gfx_LoadAllVehicleSetsZoom(int zoom, u32 setId, int progress);

@@ -49,6 +49,7 @@ TEST_F(FzgEd, EachSideViewEditsThePictureDrawnFacingItsWay) {
 TEST_F(FzgEd, PixelAddressesOfEveryView) {
   Open(FZG_KIND_VEHICLE, 4);
   g_fzg.length = 160;
+  g_fzg.extraViews = 1;  // views 288 and 289 hold pixels
   struct Case {
     int dbl, view;
     i32 x, y;
@@ -300,7 +301,7 @@ TEST_F(FzgEd, PixelMarksOfSpecialValuesGridAndSelection) {
       {6, 5, 0x643200, 0xC8C8C8},
       {4, 5, Pal_ColourCodeToBgr(131) & 0xFFFFFF, 0x7F7F7F},
       {7, 5, 0x00102030, 0xFFFFFFFF},
-      {200, 5, 0x00081018, 0xFFFFFFFF},        // dimmed
+      {200, 5, 0x00102030, 0xFFFFFFFF},        // outside the used area: as it is, outlined instead
       {7, 0, Pal_ColourCodeToBgr(131) & 0xFFFFFF, 0x009600},  // the cell grid
   };
   for (const Case& c : cases) {
@@ -314,6 +315,72 @@ TEST_F(FzgEd, PixelMarksOfSpecialValuesGridAndSelection) {
   FzgEd_DrawPixel(nullptr, &inside, 282, 11, 11);
   EXPECT_TRUE(border == 0 || border == 0xFFFFFF) << std::hex << border;
   EXPECT_EQ(0x7F7F7Fu, inside);
+}
+
+// The extent is outlined by one inverted screen pixel beside the squares
+// on its edges; the extra end views show and take nothing without the
+// vehicle's extra views.
+TEST_F(FzgEd, TheExtentIsOutlinedAndTheExtraViewsNeedTheirFlag) {
+  Open(FZG_KIND_VEHICLE, 4);
+  g_fzg.length = 160;
+  g_fzg.sideHeight = 40;
+  g_fzg.endWidth = 48;
+  g_fzg.endHeight = 32;
+  g_fzg.doubleLength = 0;
+  g_fzg.extraViews = 0;
+  struct Case {
+    int view;
+    i32 x, y;
+    int on;
+    i32 dx, dy;
+  } cases[] = {
+      {282, 160, 30, 1, 0, -1},  // the column after the picture
+      {282, 10, 16, 1, 0, -1},   // its top row
+      {282, 159, 55, 0, 0, 0},
+      {283, 500, 16, 1, 0, -1},  // the top row runs across the view
+      {284, 48, 3, 1, 1, 0},
+      {285, 3, 80, 1, 1, 0},     // the row after half the length
+      {285, 3, 79, 0, 0, 0},
+      {286, 48, 0, 1, 1, 0},
+      {287, 0, 32, 1, 1, 0},
+      {287, 47, 31, 0, 0, 0},
+      {288, 48, 0, 0, 0, 0},     // no extra views: nothing shown
+  };
+  for (const Case& c : cases) {
+    i32 dx = 0, dy = 0;
+    EXPECT_EQ(c.on, FzgEd_OutlineAt(c.view, c.x, c.y, &dx, &dy)) << c.view << " " << c.x << "," << c.y;
+    if (c.on) {
+      EXPECT_EQ(c.dx, dx) << c.view;
+      EXPECT_EQ(c.dy, dy) << c.view;
+    }
+  }
+  EXPECT_EQ(0, FzgEd_ViewShown(288));
+  EXPECT_EQ(1, FzgEd_ViewShown(287));
+  EXPECT_EQ(2, FzgEd_SetPixel(nullptr, 289, 1, 0, 0x00112233, 1));
+  EXPECT_EQ(FZG_TRANSPARENT, FzgEd_GetPixel(289, 1, 1, 0));
+  g_fzg.extraViews = 1;
+  EXPECT_EQ(1, FzgEd_ViewShown(288));
+  EXPECT_EQ(0, FzgEd_SetPixel(nullptr, 289, 1, 0, 0x00112233, 1));
+  i32 dx, dy;
+  EXPECT_EQ(1, FzgEd_OutlineAt(288, 48, 0, &dx, &dy));
+  // The element view: a frame just around the plane's used area, the pixel
+  // left of each square.
+  FzgEd_FreeBuffer();
+  Open(FZG_KIND_ELEMENT, 4);
+  g_fzg.plane = 1;
+  g_fzg.area[1] = FzgArea{0, 0, 128, 64};
+  const struct {
+    i32 x, y;
+    int on;
+  } frame[] = {{0, 10, 1}, {128, 10, 1}, {127, 10, 0}, {10, -1, 1}, {10, 64, 1}, {10, 63, 0},
+               {128, 64, 1}, {129, 64, 0}, {-1, -1, 0}, {0, -1, 1}};
+  for (const auto& c : frame) {
+    EXPECT_EQ(c.on, FzgEd_OutlineAt(282, c.x, c.y, &dx, &dy)) << c.x << "," << c.y;
+    if (c.on) {
+      EXPECT_EQ(-1, dx);
+    }
+  }
+  EXPECT_EQ(0, FzgEd_OutlineAt(283, 0, 10, &dx, &dy));
 }
 
 // ---------------------------------------------------------------- bars
@@ -971,6 +1038,38 @@ TEST_F(FzgEdStore, AMissingLargerPictureBeginsFromTheLowerZoomAndIsStoredAtItsOw
   const VehiclePicture* pic = Gfx_GetVehicleZoomData(id, 4);
   ASSERT_NE(nullptr, pic) << "the store shows the new zoom-4 picture";
   EXPECT_EQ(u32(g_fzg.length), pic->length);
+}
+
+TEST_F(FzgEdStore, AMissingLargerElementPictureBeginsFromTheLowerZoomAndIsStoredAtItsOwn) {
+  Gfx_Free();
+  ASSERT_EQ(0, fx.Write(0, 1 | 2));
+  Fio_DeleteFile(u"orba.fw4", FOLDER_PROGRAM);
+  Fio_DeleteFile(u"orba.fx4", FOLDER_PROGRAM);
+  const int r = Gfx_Init();
+  ASSERT_TRUE(r == GFX_INIT_OK || r == GFX_INIT_LOW_COLOUR) << r;
+  Gfx_SetZoomSet(4, 0);
+  Open(FZG_KIND_ELEMENT, 4);
+  g_fzg.code = 128;
+  ASSERT_EQ(0, FzgEd_LoadElement(nullptr, 128, 0, 0, 0, 4));
+  EXPECT_EQ(4, g_fzg.zoom) << "the zoom asked for";
+  // Filled out: each zoom-2 pixel covers its 2 x 2 buffer pixels, and
+  // painting takes one buffer pixel.
+  bool some = false;
+  for (i32 y = 0; y < 64; y += 2)
+    for (i32 x = 0; x < 128; x += 2) {
+      const u32 v = FzgEd_GetPixel(282, x, y, 0);
+      some = some || v != FZG_TRANSPARENT;
+      ASSERT_EQ(v, FzgEd_GetPixel(282, x + 1, y + 1, 0)) << x << "," << y;
+    }
+  EXPECT_TRUE(some);
+  g_fzg.plane = 0;
+  g_fzg.primary = 0x00ABCDEF;
+  ASSERT_EQ(0, FzgEd_Paint(nullptr, 282, 9, 9, FZG_LEFT));
+  EXPECT_NE(0x00ABCDEFu, FzgEd_GetPixel(282, 8, 8, 0));
+  ASSERT_EQ(0, FzgEd_WriteElementFile(128, 0, 0, g_fzg.zoom, 0));
+  const GfxSubPicture* sp = Gfx_GetSubPicture(128, 0, 0, 0);
+  ASSERT_NE(nullptr, sp);
+  EXPECT_NE(nullptr, sp->blocks[0][2].pixels) << "the store shows the new zoom-4 picture";
 }
 
 TEST_F(FzgEdStore, VehicleAtZoomOneHasItsOwnFile) {

@@ -17,7 +17,9 @@
 #include "operation/trnops.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/lng.h"
 #include "platform/msg.h"
+#include "platform/os.h"
 #include "platform/str.h"
 #include "render/vehicles.h"
 #include "shell/wire.h"
@@ -267,6 +269,69 @@ TEST_F(FzgSetTest, SourcesListTheSetsNotCachedInOrderOfTheirNames) {
   const i32 few = Zug_ListSets(FZG_SOURCE_FIRST, buf.data(), 3 * ZUG_SET_ROW_UNITS);
   EXPECT_EQ(479u, Msg_LastNumber());
   EXPECT_EQ(2 * ZUG_SET_ROW_UNITS, few);
+}
+
+// The texts of the larger pictures are looked through only when the filter
+// asks for that zoom; F12 in the info box stops the listing, and the box
+// goes with it.
+TEST_F(FzgSetTest, TheSearchLooksThroughTheLargerPicturesTextsAndCanBeStopped) {
+  const wstr folder = Test_MakeTempFolder();
+  ASSERT_TRUE(Test_WriteFile(folder + u"orba.fzg", Test_ReadFile(Test_DataFolder() + u"orba.fzg")));
+  ASSERT_EQ(0, Os_CreateFolder((folder + u"zoom4").c_str()));
+  const std::string head = "Drawn by Ada\r\n  in the winter\r\n\x1a" "FZG4";
+  ASSERT_TRUE(Test_WriteFile(folder + u"zoom4/40321-02.fz4", std::vector<u8>(head.begin(), head.end())));
+  wch text[VEH_ZOOM_TEXT];
+  EXPECT_EQ(0, Gfx_ReadVehicleZoomText(kSteam | 2, 4, text, VEH_ZOOM_TEXT));
+  EXPECT_EQ(std::u16string(u"Drawn by Ada    in the winter"), std::u16string(text));
+  EXPECT_NE(0, Gfx_ReadVehicleZoomText(kSteam | 2, 2, text, VEH_ZOOM_TEXT));
+  EXPECT_EQ(0, text[0]);
+  std::vector<wch> buf(200000);
+  const wch* const find[3] = {u"winter", u"", u""};
+  const struct {
+    u32 flags;
+    bool found;
+  } cases[] = {
+      {0, false},
+      {FZG_FIND_ZOOM2, false},
+      {FZG_FIND_ZOOM2 | FZG_FIND_ZOOM4, true},
+      {FZG_FIND_NAMES_ONLY | FZG_FIND_ZOOM2 | FZG_FIND_ZOOM4, false},
+  };
+  for (const auto& c : cases) {
+    FzgSatz_SetFilter(c.flags, find);
+    ASSERT_GE(Zug_ListSets(FZG_SOURCE_SEARCH, buf.data(), i32(buf.size())), 0);
+    EXPECT_EQ(c.found ? std::vector<u32>{kSteam} : std::vector<u32>{}, Keys(buf.data())) << c.flags;
+    EXPECT_EQ(0, Zug_ListStopped());
+  }
+  EXPECT_EQ(0, Msg_InfoDepth());
+  static const MsgFrontEnd stop = {nullptr, nullptr, nullptr, nullptr, [] { return 1; }, nullptr};
+  Msg_SetFrontEnd(&stop);
+  EXPECT_EQ(0, Zug_ListSets(FZG_SOURCE_FIRST, buf.data(), i32(buf.size())));
+  Msg_SetFrontEnd(nullptr);
+  EXPECT_EQ(1, Zug_ListStopped());
+  EXPECT_EQ(0, Msg_InfoDepth());
+}
+
+// The source line of a user set names its file, and the companion that
+// holds its texts when the file is not an "nfz" file.
+TEST_F(FzgSetTest, AUserSetsSourceLineNamesItsFile) {
+  const VehicleId user = VEH_USER_BIT | (13u << 4) | 5;
+  const struct {
+    const wch* path;
+    const wch* line;
+  } cases[] = {
+      {u"/sets/trams.nfz", u"\"trams.nfz\""},
+      {u"/sets/trams.NFZ", u"\"trams.NFZ\""},
+      {u"/sets/trams.fzu", u"\"trams.fzu\"+\".uzz\""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(0, Gfx_SetUserVehicleFile(2, c.path));
+    wch line[300];
+    Zug_VehicleSourceLine(user, line, 300);
+    EXPECT_EQ(std::u16string(Lng_GetText(19361)) + u"1 " + c.line, std::u16string(line));
+  }
+  wch line[300];
+  Zug_VehicleSourceLine(kSteam, line, 300);
+  EXPECT_EQ(std::u16string(Lng_GetText(19360)) + u": \"orba.fzg\"", std::u16string(line));
 }
 
 TEST_F(FzgSetTest, ChoosingASetCachesItAndTakesItOutOfTheList) {

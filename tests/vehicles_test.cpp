@@ -217,9 +217,12 @@ TEST_F(VehicleTest, ZoomPicturesOfCachedSets) {
   wch name[OS_MAX_PATH];
   ASSERT_EQ(0, Gfx_VehicleFileName(kRequiredVehicleSets[1], name, 2));
   EXPECT_EQ(std::u16string(u"40320-00.fz2"), std::u16string(name));
-  ASSERT_EQ(0, GfxFile_SaveVehicleZoomSingle(name, FOLDER_ZOOM2, "edited\r\n", &z));
+  ASSERT_EQ(0, GfxFile_SaveVehicleZoomSingle(name, FOLDER_ZOOM2, "edited\r\n  by hand\r\n", &z));
   EXPECT_EQ(0, Gfx_LoadVehicleSetZoom(kRequiredVehicleSets[1], 2));
-  EXPECT_NE(nullptr, Gfx_GetVehicleZoomData(kRequiredVehicleSets[1], 2));
+  p = Gfx_GetVehicleZoomData(kRequiredVehicleSets[1], 2);
+  ASSERT_NE(nullptr, p);
+  // Its text comes along, on one line.
+  EXPECT_EQ(std::u16string(u"edited    by hand"), std::u16string(p->text));
 }
 
 // The sections of a picture block follow each other without gap or overlap

@@ -208,6 +208,48 @@ TEST_F(ZugDlgTest, LengthsCellsPresenceAndTheNeededKind) {
   EXPECT_EQ(u32(0x2 | ZUG_TURNED), g_zugWorking.entries[3].Flags);
 }
 
+// The preview says which end refuses coupling as the vehicle is turned, the
+// ways a one-way vehicle runs, its kind, and cuts a long vehicle to the
+// cells that fit with the note.
+TEST_F(ZugDlgTest, ThePreviewTellsTheRefusingEndTheWaysAndTheKind) {
+  const struct {
+    u32 length, flags;
+    int turned;
+    i32 fit;
+    i32 cells;
+    int tooLong;
+    u16 kind, coupling;
+    u32 glyph0, glyph1;
+  } cases[] = {
+      {64, 0x10, 0, 5, 2, 0, ZUG_TXT_NEEDED_KIND, 0, ZUG_GLYPH_UPPER_ROW, ZUG_GLYPH_LOWER_ROW},
+      {40, 0x2, 0, 5, 2, 0, ZUG_TXT_OTHER_KIND, ZUG_TXT_HEAD_REFUSES, ZUG_GLYPH_UPPER_ROW, ZUG_GLYPH_LOWER_ROW},
+      {40, 0x2, 1, 5, 2, 0, ZUG_TXT_OTHER_KIND, ZUG_TXT_TAIL_REFUSES, ZUG_GLYPH_UPPER_ROW, ZUG_GLYPH_LOWER_ROW},
+      {40, 0x4, 0, 5, 2, 0, ZUG_TXT_OTHER_KIND, ZUG_TXT_TAIL_REFUSES, ZUG_GLYPH_UPPER_ROW, ZUG_GLYPH_LOWER_ROW},
+      {40, 0x4, 1, 5, 2, 0, ZUG_TXT_OTHER_KIND, ZUG_TXT_HEAD_REFUSES, ZUG_GLYPH_UPPER_ROW, ZUG_GLYPH_LOWER_ROW},
+      {48, 0x18, 0, 5, 2, 0, ZUG_TXT_NEEDED_KIND, 0, ZUG_GLYPH_UPPER_ROW, ZUG_GLYPH_BLANK},
+      {48, 0x18, 1, 5, 2, 0, ZUG_TXT_NEEDED_KIND, 0, ZUG_GLYPH_LOWER_ROW, ZUG_GLYPH_BLANK},
+      {256, 0, 0, 5, 5, 1, ZUG_TXT_OTHER_KIND, 0, ZUG_GLYPH_UPPER_ROW, ZUG_GLYPH_LOWER_ROW},
+      {160, 0, 0, 5, 5, 0, ZUG_TXT_OTHER_KIND, 0, ZUG_GLYPH_UPPER_ROW, ZUG_GLYPH_LOWER_ROW},
+  };
+  for (const auto& c : cases) {
+    ZugPreviewPlan p{};
+    Zug_PlanPreview(c.length, c.flags, c.turned, c.fit, &p);
+    SCOPED_TRACE(testing::Message() << c.length << " flags " << c.flags << " turned " << c.turned);
+    EXPECT_EQ(c.cells, p.cells);
+    EXPECT_EQ(c.tooLong, p.tooLong);
+    EXPECT_EQ(c.kind, p.kindText);
+    EXPECT_EQ(c.coupling, p.couplingText);
+    EXPECT_EQ(c.glyph0, p.glyphs[0]);
+    EXPECT_EQ(c.glyph1, p.glyphs[1]);
+  }
+  // The strip of a frame 12 + 4 cells wide takes four cells of train.
+  Compose({0x100, 0x100});
+  EXPECT_FALSE(Zug_StripTooLong(&g_zugTrain, 12 + 4 * 32));
+  ASSERT_EQ(ZUG_APPEND_OK, Zug_AppendTo(&g_zugTrain, 0x104, 0));
+  EXPECT_TRUE(Zug_StripTooLong(&g_zugTrain, 12 + 4 * 32));
+  EXPECT_FALSE(Zug_StripTooLong(&g_zugTrain, 12 + 5 * 32));
+}
+
 TEST_F(ZugDlgTest, TheFormChecksItsRangesAndFillsTheRecord) {
   ASSERT_NE(0u, MakeLine(u"S1"));
   AddPlace(1, 1, 30, 40);
