@@ -1244,13 +1244,19 @@ void DrawPlatform(Canvas* c, u32 h, int i, int ends) {
       Cnv_Rect(c, 0, y0 - t, 18 + t, y2 - y0 + 2 * t, Ink(side));
     }
     Asc_Prism(c, pl, 4, 0, 2.5f, side, top);
+    Cnv_SetTag(c, CNV_UNSHADED);
     if (vertical) Cnv_Rect(c, lineAt, Asc_Sy(0, 2.5f), 1, 9, edge);
     else Cnv_Rect(c, 0, Asc_Sy(lineAt, 2.5f), 18, 0.5f, edge);
+    Cnv_SetTag(c, 0);
   } else {
     LengthBand(c, vertical, a0, a1, 0, 2.5f, side, top);
     Paving(c, vertical, a0, a1, 2.5f, top);
+    // The safety line is lit by the platform's lamps at night, so the
+    // platform's edge along its track stays readable.
+    Cnv_SetTag(c, CNV_UNSHADED);
     if (vertical) Cnv_Rect(c, lineAt, Asc_Sy(0, 2.5f), 1, 16, edge);
     else Cnv_Rect(c, 0, Asc_Sy(lineAt, 2.5f), 32, 0.5f, edge);
+    Cnv_SetTag(c, 0);
     if (vertical) {
       // The near end shows its face toward the viewer, the far end the
       // outline of its top.
