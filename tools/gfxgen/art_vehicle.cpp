@@ -776,7 +776,14 @@ void DrawCarBodySide(Canvas* c, const AvhVehicle* v, bool alt) {
     CabWindow(c, L - 6, winY, 4.5f, winH);
     HeadLight(c, L - 1.6f, kFloorY + 1.2f, 1.0f, 0.9f);
   }
-  if (cabRear) CabWindow(c, 1.5f, winY, 4.5f, winH);
+  if (cabRear) {
+    // The rear cab shows its red tail lamp where the front one shows the
+    // white head lamp, so the engine's two ends differ.
+    CabWindow(c, 1.5f, winY, 4.5f, winH);
+    Cnv_SetTag(c, CNV_LAMP_RED);
+    Cnv_Rect(c, 0.6f, kFloorY + 1.2f, 1.0f, 0.9f, Cnv_Rgb(176, 40, 36));
+    Cnv_SetTag(c, 0);
+  }
   if (k == AVH_ELECTRIC) {
     Pantograph(c, 18, top, alt);
     Pantograph(c, L - 14, top, alt);
