@@ -729,6 +729,62 @@ TEST(GfxgenDepots, RowPiecesCloseEachEndWithAPlacementOfItsOwn) {
     }
 }
 
+// A catenary mast carries its wire a cell on past both neighbours, so the
+// wires of masts three cells apart meet: where one mast's wire ends, the
+// next one's begins on the same pixels and in the same layer. Across the
+// view the wire leaves the left border and reaches the right one on the
+// same rows; along a track running away from the viewer it ends on the same
+// columns at its near and far end, 48 rows apart (three cells of depth).
+TEST(GfxgenSymbols, CatenaryWiresOfMastsThreeCellsApartMeet) {
+  struct Run { int layer, at; };
+  for (int zoom : kZooms)
+    for (u32 code : {52736u, 52737u, 52738u, 52739u, 52741u, 52742u, 52749u, 52750u}) {
+      ApcPicture p;
+      RenderSymbol(code, zoom, &p);
+      ASSERT_TRUE(PictureFits(p, zoom)) << code;
+      const bool across = code % 2 == 0;
+      // The drawn pixels of the wire's two ends: columns -32 and 64 for a
+      // wire across the view, else the lowest and the highest row of the
+      // track's column (48 or -16) give the columns drawn there.
+      std::vector<Run> first, last;
+      int lo = 1 << 20, hi = -(1 << 20);
+      const int track = ((code - 52736u) % 4 == 1 || code == 52749u) ? 48 : -16;
+      for (const ApcPlacement& pl : p.placements)
+        for (int r = 0; r < pl.h; ++r)
+          for (int c = 0; c < pl.w; ++c) {
+            if (!Drawn(pl.px[size_t(r) * size_t(pl.w) + size_t(c)])) continue;
+            const int x = pl.x + c, y = pl.y + pl.h - 1 - r;
+            if (across) {
+              if (x == -32 * zoom) first.push_back({pl.layer, y});
+              if (x == 64 * zoom - 1) last.push_back({pl.layer, y});
+            } else if (x >= (track - 4) * zoom && x < (track + 4) * zoom) {
+              lo = std::min(lo, y), hi = std::max(hi, y);
+            }
+          }
+      if (!across) {
+        for (const ApcPlacement& pl : p.placements)
+          for (int r = 0; r < pl.h; ++r)
+            for (int c = 0; c < pl.w; ++c) {
+              const int x = pl.x + c, y = pl.y + pl.h - 1 - r;
+              if (!Drawn(pl.px[size_t(r) * size_t(pl.w) + size_t(c)]) || x < (track - 4) * zoom || x >= (track + 4) * zoom) continue;
+              if (y == lo) first.push_back({pl.layer, x});
+              if (y == hi) last.push_back({pl.layer, x});
+            }
+        // The wire runs a cell and a half to each side of the mast (a one
+        // pixel line takes a row more at zoom 1).
+        EXPECT_NEAR(hi - lo + 1, 48 * zoom, 1) << code << " zoom " << zoom;
+      }
+      ASSERT_FALSE(first.empty()) << code << " zoom " << zoom << ": the wire does not reach its end";
+      ASSERT_EQ(first.size(), last.size()) << code << " zoom " << zoom;
+      for (size_t k = 0; k < first.size(); ++k) {
+        EXPECT_EQ(first[k].at, last[k].at) << code << " zoom " << zoom;
+        // Along the track the near end passes over the cell in front and
+        // lies over the vehicles there, the far end does not.
+        if (across) EXPECT_EQ(first[k].layer, last[k].layer) << code << " zoom " << zoom;
+      }
+    }
+}
+
 // A platform meets the train on the neighbouring track: the band reaches
 // over its cell's border up to the edge of the vehicles there (11 wide about
 // that cell's middle, 16 deep from the border), with no grass between them,

@@ -264,26 +264,71 @@ void Fountain(Canvas* c, u32 code, int frame) {
 }
 
 // ---------------------------------------------------------------- clock towers
-// The tower with its face; the hands (or digits) are the compositor's. The
+// A brick tower on a stone plinth, lit from the left: quoins at its
+// corners, a tall window lit at night, a stone string course under the
+// clock stage, a cornice and a pyramid spire lit on its left face. The face
+// (or the digital board) sits where the compositor draws the hands; the
 // analog towers fly a flag whose cloth moves with the frame.
 void ClockTower(Canvas* c, u32 code, int frame) {
-  Asc_Box(c, 12, 12, 8, 8, 0, 26, Cnv_Rgb(190, 110, 80), Cnv_Rgb(190, 110, 80));
-  Asc_GableRoof(c, 12, 12, 8, 8, 26, 6, false, Cnv_Rgb(60, 90, 80));
+  const u32 brick = Cnv_Rgb(176, 96, 68), stone = Cnv_Rgb(206, 196, 172), roof = Cnv_Rgb(64, 96, 84);
+  const float t = 1.0f / float(c->zoom), x0 = 12, x1 = 20, y0 = Asc_Sy(12, 0), top = Asc_Sy(12, 26);
+  Asc_Shadow(c, 12, 12, 8, 8, 30);
+  // The walls with their outline, the plinth and the corners.
+  Cnv_Rect(c, x0 - t, y0, x1 - x0 + 2 * t, top - y0 + t, kOutline);
+  Cnv_Rect(c, x0, y0, x1 - x0, top - y0, brick);
+  Cnv_Rect(c, x0, y0, 1, top - y0, Cnv_Shade(brick, 1.18f));
+  Cnv_Rect(c, x1 - 1, y0, 1, top - y0, Cnv_Shade(brick, 0.76f));
+  if (c->zoom >= 2)
+    for (float y = y0 + 3; y + 1 < top; y += 2)
+      for (float x : {x0, x1 - 1}) Cnv_Rect(c, x, y, 1, 1, int(y) % 4 < 2 ? stone : Cnv_Shade(stone, 0.86f));
+  Cnv_Rect(c, x0 - 0.5f - t, y0, x1 - x0 + 1 + 2 * t, 3 + t, kOutline);
+  Cnv_Rect(c, x0 - 0.5f, y0, x1 - x0 + 1, 3, stone);
+  Cnv_Rect(c, x0 - 0.5f, y0 + 3 - t, x1 - x0 + 1, t, Cnv_Shade(stone, 1.15f));
+  // A tall window, lit at night.
+  Cnv_Rect(c, 15 - t, y0 + 5 - t, 2 + 2 * t, 6 + 2 * t, kOutline);
+  Cnv_SetTag(c, CNV_WINDOW);
+  Cnv_Rect(c, 15, y0 + 5, 2, 6, Cnv_Rgb(60, 70, 86));
+  Cnv_SetTag(c, 0);
+  // The string course, the clock stage above it and the cornice.
+  const float course = Asc_Sy(12, 16);
+  Cnv_Rect(c, x0 - 0.5f, course, x1 - x0 + 1, 1, stone);
+  Cnv_Rect(c, x0 - 0.5f, course - t, x1 - x0 + 1, t, Cnv_Shade(stone, 0.7f));
+  Cnv_Rect(c, x0 - 0.8f - t, top - 1 - t, x1 - x0 + 1.6f + 2 * t, 1.6f + 2 * t, kOutline);
+  Cnv_Rect(c, x0 - 0.8f, top - 1, x1 - x0 + 1.6f, 1.6f, stone);
+  Cnv_Rect(c, x0 - 0.8f, top + 0.6f - t, x1 - x0 + 1.6f, t, Cnv_Shade(stone, 1.15f));
+  // The spire: its front face split at the ridge, lit left and shaded right.
+  const float tip = top + 0.6f + 8, mid = (x0 + x1) * 0.5f;
+  const float left[6] = {x0 - 0.6f, top + 0.6f, mid, top + 0.6f, mid, tip};
+  const float right[6] = {mid, top + 0.6f, x1 + 0.6f, top + 0.6f, mid, tip};
+  const float whole[6] = {x0 - 0.6f, top + 0.6f, x1 + 0.6f, top + 0.6f, mid, tip};
+  Outlined(c, whole, 3, roof);
+  Cnv_FillPoly(c, left, 3, Cnv_Shade(roof, 1.2f));
+  Cnv_FillPoly(c, right, 3, Cnv_Shade(roof, 0.8f));
+  Cnv_Line(c, x0 - 0.6f, top + 0.6f, x1 + 0.6f, top + 0.6f, 0.5f, kOutline);
   if (code == kDigitalClock) {
     Cnv_FramedRect(c, 5, Asc_Sy(12, 18), 22, 7, Cnv_Rgb(36, 36, 38), Cnv_Rgb(120, 120, 120));
     return;
   }
-  Cnv_Ellipse(c, 16, Asc_Sy(12, 21), 3.5f, 3.5f, Cnv_Rgb(240, 240, 236));
-  const float px = 16, py = Asc_Sy(16, 32);
+  // The dial: a stone ring, a white face and the hour marks.
+  const float cx = 16, cy = Asc_Sy(12, 21);
+  Cnv_Ellipse(c, cx, cy, 4.0f + t, 4.0f + t, kOutline);
+  Cnv_Ellipse(c, cx, cy, 4.0f, 4.0f, stone);
+  Cnv_Ellipse(c, cx, cy, 3.5f, 3.5f, Cnv_Rgb(240, 240, 236));
+  if (c->zoom >= 2)
+    for (int h = 0; h < 12; h += 3) {
+      const float a = float(h) * 0.5236f;
+      Cnv_Rect(c, cx + 2.9f * std::sin(a) - t * 0.5f, cy + 2.9f * std::cos(a) - t * 0.5f, t, t, kOutline);
+    }
+  const float px = mid, py = tip - 0.5f;
   Cnv_Line(c, px, py - 1, px, py + 7, 0.6f, kOutline);
   // The cloth: four points, its free edge waving up and down.
   static const float kWave[3][2] = {{0.0f, 0.0f}, {0.8f, -0.8f}, {-0.6f, 0.6f}};
   const float* w = kWave[frame % 3];
-  const float top = py + 7, bottom = py + 3.5f;
-  const float cloth[12] = {px + 0.4f, top,         px + 3, top + w[0],     px + 6, top + w[1],
+  const float ftop = py + 7, bottom = py + 3.5f;
+  const float cloth[12] = {px + 0.4f, ftop,          px + 3, ftop + w[0],   px + 6, ftop + w[1],
                            px + 6,    bottom + w[1], px + 3, bottom + w[0], px + 0.4f, bottom};
   Outlined(c, cloth, 6, Cnv_Rgb(200, 40, 36));
-  Cnv_Line(c, px + 0.8f, top - 1.2f, px + 3, top - 1.2f + w[0], 0.4f, Cnv_Rgb(240, 120, 100));
+  Cnv_Line(c, px + 0.8f, ftop - 1.2f, px + 3, ftop - 1.2f + w[0], 0.4f, Cnv_Rgb(240, 120, 100));
 }
 
 }  // namespace

@@ -1244,13 +1244,19 @@ void DrawPlatform(Canvas* c, u32 h, int i, int ends) {
       Cnv_Rect(c, 0, y0 - t, 18 + t, y2 - y0 + 2 * t, Ink(side));
     }
     Asc_Prism(c, pl, 4, 0, 2.5f, side, top);
+    Cnv_SetTag(c, CNV_UNSHADED);
     if (vertical) Cnv_Rect(c, lineAt, Asc_Sy(0, 2.5f), 1, 9, edge);
     else Cnv_Rect(c, 0, Asc_Sy(lineAt, 2.5f), 18, 0.5f, edge);
+    Cnv_SetTag(c, 0);
   } else {
     LengthBand(c, vertical, a0, a1, 0, 2.5f, side, top);
     Paving(c, vertical, a0, a1, 2.5f, top);
+    // The safety line is lit by the platform's lamps at night, so the
+    // platform's edge along its track stays readable.
+    Cnv_SetTag(c, CNV_UNSHADED);
     if (vertical) Cnv_Rect(c, lineAt, Asc_Sy(0, 2.5f), 1, 16, edge);
     else Cnv_Rect(c, 0, Asc_Sy(lineAt, 2.5f), 32, 0.5f, edge);
+    Cnv_SetTag(c, 0);
     if (vertical) {
       // The near end shows its face toward the viewer, the far end the
       // outline of its top.
@@ -1439,23 +1445,204 @@ void DrawStreet(Canvas* c, u32 code, int i) {
   DrawWay(c, code, i >= 80 && i < 160 ? 1 : 0, i % 80, i >= 160, true);
 }
 
-void DrawMast(Canvas* c, int i) {
-  const int axis = i % 4;
-  const u32 steel = Cnv_Rgb(112, 122, 112);
-  float x = axis == 1 ? 26 : 16, v = axis == 1 ? 16 : 26;
-  if (axis >= 2) x = axis == 2 ? 24 : 8, v = 24;
-  Pole(c, x, v, 18, steel);
-  const float tx = axis == 1 ? 16 : x, tv = axis == 1 ? v : 16;
-  // The cantilever and the dropper to the wire, in the steel's ink.
-  Cnv_Line(c, x, Asc_Sy(v, 17), tx, Asc_Sy(tv, 17), 0.6f, Ink(steel));
-  Cnv_Line(c, tx, Asc_Sy(tv, 17), tx, Asc_Sy(tv, 14), 0.5f, Ink(steel));
-  if (i >= 12) {
-    // Portal: a second mast across the tracks and a beam between them.
-    const float ox = axis == 1 ? 6 : x, ov = axis == 1 ? v : 6;
-    Pole(c, ox, ov, 18, steel);
-    Cnv_Line(c, x, Asc_Sy(v, 18), ox, Asc_Sy(ov, 18), 1.0f, Ink(steel));
+// Catenary masts stand beside their track, never on it: a single mast faces
+// the track in the cell in front of it (0), to its right (1), behind it (2)
+// or to its left (3), in three builds (lattice, H-beam, concrete); a portal
+// stands in front of one to three tracks behind it, or beside one track
+// running north-south, with its second mast past the far track. Each mast
+// carries its track's wire a cell on past both neighbours, so a mast every
+// three cells gives an unbroken wire; the pieces that pass over the cell in
+// front go in layer 5, over the vehicles reaching up from there.
+struct MastPlan {
+  int axis;       // the track's side, as above
+  int style;      // 0 lattice, 1 H-beam, 2 concrete
+  int portal;     // tracks a portal spans (0: a single mast)
+};
+
+MastPlan MastPlanOf(int i) {
+  if (i < 12) return MastPlan{i % 4, i / 4, 0};
+  const int j = i - 12;
+  if (j % 2 == 1) return MastPlan{(j / 2) % 2 ? 3 : 1, (j / 4) % 3, 1};
+  return MastPlan{2, (j / 4) % 3, 1 + (j / 2) % 3};
+}
+
+const float kWireZ = 12.5f, kMessengerZ = 15.5f, kArmZ = 17.0f, kMastTop = 19.0f;
+const float kStagger = 1.2f;
+const u32 kWire = Cnv_Rgb(58, 50, 44), kWireLit = Cnv_Rgb(170, 150, 120);
+
+u32 MastColour(int style) {
+  return style == 2 ? Cnv_Rgb(170, 166, 156) : style == 1 ? Cnv_Rgb(92, 106, 100) : Cnv_Rgb(104, 118, 104);
+}
+
+// A mast at ground (x, v): a concrete foot, the shaft lit on its left, a
+// lattice's braces at the larger zooms.
+void MastShaft(Canvas* c, float x, float v, int style) {
+  const u32 col = MastColour(style), ink = Ink(col);
+  const float px = std::floor(x), py = Asc_Sy(v, 0), t = Px(c), w = style == 0 ? 2 : style == 1 ? 1.5f : 1.5f;
+  const float sh[8] = {px + w, py, px + w + kMastTop * 0.3f, py + kMastTop * 0.15f,
+                       px + w + 0.8f + kMastTop * 0.3f, py + kMastTop * 0.15f, px + w + 0.8f, py};
+  Cnv_ShadowPoly(c, sh, 4);
+  LitBox(c, px - 0.5f, v - 1, w + 1, 2, 0, 1.2f, kConcrete, Cnv_Shade(kConcrete, 1.1f));
+  RimRect(c, px, py + 1, w, kMastTop - 1, ink);
+  Cnv_Rect(c, px, py + 1, w, kMastTop - 1, col);
+  if (c->zoom == 1) {
+    Cnv_Rect(c, px, py + 1, 1, kMastTop - 1, Cnv_Shade(col, 1.2f));
+    return;
+  }
+  Cnv_Rect(c, px, py + 1, t, kMastTop - 1, Cnv_Shade(col, 1.3f));
+  Cnv_Rect(c, px + w - t, py + 1, t, kMastTop - 1, Cnv_Shade(col, 0.7f));
+  if (style == 0)
+    for (float z = 2; z + 2 <= kMastTop; z += 2)
+      Cnv_Line(c, px + t, py + z, px + w - t, py + z + 2, t, Cnv_Shade(col, 0.62f));
+  if (style == 1) Cnv_Rect(c, px + w * 0.5f - t * 0.5f, py + 1, t, kMastTop - 1, Cnv_Shade(col, 0.8f));
+  Cnv_Rect(c, px - t, py + kMastTop, w + 2 * t, t, Cnv_Shade(col, 1.35f));
+}
+
+// The contact wire is pulled off its track's centre at each mast and the
+// other way a cell and a half on either side, where its run from this mast
+// ends; masts three cells apart make one zigzag, and a wire along a track
+// running away from the viewer shows beside the sleepers. Its offset at
+// distance d along the track from the mast:
+float WireStagger(float d) { return kStagger * (1 - std::fabs(d) / 24); }
+
+// The wires across the view over the track at depth tv, from x = -32 to 64
+// with the mast at 16: the contact wire with a lit lower edge at the larger
+// zooms, the messenger above with droppers.
+void WireAcross(Canvas* c, float tv) {
+  const float t = Px(c);
+  for (int k = 0; k < 2; ++k) {
+    if (k == 1 && c->zoom == 1) break;
+    const float o = k ? -t : 0;
+    const float pts[6] = {-32, Asc_Sy(tv - kStagger, kWireZ) + o, 16, Asc_Sy(tv + kStagger, kWireZ) + o, 64,
+                          Asc_Sy(tv - kStagger, kWireZ) + o};
+    Cnv_Polyline(c, pts, 3, t, k ? kWireLit : kWire);
+  }
+  if (c->zoom == 1) return;
+  Cnv_Line(c, -32, Asc_Sy(tv, kMessengerZ), 64, Asc_Sy(tv, kMessengerZ), t, Cnv_Shade(kWire, 1.3f));
+  for (float x = -28; x < 64; x += 8) {
+    const float cv = tv + WireStagger(x - 16);
+    Cnv_Line(c, x, Asc_Sy(cv, kWireZ), x, Asc_Sy(tv, kMessengerZ), t, Cnv_Shade(kWire, 1.5f));
   }
 }
+
+// The wire along a track at x = tx running away from the viewer, the mast
+// at depth 16, from depth v0 to v1 (within -32..64).
+void WireAlong(Canvas* c, float tx, float v0, float v1) {
+  const float t = Px(c);
+  float pts[6];
+  int n = 0;
+  for (float v : {v0, 16.0f, v1}) {
+    if (v < v0 || v > v1) continue;
+    pts[2 * n] = tx + WireStagger(v - 16);
+    pts[2 * n + 1] = v;
+    ++n;
+  }
+  for (int k = 0; k < n; ++k) pts[2 * k + 1] = Asc_Sy(pts[2 * k + 1], kWireZ);
+  Cnv_Polyline(c, pts, n, t, kWire);
+  if (c->zoom == 1) return;
+  for (int k = 0; k < n; ++k) pts[2 * k] -= t;
+  Cnv_Polyline(c, pts, n, t, kWireLit);
+}
+
+// The cantilever from the mast at (x, v) over the wire at (tx, tv): a tube
+// at the arm's height, a stay from lower on the mast, the registration arm
+// and an insulator near the mast.
+void MastArm(Canvas* c, float x, float v, float tx, float tv, int style) {
+  const u32 steel = Cnv_Shade(MastColour(style == 2 ? 1 : style), 0.9f), ink = Ink(steel);
+  const float t = Px(c);
+  // An arm toward or away from the viewer hangs on the mast's lit side, so
+  // that it shows beside the shaft.
+  const float mx = std::floor(x) + (tx == x ? 2.2f : 0.5f);
+  if (tx == x) tx = mx;
+  const float ex = tx + (tx - mx) * 0.15f, ev = tv + (tv - v) * 0.15f;
+  Cnv_Line(c, mx, Asc_Sy(v, kArmZ), ex, Asc_Sy(ev, kArmZ), c->zoom == 1 ? 1 : 0.8f, ink);
+  Cnv_Line(c, mx, Asc_Sy(v, kWireZ - 1), tx, Asc_Sy(tv, kMessengerZ - 0.4f), c->zoom == 1 ? 1 : 0.6f, ink);
+  if (c->zoom > 1) {
+    Cnv_Line(c, mx, Asc_Sy(v, kArmZ) + t, ex, Asc_Sy(ev, kArmZ) + t, t, Cnv_Shade(steel, 1.3f));
+    Cnv_Rect(c, mx + (tx - mx) * 0.15f - 0.4f, Asc_Sy(v + (tv - v) * 0.15f, kArmZ) - 0.3f, 0.8f, 1.2f,
+             Cnv_Rgb(150, 96, 60));
+  }
+  Cnv_Line(c, tx, Asc_Sy(tv, kArmZ), tx, Asc_Sy(tv, kWireZ), t, ink);
+}
+
+// The portal's girder between the masts at ground (x, v0) and (x, v1) or
+// (x0, v) and (x1, v): two chords with a zigzag between them.
+void PortalBeam(Canvas* c, float ax, float av, float bx, float bv, int style) {
+  const u32 col = MastColour(style == 2 ? 1 : style), ink = Ink(col);
+  const float p = Px(c), len = std::max(std::fabs(bx - ax), std::fabs(bv - av));
+  // A girder across the view has its two chords one above the other; one
+  // running away from the viewer shows them side by side.
+  const bool away = bx == ax;
+  const float ox = away ? 0.8f : 0, lo = away ? kArmZ + 1 : kArmZ, hi = away ? kArmZ + 1 : kArmZ + 1.8f;
+  const float wd = c->zoom == 1 ? 1 : 0.7f;
+  Cnv_Line(c, ax - ox, Asc_Sy(av, lo), bx - ox, Asc_Sy(bv, lo), wd, ink);
+  Cnv_Line(c, ax + ox, Asc_Sy(av, hi), bx + ox, Asc_Sy(bv, hi), wd, ink);
+  if (c->zoom == 1) {
+    if (away) Cnv_Line(c, ax, Asc_Sy(av, lo), bx, Asc_Sy(bv, lo), 1, Cnv_Shade(col, 1.2f));
+    return;
+  }
+  if (!away) Cnv_Line(c, ax, Asc_Sy(av, hi) + p, bx, Asc_Sy(bv, hi) + p, p, Cnv_Shade(col, 1.3f));
+  const float step = away ? 3 : 2;
+  for (float s = 0; s + step <= len; s += step) {
+    const float f0 = s / len, f1 = (s + step) / len;
+    const bool up = int(s / step) % 2 == 0;
+    const float s0 = up ? -1 : 1;
+    Cnv_Line(c, ax + (bx - ax) * f0 + s0 * ox, Asc_Sy(av + (bv - av) * f0, up ? lo : hi), ax + (bx - ax) * f1 - s0 * ox,
+             Asc_Sy(av + (bv - av) * f1, up ? hi : lo), p, Cnv_Shade(col, 0.8f));
+  }
+}
+
+void DrawMast(Canvas* c, int i, int layer) {
+  const MastPlan m = MastPlanOf(i);
+  const u32 ink = Ink(MastColour(m.style));
+  // Layer index 1 holds what passes over the cell in front, over the
+  // vehicles there that reach up into this cell.
+  const bool over = layer == 1;
+  switch (m.axis) {
+    case 0:  // the track in front: the mast at the near border
+      if (!over) MastShaft(c, 16, 4, m.style);
+      else MastArm(c, 16, 4, 16, -16, m.style), WireAcross(c, -16);
+      return;
+    case 2: {  // the tracks behind: the mast at the far border
+      if (m.portal == 0) {
+        WireAcross(c, 48);
+        MastShaft(c, 16, 28, m.style);
+        MastArm(c, 16, 28, 16, 48, m.style);
+        return;
+      }
+      const float far = 32.0f * float(m.portal + 1) + 4;
+      MastShaft(c, 16, far, m.style);
+      for (int k = m.portal; k >= 1; --k) {
+        const float tv = 32.0f * float(k) + 16;
+        WireAcross(c, tv);
+        Cnv_Line(c, 16.5f, Asc_Sy(tv, kArmZ), 16.5f, Asc_Sy(tv, kMessengerZ), Px(c), ink);
+      }
+      PortalBeam(c, 16.5f, 28, 16.5f, far, m.style);
+      MastShaft(c, 16, 28, m.style);
+      return;
+    }
+    default: {  // the track beside, running north-south
+      const float track = m.axis == 1 ? 48 : -16, mx = m.axis == 1 ? 28 : 3;
+      if (over) {
+        WireAlong(c, track, -32, 0);
+        return;
+      }
+      WireAlong(c, track, 0, 64);
+      MastShaft(c, mx, 16, m.style);
+      if (m.portal == 0) {
+        MastArm(c, mx, 16, track + kStagger, 16, m.style);
+        return;
+      }
+      const float ox = m.axis == 1 ? 62 : -30;
+      MastShaft(c, ox, 16, m.style);
+      PortalBeam(c, mx + 0.5f, 16, ox + 0.5f, 16, m.style);
+      Cnv_Line(c, track, Asc_Sy(16, kArmZ), track, Asc_Sy(16, kMessengerZ), Px(c), ink);
+    }
+  }
+}
+
+// What a mast draws over the cell in front goes in a layer of its own.
+int MastLayers(int i) { return MastPlanOf(i).axis == 2 ? 1 : 2; }
 
 void DrawFurniture(Canvas* c, u32 h, int i) {
   int k = i % 6;
@@ -1918,7 +2105,7 @@ void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
       break;
     case F_INDUSTRY: DrawIndustry(c, h, i); break;
     case F_STREET: DrawStreet(c, code, i); break;
-    case F_MAST: DrawMast(c, i); break;
+    case F_MAST: DrawMast(c, i, layer); break;
     case F_FURNITURE: DrawFurniture(c, h, i); break;
     case F_CLOCK: break;  // drawn with the animated pictures
     case F_FIELD: DrawField(c, h, i, part); break;
@@ -1969,6 +2156,13 @@ ApcDraw Asy_Prepare(u32 code, ApcSpec* spec) {
   if (IsPlatformBand(f, code)) {
     spec->layerCount = 3;
     spec->layers[1] = spec->layers[2] = spec->layers[0];
+  }
+  if (f && f->kind == F_MAST) {
+    // A mast carries its wire a cell on to each side and a portal reaches
+    // over the tracks behind it.
+    spec->x0 = -32, spec->w = 96, spec->y0 = -8, spec->h = 104;
+    spec->layerCount = MastLayers(int(code - f->first));
+    spec->layers[1] = 5;
   }
   return DrawSymbol;
 }

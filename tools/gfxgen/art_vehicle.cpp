@@ -580,37 +580,88 @@ void DrawTenderSide(Canvas* c, const AvhVehicle* v) {
   Buffers(c, L, 3.0f);
 }
 
-// Diesel locomotives with a hood and one cab: the road engine on bogies, the
-// shunter on three axles with its cab at the rear; style 1 puts the cab
-// amidships between two hoods, style 2 gives the hoods rounded ends.
+// Diesel locomotives with a hood and one cab: the road engine on bogies with
+// its fuel tank between them, the shunter on three coupled axles with its
+// cab at the rear; style 1 puts the cab amidships between two hoods, style 2
+// gives the hoods rounded ends. The hoods are narrower than the cab and stand
+// lower on a walkway with a handrail before them; the long hood has door
+// seams and louvres, the short hood in front of a road engine's cab is lower
+// still, so the two ends of the engine differ.
+void HoodBox(Canvas* c, float x0, float x1, float y0, float top, u32 body, bool rounded, bool louvres) {
+  const float t = 1.0f / float(c->zoom);
+  Cnv_Rect(c, x0, y0, x1 - x0, top - y0, body);
+  if (rounded)
+    for (float x : {x0, x1}) Cnv_Ellipse(c, x, (y0 + top) * 0.5f, 1.4f, (top - y0) * 0.5f, body);
+  // Three bands: the lit crown, the side, the shaded foot.
+  Cnv_Rect(c, x0, top - 0.8f, x1 - x0, 0.8f, Cnv_Shade(body, 1.2f));
+  Cnv_Rect(c, x0, y0, x1 - x0, 0.7f, Cnv_Shade(body, 0.84f));
+  if (c->zoom == 1) return;
+  for (float x = x0 + 3.5f; x < x1 - 1.5f; x += 3.5f) {
+    Cnv_Rect(c, x, y0 + 0.7f, t, top - y0 - 1.5f, Cnv_Shade(body, 0.7f));
+    if (louvres && int(x) % 7 < 4)
+      for (float y = top - 2.2f; y > top - 3.6f; y -= 0.7f) Cnv_Rect(c, x + 0.8f, y, 1.9f, t, Cnv_Shade(body, 0.62f));
+  }
+}
+
 void DrawHoodSide(Canvas* c, const AvhVehicle* v) {
-  const float L = float(v->length), A = float(v->a);
-  bool small = v->kind == AVH_SHUNTER;
+  const float L = float(v->length), A = float(v->a), t = 1.0f / float(c->zoom);
+  const bool small = v->kind == AVH_SHUNTER;
   const bool middle = v->style == 1, rounded = v->style == 2;
   if (small) {
     Wheels(c, 8, L - 8, 3, 1.5f);
+    // The coupling rod over the wheels' crank pins.
+    if (c->zoom >= 2) Cnv_Rect(c, 7.6f, 1.2f, L - 15.2f, 0.5f, Cnv_Rgb(150, 150, 146));
   } else {
     Bogie(c, 11, kWheelR);
     Bogie(c, L - 11, kWheelR);
+    // The fuel tank between the bogies.
+    const u32 tank = Cnv_Rgb(52, 54, 58);
+    Cnv_Rect(c, 18, 0.9f, L - 36, kFloorY - 0.9f, tank);
+    Cnv_Rect(c, 18, kFloorY - 0.5f, L - 36, 0.5f, Cnv_Shade(tank, 1.4f));
   }
-  Cnv_Rect(c, 1, kFloorY, L - 2, 1.2f, kBlackish);
-  float cabX = middle ? L / 2 - 5.5f : small ? 2 : L - 24, cabW = small ? 12 : 11;
-  // Long hood, cab, short hood.
-  Cnv_Rect(c, 3, kFloorY + 1, L - 6, A - 6, v->body);
-  if (rounded)
-    for (float x : {3.0f, L - 3.0f}) Cnv_Ellipse(c, x, kFloorY + 1 + (A - 6) / 2, 1.6f, (A - 6) / 2, v->body);
-  Cnv_Rect(c, 3, kFloorY + A - 6, L - 6, 0.5f, Cnv_Shade(v->body, 1.25f));  // the hood's lit top
-  Cnv_Rect(c, cabX, kFloorY + 1, cabW, A - kFloorY - 1, v->body);
-  Cnv_Rect(c, cabX + 1.5f, A - 4.5f, cabW - 3, 2.6f, kWindowDark);
-  Cnv_Rect(c, cabX - 0.5f, A - 1, cabW + 1, 1, Cnv_Shade(v->body, 0.75f));
-  for (float x = 5; x < cabX - 2; x += 4) Cnv_Rect(c, x, kFloorY + 2.5f, 2.4f, 1.6f, Cnv_Shade(v->body, 0.78f));
-  for (float s = 2; s < L - 2; s += 5) Cnv_Rect(c, s, kFloorY + 1, 2.5f, 0.8f, v->trim);
-  Cnv_Rect(c, cabX + cabW * 0.4f, A - 6.6f, 2, 1.4f, Cnv_Rgb(60, 60, 60));
-  // The exhaust stack on the long hood, where the smoke source lies.
-  float stack = small ? L - 12 : L - 50;
-  Cnv_Rect(c, stack, A - 2.6f, 2, 1.2f, Cnv_Rgb(44, 44, 46));
+  // The sole bar under the walkway, with warning stripes at the ends.
+  const float walk = kFloorY + 1.2f;
+  Cnv_Rect(c, 1, kFloorY, L - 2, walk - kFloorY, Cnv_Shade(v->body, 0.72f));
+  for (float s : {1.0f, L - 4.0f})
+    for (float x = s; x < s + 3; x += 1.5f) Cnv_Rect(c, x, kFloorY, 0.75f, walk - kFloorY, v->trim);
+  Cnv_Rect(c, 1, walk - 0.3f, L - 2, 0.3f, Cnv_Shade(v->body, 1.25f));
+  const float cabW = small ? 12 : 11;
+  const float cabX = middle ? L / 2 - cabW / 2 : small ? 2 : L - 24;
+  const float hoodTop = A - (small ? 3.2f : 2.4f), shortTop = hoodTop - 1.0f;
+  // The hoods: the long one behind the cab (in front of a shunter's), the
+  // short one ahead of it.
+  const float longX0 = middle || !small ? 3 : cabX + cabW, longX1 = middle || !small ? cabX : L - 3;
+  HoodBox(c, longX0, longX1, walk, hoodTop, v->body, rounded, true);
+  if (middle) HoodBox(c, cabX + cabW, L - 3, walk, hoodTop, v->body, rounded, true);
+  else if (!small) HoodBox(c, cabX + cabW, L - 3, walk, shortTop, v->body, rounded, false);
+  // The handrail along the walkway, on its posts.
+  if (c->zoom >= 2) {
+    const u32 rail = Cnv_Mix(v->body, Cnv_Rgb(232, 230, 222), 0.45f);
+    const float ry = walk + 2.4f;
+    for (float x0 : {2.0f, cabX + cabW + 0.5f}) {
+      const float x1 = x0 < cabX ? cabX - 0.5f : L - 2;
+      if (x1 - x0 < 2) continue;
+      Cnv_Rect(c, x0, ry, x1 - x0, t, rail);
+      for (float x = x0; x <= x1 + 0.01f; x += 6) Cnv_Rect(c, x, walk, t, ry - walk, rail);
+    }
+  }
+  // The cab: taller than the hoods, under its own roof, with the door and
+  // the side window glazed.
+  Cnv_Rect(c, cabX, walk, cabW, A - 1 - walk, v->body);
+  Cnv_Rect(c, cabX, walk, cabW, 0.7f, Cnv_Shade(v->body, 0.84f));
+  Cnv_Rect(c, cabX - 0.5f, A - 1, cabW + 1, 1, v->roof);
+  Cnv_Rect(c, cabX - 0.5f, A - 0.4f, cabW + 1, 0.4f, Cnv_Shade(v->roof, 1.25f));
+  CabWindow(c, cabX + 1.2f, A - 4.6f, cabW * 0.4f, 2.6f);
+  CabWindow(c, cabX + cabW * 0.55f, A - 4.6f, cabW * 0.45f - 1.2f, 2.6f);
+  if (c->zoom >= 2) Cnv_Rect(c, cabX + cabW * 0.5f, walk + 0.7f, t, A - 2 - walk, Cnv_Shade(v->body, 0.7f));
+  // The exhaust stack on the long hood, where the smoke source lies, and
+  // the horn on the cab roof.
+  const float stack = small ? L - 12 : L - 50;
+  Cnv_Rect(c, stack, hoodTop - 0.2f, 2, A - 1.4f - hoodTop, Cnv_Rgb(44, 44, 46));
+  Cnv_Rect(c, cabX + cabW * 0.3f, A, 1.6f, 0.6f, Cnv_Rgb(60, 60, 60));
   Buffers(c, L, 2.8f);
-  HeadLight(c, L - 1.6f, 3.8f, 1.2f, 0.9f);
+  HeadLight(c, L - 1.6f, small ? hoodTop - 1.4f : shortTop - 1.4f, 1.2f, 0.9f);
+  Cnv_Rect(c, 0.6f, hoodTop - 1.4f, 1.0f, 0.9f, Cnv_Rgb(150, 40, 36));
 }
 
 // Everything with a long body on two bogies: cab locomotives, railcars,
@@ -725,7 +776,14 @@ void DrawCarBodySide(Canvas* c, const AvhVehicle* v, bool alt) {
     CabWindow(c, L - 6, winY, 4.5f, winH);
     HeadLight(c, L - 1.6f, kFloorY + 1.2f, 1.0f, 0.9f);
   }
-  if (cabRear) CabWindow(c, 1.5f, winY, 4.5f, winH);
+  if (cabRear) {
+    // The rear cab shows its red tail lamp where the front one shows the
+    // white head lamp, so the engine's two ends differ.
+    CabWindow(c, 1.5f, winY, 4.5f, winH);
+    Cnv_SetTag(c, CNV_LAMP_RED);
+    Cnv_Rect(c, 0.6f, kFloorY + 1.2f, 1.0f, 0.9f, Cnv_Rgb(176, 40, 36));
+    Cnv_SetTag(c, 0);
+  }
   if (k == AVH_ELECTRIC) {
     Pantograph(c, 18, top, alt);
     Pantograph(c, L - 14, top, alt);
