@@ -126,7 +126,54 @@ struct PieceSpans {
   u16 first[TERRAIN_PIECES];   // where piece n starts in off
   u16 count[TERRAIN_PIECES];
   u8* two;                     // SPR_TP_TWO: 1 where (column + row) is odd
+  u8* shade;                   // zoom 4: the light of each pixel's 2 x 2 block
 };
+
+// Zoom 4 draws each mask pixel as a 2 x 2 block, room for the light of the
+// town (from the upper left) on track: the rail's head takes a highlight on
+// its lit side, and the bed's edge a shoulder, lit where it faces up or
+// left, in shade where it faces down or right. Two bits per block pixel, in
+// the order top-left, top-right, bottom-left, bottom-right.
+enum { SHADE_KEEP, SHADE_LIT, SHADE_DARK, SHADE_HEAD };
+enum : u8 { MASK_RAIL = 144, MASK_BED = 98 };  // the generator's rail and bed values
+
+static u8 BlockShade(const u8* m, int mw, int mh, int row, int col) {
+  const u8 v = m[row * mw + col];
+  // Beyond the piece the neighbour is unknown: taken as the same, so a strip
+  // border inside a bed draws no edge.
+  auto at = [&](int r, int c) { return r < 0 || r >= mh || c < 0 || c >= mw ? v : m[r * mw + c]; };
+  const u8 up = at(row - 1, col), down = at(row + 1, col), left = at(row, col - 1), right = at(row, col + 1);
+  auto put = [](u8 s, int sub, int light) { return u8((s & ~(3 << (2 * sub))) | light << (2 * sub)); };
+  u8 s = 0;
+  if (v == MASK_RAIL) {
+    if (up != MASK_RAIL) s = put(put(s, 0, SHADE_HEAD), 1, SHADE_HEAD);
+    else if (left != MASK_RAIL) s = put(put(s, 0, SHADE_HEAD), 2, SHADE_HEAD);
+    return s;
+  }
+  if (v != MASK_BED) return 0;
+  // The shoulder is the bed's outer mask pixel, its whole block.
+  if (right == 0 || down == 0) s = 0xAA;  // every block pixel SHADE_DARK
+  if (left == 0 || up == 0) s = 0x55;     // SHADE_LIT
+  return s;
+}
+
+// The colour of one block pixel in its light; the marker bits stay.
+static u32 ShadedColour(u32 c, int light) {
+  if (light == SHADE_KEEP) return c;
+  u32 out = c & 0xFF000000u;
+  for (int sh = 0; sh <= 16; sh += 8) {
+    u32 ch = (c >> sh) & 255;
+    ch = light == SHADE_DARK ? ch * 7 / 10 : light == SHADE_LIT ? ch + (255 - ch) * 3 / 10 : ch + (255 - ch) * 9 / 20;
+    out |= ch << sh;
+  }
+  return out;
+}
+
+// The kinds that draw rails or the bed in the colours of track.
+static int KindShaded(int kind) {
+  return kind == SPR_TP_SOLID || kind == SPR_TP_STONES || kind == SPR_TP_SEQ26 || kind == SPR_TP_CODES45 ||
+         kind == SPR_TP_TAB36 || kind == SPR_TP_PAL84 || kind == SPR_TP_PLAIN;
+}
 static PieceSpans* g_spans[SPR_TP_KINDS][3];
 
 static int MaskBits(int kind) {
@@ -151,6 +198,7 @@ static void FreePieceSpans(void) {
       if (!p) continue;
       if (p->off) Heap_Free(p->off);
       if (p->two) Heap_Free(p->two);
+      if (p->shade) Heap_Free(p->shade);
       Heap_Free(p);
       p = nullptr;
     }
@@ -170,9 +218,12 @@ static const PieceSpans* SpansOf(int kind, int zoom) {
   if (!p) return nullptr;
   p->off = static_cast<u16*>(Heap_Alloc((total + 1) * sizeof(u16)));
   p->two = kind == SPR_TP_TWO ? static_cast<u8*>(Heap_Alloc(total + 1)) : nullptr;
-  if (!p->off || (kind == SPR_TP_TWO && !p->two)) {
+  const int shaded = zoom == 4 && KindShaded(kind);
+  p->shade = shaded ? static_cast<u8*>(Heap_Alloc(total + 1)) : nullptr;
+  if (!p->off || (kind == SPR_TP_TWO && !p->two) || (shaded && !p->shade)) {
     if (p->off) Heap_Free(p->off);
     if (p->two) Heap_Free(p->two);
+    if (p->shade) Heap_Free(p->shade);
     Heap_Free(p);
     return nullptr;
   }
@@ -183,6 +234,7 @@ static const PieceSpans* SpansOf(int kind, int zoom) {
       for (int col = 0; col < mw; ++col) {
         if (!(mask(n)[row * mw + col] & bits)) continue;
         if (p->two) p->two[k] = u8((col + row) & 1);
+        if (p->shade) p->shade[k] = BlockShade(mask(n), mw, mh, row, col);
         p->off[k++] = u16((mh - 1 - row) * f * W + col * f);
       }
     p->count[n] = u16(k - p->first[n]);
@@ -255,11 +307,24 @@ struct PieceTarget {
   CellPixel* buf;
   const u16* off;
   int count, W, zoom;
+  const u8* shade;  // zoom 4 on track, else null
   // Zoom 4 writes 2 x 2 blocks of the zoom-2 mask.
   void Put(int k, u32 v) const {
     CellPixel* t = buf + off[k];
-    t[0] = v;
-    if (zoom == 4) t[1] = t[W] = t[W + 1] = v;
+    if (zoom != 4) {
+      t[0] = v;
+      return;
+    }
+    const u8 s = shade ? shade[k] : 0;
+    if (!s) {
+      t[0] = t[1] = t[W] = t[W + 1] = v;
+      return;
+    }
+    // The buffer runs upward: t[W] is the block's top row.
+    t[W] = ShadedColour(v, s & 3);
+    t[W + 1] = ShadedColour(v, (s >> 2) & 3);
+    t[0] = ShadedColour(v, (s >> 4) & 3);
+    t[1] = ShadedColour(v, s >> 6);
   }
 };
 
@@ -310,7 +375,7 @@ static void BlitPiece(int kind, int piece, int strip, u32 colourA, u32 colourB, 
   const PieceSpans* sp = SpansOf(kind, zoom);
   if (!sp || !sp->count[piece]) return;
   const PieceTarget t = {Spr_Buffer(zoom) + strip * 8 * zoom, sp->off + sp->first[piece], sp->count[piece],
-                         Spr_BufferWidth(zoom), zoom};
+                         Spr_BufferWidth(zoom), zoom, sp->shade ? sp->shade + sp->first[piece] : nullptr};
   const int count = t.count;
   // Every sequence starts from the cell's own seed, so a redraw repeats it.
   switch (kind) {
