@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/check.h"
 #include "platform/fio.h"
@@ -131,30 +132,19 @@ struct PieceSpans {
 
 // Zoom 4 draws each mask pixel as a 2 x 2 block, room for the light of the
 // town (from the upper left) on track: the rail's head takes a highlight on
-// its lit side, and the bed's edge a shoulder, lit where it faces up or
-// left, in shade where it faces down or right. Two bits per block pixel, in
-// the order top-left, top-right, bottom-left, bottom-right.
+// its lit side. Two bits per block pixel, in the order top-left, top-right,
+// bottom-left, bottom-right. (The bed's shoulder is drawn over the whole
+// track of a cell, see ShadeShoulder: one pattern's bed edge may lie inside
+// another's bed.)
 enum { SHADE_KEEP, SHADE_LIT, SHADE_DARK, SHADE_HEAD };
-enum : u8 { MASK_RAIL = 144, MASK_BED = 98 };  // the generator's rail and bed values
+enum : u8 { MASK_RAIL = 144 };  // the generator's rail value
 
 static u8 BlockShade(const u8* m, int mw, int mh, int row, int col) {
-  const u8 v = m[row * mw + col];
-  // Beyond the piece the neighbour is unknown: taken as the same, so a strip
-  // border inside a bed draws no edge.
-  auto at = [&](int r, int c) { return r < 0 || r >= mh || c < 0 || c >= mw ? v : m[r * mw + c]; };
-  const u8 up = at(row - 1, col), down = at(row + 1, col), left = at(row, col - 1), right = at(row, col + 1);
-  auto put = [](u8 s, int sub, int light) { return u8((s & ~(3 << (2 * sub))) | light << (2 * sub)); };
-  u8 s = 0;
-  if (v == MASK_RAIL) {
-    if (up != MASK_RAIL) s = put(put(s, 0, SHADE_HEAD), 1, SHADE_HEAD);
-    else if (left != MASK_RAIL) s = put(put(s, 0, SHADE_HEAD), 2, SHADE_HEAD);
-    return s;
-  }
-  if (v != MASK_BED) return 0;
-  // The shoulder is the bed's outer mask pixel, its whole block.
-  if (right == 0 || down == 0) s = 0xAA;  // every block pixel SHADE_DARK
-  if (left == 0 || up == 0) s = 0x55;     // SHADE_LIT
-  return s;
+  if (m[row * mw + col] != MASK_RAIL) return 0;
+  auto rail = [&](int r, int c) { return r < 0 || r >= mh || c < 0 || c >= mw || m[r * mw + c] == MASK_RAIL; };
+  if (!rail(row - 1, col)) return SHADE_HEAD | SHADE_HEAD << 2;  // the top row
+  if (!rail(row, col - 1)) return SHADE_HEAD | SHADE_HEAD << 4;  // the left column
+  return 0;
 }
 
 // The colour of one block pixel in its light; the marker bits stay.
@@ -169,11 +159,8 @@ static u32 ShadedColour(u32 c, int light) {
   return out;
 }
 
-// The kinds that draw rails or the bed in the colours of track.
-static int KindShaded(int kind) {
-  return kind == SPR_TP_SOLID || kind == SPR_TP_STONES || kind == SPR_TP_SEQ26 || kind == SPR_TP_CODES45 ||
-         kind == SPR_TP_TAB36 || kind == SPR_TP_PAL84 || kind == SPR_TP_PLAIN;
-}
+// The kind that draws the rails.
+static int KindShaded(int kind) { return kind == SPR_TP_SOLID; }
 static PieceSpans* g_spans[SPR_TP_KINDS][3];
 
 static int MaskBits(int kind) {
@@ -654,6 +641,54 @@ static void DrawRow(int row, int kind, u32 a, u32 b, i32 seed, int zoom, int onl
   }
 }
 
+// Zoom 4: the track bed's shoulder, its outer mask pixel lit where the bed
+// faces up or left and in shade where it faces down or right. Taken over
+// the whole track of the cell (its own row and the ends of the neighbours'
+// diagonals that reach in), so the joins of a turnout or crossing draw no
+// edge inside the bed; a cell's border is no edge either.
+static void ShadeShoulder(int row, int belowRow, int aboveRow) {
+  if (!g_sprMasks2) return;
+  enum { MW = 64, MH = 32 };
+  u8 bed[MH][MW] = {};
+  for (int r : {row, belowRow, aboveRow}) {
+    if (r <= 0 || r >= TERRAIN_ROWS) continue;
+    for (int i = 0; i < 4 && kTerrainShapeRows[r][i] != 255; ++i) {
+      const int pat = kTerrainShapeRows[r][i];
+      if (pat >= TERRAIN_PATTERNS) continue;
+      for (int st = 0; st < 4; ++st) {
+        const int piece = kTerrainStripPieces[pat][st];
+        if (piece >= TERRAIN_PIECES) continue;
+        for (int y = 0; y < MH; ++y)
+          for (int x = 0; x < 16; ++x) bed[y][st * 16 + x] |= g_sprMasks2[piece][y][x] != 0;
+      }
+    }
+  }
+  CellPixel* buf = Spr_Buffer(4);
+  const int W = Spr_BufferWidth(4);
+  auto in = [&](int y, int x) { return y < 0 || y >= MH || x < 0 || x >= MW || bed[y][x]; };
+  for (int y = 0; y < MH; ++y)
+    for (int x = 0; x < MW; ++x) {
+      if (!bed[y][x]) continue;
+      const int light = !in(y - 1, x) || !in(y, x - 1) ? SHADE_LIT : !in(y + 1, x) || !in(y, x + 1) ? SHADE_DARK : 0;
+      if (!light) continue;
+      CellPixel* t = buf + (MH - 1 - y) * 2 * W + x * 2;
+      for (CellPixel* q : {t, t + 1, t + W, t + W + 1}) *q = ShadedColour(*q, light);
+    }
+}
+
+// The edge row a track neighbour reaches into this cell with; -1 none.
+static int TrackEdgeRow(u32 code, int below) {
+  if (code >= CELL_RESERVED_BIT) return -1;
+  int variant = 0;
+  const int cls = Spr_TerrainClass(code, &variant, nullptr, nullptr);
+  if (!((cls >= 5 && cls <= 8) || cls == 14)) return -1;
+  return below ? kTerrainEdgeRowBelow[Cell_Shape(code)] : kTerrainEdgeRowAbove[Cell_Shape(code)];
+}
+
+static void Shoulder(int row, int zoom, u32 below, u32 above) {
+  if (zoom == 4) ShadeShoulder(row, TrackEdgeRow(below, 1), TrackEdgeRow(above, 0));
+}
+
 static u32 BaseFill(int cls, int zoom) {
   switch (cls) {
     case 1: case 10: Spr_FillBuffer(Pal_ColourCodeToBgr(8) & 0xFFFFFF, zoom); break;
@@ -764,17 +799,20 @@ static u32 DrawTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
     case 5: case 6:
       if (g_sprOptions.schotter) DrawRow(row, SPR_TP_STONES, 0, 0, parity, zoom);
       DrawRow(row, SPR_TP_PLAIN, Spr_Palette(cls == 6 ? 83 : 82), 0, parity, zoom);
+      Shoulder(row, zoom, below, above);
       Below1(below, zoom, level, y, x, hidden);
       DrawRow(row, SPR_TP_SOLID, ground, 0, parity, zoom);
       break;
     case 7:
       DrawRow(row, SPR_TP_SEQ26, 0, 0, parity, zoom);
+      Shoulder(row, zoom, below, above);
       Below1(below, zoom, level, y, x, hidden);
       DrawRow(row, SPR_TP_SOLID, ground, 0, parity, zoom);
       break;
     case 8:
       if (g_sprOptions.schotter) DrawRow(row, SPR_TP_CODES45, 0, 0, parity, zoom);
       DrawRow(row, SPR_TP_PAL84, 0, 0, parity, zoom);
+      Shoulder(row, zoom, below, above);
       Below1(below, zoom, level, y, x, hidden);
       DrawRow(row, SPR_TP_SOLID, ground, 0, parity, zoom);
       break;
@@ -790,6 +828,7 @@ static u32 DrawTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
       break;
     case 14:
       DrawRow(row, SPR_TP_TAB36, 0, 0, parity, zoom);
+      Shoulder(row, zoom, below, above);
       Below1(below, zoom, level, y, x, hidden);
       DrawRow(row, SPR_TP_OLIVE, 0, 0, parity + x * 7 + y * 13, zoom);
       break;
