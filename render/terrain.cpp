@@ -689,6 +689,20 @@ static void Shoulder(int row, int zoom, u32 below, u32 above) {
   if (zoom == 4) ShadeShoulder(row, TrackEdgeRow(below, 1), TrackEdgeRow(above, 0));
 }
 
+// The bed and sleepers of a track class's row (or of one of its patterns);
+// the rails follow.
+static void TrackBed(int row, int cls, i32 parity, int zoom, int onlyPattern = -1) {
+  if (cls <= 6 && g_sprOptions.schotter) DrawRow(row, SPR_TP_STONES, 0, 0, parity, zoom, onlyPattern);
+  if (cls == 7) DrawRow(row, SPR_TP_SEQ26, 0, 0, parity, zoom, onlyPattern);
+  if (cls == 8 && g_sprOptions.schotter) DrawRow(row, SPR_TP_CODES45, 0, 0, parity, zoom, onlyPattern);
+  if (cls == 8)
+    DrawRow(row, SPR_TP_PAL84, 0, 0, parity, zoom, onlyPattern);
+  else if (cls == 14)
+    DrawRow(row, SPR_TP_TAB36, 0, 0, parity, zoom, onlyPattern);
+  else if (cls != 7)
+    DrawRow(row, SPR_TP_PLAIN, Spr_Palette(cls == 6 ? 83 : 82), 0, parity, zoom, onlyPattern);
+}
+
 static u32 BaseFill(int cls, int zoom) {
   switch (cls) {
     case 1: case 10: Spr_FillBuffer(Pal_ColourCodeToBgr(8) & 0xFFFFFF, zoom); break;
@@ -728,16 +742,8 @@ static void EdgeOf(u32 code, int below, int zoom, i32 parity, int fill, u32 colo
     u32 a, b;
     TwoColours(cls, &a, &b);
     DrawRow(row, SPR_TP_TWO, a, b, parity, zoom);
-  } else if (cls >= 5 && cls <= 8) {
-    if (cls <= 6 && g_sprOptions.schotter) DrawRow(row, SPR_TP_STONES, 0, 0, parity, zoom);
-    if (cls == 7) DrawRow(row, SPR_TP_SEQ26, 0, 0, parity, zoom);
-    if (cls == 8 && g_sprOptions.schotter) DrawRow(row, SPR_TP_CODES45, 0, 0, parity, zoom);
-    if (cls == 8)
-      DrawRow(row, SPR_TP_PAL84, 0, 0, parity, zoom);
-    else if (cls != 7)
-      DrawRow(row, SPR_TP_PLAIN, Spr_Palette(cls == 6 ? 83 : 82), 0, parity, zoom);
-  } else if (cls == 14) {
-    DrawRow(row, SPR_TP_TAB36, 0, 0, parity, zoom);
+  } else if ((cls >= 5 && cls <= 8) || cls == 14) {
+    TrackBed(row, cls, parity, zoom);
   }
 }
 
@@ -796,22 +802,12 @@ static u32 DrawTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
       }
       DrawRow(row, SPR_TP_SOLID, ground, 0, parity, zoom);
       break;
-    case 5: case 6:
-      if (g_sprOptions.schotter) DrawRow(row, SPR_TP_STONES, 0, 0, parity, zoom);
-      DrawRow(row, SPR_TP_PLAIN, Spr_Palette(cls == 6 ? 83 : 82), 0, parity, zoom);
-      Shoulder(row, zoom, below, above);
-      Below1(below, zoom, level, y, x, hidden);
-      DrawRow(row, SPR_TP_SOLID, ground, 0, parity, zoom);
-      break;
-    case 7:
-      DrawRow(row, SPR_TP_SEQ26, 0, 0, parity, zoom);
-      Shoulder(row, zoom, below, above);
-      Below1(below, zoom, level, y, x, hidden);
-      DrawRow(row, SPR_TP_SOLID, ground, 0, parity, zoom);
-      break;
-    case 8:
-      if (g_sprOptions.schotter) DrawRow(row, SPR_TP_CODES45, 0, 0, parity, zoom);
-      DrawRow(row, SPR_TP_PAL84, 0, 0, parity, zoom);
+    case 5: case 6: case 7: case 8:
+      TrackBed(row, cls, parity, zoom);
+      // A crossing of a straight and a diagonal lies on the straight's
+      // timbers: the other runs' sleepers go under its bed, their rails
+      // cross over it.
+      if (Cell_Shape(code) >= 12 && Cell_Shape(code) <= 23) TrackBed(row, cls, parity, zoom, 0);
       Shoulder(row, zoom, below, above);
       Below1(below, zoom, level, y, x, hidden);
       DrawRow(row, SPR_TP_SOLID, ground, 0, parity, zoom);
@@ -827,7 +823,7 @@ static u32 DrawTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
           if (i != plain) DrawRow(row, SPR_TP_SECOND, Spr_Palette(cls == 9 ? 85 : 86 + cls - 10), 0, parity, zoom, i);
       break;
     case 14:
-      DrawRow(row, SPR_TP_TAB36, 0, 0, parity, zoom);
+      TrackBed(row, cls, parity, zoom);
       Shoulder(row, zoom, below, above);
       Below1(below, zoom, level, y, x, hidden);
       DrawRow(row, SPR_TP_OLIVE, 0, 0, parity + x * 7 + y * 13, zoom);

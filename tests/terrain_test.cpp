@@ -372,6 +372,95 @@ TEST_F(TerrainCells, OliveAtZoomFourVariesInsideItsBlocks) {
       }
 }
 
+// A crossing of a straight and a diagonal (the slips too) lies on the
+// straight's timbers: inside the straight's bed no other run's sleeper shows,
+// only their rails cross it.
+TEST_F(TerrainCells, CrossingsLieOnTheStraightsTimbers) {
+  const u32 sleeper = Spr_Palette(82);
+  for (u32 shape = 12; shape <= 23; ++shape) {
+    const int row = GroundRow(4096 + shape);
+    // The straight's own mask, and the rails of all runs.
+    std::vector<u8> host(64 * 32, 0), rails(64 * 32, 0);
+    for (int i = 0; i < 4 && kTerrainShapeRows[row][i] != 255; ++i)
+      for (int st = 0; st < 4; ++st) {
+        const u8* p = Spr_TerrainMask(kTerrainStripPieces[kTerrainShapeRows[row][i]][st], 2);
+        for (int r = 0; r < 32; ++r)
+          for (int c = 0; c < 16; ++c) {
+            const u8 m = p[r * 16 + c];
+            if (i == 0 && m) host[size_t(r * 64 + st * 16 + c)] = m;
+            if (m == 144) rails[size_t(r * 64 + st * 16 + c)] = 1;
+          }
+      }
+    Compose(4096 + shape, 2);
+    int bed = 0;
+    for (int r = 0; r < 32; ++r)
+      for (int c = 0; c < 64; ++c) {
+        const size_t i = size_t(r * 64 + c);
+        if (host[i] != 98 || rails[i]) continue;
+        ++bed;
+        EXPECT_NE(sleeper, Px(2, c, r)) << "shape " << shape << " at " << c << "," << r;
+      }
+    EXPECT_GT(bed, 0) << "shape " << shape;
+  }
+}
+
+// Zoom 4 lights the track from the upper left: a rail's head is lighter on
+// top, the bed's shoulder lighter at its upper edge and darker at its lower
+// one than its top, and where a turnout's runs join, no shoulder lies
+// inside the bed.
+TEST_F(TerrainCells, ZoomFourTrackHasLitRailHeadsAndAShoulder) {
+  auto light = [](u32 v) { return (v & 255) + ((v >> 8) & 255) + ((v >> 16) & 255); };
+  std::set<u32> stones;
+  for (int i = 0; i < 15; ++i) stones.insert(Spr_Palette(110 + i));
+  Compose(4096, 4);  // horizontal track
+  std::vector<u8> m = RowMask(GroundRow(4096), 2);
+  u32 top = 0, inside = 0, bottom = 0;
+  int nTop = 0, nInside = 0, nBottom = 0, heads = 0;
+  for (int c = 0; c < 64; ++c)
+    for (int r = 0; r < 32; ++r) {
+      const u8 v = m[size_t(r * 64 + c)];
+      const u32 a = Px(4, 2 * c, 2 * r), b = Px(4, 2 * c, 2 * r + 1);
+      if (v == 144 && m[size_t((r - 1) * 64 + c)] != 144) {
+        EXPECT_GT(light(a), light(b)) << "rail at " << c << "," << r;
+        ++heads;
+      }
+      if (v != 98) continue;
+      const bool up = r == 0 || !m[size_t((r - 1) * 64 + c)], down = r == 31 || !m[size_t((r + 1) * 64 + c)];
+      u32& sum = up ? top : down ? bottom : inside;
+      int& n = up ? nTop : down ? nBottom : nInside;
+      if (!up && !down && !stones.count(a)) continue;  // the inner bed's stones only
+      sum += light(a) + light(b);
+      n += 2;
+    }
+  ASSERT_GT(heads, 0);
+  ASSERT_GT(nTop, 0);
+  ASSERT_GT(nInside, 0);
+  ASSERT_GT(nBottom, 0);
+  EXPECT_GT(top / u32(nTop), inside / u32(nInside));
+  EXPECT_LT(bottom / u32(nBottom), inside / u32(nInside));
+  // Turnouts and a crossing: every bed pixel away from the joined outline
+  // (no run's sleeper or rail on it) keeps its stone.
+  for (u32 shape : {24u, 28u, 33u}) {
+    Compose(4096 + shape, 4);
+    const int row = GroundRow(4096 + shape);
+    std::vector<u8> t = RowMask(row, 2), other(64 * 32, 0);
+    for (int i = 0; i < 4 && kTerrainShapeRows[row][i] != 255; ++i)
+      for (int st = 0; st < 4; ++st) {
+        const u8* p = Spr_TerrainMask(kTerrainStripPieces[kTerrainShapeRows[row][i]][st], 2);
+        for (int r = 0; r < 32; ++r)
+          for (int c = 0; c < 16; ++c) other[size_t(r * 64 + st * 16 + c)] |= p[r * 16 + c] && p[r * 16 + c] != 98;
+      }
+    for (int r = 1; r < 31; ++r)
+      for (int c = 1; c < 63; ++c) {
+        if (t[size_t(r * 64 + c)] != 98 || other[size_t(r * 64 + c)]) continue;
+        if (!t[size_t((r - 1) * 64 + c)] || !t[size_t((r + 1) * 64 + c)] || !t[size_t(r * 64 + c - 1)] ||
+            !t[size_t(r * 64 + c + 1)])
+          continue;
+        EXPECT_EQ(1u, stones.count(Px(4, 2 * c + 1, 2 * r + 1))) << "shape " << shape << " at " << c << "," << r;
+      }
+  }
+}
+
 // ---------------------------------------------------------------- edges
 
 // A neighbour without a ground colour (water, class 14) under the edge fill
