@@ -356,13 +356,6 @@ TEST_F(RpDlg, TheListHandsBackTheCellOfTheRowTaken) {
   ASSERT_EQ(0, Rp_Set(7, 8, 0, 0, 4, RP_TYPE_TAKE));
   i32 cells[6];
   ASSERT_EQ(2, Dlg_FillRpList(cells, 2));
-  static u32 key;
-  static int end;
-  Dfw_SetNativeAnswer([](u32 t, DlgDesc*) {
-    EXPECT_EQ(u32(RPD_DLG_LIST), t);
-    Dfw_PickListChoose(key);
-    return end;
-  });
   const i32 active = g_activeViewSlot;
   g_activeViewSlot = -1;  // nothing to centre
   const struct {
@@ -370,7 +363,7 @@ TEST_F(RpDlg, TheListHandsBackTheCellOfTheRowTaken) {
     int end, found;
   } cases[] = {{1, DLG_RESULT_OK, 1}, {2, DLG_ID_LIST, 1}, {2, DLG_RESULT_CANCEL, 0}, {3, DLG_RESULT_OK, 0}};
   for (const auto& c : cases) {
-    key = c.key, end = c.end;
+    Test_AnswerPickList(RPD_DLG_LIST, c.key, c.end);
     i32 x = -1, y = -1, level = 1;
     EXPECT_EQ(c.found, Dlg_PickRp(&x, &y, &level)) << c.key << " " << c.end;
     if (!c.found) continue;

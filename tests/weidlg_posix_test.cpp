@@ -124,13 +124,6 @@ TEST_F(WeiDlg, FindAsksAgainUntilANumberNamesAController) {
 // The list hands back the number of the controller whose row was taken,
 // its key being the row's item; Cancel takes none.
 TEST_F(WeiDlg, TheListHandsBackTheNumberOfTheRowTaken) {
-  static u32 key;
-  static int end;
-  Dfw_SetNativeAnswer([](u32 t, DlgDesc*) {
-    EXPECT_EQ(u32(WED_DLG_LIST), t);
-    Dfw_PickListChoose(key);
-    return end;
-  });
   const i32 active = g_activeViewSlot;
   g_activeViewSlot = 0;
   std::vector<u32> items(3);
@@ -141,7 +134,7 @@ TEST_F(WeiDlg, TheListHandsBackTheNumberOfTheRowTaken) {
     u32 number;
   } cases[] = {{2, DLG_RESULT_OK, 7}, {0, DLG_ID_LIST, 3}, {1, DLG_RESULT_CANCEL, 0}};
   for (const auto& c : cases) {
-    key = items[c.row], end = c.end;
+    Test_AnswerPickList(WED_DLG_LIST, items[c.row], c.end);
     EXPECT_EQ(c.number, Dlg_PickTurnout()) << c.row;
   }
   g_activeViewSlot = active;
