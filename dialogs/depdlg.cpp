@@ -92,13 +92,6 @@ void Dep_BuildListBlock(const wch* rows, i32 count, wch* block) {
   *out = 0;
 }
 
-void Dep_SetListChoice(const wch* rows, i32 row) {
-  s_chosenDepot = s_chosenPlace = 0;
-  if (!rows || row < 0) return;
-  s_chosenDepot = rows[row * DEP_ROW_UNITS + 1];
-  s_chosenPlace = rows[row * DEP_ROW_UNITS + 2];
-}
-
 u32 Dep_ListChoice(u32* place) {
   if (place) *place = s_chosenPlace;
   return s_chosenDepot;
@@ -115,14 +108,14 @@ int Dep_BuildListDesc(DlgBuild* b, wch* block, wch* title, wch* caption, int cen
   return Dfw_BuildEnd(b);
 }
 
-// The rows the open list shows (the window half reads the choice from them).
-static wch* s_listRows;
+// Set while the list is open: it is not opened twice.
+static int s_listOpen;
 
 u32 Dep_ShowList(int centre) {
   u32 places = 0;
   const u32 depots = Dep_Count(&places);
   s_chosenDepot = s_chosenPlace = 0;
-  if (g_activeViewSlot < 0 || depots == 0 || s_listRows) return 0;
+  if (g_activeViewSlot < 0 || depots == 0 || s_listOpen) return 0;
   const u32 rowUnits = (depots + places) * DEP_ROW_UNITS + 2;
   wch* rows = static_cast<wch*>(Heap_Alloc(rowUnits * sizeof(wch)));
   wch* block = static_cast<wch*>(Heap_Alloc((places * (DEP_ROW_UNITS + 1) + 1) * sizeof(wch)));
@@ -141,24 +134,24 @@ u32 Dep_ShowList(int centre) {
   u8 bytes[200];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  int result = DLG_RESULT_CANCEL;
   if (Dep_BuildListDesc(&b, block, title, caption, centre) == 0) {
-    s_listRows = rows;
-    result = Dep_RunDialog(DEP_DLG_LIST, bytes);
-    s_listRows = nullptr;
+    s_listOpen = 1;
+    // Each row's key is its index + 1.
+    const u32 key = Dfw_PickListResult(Dep_RunDialog(DEP_DLG_LIST, bytes));
+    s_listOpen = 0;
+    if (key >= 1 && i32(key) <= count) {
+      s_chosenDepot = rows[(key - 1) * DEP_ROW_UNITS + 1];
+      s_chosenPlace = rows[(key - 1) * DEP_ROW_UNITS + 2];
+    }
   }
   Heap_Free(block);
   Heap_Free(rows);
-  // A double click chooses as OK does.
-  if (result != DLG_RESULT_OK && result != DLG_ID_LIST) s_chosenDepot = s_chosenPlace = 0;
   if (!s_chosenDepot) return 0;
   DepotPlaceInfo p;
   if (centre && g_activeViewSlot >= 0 && Dep_GetPlace(s_chosenDepot, s_chosenPlace, &p) == 0)
     Ewin_CentreOnCell(g_activeViewSlot, p.X, p.Y, p.Level);
   return s_chosenDepot;
 }
-
-const wch* Dep_OpenListRows(void) { return s_listRows; }
 
 int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen) {
   wch title[64];

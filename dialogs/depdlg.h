@@ -2,8 +2,8 @@
 // DlgF_DepotListe), the error box of a place reference that offers that list
 // (template 69) and the name steppers of the place and line fields. The rows,
 // the descriptors and the acting on end codes are portable; the window half
-// (depdlg_win32) runs the templates. Natively no dialog runs: every one ends
-// as cancelled.
+// (depdlg_win32) runs the templates. Natively the stand-in user answers the
+// list (Dfw_RunNative); every other dialog ends as cancelled.
 //
 // Owns the place last chosen in the list. Main thread only.
 #pragma once
@@ -42,26 +42,24 @@ int Dep_StepLineField(wch* field, i32 step, i32 size);
 // first zero; at most 65535 rows, the most one-unit keys tell apart). block
 // has room for rows x (DEP_ROW_UNITS + 1) + 1 units.
 void Dep_BuildListBlock(const wch* rows, i32 count, wch* block);
-// The depot and place of row index row (-1 none) into the module's choice;
-// the window half calls it on OK and double click.
-void Dep_SetListChoice(const wch* rows, i32 row);
-// The rows of the list while it is open, null otherwise.
-const wch* Dep_OpenListRows(void);
 // The depot last chosen (0 none), its place in *place (may be null).
 u32 Dep_ListChoice(u32* place);
 // The list's descriptor over block: title, caption with the counts, column
 // heads, the list, OK, Cancel and Help (topic 41045 with centre, else 41046).
 int Dep_BuildListDesc(DlgBuild* b, wch* block, wch* title, wch* caption, int centre);
-// The depot list: needs an active view and a depot. The chosen depot (0
-// none; its place by Dep_ListChoice); with centre the active view is
-// centred on the chosen place.
+// The depot list, a pick list (platform/dfw.h) keyed as
+// Dep_BuildListBlock keys: needs an active view and a depot. The chosen
+// depot (0 none; its place by Dep_ListChoice); with centre the active view
+// is centred on the chosen place.
 u32 Dep_ShowList(int centre);
 // The error of a place reference with a button that opens the list: 1 when a
 // place was picked there (its unpadded reference in chosen, 24 units).
 int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen);
 
-// The window half: runs the template over desc; the dialog result
-// (DLG_RESULT_* or a passed-through code). Natively DLG_RESULT_CANCEL.
+// The window half: runs the template over desc (the list with its own
+// drawing of the column heads over the pick list's procedure); the dialog
+// result (DLG_RESULT_* or a passed-through code). Natively the list asks the
+// stand-in user (Dfw_RunNative), the rest are DLG_RESULT_CANCEL.
 int Dep_RunDialog(u32 templateId, DlgDesc* desc);
 
 // ---------------------------------------------------------------- the place dialog

@@ -6,27 +6,6 @@
 
 namespace {
 
-// The row behind the selected item (its key - 1), -1 when none.
-i32 SelectedRow(HWND dialog) { return i32(Dfw_SelectedItemKey(dialog, DLG_ID_LIST)) - 1; }
-
-void Choose(HWND dialog, INT_PTR code) {
-  Dep_SetListChoice(Dep_OpenListRows(), SelectedRow(dialog));
-  Dfw_EndDialog(dialog, code);
-}
-
-// OK and a double click take the selected row's place.
-int OnCommand(HWND dialog, int id, int notify) {
-  if (id == DLG_ID_LIST && notify == LBN_DBLCLK) {
-    Choose(dialog, DLG_ID_LIST);
-    return 1;
-  }
-  if (id == DLG_ID_OK) {
-    Choose(dialog, DLG_ID_OK);
-    return 1;
-  }
-  return 0;
-}
-
 // The column heads are drawn as rows of the list are, so that they stand
 // over the rows' cells: the line of the column groups, then the heads.
 void DrawHeads(HWND dialog, const DRAWITEMSTRUCT* di) {
@@ -51,7 +30,8 @@ void DrawHeads(HWND dialog, const DRAWITEMSTRUCT* di) {
 
 }  // namespace
 
-// The depot list: the framework's owner-drawn list with rows 16 pixels high.
+// The depot list: the framework's pick list with rows 16 pixels high under
+// the column heads.
 INT_PTR CALLBACK DlgF_DepotListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MEASUREITEM: {
@@ -66,11 +46,8 @@ INT_PTR CALLBACK DlgF_DepotListe(HWND dialog, UINT message, WPARAM wParam, LPARA
         return TRUE;
       }
       break;
-    case WM_COMMAND:
-      if (OnCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
-      break;
   }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  return DlgF_PickList(dialog, message, wParam, lParam);
 }
 
 int Dep_RunDialog(u32 templateId, DlgDesc* desc) {

@@ -227,8 +227,6 @@ enum : u32 { TXT_LIST_TITLE = 21145, TXT_LIST_MARKS = 21148 };
 enum : u16 { HELP_LIST = 41303 };
 enum { MSG_LIST_FULL = 844 };
 
-static u32 s_listChoice;
-
 i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions) {
   const wch* marks = Lng_GetText(TXT_LIST_MARKS);
   const int hasMarks = marks && Str_Len(marks) >= 2;
@@ -260,11 +258,7 @@ i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions) {
   return rows;
 }
 
-void Dwd_SetListChoice(u32 key) { s_listChoice = key; }
-u32 Dwd_ListChoice(void) { return s_listChoice; }
-
 int Dwd_PickFromList(const DwdPickList* list, i32* x, i32* y, i32* level) {
-  s_listChoice = 0;
   // The list needs no view: one is centred on the choice only when there is one.
   if (list->count == 0 || list->rows == 0) return 0;
   const i32 units = i32(list->rows) * list->rowUnits + 2;
@@ -287,11 +281,11 @@ int Dwd_PickFromList(const DwdPickList* list, i32* x, i32* y, i32* level) {
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
-  int r = DLG_RESULT_CANCEL;
-  if (Dfw_BuildEnd(&b) == 0) r = Dwd_RunPickList(list->templateId, bytes);
+  // Each row's key is its index + 1.
+  const u32 key = Dfw_BuildEnd(&b) == 0 ? Dfw_RunPickList(list->templateId, bytes) : 0;
   int found = 0;
-  if ((r == DLG_RESULT_OK || r == DLG_ID_LIST) && s_listChoice >= 1 && i32(s_listChoice) <= rows) {
-    const i32* p = positions + (s_listChoice - 1) * 3;
+  if (key >= 1 && i32(key) <= rows) {
+    const i32* p = positions + (key - 1) * 3;
     *x = p[0], *y = p[1], *level = p[2];
     found = 1;
     if (g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, p[0], p[1], p[2]);

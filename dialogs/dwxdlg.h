@@ -48,12 +48,8 @@ int Dlg_EditDwx(i32 x, i32 y, i32 level, u32 code);
 // The spin keys' stepper of Dwx name fields.
 int Dwd_StepNameField(wch* field, i32 step, i32 size);
 
-// The window half: runs the template over desc; the dialog result (the
-// list's double click ends with DLG_ID_LIST).
+// The window half: runs the template over desc; the dialog result.
 int Dwd_RunDialog(DlgDesc* desc);
-// The pick lists of the timetable and Dwx points share one procedure: runs
-// the list template over desc; the row it noted is Dwd_ListChoice.
-int Dwd_RunPickList(u32 templateId, DlgDesc* desc);
 
 // ---------------------------------------------------------------- the list
 // The Dwx points in name order as a keyed item block (key: the row + 1):
@@ -65,10 +61,8 @@ int Dwd_RunPickList(u32 templateId, DlgDesc* desc);
 // written.
 enum { DWD_ROW_UNITS = 34 };
 i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions);
-// The window half notes the chosen row's key (0 none) on OK and double click.
-void Dwd_SetListChoice(u32 key);
-u32 Dwd_ListChoice(void);
-// The pick list the timetable and Dwx points share: rows rows of rowUnits
+// The pick list (platform/dfw.h) the timetable and Dwx points share, each
+// row keyed by its index + 1: rows rows of rowUnits
 // units that fill writes (with each row's cell into positions), under the
 // title text followed by the count, on the template with its help topic;
 // no memory for the rows gives warning fullMessage. 1 with the chosen

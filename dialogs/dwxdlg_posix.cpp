@@ -2,4 +2,3 @@
 
 // The native build shows no dialogs: the framework's native answer ends it.
 int Dwd_RunDialog(DlgDesc* desc) { return Dfw_RunNative(DWD_DLG, desc); }
-int Dwd_RunPickList(u32 templateId, DlgDesc* desc) { return Dfw_RunNative(templateId, desc); }

@@ -28,7 +28,6 @@ enum { LPD_ID_NAME_LABEL = 190, LPD_ID_OPTIONS_LABEL = 191, LPD_ID_DIRECTIONS_LA
 enum { LPD_ID_LIST_CAPTION = 190, LPD_ID_LIST_HEAD = 191, LPD_ID_LIST_LEGEND = 195 };
 
 static const u32 kOptions[4] = {LOGP_F_ENTER, LOGP_F_LEAVE, LOGP_F_DEPART, LOGP_F_ARRIVE};
-static u32 s_chosenOrdinal;
 
 // A name that would not read back as one token is shown in quotes.
 static void Lpd_QuoteName(wch* out, const wch* name) {
@@ -259,21 +258,24 @@ int Lpd_FindOrdinal(u32 ordinal, i32* x, i32* y, i32* level) {
   return 1;
 }
 
-void Lpd_SetListChoice(u32 ordinal) { s_chosenOrdinal = ordinal; }
-
 u32 Dlg_LogPointList(void) {
-  s_chosenOrdinal = 0;
   if (g_activeViewSlot < 0) return 0;
   u32 switchedOff = 0;
   const u32 count = Logp_GetSettings(nullptr, nullptr, nullptr, &switchedOff);
   if (count == 0) return 0;
+  // The sorted rows, then the list's block of them keyed by their place.
   wch* rows = static_cast<wch*>(Heap_Alloc((count * LPD_ROW_UNITS + 2) * sizeof(wch)));
-  if (!rows) {
+  wch* block = static_cast<wch*>(Heap_Alloc((count * (LPD_ROW_UNITS + 1) + 2) * sizeof(wch)));
+  if (!rows || !block) {
+    Heap_Free(rows);
+    Heap_Free(block);
     Msg_ErrorId(MSG_LIST_MEMORY, TXT_NO_MEMORY);
     return 0;
   }
   Dlg_FillLogPointRows(rows);
   Lpd_SortRows(rows);
+  Dfw_KeyListItems(rows, block);
+  Heap_Free(rows);
   wch title[160];
   Fmt_Print(title, 160, u"%s %u %s %u %s", Lng_GetText(TXT_LIST_TITLE), count, Lng_GetText(TXT_LIST_OFF),
             switchedOff, Lng_GetText(TXT_LIST_POINTS));
@@ -291,16 +293,16 @@ u32 Dlg_LogPointList(void) {
   Dfw_AddStatic(&b, LPD_ID_LIST_CAPTION, TXT_LIST_CAPTION);
   for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(&b, u16(LPD_ID_LIST_HEAD + i), heads[i]);
   for (u16 i = 0; i < 5; ++i) Dfw_AddStatic(&b, u16(LPD_ID_LIST_LEGEND + i), u16(TXT_LIST_LEGEND + i));
-  Dfw_AddList(&b, DLG_ID_LIST, rows, 0);
+  const u8* list = Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
-  int result = DLG_RESULT_CANCEL;
-  if (Dfw_BuildEnd(&b) == 0) result = Lpd_RunDialog(LPD_DLG_LIST, bytes);
-  Heap_Free(rows);
-  if (result != DLG_RESULT_OK && result != DLG_ID_LIST) s_chosenOrdinal = 0;
+  const u32 key = Dfw_BuildEnd(&b) == 0 ? Dfw_RunPickList(LPD_DLG_LIST, bytes) : 0;
+  // The chosen row's own key holds the point's ordinal.
+  const u32 ordinal = key ? Lpd_RowOrdinal(Dfw_ListItemText(list, i32(key) - 1)) : 0;
+  Heap_Free(block);
   i32 x, y, level;
-  if (s_chosenOrdinal && g_activeViewSlot >= 0 && Lpd_FindOrdinal(s_chosenOrdinal, &x, &y, &level))
+  if (ordinal && g_activeViewSlot >= 0 && Lpd_FindOrdinal(ordinal, &x, &y, &level))
     Ewin_CentreOnCell(g_activeViewSlot, x, y, level);
-  return s_chosenOrdinal;
+  return ordinal;
 }

@@ -5,10 +5,9 @@
 //
 // The portable half fills the form, checks it in order with its numbered
 // messages, stores through the log point module and builds the list rows;
-// the window half (logpdlg_win32) runs the templates and hands back the
-// chosen row. Natively no dialog runs: every one ends as cancelled.
-//
-// Owns the ordinal of the row last chosen in the list. Main thread only.
+// the window half (logpdlg_win32) runs the point's template. Natively the
+// stand-in user answers (Dfw_RunNative), cancelling when there is none.
+// Main thread only.
 #pragma once
 #include "platform/dfw.h"
 #include "model/logp.h"
@@ -64,12 +63,10 @@ u32 Lpd_RowOrdinal(const wch* row);
 void Lpd_SortRows(wch* rows);
 // The point of the ordinal in (y, x, level) order; 1 found.
 int Lpd_FindOrdinal(u32 ordinal, i32* x, i32* y, i32* level);
-// The window half notes the chosen row's ordinal on OK and double click.
-void Lpd_SetListChoice(u32 ordinal);
-// The list of all log points: needs an active view and a point. The chosen
+// The list of all log points, a pick list (platform/dfw.h) of the sorted
+// rows keyed by their place: needs an active view and a point. The chosen
 // point's ordinal (0 none); the active view is centred on it.
 u32 Dlg_LogPointList(void);
 
-// The window half: runs the template over desc; the dialog result (a double
-// click in the list ends with DLG_ID_LIST). Natively DLG_RESULT_CANCEL.
+// The window half: runs the template over desc; the dialog result.
 int Lpd_RunDialog(u32 templateId, DlgDesc* desc);

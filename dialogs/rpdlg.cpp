@@ -409,7 +409,6 @@ enum { MSG_LIST_ROOM = 744 };
 
 static i32* s_listCells;
 static i32 s_listCount;
-static i32 s_listChoice = -1;
 
 i32 Dlg_FillRpList(i32* cells, i32 room) {
   i32 n = 0;
@@ -452,10 +451,7 @@ const i32* Rpd_ListCells(i32* count) {
   return s_listCells;
 }
 
-void Rpd_SetListChoice(i32 row) { s_listChoice = row; }
-
 int Dlg_PickRp(i32* x, i32* y, i32* level) {
-  s_listChoice = -1;
   const u32 count = Rp_Count();
   // The list needs no view: one is centred on the choice only when there is one.
   if (count == 0) return 0;
@@ -477,11 +473,11 @@ int Dlg_PickRp(i32* x, i32* y, i32* level) {
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
-  int r = DLG_RESULT_CANCEL;
-  if (Dfw_BuildEnd(&b) == 0) r = Rpd_RunDialog(RPD_DLG_LIST, bytes);
+  // Each row's key is its index + 1.
+  const u32 key = Dfw_BuildEnd(&b) == 0 ? Dfw_PickListResult(Rpd_RunDialog(RPD_DLG_LIST, bytes)) : 0;
   int found = 0;
-  if ((r == DLG_RESULT_OK || r == DLG_ID_LIST) && s_listChoice >= 0 && s_listChoice < s_listCount) {
-    const i32* c = s_listCells + s_listChoice * 3;
+  if (key >= 1 && i32(key) <= s_listCount) {
+    const i32* c = s_listCells + (key - 1) * 3;
     *x = c[0], *y = c[1], *level = c[2];
     found = 1;
     if (g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, c[0], c[1], c[2]);

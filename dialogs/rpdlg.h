@@ -95,9 +95,9 @@ enum { RPD_ROW_UNITS = 20 };
 void Dlg_DrawRpRow(const i32* cell, wch* row);
 // The height of a row: the point's picture height plus 2.
 i32 Rpd_RowHeight(const i32* cell);
-// The list of the shunting points (needs an active view and a point): 1
-// with the chosen cell (the active view is centred on it), 0 none.
+// The list of the shunting points, a pick list (platform/dfw.h) whose rows
+// the window half fills, each keyed by its index + 1: 1 with the chosen
+// cell (the active view, when there is one, is centred on it), 0 none.
 int Dlg_PickRp(i32* x, i32* y, i32* level);
-// The window half's list state: the cells of the rows and the chosen row.
+// The cells of the open list's rows, for the window half.
 const i32* Rpd_ListCells(i32* count);
-void Rpd_SetListChoice(i32 row);

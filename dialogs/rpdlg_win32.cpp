@@ -10,13 +10,14 @@ namespace {
 enum : u32 { TXT_NO_MEMORY = 8005 };
 enum { MSG_LIST_FULL = 829 };
 
-// Each row's item data is its index into the list's cells.
+// Each row's item data, its key in the pick list, is its index into the
+// list's cells + 1.
 void Fill(HWND dialog) {
   HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
   i32 count = 0;
   Rpd_ListCells(&count);
   for (i32 i = 0; i < count; ++i)
-    if (Os_SendMessage(list, LB_ADDSTRING, 0, LPARAM(i)) < 0) {
+    if (Os_SendMessage(list, LB_ADDSTRING, 0, LPARAM(i + 1)) < 0) {
       Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
       break;
     }
@@ -26,13 +27,7 @@ void Fill(HWND dialog) {
 const i32* CellOf(ULONG_PTR data) {
   i32 count = 0;
   const i32* cells = Rpd_ListCells(&count);
-  return cells && i32(data) >= 0 && i32(data) < count ? cells + data * 3 : nullptr;
-}
-
-void Choose(HWND dialog, INT_PTR code) {
-  const LRESULT i = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
-  Rpd_SetListChoice(i >= 0 ? i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETITEMDATA, 0, WPARAM(i))) : -1);
-  Dfw_EndDialog(dialog, code);
+  return cells && i32(data) >= 1 && i32(data) <= count ? cells + (data - 1) * 3 : nullptr;
 }
 
 void Draw(const DRAWITEMSTRUCT* di) {
@@ -50,7 +45,8 @@ void Draw(const DRAWITEMSTRUCT* di) {
 
 }  // namespace
 
-// The shunting point list: owner-drawn rows as high as each point's picture.
+// The shunting point list: the framework's pick list with owner-drawn rows
+// as high as each point's picture.
 INT_PTR CALLBACK DlgF_RpListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
@@ -70,20 +66,8 @@ INT_PTR CALLBACK DlgF_RpListe(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       if (wParam != DLG_ID_LIST) break;
       Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
-        Choose(dialog, DLG_ID_LIST);
-        return TRUE;
-      }
-      if (id == DLG_ID_OK) {
-        Choose(dialog, DLG_ID_OK);
-        return TRUE;
-      }
-      break;
-    }
   }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  return DlgF_PickList(dialog, message, wParam, lParam);
 }
 
 int Rpd_RunDialog(u32 templateId, DlgDesc* desc) {

@@ -17,7 +17,6 @@ enum : u16 { HELP_FIND = 41301, HELP_LIST = 41306 };
 enum { MSG_NOT_NUMBER = 870, MSG_RANGE = 871, MSG_UNKNOWN = 872, MSG_LIST_FULL = 839 };
 
 static int s_order;
-static u32 s_chosen;
 
 u32 Dlg_TurnoutItemDecode(u32 item, u32* kind, u32* part) {
   if (kind) *kind = (item >> 24) & 31;
@@ -117,7 +116,6 @@ void Wed_SetListOrder(int order) {
   if (order >= 0 && order < WED_ORDERS) s_order = order;
 }
 
-void Wed_SetListChoice(u32 item) { s_chosen = item; }
 
 static void Wed_Centre(u32 id) {
   i32 x, y, level;
@@ -125,7 +123,6 @@ static void Wed_Centre(u32 id) {
 }
 
 u32 Dlg_PickTurnout(void) {
-  s_chosen = 0;
   if (g_activeViewSlot < 0 || Dlg_FillTurnoutList(nullptr, 0, 0) == 0) return 0;
   wch title[80];
   Fmt_Print(title, 80, u"%s (%u)", Lng_GetText(TXT_LIST_TITLE), u32(Dlg_FillTurnoutList(nullptr, 0, 0)));
@@ -139,9 +136,8 @@ u32 Dlg_PickTurnout(void) {
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
   if (Dfw_BuildEnd(&b) != 0) return 0;
-  const int r = Wed_RunDialog(WED_DLG_LIST, bytes);
-  if (r != DLG_RESULT_OK && r != DLG_ID_LIST) s_chosen = 0;
-  const u32 id = Dlg_TurnoutItemDecode(s_chosen, nullptr, nullptr);
+  // Each row's key is its item.
+  const u32 id = Dlg_TurnoutItemDecode(Dfw_PickListResult(Wed_RunDialog(WED_DLG_LIST, bytes)), nullptr, nullptr);
   if (id) Wed_Centre(id);
   return id;
 }

@@ -7,8 +7,7 @@
 // (weidlg_win32) fills and draws the owner-drawn list. Natively no dialog
 // runs unless a native answer is installed (platform/dfw.h).
 //
-// Owns the list order, remembered for the next opening, and the item last
-// chosen. Main thread only.
+// Owns the list order, remembered for the next opening. Main thread only.
 #pragma once
 #include "platform/dfw.h"
 #include "platform/types.h"
@@ -35,12 +34,13 @@ void Dlg_DrawTurnoutRow(u32 item, wch* row);
 // with "%u", begins with the typed character; -1 when none.
 i32 Wed_FindByKey(const u32* items, i32 count, i32 current, wch typed);
 
-// The remembered order and the choice the window half notes on OK.
+// The remembered order.
 int Wed_ListOrder(void);
 void Wed_SetListOrder(int order);
-void Wed_SetListChoice(u32 item);
-// The list of the controllers (needs an active view and a controller): the
-// chosen item's number (0 none); the active view is centred on it.
+// The list of the controllers, a pick list (platform/dfw.h) whose rows the
+// window half fills, each keyed by its item (needs an active view and a
+// controller): the chosen item's number (0 none); the active view is
+// centred on it.
 u32 Dlg_PickTurnout(void);
 
 // The number dialog: checks the text (870 not a number, 871 outside

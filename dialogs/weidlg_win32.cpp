@@ -11,7 +11,8 @@ namespace {
 enum : u32 { TXT_NO_MEMORY = 8005 };
 enum { MSG_LIST_FULL = 839 };
 
-// The items of the open list, in the shown order.
+// The items of the open list, in the shown order; each is its row's item
+// data, the key the pick list takes.
 u32* g_items;
 i32 g_count;
 
@@ -34,12 +35,6 @@ void Fill(HWND dialog) {
   Os_SendMessage(list, LB_SETCURSEL, 0, 0);
 }
 
-void Choose(HWND dialog, INT_PTR code) {
-  const LRESULT i = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
-  Wed_SetListChoice(i >= 0 && i < g_count ? g_items[i] : 0);
-  Dfw_EndDialog(dialog, code);
-}
-
 void Draw(const DRAWITEMSTRUCT* di) {
   // A list record of no flags for the framework's row drawer.
   u8 listRec[12] = {DLG_LIST};
@@ -54,6 +49,8 @@ void Draw(const DRAWITEMSTRUCT* di) {
 
 }  // namespace
 
+// The turnout list: the framework's pick list over rows it fills and draws
+// itself, refilled when another order is chosen.
 INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
@@ -86,14 +83,6 @@ INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         Fill(dialog);
         return TRUE;
       }
-      if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
-        Choose(dialog, DLG_ID_LIST);
-        return TRUE;
-      }
-      if (id == DLG_ID_OK) {
-        Choose(dialog, DLG_ID_OK);
-        return TRUE;
-      }
       break;
     }
     case WM_DESTROY:
@@ -102,7 +91,7 @@ INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       g_count = 0;
       break;
   }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  return DlgF_PickList(dialog, message, wParam, lParam);
 }
 
 int Wed_RunDialog(u32 templateId, DlgDesc* desc) {

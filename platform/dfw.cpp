@@ -419,6 +419,29 @@ wch* Dfw_ListItemKeyed(const u8* listRec, i32 n, u16* key) {
 
 wch* Dfw_ListItemText(const u8* listRec, i32 n) { return Dfw_ListItemKeyed(listRec, n, nullptr); }
 
+i32 Dfw_KeyListItems(const wch* plain, wch* keyed) {
+  i32 n = 0;
+  for (const wch* p = plain; p && *p && n < 0xFFFF; ++n) {
+    *keyed++ = wch(n + 1);
+    for (i32 units = ItemUnits(p); units > 0; --units) *keyed++ = *p++;
+  }
+  *keyed = 0;
+  return n;
+}
+
+// ---------------------------------------------------------------- pick lists
+// The key the open pick list took; one note serves every pick list, since
+// the note is read as soon as its dialog ends.
+static u32 s_pickedKey;
+
+void Dfw_PickListChoose(u32 key) { s_pickedKey = key; }
+
+u32 Dfw_PickListResult(int result) {
+  const u32 key = result == DLG_RESULT_OK || result == DLG_ID_LIST ? s_pickedKey : 0;
+  s_pickedKey = 0;
+  return key;
+}
+
 i32 Dfw_ListItemCount(const u8* listRec) {
   i32 n = 0;
   while (ItemStart(listRec, n)) ++n;

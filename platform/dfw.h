@@ -237,6 +237,31 @@ typedef int (*DfwNativeAnswer)(u32 templateId, DlgDesc* desc);
 void Dfw_SetNativeAnswer(DfwNativeAnswer answer);
 int Dfw_RunNative(u32 templateId, DlgDesc* desc);
 
+// ---------------------------------------------------------------- pick lists
+// A pick list is a dialog around list 106 whose rows carry keys (never 0):
+// OK or a double click on a row takes that row's key and ends the dialog as
+// OK does; Cancel, closing the dialog or a list without a selected row take
+// none. The rows are a keyed item block (DLG_LIST_KEYED) of the descriptor,
+// or, in a list the descriptor does not hold (its window half fills the
+// control), each row's item data.
+// Runs the template as a pick list with the framework's procedure: the key
+// taken, 0 none. Natively the stand-in user answers (Dfw_RunNative) and
+// chooses a row with Dfw_PickListChoose.
+u32 Dfw_RunPickList(u32 templateId, DlgDesc* desc);
+// Notes the key the open pick list takes: the window half's procedure does
+// on OK and double click, a native stand-in user for the row it chooses.
+void Dfw_PickListChoose(u32 key);
+// The key a pick list that ended with the dialog result took: the noted key
+// after OK or a double click (106), else 0. Forgets the note, so every run
+// starts with none. A pick list with a procedure of its own runs through
+// its module's window half and hands that result here.
+u32 Dfw_PickListResult(int result);
+// The keyed block of a plain one: each item of plain (ended by an empty
+// item) preceded by its row number + 1 as its key. At most 65535 items, the
+// most one-unit keys tell apart; keyed needs room for the plain block's
+// units plus one per item. The items keyed.
+i32 Dfw_KeyListItems(const wch* plain, wch* keyed);
+
 // ---------------------------------------------------------------- list item blocks
 // A block holds UTF-16 items one after another, each ended by a zero unit;
 // in a keyed list (flag 8) each item is preceded by its u16 key, which is

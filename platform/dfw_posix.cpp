@@ -13,3 +13,5 @@ int Dfw_RunNative(u32 templateId, DlgDesc* desc) {
 }
 
 int Dfw_RunDesc(u32 templateId, DlgDesc* desc) { return Dfw_RunNative(templateId, desc); }
+
+u32 Dfw_RunPickList(u32 templateId, DlgDesc* desc) { return Dfw_PickListResult(Dfw_RunNative(templateId, desc)); }

@@ -635,3 +635,34 @@ u16 Dfw_SelectedItemKey(HWND dialog, int control) {
   if (!r || item < 0 || !Dfw_ListItemKeyed(r, item, &key)) return 0;
   return key;
 }
+
+// ---------------------------------------------------------------- pick lists
+// The key of the list's selected row: its key in the descriptor's item
+// block (none in a block without keys, whose item data are addresses), else
+// the item data the window half gave it; 0 with no row selected.
+static u32 SelectedRowKey(HWND dialog) {
+  DlgDesc* desc = Dfw_DialogDesc(dialog);
+  const u8* r = desc ? Dfw_FindDescItem(desc, DLG_ID_LIST) : nullptr;
+  if (r && r[0] == DLG_LIST) return Dfw_SelectedItemKey(dialog, DLG_ID_LIST);
+  const LRESULT item = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
+  if (item < 0) return 0;
+  const LRESULT data = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETITEMDATA, 0, WPARAM(item));
+  return data == LB_ERR ? 0 : u32(data);
+}
+
+INT_PTR CALLBACK DlgF_PickList(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) {
+    const int id = LOWORD(wParam);
+    const int doubleClick = id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK;
+    if (doubleClick || id == DLG_ID_OK) {
+      Dfw_PickListChoose(SelectedRowKey(dialog));
+      Dfw_EndDialog(dialog, doubleClick ? DLG_ID_LIST : DLG_ID_OK);
+      return TRUE;
+    }
+  }
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+u32 Dfw_RunPickList(u32 templateId, DlgDesc* desc) {
+  return Dfw_PickListResult(Dfw_RunModal(nullptr, templateId, DlgF_PickList, desc));
+}

@@ -27,6 +27,11 @@ enum { WM_APP_DLGKEY = 1026, WM_APP_DLGKEY2 = 1027 };
 // no frame), the eleventh nested dialog or a dialog that could not be made.
 int Dfw_RunModal(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc);
 INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The pick list's procedure (platform/dfw.h): OK and a double click on list
+// 106 note the selected row's key (its key in a keyed item block, else its
+// item data) and end the dialog with their codes; the rest as DlgF_Einfach.
+// A pick list with painting of its own passes what it leaves here.
+INT_PTR CALLBACK DlgF_PickList(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Ends the dialog with the code (remembered for Dfw_OnDestroy).
 void Dfw_EndDialog(HWND dialog, INT_PTR code);
 

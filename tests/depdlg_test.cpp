@@ -149,13 +149,30 @@ TEST_F(DepDlgTest, ListItemsLeadBackToTheirRows) {
     EXPECT_EQ(DEP_ROW_MARK, text[0]) << "the row's own mark opens it";
     EXPECT_EQ(wstr(rows + n * DEP_ROW_UNITS + DEP_ROW_KEYS), wstr(text + 4));
     EXPECT_EQ(want[n].initial, Dfw_ItemInitial(text)) << n;  // typed letters find rows
-    Dep_SetListChoice(rows, i32(key) - 1);
+  }
+  // The list the user sees: each key taken there leads back to its row's
+  // depot and place; OK with no row selected takes none.
+  static u16 chosen;
+  Dfw_SetNativeAnswer([](u32 t, DlgDesc* d) {
+    EXPECT_EQ(u32(DEP_DLG_LIST), t);
+    EXPECT_EQ(3, Dfw_ListItemCount(Dfw_FindDescItem(d, DLG_ID_LIST)));
+    Dfw_PickListChoose(chosen);
+    return int(DLG_RESULT_OK);
+  });
+  const i32 active = g_activeViewSlot;
+  g_activeViewSlot = 0;
+  for (i32 n = 0; n < 3; ++n) {
+    chosen = u16(n + 1);
+    EXPECT_EQ(want[n].depot, Dep_ShowList(0)) << n;
     u32 place = 0;
     EXPECT_EQ(want[n].depot, Dep_ListChoice(&place)) << n;
     EXPECT_EQ(want[n].place, place) << n;
   }
-  Dep_SetListChoice(rows, -1);
+  chosen = 0;
+  EXPECT_EQ(0u, Dep_ShowList(0));
   EXPECT_EQ(0u, Dep_ListChoice(nullptr)) << "nothing selected";
+  Dfw_SetNativeAnswer(nullptr);
+  g_activeViewSlot = active;
   // The help topic tells the centring list from the choosing one.
   EXPECT_EQ(41045u, Dfw_Get16(bytes, 8));
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
@@ -172,8 +189,13 @@ TEST_F(DepDlgTest, TheListChoosesNothingWithoutAViewADepotOrAConfirmation) {
   DepotPlace p = {};
   p.Number = 1;
   ASSERT_EQ(0, Dep_InsertPlace(2, u"Ost", u"O", &p));
-  Dep_SetListChoice(nullptr, -1);
+  // The stand-in user takes the row and cancels.
+  Dfw_SetNativeAnswer([](u32, DlgDesc*) {
+    Dfw_PickListChoose(1);
+    return int(DLG_RESULT_CANCEL);
+  });
   EXPECT_EQ(0u, Dep_ShowList(1)) << "cancelled";
+  Dfw_SetNativeAnswer(nullptr);
   EXPECT_EQ(0u, Dep_ListChoice(nullptr));
   g_activeViewSlot = -1;
   EXPECT_EQ(0u, Dep_ShowList(0)) << "no view";

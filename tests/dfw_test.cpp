@@ -203,6 +203,68 @@ TEST_F(Dfw, ListBlockItemsAreFoundAndRemoved) {
   EXPECT_EQ(nullptr, Dfw_ListItemText(r, 1));
 }
 
+// A pick list hands back the key of the row the user took, on OK or a
+// double click alike; Cancel, closing or no row take none, and a key noted
+// in a run that took none does not reach the next run.
+TEST_F(Dfw, APickListGivesTheKeyOfTheRowTakenOnOkOrADoubleClick) {
+  const wch plain[] = u"one\0two\0three\0";
+  wch keyed[32];
+  ASSERT_EQ(3, Dfw_KeyListItems(plain, keyed));
+  u8 rec[16];
+  const std::u16string texts[3] = {u"one", u"two", u"three"};
+  for (i32 n = 0; n < 3; ++n) {
+    u16 key = 0;
+    EXPECT_EQ(texts[n], Dfw_ListItemKeyed(ListRecord(rec, keyed, DLG_LIST_KEYED), n, &key));
+    EXPECT_EQ(n + 1, key);
+  }
+  EXPECT_EQ(nullptr, Dfw_ListItemText(ListRecord(rec, keyed, DLG_LIST_KEYED), 3));
+  static struct {
+    i32 row;  // the row the stand-in user selects, -1 none
+    int result;
+  } user;
+  Dfw_SetNativeAnswer([](u32 templateId, DlgDesc* d) {
+    EXPECT_EQ(77u, templateId);
+    u16 key = 0;
+    if (user.row >= 0 && Dfw_ListItemKeyed(Dfw_FindDescItem(d, DLG_ID_LIST), user.row, &key)) Dfw_PickListChoose(key);
+    return user.result;
+  });
+  const struct {
+    i32 row;
+    int result;
+    u32 key;
+  } cases[] = {
+      {1, DLG_RESULT_OK, 2},      {2, DLG_ID_LIST, 3},     {0, DLG_RESULT_OK, 1},
+      {1, DLG_RESULT_CANCEL, 0},  {-1, DLG_RESULT_OK, 0},  {0, 120, 0},
+  };
+  for (const auto& c : cases) {
+    user = {c.row, c.result};
+    u8 bytes[64];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitle(&b, 1, 0, DLG_ID_LIST);
+    Dfw_AddList(&b, DLG_ID_LIST, keyed, DLG_LIST_KEYED);
+    Dfw_AddButton(&b, DLG_OK);
+    ASSERT_EQ(0, Dfw_BuildEnd(&b));
+    EXPECT_EQ(c.key, Dfw_RunPickList(77, bytes)) << c.row << " " << c.result;
+  }
+  // An empty list: nothing to take.
+  wch empty[2] = {0, 0};
+  EXPECT_EQ(0, Dfw_KeyListItems(empty, keyed));
+  EXPECT_EQ(0, keyed[0]);
+  user = {0, DLG_RESULT_OK};
+  u8 bytes[64];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  Dfw_AddList(&b, DLG_ID_LIST, keyed, DLG_LIST_KEYED);
+  ASSERT_EQ(0, Dfw_BuildEnd(&b));
+  EXPECT_EQ(0u, Dfw_RunPickList(77, bytes));
+  // Without a stand-in user the list is cancelled.
+  Dfw_SetNativeAnswer(nullptr);
+  Dfw_PickListChoose(5);
+  EXPECT_EQ(0u, Dfw_RunPickList(77, bytes));
+  EXPECT_EQ(0u, Dfw_PickListResult(DLG_RESULT_OK)) << "the note was forgotten";
+}
+
 TEST_F(Dfw, SortComparesFromTheSeventhCharacterAndSortsItemsOfAnyLength) {
   wch block[] = u"000001Zeta\0" u"000002alpha\0" u"000003  Mid\0" u"x\0";
   u8 s[16];

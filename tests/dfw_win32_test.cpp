@@ -365,6 +365,54 @@ TEST_F(DfwWindow, ListsRefillAfterARemovalAndStopAtARefusedItem) {
   Dfw_RunModal(owner, kTestDialog, DlgF_Einfach, t.bytes);
 }
 
+// The pick list on the real list control: OK and a double click take the
+// selected row's key (in the block, or the item data of a list its window
+// half fills), Cancel, closing and a block without keys take none.
+TEST_F(DfwWindow, APickListTakesTheSelectedRowsKeyOnOkOrADoubleClick) {
+  const wch plain[] = u"000001Zeta\0" u"000002alpha\0" u"000003 Beta\0";
+  wch keyed[64];
+  ASSERT_EQ(3, Dfw_KeyListItems(plain, keyed));
+  const struct {
+    u32 flags;  // of the list record; ~0u: the descriptor holds no list
+    int row;
+    WPARAM command;
+    u32 key;
+  } cases[] = {
+      {DLG_LIST_KEYED, 1, IDOK, 2},
+      {DLG_LIST_KEYED, 2, MAKEWPARAM(106, LBN_DBLCLK), 3},
+      {DLG_LIST_KEYED, 0, IDCANCEL, 0},
+      {DLG_LIST_KEYED, 0, 0, 0},  // closed by its window's close box
+      {0, 1, IDOK, 0},
+      {~0u, 1, IDOK, 0x40000123},
+      {~0u, 0, MAKEWPARAM(106, LBN_DBLCLK), 7},
+  };
+  for (const auto& c : cases) {
+    wch block[64];
+    const int isKeyed = (c.flags & DLG_LIST_KEYED) != 0;
+    Mem_CopyWide(block, isKeyed ? keyed : plain, isKeyed ? 64 : i32(sizeof plain / sizeof(wch)));
+    u8 bytes[100];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    Dfw_AddTitleString(&b, u"Pick list", 1234, 106);
+    if (c.flags != ~0u) Dfw_AddList(&b, 106, block, c.flags);
+    Dfw_AddButton(&b, DLG_OK);
+    Dfw_AddButton(&b, DLG_CANCEL);
+    ASSERT_EQ(0, Dfw_BuildEnd(&b));
+    Drive([&](HWND d) {
+      HWND list = GetDlgItem(d, 106);
+      if (c.flags == ~0u) {
+        // The window half's own rows: their item data are the keys.
+        for (LPARAM data : {LPARAM(7), LPARAM(0x40000123)}) SendMessageW(list, LB_ADDSTRING, 0, data);
+      }
+      SendMessageW(list, LB_SETCURSEL, WPARAM(c.row), 0);
+      if (c.command) SendMessageW(d, WM_COMMAND, c.command, LPARAM(list));
+      else SendMessageW(d, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(c.key, Dfw_RunPickList(kTestDialog, bytes)) << c.flags << " " << c.row << " " << c.command;
+    EXPECT_EQ(-1, Dfw_NestingLevel());
+  }
+}
+
 // A list box that takes no more than 499 items.
 WNDPROC g_listProc;
 LRESULT CALLBACK SmallList(HWND w, UINT msg, WPARAM wp, LPARAM lp) {

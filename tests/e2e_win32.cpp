@@ -368,6 +368,15 @@ std::wstring ItemText(HWND d, int id) {
   return buf;
 }
 
+std::wstring CursorCell(const Program& p, HWND view) {
+  PostMessageW(view, WM_COMMAND, CMD_GOTO_POSITION, 0);
+  HWND d = WaitDialog(p, L"Go to a position");
+  if (!d) return L"(no dialog)";
+  const std::wstring cell = ItemText(d, 140) + L"," + ItemText(d, 141);
+  Press(d, IDCANCEL);
+  return cell;
+}
+
 std::wstring ListText(HWND d, int row) {
   wchar_t buf[512] = {};
   SendDlgItemMessageW(d, 106, LB_GETTEXT, WPARAM(row), LPARAM(buf));

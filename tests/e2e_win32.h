@@ -147,6 +147,8 @@ bool Press(HWND d, int id);
 
 // The text of a dialog's control.
 std::wstring ItemText(HWND d, int id);
+// The active view's cursor as the go-to dialog shows it: "x,y".
+std::wstring CursorCell(const Program& p, HWND view);
 // Row n of a dialog's main list (control 106), and how many rows it has.
 std::wstring ListText(HWND d, int row);
 int Rows(HWND d);

@@ -73,15 +73,6 @@ HWND ListButton(const Program& p, HWND list, int id, const wchar_t* title) {
   return WaitDialog(p, title, list);
 }
 
-// The active view's cursor as the go-to dialog shows it.
-std::wstring CursorCell(const Program& p, HWND view) {
-  HWND d = Open(p, view, CMD_GOTO_POSITION, L"Go to a position");
-  if (!d) return L"(no dialog)";
-  const std::wstring cell = ItemText(d, 140) + L"," + ItemText(d, 141);
-  Press(d, IDCANCEL);
-  return cell;
-}
-
 TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   const std::wstring dir = CopyProgramFolder(nullptr);
   Program p;

@@ -119,13 +119,26 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   Click(d, 400);
   Click(d, 402);
   ASSERT_TRUE(Press(d, IDCANCEL));
-  // The list from its command: the one point; OK chooses it.
-  PostMessageW(view, WM_COMMAND, CMD_LIST_SHUNTING_POINTS, 0);
-  d = WaitDialog(p, L"Shunting points (number: 1)");
-  ASSERT_NE(nullptr, d);
-  EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
-  ShotAfter(1500, "points_shunt_list");
-  ASSERT_TRUE(Press(d, IDOK));
+  // The list from its command: the one point; OK chooses it, and so does a
+  // double click, each bringing the cursor to the point from elsewhere.
+  const std::wstring shunt = std::to_wstring(kShuntX) + L"," + std::to_wstring(kRow);
+  for (int doubleClick = 0; doubleClick < 2; ++doubleClick) {
+    Key(view, VK_RIGHT);
+    Key(view, VK_RIGHT);
+    ASSERT_NE(shunt, CursorCell(p, view));
+    PostMessageW(view, WM_COMMAND, CMD_LIST_SHUNTING_POINTS, 0);
+    d = WaitDialog(p, L"Shunting points (number: 1)", doubleClick ? d : nullptr);
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
+    if (!doubleClick) {
+      ShotAfter(1500, "points_shunt_list");
+      ASSERT_TRUE(Press(d, IDOK));
+    } else {
+      PostMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_DBLCLK), LPARAM(GetDlgItem(d, 106)));
+      ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(d); }));
+    }
+    EXPECT_EQ(shunt, CursorCell(p, view)) << doubleClick;
+  }
 
   // An LFST element without a point: the compact form; 700 is refused with
   // 377, 45 seconds for every train stored. Emptying the values shows the

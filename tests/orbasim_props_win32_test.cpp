@@ -99,13 +99,18 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   ASSERT_NE(nullptr, again);
   SetField(again, 140, L"Depot");
   ASSERT_TRUE(Press(again, IDOK));
-  // The Dwx list from its command: the one point; OK chooses it.
+  // The Dwx list from its command: the one point; OK chooses it and brings
+  // the cursor back to it.
+  const std::wstring dwxCell = CursorCell(p, view);
+  Key(view, VK_RIGHT);
+  ASSERT_NE(dwxCell, CursorCell(p, view));
   PostMessageW(view, WM_COMMAND, CMD_LIST_DWX_POINTS, 0);
   d = WaitDialog(p, L"Dwx points (number: 1)");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
   ShotAfter(500, "props_dwx_list");
   ASSERT_TRUE(Press(d, IDOK));
+  EXPECT_EQ(dwxCell, CursorCell(p, view));
 
   // The cursor two cells further, on an empty cell.
   Key(view, VK_RIGHT);
@@ -156,14 +161,20 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   Click(again, 472);
   ASSERT_TRUE(Press(again, IDOK));
 
-  // The list from its command: one row; OK chooses it.
+  // The list from its command: one row; a double click chooses it as OK
+  // would and brings the cursor back to it.
+  const std::wstring logCell = CursorCell(p, view);
+  Key(view, VK_RIGHT);
+  ASSERT_NE(logCell, CursorCell(p, view));
   PostMessageW(view, WM_COMMAND, CMD_LIST_LOG_POINTS, 0);
   d = WaitDialog(p, L"Log points:");
   ASSERT_NE(nullptr, d);
   EXPECT_TRUE(Contains(Caption(d), L"1 points, 0 switched off")) << Caption(d);
   EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
   ShotAfter(500, "props_log_list");
-  ASSERT_TRUE(Press(d, IDOK));
+  PostMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_DBLCLK), LPARAM(GetDlgItem(d, 106)));
+  ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(d); }));
+  EXPECT_EQ(logCell, CursorCell(p, view));
 
   // The cell action (Enter) asks whether the log point is meant; Yes opens
   // its dialog with what was stored. Cancel changes nothing.

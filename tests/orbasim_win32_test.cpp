@@ -498,13 +498,29 @@ TEST(Orbasim, TheDepotListOpensFromItsCommand) {
   EXPECT_TRUE(Contains(text, L"depots: 1 places: 1")) << text;
   ShotAfter(1500, "depot_list");
   ASSERT_TRUE(Press(d, IDCANCEL));
-  // Opened again and confirmed on its one row.
+  // Opened again and confirmed on its one row: the cursor goes to the place.
+  const std::wstring start = CursorCell(p, view);
   PostMessageW(view, WM_COMMAND, 421, 0);
   HWND again = WaitDialog(p, L"Depot list", d);
   ASSERT_NE(nullptr, again);
   SendMessageW(GetDlgItem(again, 106), LB_SETCURSEL, 0, 0);
   ASSERT_TRUE(Press(again, IDOK));
   EXPECT_TRUE(IsWindow(view));
+  const std::wstring place = CursorCell(p, view);
+  EXPECT_NE(start, place);
+  // The turnout controllers' list: a double click on a row takes its
+  // controller as OK would, and the cursor goes there; Cancel takes none.
+  for (WPARAM command : {WPARAM(MAKEWPARAM(106, LBN_DBLCLK)), WPARAM(IDCANCEL)}) {
+    const std::wstring before = CursorCell(p, view);
+    PostMessageW(view, WM_COMMAND, 427, 0);
+    HWND turnouts = WaitDialog(p, L"Turnout controllers (");
+    ASSERT_NE(nullptr, turnouts);
+    EXPECT_LE(1, SendDlgItemMessageW(turnouts, 106, LB_GETCOUNT, 0, 0));
+    PostMessageW(turnouts, WM_COMMAND, command, LPARAM(GetDlgItem(turnouts, 106)));
+    ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(turnouts); }));
+    if (command == IDCANCEL) EXPECT_EQ(before, CursorCell(p, view));
+    else EXPECT_NE(place, CursorCell(p, view));
+  }
   CloseProgram(p);
 }
 

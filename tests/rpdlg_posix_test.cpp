@@ -15,6 +15,7 @@
 #include "platform/msg.h"
 #include "shell/celledit.h"
 #include "shell/ewin.h"
+#include "shell/vwin.h"
 #include "tests/pointobj_fixture.h"
 
 namespace {
@@ -346,6 +347,32 @@ TEST_F(RpDlg, TheListNeedsAPoint) {
   i32 x = -1, y = -1, level = -1;
   EXPECT_EQ(0, Dlg_PickRp(&x, &y, &level));
   EXPECT_EQ(-1, x);
+}
+
+// Each row's key leads to its point's cell; Cancel and a key past the rows
+// choose none.
+TEST_F(RpDlg, TheListHandsBackTheCellOfTheRowTaken) {
+  ASSERT_EQ(0, Rp_Set(5, 6, -1, 0, 4, RP_TYPE_REFUSE));
+  ASSERT_EQ(0, Rp_Set(7, 8, 0, 0, 4, RP_TYPE_TAKE));
+  i32 cells[6];
+  ASSERT_EQ(2, Dlg_FillRpList(cells, 2));
+  const i32 active = g_activeViewSlot;
+  g_activeViewSlot = -1;  // nothing to centre
+  const struct {
+    u32 key;
+    int end, found;
+  } cases[] = {{1, DLG_RESULT_OK, 1}, {2, DLG_ID_LIST, 1}, {2, DLG_RESULT_CANCEL, 0}, {3, DLG_RESULT_OK, 0}};
+  for (const auto& c : cases) {
+    Test_AnswerPickList(RPD_DLG_LIST, c.key, c.end);
+    i32 x = -1, y = -1, level = 1;
+    EXPECT_EQ(c.found, Dlg_PickRp(&x, &y, &level)) << c.key << " " << c.end;
+    if (!c.found) continue;
+    const i32* cell = cells + (c.key - 1) * 3;
+    EXPECT_EQ(cell[0], x);
+    EXPECT_EQ(cell[1], y);
+    EXPECT_EQ(cell[2], level);
+  }
+  g_activeViewSlot = active;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/test_util.h"
 
 #include "operation/sig.h"
+#include "platform/dfw.h"
 
 #include <atomic>
 #include <cstdio>
@@ -403,3 +404,21 @@ u32 Test_SignalInstallation(const wstr& name, u32 wanted) {
   d.Limit = 1;
   return Sig_SetInstallation(id, &d) == 0 ? id : 0;
 }
+
+#ifndef _WIN32
+namespace {
+struct PickAnswer {
+  u32 templateId, key;
+  int end;
+} g_pickAnswer;
+}  // namespace
+
+void Test_AnswerPickList(u32 templateId, u32 key, int end) {
+  g_pickAnswer = {templateId, key, end};
+  Dfw_SetNativeAnswer([](u32 t, DlgDesc*) {
+    EXPECT_EQ(g_pickAnswer.templateId, t);
+    Dfw_PickListChoose(g_pickAnswer.key);
+    return g_pickAnswer.end;
+  });
+}
+#endif

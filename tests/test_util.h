@@ -41,6 +41,13 @@ wstr Test_DataFolder(void);
 // folder, which becomes folder 0); the result of the load, 0 ok.
 int Test_LoadTexts(void);
 
+// The native stand-in user of a pick list (platform/dfw.h): each run of the
+// template takes the key and ends with the dialog result end (a double
+// click: DLG_ID_LIST). Another template fails the test. Installed until
+// the test sets another answer (Dfw_SetNativeAnswer(nullptr) removes it).
+// Native builds only: the Windows build runs real dialogs.
+void Test_AnswerPickList(u32 templateId, u32 key, int end);
+
 // A signal installation of the name (maximum 2, limit 1) with the id wanted
 // (0: the next free one); its id, 0 when the store refused it.
 u32 Test_SignalInstallation(const wstr& name, u32 wanted = 0);

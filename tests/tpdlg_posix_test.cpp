@@ -477,7 +477,7 @@ TEST_F(TpDlg, TheListHandsBackTheCellOfTheChosenRow) {
   Dfw_SetNativeAnswer([](u32 t, DlgDesc* d) {
     EXPECT_EQ(u32(TPD_DLG_LIST), t);
     EXPECT_EQ(2, Dfw_ListItemCount(Dfw_FindDescItem(d, DLG_ID_LIST)));
-    Dwd_SetListChoice(row);
+    Dfw_PickListChoose(row);
     return end;
   });
   const i32 active = g_activeViewSlot;

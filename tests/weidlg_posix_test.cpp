@@ -9,6 +9,7 @@
 #include "model/grid.h"
 #include "operation/pts.h"
 #include "platform/msg.h"
+#include "shell/vwin.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
@@ -118,6 +119,25 @@ TEST_F(WeiDlg, FindAsksAgainUntilANumberNamesAController) {
   EXPECT_EQ(2, runs);
   Dfw_SetNativeAnswer([](u32, DlgDesc*) { return int(DLG_RESULT_CANCEL); });
   EXPECT_EQ(0u, Dlg_FindTurnoutByNumber());
+}
+
+// The list hands back the number of the controller whose row was taken,
+// its key being the row's item; Cancel takes none.
+TEST_F(WeiDlg, TheListHandsBackTheNumberOfTheRowTaken) {
+  const i32 active = g_activeViewSlot;
+  g_activeViewSlot = 0;
+  std::vector<u32> items(3);
+  ASSERT_EQ(3, Dlg_FillTurnoutList(items.data(), 3, 0));
+  const struct {
+    size_t row;
+    int end;
+    u32 number;
+  } cases[] = {{2, DLG_RESULT_OK, 7}, {0, DLG_ID_LIST, 3}, {1, DLG_RESULT_CANCEL, 0}};
+  for (const auto& c : cases) {
+    Test_AnswerPickList(WED_DLG_LIST, items[c.row], c.end);
+    EXPECT_EQ(c.number, Dlg_PickTurnout()) << c.row;
+  }
+  g_activeViewSlot = active;
 }
 
 }  // namespace
