@@ -50,6 +50,9 @@ int Dwd_StepNameField(wch* field, i32 step, i32 size);
 
 // The window half: runs the template over desc; the dialog result.
 int Dwd_RunDialog(DlgDesc* desc);
+// The timetable point and Dwx lists (templates 48 and 49): the key of the row
+// taken, 0 for none.
+u32 Dwd_RunList(u32 templateId, DlgDesc* desc);
 
 // ---------------------------------------------------------------- the list
 // The Dwx points in name order as a keyed item block (key: the row + 1):

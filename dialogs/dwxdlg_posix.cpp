@@ -2,3 +2,4 @@
 
 // The native build shows no dialogs: the framework's native answer ends it.
 int Dwd_RunDialog(DlgDesc* desc) { return Dfw_RunNative(DWD_DLG, desc); }
+u32 Dwd_RunList(u32 templateId, DlgDesc* desc) { return Dfw_RunPickList(templateId, desc); }

@@ -70,3 +70,5 @@ u32 Dlg_LogPointList(void);
 
 // The window half: runs the template over desc; the dialog result.
 int Lpd_RunDialog(u32 templateId, DlgDesc* desc);
+// The log point list (template 158): the key of the row taken, 0 for none.
+u32 Lpd_RunList(DlgDesc* desc);

@@ -4,3 +4,10 @@
 #include "dialogs/logpdlg.h"
 
 int Lpd_RunDialog(u32 templateId, DlgDesc* desc) { return Dfw_RunModal(nullptr, templateId, DlgF_Einfach, desc); }
+
+// The log point list is the framework's keyed pick list.
+INT_PTR CALLBACK DlgF_LogPunktListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DlgF_PickList(dialog, message, wParam, lParam);
+}
+
+u32 Lpd_RunList(DlgDesc* desc) { return Dfw_PickListResult(Dfw_RunModal(nullptr, LPD_DLG_LIST, DlgF_LogPunktListe, desc)); }
