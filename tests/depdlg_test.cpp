@@ -150,8 +150,10 @@ TEST_F(DepDlgTest, ListItemsLeadBackToTheirRows) {
     EXPECT_EQ(wstr(rows + n * DEP_ROW_UNITS + DEP_ROW_KEYS), wstr(text + 4));
     EXPECT_EQ(want[n].initial, Dfw_ItemInitial(text)) << n;  // typed letters find rows
   }
+#ifndef _WIN32
   // The list the user sees: each key taken there leads back to its row's
-  // depot and place; OK with no row selected takes none.
+  // depot and place; OK with no row selected takes none. (The stand-in user
+  // answers only in the native build.)
   static u16 chosen;
   Dfw_SetNativeAnswer([](u32 t, DlgDesc* d) {
     EXPECT_EQ(u32(DEP_DLG_LIST), t);
@@ -173,6 +175,7 @@ TEST_F(DepDlgTest, ListItemsLeadBackToTheirRows) {
   EXPECT_EQ(0u, Dep_ListChoice(nullptr)) << "nothing selected";
   Dfw_SetNativeAnswer(nullptr);
   g_activeViewSlot = active;
+#endif
   // The help topic tells the centring list from the choosing one.
   EXPECT_EQ(41045u, Dfw_Get16(bytes, 8));
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
@@ -189,13 +192,17 @@ TEST_F(DepDlgTest, TheListChoosesNothingWithoutAViewADepotOrAConfirmation) {
   DepotPlace p = {};
   p.Number = 1;
   ASSERT_EQ(0, Dep_InsertPlace(2, u"Ost", u"O", &p));
+#ifndef _WIN32
   // The stand-in user takes the row and cancels.
   Dfw_SetNativeAnswer([](u32, DlgDesc*) {
     Dfw_PickListChoose(1);
     return int(DLG_RESULT_CANCEL);
   });
+#endif
   EXPECT_EQ(0u, Dep_ShowList(1)) << "cancelled";
+#ifndef _WIN32
   Dfw_SetNativeAnswer(nullptr);
+#endif
   EXPECT_EQ(0u, Dep_ListChoice(nullptr));
   g_activeViewSlot = -1;
   EXPECT_EQ(0u, Dep_ShowList(0)) << "no view";

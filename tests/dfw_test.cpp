@@ -203,6 +203,9 @@ TEST_F(Dfw, ListBlockItemsAreFoundAndRemoved) {
   EXPECT_EQ(nullptr, Dfw_ListItemText(r, 1));
 }
 
+// The stand-in user answers only in the native build; the window half has
+// its own cases in the Windows tests.
+#ifndef _WIN32
 // A pick list hands back the key of the row the user took, on OK or a
 // double click alike; Cancel, closing or no row take none, and a key noted
 // in a run that took none does not reach the next run.
@@ -264,6 +267,7 @@ TEST_F(Dfw, APickListGivesTheKeyOfTheRowTakenOnOkOrADoubleClick) {
   EXPECT_EQ(0u, Dfw_RunPickList(77, bytes));
   EXPECT_EQ(0u, Dfw_PickListResult(DLG_RESULT_OK)) << "the note was forgotten";
 }
+#endif
 
 TEST_F(Dfw, SortComparesFromTheSeventhCharacterAndSortsItemsOfAnyLength) {
   wch block[] = u"000001Zeta\0" u"000002alpha\0" u"000003  Mid\0" u"x\0";
