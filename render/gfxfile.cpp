@@ -610,7 +610,9 @@ static int ReadName(GfxElementRecord* rec) {
 // asks for it is read (deferPixels), the pictures of each record are left
 // for the file's release: their words lie in the file's bytes, which stay in
 // place until then, and their blocks are allocated and stored as usual. The
-// release decodes all of them on several threads. Only a picture whose bytes
+// release decodes those still waiting on several threads; the graphics store
+// keeps the files of the larger zooms until their pictures go and decodes
+// each picture when it is first drawn. Only a picture whose bytes
 // cannot run out is left, so leaving it changes no result: a picture that may
 // meet the end of the data is decoded at once, with its error. The last
 // picture of a record is read no further, and a pixel takes at most four
@@ -619,12 +621,14 @@ static int ReadName(GfxElementRecord* rec) {
 struct PendingPicture {
   const u8* from;
   u32 avail;
-  u32* pixels;
+  u32* pixels;  // null once decoded or freed
   u32 width, height;
+  const GfxCombinedFile* file;
 };
+// Entries keep their places while any is live, so that a block may name its
+// own (GfxFile_PendingEntry); the list starts again once none is.
 static PendingPicture* s_pending;
-static u32 s_pendingCount, s_pendingCap;
-static u64 s_pendingPixels;
+static u32 s_pendingCount, s_pendingCap, s_pendingLive;
 static const GfxCombinedFile* s_deferFrom;  // the file being read, when it defers
 
 // The bytes the words of n pixels take from b (avail of them), word by word
@@ -666,8 +670,8 @@ static int DeferPicture(const GfxPicture& p, int last) {
     s_pending = static_cast<PendingPicture*>(grown);
   }
   if (!last && Fio_SeekRead(i32(span)) != 0) return 0;
-  s_pending[s_pendingCount++] = PendingPicture{from, span, p.pixels, u32(p.width), u32(p.height)};
-  s_pendingPixels += n;
+  s_pending[s_pendingCount++] = PendingPicture{from, span, p.pixels, u32(p.width), u32(p.height), s_deferFrom};
+  ++s_pendingLive;
   return 1;
 }
 
@@ -680,13 +684,28 @@ static void DecodePending(const PendingPicture& j) {
   }
 }
 
+// An entry done with: decoded or its block freed.
+static void EndPending(PendingPicture& j) {
+  j.pixels = nullptr;
+  if (--s_pendingLive) return;
+  Heap_Free(s_pending);
+  s_pending = nullptr;
+  s_pendingCount = s_pendingCap = 0;
+}
+
 struct PendingShare {
   u32 first, step;
+  const GfxCombinedFile* file;
 };
 
 static unsigned DecodePendingShare(void* arg) {
   const PendingShare* share = static_cast<const PendingShare*>(arg);
-  for (u32 i = share->first; i < s_pendingCount; i += share->step) DecodePending(s_pending[i]);
+  u32 seen = 0;
+  for (u32 i = 0; i < s_pendingCount; ++i) {
+    const PendingPicture& j = s_pending[i];
+    if (!j.pixels || j.file != share->file) continue;
+    if (seen++ % share->step == share->first) DecodePending(j);
+  }
   return 0;
 }
 
@@ -695,18 +714,26 @@ static unsigned DecodePendingShare(void* arg) {
 // (the pictures of zoom 1 come to about 1.6 million, of zoom 4 to 25).
 enum { PENDING_MAX_THREADS = 4, PENDING_PIXELS_PER_THREAD = 2000000 };
 
-static void DecodeAllPending(void) {
-  if (!s_pendingCount) return;
+// Decodes the pictures still waiting on the file's bytes.
+static void DecodeAllPending(const GfxCombinedFile* file) {
+  u64 pixels = 0;
+  u32 count = 0;
+  for (u32 i = 0; i < s_pendingCount; ++i)
+    if (s_pending[i].pixels && s_pending[i].file == file) {
+      pixels += u64(s_pending[i].width) * s_pending[i].height;
+      ++count;
+    }
+  if (!count) return;
   // Every n-th picture to each thread: neighbouring pictures are much alike
   // in size, so the shares come out even.
   i32 n = Os_GetProcessorCount();
   if (n > PENDING_MAX_THREADS) n = PENDING_MAX_THREADS;
-  const u64 most = 1 + s_pendingPixels / PENDING_PIXELS_PER_THREAD;
+  const u64 most = 1 + pixels / PENDING_PIXELS_PER_THREAD;
   if (u64(n) > most) n = i32(most);
   if (n < 1) n = 1;
   PendingShare shares[PENDING_MAX_THREADS];
   OsHandle threads[PENDING_MAX_THREADS] = {};
-  for (i32 k = 0; k < n; ++k) shares[k] = PendingShare{u32(k), u32(n)};
+  for (i32 k = 0; k < n; ++k) shares[k] = PendingShare{u32(k), u32(n), file};
   for (i32 k = 1; k < n; ++k) threads[k] = Os_StartThread(DecodePendingShare, &shares[k], 1);
   DecodePendingShare(&shares[0]);
   for (i32 k = 1; k < n; ++k) {
@@ -717,21 +744,41 @@ static void DecodeAllPending(void) {
     Os_WaitForSingleObject(threads[k], OS_INFINITE);
     Os_CloseHandle(threads[k]);
   }
-  Heap_Free(s_pending);
-  s_pending = nullptr;
-  s_pendingCount = s_pendingCap = 0;
-  s_pendingPixels = 0;
+  for (u32 i = s_pendingCount; i-- > 0;)
+    if (s_pending && s_pending[i].pixels && s_pending[i].file == file) EndPending(s_pending[i]);
+}
+
+// The entry of pixels among those a record read last left waiting: its
+// place + 1, or 0.
+u32 GfxFile_PendingEntry(const u32* pixels) {
+  if (!pixels) return 0;
+  u32 looked = 0;
+  for (u32 i = s_pendingCount; i-- > 0 && looked < GFX_RECORD_PICTURES; ++looked)
+    if (s_pending[i].pixels == pixels) return i + 1;
+  return 0;
+}
+
+int GfxFile_DecodePendingEntry(u32 entry, const u32* pixels) {
+  if (!entry || entry > s_pendingCount || !pixels || s_pending[entry - 1].pixels != pixels) return 0;
+  DecodePending(s_pending[entry - 1]);
+  EndPending(s_pending[entry - 1]);
+  return 1;
+}
+
+void GfxFile_FreePendingPixels(u32* pixels, u32 entry) {
+  if (!pixels) return;
+  if (entry && entry <= s_pendingCount && s_pending[entry - 1].pixels == pixels) EndPending(s_pending[entry - 1]);
+  Heap_Free(pixels);
 }
 
 void GfxFile_FreePixels(u32* pixels) {
-  if (!pixels) return;
-  for (u32 i = s_pendingCount; i-- > 0;)
+  u32 entry = 0;
+  for (u32 i = s_pendingCount; pixels && i-- > 0;)
     if (s_pending[i].pixels == pixels) {
-      s_pendingPixels -= u64(s_pending[i].width) * s_pending[i].height;
-      s_pending[i] = s_pending[--s_pendingCount];
+      entry = i + 1;
       break;
     }
-  Heap_Free(pixels);
+  GfxFile_FreePendingPixels(pixels, entry);
 }
 
 static int ReadRecordInner(int zoom, GfxElementRecord* rec) {
@@ -904,7 +951,7 @@ static int IndexCombined(const char* magic, int zoom, GfxCombinedFile* file) {
 
 void GfxFile_FreeCombined(GfxCombinedFile* file) {
   if (!file) return;
-  DecodeAllPending();
+  DecodeAllPending(file);
   if (file->mapping.view)
     Fio_UnmapFile(&file->mapping);
   else

@@ -232,8 +232,17 @@ int GfxFile_WriteElementRecord(const GfxElementRecord* rec);
 int GfxFile_ReadElementRecord(int zoom, GfxElementRecord* rec);
 void GfxFile_FreeElementRecord(GfxElementRecord* rec);
 // Frees a picture's pixel block; one still waiting for its decode (see
-// GfxCombinedFile.deferPixels) is no longer decoded.
+// GfxCombinedFile.deferPixels) is no longer decoded. Given its waiting
+// entry (GfxFile_PendingEntry), the block is not looked for among them all.
 void GfxFile_FreePixels(u32* pixels);
+void GfxFile_FreePendingPixels(u32* pixels, u32 entry);
+// The waiting entry of a picture of the record read last (0 when it was
+// decoded as it was read): a block that keeps it can be decoded by itself
+// before its file's release, when it is first needed.
+u32 GfxFile_PendingEntry(const u32* pixels);
+// Decodes the block's pixels now, when entry still waits on them; 1 done,
+// 0 nothing waited (decoded already, or the entry is another's).
+int GfxFile_DecodePendingEntry(u32 entry, const u32* pixels);
 
 // ---------------------------------------------------------------- single element files
 // A single element (or user graphic) file: a text header ended by the byte
@@ -279,7 +288,8 @@ struct GfxCombinedFile {
   int sorted;        // the index's codes never fall
   // Set by a loader that reads many records: the pictures of the records read
   // are decoded when the file is freed (on several threads), not while they
-  // are read. Their blocks are there at once; their pixels only after the free.
+  // are read. Their blocks are there at once; their pixels only after the free,
+  // or before it where the block's entry is decoded on its own.
   int deferPixels;
   // The code last searched for (plus 1; 0 none) and the index entry its
   // search starts at: the loader asks for each code's records one after
