@@ -79,7 +79,7 @@ void FreeSubZoom(GfxSubPicture* sp, int zi) {
   for (int i = 0; i < 3; ++i) {
     GfxBlock& b = sp->blocks[i][zi];
     u32& entry = sp->pending[i][zi];
-    GfxFile_FreePendingPixels(b.pixels, entry);
+    GfxFile_FreePendingPixels(&b.pixels, entry);
     if (entry) --sp->pendingCount;
     entry = 0;
     memset(&b, 0, sizeof b);
@@ -149,7 +149,7 @@ int StoreRecord(i32 slotIndex, i32 variant, i32 sub, GfxElementRecord* rec) {
   for (u32 i = 0; i < rec->count; ++i) {
     GfxPicture& p = rec->pictures[i];
     sp->blocks[i][zi] = GfxBlock{p.pixels, u16(p.layer), u16(p.x), u16(p.y), u16(p.width), u16(p.height)};
-    if ((sp->pending[i][zi] = GfxFile_PendingEntry(p.pixels)) != 0) ++sp->pendingCount;
+    if ((sp->pending[i][zi] = GfxFile_PendingEntry(&p, &sp->blocks[i][zi].pixels)) != 0) ++sp->pendingCount;
     p.pixels = nullptr;
   }
   sp->flags = rec->flags;
@@ -185,7 +185,7 @@ void DecodeSubPicture(GfxSubPicture* sp) {
     for (int zi = 0; zi < 3; ++zi) {
       u32& entry = sp->pending[i][zi];
       if (!entry) continue;
-      GfxFile_DecodePendingEntry(entry, sp->blocks[i][zi].pixels);
+      GfxFile_DecodePendingEntry(entry, &sp->blocks[i][zi].pixels);
       entry = 0;
     }
   sp->pendingCount = 0;
@@ -743,7 +743,8 @@ static const GfxCombinedFile* OpenLoaderFile(const wch* name, int folder, const 
     Heap_Free(file);
     return nullptr;
   }
-  file->deferPixels = 1;
+  // A file that will be kept makes each block only when it is first drawn.
+  file->deferPixels = zoom > 1 && g_keptCount[ZoomIndex(zoom)] < KEPT_FILES ? 2 : 1;
   return file;
 }
 

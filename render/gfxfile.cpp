@@ -556,6 +556,9 @@ int GfxFile_WriteElementRecord(const GfxElementRecord* rec) {
 void GfxFile_FreeElementRecord(GfxElementRecord* rec) {
   if (!rec) return;
   for (int i = 0; i < GFX_RECORD_PICTURES; ++i) {
+    // A picture of a record read last may wait without a block.
+    u32* none = nullptr;
+    if (u32 entry = GfxFile_PendingEntry(&rec->pictures[i], &none)) GfxFile_FreePendingPixels(&none, entry);
     GfxFile_FreePixels(rec->pictures[i].pixels);
     rec->pictures[i].pixels = nullptr;
   }
@@ -621,9 +624,12 @@ static int ReadName(GfxElementRecord* rec) {
 struct PendingPicture {
   const u8* from;
   u32 avail;
-  u32* pixels;  // null once decoded or freed
+  u32* pixels;  // the block; null until the store's decode makes it (deferPixels 2)
   u32 width, height;
   const GfxCombinedFile* file;
+  const GfxPicture* owner;  // the record's picture, until the store takes the entry
+  u32** slot;               // where the store keeps the block, once it took the entry
+  int live;                 // 0 once decoded or freed
 };
 // Entries keep their places while any is live, so that a block may name its
 // own (GfxFile_PendingEntry); the list starts again once none is.
@@ -654,9 +660,10 @@ static u32 RleSpan(const u8* b, u32 avail, u64 n) {
   return u32(b - from);
 }
 
-// Leaves the picture p (its block allocated) to the release when it may be:
-// the last of its record when its bytes cannot run out, another one when its
-// words are all there (the stream then goes on after them).
+// Leaves the picture p (its block allocated, or none yet with deferPixels 2)
+// to later when it may be: the last of its record when its bytes cannot run
+// out, another one when its words are all there (the stream then goes on
+// after them).
 static int DeferPicture(const GfxPicture& p, int last) {
   u32 avail;
   const u8* from = s_deferFrom ? Fio_MemoryAtHand(&avail) : nullptr;
@@ -670,7 +677,8 @@ static int DeferPicture(const GfxPicture& p, int last) {
     s_pending = static_cast<PendingPicture*>(grown);
   }
   if (!last && Fio_SeekRead(i32(span)) != 0) return 0;
-  s_pending[s_pendingCount++] = PendingPicture{from, span, p.pixels, u32(p.width), u32(p.height), s_deferFrom};
+  s_pending[s_pendingCount++] =
+      PendingPicture{from, span, p.pixels, u32(p.width), u32(p.height), s_deferFrom, &p, nullptr, 1};
   ++s_pendingLive;
   return 1;
 }
@@ -686,11 +694,31 @@ static void DecodePending(const PendingPicture& j) {
 
 // An entry done with: decoded or its block freed.
 static void EndPending(PendingPicture& j) {
-  j.pixels = nullptr;
+  j = PendingPicture{};
   if (--s_pendingLive) return;
   Heap_Free(s_pending);
   s_pending = nullptr;
   s_pendingCount = s_pendingCap = 0;
+}
+
+// The live entry at place entry - 1 whose block the store keeps at slot.
+static PendingPicture* TakenEntry(u32 entry, u32** slot) {
+  if (!entry || entry > s_pendingCount || !slot) return nullptr;
+  PendingPicture& j = s_pending[entry - 1];
+  return j.live && j.slot == slot ? &j : nullptr;
+}
+
+// Gives the entry its block where it has none yet; 0 when memory is short
+// (the entry is ended then).
+static int GiveBlock(PendingPicture& j) {
+  if (j.pixels) return 1;
+  j.pixels = static_cast<u32*>(Heap_Alloc(j.width * j.height * 4));
+  if (j.slot) *j.slot = j.pixels;
+  if (j.pixels && j.slot) return 1;
+  Heap_Free(j.pixels);
+  if (j.slot) *j.slot = nullptr;
+  EndPending(j);
+  return 0;
 }
 
 struct PendingShare {
@@ -703,7 +731,7 @@ static unsigned DecodePendingShare(void* arg) {
   u32 seen = 0;
   for (u32 i = 0; i < s_pendingCount; ++i) {
     const PendingPicture& j = s_pending[i];
-    if (!j.pixels || j.file != share->file) continue;
+    if (!j.live || j.file != share->file) continue;
     if (seen++ % share->step == share->first) DecodePending(j);
   }
   return 0;
@@ -718,11 +746,12 @@ enum { PENDING_MAX_THREADS = 4, PENDING_PIXELS_PER_THREAD = 2000000 };
 static void DecodeAllPending(const GfxCombinedFile* file) {
   u64 pixels = 0;
   u32 count = 0;
-  for (u32 i = 0; i < s_pendingCount; ++i)
-    if (s_pending[i].pixels && s_pending[i].file == file) {
-      pixels += u64(s_pending[i].width) * s_pending[i].height;
-      ++count;
-    }
+  for (u32 i = 0; i < s_pendingCount; ++i) {
+    PendingPicture& j = s_pending[i];
+    if (!j.live || j.file != file || !GiveBlock(j)) continue;
+    pixels += u64(j.width) * j.height;
+    ++count;
+  }
   if (!count) return;
   // Every n-th picture to each thread: neighbouring pictures are much alike
   // in size, so the shares come out even.
@@ -745,40 +774,43 @@ static void DecodeAllPending(const GfxCombinedFile* file) {
     Os_CloseHandle(threads[k]);
   }
   for (u32 i = s_pendingCount; i-- > 0;)
-    if (s_pending && s_pending[i].pixels && s_pending[i].file == file) EndPending(s_pending[i]);
+    if (s_pending && s_pending[i].live && s_pending[i].file == file) EndPending(s_pending[i]);
 }
 
-// The entry of pixels among those a record read last left waiting: its
-// place + 1, or 0.
-u32 GfxFile_PendingEntry(const u32* pixels) {
-  if (!pixels) return 0;
+u32 GfxFile_PendingEntry(const GfxPicture* picture, u32** slot) {
   u32 looked = 0;
-  for (u32 i = s_pendingCount; i-- > 0 && looked < GFX_RECORD_PICTURES; ++looked)
-    if (s_pending[i].pixels == pixels) return i + 1;
+  for (u32 i = s_pendingCount; picture && i-- > 0 && looked < GFX_RECORD_PICTURES; ++looked) {
+    PendingPicture& j = s_pending[i];
+    if (!j.live || j.owner != picture) continue;
+    j.owner = nullptr;
+    j.slot = slot;
+    return i + 1;
+  }
   return 0;
 }
 
-int GfxFile_DecodePendingEntry(u32 entry, const u32* pixels) {
-  if (!entry || entry > s_pendingCount || !pixels || s_pending[entry - 1].pixels != pixels) return 0;
-  DecodePending(s_pending[entry - 1]);
-  EndPending(s_pending[entry - 1]);
+int GfxFile_DecodePendingEntry(u32 entry, u32** slot) {
+  PendingPicture* j = TakenEntry(entry, slot);
+  if (!j || !GiveBlock(*j)) return 0;
+  DecodePending(*j);
+  EndPending(*j);
   return 1;
 }
 
-void GfxFile_FreePendingPixels(u32* pixels, u32 entry) {
-  if (!pixels) return;
-  if (entry && entry <= s_pendingCount && s_pending[entry - 1].pixels == pixels) EndPending(s_pending[entry - 1]);
-  Heap_Free(pixels);
+void GfxFile_FreePendingPixels(u32** slot, u32 entry) {
+  if (!slot) return;
+  if (PendingPicture* j = TakenEntry(entry, slot)) EndPending(*j);
+  Heap_Free(*slot);
+  *slot = nullptr;
 }
 
 void GfxFile_FreePixels(u32* pixels) {
-  u32 entry = 0;
   for (u32 i = s_pendingCount; pixels && i-- > 0;)
-    if (s_pending[i].pixels == pixels) {
-      entry = i + 1;
+    if (s_pending[i].live && s_pending[i].pixels == pixels) {
+      EndPending(s_pending[i]);
       break;
     }
-  GfxFile_FreePendingPixels(pixels, entry);
+  Heap_Free(pixels);
 }
 
 static int ReadRecordInner(int zoom, GfxElementRecord* rec) {
@@ -839,10 +871,14 @@ static int ReadRecordInner(int zoom, GfxElementRecord* rec) {
     if (p.width < 1 || p.x + p.width > 64 * z) return GFXR_BAD_WIDTH;
     if (p.height < 1 || p.y + p.height > 96 * z) return GFXR_BAD_HEIGHT;
     u32 n = u32(p.width) * u32(p.height);
-    p.pixels = (u32*)Heap_Alloc(n * 4);
-    if (!p.pixels) return GFXR_NO_MEMORY;
     rec->count = u16(i + 1);
+    // The graphics store makes a waiting picture's block when it first
+    // needs it: most pictures of a larger zoom are never drawn.
+    const int blockLater = s_deferFrom && s_deferFrom->deferPixels == 2;
+    p.pixels = blockLater ? nullptr : (u32*)Heap_Alloc(n * 4);
+    if (!blockLater && !p.pixels) return GFXR_NO_MEMORY;
     if (DeferPicture(p, i + 1 == count)) continue;
+    if (!p.pixels && (p.pixels = (u32*)Heap_Alloc(n * 4)) == nullptr) return GFXR_NO_MEMORY;
     if ((r = ReadRowsBottomUp(p.pixels, u32(p.width), u32(p.height))) != 0) return r;
   }
   return 0;

@@ -232,17 +232,19 @@ int GfxFile_WriteElementRecord(const GfxElementRecord* rec);
 int GfxFile_ReadElementRecord(int zoom, GfxElementRecord* rec);
 void GfxFile_FreeElementRecord(GfxElementRecord* rec);
 // Frees a picture's pixel block; one still waiting for its decode (see
-// GfxCombinedFile.deferPixels) is no longer decoded. Given its waiting
-// entry (GfxFile_PendingEntry), the block is not looked for among them all.
+// GfxCombinedFile.deferPixels) is no longer decoded.
 void GfxFile_FreePixels(u32* pixels);
-void GfxFile_FreePendingPixels(u32* pixels, u32 entry);
 // The waiting entry of a picture of the record read last (0 when it was
-// decoded as it was read): a block that keeps it can be decoded by itself
-// before its file's release, when it is first needed.
-u32 GfxFile_PendingEntry(const u32* pixels);
-// Decodes the block's pixels now, when entry still waits on them; 1 done,
-// 0 nothing waited (decoded already, or the entry is another's).
-int GfxFile_DecodePendingEntry(u32 entry, const u32* pixels);
+// decoded as it was read), taken by whoever keeps its block at slot: the
+// block can then be decoded by itself before its file's release, when it is
+// first needed, and freed without a search.
+u32 GfxFile_PendingEntry(const GfxPicture* picture, u32** slot);
+// Decodes the block at slot now (making it first where it has none), when
+// entry still waits on it; 1 done, 0 nothing waited (decoded already, the
+// entry is another's, or memory is short: *slot stays null then).
+int GfxFile_DecodePendingEntry(u32 entry, u32** slot);
+// Frees the block at slot (null afterwards) and ends its entry.
+void GfxFile_FreePendingPixels(u32** slot, u32 entry);
 
 // ---------------------------------------------------------------- single element files
 // A single element (or user graphic) file: a text header ended by the byte
@@ -289,7 +291,9 @@ struct GfxCombinedFile {
   // Set by a loader that reads many records: the pictures of the records read
   // are decoded when the file is freed (on several threads), not while they
   // are read. Their blocks are there at once; their pixels only after the free,
-  // or before it where the block's entry is decoded on its own.
+  // or before it where the block's entry is decoded on its own. 2: no block
+  // is made either until that decode (the record's waiting pictures have
+  // null pixels; only a keeper of the entries may read such a file).
   int deferPixels;
   // The code last searched for (plus 1; 0 none) and the index entry its
   // search starts at: the loader asks for each code's records one after
