@@ -76,9 +76,13 @@ void InitSubPicture(GfxSubPicture* sp) {
 }
 
 void FreeSubZoom(GfxSubPicture* sp, int zi) {
-  for (auto& pic : sp->blocks) {
-    GfxFile_FreePixels(pic[zi].pixels);
-    memset(&pic[zi], 0, sizeof pic[zi]);
+  for (int i = 0; i < 3; ++i) {
+    GfxBlock& b = sp->blocks[i][zi];
+    u32& entry = sp->pending[i][zi];
+    GfxFile_FreePendingPixels(&b.pixels, entry);
+    if (entry) --sp->pendingCount;
+    entry = 0;
+    memset(&b, 0, sizeof b);
   }
   Heap_Free(sp->name[zi]);
   sp->name[zi] = nullptr;
@@ -145,6 +149,7 @@ int StoreRecord(i32 slotIndex, i32 variant, i32 sub, GfxElementRecord* rec) {
   for (u32 i = 0; i < rec->count; ++i) {
     GfxPicture& p = rec->pictures[i];
     sp->blocks[i][zi] = GfxBlock{p.pixels, u16(p.layer), u16(p.x), u16(p.y), u16(p.width), u16(p.height)};
+    if ((sp->pending[i][zi] = GfxFile_PendingEntry(&p, &sp->blocks[i][zi].pixels)) != 0) ++sp->pendingCount;
     p.pixels = nullptr;
   }
   sp->flags = rec->flags;
@@ -171,6 +176,19 @@ int StoreRecord(i32 slotIndex, i32 variant, i32 sub, GfxElementRecord* rec) {
   }
   sp->name[zi] = CopyName(rec->name);
   return 0;
+}
+
+// Decodes the blocks of a record that still wait in a kept file (main
+// thread: the painters only read back buffers).
+void DecodeSubPicture(GfxSubPicture* sp) {
+  for (int i = 0; i < 3; ++i)
+    for (int zi = 0; zi < 3; ++zi) {
+      u32& entry = sp->pending[i][zi];
+      if (!entry) continue;
+      GfxFile_DecodePendingEntry(entry, &sp->blocks[i][zi].pixels);
+      entry = 0;
+    }
+  sp->pendingCount = 0;
 }
 
 // ---------------------------------------------------------------- placeholders
@@ -490,7 +508,9 @@ const GfxSubPicture* Gfx_GetSubPicture(GraphicCode code, i32 state, i32 subPictu
   // A sub-picture beyond the count falls back to the first record.
   i32 i = (subPicture <= 1 || subPicture > var.subCount) ? 0 : subPicture - 1;
   // A missing record between loaded ones serves as the first too.
-  return var.sub[i] ? var.sub[i] : var.sub[0];
+  GfxSubPicture* sp = var.sub[i] ? var.sub[i] : var.sub[0];
+  if (sp && sp->pendingCount) DecodeSubPicture(sp);
+  return sp;
 }
 
 const GfxBlock* Gfx_GetElementBitmap(GraphicCode code, i32 state, i32 subPicture, int zoom, i32 variant) {
@@ -617,6 +637,8 @@ int Gfx_ElementFileName(GraphicCode code, i32 state, i32 subPicture, int zoom, w
 
 // ================================================================ table
 
+static void ReleaseKeptFiles(int zi);
+
 int Gfx_AllocElementTable(void) {
   if (ElementGraphicsTable) return 0;
   ElementGraphicsTable = (GfxSlot**)Heap_Alloc(GFX_SLOTS * sizeof(GfxSlot*));
@@ -630,6 +652,8 @@ void Gfx_FreeElementTable(void) {
   for (i32 i = 0; i < GFX_SLOTS; ++i) FreeSlot(ElementGraphicsTable[i]);
   Heap_Free(ElementGraphicsTable);
   ElementGraphicsTable = nullptr;
+  ReleaseKeptFiles(1);
+  ReleaseKeptFiles(2);
 }
 
 void Gfx_FreeZoomPictures(int mask) {
@@ -645,6 +669,8 @@ void Gfx_FreeZoomPictures(int mask) {
         }
     }
   }
+  if (mask & 2) ReleaseKeptFiles(1);
+  if (mask & 4) ReleaseKeptFiles(2);
   Gfx_FreeVehicleZoomPictures(mask);
 }
 
@@ -689,6 +715,53 @@ const u32* Gfx_BasePicture(int n) {
   return GfxBaseStrip + n * 8;
 }
 
+// The combined files of the larger zooms stay until their zoom's pictures
+// go: each picture is decoded from them when it is first drawn, so that a
+// switch to a larger zoom reads the records but decodes only what is seen.
+enum { KEPT_FILES = GFX_USER_SETS + 2 };
+static GfxCombinedFile* g_keptFiles[3][KEPT_FILES];
+static int g_keptCount[3];
+
+static void ReleaseCombined(GfxCombinedFile* file) {
+  GfxFile_FreeCombined(file);
+  Heap_Free(file);
+}
+
+// Frees the kept files of a zoom index (their pictures freed first, or
+// decoded now).
+static void ReleaseKeptFiles(int zi) {
+  for (int i = 0; i < g_keptCount[zi]; ++i) ReleaseCombined(g_keptFiles[zi][i]);
+  g_keptCount[zi] = 0;
+}
+
+// A loader's combined file, its pictures' decoding left until later; null
+// when it cannot be read.
+static const GfxCombinedFile* OpenLoaderFile(const wch* name, int folder, const char* magic, int zoom) {
+  GfxCombinedFile* file = (GfxCombinedFile*)Heap_Alloc(sizeof(GfxCombinedFile));
+  if (!file) return nullptr;
+  if (GfxFile_LoadCombined(name, folder, magic, zoom, file) != 0) {
+    Heap_Free(file);
+    return nullptr;
+  }
+  // A file that will be kept makes each block only when it is first drawn.
+  file->deferPixels = zoom > 1 && g_keptCount[ZoomIndex(zoom)] < KEPT_FILES ? 2 : 1;
+  return file;
+}
+
+// Zoom 1's pictures are all decoded as its file is released (start-up draws
+// at once); a larger zoom's file is kept while there is room.
+static void CloseLoaderFile(LoadContext* ctx) {
+  GfxCombinedFile* file = const_cast<GfxCombinedFile*>(ctx->combined);
+  ctx->combined = nullptr;
+  if (!file) return;
+  const int zi = ZoomIndex(ctx->zoom);
+  if (zi > 0 && g_keptCount[zi] < KEPT_FILES) {
+    g_keptFiles[zi][g_keptCount[zi]++] = file;
+    return;
+  }
+  ReleaseCombined(file);
+}
+
 int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
   if (zoom != 1 && zoom != 2 && zoom != 4) return 1;
   if (which < -2 || which >= GFX_USER_SETS || !ElementGraphicsTable) return 1;
@@ -704,8 +777,6 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
     if (n > 1 && (dir[n - 1] == u'\\' || dir[n - 1] == u'/')) dir[n - 1] = 0;
     ctx.noSingleFolder = Os_Access(dir, OS_ACCESS_EXISTS) != 0;
   }
-  GfxCombinedFile file;
-  memset(&file, 0, sizeof file);
   u32 done = 0, total = 0;
   if (which < 0) {
     for (int i = 1; i < kPictureRangeCount - 1; ++i) total += kPictureRanges[i].last - kPictureRanges[i].first + 1;
@@ -713,8 +784,7 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
     if (which == -2) total += GFX_USER_LAST_CODE - GFX_USER_FIRST_CODE + 1;
     wch name[16];
     Fmt_Print(name, 16, u"orba.fx%c", wch('0' + zoom));
-    if (!singleOnly && GfxFile_LoadCombined(name, FOLDER_PROGRAM, "GZX", zoom, &file) == 0) ctx.combined = &file;
-    file.deferPixels = 1;
+    if (!singleOnly) ctx.combined = OpenLoaderFile(name, FOLDER_PROGRAM, "GZX", zoom);
     // Picture codes from 49154 on; 49152 and 49153 are drawn without files.
     for (int i = 0; i < kPictureRangeCount - 1; ++i) {
       const CodeRange& r = kPictureRanges[i];
@@ -723,19 +793,16 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
         ProgressStep(++done, total);
       }
     }
-    GfxFile_FreeCombined(&file);
-    ctx.combined = nullptr;
+    CloseLoaderFile(&ctx);
     Fmt_Print(name, 16, u"orba.fw%c", wch('0' + zoom));
-    if (!singleOnly && GfxFile_LoadCombined(name, FOLDER_PROGRAM, "GZX", zoom, &file) == 0) ctx.combined = &file;
-    file.deferPixels = 1;
+    if (!singleOnly) ctx.combined = OpenLoaderFile(name, FOLDER_PROGRAM, "GZX", zoom);
     for (u32 base : kClassBases)
       for (const auto& range : kShapeRanges)
         for (u32 shape = range[0]; shape <= range[1]; ++shape) {
           LoadElementCode(&ctx, base + shape);
           ProgressStep(++done, total);
         }
-    GfxFile_FreeCombined(&file);
-    ctx.combined = nullptr;
+    CloseLoaderFile(&ctx);
   } else {
     total = GFX_USER_SET_CODES;
   }
@@ -745,19 +812,14 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
       if (!g_userSetFolder[set][0]) continue;
       // A user set's combined file lies in its folder, "UZX" kind.
       wch path[OS_MAX_PATH];
-      GfxCombinedFile ufile;
-      memset(&ufile, 0, sizeof ufile);
-      if (Fmt_Print(path, OS_MAX_PATH, u"%sorba.ux%c", g_userSetFolder[set], wch('0' + zoom)) > 0 && !singleOnly &&
-          GfxFile_LoadCombined(path, FOLDER_FULLPATH, "UZX", zoom, &ufile) == 0)
-        ctx.combined = &ufile;
-      ufile.deferPixels = 1;
+      if (Fmt_Print(path, OS_MAX_PATH, u"%sorba.ux%c", g_userSetFolder[set], wch('0' + zoom)) > 0 && !singleOnly)
+        ctx.combined = OpenLoaderFile(path, FOLDER_FULLPATH, "UZX", zoom);
       for (u32 i = 0; i < GFX_USER_SET_CODES; ++i) {
         u32 code = GFX_USER_FIRST_CODE + u32(set) * GFX_USER_SET_CODES + i;
         LoadPictureCode(&ctx, code, Gfx_UserCodeSlot(code));
         ProgressStep(++done, total);
       }
-      GfxFile_FreeCombined(&ufile);
-      ctx.combined = nullptr;
+      CloseLoaderFile(&ctx);
     }
   }
   if (progress) Msg_InfoClose();

@@ -58,6 +58,11 @@ struct GfxSubPicture {
   u32 placeKind, placeValue, kept[2];
   u16 box[3][4];          // [zoom index] left, top, right, bottom; 65535 not set
   wch* name[3];           // per zoom index, Heap text or null
+  // Blocks whose pixels still wait in a kept combined file: their entries
+  // there (render/gfxfile), and how many; they are decoded the first time
+  // Gfx_GetSubPicture hands the record out.
+  u32 pending[3][3];
+  i32 pendingCount;
 };
 
 struct GfxVariant {

@@ -556,6 +556,9 @@ int GfxFile_WriteElementRecord(const GfxElementRecord* rec) {
 void GfxFile_FreeElementRecord(GfxElementRecord* rec) {
   if (!rec) return;
   for (int i = 0; i < GFX_RECORD_PICTURES; ++i) {
+    // A picture of a record read last may wait without a block.
+    u32* none = nullptr;
+    if (u32 entry = GfxFile_PendingEntry(&rec->pictures[i], &none)) GfxFile_FreePendingPixels(&none, entry);
     GfxFile_FreePixels(rec->pictures[i].pixels);
     rec->pictures[i].pixels = nullptr;
   }
@@ -610,7 +613,9 @@ static int ReadName(GfxElementRecord* rec) {
 // asks for it is read (deferPixels), the pictures of each record are left
 // for the file's release: their words lie in the file's bytes, which stay in
 // place until then, and their blocks are allocated and stored as usual. The
-// release decodes all of them on several threads. Only a picture whose bytes
+// release decodes those still waiting on several threads; the graphics store
+// keeps the files of the larger zooms until their pictures go and decodes
+// each picture when it is first drawn. Only a picture whose bytes
 // cannot run out is left, so leaving it changes no result: a picture that may
 // meet the end of the data is decoded at once, with its error. The last
 // picture of a record is read no further, and a pixel takes at most four
@@ -619,12 +624,17 @@ static int ReadName(GfxElementRecord* rec) {
 struct PendingPicture {
   const u8* from;
   u32 avail;
-  u32* pixels;
+  u32* pixels;  // the block; null until the store's decode makes it (deferPixels 2)
   u32 width, height;
+  const GfxCombinedFile* file;
+  const GfxPicture* owner;  // the record's picture, until the store takes the entry
+  u32** slot;               // where the store keeps the block, once it took the entry
+  int live;                 // 0 once decoded or freed
 };
+// Entries keep their places while any is live, so that a block may name its
+// own (GfxFile_PendingEntry); the list starts again once none is.
 static PendingPicture* s_pending;
-static u32 s_pendingCount, s_pendingCap;
-static u64 s_pendingPixels;
+static u32 s_pendingCount, s_pendingCap, s_pendingLive;
 static const GfxCombinedFile* s_deferFrom;  // the file being read, when it defers
 
 // The bytes the words of n pixels take from b (avail of them), word by word
@@ -650,9 +660,10 @@ static u32 RleSpan(const u8* b, u32 avail, u64 n) {
   return u32(b - from);
 }
 
-// Leaves the picture p (its block allocated) to the release when it may be:
-// the last of its record when its bytes cannot run out, another one when its
-// words are all there (the stream then goes on after them).
+// Leaves the picture p (its block allocated, or none yet with deferPixels 2)
+// to later when it may be: the last of its record when its bytes cannot run
+// out, another one when its words are all there (the stream then goes on
+// after them).
 static int DeferPicture(const GfxPicture& p, int last) {
   u32 avail;
   const u8* from = s_deferFrom ? Fio_MemoryAtHand(&avail) : nullptr;
@@ -666,8 +677,9 @@ static int DeferPicture(const GfxPicture& p, int last) {
     s_pending = static_cast<PendingPicture*>(grown);
   }
   if (!last && Fio_SeekRead(i32(span)) != 0) return 0;
-  s_pending[s_pendingCount++] = PendingPicture{from, span, p.pixels, u32(p.width), u32(p.height)};
-  s_pendingPixels += n;
+  s_pending[s_pendingCount++] =
+      PendingPicture{from, span, p.pixels, u32(p.width), u32(p.height), s_deferFrom, &p, nullptr, 1};
+  ++s_pendingLive;
   return 1;
 }
 
@@ -680,13 +692,48 @@ static void DecodePending(const PendingPicture& j) {
   }
 }
 
+// An entry done with: decoded or its block freed.
+static void EndPending(PendingPicture& j) {
+  j = PendingPicture{};
+  if (--s_pendingLive) return;
+  Heap_Free(s_pending);
+  s_pending = nullptr;
+  s_pendingCount = s_pendingCap = 0;
+}
+
+// The live entry at place entry - 1 whose block the store keeps at slot.
+static PendingPicture* TakenEntry(u32 entry, u32** slot) {
+  if (!entry || entry > s_pendingCount || !slot) return nullptr;
+  PendingPicture& j = s_pending[entry - 1];
+  return j.live && j.slot == slot ? &j : nullptr;
+}
+
+// Gives the entry its block where it has none yet; 0 when memory is short
+// (the entry is ended then).
+static int GiveBlock(PendingPicture& j) {
+  if (j.pixels) return 1;
+  j.pixels = static_cast<u32*>(Heap_Alloc(j.width * j.height * 4));
+  if (j.slot) *j.slot = j.pixels;
+  if (j.pixels && j.slot) return 1;
+  Heap_Free(j.pixels);
+  if (j.slot) *j.slot = nullptr;
+  EndPending(j);
+  return 0;
+}
+
 struct PendingShare {
   u32 first, step;
+  const GfxCombinedFile* file;
 };
 
 static unsigned DecodePendingShare(void* arg) {
   const PendingShare* share = static_cast<const PendingShare*>(arg);
-  for (u32 i = share->first; i < s_pendingCount; i += share->step) DecodePending(s_pending[i]);
+  u32 seen = 0;
+  for (u32 i = 0; i < s_pendingCount; ++i) {
+    const PendingPicture& j = s_pending[i];
+    if (!j.live || j.file != share->file) continue;
+    if (seen++ % share->step == share->first) DecodePending(j);
+  }
   return 0;
 }
 
@@ -695,18 +742,27 @@ static unsigned DecodePendingShare(void* arg) {
 // (the pictures of zoom 1 come to about 1.6 million, of zoom 4 to 25).
 enum { PENDING_MAX_THREADS = 4, PENDING_PIXELS_PER_THREAD = 2000000 };
 
-static void DecodeAllPending(void) {
-  if (!s_pendingCount) return;
+// Decodes the pictures still waiting on the file's bytes.
+static void DecodeAllPending(const GfxCombinedFile* file) {
+  u64 pixels = 0;
+  u32 count = 0;
+  for (u32 i = 0; i < s_pendingCount; ++i) {
+    PendingPicture& j = s_pending[i];
+    if (!j.live || j.file != file || !GiveBlock(j)) continue;
+    pixels += u64(j.width) * j.height;
+    ++count;
+  }
+  if (!count) return;
   // Every n-th picture to each thread: neighbouring pictures are much alike
   // in size, so the shares come out even.
   i32 n = Os_GetProcessorCount();
   if (n > PENDING_MAX_THREADS) n = PENDING_MAX_THREADS;
-  const u64 most = 1 + s_pendingPixels / PENDING_PIXELS_PER_THREAD;
+  const u64 most = 1 + pixels / PENDING_PIXELS_PER_THREAD;
   if (u64(n) > most) n = i32(most);
   if (n < 1) n = 1;
   PendingShare shares[PENDING_MAX_THREADS];
   OsHandle threads[PENDING_MAX_THREADS] = {};
-  for (i32 k = 0; k < n; ++k) shares[k] = PendingShare{u32(k), u32(n)};
+  for (i32 k = 0; k < n; ++k) shares[k] = PendingShare{u32(k), u32(n), file};
   for (i32 k = 1; k < n; ++k) threads[k] = Os_StartThread(DecodePendingShare, &shares[k], 1);
   DecodePendingShare(&shares[0]);
   for (i32 k = 1; k < n; ++k) {
@@ -717,18 +773,41 @@ static void DecodeAllPending(void) {
     Os_WaitForSingleObject(threads[k], OS_INFINITE);
     Os_CloseHandle(threads[k]);
   }
-  Heap_Free(s_pending);
-  s_pending = nullptr;
-  s_pendingCount = s_pendingCap = 0;
-  s_pendingPixels = 0;
+  for (u32 i = s_pendingCount; i-- > 0;)
+    if (s_pending && s_pending[i].live && s_pending[i].file == file) EndPending(s_pending[i]);
+}
+
+u32 GfxFile_PendingEntry(const GfxPicture* picture, u32** slot) {
+  u32 looked = 0;
+  for (u32 i = s_pendingCount; picture && i-- > 0 && looked < GFX_RECORD_PICTURES; ++looked) {
+    PendingPicture& j = s_pending[i];
+    if (!j.live || j.owner != picture) continue;
+    j.owner = nullptr;
+    j.slot = slot;
+    return i + 1;
+  }
+  return 0;
+}
+
+int GfxFile_DecodePendingEntry(u32 entry, u32** slot) {
+  PendingPicture* j = TakenEntry(entry, slot);
+  if (!j || !GiveBlock(*j)) return 0;
+  DecodePending(*j);
+  EndPending(*j);
+  return 1;
+}
+
+void GfxFile_FreePendingPixels(u32** slot, u32 entry) {
+  if (!slot) return;
+  if (PendingPicture* j = TakenEntry(entry, slot)) EndPending(*j);
+  Heap_Free(*slot);
+  *slot = nullptr;
 }
 
 void GfxFile_FreePixels(u32* pixels) {
-  if (!pixels) return;
-  for (u32 i = s_pendingCount; i-- > 0;)
-    if (s_pending[i].pixels == pixels) {
-      s_pendingPixels -= u64(s_pending[i].width) * s_pending[i].height;
-      s_pending[i] = s_pending[--s_pendingCount];
+  for (u32 i = s_pendingCount; pixels && i-- > 0;)
+    if (s_pending[i].live && s_pending[i].pixels == pixels) {
+      EndPending(s_pending[i]);
       break;
     }
   Heap_Free(pixels);
@@ -792,10 +871,14 @@ static int ReadRecordInner(int zoom, GfxElementRecord* rec) {
     if (p.width < 1 || p.x + p.width > 64 * z) return GFXR_BAD_WIDTH;
     if (p.height < 1 || p.y + p.height > 96 * z) return GFXR_BAD_HEIGHT;
     u32 n = u32(p.width) * u32(p.height);
-    p.pixels = (u32*)Heap_Alloc(n * 4);
-    if (!p.pixels) return GFXR_NO_MEMORY;
     rec->count = u16(i + 1);
+    // The graphics store makes a waiting picture's block when it first
+    // needs it: most pictures of a larger zoom are never drawn.
+    const int blockLater = s_deferFrom && s_deferFrom->deferPixels == 2;
+    p.pixels = blockLater ? nullptr : (u32*)Heap_Alloc(n * 4);
+    if (!blockLater && !p.pixels) return GFXR_NO_MEMORY;
     if (DeferPicture(p, i + 1 == count)) continue;
+    if (!p.pixels && (p.pixels = (u32*)Heap_Alloc(n * 4)) == nullptr) return GFXR_NO_MEMORY;
     if ((r = ReadRowsBottomUp(p.pixels, u32(p.width), u32(p.height))) != 0) return r;
   }
   return 0;
@@ -904,7 +987,7 @@ static int IndexCombined(const char* magic, int zoom, GfxCombinedFile* file) {
 
 void GfxFile_FreeCombined(GfxCombinedFile* file) {
   if (!file) return;
-  DecodeAllPending();
+  DecodeAllPending(file);
   if (file->mapping.view)
     Fio_UnmapFile(&file->mapping);
   else

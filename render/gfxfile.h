@@ -234,6 +234,17 @@ void GfxFile_FreeElementRecord(GfxElementRecord* rec);
 // Frees a picture's pixel block; one still waiting for its decode (see
 // GfxCombinedFile.deferPixels) is no longer decoded.
 void GfxFile_FreePixels(u32* pixels);
+// The waiting entry of a picture of the record read last (0 when it was
+// decoded as it was read), taken by whoever keeps its block at slot: the
+// block can then be decoded by itself before its file's release, when it is
+// first needed, and freed without a search.
+u32 GfxFile_PendingEntry(const GfxPicture* picture, u32** slot);
+// Decodes the block at slot now (making it first where it has none), when
+// entry still waits on it; 1 done, 0 nothing waited (decoded already, the
+// entry is another's, or memory is short: *slot stays null then).
+int GfxFile_DecodePendingEntry(u32 entry, u32** slot);
+// Frees the block at slot (null afterwards) and ends its entry.
+void GfxFile_FreePendingPixels(u32** slot, u32 entry);
 
 // ---------------------------------------------------------------- single element files
 // A single element (or user graphic) file: a text header ended by the byte
@@ -279,7 +290,10 @@ struct GfxCombinedFile {
   int sorted;        // the index's codes never fall
   // Set by a loader that reads many records: the pictures of the records read
   // are decoded when the file is freed (on several threads), not while they
-  // are read. Their blocks are there at once; their pixels only after the free.
+  // are read. Their blocks are there at once; their pixels only after the free,
+  // or before it where the block's entry is decoded on its own. 2: no block
+  // is made either until that decode (the record's waiting pictures have
+  // null pixels; only a keeper of the entries may read such a file).
   int deferPixels;
   // The code last searched for (plus 1; 0 none) and the index entry its
   // search starts at: the loader asks for each code's records one after

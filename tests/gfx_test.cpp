@@ -461,6 +461,39 @@ TEST_F(GfxStoreTest, ChosenZoomSetDecodesOnFirstUse) {
   EXPECT_EQ(2, Gfx_ZoomFor(4));
 }
 
+// The pictures of a raised zoom are decoded the first time a record is
+// handed out, from the combined file kept until the zoom goes: they equal
+// the record read again at once, every picture of it; pictures never drawn
+// are freed with their zoom without a write to them (the address sanitizer
+// watches), and the set raised again decodes afresh.
+TEST_F(GfxStoreTest, RaisedZoomDecodesEachRecordOnFirstUse) {
+  ASSERT_EQ(0, fx.Write(0, 1 | 2 | 4));
+  ASSERT_EQ(Ready(), Gfx_Init());
+  ASSERT_EQ(0, Gfx_SetZoomSet(4, 0));
+  ASSERT_EQ(0, Gfx_SetZoomSet(1, 0));
+  ASSERT_EQ(0, Gfx_SetZoomSet(4, 0));
+  const u32 codes[][2] = {{49154, 0}, {200, 6}, {128, 0}};
+  for (const auto& c : codes)
+    for (int z : {2, 4}) {
+      std::vector<u32> first[3];
+      const GfxSubPicture* sp = Gfx_GetSubPicture(c[0], c[1], 0, 0);
+      ASSERT_NE(nullptr, sp) << c[0];
+      for (int k = 0; k < 3; ++k) {
+        const GfxBlock& b = sp->blocks[k][z / 2];
+        if (b.pixels) first[k].assign(b.pixels, b.pixels + b.width * b.height);
+      }
+      ASSERT_FALSE(first[0].empty()) << c[0] << " zoom " << z;
+      ASSERT_EQ(0, Gfx_ReadElementRecord(c[0], c[1], 0, 0, z, 0)) << c[0];
+      sp = Gfx_GetSubPicture(c[0], c[1], 0, 0);
+      for (int k = 0; k < 3; ++k) {
+        const GfxBlock& b = sp->blocks[k][z / 2];
+        EXPECT_EQ(first[k], b.pixels ? std::vector<u32>(b.pixels, b.pixels + b.width * b.height) : std::vector<u32>())
+            << c[0] << " picture " << k << " zoom " << z;
+      }
+    }
+  Gfx_Free();
+}
+
 TEST_F(GfxStoreTest, SingleFilesComeFirstWhenAsked) {
   ASSERT_EQ(0, fx.Write(0, 1));
   Os_CreateFolder((folder + u"zoom1f").c_str());
