@@ -1243,6 +1243,58 @@ TEST(GfxgenVehicles, AWagonIsDrawnByItsKindNotByItsColour) {
   EXPECT_NE(bodyPixels(AVH_INSULATED, white), bodyPixels(AVH_BOX, white)) << "the band is drawn";
 }
 
+// On a curve a train runs from side pictures into top pictures cell by cell.
+// Where a vehicle's roof hides its sides from above, a grey top picture
+// under a coloured side picture, or a top picture wider than the side
+// picture is high, makes the train break at every cell. At zoom 1, the top
+// picture of every roofed vehicle shows its body's colour (in any shade) on
+// a fifth of its pixels at least, and is at most a column wider than the
+// side picture's body is high. Loads, boilers and open wagons are not
+// roofed: what lies on top of them is what shows.
+TEST(GfxgenVehicles, RoofedVehiclesKeepColourAndWidthFromSideToTop) {
+  static const int kRoofed[] = {AVH_DIESEL_CAB, AVH_ELECTRIC,   AVH_COACH,     AVH_BAGGAGE,    AVH_CONTROL_CAR,
+                                AVH_RAILCAR,    AVH_BOX,        AVH_BRAKE_VAN, AVH_EMU_HEAD,   AVH_EMU_MIDDLE,
+                                AVH_TRAM_HEAD,  AVH_TRAM_MIDDLE, AVH_TRAM_CLASSIC, AVH_BUS,    AVH_GRAIN,
+                                AVH_INSULATED};
+  auto showsBody = [](u32 p, u32 body) {
+    const int pc[3] = {int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)};
+    const int bc[3] = {int(body >> 16 & 255), int(body >> 8 & 255), int(body & 255)};
+    const float f = float(pc[0] + pc[1] + pc[2]) / float(std::max(1, bc[0] + bc[1] + bc[2]));
+    if (f < 0.6f || f > 1.35f) return false;
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(float(pc[k]) - f * float(bc[k])) > 14) return false;
+    return true;
+  };
+  int checked = 0;
+  for (int i = 0; i < Avh_SetCount(); ++i)
+    for (int k = 0; k < Avh_Set(i)->count; ++k) {
+      const AvhVehicle& v = Avh_Set(i)->vehicles[k];
+      if (std::find(std::begin(kRoofed), std::end(kRoofed), v.kind) == std::end(kRoofed)) continue;
+      ++checked;
+      std::vector<u32> side, top;
+      int sw, sh, tw, th;
+      Avh_View(&v, AVH_SIDE_1, 1, &side, &sw, &sh);
+      Avh_View(&v, AVH_TOP_1, 1, &top, &tw, &th);
+      int drawn = 0, body = 0;
+      for (u32 p : top)
+        if (!(p & 0x80000000u)) ++drawn, body += showsBody(p, v.body);
+      EXPECT_GE(body * 5, drawn) << v.name << ": " << body << " of " << drawn << " top pixels in the body's colour";
+      int rows = 0, columns = 0;
+      for (int y = 0; y < sh; ++y) {
+        int n = 0;
+        for (int x = 0; x < sw; ++x) n += !(side[size_t(y * sw + x)] & 0x80000000u);
+        rows += 4 * n > sw;
+      }
+      for (int x = 0; x < tw; ++x) {
+        int n = 0;
+        for (int y = 0; y < th; ++y) n += !(top[size_t(y * tw + x)] & 0x80000000u);
+        columns += 2 * n > th;
+      }
+      EXPECT_LE(columns, rows + 1) << v.name << ": top " << columns << " columns wide, side " << rows << " rows high";
+    }
+  EXPECT_GT(checked, 40);
+}
+
 // ---------------------------------------------------------------- the same pixels every run
 TEST(GfxgenDeterminism, DrawingTwiceGivesTheSamePixels) {
   for (u32 code : {4096u + 400u, 4096u + 216u, 4096u + 264u}) {

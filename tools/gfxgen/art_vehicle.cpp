@@ -14,7 +14,8 @@ namespace {
 const u32 kPowered = 1u << 15, kAlt = GFX_VF_EXTRA_1 | GFX_VF_EXTRA_2, kLong = GFX_VF_DOUBLE;
 
 const u32 kBlackish = Cnv_Rgb(34, 34, 36), kWheel = Cnv_Rgb(48, 46, 46), kWindow = Cnv_Rgb(150, 190, 214),
-          kWindowDark = Cnv_Rgb(60, 78, 96), kBuffer = Cnv_Rgb(70, 70, 72), kLight = Cnv_Rgb(255, 244, 190);
+          kWindowDark = Cnv_Rgb(60, 78, 96), kBuffer = Cnv_Rgb(70, 70, 72), kLight = Cnv_Rgb(255, 244, 190),
+          kBrass = Cnv_Rgb(214, 170, 70);
 
 AvhVehicle V(int index, int kind, int length, int a, int b, u32 body, u32 trim, u32 roof, const char* name,
              u32 flags = 0) {
@@ -450,6 +451,16 @@ void RoundBands(Canvas* c, float x, float w, float y0, float y1, u32 col) {
   }
 }
 
+// The same cylinder seen from above, lying from y to y + h: lit on its left,
+// in shade on its right.
+void RoundBandsAcross(Canvas* c, float x, float w, float y, float h, u32 col) {
+  static const float kBand[5][2] = {{0.0f, 1.1f}, {0.1f, 1.4f}, {0.28f, 1.0f}, {0.58f, 0.82f}, {0.8f, 0.6f}};
+  for (int i = 0; i < 5; ++i) {
+    const float b0 = x + w * kBand[i][0], b1 = i < 4 ? x + w * kBand[i + 1][0] : x + w;
+    Cnv_Rect(c, b0, y, b1 - b0, h, SteamTone(col, kBand[i][1]));
+  }
+}
+
 void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
   const float L = float(v->length), A = float(v->a);
   const bool tank = v->kind == AVH_TANK_LOCO;
@@ -458,7 +469,7 @@ void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
   const bool streamlined = (v->style & 32) != 0 && !tank;
   const float cabX = tank ? std::min(8.0f, L * 0.16f) : 2, cabW = tank ? 10 : 12;
   const float R = coupled <= 2 ? 3.0f : coupled == 3 ? 2.7f : coupled == 4 ? 2.35f : 2.1f;
-  const u32 smoke = Cnv_Rgb(52, 52, 56), rod = Cnv_Rgb(196, 196, 200), brass = Cnv_Rgb(214, 170, 70);
+  const u32 smoke = Cnv_Rgb(52, 52, 56), rod = Cnv_Rgb(196, 196, 200), brass = kBrass;
   // Red wheels where the lining is red, else wheels in the body's colour.
   const bool redTrim = ((v->trim >> 16) & 255) > 150 && ((v->trim >> 8) & 255) < 100;
   const u32 wheel = redTrim ? Cnv_Shade(v->trim, 0.85f) : Cnv_Mix(v->body, kWheel, 0.3f);
@@ -1103,6 +1114,20 @@ void PantographTop(Canvas* c, float B, float y) {
   Cnv_Rect(c, 1, y - 0.4f, B - 2, 0.8f, bar);
 }
 
+// The sides of a body seen from above, B wide and H long: its colour from
+// eave to eave, the right eave in shade, the trim along both at zoom 2 and 4.
+// A roof drawn over it leaves kEave of each side showing, two pixels at zoom
+// 1 beside the outline, so the colour of the side pictures carries on into
+// the top pictures.
+const float kEave = 3.0f;
+void Eaves(Canvas* c, float B, float H, u32 body, u32 trim) {
+  Cnv_Rect(c, 0.5f, 0.5f, B - 1, H - 1, body);
+  Cnv_Rect(c, B - kEave, 0.5f, kEave - 0.5f, H - 1, Cnv_Shade(body, 0.84f));
+  if (c->zoom < 2) return;
+  Cnv_Rect(c, 1.0f, 0.5f, 0.5f, H - 1, trim);
+  Cnv_Rect(c, B - 1.5f, 0.5f, 0.5f, H - 1, Cnv_Shade(trim, 0.84f));
+}
+
 // Top view: B wide, L / 2 rows, the vehicle's front on the top row when
 // frontUp, else on the bottom row; the near end's face shows on the bottom.
 void DrawTop(Canvas* c, const AvhVehicle* v, bool frontUp) {
@@ -1119,11 +1144,16 @@ void DrawTop(Canvas* c, const AvhVehicle* v, bool frontUp) {
   switch (k) {
     case AVH_STEAM:
     case AVH_TANK_LOCO: {
+      // The boiler fills most of the width, banded as in the side pictures
+      // (a dark engine keeps its pale rim), between running boards that
+      // carry the side's lining, so the engine keeps its look on a curve.
       const bool tank = k == AVH_TANK_LOCO;
       Cnv_Rect(c, 0.5f, 0, B - 1, H, Cnv_Shade(v->body, 0.7f));  // running boards
+      if (c->zoom >= 2)
+        for (float x : {0.5f, B - 1.0f}) Cnv_Rect(c, x, 0, 0.5f, H, v->trim);
       const float cab = tank ? 7 : 6;
       span(1, H - cab, &y, &h);
-      Cylinder(c, B / 2 - 2.5f, y, 5, h, v->body);
+      RoundBandsAcross(c, 1.5f, B - 3, y, h, v->body);
       if (tank) {
         span(5, H - cab, &y, &h);
         Cnv_Rect(c, 0.5f, y, 2.2f, h, Cnv_Shade(v->body, 1.1f));
@@ -1132,15 +1162,17 @@ void DrawTop(Canvas* c, const AvhVehicle* v, bool frontUp) {
         Heap(c, 1.5f, y, B - 3, h, Cnv_Rgb(44, 42, 40), v->length);
       }
       span(0.5f, 3.5f, &y, &h);
-      Cylinder(c, B / 2 - 2.5f, y, 5, h, Cnv_Rgb(52, 52, 56));  // smokebox
-      Cnv_Ellipse(c, B / 2, at(2.2f), 1.2f, 1.0f, dark);       // chimney
-      Cnv_Ellipse(c, B / 2, at(H * 0.42f), 1.3f, 1.2f, Cnv_Mix(v->trim, v->body, 0.3f));  // dome
+      RoundBandsAcross(c, 1.5f, B - 3, y, h, Cnv_Rgb(52, 52, 56));  // smokebox
+      Cnv_Ellipse(c, B / 2, at(2.2f), 1.2f, 1.0f, dark);             // chimney
+      Cnv_Ellipse(c, B / 2, at(H * 0.42f), 1.3f, 1.2f, kBrass);      // dome
       span(H - cab - (tank ? 3 : 0), H - cab + 5, &y, &h);
-      Cylinder(c, 1, y, B - 2, h, v->roof == v->body ? Cnv_Shade(v->body, 0.85f) : v->roof);  // cab roof
+      RoundBandsAcross(c, 1, B - 2, y, h, v->roof == v->body ? Cnv_Shade(v->body, 0.85f) : v->roof);  // cab roof
       break;
     }
     case AVH_TENDER:
       Cnv_Rect(c, 0.5f, 0.5f, B - 1, H - 1, v->body);
+      if (c->zoom >= 2)
+        for (float x : {1.0f, B - 1.5f}) Cnv_Rect(c, x, 0.5f, 0.5f, H - 1, v->trim);
       span(1.5f, H * 0.7f, &y, &h);
       Heap(c, 1.5f, y, B - 3, h, Cnv_Rgb(46, 44, 42), v->length + 7);
       span(H * 0.78f, H * 0.78f + 2, &y, &h);
@@ -1173,10 +1205,10 @@ void DrawTop(Canvas* c, const AvhVehicle* v, bool frontUp) {
     case AVH_RAILCAR:
     case AVH_BUS: {
       // The body's colour shows along both eaves, so trains of one roof
-      // colour still differ seen from above.
-      Cnv_Rect(c, 0.5f, 0.5f, B - 1, H - 1, v->body);
-      Cnv_Rect(c, B - 1.5f, 0.5f, 1, H - 1, Cnv_Shade(v->body, 0.8f));
-      Cylinder(c, 1.5f, 0.5f, B - 3, H - 1, v->roof);
+      // colour still differ seen from above, and a train turning from its
+      // side pictures into its top pictures keeps its colour.
+      Eaves(c, B, H, v->body, v->trim);
+      Cylinder(c, kEave, 0.5f, B - 2 * kEave, H - 1, v->roof);
       const bool coach = k == AVH_COACH || k == AVH_BAGGAGE || k == AVH_CONTROL_CAR;
       if (coach && v->style == 1) {
         // The clerestory: a raised lit strip with its small windows.
@@ -1223,11 +1255,12 @@ void DrawTop(Canvas* c, const AvhVehicle* v, bool frontUp) {
     case AVH_INSULATED:
     case AVH_BRAKE_VAN:
     case AVH_GRAIN:
-      Cylinder(c, 0.5f, 0.5f, B - 1, H - 1, v->roof);
+      Eaves(c, B, H, v->body, v->trim);
+      Cylinder(c, kEave, 0.5f, B - 2 * kEave, H - 1, v->roof);
       if (k == AVH_GRAIN) {
         for (float f = 3; f + 2 < H - 1; f += 5) Cnv_FramedRect(c, B / 2 - 1.5f, at(f) - 1, 3, 2, Cnv_Shade(v->roof, 0.8f), Cnv_Shade(v->roof, 0.55f));
       } else {
-        for (float f = 2.5f; f < H - 1; f += 3) Cnv_Rect(c, 0.5f, at(f), B - 1, 0.4f, Cnv_Shade(v->roof, 0.8f));
+        for (float f = 2.5f; f < H - 1; f += 3) Cnv_Rect(c, kEave, at(f), B - 2 * kEave, 0.4f, Cnv_Shade(v->roof, 0.8f));
         if (k == AVH_BRAKE_VAN) {
           span(H * 0.35f, H * 0.65f, &y, &h);
           Cnv_FramedRect(c, 2, y, B - 4, h, v->roof, Cnv_Shade(v->roof, 0.6f));  // the lookout
@@ -1414,6 +1447,12 @@ void Avh_View(const AvhVehicle* v, int view, int zoom, std::vector<u32>* px, int
   Canvas c;
   int L = v->length, A = v->a, B = v->b, C = v->c;
   bool mirror = false;
+  // Seen from above a body as wide as the file allows stands a column in
+  // from each edge, so it is about as wide as its side pictures are high
+  // and a train keeps its width where it turns from one into the other.
+  const int m = B >= 11 ? 1 : 0;
+  AvhVehicle narrow = *v;
+  narrow.b = u16(B - 2 * m);
   switch (view) {
     case AVH_SIDE_1:
     case AVH_SIDE_2:
@@ -1429,19 +1468,19 @@ void Avh_View(const AvhVehicle* v, int view, int zoom, std::vector<u32>* px, int
       break;
     case AVH_TOP_1:
     case AVH_TOP_2:
-      Cnv_Init(&c, zoom, 0, 0, B, L / 2);
-      DrawTop(&c, v, view == AVH_TOP_1);
+      Cnv_Init(&c, zoom, -m, 0, B, L / 2);
+      DrawTop(&c, &narrow, view == AVH_TOP_1);
       break;
     case AVH_TOP_1_LONG:
     case AVH_TOP_2_LONG:
       // The rear half of a long lengthwise picture: the face below the top
       // view in its top rows, the rest left clear.
-      Cnv_Init(&c, zoom, 0, C - L / 2, B, L / 2);
-      DrawEnd(&c, v, view == AVH_TOP_2_LONG);
+      Cnv_Init(&c, zoom, -m, C - L / 2, B, L / 2);
+      DrawEnd(&c, &narrow, view == AVH_TOP_2_LONG);
       break;
     default:
-      Cnv_Init(&c, zoom, 0, 0, B, C);
-      DrawEnd(&c, v, view == AVH_END_2);
+      Cnv_Init(&c, zoom, -m, 0, B, C);
+      DrawEnd(&c, &narrow, view == AVH_END_2);
       break;
   }
   Finish(&c);
