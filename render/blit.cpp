@@ -465,9 +465,13 @@ void Spr_DrawVehicleSmokeLengthwise(u32 vehicle, int f, int first, i32 seed, int
     }
 }
 
+// The exhaust of one listed part. On the empty cell a crosswise vehicle
+// stands `drop` rows lower, and its exhaust with it.
 static void PartSmoke(const TrnCellPart* p, const TrnCellImage* img, int zoom, int reachingUp, int drop) {
-  if (p->flags & kCrosswise)
+  if ((p->flags & kCrosswise) && drop)
     CrosswiseSmoke(p->vehicle, p->flags, p->first, img->seed, zoom, reachingUp, p->start, p->last, drop);
+  else if (p->flags & kCrosswise)
+    Spr_DrawVehicleSmoke(p->vehicle, p->flags, p->first, img->seed, zoom, reachingUp, p->start, p->last);
   else if (p->flags & kLengthwise)
     Spr_DrawVehicleSmokeLengthwise(p->vehicle, p->flags, p->first, img->seed, zoom, reachingUp, p->start, p->last);
 }

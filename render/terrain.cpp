@@ -159,8 +159,8 @@ static u32 ShadedColour(u32 c, int light) {
   return out;
 }
 
-// The kind that draws the rails.
-static int KindShaded(int kind) { return kind == SPR_TP_SOLID; }
+// The kinds that draw the rails (olive: the grass track's).
+static int KindShaded(int kind) { return kind == SPR_TP_SOLID || kind == SPR_TP_OLIVE; }
 static PieceSpans* g_spans[SPR_TP_KINDS][3];
 
 static int MaskBits(int kind) {
@@ -346,11 +346,13 @@ static void BlitOlive(const PieceTarget& t, i32 seed, int strip) {
   const int W = t.W;
   for (int k = 0; k < t.count; ++k) {
     CellPixel* p = t.buf + t.off[k];
-    p[0] = olive(next());
+    // The rail's head catches the light as on the other track classes.
+    const u8 s = t.shade ? t.shade[k] : 0;
+    p[0] = ShadedColour(olive(next()), (s >> 4) & 3);
     if (t.zoom == 4) {
-      p[1] = olive(next());
-      p[W] = olive(next());
-      p[W + 1] = olive(next());
+      p[1] = ShadedColour(olive(next()), s >> 6);
+      p[W] = ShadedColour(olive(next()), s & 3);
+      p[W + 1] = ShadedColour(olive(next()), (s >> 2) & 3);
     }
   }
 }

@@ -354,7 +354,8 @@ TEST_F(TerrainCells, OliveAtZoomFourVariesInsideItsBlocks) {
   for (int r = 0; r < 64; r += 2)
     for (int c = 0; c < 128; c += 2) {
       u32 a = Px(4, c, r), b = Px(4, c + 1, r), d = Px(4, c, r + 1), e = Px(4, c + 1, r + 1);
-      auto isOlive = [](u32 v) { return (v >> 16) == 168 && (v & 0xFF) == 0; };
+      // Olive, or olive in the light of a rail's head.
+      auto isOlive = [](u32 v) { return ((v >> 16) == 168 && (v & 0xFF) == 0) || ((v >> 16) == 207 && (v & 0xFF) == 114); };
       if (!isOlive(a) || !isOlive(b) || !isOlive(d) || !isOlive(e)) continue;
       ++olive;
       mixed += !(a == b && b == d && d == e);
@@ -433,6 +434,17 @@ TEST_F(TerrainCells, ZoomFourTrackHasLitRailHeadsAndAShoulder) {
       n += 2;
     }
   ASSERT_GT(heads, 0);
+  // The grass track's rails are drawn in their own olive, lit on top too.
+  Compose(12288, 4);
+  const std::vector<u8> grass = RowMask(GroundRow(12288), 2);
+  int grassHeads = 0;
+  for (int c = 0; c < 64; ++c)
+    for (int r = 1; r < 32; ++r)
+      if (grass[size_t(r * 64 + c)] == 144 && grass[size_t((r - 1) * 64 + c)] != 144) {
+        EXPECT_GT(light(Px(4, 2 * c, 2 * r)), light(Px(4, 2 * c, 2 * r + 1))) << "grass rail at " << c << "," << r;
+        ++grassHeads;
+      }
+  EXPECT_GT(grassHeads, 0);
   ASSERT_GT(nTop, 0);
   ASSERT_GT(nInside, 0);
   ASSERT_GT(nBottom, 0);
