@@ -1209,6 +1209,41 @@ void Paving(Canvas* c, bool vertical, float a0, float a1, float z, u32 top) {
   }
 }
 
+// A traveller standing on a floor at height z, at (x, v): legs, a coat and
+// a head, a pixel wide at zoom 1; at zoom 2 and 4 the arms and the head's
+// lit side show.
+void Person(Canvas* c, float x, float v, float z, u32 coat) {
+  const float y = Asc_Sy(v, z), t = Px(c);
+  const u32 skin = Cnv_Rgb(222, 178, 142), legs = Cnv_Rgb(58, 56, 66);
+  const float sh[8] = {x, y, x + 2.2f, y + 0.6f, x + 2.6f, y + 0.6f, x + 0.6f, y};
+  Cnv_ShadowPoly(c, sh, 4);
+  Cnv_Rect(c, x - 0.5f, y, 1.0f, 1.6f, legs);
+  Cnv_Rect(c, x - 0.5f, y + 1.6f, 1.0f, 2.0f, coat);
+  Cnv_Rect(c, x - 0.5f, y + 3.6f, 1.0f, 1.0f, skin);
+  if (c->zoom < 2) return;
+  Cnv_Rect(c, x - 0.5f - t, y + 1.8f, t, 1.6f, Cnv_Shade(coat, 0.8f));
+  Cnv_Rect(c, x + 0.5f, y + 1.8f, t, 1.6f, Cnv_Shade(coat, 0.8f));
+  Cnv_Rect(c, x - 0.5f, y + 3.6f, 0.5f, 1.0f, Cnv_Shade(skin, 1.1f));
+  Cnv_Rect(c, x - 0.5f, y + 4.6f - t, 1.0f, t, Cnv_Rgb(70, 50, 36));  // hair
+}
+
+// The travellers waiting on a platform piece with furniture: one or two,
+// away from the safety line, their coats chosen by the piece's code.
+void Travellers(Canvas* c, u32 h, bool vertical, float a0, float a1, bool far) {
+  static const u32 kCoats[6] = {Cnv_Rgb(160, 52, 44), Cnv_Rgb(52, 78, 140), Cnv_Rgb(196, 160, 60),
+                                Cnv_Rgb(70, 110, 70),  Cnv_Rgb(120, 90, 130), Cnv_Rgb(200, 196, 186)};
+  const u32 r = Asc_Hash(h, 77);
+  const int n = 1 + int(r & 1);
+  for (int k = 0; k < n; ++k) {
+    const u32 coat = kCoats[(r >> (4 + 3 * k)) % 6];
+    // Along the platform, and a little way back from its edge.
+    const float along = k ? 20.0f : 4.0f + float((r >> 10) % 3);
+    const float back = far ? a0 + 2.5f + float(k) : a0 + 3 + float(k);
+    if (vertical) Person(c, back, along, 2.5f, coat);
+    else Person(c, along, back, 2.5f, coat);
+  }
+}
+
 // The ends of a platform band: the left one (the near one along vertical
 // track) and the right (far) one.
 enum { kBandFirstEnd = 1, kBandLastEnd = 2 };
@@ -1313,8 +1348,9 @@ void DrawPlatform(Canvas* c, u32 h, int i, int ends) {
       Cnv_FramedRect(c, std::floor(cx) - 5, std::floor(Asc_Sy(cv, 8)), 11, 4, kWhite, Cnv_Rgb(24, 56, 130));
       Cnv_Rect(c, std::floor(cx) - 3, std::floor(Asc_Sy(cv, 8)) + 1.5f, 7, 1, Cnv_Rgb(24, 56, 130));
     }
+    // In front of the canopy and the furniture, where they show.
+    if (k != 3) Travellers(c, h, vertical, a0, a1, far);
   }
-  (void)h;
 }
 
 // A platform band comes in three placements: the band as it runs through a
