@@ -737,18 +737,26 @@ TEST(GfxgenDepots, RowPiecesCloseEachEndWithAPlacementOfItsOwn) {
 // columns at its near and far end, 48 rows apart (three cells of depth).
 TEST(GfxgenSymbols, CatenaryWiresOfMastsThreeCellsApartMeet) {
   struct Run { int layer, at; };
+  // The masts' codes, whether their wire runs across the view, and the
+  // column of a north-south track: single lattice masts facing their track
+  // in front, right, behind and left, an H-beam mast right and behind, a
+  // portal beside a north-south track and one over two tracks behind.
+  struct Mast { u32 code; bool across; int track; };
+  static const Mast kMasts[] = {{52736, true, 0},  {52738, false, 48}, {52740, true, 0},  {52742, false, -16},
+                                {52746, false, 48}, {52748, true, 0},  {52755, false, 48}, {52760, true, 0}};
   for (int zoom : kZooms)
-    for (u32 code : {52736u, 52737u, 52738u, 52739u, 52741u, 52742u, 52749u, 52750u}) {
+    for (const Mast& m : kMasts) {
+      const u32 code = m.code;
       ApcPicture p;
       RenderSymbol(code, zoom, &p);
       ASSERT_TRUE(PictureFits(p, zoom)) << code;
-      const bool across = code % 2 == 0;
+      const bool across = m.across;
       // The drawn pixels of the wire's two ends: columns -32 and 64 for a
       // wire across the view, else the lowest and the highest row of the
       // track's column (48 or -16) give the columns drawn there.
       std::vector<Run> first, last;
       int lo = 1 << 20, hi = -(1 << 20);
-      const int track = ((code - 52736u) % 4 == 1 || code == 52749u) ? 48 : -16;
+      const int track = m.track;
       for (const ApcPlacement& pl : p.placements)
         for (int r = 0; r < pl.h; ++r)
           for (int c = 0; c < pl.w; ++c) {

@@ -1485,7 +1485,9 @@ void DrawStreet(Canvas* c, u32 code, int i) {
 // the track in the cell in front of it (0), to its right (1), behind it (2)
 // or to its left (3), in three builds (lattice, H-beam, concrete); a portal
 // stands in front of one to three tracks behind it, or beside one track
-// running north-south, with its second mast past the far track. Each mast
+// running north-south, with its second mast past the far track. The even
+// codes, which the palette offers, are the twelve single masts (side, then
+// build) and a portal over two tracks; the odd ones the other portals. Each mast
 // carries its track's wire a cell on past both neighbours, so a mast every
 // three cells gives an unbroken wire; the pieces that pass over the cell in
 // front go in layer 5, over the vehicles reaching up from there.
@@ -1496,10 +1498,11 @@ struct MastPlan {
 };
 
 MastPlan MastPlanOf(int i) {
-  if (i < 12) return MastPlan{i % 4, i / 4, 0};
-  const int j = i - 12;
-  if (j % 2 == 1) return MastPlan{(j / 2) % 2 ? 3 : 1, (j / 4) % 3, 1};
-  return MastPlan{2, (j / 4) % 3, 1 + (j / 2) % 3};
+  if (i % 2 == 0) return i < 24 ? MastPlan{(i / 2) % 4, i / 8, 0} : MastPlan{2, 0, 2};
+  const int k = i / 2;  // 0..12
+  if (k < 9) return MastPlan{2, k / 3, 1 + k % 3};
+  static const MastPlan kBeside[4] = {{1, 0, 1}, {3, 0, 1}, {1, 1, 1}, {3, 2, 1}};
+  return kBeside[k - 9];
 }
 
 const float kWireZ = 12.5f, kMessengerZ = 15.5f, kArmZ = 17.0f, kMastTop = 19.0f;

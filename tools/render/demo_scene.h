@@ -103,9 +103,9 @@ inline void BuildScene(i32 ox, i32 oy) {
   // Catenary over the main line east of the station: masts behind track 13,
   // a portal in front of both main tracks, masts along the branch.
   const u32 mast = 52736;
-  for (i32 x : {38, 41, 44}) P(x, 12, mast + (x == 41 ? 4u : 0u));
-  P(47, 15, mast + 14);
-  for (i32 y : {3, 6, 9}) P(45, y, mast + (y == 6 ? 5u : 1u));
+  for (i32 x : {38, 41, 44}) P(x, 12, mast + (x == 41 ? 8u : 0u));
+  P(47, 15, mast + 24);
+  for (i32 y : {3, 6, 9}) P(45, y, mast + (y == 6 ? 10u : 2u));
 
   // ---- Branch: north off track 13, over the level crossing to a halt,
   // down a cutting into a tunnel.
