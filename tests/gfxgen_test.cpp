@@ -824,6 +824,28 @@ TEST(GfxgenSymbols, PlatformsMeetTheTrainOnTheNeighbouringTrack) {
   }
 }
 
+// Layer 4 (the portals, drawn again over a train standing in them) is drawn
+// in its own cell only, never from a neighbour: a layer-4 placement that
+// rises above its cell loses that part, as the hills and fronts of the
+// portals facing the viewer and of the diagonal ones did. What rises above
+// goes in layer 2, which the cell above draws from the cell below.
+TEST(GfxgenElements, PortalsRiseAboveTheirCellInALayerTheCellAboveDraws) {
+  int above = 0;
+  for (u32 bank : {0u, 4096u, 7168u})
+    for (u32 s = 96; s < 512; ++s) {
+      if (!Ael_HasPicture(int(s))) continue;
+      for (int zoom : kZooms) {
+        ApcPicture p;
+        RenderElement(bank + s, zoom, &p);
+        for (const ApcPlacement& pl : p.placements) {
+          if (pl.layer == 4) EXPECT_LE(pl.y + pl.h, 16 * zoom) << "shape " << s << " zoom " << zoom;
+          if (pl.layer == 2 && pl.y >= 16 * zoom && (s >= 208 && s <= 255)) ++above;
+        }
+      }
+    }
+  EXPECT_GT(above, 0) << "no portal keeps its hill above the cell";
+}
+
 // The hill over a tunnel portal stands on the ground: its lowest row of turf
 // is about as wide as the hill itself (an ellipse, narrow at its foot, read
 // as a green ball lying on the track).

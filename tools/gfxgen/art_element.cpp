@@ -623,6 +623,25 @@ void DrawPortal(Canvas* c, int d, int style) {
   PortalFront(c, mx - 7, mx + 7, Asc_Sy(mv, 0), 10, 4.5f, 7, stone);
 }
 
+// A portal's picture comes in two placements: what lies in its own cell in
+// layer 4, which the compositor draws there only (and again over a train
+// standing in the portal), and the hill and front that rise above the cell
+// in layer 2, which the cell above draws from the cell below. Drawn whole in
+// layer 4, a hill above the cell was cut off at the cell's top. Layer index
+// 0 keeps the rows in and below the cell, 1 the rows above it.
+void KeepPortalPart(Canvas* c, int layerIndex) {
+  const int top = (c->y0 + c->h - 16) * c->zoom;  // the cell's top pixel row
+  for (int r = 0; r < c->ph; ++r) {
+    if ((r < top) == (layerIndex == 1)) continue;
+    for (int x = 0; x < c->pw; ++x) {
+      const size_t i = size_t(r) * size_t(c->pw) + size_t(x);
+      for (int k = 0; k < 4; ++k) c->rgba[i * 4 + size_t(k)] = 0;
+      c->shadow[i] = 0;
+      c->tags[i] = 0;
+    }
+  }
+}
+
 // Ground position and top of the chimney of a depot shed (steam sheds
 // smoke). Along vertical track it stands near the cell's front, inside the
 // cell's own rows: the compositor leaves a cell's picture out of the cell
@@ -933,8 +952,10 @@ void DrawElement(Canvas* c, u32 code, int layer) {
     SignBoard(c, d, 2);
   } else if (s >= 208 && s <= 210) {
     DrawPortal(c, s == 208 ? ATK_UP : ATK_DOWN, s == 210 ? 3 : 4 - (s - 208) * 4);
+    KeepPortalPart(c, layer);
   } else if (s >= 216 && s <= 255) {
     DrawPortal(c, d, (s - 216) >> 3);
+    if (IsPortalShape(s)) KeepPortalPart(c, layer);
   } else if (s >= 256 && s <= 259) {
     Girders(c, (s & 3) == 0 ? 1 : (s & 3) == 1 ? 0 : (s & 3));
   } else if (s == 260) {
@@ -983,6 +1004,10 @@ ApcDraw Ael_Prepare(u32 code, ApcSpec* spec) {
   // Portals are drawn in layer 4, which the compositor draws again over a
   // train standing in the portal.
   spec->layers[0] = IsPortalShape(s) ? 4 : 2;
+  if (IsPortalShape(s)) {
+    spec->layerCount = 2;
+    spec->layers[1] = 2;
+  }
   if (s == 260) {
     spec->layerCount = 2;
     spec->layers[0] = 3;
