@@ -264,9 +264,9 @@ TEST_F(DepDlgTest, ThePlaceFormStoresRenumbersDeletesAndRefuses) {
     u32 message;
   };
   const Step steps[] = {
-      {u"Nordbahnhof:1", u"700", DEP_FORM_AGAIN, 142, 311},  // waiting time out of range
-      {u"Nordbahnhof:1", u"-1", DEP_FORM_AGAIN, 142, 311},
-      {u"Nordbahnhof:3", u"", DEP_FORM_STORED, -1, 0},  // renumbered, no waiting time
+      {u"Nordbahnhof:1", u"700", DFW_FORM_AGAIN, 142, 311},  // waiting time out of range
+      {u"Nordbahnhof:1", u"-1", DFW_FORM_AGAIN, 142, 311},
+      {u"Nordbahnhof:3", u"", DFW_FORM_STORED, -1, 0},  // renumbered, no waiting time
   };
   for (const auto& c : steps) {
     Msg_ResetLast();
@@ -294,10 +294,10 @@ TEST_F(DepDlgTest, ThePlaceFormStoresRenumbersDeletesAndRefuses) {
   ASSERT_EQ(1, Dep_FillPlaceForm(&f, 10, 5, 0, 136 + 1));
   f.ref[0] = 0;
   Msg_ResetLast();
-  EXPECT_EQ(DEP_FORM_AGAIN, Dep_ApplyPlaceForm(&f));
+  EXPECT_EQ(DFW_FORM_AGAIN, Dep_ApplyPlaceForm(&f));
   EXPECT_EQ(325u, Msg_LastNumber());
   TrnList_Clear();
-  EXPECT_EQ(DEP_FORM_STORED, Dep_ApplyPlaceForm(&f));
+  EXPECT_EQ(DFW_FORM_STORED, Dep_ApplyPlaceForm(&f));
   EXPECT_EQ(0u, Dep_Count(nullptr));
 
   // New places: a new depot is made; joining an existing one is asked
@@ -306,16 +306,16 @@ TEST_F(DepDlgTest, ThePlaceFormStoresRenumbersDeletesAndRefuses) {
   EXPECT_EQ(wstr(u"New depot place"), wstr(f.title));
   Dep_Copy16(f.ref, u"Süd:2");
   Dep_Copy16(f.shortName, u"SD");
-  EXPECT_EQ(DEP_FORM_STORED, Dep_ApplyPlaceForm(&f));
+  EXPECT_EQ(DFW_FORM_STORED, Dep_ApplyPlaceForm(&f));
   const i32 sued = Dep_FindByName(u"SD", 2);
   ASSERT_GT(sued, 0);
   ASSERT_EQ(0, Dep_FillPlaceForm(&f, 12, 5, 0, 136 + 1));
   Dep_Copy16(f.ref, u"Süd:4");
-  EXPECT_EQ(DEP_FORM_ABANDONED, Dep_ApplyPlaceForm(&f));
+  EXPECT_EQ(DFW_FORM_CANCELLED, Dep_ApplyPlaceForm(&f));
   EXPECT_EQ(316u, Msg_LastNumber());
   EXPECT_EQ(1u, Dep_PlaceCount(u32(sued)));
   f.ref[0] = 0;
-  EXPECT_EQ(DEP_FORM_AGAIN, Dep_ApplyPlaceForm(&f));
+  EXPECT_EQ(DFW_FORM_AGAIN, Dep_ApplyPlaceForm(&f));
   EXPECT_EQ(140, f.focus);
 }
 
