@@ -374,7 +374,8 @@ struct DfwForm {
   u32 (*templateOf)(const Form* f);
   // Dfw_BuildEnd's answer.
   int (*build)(DlgBuild* b, Form* f);
-  // What the framework's read-back left in the descriptor into the form.
+  // What the framework's read-back left in the descriptor into the form;
+  // null for a form of text fields alone (the edit buffers are its own).
   void (*read)(const DlgDesc* desc, Form* f);
   // OK's checks and the store: a DFW_FORM_* result.
   int (*apply)(Form* f);
@@ -406,7 +407,7 @@ int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
     const int r = Dfw_RunDescKeys(steps->templateOf ? steps->templateOf(f) : steps->templateId, bytes, steps->keys);
     if (r == DLG_RESULT_CANCEL) return DFW_FORM_CANCELLED;
     f->focus = -1;
-    steps->read(bytes, f);
+    if (steps->read) steps->read(bytes, f);
     if (r != DLG_RESULT_OK) {
       if (!steps->button || !steps->button(f, r)) return DFW_FORM_CANCELLED;
       continue;
