@@ -26,11 +26,6 @@ enum {
   TXT_ALARM_TITLE = 18490, TXT_ALARM_TEXT = 18491
 };
 
-int Again(ClkForm* f, i32 control) {
-  f->focus = control;
-  return CLK_FORM_AGAIN;
-}
-
 void Clear(ClkForm* f) {
   Mem_Fill(f, 0, sizeof *f);
   f->focus = -1;
@@ -57,30 +52,18 @@ void Dlg_FillSpeedForm(ClkForm* f) {
 }
 
 int Dlg_ApplySpeedForm(ClkForm* f) {
-  i32 speed, delay;
-  if (!Dfw_ReadNumber(f->field[0], &speed)) {
-    Msg_ErrorId(331, TXT_NOT_A_NUMBER);
-    return Again(f, FIELD0);
-  }
+  i32 speed = 0, delay = 0;
   // The setters take negative steps as commands (one up, one down, the
   // default); a typed number must be a step itself.
-  if (speed < 1 || speed > CLK_SPEED_MAX) {
-    Msg_ErrorId(332, TXT_SPEED_RANGE);
-    return Again(f, FIELD0);
-  }
-  if (!Dfw_ReadNumber(f->field[1], &delay)) {
-    Msg_ErrorId(333, TXT_NOT_A_NUMBER);
-    return Again(f, FIELD0 + 1);
-  }
-  if (delay < 1 || delay > CLK_DELAY_MAX) {
-    Msg_ErrorId(334, TXT_DELAY_RANGE);
-    return Again(f, FIELD0 + 1);
-  }
+  const DfwFieldCheck checks[] = {
+      {FIELD0, f->field[0], 1, CLK_SPEED_MAX, 332, TXT_SPEED_RANGE, 0, &speed, 331, TXT_NOT_A_NUMBER},
+      {FIELD0 + 1, f->field[1], 1, CLK_DELAY_MAX, 334, TXT_DELAY_RANGE, 0, &delay, 333, TXT_NOT_A_NUMBER}};
+  if (const i32 bad = Dfw_CheckFields(checks, 2)) return Dfw_FormAgain(&f->focus, bad);
   Clk_SetSpeed(speed);
   Clk_SetDelayFactor(delay);
   ViaTimer = (f->checks & 1) ? 0 : 1;
   Clk_PaintSpeed(nullptr);
-  return CLK_FORM_STORED;
+  return DFW_FORM_STORED;
 }
 
 // ---------------------------------------------------------------- rate settings
@@ -97,21 +80,21 @@ int Dlg_ApplyRateForm(ClkForm* f) {
   for (int i = 0; i < 7; ++i)
     if (!Dfw_ReadNumber(f->field[i], &v[i])) {
       Msg_ErrorId(338, TXT_NOT_A_NUMBER);
-      return Again(f, FIELD0 + i);
+      return Dfw_FormAgain(&f->focus, FIELD0 + i);
     }
   if (v[0] < 2 || v[0] > 90) {
     Msg_ErrorId(339, TXT_SCALE_RANGE);
-    return Again(f, FIELD0);
+    return Dfw_FormAgain(&f->focus, FIELD0);
   }
   for (int i = 1; i <= 2; ++i)
     if (v[i] < 0 || v[i] > 32767) {
       Msg_ErrorId(336, TXT_POSITION_RANGE);
-      return Again(f, FIELD0 + i);
+      return Dfw_FormAgain(&f->focus, FIELD0 + i);
     }
   for (int i = 3; i <= 6; ++i)
     if (v[i] < 2 || v[i] > 512) {
       Msg_ErrorId(337, TXT_SIZE_RANGE);
-      return Again(f, FIELD0 + i);
+      return Dfw_FormAgain(&f->focus, FIELD0 + i);
     }
   const int on = (f->checks & 1) ? 1 : 0;
   int changed = u32(v[0]) != g_simRate.scale || on != g_simRate.displaySwitch;
@@ -123,7 +106,7 @@ int Dlg_ApplyRateForm(ClkForm* f) {
   const int redraw = on || on != g_simRate.displaySwitch;
   g_simRate.displaySwitch = on;
   if (redraw) Map_InvalidateViews(MAP_INVALIDATE_VIEWS);
-  return CLK_FORM_STORED;
+  return DFW_FORM_STORED;
 }
 
 // ---------------------------------------------------------------- the clock
@@ -140,9 +123,9 @@ void Dlg_FillClockForm(ClkForm* f) {
 int Dlg_ApplyClockForm(ClkForm* f) {
   u32 t = 0;
   const int r = Dlg_ParseWeekTime(f->field[0], f->field[1], f->field[2], 1, 1, nullptr, &t);
-  if (r > 0) return Again(f, FIELD0 - 1 + r);
+  if (r > 0) return Dfw_FormAgain(&f->focus, FIELD0 - 1 + r);
   const int weekday = Rule_CheckNameList(f->field[3], 1);
-  if (weekday < 1 || weekday > 7) return Again(f, FIELD0 + 3);
+  if (weekday < 1 || weekday > 7) return Dfw_FormAgain(&f->focus, FIELD0 + 3);
   g_simClock.weekday = u8(weekday);
   g_simClock.hour = u8(t >> 16);
   g_simClock.minute = u8(t >> 8);
@@ -161,7 +144,7 @@ int Dlg_ApplyClockForm(ClkForm* f) {
   Tp_RecomputeNextTimes();
   Sig_RecalcNextSwitchTimes();
   Trn_MarkFollowedMoved();
-  return CLK_FORM_STORED;
+  return DFW_FORM_STORED;
 }
 
 // ---------------------------------------------------------------- the alarm
@@ -181,21 +164,21 @@ int Dlg_ApplyAlarmForm(ClkForm* f) {
   if (Dfw_FieldEmpty(f->field[0])) {
     Clk_SetAlarm(255, 255, 0, 0);
     Dlg_ShowClockText(nullptr);
-    return CLK_FORM_STORED;
+    return DFW_FORM_STORED;
   }
   u32 t = 0;
   const int r = Dlg_ParseWeekTime(f->field[0], f->field[1], nullptr, 0, 1, nullptr, &t);
-  if (r > 0) return Again(f, FIELD0 - 1 + r);
+  if (r > 0) return Dfw_FormAgain(&f->focus, FIELD0 - 1 + r);
   int weekday = 0;
   if (!Dfw_FieldEmpty(f->field[2])) {
     weekday = Rule_CheckNameList(f->field[2], 1);
-    if (weekday < 1 || weekday > 7) return Again(f, FIELD0 + 2);
+    if (weekday < 1 || weekday > 7) return Dfw_FormAgain(&f->focus, FIELD0 + 2);
   }
   i32 skip = 0;
   if (!Dfw_ReadNumber(f->field[3], &skip) || skip < 0 || skip > 999) skip = 0;
   Clk_SetAlarm(u8(t >> 16), u8(t >> 8), u8(weekday), skip);
   Dlg_ShowClockText(nullptr);
-  return CLK_FORM_STORED;
+  return DFW_FORM_STORED;
 }
 
 // ---------------------------------------------------------------- daylight
@@ -219,7 +202,7 @@ int Dlg_ApplyDaylightForm(ClkForm* f) {
   for (int i = 0; i < 4; ++i) {
     u32 t = 0;
     const int r = Dlg_ParseWeekTime(f->field[2 * i], f->field[2 * i + 1], nullptr, 0, 1, nullptr, &t);
-    if (r > 0) return Again(f, FIELD0 + 2 * i + r - 1);
+    if (r > 0) return Dfw_FormAgain(&f->focus, FIELD0 + 2 * i + r - 1);
     times[kDaylightOrder[i]] = u16(((t >> 16) & 0xFF) << 8 | ((t >> 8) & 0xFF));
   }
   int ok = 1;
@@ -233,7 +216,7 @@ int Dlg_ApplyDaylightForm(ClkForm* f) {
   }
   if (!ok) {
     Msg_ErrorId(340, TXT_DAYLIGHT_ORDER);
-    return Again(f, FIELD0);
+    return Dfw_FormAgain(&f->focus, FIELD0);
   }
   int changed = 0;
   for (int k = 0; k < 4; ++k)
@@ -250,7 +233,7 @@ int Dlg_ApplyDaylightForm(ClkForm* f) {
   Genl_SetKeptFlags(newFlags);
   Disp_UpdateDaylightPhase();
   Map_InvalidateViews(MAP_INVALIDATE_PICTURE);
-  return CLK_FORM_STORED;
+  return DFW_FORM_STORED;
 }
 
 // ---------------------------------------------------------------- descriptors
@@ -304,22 +287,22 @@ int Dlg_BuildClockDesc(DlgBuild* b, u32 templateId, ClkForm* f) {
 
 namespace {
 
-// The loop every clock dialog runs: shown, checked, shown again at the
-// first bad field, until stored or cancelled.
+int BuildForm(DlgBuild* b, ClkForm* f) { return Dlg_BuildClockDesc(b, f->templateId, f); }
+
+void ReadForm(const DlgDesc* desc, ClkForm* f) {
+  f->checks = 0;
+  for (int i = 0; i < 2; ++i)
+    if (Dfw_IsChecked(desc, CHECK0 + i)) f->checks |= 1u << i;
+}
+
+// Every clock dialog is shown, checked and shown again at the first bad
+// field, until stored or cancelled.
 void RunForm(u32 templateId, void (*fill)(ClkForm*), int (*apply)(ClkForm*)) {
   ClkForm f;
   fill(&f);
-  for (;;) {
-    u8 bytes[400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Dlg_BuildClockDesc(&b, templateId, &f) != 0) return;
-    if (Dfw_RunDesc(templateId, bytes) != DLG_RESULT_OK) return;
-    f.checks = 0;
-    for (int i = 0; i < 2; ++i)
-      if (Dfw_IsChecked(bytes, CHECK0 + i)) f.checks |= 1u << i;
-    if (apply(&f) == CLK_FORM_STORED) return;
-  }
+  f.templateId = templateId;
+  const DfwForm<ClkForm> steps = {templateId, nullptr, BuildForm, ReadForm, apply, nullptr, nullptr};
+  Dfw_RunForm(&steps, &f);
 }
 
 }  // namespace

@@ -21,10 +21,10 @@ struct ClkForm {
   wch field[CLK_FORM_FIELDS][CLK_FORM_UNITS];
   u32 checks;
   i32 focus;  // the control that gets the focus, -1 none
+  u32 templateId;
 };
 
-// The results of the checks after OK.
-enum { CLK_FORM_STORED = 0, CLK_FORM_AGAIN = 1 };
+// The checks after OK answer DFW_FORM_STORED or DFW_FORM_AGAIN.
 
 void Dlg_FillSpeedForm(ClkForm* f);
 int Dlg_ApplySpeedForm(ClkForm* f);

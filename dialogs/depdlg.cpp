@@ -137,7 +137,7 @@ u32 Dep_ShowList(int centre) {
   if (Dep_BuildListDesc(&b, block, title, caption, centre) == 0) {
     s_listOpen = 1;
     // Each row's key is its index + 1.
-    const u32 key = Dfw_PickListResult(Dep_RunDialog(DEP_DLG_LIST, bytes));
+    const u32 key = Dep_RunList(bytes);
     s_listOpen = 0;
     if (key >= 1 && i32(key) <= count) {
       s_chosenDepot = rows[(key - 1) * DEP_ROW_UNITS + 1];
@@ -165,7 +165,7 @@ int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen) {
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_HELP);
   if (Dfw_BuildEnd(&b) != 0) return 0;
-  if (Dep_RunDialog(DEP_DLG_REF_ERROR, bytes) != DEP_BTN_OPEN_LIST) return 0;
+  if (Dfw_RunDesc(DEP_DLG_REF_ERROR, bytes) != DEP_BTN_OPEN_LIST) return 0;
   const u32 depot = Dep_ShowList(0);
   if (!depot) return 0;
   return Dep_FormatName(depot, -i32(s_chosenPlace), chosen, nullptr) == 0;
@@ -311,11 +311,6 @@ static u32 Dep_SplitRef(const wch* ref, wch* name) {
   return number;
 }
 
-static int Dep_Again(DepPlaceForm* f, i32 focus) {
-  f->focus = focus;
-  return DEP_FORM_AGAIN;
-}
-
 int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   // The waiting time in whole seconds; empty or not a number: none.
   i32 seconds = 0;
@@ -331,7 +326,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   }
   if (seconds < 0 || seconds > 600) {
     Msg_ErrorId(311, TXT_WAIT_RANGE);
-    return Dep_Again(f, PLACE_ID_WAIT);
+    return Dfw_FormAgain(&f->focus, PLACE_ID_WAIT);
   }
   u32 cond[SIG_TOKENS_MAX];
   i32 listA[SIG_LIST_MAX], listB[SIG_LIST_MAX];
@@ -340,47 +335,47 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   const i32 countB = f->listB[0] ? Sig_ParseList(f->listB, listB) : 0;
   if (condCount < 0 || countA < 0 || countB < 0) {
     Msg_ErrorId(323, TXT_BAD_SIGNAL_TEXT);
-    return Dep_Again(f, condCount < 0 ? PLACE_ID_COND : countA < 0 ? PLACE_ID_LIST_A : PLACE_ID_LIST_B);
+    return Dfw_FormAgain(&f->focus, condCount < 0 ? PLACE_ID_COND : countA < 0 ? PLACE_ID_LIST_A : PLACE_ID_LIST_B);
   }
   const u32 waitMs = u32(seconds) * 1000;
   wch name[DEP_NAME_MAX + 8];
 
   if (f->depot) {
     if (Dep_ResolvePlaceRef(f->ref, DEP_REF_OFFER_LIST | DEP_REF_ACCEPT_UNKNOWN, 327, nullptr, nullptr, 327) < 0)
-      return Dep_Again(f, PLACE_ID_REF);
+      return Dfw_FormAgain(&f->focus, PLACE_ID_REF);
     u32 number = Dep_SplitRef(f->ref, name);
     if (number == 0) number = 1;
     const int r = Dep_StorePlace(f->depot, name, f->shortName, f->options, waitMs, listB, u32(countB), listA,
                                  u32(countA), cond, u32(condCount), f->directions, number, f->place);
-    if (r == 0) return DEP_FORM_STORED;
+    if (r == 0) return DFW_FORM_STORED;
     if (r == 4) {
       // An empty name deletes the place.
       static const u32 kRefusals[4][2] = {{324, TXT_DEL_AT_CELL}, {325, TXT_DEL_HOME}, {326, TXT_DEL_TIMETABLE},
                                           {335, TXT_DEL_RUNNING}};
       const int d = Dep_DeletePlace(f->depot, f->place);
-      if (d == 0) return DEP_FORM_STORED;
+      if (d == 0) return DFW_FORM_STORED;
       if (d >= 2 && d <= 5) Msg_ErrorId(kRefusals[d - 2][0], kRefusals[d - 2][1]);
       else Msg_ErrorId(323, TXT_STORE_FAILED);
-      return Dep_Again(f, PLACE_ID_REF);
+      return Dfw_FormAgain(&f->focus, PLACE_ID_REF);
     }
     if (r == 9) {
       Msg_ErrorId(303, TXT_NUMBER_TAKEN);
-      return Dep_Again(f, PLACE_ID_REF);
+      return Dfw_FormAgain(&f->focus, PLACE_ID_REF);
     }
     Msg_ErrorId(323, TXT_STORE_FAILED);
-    return Dep_Again(f, r == 10 || r == 5 || r == 6 ? PLACE_ID_SHORT : PLACE_ID_REF);
+    return Dfw_FormAgain(&f->focus, r == 10 || r == 5 || r == 6 ? PLACE_ID_SHORT : PLACE_ID_REF);
   }
 
   i32 place = 0;
   const i32 depot = Dep_ResolvePlaceRef(f->ref, DEP_REF_EMPTY_IS_ERROR | DEP_REF_OFFER_LIST | DEP_REF_ACCEPT_UNKNOWN,
                                         314, nullptr, &place, 313);
-  if (depot < 0) return Dep_Again(f, PLACE_ID_REF);
+  if (depot < 0) return Dfw_FormAgain(&f->focus, PLACE_ID_REF);
   u32 number = Dep_SplitRef(f->ref, name);
   if (number == 0) number = 1;
   if (Dep_FindByName(name, 0) > 0) {
     wch ask[120];
     Fmt_Print(ask, 120, u"%s \"%s\" %s", Lng_GetText(TXT_JOIN_ASK), name, Lng_GetText(TXT_JOIN_ASK2));
-    if (Msg_Ask(316, ask, 0) != DLG_RESULT_YES) return DEP_FORM_ABANDONED;
+    if (Msg_Ask(316, ask, 0) != DLG_RESULT_YES) return DFW_FORM_CANCELLED;
   }
   const int r = Dep_SetPlaceAt(f->x, f->y, f->level, number, name);
   if (r == DEP_SET_NEW) {
@@ -388,44 +383,39 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
     const int s = d > 0 ? Dep_StorePlace(u32(d), name, f->shortName, f->options, waitMs, listB, u32(countB), listA,
                                          u32(countA), cond, u32(condCount), f->directions, number, number)
                         : 2;
-    if (s == 0) return DEP_FORM_STORED;
+    if (s == 0) return DFW_FORM_STORED;
     Msg_ErrorId(305, TXT_STORE_FAILED);
-    return Dep_Again(f, s == 10 || s == 5 || s == 6 ? PLACE_ID_SHORT : PLACE_ID_REF);
+    return Dfw_FormAgain(&f->focus, s == 10 || s == 5 || s == 6 ? PLACE_ID_SHORT : PLACE_ID_REF);
   }
   if (r == DEP_SET_MOVED) {
     const i32 d = Dep_FindByName(name, number);
     if (d > 0) Dep_SetDirections(u32(d), number, f->directions);
-    return DEP_FORM_STORED;
+    return DFW_FORM_STORED;
   }
   if (r == DEP_SET_LIMIT) Msg_ErrorId(315, TXT_DEPOT_LIMIT);
   else if (r == DEP_SET_NO_MEMORY) Msg_ErrorId(322, TXT_NO_MEMORY);
   else Msg_ErrorId(323, TXT_STORE_FAILED);
-  return Dep_Again(f, PLACE_ID_REF);
+  return Dfw_FormAgain(&f->focus, PLACE_ID_REF);
 }
+
+// The info text of the cell, the train table of the place or of the whole
+// depot end the dialog.
+static int Dep_PlaceButton(DepPlaceForm* f, int result) {
+  if (result == DEP_BTN_INFO) Dlg_EditInfoAt(f->x, f->y, f->level, 1);
+  else if ((result == DEP_BTN_PLACE_TRAINS || result == DEP_BTN_DEPOT_TRAINS) && f->depot)
+    Zug_ShowTable(u"*", f->depot, result == DEP_BTN_PLACE_TRAINS ? f->place : 0, 127, 0);
+  return 0;
+}
+
+static const DfwForm<DepPlaceForm> kPlaceForm = {DEP_DLG_PLACE, nullptr, Dep_BuildPlaceDesc, Dep_ReadPlaceDesc,
+                                                 Dep_ApplyPlaceForm, Dep_PlaceButton, nullptr};
 
 int Dep_PlaceDialog(i32 x, i32 y, i32 level, u32 code) {
   if (g_activeViewSlot < 0) return 0;
   DepPlaceForm* f = static_cast<DepPlaceForm*>(Heap_Alloc(sizeof(DepPlaceForm)));
   if (!f) return 0;
   Dep_FillPlaceForm(f, x, y, level, code);
-  int stored = 0;
-  for (;;) {
-    u8 bytes[900];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Dep_BuildPlaceDesc(&b, f) != 0) break;
-    const int end = Dep_RunDialog(DEP_DLG_PLACE, bytes);
-    // The info text of the cell, the train table of the place or of the
-    // whole depot end the dialog.
-    if (end == DEP_BTN_INFO) Dlg_EditInfoAt(x, y, level, 1);
-    else if ((end == DEP_BTN_PLACE_TRAINS || end == DEP_BTN_DEPOT_TRAINS) && f->depot)
-      Zug_ShowTable(u"*", f->depot, end == DEP_BTN_PLACE_TRAINS ? f->place : 0, 127, 0);
-    if (end != DLG_RESULT_OK) break;
-    Dep_ReadPlaceDesc(bytes, f);
-    const int r = Dep_ApplyPlaceForm(f);
-    if (r == DEP_FORM_STORED) stored = 1;
-    if (r != DEP_FORM_AGAIN) break;
-  }
+  const int stored = Dfw_RunForm(&kPlaceForm, f) == DFW_FORM_STORED;
   Heap_Free(f);
   return stored;
 }

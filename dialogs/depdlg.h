@@ -2,8 +2,8 @@
 // DlgF_DepotListe), the error box of a place reference that offers that list
 // (template 69) and the name steppers of the place and line fields. The rows,
 // the descriptors and the acting on end codes are portable; the window half
-// (depdlg_win32) runs the templates. Natively the stand-in user answers the
-// list (Dfw_RunNative); every other dialog ends as cancelled.
+// (depdlg_win32) runs the list with its column heads, the framework the rest
+// (Dfw_RunForm, Dfw_RunDesc). Natively the stand-in user answers every one.
 //
 // Owns the place last chosen in the list. Main thread only.
 #pragma once
@@ -56,11 +56,10 @@ u32 Dep_ShowList(int centre);
 // place was picked there (its unpadded reference in chosen, 24 units).
 int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen);
 
-// The window half: runs the template over desc (the list with its own
-// drawing of the column heads over the pick list's procedure); the dialog
-// result (DLG_RESULT_* or a passed-through code). Natively the list asks the
-// stand-in user (Dfw_RunNative), the rest are DLG_RESULT_CANCEL.
-int Dep_RunDialog(u32 templateId, DlgDesc* desc);
+// The window half: runs the list over desc with its own drawing of the
+// column heads over the pick list's procedure; the key of the row taken, 0
+// for none. Natively the stand-in user answers (Dfw_RunPickList).
+u32 Dep_RunList(DlgDesc* desc);
 
 // ---------------------------------------------------------------- the place dialog
 enum { DEP_DLG_PLACE = 63 };
@@ -92,10 +91,9 @@ int Dep_FillPlaceForm(DepPlaceForm* f, i32 x, i32 y, i32 level, u32 code);
 int Dep_BuildPlaceDesc(DlgBuild* b, DepPlaceForm* f);
 // The radios and check boxes read back into the form's bits.
 void Dep_ReadPlaceDesc(const DlgDesc* desc, DepPlaceForm* f);
-// Stores the form as OK does: DEP_FORM_STORED, DEP_FORM_ABANDONED (the user
-// declined to join an existing depot) or DEP_FORM_AGAIN (an error was shown;
+// Stores the form as OK does: DFW_FORM_STORED, DFW_FORM_CANCELLED (the user
+// declined to join an existing depot) or DFW_FORM_AGAIN (an error was shown;
 // the dialog opens again with the focus on f->focus).
-enum { DEP_FORM_STORED = 0, DEP_FORM_ABANDONED = 1, DEP_FORM_AGAIN = 2 };
 int Dep_ApplyPlaceForm(DepPlaceForm* f);
 // The property dialog of the depot place at the cell (or of a new place on a
 // depot cell): 1 when something was stored, else 0. Needs an active view.

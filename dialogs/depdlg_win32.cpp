@@ -50,6 +50,4 @@ INT_PTR CALLBACK DlgF_DepotListe(HWND dialog, UINT message, WPARAM wParam, LPARA
   return DlgF_PickList(dialog, message, wParam, lParam);
 }
 
-int Dep_RunDialog(u32 templateId, DlgDesc* desc) {
-  return Dfw_RunModal(nullptr, templateId, templateId == DEP_DLG_LIST ? DlgF_DepotListe : DlgF_Einfach, desc);
-}
+u32 Dep_RunList(DlgDesc* desc) { return Dfw_PickListResult(Dfw_RunModal(nullptr, DEP_DLG_LIST, DlgF_DepotListe, desc)); }

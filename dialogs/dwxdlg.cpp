@@ -88,11 +88,6 @@ void Dwd_ReadDesc(const DlgDesc* desc, DwxForm* f) {
   f->value = Eld_ReadStyleBar(desc, f->value, low, high);
 }
 
-static int Dwd_Again(DwxForm* f, i32 focus) {
-  f->focus = focus;
-  return DWD_AGAIN;
-}
-
 // Whether the cell's stored point already holds what OK would store: the
 // name (as the module reads it, case included), style, directions and the
 // parsed rule. Such an OK stores nothing, so the layout stays unmodified.
@@ -110,11 +105,11 @@ static int Dwd_Unchanged(const DwxForm* f, const u32* words, i32 count) {
   return same;
 }
 
-int Dwd_ApplyForm(DwxForm* f, int* stored) {
+int Dwd_ApplyForm(DwxForm* f) {
   u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
   if (!words) {
     Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
-    return DWD_DONE;
+    return DFW_FORM_REFUSED;
   }
   i32 count = 0;
   if (f->rule[0]) {
@@ -122,12 +117,12 @@ int Dwd_ApplyForm(DwxForm* f, int* stored) {
     count = Rule_ParseCore(f->rule, words, RULE_MODE_DWX, 0, 0, nullptr);
     if (count < 0) {
       Heap_Free(words);
-      return Dwd_Again(f, DWD_ID_RULE);
+      return Dfw_FormAgain(&f->focus, DWD_ID_RULE);
     }
   }
   if (Dwd_Unchanged(f, words, count)) {
     Heap_Free(words);
-    return DWD_DONE;
+    return DFW_FORM_UNCHANGED;
   }
   const int r = Dwx_Set(f->x, f->y, f->level, f->value, f->mask, f->name);
   if (r != DWX_OK) {
@@ -149,18 +144,18 @@ int Dwd_ApplyForm(DwxForm* f, int* stored) {
     } else {
       Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
     }
-    return Dwd_Again(f, DWD_ID_NAME);
+    return Dfw_FormAgain(&f->focus, DWD_ID_NAME);
   }
-  *stored = 1;
+  f->stored = 1;
   f->exists = 1;
   Eld_RememberStyle(Dlg_GetBauformDwx, Dlg_SetBauformDwx, f->value);
   const int rr = Dwx_SetRule(f->x, f->y, f->level, words, u32(count));
   Heap_Free(words);
   if (rr != 0) {
     Msg_ErrorId(MSG_RULE, TXT_NO_MEMORY);
-    return Dwd_Again(f, DWD_ID_RULE);
+    return Dfw_FormAgain(&f->focus, DWD_ID_RULE);
   }
-  return DWD_DONE;
+  return DFW_FORM_STORED;
 }
 
 int Dwd_CopyForm(const DwxForm* f) {
@@ -188,30 +183,24 @@ int Dwd_PasteForm(DwxForm* f) {
   return r;
 }
 
+// The fields keep what was typed while the button acts.
+static int Dwd_Button(DwxForm* f, int result) {
+  if (Eld_InfoButton(f->x, f->y, f->level, result)) return 1;
+  if (result == DWD_BTN_COPY) Dwd_CopyForm(f);
+  else if (result == DWD_BTN_PASTE) Dwd_PasteForm(f);
+  else return 0;
+  return 1;
+}
+
+static const DfwForm<DwxForm> kForm = {DWD_DLG, nullptr, Dwd_BuildDesc, Dwd_ReadDesc, Dwd_ApplyForm,
+                                       Dwd_Button, nullptr};
+
 int Dlg_EditDwx(i32 x, i32 y, i32 level, u32 code) {
   DwxForm* f = static_cast<DwxForm*>(Heap_Alloc(sizeof(DwxForm)));
   if (!f) return 1;
   Dwd_FillForm(f, x, y, level, code);
-  int stored = 0;
-  for (;;) {
-    u8 bytes[400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Dwd_BuildDesc(&b, f) != 0) break;
-    const int r = Dwd_RunDialog(bytes);
-    f->focus = -1;
-    if (r == DWD_BTN_INFO || r == DWD_BTN_COPY || r == DWD_BTN_PASTE) {
-      // The fields keep what was typed while the button acts.
-      Dwd_ReadDesc(bytes, f);
-      if (r == DWD_BTN_INFO) Dlg_EditInfoAt(x, y, level, 0);
-      else if (r == DWD_BTN_COPY) Dwd_CopyForm(f);
-      else Dwd_PasteForm(f);
-      continue;
-    }
-    if (r != DLG_RESULT_OK) break;
-    Dwd_ReadDesc(bytes, f);
-    if (Dwd_ApplyForm(f, &stored) != DWD_AGAIN) break;
-  }
+  Dfw_RunForm(&kForm, f);
+  const int stored = f->stored;
   Heap_Free(f);
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return stored ? 2 : 1;

@@ -3,7 +3,7 @@
 // paste of name and rule through the clipboard, and the info text.
 //
 // The portable half fills the form, checks and stores in the dialog's order
-// with its numbered messages; the window half runs the template. Natively
+// with its numbered messages; the framework runs the template. Natively
 // no dialog runs unless a native answer is installed (platform/dfw.h). Main
 // thread only.
 #pragma once
@@ -26,6 +26,7 @@ struct DwxForm {
   wch name[DWD_NAME_FIELD];
   wch rule[RULE_TEXT_SIZE];
   i32 focus;
+  int stored;  // name and directions were stored by an OK of this form
 };
 // The form of the cell's point, or of a new one (a free name, both
 // directions of the element, the remembered style). 1 when a point is there.
@@ -35,9 +36,10 @@ void Dwd_ReadDesc(const DlgDesc* desc, DwxForm* f);
 // OK: the rule (strict parse, mode 3), then name, style and directions
 // (811 empty name, 812 a character that cannot stand in a name, 813 full,
 // 815 the name is taken, 814 else), then the rule (860). When the stored
-// point already holds all of it, nothing is stored and stored stays 0.
-enum { DWD_DONE = 0, DWD_AGAIN = 1 };
-int Dwd_ApplyForm(DwxForm* f, int* stored);
+// point already holds all of it, nothing is stored (DFW_FORM_UNCHANGED);
+// out of memory DFW_FORM_REFUSED. A rule refused after the name was stored
+// answers DFW_FORM_AGAIN with the form's stored set.
+int Dwd_ApplyForm(DwxForm* f);
 // Copy (104) and paste (105): name and rule as object clipboard lines. 0
 // done; the copy's failure shows 800.
 int Dwd_CopyForm(const DwxForm* f);
@@ -48,8 +50,6 @@ int Dlg_EditDwx(i32 x, i32 y, i32 level, u32 code);
 // The spin keys' stepper of Dwx name fields.
 int Dwd_StepNameField(wch* field, i32 step, i32 size);
 
-// The window half: runs the template over desc; the dialog result.
-int Dwd_RunDialog(DlgDesc* desc);
 // The timetable point and Dwx lists (templates 48 and 49): the key of the row
 // taken, 0 for none.
 u32 Dwd_RunList(u32 templateId, DlgDesc* desc);

@@ -1,5 +1,4 @@
 #include "dialogs/dwxdlg.h"
 
 // The native build shows no dialogs: the framework's native answer ends it.
-int Dwd_RunDialog(DlgDesc* desc) { return Dfw_RunNative(DWD_DLG, desc); }
 u32 Dwd_RunList(u32 templateId, DlgDesc* desc) { return Dfw_RunPickList(templateId, desc); }

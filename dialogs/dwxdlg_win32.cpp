@@ -3,8 +3,6 @@
 #include "platform/dfw_win32.h"
 #include "dialogs/dwxdlg.h"
 
-int Dwd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, DWD_DLG, DlgF_Einfach, desc); }
-
 // The timetable point and Dwx lists are the framework's keyed pick list.
 INT_PTR CALLBACK DlgF_TpDwxListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return DlgF_PickList(dialog, message, wParam, lParam);

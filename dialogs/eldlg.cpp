@@ -1,5 +1,7 @@
 #include "dialogs/eldlg.h"
 
+#include "dialogs/infotext.h"
+
 #include "platform/dfw.h"
 #include "model/cellcode.h"
 #include "model/rule.h"
@@ -185,4 +187,10 @@ int Dlg_StoreRuleAndSchedule(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], 
   if (Tp_SetLists(x, y, level, days, words, wordCount) == 0) return 0;
   Msg_ErrorId(860, 8005);
   return ELD_STORE_REFUSED;
+}
+
+int Eld_InfoButton(i32 x, i32 y, i32 level, int result) {
+  if (result != ELD_BTN_INFO) return 0;
+  Dlg_EditInfoAt(x, y, level, 0);
+  return 1;
 }

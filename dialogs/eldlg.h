@@ -100,3 +100,15 @@ int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 
                              u32* wordCount, i32* badLine);
 // Stores them at the point of the cell: 0; 8 refused (message 860 shown).
 int Dlg_StoreRuleAndSchedule(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], const u32* words, u32 wordCount);
+
+// ---------------------------------------------------------------- forms of a cell
+// A cell property form's info button (103, every such template's): the
+// cell's info text is edited while the form keeps what was typed, and the
+// form is shown again (1); any other code 0.
+enum { ELD_BTN_INFO = 103 };
+int Eld_InfoButton(i32 x, i32 y, i32 level, int result);
+// The button step (DfwForm) of a form whose only other button is info.
+template <class Form>
+int Eld_FormInfoButton(Form* f, int result) {
+  return Eld_InfoButton(f->x, f->y, f->level, result);
+}

@@ -237,11 +237,6 @@ void Hsd_ReadDesc(const DlgDesc* desc, StopForm* f) {
   f->kind = Eld_ReadStyleBar(desc, f->kind, low, high);
 }
 
-static int Hsd_Again(StopForm* f, i32 focus) {
-  f->focus = focus;
-  return HSD_AGAIN;
-}
-
 // 1 when the stop at the form's cell holds exactly these values.
 static int Hsd_Same(const StopForm* f, u32 flags, u32 extra, u32 wordCount, const u32* words, u32 pairCount,
                     const StopPair* pairs) {
@@ -261,12 +256,12 @@ static int Hsd_Same(const StopForm* f, u32 flags, u32 extra, u32 wordCount, cons
 int Hsd_ApplyForm(StopForm* f) {
   if ((f->typeMask & ((1u << HSD_TYPES) - 1)) == 0 && !(f->flags & HST_F_OTHER_CATEGORIES)) {
     Msg_ErrorId(MSG_NO_TRAINS, TXT_NO_TRAINS);
-    return Hsd_Again(f, HSD_ID_TYPE);
+    return Dfw_FormAgain(&f->focus, HSD_ID_TYPE);
   }
   u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
   if (!words) {
     Msg_ErrorId(MSG_STORE, TXT_STORE);
-    return HSD_REFUSED;
+    return DFW_FORM_REFUSED;
   }
   i32 wordCount = 0;
   if (f->rule[0]) {
@@ -274,7 +269,7 @@ int Hsd_ApplyForm(StopForm* f) {
     wordCount = Rule_ParseCore(f->rule, words, RULE_MODE_STOP, 0, 0, nullptr);
     if (wordCount < 0) {
       Heap_Free(words);
-      return Hsd_Again(f, HSD_ID_RULE);
+      return Dfw_FormAgain(&f->focus, HSD_ID_RULE);
     }
   }
   u32 flags = f->flags & ~u32(HST_F_EXTRA | HST_F_PAIRS | HST_F_LINES);
@@ -282,10 +277,11 @@ int Hsd_ApplyForm(StopForm* f) {
   u32 extra = 0;
   if (f->time[0]) {
     i32 seconds = 0;
-    if (!Str_ToI32(f->time, &seconds) || seconds < 0 || seconds > HSD_TIME_MAX) {
+    const DfwFieldCheck time[] = {
+        {HSD_ID_TIME, f->time, 0, HSD_TIME_MAX, MSG_TIME_RANGE, TXT_TIME_RANGE, 0, &seconds, 0, 0}};
+    if (const i32 bad = Dfw_CheckFields(time, 1)) {
       Heap_Free(words);
-      Msg_ErrorId(MSG_TIME_RANGE, TXT_TIME_RANGE);
-      return Hsd_Again(f, HSD_ID_TIME);
+      return Dfw_FormAgain(&f->focus, bad);
     }
     extra = u32(seconds) * 1000;
     flags |= HST_F_EXTRA;
@@ -296,52 +292,35 @@ int Hsd_ApplyForm(StopForm* f) {
     pairCount = Hsd_ParsePairs(f->pairs, pairs);
     if (pairCount < 0) {
       Heap_Free(words);
-      return Hsd_Again(f, HSD_ID_PAIRS);
+      return Dfw_FormAgain(&f->focus, HSD_ID_PAIRS);
     }
     flags |= HST_F_PAIRS;
   }
-  int r = HSD_UNCHANGED;
+  int r = DFW_FORM_UNCHANGED;
   if (!f->exists || !Hsd_Same(f, flags, extra, u32(wordCount), words, u32(pairCount), pairs)) {
     if (Hst_Set(f->x, f->y, f->level, u32(pairCount), pairs, u32(wordCount), words, f->kind,
                 (flags & HST_F_EXTRA) ? extra : f->extraMs, f->dirMask, flags, f->typeMask) != 0) {
       Msg_ErrorId(MSG_STORE, TXT_STORE);
-      r = HSD_REFUSED;
+      r = DFW_FORM_REFUSED;
     } else {
-      r = HSD_STORED;
+      r = DFW_FORM_STORED;
       Eld_RememberStyle(Dlg_GetBauformHst, Dlg_SetBauformHst, f->kind);
     }
   }
   Heap_Free(words);
-  if (r != HSD_REFUSED) Hsd_RememberLast(f);
+  if (r != DFW_FORM_REFUSED) Hsd_RememberLast(f);
   return r;
 }
+
+static const DfwForm<StopForm> kForm = {HSD_DLG, nullptr, Hsd_BuildDesc, Hsd_ReadDesc, Hsd_ApplyForm,
+                                        Eld_FormInfoButton<StopForm>, nullptr};
 
 int Dlg_EditStop(i32 x, i32 y, i32 level, u32 code) {
   StopForm* f = static_cast<StopForm*>(Heap_Alloc(sizeof(StopForm)));
   if (!f) return 0;
   Hsd_FillForm(f, x, y, level, code);
-  int result = 0;
-  for (;;) {
-    u8 bytes[400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Hsd_BuildDesc(&b, f) != 0) break;
-    const int r = Hsd_RunDialog(bytes);
-    if (r == HSD_BTN_INFO) {
-      // The typed values stay while the info text is edited.
-      Hsd_ReadDesc(bytes, f);
-      Dlg_EditInfoAt(x, y, level, 0);
-      f->focus = -1;
-      continue;
-    }
-    if (r != DLG_RESULT_OK) break;
-    Hsd_ReadDesc(bytes, f);
-    const int a = Hsd_ApplyForm(f);
-    if (a == HSD_AGAIN) continue;
-    result = a != HSD_REFUSED;
-    break;
-  }
+  const int a = Dfw_RunForm(&kForm, f);
   Heap_Free(f);
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
-  return result;
+  return a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED;
 }

@@ -5,7 +5,7 @@
 //
 // The portable half fills the form from the stop module, checks it in the
 // dialog's order with its numbered messages and stores through Hst_Set; the
-// window half runs the template. Natively no dialog runs unless a native
+// framework runs the template. Natively no dialog runs unless a native
 // answer is installed (platform/dfw.h). Main thread only.
 #pragma once
 #include "platform/dfw.h"
@@ -61,12 +61,8 @@ int Hsd_BuildDesc(DlgBuild* b, StopForm* f);
 // The radios and check boxes read back into the form's bits.
 void Hsd_ReadDesc(const DlgDesc* desc, StopForm* f);
 // OK's checks in order (no train type nor other categories 349, the rule,
-// the time 355, the pair list) and the store (refused 347).
-enum { HSD_STORED = 0, HSD_UNCHANGED = 1, HSD_REFUSED = 2, HSD_AGAIN = 3 };
+// the time 355, the pair list) and the store (refused 347). A DFW_FORM_* result.
 int Hsd_ApplyForm(StopForm* f);
 // The stop dialog of the cell: 1 after OK (stored, or nothing changed), 0
 // after Cancel or a refused store.
 int Dlg_EditStop(i32 x, i32 y, i32 level, u32 code);
-
-// The window half: runs the template over desc; the dialog result.
-int Hsd_RunDialog(DlgDesc* desc);

@@ -154,11 +154,6 @@ void Lfd_EmptyValues(LfstForm* f) {
   f->compact = 0;
 }
 
-static int Lfd_Again(LfstForm* f, i32 focus) {
-  f->focus = focus;
-  return LFD_AGAIN;
-}
-
 int Lfd_ApplyForm(LfstForm* f) {
   u32 table[3][LFST_TYPES];
   for (int k = 0; k < LFD_VALUES; ++k) {
@@ -166,14 +161,14 @@ int Lfd_ApplyForm(LfstForm* f) {
     // The compact form's one field stands for all thirty.
     if (Lfd_ParseValue(f->value[f->compact ? 0 : k], &v) != 0) {
       Msg_ErrorId(MSG_VALUE, TXT_VALUE);
-      return Lfd_Again(f, LFD_ID_VALUE + (f->compact ? 0 : k));
+      return Dfw_FormAgain(&f->focus, LFD_ID_VALUE + (f->compact ? 0 : k));
     }
     table[k / LFST_TYPES][k % LFST_TYPES] = v;
   }
   u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
   if (!words) {
     Msg_ErrorId(MSG_STORE, TXT_STORE);
-    return LFD_REFUSED;
+    return DFW_FORM_REFUSED;
   }
   i32 count = 0;
   if (f->rule[0]) {
@@ -181,7 +176,7 @@ int Lfd_ApplyForm(LfstForm* f) {
     count = Rule_ParseCore(f->rule, words, RULE_MODE_SIGNAL, 0, 0, nullptr);
     if (count < 0) {
       Heap_Free(words);
-      return Lfd_Again(f, LFD_ID_RULE);
+      return Dfw_FormAgain(&f->focus, LFD_ID_RULE);
     }
   }
   const u32 flags = count > 0 ? f->flags : f->flags & ~u32(LFST_F_LINES);
@@ -190,50 +185,40 @@ int Lfd_ApplyForm(LfstForm* f) {
   for (int k = 0; same && k < count; ++k) same = p->Words[k] == words[k];
   for (int t = 0; same && t < 3; ++t)
     for (int i = 0; same && i < LFST_TYPES; ++i) same = p->Table[t][i] == table[t][i];
-  int r = LFD_UNCHANGED;
+  int r = DFW_FORM_UNCHANGED;
   if (!same) {
     if (Lfst_Set(f->x, f->y, f->level, u32(count), words, f->kind, f->dirMask, flags, table[2], table[1], table[0]) !=
         0) {
       Msg_ErrorId(MSG_STORE, TXT_STORE);
-      r = LFD_REFUSED;
+      r = DFW_FORM_REFUSED;
     } else {
       f->exists = 1;
-      r = LFD_STORED;
+      r = DFW_FORM_STORED;
     }
   }
   Heap_Free(words);
   return r;
 }
 
+static u32 Lfd_Template(const LfstForm* f) { return f->compact ? LFD_DLG_COMPACT : LFD_DLG_FULL; }
+
+// The fields keep what was typed while the button acts.
+static int Lfd_Button(LfstForm* f, int result) {
+  if (result != LFD_BTN_EMPTY) return Eld_InfoButton(f->x, f->y, f->level, result);
+  Lfd_EmptyValues(f);
+  return 1;
+}
+
+static const DfwForm<LfstForm> kForm = {LFD_DLG_FULL, Lfd_Template, Lfd_BuildDesc, Lfd_ReadDesc, Lfd_ApplyForm,
+                                        Lfd_Button, nullptr};
+
 int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code) {
   LfstForm* f = static_cast<LfstForm*>(Heap_Alloc(sizeof(LfstForm)));
   if (!f) return 0;
   Lfd_FillForm(f, x, y, level, code);
-  int result = 0;
-  for (;;) {
-    u8 bytes[1200];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Lfd_BuildDesc(&b, f) != 0) break;
-    const int r = Lfd_RunDialog(f->compact ? LFD_DLG_COMPACT : LFD_DLG_FULL, bytes);
-    f->focus = -1;
-    if (r == LFD_BTN_INFO || r == LFD_BTN_EMPTY) {
-      // The fields keep what was typed while the button acts.
-      Lfd_ReadDesc(bytes, f);
-      if (r == LFD_BTN_INFO) Dlg_EditInfoAt(x, y, level, 0);
-      else Lfd_EmptyValues(f);
-      continue;
-    }
-    if (r != DLG_RESULT_OK) break;
-    Lfd_ReadDesc(bytes, f);
-    const int a = Lfd_ApplyForm(f);
-    if (a == LFD_AGAIN) continue;
-    if (a != LFD_REFUSED) {
-      result = 1;
-      Eld_RememberStyle(Dlg_GetBauformLfst, Dlg_SetBauformLfst, f->kind);
-    }
-    break;
-  }
+  const int a = Dfw_RunForm(&kForm, f);
+  const int result = a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED;
+  if (result) Eld_RememberStyle(Dlg_GetBauformLfst, Dlg_SetBauformLfst, f->kind);
   Heap_Free(f);
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return result;

@@ -6,7 +6,7 @@
 // display style.
 //
 // The portable half fills the form from the LFST module, checks it with
-// its numbered messages and stores through Lfst_Set; the window half runs
+// its numbered messages and stores through Lfst_Set; the framework runs
 // the templates. Natively no dialog runs unless a native answer is
 // installed (platform/dfw.h). Main thread only.
 #pragma once
@@ -52,12 +52,8 @@ void Lfd_ReadDesc(const DlgDesc* desc, LfstForm* f);
 void Lfd_EmptyValues(LfstForm* f);
 // OK: the values in field order (377, focus on the field), the rule (its
 // parser's message, focus on it), then the store when anything differs
-// (refused 378).
-enum { LFD_STORED = 0, LFD_UNCHANGED = 1, LFD_REFUSED = 2, LFD_AGAIN = 3 };
+// (refused 378). A DFW_FORM_* result.
 int Lfd_ApplyForm(LfstForm* f);
 // The LFST point dialog of the cell: 1 after OK (stored, or nothing
 // changed), 0 after Cancel or a refused store (a placement stops on 0).
 int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code);
-
-// The window half: runs a template over desc; the dialog result.
-int Lfd_RunDialog(u32 templateId, DlgDesc* desc);

@@ -1,5 +1,6 @@
 #include "dialogs/logpdlg.h"
 
+#include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
 #include "model/cellcode.h"
 #include "model/grid.h"
@@ -93,20 +94,15 @@ void Lpd_ReadDesc(const DlgDesc* desc, LogpForm* f) {
   f->flags = flags;
 }
 
-static int Lpd_Again(LogpForm* f, i32 focus) {
-  f->focus = focus;
-  return LPD_AGAIN;
-}
-
 int Lpd_ApplyForm(LogpForm* f) {
   wch name[LOGP_NAME_MAX + 1];
   wch stop = 0;
   i32 consumed = 0;
   int t = Str_ParseToken(f->name, name, &consumed, &stop, LOGP_NAME_MAX);
   if (t == STR_TOKEN_EMPTY) {
-    if (!f->exists) return LPD_UNCHANGED;
+    if (!f->exists) return DFW_FORM_UNCHANGED;
     Logp_Delete(f->x, f->y, f->level);
-    return LPD_DELETED;
+    return DFW_FORM_DELETED;
   }
   if (t == STR_TOKEN_OK) {
     // A name is one token: what follows it (after a blank, say) would be
@@ -123,53 +119,37 @@ int Lpd_ApplyForm(LogpForm* f) {
     wch text[200];
     Fmt_Print(text, 200, u"%s \"%c\"", Lng_GetText(TXT_BAD_CHAR), stop ? stop : u' ');
     Msg_ErrorText(MSG_BAD_CHAR, text);
-    return Lpd_Again(f, LPD_ID_NAME);
+    return Dfw_FormAgain(&f->focus, LPD_ID_NAME);
   }
   if ((f->directions & 0xFF) == 0) {
     Msg_ErrorId(MSG_NO_DIRECTION, TXT_NO_DIRECTION);
-    return Lpd_Again(f, LPD_ID_DIRECTION);
+    return Dfw_FormAgain(&f->focus, LPD_ID_DIRECTION);
   }
   if ((f->flags & (LOGP_F_ENTER | LOGP_F_LEAVE | LOGP_F_DEPART | LOGP_F_ARRIVE)) == 0) {
     Msg_ErrorId(MSG_NO_OPTION, TXT_NO_OPTION);
-    return Lpd_Again(f, LPD_ID_OFF);
+    return Dfw_FormAgain(&f->focus, LPD_ID_OFF);
   }
   if (f->exists && f->flags == f->oldFlags && f->directions == f->oldDirections &&
       Str_CompareEx(name, f->oldName, 0) == 0)
-    return LPD_UNCHANGED;
+    return DFW_FORM_UNCHANGED;
   if (Logp_Set(f->x, f->y, f->level, f->directions, name, f->flags) != 0) {
     Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
-    return Lpd_Again(f, LPD_ID_NAME);
+    return Dfw_FormAgain(&f->focus, LPD_ID_NAME);
   }
-  return LPD_STORED;
+  return DFW_FORM_STORED;
 }
+
+static const DfwForm<LogpForm> kForm = {LPD_DLG_POINT, nullptr, Lpd_BuildDesc, Lpd_ReadDesc, Lpd_ApplyForm,
+                                        Eld_FormInfoButton<LogpForm>, nullptr};
 
 int Dlg_EditLogPoint(i32 x, i32 y, i32 level) {
   LogpForm* f = static_cast<LogpForm*>(Heap_Alloc(sizeof(LogpForm)));
   if (!f) return 0;
   Lpd_FillForm(f, x, y, level);
-  int stored = 0;
-  for (;;) {
-    u8 bytes[400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Lpd_BuildDesc(&b, f) != 0) break;
-    const int r = Lpd_RunDialog(LPD_DLG_POINT, bytes);
-    if (r == LPD_BTN_INFO) {
-      // The typed values stay in the form while the info text is edited.
-      Lpd_ReadDesc(bytes, f);
-      Dlg_EditInfoAt(x, y, level, 0);
-      f->focus = -1;
-      continue;
-    }
-    if (r != DLG_RESULT_OK) break;
-    Lpd_ReadDesc(bytes, f);
-    const int a = Lpd_ApplyForm(f);
-    if (a == LPD_STORED || a == LPD_DELETED) stored = 1;
-    if (a != LPD_AGAIN) break;
-  }
+  const int a = Dfw_RunForm(&kForm, f);
   Heap_Free(f);
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
-  return stored;
+  return a == DFW_FORM_STORED || a == DFW_FORM_DELETED;
 }
 
 // ---------------------------------------------------------------- the list

@@ -5,7 +5,7 @@
 //
 // The portable half fills the form, checks it in order with its numbered
 // messages, stores through the log point module and builds the list rows;
-// the window half (logpdlg_win32) runs the point's template. Natively the
+// the framework runs the point's template. Natively the
 // stand-in user answers (Dfw_RunNative), cancelling when there is none.
 // Main thread only.
 #pragma once
@@ -38,8 +38,8 @@ int Lpd_BuildDesc(DlgBuild* b, LogpForm* f);
 void Lpd_ReadDesc(const DlgDesc* desc, LogpForm* f);
 // OK's checks and store, in this order: the name (a bad character 362; an
 // empty name deletes the point), the directions (none: 360), the options
-// (none of the four: 365), then the store (refused: 363).
-enum { LPD_STORED = 0, LPD_UNCHANGED = 1, LPD_DELETED = 2, LPD_AGAIN = 3 };
+// (none of the four: 365), then the store (refused: 363). A DFW_FORM_*
+// result (DFW_FORM_DELETED for an emptied name).
 int Lpd_ApplyForm(LogpForm* f);
 // The property dialog of the log point at the cell. 1 when something was
 // stored or deleted, else 0.
@@ -68,7 +68,5 @@ int Lpd_FindOrdinal(u32 ordinal, i32* x, i32* y, i32* level);
 // point's ordinal (0 none); the active view is centred on it.
 u32 Dlg_LogPointList(void);
 
-// The window half: runs the template over desc; the dialog result.
-int Lpd_RunDialog(u32 templateId, DlgDesc* desc);
 // The log point list (template 158): the key of the row taken, 0 for none.
 u32 Lpd_RunList(DlgDesc* desc);

@@ -3,8 +3,6 @@
 #include "platform/dfw_win32.h"
 #include "dialogs/logpdlg.h"
 
-int Lpd_RunDialog(u32 templateId, DlgDesc* desc) { return Dfw_RunModal(nullptr, templateId, DlgF_Einfach, desc); }
-
 // The log point list is the framework's keyed pick list.
 INT_PTR CALLBACK DlgF_LogPunktListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return DlgF_PickList(dialog, message, wParam, lParam);

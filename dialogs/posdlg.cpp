@@ -128,42 +128,43 @@ int Pos_CheckGoToForm(PosGoToForm* f) {
     if (!Dfw_ReadNumber(f->field[i], &v[i])) {
       Msg_ErrorId(371, TXT_NOT_A_NUMBER);
       f->focus = 140 + i;
-      return 1;
+      return DFW_FORM_AGAIN;
     }
   for (int i = 0; i < 2; ++i)
     if (v[i] < 0 || v[i] > 32767) {
       Msg_ErrorId(372, TXT_POSITION_RANGE);
       f->focus = 140 + i;
-      return 1;
+      return DFW_FORM_AGAIN;
     }
   if (v[2] < -4 || v[2] > 0) {
     Msg_ErrorId(373, TXT_LEVEL_RANGE);
     f->focus = 142;
-    return 1;
+    return DFW_FORM_AGAIN;
   }
   f->x = v[0], f->y = v[1], f->level = v[2];
-  return 0;
+  return DFW_FORM_STORED;
 }
+
+static int Pos_BuildGoToDesc(DlgBuild* b, PosGoToForm* f) {
+  Dfw_AddTitle(b, 17560, 41013, f->focus);
+  for (u16 i = 0; i < 3; ++i) Dfw_AddStatic(b, u16(190 + i), u16(17561 + i));
+  Dfw_AddEdit(b, 140, f->field[0], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
+  Dfw_AddEdit(b, 141, f->field[1], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
+  Dfw_AddEdit(b, 142, f->field[2], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, -4, 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+static const DfwForm<PosGoToForm> kGoToForm = {POS_DLG_GOTO, nullptr, Pos_BuildGoToDesc, nullptr, Pos_CheckGoToForm,
+                                               nullptr, nullptr};
 
 void Dlg_GoToPosition(void) {
   if (!ActiveView()) return;
   PosGoToForm f;
   Pos_FillGoToForm(&f);
-  for (;;) {
-    u8 bytes[200];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, 17560, 41013, f.focus);
-    for (u16 i = 0; i < 3; ++i) Dfw_AddStatic(&b, u16(190 + i), u16(17561 + i));
-    Dfw_AddEdit(&b, 140, f.field[0], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
-    Dfw_AddEdit(&b, 141, f.field[1], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
-    Dfw_AddEdit(&b, 142, f.field[2], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, -4, 0);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b) != 0 || Dfw_RunDesc(POS_DLG_GOTO, bytes) != DLG_RESULT_OK) return;
-    if (Pos_CheckGoToForm(&f) == 0) break;
-  }
+  if (Dfw_RunForm(&kGoToForm, &f) != DFW_FORM_STORED) return;
   if (ActiveView()) Ewin_CentreOnCell(g_activeViewSlot, f.x, f.y, f.level);
 }
 
@@ -172,6 +173,7 @@ void Dlg_GoToPosition(void) {
 void Pos_FillMarkForm(PosMarkForm* f, i32 row) {
   Mem_Fill(f, 0, sizeof *f);
   f->focus = -1;
+  f->row = row;
   PackedWeekTime t = 0;
   if (Ewin_GetMark(row, nullptr, nullptr, &t, f->name, nullptr) != 0) return;
   if (!(t >> 24)) return;
@@ -179,47 +181,46 @@ void Pos_FillMarkForm(PosMarkForm* f, i32 row) {
   Fmt_Print(f->minute, POS_FIELD_UNITS, u"%02u", (t >> 8) & 0xFF);
 }
 
-int Pos_ApplyMarkForm(PosMarkForm* f, i32 row) {
+int Pos_ApplyMarkForm(PosMarkForm* f) {
+  const i32 row = f->row;
   i32 x, y, level;
-  if (row < 0 || row >= MARK_COUNT || Ewin_GetMark(row, &x, &y, nullptr, nullptr, &level) != 0) return 0;
+  if (row < 0 || row >= MARK_COUNT || Ewin_GetMark(row, &x, &y, nullptr, nullptr, &level) != 0)
+    return DFW_FORM_REFUSED;
   u32 alarm = 0;
   if (!Dfw_FieldEmpty(f->hour)) {
     const int r = Dlg_ParseWeekTime(f->hour, f->minute, nullptr, 0, 1, nullptr, &alarm);
-    if (r > 0) {
-      f->focus = 139 + r;
-      return 1;
-    }
+    if (r > 0) return Dfw_FormAgain(&f->focus, 139 + r);
   }
   Ewin_SetMark(row, x, y, alarm, f->name, level);
   Ewin_SetModified();
-  return 0;
+  return DFW_FORM_STORED;
 }
+
+static int Pos_BuildMarkDesc(DlgBuild* b, PosMarkForm* f) {
+  Dfw_AddTitleString(b, f->title, 41029, f->focus);
+  Dfw_AddStatic(b, 190, 18943);
+  Dfw_AddStatic(b, 191, 18461);
+  Dfw_AddStatic(b, 192, 18462);
+  Dfw_AddStatic(b, 193, 18941);
+  Dfw_AddStatic(b, 194, 18942);
+  Dfw_AddEdit(b, 142, f->name, MARK_NAME_MAX + 1, 0, 0, 0);
+  Dfw_AddEdit(b, 140, f->hour, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
+  Dfw_AddEdit(b, 141, f->minute, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+static const DfwForm<PosMarkForm> kMarkForm = {POS_DLG_EDIT_MARK, nullptr, Pos_BuildMarkDesc, nullptr,
+                                               Pos_ApplyMarkForm, nullptr, nullptr};
 
 void Dlg_EditPositionMark(i32 row) {
   if (row < 0 || row >= MARK_COUNT) return;
   PosMarkForm f;
   Pos_FillMarkForm(&f, row);
-  wch title[80];
-  Fmt_Print(title, 80, u"%s%u", Lng_GetText(TXT_EDIT_TITLE), u32(row));
-  for (;;) {
-    u8 bytes[300];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitleString(&b, title, 41029, f.focus);
-    Dfw_AddStatic(&b, 190, 18943);
-    Dfw_AddStatic(&b, 191, 18461);
-    Dfw_AddStatic(&b, 192, 18462);
-    Dfw_AddStatic(&b, 193, 18941);
-    Dfw_AddStatic(&b, 194, 18942);
-    Dfw_AddEdit(&b, 142, f.name, MARK_NAME_MAX + 1, 0, 0, 0);
-    Dfw_AddEdit(&b, 140, f.hour, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
-    Dfw_AddEdit(&b, 141, f.minute, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b) != 0 || Dfw_RunDesc(POS_DLG_EDIT_MARK, bytes) != DLG_RESULT_OK) return;
-    if (Pos_ApplyMarkForm(&f, row) == 0) return;
-  }
+  Fmt_Print(f.title, 80, u"%s%u", Lng_GetText(TXT_EDIT_TITLE), u32(row));
+  Dfw_RunForm(&kMarkForm, &f);
 }
 
 // ---------------------------------------------------------------- the list

@@ -36,7 +36,8 @@ struct PosGoToForm {
   i32 x, y, level;  // the cell after a good check
 };
 void Pos_FillGoToForm(PosGoToForm* f);
-// 0 good (x, y, level set); 1 refused with its message, focus set.
+// DFW_FORM_STORED good (x, y, level set); DFW_FORM_AGAIN refused with its
+// message, focus set.
 int Pos_CheckGoToForm(PosGoToForm* f);
 
 // A mark's name and alarm hour and minute.
@@ -44,10 +45,13 @@ struct PosMarkForm {
   wch name[65];
   wch hour[POS_FIELD_UNITS], minute[POS_FIELD_UNITS];
   i32 focus;
+  i32 row;
+  wch title[80];
 };
 void Pos_FillMarkForm(PosMarkForm* f, i32 row);
-// 0 stored (the layout marked modified); 1 refused, focus set.
-int Pos_ApplyMarkForm(PosMarkForm* f, i32 row);
+// The form's row: DFW_FORM_STORED stored (the layout marked modified);
+// DFW_FORM_AGAIN refused, focus set; DFW_FORM_REFUSED no such mark.
+int Pos_ApplyMarkForm(PosMarkForm* f);
 
 // What an end code of the list does with the selected row: 0 the loop
 // ends, 1 the list opens again. Go to centres the active view on the row.

@@ -47,42 +47,25 @@ void Prd_ReadDesc(const DlgDesc* desc, PrellForm* f) {
 
 int Prd_ApplyForm(PrellForm* f) {
   i32 value = 0;
-  if (!Dfw_ReadNumber(f->value, &value)) value = 0;
-  if (value < 0 || value > PRD_VALUE_MAX) {
-    Msg_ErrorId(PRD_MSG_RANGE, PRD_TEXT_RANGE);
-    f->focus = PRD_ID_VALUE;
-    return PRD_AGAIN;
-  }
+  const DfwFieldCheck checks[] = {{PRD_ID_VALUE, f->value, 0, PRD_VALUE_MAX, PRD_MSG_RANGE, PRD_TEXT_RANGE,
+                                   DFW_CHECK_NO_NUMBER_ZERO, &value, 0, 0}};
+  if (const i32 bad = Dfw_CheckFields(checks, 1)) return Dfw_FormAgain(&f->focus, bad);
   if (f->kind != Dlg_GetBauformPrell() && Dlg_SetBauformPrell(f->kind) == 0) Map_InvalidateViews(MAP_INVALIDATE_FRAME);
-  if (f->exists && u32(value) == f->oldValue && f->kind == f->oldKind) return PRD_UNCHANGED;
+  if (f->exists && u32(value) == f->oldValue && f->kind == f->oldKind) return DFW_FORM_UNCHANGED;
   if (Prell_Set(f->x, f->y, f->level, f->kind, u32(value)) != 0) {
     Msg_ErrorId(PRD_MSG_STORE, PRD_TEXT_STORE);
-    return PRD_FAILED;
+    return DFW_FORM_REFUSED;
   }
-  return PRD_STORED;
+  return DFW_FORM_STORED;
 }
+
+static const DfwForm<PrellForm> kForm = {PRD_DLG, nullptr, Prd_BuildDesc, Prd_ReadDesc, Prd_ApplyForm,
+                                         Eld_FormInfoButton<PrellForm>, nullptr};
 
 int Dlg_EditBufferStop(i32 x, i32 y, i32 level, u32 code) {
   PrellForm f;
   Prd_FillForm(&f, x, y, level, code);
-  for (;;) {
-    u8 bytes[200];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Prd_BuildDesc(&b, &f) != 0) return 0;
-    const int r = Dfw_RunDesc(PRD_DLG, bytes);
-    if (r == PRD_BTN_INFO) {
-      // The chosen kind and the typed value stay while the info text is edited.
-      Prd_ReadDesc(bytes, &f);
-      Dlg_EditInfoAt(x, y, level, 0);
-      f.focus = -1;
-      continue;
-    }
-    if (r != DLG_RESULT_OK) return 0;
-    Prd_ReadDesc(bytes, &f);
-    const int a = Prd_ApplyForm(&f);
-    if (a == PRD_AGAIN) continue;
-    if (a == PRD_STORED) Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
-    return a != PRD_FAILED;
-  }
+  const int a = Dfw_RunForm(&kForm, &f);
+  if (a == DFW_FORM_STORED) Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
+  return a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED;
 }

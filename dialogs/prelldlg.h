@@ -32,8 +32,7 @@ int Prd_BuildDesc(DlgBuild* b, PrellForm* f);
 void Prd_ReadDesc(const DlgDesc* desc, PrellForm* f);
 // OK: the value must lie in 0..600 (an unreadable field counts 0; outside:
 // message 385, focus on the field); a changed kind becomes the remembered
-// one; then the store (refused: message 386).
-enum { PRD_STORED = 0, PRD_UNCHANGED = 1, PRD_AGAIN = 2, PRD_FAILED = 3 };
+// one; then the store (refused: message 386). A DFW_FORM_* result.
 int Prd_ApplyForm(PrellForm* f);
 
 // 1 when the buffer stop stands unchanged or was stored, 0 when the dialog

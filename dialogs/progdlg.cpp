@@ -15,8 +15,7 @@ enum { CHECK_EXPLORER = 1, CHECK_WARN = 2, CHECK_EMBED = 4, CHECK_RECENT_TEST = 
 
 int Refuse(ProgForm* f, u32 number, u32 text, i32 control) {
   Msg_ErrorId(number, text);
-  f->focus = control;
-  return 1;
+  return Dfw_FormAgain(&f->focus, control);
 }
 
 // A code page field: empty or no number is the system default (-1); else the
@@ -60,9 +59,11 @@ void Prog_FillForm(ProgForm* f, int viewer) {
 
 int Prog_ApplyForm(ProgForm* f) {
   i32 backups = 0, recent = 0, a2w = -1, w2a = -1, interval = 0;
-  if (!f->viewer && (!Dfw_ReadNumber(f->field[0], &backups) || backups < 0 || backups > 1000))
-    return Refuse(f, 319, 17846, 140);
-  if (!Dfw_ReadNumber(f->field[1], &recent) || recent < 0 || recent > 32) return Refuse(f, 329, 18039, 141);
+  // The viewer keeps no backups: its form checks from the recent files on.
+  const DfwFieldCheck counts[] = {{140, f->field[0], 0, 1000, 319, 17846, 0, &backups, 0, 0},
+                                  {141, f->field[1], 0, 32, 329, 18039, 0, &recent, 0, 0}};
+  const int first = f->viewer ? 1 : 0;
+  if (const i32 bad = Dfw_CheckFields(counts + first, 2 - first)) return Dfw_FormAgain(&f->focus, bad);
   if (ReadCodePage(f->field[2], &a2w)) return Refuse(f, 358, 18041, 142);
   if (ReadCodePage(f->field[3], &w2a)) return Refuse(f, 359, 18041, 143);
   if (!f->viewer && f->autoSave != 0) {
@@ -84,7 +85,7 @@ int Prog_ApplyForm(ProgForm* f) {
     const u32 options = (f->autoSave == 1 ? FILE_AUTO_MODIFIED_ONLY : 0) | (f->simulated ? FILE_AUTO_SIMULATED : 0);
     File_SetAutoSave(options, f->autoSave ? interval : 0);
   }
-  return 0;
+  return DFW_FORM_STORED;
 }
 
 int Prog_BuildDesc(DlgBuild* b, ProgForm* f) {
@@ -132,6 +133,9 @@ void Prog_ReadDesc(const DlgDesc* desc, ProgForm* f) {
   f->simulated = Dfw_IsChecked(desc, 403);
 }
 
+static const DfwForm<ProgForm> kForm = {PROG_DLG, nullptr, Prog_BuildDesc, Prog_ReadDesc, Prog_ApplyForm, nullptr,
+                                        nullptr};
+
 int Dlg_ProgramSettings(void*) {
 #ifdef ORBA_VIEWER
   const int viewer = 1;
@@ -140,14 +144,5 @@ int Dlg_ProgramSettings(void*) {
 #endif
   static ProgForm f;
   Prog_FillForm(&f, viewer);
-  for (;;) {
-    u8 bytes[500];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Prog_BuildDesc(&b, &f) != 0) return DLG_RESULT_CANCEL;
-    const int result = Dfw_RunDesc(PROG_DLG, bytes);
-    if (result != DLG_RESULT_OK) return result;
-    Prog_ReadDesc(bytes, &f);
-    if (Prog_ApplyForm(&f) == 0) return result;
-  }
+  return Dfw_RunForm(&kForm, &f) == DFW_FORM_STORED ? DLG_RESULT_OK : DLG_RESULT_CANCEL;
 }

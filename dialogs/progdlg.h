@@ -23,7 +23,7 @@ struct ProgForm {
 
 void Prog_FillForm(ProgForm* f, int viewer);
 // Checks in order; the first bad field shows its message, sets the focus and
-// gives 1. Else stores everything and gives 0.
+// gives DFW_FORM_AGAIN. Else stores everything: DFW_FORM_STORED.
 int Prog_ApplyForm(ProgForm* f);
 int Prog_BuildDesc(DlgBuild* b, ProgForm* f);
 void Prog_ReadDesc(const DlgDesc* desc, ProgForm* f);

@@ -114,11 +114,6 @@ void Rpd_ReadDesc(const DlgDesc* desc, RpForm* f) {
   if (style && style[0] == DLG_PICTURE_VALUE) f->kind = style[16];
 }
 
-static int Rpd_Again(RpForm* f, i32 focus) {
-  f->focus = focus;
-  return RPD_AGAIN;
-}
-
 // The lists' texts into words: 0, or the field at fault after its message.
 static i32 Rpd_ParseLists(RpForm* f, RpLists* l) {
   u32* w = l->words;
@@ -185,14 +180,14 @@ int Rpd_ApplyForm(RpForm* f) {
   RpLists* l = static_cast<RpLists*>(Heap_Alloc(sizeof(RpLists)));
   if (!l) {
     Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
-    return RPD_REFUSED;
+    return DFW_FORM_REFUSED;
   }
   const i32 bad = Rpd_ParseLists(f, l);
   if (bad) {
     Heap_Free(l);
-    return Rpd_Again(f, bad);
+    return Dfw_FormAgain(&f->focus, bad);
   }
-  int r = RPD_UNCHANGED;
+  int r = DFW_FORM_UNCHANGED;
   if (!f->exists || !Rpd_Same(f, l)) {
     const ShuntPointRec* p = Rp_Find(f->x, f->y, f->level);
     // A new head only when what the head holds changed: Rp_Set empties the
@@ -201,17 +196,17 @@ int Rpd_ApplyForm(RpForm* f) {
     ShuntPointRec* old = head && p ? Rpd_CopyPoint(p) : nullptr;
     if (head && ((p && !old) || Rp_Set(f->x, f->y, f->level, f->kind, f->dirMask, f->type) != 0)) {
       Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
-      r = RPD_REFUSED;
+      r = DFW_FORM_REFUSED;
     } else {
       if (Rp_Edit(f->x, f->y, f->level, l->words, f->flags, f->value3, f->value4, f->value5, u32(f->value2), f->result,
                   u32(l->count[3]), u32(l->count[2]), u32(l->count[1]), u32(l->count[0])) != 0) {
         Msg_ErrorId(MSG_LISTS_REFUSED, TXT_LISTS_REFUSED);
         if (head) Rpd_PutBack(f, old);
-        r = RPD_REFUSED;
+        r = DFW_FORM_REFUSED;
       } else {
         Rp_SetKind(f->x, f->y, f->level, f->kind);
         f->exists = 1;
-        r = RPD_STORED;
+        r = DFW_FORM_STORED;
       }
     }
     Heap_Free(old);
@@ -268,8 +263,9 @@ int Rpd_PasteForm(RpForm* f) {
 
 // ---------------------------------------------------------------- the sub-dialog
 
-void Rpd_FillAction(RpActionForm* a, const RpForm* f) {
+void Rpd_FillAction(RpActionForm* a, RpForm* f) {
   *a = RpActionForm{};
+  a->form = f;
   a->result = f->result;
   a->focus = -1;
   Fmt_Print(a->position, RPD_NUMBER_SIZE, u"%i", f->value2);
@@ -317,85 +313,59 @@ void Rpd_ReadActionDesc(const DlgDesc* desc, RpActionForm* a) {
   a->result = rv;
 }
 
-// A number field within its range: 0 with *value, else the field after its message.
-static int Rpd_Number(const wch* text, i32 lo, i32 hi, i32* value) {
-  if (!Dfw_ReadNumber(text, value)) {
-    Msg_ErrorId(MSG_NOT_NUMBER, TXT_NOT_NUMBER);
-    return 1;
-  }
-  if (*value < lo || *value > hi) {
-    Msg_ErrorId(MSG_RANGE, TXT_RANGE);
-    return 1;
-  }
-  return 0;
-}
-
-int Rpd_ApplyAction(RpActionForm* a, RpForm* f) {
+int Rpd_ApplyAction(RpActionForm* a) {
   i32 position = 0, waits[3] = {};
-  if (Rpd_Number(a->position, -RPD_POSITION_MAX, RPD_POSITION_MAX, &position)) {
-    a->focus = RPA_ID_POSITION;
-    return 1;
-  }
-  for (int k = 0; k < 3; ++k)
-    if (Rpd_Number(a->wait[k], 0, RPD_WAIT_MAX, &waits[k])) {
-      a->focus = RPA_ID_PARK_WAIT + k;
-      return 1;
-    }
+  const DfwFieldCheck checks[] = {
+      {RPA_ID_POSITION, a->position, -RPD_POSITION_MAX, RPD_POSITION_MAX, MSG_RANGE, TXT_RANGE, 0, &position,
+       MSG_NOT_NUMBER, TXT_NOT_NUMBER},
+      {RPA_ID_PARK_WAIT, a->wait[0], 0, RPD_WAIT_MAX, MSG_RANGE, TXT_RANGE, 0, &waits[0], MSG_NOT_NUMBER,
+       TXT_NOT_NUMBER},
+      {RPA_ID_PARK_WAIT + 1, a->wait[1], 0, RPD_WAIT_MAX, MSG_RANGE, TXT_RANGE, 0, &waits[1], MSG_NOT_NUMBER,
+       TXT_NOT_NUMBER},
+      {RPA_ID_PARK_WAIT + 2, a->wait[2], 0, RPD_WAIT_MAX, MSG_RANGE, TXT_RANGE, 0, &waits[2], MSG_NOT_NUMBER,
+       TXT_NOT_NUMBER},
+  };
+  if (const i32 bad = Dfw_CheckFields(checks, 4)) return Dfw_FormAgain(&a->focus, bad);
   // Not refused: a split at 0 takes the train's own split position.
   if ((a->result & RPD_RV_SPLIT) && position == 0) Msg_WarnId(MSG_SPLIT_AT_ZERO, TXT_SPLIT_AT_ZERO);
+  RpForm* f = a->form;
   f->result = a->result;
   f->value2 = position;
   f->value3 = u32(waits[0]), f->value4 = u32(waits[1]), f->value5 = u32(waits[2]);
-  return 0;
+  return DFW_FORM_STORED;
 }
+
+static const DfwForm<RpActionForm> kActionForm = {RPD_DLG_ACTION, nullptr, Rpd_BuildActionDesc, Rpd_ReadActionDesc,
+                                                  Rpd_ApplyAction, nullptr, nullptr};
 
 static void Rpd_EditAction(RpForm* f) {
   RpActionForm a;
   Rpd_FillAction(&a, f);
-  for (;;) {
-    u8 bytes[300];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Rpd_BuildActionDesc(&b, &a) != 0) return;
-    if (Rpd_RunDialog(RPD_DLG_ACTION, bytes) != DLG_RESULT_OK) return;
-    Rpd_ReadActionDesc(bytes, &a);
-    if (Rpd_ApplyAction(&a, f) == 0) return;
-  }
+  Dfw_RunForm(&kActionForm, &a);
 }
 
 // ---------------------------------------------------------------- the dialog
+
+// The fields keep what was typed while the button acts.
+static int Rpd_Button(RpForm* f, int result) {
+  if (Eld_InfoButton(f->x, f->y, f->level, result)) return 1;
+  if (result == RPD_BTN_COPY) Rpd_CopyForm(f);
+  else if (result == RPD_BTN_PASTE) Rpd_PasteForm(f);
+  else if (result == RPD_BTN_ACTION) Rpd_EditAction(f);
+  else return 0;
+  return 1;
+}
+
+static const DfwForm<RpForm> kForm = {RPD_DLG, nullptr, Rpd_BuildDesc, Rpd_ReadDesc, Rpd_ApplyForm,
+                                      Rpd_Button, nullptr};
 
 int Dlg_EditRp(i32 x, i32 y, i32 level, u32 code) {
   RpForm* f = static_cast<RpForm*>(Heap_Alloc(sizeof(RpForm)));
   if (!f) return 1;
   Rpd_FillForm(f, x, y, level, code);
-  int result = 1;
-  for (;;) {
-    u8 bytes[400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Rpd_BuildDesc(&b, f) != 0) break;
-    const int r = Rpd_RunDialog(RPD_DLG, bytes);
-    f->focus = -1;
-    if (r == RPD_BTN_INFO || r == RPD_BTN_COPY || r == RPD_BTN_PASTE || r == RPD_BTN_ACTION) {
-      // The fields keep what was typed while the button acts.
-      Rpd_ReadDesc(bytes, f);
-      if (r == RPD_BTN_INFO) Dlg_EditInfoAt(x, y, level, 0);
-      else if (r == RPD_BTN_COPY) Rpd_CopyForm(f);
-      else if (r == RPD_BTN_PASTE) Rpd_PasteForm(f);
-      else Rpd_EditAction(f);
-      continue;
-    }
-    if (r != DLG_RESULT_OK) break;
-    Rpd_ReadDesc(bytes, f);
-    const int a = Rpd_ApplyForm(f);
-    if (a == RPD_AGAIN) continue;
-    if (a != RPD_REFUSED) {
-      result = 2;
-      Eld_RememberStyle(Dlg_GetBauformRp, Dlg_SetBauformRp, f->kind);
-    }
-    break;
-  }
+  const int a = Dfw_RunForm(&kForm, f);
+  const int result = a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED ? 2 : 1;
+  if (result == 2) Eld_RememberStyle(Dlg_GetBauformRp, Dlg_SetBauformRp, f->kind);
   Heap_Free(f);
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return result;
@@ -474,7 +444,7 @@ int Dlg_PickRp(i32* x, i32* y, i32* level) {
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
   // Each row's key is its index + 1.
-  const u32 key = Dfw_BuildEnd(&b) == 0 ? Dfw_PickListResult(Rpd_RunDialog(RPD_DLG_LIST, bytes)) : 0;
+  const u32 key = Dfw_BuildEnd(&b) == 0 ? Rpd_RunList(bytes) : 0;
   int found = 0;
   if (key >= 1 && i32(key) <= s_listCount) {
     const i32* c = s_listCells + (key - 1) * 3;

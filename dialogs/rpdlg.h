@@ -5,7 +5,8 @@
 // The portable half fills the forms from the shunting point module, checks
 // them in the dialog's order with their numbered messages, stores through
 // Rp_Set and Rp_Edit, moves the lists through the clipboard and builds the
-// list's rows; the window half runs the templates and draws the rows.
+// list's rows; the framework runs the forms, the window half the list and
+// its rows.
 // Natively no dialog runs unless a native answer is installed
 // (platform/dfw.h). Main thread only.
 #pragma once
@@ -51,8 +52,8 @@ void Rpd_ReadDesc(const DlgDesc* desc, RpForm* f);
 // OK: list 1 (rule, strict), list 2 (rule with a line to switch to), the
 // depot places of list 3, those of list 4 (none of list 3's), each failure
 // with the focus on its field; then the store when anything differs: a
-// point that cannot be made 820, lists that cannot be stored 758.
-enum { RPD_STORED = 0, RPD_UNCHANGED = 1, RPD_REFUSED = 2, RPD_AGAIN = 3 };
+// point that cannot be made 820, lists that cannot be stored 758. A
+// DFW_FORM_* result.
 int Rpd_ApplyForm(RpForm* f);
 
 // Copy (104): the four lists, the type, the result value ("%u") and the
@@ -62,26 +63,28 @@ int Rpd_ApplyForm(RpForm* f);
 int Rpd_CopyForm(const RpForm* f);
 int Rpd_PasteForm(RpForm* f);
 
-// The sub-dialog's fields.
+// The sub-dialog's fields, and the form OK takes them into.
 struct RpActionForm {
+  RpForm* form;
   u32 result;
   wch position[RPD_NUMBER_SIZE], wait[3][RPD_NUMBER_SIZE];
   i32 focus;
 };
-void Rpd_FillAction(RpActionForm* a, const RpForm* f);
+void Rpd_FillAction(RpActionForm* a, RpForm* f);
 int Rpd_BuildActionDesc(DlgBuild* b, RpActionForm* a);
 void Rpd_ReadActionDesc(const DlgDesc* desc, RpActionForm* a);
 // OK of the sub-dialog: each number field in turn (not a number 893, out of
-// range 898, focus on it); a split at position 0 warns with 891. 0 taken
-// into the form, 1 shown again.
-int Rpd_ApplyAction(RpActionForm* a, RpForm* f);
+// range 898, focus on it); a split at position 0 warns with 891.
+// DFW_FORM_STORED taken into the form, DFW_FORM_AGAIN shown again.
+int Rpd_ApplyAction(RpActionForm* a);
 
 // The shunting point dialog of the cell: 2 after OK (stored or unchanged),
 // 1 after Cancel or a refused store (a placement stops on 1).
 int Dlg_EditRp(i32 x, i32 y, i32 level, u32 code);
 
-// The window half: runs a template over desc; the dialog result.
-int Rpd_RunDialog(u32 templateId, DlgDesc* desc);
+// The window half: runs the list (template 47) over desc; the key of the
+// row taken, 0 for none.
+u32 Rpd_RunList(DlgDesc* desc);
 
 // ---------------------------------------------------------------- the list
 // Every shunting point's cell (x, y, level each) in the module's order, at

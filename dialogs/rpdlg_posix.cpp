@@ -1,4 +1,4 @@
 #include "dialogs/rpdlg.h"
 
 // The native build shows no dialogs: the framework's native answer ends it.
-int Rpd_RunDialog(u32 templateId, DlgDesc* desc) { return Dfw_RunNative(templateId, desc); }
+u32 Rpd_RunList(DlgDesc* desc) { return Dfw_RunPickList(RPD_DLG_LIST, desc); }

@@ -70,6 +70,4 @@ INT_PTR CALLBACK DlgF_RpListe(HWND dialog, UINT message, WPARAM wParam, LPARAM l
   return DlgF_PickList(dialog, message, wParam, lParam);
 }
 
-int Rpd_RunDialog(u32 templateId, DlgDesc* desc) {
-  return Dfw_RunModal(nullptr, templateId, templateId == RPD_DLG_LIST ? DlgF_RpListe : DlgF_Einfach, desc);
-}
+u32 Rpd_RunList(DlgDesc* desc) { return Dfw_PickListResult(Dfw_RunModal(nullptr, RPD_DLG_LIST, DlgF_RpListe, desc)); }

@@ -94,20 +94,15 @@ void Spd_ReadDesc(const DlgDesc* desc, SoundForm* f) {
   if (style && style[0] == DLG_PICTURE_VALUE) f->style = style[16];
 }
 
-static int Spd_Again(SoundForm* f, i32 focus) {
-  f->focus = focus;
-  return SPD_AGAIN;
-}
-
 int Spd_ApplyForm(SoundForm* f) {
   if (!(f->flags & (SPD_SHOWN & ~SND_F_LINES))) {
     Msg_ErrorId(MSG_NOTHING, TXT_NOTHING);
-    return Spd_Again(f, SPD_ID_HORN + 2);
+    return Dfw_FormAgain(&f->focus, SPD_ID_HORN + 2);
   }
   u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
   if (!words) {
     Msg_ErrorId(MSG_STORE, TXT_STORE);
-    return SPD_REFUSED;
+    return DFW_FORM_REFUSED;
   }
   i32 count = 0;
   if (f->rule[0]) {
@@ -115,7 +110,7 @@ int Spd_ApplyForm(SoundForm* f) {
     count = Rule_ParseCore(f->rule, words, RULE_MODE_STOP, 0, 0, nullptr);
     if (count < 0) {
       Heap_Free(words);
-      return Spd_Again(f, SPD_ID_RULE);
+      return Dfw_FormAgain(&f->focus, SPD_ID_RULE);
     }
   }
   const u32 flags = count > 0 ? f->flags : f->flags & ~u32(SND_F_LINES);
@@ -126,48 +121,30 @@ int Spd_ApplyForm(SoundForm* f) {
   int same = oldFlags == flags && dirMask == f->dirMask && Snd_GetPointValue(f->x, f->y, f->level) == f->style &&
              had == count;
   for (i32 k = 0; same && k < count; ++k) same = list[k] == words[k];
-  int r = SPD_UNCHANGED;
+  int r = DFW_FORM_UNCHANGED;
   if (!same) {
     if (Snd_CreatePoint(f->x, f->y, f->level, count, words, f->style, f->dirMask, flags) != SND_CREATE_OK) {
       Msg_ErrorId(MSG_STORE, TXT_STORE);
-      r = SPD_REFUSED;
+      r = DFW_FORM_REFUSED;
     } else {
       f->exists = 1;
-      r = SPD_STORED;
+      r = DFW_FORM_STORED;
     }
   }
   Heap_Free(words);
   return r;
 }
 
+static const DfwForm<SoundForm> kForm = {SPD_DLG, nullptr, Spd_BuildDesc, Spd_ReadDesc, Spd_ApplyForm,
+                                         Eld_FormInfoButton<SoundForm>, nullptr};
+
 int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code) {
   SoundForm* f = static_cast<SoundForm*>(Heap_Alloc(sizeof(SoundForm)));
   if (!f) return 0;
   Spd_FillForm(f, x, y, level, code);
-  int result = 0;
-  for (;;) {
-    u8 bytes[400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Spd_BuildDesc(&b, f) != 0) break;
-    const int r = Spd_RunDialog(bytes);
-    f->focus = -1;
-    if (r == SPD_BTN_INFO) {
-      // The fields keep what was typed while the info text is edited.
-      Spd_ReadDesc(bytes, f);
-      Dlg_EditInfoAt(x, y, level, 0);
-      continue;
-    }
-    if (r != DLG_RESULT_OK) break;
-    Spd_ReadDesc(bytes, f);
-    const int a = Spd_ApplyForm(f);
-    if (a == SPD_AGAIN) continue;
-    if (a != SPD_REFUSED) {
-      result = 1;
-      Eld_RememberStyle(Dlg_GetBauformSoundP, Dlg_SetBauformSoundP, f->style);
-    }
-    break;
-  }
+  const int a = Dfw_RunForm(&kForm, f);
+  const int result = a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED;
+  if (result) Eld_RememberStyle(Dlg_GetBauformSoundP, Dlg_SetBauformSoundP, f->style);
   Heap_Free(f);
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return result;

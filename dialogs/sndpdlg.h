@@ -4,7 +4,7 @@
 // the directions and the display style.
 //
 // The portable half fills the form from the sound module, checks it with
-// its numbered messages and stores through Snd_CreatePoint; the window half
+// its numbered messages and stores through Snd_CreatePoint; the framework
 // runs the template. Natively no dialog runs unless a native answer is
 // installed (platform/dfw.h). Main thread only.
 #pragma once
@@ -34,12 +34,8 @@ int Spd_BuildDesc(DlgBuild* b, SoundForm* f);
 void Spd_ReadDesc(const DlgDesc* desc, SoundForm* f);
 // OK: neither the horn nor the running sound chosen 306 (focus 405), the
 // rule (its parser's message, focus 140), then the store when anything
-// differs (refused 307).
-enum { SPD_STORED = 0, SPD_UNCHANGED = 1, SPD_REFUSED = 2, SPD_AGAIN = 3 };
+// differs (refused 307). A DFW_FORM_* result.
 int Spd_ApplyForm(SoundForm* f);
 // The sound point dialog of the cell: 1 after OK (stored, or nothing
 // changed), 0 after Cancel or a refused store (a placement stops on 0).
 int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code);
-
-// The window half: runs the template over desc; the dialog result.
-int Spd_RunDialog(DlgDesc* desc);

@@ -191,11 +191,6 @@ int Tpd_CheckName(const wch* field, wch* token) {
   return 1;
 }
 
-static int Tpd_Again(TpForm* f, i32 focus) {
-  f->focus = focus;
-  return TPD_AGAIN;
-}
-
 // A question of two texts, the second after a name when one is given.
 static int Tpd_Ask(u32 number, u32 first, const wch* name, u32 second) {
   wch text[300];
@@ -227,15 +222,16 @@ static int Tpd_ListsChanged(const TpForm* f, const u32* words, u32 count) {
   return 0;
 }
 
-int Tpd_ApplyForm(TpForm* f, int* stored) {
+int Tpd_ApplyForm(TpForm* f) {
+  int stored = 0;
   wch token[TP_NAME_MAX + 1];
-  if (Tpd_CheckName(f->name, token)) return Tpd_Again(f, TPD_ID_NAME);
+  if (Tpd_CheckName(f->name, token)) return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
   const int renamed = f->exists && !Tpd_SameText(token, f->readName);
   // Which parts take the new name, and whether the cell joins another point.
   int allParts = !f->exists || f->parts <= 1;
   if (renamed && f->parts > 1) {
     const int a = Tpd_Ask(MSG_RENAME, TXT_RENAME_PARTS, nullptr, TXT_RENAME_ASK);
-    if (a != ANSWER_YES && a != ANSWER_NO) return Tpd_Again(f, TPD_ID_NAME);
+    if (a != ANSWER_YES && a != ANSWER_NO) return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
     allParts = a == ANSWER_YES;
   }
   const TimetablePoint* other = Tp_FindByName(token);
@@ -244,25 +240,25 @@ int Tpd_ApplyForm(TpForm* f, int* stored) {
   if (joins) {
     if (f->exists && f->parts > 1 && allParts) {
       Msg_ErrorId(MSG_NAME_TAKEN, TXT_NAME_TAKEN);
-      return Tpd_Again(f, TPD_ID_NAME);
+      return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
     }
-    if (Tpd_Ask(MSG_JOIN, TXT_JOIN, token, TXT_JOIN_ASK) != ANSWER_YES) return Tpd_Again(f, TPD_ID_NAME);
+    if (Tpd_Ask(MSG_JOIN, TXT_JOIN, token, TXT_JOIN_ASK) != ANSWER_YES) return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
     const int a = Tpd_Ask(MSG_JOIN_LISTS, TXT_JOIN_LISTS, f->exists ? f->readName : token, TXT_JOIN_LISTS_ASK);
-    if (a != ANSWER_YES && a != ANSWER_NO) return Tpd_Again(f, TPD_ID_NAME);
+    if (a != ANSWER_YES && a != ANSWER_NO) return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
     listsToo = a == ANSWER_YES;
   }
   // The rule and the shown page.
   u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
   if (!words) {
     Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
-    return TPD_DONE;
+    return DFW_FORM_REFUSED;
   }
   u32 count = 0;
   i32 bad = 0;
   const int parsed = Dlg_ParseRuleAndSchedule(f->rule, f->lines, f->dayMask, f->days, words, &count, &bad);
   if (parsed != 0) {
     Heap_Free(words);
-    return Tpd_Again(f, bad == ELD_RULE_LINE ? TPD_ID_RULE : TPD_ID_HOUR_FIRST + bad);
+    return Dfw_FormAgain(&f->focus, bad == ELD_RULE_LINE ? TPD_ID_RULE : TPD_ID_HOUR_FIRST + bad);
   }
   // Name, style, directions and the settings: a new cell or a part that
   // leaves its point is made anew (joining a point of that name); else the
@@ -283,11 +279,11 @@ int Tpd_ApplyForm(TpForm* f, int* stored) {
     }
     if (r != TP_OK) {
       Heap_Free(words);
-      return Tpd_Again(f, TPD_ID_NAME);
+      return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
     }
     // On the kind's own value too, as the pictures read it.
     Tp_SetValue(f->x, f->y, f->level, f->kind);
-    *stored = 1;
+    stored = f->stored = 1;
   }
   // The rule and the week: a cell that joined another point keeps that
   // point's lists unless asked to give it its own.
@@ -295,16 +291,16 @@ int Tpd_ApplyForm(TpForm* f, int* stored) {
     if (Dlg_StoreRuleAndSchedule(f->x, f->y, f->level, f->days, words, count) != 0) {
       Heap_Free(words);
       f->exists = Tp_FindAtCell(f->x, f->y, f->level) != nullptr;
-      return Tpd_Again(f, TPD_ID_NAME);
+      return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
     }
-    *stored = 1;
+    stored = f->stored = 1;
   }
   Heap_Free(words);
-  if (*stored) {
+  if (stored) {
     Ewin_SetModified();
     Eld_RememberStyle(Dlg_GetBauformTp, Dlg_SetBauformTp, f->kind);
   }
-  return TPD_DONE;
+  return stored ? DFW_FORM_STORED : DFW_FORM_UNCHANGED;
 }
 
 // ---------------------------------------------------------------- clipboard
@@ -399,14 +395,10 @@ void Tpd_SettingsText(const TpForm* f, TpSettingsText* t) {
 i32 Tpd_ReadSettings(const TpSettingsText* t, const TpSettingsText* shown, int reportIdle, int reportLate,
                      TpForm* f) {
   i32 capacity = 0, queue = 0;
-  if (!Dfw_ReadNumber(t->capacity, &capacity) || capacity < 0 || capacity > TP_QUEUE_MAX) {
-    Msg_ErrorId(MSG_QUEUE_RANGE, TXT_QUEUE_RANGE);
-    return TPD_ID_CAPACITY;
-  }
-  if (!Dfw_ReadNumber(t->queue, &queue) || queue < 0 || queue > TP_QUEUE_MAX) {
-    Msg_ErrorId(MSG_QUEUE_RANGE, TXT_QUEUE_RANGE);
-    return TPD_ID_QUEUE;
-  }
+  const DfwFieldCheck counts[] = {
+      {TPD_ID_CAPACITY, t->capacity, 0, TP_QUEUE_MAX, MSG_QUEUE_RANGE, TXT_QUEUE_RANGE, 0, &capacity, 0, 0},
+      {TPD_ID_QUEUE, t->queue, 0, TP_QUEUE_MAX, MSG_QUEUE_RANGE, TXT_QUEUE_RANGE, 0, &queue, 0, 0}};
+  if (const i32 bad = Dfw_CheckFields(counts, 2)) return bad;
   if (queue > capacity) {
     Msg_ErrorId(MSG_QUEUE_ABOVE, TXT_QUEUE_ABOVE);
     return TPD_ID_QUEUE;
@@ -434,10 +426,9 @@ i32 Tpd_ReadSettings(const TpSettingsText* t, const TpSettingsText* shown, int r
   u32 extra = f->extra;
   if (!Dfw_FieldEmpty(t->extra)) {
     i32 seconds = 0;
-    if (!Dfw_ReadNumber(t->extra, &seconds) || seconds < 0 || seconds > TPD_EXTRA_SECONDS_MAX) {
-      Msg_ErrorId(MSG_EXTRA_RANGE, TXT_EXTRA_RANGE);
-      return TPD_ID_EXTRA;
-    }
+    const DfwFieldCheck stop[] = {
+        {TPD_ID_EXTRA, t->extra, 0, TPD_EXTRA_SECONDS_MAX, MSG_EXTRA_RANGE, TXT_EXTRA_RANGE, 0, &seconds, 0, 0}};
+    if (const i32 bad = Dfw_CheckFields(stop, 1)) return bad;
     // The field shows whole seconds: a stored value with a fraction stays
     // while the field is left as it was.
     if (!(f->flags & TP_F_EXTRA) || !Tpd_SameText(t->extra, shown->extra)) extra = u32(seconds) * 1000;
@@ -455,38 +446,56 @@ i32 Tpd_ReadSettings(const TpSettingsText* t, const TpSettingsText* shown, int r
   return 0;
 }
 
-int Tpd_EditSettings(TpForm* f) {
+// The sub-dialog's form: the fields as shown and as typed, the two report
+// boxes, and the point's form OK changes.
+struct TpSettingsForm {
+  TpForm* form;
   TpSettingsText shown, t;
-  Tpd_SettingsText(f, &shown);
-  t = shown;
-  int idle = !(f->flags & TP_F_NO_MSG13), late = !(f->flags & TP_F_SLOT5);
-  i32 focus = -1;
-  for (;;) {
-    u8 bytes[400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_SUB_TITLE, HELP_SETTINGS, focus);
-    Dfw_AddStatic(&b, TPD_ID_CAPACITY_LABEL, TXT_SUB_CAPACITY);
-    Dfw_AddStatic(&b, TPD_ID_QUEUE_LABEL, TXT_SUB_QUEUE);
-    Dfw_AddStatic(&b, TPD_ID_RESETS_LABEL, TXT_SUB_RESETS);
-    Dfw_AddStatic(&b, TPD_ID_EXTRA_LABEL, TXT_SUB_EXTRA);
-    const u8 spin = DLG_EDIT_SPIN | DLG_EDIT_TRIM;
-    Dfw_AddEdit(&b, TPD_ID_CAPACITY, t.capacity, TPD_NUMBER_FIELD, spin, 0, TP_QUEUE_MAX);
-    Dfw_AddEdit(&b, TPD_ID_QUEUE, t.queue, TPD_NUMBER_FIELD, spin, 0, TP_QUEUE_MAX);
-    for (u16 i = 0; i < TP_RESET_TIMES; ++i)
-      Dfw_AddEdit(&b, u16(TPD_ID_RESET_FIRST + i), t.resets[i], TPD_TIME_FIELD, DLG_EDIT_TRIM, 0, 0);
-    Dfw_AddCheck(&b, TPD_ID_REPORT_IDLE, TXT_SUB_REPORT_IDLE, idle ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddCheck(&b, TPD_ID_REPORT_LATE, TXT_SUB_REPORT_LATE, late ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddEdit(&b, TPD_ID_EXTRA, t.extra, TPD_NUMBER_FIELD, spin, 0, TPD_EXTRA_SECONDS_MAX);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b) != 0 || Tpd_RunSettingsDialog(bytes) != DLG_RESULT_OK) return 0;
-    idle = Dfw_IsChecked(bytes, TPD_ID_REPORT_IDLE);
-    late = Dfw_IsChecked(bytes, TPD_ID_REPORT_LATE);
-    focus = Tpd_ReadSettings(&t, &shown, idle, late, f);
-    if (focus == 0) return 1;
-  }
+  int idle, late;
+  i32 focus;
+};
+
+static int Tpd_BuildSettingsDesc(DlgBuild* b, TpSettingsForm* s) {
+  Dfw_AddTitle(b, TXT_SUB_TITLE, HELP_SETTINGS, s->focus);
+  Dfw_AddStatic(b, TPD_ID_CAPACITY_LABEL, TXT_SUB_CAPACITY);
+  Dfw_AddStatic(b, TPD_ID_QUEUE_LABEL, TXT_SUB_QUEUE);
+  Dfw_AddStatic(b, TPD_ID_RESETS_LABEL, TXT_SUB_RESETS);
+  Dfw_AddStatic(b, TPD_ID_EXTRA_LABEL, TXT_SUB_EXTRA);
+  const u8 spin = DLG_EDIT_SPIN | DLG_EDIT_TRIM;
+  Dfw_AddEdit(b, TPD_ID_CAPACITY, s->t.capacity, TPD_NUMBER_FIELD, spin, 0, TP_QUEUE_MAX);
+  Dfw_AddEdit(b, TPD_ID_QUEUE, s->t.queue, TPD_NUMBER_FIELD, spin, 0, TP_QUEUE_MAX);
+  for (u16 i = 0; i < TP_RESET_TIMES; ++i)
+    Dfw_AddEdit(b, u16(TPD_ID_RESET_FIRST + i), s->t.resets[i], TPD_TIME_FIELD, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddCheck(b, TPD_ID_REPORT_IDLE, TXT_SUB_REPORT_IDLE, s->idle ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, TPD_ID_REPORT_LATE, TXT_SUB_REPORT_LATE, s->late ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddEdit(b, TPD_ID_EXTRA, s->t.extra, TPD_NUMBER_FIELD, spin, 0, TPD_EXTRA_SECONDS_MAX);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+static void Tpd_ReadSettingsDesc(const DlgDesc* desc, TpSettingsForm* s) {
+  s->idle = Dfw_IsChecked(desc, TPD_ID_REPORT_IDLE);
+  s->late = Dfw_IsChecked(desc, TPD_ID_REPORT_LATE);
+}
+
+static int Tpd_ApplySettings(TpSettingsForm* s) {
+  const i32 bad = Tpd_ReadSettings(&s->t, &s->shown, s->idle, s->late, s->form);
+  return bad ? Dfw_FormAgain(&s->focus, bad) : DFW_FORM_STORED;
+}
+
+static const DfwForm<TpSettingsForm> kSettingsForm = {TPD_DLG_SETTINGS, nullptr, Tpd_BuildSettingsDesc,
+                                                      Tpd_ReadSettingsDesc, Tpd_ApplySettings, nullptr, nullptr};
+
+int Tpd_EditSettings(TpForm* f) {
+  TpSettingsForm s = {};
+  s.form = f;
+  Tpd_SettingsText(f, &s.shown);
+  s.t = s.shown;
+  s.idle = !(f->flags & TP_F_NO_MSG13), s.late = !(f->flags & TP_F_SLOT5);
+  s.focus = -1;
+  return Dfw_RunForm(&kSettingsForm, &s) == DFW_FORM_STORED;
 }
 
 // ---------------------------------------------------------------- the dialog
@@ -496,6 +505,32 @@ int Tpd_EditSettings(TpForm* f) {
 static TpForm s_form;
 static int s_open;
 
+// Every end but Cancel keeps what was typed: the weekday keys show that
+// day's page (a page that does not parse stays, its bad line focused), the
+// buttons act and the form is shown again.
+static int Tpd_Button(TpForm* f, int result) {
+  if (result >= TPD_END_DAY_FIRST && result <= TPD_END_DAY_LAST) {
+    const i32 bad = Tpd_ShowDay(f, result - TPD_END_DAY_FIRST + 1);
+    if (bad) f->focus = bad;
+  } else if (result == TPD_BTN_COPY) {
+    Tpd_CopyForm(f);
+  } else if (result == TPD_BTN_PASTE) {
+    Tpd_PasteForm(f);
+  } else if (result == TPD_BTN_SETTINGS) {
+    Tpd_EditSettings(f);
+  } else if (result == TPD_BTN_SHIFT) {
+    Dlg_EditTimeEntry(0, f->lines);
+  } else {
+    Eld_InfoButton(f->x, f->y, f->level, result);
+  }
+  return 1;
+}
+
+// F2 to F8 end the dialog with 131 to 137, for Monday to Sunday.
+static const DfwKeyEnd kDayKeys = {DFW_VK_F2, DFW_VK_F8, TPD_END_DAY_FIRST};
+static const DfwForm<TpForm> kForm = {TPD_DLG, nullptr, Tpd_BuildDesc, Tpd_ReadDesc, Tpd_ApplyForm, Tpd_Button,
+                                      &kDayKeys};
+
 int Dlg_EditTp(i32 x, i32 y, i32 level, u32 code) {
   if (s_open) return 1;
   TpForm* f = &s_form;
@@ -504,30 +539,8 @@ int Dlg_EditTp(i32 x, i32 y, i32 level, u32 code) {
     return 1;
   }
   s_open = 1;
-  int stored = 0;
-  for (;;) {
-    u8 bytes[1400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Tpd_BuildDesc(&b, f) != 0) break;
-    const int r = Tpd_RunDialog(bytes);
-    f->focus = -1;
-    if (r == DLG_RESULT_CANCEL) break;
-    // Every other end keeps what was typed.
-    Tpd_ReadDesc(bytes, f);
-    if (r >= TPD_END_DAY_FIRST && r <= TPD_END_DAY_LAST) {
-      const i32 bad = Tpd_ShowDay(f, r - TPD_END_DAY_FIRST + 1);
-      if (bad) f->focus = bad;
-      continue;
-    }
-    if (r == TPD_BTN_INFO) Dlg_EditInfoAt(x, y, level, 0);
-    else if (r == TPD_BTN_COPY) Tpd_CopyForm(f);
-    else if (r == TPD_BTN_PASTE) Tpd_PasteForm(f);
-    else if (r == TPD_BTN_SETTINGS) Tpd_EditSettings(f);
-    else if (r == TPD_BTN_SHIFT) Dlg_EditTimeEntry(0, f->lines);
-    if (r != DLG_RESULT_OK) continue;
-    if (Tpd_ApplyForm(f, &stored) != TPD_AGAIN) break;
-  }
+  Dfw_RunForm(&kForm, f);
+  const int stored = f->stored;
   Tpd_FreeForm(f);
   s_open = 0;
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);

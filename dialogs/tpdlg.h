@@ -9,7 +9,7 @@
 //
 // The portable half fills the form from the timetable point module, checks
 // it in the dialog's order with its numbered messages and stores through
-// the module's operations; the window half runs the templates. Natively no
+// the module's operations; the framework runs the templates. Natively no
 // dialog runs unless a native answer is installed (platform/dfw.h). Main
 // thread only.
 #pragma once
@@ -60,6 +60,7 @@ struct TpForm {
   u32* readWords;
   u32 readWordCount;
   i32 focus;
+  int stored;  // an OK of this form stored something
 };
 // The form of the cell's point, or of a new one (a free name, both
 // directions of the element, the remembered style, an empty week); shows
@@ -83,9 +84,11 @@ int Tpd_CheckName(const wch* field, wch* token);
 // OK: the name (882..885), the rename questions (887 all parts or this one,
 // 888 taken, 889 and 890 join the other point), the rule and the shown page,
 // then name, style, directions and settings (816, 817, 818, 876), then rule
-// and week (860). Nothing is stored when nothing differs from what was read.
-enum { TPD_DONE = 0, TPD_AGAIN = 1 };
-int Tpd_ApplyForm(TpForm* f, int* stored);
+// and week (860). Nothing is stored when nothing differs from what was read
+// (DFW_FORM_UNCHANGED); out of memory DFW_FORM_REFUSED. A page or lists
+// refused after the name was stored answer DFW_FORM_AGAIN with the form's
+// stored set.
+int Tpd_ApplyForm(TpForm* f);
 
 // The clipboard's extra line of a point: refusal kind (0 none, 1..3 for
 // flags 1, 32, 64), the two message switches (1 on: flag 4 or 8 clear),
@@ -119,11 +122,6 @@ int Tpd_EditSettings(TpForm* f);
 // The timetable point dialog of the cell: 2 once anything was stored, else
 // 1 (a placement stops on 1).
 int Dlg_EditTp(i32 x, i32 y, i32 level, u32 code);
-
-// The window half: runs the template over desc; the dialog result (keys F2
-// to F8 end template 42 with 131..137).
-int Tpd_RunDialog(DlgDesc* desc);
-int Tpd_RunSettingsDialog(DlgDesc* desc);
 
 // ---------------------------------------------------------------- the list
 // The timetable points in name order as a keyed item block (key: the row

@@ -101,46 +101,47 @@ int Dlg_ShiftScheduleTimes(wch* lines, i32 span) {
 }
 
 int Tsh_ReadSpan(const wch* hour, const wch* minute, const wch* second, int earlier, i32* span) {
-  const wch* fields[3] = {hour, minute, second};
-  static const i32 kMax[3] = {23, 59, 59};
-  i32 v[3];
-  for (int i = 0; i < 3; ++i) {
-    if (!Str_ToI32(fields[i], &v[i])) v[i] = 0;
-    if (v[i] < 0 || v[i] > kMax[i]) {
-      Msg_ErrorId(TSH_MSG_RANGE, TXT_RANGE);
-      return TSH_ID_HOUR + i;
-    }
-  }
+  i32 v[3] = {0, 0, 0};
+  const DfwFieldCheck checks[] = {
+      {TSH_ID_HOUR, hour, 0, 23, TSH_MSG_RANGE, TXT_RANGE, DFW_CHECK_NO_NUMBER_ZERO, &v[0], 0, 0},
+      {TSH_ID_MINUTE, minute, 0, 59, TSH_MSG_RANGE, TXT_RANGE, DFW_CHECK_NO_NUMBER_ZERO, &v[1], 0, 0},
+      {TSH_ID_SECOND, second, 0, 59, TSH_MSG_RANGE, TXT_RANGE, DFW_CHECK_NO_NUMBER_ZERO, &v[2], 0, 0}};
+  if (const i32 bad = Dfw_CheckFields(checks, 3)) return bad;
   const i32 s = v[0] * 3600 + v[1] * 60 + v[2];
   *span = earlier ? -s : s;
   return 0;
 }
 
+static int Tsh_BuildDesc(DlgBuild* b, TshForm* f) {
+  Dfw_AddTitle(b, u16(f->mode == 0 ? TXT_TITLE_TP : TXT_TITLE_SIGNAL), HELP_SHIFT, f->focus);
+  Dfw_AddStatic(b, 190, TXT_HOUR);
+  Dfw_AddStatic(b, 191, TXT_MINUTE);
+  Dfw_AddStatic(b, 192, TXT_SECOND);
+  Dfw_AddEdit(b, TSH_ID_HOUR, f->hour, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
+  Dfw_AddEdit(b, TSH_ID_MINUTE, f->minute, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
+  Dfw_AddEdit(b, TSH_ID_SECOND, f->second, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
+  Dfw_AddRadio(b, TSH_ID_EARLIER, TXT_EARLIER, f->later ? 0 : DLG_BUTTON_CHECKED);
+  Dfw_AddRadio(b, TSH_ID_LATER, TXT_LATER, f->later ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+static void Tsh_ReadDesc(const DlgDesc* desc, TshForm* f) { f->later = !Dfw_IsChecked(desc, TSH_ID_EARLIER); }
+
+static int Tsh_ApplyForm(TshForm* f) {
+  const i32 bad = Tsh_ReadSpan(f->hour, f->minute, f->second, !f->later, &f->span);
+  return bad ? Dfw_FormAgain(&f->focus, bad) : DFW_FORM_STORED;
+}
+
+static const DfwForm<TshForm> kForm = {TSH_DLG, nullptr, Tsh_BuildDesc, Tsh_ReadDesc, Tsh_ApplyForm, nullptr, nullptr};
+
 int Dlg_EditTimeEntry(int mode, wch* lines) {
-  wch hour[8] = {0}, minute[8] = {0}, second[8] = {0};
-  i32 focus = -1;
-  int later = 1;
-  for (;;) {
-    u8 bytes[200];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, u16(mode == 0 ? TXT_TITLE_TP : TXT_TITLE_SIGNAL), HELP_SHIFT, focus);
-    Dfw_AddStatic(&b, 190, TXT_HOUR);
-    Dfw_AddStatic(&b, 191, TXT_MINUTE);
-    Dfw_AddStatic(&b, 192, TXT_SECOND);
-    Dfw_AddEdit(&b, TSH_ID_HOUR, hour, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
-    Dfw_AddEdit(&b, TSH_ID_MINUTE, minute, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
-    Dfw_AddEdit(&b, TSH_ID_SECOND, second, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
-    Dfw_AddRadio(&b, TSH_ID_EARLIER, TXT_EARLIER, later ? 0 : DLG_BUTTON_CHECKED);
-    Dfw_AddRadio(&b, TSH_ID_LATER, TXT_LATER, later ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b) != 0 || Tsh_RunDialog(bytes) != DLG_RESULT_OK) return 0;
-    later = !Dfw_IsChecked(bytes, TSH_ID_EARLIER);
-    i32 span = 0;
-    focus = Tsh_ReadSpan(hour, minute, second, !later, &span);
-    if (focus) continue;
-    return Dlg_ShiftScheduleTimes(lines, span);
-  }
+  TshForm f = {};
+  f.mode = mode;
+  f.later = 1;
+  f.focus = -1;
+  if (Dfw_RunForm(&kForm, &f) != DFW_FORM_STORED) return 0;
+  return Dlg_ShiftScheduleTimes(lines, f.span);
 }

@@ -3,7 +3,7 @@
 // line of its new hour. The timetable point and signal installation dialogs
 // use it on the hour lines they show.
 //
-// The shift itself is portable; the window half runs the template.
+// The shift and the form are portable; the framework runs the template.
 // Natively no dialog runs unless a native answer is installed
 // (platform/dfw.h). Main thread only.
 #pragma once
@@ -21,6 +21,13 @@ enum { TSH_MSG_RANGE = 774, TSH_MSG_FULL = 775 };
 // reach RULE_HOUR_LINE characters (message 775): the lines are then as
 // they were.
 int Dlg_ShiftScheduleTimes(wch* lines, i32 span);
+// The dialog's form: the three fields, later or earlier, the title's mode
+// and the span OK read.
+struct TshForm {
+  wch hour[8], minute[8], second[8];
+  int later, mode;
+  i32 focus, span;
+};
 // The span the dialog's fields give: hour, minute and second (an unreadable
 // field counts as 0), negative when earlier. 0 with *span, or the control
 // of the first field outside its range (message 774 shown).
@@ -29,5 +36,3 @@ int Tsh_ReadSpan(const wch* hour, const wch* minute, const wch* second, int earl
 // range asks again) and shifts the lines. The shift's result; 0 also when
 // cancelled.
 int Dlg_EditTimeEntry(int mode, wch* lines);
-
-int Tsh_RunDialog(DlgDesc* desc);

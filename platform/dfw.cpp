@@ -2,6 +2,7 @@
 
 #include "platform/fmt.h"
 #include "platform/lng.h"
+#include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
 
@@ -791,6 +792,30 @@ int Dfw_FieldEmpty(const wch* text) {
   for (; *text; ++text)
     if (*text > u' ') return 0;
   return 1;
+}
+
+i32 Dfw_KeyEnd(const DfwKeyEnd* keys, u32 key) {
+  if (!keys || key < keys->firstKey || key > keys->lastKey) return 0;
+  return keys->firstEnd + i32(key - keys->firstKey);
+}
+
+i32 Dfw_CheckFields(const DfwFieldCheck* rows, i32 count) {
+  for (i32 k = 0; k < count; ++k) {
+    const DfwFieldCheck& c = rows[k];
+    if ((c.flags & DFW_CHECK_EMPTY_PASSES) && Dfw_FieldEmpty(c.text)) continue;
+    i32 v = 0;
+    const int number = Dfw_ReadNumber(c.text, &v) || (c.flags & DFW_CHECK_NO_NUMBER_ZERO);
+    if (!number && c.noNumberMessage) {
+      Msg_ErrorId(c.noNumberMessage, c.noNumberTextId);
+      return c.control;
+    }
+    if (!number || v < c.minimum || v > c.maximum) {
+      Msg_ErrorId(c.message, c.textId);
+      return c.control;
+    }
+    *c.value = v;
+  }
+  return 0;
 }
 
 static const DfwHooks kNoHooks = {};

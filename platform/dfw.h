@@ -223,9 +223,21 @@ int Dfw_HasHelpHook(void);
 // Shows the topic through the help hook (nothing without one).
 void Dfw_ShowHelp(u32 topic);
 // Runs the template over the descriptor with the generic dialog procedure,
-// owned by the active view (else the frame); the DlgResult. Natively no
-// dialog runs: DLG_RESULT_CANCEL.
+// owned by the active view (else the frame); the DlgResult. Natively the
+// stand-in user answers (Dfw_RunNative).
 int Dfw_RunDesc(u32 templateId, DlgDesc* desc);
+// Keys that end a dialog: the keys first..last (virtual-key codes, as the
+// message filter hands them to the dialog) end it with the codes firstEnd
+// onwards, which hand the input back as OK does (passed-through codes).
+enum { DFW_VK_F1 = 0x70, DFW_VK_F2 = 0x71, DFW_VK_F8 = 0x77 };
+struct DfwKeyEnd {
+  u32 firstKey, lastKey;
+  i32 firstEnd;
+};
+// The end code of the key under keys (null: none); 0 when it ends nothing.
+i32 Dfw_KeyEnd(const DfwKeyEnd* keys, u32 key);
+// Dfw_RunDesc with keys that end the dialog (null none).
+int Dfw_RunDescKeys(u32 templateId, DlgDesc* desc, const DfwKeyEnd* keys);
 
 // ---------------------------------------------------------------- native runs
 // The native build has no windows: a dialog module's native half ends each
@@ -334,3 +346,94 @@ i32 Dfw_RemainingChars(const u8* editRec, i32 length);
 int Dfw_ReadNumber(const wch* text, i32* value);
 // 1 when the field holds nothing but blanks.
 int Dfw_FieldEmpty(const wch* text);
+
+// ---------------------------------------------------------------- forms
+// A form is a dialog whose input a module keeps in a record of its own (the
+// form) from one showing of its template to the next. The module's steps:
+// build the descriptor from the form, read the descriptor back into it, and
+// apply it when OK is pressed: apply checks in order and on the first
+// failure shows that check's numbered message, names the field to focus in
+// the form's `focus` member and answers DFW_FORM_AGAIN, so the form is shown
+// again with what was typed. The form's other buttons (an info text, copy,
+// paste, a page, a further dialog) end the template with their codes; the
+// button step acts on what was typed and the form is shown again.
+enum {
+  DFW_FORM_STORED = 0,     // OK: stored
+  DFW_FORM_UNCHANGED = 1,  // OK: nothing differed, nothing stored
+  DFW_FORM_REFUSED = 2,    // OK: the store was refused (its message shown)
+  DFW_FORM_AGAIN = 3,      // a check failed (its message shown, focus named): show the form again
+  DFW_FORM_DELETED = 4,    // OK: what the form showed was removed
+  DFW_FORM_CANCELLED = 5   // Cancel, a closed dialog, a button that ends the form, a descriptor that did not fit
+};
+enum { DFW_FORM_DESC_SIZE = 1600 };
+
+template <class Form>
+struct DfwForm {
+  u32 templateId;
+  // The template for the form when it depends on it; null: templateId.
+  u32 (*templateOf)(const Form* f);
+  // Dfw_BuildEnd's answer.
+  int (*build)(DlgBuild* b, Form* f);
+  // What the framework's read-back left in the descriptor into the form;
+  // null for a form of text fields alone (the edit buffers are its own).
+  void (*read)(const DlgDesc* desc, Form* f);
+  // OK's checks and the store: a DFW_FORM_* result.
+  int (*apply)(Form* f);
+  // A code other than OK and Cancel ended the template (the form's input is
+  // read back already): 1 when it acted and the form is shown again, 0 when
+  // the code ends the form as cancelled. Null: every such code ends it.
+  int (*button)(Form* f, int result);
+  // Keys that end the template with codes for button (null none).
+  const DfwKeyEnd* keys;
+};
+
+// Names the field that failed a check; DFW_FORM_AGAIN.
+inline int Dfw_FormAgain(i32* focus, i32 control) {
+  *focus = control;
+  return DFW_FORM_AGAIN;
+}
+
+// Shows the form until OK's apply answers other than DFW_FORM_AGAIN (its
+// answer) or the form is cancelled (DFW_FORM_CANCELLED). Every showing after
+// the first starts without a focus unless a check or a button named one.
+// Each showing runs through Dfw_RunDesc: natively the stand-in user answers.
+template <class Form>
+int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
+  for (;;) {
+    u8 bytes[DFW_FORM_DESC_SIZE];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    if (steps->build(&b, f) != 0) return DFW_FORM_CANCELLED;
+    const int r = Dfw_RunDescKeys(steps->templateOf ? steps->templateOf(f) : steps->templateId, bytes, steps->keys);
+    if (r == DLG_RESULT_CANCEL) return DFW_FORM_CANCELLED;
+    f->focus = -1;
+    if (steps->read) steps->read(bytes, f);
+    if (r != DLG_RESULT_OK) {
+      if (!steps->button || !steps->button(f, r)) return DFW_FORM_CANCELLED;
+      continue;
+    }
+    const int a = steps->apply(f);
+    if (a != DFW_FORM_AGAIN) return a;
+  }
+}
+
+// A field check that is only a number within a range: the rows of a form's
+// table are checked in order.
+enum {
+  DFW_CHECK_EMPTY_PASSES = 1,    // a field of blanks passes and leaves its value alone
+  DFW_CHECK_NO_NUMBER_ZERO = 2   // a field without a number counts 0
+};
+struct DfwFieldCheck {
+  i32 control;          // the field, named for the focus when it fails
+  const wch* text;      // what it holds
+  i32 minimum, maximum;
+  u32 message, textId;  // the numbered message of a number outside the range
+  u32 flags;            // DFW_CHECK_*
+  i32* value;           // receives the number
+  // The message of a field without a number; 0: the range's message.
+  u32 noNumberMessage, noNumberTextId;
+};
+// Reads the rows' fields in order (as Dfw_ReadNumber reads). The control of
+// the first that fails, after its message; 0 when every row passed and holds
+// its number.
+i32 Dfw_CheckFields(const DfwFieldCheck* rows, i32 count);

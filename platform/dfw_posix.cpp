@@ -14,4 +14,7 @@ int Dfw_RunNative(u32 templateId, DlgDesc* desc) {
 
 int Dfw_RunDesc(u32 templateId, DlgDesc* desc) { return Dfw_RunNative(templateId, desc); }
 
+// The stand-in user answers with the keys' end codes itself.
+int Dfw_RunDescKeys(u32 templateId, DlgDesc* desc, const DfwKeyEnd*) { return Dfw_RunNative(templateId, desc); }
+
 u32 Dfw_RunPickList(u32 templateId, DlgDesc* desc) { return Dfw_PickListResult(Dfw_RunNative(templateId, desc)); }

@@ -14,13 +14,18 @@ enum { BR_DIALOG, BR_LIST, BR_EDIT, BR_READONLY, BR_STATIC, BR_COUNT };
 const i32 kBrushColour[BR_COUNT] = {0, 18, 11, 73, 9};
 HBRUSH g_brushes[BR_COUNT];
 
-// One open dialog: its window, its descriptor and how it ended.
+// One open dialog: its window, its descriptor, the keys that end it and
+// how it ended.
 struct OpenDialog {
   HWND window;
   DlgDesc* desc;
+  const DfwKeyEnd* keys;
   INT_PTR endCode;
 };
 OpenDialog g_open[DFW_MAX_NESTING + 2];
+// The keys of the dialog Dfw_RunDescKeys is opening, until it is filled.
+const DfwKeyEnd* g_pendingKeys;
+static_assert(DFW_VK_F1 == VK_F1 && DFW_VK_F2 == VK_F2 && DFW_VK_F8 == VK_F8, "virtual-key codes");
 
 
 OpenDialog* Find(HWND dialog) {
@@ -33,7 +38,7 @@ OpenDialog* Remember(HWND dialog) {
   if (OpenDialog* d = Find(dialog)) return d;
   for (OpenDialog& d : g_open)
     if (!d.window) {
-      d = OpenDialog{dialog, nullptr, 0};
+      d = OpenDialog{dialog, nullptr, nullptr, 0};
       return &d;
     }
   return nullptr;
@@ -260,10 +265,16 @@ INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       Dfw_ListSelectByKey(dialog, r, wch(LOWORD(wParam)));
       return -2;
     }
-    case WM_APP_DLGKEY2:
+    case WM_APP_DLGKEY2: {
+      const OpenDialog* open = Find(dialog);
+      if (const i32 end = Dfw_KeyEnd(open ? open->keys : nullptr, u32(wParam))) {
+        Dfw_EndDialog(dialog, end);
+        return Handled(dialog, 1);
+      }
       // F1 asks help for the dialog's topic, as its Help button does.
       if (wParam == VK_F1) return Handled(dialog, ShowDescHelp(desc));
       return Handled(dialog, desc ? Dfw_SpinKey(desc, int(wParam)) : 0);
+    }
   }
   return FALSE;
 }
@@ -273,8 +284,10 @@ int Dfw_InitFromDesc(HWND dialog, DlgDesc* desc) {
   Dfw_SetCurrentDialog(dialog);
   if (OpenDialog* d = Remember(dialog)) {
     d->desc = desc;
+    d->keys = g_pendingKeys;
     d->endCode = 0;
   }
+  g_pendingKeys = nullptr;
   if (!desc) return 1;
   i32 focus = -1;
   u8* r = desc;
@@ -625,7 +638,14 @@ void Dfw_RepaintDescPictures(HWND dialog, DlgDesc* desc) {
   Os_ReleaseDC(dialog, dc);
 }
 
-int Dfw_RunDesc(u32 templateId, DlgDesc* desc) { return Dfw_RunModal(nullptr, templateId, DlgF_Einfach, desc); }
+int Dfw_RunDesc(u32 templateId, DlgDesc* desc) { return Dfw_RunDescKeys(templateId, desc, nullptr); }
+
+int Dfw_RunDescKeys(u32 templateId, DlgDesc* desc, const DfwKeyEnd* keys) {
+  g_pendingKeys = keys;
+  const int r = Dfw_RunModal(nullptr, templateId, DlgF_Einfach, desc);
+  g_pendingKeys = nullptr;
+  return r;
+}
 
 u16 Dfw_SelectedItemKey(HWND dialog, int control) {
   DlgDesc* desc = Dfw_DialogDesc(dialog);

@@ -26,6 +26,9 @@ enum { WM_APP_DLGKEY = 1026, WM_APP_DLGKEY2 = 1027 };
 // A DlgResult; 1 for template 0, no procedure, no owner (none given, no view,
 // no frame), the eleventh nested dialog or a dialog that could not be made.
 int Dfw_RunModal(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc);
+// The generic procedure: fills the dialog from its descriptor, ends it on
+// its buttons, paints its pictures, steps its spin fields, shows its help
+// on F1, and ends it on the keys Dfw_RunDescKeys gave it (message 1027).
 INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The pick list's procedure (platform/dfw.h): OK and a double click on list
 // 106 note the selected row's key (its key in a keyed item block, else its

@@ -61,7 +61,7 @@ TEST_F(ClkDlgTest, SpeedRefusesTheFirstBadFieldAndStoresNothingUntilAllAreGood) 
     const int r = Dlg_ApplySpeedForm(&f);
     const std::string name = U8(f.field[0]);
     EXPECT_EQ(c.message, Msg_LastNumber()) << name;
-    EXPECT_EQ(c.message ? CLK_FORM_AGAIN : CLK_FORM_STORED, r) << name;
+    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, r) << name;
     EXPECT_EQ(c.focus, f.focus) << name;
     EXPECT_EQ(c.message ? CLK_SPEED_DEFAULT : 7, Clk_GetSpeed()) << name;
     EXPECT_EQ(c.message ? CLK_DELAY_DEFAULT : 12, Clk_GetDelayFactor()) << name;
@@ -84,7 +84,7 @@ TEST_F(ClkDlgTest, RateSettingsCheckEachRangeAndAChangedScaleMarksTheLayout) {
     ClkForm f;
     Dlg_FillRateForm(&f);
     Put(&f, c.fields);
-    EXPECT_EQ(CLK_FORM_AGAIN, Dlg_ApplyRateForm(&f));
+    EXPECT_EQ(DFW_FORM_AGAIN, Dlg_ApplyRateForm(&f));
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, f.focus);
     EXPECT_EQ(u32(CLK_SCALE_DEFAULT), g_simRate.scale);
@@ -95,7 +95,7 @@ TEST_F(ClkDlgTest, RateSettingsCheckEachRangeAndAChangedScaleMarksTheLayout) {
   EXPECT_EQ(std::u16string(u"64"), std::u16string(f.field[0]));
   Put(&f, {u"32", u"100", u"200", u"2", u"512", u"16", u"16"});
   f.checks = 1;
-  EXPECT_EQ(CLK_FORM_STORED, Dlg_ApplyRateForm(&f));
+  EXPECT_EQ(DFW_FORM_STORED, Dlg_ApplyRateForm(&f));
   EXPECT_EQ(32u, g_simRate.scale);
   EXPECT_EQ(u32(CLK_TICK_NUMERATOR / 32), TickConstant);
   EXPECT_EQ(200u, g_simRate.values[1]);
@@ -115,7 +115,7 @@ TEST_F(ClkDlgTest, SettingTheClockReadsTheFieldsAndTheWeekday) {
     ClkForm f;
     Dlg_FillClockForm(&f);
     Put(&f, c.fields);
-    EXPECT_EQ(CLK_FORM_AGAIN, Dlg_ApplyClockForm(&f));
+    EXPECT_EQ(DFW_FORM_AGAIN, Dlg_ApplyClockForm(&f));
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, f.focus);
     EXPECT_EQ(0, g_simClock.hour);
@@ -129,7 +129,7 @@ TEST_F(ClkDlgTest, SettingTheClockReadsTheFieldsAndTheWeekday) {
   Put(&f, {u"17", u"45", u"30", u"fri"});
   f.checks = 1;
   g_simClock.tick = 55;
-  EXPECT_EQ(CLK_FORM_STORED, Dlg_ApplyClockForm(&f));
+  EXPECT_EQ(DFW_FORM_STORED, Dlg_ApplyClockForm(&f));
   EXPECT_EQ(5, g_simClock.weekday);
   EXPECT_EQ(17, g_simClock.hour);
   EXPECT_EQ(45, g_simClock.minute);
@@ -167,7 +167,7 @@ TEST_F(ClkDlgTest, AlarmIsOffOnlyForAnEmptyHourAndKeepsItsSkipCount) {
     EXPECT_EQ(std::u16string(u"Tue"), std::u16string(f.field[2]));
     EXPECT_EQ(std::u16string(u"  4"), std::u16string(f.field[3]));
     Put(&f, c.fields);
-    EXPECT_EQ(c.message ? CLK_FORM_AGAIN : CLK_FORM_STORED, Dlg_ApplyAlarmForm(&f));
+    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, Dlg_ApplyAlarmForm(&f));
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, f.focus);
     EXPECT_EQ(c.hour, g_simClock.alarmHour);
@@ -203,7 +203,7 @@ TEST_F(ClkDlgTest, DaylightTimesMustDifferAndFollowAroundTheDay) {
     Dlg_FillDaylightForm(&f);
     Put(&f, c.fields);
     f.checks = 1;
-    EXPECT_EQ(c.message ? CLK_FORM_AGAIN : CLK_FORM_STORED, Dlg_ApplyDaylightForm(&f));
+    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, Dlg_ApplyDaylightForm(&f));
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, f.focus);
     EXPECT_EQ(c.message ? 0 : 1, g_daylight.enabled);
@@ -216,7 +216,7 @@ TEST_F(ClkDlgTest, DaylightTimesMustDifferAndFollowAroundTheDay) {
   ClkForm f;
   Dlg_FillDaylightForm(&f);
   Put(&f, {u"23", u"10", u"1", u"00", u"3", u"00", u"5", u"00"});
-  ASSERT_EQ(CLK_FORM_STORED, Dlg_ApplyDaylightForm(&f));
+  ASSERT_EQ(DFW_FORM_STORED, Dlg_ApplyDaylightForm(&f));
   EXPECT_EQ(u16(1 << 8), g_daylight.times[0]);  // day at 1:00
   EXPECT_EQ(u16(23 << 8 | 10), g_daylight.times[3]);
   Dlg_FillDaylightForm(&f);
@@ -252,12 +252,12 @@ TEST_F(ClkDlgTest, EachStoredLayoutValueMarksTheLayoutModified) {
     Genl_SetKeptFlags(0);
     ClkForm f;
     c.fill(&f);
-    ASSERT_EQ(CLK_FORM_STORED, c.apply(&f)) << c.what;
+    ASSERT_EQ(DFW_FORM_STORED, c.apply(&f)) << c.what;
     EXPECT_EQ(0, Ewin_IsModified()) << c.what << ": unchanged";
     c.fill(&f);
     if (c.field >= 0) Str_Copy(f.field[c.field], c.value);
     f.checks ^= c.checksXor;
-    ASSERT_EQ(CLK_FORM_STORED, c.apply(&f)) << c.what;
+    ASSERT_EQ(DFW_FORM_STORED, c.apply(&f)) << c.what;
     EXPECT_EQ(1, Ewin_IsModified()) << c.what;
     // The form shows what was stored.
     ClkForm again;

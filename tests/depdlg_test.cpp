@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dialogs/depdlg.h"
 #include "platform/dfw.h"
@@ -264,9 +265,9 @@ TEST_F(DepDlgTest, ThePlaceFormStoresRenumbersDeletesAndRefuses) {
     u32 message;
   };
   const Step steps[] = {
-      {u"Nordbahnhof:1", u"700", DEP_FORM_AGAIN, 142, 311},  // waiting time out of range
-      {u"Nordbahnhof:1", u"-1", DEP_FORM_AGAIN, 142, 311},
-      {u"Nordbahnhof:3", u"", DEP_FORM_STORED, -1, 0},  // renumbered, no waiting time
+      {u"Nordbahnhof:1", u"700", DFW_FORM_AGAIN, 142, 311},  // waiting time out of range
+      {u"Nordbahnhof:1", u"-1", DFW_FORM_AGAIN, 142, 311},
+      {u"Nordbahnhof:3", u"", DFW_FORM_STORED, -1, 0},  // renumbered, no waiting time
   };
   for (const auto& c : steps) {
     Msg_ResetLast();
@@ -294,10 +295,10 @@ TEST_F(DepDlgTest, ThePlaceFormStoresRenumbersDeletesAndRefuses) {
   ASSERT_EQ(1, Dep_FillPlaceForm(&f, 10, 5, 0, 136 + 1));
   f.ref[0] = 0;
   Msg_ResetLast();
-  EXPECT_EQ(DEP_FORM_AGAIN, Dep_ApplyPlaceForm(&f));
+  EXPECT_EQ(DFW_FORM_AGAIN, Dep_ApplyPlaceForm(&f));
   EXPECT_EQ(325u, Msg_LastNumber());
   TrnList_Clear();
-  EXPECT_EQ(DEP_FORM_STORED, Dep_ApplyPlaceForm(&f));
+  EXPECT_EQ(DFW_FORM_STORED, Dep_ApplyPlaceForm(&f));
   EXPECT_EQ(0u, Dep_Count(nullptr));
 
   // New places: a new depot is made; joining an existing one is asked
@@ -306,17 +307,80 @@ TEST_F(DepDlgTest, ThePlaceFormStoresRenumbersDeletesAndRefuses) {
   EXPECT_EQ(wstr(u"New depot place"), wstr(f.title));
   Dep_Copy16(f.ref, u"Süd:2");
   Dep_Copy16(f.shortName, u"SD");
-  EXPECT_EQ(DEP_FORM_STORED, Dep_ApplyPlaceForm(&f));
+  EXPECT_EQ(DFW_FORM_STORED, Dep_ApplyPlaceForm(&f));
   const i32 sued = Dep_FindByName(u"SD", 2);
   ASSERT_GT(sued, 0);
   ASSERT_EQ(0, Dep_FillPlaceForm(&f, 12, 5, 0, 136 + 1));
   Dep_Copy16(f.ref, u"Süd:4");
-  EXPECT_EQ(DEP_FORM_ABANDONED, Dep_ApplyPlaceForm(&f));
+  EXPECT_EQ(DFW_FORM_CANCELLED, Dep_ApplyPlaceForm(&f));
   EXPECT_EQ(316u, Msg_LastNumber());
   EXPECT_EQ(1u, Dep_PlaceCount(u32(sued)));
   f.ref[0] = 0;
-  EXPECT_EQ(DEP_FORM_AGAIN, Dep_ApplyPlaceForm(&f));
+  EXPECT_EQ(DFW_FORM_AGAIN, Dep_ApplyPlaceForm(&f));
   EXPECT_EQ(140, f.focus);
 }
+
+#ifndef _WIN32
+// The place dialog runs whole natively: the stand-in user types the waiting
+// time, sets the first option and ends each showing; a time out of range
+// brings the dialog back at its field, OK stores, Cancel leaves the place.
+struct PlaceShowing {
+  const char16_t* wait;
+  int option;  // check box 470
+  int result;
+  i32 focus;   // the focus it opened with
+};
+std::vector<PlaceShowing> g_placeShowings;
+size_t g_placeShown;
+
+TEST_F(DepDlgTest, ThePlaceDialogReadsWhatTheUserTypedAndStoresOnOk) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  for (i32 x = 10; x < 14; ++x) ASSERT_EQ(1, Grid_SetCell(x, 5, 0, CellCode(136 + 1)));
+  Dfw_SetNativeAnswer([](u32 t, DlgDesc* d) {
+    EXPECT_EQ(u32(DEP_DLG_PLACE), t);
+    if (g_placeShown >= g_placeShowings.size()) return int(DLG_RESULT_CANCEL);
+    const PlaceShowing& s = g_placeShowings[g_placeShown++];
+    EXPECT_EQ(s.focus, i32(Dfw_Get32(d, 12))) << "showing " << g_placeShown;
+    Dep_Copy16(static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, 142), 4)), s.wait);
+    Dfw_SetItemFlags(Dfw_FindDescItem(d, 470), s.option ? DLG_BUTTON_CHECKED : 0);
+    return s.result;
+  });
+  const i32 active = g_activeViewSlot;
+  g_activeViewSlot = 0;
+  const struct {
+    const char* what;
+    std::vector<PlaceShowing> showings;
+    int stored;
+    u32 message, waitMs;
+    bool option;
+  } cases[] = {
+      {"cancel", {{u"30", 1, DLG_RESULT_CANCEL, -1}}, 0, 0, 45000, false},
+      {"ok", {{u"30", 1, DLG_RESULT_OK, -1}}, 1, 0, 30000, true},
+      {"out of range, then ok", {{u"700", 1, DLG_RESULT_OK, -1}, {u"", 0, DLG_RESULT_OK, 142}}, 1, 311, 0, false},
+      {"out of range, then cancel", {{u"-1", 1, DLG_RESULT_OK, -1}, {u"5", 1, DLG_RESULT_CANCEL, 142}}, 0, 311, 45000,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dep_Clear();
+    ASSERT_EQ(0, Dep_SetPlaceAt(10, 5, 0, 1, u"Nordbahnhof"));
+    const u32 nord = u32(Dep_FindByName(u"Nordbahnhof", 0));
+    ASSERT_EQ(0, Dep_StorePlace(nord, u"Nordbahnhof", u"NB", 0x4000 | 4, 45000, nullptr, 0, nullptr, 0, nullptr, 0,
+                                2 | 0x40, 1, 1));
+    g_placeShowings = c.showings;
+    g_placeShown = 0;
+    Msg_ResetLast();
+    EXPECT_EQ(c.stored, Dep_PlaceDialog(10, 5, 0, 136 + 1));
+    EXPECT_EQ(c.showings.size(), g_placeShown);
+    EXPECT_EQ(c.message, Msg_LastNumber());
+    DepotPlaceInfo p;
+    ASSERT_EQ(0, Dep_GetPlace(nord, 1, &p));
+    EXPECT_EQ(c.waitMs, p.WaitMs);
+    EXPECT_EQ(c.option, (p.Options & 1u) != 0);
+  }
+  g_activeViewSlot = active;
+  Dfw_SetNativeAnswer(nullptr);
+}
+#endif
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/heap.h"
 #include "platform/print.h"
 #include "platform/lng.h"
+#include "platform/msg.h"
 #include "platform/str.h"
 #include "tests/test_util.h"
 
@@ -266,6 +267,141 @@ TEST_F(Dfw, APickListGivesTheKeyOfTheRowTakenOnOkOrADoubleClick) {
   Dfw_PickListChoose(5);
   EXPECT_EQ(0u, Dfw_RunPickList(77, bytes));
   EXPECT_EQ(0u, Dfw_PickListResult(DLG_RESULT_OK)) << "the note was forgotten";
+}
+
+// ---------------------------------------------------------------- forms
+// A form of one number field 0..9 and an info button (103) that doubles
+// what was typed; apply stores into `stored`.
+struct NumberForm {
+  wch value[8];
+  i32 focus;
+  int failBuild, builds, buttons, stored;
+  i32 focusShown[8];  // the focus of each showing
+};
+
+int BuildNumber(DlgBuild* b, NumberForm* f) {
+  if (f->failBuild) return 1;
+  if (f->builds < 8) f->focusShown[f->builds] = f->focus;
+  ++f->builds;
+  Dfw_AddTitle(b, 1, 0, f->focus);
+  Dfw_AddEdit(b, 140, f->value, 8, DLG_EDIT_TRIM, 0, 9);
+  Dfw_AddButton(b, DLG_OK);
+  return Dfw_BuildEnd(b);
+}
+void ReadNumber(const DlgDesc*, NumberForm*) {}
+int ApplyNumber(NumberForm* f) {
+  i32 v = 0;
+  const DfwFieldCheck check[] = {{140, f->value, 0, 9, 900, 1, 0, &v, 0, 0}};
+  if (const i32 bad = Dfw_CheckFields(check, 1)) return Dfw_FormAgain(&f->focus, bad);
+  f->stored = v;
+  return v ? DFW_FORM_STORED : DFW_FORM_UNCHANGED;
+}
+int NumberButton(NumberForm* f, int result) {
+  if (result != 103) return 0;
+  ++f->buttons;
+  Fmt_Print(f->value, 8, u"%s%s", std::u16string(f->value).c_str(), std::u16string(f->value).c_str());
+  return 1;
+}
+const DfwForm<NumberForm> kNumberForm = {66, nullptr, BuildNumber, ReadNumber, ApplyNumber, NumberButton, nullptr};
+
+// The stand-in user's script: each showing types a text and ends with a code.
+struct Step {
+  const char16_t* typed;  // null: left as shown
+  int result;
+};
+std::vector<Step> g_script;
+
+TEST_F(Dfw, AFormIsShownUntilOkPassesItsChecksOrItIsCancelled) {
+  Dfw_SetNativeAnswer([](u32 templateId, DlgDesc* d) {
+    EXPECT_EQ(66u, templateId);
+    if (g_script.empty()) return int(DLG_RESULT_CANCEL);
+    const Step s = g_script.front();
+    g_script.erase(g_script.begin());
+    if (s.typed) Fmt_Print(static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, 140), 4)), 8, u"%s", s.typed);
+    return s.result;
+  });
+  const struct {
+    const char* what;
+    std::vector<Step> script;
+    int failBuild;
+    int result, builds, buttons, stored;
+    u32 message;
+    std::vector<i32> focus;  // at each showing
+  } cases[] = {
+      {"cancel", {{u"5", DLG_RESULT_CANCEL}}, 0, DFW_FORM_CANCELLED, 1, 0, -7, 0, {3}},
+      {"ok stores", {{u"5", DLG_RESULT_OK}}, 0, DFW_FORM_STORED, 1, 0, 5, 0, {3}},
+      {"ok on nothing new", {{u"0", DLG_RESULT_OK}}, 0, DFW_FORM_UNCHANGED, 1, 0, 0, 0, {3}},
+      {"a failed check shows the form again on its field",
+       {{u"12", DLG_RESULT_OK}, {u"x", DLG_RESULT_OK}, {u"4", DLG_RESULT_OK}}, 0, DFW_FORM_STORED, 3, 0, 4, 900,
+       {3, 140, 140}},
+      {"a failed check, then cancel", {{u"12", DLG_RESULT_OK}, {u"4", DLG_RESULT_CANCEL}}, 0, DFW_FORM_CANCELLED, 2,
+       0, -7, 900, {3, 140}},
+      {"a button acts on what was typed and shows the form again without a focus",
+       {{u"3", 103}, {u"0", DLG_RESULT_OK}}, 0, DFW_FORM_UNCHANGED, 2, 1, 0, 0, {3, -1}},
+      {"OK checks what the button left", {{u"4", 103}, {nullptr, DLG_RESULT_OK}}, 0, DFW_FORM_CANCELLED, 3, 1, -7,
+       900, {3, -1, 140}},
+      {"a code without a button ends the form", {{u"5", 104}}, 0, DFW_FORM_CANCELLED, 1, 0, -7, 0, {3}},
+      {"a descriptor that does not fit shows nothing", {}, 1, DFW_FORM_CANCELLED, 0, 0, -7, 0,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NumberForm f = {};
+    f.focus = 3;
+    f.stored = -7;
+    f.failBuild = c.failBuild;
+    g_script = c.script;
+    Msg_ResetLast();
+    EXPECT_EQ(c.result, Dfw_RunForm(&kNumberForm, &f));
+    EXPECT_EQ(c.builds, f.builds);
+    EXPECT_EQ(c.buttons, f.buttons);
+    EXPECT_EQ(c.stored, f.stored);
+    EXPECT_EQ(c.message, Msg_LastNumber());
+    EXPECT_EQ(c.focus, std::vector<i32>(f.focusShown, f.focusShown + (f.builds < 8 ? f.builds : 8)));
+    EXPECT_TRUE(g_script.empty()) << "every step of the script was shown";
+  }
+  Dfw_SetNativeAnswer(nullptr);
+}
+
+TEST_F(Dfw, FieldChecksStopAtTheFirstBadRowWithItsMessage) {
+  const struct {
+    const char* what;
+    const char16_t *a, *b;
+    u32 flagsA;
+    i32 bad;
+    u32 message;
+    i32 va, vb;  // the values read (-5 untouched)
+  } cases[] = {
+      {"both read", u" 7 ", u"-3", 0, 0, 0, 7, -3},
+      {"the first out of range", u"11", u"-3", 0, 140, 901, -5, -5},
+      {"the second out of range", u"10", u"-4", 0, 141, 902, 10, -5},
+      {"no number: the range's message", u"1x", u"0", 0, 140, 901, -5, -5},
+      {"no number: its own message", u"1", u"", 0, 141, 903, 1, -5},
+      {"blanks pass and leave the value", u"  ", u"0", DFW_CHECK_EMPTY_PASSES, 0, 0, -5, 0},
+      {"no number counts 0", u"x", u"0", DFW_CHECK_NO_NUMBER_ZERO, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    i32 va = -5, vb = -5;
+    const DfwFieldCheck rows[] = {{140, c.a, 0, 10, 901, 1, c.flagsA, &va, 0, 0},
+                                  {141, c.b, -3, 3, 902, 1, 0, &vb, 903, 1}};
+    Msg_ResetLast();
+    EXPECT_EQ(c.bad, Dfw_CheckFields(rows, 2));
+    EXPECT_EQ(c.message, Msg_LastNumber());
+    EXPECT_EQ(c.va, va);
+    EXPECT_EQ(c.vb, vb);
+  }
+}
+
+TEST_F(Dfw, KeysEndADialogWithTheirCodes) {
+  const DfwKeyEnd days = {DFW_VK_F2, DFW_VK_F8, 131};
+  const struct {
+    const DfwKeyEnd* keys;
+    u32 key;
+    i32 end;
+  } cases[] = {{&days, DFW_VK_F2, 131}, {&days, DFW_VK_F8, 137}, {&days, DFW_VK_F2 + 3, 134},
+               {&days, DFW_VK_F1, 0},   {&days, DFW_VK_F8 + 1, 0}, {nullptr, DFW_VK_F2, 0}};
+  for (const auto& c : cases) EXPECT_EQ(c.end, Dfw_KeyEnd(c.keys, c.key)) << c.key;
 }
 #endif
 

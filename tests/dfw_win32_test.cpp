@@ -332,6 +332,26 @@ TEST_F(DfwWindow, EndCodesPassThroughAndOthersAreIgnored) {
   EXPECT_EQ(-1, Dfw_NestingLevel());
 }
 
+TEST_F(DfwWindow, KeysGivenToADialogEndItWithTheirCodesAndKeepTheInput) {
+  const DfwKeyEnd days = {VK_F2, VK_F8, 131};
+  const struct {
+    const DfwKeyEnd* keys;
+    int vk, result;
+  } cases[] = {{&days, VK_F2, 131}, {&days, VK_F5, 134}, {&days, VK_F8, 137}, {nullptr, VK_F5, DLG_RESULT_CANCEL},
+               {&days, VK_F9, DLG_RESULT_CANCEL}};
+  for (const auto& c : cases) {
+    TestDesc t;
+    Drive([&](HWND d) {
+      SetDlgItemTextW(d, 141, L"kept");
+      ForwardKey(d, c.vk);
+      // A key that ends nothing leaves the dialog open: Cancel ends it.
+      if (IsWindow(d) && c.result == DLG_RESULT_CANCEL) SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(c.result, Dfw_RunDescKeys(kTestDialog, t.bytes, c.keys)) << c.vk;
+    EXPECT_EQ(std::u16string(c.result == DLG_RESULT_CANCEL ? u"name" : u"kept"), t.name) << c.vk;
+  }
+}
+
 TEST_F(DfwWindow, TheEleventhNestedDialogIsRefused) {
   TestDesc t;
   int inner = -1, box = -1;

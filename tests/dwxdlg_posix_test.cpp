@@ -62,10 +62,9 @@ TEST_F(DwxDlg, OkRefusesNamesWithTheirNumbers) {
     DwxForm* f = new DwxForm;
     EXPECT_EQ(0, Dwd_FillForm(f, 1, 1, 0, kDwxCode));
     Put(f->name, c.name);
-    int stored = 0;
-    EXPECT_EQ(c.message ? DWD_AGAIN : DWD_DONE, Dwd_ApplyForm(f, &stored));
+    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, Dwd_ApplyForm(f));
     EXPECT_EQ(c.message, Msg_LastNumber());
-    EXPECT_EQ(c.message ? 0 : 1, stored);
+    EXPECT_EQ(c.message ? 0 : 1, f->stored);
     if (c.shown) {
       EXPECT_NE(wstr::npos, wstr(Msg_LastText()).find(c.shown)) << U8(Msg_LastText());
     }
@@ -84,10 +83,9 @@ TEST_F(DwxDlg, ARuleThatDoesNotParseStoresNothing) {
   DwxForm* f = new DwxForm;
   Dwd_FillForm(f, 1, 1, 0, kDwxCode);
   Put(f->rule, u"(((");
-  int stored = 0;
-  EXPECT_EQ(DWD_AGAIN, Dwd_ApplyForm(f, &stored));
+  EXPECT_EQ(DFW_FORM_AGAIN, Dwd_ApplyForm(f));
   EXPECT_EQ(DWD_ID_RULE, f->focus);
-  EXPECT_EQ(0, stored);
+  EXPECT_EQ(0, f->stored);
   EXPECT_EQ(nullptr, Dwx_FindAt(1, 1, 0));
   delete f;
 }

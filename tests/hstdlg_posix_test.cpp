@@ -113,13 +113,13 @@ TEST_F(HstDlg, OkChecksInOrderAndStores) {
     u32 message;
     i32 focus;
   } cases[] = {
-      {"no train at all", 0, 0, u"700", u"x", HSD_AGAIN, 349, HSD_ID_TYPE},
-      {"other categories alone", 0, HST_F_OTHER_CATEGORIES, u"", u"", HSD_STORED, 0, -1},
-      {"time 601", 1, 0, u"601", u"x", HSD_AGAIN, 355, HSD_ID_TIME},
-      {"time not a number", 1, 0, u"1m", u"", HSD_AGAIN, 355, HSD_ID_TIME},
-      {"negative time", 1, 0, u"-1", u"", HSD_AGAIN, 355, HSD_ID_TIME},
-      {"bad pair list", 1, 0, u"600", u"30", HSD_AGAIN, 351, HSD_ID_PAIRS},
-      {"time 600 and pairs", 5, 2, u"600", u"30s:60", HSD_STORED, 0, -1},
+      {"no train at all", 0, 0, u"700", u"x", DFW_FORM_AGAIN, 349, HSD_ID_TYPE},
+      {"other categories alone", 0, HST_F_OTHER_CATEGORIES, u"", u"", DFW_FORM_STORED, 0, -1},
+      {"time 601", 1, 0, u"601", u"x", DFW_FORM_AGAIN, 355, HSD_ID_TIME},
+      {"time not a number", 1, 0, u"1m", u"", DFW_FORM_AGAIN, 355, HSD_ID_TIME},
+      {"negative time", 1, 0, u"-1", u"", DFW_FORM_AGAIN, 355, HSD_ID_TIME},
+      {"bad pair list", 1, 0, u"600", u"30", DFW_FORM_AGAIN, 351, HSD_ID_PAIRS},
+      {"time 600 and pairs", 5, 2, u"600", u"30s:60", DFW_FORM_STORED, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,7 +135,7 @@ TEST_F(HstDlg, OkChecksInOrderAndStores) {
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, f->focus);
     const StopRec* s = Hst_Find(4, 5, 0);
-    EXPECT_EQ(c.result == HSD_STORED, s != nullptr);
+    EXPECT_EQ(c.result == DFW_FORM_STORED, s != nullptr);
     if (s && c.time[0]) {
       EXPECT_EQ(600000u, s->Extra);
       EXPECT_EQ(u32(HST_F_EXTRA | HST_F_PAIRS | 2), s->Flags);
@@ -164,7 +164,7 @@ TEST_F(HstDlg, ANewStopTakesTheLastStoredStopsValuesWhileTheSettingIsOn) {
     f->dirMask = u8(1u << (kStopCode & 7));  // its own direction only
     Put(f->time, u"90");
     Put(f->pairs, u"30s:60");
-    ASSERT_EQ(HSD_STORED, Hsd_ApplyForm(f));
+    ASSERT_EQ(DFW_FORM_STORED, Hsd_ApplyForm(f));
     EXPECT_EQ(0, Hsd_FillForm(f, 9, 9, 0, facingThree));
     EXPECT_EQ(on ? 6u : 0u, f->typeMask);
     EXPECT_EQ(on ? u32(2 | HST_F_FLAGGED) : 0u, f->flags & u32(2 | HST_F_FLAGGED));

@@ -92,7 +92,7 @@ TEST_F(LogpDlg, ANewPointStartsWithTheCellsDirectionsAndAllOptions) {
   ASSERT_EQ(0, Logp_Set(3, 1, 0, 0x21, u"Gate West", 2));
   Lpd_FillForm(&f, 3, 1, 0);
   EXPECT_EQ(wstr(u"\"Gate West\""), wstr(f.name));
-  EXPECT_EQ(LPD_UNCHANGED, Lpd_ApplyForm(&f));
+  EXPECT_EQ(DFW_FORM_UNCHANGED, Lpd_ApplyForm(&f));
 }
 
 TEST_F(LogpDlg, OkChecksInOrderAndStores) {
@@ -105,16 +105,16 @@ TEST_F(LogpDlg, OkChecksInOrderAndStores) {
     u32 message;
     i32 focus;
   } cases[] = {
-      {"bad character before everything", true, u"Gate:2", 0, 0, LPD_AGAIN, 362, LPD_ID_NAME},
-      {"words after the name", true, u"Gate West", 0x21, 2, LPD_AGAIN, 362, LPD_ID_NAME},
-      {"no direction", true, u"Gate", 0, 1, LPD_AGAIN, 360, LPD_ID_DIRECTION},
-      {"no option, switched off too", true, u"Gate", 1, LOGP_F_OFF, LPD_AGAIN, 365, LPD_ID_OFF},
-      {"unchanged", true, u"Gate", 0x21, 2, LPD_UNCHANGED, 0, -1},
-      {"renamed, in quotes with a blank", true, u"\"Gate West\"", 0x21, 2, LPD_STORED, 0, -1},
-      {"options changed", true, u"Gate", 0x21, 2 | 8 | LOGP_F_OFF, LPD_STORED, 0, -1},
-      {"empty name deletes", true, u"", 0, 0, LPD_DELETED, 0, -1},
-      {"empty name on a new cell", false, u"  ", 1, 1, LPD_UNCHANGED, 0, -1},
-      {"new point", false, u"  North", 0x3, 15, LPD_STORED, 0, -1},
+      {"bad character before everything", true, u"Gate:2", 0, 0, DFW_FORM_AGAIN, 362, LPD_ID_NAME},
+      {"words after the name", true, u"Gate West", 0x21, 2, DFW_FORM_AGAIN, 362, LPD_ID_NAME},
+      {"no direction", true, u"Gate", 0, 1, DFW_FORM_AGAIN, 360, LPD_ID_DIRECTION},
+      {"no option, switched off too", true, u"Gate", 1, LOGP_F_OFF, DFW_FORM_AGAIN, 365, LPD_ID_OFF},
+      {"unchanged", true, u"Gate", 0x21, 2, DFW_FORM_UNCHANGED, 0, -1},
+      {"renamed, in quotes with a blank", true, u"\"Gate West\"", 0x21, 2, DFW_FORM_STORED, 0, -1},
+      {"options changed", true, u"Gate", 0x21, 2 | 8 | LOGP_F_OFF, DFW_FORM_STORED, 0, -1},
+      {"empty name deletes", true, u"", 0, 0, DFW_FORM_DELETED, 0, -1},
+      {"empty name on a new cell", false, u"  ", 1, 1, DFW_FORM_UNCHANGED, 0, -1},
+      {"new point", false, u"  North", 0x3, 15, DFW_FORM_STORED, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,14 +133,14 @@ TEST_F(LogpDlg, OkChecksInOrderAndStores) {
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, f.focus);
     const LogPoint* p = Logp_Find(5, 6, -2);
-    if (c.result == LPD_STORED) {
+    if (c.result == DFW_FORM_STORED) {
       ASSERT_NE(nullptr, p);
       EXPECT_EQ(c.dirs, p->DirMask);
       EXPECT_EQ(c.flags, p->Flags);
       wstr trimmed = name.substr(name.find_first_not_of(u' '));
       if (trimmed[0] == u'"') trimmed = trimmed.substr(1, trimmed.size() - 2);
       EXPECT_EQ(trimmed, wstr(p->Name));
-    } else if (c.result == LPD_DELETED || !c.exists) {
+    } else if (c.result == DFW_FORM_DELETED || !c.exists) {
       EXPECT_EQ(nullptr, p);
     } else {
       ASSERT_NE(nullptr, p);

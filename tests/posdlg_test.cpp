@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dialogs/posdlg.h"
 #include "model/grid.h"
@@ -84,7 +85,7 @@ TEST_F(PosDlgTest, GoToRefusesEachFieldWithItsMessage) {
     Str_Copy(f.field[0], c.x);
     Str_Copy(f.field[1], c.y);
     Str_Copy(f.field[2], c.level);
-    EXPECT_EQ(c.message ? 1 : 0, Pos_CheckGoToForm(&f)) << int(&c - cases);
+    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, Pos_CheckGoToForm(&f)) << int(&c - cases);
     EXPECT_EQ(c.message, Msg_LastNumber()) << int(&c - cases);
     EXPECT_EQ(c.focus, f.focus) << int(&c - cases);
   }
@@ -174,7 +175,7 @@ TEST_F(PosDlgTest, MarkEditorReadsTheAlarmAndAnEmptyHourClearsIt) {
     Str_Copy(f.name, u"North");
     Str_Copy(f.hour, c.hour);
     Str_Copy(f.minute, c.minute);
-    EXPECT_EQ(c.message ? 1 : 0, Pos_ApplyMarkForm(&f, 2));
+    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, Pos_ApplyMarkForm(&f));
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, f.focus);
     PackedWeekTime a = 1;
@@ -189,5 +190,73 @@ TEST_F(PosDlgTest, MarkEditorReadsTheAlarmAndAnEmptyHourClearsIt) {
   EXPECT_EQ(std::u16string(u" 9"), std::u16string(f.hour));
   EXPECT_EQ(std::u16string(u"05"), std::u16string(f.minute));
 }
+
+#ifndef _WIN32
+// The go-to and mark dialogs run whole natively: the stand-in user types
+// into the fields the descriptor points at and ends each showing; a bad
+// field brings the dialog back with the focus on it, OK stores.
+struct Showing {
+  u32 templateId;
+  const char16_t* fields[3];  // 140, 141, 142; null left as shown
+  int result;
+  i32 focus;  // the focus the showing was opened with
+};
+std::vector<Showing> g_showings;
+size_t g_shown;
+
+int Answer(u32 templateId, DlgDesc* d) {
+  if (g_shown >= g_showings.size()) return DLG_RESULT_CANCEL;
+  const Showing& s = g_showings[g_shown++];
+  EXPECT_EQ(s.templateId, templateId);
+  EXPECT_EQ(s.focus, i32(Dfw_Get32(d, 12))) << "showing " << g_shown;
+  for (int k = 0; k < 3; ++k)
+    if (s.fields[k]) Str_Copy(static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, 140 + k), 4)), s.fields[k]);
+  return s.result;
+}
+
+TEST_F(PosDlgTest, TheDialogsReadWhatTheUserTypedAndComeBackAtTheBadField) {
+  Dfw_SetNativeAnswer(Answer);
+  const struct {
+    const char* what;
+    int mark;  // 1 the mark editor of row 2, 0 go to
+    std::vector<Showing> showings;
+    u32 message;
+    PackedWeekTime alarm;  // the mark's after the dialog
+    const char16_t* name;
+  } cases[] = {
+      {"a mark stored at once", 1, {{POS_DLG_EDIT_MARK, {u"7", u"30", u"North"}, DLG_RESULT_OK, -1}}, 0,
+       127u << 24 | 7u << 16 | 30u << 8, u"North"},
+      {"a bad minute, then good", 1,
+       {{POS_DLG_EDIT_MARK, {u"7", u"60", u"North"}, DLG_RESULT_OK, -1},
+        {POS_DLG_EDIT_MARK, {nullptr, u"5", nullptr}, DLG_RESULT_OK, 141}},
+       344, 127u << 24 | 7u << 16 | 5u << 8, u"North"},
+      {"a bad hour, then cancel", 1,
+       {{POS_DLG_EDIT_MARK, {u"x", u"1", u"South"}, DLG_RESULT_OK, -1},
+        {POS_DLG_EDIT_MARK, {u"8", nullptr, nullptr}, DLG_RESULT_CANCEL, 140}},
+       341, 0, u""},
+      {"go to a level out of range, then a cell", 0,
+       {{POS_DLG_GOTO, {u"3", u"4", u"2"}, DLG_RESULT_OK, -1}, {POS_DLG_GOTO, {nullptr, nullptr, u"0"}, DLG_RESULT_OK, 142}},
+       373, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ewin_SetMark(2, 5, 6, 0, u"", 0);
+    g_showings = c.showings;
+    g_shown = 0;
+    Msg_ResetLast();
+    if (c.mark) Dlg_EditPositionMark(2);
+    else Dlg_GoToPosition();
+    EXPECT_EQ(c.showings.size(), g_shown);
+    EXPECT_EQ(c.message, Msg_LastNumber());
+    if (!c.name) continue;
+    PackedWeekTime a = 1;
+    wch name[MARK_NAME_MAX + 1];
+    Ewin_GetMark(2, nullptr, nullptr, &a, name, nullptr);
+    EXPECT_EQ(c.alarm, a);
+    EXPECT_EQ(std::u16string(c.name), std::u16string(name));
+  }
+  Dfw_SetNativeAnswer(nullptr);
+}
+#endif
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(ProgDlgTest, TheFirstBadFieldIsRefusedAndNothingIsStored) {
     for (int i = 0; i < 5; ++i) Str_Copy(f.field[i], c.fields[i]);
     f.autoSave = c.autoSave;
     const int n = int(&c - cases);
-    EXPECT_EQ(c.message ? 1 : 0, Prog_ApplyForm(&f)) << n;
+    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, Prog_ApplyForm(&f)) << n;
     EXPECT_EQ(c.message, Msg_LastNumber()) << n;
     EXPECT_EQ(c.focus, f.focus) << n;
     EXPECT_EQ(c.message || c.viewer ? 3 : 0, File_GetBackupCount()) << n;
@@ -70,7 +70,7 @@ TEST_F(ProgDlgTest, EmptyCodePagesAreTheSystemsAndTheAutoSaveIsStored) {
   Str_Copy(f.field[4], u"0:10:00");
   f.autoSave = 1;
   f.simulated = 1;
-  ASSERT_EQ(0, Prog_ApplyForm(&f));
+  ASSERT_EQ(DFW_FORM_STORED, Prog_ApplyForm(&f));
   int a = 0, w = 0;
   Lng_GetCodePages(&a, &w);
   EXPECT_EQ(-1, a);
@@ -102,7 +102,7 @@ TEST_F(ProgDlgTest, TheFileDialogStyleCheckShowsAndStoresItsSetting) {
     const u32 flags = Dfw_ItemFlags(check);
     Dfw_SetItemFlags(check, on ? (flags & ~u32(DLG_BUTTON_CHECKED)) : (flags | DLG_BUTTON_CHECKED));
     Prog_ReadDesc(bytes, &f);
-    ASSERT_EQ(0, Prog_ApplyForm(&f));
+    ASSERT_EQ(DFW_FORM_STORED, Prog_ApplyForm(&f));
     EXPECT_EQ(on ? 0 : 1, File_OptExplorerDialogs(0));
   }
   File_OptExplorerDialogs(2);

@@ -107,10 +107,9 @@ TEST_F(TpDlg, OkChecksNameThenPageThenRuleAndStoresNothingOnAFault) {
     Put(f->name, c.name);
     Put(f->rule, c.rule);
     if (c.badHour >= 0) Put(f->lines + c.badHour * RULE_HOUR_LINE, u"75");
-    int stored = 0;
-    EXPECT_EQ(TPD_AGAIN, Tpd_ApplyForm(f, &stored));
+    EXPECT_EQ(DFW_FORM_AGAIN, Tpd_ApplyForm(f));
     EXPECT_EQ(c.focus, f->focus);
-    EXPECT_EQ(0, stored);
+    EXPECT_EQ(0, f->stored);
     ASSERT_EQ(1u, g_boxes.size());
     if (c.message) {
       EXPECT_EQ(c.message, g_boxes[0]);
@@ -132,9 +131,8 @@ TEST_F(TpDlg, OkStoresTheFormAndNothingWhenNothingChanged) {
   f->dayMask = 0x1F;  // Monday to Friday
   f->kind = 5;
   f->dirMask = 8;
-  int stored = 0;
-  ASSERT_EQ(TPD_DONE, Tpd_ApplyForm(f, &stored));
-  EXPECT_EQ(1, stored);
+  ASSERT_EQ(DFW_FORM_STORED, Tpd_ApplyForm(f));
+  EXPECT_EQ(1, f->stored);
   Close(f);
   // Read back: the page of Wednesday is the one of Monday to Friday.
   f = Open(1);
@@ -149,10 +147,9 @@ TEST_F(TpDlg, OkStoresTheFormAndNothingWhenNothingChanged) {
   EXPECT_EQ(0x60u, f->dayMask);
   EXPECT_NE(0u, Tp_FindAtCell(1, 1, 0)->WordCount);
   // OK on what was read stores nothing.
-  stored = 0;
   g_boxes.clear();
-  EXPECT_EQ(TPD_DONE, Tpd_ApplyForm(f, &stored));
-  EXPECT_EQ(0, stored);
+  EXPECT_EQ(DFW_FORM_UNCHANGED, Tpd_ApplyForm(f));
+  EXPECT_EQ(0, f->stored);
   EXPECT_TRUE(g_boxes.empty());
   Close(f);
 }
@@ -178,14 +175,14 @@ TEST_F(TpDlg, RenameQuestionsDecideWhichPartsAndPointsChange) {
     const char16_t* second;  // at the point's other part
     bool otherRule;  // the other point "Depot" took the form's rule
   } cases[] = {
-      {"cancel stays", u"North", {1}, {887}, TPD_AGAIN, u"Yard", u"Yard", false},
-      {"yes renames every part", u"North", {3}, {887}, TPD_DONE, u"North", u"North", false},
-      {"no renames this part only", u"North", {4}, {887}, TPD_DONE, u"North", u"Yard", false},
-      {"every part to a taken name", u"Depot", {3}, {887, 888}, TPD_AGAIN, u"Yard", u"Yard", false},
-      {"this part joins, its lists stay behind", u"Depot", {4, 3, 4}, {887, 889, 890}, TPD_DONE, u"Depot", u"Yard",
+      {"cancel stays", u"North", {1}, {887}, DFW_FORM_AGAIN, u"Yard", u"Yard", false},
+      {"yes renames every part", u"North", {3}, {887}, DFW_FORM_STORED, u"North", u"North", false},
+      {"no renames this part only", u"North", {4}, {887}, DFW_FORM_STORED, u"North", u"Yard", false},
+      {"every part to a taken name", u"Depot", {3}, {887, 888}, DFW_FORM_AGAIN, u"Yard", u"Yard", false},
+      {"this part joins, its lists stay behind", u"Depot", {4, 3, 4}, {887, 889, 890}, DFW_FORM_STORED, u"Depot", u"Yard",
        false},
-      {"this part joins with its lists", u"Depot", {4, 3, 3}, {887, 889, 890}, TPD_DONE, u"Depot", u"Yard", true},
-      {"joining declined", u"Depot", {4, 4}, {887, 889}, TPD_AGAIN, u"Yard", u"Yard", false},
+      {"this part joins with its lists", u"Depot", {4, 3, 3}, {887, 889, 890}, DFW_FORM_STORED, u"Depot", u"Yard", true},
+      {"joining declined", u"Depot", {4, 4}, {887, 889}, DFW_FORM_AGAIN, u"Yard", u"Yard", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,8 +197,7 @@ TEST_F(TpDlg, RenameQuestionsDecideWhichPartsAndPointsChange) {
     Put(f->lines + 8 * RULE_HOUR_LINE, u"0");  // a rule naming a line alone needs departures
     g_answers = c.answers;
     g_boxes.clear();
-    int stored = 0;
-    EXPECT_EQ(c.result, Tpd_ApplyForm(f, &stored));
+    EXPECT_EQ(c.result, Tpd_ApplyForm(f));
     EXPECT_EQ(c.boxes, g_boxes);
     EXPECT_EQ(wstr(c.first), NameAt(1, 1));
     EXPECT_EQ(wstr(c.second), NameAt(2, 1));
@@ -215,8 +211,7 @@ TEST_F(TpDlg, ANewCellJoinsAPointByItsName) {
   TpForm* f = Open(1);
   Put(f->name, u"depot");
   g_answers = {3, 4};
-  int stored = 0;
-  EXPECT_EQ(TPD_DONE, Tpd_ApplyForm(f, &stored));
+  EXPECT_EQ(DFW_FORM_STORED, Tpd_ApplyForm(f));
   EXPECT_EQ((std::vector<u32>{889, 890}), g_boxes);
   EXPECT_EQ(1u, Tp_Count());
   EXPECT_EQ(1u, Tp_FindByName(u"Depot")->ExtraCells);

@@ -9,6 +9,7 @@
 #include "platform/dfw.h"
 #include "dialogs/tshift.h"
 #include "platform/fmt.h"
+#include "platform/print.h"
 #include "platform/msg.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
@@ -113,6 +114,57 @@ TEST_F(TimeShift, TheFieldsGiveTheSpan) {
       EXPECT_EQ(c.span, span);
     }
     EXPECT_EQ(c.message, Msg_LastNumber());
+  }
+}
+
+// The dialog runs whole natively: the stand-in user types the three fields,
+// picks earlier or later and ends each showing; a field out of range brings
+// it back at that field, OK shifts the page.
+struct Showing {
+  const char16_t *h, *m, *s;
+  int earlier, result;
+  i32 focus;  // the focus it opened with
+};
+std::vector<Showing> g_showings;
+size_t g_shown;
+
+TEST_F(TimeShift, TheDialogShiftsByWhatTheUserTypedAndComesBackAtABadField) {
+  Dfw_SetNativeAnswer([](u32 t, DlgDesc* d) {
+    EXPECT_EQ(u32(TSH_DLG), t);
+    if (g_shown >= g_showings.size()) return int(DLG_RESULT_CANCEL);
+    const Showing& s = g_showings[g_shown++];
+    EXPECT_EQ(s.focus, i32(Dfw_Get32(d, 12))) << "showing " << g_shown;
+    const char16_t* typed[3] = {s.h, s.m, s.s};
+    for (int k = 0; k < 3; ++k)
+      Fmt_Print(static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, TSH_ID_HOUR + k), 4)), 8, u"%s", typed[k]);
+    Dfw_SetItemFlags(Dfw_FindDescItem(d, TSH_ID_EARLIER), s.earlier ? DLG_BUTTON_CHECKED : 0);
+    Dfw_SetItemFlags(Dfw_FindDescItem(d, TSH_ID_LATER), s.earlier ? 0 : DLG_BUTTON_CHECKED);
+    return s.result;
+  });
+  const struct {
+    const char* what;
+    std::vector<Showing> showings;
+    u32 message;
+    const char* hour7;  // line 7 afterwards ("" when the times left it)
+    const char* hour8;
+  } cases[] = {
+      {"cancel", {{u"1", u"0", u"0", 0, DLG_RESULT_CANCEL, -1}}, 0, "15", ""},
+      {"an hour later", {{u"1", u"0", u"0", 0, DLG_RESULT_OK, -1}}, 0, "", "15"},
+      {"a bad minute, then ten minutes earlier",
+       {{u"0", u"61", u"0", 1, DLG_RESULT_OK, -1}, {u"0", u"10", u"0", 1, DLG_RESULT_OK, TSH_ID_MINUTE}}, 774, "5", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines.assign(RULE_HOUR_LINES * RULE_HOUR_LINE, 0);
+    Set(7, "15");
+    g_showings = c.showings;
+    g_shown = 0;
+    Msg_ResetLast();
+    Dlg_EditTimeEntry(0, lines.data());
+    EXPECT_EQ(c.showings.size(), g_shown);
+    EXPECT_EQ(c.message, Msg_LastNumber());
+    EXPECT_EQ(W16(c.hour7), Line(7));
+    EXPECT_EQ(W16(c.hour8), Line(8));
   }
 }
 

@@ -1,6 +1,0 @@
-#include <windows.h>
-
-#include "platform/dfw_win32.h"
-#include "dialogs/lfstdlg.h"
-
-int Lfd_RunDialog(u32 templateId, DlgDesc* desc) { return Dfw_RunModal(nullptr, templateId, DlgF_Einfach, desc); }
