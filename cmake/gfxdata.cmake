@@ -22,7 +22,11 @@ if(NOT ORBA_WIN32)
   set(GFXGEN_COMMAND $<TARGET_FILE:gfxgen>)
   set(GFXGEN_DEPENDS gfxgen)
 else()
-  set(GFXGEN_HOST_DIR ${CMAKE_BINARY_DIR}/gfxgen-host)
+  # Both Windows builds of tools/test.sh name one folder here, so that the
+  # generator is compiled once for both.
+  set(ORBA_GFXGEN_HOST_DIR ${CMAKE_BINARY_DIR}/gfxgen-host CACHE PATH
+      "Where the Windows build makes the picture generator with the host compiler")
+  set(GFXGEN_HOST_DIR ${ORBA_GFXGEN_HOST_DIR})
   file(GLOB_RECURSE GFXGEN_HOST_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tools/gfxgen/*.cpp ${CMAKE_SOURCE_DIR}/tools/gfxgen/*.h
     ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h

@@ -54,8 +54,9 @@ function(orba_resources_link_tests)
     add_dependencies(menu_win32_test orbasim orbaview)
     target_link_libraries(menu_win32_test PRIVATE version)
   endif()
-  if(TARGET menu_test)
-    target_compile_definitions(menu_test PRIVATE ORBA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  endif()
+  # On the source, not the target: the compile-only check of the tests
+  # (orba_test_objects) compiles it too.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/menu_test.cpp PROPERTIES
+                              COMPILE_DEFINITIONS ORBA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 cmake_language(DEFER CALL orba_resources_link_tests)

@@ -1,6 +1,10 @@
 #include "tests/e2e_win32.h"
 
+#include "model/grid.h"
+#include "model/layfile.h"
+#include "platform/fio.h"
 #include "resources/resid.h"
+#include "shell/wire.h"
 #include "tests/test_util.h"
 
 std::wstring ProgramFolder() {
@@ -476,4 +480,49 @@ std::vector<unsigned> CellPixels(HWND view, POINT centre) {
 
 bool CellChanges(HWND view, POINT centre, const std::vector<unsigned>& before) {
   return WaitFor(10000, [&] { return Differences(before, CellPixels(view, centre)) > 16; });
+}
+
+void DoubleClick(HWND view, POINT at) {
+  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
+
+void Settle() { WaitScreenStill(1500); }
+
+bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+HWND OpenDialog(const Program& p, HWND view, int command, const wchar_t* title, HWND old) {
+  PostMessageW(view, WM_COMMAND, WPARAM(command), 0);
+  return WaitDialog(p, title, old);
+}
+
+int StartTestLayout() {
+  Wire_InstallHooks();
+  const int init = Grid_Init();
+  if (init != 0) return init;
+  Grid_Clear();
+  Fio_InitBuffers();
+  return 0;
+}
+
+int WriteTestLayout(const std::wstring& dir, const wchar_t* name) {
+  const std::wstring file = name;
+  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  return Lay_WriteFile(folder.c_str(), nullptr);
+}
+
+::testing::AssertionResult LayoutLoads(const std::wstring& dir, const char16_t* name) {
+  const int start = StartTestLayout();
+  if (start != 0) return ::testing::AssertionFailure() << "the grid did not start: " << start;
+  const wstr folder(dir.begin(), dir.end());
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  const int loaded = Lay_LoadFile(name);
+  if (loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the load ended with " << loaded;
 }

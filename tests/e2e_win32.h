@@ -195,3 +195,30 @@ void Click(HWND w, UINT down, UINT up, POINT at, WPARAM keys);
 std::vector<unsigned> CellPixels(HWND view, POINT centre);
 
 bool CellChanges(HWND view, POINT centre, const std::vector<unsigned>& before);
+
+// A double click on a point of the view, as the mouse gives it.
+void DoubleClick(HWND view, POINT at);
+
+// The centre of a cell of a view that shows the layout from cell 0, 0.
+POINT At(int x, int y);
+
+// Waits until what the last command repainted has come (up to 1.5 s).
+void Settle();
+
+// True when the dialog's check box or radio button is set.
+bool Checked(HWND d, int id);
+
+// Opens the dialog of the command from the view and waits for it; old is
+// the dialog the same title had before (one opened again).
+HWND OpenDialog(const Program& p, HWND view, int command, const wchar_t* title, HWND old = nullptr);
+
+// The pair a test writes a layout with before the program reads it:
+// StartTestLayout empties the model in this process (0, or Grid_Init's
+// code); WriteTestLayout writes what was set since into name in dir, as
+// the program's own save would (0, or the writer's code).
+int StartTestLayout();
+int WriteTestLayout(const std::wstring& dir, const wchar_t* name);
+
+// The layout file name in dir, read back into this process's emptied
+// model: passes when it loads, at most with warnings.
+::testing::AssertionResult LayoutLoads(const std::wstring& dir, const char16_t* name);

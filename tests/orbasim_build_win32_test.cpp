@@ -103,8 +103,7 @@ bool Pick(const Program& p, HWND view, int item, const char* shot) {
   HWND d = WaitDialog(p, L"Choose a palette page");
   if (!d) return false;
   SendDlgItemMessageW(d, 106, LB_SETCURSEL, WPARAM(item), 0);
-  WaitFor(800, [] { return false; });
-  if (shot) Shot(shot);
+  if (shot) ShotAfter(800, shot);
   return Press(d, IDOK);
 }
 
@@ -220,11 +219,7 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
 
   ASSERT_TRUE(SaveAsAndClose(p, view, file));
 
-  ASSERT_EQ(0, Grid_Init());
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  const int loaded = Lay_LoadFile(u"build.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  ASSERT_TRUE(LayoutLoads(dir, u"build.nt3"));
   for (int x = kTrackX; x < kTrackX + 3; ++x) EXPECT_EQ(1024u, u32(Grid_GetCell(x, kRow, 0))) << x;
   EXPECT_EQ(house.code, u32(Grid_GetCell(kHouseX, kRow, 0)));
   // The copy: the signal element and the turnout controllers, no train.
@@ -333,7 +328,7 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
   SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
-  WaitFor(1000, [] { return false; });
+  Settle();
   Cursor c{view, 0, 0};
   int page = -1;
   for (const Piece& piece : pieces) {
@@ -351,10 +346,7 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
       HWND d = WaitDialog(p, L"Stop");
       ASSERT_NE(nullptr, d) << "no stop dialog on placement";
       if (IsDlgButtonChecked(d, 470) != BST_CHECKED) Click(d, 470);
-      if (piece.dx == kRingStops[0].dx) {
-        WaitFor(800, [] { return false; });
-        Shot("newlayout_stop_dialog");
-      }
+      if (piece.dx == kRingStops[0].dx) ShotAfter(800, "newlayout_stop_dialog");
       ASSERT_TRUE(Press(d, IDOK));
     } else if (piece.code == kRingPlace.code) {
       HWND d = WaitDialog(p, L"New depot place");
@@ -362,8 +354,7 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
       SetDlgItemTextW(d, 140, L"Hafen:1");
       SetDlgItemTextW(d, 141, L"H");
       Click(d, 400);  // leaving southward
-      WaitFor(800, [] { return false; });
-      Shot("newlayout_depot_dialog");
+      ShotAfter(800, "newlayout_depot_dialog");
       ASSERT_TRUE(Press(d, IDOK));
     }
     for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "placing " << piece.code << ": " << std::string(b.begin(), b.end());
@@ -398,17 +389,12 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(form); }));
   for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "the new train: " << std::string(b.begin(), b.end());
   EXPECT_EQ(L'P', TrainLetters(p, view)[0]) << "the train waits at its place";
-  WaitFor(1000, [] { return false; });
-  Shot("newlayout_built");
+  ShotAfter(1000, "newlayout_built");
   const std::wstring file = dir + L"ring.nt3";
   ASSERT_TRUE(SaveAsAndClose(p, view, file));
 
   // Read back here: the place, its depot and the train's time.
-  ASSERT_EQ(0, Grid_Init());
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  const int loaded = Lay_LoadFile(u"ring.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  ASSERT_TRUE(LayoutLoads(dir, u"ring.nt3"));
   u32 depot = 0, placeNumber = Dep_NextPlace(&depot);
   ASSERT_NE(0u, placeNumber) << "no depot place in the file";
   DepotPlaceInfo place;
@@ -425,8 +411,7 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   ASSERT_NE(nullptr, view);
   ASSERT_TRUE(WaitFor(20000, [&] { return Contains(Caption(view), L"ring.nt3"); }));
   SendMessageW(Windows(q, kFrameClass)[0], WM_COMMAND, 513, 0);
-  WaitFor(1500, [] { return false; });
-  Shot("newlayout_reopened");  // the cursor's place in the view
+  ShotAfter(1500, "newlayout_reopened");  // the cursor's place in the view
   HWND table = OpenTrainTable(q, view);
   ASSERT_NE(nullptr, table);
   SendDlgItemMessageW(table, 106, LB_SETCURSEL, 0, 0);

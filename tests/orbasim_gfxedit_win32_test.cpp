@@ -21,8 +21,6 @@ POINT ElementPoint(int x, int y, int scroll) { return POINT{8 + 2 + 2 * (x + 128
 
 bool Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != 0; }
 
-bool Checked(HWND d, int id) { return SendMessageW(GetDlgItem(d, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
 // Pixels once the view has finished repainting them (two reads apart that
 // agree), so that what a closed dialog left behind is not taken for the
 // layout's picture.

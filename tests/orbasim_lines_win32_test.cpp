@@ -21,16 +21,6 @@
 
 namespace {
 
-HWND Open(const Program& p, HWND view, int command, const wchar_t* title, HWND old = nullptr) {
-  PostMessageW(view, WM_COMMAND, command, 0);
-  return WaitDialog(p, title, old);
-}
-
-void Look(const char* name) {
-  WaitFor(800, [] { return false; });  // painted whole for the picture
-  Shot(name);
-}
-
 // A layout with the line "Harbour" whose name a Dwx point's rule holds,
 // and the cursor away from the point, written into the program folder.
 const int kDwxX = 16392, kDwxY = 16386;
@@ -49,11 +39,7 @@ void WriteLineLayout(const std::wstring& dir, const wchar_t* name) {
   ASSERT_EQ(0, Dwx_SetRule(kDwxX, kDwxY, 0, rule, 3));
   MapView& v = g_mapViews[0];
   v.originX = 16376, v.originY = 16376, v.cursorX = 16380, v.cursorY = 16380, v.level = 0;
-  const std::wstring file = name;
-  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  ASSERT_EQ(0, WriteTestLayout(dir, name));
   v = MapView{};
   Dwx_Clear();
   Lin_Exit();
@@ -81,16 +67,16 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   ASSERT_NE(nullptr, view);
 
   // The start layout's one line.
-  HWND list = Open(p, view, CMD_LINES, L"Lines (number: 1)");
+  HWND list = OpenDialog(p, view, CMD_LINES, L"Lines (number: 1)");
   ASSERT_NE(nullptr, list);
-  Look("lines_list");
+  ShotAfter(800, "lines_list");
   EXPECT_EQ(1, Rows(list));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(list, 121))) << "one line cannot move";
 
   // New line: a taken name is refused (381) and the form stays open.
   HWND form = ListButton(p, list, 123, L"New line");
   ASSERT_NE(nullptr, form);
-  Look("lines_new");
+  ShotAfter(800, "lines_new");
   SetDlgItemTextW(form, 140, L"Night");
   SetDlgItemTextW(form, 141, L"");
   ASSERT_TRUE(Press(form, IDOK));
@@ -111,7 +97,7 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   // cannot take its name (384).
   form = ListButton(p, list, 120, L"Rename or move a line");
   ASSERT_NE(nullptr, form);
-  Look("lines_rename");
+  ShotAfter(800, "lines_rename");
   EXPECT_EQ(L"Line: Night", ItemText(form, 193));
   SetDlgItemTextW(form, 141, L"Owl");
   ASSERT_TRUE(Press(form, IDOK));
@@ -154,19 +140,19 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   ASSERT_TRUE(Press(list, 8));
 
   // Command 422 opens the same list.
-  list = Open(p, view, CMD_LINE_TABLE, L"Lines (number: 2)");
+  list = OpenDialog(p, view, CMD_LINE_TABLE, L"Lines (number: 2)");
   ASSERT_NE(nullptr, list);
   ASSERT_TRUE(Press(list, IDCANCEL));
 
   // Search a text: "1" written under the start layout's oval, from the start.
   const std::wstring before = CursorCell(p, view);
-  HWND d = Open(p, view, CMD_SEARCH_TEXT, L"Search for a text");
+  HWND d = OpenDialog(p, view, CMD_SEARCH_TEXT, L"Search for a text");
   ASSERT_NE(nullptr, d);
-  Look("search_text");
+  ShotAfter(800, "search_text");
   SetDlgItemTextW(d, 110, L"zzz");
   ASSERT_TRUE(Press(d, IDCANCEL));
   EXPECT_EQ(before, CursorCell(p, view)) << "Cancel searches nothing";
-  d = Open(p, view, CMD_SEARCH_TEXT, L"Search for a text");
+  d = OpenDialog(p, view, CMD_SEARCH_TEXT, L"Search for a text");
   ASSERT_NE(nullptr, d);
   SetDlgItemTextW(d, 110, L"1");
   Click(d, 403);
@@ -181,16 +167,16 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   EXPECT_EQ(L"16384,16391", CursorCell(p, view));
 
   // The history keeps the text: the list of the combo box holds it.
-  d = Open(p, view, CMD_SEARCH_TEXT, L"Search for a text");
+  d = OpenDialog(p, view, CMD_SEARCH_TEXT, L"Search for a text");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(L"1", ItemText(d, 110));
   EXPECT_GE(SendDlgItemMessageW(d, 110, CB_GETCOUNT, 0, 0), 1);
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Search symbols: the palette page's pieces; Cancel leaves the cursor.
-  d = Open(p, view, CMD_SEARCH, L"Search for symbols");
+  d = OpenDialog(p, view, CMD_SEARCH, L"Search for symbols");
   ASSERT_NE(nullptr, d);
-  Look("search_symbols");
+  ShotAfter(800, "search_symbols");
   ASSERT_TRUE(Press(d, IDCANCEL));
   EXPECT_EQ(L"16384,16391", CursorCell(p, view));
 
@@ -214,12 +200,12 @@ TEST(OrbasimLines, AChosenReferenceBringsTheObjectIntoTheView) {
   SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
   EXPECT_EQ(L"16380,16380", CursorCell(p, view));
 
-  HWND list = Open(p, view, CMD_LINES, L"Lines (number: 1)");
+  HWND list = OpenDialog(p, view, CMD_LINES, L"Lines (number: 1)");
   ASSERT_NE(nullptr, list);
   ASSERT_TRUE(IsWindowEnabled(GetDlgItem(list, 126))) << "the Dwx point names the line";
   HWND refs = ListButton(p, list, 126, L"Objects that name the line \"Harbour\" (1 objects)");
   ASSERT_NE(nullptr, refs);
-  Look("lines_references");
+  ShotAfter(800, "lines_references");
   EXPECT_EQ(1, Rows(refs));
   // Cancel: the list again, the view where it was.
   ASSERT_TRUE(Press(refs, IDCANCEL));

@@ -41,11 +41,6 @@ void Pause(DWORD ms) {
   WaitFor(ms, [] { return false; });
 }
 
-HWND Open(const Program& p, HWND view, int command, const wchar_t* title, HWND old = nullptr) {
-  PostMessageW(view, WM_COMMAND, command, 0);
-  return WaitDialog(p, title, old);
-}
-
 // A visible window of the program of the class, other than the given ones.
 HWND WaitWindowOf(const Program& p, const wchar_t* cls, DWORD ms) {
   HWND found = nullptr;
@@ -76,18 +71,11 @@ void PressKeys(std::initializer_list<WORD> keys) {
 // cells to its right, written into the program folder.
 const int kRow = 16390, kStopX = 16384, kTextX = 16386;
 void WriteLayout(const std::wstring& dir, const wchar_t* name) {
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
+  ASSERT_EQ(0, StartTestLayout());
   ASSERT_EQ(1, Grid_SetCell(kStopX, kRow, 0, 4096 + 168));
   MapView& v = g_mapViews[0];
   v.originX = kStopX - 8, v.originY = kRow - 8, v.cursorX = kStopX, v.cursorY = kRow, v.level = 0;
-  const std::wstring file = name;
-  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  ASSERT_EQ(0, WriteTestLayout(dir, name));
   v = MapView{};
   Grid_Clear();
 }
@@ -150,7 +138,7 @@ TEST(OrbasimMisc, WindowPlacesTheClockAndAFontComeBackAfterARestart) {
     MoveWindow(clock, clockRect.left, clockRect.top, clockRect.right - clockRect.left,
                clockRect.bottom - clockRect.top, TRUE);
     ASSERT_TRUE(WaitFor(5000, [&] { return SameRect(clock, clockRect); }));
-    HWND d = Open(p, view, CMD_FONTS, L"Fonts");
+    HWND d = OpenDialog(p, view, CMD_FONTS, L"Fonts");
     ASSERT_NE(nullptr, d);
     d = ChooseFirstFontSize(p, d, L"14");
     ASSERT_NE(nullptr, d);
@@ -170,7 +158,7 @@ TEST(OrbasimMisc, WindowPlacesTheClockAndAFontComeBackAfterARestart) {
   HWND clock = WaitWindowOf(p, kClockClass, 10000);
   EXPECT_TRUE(clock && IsWindowVisible(clock)) << "the clock window shown at exit is not shown again";
   if (clock) EXPECT_TRUE(SameRect(clock, clockRect)) << "the clock window is not where it was left";
-  HWND d = Open(p, view, CMD_FONTS, L"Fonts");
+  HWND d = OpenDialog(p, view, CMD_FONTS, L"Fonts");
   ASSERT_NE(nullptr, d);
   WaitFor(5000, [&] { return Contains(ItemText(d, 191), L"14 pt"); });
   EXPECT_TRUE(Contains(ItemText(d, 191), L"14 pt")) << "the chosen font: " << testing::PrintToString(ItemText(d, 191));
@@ -208,7 +196,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   ASSERT_TRUE(Press(again, IDOK));
 
   // F1 in a dialog opens the help file at the dialog's page.
-  d = Open(p, view, CMD_ABOUT, L"About ORBA");
+  d = OpenDialog(p, view, CMD_ABOUT, L"About ORBA");
   ASSERT_NE(nullptr, d);
   ShotAfter(500, "misc_about");
   PostMessageW(GetDlgItem(d, IDOK), WM_KEYDOWN, VK_F1, 0);
@@ -246,7 +234,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   // The layout text two cells right of the stop: "Quay" on a background.
   Key(view, VK_RIGHT);
   Key(view, VK_RIGHT);
-  d = Open(p, view, CMD_TEXT_AT_CURSOR, L"Layout text");
+  d = OpenDialog(p, view, CMD_TEXT_AT_CURSOR, L"Layout text");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(L"", ItemText(d, 140));
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 403)) << "no background yet";
@@ -256,7 +244,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 121))) << "a background colour can be chosen now";
   ShotAfter(500, "misc_layout_text");
   ASSERT_TRUE(Press(d, IDOK));
-  d = Open(p, view, CMD_TEXT_AT_CURSOR, L"Layout text");
+  d = OpenDialog(p, view, CMD_TEXT_AT_CURSOR, L"Layout text");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(L"Quay", ItemText(d, 140)) << "the text was not written at the cursor";
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 404));
@@ -264,7 +252,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
 
   // The fonts: the defaults button opens the list again; a font's button
   // opens the system's chooser, where a size of 12 is confirmed.
-  d = Open(p, view, CMD_FONTS, L"Fonts");
+  d = OpenDialog(p, view, CMD_FONTS, L"Fonts");
   ASSERT_NE(nullptr, d);
   ShotAfter(500, "misc_fonts");
   ASSERT_TRUE(Press(d, 128));
@@ -372,14 +360,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   EXPECT_TRUE(Contains(settings, L"\r\nN=0,2,2,k\r\n")) << "the palette's page and variant";
   EXPECT_TRUE(Contains(settings, L"\r\nF=Graph\r\n")) << "F10 switched the bar option";
 
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  const int loaded = Lay_LoadFile(u"misc.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  ASSERT_TRUE(LayoutLoads(dir, u"misc.nt3"));
   EXPECT_EQ(90, Prell_GetValue(kStopX, kRow, 0));
   EXPECT_EQ(1u, Prell_GetKind(kStopX, kRow, 0));
   TxtCell cell;

@@ -7,17 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "resources/resid.h"
 #include "tests/e2e_win32.h"
 
 namespace {
-
-// Opens the dialog of the command from the view and waits for it.
-HWND Open(const Program& p, HWND view, int command, const wchar_t* title, HWND old = nullptr) {
-  PostMessageW(view, WM_COMMAND, command, 0);
-  return WaitDialog(p, title, old);
-}
 
 // OK with a bad field: the message, then the dialog again.
 HWND Refused(const Program& p, HWND d, const wchar_t* number, const wchar_t* title) {
@@ -26,10 +21,104 @@ HWND Refused(const Program& p, HWND d, const wchar_t* number, const wchar_t* tit
   return WaitDialog(p, title, d);
 }
 
-void Look(const char* name) {
-  WaitFor(800, [] { return false; });  // painted whole for the picture
-  Shot(name);
+struct Field {
+  int id;
+  const wchar_t* text;
+};
+
+// One dialog opened from its command: what it shows as it opens, a bad
+// entry refused with its numbered message (none when refusal is null),
+// what is entered then and confirmed with OK, and what it shows when it
+// opens again (not opened again when both are empty).
+struct DialogCase {
+  const char* name;
+  int command;
+  const wchar_t* title;
+  std::vector<Field> shown;
+  std::vector<int> shownTicked;
+  std::vector<Field> bad;
+  const wchar_t* refusal;
+  std::vector<Field> entered;
+  std::vector<int> clicked;
+  std::vector<int> ticked;
+  std::vector<Field> kept;
+  std::vector<int> keptTicked;
+};
+
+void SetFields(HWND d, const std::vector<Field>& fields) {
+  for (const Field& f : fields) SetDlgItemTextW(d, f.id, f.text);
 }
+
+void ExpectFields(HWND d, const std::vector<Field>& fields, const std::vector<int>& ticked) {
+  for (const Field& f : fields) EXPECT_EQ(std::wstring(f.text), ItemText(d, f.id)) << "field " << f.id;
+  for (int id : ticked) EXPECT_TRUE(Checked(d, id)) << "box " << id;
+}
+
+void RunCase(const Program& p, HWND view, const DialogCase& c) {
+  SCOPED_TRACE(c.name);
+  HWND d = OpenDialog(p, view, c.command, c.title);
+  ASSERT_NE(nullptr, d);
+  ExpectFields(d, c.shown, c.shownTicked);
+  ShotAfter(800, c.name);
+  if (c.refusal) {
+    SetFields(d, c.bad);
+    d = Refused(p, d, c.refusal, c.title);
+    ASSERT_NE(nullptr, d) << "no message " << std::string(c.refusal, c.refusal + wcslen(c.refusal))
+                          << " or the dialog does not open again";
+  }
+  SetFields(d, c.entered);
+  for (int id : c.clicked) Click(d, id);
+  for (int id : c.ticked) CheckDlgButton(d, id, BST_CHECKED);
+  ASSERT_TRUE(Press(d, IDOK));
+  if (c.kept.empty() && c.keptTicked.empty()) return;
+  d = OpenDialog(p, view, c.command, c.title);
+  ASSERT_NE(nullptr, d) << "the dialog does not open again";
+  ExpectFields(d, c.kept, c.keptTicked);
+  ASSERT_TRUE(Press(d, IDCANCEL));
+}
+
+// In the order a user might go through them: the clock and simulation
+// dialogs, the options and the go-to dialog.
+const DialogCase kFirstCases[] = {
+    // Step 21 refused, step 3 and a delay factor taken.
+    {"opdlg_speed", CMD_SIM_SPEED, L"Simulation speed", {}, {}, {{140, L"21"}}, L"332",
+     {{140, L"3"}, {141, L"300"}}, {}, {}, {{140, L"3"}, {141, L"300"}}, {}},
+    // Minute 60 refused.
+    {"opdlg_set_clock", CMD_SET_CLOCK, L"Set the clock", {}, {}, {{140, L"17"}, {141, L"60"}}, L"344",
+     {{141, L"45"}, {143, L"Fri"}}, {}, {}, {{140, L"17"}, {141, L"45"}, {143, L"Fri"}}, {}},
+    // No alarm set at first; an unreadable hour refused; 7:30 on Sundays,
+    // two times to let pass.
+    {"opdlg_alarm", CMD_CLOCK_ALARM, L"Clock alarm", {{140, L""}}, {}, {{140, L"seven"}}, L"341",
+     {{140, L"7"}, {141, L"30"}, {142, L"Sun"}, {143, L"2"}}, {}, {}, {{140, L"7"}, {142, L"Sun"}, {143, L"2"}}, {}},
+    // Scale 91 refused, 32 taken.
+    {"opdlg_rate", CMD_RATE_SETTINGS, L"Rate settings", {}, {}, {{140, L"91"}}, L"339", {{140, L"32"}}, {}, {},
+     {{140, L"32"}}, {}},
+    // Times out of their order around the day refused, then in it with the
+    // variant shading below ground.
+    {"opdlg_daylight", CMD_DAYLIGHT_TIMES, L"Daylight times", {}, {},
+     {{140, L"7"}, {141, L"00"}, {142, L"5"}, {143, L"00"}, {144, L"19"}, {145, L"00"}, {146, L"21"}, {147, L"00"}},
+     L"340", {{140, L"4"}}, {}, {471}, {{140, L"4"}}, {471}},
+    // Speed 70 and the system's arrow (read from the settings file).
+    {"opdlg_mouse", CMD_MOUSE_OPTIONS, L"Mouse options", {}, {}, {}, nullptr, {{143, L"70"}}, {403}, {}, {}, {}},
+    // Times without a separator.
+    {"opdlg_editing", CMD_EDITING_OPTIONS, L"Editing options", {}, {476}, {}, nullptr, {}, {476}, {}, {}, {}},
+    // Only the followed train sounds.
+    {"opdlg_sound", CMD_SOUND_OPTIONS, L"Sound options", {}, {}, {}, nullptr, {}, {401}, {}, {}, {}},
+    // Frame rate 12.
+    {"opdlg_display", CMD_DISPLAY_OPTIONS, L"Display options", {}, {}, {}, nullptr, {{140, L"12"}}, {}, {}, {}, {}},
+    // Level 1 refused; the cursor moved to 16390, 16380, level 0.
+    {"opdlg_goto", CMD_GOTO_POSITION, L"Go to a position", {}, {}, {{142, L"1"}}, L"373",
+     {{140, L"16390"}, {141, L"16380"}, {142, L"0"}}, {}, {}, {{140, L"16390"}, {141, L"16380"}}, {}},
+};
+
+// After the position marks: the layout's title kept for the next opening;
+// 1001 backups refused, none taken.
+const DialogCase kLaterCases[] = {
+    {"opdlg_layout_info", CMD_LAYOUT_INFO, L"Layout information", {}, {}, {}, nullptr,
+     {{140, L"Harbour line"}, {142, L"Two stations\r\nand a depot"}}, {}, {}, {{140, L"Harbour line"}}, {}},
+    {"opdlg_program_settings", CMD_PROGRAM_SETTINGS, L"Program settings", {}, {}, {{140, L"1001"}}, L"319",
+     {{140, L"0"}}, {}, {}, {}, {}},
+};
 
 TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheirValues) {
   const std::wstring dir = CopyProgramFolder(nullptr);
@@ -38,147 +127,17 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   HWND view = FirstPaintedView(p, 60000);
   ASSERT_NE(nullptr, view);
 
-  // Simulation speed: step 21 is refused (332), step 3 is taken.
-  HWND d = Open(p, view, CMD_SIM_SPEED, L"Simulation speed");
-  ASSERT_NE(nullptr, d);
-  Look("opdlg_speed");
-  SetDlgItemTextW(d, 140, L"21");
-  d = Refused(p, d, L"332", L"Simulation speed");
-  ASSERT_NE(nullptr, d) << "the speed dialog does not open again";
-  SetDlgItemTextW(d, 140, L"3");
-  SetDlgItemTextW(d, 141, L"300");
-  ASSERT_TRUE(Press(d, IDOK));
-  d = Open(p, view, CMD_SIM_SPEED, L"Simulation speed");
-  ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"3", ItemText(d, 140));
-  EXPECT_EQ(L"300", ItemText(d, 141));
-  ASSERT_TRUE(Press(d, IDCANCEL));
+  for (const DialogCase& c : kFirstCases) ASSERT_NO_FATAL_FAILURE(RunCase(p, view, c));
 
-  // The clock: minute 60 is refused (344) with the focus on the minute.
-  d = Open(p, view, CMD_SET_CLOCK, L"Set the clock");
-  ASSERT_NE(nullptr, d);
-  Look("opdlg_set_clock");
-  SetDlgItemTextW(d, 140, L"17");
-  SetDlgItemTextW(d, 141, L"60");
-  d = Refused(p, d, L"344", L"Set the clock");
-  ASSERT_NE(nullptr, d);
-  SetDlgItemTextW(d, 141, L"45");
-  SetDlgItemTextW(d, 143, L"Fri");
-  ASSERT_TRUE(Press(d, IDOK));
-  d = Open(p, view, CMD_SET_CLOCK, L"Set the clock");
-  ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"17", ItemText(d, 140));
-  EXPECT_EQ(L"45", ItemText(d, 141));
-  EXPECT_EQ(L"Fri", ItemText(d, 143));
-  ASSERT_TRUE(Press(d, IDCANCEL));
-
-  // The alarm: an unreadable hour is refused (341); 7:30 on Sundays, two
-  // times to let pass.
-  d = Open(p, view, CMD_CLOCK_ALARM, L"Clock alarm");
-  ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"", ItemText(d, 140)) << "no alarm set";
-  Look("opdlg_alarm");
-  SetDlgItemTextW(d, 140, L"seven");
-  d = Refused(p, d, L"341", L"Clock alarm");
-  ASSERT_NE(nullptr, d);
-  SetDlgItemTextW(d, 140, L"7");
-  SetDlgItemTextW(d, 141, L"30");
-  SetDlgItemTextW(d, 142, L"Sun");
-  SetDlgItemTextW(d, 143, L"2");
-  ASSERT_TRUE(Press(d, IDOK));
-  d = Open(p, view, CMD_CLOCK_ALARM, L"Clock alarm");
-  ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"7", ItemText(d, 140));
-  EXPECT_EQ(L"Sun", ItemText(d, 142));
-  EXPECT_EQ(L"2", ItemText(d, 143));
-  ASSERT_TRUE(Press(d, IDCANCEL));
-
-  // Rate settings: scale 91 refused (339), 32 taken.
-  d = Open(p, view, CMD_RATE_SETTINGS, L"Rate settings");
-  ASSERT_NE(nullptr, d);
-  Look("opdlg_rate");
-  SetDlgItemTextW(d, 140, L"91");
-  d = Refused(p, d, L"339", L"Rate settings");
-  ASSERT_NE(nullptr, d);
-  SetDlgItemTextW(d, 140, L"32");
-  ASSERT_TRUE(Press(d, IDOK));
-  d = Open(p, view, CMD_RATE_SETTINGS, L"Rate settings");
-  ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"32", ItemText(d, 140));
-  ASSERT_TRUE(Press(d, IDCANCEL));
-
-  // Daylight times out of their order around the day (340), then in it.
-  d = Open(p, view, CMD_DAYLIGHT_TIMES, L"Daylight times");
-  ASSERT_NE(nullptr, d);
-  Look("opdlg_daylight");
-  const wchar_t* bad[8] = {L"7", L"00", L"5", L"00", L"19", L"00", L"21", L"00"};
-  for (int i = 0; i < 8; ++i) SetDlgItemTextW(d, 140 + i, bad[i]);
-  d = Refused(p, d, L"340", L"Daylight times");
-  ASSERT_NE(nullptr, d);
-  SetDlgItemTextW(d, 140, L"4");
-  CheckDlgButton(d, 471, BST_CHECKED);  // the variant shading below ground
-  ASSERT_TRUE(Press(d, IDOK));
-  d = Open(p, view, CMD_DAYLIGHT_TIMES, L"Daylight times");
-  ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"4", ItemText(d, 140));
-  EXPECT_EQ(UINT(BST_CHECKED), IsDlgButtonChecked(d, 471));
-  ASSERT_TRUE(Press(d, IDCANCEL));
-
-  // Mouse options: speed 70 and the system's arrow.
-  d = Open(p, view, CMD_MOUSE_OPTIONS, L"Mouse options");
-  ASSERT_NE(nullptr, d);
-  Look("opdlg_mouse");
-  SetDlgItemTextW(d, 143, L"70");
-  Click(d, 403);
-  ASSERT_TRUE(Press(d, IDOK));
-
-  // Editing options: times without a separator.
-  d = Open(p, view, CMD_EDITING_OPTIONS, L"Editing options");
-  ASSERT_NE(nullptr, d);
-  Look("opdlg_editing");
-  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 476));
-  Click(d, 476);
-  ASSERT_TRUE(Press(d, IDOK));
-
-  // Sound options: only the followed train sounds.
-  d = Open(p, view, CMD_SOUND_OPTIONS, L"Sound options");
-  ASSERT_NE(nullptr, d);
-  Look("opdlg_sound");
-  Click(d, 401);
-  ASSERT_TRUE(Press(d, IDOK));
-
-  // Display options: frame rate 12.
-  d = Open(p, view, CMD_DISPLAY_OPTIONS, L"Display options");
-  ASSERT_NE(nullptr, d);
-  Look("opdlg_display");
-  SetDlgItemTextW(d, 140, L"12");
-  ASSERT_TRUE(Press(d, IDOK));
-
-  // Go to a position: level 1 refused (373), then 16390, 16380, 0.
-  d = Open(p, view, CMD_GOTO_POSITION, L"Go to a position");
-  ASSERT_NE(nullptr, d);
-  Look("opdlg_goto");
-  SetDlgItemTextW(d, 142, L"1");
-  d = Refused(p, d, L"373", L"Go to a position");
-  ASSERT_NE(nullptr, d);
-  SetDlgItemTextW(d, 140, L"16390");
-  SetDlgItemTextW(d, 141, L"16380");
-  SetDlgItemTextW(d, 142, L"0");
-  ASSERT_TRUE(Press(d, IDOK));
-  d = Open(p, view, CMD_GOTO_POSITION, L"Go to a position");
-  ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"16390", ItemText(d, 140)) << "the cursor did not move";
-  EXPECT_EQ(L"16380", ItemText(d, 141));
-  ASSERT_TRUE(Press(d, IDCANCEL));
-
+  HWND d = nullptr;
   // Position marks: the cursor stored into mark 5, named in the mark
   // editor, then gone to.
-  d = Open(p, view, CMD_POSITION_MARKS, L"Position marks");
+  d = OpenDialog(p, view, CMD_POSITION_MARKS, L"Position marks");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(204, int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)));
   SendDlgItemMessageW(d, 106, LB_SETCURSEL, 5, 0);
   PostMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(d, 106)));
-  Look("opdlg_marks");
+  ShotAfter(800, "opdlg_marks");
   ASSERT_TRUE(Press(d, 121));
   d = WaitDialog(p, L"Position marks", d);
   ASSERT_NE(nullptr, d) << "the list does not open again";
@@ -186,7 +145,7 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   ASSERT_TRUE(Press(d, 122));
   HWND e = WaitDialog(p, L"Position mark 5");
   ASSERT_NE(nullptr, e);
-  Look("opdlg_mark_edit");
+  ShotAfter(800, "opdlg_mark_edit");
   SetDlgItemTextW(e, 142, L"Harbour");
   SetDlgItemTextW(e, 140, L"8");
   SetDlgItemTextW(e, 141, L"15");
@@ -195,33 +154,13 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   ASSERT_NE(nullptr, d);
   ASSERT_TRUE(Press(d, 8));
 
-  // Layout information: the title is kept for the next opening.
-  d = Open(p, view, CMD_LAYOUT_INFO, L"Layout information");
-  ASSERT_NE(nullptr, d);
-  SetDlgItemTextW(d, 140, L"Harbour line");
-  SetDlgItemTextW(d, 142, L"Two stations\r\nand a depot");
-  Look("opdlg_layout_info");
-  ASSERT_TRUE(Press(d, IDOK));
-  d = Open(p, view, CMD_LAYOUT_INFO, L"Layout information");
-  ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"Harbour line", ItemText(d, 140));
-  ASSERT_TRUE(Press(d, IDCANCEL));
-
-  // Program settings: 1001 backups refused (319), none taken.
-  d = Open(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
-  ASSERT_NE(nullptr, d);
-  Look("opdlg_program_settings");
-  SetDlgItemTextW(d, 140, L"1001");
-  d = Refused(p, d, L"319", L"Program settings");
-  ASSERT_NE(nullptr, d);
-  SetDlgItemTextW(d, 140, L"0");
-  ASSERT_TRUE(Press(d, IDOK));
+  for (const DialogCase& c : kLaterCases) ASSERT_NO_FATAL_FAILURE(RunCase(p, view, c));
 
   // Status information: the lines of the layout, the trains, the system.
-  d = Open(p, view, CMD_STATUS_INFO, L"Status information");
+  d = OpenDialog(p, view, CMD_STATUS_INFO, L"Status information");
   ASSERT_NE(nullptr, d);
   EXPECT_GT(int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)), 50);
-  Look("opdlg_status");
+  ShotAfter(800, "opdlg_status");
   ASSERT_TRUE(Press(d, IDOK));
 
   // The embed option is the layout's own flag: a layout saved without
@@ -230,13 +169,13 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", plain, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Contains(Caption(view), L"plain.nt3"); })) << Caption(view).c_str();
-  d = Open(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
+  d = OpenDialog(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(UINT(BST_UNCHECKED), IsDlgButtonChecked(d, 472));
   CheckDlgButton(d, 472, BST_CHECKED);
   ASSERT_TRUE(Press(d, IDOK));
   EXPECT_TRUE(WaitFor(5000, [&] { return Contains(Caption(view), L"(changed)"); })) << Caption(view).c_str();
-  Look("opdlg_title_changed");
+  ShotAfter(800, "opdlg_title_changed");
   PostMessageW(view, WM_COMMAND, CMD_OPEN, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Open layout", plain, nullptr));
   HWND ask = WaitCaption(p, L"299", 20000);
@@ -245,7 +184,7 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   // A refused load would keep the changed layout and its mark.
   EXPECT_TRUE(WaitFor(10000, [&] { return !Contains(Caption(view), L"(changed)"); }))
       << "the layout without add-on files was refused";
-  d = Open(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
+  d = OpenDialog(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(UINT(BST_UNCHECKED), IsDlgButtonChecked(d, 472)) << "the option is the opened layout's";
   CheckDlgButton(d, 472, BST_CHECKED);

@@ -29,37 +29,16 @@ const CellCode kShunt = 194;  // own direction bit 4, opposite 8
 const CellCode kLfst = 178, kSound = 130, kDoubleSlip = 12;
 
 void WriteLayout(const std::wstring& dir, const wchar_t* name) {
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
+  ASSERT_EQ(0, StartTestLayout());
   ASSERT_EQ(1, Grid_SetCell(kShuntX, kRow, 0, kShunt));
   ASSERT_EQ(0, Rp_Set(kShuntX, kRow, 0, 0, 12, RP_TYPE_REFUSE));
   ASSERT_EQ(1, Grid_SetCell(kLfstX, kRow, 0, kLfst));
   ASSERT_EQ(1, Grid_SetCell(kSoundX, kRow, 0, kSound));
   ASSERT_EQ(1, Grid_SetCell(kSlipX, kRow, 0, kDoubleSlip));
-  const std::wstring file = name;
-  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  ASSERT_EQ(0, WriteTestLayout(dir, name));
   Rp_Clear();
   Grid_Clear();
 }
-
-void DoubleClick(HWND view, POINT at) {
-  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-}
-
-// The centre of a cell of the view, which shows the layout from cell 0, 0.
-POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
-
-void Settle() { WaitScreenStill(1500); }
-
-bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 }  // namespace
 
@@ -217,14 +196,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
   CloseProgram(p);
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  const int loaded = Lay_LoadFile(u"points.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  ASSERT_TRUE(LayoutLoads(dir, u"points.nt3"));
   const ShuntPointRec* rp = Rp_Find(kShuntX, kRow, 0);
   ASSERT_NE(nullptr, rp);
   EXPECT_EQ(u32(RP_TYPE_TAKE), rp->Type);

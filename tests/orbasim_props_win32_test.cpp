@@ -24,27 +24,18 @@
 
 namespace {
 
-bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
 void SetField(HWND d, int id, const wchar_t* text) { SetDlgItemTextW(d, id, text); }
 
 // A layout with a stop element and a Dwx element two cells apart on row
 // kRow and the cursor on the stop, written into the program folder.
 const int kRow = 16390, kStopX = 16384, kDwxX = 16386, kEmptyX = 16388;
 void WritePropsLayout(const std::wstring& dir, const wchar_t* name) {
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
+  ASSERT_EQ(0, StartTestLayout());
   ASSERT_EQ(1, Grid_SetCell(kStopX, kRow, 0, 266));
   ASSERT_EQ(1, Grid_SetCell(kDwxX, kRow, 0, 200));
   MapView& v = g_mapViews[0];
   v.originX = kStopX - 8, v.originY = kRow - 8, v.cursorX = kStopX, v.cursorY = kRow, v.level = 0;
-  const std::wstring file = name;
-  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  ASSERT_EQ(0, WriteTestLayout(dir, name));
   v = MapView{};
   Grid_Clear();
 }
@@ -207,14 +198,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
   CloseProgram(p);
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  const int loaded = Lay_LoadFile(u"props.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  ASSERT_TRUE(LayoutLoads(dir, u"props.nt3"));
   const StopRec* stop = Hst_Find(kStopX, kRow, 0);
   ASSERT_NE(nullptr, stop);
   EXPECT_EQ(1u, stop->TypeMask);

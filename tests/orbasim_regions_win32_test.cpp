@@ -130,14 +130,8 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
 
   ASSERT_TRUE(SaveAsAndClose(p, view, file));
 
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Fio_InitBuffers();
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
   // The vehicle sets of the train are not loaded here: a warning at most.
-  const int loaded = Lay_LoadFile(u"regions.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  ASSERT_TRUE(LayoutLoads(dir, u"regions.nt3"));
   int cells = 0;
   for (int y = kY1; y <= kY2; ++y)
     for (int x = kX1; x <= kX2; ++x) {

@@ -29,34 +29,15 @@ const int kTurnoutX = 4, kSignalX = 6, kRow = 4;
 const CellCode kTurnout = 48, kSignal = 440, kMainStop = 448;
 
 void WriteLayout(const std::wstring& dir, const wchar_t* name) {
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
+  ASSERT_EQ(0, StartTestLayout());
   ASSERT_EQ(1, Grid_SetCell(kTurnoutX, kRow, 0, kTurnout));
   ASSERT_EQ(1, Grid_SetCell(kSignalX, kRow, 0, kSignal));
   // A line for the turnout's line lists.
   Lin_Init();
   ASSERT_EQ(0, Lin_Create(u"IC", 0, 0));
-  const std::wstring file = name;
-  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  ASSERT_EQ(0, WriteTestLayout(dir, name));
   Grid_Clear();
 }
-
-void DoubleClick(HWND view, POINT at) {
-  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-}
-
-// The centre of a cell of the view, which shows the layout from cell 0, 0.
-POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
-
-void Settle() { WaitScreenStill(1500); }
 
 // The pixels of one cell of the view and of the cell above it, where a
 // signal's lamps stand.
@@ -74,14 +55,7 @@ void SaveAndLoad(Program& p, HWND view, const std::wstring& dir, const char16_t*
   // The close is handled after the save it follows.
   PostMessageW(view, WM_COMMAND, 258, 0);
   CloseProgram(p);
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  const int loaded = Lay_LoadFile(name);
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  ASSERT_TRUE(LayoutLoads(dir, name));
 }
 
 }  // namespace

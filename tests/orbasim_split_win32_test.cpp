@@ -60,11 +60,7 @@ void WriteLayout(const std::wstring& dir, const wchar_t* name) {
   ASSERT_EQ(1, Grid_SetCell(kShuntX, kShuntY, 0, shunt));
   ASSERT_EQ(0, Rp_Set(kShuntX, kShuntY, 0, 0, kBothWays, RP_TYPE_TAKE));
   ASSERT_EQ(0, Rp_Edit(kShuntX, kShuntY, 0, nullptr, 0, 30, 15, 0, kBehindTender, kSplit, 0, 0, 0, 0));
-  const std::wstring file = name;
-  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  ASSERT_EQ(0, WriteTestLayout(dir, name));
   Lay_ClearLayout();
   Gfx_EmptyVehicleSets();
   Grid_Exit();
@@ -168,13 +164,9 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
 
   // The front part is the locomotive and its tender, the rear part the two
   // coaches.
-  ASSERT_EQ(0, Grid_Init());
   Lin_Clear();
   Gfx_EmptyVehicleSets();
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  const int loaded = Lay_LoadFile(u"split.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  ASSERT_TRUE(LayoutLoads(dir, u"split.nt3"));
   const i32 line = Lin_FindByName(u"Demo");
   ASSERT_GT(line, 0);
   const struct {

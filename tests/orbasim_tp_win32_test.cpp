@@ -29,36 +29,15 @@ const int kRow = 3, kYardX = 2, kNewX = 5;
 const CellCode kTpCode = 154;
 
 void WriteLayout(const std::wstring& dir, const wchar_t* name) {
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
+  ASSERT_EQ(0, StartTestLayout());
   Tp_Clear();
   ASSERT_EQ(1, Grid_SetCell(kYardX, kRow, 0, kTpCode));
   ASSERT_EQ(1, Grid_SetCell(kNewX, kRow, 0, kTpCode));
   ASSERT_EQ(0, Tp_Create(kYardX, kRow, 0, 0, nullptr, 0, 0, 0, 4, 0, u"Yard"));
-  const std::wstring file = name;
-  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  ASSERT_EQ(0, WriteTestLayout(dir, name));
   Tp_Clear();
   Grid_Clear();
 }
-
-void DoubleClick(HWND view, POINT at) {
-  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-}
-
-// The centre of a cell of the view, which shows the layout from cell 0, 0.
-POINT At(int x, int y) { return POINT{x * 32 + 16, y * 16 + 8}; }
-
-void Settle() { WaitScreenStill(1500); }
-
-bool Checked(HWND d, int id) { return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 }  // namespace
 
@@ -156,14 +135,7 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
   CloseProgram(p);
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  const int loaded = Lay_LoadFile(u"tp.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  ASSERT_TRUE(LayoutLoads(dir, u"tp.nt3"));
   EXPECT_EQ(nullptr, Tp_FindAtCell(kNewX, kRow, 0));
   typedef u8 Day[TIM_DAY_SIZE];
   std::vector<Day> days(7);

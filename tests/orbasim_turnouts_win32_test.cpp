@@ -66,13 +66,6 @@ size_t BranchPictureColours(HWND ask) {
   return Colours(WindowPixels(ask, band));
 }
 
-void DoubleClick(HWND view, POINT at) {
-  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-}
-
 // The state letter (the last character) of train 1's row in the train
 // table: "O" off the track, "M" moving; blank when the table did not come.
 // The table is modal: the simulation waits while it is open.

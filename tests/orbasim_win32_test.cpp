@@ -528,10 +528,7 @@ TEST(Orbasim, TheDepotListOpensFromItsCommand) {
 // minute of every day and no train to take it: each minute the point posts
 // dispatcher message 13.
 void WriteTimetableLayout(const std::wstring& dir, const wchar_t* name) {
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
+  ASSERT_EQ(0, StartTestLayout());
   Tp_Clear();
   ASSERT_EQ(1, Grid_SetCell(16384, 16384, 0, 4096 + 152));
   const PackedWeekTime none[TP_RESET_TIMES] = {0, 0, 0, 0, 0, 0};
@@ -540,11 +537,7 @@ void WriteTimetableLayout(const std::wstring& dir, const wchar_t* name) {
   for (u8 m = 0; m < 60; ++m) schedule.push_back(m);
   schedule.insert(schedule.end(), {254, 255, 0});
   ASSERT_EQ(0, Tp_SetListsRaw(16384, 16384, 0, schedule.data(), u32(schedule.size()), nullptr, 0));
-  const std::wstring file = name;
-  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  ASSERT_EQ(0, WriteTestLayout(dir, name));
   Tp_Clear();
   Grid_Clear();
 }
@@ -722,20 +715,13 @@ namespace {
 // A layout of three track cells in a shown marked box and one outside it:
 // class 0 in the first form, class 0 in the second form, class 0 again.
 void WriteTrackLayout(const std::wstring& dir, const wchar_t* name) {
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
+  ASSERT_EQ(0, StartTestLayout());
   const CellCode cells[4] = {1, 512 + 1, 1, 1};
   const i32 xs[4] = {16384, 16385, 16386, 16390};
   for (int i = 0; i < 4; ++i) ASSERT_EQ(1, Grid_SetCell(xs[i], 16384, 0, cells[i]));
   ASSERT_EQ(0, Ewin_SetSelection(16383, 16383, 0, 0, 0, 16385, 16387));
   Ewin_SelectionShown(EWIN_SEL_SHOW);
-  const std::wstring file = name;
-  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  ASSERT_EQ(0, WriteTestLayout(dir, name));
   Ewin_SelectionShown(EWIN_SEL_HIDE);
   Grid_Clear();
 }
@@ -872,15 +858,8 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
   CloseProgram(p);
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  Fio_InitBuffers();
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
   // The vehicle catalogue is not loaded here: warnings about the train.
-  const int loaded = Lay_LoadFile(u"edited.nt3");
-  ASSERT_TRUE(loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) << loaded;
+  ASSERT_TRUE(LayoutLoads(dir, u"edited.nt3"));
   EXPECT_NE(CELL_EMPTY, Grid_GetCell(16386, 16384, 0));
   EXPECT_GT(0x8000, int(Grid_GetCell(16386, 16384, 0)));
   EXPECT_EQ(CELL_EMPTY, Grid_GetCell(nextX, nextY, 0));
@@ -910,11 +889,7 @@ TEST(Orbasim, APositionMarksAlarmStopsTheRunAndShowsTheMark) {
   ASSERT_EQ(0, Ewin_SetMark(7, 16390, 16392, monday0001, u"Bridge", 0));
   Clk_Reset();
   g_simClock.second = 50;
-  const std::wstring name = L"alarm.nt3";
-  for (size_t i = 0; i <= name.size(); ++i) LayoutFileName[i] = i < name.size() ? wch(name[i]) : 0;
-  const wstr folder(dir.begin(), dir.end());
-  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  ASSERT_EQ(0, WriteTestLayout(dir, L"alarm.nt3"));
   Ewin_ClearMarks();
   Clk_Reset();
   Grid_Clear();

@@ -13,6 +13,10 @@
 # TARGET for the next run. A crash, leak or failed check stops the target;
 # its input is kept as build/fuzz/crashes/TARGET/crash-... and the script
 # ends with status 1. The last lines of each run are in build/fuzz/TARGET.log.
+#
+# With ORBA_FUZZ_BUILD set to a folder already configured with ORBA_FUZZ=ON
+# (tools/test.sh gives its native build, whose tests share the objects), the
+# targets are built and run there instead, and the folders above are in it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/setup.sh"
@@ -23,11 +27,13 @@ all=(layout_fuzz section_fuzz graphics_fuzz language_fuzz rules_fuzz settings_fu
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 jobs=${ORBA_JOBS:-$(nproc)}
-build="$root/build/fuzz"
+build=${ORBA_FUZZ_BUILD:-$root/build/fuzz}
 
 echo "== fuzz build"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBA_FUZZ=ON \
-  -DORBA_SANITIZE=OFF -DORBA_TESTS=OFF >/dev/null
+if [ -z "${ORBA_FUZZ_BUILD:-}" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBA_FUZZ=ON \
+    -DORBA_SANITIZE=OFF -DORBA_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" -j "$jobs" --target orba_fuzz_seeds "${targets[@]}"
 
 rm -rf "$build/seeds"

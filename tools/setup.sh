@@ -47,7 +47,7 @@ orba_wine_prefix() {
   if [ -f "$ORBA_WINEPREFIX/user.reg" ] && [ "$want" != "$now" ]; then
     local loader=wine
     [ "$bits" = 64 ] && loader=/usr/lib/wine/wine64
-    WINEPREFIX="$ORBA_WINEPREFIX" WINEDEBUG=-all "$loader" reg add 'HKCU\\Software\\Wine\\X11 Driver' /v Managed \
+    WINEPREFIX="$ORBA_WINEPREFIX" WINEDEBUG=-all "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed \
       /d "$want" /f >/dev/null 2>&1 || true
     WINEPREFIX="$ORBA_WINEPREFIX" wineserver -w || true
   fi

@@ -8,13 +8,45 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 # ORBA_JOBS lets several builds share one machine without exhausting its memory.
 jobs=${ORBA_JOBS:-$(nproc)}
-echo "== native build"
-cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBA_SANITIZE=ON >/dev/null
+
+# The seconds each stage took, listed at the end: where a slow run spent
+# its time.
+stage_names=()
+stage_secs=()
+stage_start=$SECONDS
+stage() {
+  [ ${#stage_names[@]} -gt 0 ] && stage_secs+=($((SECONDS - stage_start)))
+  stage_start=$SECONDS
+  [ $# -gt 0 ] && stage_names+=("$1") && echo "== $1"
+  true
+}
+
+# The native build is made with clang, with the address and undefined-
+# behaviour sanitizers and the fuzzer's coverage: the native tests and the
+# fuzz targets link the same objects, so the modules are compiled once for
+# both. (A build folder made earlier with another compiler is made anew.)
+stage "native build"
+if [ -f "$root/build/native/CMakeCache.txt" ] &&
+   ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$root/build/native/CMakeCache.txt"; then
+  rm -rf "$root/build/native/CMakeCache.txt" "$root/build/native/CMakeFiles"
+fi
+cmake -S "$root" -B "$root/build/native" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DORBA_SANITIZE=ON -DORBA_FUZZ=ON >/dev/null
 cmake --build "$root/build/native" -j "$jobs"
-echo "== 32-bit Windows build"
+
+# Both Windows builds make the picture generator of the build machine in
+# one folder, so it is compiled once.
+hostgen=(-DORBA_GFXGEN_HOST_DIR="$root/build/gfxgen-host")
+stage "32-bit Windows build"
 cmake -S "$root" -B "$root/build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/win32" -j "$jobs"
+      -DCMAKE_BUILD_TYPE=Release "${hostgen[@]}" >/dev/null
+if orba_can_run_32bit; then
+  cmake --build "$root/build/win32" -j "$jobs"
+else
+  # Its tests cannot start here: the programs and their data are built and
+  # every test source is compiled for 32 bits, but no test program is linked.
+  cmake --build "$root/build/win32" -j "$jobs" --target orba_compiled
+fi
 
 # Windows tests that make real windows need a display; without one they run
 # on a virtual X server.
@@ -27,39 +59,45 @@ status=0
 # the output.
 failed=()
 fail() { status=1; failed+=("$1"); }
-echo "== layers"
+stage "layers"
 bash "$root/tools/check-layers.sh" || fail layers
-echo "== native tests"
+stage "native tests"
 (cd "$root/build/native" && ctest --output-on-failure -j "$jobs") || fail "native tests"
 # The code that runs on threads of its own under ThreadSanitizer: the paint
 # thread beside the simulation, and the threads that decode the pictures of
 # a combined graphics file. Only those tests are built and run in this build.
-echo "== thread tests (ThreadSanitizer)"
+stage "thread tests (ThreadSanitizer)"
 cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBA_SANITIZE=OFF -DORBA_TSAN=ON >/dev/null
 cmake --build "$root/build/tsan" -j "$jobs" --target overlay_thread_posix_test gfxfile_test
 (cd "$root/build/tsan" && export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" &&
   ./overlay_thread_posix_test && ./gfxfile_test --gtest_filter='*LeftToTheRelease*') || fail "thread tests"
 # Every reader of outside data under its fuzz target for a few seconds: the
 # seeds and what earlier runs found must pass (tools/fuzz.sh runs longer).
-echo "== fuzz targets"
-ORBA_JOBS=$jobs bash "$root/tools/fuzz.sh" 5 2>&1 | tee "$root/build/fuzz-summary.log" || fail "fuzz targets"
+# The targets were built with the native tests.
+stage "fuzz targets"
+ORBA_JOBS=$jobs ORBA_FUZZ_BUILD="$root/build/native" bash "$root/tools/fuzz.sh" 5 2>&1 |
+  tee "$root/build/fuzz-summary.log" || fail "fuzz targets"
 
 if orba_can_run_32bit; then
+  stage "32-bit Windows tests under Wine"
   orba_wine_prefix 32 "$root/build/win32/wine" "${winprefix[@]}"
-  echo "== 32-bit Windows tests under Wine"
   (cd "$root/build/win32" && "${winrun[@]}" ctest --output-on-failure -j "$jobs") || fail "32-bit Windows tests"
 else
   # This machine has no 32-bit code segment: no 32-bit x86 program can start
   # on it, under Wine or otherwise. The same sources and tests then run as a
   # 64-bit Windows build under Wine, which still checks the Windows layer.
   echo "== this machine cannot execute 32-bit x86 code: Windows tests run as a 64-bit build under Wine"
+  stage "64-bit Windows build"
   cmake -S "$root" -B "$root/build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
+        -DCMAKE_BUILD_TYPE=Release "${hostgen[@]}" >/dev/null
   cmake --build "$root/build/win64" -j "$jobs"
+  stage "Windows tests under Wine"
   orba_wine_prefix 64 "$root/build/win64/wine" "${winprefix[@]}"
-  echo "== Windows tests under Wine"
   (cd "$root/build/win64" && "${winrun[@]}" ctest --output-on-failure -j "$jobs") || fail "Windows tests"
 fi
+stage
+echo "== seconds per stage"
+for i in "${!stage_names[@]}"; do printf '   %6d  %s\n' "${stage_secs[$i]}" "${stage_names[$i]}"; done
 if [ $status -ne 0 ]; then
   echo "== FAILED: ${failed[*]}"
   # The failed native tests and fuzz targets by name, again at the end.
