@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "dialogs/optdlg.h"
 #include "resources/resid.h"
 #include "tests/e2e_win32.h"
 
@@ -128,30 +129,30 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   d = Open(p, view, CMD_MOUSE_OPTIONS, L"Mouse options");
   ASSERT_NE(nullptr, d);
   Look("opdlg_mouse");
-  SetDlgItemTextW(d, 143, L"70");
-  Click(d, 403);
+  SetDlgItemTextW(d, OPT_MOUSE_SPEED, L"70");
+  Click(d, OPT_MOUSE_CURSOR_ARROW);
   ASSERT_TRUE(Press(d, IDOK));
 
   // Editing options: times without a separator.
   d = Open(p, view, CMD_EDITING_OPTIONS, L"Editing options");
   ASSERT_NE(nullptr, d);
   Look("opdlg_editing");
-  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 476));
-  Click(d, 476);
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, OPT_EDIT_TIME_SEPARATOR));
+  Click(d, OPT_EDIT_TIME_SEPARATOR);
   ASSERT_TRUE(Press(d, IDOK));
 
   // Sound options: only the followed train sounds.
   d = Open(p, view, CMD_SOUND_OPTIONS, L"Sound options");
   ASSERT_NE(nullptr, d);
   Look("opdlg_sound");
-  Click(d, 401);
+  Click(d, OPT_SOUND_TRAINS_FIRST + 1);
   ASSERT_TRUE(Press(d, IDOK));
 
   // Display options: frame rate 12.
   d = Open(p, view, CMD_DISPLAY_OPTIONS, L"Display options");
   ASSERT_NE(nullptr, d);
   Look("opdlg_display");
-  SetDlgItemTextW(d, 140, L"12");
+  SetDlgItemTextW(d, OPT_SHOW_FRAME_RATE, L"12");
   ASSERT_TRUE(Press(d, IDOK));
 
   // Go to a position: level 1 refused (373), then 16390, 16380, 0.
