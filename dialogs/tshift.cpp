@@ -136,7 +136,7 @@ int Dlg_EditTimeEntry(int mode, wch* lines) {
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_CANCEL);
     Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b) != 0 || Tsh_RunDialog(bytes) != DLG_RESULT_OK) return 0;
+    if (Dfw_BuildEnd(&b) != 0 || Dfw_RunDesc(TSH_DLG, bytes) != DLG_RESULT_OK) return 0;
     later = !Dfw_IsChecked(bytes, TSH_ID_EARLIER);
     i32 span = 0;
     focus = Tsh_ReadSpan(hour, minute, second, !later, &span);

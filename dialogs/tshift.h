@@ -3,9 +3,8 @@
 // line of its new hour. The timetable point and signal installation dialogs
 // use it on the hour lines they show.
 //
-// The shift itself is portable; the window half runs the template.
-// Natively no dialog runs unless a native answer is installed
-// (platform/dfw.h). Main thread only.
+// The shift itself is portable; the framework runs the template (natively
+// the test's stand-in user answers, platform/dfw.h). Main thread only.
 #pragma once
 #include "platform/dfw.h"
 #include "model/sched.h"
@@ -30,4 +29,3 @@ int Tsh_ReadSpan(const wch* hour, const wch* minute, const wch* second, int earl
 // cancelled.
 int Dlg_EditTimeEntry(int mode, wch* lines);
 
-int Tsh_RunDialog(DlgDesc* desc);
