@@ -2,8 +2,8 @@
 // DlgF_DepotListe), the error box of a place reference that offers that list
 // (template 69) and the name steppers of the place and line fields. The rows,
 // the descriptors and the acting on end codes are portable; the window half
-// (depdlg_win32) runs the templates. Natively the stand-in user answers the
-// list (Dfw_RunNative); every other dialog ends as cancelled.
+// (depdlg_win32) runs the templates. Natively the stand-in user answers
+// every one (Dfw_RunNative).
 //
 // Owns the place last chosen in the list. Main thread only.
 #pragma once
@@ -58,8 +58,7 @@ int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen);
 
 // The window half: runs the template over desc (the list with its own
 // drawing of the column heads over the pick list's procedure); the dialog
-// result (DLG_RESULT_* or a passed-through code). Natively the list asks the
-// stand-in user (Dfw_RunNative), the rest are DLG_RESULT_CANCEL.
+// result (DLG_RESULT_* or a passed-through code). Natively the test's stand-in user answers (Dfw_RunNative).
 int Dep_RunDialog(u32 templateId, DlgDesc* desc);
 
 // ---------------------------------------------------------------- the place dialog

@@ -8,7 +8,7 @@
 // the lists, the id-list compaction, the filters and the picture tables are
 // portable; the window half (sigdlg_win32) runs the templates, takes the
 // list's selection and the F4/F7 keys, and writes the picture description.
-// Natively every dialog ends as cancelled.
+// Natively the test's stand-in user answers every dialog.
 //
 // Owns the current installation and list mode between runs, the picture
 // setting and the display style of each signal type, and the flags new
@@ -322,7 +322,7 @@ int SigDlg_StepElementField(wch* field, i32 step, i32 size);
 void SigDlg_ShowPictureInfo(void* dialog, DlgDesc* desc);
 
 // The window half: runs the template over desc (a DlgResult or a passed-
-// through end code; natively DLG_RESULT_CANCEL); the list dialogs report
-// the selected row (-1 none) in *row.
+// through end code; natively the test's stand-in user answers and *row
+// stays); the list dialogs report the selected row (-1 none) in *row.
 int SigDlg_Run(u32 templateId, DlgDesc* desc, i32* row);
 #endif  // RC_INVOKED
