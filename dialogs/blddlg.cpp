@@ -90,7 +90,7 @@ int Bld_CmdReplaceClass(void) {
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   const int shown = Ewin_SelectionShown(EWIN_SEL_QUERY) != 0;
   if (Bld_BuildReplaceDesc(&b, shown)) return -1;
-  if (BldDlg_Run(BLD_DLG_REPLACE_CLASS, bytes) != DLG_RESULT_OK) return -1;
+  if (Dfw_RunDesc(BLD_DLG_REPLACE_CLASS, bytes) != DLG_RESULT_OK) return -1;
   i32 from, to;
   i32 options = i32(Bld_GetReplaceChoice(&from, &to));
   Bld_ReadReplaceDesc(bytes, &from, &to, &options);
@@ -188,7 +188,7 @@ int Bld_CmdMove(int box) {
     Dfw_AddButton(&d, DLG_OK);
     Dfw_AddButton(&d, DLG_CANCEL);
     Dfw_AddButton(&d, DLG_HELP);
-    if (Dfw_BuildEnd(&d) || BldDlg_Run(BLD_DLG_MOVE, bytes) != DLG_RESULT_OK) return -1;
+    if (Dfw_BuildEnd(&d) || Dfw_RunDesc(BLD_DLG_MOVE, bytes) != DLG_RESULT_OK) return -1;
     const wch* const texts[3] = {fields[0], fields[1], fields[2]};
     const int r = Bld_CheckMoveFields(texts, b, off, &focus);
     if (r == 0) break;
@@ -235,7 +235,7 @@ int Bld_CmdEnlarge(int box) {
     Dfw_AddButton(&d, DLG_OK);
     Dfw_AddButton(&d, DLG_CANCEL);
     Dfw_AddButton(&d, DLG_HELP);
-    if (Dfw_BuildEnd(&d) || BldDlg_Run(BLD_DLG_ENLARGE, bytes) != DLG_RESULT_OK) return -1;
+    if (Dfw_BuildEnd(&d) || Dfw_RunDesc(BLD_DLG_ENLARGE, bytes) != DLG_RESULT_OK) return -1;
     const wch* const texts[4] = {fields[0], fields[1], fields[2], fields[3]};
     if (Bld_CheckEnlargeFields(texts, k, &focus) == 0) break;
     Msg_ErrorId(571, TXT_BAD_FACTORS);
@@ -307,7 +307,7 @@ int Bld_CmdTrackLine(void) {
     Dfw_AddButton(&d, DLG_OK);
     Dfw_AddButton(&d, DLG_CANCEL);
     Dfw_AddButton(&d, DLG_HELP);
-    if (Dfw_BuildEnd(&d) || BldDlg_Run(BLD_DLG_LINE, bytes) != DLG_RESULT_OK) return -1;
+    if (Dfw_BuildEnd(&d) || Dfw_RunDesc(BLD_DLG_LINE, bytes) != DLG_RESULT_OK) return -1;
     flag = Dfw_IsChecked(bytes, BLD_LINE_CONTINUE);
     const int checked = CheckedIn(bytes, BLD_LINE_TYPE_FIRST, BLD_LINE_TYPES);
     if (checked >= 0) type = checked + 1;
@@ -415,7 +415,7 @@ int Bld_WeightsDialog(void) {
     Dfw_AddButton(&d, DLG_CANCEL);
     Dfw_AddButton(&d, DLG_HELP);
     if (Dfw_BuildEnd(&d)) return DLG_RESULT_CANCEL;
-    const int r = BldDlg_Run(BLD_DLG_WEIGHTS, bytes);
+    const int r = Dfw_RunDesc(BLD_DLG_WEIGHTS, bytes);
     if (r != DLG_RESULT_OK) return r;
     const wch* const texts[7] = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
     i32 in[7];

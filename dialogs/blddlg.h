@@ -28,8 +28,6 @@ int Bld_BuildReplaceDesc(DlgBuild* b, int boxShown);
 // of the operation, or -1 when nothing ran.
 int Bld_CmdReplaceClass(void);
 
-// The window half: runs a template with DlgF_Einfach (natively cancelled).
-int BldDlg_Run(u32 templateId, DlgDesc* desc);
 
 // Move and enlarge of the marked box (box 1) or the whole layout (box 0):
 // templates 83 (the offsets x, y, level: edits 300..302 with their ranges

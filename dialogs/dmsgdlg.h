@@ -4,8 +4,8 @@
 //
 // The portable half builds the descriptors and the list's item block, reads
 // the user's choices back and acts on the list's end codes; the window half
-// (dmsgdlg_win32) runs the templates. Natively no dialog runs: every one
-// ends as cancelled. Main thread only.
+// (dmsgdlg_win32) runs the templates. Natively the test's stand-in user
+// answers every one. Main thread only.
 #pragma once
 #include "platform/dfw.h"
 #include "platform/types.h"
@@ -49,7 +49,7 @@ void Dmsg_ShowList(void);
 void Dmsg_ShowOptions(u32 templateId);
 
 // The window half: runs template templateId over desc; the dialog result
-// (DLG_RESULT_* or a passed-through code). Natively DLG_RESULT_CANCEL.
+// (DLG_RESULT_* or a passed-through code). Natively the test's stand-in user answers (Dfw_RunNative).
 int Dmsg_RunDialog(u32 templateId, DlgDesc* desc);
 // The message-sound option (sound option bit 2) the options dialog shows;
 // the sound module installs the pair (without it: off, not stored).

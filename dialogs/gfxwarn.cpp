@@ -20,5 +20,5 @@ int GfxWarn_Show(u32 number, const wch* text) {
   Msg_Caption(caption, MSG_CAPTION_SIZE, Lng_GetText(MSG_TITLE_WARNING), number, 0);
   u8 bytes[GFXWARN_DESC_SIZE];
   if (GfxWarn_BuildDesc(number, caption, text, bytes, sizeof bytes)) return 0;
-  return GfxWarn_Run(bytes) == GFXWARN_ID_NO_MORE;
+  return Dfw_RunDesc(GFXWARN_DLG, bytes) == GFXWARN_ID_NO_MORE;
 }

@@ -3,13 +3,12 @@
 // no more such warnings while the program runs.
 //
 // Owns nothing but the dialog's descriptor while it runs. The descriptor is
-// portable; only running the template is Windows (gfxwarn_win32); the
-// native build answers as if the dialog were closed with OK. Main thread
-// only.
+// portable and the framework runs the template (natively the test's
+// stand-in user answers, else it is closed). Main thread only.
 #pragma once
 #include "platform/types.h"
 
-enum { GFXWARN_DESC_SIZE = 96, GFXWARN_ID_NO_MORE = 120 };
+enum { GFXWARN_DLG = 175, GFXWARN_DESC_SIZE = 96, GFXWARN_ID_NO_MORE = 120 };
 enum : u16 { GFXWARN_TXT_NO_MORE = 11124 };
 
 // Title (the warning caption with the number), the text, OK, the no-more
@@ -19,5 +18,3 @@ int GfxWarn_BuildDesc(u32 number, const wch* caption, const wch* text, u8* bytes
 // The hook of the user graphics reload: shows the warning; 1 when the user
 // asked for no more warnings.
 int GfxWarn_Show(u32 number, const wch* text);
-// Runs template 175 with the descriptor; the end code (0 when closed).
-int GfxWarn_Run(u8* bytes);

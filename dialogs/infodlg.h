@@ -36,5 +36,5 @@ int Info_BuildLayoutDesc(DlgBuild* b, InfoLayoutForm* f);
 void Dlg_EditLayoutInfo(void);
 
 // The window half: runs the template over desc; the dialog result.
-// Natively DLG_RESULT_CANCEL.
+// Natively the test's stand-in user answers (Dfw_RunNative).
 int Info_RunLayoutDialog(DlgDesc* desc);

@@ -48,31 +48,31 @@ int Opt_BuildMouseDesc(DlgBuild* b, wch* speed) {
   const u32 flags = Cur_GetFlags();
   Fmt_Print(speed, OPT_FIELD_UNITS, u"%u", Cur_GetScrollSpeed());
   Dfw_AddTitle(b, 18800, 41039, -1);
-  Dfw_AddRadio(b, 400, 18802, Checked(!(flags & MOUSE_EDGE_SCROLL)));
-  Dfw_AddRadio(b, 401, 18803, Checked(flags & MOUSE_EDGE_SCROLL));
-  Dfw_AddStatic(b, 190, 18804);
-  Dfw_AddEdit(b, 143, speed, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 10, 100);
-  Dfw_AddCheck(b, 470, 18805, Checked(flags & MOUSE_DRAG_SCROLL));
-  Dfw_AddStatic(b, 191, 18806);
-  Dfw_AddRadio(b, 402, 18807, Checked(Cur_GetMode() == CUR_STYLE_OWN));
-  Dfw_AddRadio(b, 403, 18808, Checked(Cur_GetMode() != CUR_STYLE_OWN));
+  Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_OFF, 18802, Checked(!(flags & MOUSE_EDGE_SCROLL)));
+  Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_ON, 18803, Checked(flags & MOUSE_EDGE_SCROLL));
+  Dfw_AddStatic(b, OPT_MOUSE_SPEED_LABEL, 18804);
+  Dfw_AddEdit(b, OPT_MOUSE_SPEED, speed, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 10, 100);
+  Dfw_AddCheck(b, OPT_MOUSE_DRAG_SCROLL, 18805, Checked(flags & MOUSE_DRAG_SCROLL));
+  Dfw_AddStatic(b, OPT_MOUSE_CURSOR_LABEL, 18806);
+  Dfw_AddRadio(b, OPT_MOUSE_CURSOR_OWN, 18807, Checked(Cur_GetMode() == CUR_STYLE_OWN));
+  Dfw_AddRadio(b, OPT_MOUSE_CURSOR_ARROW, 18808, Checked(Cur_GetMode() != CUR_STYLE_OWN));
   AddButtons(b);
   return Dfw_BuildEnd(b);
 }
 
 void Opt_ReadMouseDesc(const DlgDesc* desc, const wch* speed) {
   u32 flags = Cur_GetFlags();
-  if (Dfw_IsChecked(desc, 401)) flags |= MOUSE_EDGE_SCROLL;
-  else if (Dfw_IsChecked(desc, 400)) flags &= ~u32(MOUSE_EDGE_SCROLL);
-  if (Dfw_IsChecked(desc, 470)) flags |= MOUSE_DRAG_SCROLL;
+  if (Dfw_IsChecked(desc, OPT_MOUSE_EDGE_SCROLL_ON)) flags |= MOUSE_EDGE_SCROLL;
+  else if (Dfw_IsChecked(desc, OPT_MOUSE_EDGE_SCROLL_OFF)) flags &= ~u32(MOUSE_EDGE_SCROLL);
+  if (Dfw_IsChecked(desc, OPT_MOUSE_DRAG_SCROLL)) flags |= MOUSE_DRAG_SCROLL;
   else flags &= ~u32(MOUSE_DRAG_SCROLL);
   Cur_SetFlags(flags);
   // A speed outside 10..100 or no number at all gives the default.
   i32 v = 0;
   if (!Dfw_ReadNumber(speed, &v) || v < 10 || v > 100) v = -1;
   Cur_SetScrollSpeed(v);
-  if (Dfw_IsChecked(desc, 402)) Cur_SetMode(CUR_STYLE_OWN);
-  else if (Dfw_IsChecked(desc, 403)) Cur_SetMode(CUR_STYLE_ARROW);
+  if (Dfw_IsChecked(desc, OPT_MOUSE_CURSOR_OWN)) Cur_SetMode(CUR_STYLE_OWN);
+  else if (Dfw_IsChecked(desc, OPT_MOUSE_CURSOR_ARROW)) Cur_SetMode(CUR_STYLE_ARROW);
 }
 
 void Dlg_MouseOptions(void) {
@@ -85,35 +85,35 @@ void Dlg_MouseOptions(void) {
 
 int Opt_BuildEditingDesc(DlgBuild* b) {
   Dfw_AddTitle(b, 17600, 41040, -1);
-  Dfw_AddCheck(b, 470, 17601, Checked(Cfg_WriteAtExit()));
-  Dfw_AddCheck(b, 471, 17602, Checked(Ewin_GetCodeListMode()));
-  Dfw_AddCheck(b, 472, 17603, Checked(Hsd_GetStoreLast()));
-  Dfw_AddCheck(b, 473, 17604, Checked(SigExpr_DefaultsOn()));
-  Dfw_AddCheck(b, 474, 17605, Checked(Ewin_WarnOverwrite(0) == 1));
-  Dfw_AddCheck(b, 475, 17606, Checked(Rule_LineTextMode(0)));
-  Dfw_AddCheck(b, 476, 17607, Checked(Dlg_GetTimeSeparator() != 0));
-  Dfw_AddStatic(b, 190, 17620);
+  Dfw_AddCheck(b, OPT_EDIT_WRITE_AT_EXIT, 17601, Checked(Cfg_WriteAtExit()));
+  Dfw_AddCheck(b, OPT_EDIT_CODE_LISTS, 17602, Checked(Ewin_GetCodeListMode()));
+  Dfw_AddCheck(b, OPT_EDIT_STOP_TAKES_LAST, 17603, Checked(Hsd_GetStoreLast()));
+  Dfw_AddCheck(b, OPT_EDIT_INSTALLATION_TAKES_LAST, 17604, Checked(SigExpr_DefaultsOn()));
+  Dfw_AddCheck(b, OPT_EDIT_WARN_OVERWRITE, 17605, Checked(Ewin_WarnOverwrite(0) == 1));
+  Dfw_AddCheck(b, OPT_EDIT_LINE_TEXT_GROUPS, 17606, Checked(Rule_LineTextMode(0)));
+  Dfw_AddCheck(b, OPT_EDIT_TIME_SEPARATOR, 17607, Checked(Dlg_GetTimeSeparator() != 0));
+  Dfw_AddStatic(b, OPT_EDIT_BOX_LEVEL_LABEL, 17620);
   const int mode = Ewin_GetSelectionBox(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(405 + i), u16(17621 + i), Checked(mode == i));
+  for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_EDIT_BOX_LEVEL_FIRST + i), u16(17621 + i), Checked(mode == i));
   AddButtons(b);
   return Dfw_BuildEnd(b);
 }
 
 void Opt_ReadEditingDesc(const DlgDesc* desc) {
-  Cfg_SetWriteAtExit(Dfw_IsChecked(desc, 470));
-  Ewin_SetCodeListMode(Dfw_IsChecked(desc, 471));
-  Hsd_SetStoreLast(Dfw_IsChecked(desc, 472) ? 1 : 0);
-  SigExpr_SetDefaults(Dfw_IsChecked(desc, 473), 0, 0);
-  Ewin_WarnOverwrite(Dfw_IsChecked(desc, 474) ? 1 : 2);
-  Rule_LineTextMode(Dfw_IsChecked(desc, 475) ? 1 : 2);
+  Cfg_SetWriteAtExit(Dfw_IsChecked(desc, OPT_EDIT_WRITE_AT_EXIT));
+  Ewin_SetCodeListMode(Dfw_IsChecked(desc, OPT_EDIT_CODE_LISTS));
+  Hsd_SetStoreLast(Dfw_IsChecked(desc, OPT_EDIT_STOP_TAKES_LAST) ? 1 : 0);
+  SigExpr_SetDefaults(Dfw_IsChecked(desc, OPT_EDIT_INSTALLATION_TAKES_LAST), 0, 0);
+  Ewin_WarnOverwrite(Dfw_IsChecked(desc, OPT_EDIT_WARN_OVERWRITE) ? 1 : 2);
+  Rule_LineTextMode(Dfw_IsChecked(desc, OPT_EDIT_LINE_TEXT_GROUPS) ? 1 : 2);
   // Only the switch between a separator and none: a separator chosen in the
   // settings file stays.
-  const int separated = Dfw_IsChecked(desc, 476);
+  const int separated = Dfw_IsChecked(desc, OPT_EDIT_TIME_SEPARATOR);
   if (!separated) Dlg_SetTimeSeparator(0);
   else if (Dlg_GetTimeSeparator() == 0) Dlg_SetTimeSeparator(DLG_TIME_SEPARATOR_DEFAULT);
   const int mode = Ewin_GetSelectionBox(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   for (int i = 0; i < 3; ++i)
-    if (Dfw_IsChecked(desc, 405 + i) && i != mode) Ewin_SetSelectionLevelMode(i, 1);
+    if (Dfw_IsChecked(desc, OPT_EDIT_BOX_LEVEL_FIRST + i) && i != mode) Ewin_SetSelectionLevelMode(i, 1);
 }
 
 void Dlg_EditingOptions(void) { Run(OPT_DLG_EDITING, Opt_BuildEditingDesc, Opt_ReadEditingDesc); }
@@ -121,8 +121,8 @@ void Dlg_EditingOptions(void) { Run(OPT_DLG_EDITING, Opt_BuildEditingDesc, Opt_R
 // ---------------------------------------------------------------- sound
 
 namespace {
-// Check boxes 471..475 stand for these option bits; radios 400 and 401 for
-// the two train-sound bits, 402 for neither.
+// The sound kind check boxes stand for these option bits; the first two
+// train radios for the two train-sound bits, the third for neither.
 const u32 kSoundBits[5] = {SND_OPT_EVENTS, SND_OPT_ALARM, SND_OPT_DISPATCHER, SND_OPT_ANIMATION, SND_OPT_SIGNALS};
 const u32 kTrainBits[2] = {SND_OPT_ALL_TRAINS, SND_OPT_FOLLOWED_TRAIN};
 }  // namespace
@@ -130,11 +130,11 @@ const u32 kTrainBits[2] = {SND_OPT_ALL_TRAINS, SND_OPT_FOLLOWED_TRAIN};
 int Opt_BuildSoundDesc(DlgBuild* b) {
   const u32 o = Snd_GetOptions();
   Dfw_AddTitle(b, 18580, 41012, -1);
-  Dfw_AddCheck(b, 470, 18581, Checked(Snd_OutputOn()));
-  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(471 + i), u16(18582 + i), Checked(o & kSoundBits[i]));
-  Dfw_AddStatic(b, 190, 18587);
+  Dfw_AddCheck(b, OPT_SOUND_OUTPUT, 18581, Checked(Snd_OutputOn()));
+  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(OPT_SOUND_KIND_FIRST + i), u16(18582 + i), Checked(o & kSoundBits[i]));
+  Dfw_AddStatic(b, OPT_SOUND_TRAINS_LABEL, 18587);
   const int train = (o & SND_OPT_ALL_TRAINS) ? 0 : (o & SND_OPT_FOLLOWED_TRAIN) ? 1 : 2;
-  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(400 + i), u16(18588 + i), Checked(train == i));
+  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SOUND_TRAINS_FIRST + i), u16(18588 + i), Checked(train == i));
   AddButtons(b);
   return Dfw_BuildEnd(b);
 }
@@ -142,13 +142,13 @@ int Opt_BuildSoundDesc(DlgBuild* b) {
 void Opt_ReadSoundDesc(const DlgDesc* desc) {
   u32 o = Snd_GetOptions();
   for (int i = 0; i < 5; ++i) {
-    if (Dfw_IsChecked(desc, 471 + i)) o |= kSoundBits[i];
+    if (Dfw_IsChecked(desc, OPT_SOUND_KIND_FIRST + i)) o |= kSoundBits[i];
     else o &= ~kSoundBits[i];
   }
   o &= ~(kTrainBits[0] | kTrainBits[1]);
   for (int i = 0; i < 2; ++i)
-    if (Dfw_IsChecked(desc, 400 + i)) o |= kTrainBits[i];
-  Snd_SetOutput(Dfw_IsChecked(desc, 470));
+    if (Dfw_IsChecked(desc, OPT_SOUND_TRAINS_FIRST + i)) o |= kTrainBits[i];
+  Snd_SetOutput(Dfw_IsChecked(desc, OPT_SOUND_OUTPUT));
   // The trains ask Snd_TrainSoundsOn at every step, so the new word takes
   // effect for all of them at once.
   Snd_SetOptions(o);
@@ -160,7 +160,7 @@ void Dlg_SoundOptions(void) { Run(OPT_DLG_SOUND, Opt_BuildSoundDesc, Opt_ReadSou
 
 namespace {
 
-// The on/off options of check boxes 470..478 and 485..487: getter and setter.
+// The on/off options of what the views show: check box, getter and setter.
 struct DisplaySwitch {
   u16 control;
   i32 (*get)(void);
@@ -187,17 +187,26 @@ i32 GetBoxShown(void) { return Ewin_SelectionShown(3); }
 void ToggleBox(i32) { Ewin_SelectionShown(2); }
 
 const DisplaySwitch kSwitches[] = {
-    {470, GetInfoMarks, SetInfoMarks},       {471, GetLogMarks, SetLogMarks},  {472, Disp_GetOptH, Disp_SetOptH},
-    {473, Disp_GetOptSige, Disp_SetOptSige}, {474, Disp_GetOptLfst, Disp_SetOptLfst},
-    {475, Disp_GetOptAnzHst, Disp_SetOptAnzHst}, {476, Disp_GetOptRangp, Disp_SetOptRangp},
-    {477, Disp_GetOptLwx, Disp_SetOptLwx},   {478, Disp_GetOptTxte, Disp_SetOptTxte},
-    {479, GetBoxShown, ToggleBox},           {485, GetSchotter, SetSchotter},  {486, GetFwH2O, SetFwH2O},
-    {487, GetFwBus, SetFwBus},               {488, GetOverlayShown, SetOverlayShown},
-    {489, GetAnimation, SetAnimation},
+    {OPT_SHOW_INFO_MARKS, GetInfoMarks, SetInfoMarks},
+    {OPT_SHOW_LOG_MARKS, GetLogMarks, SetLogMarks},
+    {OPT_SHOW_SIGNAL_PICTURES, Disp_GetOptH, Disp_SetOptH},
+    {OPT_SHOW_SIGNAL_STATES, Disp_GetOptSige, Disp_SetOptSige},
+    {OPT_SHOW_LFST_KINDS, Disp_GetOptLfst, Disp_SetOptLfst},
+    {OPT_SHOW_STOP_KINDS, Disp_GetOptAnzHst, Disp_SetOptAnzHst},
+    {OPT_SHOW_SHUNT_KINDS, Disp_GetOptRangp, Disp_SetOptRangp},
+    {OPT_SHOW_HIDDEN_SHAPES, Disp_GetOptLwx, Disp_SetOptLwx},
+    {OPT_SHOW_LAYOUT_TEXTS, Disp_GetOptTxte, Disp_SetOptTxte},
+    {OPT_SHOW_MARKED_BOX, GetBoxShown, ToggleBox},
+    {OPT_SHOW_BALLAST, GetSchotter, SetSchotter},
+    {OPT_SHOW_WATER_COLOUR, GetFwH2O, SetFwH2O},
+    {OPT_SHOW_ROAD_COLOURS, GetFwBus, SetFwBus},
+    {OPT_SHOW_OVERLAY, GetOverlayShown, SetOverlayShown},
+    {OPT_SHOW_ANIMATION, GetAnimation, SetAnimation},
 };
-const u32 kTrainTextBits[5] = {1, 2, 4, 8, 16};                              // checks 480..484
-const u32 kObjectTextBits[9] = {1, 2, 4, 8, 16, 32, 0x8000, 64, 128};       // checks 490..498
-const int kZoomSets[3] = {1, 2, 4};                                          // radios 400..402
+// The bits and zoom sets of the rows of like controls, in control order.
+const u32 kTrainTextBits[5] = {1, 2, 4, 8, 16};
+const u32 kObjectTextBits[9] = {1, 2, 4, 8, 16, 32, 0x8000, 64, 128};
+const int kZoomSets[3] = {1, 2, 4};
 
 u32 ReadBits(const DlgDesc* desc, int first, const u32* bits, int n, u32 word) {
   for (int i = 0; i < n; ++i) {
@@ -211,17 +220,20 @@ u32 ReadBits(const DlgDesc* desc, int first, const u32* bits, int n, u32 word) {
 
 int Opt_BuildDisplayDesc(DlgBuild* b, wch* frameRate) {
   Dfw_AddTitle(b, 18600, 41003, -1);
-  for (const DisplaySwitch& s : kSwitches) Dfw_AddCheck(b, s.control, u16(18601 + (s.control - 470)), Checked(s.get()));
+  for (const DisplaySwitch& s : kSwitches) Dfw_AddCheck(b, s.control, u16(18601 + (s.control - OPT_SHOW_INFO_MARKS)), Checked(s.get()));
   u32 word = 0;
   Disp_GetTrainTextMode(&word, nullptr);
-  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(480 + i), u16(18611 + i), Checked(word & kTrainTextBits[i]));
+  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(OPT_SHOW_TRAIN_TEXT_FIRST + i), u16(18611 + i), Checked(word & kTrainTextBits[i]));
   Disp_GetObjectTextMode(&word, nullptr);
-  for (u16 i = 0; i < 9; ++i) Dfw_AddCheck(b, u16(490 + i), u16(18621 + i), Checked(word & kObjectTextBits[i]));
-  for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(b, u16(190 + i), u16(18630 + i));
+  for (u16 i = 0; i < 9; ++i) Dfw_AddCheck(b, u16(OPT_SHOW_OBJECT_TEXT_FIRST + i), u16(18621 + i), Checked(word & kObjectTextBits[i]));
+  Dfw_AddStatic(b, OPT_SHOW_LABEL, 18630);
+  Dfw_AddStatic(b, OPT_SHOW_TRAIN_TEXT_LABEL, 18631);
+  Dfw_AddStatic(b, OPT_SHOW_OBJECT_TEXT_LABEL, 18632);
+  Dfw_AddStatic(b, OPT_SHOW_FRAME_RATE_LABEL, 18633);
   Fmt_Print(frameRate, OPT_FIELD_UNITS, u"%i", Vwin_FrameRate(-1));
-  Dfw_AddEdit(b, 140, frameRate, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 60);
+  Dfw_AddEdit(b, OPT_SHOW_FRAME_RATE, frameRate, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 60);
   const int zoom = Gfx_GetChosenZoomSet();
-  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(400 + i), u16(18634 + i), Checked(zoom == kZoomSets[i]));
+  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SHOW_ZOOM_SET_FIRST + i), u16(18634 + i), Checked(zoom == kZoomSets[i]));
   AddButtons(b);
   return Dfw_BuildEnd(b);
 }
@@ -237,10 +249,10 @@ int Opt_ReadDisplayDesc(const DlgDesc* desc, const wch* frameRate) {
   u32 word = 0;
   i32 row = 0;
   Disp_GetTrainTextMode(&word, &row);
-  const u32 train = ReadBits(desc, 480, kTrainTextBits, 5, word);
+  const u32 train = ReadBits(desc, OPT_SHOW_TRAIN_TEXT_FIRST, kTrainTextBits, 5, word);
   if (train != word) Disp_SetTrainTextMode(train, row), changed = 1;
   Disp_GetObjectTextMode(&word, &row);
-  const u32 object = ReadBits(desc, 490, kObjectTextBits, 9, word);
+  const u32 object = ReadBits(desc, OPT_SHOW_OBJECT_TEXT_FIRST, kObjectTextBits, 9, word);
   if (object != word) Disp_SetObjectTextMode(object, row), changed = 1;
   // A rate outside 1..60 or no number keeps the rate.
   i32 rate = 0;
@@ -249,7 +261,7 @@ int Opt_ReadDisplayDesc(const DlgDesc* desc, const wch* frameRate) {
     changed = 1;
   }
   for (int i = 0; i < 3; ++i)
-    if (Dfw_IsChecked(desc, 400 + i) && kZoomSets[i] > Gfx_GetChosenZoomSet()) {
+    if (Dfw_IsChecked(desc, OPT_SHOW_ZOOM_SET_FIRST + i) && kZoomSets[i] > Gfx_GetChosenZoomSet()) {
       Gfx_SetZoomSet(kZoomSets[i], 0);
       changed = 1;
     }

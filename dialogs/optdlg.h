@@ -7,6 +7,60 @@
 // portable; the framework's generic procedure runs the templates. Main
 // thread only.
 #pragma once
+
+// Control ids of the four templates, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block). Rows of like controls are named
+// by their first control.
+// Mouse options.
+#define OPT_MOUSE_EDGE_SCROLL_OFF 400
+#define OPT_MOUSE_EDGE_SCROLL_ON 401
+#define OPT_MOUSE_CURSOR_OWN 402
+#define OPT_MOUSE_CURSOR_ARROW 403
+#define OPT_MOUSE_SPEED 143
+#define OPT_MOUSE_DRAG_SCROLL 470
+#define OPT_MOUSE_SPEED_LABEL 190
+#define OPT_MOUSE_CURSOR_LABEL 191
+// Editing options.
+#define OPT_EDIT_WRITE_AT_EXIT 470
+#define OPT_EDIT_CODE_LISTS 471
+#define OPT_EDIT_STOP_TAKES_LAST 472
+#define OPT_EDIT_INSTALLATION_TAKES_LAST 473
+#define OPT_EDIT_WARN_OVERWRITE 474
+#define OPT_EDIT_LINE_TEXT_GROUPS 475
+#define OPT_EDIT_TIME_SEPARATOR 476
+#define OPT_EDIT_BOX_LEVEL_LABEL 190
+#define OPT_EDIT_BOX_LEVEL_FIRST 405  // 405..407: the marked box's level modes 0..2
+// Sound options.
+#define OPT_SOUND_OUTPUT 470
+#define OPT_SOUND_KIND_FIRST 471      // 471..475: events, alarm, dispatcher, animation, signals
+#define OPT_SOUND_TRAINS_LABEL 190
+#define OPT_SOUND_TRAINS_FIRST 400    // 400..402: all trains, the followed train, none
+// Display options: what the views show, in the order of their texts.
+#define OPT_SHOW_INFO_MARKS 470
+#define OPT_SHOW_LOG_MARKS 471
+#define OPT_SHOW_SIGNAL_PICTURES 472
+#define OPT_SHOW_SIGNAL_STATES 473
+#define OPT_SHOW_LFST_KINDS 474
+#define OPT_SHOW_STOP_KINDS 475
+#define OPT_SHOW_SHUNT_KINDS 476
+#define OPT_SHOW_HIDDEN_SHAPES 477
+#define OPT_SHOW_LAYOUT_TEXTS 478
+#define OPT_SHOW_MARKED_BOX 479
+#define OPT_SHOW_BALLAST 485
+#define OPT_SHOW_WATER_COLOUR 486
+#define OPT_SHOW_ROAD_COLOURS 487
+#define OPT_SHOW_OVERLAY 488
+#define OPT_SHOW_ANIMATION 489
+#define OPT_SHOW_TRAIN_TEXT_FIRST 480   // 480..484: the train label bits
+#define OPT_SHOW_OBJECT_TEXT_FIRST 490  // 490..498: the object text bits
+#define OPT_SHOW_LABEL 190
+#define OPT_SHOW_TRAIN_TEXT_LABEL 191
+#define OPT_SHOW_OBJECT_TEXT_LABEL 192
+#define OPT_SHOW_FRAME_RATE_LABEL 193
+#define OPT_SHOW_FRAME_RATE 140
+#define OPT_SHOW_ZOOM_SET_FIRST 400     // 400..402: zoom 1, zooms 1 and 2, all zooms
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
@@ -30,3 +84,4 @@ void Dlg_MouseOptions(void);
 void Dlg_EditingOptions(void);
 void Dlg_SoundOptions(void);
 void Dlg_DisplayOptions(void);
+#endif  // RC_INVOKED

@@ -137,7 +137,7 @@ int RunChoices(ChoiceDialog* d, u32 templateId, u32 title, u16 help, const u32* 
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
   if (Dfw_BuildEnd(&b)) return DLG_RESULT_CANCEL;
-  const int result = PalDlg_Run(templateId, d->bytes);
+  const int result = Dfw_RunDesc(templateId, d->bytes);
   *chosen = current;
   for (int i = 0; i < count; ++i)
     if (Dfw_IsChecked(d->bytes, PAL_CHOICE_FIRST + i)) *chosen = choices[i];
@@ -443,7 +443,7 @@ int Ewin_CellInfoDialog(i32 x, i32 y, i32 level) {
   Dfw_AddStaticString(&b, 191, number);
   Dfw_AddCellImage(&b, 120, 40, 0, symbol, DLG_CELL_SYMBOLS);
   if (EndCellButtons(&b, x, y, level)) return DLG_RESULT_CANCEL;
-  return InfoOnEnd(PalDlg_Run(PAL_DLG_CELL, bytes), x, y, level);
+  return InfoOnEnd(Dfw_RunDesc(PAL_DLG_CELL, bytes), x, y, level);
 }
 
 int Ewin_TunnelStyleDialog(i32 x, i32 y, i32 level) {

@@ -4,8 +4,9 @@
 // (template 6), the junction variant (template 8), the empty cell (template
 // 9) and the tunnel-portal style (template 7). The page list, the picker's
 // variant buttons, the choices of the cell dialogs and the acting on their
-// answers are portable; paldlg_win32 runs the templates. Natively no dialog
-// runs: every one ends as cancelled.
+// answers are portable; the framework runs the cell dialogs, paldlg_win32
+// the picker and the user symbol dialog. Natively the test's stand-in user
+// answers every one.
 //
 // Owns the picker's odd-variant box. Main thread only.
 #pragma once
@@ -106,8 +107,6 @@ int Ewin_TunnelStyleDialog(i32 x, i32 y, i32 level);
 void PalDlg_UserSymbolTexts(u32 code, wch* set, wch* place, wch* fileName, wch* elementName, int size);
 
 // ---------------------------------------------------------------- the window half
-// Runs a template with DlgF_Einfach (natively DLG_RESULT_CANCEL).
-int PalDlg_Run(u32 templateId, DlgDesc* desc);
 // The picker over the list (count items).
 int PalDlg_RunPicker(DlgDesc* desc, wch* list, i32 count);
 // The user symbol dialog: set and place are the fields' buffers (8 units).

@@ -1,6 +1,6 @@
 #include "dialogs/paldlg.h"
 
-// The native build shows no dialogs: each ends as cancelled.
-int PalDlg_Run(u32, DlgDesc*) { return DLG_RESULT_CANCEL; }
-int PalDlg_RunPicker(DlgDesc*, wch*, i32) { return DLG_RESULT_CANCEL; }
-int PalDlg_RunUserSymbol(DlgDesc*, u32*) { return DLG_RESULT_CANCEL; }
+// The native build shows no dialogs: the test's stand-in user answers; the
+// picker's list and the user symbol's code stay as they were.
+int PalDlg_RunPicker(DlgDesc* desc, wch*, i32) { return Dfw_RunNative(PAL_DLG_PICKER, desc); }
+int PalDlg_RunUserSymbol(DlgDesc* desc, u32*) { return Dfw_RunNative(PAL_DLG_USER_SYMBOL, desc); }

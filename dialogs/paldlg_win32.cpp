@@ -247,8 +247,6 @@ INT_PTR CALLBACK DlgF_ShowUserSym(HWND dialog, UINT message, WPARAM wParam, LPAR
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
 
-int PalDlg_Run(u32 templateId, DlgDesc* desc) { return Dfw_RunModal(nullptr, templateId, DlgF_Einfach, desc); }
-
 int PalDlg_RunPicker(DlgDesc* desc, wch* list, i32 count) {
   g_picker = Picker{list, count, SYM_LIST_BYTES / 2};
   const int r = Dfw_RunModal(nullptr, PAL_DLG_PICKER, DlgF_GrSymAuswahl, desc);

@@ -74,8 +74,8 @@ void Dlg_PositionMarks(void);
 void Dlg_EditPositionMark(i32 row);
 
 // The window half: runs the list over desc; the end code (120..122 go to,
-// store, edit; 106 a double click; DLG_RESULT_CANCEL). Natively the list
-// ends as cancelled.
+// store, edit; 106 a double click; DLG_RESULT_CANCEL). Natively
+// the test's stand-in user answers (Dfw_RunNative).
 int Pos_RunMarkList(DlgDesc* desc);
 // The popup menu of the list for the row at screen point x, y (entries 496
 // go to, 497 store the cursor, 498 edit): the button code of the entry

@@ -69,7 +69,7 @@ u32 PtsAsk_Ask(TrainRec*, const TurnoutController* c, u32 proposed) {
   u8 bytes[PTSASK_DESC_SIZE];
   u32 branch = proposed;
   if (!PtsAsk_BuildDesc(c, proposed, Grid_GetCell(c->X, c->Y, c->Level), bytes, sizeof bytes))
-    branch = PtsAsk_Answer(PtsAsk_Run(bytes), proposed);
+    branch = PtsAsk_Answer(Dfw_RunDesc(PTSASK_DLG, bytes), proposed);
   PtsAsk_ReturnFollowedView(c->X, c->Y, back);
   return branch;
 }

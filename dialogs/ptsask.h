@@ -3,14 +3,14 @@
 // the simulation. Installed as the turnout store's askBranch hook.
 //
 // Owns nothing but the dialog's descriptor while it runs. The descriptor,
-// the answers and the view centring are portable; only running the template
-// is Windows (ptsask_win32); the native build answers as if the dialog were
-// closed. Main thread only.
+// the answers and the view centring are portable; the framework runs the
+// template (natively the test's stand-in user answers, else it is closed).
+// Main thread only.
 #pragma once
 #include "operation/pts.h"
 #include "platform/types.h"
 
-enum { PTSASK_DESC_SIZE = 200 };
+enum { PTSASK_DLG = 120, PTSASK_DESC_SIZE = 200 };
 enum : u16 { PTSASK_TXT_TITLE = 15020, PTSASK_TXT_QUESTION = 15021, PTSASK_TXT_ANSWERS = 15028 };
 // The answers: branches 1..3, stop following, follow, stop the simulation.
 enum { PTSASK_BRANCH1 = 120, PTSASK_BRANCH3 = 122, PTSASK_STOP_FOLLOWING = 123, PTSASK_FOLLOW = 124,
@@ -36,5 +36,3 @@ void PtsAsk_ReturnFollowedView(i32 x, i32 y, i32 back);
 // The askBranch hook: centres the following view on the turnout when it
 // shows another level, asks, answers, and puts the view back.
 u32 PtsAsk_Ask(TrainRec* t, const TurnoutController* c, u32 proposed);
-// Runs template 120 with the descriptor; the end code (0 when closed).
-int PtsAsk_Run(u8* bytes);

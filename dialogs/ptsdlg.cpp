@@ -123,7 +123,7 @@ void AddInfoButton(DlgBuild* b, const PtsDlgCell* cell) { Dfw_AddCaption(b, PTSD
 // and shows the dialog again with what the user typed so far.
 int RunKind(const PtsDlgCell* cell, u32 templateId, DlgDesc* desc) {
   for (;;) {
-    const int r = PtsDlg_Run(templateId, desc);
+    const int r = Dfw_RunDesc(templateId, desc);
     if (r != PTSDLG_BTN_INFO) return r;
     Dlg_EditInfoAt(cell->x, cell->y, cell->level, 0);
     // The text may have been written or emptied meanwhile.
@@ -249,7 +249,7 @@ u32 Dlg_ChooseTurnoutKind(PtsDlgCell* cell) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     if (PtsDlg_BuildChooserDesc(&b, cell, numberText, branchText)) return 0;
-    const int r = PtsDlg_Run(PTSDLG_CHOOSER, bytes);
+    const int r = Dfw_RunDesc(PTSDLG_CHOOSER, bytes);
     if (r == PTSDLG_BTN_NUMBER) {
       Dlg_EditTurnoutNumber(cell);
       continue;
@@ -300,7 +300,7 @@ int Dlg_EditTurnoutNumber(PtsDlgCell* cell) {
     }
     AddOkCancelHelp(&b);
     if (Dfw_BuildEnd(&b)) return 1;
-    if (PtsDlg_Run(PTSDLG_NUMBER, bytes) != DLG_RESULT_OK) return 1;
+    if (Dfw_RunDesc(PTSDLG_NUMBER, bytes) != DLG_RESULT_OK) return 1;
     for (u32 s = 0; s < 3; ++s)
       if (Dfw_IsChecked(bytes, i32(ID_RADIO + s))) style = s;
     u32 id;
@@ -553,7 +553,7 @@ int Dlg_EditTurnoutClassGroup(PtsDlgCell* cell, u32 masks[12], int group) {
   }
   AddOkCancelHelp(&b);
   if (Dfw_BuildEnd(&b)) return 1;
-  if (PtsDlg_Run(PTSDLG_CLASS_GROUP, bytes) != DLG_RESULT_OK) return 1;
+  if (Dfw_RunDesc(PTSDLG_CLASS_GROUP, bytes) != DLG_RESULT_OK) return 1;
   int branches[10];
   for (int k = 0; k < 10; ++k) {
     branches[k] = 0;

@@ -5,9 +5,9 @@
 // cell action of a turnout and stores through operation/pts.
 //
 // The forms, their checks in order with the numbered messages and the mask
-// arithmetic are portable; the window half (ptsdlg_win32) runs the
-// templates and paints the chooser's connections. Natively every dialog
-// ends as cancelled.
+// arithmetic are portable; the framework runs the templates (the chooser's
+// branch pictures come from its descriptor), natively through the test's
+// stand-in user.
 //
 // Owns the display style remembered for new controllers. Main thread only.
 #pragma once
@@ -157,6 +157,3 @@ int Dlg_EditTurnoutLineLists(PtsDlgCell* cell);
 // the lowest part there): PTSDLG_NOTHING, PTSDLG_CANCELLED or PTSDLG_STORED.
 int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part);
 
-// The window half: runs the template over desc; a DlgResult or a passed-
-// through end code. Natively DLG_RESULT_CANCEL.
-int PtsDlg_Run(u32 templateId, DlgDesc* desc);

@@ -27,7 +27,7 @@ int RpAsk_Ask(const RpQuestion* q) {
   const i32 back = PtsAsk_CentreFollowedView(q->X, q->Y, q->Level);
   u8 bytes[RPASK_DESC_SIZE];
   int code = 0;
-  if (!RpAsk_BuildDesc(q, Trn_GetFollowed() != nullptr, bytes, sizeof bytes)) code = RpAsk_Run(bytes);
+  if (!RpAsk_BuildDesc(q, Trn_GetFollowed() != nullptr, bytes, sizeof bytes)) code = Dfw_RunDesc(RPASK_DLG, bytes);
   PtsAsk_ReturnFollowedView(q->X, q->Y, back);
   return code >= RP_ANSWER_REFUSE && code <= RP_ANSWER_STOP_SIMULATION ? code : 0;
 }

@@ -423,12 +423,12 @@ int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitleString(&b, title, 41100, DLG_ID_LIST);
-    Dfw_AddStatic(&b, 190, *mode == SIGDLG_MODE_IDS ? TXT_LABEL_IDS : TXT_LABEL_ALL);
+    Dfw_AddStatic(&b, SIGDLG_MANAGER_LABEL, *mode == SIGDLG_MODE_IDS ? TXT_LABEL_IDS : TXT_LABEL_ALL);
     Dfw_AddList(&b, DLG_ID_LIST, noItems, rows ? 0 : DLG_LIST_DISABLED);
-    for (u16 c = 120; c <= 126; ++c) {
-      // Elements, edit, delete and switch need an installation.
-      const int needs = c == 120 || c == 121 || c == 123 || c == 124 || c == 126;
-      Dfw_AddCaption(&b, c, u16(22170 + c - 120), needs && rows == 0);
+    for (u16 c = SIGDLG_END_ELEMENTS; c <= SIGDLG_END_INFO; ++c) {
+      // Elements, edit, delete, switch and info need an installation.
+      const int needs = c != SIGDLG_END_NEW && c != SIGDLG_END_MODE;
+      Dfw_AddCaption(&b, c, u16(22170 + c - SIGDLG_END_ELEMENTS), needs && rows == 0);
     }
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_HELP);
@@ -499,9 +499,9 @@ void SigDlg_GoToByName(void) {
     u8 bytes[120];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_PROMPT_TITLE, 41101, 140);
-    Dfw_AddStatic(&b, 190, TXT_PROMPT_LABEL);
-    Dfw_AddEdit(&b, 140, name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
+    Dfw_AddTitle(&b, TXT_PROMPT_TITLE, 41101, SIGDLG_PROMPT_NAME);
+    Dfw_AddStatic(&b, SIGDLG_PROMPT_LABEL, TXT_PROMPT_LABEL);
+    Dfw_AddEdit(&b, SIGDLG_PROMPT_NAME, name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
                 DFW_SPIN_INSTALLATION);
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_CANCEL);
@@ -586,7 +586,7 @@ int SigDlg_TakePage(SigInstallationForm* f, i32* focus) {
   // Tried into the scratch day first, so that a page that does not parse
   // leaves every weekday as it was.
   if (Rule_ParseSchedule(t.lines, &hour, t.scratch, nullptr) != RULE_SCHED_OK) {
-    *focus = 140 + (hour >= 0 && hour < RULE_HOUR_LINES ? hour : 0);
+    *focus = SIGDLG_IN_HOUR_FIRST + (hour >= 0 && hour < RULE_HOUR_LINES ? hour : 0);
     return 1;
   }
   Rule_LinesToSchedule(t.lines, t.mask, t.days);
@@ -603,7 +603,7 @@ int SigDlg_NextWeekday(const SigInstallationForm* f) {
 }
 
 int SigDlg_WeekdayOfKey(const SigInstallationForm* f, i32 end) {
-  const int d = int(end) - 130;
+  const int d = int(end) - SIGDLG_END_WEEKDAY;
   if (d < 1 || d > 7 || (f->times.mask & (1u << (d - 1)))) return 0;
   return d;
 }
@@ -615,18 +615,18 @@ int SigDlg_CheckInstallation(SigInstallationForm* f, i32 values[3], i32* focus) 
   wch name[SIG_NAME_UNITS + 1];
   const i32 other = SigExpr_ParseName(f->name, name, nullptr, 0);
   if (other == 0) {
-    *focus = 170;
+    *focus = SIGDLG_IN_NAME;
     return 1;
   }
   Str_Copy(f->name, name);
   if (other > 0 && u32(other) != f->id) {
-    *focus = 170;
+    *focus = SIGDLG_IN_NAME;
     ErrorQuoting(942, TXT_INSTALLATION_NAME, f->name);
     return 1;
   }
   for (int i = 0; i < 3; ++i)
     if (!ReadInt(f->limits[i], &values[i]) || values[i] < 0) {
-      *focus = 171 + i;
+      *focus = SIGDLG_IN_FIRST_LIMIT + i;
       Msg_ErrorId(u32(960 + i), TXT_NOT_A_NUMBER);
       return 1;
     }
@@ -637,10 +637,10 @@ int SigDlg_CheckInstallation(SigInstallationForm* f, i32 values[3], i32* focus) 
     i32 field;
   };
   const Check checks[] = {
-      {values[0] < 1 || values[0] > 500, 963, TXT_FIRST_RANGE, 171},
-      {values[1] < 1 || values[1] > 500, 964, TXT_SECOND_RANGE, 172},
-      {values[1] > values[0], 965, TXT_SECOND_ABOVE, 172},
-      {values[2] > values[0], 966, TXT_THIRD_ABOVE, 173},
+      {values[0] < 1 || values[0] > 500, 963, TXT_FIRST_RANGE, SIGDLG_IN_FIRST_LIMIT},
+      {values[1] < 1 || values[1] > 500, 964, TXT_SECOND_RANGE, SIGDLG_IN_SECOND_LIMIT},
+      {values[1] > values[0], 965, TXT_SECOND_ABOVE, SIGDLG_IN_SECOND_LIMIT},
+      {values[2] > values[0], 966, TXT_THIRD_ABOVE, SIGDLG_IN_THIRD_LIMIT},
   };
   for (const Check& c : checks)
     if (c.failed) {
@@ -651,12 +651,12 @@ int SigDlg_CheckInstallation(SigInstallationForm* f, i32 values[3], i32* focus) 
   if (!f->withTimes) return 0;
   SigScheduleForm& t = f->times;
   if (!ReadInt(t.duration, &t.seconds)) {
-    *focus = 164;
+    *focus = SIGDLG_IN_DURATION;
     Msg_ErrorId(971, TXT_NOT_A_NUMBER);
     return 1;
   }
   if (t.seconds != 0 && (t.seconds < 1 || t.seconds > 36000)) {
-    *focus = 164;
+    *focus = SIGDLG_IN_DURATION;
     Msg_ErrorId(972, TXT_DURATION_RANGE);
     return 1;
   }
@@ -668,7 +668,7 @@ int SigDlg_CheckInstallation(SigInstallationForm* f, i32 values[3], i32* focus) 
   if (any) {
     const i32 n = Tim_ScheduleMerge(t.days, t.merged, TIM_SCHEDULE_MAX);
     if (n <= 0) {
-      *focus = 140;
+      *focus = SIGDLG_IN_HOUR_FIRST;
       Msg_ErrorId(952, TXT_NO_MEMORY);
       return 1;
     }
@@ -743,7 +743,7 @@ int SigDlg_EditInstallation(u32 id) {
     return 0;
   }
   SigScheduleForm& t = f->times;
-  i32 focus = 170;
+  i32 focus = SIGDLG_IN_NAME;
   int end = DLG_RESULT_CANCEL;
   // The descriptor of 24 hour lines is too large for the stack.
   enum { DESC_BYTES = 4000 };
@@ -752,36 +752,36 @@ int SigDlg_EditInstallation(u32 id) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, DESC_BYTES);
     Dfw_AddTitleString(&b, f->title, f->withTimes ? 41108 : 41107, focus);
-    for (u16 i = 0; i < 8; ++i) Dfw_AddStatic(&b, u16(190 + i), u16(TXT_INSTALLATION_LABELS + i));
-    Dfw_AddEdit(&b, 170, f->name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
+    for (u16 i = 0; i < 8; ++i) Dfw_AddStatic(&b, u16(SIGDLG_IN_NAME_LABEL + i), u16(TXT_INSTALLATION_LABELS + i));
+    Dfw_AddEdit(&b, SIGDLG_IN_NAME, f->name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
                 DFW_SPIN_INSTALLATION);
-    Dfw_AddEdit(&b, 171, f->limits[0], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
-    Dfw_AddEdit(&b, 172, f->limits[1], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
-    Dfw_AddEdit(&b, 173, f->limits[2], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 500);
+    Dfw_AddEdit(&b, SIGDLG_IN_FIRST_LIMIT, f->limits[0], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
+    Dfw_AddEdit(&b, SIGDLG_IN_SECOND_LIMIT, f->limits[1], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
+    Dfw_AddEdit(&b, SIGDLG_IN_THIRD_LIMIT, f->limits[2], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 500);
     u32 uses = 0;
     for (u16 i = 0; i < 4; ++i) {
-      Dfw_AddStaticString(&b, u16(226 + i), f->counts[i]);
+      Dfw_AddStaticString(&b, u16(SIGDLG_IN_USES_FIRST + i), f->counts[i]);
       i32 v = 0;
       ReadInt(f->counts[i], &v);
       uses += u32(v);
     }
-    Dfw_AddCaption(&b, 122, TXT_ELEMENTS_BUTTON, uses == 0);
-    Dfw_AddCaption(&b, 103, f->hasText ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
+    Dfw_AddCaption(&b, SIGDLG_IN_ELEMENTS, TXT_ELEMENTS_BUTTON, uses == 0);
+    Dfw_AddCaption(&b, SIGDLG_IN_INFO, f->hasText ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
     Dfw_AddCaption(&b, SIGDLG_END_TOGGLE_TIMES, f->withTimes ? TXT_HIDE_TIMES : TXT_SHOW_TIMES, 0);
     if (f->withTimes) {
       for (u16 h = 0; h < RULE_HOUR_LINES; ++h) {
-        Dfw_AddStatic(&b, u16(230 + h), u16(TXT_HOURS + h));
-        Dfw_AddEdit(&b, u16(140 + h), t.lines + h * RULE_HOUR_LINE, RULE_HOUR_LINE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
+        Dfw_AddStatic(&b, u16(SIGDLG_IN_HOUR_LABEL_FIRST + h), u16(TXT_HOURS + h));
+        Dfw_AddEdit(&b, u16(SIGDLG_IN_HOUR_FIRST + h), t.lines + h * RULE_HOUR_LINE, RULE_HOUR_LINE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
       }
       for (u16 d = 0; d < 7; ++d)
-        Dfw_AddCheck(&b, u16(470 + d), u16(TXT_WEEKDAYS + d), (t.mask & (1u << d)) ? DLG_BUTTON_CHECKED : 0);
-      Dfw_AddRadio(&b, 400, TXT_KIND_FREE, t.counted ? DLG_BUTTON_CHECKED : 0);
-      Dfw_AddRadio(&b, 401, TXT_KIND_FULL, t.counted ? 0 : DLG_BUTTON_CHECKED);
-      Dfw_AddStatic(&b, 198, TXT_DURATION);
-      Dfw_AddEdit(&b, 164, t.duration, 6, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 36000);
+        Dfw_AddCheck(&b, u16(SIGDLG_IN_WEEKDAY_FIRST + d), u16(TXT_WEEKDAYS + d), (t.mask & (1u << d)) ? DLG_BUTTON_CHECKED : 0);
+      Dfw_AddRadio(&b, SIGDLG_IN_KIND_FREE, TXT_KIND_FREE, t.counted ? DLG_BUTTON_CHECKED : 0);
+      Dfw_AddRadio(&b, SIGDLG_IN_KIND_FULL, TXT_KIND_FULL, t.counted ? 0 : DLG_BUTTON_CHECKED);
+      Dfw_AddStatic(&b, SIGDLG_IN_DURATION_LABEL, TXT_DURATION);
+      Dfw_AddEdit(&b, SIGDLG_IN_DURATION, t.duration, 6, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 36000);
       Dfw_AddCaption(&b, SIGDLG_END_TIME_SHIFT, TXT_TIME_SHIFT, 0);
-      Dfw_AddCaption(&b, 104, TXT_COPY, 0);
-      Dfw_AddCaption(&b, 105, TXT_PASTE, 0);
+      Dfw_AddCaption(&b, SIGDLG_IN_COPY, TXT_COPY, 0);
+      Dfw_AddCaption(&b, SIGDLG_IN_PASTE, TXT_PASTE, 0);
       Dfw_AddCaption(&b, SIGDLG_END_NEXT_DAY, TXT_NEXT_DAY, 0);
     }
     Dfw_AddButton(&b, DLG_OK);
@@ -793,14 +793,14 @@ int SigDlg_EditInstallation(u32 id) {
     if (f->withTimes) {
       t.mask = 0;
       for (u32 d = 0; d < 7; ++d)
-        if (Dfw_IsChecked(bytes, i32(470 + d))) t.mask |= 1u << d;
-      t.counted = Dfw_IsChecked(bytes, 400);
+        if (Dfw_IsChecked(bytes, i32(SIGDLG_IN_WEEKDAY_FIRST + d))) t.mask |= 1u << d;
+      t.counted = Dfw_IsChecked(bytes, SIGDLG_IN_KIND_FREE);
     }
-    if (end == 122) {
+    if (end == SIGDLG_IN_ELEMENTS) {
       if (f->id) SigDlg_ElementList(i32(f->id));
       break;
     }
-    if (end == 103) {
+    if (end == SIGDLG_IN_INFO) {
       if (Dlg_EditInfoText(u32(Str_Len(f->text) + 1), f->text, SIG_TEXT_MAX, 2)) f->hasText = !Str_IsBlank(f->text);
       continue;
     }
@@ -814,16 +814,16 @@ int SigDlg_EditInstallation(u32 id) {
       if (Dlg_EditTimeEntry(1, t.lines) == 0) SigDlg_TakePage(f, &focus);
       continue;
     }
-    if (f->withTimes && end == 104) {
+    if (f->withTimes && end == SIGDLG_IN_COPY) {
       if (!SigDlg_TakePage(f, &focus) && Dlg_CopyObjectLines(f->name, nullptr, 0, t.days, t.duration) != 0)
         Msg_ErrorId(970, TXT_COPY_FAILED);
       continue;
     }
-    if (f->withTimes && end == 105) {
+    if (f->withTimes && end == SIGDLG_IN_PASTE) {
       SigDlg_PasteTimes(f);
       continue;
     }
-    if (f->withTimes && (end == SIGDLG_END_NEXT_DAY || (end >= 131 && end <= 137))) {
+    if (f->withTimes && (end == SIGDLG_END_NEXT_DAY || (end > SIGDLG_END_WEEKDAY && end <= SIGDLG_END_WEEKDAY + 7))) {
       SigDlg_TurnPage(f, end, &focus);
       continue;
     }
@@ -946,9 +946,9 @@ void SigDlg_ElementList(i32 selector) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitleString(&b, title, 41103, DLG_ID_LIST);
-    Dfw_AddStaticString(&b, 190, summary);
+    Dfw_AddStaticString(&b, SIGDLG_ELEMENTS_SUMMARY, summary);
     Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED | (n ? 0 : DLG_LIST_DISABLED));
-    for (u16 c = 120; c <= 126; ++c) Dfw_AddCaption(&b, c, u16(22104 + c - 120), 0);
+    for (u16 c = SIGDLG_FILTER_ALL; c <= SIGDLG_FILTER_NO_LISTS; ++c) Dfw_AddCaption(&b, c, u16(22104 + c - SIGDLG_FILTER_ALL), 0);
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_CANCEL);
     Dfw_AddButton(&b, DLG_HELP);
@@ -960,7 +960,7 @@ void SigDlg_ElementList(i32 selector) {
     if (picked) px = picked->X, py = picked->Y, pl = picked->Level;
     Heap_Free(block);
     Heap_Free(rows);
-    if (end >= 120 && end <= 126) {
+    if (end >= SIGDLG_FILTER_ALL && end <= SIGDLG_FILTER_NO_LISTS) {
       filter = end;
       continue;
     }
@@ -1056,7 +1056,7 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
   wch stop = 0;
   if (Str_ParseToken(f->name, token, &used, &stop, SIG_NAME_UNITS - 1) != STR_TOKEN_OK ||
       !Str_IsBlank(f->name + used + (f->name[used] == u'"' ? 1 : 0))) {
-    *focus = 140;
+    *focus = SIGDLG_EL_NAME;
     Msg_ErrorId(975, TXT_BAD_ELEMENT_NAME);
     return 1;
   }
@@ -1065,7 +1065,7 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
   if (main || t3 || t4) {
     const i32 n = SigExpr_ParseCondition(f->condition, d.Tokens);
     if (n < 0) {
-      *focus = 141;
+      *focus = SIGDLG_EL_CONDITION;
       return 1;
     }
     d.TokenCount = n;
@@ -1079,12 +1079,12 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
     const int self = f->exists && e && e->Id == f->data.Id;
     if (!self) {
       if (!e) {
-        *focus = 160;
+        *focus = SIGDLG_EL_BOUND;
         ErrorQuoting(978, TXT_NOT_ELEMENT, bound);
         return 1;
       }
       if (e->Type != 1 && e->Type != 3 && e->Type != 4) {
-        *focus = 160;
+        *focus = SIGDLG_EL_BOUND;
         ErrorQuoting(979, TXT_WRONG_BOUND, bound);
         return 1;
       }
@@ -1109,7 +1109,7 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
   if (t2 || t3) {
     i32 seconds = 0;
     if (!Str_IsBlank(f->hold) && (!ReadInt(f->hold, &seconds) || (seconds != 0 && (seconds < 1 || seconds > 600)))) {
-      *focus = 161;
+      *focus = SIGDLG_EL_HOLD;
       Msg_ErrorId(949, TXT_HOLD_RANGE);
       return 1;
     }
@@ -1119,12 +1119,12 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
   if (main || t3 || t10) {
     const i32 n1 = SigExpr_ParseList(f->list1, d.List1);
     if (n1 < 0) {
-      *focus = 142;
+      *focus = SIGDLG_EL_LIST1;
       return 1;
     }
     const i32 n2 = SigExpr_ParseList(f->list2, d.List2);
     if (n2 < 0) {
-      *focus = 143;
+      *focus = SIGDLG_EL_LIST2;
       return 1;
     }
     d.List1Count = n1;
@@ -1132,12 +1132,12 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
   }
   const i32 owner = Sig_FindByName(d.Name);
   if (owner > 0) {
-    *focus = 140;
+    *focus = SIGDLG_EL_NAME;
     ErrorQuoting(976, TXT_INSTALLATION_NAME, d.Name);
     return 1;
   }
   if (owner < 0 && !(f->exists && u32(-owner) == f->data.Id)) {
-    *focus = 140;
+    *focus = SIGDLG_EL_NAME;
     ErrorQuoting(977, TXT_ELEMENT_NAME, d.Name);
     return 1;
   }
@@ -1165,14 +1165,14 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
     // is the user's to mend, never a group or a place silently left out.
     const i32 nr = Str_IsBlank(f->rules) ? 0 : Rule_ParseCore(f->rules, rules, RULE_MODE_SIGNAL, 0, 0, nullptr);
     if (nr < 0) {
-      *focus = 145;
+      *focus = SIGDLG_EL_RULES;
       return 1;
     }
     static wch places[SIGDLG_RULE_UNITS];
     Str_Copy(places, f->places);
     const i32 np = Str_IsBlank(places) ? 0 : Rule_NormalisePlaceListInDialog(places, pairs, nullptr, 0);
     if (np < 0) {
-      *focus = 146;
+      *focus = SIGDLG_EL_PLACES;
       return 1;
     }
     d.RuleCount = nr;
@@ -1197,12 +1197,12 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
     if (r == 4) {
       // The file keeps one element type per cell: a second element would
       // come back as the first one's type and be dropped.
-      *focus = 140;
+      *focus = SIGDLG_EL_NAME;
       Msg_ErrorId(1946, TXT_CELL_HAS_ELEMENT);
       return 1;
     }
     if (r != 0) {
-      *focus = 141;
+      *focus = SIGDLG_EL_CONDITION;
       Msg_ErrorId(941, TXT_NO_MEMORY);
       return 1;
     }
@@ -1213,7 +1213,7 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
     // A new element that cannot take its data goes again, as a new
     // installation does: no half-made element stays on the cell.
     if (created) Sig_DeleteElementAt(f->x, f->y, f->level);
-    *focus = r == 5 ? 140 : 141;
+    *focus = r == 5 ? SIGDLG_EL_NAME : SIGDLG_EL_CONDITION;
     Msg_ErrorId(941, TXT_NO_MEMORY);
     return 1;
   }
@@ -1249,7 +1249,7 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
   TextId title;
   u16 help;
   const u32 templ = SigDlg_ElementTemplate(t, &title, &help);
-  i32 focus = 140;
+  i32 focus = SIGDLG_EL_NAME;
   int result = 1;
   for (;;) {
     u32 pictures[SIGDLG_PICTURES_MAX];
@@ -1259,40 +1259,40 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitle(&b, title, help, focus);
-    for (u16 i = 0; i < 12; ++i) Dfw_AddStatic(&b, u16(200 + i), u16(TXT_ELEMENT_LABELS + i));
+    for (u16 i = 0; i < 12; ++i) Dfw_AddStatic(&b, u16(SIGDLG_EL_NAME_LABEL + i), u16(TXT_ELEMENT_LABELS + i));
     const u8 spin = DLG_EDIT_SPIN | DLG_EDIT_TRIM;
-    Dfw_AddEdit(&b, 140, f->name, SIG_NAME_UNITS + 1, spin, DFW_SPIN_ELEMENT, DFW_SPIN_ELEMENT);
-    Dfw_AddEdit(&b, 141, f->condition, SIGDLG_CONDITION_UNITS, u8(spin | (t == 10 ? DLG_EDIT_DISABLED : 0)),
+    Dfw_AddEdit(&b, SIGDLG_EL_NAME, f->name, SIG_NAME_UNITS + 1, spin, DFW_SPIN_ELEMENT, DFW_SPIN_ELEMENT);
+    Dfw_AddEdit(&b, SIGDLG_EL_CONDITION, f->condition, SIGDLG_CONDITION_UNITS, u8(spin | (t == 10 ? DLG_EDIT_DISABLED : 0)),
                 DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
-    Dfw_AddEdit(&b, 142, f->list1, SIGDLG_LIST_UNITS, u8(spin | (t == 2 || t == 4 ? DLG_EDIT_DISABLED : 0)),
+    Dfw_AddEdit(&b, SIGDLG_EL_LIST1, f->list1, SIGDLG_LIST_UNITS, u8(spin | (t == 2 || t == 4 ? DLG_EDIT_DISABLED : 0)),
                 DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
-    Dfw_AddEdit(&b, 143, f->list2, SIGDLG_LIST_UNITS, u8(spin | (t == 2 || t == 4 ? DLG_EDIT_DISABLED : 0)),
+    Dfw_AddEdit(&b, SIGDLG_EL_LIST2, f->list2, SIGDLG_LIST_UNITS, u8(spin | (t == 2 || t == 4 ? DLG_EDIT_DISABLED : 0)),
                 DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
     const int timed = t == 1 || t == 3 || t == 10;
-    Dfw_AddEdit(&b, 144, f->switchTime, 7, u8(spin | (timed ? 0 : DLG_EDIT_DISABLED)), 0, 36000);
-    Dfw_AddEdit(&b, 147, f->delay, 5, u8(spin | (t == 1 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
-    Dfw_AddEdit(&b, 160, f->bound, SIG_NAME_UNITS + 1, u8(spin | (t == 2 || t == 3 ? 0 : DLG_EDIT_DISABLED)),
+    Dfw_AddEdit(&b, SIGDLG_EL_SWITCH_TIME, f->switchTime, 7, u8(spin | (timed ? 0 : DLG_EDIT_DISABLED)), 0, 36000);
+    Dfw_AddEdit(&b, SIGDLG_EL_DELAY, f->delay, 5, u8(spin | (t == 1 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
+    Dfw_AddEdit(&b, SIGDLG_EL_BOUND, f->bound, SIG_NAME_UNITS + 1, u8(spin | (t == 2 || t == 3 ? 0 : DLG_EDIT_DISABLED)),
                 DFW_SPIN_ELEMENT, DFW_SPIN_ELEMENT);
-    Dfw_AddEdit(&b, 161, f->hold, 5, u8(spin | (t == 2 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
-    Dfw_AddEdit(&b, 145, f->rules, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | (t == 10 ? DLG_EDIT_DISABLED : 0)), 0, 0);
-    Dfw_AddEdit(&b, 146, f->places, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | (t == 10 ? DLG_EDIT_DISABLED : 0)),
+    Dfw_AddEdit(&b, SIGDLG_EL_HOLD, f->hold, 5, u8(spin | (t == 2 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
+    Dfw_AddEdit(&b, SIGDLG_EL_RULES, f->rules, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | (t == 10 ? DLG_EDIT_DISABLED : 0)), 0, 0);
+    Dfw_AddEdit(&b, SIGDLG_EL_PLACES, f->places, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | (t == 10 ? DLG_EDIT_DISABLED : 0)),
                 DFW_SPIN_PLACE, DFW_SPIN_PLACE);
     const u8 on = DLG_BUTTON_CHECKED, off = DLG_BUTTON_DISABLED;
-    Dfw_AddCheck(&b, 470, 22323, u8(((f->flags & SIG_F_BLINK_INVERTED) ? on : 0) | (t == 4 ? 0 : off)));
-    Dfw_AddCheck(&b, 471, 22324, u8(((f->flags & SIG_F_COUNT_AMOUNT) ? on : 0) | (t == 2 || t == 4 ? off : 0)));
-    Dfw_AddCheck(&b, 472, 22325, u8(((f->flags & SIG_F_RULES_INVERTED) ? on : 0) | (t == 10 ? off : 0)));
-    Dfw_AddCheck(&b, 473, 22326, u8(((f->flags & SIG_F_PLACES_INVERTED) ? on : 0) | (t == 10 ? off : 0)));
-    Dfw_AddCheck(&b, 478, 22327, u8(((f->flags & SIG_F_FIXED) ? on : 0) | (t == 4 || t == 10 ? off : 0)));
+    Dfw_AddCheck(&b, SIGDLG_EL_BLINK_INVERTED, 22323, u8(((f->flags & SIG_F_BLINK_INVERTED) ? on : 0) | (t == 4 ? 0 : off)));
+    Dfw_AddCheck(&b, SIGDLG_EL_COUNT_AMOUNT, 22324, u8(((f->flags & SIG_F_COUNT_AMOUNT) ? on : 0) | (t == 2 || t == 4 ? off : 0)));
+    Dfw_AddCheck(&b, SIGDLG_EL_RULES_INVERTED, 22325, u8(((f->flags & SIG_F_RULES_INVERTED) ? on : 0) | (t == 10 ? off : 0)));
+    Dfw_AddCheck(&b, SIGDLG_EL_PLACES_INVERTED, 22326, u8(((f->flags & SIG_F_PLACES_INVERTED) ? on : 0) | (t == 10 ? off : 0)));
+    Dfw_AddCheck(&b, SIGDLG_EL_FIXED, 22327, u8(((f->flags & SIG_F_FIXED) ? on : 0) | (t == 4 || t == 10 ? off : 0)));
     const u32 style = SigDlg_GetStyle(t);
-    for (u16 s = 0; s < 3; ++s) Dfw_AddRadio(&b, u16(410 + s), u16(TXT_STYLE_FIRST + s), style == s ? on : 0);
+    for (u16 s = 0; s < 3; ++s) Dfw_AddRadio(&b, u16(SIGDLG_EL_STYLE_FIRST + s), u16(TXT_STYLE_FIRST + s), style == s ? on : 0);
     if (count > 0) Dfw_AddChooser(&b, 362, 10, 40, u32(count), selected, 0, pictures, DLG_PIC_NAME, 0);
-    Dfw_AddCaption(&b, 103, Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
+    Dfw_AddCaption(&b, SIGDLG_EL_INFO, Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
     u32 ids[SIGDLG_ID_LIST_MAX];
     const i32 idCount = f->exists ? SigDlg_ElementIdList(&f->data, ids) : 0;
-    Dfw_AddCaption(&b, 120, 22332, idCount == 0);
-    Dfw_AddCaption(&b, 121, 22333, Sig_GetInstallationCount() == 0);
-    Dfw_AddCaption(&b, 122, 22334, !(f->exists && (t == 1 || t == 3) && Sig_CountInstallationElements(f->data.Id) >= 1));
-    Dfw_AddCaption(&b, 127, 22335, !(f->exists && f->data.LinkedId));
+    Dfw_AddCaption(&b, SIGDLG_EL_OWN_INSTALLATIONS, 22332, idCount == 0);
+    Dfw_AddCaption(&b, SIGDLG_EL_ALL_INSTALLATIONS, 22333, Sig_GetInstallationCount() == 0);
+    Dfw_AddCaption(&b, SIGDLG_EL_INSTALLATION_ELEMENTS, 22334, !(f->exists && (t == 1 || t == 3) && Sig_CountInstallationElements(f->data.Id) >= 1));
+    Dfw_AddCaption(&b, SIGDLG_EL_GO_TO_BOUND, 22335, !(f->exists && f->data.LinkedId));
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_CANCEL);
     Dfw_AddButton(&b, DLG_HELP);
@@ -1305,30 +1305,30 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
       if (cur >= 0 && cur < count) f->picture = pictures[cur] >> 16;
     }
     for (u32 s = 0; s < 3; ++s)
-      if (Dfw_IsChecked(bytes, i32(410 + s))) SigDlg_SetStyle(t, s);
+      if (Dfw_IsChecked(bytes, i32(SIGDLG_EL_STYLE_FIRST + s))) SigDlg_SetStyle(t, s);
     u32 flags = 0;
-    if (Dfw_IsChecked(bytes, 470)) flags |= SIG_F_BLINK_INVERTED;
-    if (Dfw_IsChecked(bytes, 471)) flags |= SIG_F_COUNT_AMOUNT;
-    if (Dfw_IsChecked(bytes, 472)) flags |= SIG_F_RULES_INVERTED;
-    if (Dfw_IsChecked(bytes, 473)) flags |= SIG_F_PLACES_INVERTED;
-    if (Dfw_IsChecked(bytes, 478)) flags |= SIG_F_FIXED;
+    if (Dfw_IsChecked(bytes, SIGDLG_EL_BLINK_INVERTED)) flags |= SIG_F_BLINK_INVERTED;
+    if (Dfw_IsChecked(bytes, SIGDLG_EL_COUNT_AMOUNT)) flags |= SIG_F_COUNT_AMOUNT;
+    if (Dfw_IsChecked(bytes, SIGDLG_EL_RULES_INVERTED)) flags |= SIG_F_RULES_INVERTED;
+    if (Dfw_IsChecked(bytes, SIGDLG_EL_PLACES_INVERTED)) flags |= SIG_F_PLACES_INVERTED;
+    if (Dfw_IsChecked(bytes, SIGDLG_EL_FIXED)) flags |= SIG_F_FIXED;
     if (end != DLG_RESULT_CANCEL) f->flags = flags;
-    if (end == 103) {
+    if (end == SIGDLG_EL_INFO) {
       Dlg_EditInfoAt(x, y, level, 0);
       continue;
     }
-    if (end == 120 || end == 121) {
-      SigDlg_Manage(end == 120 ? ids : nullptr, f->data.Id);
+    if (end == SIGDLG_EL_OWN_INSTALLATIONS || end == SIGDLG_EL_ALL_INSTALLATIONS) {
+      SigDlg_Manage(end == SIGDLG_EL_OWN_INSTALLATIONS ? ids : nullptr, f->data.Id);
       // Installations may have been renamed or deleted: the texts anew.
       if (f->exists) SigDlg_FillElement(f, x, y, level, code);
       continue;
     }
-    if (end == 122) {
+    if (end == SIGDLG_EL_INSTALLATION_ELEMENTS) {
       SigDlg_ElementList(-i32(f->data.Id));
       result = 0;
       break;
     }
-    if (end == 127) {
+    if (end == SIGDLG_EL_GO_TO_BOUND) {
       i32 bx, by, bl;
       if (g_activeViewSlot >= 0 && Sig_GetElementPosById(f->data.LinkedId, &bx, &by, &bl) == 0)
         Ewin_CentreOnCell(g_activeViewSlot, bx, by, bl);

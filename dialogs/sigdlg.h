@@ -8,12 +8,112 @@
 // the lists, the id-list compaction, the filters and the picture tables are
 // portable; the window half (sigdlg_win32) runs the templates, takes the
 // list's selection and the F4/F7 keys, and writes the picture description.
-// Natively every dialog ends as cancelled.
+// Natively the test's stand-in user answers every dialog.
 //
 // Owns the current installation and list mode between runs, the picture
 // setting and the display style of each signal type, and the flags new
 // elements take. Main thread only.
 #pragma once
+
+// Control ids of the signal templates, shared with resources/signals.rc and
+// resources/sigtimes.rc (plain defines, since windres reads this block).
+// Rows of like controls are named by their first control.
+// The element dialog (templates 90..94): fields, their labels in the order
+// of the element labels' texts, options, styles, the chooser's
+// description and the buttons.
+#define SIGDLG_EL_NAME 140
+#define SIGDLG_EL_CONDITION 141
+#define SIGDLG_EL_LIST1 142
+#define SIGDLG_EL_LIST2 143
+#define SIGDLG_EL_SWITCH_TIME 144
+#define SIGDLG_EL_RULES 145
+#define SIGDLG_EL_PLACES 146
+#define SIGDLG_EL_DELAY 147
+#define SIGDLG_EL_BOUND 160
+#define SIGDLG_EL_HOLD 161
+#define SIGDLG_EL_NAME_LABEL 200
+#define SIGDLG_EL_CONDITION_LABEL 201
+#define SIGDLG_EL_LIST1_LABEL 202
+#define SIGDLG_EL_LIST2_LABEL 203
+#define SIGDLG_EL_SWITCH_TIME_LABEL 204
+#define SIGDLG_EL_DELAY_LABEL 205
+#define SIGDLG_EL_BOUND_LABEL 206
+#define SIGDLG_EL_HOLD_LABEL 207
+#define SIGDLG_EL_RULES_LABEL 208
+#define SIGDLG_EL_PLACES_LABEL 209
+#define SIGDLG_EL_STYLE_LABEL 210
+#define SIGDLG_EL_PICTURE_LABEL 211
+#define SIGDLG_EL_BLINK_INVERTED 470
+#define SIGDLG_EL_COUNT_AMOUNT 471
+#define SIGDLG_EL_RULES_INVERTED 472
+#define SIGDLG_EL_PLACES_INVERTED 473
+#define SIGDLG_EL_FIXED 478
+#define SIGDLG_EL_STYLE_FIRST 410     // 410..412: display styles 0..2
+#define SIGDLG_EL_PICTURE_GROUP 193
+#define SIGDLG_EL_PICTURE_NAME 194
+#define SIGDLG_EL_PICTURE_TEXT 195
+#define SIGDLG_EL_INFO 103
+#define SIGDLG_EL_OWN_INSTALLATIONS 120
+#define SIGDLG_EL_ALL_INSTALLATIONS 121
+#define SIGDLG_EL_INSTALLATION_ELEMENTS 122
+#define SIGDLG_EL_GO_TO_BOUND 127
+// The installation dialog (templates 95 and 96): name, limits, uses and
+// the labels of both in order; with the switching times the hour lines of
+// the shown weekday and their labels, the weekdays sharing the page, the
+// switching kind and its duration.
+#define SIGDLG_IN_NAME 170
+#define SIGDLG_IN_FIRST_LIMIT 171
+#define SIGDLG_IN_SECOND_LIMIT 172
+#define SIGDLG_IN_THIRD_LIMIT 173
+#define SIGDLG_IN_NAME_LABEL 190
+#define SIGDLG_IN_FIRST_LIMIT_LABEL 191
+#define SIGDLG_IN_SECOND_LIMIT_LABEL 192
+#define SIGDLG_IN_THIRD_LIMIT_LABEL 193
+#define SIGDLG_IN_USES_LABEL_FIRST 194  // 194..197
+#define SIGDLG_IN_USES_FIRST 226        // 226..229
+#define SIGDLG_IN_HOUR_FIRST 140        // 140..163: hours 0..23
+#define SIGDLG_IN_HOUR_LABEL_FIRST 230  // 230..253
+#define SIGDLG_IN_WEEKDAY_FIRST 470     // 470..476: weekdays 1..7
+#define SIGDLG_IN_KIND_FREE 400
+#define SIGDLG_IN_KIND_FULL 401
+#define SIGDLG_IN_DURATION_LABEL 198
+#define SIGDLG_IN_DURATION 164
+#define SIGDLG_IN_INFO 103
+#define SIGDLG_IN_COPY 104
+#define SIGDLG_IN_PASTE 105
+#define SIGDLG_IN_ELEMENTS 122
+// Buttons and end codes of the installation dialog. F2..F8 end it with
+// SIGDLG_END_WEEKDAY + the weekday (131..137).
+#define SIGDLG_END_TIME_SHIFT 120
+#define SIGDLG_END_TOGGLE_TIMES 123
+#define SIGDLG_END_NEXT_DAY 124
+#define SIGDLG_END_WEEKDAY 130
+// The installation list (template 97): its label and buttons, which are its
+// end codes.
+#define SIGDLG_MANAGER_LABEL 190
+#define SIGDLG_END_ELEMENTS 120
+#define SIGDLG_END_EDIT 121
+#define SIGDLG_END_NEW 122
+#define SIGDLG_END_DELETE 123
+#define SIGDLG_END_SWITCH 124
+#define SIGDLG_END_MODE 125
+#define SIGDLG_END_INFO 126
+// The name prompt (template 98).
+#define SIGDLG_PROMPT_LABEL 190
+#define SIGDLG_PROMPT_NAME 140
+// The element list (template 99): its summary and filter buttons, which are
+// its end codes.
+#define SIGDLG_ELEMENTS_SUMMARY 190
+#define SIGDLG_FILTER_NONE 0
+#define SIGDLG_FILTER_ALL 120
+#define SIGDLG_FILTER_MAIN 121      // types 1 and 4
+#define SIGDLG_FILTER_TYPE2 122
+#define SIGDLG_FILTER_TYPE3 123
+#define SIGDLG_FILTER_TYPE10 124
+#define SIGDLG_FILTER_PLAIN 125     // no condition, no bound element, not type 10
+#define SIGDLG_FILTER_NO_LISTS 126
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "operation/sig.h"
 #include "model/sched.h"
@@ -34,18 +134,6 @@ enum {
 };
 // List modes of the manager.
 enum { SIGDLG_MODE_ALL = 0, SIGDLG_MODE_IDS = 1, SIGDLG_MODE_FREE = 2 };
-// End codes of the installation list.
-enum {
-  SIGDLG_END_ELEMENTS = 120,
-  SIGDLG_END_EDIT = 121,
-  SIGDLG_END_NEW = 122,
-  SIGDLG_END_DELETE = 123,
-  SIGDLG_END_SWITCH = 124,
-  SIGDLG_END_MODE = 125,
-  SIGDLG_END_INFO = 126
-};
-// End codes of the installation dialog.
-enum { SIGDLG_END_TIME_SHIFT = 120, SIGDLG_END_TOGGLE_TIMES = 123, SIGDLG_END_NEXT_DAY = 124 };
 
 // ---------------------------------------------------------------- types and pictures
 // The signal type of a code: 1, 2, 3, 4 or 10; 0 for a code that is no
@@ -186,16 +274,6 @@ int SigDlg_StoreInstallation(SigInstallationForm* f, const i32 values[3]);
 int SigDlg_EditInstallation(u32 id);
 
 // ---------------------------------------------------------------- element list
-enum {
-  SIGDLG_FILTER_NONE = 0,
-  SIGDLG_FILTER_ALL = 120,
-  SIGDLG_FILTER_MAIN = 121,   // types 1 and 4
-  SIGDLG_FILTER_TYPE2 = 122,
-  SIGDLG_FILTER_TYPE3 = 123,
-  SIGDLG_FILTER_TYPE10 = 124,
-  SIGDLG_FILTER_PLAIN = 125,  // no condition, no bound element, not type 10
-  SIGDLG_FILTER_NO_LISTS = 126
-};
 int SigDlg_ElementPasses(const SignalElement* e, int filter);
 // The element's row (symbol string of SIGDLG_ROW_UNITS units with its zero).
 void SigDlg_FormatElementRow(wch* row, const SignalElement* e);
@@ -239,11 +317,12 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code);
 int SigDlg_StepInstallationField(wch* field, i32 step, i32 size);
 int SigDlg_StepElementField(wch* field, i32 step, i32 size);
 
-// Writes the description texts (fields 193 to 195) of the chooser's
+// Writes the description texts (SIGDLG_EL_PICTURE_GROUP..TEXT) of the chooser's
 // current picture into the open element dialog.
 void SigDlg_ShowPictureInfo(void* dialog, DlgDesc* desc);
 
 // The window half: runs the template over desc (a DlgResult or a passed-
-// through end code; natively DLG_RESULT_CANCEL); the list dialogs report
-// the selected row (-1 none) in *row.
+// through end code; natively the test's stand-in user answers and *row
+// stays); the list dialogs report the selected row (-1 none) in *row.
 int SigDlg_Run(u32 templateId, DlgDesc* desc, i32* row);
+#endif  // RC_INVOKED

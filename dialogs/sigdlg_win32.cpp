@@ -22,16 +22,16 @@ void Choose(HWND dialog, INT_PTR code) {
   Dfw_EndDialog(dialog, code);
 }
 
-// The commands of both list dialogs: a double click (ending with 106), OK
-// and the commands 120..last take the selection; the extra button ends as
-// Cancel. 1 handled.
-int ListCommand(HWND dialog, WPARAM wParam, void (*choose)(HWND, INT_PTR), int last) {
+// The commands of both list dialogs: a double click (ending with the list's
+// id), OK and the buttons first..last take the selection; the extra button
+// ends as Cancel. 1 handled.
+int ListCommand(HWND dialog, WPARAM wParam, void (*choose)(HWND, INT_PTR), int first, int last) {
   const int id = LOWORD(wParam);
   if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
     choose(dialog, DLG_ID_LIST);
     return 1;
   }
-  if (id == DLG_ID_OK || (id >= 120 && id <= last)) {
+  if (id == DLG_ID_OK || (id >= first && id <= last)) {
     choose(dialog, id);
     return 1;
   }
@@ -42,7 +42,7 @@ int ListCommand(HWND dialog, WPARAM wParam, void (*choose)(HWND, INT_PTR), int l
   return 0;
 }
 
-// The element list: OK, a double click and the commands 120..127 take the
+// The element list: OK, a double click and the filter buttons take the
 // selection.
 INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -56,7 +56,7 @@ INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case WM_COMMAND:
-      if (ListCommand(dialog, wParam, Choose, 127)) return TRUE;
+      if (ListCommand(dialog, wParam, Choose, SIGDLG_FILTER_ALL, SIGDLG_FILTER_NO_LISTS)) return TRUE;
       break;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
@@ -128,9 +128,9 @@ void SigDlg_ShowPictureInfo(void* window, DlgDesc* desc) {
   const SigDlgPictureInfo info = SigDlg_PictureTexts(SigDlg_TypeOfCode(code), code, entry >> 16);
   wch text[120] = {0};
   if (info.text193 && info.group >= 0) Fmt_Print(text, 120, u"%s %i", Lng_GetText(info.text193), info.group);
-  Os_SetDlgItemText(dialog, 193, text);
-  Os_SetDlgItemText(dialog, 194, info.text194 ? Lng_GetText(info.text194) : u"");
-  Os_SetDlgItemText(dialog, 195, info.text195 ? Lng_GetText(info.text195) : u"");
+  Os_SetDlgItemText(dialog, SIGDLG_EL_PICTURE_GROUP, text);
+  Os_SetDlgItemText(dialog, SIGDLG_EL_PICTURE_NAME, info.text194 ? Lng_GetText(info.text194) : u"");
+  Os_SetDlgItemText(dialog, SIGDLG_EL_PICTURE_TEXT, info.text195 ? Lng_GetText(info.text195) : u"");
 }
 
 i32 SigDlg_FillList(void* window) {
@@ -200,7 +200,7 @@ INT_PTR CALLBACK DlgF_SigAnlListe(HWND dialog, UINT message, WPARAM wParam, LPAR
       }
       break;
     case WM_COMMAND:
-      if (ListCommand(dialog, wParam, ChooseInstallation, 126)) return TRUE;
+      if (ListCommand(dialog, wParam, ChooseInstallation, SIGDLG_END_ELEMENTS, SIGDLG_END_INFO)) return TRUE;
       break;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
@@ -213,9 +213,9 @@ INT_PTR CALLBACK DlgF_SigaElemente(HWND dialog, UINT message, WPARAM wParam, LPA
 INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_APP_DLGKEY2:
-      // F7 opens the cell's information text, as button 103 does.
+      // F7 opens the cell's information text, as its button does.
       if (wParam != VK_F7) break;
-      Dfw_EndDialog(dialog, 103);
+      Dfw_EndDialog(dialog, SIGDLG_EL_INFO);
       Os_SetWindowLong(dialog, DWLP_MSGRESULT, 1);
       return TRUE;
     case WM_INITDIALOG: {
@@ -230,8 +230,8 @@ INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPAR
     }
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
-      if (id >= 410 && id <= 412 && HIWORD(wParam) == BN_CLICKED) {
-        ChooseStyle(dialog, u32(id - 410));
+      if (id >= SIGDLG_EL_STYLE_FIRST && id <= SIGDLG_EL_STYLE_FIRST + 2 && HIWORD(wParam) == BN_CLICKED) {
+        ChooseStyle(dialog, u32(id - SIGDLG_EL_STYLE_FIRST));
         return TRUE;
       }
       break;
@@ -243,7 +243,7 @@ INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPAR
 // The installation with its switching times: F2..F8 show weekday 1..7.
 INT_PTR CALLBACK DlgF_EditSaZeiten(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if ((message == WM_APP_DLGKEY || message == WM_APP_DLGKEY2) && wParam >= VK_F2 && wParam <= VK_F8) {
-    Dfw_EndDialog(dialog, INT_PTR(131 + (wParam - VK_F2)));
+    Dfw_EndDialog(dialog, INT_PTR(SIGDLG_END_WEEKDAY + 1 + (wParam - VK_F2)));
     Os_SetWindowLong(dialog, DWLP_MSGRESULT, 1);
     return TRUE;
   }

@@ -37,5 +37,6 @@ struct StatWriter {
 };
 void Stat_Line(StatWriter* w, const wch* fmt, ...);
 void Stat_SystemLines(StatWriter* w);
-// Runs the template over desc; the dialog result. Natively cancelled.
+// Runs the template over desc; the dialog result. Natively the test's
+// stand-in user answers (Dfw_RunNative).
 int Stat_RunDialog(DlgDesc* desc);

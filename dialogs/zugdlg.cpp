@@ -420,20 +420,20 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
 
 i32 Zug_FormFocus(int code, int isNew) {
   switch (code) {
-    case ZUG_FORM_LINE: return 141;
-    case ZUG_FORM_CUR_LINE: return isNew ? -1 : 175;
-    case ZUG_FORM_NUMBER: return 140;
-    case ZUG_FORM_HOME: return 142;
-    case ZUG_FORM_LENGTH: return 143;
-    case ZUG_FORM_SECOND: return 144;
-    case ZUG_FORM_COUNT1: return 170;
-    case ZUG_FORM_COUNT2: return 171;
-    case ZUG_FORM_VEHICLE: return 172;
-    case ZUG_FORM_HUNDREDTHS1: return 173;
-    case ZUG_FORM_HUNDREDTHS2: return 174;
-    case ZUG_FORM_BLOCKED_WAIT: return 169;
+    case ZUG_FORM_LINE: return ZUG_TRAIN_LINE;
+    case ZUG_FORM_CUR_LINE: return isNew ? -1 : ZUG_TRAIN_CURRENT_LINE;
+    case ZUG_FORM_NUMBER: return ZUG_TRAIN_NUMBER;
+    case ZUG_FORM_HOME: return ZUG_TRAIN_HOME;
+    case ZUG_FORM_LENGTH: return ZUG_TRAIN_MAX_SPEED;
+    case ZUG_FORM_SECOND: return ZUG_TRAIN_TARGET_SPEED;
+    case ZUG_FORM_COUNT1: return ZUG_TRAIN_STOP_SHORTEST;
+    case ZUG_FORM_COUNT2: return ZUG_TRAIN_STOP_LONGEST;
+    case ZUG_FORM_VEHICLE: return ZUG_TRAIN_SPLIT_BEHIND;
+    case ZUG_FORM_HUNDREDTHS1: return ZUG_TRAIN_ACCELERATION;
+    case ZUG_FORM_HUNDREDTHS2: return ZUG_TRAIN_BRAKING;
+    case ZUG_FORM_BLOCKED_WAIT: return ZUG_TRAIN_BLOCKED_WAIT;
   }
-  if (code >= ZUG_FORM_ROUTE && code < ZUG_FORM_ROUTE + 4 * TRN_TIMETABLE_ENTRIES) return 145 + (code - ZUG_FORM_ROUTE);
+  if (code >= ZUG_FORM_ROUTE && code < ZUG_FORM_ROUTE + 4 * TRN_TIMETABLE_ENTRIES) return ZUG_TRAIN_ROUTE_FIRST + (code - ZUG_FORM_ROUTE);
   return -1;
 }
 
@@ -574,12 +574,12 @@ int s_placeOption, s_startOption;
 // The line and number dialog of a command: title, the two fields, an option.
 void Zug_BuildLineDesc(DlgBuild* b, u8* bytes, u32 size, u16 title, u16 option, int optionOn) {
   Dfw_BuildBegin(b, bytes, size);
-  Dfw_AddTitle(b, title, 0, 140);
-  Dfw_AddStatic(b, 190, TXT_LINE_LABEL);
-  Dfw_AddStatic(b, 191, TXT_NUMBER_LABEL);
-  Dfw_AddEdit(b, 140, s_lineField, ZUG_NAME_SIZE, DLG_EDIT_TRIM | DLG_EDIT_SPIN, DFW_SPIN_LINE, DFW_SPIN_LINE);
-  Dfw_AddEdit(b, 141, s_numberField, ZUG_NUMBER_SIZE, DLG_EDIT_TRIM | DLG_EDIT_SPIN, 0, TRN_MAX_NUMBER);
-  if (option) Dfw_AddCheck(b, 470, option, optionOn ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddTitle(b, title, 0, ZUG_CMD_LINE);
+  Dfw_AddStatic(b, ZUG_CMD_LINE_LABEL, TXT_LINE_LABEL);
+  Dfw_AddStatic(b, ZUG_CMD_NUMBER_LABEL, TXT_NUMBER_LABEL);
+  Dfw_AddEdit(b, ZUG_CMD_LINE, s_lineField, ZUG_NAME_SIZE, DLG_EDIT_TRIM | DLG_EDIT_SPIN, DFW_SPIN_LINE, DFW_SPIN_LINE);
+  Dfw_AddEdit(b, ZUG_CMD_NUMBER, s_numberField, ZUG_NUMBER_SIZE, DLG_EDIT_TRIM | DLG_EDIT_SPIN, 0, TRN_MAX_NUMBER);
+  if (option) Dfw_AddCheck(b, ZUG_CMD_OPTION, option, optionOn ? DLG_BUTTON_CHECKED : 0);
 }
 
 // Shows the message of a result; 1 when the dialog shows again.
@@ -604,7 +604,7 @@ int Zug_AskLineNumber(u32 templateId, u16 title, u16 option, int* optionOn, u32 
   Zug_BuildLineDesc(&b, bytes, sizeof bytes, title, option, optionOn ? *optionOn : 0);
   Zug_FinishDesc(&b);
   if (Zug_RunDialog(templateId, bytes) != DLG_RESULT_OK) return 2;
-  if (optionOn) *optionOn = Dfw_IsChecked(bytes, 470);
+  if (optionOn) *optionOn = Dfw_IsChecked(bytes, ZUG_CMD_OPTION);
   *line = 0;
   *number = 0;
   if (allLines && Zug_AllLines(s_lineField)) return 0;
@@ -619,13 +619,13 @@ void Zug_AfterChange(void) {
 
 void Zug_AddFollowOptions(DlgBuild* b, u32 options) {
   for (u16 i = 0; i < 3; ++i)
-    Dfw_AddCheck(b, u16(470 + i), u16(TXT_FOLLOW_OPTION + i), (options >> i) & 1 ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddCheck(b, u16(ZUG_FOLLOW_OPTION_FIRST + i), u16(TXT_FOLLOW_OPTION + i), (options >> i) & 1 ? DLG_BUTTON_CHECKED : 0);
 }
 
 u32 Zug_ReadFollowOptions(const DlgDesc* desc, u32 options) {
   options &= ~7u;
   for (int i = 0; i < 3; ++i)
-    if (Dfw_IsChecked(desc, 470 + i)) options |= 1u << i;
+    if (Dfw_IsChecked(desc, ZUG_FOLLOW_OPTION_FIRST + i)) options |= 1u << i;
   return options;
 }
 
@@ -748,18 +748,18 @@ void Zug_FollowTrain(void) {
     u8 bytes[500];
     DlgBuild b;
     Zug_BuildLineDesc(&b, bytes, sizeof bytes, TXT_TITLE_FOLLOW, 0, 0);
-    Dfw_AddCaption(&b, 192, followedLine ? TXT_FOLLOWED_NOW : TXT_FOLLOWED_NONE, !followedLine);
+    Dfw_AddCaption(&b, ZUG_FOLLOW_STATE, followedLine ? TXT_FOLLOWED_NOW : TXT_FOLLOWED_NONE, !followedLine);
     const int user = TrnList_GetFollowMode() == 2;
-    Dfw_AddRadio(&b, 400, TXT_FOLLOW_AUTO, user ? 0 : DLG_BUTTON_CHECKED);
-    Dfw_AddRadio(&b, 401, TXT_FOLLOW_USER, user ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, ZUG_FOLLOW_AUTO, TXT_FOLLOW_AUTO, user ? 0 : DLG_BUTTON_CHECKED);
+    Dfw_AddRadio(&b, ZUG_FOLLOW_USER, TXT_FOLLOW_USER, user ? DLG_BUTTON_CHECKED : 0);
     Zug_AddFollowOptions(&b, Trn_GetViewOptions());
-    Dfw_AddCaption(&b, 120, TXT_FOLLOW_STOP, !followedLine);
+    Dfw_AddCaption(&b, ZUG_FOLLOW_STOP, TXT_FOLLOW_STOP, !followedLine);
     Zug_FinishDesc(&b);
     const int result = Zug_RunDialog(ZUG_DLG_FOLLOW, bytes);
     // The options hold whatever the user leaves the dialog with: they are
     // the view's, not the train's.
-    if (result == DLG_RESULT_OK || result == 120) Trn_SetViewOptions(Zug_ReadFollowOptions(bytes, Trn_GetViewOptions()));
-    if (result == 120) {
+    if (result == DLG_RESULT_OK || result == ZUG_FOLLOW_STOP) Trn_SetViewOptions(Zug_ReadFollowOptions(bytes, Trn_GetViewOptions()));
+    if (result == ZUG_FOLLOW_STOP) {
       TrnList_StopFollowing();
       return;
     }
@@ -775,7 +775,7 @@ void Zug_FollowTrain(void) {
       Msg_ErrorId(454, 19048);
       continue;
     }
-    const int r = TrnList_FollowTrain(line, number, Dfw_IsChecked(bytes, 401), -1, 1);
+    const int r = TrnList_FollowTrain(line, number, Dfw_IsChecked(bytes, ZUG_FOLLOW_USER), -1, 1);
     if (Zug_Report(ZUG_OP_FOLLOW, r)) continue;
     return;
   }
@@ -792,7 +792,7 @@ enum { FORM_LABELS = 14, FORM_DESC_SIZE = 3000 };
 ZugTrainForm s_newForm;
 int s_newFormReady;
 ZugComposition s_newComposition;
-i32 s_formFocus = 140;
+i32 s_formFocus = ZUG_TRAIN_NUMBER;
 
 // The radio group of a value: first control, count, the value's index.
 void Zug_AddRadioGroup(DlgBuild* b, u16 first, u32 count, u16 firstText, u32 index) {
@@ -809,74 +809,75 @@ u32 Zug_RadioIndex(const DlgDesc* desc, i32 first, u32 count) {
 u32 Zug_EndModeIndex(u32 mode) { return mode == 4 ? 2 : mode == 2 ? 1 : 0; }
 
 // The form's descriptor; the edit fields point into f.
-// The states in which a train waits for something that button 121 ends.
+// The states in which a train waits for something that the continue button
+// ends.
 const u32 ZUG_WAITING = TRN_AT_STOP | TRN_HELD | TRN_PAUSED | TRN_SET_ASIDE | TRN_REVERSE_WAIT;
 
 // placed: the railway operation's placement check of the train (0 wholly on
 // the track).
 void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, u32 vehicles, int placed) {
   Dfw_AddTitle(b, isNew ? TXT_TITLE_NEW : TXT_TITLE_PROPS, 0, s_formFocus);
-  for (u16 i = 0; i < FORM_LABELS; ++i) Dfw_AddStatic(b, u16(190 + i), u16(TXT_LABEL_FIRST + i));
+  for (u16 i = 0; i < FORM_LABELS; ++i) Dfw_AddStatic(b, u16(ZUG_TRAIN_NUMBER_LABEL + i), u16(TXT_LABEL_FIRST + i));
   const u8 trim = DLG_EDIT_TRIM;
-  Dfw_AddEdit(b, 140, f->number, ZUG_NUMBER_SIZE, trim | DLG_EDIT_SPIN, 1, TRN_MAX_NUMBER);
-  Dfw_AddEdit(b, 141, f->line, ZUG_NAME_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_LINE, DFW_SPIN_LINE);
-  Dfw_AddEdit(b, 175, f->curLine, ZUG_NAME_SIZE, u8(trim | (isNew ? DLG_EDIT_DISABLED : 0)), 0, 0);
-  Dfw_AddEdit(b, 142, f->home, ZUG_REF_SIZE, trim, 0, 0);
-  Dfw_AddEdit(b, 143, f->length, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED3, DFW_SPIN_FIXED3);
-  Dfw_AddEdit(b, 144, f->second, ZUG_VALUE_SIZE, u8(trim | (isNew ? DLG_EDIT_DISABLED : 0)), 0, 0);
+  Dfw_AddEdit(b, ZUG_TRAIN_NUMBER, f->number, ZUG_NUMBER_SIZE, trim | DLG_EDIT_SPIN, 1, TRN_MAX_NUMBER);
+  Dfw_AddEdit(b, ZUG_TRAIN_LINE, f->line, ZUG_NAME_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_LINE, DFW_SPIN_LINE);
+  Dfw_AddEdit(b, ZUG_TRAIN_CURRENT_LINE, f->curLine, ZUG_NAME_SIZE, u8(trim | (isNew ? DLG_EDIT_DISABLED : 0)), 0, 0);
+  Dfw_AddEdit(b, ZUG_TRAIN_HOME, f->home, ZUG_REF_SIZE, trim, 0, 0);
+  Dfw_AddEdit(b, ZUG_TRAIN_MAX_SPEED, f->length, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED3, DFW_SPIN_FIXED3);
+  Dfw_AddEdit(b, ZUG_TRAIN_TARGET_SPEED, f->second, ZUG_VALUE_SIZE, u8(trim | (isNew ? DLG_EDIT_DISABLED : 0)), 0, 0);
   for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) {
-    Dfw_AddEdit(b, u16(145 + 4 * k), f->timeText[1][k], ZUG_TIME_SIZE, trim, 0, 0);
-    Dfw_AddEdit(b, u16(146 + 4 * k), f->placeRef[1][k], ZUG_REF_SIZE, trim, 0, 0);
-    Dfw_AddEdit(b, u16(147 + 4 * k), f->timeText[0][k], ZUG_TIME_SIZE, trim, 0, 0);
-    Dfw_AddEdit(b, u16(148 + 4 * k), f->placeRef[0][k], ZUG_REF_SIZE, trim, 0, 0);
+    Dfw_AddEdit(b, u16(ZUG_TRAIN_ROUTE_FIRST + 4 * k), f->timeText[1][k], ZUG_TIME_SIZE, trim, 0, 0);
+    Dfw_AddEdit(b, u16(ZUG_TRAIN_ROUTE_FIRST + 1 + 4 * k), f->placeRef[1][k], ZUG_REF_SIZE, trim, 0, 0);
+    Dfw_AddEdit(b, u16(ZUG_TRAIN_ROUTE_FIRST + 2 + 4 * k), f->timeText[0][k], ZUG_TIME_SIZE, trim, 0, 0);
+    Dfw_AddEdit(b, u16(ZUG_TRAIN_ROUTE_FIRST + 3 + 4 * k), f->placeRef[0][k], ZUG_REF_SIZE, trim, 0, 0);
   }
-  Dfw_AddEdit(b, 170, f->count1, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, 1, 960);
-  Dfw_AddEdit(b, 171, f->count2, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, 1, 960);
-  Dfw_AddEdit(b, 172, f->vehicleIndex, ZUG_VALUE_SIZE, u8(trim | DLG_EDIT_SPIN | (isNew ? DLG_EDIT_DISABLED : 0)), 0,
+  Dfw_AddEdit(b, ZUG_TRAIN_STOP_SHORTEST, f->count1, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, 1, 960);
+  Dfw_AddEdit(b, ZUG_TRAIN_STOP_LONGEST, f->count2, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, 1, 960);
+  Dfw_AddEdit(b, ZUG_TRAIN_SPLIT_BEHIND, f->vehicleIndex, ZUG_VALUE_SIZE, u8(trim | DLG_EDIT_SPIN | (isNew ? DLG_EDIT_DISABLED : 0)), 0,
               vehicles ? i32(vehicles) - 1 : 0);
-  Dfw_AddEdit(b, 173, f->hundredths1, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED2, DFW_SPIN_FIXED2);
-  Dfw_AddEdit(b, 174, f->hundredths2, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED2, DFW_SPIN_FIXED2);
-  Dfw_AddStatic(b, 204, TXT_BLOCKED_WAIT);
-  Dfw_AddEdit(b, 169, f->blockedWait, ZUG_VALUE_SIZE, trim, 0, 0);
-  Zug_AddRadioGroup(b, 400, ZUG_CATEGORY_MAX, 19615, f->category1 - 1);
-  Zug_AddRadioGroup(b, 403, ZUG_CATEGORY_MAX, 19615, f->category2 - 1);
-  Zug_AddRadioGroup(b, 406, ZUG_TYPE_MAX, 19600, f->type1 - 1);
-  Zug_AddRadioGroup(b, 416, ZUG_TYPE_MAX, 19600, f->type2 - 1);
-  Zug_AddRadioGroup(b, 426, 3, 19701, Zug_EndModeIndex(f->endMode));
-  Dfw_AddCheck(b, 472, TXT_RESERVES, f->noSplitCheck ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddCheck(b, 473, TXT_NO_SPLIT, f->extraCheck ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddEdit(b, ZUG_TRAIN_ACCELERATION, f->hundredths1, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED2, DFW_SPIN_FIXED2);
+  Dfw_AddEdit(b, ZUG_TRAIN_BRAKING, f->hundredths2, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED2, DFW_SPIN_FIXED2);
+  Dfw_AddStatic(b, ZUG_TRAIN_BLOCKED_WAIT_LABEL, TXT_BLOCKED_WAIT);
+  Dfw_AddEdit(b, ZUG_TRAIN_BLOCKED_WAIT, f->blockedWait, ZUG_VALUE_SIZE, trim, 0, 0);
+  Zug_AddRadioGroup(b, ZUG_TRAIN_CATEGORY_OWN_FIRST, ZUG_CATEGORY_MAX, 19615, f->category1 - 1);
+  Zug_AddRadioGroup(b, ZUG_TRAIN_CATEGORY_HOME_FIRST, ZUG_CATEGORY_MAX, 19615, f->category2 - 1);
+  Zug_AddRadioGroup(b, ZUG_TRAIN_TYPE_OWN_FIRST, ZUG_TYPE_MAX, 19600, f->type1 - 1);
+  Zug_AddRadioGroup(b, ZUG_TRAIN_TYPE_HOME_FIRST, ZUG_TYPE_MAX, 19600, f->type2 - 1);
+  Zug_AddRadioGroup(b, ZUG_TRAIN_END_MODE_FIRST, 3, 19701, Zug_EndModeIndex(f->endMode));
+  Dfw_AddCheck(b, ZUG_TRAIN_RESERVES, TXT_RESERVES, f->noSplitCheck ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, ZUG_TRAIN_NEVER_SPLIT, TXT_NO_SPLIT, f->extraCheck ? DLG_BUTTON_CHECKED : 0);
   if (isNew) {
-    Dfw_AddCaption(b, 121, 19385, 0);
-    Dfw_AddCaption(b, 120, 19384, 0);
+    Dfw_AddCaption(b, ZUG_NEW_COMPOSITION, 19385, 0);
+    Dfw_AddCaption(b, ZUG_NEW_PLACE, 19384, 0);
   } else {
     const int offTrack = (stateFlags & TRN_OFF_TRACK) != 0;
     // A new composition remakes the train: only one standing off the track
     // may take it, so that a running train never leaves service unasked.
-    Dfw_AddCaption(b, 120, 19386, !offTrack);
-    Dfw_AddCaption(b, 122, offTrack ? 19389 : (stateFlags & TRN_IN_SERVICE) ? 19399 : 19388,
+    Dfw_AddCaption(b, ZUG_EDIT_COMPOSITION, 19386, !offTrack);
+    Dfw_AddCaption(b, ZUG_EDIT_START, offTrack ? 19389 : (stateFlags & TRN_IN_SERVICE) ? 19399 : 19388,
                    !offTrack && !(stateFlags & TRN_IN_SERVICE) && (stateFlags & TRN_SET_ASIDE));
-    Dfw_AddCaption(b, 123, offTrack ? 19391 : 19390, 0);
-    Dfw_AddCaption(b, 124, 19392, offTrack);
-    Dfw_AddCaption(b, 125, (stateFlags & TRN_FOLLOWED) ? 19394 : 19393, 0);
-    Dfw_AddCaption(b, 126, (stateFlags & TRN_PAUSED) ? 19396 : 19395, 0);
+    Dfw_AddCaption(b, ZUG_EDIT_TAKE_OFF, offTrack ? 19391 : 19390, 0);
+    Dfw_AddCaption(b, ZUG_EDIT_REVERSE, 19392, offTrack);
+    Dfw_AddCaption(b, ZUG_EDIT_FOLLOW, (stateFlags & TRN_FOLLOWED) ? 19394 : 19393, 0);
+    Dfw_AddCaption(b, ZUG_EDIT_PAUSE, (stateFlags & TRN_PAUSED) ? 19396 : 19395, 0);
     // Splitting and setting aside need the train wholly on the track.
     const int unplaced = offTrack || placed != 0 || (stateFlags & TRN_SET_ASIDE);
-    Dfw_AddCaption(b, 127, 19397, unplaced || vehicles < 2 || f->extraCheck);
-    Dfw_AddCaption(b, 121, 19387, offTrack || !(stateFlags & ZUG_WAITING));
-    Dfw_AddCaption(b, 128, 19398, unplaced);
-    Dfw_AddCaption(b, 129, 19400, 0);
+    Dfw_AddCaption(b, ZUG_EDIT_SPLIT, 19397, unplaced || vehicles < 2 || f->extraCheck);
+    Dfw_AddCaption(b, ZUG_EDIT_CONTINUE, 19387, offTrack || !(stateFlags & ZUG_WAITING));
+    Dfw_AddCaption(b, ZUG_EDIT_SET_ASIDE, 19398, unplaced);
+    Dfw_AddCaption(b, ZUG_EDIT_INFO, 19400, 0);
   }
   Zug_FinishDesc(b);
 }
 
 void Zug_ReadFormRadios(const DlgDesc* desc, ZugTrainForm* f) {
-  f->category1 = Zug_RadioIndex(desc, 400, ZUG_CATEGORY_MAX) + 1;
-  f->category2 = Zug_RadioIndex(desc, 403, ZUG_CATEGORY_MAX) + 1;
-  f->type1 = Zug_RadioIndex(desc, 406, ZUG_TYPE_MAX) + 1;
-  f->type2 = Zug_RadioIndex(desc, 416, ZUG_TYPE_MAX) + 1;
-  f->endMode = 1u << Zug_RadioIndex(desc, 426, 3);
-  f->noSplitCheck = Dfw_IsChecked(desc, 472);
-  f->extraCheck = Dfw_IsChecked(desc, 473);
+  f->category1 = Zug_RadioIndex(desc, ZUG_TRAIN_CATEGORY_OWN_FIRST, ZUG_CATEGORY_MAX) + 1;
+  f->category2 = Zug_RadioIndex(desc, ZUG_TRAIN_CATEGORY_HOME_FIRST, ZUG_CATEGORY_MAX) + 1;
+  f->type1 = Zug_RadioIndex(desc, ZUG_TRAIN_TYPE_OWN_FIRST, ZUG_TYPE_MAX) + 1;
+  f->type2 = Zug_RadioIndex(desc, ZUG_TRAIN_TYPE_HOME_FIRST, ZUG_TYPE_MAX) + 1;
+  f->endMode = 1u << Zug_RadioIndex(desc, ZUG_TRAIN_END_MODE_FIRST, 3);
+  f->noSplitCheck = Dfw_IsChecked(desc, ZUG_TRAIN_RESERVES);
+  f->extraCheck = Dfw_IsChecked(desc, ZUG_TRAIN_NEVER_SPLIT);
 }
 
 // The end codes of the edit form that act on the stored train.
@@ -885,7 +886,7 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
   if (!t) return 1;
   const u32 flags = t->StateFlags;
   switch (code) {
-    case 121:
+    case ZUG_EDIT_CONTINUE:
       // A train set aside for coupling goes back into its state list; a
       // paused one goes on; any other ends the wait it is in.
       if (flags & TRN_SET_ASIDE) {
@@ -897,11 +898,11 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
         TrnList_AdvanceState(line, number);
       }
       break;
-    case 126:
+    case ZUG_EDIT_PAUSE:
       if (flags & TRN_PAUSED) TrnList_ResumeTrain(line, number);
       else TrnList_PauseTrain(line, number);
       break;
-    case 122:
+    case ZUG_EDIT_START:
       // In service: on to the next route point of its timetable.
       if (flags & TRN_IN_SERVICE) {
         TrnList_StepPlacedTrain(line, number);
@@ -911,8 +912,8 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
       if (flags & TRN_OFF_TRACK) Zug_Report(ZUG_OP_PLACE, TrnList_PlaceTrains(line, number, 0));
       else Zug_Report(ZUG_OP_START, TrnList_StartTrains(line, number, 1));
       break;
-    case 128: TrnList_TrainAction(line, number); break;
-    case 123:
+    case ZUG_EDIT_SET_ASIDE: TrnList_TrainAction(line, number); break;
+    case ZUG_EDIT_TAKE_OFF:
       if (flags & TRN_OFF_TRACK) {
         TrnList_DeleteTrains(line, number);
         return 1;
@@ -920,8 +921,8 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
       if (Msg_Box(Lng_GetText(19379), Lng_GetText(19378), 473, 3) != DLG_RESULT_YES) return 0;
       TrnList_RemoveFromTrack(line, number);
       return 1;
-    case 124: TrnList_ReverseTrain(line, number); break;
-    case 125:
+    case ZUG_EDIT_REVERSE: TrnList_ReverseTrain(line, number); break;
+    case ZUG_EDIT_FOLLOW:
       if (flags & TRN_FOLLOWED) {
         TrnList_StopFollowing();
       } else {
@@ -929,7 +930,7 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
         if (mode) Zug_Report(ZUG_OP_FOLLOW, TrnList_FollowTrain(line, number, mode == 2, -1, 1));
       }
       break;
-    case 127: Zug_SplitTrain(TrnList_IndexOf(line, number)); break;
+    case ZUG_EDIT_SPLIT: Zug_SplitTrain(TrnList_IndexOf(line, number)); break;
   }
   Zug_AfterChange();
   return numberChanged ? 2 : 0;
@@ -1000,7 +1001,7 @@ static int Zug_RunTrainForm(i32 index) {
   const u32 oldLine = rec.Line, oldFlags = rec.StateFlags;
   const i32 oldNumber = rec.Number;
   int compositionChanged = 0;
-  s_formFocus = 140;
+  s_formFocus = ZUG_TRAIN_NUMBER;
   for (;;) {
     u8 bytes[FORM_DESC_SIZE];
     DlgBuild b;
@@ -1011,7 +1012,7 @@ static int Zug_RunTrainForm(i32 index) {
     if (r == DLG_RESULT_CANCEL) return 0;
     Zug_ReadFormRadios(bytes, &f);
     if (isNew) s_newForm = f;
-    if ((isNew && r == 121) || (!isNew && r == 120)) {
+    if ((isNew && r == ZUG_NEW_COMPOSITION) || (!isNew && r == ZUG_EDIT_COMPOSITION)) {
       g_zugWorking = g_zugTrain;
       if (Zug_EditComposition()) {
         compositionChanged = 1;
@@ -1019,8 +1020,8 @@ static int Zug_RunTrainForm(i32 index) {
       }
       continue;
     }
-    if (isNew && (r == 127 || r == 128)) continue;
-    if (!isNew && r == 129) {
+    if (isNew && (r == ZUG_EDIT_SPLIT || r == ZUG_EDIT_SET_ASIDE)) continue;
+    if (!isNew && r == ZUG_EDIT_INFO) {
       // The information text is stored at once; the form keeps its fields.
       if (Zug_EditTrainText(index)) {
         text = TrnList_AtIndex(index)->Text;
@@ -1045,7 +1046,7 @@ static int Zug_RunTrainForm(i32 index) {
         continue;
       }
       s_newComposition = g_zugTrain;
-      if (r == 120) TrnList_PlaceTrains(checked.Line, checked.Number, 0);
+      if (r == ZUG_NEW_PLACE) TrnList_PlaceTrains(checked.Line, checked.Number, 0);
       const TrainRec* stored = TrnList_Find(checked.Line, checked.Number);
       Zug_AfterStore(stored ? stored->StateFlags : 0, 1);
       return 0;
@@ -1064,7 +1065,7 @@ static int Zug_RunTrainForm(i32 index) {
       TrnList_FollowTrain(checked.Line, checked.Number, (oldFlags & TRN_USER_DRIVEN) != 0, -1, 0);
     const TrainRec* now = TrnList_Find(checked.Line, checked.Number);
     Zug_AfterStore(now ? now->StateFlags : 0, compositionChanged || Zug_RecordChanged(&rec, &checked));
-    if (r >= 121 && r <= 128) return Zug_ActOnTrain(r, checked.Line, checked.Number, numberChanged);
+    if (r >= ZUG_EDIT_CONTINUE && r <= ZUG_EDIT_SET_ASIDE) return Zug_ActOnTrain(r, checked.Line, checked.Number, numberChanged);
     return numberChanged ? 2 : 0;
   }
 }
@@ -1144,13 +1145,13 @@ int Zug_EditComposition(void) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitle(&b, 19140, 0, DLG_ID_LIST);
-    Dfw_AddCaption(&b, 190, 19141, g_zugTrain.count == 0);
-    for (u16 i = 0; i < 7; ++i) Dfw_AddCaption(&b, u16(120 + i), u16(19142 + i), 0);
+    Dfw_AddCaption(&b, ZUG_COMPOSE_HEADING, 19141, g_zugTrain.count == 0);
+    for (u16 i = 0; i < 7; ++i) Dfw_AddCaption(&b, u16(ZUG_COMPOSE_SETS + i), u16(19142 + i), 0);
     Dfw_AddList(&b, DLG_ID_LIST, block, 0);
     Zug_FinishDesc(&b);
     const int r = Zug_RunDialog(ZUG_DLG_COMPOSE, bytes);
     if (r == DLG_RESULT_CANCEL) return 0;
-    if (r == 120) {
+    if (r == ZUG_COMPOSE_SETS) {
       // Newly cached sets bring their vehicles into the list from its top.
       if (Zug_ChooseVehicleSets()) {
         s_listRow = 0;

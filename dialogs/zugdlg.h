@@ -12,6 +12,89 @@
 // cancelled. Vehicle lengths and flags come from the trains' vehicle
 // catalogue (Trn_CatalogueVehicleLength / Flags). Main thread only.
 #pragma once
+
+// Control ids of the train templates, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block). Rows of like controls are named
+// by their first control.
+// The command dialogs (templates 100..103): line and number, the option of
+// placing and starting; following adds its state, modes, options and stop.
+#define ZUG_CMD_LINE 140
+#define ZUG_CMD_NUMBER 141
+#define ZUG_CMD_LINE_LABEL 190
+#define ZUG_CMD_NUMBER_LABEL 191
+#define ZUG_CMD_OPTION 470
+#define ZUG_FOLLOW_STATE 192
+#define ZUG_FOLLOW_AUTO 400
+#define ZUG_FOLLOW_USER 401
+#define ZUG_FOLLOW_OPTION_FIRST 470  // 470..472: info texts, cell by cell, the view's level
+#define ZUG_FOLLOW_STOP 120
+// The train properties (templates 104 and 105): the fields, their labels
+// in the order of the label texts, the timetables' rows, the radio groups,
+// the checks and the buttons of a new and of a stored train.
+#define ZUG_TRAIN_NUMBER 140
+#define ZUG_TRAIN_LINE 141
+#define ZUG_TRAIN_HOME 142
+#define ZUG_TRAIN_MAX_SPEED 143
+#define ZUG_TRAIN_TARGET_SPEED 144
+#define ZUG_TRAIN_ROUTE_FIRST 145     // 145..168: per row time B, place B, time A, place A
+#define ZUG_TRAIN_BLOCKED_WAIT 169
+#define ZUG_TRAIN_STOP_SHORTEST 170
+#define ZUG_TRAIN_STOP_LONGEST 171
+#define ZUG_TRAIN_SPLIT_BEHIND 172
+#define ZUG_TRAIN_ACCELERATION 173
+#define ZUG_TRAIN_BRAKING 174
+#define ZUG_TRAIN_CURRENT_LINE 175
+#define ZUG_TRAIN_NUMBER_LABEL 190
+#define ZUG_TRAIN_LINE_LABEL 191
+#define ZUG_TRAIN_CURRENT_LINE_LABEL 192
+#define ZUG_TRAIN_HOME_LABEL 193
+#define ZUG_TRAIN_MAX_SPEED_LABEL 194
+#define ZUG_TRAIN_TARGET_SPEED_LABEL 195
+#define ZUG_TRAIN_ROUTE_B_LABEL 196
+#define ZUG_TRAIN_ROUTE_A_LABEL 197
+#define ZUG_TRAIN_STOP_LABEL 198
+#define ZUG_TRAIN_SPLIT_BEHIND_LABEL 199
+#define ZUG_TRAIN_DRIVING_LABEL 200
+#define ZUG_TRAIN_CATEGORY_LABEL 201
+#define ZUG_TRAIN_TYPE_LABEL 202
+#define ZUG_TRAIN_END_MODE_LABEL 203
+#define ZUG_TRAIN_BLOCKED_WAIT_LABEL 204
+#define ZUG_TRAIN_CATEGORY_OWN_FIRST 400   // 400..402
+#define ZUG_TRAIN_CATEGORY_HOME_FIRST 403  // 403..405
+#define ZUG_TRAIN_TYPE_OWN_FIRST 406       // 406..415
+#define ZUG_TRAIN_TYPE_HOME_FIRST 416      // 416..425
+#define ZUG_TRAIN_END_MODE_FIRST 426       // 426..428
+#define ZUG_TRAIN_RESERVES 472
+#define ZUG_TRAIN_NEVER_SPLIT 473
+#define ZUG_TRAIN_STRIP 288                // the composition's frame (also the split dialog's)
+#define ZUG_NEW_PLACE 120                  // OK and put on the track
+#define ZUG_NEW_COMPOSITION 121
+#define ZUG_EDIT_COMPOSITION 120
+#define ZUG_EDIT_CONTINUE 121
+#define ZUG_EDIT_START 122                 // start, put on the track or next step
+#define ZUG_EDIT_TAKE_OFF 123              // take off the track or delete
+#define ZUG_EDIT_REVERSE 124
+#define ZUG_EDIT_FOLLOW 125
+#define ZUG_EDIT_PAUSE 126
+#define ZUG_EDIT_SPLIT 127                 // F5
+#define ZUG_EDIT_SET_ASIDE 128             // F6
+#define ZUG_EDIT_INFO 129                  // F7
+// The composition (template 106): the vehicle list, the preview, its
+// buttons, the working list's frame, heading and counter.
+#define ZUG_COMPOSE_SETS 120
+#define ZUG_COMPOSE_TURN 121               // F9
+#define ZUG_COMPOSE_APPEND 122             // Insert
+#define ZUG_COMPOSE_REMOVE_LAST 123        // Delete
+#define ZUG_COMPOSE_CLEAR 124
+#define ZUG_COMPOSE_REVERSE 125
+#define ZUG_COMPOSE_RESTORE 126
+#define ZUG_COMPOSE_PREVIEW 280
+#define ZUG_COMPOSE_TEXTS 281              // the selected vehicle's texts
+#define ZUG_COMPOSE_HEADING 190
+#define ZUG_COMPOSE_COUNTER 191
+#define ZUG_COMPOSE_STRIP 288
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "operation/trn.h"
 #include "platform/fmt.h"
@@ -206,3 +289,4 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units);
 u32 Zug_ListVehicle(i32 row);
 i32 Zug_ListRow(void);
 void Zug_SetListRow(i32 row);
+#endif  // RC_INVOKED

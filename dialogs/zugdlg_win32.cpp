@@ -24,7 +24,7 @@
 
 namespace {
 
-enum { STRIP_FRAME = 288, PREVIEW_FRAME = 280, COUNTER = 191, COMPOSE_TEXT = 128 };
+enum { COMPOSE_TEXT = 128 };
 
 u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 u32 CodeColour(u32 code) { return Pal_ColourCodeToRgb(code) & 0xFFFFFFu; }
@@ -87,7 +87,7 @@ void ShowCounter(HWND dialog, const ZugComposition* c) {
     if (c->entries[i].Flags & ZUG_VEH_NEEDED) ++needed;
   wch text[32];
   Fmt_Print(text, 32, u"%3u/%3u", c->count, needed);
-  Os_SetDlgItemText(dialog, COUNTER, text);
+  Os_SetDlgItemText(dialog, ZUG_COMPOSE_COUNTER, text);
 }
 
 INT_PTR Handled(HWND dialog, int handled) {
@@ -99,7 +99,7 @@ INT_PTR Handled(HWND dialog, int handled) {
 // missing.
 void DrawTrainList(HWND dialog) {
   if (Zug_CheckVehiclesPresent(g_zugTrain.entries, g_zugTrain.count) == 1) g_zugTrain.count = 0;
-  Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugTrain);
+  Zug_DrawTrainComposition(dialog, ZUG_TRAIN_STRIP, &g_zugTrain);
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ void DrawTrainList(HWND dialog) {
 // vehicle facing right and, lower, facing left, each row marked.
 void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
   ZugFramePicture f;
-  if (!f.Open(dialog, PREVIEW_FRAME)) return;
+  if (!f.Open(dialog, ZUG_COMPOSE_PREVIEW)) return;
   // The frame's edges in the buffer's coordinates (it starts a pixel in).
   const i32 x0 = -1, y0 = -1, x1 = f.w;
   const i32 s = scale, c = 32 * s;
@@ -148,10 +148,10 @@ void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
 INT_PTR CALLBACK DlgF_EditZug(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
   if (message == WM_PAINT) DrawTrainList(dialog);
-  // F5, F6 and F7 press buttons 127, 128 and 129 when they are there and
-  // enabled.
+  // F5, F6 and F7 press the split, set aside and information buttons when
+  // they are there and enabled.
   if (message == WM_APP_DLGKEY && wParam >= VK_F5 && wParam <= VK_F7) {
-    const int id = 127 + int(wParam - VK_F5);
+    const int id = ZUG_EDIT_SPLIT + int(wParam - VK_F5);
     HWND button = Os_GetDlgItem(dialog, id);
     if (button && Os_IsWindowEnabled(button)) {
       Dfw_EndDialog(dialog, id);
@@ -185,7 +185,7 @@ int Zug_RunHandSplit(DlgDesc* desc) { return Dfw_RunModal(nullptr, ZUG_DLG_HAND_
 namespace {
 
 void ComposeRefresh(HWND dialog) {
-  Zug_DrawTrainComposition(dialog, STRIP_FRAME, &g_zugWorking);
+  Zug_DrawTrainComposition(dialog, ZUG_COMPOSE_STRIP, &g_zugWorking);
   ShowCounter(dialog, &g_zugWorking);
 }
 
@@ -234,26 +234,26 @@ int ComposeCommand(HWND dialog, int id, int notify) {
       if (notify == LBN_SELCHANGE) ComposeSelect(dialog);
       if (notify == LBN_DBLCLK) ComposeAppend(dialog);
       return 1;
-    case 122: ComposeAppend(dialog); return 1;
-    case 123:
+    case ZUG_COMPOSE_APPEND: ComposeAppend(dialog); return 1;
+    case ZUG_COMPOSE_REMOVE_LAST:
       if (g_zugWorking.count) g_zugWorking.count--;
       else Snd_RequestEvent0();
       ComposeRefresh(dialog);
       return 1;
-    case 124:
+    case ZUG_COMPOSE_CLEAR:
       g_zugWorking.count = 0;
       ComposeRefresh(dialog);
       return 1;
-    case 125:
+    case ZUG_COMPOSE_REVERSE:
       if (Zug_ReverseComposition(&g_zugWorking)) Snd_RequestEvent0();
       ComposeRefresh(dialog);
       return 1;
-    case 126:
+    case ZUG_COMPOSE_RESTORE:
       if (g_zugTrain.count) g_zugWorking = g_zugTrain;
       else Snd_RequestEvent0();
       ComposeRefresh(dialog);
       return 1;
-    case 121:
+    case ZUG_COMPOSE_TURN:
       Zug_SelectVehicle(Zug_SelectedVehicle(), !Zug_PreviewTurned());
       Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
       return 1;
@@ -291,7 +291,10 @@ INT_PTR CALLBACK DlgF_EditZugg(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_APP_DLGKEY:
     case WM_APP_DLGKEY2: {
       const int key = int(wParam);
-      const int id = key == VK_INSERT ? 122 : key == VK_DELETE ? 123 : key == VK_F9 ? 121 : 0;
+      const int id = key == VK_INSERT   ? ZUG_COMPOSE_APPEND
+                     : key == VK_DELETE ? ZUG_COMPOSE_REMOVE_LAST
+                     : key == VK_F9     ? ZUG_COMPOSE_TURN
+                                        : 0;
       if (id) return Handled(dialog, ComposeCommand(dialog, id, 0));
       break;
     }
@@ -307,7 +310,7 @@ int TwoLineRows(void) { return (Zug_GetTableOptions() & ZUG_TABLE_TWO_LINES) != 
 
 // The second heading belongs to the second line of the rows.
 void ShowRowForm(HWND dialog) {
-  Os_ShowWindow(Os_GetDlgItem(dialog, 191), TwoLineRows() ? SW_SHOW : SW_HIDE);
+  Os_ShowWindow(Os_GetDlgItem(dialog, ZUG_TABLE_HEADING2), TwoLineRows() ? SW_SHOW : SW_HIDE);
   Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETITEMHEIGHT, TwoLineRows() ? 2 * TABLE_LINE : TABLE_LINE, 0);
   Os_InvalidateRect(Os_GetDlgItem(dialog, DLG_ID_LIST), nullptr, TRUE);
 }
@@ -382,8 +385,8 @@ void SwitchRowForm(HWND dialog) {
 
 }  // namespace
 
-// The train table: owner-drawn rows of one or two lines; button 120 and the
-// Insert key switch the form; the selected row is remembered.
+// The train table: owner-drawn rows of one or two lines; the row form's
+// button and the Insert key switch the form; the selected row is remembered.
 INT_PTR CALLBACK DlgF_ZugTabelle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MEASUREITEM: {
@@ -395,7 +398,7 @@ INT_PTR CALLBACK DlgF_ZugTabelle(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       // The headings in columns of one width, as the rows are drawn.
-      for (int id : {190, 191})
+      for (int id : {ZUG_TABLE_HEADING, ZUG_TABLE_HEADING2})
         Os_SendDlgItemMessage(dialog, id, WM_SETFONT, TRUE, WPARAM(Os_GetStockObject(ANSI_FIXED_FONT)));
       ShowRowForm(dialog);
       const i32 row = Zug_TableRow() < 0 ? 0 : Zug_TableRow();
@@ -413,7 +416,7 @@ INT_PTR CALLBACK DlgF_ZugTabelle(HWND dialog, UINT message, WPARAM wParam, LPARA
         if (HIWORD(wParam) == LBN_DBLCLK) Dfw_EndDialog(dialog, DLG_ID_LIST);
         return TRUE;
       }
-      if (LOWORD(wParam) == 120) {
+      if (LOWORD(wParam) == ZUG_TABLE_ROW_FORM) {
         SwitchRowForm(dialog);
         return TRUE;
       }

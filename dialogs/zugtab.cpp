@@ -363,17 +363,20 @@ void Zug_TableWithFilter(void) {
     u8 bytes[400];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, 19620, 0, 140);
-    for (u16 i = 0; i < 3; ++i) Dfw_AddStatic(&b, u16(190 + i), u16(19672 + i));
-    Dfw_AddEdit(&b, 140, s_pattern, ZUG_PATTERN_LEN + 1, DLG_EDIT_TRIM, 0, 0);
-    Dfw_AddEdit(&b, 141, s_depotText, DEP_REF_SIZE, DLG_EDIT_TRIM, 0, 0);
-    Dfw_AddEdit(&b, 142, s_dayText, 32, DLG_EDIT_TRIM, 0, 0);
-    for (int i = 0; i < 3; ++i) Dfw_AddRadio(&b, u16(400 + i), u16(19675 + i), radio == i ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddTitle(&b, 19620, 0, ZUG_FILTER_PATTERN);
+    Dfw_AddStatic(&b, ZUG_FILTER_PATTERN_LABEL, 19672);
+    Dfw_AddStatic(&b, ZUG_FILTER_DEPOT_LABEL, 19673);
+    Dfw_AddStatic(&b, ZUG_FILTER_WEEKDAY_LABEL, 19674);
+    Dfw_AddEdit(&b, ZUG_FILTER_PATTERN, s_pattern, ZUG_PATTERN_LEN + 1, DLG_EDIT_TRIM, 0, 0);
+    Dfw_AddEdit(&b, ZUG_FILTER_DEPOT, s_depotText, DEP_REF_SIZE, DLG_EDIT_TRIM, 0, 0);
+    Dfw_AddEdit(&b, ZUG_FILTER_WEEKDAY, s_dayText, 32, DLG_EDIT_TRIM, 0, 0);
+    for (int i = 0; i < 3; ++i) Dfw_AddRadio(&b, u16(ZUG_FILTER_MATCH_LINE + i), u16(19675 + i), radio == i ? DLG_BUTTON_CHECKED : 0);
     Zug_FinishDesc(&b);
     if (Zug_RunDialog(ZUG_DLG_TABLE_FILTER, bytes) != DLG_RESULT_OK) return;
     u32 options = o & ~(ZUG_TABLE_LINE | ZUG_TABLE_CUR_LINE);
-    if (Dfw_IsChecked(bytes, 400) || Dfw_IsChecked(bytes, 402)) options |= ZUG_TABLE_LINE;
-    if (Dfw_IsChecked(bytes, 401) || Dfw_IsChecked(bytes, 402)) options |= ZUG_TABLE_CUR_LINE;
+    if (Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_LINE) || Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_BOTH)) options |= ZUG_TABLE_LINE;
+    if (Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_CUR_LINE) || Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_BOTH))
+      options |= ZUG_TABLE_CUR_LINE;
     Zug_SetTableOptions(options);
     // The depot text is cut at its colon; a place outside 1..99 counts as none.
     wch name[DEP_REF_SIZE];
@@ -436,12 +439,12 @@ void Zug_ShowTable(const wch* typed, u32 depot, u32 place, u32 weekdays, u32 veh
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitleString(&b, title, 0, DLG_ID_LIST);
-    Dfw_AddStatic(&b, 190, 19621);
-    Dfw_AddStatic(&b, 191, 19627);
-    Dfw_AddStaticString(&b, 223, count);
-    Dfw_AddStaticString(&b, 224, total);
-    Dfw_AddCaption(&b, 120, 19626, 0);
-    for (u16 i = 0; i < 4; ++i) Dfw_AddCaption(&b, u16(121 + i), u16(19622 + i), i < 3 && s_tableCount == 0);
+    Dfw_AddStatic(&b, ZUG_TABLE_HEADING, 19621);
+    Dfw_AddStatic(&b, ZUG_TABLE_HEADING2, 19627);
+    Dfw_AddStaticString(&b, ZUG_TABLE_COUNT, count);
+    Dfw_AddStaticString(&b, ZUG_TABLE_TOTAL, total);
+    Dfw_AddCaption(&b, ZUG_TABLE_ROW_FORM, 19626, 0);
+    for (u16 i = 0; i < 4; ++i) Dfw_AddCaption(&b, u16(ZUG_TABLE_PROPERTIES + i), u16(19622 + i), i < 3 && s_tableCount == 0);
     Dfw_AddList(&b, DLG_ID_LIST, block, 0);
     Zug_FinishDesc(&b);
     if (s_tableRow >= i32(s_tableCount)) s_tableRow = i32(s_tableCount) - 1;
@@ -449,10 +452,10 @@ void Zug_ShowTable(const wch* typed, u32 depot, u32 place, u32 weekdays, u32 veh
     const i32 index = Zug_TableTrain(s_tableRow);
     switch (r) {
       case DLG_ID_LIST:
-      case 121:
+      case ZUG_TABLE_PROPERTIES:
         if (index >= 0) Zug_EditTrain(index);
         continue;
-      case 122: {
+      case ZUG_TABLE_SHOW: {
         const TrainRec* t = TrnList_AtIndex(index);
         if (t && g_activeViewSlot >= 0) {
           const TrainCell& h = Trn_Cells(t)[0];
@@ -460,14 +463,14 @@ void Zug_ShowTable(const wch* typed, u32 depot, u32 place, u32 weekdays, u32 veh
         }
         return;
       }
-      case 123: {
+      case ZUG_TABLE_FOLLOW: {
         const TrainRec* t = TrnList_AtIndex(index);
         if (!t) continue;
         const int mode = Zug_AskFollowMode();
         if (mode && TrnList_FollowTrain(t->Line, t->Number, mode == 2, -1, 1) != 0) Msg_WarnId(455, 19066);
         return;
       }
-      case 124: Zug_NewTrain(); continue;
+      case ZUG_TABLE_NEW: Zug_NewTrain(); continue;
     }
     return;
   }
@@ -497,9 +500,9 @@ int Zug_SplitTrain(i32 index) {
     u8 bytes[300];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, 19150, 0, 140);
-    Dfw_AddStatic(&b, 190, 19151);
-    Dfw_AddEdit(&b, 140, field, 12, DLG_EDIT_TRIM | DLG_EDIT_SPIN, 1 - i32(t->VehicleCount), i32(t->VehicleCount) - 1);
+    Dfw_AddTitle(&b, 19150, 0, ZUG_SPLIT_BEHIND);
+    Dfw_AddStatic(&b, ZUG_SPLIT_BEHIND_LABEL, 19151);
+    Dfw_AddEdit(&b, ZUG_SPLIT_BEHIND, field, 12, DLG_EDIT_TRIM | DLG_EDIT_SPIN, 1 - i32(t->VehicleCount), i32(t->VehicleCount) - 1);
     Zug_FinishDesc(&b);
     if (Zug_RunDialog(ZUG_DLG_SPLIT, bytes) != DLG_RESULT_OK) return 0;
     i32 typed = 0, position = 0;

@@ -7,6 +7,37 @@
 // and the text of each row. The window half (zugdlg_win32) runs the
 // templates. Main thread only.
 #pragma once
+
+// Control ids of the templates, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block).
+// The filter (template 107): the line pattern, depot place and weekday
+// with their labels, and what the pattern is matched against.
+#define ZUG_FILTER_PATTERN 140
+#define ZUG_FILTER_DEPOT 141
+#define ZUG_FILTER_WEEKDAY 142
+#define ZUG_FILTER_PATTERN_LABEL 190
+#define ZUG_FILTER_DEPOT_LABEL 191
+#define ZUG_FILTER_WEEKDAY_LABEL 192
+#define ZUG_FILTER_MATCH_LINE 400
+#define ZUG_FILTER_MATCH_CUR_LINE 401
+#define ZUG_FILTER_MATCH_BOTH 402
+// The table (template 108): the headings of the rows' two lines, the count
+// and the total running time, and the buttons.
+#define ZUG_TABLE_HEADING 190
+#define ZUG_TABLE_HEADING2 191
+#define ZUG_TABLE_COUNT 223
+#define ZUG_TABLE_TOTAL 224
+#define ZUG_TABLE_ROW_FORM 120     // one or two lines (Insert)
+#define ZUG_TABLE_PROPERTIES 121
+#define ZUG_TABLE_SHOW 122
+#define ZUG_TABLE_FOLLOW 123
+#define ZUG_TABLE_NEW 124
+// Splitting (template 122): the vehicle to split behind and its label; the
+// composition is drawn in ZUG_TRAIN_STRIP.
+#define ZUG_SPLIT_BEHIND 140
+#define ZUG_SPLIT_BEHIND_LABEL 190
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "operation/trn.h"
 #include "platform/types.h"
@@ -117,3 +148,4 @@ u32 Zug_SplitMessage(int result, u32* text);
 i32 Zug_TableTrain(i32 row);
 i32 Zug_TableRow(void);
 void Zug_SetTableRow(i32 row);
+#endif  // RC_INVOKED

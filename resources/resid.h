@@ -22,6 +22,9 @@
 #define IDD_MSG_OK_STOP 4     // message box: text, no more of these 120, OK, Help
 #define IDC_MSG_TEXT 190      // the static text of both message boxes
 #define IDC_HELP_BUTTON 100   // the Help button of every dialog
+#define IDC_LIST 106          // the main list of a dialog (DLG_ID_LIST)
+#define IDC_SPIN_OFFSET 150   // a spin bar's id is its edit field's plus this (DLG_ID_SPIN_OFFSET)
+#define IDC_RANGE_BAR 340     // the range bar of a dialog's picture (DLG_ID_RANGE_BAR)
 #define IDD_PAL_USER_SYMBOL 5  // a user symbol's set and place, its file names, picture; info, picture code
 #define IDD_PAL_CELL 6         // a cell's code and picture with its heading; info, picture code
 #define IDD_PAL_TUNNEL 7       // the tunnel-portal styles: radios 400..407 in two columns; info

@@ -65,14 +65,14 @@ TEST_F(OptDlgTest, MouseRadiosAndCheckSetTheirBitsAndTheStyle) {
   wch speed[OPT_FIELD_UNITS];
   Begin();
   ASSERT_EQ(0, Opt_BuildMouseDesc(&b, speed));
-  EXPECT_TRUE(Dfw_IsChecked(bytes, 401));  // the default word 9 scrolls at the edges
-  EXPECT_TRUE(Dfw_IsChecked(bytes, 470));
-  EXPECT_TRUE(Dfw_IsChecked(bytes, 402));
-  SetChecked(bytes, 400, 1);
-  SetChecked(bytes, 401, 0);
-  SetChecked(bytes, 470, 0);
-  SetChecked(bytes, 402, 0);
-  SetChecked(bytes, 403, 1);
+  EXPECT_TRUE(Dfw_IsChecked(bytes, OPT_MOUSE_EDGE_SCROLL_ON));  // the default word 9 scrolls at the edges
+  EXPECT_TRUE(Dfw_IsChecked(bytes, OPT_MOUSE_DRAG_SCROLL));
+  EXPECT_TRUE(Dfw_IsChecked(bytes, OPT_MOUSE_CURSOR_OWN));
+  SetChecked(bytes, OPT_MOUSE_EDGE_SCROLL_OFF, 1);
+  SetChecked(bytes, OPT_MOUSE_EDGE_SCROLL_ON, 0);
+  SetChecked(bytes, OPT_MOUSE_DRAG_SCROLL, 0);
+  SetChecked(bytes, OPT_MOUSE_CURSOR_OWN, 0);
+  SetChecked(bytes, OPT_MOUSE_CURSOR_ARROW, 1);
   Cur_SetFlags(9 | 2);  // a bit the dialog does not show is kept
   Opt_ReadMouseDesc(bytes, speed);
   EXPECT_EQ(2u, Cur_GetFlags());
@@ -85,18 +85,18 @@ TEST_F(OptDlgTest, EditingOptionsSwitchTheSeparatorAndTheOwnersFlags) {
   Rule_LineTextMode(2);
   Begin();
   ASSERT_EQ(0, Opt_BuildEditingDesc(&b));
-  EXPECT_TRUE(Dfw_IsChecked(bytes, 476));
+  EXPECT_TRUE(Dfw_IsChecked(bytes, OPT_EDIT_TIME_SEPARATOR));
   // Taking over the last stop and installation: enabled, showing and
   // storing their owners' settings.
-  for (u16 id : {u16(472), u16(473)}) EXPECT_FALSE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, id)) & DLG_BUTTON_DISABLED);
-  EXPECT_EQ(Hsd_GetStoreLast() != 0, Dfw_IsChecked(bytes, 472));
-  EXPECT_EQ(SigExpr_DefaultsOn() != 0, Dfw_IsChecked(bytes, 473));
-  SetChecked(bytes, 472, 0);
-  SetChecked(bytes, 473, 1);
-  SetChecked(bytes, 470, 0);
-  SetChecked(bytes, 474, 0);
-  SetChecked(bytes, 475, 1);
-  SetChecked(bytes, 476, 0);
+  for (u16 id : {u16(OPT_EDIT_STOP_TAKES_LAST), u16(OPT_EDIT_INSTALLATION_TAKES_LAST)}) EXPECT_FALSE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, id)) & DLG_BUTTON_DISABLED);
+  EXPECT_EQ(Hsd_GetStoreLast() != 0, Dfw_IsChecked(bytes, OPT_EDIT_STOP_TAKES_LAST));
+  EXPECT_EQ(SigExpr_DefaultsOn() != 0, Dfw_IsChecked(bytes, OPT_EDIT_INSTALLATION_TAKES_LAST));
+  SetChecked(bytes, OPT_EDIT_STOP_TAKES_LAST, 0);
+  SetChecked(bytes, OPT_EDIT_INSTALLATION_TAKES_LAST, 1);
+  SetChecked(bytes, OPT_EDIT_WRITE_AT_EXIT, 0);
+  SetChecked(bytes, OPT_EDIT_WARN_OVERWRITE, 0);
+  SetChecked(bytes, OPT_EDIT_LINE_TEXT_GROUPS, 1);
+  SetChecked(bytes, OPT_EDIT_TIME_SEPARATOR, 0);
   Opt_ReadEditingDesc(bytes);
   EXPECT_EQ(0, Cfg_WriteAtExit());
   EXPECT_EQ(2, Ewin_WarnOverwrite(0));
@@ -106,7 +106,7 @@ TEST_F(OptDlgTest, EditingOptionsSwitchTheSeparatorAndTheOwnersFlags) {
   EXPECT_EQ(1, SigExpr_DefaultsOn());
   Hsd_SetStoreLast(1);
   // Ticked again: the colon; a separator of the settings file stays.
-  SetChecked(bytes, 476, 1);
+  SetChecked(bytes, OPT_EDIT_TIME_SEPARATOR, 1);
   Opt_ReadEditingDesc(bytes);
   EXPECT_EQ(u':', Dlg_GetTimeSeparator());
   Dlg_SetTimeSeparator(u'.');
@@ -119,7 +119,7 @@ TEST_F(OptDlgTest, SoundOptionsBuildTheWordFromTheBoxesAndTheTrainChoice) {
   const struct {
     int output;
     int boxes[5];  // events, alarm, dispatcher, animation, signals
-    int train;     // radio 400, 401 or 402
+    int train;     // the first, second or third train radio
     u32 word;
   } cases[] = {
       {1, {1, 1, 1, 1, 1}, 0, 1 | 32 | 2 | 8 | 16 | 4},
@@ -132,10 +132,10 @@ TEST_F(OptDlgTest, SoundOptionsBuildTheWordFromTheBoxesAndTheTrainChoice) {
     Snd_SetOptions(4 | 128);
     Begin();
     ASSERT_EQ(0, Opt_BuildSoundDesc(&b));
-    EXPECT_TRUE(Dfw_IsChecked(bytes, 400));
-    SetChecked(bytes, 470, c.output);
-    for (int i = 0; i < 5; ++i) SetChecked(bytes, 471 + i, c.boxes[i]);
-    for (int i = 0; i < 3; ++i) SetChecked(bytes, 400 + i, i == c.train);
+    EXPECT_TRUE(Dfw_IsChecked(bytes, OPT_SOUND_TRAINS_FIRST));
+    SetChecked(bytes, OPT_SOUND_OUTPUT, c.output);
+    for (int i = 0; i < 5; ++i) SetChecked(bytes, OPT_SOUND_KIND_FIRST + i, c.boxes[i]);
+    for (int i = 0; i < 3; ++i) SetChecked(bytes, OPT_SOUND_TRAINS_FIRST + i, i == c.train);
     Opt_ReadSoundDesc(bytes);
     EXPECT_EQ(c.output, Snd_OutputOn());
     EXPECT_EQ(c.word | 128, Snd_GetOptions());
@@ -159,12 +159,12 @@ TEST_F(OptDlgTest, DisplayOptionsChangeOnlyWhatWasChanged) {
   }
   Str_Copy(rate, u"12");
   const i32 sige = Disp_GetOptSige();
-  SetChecked(bytes, 473, !sige);
-  SetChecked(bytes, 485, !g_sprOptions.schotter);
+  SetChecked(bytes, OPT_SHOW_SIGNAL_STATES, !sige);
+  SetChecked(bytes, OPT_SHOW_BALLAST, !g_sprOptions.schotter);
   u32 word = 0;
   i32 row = 0;
-  SetChecked(bytes, 481, 1);
-  SetChecked(bytes, 496, 1);  // the object text bit 0x8000
+  SetChecked(bytes, OPT_SHOW_TRAIN_TEXT_FIRST + 1, 1);
+  SetChecked(bytes, OPT_SHOW_OBJECT_TEXT_FIRST + 6, 1);  // the object text bit 0x8000
   EXPECT_EQ(1, Opt_ReadDisplayDesc(bytes, rate));
   EXPECT_EQ(12, Vwin_FrameRate(-1));
   EXPECT_EQ(!sige, Disp_GetOptSige() != 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/optdlg.h"
 #include "resources/resid.h"
 #include "tests/e2e_win32.h"
 

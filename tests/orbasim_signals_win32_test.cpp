@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/sigdlg.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/line.h"
@@ -17,6 +18,7 @@
 #include "operation/sig.h"
 #include "platform/fio.h"
 #include "platform/tim.h"
+#include "resources/resid.h"
 #include "shell/wire.h"
 #include "tests/e2e_win32.h"
 #include "tests/test_util.h"
@@ -101,21 +103,21 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   HWND list = WaitDialog(p, L"Signal installations");
   ASSERT_NE(nullptr, list);
   ShotAfter(1500, "signal_installations_empty");
-  ASSERT_TRUE(Press(list, 122));
+  ASSERT_TRUE(Press(list, SIGDLG_END_NEW));
   HWND inst = WaitDialog(p, L"Signal installation");
   ASSERT_NE(nullptr, inst);
-  SetDlgItemTextW(inst, 170, L"Block1");
-  SetDlgItemTextW(inst, 172, L"9");  // the limit above the maximum: message 965
+  SetDlgItemTextW(inst, SIGDLG_IN_NAME, L"Block1");
+  SetDlgItemTextW(inst, SIGDLG_IN_SECOND_LIMIT, L"9");  // the limit above the maximum: message 965
   ASSERT_TRUE(Press(inst, IDOK));
   ASSERT_TRUE(AcknowledgeBox(p, L"965"));
   inst = WaitDialog(p, L"Signal installation", inst);
   ASSERT_NE(nullptr, inst);
-  SetDlgItemTextW(inst, 172, L"1");
+  SetDlgItemTextW(inst, SIGDLG_IN_SECOND_LIMIT, L"1");
   ShotAfter(1500, "signal_installation");
   ASSERT_TRUE(Press(inst, IDOK));
   list = WaitDialog(p, L"Signal installations", list);
   ASSERT_NE(nullptr, list);
-  EXPECT_EQ(1, int(SendDlgItemMessageW(list, 106, LB_GETCOUNT, 0, 0)));
+  EXPECT_EQ(1, int(SendDlgItemMessageW(list, IDC_LIST, LB_GETCOUNT, 0, 0)));
   ShotAfter(1500, "signal_installations");
   ASSERT_TRUE(Press(list, IDOK));
 
@@ -124,8 +126,8 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   DoubleClick(view, signal);
   HWND element = WaitDialog(p, L"Main signal element");
   ASSERT_NE(nullptr, element);
-  SetDlgItemTextW(element, 140, L"Home");
-  SetDlgItemTextW(element, 141, L"Block1");
+  SetDlgItemTextW(element, SIGDLG_EL_NAME, L"Home");
+  SetDlgItemTextW(element, SIGDLG_EL_CONDITION, L"Block1");
   ShotAfter(1500, "signal_element");
   ASSERT_TRUE(Press(element, IDOK));
   Settle();
@@ -136,7 +138,7 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   PostMessageW(view, WM_COMMAND, 328, 0);
   list = WaitDialog(p, L"Signal installations", list);
   ASSERT_NE(nullptr, list);
-  ASSERT_TRUE(Press(list, 124));
+  ASSERT_TRUE(Press(list, SIGDLG_END_SWITCH));
   list = WaitDialog(p, L"Signal installations", list);
   ASSERT_NE(nullptr, list);
   ASSERT_TRUE(Press(list, IDOK));
@@ -148,7 +150,7 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   PostMessageW(view, WM_COMMAND, 426, 0);
   HWND elements = WaitDialog(p, L"All signal elements");
   ASSERT_NE(nullptr, elements);
-  EXPECT_EQ(1, int(SendDlgItemMessageW(elements, 106, LB_GETCOUNT, 0, 0)));
+  EXPECT_EQ(1, int(SendDlgItemMessageW(elements, IDC_LIST, LB_GETCOUNT, 0, 0)));
   ShotAfter(1500, "signal_elements");
   ASSERT_TRUE(Press(elements, IDCANCEL));
 
@@ -202,62 +204,62 @@ TEST(OrbasimSignals, LineListsSwitchingTimesAndTheElementsInstallations) {
   ASSERT_TRUE(Press(lines, IDOK));
   Settle();
 
-  // A new installation, its switching times shown (button 123).
+  // A new installation, its switching times shown (its toggle button).
   PostMessageW(view, WM_COMMAND, 328, 0);
   HWND list = WaitDialog(p, L"Signal installations");
   ASSERT_NE(nullptr, list);
-  ASSERT_TRUE(Press(list, 122));
+  ASSERT_TRUE(Press(list, SIGDLG_END_NEW));
   HWND inst = WaitDialog(p, L"Signal installation");
   ASSERT_NE(nullptr, inst);
-  EXPECT_EQ(nullptr, GetDlgItem(inst, 148)) << "opens without the switching times";
-  SetDlgItemTextW(inst, 170, L"Block2");
-  ASSERT_TRUE(Press(inst, 123));
+  EXPECT_EQ(nullptr, GetDlgItem(inst, SIGDLG_IN_HOUR_FIRST + 8)) << "opens without the switching times";
+  SetDlgItemTextW(inst, SIGDLG_IN_NAME, L"Block2");
+  ASSERT_TRUE(Press(inst, SIGDLG_END_TOGGLE_TIMES));
   inst = WaitDialog(p, L"Signal installation", inst);
   ASSERT_NE(nullptr, inst);
-  ASSERT_NE(nullptr, GetDlgItem(inst, 148));
+  ASSERT_NE(nullptr, GetDlgItem(inst, SIGDLG_IN_HOUR_FIRST + 8));
   wchar_t name[32];
-  GetDlgItemTextW(inst, 170, name, 32);
+  GetDlgItemTextW(inst, SIGDLG_IN_NAME, name, 32);
   EXPECT_EQ(std::wstring(L"Block2"), name) << "the name typed survives the switch of forms";
-  SetDlgItemTextW(inst, 148, L"15,45");
+  SetDlgItemTextW(inst, SIGDLG_IN_HOUR_FIRST + 8, L"15,45");
   // A fresh week is alike on every day: Monday's page goes to Monday and
   // Tuesday only.
-  for (int day = 472; day <= 476; ++day) Click(inst, day);
-  Click(inst, 400);
-  SetDlgItemTextW(inst, 164, L"90");
+  for (int day = 2; day < 7; ++day) Click(inst, SIGDLG_IN_WEEKDAY_FIRST + day);
+  Click(inst, SIGDLG_IN_KIND_FREE);
+  SetDlgItemTextW(inst, SIGDLG_IN_DURATION, L"90");
   ShotAfter(1500, "signal_installation_times");
   // F5 shows Thursday, whose page is empty.
   PostMessageW(inst, 1027, VK_F5, 0);
   inst = WaitDialog(p, L"Signal installation", inst);
   ASSERT_NE(nullptr, inst);
-  ASSERT_NE(nullptr, GetDlgItem(inst, 148));
+  ASSERT_NE(nullptr, GetDlgItem(inst, SIGDLG_IN_HOUR_FIRST + 8));
   wchar_t hour[64];
-  GetDlgItemTextW(inst, 148, hour, 64);
+  GetDlgItemTextW(inst, SIGDLG_IN_HOUR_FIRST + 8, hour, 64);
   EXPECT_EQ(std::wstring(), hour);
-  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(inst, 473));
-  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(inst, 470));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(inst, SIGDLG_IN_WEEKDAY_FIRST + 3));
+  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(inst, SIGDLG_IN_WEEKDAY_FIRST));
   ASSERT_TRUE(Press(inst, IDOK));
   list = WaitDialog(p, L"Signal installations", list);
   ASSERT_NE(nullptr, list);
   ASSERT_TRUE(Press(list, IDOK));
 
-  // The element with a condition on it; opened again, button 120 lists the
+  // The element with a condition on it; opened again, its own installations button lists the
   // installation it names.
   DoubleClick(view, At(kSignalX, kRow));
   HWND element = WaitDialog(p, L"Main signal element");
   ASSERT_NE(nullptr, element);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(element, 120))) << "a new element names none yet";
-  SetDlgItemTextW(element, 140, L"Gate");
-  SetDlgItemTextW(element, 141, L"Block2");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(element, SIGDLG_EL_OWN_INSTALLATIONS))) << "a new element names none yet";
+  SetDlgItemTextW(element, SIGDLG_EL_NAME, L"Gate");
+  SetDlgItemTextW(element, SIGDLG_EL_CONDITION, L"Block2");
   ASSERT_TRUE(Press(element, IDOK));
   Settle();
   DoubleClick(view, At(kSignalX, kRow));
   element = WaitDialog(p, L"Main signal element", element);
   ASSERT_NE(nullptr, element);
-  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(element, 120)));
-  ASSERT_TRUE(Press(element, 120));
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(element, SIGDLG_EL_OWN_INSTALLATIONS)));
+  ASSERT_TRUE(Press(element, SIGDLG_EL_OWN_INSTALLATIONS));
   HWND named = WaitDialog(p, L"Signal installations of Gate");
   ASSERT_NE(nullptr, named);
-  EXPECT_EQ(1, int(SendDlgItemMessageW(named, 106, LB_GETCOUNT, 0, 0)));
+  EXPECT_EQ(1, int(SendDlgItemMessageW(named, IDC_LIST, LB_GETCOUNT, 0, 0)));
   ShotAfter(1500, "signal_installations_of_element");
   ASSERT_TRUE(Press(named, IDOK));
   element = WaitDialog(p, L"Main signal element", element);

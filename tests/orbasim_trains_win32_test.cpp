@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "dialogs/zugdlg.h"
+#include "dialogs/zugtab.h"
 #include "tests/e2e_win32.h"
 
 namespace {
@@ -37,7 +39,7 @@ HWND OpenProperties(const Program& p, HWND view, int row) {
   if (!table) return nullptr;
   SendDlgItemMessageW(table, 106, LB_SETCURSEL, WPARAM(row), 0);
   SendMessageW(table, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(table, 106)));
-  if (!Press(table, 121)) return nullptr;
+  if (!Press(table, ZUG_TABLE_PROPERTIES)) return nullptr;
   return WaitDialog(p, L"Train properties");
 }
 
@@ -91,28 +93,28 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   PostMessageW(view, WM_COMMAND, 368, 0);
   HWND form = WaitDialog(p, L"New train");
   ASSERT_NE(nullptr, form);
-  SetDlgItemTextW(form, 141, L"Demo");
-  SetDlgItemTextW(form, 140, L"2");
-  SetDlgItemTextW(form, 142, L"Demo:1");
-  ASSERT_TRUE(Press(form, 121));
+  SetDlgItemTextW(form, ZUG_TRAIN_LINE, L"Demo");
+  SetDlgItemTextW(form, ZUG_TRAIN_NUMBER, L"2");
+  SetDlgItemTextW(form, ZUG_TRAIN_HOME, L"Demo:1");
+  ASSERT_TRUE(Press(form, ZUG_NEW_COMPOSITION));
 
   // Composed of the goods locomotive and three coaches.
   HWND compose = WaitDialog(p, L"Composition");
   ASSERT_NE(nullptr, compose);
   ASSERT_TRUE(SelectRow(compose, L"Steam locomotives 1 "));
-  SendMessageW(compose, WM_COMMAND, 122, 0);
+  SendMessageW(compose, WM_COMMAND, ZUG_COMPOSE_APPEND, 0);
   ASSERT_TRUE(SelectRow(compose, L"Passenger coaches 1 "));
-  for (int i = 0; i < 3; ++i) SendMessageW(compose, WM_COMMAND, 122, 0);
-  EXPECT_EQ(L"  4/  1", ItemText(compose, 191));
+  for (int i = 0; i < 3; ++i) SendMessageW(compose, WM_COMMAND, ZUG_COMPOSE_APPEND, 0);
+  EXPECT_EQ(L"  4/  1", ItemText(compose, ZUG_COMPOSE_COUNTER));
   SettledShot("trains_compose");
   ASSERT_TRUE(Press(compose, IDOK));
 
   // Stored and put on the track.
   form = WaitDialog(p, L"New train", form);
   ASSERT_NE(nullptr, form);
-  EXPECT_EQ(L"Demo", ItemText(form, 141));
+  EXPECT_EQ(L"Demo", ItemText(form, ZUG_TRAIN_LINE));
   SettledShot("trains_new");
-  ASSERT_TRUE(Press(form, 120));
+  ASSERT_TRUE(Press(form, ZUG_NEW_PLACE));
 
   // The table lists both trains of the line.
   HWND table = OpenTable(p, view);
@@ -126,10 +128,10 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   HWND list = GetDlgItem(table, 106);
   auto rowHeight = [&] { return int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0)); };
   EXPECT_EQ(18, rowHeight());
-  EXPECT_FALSE(IsWindowVisible(GetDlgItem(table, 191)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(table, ZUG_TABLE_HEADING2)));
   PostMessageW(list, WM_KEYDOWN, VK_INSERT, 0);
   EXPECT_TRUE(WaitFor(5000, [&] { return rowHeight() == 36; }));
-  EXPECT_TRUE(IsWindowVisible(GetDlgItem(table, 191)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(table, ZUG_TABLE_HEADING2)));
   auto pictureColours = [&] {
     RECT item{}, dialog{};
     SendMessageW(list, LB_GETITEMRECT, 1, LPARAM(&item));
@@ -141,7 +143,8 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   };
   EXPECT_TRUE(WaitFor(5000, [&] { return pictureColours() >= 8; })) << pictureColours();
   SettledShot("trains_table_two_lines");
-  PostMessageW(table, WM_COMMAND, MAKEWPARAM(120, BN_CLICKED), LPARAM(GetDlgItem(table, 120)));
+  PostMessageW(table, WM_COMMAND, MAKEWPARAM(ZUG_TABLE_ROW_FORM, BN_CLICKED),
+               LPARAM(GetDlgItem(table, ZUG_TABLE_ROW_FORM)));
   EXPECT_TRUE(WaitFor(5000, [&] { return rowHeight() == 18; }));
   // It waits at its depot place ("P") until started from its properties;
   // then it is in service ("S").
@@ -150,7 +153,7 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_TRUE(Press(table, IDCANCEL));
   form = OpenProperties(p, view, 1);
   ASSERT_NE(nullptr, form);
-  ASSERT_TRUE(Press(form, 122));
+  ASSERT_TRUE(Press(form, ZUG_EDIT_START));
   table = WaitDialog(p, L"Train table (");
   ASSERT_NE(nullptr, table);
   const std::wstring started = ListText(table, 1);
@@ -159,7 +162,7 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   // Followed from the table (driven by its timetable, not by hand).
   SendDlgItemMessageW(table, 106, LB_SETCURSEL, 1, 0);
   SendMessageW(table, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(table, 106)));
-  ASSERT_TRUE(Press(table, 123));
+  ASSERT_TRUE(Press(table, ZUG_TABLE_FOLLOW));
   HWND ask = WaitCaption(p, L"458", 10000);
   ASSERT_NE(nullptr, ask);
   ASSERT_TRUE(Press(ask, IDNO));
@@ -167,17 +170,17 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   // Its maximum speed changed in the properties reaches the record.
   form = OpenProperties(p, view, 1);
   ASSERT_NE(nullptr, form);
-  EXPECT_EQ(L"2", ItemText(form, 140));
-  SetDlgItemTextW(form, 143, L"45.000");
+  EXPECT_EQ(L"2", ItemText(form, ZUG_TRAIN_NUMBER));
+  SetDlgItemTextW(form, ZUG_TRAIN_MAX_SPEED, L"45.000");
   // A blocked wait beyond a day is refused with its message, and the form
   // shows again with what was typed.
-  SetDlgItemTextW(form, 169, L"24:00:01");
+  SetDlgItemTextW(form, ZUG_TRAIN_BLOCKED_WAIT, L"24:00:01");
   ASSERT_TRUE(Press(form, IDOK));
   ASSERT_TRUE(AcknowledgeBox(p, L"436"));
   form = WaitDialog(p, L"Train properties", form);
   ASSERT_NE(nullptr, form);
-  EXPECT_EQ(L"45.000", ItemText(form, 143));
-  SetDlgItemTextW(form, 169, L"0:10:00");
+  EXPECT_EQ(L"45.000", ItemText(form, ZUG_TRAIN_MAX_SPEED));
+  SetDlgItemTextW(form, ZUG_TRAIN_BLOCKED_WAIT, L"0:10:00");
   SettledShot("trains_properties");
   ASSERT_TRUE(Press(form, IDOK));
   table = WaitDialog(p, L"Train table (");
@@ -192,11 +195,11 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_NE(nullptr, follow);
   bool options[3];
   for (int i = 0; i < 3; ++i) {
-    options[i] = IsDlgButtonChecked(follow, 470 + i) != BST_CHECKED;
-    CheckDlgButton(follow, 470 + i, options[i] ? BST_CHECKED : BST_UNCHECKED);
+    options[i] = IsDlgButtonChecked(follow, ZUG_FOLLOW_OPTION_FIRST + i) != BST_CHECKED;
+    CheckDlgButton(follow, ZUG_FOLLOW_OPTION_FIRST + i, options[i] ? BST_CHECKED : BST_UNCHECKED);
   }
   SettledShot("trains_follow");
-  ASSERT_TRUE(Press(follow, 120));
+  ASSERT_TRUE(Press(follow, ZUG_FOLLOW_STOP));
 
   // The start train split behind its tender: the clock stands while dialogs
   // are open, so the train may still wait in its depot place, where the
@@ -204,10 +207,10 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   // either way.
   form = OpenProperties(p, view, 0);
   ASSERT_NE(nullptr, form);
-  ASSERT_TRUE(Press(form, 127));
+  ASSERT_TRUE(Press(form, ZUG_EDIT_SPLIT));
   HWND split = WaitDialog(p, L"Split the train");
   ASSERT_NE(nullptr, split);
-  SetDlgItemTextW(split, 140, L"2");
+  SetDlgItemTextW(split, ZUG_SPLIT_BEHIND, L"2");
   SettledShot("trains_split");
   ASSERT_TRUE(Press(split, IDOK));
   HWND refused = WaitCaption(p, L"48", 3000);
@@ -228,8 +231,8 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   // the blocked wait stored above.
   form = OpenProperties(p, view, 1);
   ASSERT_NE(nullptr, form);
-  EXPECT_EQ(L"0:10", ItemText(form, 169));
-  ASSERT_TRUE(Press(form, 123));
+  EXPECT_EQ(L"0:10", ItemText(form, ZUG_TRAIN_BLOCKED_WAIT));
+  ASSERT_TRUE(Press(form, ZUG_EDIT_TAKE_OFF));
   ask = WaitCaption(p, L"473", 10000);
   ASSERT_NE(nullptr, ask);
   ASSERT_TRUE(Press(ask, IDYES));
@@ -268,7 +271,7 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   PostMessageW(view, WM_COMMAND, 373, 0);
   follow = WaitDialog(again, L"Follow a train");
   ASSERT_NE(nullptr, follow);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(options[i], IsDlgButtonChecked(follow, 470 + i) == BST_CHECKED) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(options[i], IsDlgButtonChecked(follow, ZUG_FOLLOW_OPTION_FIRST + i) == BST_CHECKED) << i;
   ASSERT_TRUE(Press(follow, IDCANCEL));
   PostMessageW(Windows(again, kFrameClass)[0], WM_CLOSE, 0, 0);
   if (HWND asked = WaitCaption(again, L"299", 3000)) Press(asked, IDNO);

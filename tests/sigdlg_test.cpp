@@ -260,7 +260,7 @@ TEST_F(SigDlgTest, AnElementsInstallationsIncludeThoseOfItsBoundElement) {
   SignalElementData d = {};
   Sig_GetElementData(3, 5, 0, &d);
   u32 ids[SIGDLG_ID_LIST_MAX];
-  EXPECT_EQ(0, SigDlg_ElementIdList(&d, ids)) << "nothing named: button 120 stays off";
+  EXPECT_EQ(0, SigDlg_ElementIdList(&d, ids)) << "nothing named: the own installations button stays off";
   EXPECT_EQ(0u, ids[0]);
   // A condition of an operator and two names, two lists with a count-out
   // mark, and the bound element's condition.
@@ -308,20 +308,20 @@ TEST_F(SigDlgTest, InstallationChecksInOrder) {
     i32 focus;
   } cases[] = {
       {u"Fresh", {u"500", u"500", u"0"}, 0, -1},
-      {u"South", {u"2", u"1", u"0"}, 942, 170},
-      {u"  south ", {u"2", u"1", u"0"}, 942, 170},
-      {u"", {u"2", u"1", u"0"}, 954, 170},
-      {u"   ", {u"2", u"1", u"0"}, 954, 170},
-      {u"ABCDEFGHIJKLMNOPQRSTU", {u"2", u"1", u"0"}, 955, 170},
-      {u"No*rth", {u"2", u"1", u"0"}, 956, 170},
-      {u"Fresh", {u"x", u"1", u"0"}, 960, 171},
-      {u"Fresh", {u"2", u"", u"0"}, 961, 172},
-      {u"Fresh", {u"2", u"1", u"-"}, 962, 173},
-      {u"Fresh", {u"0", u"1", u"0"}, 963, 171},
-      {u"Fresh", {u"501", u"1", u"0"}, 963, 171},
-      {u"Fresh", {u"500", u"501", u"0"}, 964, 172},
-      {u"Fresh", {u"4", u"5", u"0"}, 965, 172},
-      {u"Fresh", {u"4", u"1", u"5"}, 966, 173},
+      {u"South", {u"2", u"1", u"0"}, 942, SIGDLG_IN_NAME},
+      {u"  south ", {u"2", u"1", u"0"}, 942, SIGDLG_IN_NAME},
+      {u"", {u"2", u"1", u"0"}, 954, SIGDLG_IN_NAME},
+      {u"   ", {u"2", u"1", u"0"}, 954, SIGDLG_IN_NAME},
+      {u"ABCDEFGHIJKLMNOPQRSTU", {u"2", u"1", u"0"}, 955, SIGDLG_IN_NAME},
+      {u"No*rth", {u"2", u"1", u"0"}, 956, SIGDLG_IN_NAME},
+      {u"Fresh", {u"x", u"1", u"0"}, 960, SIGDLG_IN_FIRST_LIMIT},
+      {u"Fresh", {u"2", u"", u"0"}, 961, SIGDLG_IN_SECOND_LIMIT},
+      {u"Fresh", {u"2", u"1", u"-"}, 962, SIGDLG_IN_THIRD_LIMIT},
+      {u"Fresh", {u"0", u"1", u"0"}, 963, SIGDLG_IN_FIRST_LIMIT},
+      {u"Fresh", {u"501", u"1", u"0"}, 963, SIGDLG_IN_FIRST_LIMIT},
+      {u"Fresh", {u"500", u"501", u"0"}, 964, SIGDLG_IN_SECOND_LIMIT},
+      {u"Fresh", {u"4", u"5", u"0"}, 965, SIGDLG_IN_SECOND_LIMIT},
+      {u"Fresh", {u"4", u"1", u"5"}, 966, SIGDLG_IN_THIRD_LIMIT},
   };
   for (const auto& c : cases) {
     SigInstallationForm f;
@@ -389,8 +389,8 @@ TEST_F(SigTimesTest, DurationAndPageChecksInOrder) {
     i32 focus;
   } cases[] = {
       {u"0", u"15,45", 0, -1},        {u"36000", u"", 0, -1},     {u"1", u"0", 0, -1},
-      {u"x", u"15", 971, 164},        {u"36001", u"15", 972, 164}, {u"-1", u"15", 972, 164},
-      {u"10", u"45,15", RULE_SCHED_ORDER, 148}, {u"10", u"61", RULE_SCHED_MINUTE, 148},
+      {u"x", u"15", 971, SIGDLG_IN_DURATION},        {u"36001", u"15", 972, SIGDLG_IN_DURATION}, {u"-1", u"15", 972, SIGDLG_IN_DURATION},
+      {u"10", u"45,15", RULE_SCHED_ORDER, SIGDLG_IN_HOUR_FIRST + 8}, {u"10", u"61", RULE_SCHED_MINUTE, SIGDLG_IN_HOUR_FIRST + 8},
   };
   for (const auto& c : cases) {
     SigInstallationForm f;
@@ -439,7 +439,9 @@ TEST_F(SigTimesTest, ThePageGoesToTheCheckedWeekdaysAndComesBack) {
   const struct {
     i32 end;
     int weekday;
-  } keys[] = {{SIGDLG_END_NEXT_DAY, 3}, {131, 0}, {132, 0}, {133, 3}, {137, 7}, {130, 0}, {138, 0}};
+  } keys[] = {{SIGDLG_END_NEXT_DAY, 3},        {SIGDLG_END_WEEKDAY + 1, 0}, {SIGDLG_END_WEEKDAY + 2, 0},
+               {SIGDLG_END_WEEKDAY + 3, 3}, {SIGDLG_END_WEEKDAY + 7, 7}, {SIGDLG_END_WEEKDAY, 0},
+               {SIGDLG_END_WEEKDAY + 8, 0}};
   for (const auto& k : keys) {
     const int d = k.end == SIGDLG_END_NEXT_DAY ? SigDlg_NextWeekday(&f) : SigDlg_WeekdayOfKey(&f, k.end);
     EXPECT_EQ(k.weekday, d) << k.end;
@@ -450,7 +452,7 @@ TEST_F(SigTimesTest, ThePageGoesToTheCheckedWeekdaysAndComesBack) {
   // A page that does not parse changes no weekday.
   SetLine(&f, 9, u"x");
   EXPECT_EQ(1, SigDlg_TakePage(&f, &focus));
-  EXPECT_EQ(149, focus);
+  EXPECT_EQ(SIGDLG_IN_HOUR_FIRST + 9, focus);
   SigDlg_ShowWeekday(&f, 1);
   EXPECT_EQ(u"15,45", Line(&f, 8));
   // Emptied on every day, the week stores no schedule.
@@ -488,24 +490,24 @@ TEST_F(SigDlgTest, ElementChecksInOrder) {
     u32 message;
     i32 focus;
   } cases[] = {
-      {kMain, u"name", u"Two words", 975, 140},
-      {kMain, u"name", u"ABCDEFGHIJKLMNOPQRSTU", 975, 140},
-      {kMain, u"name", u"North", 976, 140},
-      {kMain, u"name", u"Home", 977, 140},
-      {kMain, u"condition", u"North|(South", 940, 141},
-      {kMain, u"list1", u"North+,North", 951, 142},
-      {kMain, u"list2", u"Nowhere", 958, 143},
-      {kDistant, u"bound", u"North", 978, 160},
-      {kDistant, u"bound", u"Far", 979, 160},
-      {kDistant, u"bound", u"Counter", 979, 160},
-      {kDistant, u"hold", u"601", 949, 161},
-      {kDistant, u"hold", u"x", 949, 161},
+      {kMain, u"name", u"Two words", 975, SIGDLG_EL_NAME},
+      {kMain, u"name", u"ABCDEFGHIJKLMNOPQRSTU", 975, SIGDLG_EL_NAME},
+      {kMain, u"name", u"North", 976, SIGDLG_EL_NAME},
+      {kMain, u"name", u"Home", 977, SIGDLG_EL_NAME},
+      {kMain, u"condition", u"North|(South", 940, SIGDLG_EL_CONDITION},
+      {kMain, u"list1", u"North+,North", 951, SIGDLG_EL_LIST1},
+      {kMain, u"list2", u"Nowhere", 958, SIGDLG_EL_LIST2},
+      {kDistant, u"bound", u"North", 978, SIGDLG_EL_BOUND},
+      {kDistant, u"bound", u"Far", 979, SIGDLG_EL_BOUND},
+      {kDistant, u"bound", u"Counter", 979, SIGDLG_EL_BOUND},
+      {kDistant, u"hold", u"601", 949, SIGDLG_EL_HOLD},
+      {kDistant, u"hold", u"x", 949, SIGDLG_EL_HOLD},
       {kCombined, u"hold", u"600", 0, -1},
       {kDistant, u"bound", u"Home", 0, -1},
-      {kMain, u"rules", u"%%%", 0, 145},
+      {kMain, u"rules", u"%%%", 0, SIGDLG_EL_RULES},
       // A mistyped line or place is refused, not dropped with its group.
-      {kMain, u"rules", u"NoSuchLine", 0, 145},
-      {kMain, u"places", u"Nowhere:1", 0, 146},
+      {kMain, u"rules", u"NoSuchLine", 0, SIGDLG_EL_RULES},
+      {kMain, u"places", u"Nowhere:1", 0, SIGDLG_EL_PLACES},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.value, c.value + Str_Len(c.value)));
@@ -519,7 +521,7 @@ TEST_F(SigDlgTest, ElementChecksInOrder) {
     SignalElementData d;
     i32 focus = -1;
     const int r = SigDlg_CheckElement(f, &d, &focus);
-    if (c.focus == 145 || c.focus == 146) {
+    if (c.focus == SIGDLG_EL_RULES || c.focus == SIGDLG_EL_PLACES) {
       EXPECT_EQ(1, r);  // the rule and place readers name their own fault
       EXPECT_NE(0u, Msg_LastNumber());
     } else {

@@ -699,7 +699,7 @@ TEST_F(ZugDlgTest, TheFollowBoxesAreTheLowThreeViewOptionBits) {
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Zug_AddFollowOptions(&b, options);
     ASSERT_EQ(0, Dfw_BuildEnd(&b));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(int((options >> i) & 1), Dfw_IsChecked(bytes, 470 + i)) << options;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(int((options >> i) & 1), Dfw_IsChecked(bytes, ZUG_FOLLOW_OPTION_FIRST + i)) << options;
     EXPECT_EQ(options, Zug_ReadFollowOptions(bytes, options)) << options;
     EXPECT_EQ((options & 7) | 0x20, Zug_ReadFollowOptions(bytes, 0x27)) << options;
   }

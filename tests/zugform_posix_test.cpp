@@ -24,8 +24,8 @@ int CaptureForm(u32 templateId, DlgDesc* desc) {
   if (templateId != ZUG_DLG_EDIT) return DLG_RESULT_CANCEL;
   g_buttons.clear();
   for (u8* r = desc; Dfw_RecordSize(r[0]); r = Dfw_NextDescItem(r))
-    if ((r[0] == DLG_CAPTION || r[0] == DLG_CAPTION_DISABLED) && Dfw_ItemControl(r) >= 120 &&
-        Dfw_ItemControl(r) <= 129)
+    if ((r[0] == DLG_CAPTION || r[0] == DLG_CAPTION_DISABLED) && Dfw_ItemControl(r) >= ZUG_EDIT_COMPOSITION &&
+        Dfw_ItemControl(r) <= ZUG_EDIT_INFO)
       g_buttons.push_back({Dfw_ItemControl(r), r[0]});
   return DLG_RESULT_CANCEL;
 }
@@ -61,11 +61,13 @@ TEST(ZugForm, OffersWhatTheTrainsStateAllows) {
   EXPECT_EQ(0, Zug_EditTrain(TrnList_IndexOf(line, 7)));
   Dfw_SetNativeAnswer(nullptr);
   const int on = DLG_CAPTION, off = DLG_CAPTION_DISABLED;
-  const std::vector<std::pair<int, int>> want = {{120, on},  {122, on},  {123, on},  {124, off}, {125, on},
-                                                 {126, on},  {127, off}, {121, off}, {128, off}, {129, on}};
+  const std::vector<std::pair<int, int>> want = {
+      {ZUG_EDIT_COMPOSITION, on}, {ZUG_EDIT_START, on},     {ZUG_EDIT_TAKE_OFF, on},   {ZUG_EDIT_REVERSE, off},
+      {ZUG_EDIT_FOLLOW, on},      {ZUG_EDIT_PAUSE, on},     {ZUG_EDIT_SPLIT, off},     {ZUG_EDIT_CONTINUE, off},
+      {ZUG_EDIT_SET_ASIDE, off},  {ZUG_EDIT_INFO, on}};
   EXPECT_EQ(want, g_buttons);
   // On the track (flag 2 clear) a new composition would remake the running
-  // train: button 120 is disabled, whatever else the train does.
+  // train: the composition button is disabled, whatever else the train does.
   TrainRec* t = TrnList_Find(line, 7);
   const u32 kept = t->StateFlags;
   for (u32 flags : {0u, u32(TRN_IN_SERVICE), u32(TRN_PAUSED)}) {
@@ -74,7 +76,7 @@ TEST(ZugForm, OffersWhatTheTrainsStateAllows) {
     Zug_EditTrain(TrnList_IndexOf(line, 7));
     Dfw_SetNativeAnswer(nullptr);
     ASSERT_FALSE(g_buttons.empty());
-    EXPECT_EQ(std::make_pair(120, off), g_buttons.front()) << flags;
+    EXPECT_EQ(std::make_pair(int(ZUG_EDIT_COMPOSITION), off), g_buttons.front()) << flags;
   }
   t->StateFlags = kept;
   TrnList_Clear();
