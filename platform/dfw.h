@@ -397,14 +397,17 @@ inline int Dfw_FormAgain(i32* focus, i32 control) {
 // answer) or the form is cancelled (DFW_FORM_CANCELLED). Every showing after
 // the first starts without a focus unless a check or a button named one.
 // Each showing runs through Dfw_RunDesc: natively the stand-in user answers.
+// Dfw_RunForm for a template with a window procedure of its own: run shows
+// each showing (Dfw_RunDescKeys' contract; natively it ends in the stand-in
+// user all the same).
 template <class Form>
-int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
+int Dfw_RunFormWith(const DfwForm<Form>* steps, Form* f, int (*run)(u32 templateId, DlgDesc* desc, const DfwKeyEnd* keys)) {
   for (;;) {
     u8 bytes[DFW_FORM_DESC_SIZE];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     if (steps->build(&b, f) != 0) return DFW_FORM_CANCELLED;
-    const int r = Dfw_RunDescKeys(steps->templateOf ? steps->templateOf(f) : steps->templateId, bytes, steps->keys);
+    const int r = run(steps->templateOf ? steps->templateOf(f) : steps->templateId, bytes, steps->keys);
     if (r == DLG_RESULT_CANCEL) return DFW_FORM_CANCELLED;
     f->focus = -1;
     if (steps->read) steps->read(bytes, f);
@@ -415,6 +418,11 @@ int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
     const int a = steps->apply(f);
     if (a != DFW_FORM_AGAIN) return a;
   }
+}
+
+template <class Form>
+int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
+  return Dfw_RunFormWith(steps, f, Dfw_RunDescKeys);
 }
 
 // A field check that is only a number within a range: the rows of a form's

@@ -641,8 +641,12 @@ void Dfw_RepaintDescPictures(HWND dialog, DlgDesc* desc) {
 int Dfw_RunDesc(u32 templateId, DlgDesc* desc) { return Dfw_RunDescKeys(templateId, desc, nullptr); }
 
 int Dfw_RunDescKeys(u32 templateId, DlgDesc* desc, const DfwKeyEnd* keys) {
+  return Dfw_RunModalKeys(nullptr, templateId, DlgF_Einfach, desc, keys);
+}
+
+int Dfw_RunModalKeys(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc, const DfwKeyEnd* keys) {
   g_pendingKeys = keys;
-  const int r = Dfw_RunModal(nullptr, templateId, DlgF_Einfach, desc);
+  const int r = Dfw_RunModal(owner, templateId, proc, desc);
   g_pendingKeys = nullptr;
   return r;
 }

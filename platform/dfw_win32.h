@@ -26,6 +26,9 @@ enum { WM_APP_DLGKEY = 1026, WM_APP_DLGKEY2 = 1027 };
 // A DlgResult; 1 for template 0, no procedure, no owner (none given, no view,
 // no frame), the eleventh nested dialog or a dialog that could not be made.
 int Dfw_RunModal(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc);
+// Dfw_RunModal with keys that end the dialog (null none), for a procedure
+// that passes what it leaves to DlgF_Einfach.
+int Dfw_RunModalKeys(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc, const DfwKeyEnd* keys);
 // The generic procedure: fills the dialog from its descriptor, ends it on
 // its buttons, paints its pictures, steps its spin fields, shows its help
 // on F1, and ends it on the keys Dfw_RunDescKeys gave it (message 1027).
