@@ -62,16 +62,44 @@ i32 Grid_ViewLevelCheck(int slot, i32 x, i32 y, i32 level) {
   return v;
 }
 
+static GridViewBox s_gridHeldBox;
+static int s_gridHeld;
+static u32 s_gridQueued;  // cells handed to the views' queue since its last flush
+
+void Grid_HoldViews(void) {
+  s_gridHeld = g_gridViews.openBox && g_gridViews.countRedraws;
+  if (s_gridHeld) g_gridViews.openBox(&s_gridHeldBox);
+}
+
+void Grid_ReleaseViews(void) { s_gridHeld = 0; }
+
+// Whether, with the views held, no view shows the cell.
+static inline int Grid_HeldOutside(i32 x, i32 y, i32 level) {
+  return s_gridHeld && !Grid_BoxHolds(s_gridHeldBox, x, y, level);
+}
+
 void Grid_RedrawCell(i32 x, i32 y, i32 level, int mask) {
-  if (g_gridViews.redrawCell) g_gridViews.redrawCell(x, y, level, mask);
+  if (!g_gridViews.redrawCell) return;
+  if (Grid_HeldOutside(x, y, level)) g_gridViews.countRedraws(1);
+  else g_gridViews.redrawCell(x, y, level, mask);
 }
 
 void Grid_QueueRedraw(i32 x, i32 y, i32 level) {
-  if (g_gridViews.queueRedraw) g_gridViews.queueRedraw(x, y, level);
+  if (!g_gridViews.queueRedraw) return;
+  // The box takes in the row below the views, so the row above a cell
+  // outside it lies outside too: a request for each, as the flush counts.
+  if (Grid_HeldOutside(x, y, level)) {
+    g_gridViews.countRedraws(y >= 1 ? 2 : 1);
+    return;
+  }
+  s_gridQueued++;
+  g_gridViews.queueRedraw(x, y, level);
 }
 
 void Grid_FlushRedraws(int full) {
-  if (g_gridViews.flushRedraws) g_gridViews.flushRedraws(full);
+  if (!g_gridViews.flushRedraws || (s_gridHeld && !s_gridQueued)) return;
+  s_gridQueued = 0;
+  g_gridViews.flushRedraws(full);
 }
 
 void Grid_InvalidateViews(int mask) {

@@ -146,12 +146,23 @@ struct GridViewHooks {
   // The box of the open picture views: the only ones a moving train's
   // cells redraw while it moves inside its cell (render/map).
   void (*viewBox)(GridViewBox* out);
+  // The box of every open view, and the redraw requests counted for cells
+  // outside it, which no view shows (render/map).
+  void (*openBox)(GridViewBox* out);
+  void (*countRedraws)(u32 n);
 };
 // Copies the hooks; null or a null member: that call does nothing.
 void Grid_SetViewHooks(const GridViewHooks* hooks);
 void Grid_RedrawCell(i32 x, i32 y, i32 level, int mask);
 void Grid_QueueRedraw(i32 x, i32 y, i32 level);
 void Grid_FlushRedraws(int full);
+// While the moving trains are stepped no view opens, closes or moves: the
+// walk holds the box of the open views, and a redraw of a cell outside it
+// (for a queued cell: nor the row above) is only counted, as the views would
+// count it, without asking each view. Nothing is held without the openBox
+// and countRedraws hooks. Grid_ReleaseViews ends the hold.
+void Grid_HoldViews(void);
+void Grid_ReleaseViews(void);
 void Grid_InvalidateViews(int mask);
 // The box of the open picture views; empty without the hook.
 void Grid_GetViewBox(GridViewBox* out);

@@ -205,22 +205,29 @@ void TrnList_SyncCountdown(TrainRec* train) {
   if (k != TRN_NONE) TrnList_SyncSlot(train, k);
 }
 
+// A visit of the slot by the next walk that reaches it.
+static void TrnList_VisitSoon(u32 slot) {
+  g_trnMoving.due[slot] = g_trnMoving.tick;
+  g_trnMoving.woken++;
+}
+
 void TrnList_WakeMoving(TrainRec* train) {
   const u32 k = TrnList_MovingSlotOf(train);
-  if (k != TRN_NONE) g_trnMoving.due[k] = g_trnMoving.tick;
+  if (k != TRN_NONE) TrnList_VisitSoon(k);
 }
 
 void TrnList_MarkCountdownExact(TrainRec* train) {
   const u32 k = TrnList_MovingSlotOf(train);
   if (k == TRN_NONE) return;
   g_trnMoving.since[k] = TrnList_PassedThrough(k);
-  g_trnMoving.due[k] = g_trnMoving.tick;
+  TrnList_VisitSoon(k);
 }
 
 void TrnList_VisitAllMoving(void) {
   TrnMovingArray& m = g_trnMoving;
   if (!m.valid) return;
   for (u32 k = m.begin; k < m.end; ++k) m.due[k] = m.tick;
+  m.woken++;
 }
 
 void TrnList_WakeAllMoving(void) {
@@ -231,6 +238,7 @@ void TrnList_WakeAllMoving(void) {
     TrnList_SyncSlot(m.slots[k], k);
     m.due[k] = m.tick;
   }
+  m.woken++;
 }
 
 // A slot just filled: its train was set moving with an exact countdown, and
@@ -240,7 +248,7 @@ static void TrnList_FillSlot(u32 slot, TrainRec* train) {
   train->MovingSlot = slot;
   m.slots[slot] = train;
   m.since[slot] = TrnList_PassedThrough(slot);
-  m.due[slot] = m.tick;
+  TrnList_VisitSoon(slot);
 }
 
 static void TrnList_DropMovingArray(void) {

@@ -125,6 +125,7 @@ struct TrnMovingArray {
   u32 capacity;
   u32 live;        // trains in the list
   u32 changes;
+  u32 woken;       // counts the visits asked for ahead of their tick (a due lowered)
   int valid;
   u32 tick;        // the tick a walk steps, or the last one stepped
   int walking;     // a walk of tick is under way
@@ -161,7 +162,9 @@ inline TrnMotion TrnList_LaggedMotion(const TrainRec* train, u32 slot, u32 throu
   if (!train->StepInterval || !ticks) return r;
   i64 c = i64(r.countdown) - i64(train->StepDecrement) * i64(ticks);
   if (c <= 0) {
-    const i64 steps = -c / train->StepInterval + 1;
+    // Most often the lag is short: the narrow division is the quicker one.
+    const u64 behind = u64(-c), iv = train->StepInterval;
+    const i64 steps = i64(behind <= 0xFFFFFFFFu ? u32(behind) / u32(iv) : behind / iv) + 1;
     c += steps * train->StepInterval;
     r.offset -= i32(4 * steps);
   }

@@ -337,9 +337,12 @@ static void Trn_NextSlot(TrnEntry* e) {
   slot->Y = h.Y + e->t->DirY;
   slot->Level = h.Level + (e->t->DirZ == -1 ? -1 : 0);
   slot->SavedCode = TRN_NO_CODE;
+  // On the level, a step that stays in the head cell's block finds the word
+  // beside the head's own, without the block directory.
+  CellCode* near = e->t->DirZ ? nullptr : Grid_StepInBlock(h.GridWord, h.X, h.Y, e->t->DirX, e->t->DirY);
   const int inGrid = slot->X >= 0 && slot->X < GRID_SIZE && slot->Y >= 0 && slot->Y < GRID_SIZE &&
                      slot->Level >= -4 && slot->Level <= 0;
-  e->word = inGrid ? Grid_CellPtr(slot->X, slot->Y, slot->Level) : nullptr;
+  e->word = near ? near : inGrid ? Grid_CellPtr(slot->X, slot->Y, slot->Level) : nullptr;
   e->code = e->word ? u32(*e->word) : u32(CELL_EMPTY);
   slot->GridWord = e->word;
 }

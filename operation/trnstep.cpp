@@ -1,5 +1,7 @@
 #include "operation/trnstep.h"
 
+#include <cstring>
+
 #include "model/grid.h"
 #include "operation/clock.h"
 #include "operation/trnlist.h"
@@ -91,6 +93,15 @@ static inline u32 Trn_QuietSubSteps(const TrainRec* t, i32 o) {
   return q;
 }
 
+// The ticks a countdown c > 0 takes to run out by d a tick. The decrements
+// a cell gives (Trn_EnterNextCell: 10, 7) are divided by as constants, which
+// needs no division instruction; c + d - 1 cannot wrap for them.
+static inline u64 Trn_TicksToRunOut(u64 c, u32 d) {
+  if (d == 10) return (c + 9) / 10;
+  if (d == 7) return (c + 6) / 7;
+  return (c + d - 1) / d;
+}
+
 // The tick of a train's next visit after one in tick n: the next tick while
 // its speed still moves toward its target; else the tick of its next
 // sub-step that may do more than move it inside its cell unseen (never,
@@ -100,12 +111,22 @@ static inline u32 Trn_NextVisit(const TrainRec* t, u32 n) {
   const u32 d = t->StepDecrement, iv = t->StepInterval;
   if (!iv || !d) return n + TRN_VISIT_FAR;
   if (t->StepCountdown <= 0) return n + 1;
-  u32 k = (u32(t->StepCountdown) + d - 1) / d;
+  const int known = d == 10 || d == 7;
+  u32 k = known ? u32(Trn_TicksToRunOut(u32(t->StepCountdown), d)) : (u32(t->StepCountdown) + d - 1) / d;
   if (k >= TRN_VISIT_FAR) return n + TRN_VISIT_FAR;
   // Sub-steps passed over must each come in a tick of their own.
   if (iv < d || (t->StateFlags & TRN_OFF_TRACK)) return n + k;
   u32 q = Trn_QuietSubSteps(t, t->SubCellOffset);
   if (!q || !Trn_Unseen(t, s_trnViewBox)) return n + k;
+  // The countdown runs down by d a tick and takes the interval again at
+  // each sub-step, so the q-th sub-step after the first comes when
+  // countdown + q intervals have run out: one division. (With a decrement
+  // of neither kind the first count may have wrapped, and the steps are
+  // counted one by one below.)
+  if (known) {
+    const u64 last = Trn_TicksToRunOut(u64(u32(t->StepCountdown)) + u64(q) * iv, d);
+    if (last < TRN_VISIT_FAR) return n + u32(last);
+  }
   // After each sub-step the countdown is the one left plus the interval.
   i64 c = i64(t->StepCountdown) - i64(k) * d;
   for (; q; --q) {
@@ -186,6 +207,7 @@ void Trn_StepTrain(TrainRec* first) {
   const u32 n = ++m.tick;
   m.walking = 1;
   m.walkEnd = m.begin;
+  Grid_HoldViews();
   TrainRec* t = first;
   while (t) {
     TrainRec* next = t->NextInState;
@@ -193,17 +215,25 @@ void Trn_StepTrain(TrainRec* first) {
     Trn_VisitLinked(t, n, 1);
     t = next;
   }
+  Grid_ReleaseViews();
   m.walking = 0;
 }
 
 // The first slot from i whose visit is due in tick n (empty slots among
-// them); end when none is. Eight slots at a time while none is due.
+// them); end when none is. Sixteen slots at a time while none is due: with
+// many trains most are passed over in a tick, and this scan reads every slot.
+typedef i32 TrnDueVec __attribute__((vector_size(16)));
 static inline u32 Trn_NextDueSlot(const u32* due, u32 i, u32 end, u32 n) {
-  while (i + 8 <= end) {
-    int any = 0;
-    for (u32 k = 0; k < 8; ++k) any |= i32(due[i + k] - n) <= 0;
-    if (any) break;
-    i += 8;
+  const TrnDueVec now = {i32(n), i32(n), i32(n), i32(n)};
+  while (i + 16 <= end) {
+    TrnDueVec v[4];
+    std::memcpy(v, due + i, sizeof v);
+    // Wrapping comparisons, as for one slot below: each lane is -1 when due.
+    const TrnDueVec any = ((v[0] - now) <= 0) | ((v[1] - now) <= 0) | ((v[2] - now) <= 0) | ((v[3] - now) <= 0);
+    u64 half[2];
+    std::memcpy(half, &any, sizeof half);
+    if (half[0] | half[1]) break;
+    i += 16;
   }
   while (i < end && i32(due[i] - n) > 0) ++i;
   return i;
@@ -214,42 +244,57 @@ static inline u32 Trn_NextDueSlot(const u32* due, u32 i, u32 end, u32 n) {
 // several loads from memory under way while a train is stepped.
 enum : u32 { TRN_PREFETCH_AHEAD = 16, TRN_PREFETCH_NEAR = 8, TRN_PREFETCH_CELLS = 4 };
 
-// A cursor running ahead of the walk over the due trains, asking for their
-// records as it finds them and for the rest when the walk comes near. Only a
-// hint: a visit asked for later, or a change of the list, may make it ask
-// for a train the walk passes over, or miss one.
+// The walk's scan of the array, running ahead of its visits: it finds the
+// due trains (asking for their records as it finds them, and for the rest
+// when the walk comes near), and the walk takes its next train from it, so
+// that each slot is read once a tick. The trains it found stay due until
+// visited: only a visit raises a slot's due tick, and a train leaving the
+// list changes the list (the walk then scans afresh from where it goes on).
+// A visit asked for ahead of its time (g_trnMoving.woken) may fall into the
+// part already scanned: the scan starts afresh then too.
 struct TrnLookAhead {
   u32 pos;                         // the next slot it looks at
-  u32 found[TRN_PREFETCH_AHEAD];   // due slots in front of the walk, a ring
+  u32 found[TRN_PREFETCH_AHEAD];   // due slots from the walk's on, a ring
   u32 first, count;
+  u32 woken;                       // g_trnMoving.woken as the scan began
 };
 
-static inline void Trn_LookAhead(TrnLookAhead* a, u32 i, u32 n) {
-  const TrnMovingArray& m = g_trnMoving;
-  while (a->count && a->found[a->first] <= i) {
+static inline void Trn_LookFrom(TrnLookAhead* a, u32 i) {
+  a->pos = i;
+  a->first = a->count = 0;
+  a->woken = g_trnMoving.woken;
+}
+
+// The first slot from i with a train due in tick n; end when none is.
+static inline u32 Trn_NextDue(TrnLookAhead* a, u32 i, u32 n) {
+  TrnMovingArray& m = g_trnMoving;
+  if (a->woken != m.woken || a->pos < i) Trn_LookFrom(a, i);
+  while (a->count && a->found[a->first] < i) {
     a->first = (a->first + 1) % TRN_PREFETCH_AHEAD;
     a->count--;
-  }
-  if (a->pos <= i) {
-    a->pos = i + 1;
-    a->count = 0;
   }
   while (a->count < TRN_PREFETCH_AHEAD && a->pos < m.end) {
     const u32 k = Trn_NextDueSlot(m.due, a->pos, m.end, n);
     a->pos = k + 1;
-    if (k >= m.end || !m.slots[k]) continue;
+    if (k >= m.end) break;
+    if (!m.slots[k]) {
+      m.due[k] = n + TRN_VISIT_FAR;  // an empty slot is looked at again only far ahead
+      continue;
+    }
     Trn_PrefetchRecord(m.slots[k]);
     a->found[(a->first + a->count) % TRN_PREFETCH_AHEAD] = k;
     a->count++;
   }
-  if (a->count >= TRN_PREFETCH_NEAR) {
-    const TrainRec* t = m.slots[a->found[(a->first + TRN_PREFETCH_NEAR - 1) % TRN_PREFETCH_AHEAD]];
-    if (t) Trn_PrefetchSubStep(t);
+  if (!a->count) return m.end;
+  if (a->count > TRN_PREFETCH_NEAR) {
+    const TrainRec* t = m.slots[a->found[(a->first + TRN_PREFETCH_NEAR) % TRN_PREFETCH_AHEAD]];
+    Trn_PrefetchSubStep(t);
   }
-  if (a->count >= TRN_PREFETCH_CELLS) {
-    const u32 k = a->found[(a->first + TRN_PREFETCH_CELLS - 1) % TRN_PREFETCH_AHEAD];
-    if (m.slots[k]) Trn_PrefetchCells(m.slots[k], k, n);
+  if (a->count > TRN_PREFETCH_CELLS) {
+    const u32 k = a->found[(a->first + TRN_PREFETCH_CELLS) % TRN_PREFETCH_AHEAD];
+    Trn_PrefetchCells(m.slots[k], k, n);
   }
+  return a->found[a->first];
 }
 
 // What makes passing a train over right: a train not due in tick n runs at
@@ -304,26 +349,21 @@ void Trn_StepAll(void) {
   const u32 n = ++m.tick;
   m.walking = 1;
   m.walkEnd = m.begin;
+  Grid_HoldViews();
   TrnLookAhead ahead;
-  ahead.pos = m.begin;
-  ahead.first = ahead.count = 0;
+  Trn_LookFrom(&ahead, m.begin);
   u32 i = m.begin;
   TrainRec* linked = nullptr;  // while the walk follows the links: the train it is at
   for (;;) {
     TrainRec* next;
     const u32 changes = m.changes;
     if (!linked) {
-      i = Trn_NextDueSlot(m.due, i, m.end, n);
+      i = Trn_NextDue(&ahead, i, n);
       if (i >= m.end) break;
       t = m.slots[i];
-      if (!t) {
-        m.due[i++] = n + TRN_VISIT_FAR;
-        continue;
-      }
       u32 j = i + 1;
       while (j < m.end && !m.slots[j]) ++j;
       next = j < m.end ? m.slots[j] : nullptr;
-      Trn_LookAhead(&ahead, i, n);
       Trn_VisitSlot(t, i, n);
       if (m.changes == changes) {
         i = j;
@@ -341,10 +381,11 @@ void Trn_StepAll(void) {
     if (m.valid && next->StateList == TRN_LIST_MOVING) {
       linked = nullptr;
       i = next->MovingSlot;
-      ahead.pos = i;
+      Trn_LookFrom(&ahead, i);
     } else {
       linked = next;
     }
   }
+  Grid_ReleaseViews();
   m.walking = 0;
 }

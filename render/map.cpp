@@ -322,6 +322,8 @@ int Map_FlushRedrawQueue(int allViews) {
 
 void Map_FlushCellRedraws(int full) { Map_FlushRedrawQueue(full); }
 
+void Map_CountRedraws(u32 n) { g_mapRequests += n; }
+
 u32 Map_RedrawRequestCount(void) { return g_mapRequests; }
 
 // ---------------------------------------------------------------- view windows

@@ -120,6 +120,8 @@ void Map_QueueCellRedraw(i32 x, i32 y, i32 level);
 // above it (mask 1), then empties the queue; the number of words consumed.
 int Map_FlushRedrawQueue(int allViews);
 void Map_FlushCellRedraws(int full);
+// Counts n redraw requests for cells no open view shows.
+void Map_CountRedraws(u32 n);
 // Number of redraw and invalidate requests since start-up.
 u32 Map_RedrawRequestCount(void);
 

@@ -531,8 +531,8 @@ static void Wire_SetDispatcherSound(int on) {
 // Redraws, the objects' extent and the window titles.
 static void Wire_InstallViewHooks(void) {
   Logp_SetTitleHook(Wire_RetitleWindows);
-  static const GridViewHooks grid = {Map_RedrawCell, Map_QueueCellRedraw, Map_FlushCellRedraws, Map_InvalidateViews,
-                                     Wire_ViewLevel, Map_PictureViewBox};
+  static const GridViewHooks grid = {Map_RedrawCell,      Map_QueueCellRedraw, Map_FlushCellRedraws, Map_InvalidateViews,
+                                     Wire_ViewLevel,      Map_PictureViewBox,  Map_OpenViewBox,      Map_CountRedraws};
   Grid_SetViewHooks(&grid);
   static const GridTrainHooks trains = {Trn_GetCellGraphic, Trn_SetCellGraphic, Trn_ScaleRegionPos,
                                                Tp_OccupantFromTrain};

@@ -27,7 +27,7 @@ class GridOpsTest : public ::testing::Test {
 };
 
 TEST_F(GridOpsTest, ALowerCellShowsThroughSeeThroughCodes) {
-  static const GridViewHooks hooks = {nullptr, nullptr, nullptr, nullptr, ViewLevel, nullptr};
+  static const GridViewHooks hooks = {nullptr, nullptr, nullptr, nullptr, ViewLevel, nullptr, nullptr, nullptr};
   Grid_SetViewHooks(&hooks);
   ASSERT_EQ(1, Grid_SetCell(5, 5, 0, 0xC001));
   ASSERT_EQ(1, Grid_SetCell(5, 5, -1, 0xC002));

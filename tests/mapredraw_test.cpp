@@ -221,6 +221,45 @@ TEST_F(MapRedraw, ThePictureBoxHoldsEveryCellAPictureFlushRedraws) {
   for (int v = 0; v < 3; ++v) Map_CloseView(v);
 }
 
+// While the train walk holds the open views, a cell's redraw and a queued
+// cell's (with the row above it) reach the same views and count the same
+// requests as without the hold: inside the views, at their edges, in the
+// top row, on levels they do not show, and outside them.
+TEST_F(MapRedraw, HeldViewsRedrawAndCountAsWithout) {
+  static const GridViewHooks hooks = {Map_RedrawCell,  Map_QueueCellRedraw, Map_FlushCellRedraws, nullptr, nullptr,
+                                      Map_PictureViewBox, Map_OpenViewBox,  Map_CountRedraws};
+  Grid_SetViewHooks(&hooks);
+  Open(0, MAP_MODE_PICTURE, 1, 10, 10, -1, 160, 96);
+  Open(1, MAP_MODE_SCHEMATIC, 1, 40, 2, 0, 160, 96);
+  int reached[2] = {};
+  for (i32 level = -2; level <= 0; ++level)
+    for (i32 y = 0; y < 24; ++y)
+      for (i32 x = 0; x < 56; ++x) {
+        u32 requests[2];
+        int dirty[2][2];
+        for (int held : {0, 1}) {
+          for (int v = 0; v < 2; ++v) g_mapViews[v].dirty = 0;
+          const u32 before = Map_RedrawRequestCount();
+          if (held) Grid_HoldViews();
+          Grid_RedrawCell(x, y, level, GRID_REDRAW_ALL);
+          Grid_RedrawCell(x, y, level, GRID_REDRAW_PICTURE);
+          Grid_QueueRedraw(x, y, level);
+          Grid_QueueRedraw(x, y + 1, level);
+          Grid_FlushRedraws(1);
+          Grid_QueueRedraw(x, y, level);
+          Grid_FlushRedraws(0);
+          if (held) Grid_ReleaseViews();
+          requests[held] = Map_RedrawRequestCount() - before;
+          for (int v = 0; v < 2; ++v) dirty[held][v] = g_mapViews[v].dirty;
+        }
+        ASSERT_EQ(requests[0], requests[1]) << x << "," << y << " level " << level;
+        for (int v = 0; v < 2; ++v) ASSERT_EQ(dirty[0][v], dirty[1][v]) << x << "," << y << " level " << level;
+        for (int v = 0; v < 2; ++v) reached[v] += dirty[0][v];
+      }
+  for (int v = 0; v < 2; ++v) EXPECT_GT(reached[v], 20) << "the sweep reaches view " << v;
+  Grid_SetViewHooks(nullptr);
+}
+
 TEST_F(MapRedraw, TrainPartsPerCell) {
   for (i32 x = 0; x < 20; ++x) Grid_SetCell(x, 3, 0, 4096);
   // Head at x 10 moving right: cells 10, 9, 8, 7 from the head; a gap of 4

@@ -253,7 +253,7 @@ void TestQueueRedraw(i32 x, i32, i32) { g_asked[x]++; }
 // sub-step would have left it. A view moved onto it has it take every
 // sub-step from the next tick on, and the one left behind is passed over.
 TEST_F(TrnMovingTest, TrainsWhereAViewShowsThemTakeEverySubStep) {
-  static const GridViewHooks hooks = {nullptr, TestQueueRedraw, nullptr, nullptr, nullptr, TestViewBox};
+  static const GridViewHooks hooks = {nullptr, TestQueueRedraw, nullptr, nullptr, nullptr, TestViewBox, nullptr, nullptr};
   Grid_SetViewHooks(&hooks);
   g_asked.clear();
   g_testBox = GridViewBox{90, 90, 0, 20, 20};
@@ -291,6 +291,62 @@ TEST_F(TrnMovingTest, TrainsWhereAViewShowsThemTakeEverySubStep) {
     g_testBox.x += 200;
   }
   Grid_SetViewHooks(nullptr);
+}
+
+// The flush a step asks for: at some ticks it changes the speed cap of the
+// last train of the moving list, as a step's effect on another train would.
+u32 g_wakeTick, g_wakeDone;
+void WakeTheLastTrain(int) {
+  if (g_wakeDone == g_wakeTick || g_wakeTick % 3 == 0) return;
+  g_wakeDone = g_wakeTick;
+  TrainRec* last = TrnList_StateHead(TRN_LIST_MOVING);
+  while (last && last->NextInState) last = last->NextInState;
+  if (!last) return;
+  last->SpeedCapB = g_wakeTick % 2 ? 12000 : 0;
+  Trn_UpdateTargetSpeed(last);
+}
+
+// A step may ask for a visit of a train further on in the list, in the same
+// tick, after the walk's scan ahead found that train not due: the walk that
+// visits trains when due steps it in that tick, as the walk that visits
+// every train does. Every train is in view, so both take the same sub-steps.
+TEST_F(TrnMovingTest, AVisitAskedForDuringAWalkIsMadeInThatTick) {
+  static const GridViewHooks hooks = {nullptr, nullptr, WakeTheLastTrain, nullptr, nullptr, TestViewBox, nullptr, nullptr};
+  Grid_SetViewHooks(&hooks);
+  g_testBox = GridViewBox{0, 0, 0, 1000, 1000};
+  auto run = [this](int byArray) {
+    for (i32 i = 0; i < 40; ++i) {
+      TrainRec* t = Make(i + 1);
+      t->MaxSpeed = 30000 + u32(i % 5) * 9000;
+      t->Accel = 4000;
+      t->Brake = 4000;
+      Trn_SetAccelSteps(t);
+      Trn_UpdateTargetSpeed(t);
+      t->StepDecrement = 10;
+      t->SubCellOffset = 4 * 100000;
+      TrainCell& c = Trn_Cells(t)[0];
+      c.X = 100 + i;
+      c.Y = 100;
+      c.SavedCode = 0;
+      Grid_SetCell(c.X, c.Y, 0, t->MarkerCode);
+      TrnList_AppendMoving(t);
+    }
+    std::vector<std::vector<TrainState>> ticks;
+    g_wakeDone = ~0u;
+    for (g_wakeTick = 0; g_wakeTick < 600; ++g_wakeTick) {
+      if (byArray) Trn_StepAll();
+      else Trn_StepTrain(TrnList_StateHead(TRN_LIST_MOVING));
+      ticks.push_back(StatesOf(made));
+    }
+    FreeMade();
+    return ticks;
+  };
+  const auto everyTick = run(0);
+  const auto whenDue = run(1);
+  Grid_SetViewHooks(nullptr);
+  ASSERT_EQ(everyTick.size(), whenDue.size());
+  for (size_t k = 0; k < everyTick.size(); ++k) ASSERT_TRUE(everyTick[k] == whenDue[k]) << "tick " << k;
+  EXPECT_NE(everyTick[100].back().speed, everyTick[300].back().speed) << "the last train's speed was changed";
 }
 
 // Trains on track, run by the walk that passes trains over and by the one
