@@ -81,4 +81,27 @@ BENCHMARK(BM_GfxInitSingleFilesFirst)->Unit(benchmark::kMillisecond)->Iterations
 void BM_GfxInitZoom1(benchmark::State& state) { RunInit(state, g_generated, 0, 1); }
 BENCHMARK(BM_GfxInitZoom1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The first switches of a started store to zoom 2 and then 4 (the start
+// itself is not timed), as the view's zoom commands make them.
+void BM_GfxZoomSwitch(benchmark::State& state) {
+  if (!Prepare()) {
+    state.SkipWithError("the graphics files could not be written");
+    return;
+  }
+  Fio_SetFolderPath(FOLDER_PROGRAM, (g_generated.empty() ? g_written : g_generated).c_str());
+  Disp_SetSingleFileGfx(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    int r = Gfx_Init();
+    state.ResumeTiming();
+    if (r == 0) r = Gfx_SetZoomSet(2, 0);
+    if (r == 0) r = Gfx_SetZoomSet(4, 0);
+    state.PauseTiming();
+    if (r) state.SkipWithError("Gfx_Init failed");
+    Gfx_Free();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GfxZoomSwitch)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace

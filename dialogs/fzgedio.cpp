@@ -311,7 +311,7 @@ int FzgEd_LoadVehicle(void* dialog, VehicleId vehicle, int zoom) {
     g_fzg.zoom = 1;
     return 0;
   }
-  if (zoom != 1 && !v->zoom[ZoomIndex(zoom)].pixels) Gfx_LoadVehicleSetZoom(vehicle, zoom);
+  if (zoom != 1 && !Gfx_GetVehicleZoomPicture(v, zoom)) Gfx_LoadVehicleSetZoom(vehicle, zoom);
   const VehiclePicture& pic = v->zoom[ZoomIndex(zoom)];
   if (!pic.pixels || pic.length == 0) return 1;
   const i32 s = GrainOf(zoom);

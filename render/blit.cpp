@@ -104,11 +104,10 @@ const VehicleRecord* RecordOf(u32 vehicle) {
 // next smaller one (zoom 1 always). *pz is the zoom of the picture chosen.
 const VehiclePicture* PictureFor(const VehicleRecord* rec, int zoom, int* pz) {
   for (int z = zoom >= 4 ? 4 : zoom >= 2 ? 2 : 1; z > 1; z /= 2) {
-    const VehiclePicture& p = rec->zoom[z == 4 ? 2 : 1];
-    if (p.pixels && p.length == rec->length * u32(z) && p.a == rec->a * z && p.b == rec->b * z &&
-        p.c == rec->c * z) {
+    const VehiclePicture* p = Gfx_GetVehicleZoomPicture(rec, z);
+    if (p && p->length == rec->length * u32(z) && p->a == rec->a * z && p->b == rec->b * z && p->c == rec->c * z) {
       *pz = z;
-      return &p;
+      return p;
     }
   }
   *pz = 1;

@@ -1469,7 +1469,7 @@ void GfxFile_FreeVehicleZoom(GfxVehicleZoom* rec) {
   rec->pixels = nullptr;
 }
 
-static int ReadZoomInner(int zoom, u32 length, u32 fileFlags, GfxVehicleZoom* rec) {
+static int ReadZoomInner(int zoom, u32 length, u32 fileFlags, GfxVehicleZoom* rec, const u8** words) {
   char magic[3];
   u8 digit, vb[2];
   if (ReadMagic(magic) || R8(&digit)) return GFXZ_READ_ERROR;
@@ -1504,6 +1504,16 @@ static int ReadZoomInner(int zoom, u32 length, u32 fileFlags, GfxVehicleZoom* re
   if (rec->b < 4 * z || rec->b > 16 * z) return GFXZ_BAD_B;
   if (rec->c < 2 * z || rec->c > 14 * z) return GFXZ_BAD_A;
   rec->pixelCount = GfxFile_VehicleZoomPixelCount(rec, fileFlags);
+  if (words) {
+    // Left where they lie only when they are all there: decoding them later
+    // then cannot fail, and the record reads as it would now.
+    u32 avail = 0;
+    const u8* at = Fio_MemoryAtHand(&avail);
+    if (at && (u64(avail) >= 4 * u64(rec->pixelCount) + 4 || RleSpan(at, avail, rec->pixelCount))) {
+      *words = at;
+      return 0;
+    }
+  }
   rec->pixels = (u32*)Heap_Alloc(rec->pixelCount * 4);
   if (!rec->pixels) return GFXZ_NO_MEMORY;
   Gfx_ReadRleU32(nullptr);
@@ -1511,12 +1521,25 @@ static int ReadZoomInner(int zoom, u32 length, u32 fileFlags, GfxVehicleZoom* re
 }
 
 int GfxFile_ReadVehicleZoomRecord(int zoom, u32 length, u32 fileFlags, GfxVehicleZoom* rec) {
+  return GfxFile_ReadVehicleZoomRecordLater(zoom, length, fileFlags, rec, nullptr);
+}
+
+int GfxFile_ReadVehicleZoomRecordLater(int zoom, u32 length, u32 fileFlags, GfxVehicleZoom* rec, const u8** words) {
   memset(rec, 0, sizeof *rec);
+  if (words) *words = nullptr;
   if (zoom != 2 && zoom != 4) return GFXZ_BAD_ZOOM;
   if (length < 8 || length > 256) return GFXZ_BAD_LENGTH;
-  int r = ReadZoomInner(zoom, length, fileFlags, rec);
-  if (r) GfxFile_FreeVehicleZoom(rec);
+  int r = ReadZoomInner(zoom, length, fileFlags, rec, words);
+  if (r) {
+    GfxFile_FreeVehicleZoom(rec);
+    if (words) *words = nullptr;
+  }
   return r;
+}
+
+int GfxFile_DecodeRleWords(const u8* words, u32 avail, u32* out, u32 n) {
+  RleCursor c = {words, avail, 0, 0};
+  return RleDecodeSome(c, out, out + n) == out + n ? 0 : GFXZ_READ_ERROR;
 }
 
 int GfxFile_FindVehicleZoomEntry(int zoom, u32 id, wch* text, u32 size) {

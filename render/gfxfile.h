@@ -449,6 +449,15 @@ int GfxFile_SaveVehicleZoomSingle(const wch* name, int folder, const char* heade
 // Reads a zoom record from the read stream. length is the vehicle's zoom-1
 // length L and fileFlags its zoom-1 flag word. Results GFXZ_*.
 int GfxFile_ReadVehicleZoomRecord(int zoom, u32 length, u32 fileFlags, GfxVehicleZoom* rec);
+// The same, but from a memory stream (Fio_OpenReadMemory) whose bytes hold
+// all of the record's pixel words: these are left where they lie, *words
+// pointing at them and rec->pixels null, for GfxFile_DecodeRleWords. Where
+// the stream is no memory stream or may run out first, the pixels are read
+// now and *words is null.
+int GfxFile_ReadVehicleZoomRecordLater(int zoom, u32 length, u32 fileFlags, GfxVehicleZoom* rec, const u8** words);
+// Decodes n pixels from the run-length words at words (avail bytes of them).
+// 0, or GFXZ_READ_ERROR when the bytes run out first.
+int GfxFile_DecodeRleWords(const u8* words, u32 avail, u32* out, u32 n);
 // Finds id in the combined zoom file open in the read stream (standing at its
 // first byte) and reads the text in front of its record (the stream then
 // stands at the record). 3 not in the index.

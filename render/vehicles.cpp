@@ -12,6 +12,7 @@
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
+#include "platform/os.h"
 #include "platform/print.h"
 #include "platform/str.h"
 #include "render/gfx.h"
@@ -46,9 +47,71 @@ wch g_userFiles[VEH_USER_FILES + 1][OS_MAX_PATH];
 u32* g_pending;
 u32 g_pendingCount;
 
+// Combined zoom files kept mapped while pictures read from them wait for
+// their first drawing (VehiclePicture.source); `users` counts those pictures
+// and the reading call that holds the file. Unmapped with the last user.
+struct ZoomSource {
+  FioMapping map;
+  u32 users;
+};
+ZoomSource* g_sources;
+u32 g_sourceCount, g_sourceCap;
+
+// A mapped file as a source (its first user the caller); 0 when memory is short.
+u16 AddSource(const FioMapping& map) {
+  u32 at = 0;
+  while (at < g_sourceCount && g_sources[at].users) ++at;
+  if (at == 0xFFFF) return 0;
+  if (at == g_sourceCount) {
+    if (g_sourceCount == g_sourceCap) {
+      void* grown = Heap_GrowArray(g_sources, &g_sourceCap, u32(sizeof *g_sources), 4);
+      if (!grown) return 0;
+      g_sources = static_cast<ZoomSource*>(grown);
+    }
+    ++g_sourceCount;
+  }
+  g_sources[at] = ZoomSource{map, 1};
+  return u16(at + 1);
+}
+
+void ReleaseSource(u16 source) {
+  if (!source || source > g_sourceCount || !g_sources[source - 1].users) return;
+  ZoomSource& z = g_sources[source - 1];
+  if (--z.users) return;
+  Fio_UnmapFile(&z.map);
+  while (g_sourceCount && !g_sources[g_sourceCount - 1].users) --g_sourceCount;
+  if (g_sourceCount) return;
+  Heap_Free(g_sources);
+  g_sources = nullptr;
+  g_sourceCap = 0;
+}
+
+void FreePicture(VehiclePicture& p) {
+  Heap_Free(p.pixels);
+  const u16 source = p.source;
+  memset(&p, 0, sizeof p);
+  ReleaseSource(source);
+}
+
+// Decodes a waiting picture's pixels; a picture without memory for them
+// stays without (it is drawn from the smaller zoom).
+void DecodeWaiting(VehiclePicture& p) {
+  const ZoomSource& z = g_sources[p.source - 1];
+  u32* px = static_cast<u32*>(Heap_Alloc(p.count * 4));
+  if (px && GfxFile_DecodeRleWords(z.map.data + p.from, z.map.size - p.from, px, p.count) != 0) {
+    Heap_Free(px);
+    px = nullptr;
+  }
+  const u16 source = p.source;
+  p.source = 0;
+  p.from = 0;
+  p.pixels = px;
+  ReleaseSource(source);
+}
+
 void FreeSetRecord(VehicleSetRecord* s) {
   for (u32 i = 0; i < s->count; ++i)
-    for (VehiclePicture& p : s->vehicles[i].zoom) Heap_Free(p.pixels);
+    for (VehiclePicture& p : s->vehicles[i].zoom) FreePicture(p);
   Heap_Free(s->texts);
   Heap_Free(s);
 }
@@ -225,7 +288,7 @@ int Gfx_LoadVehicleSet(VehicleId id, int flags) {
       out.markers[m][1] = v.markers[m].value;
       out.markers[m][2] = v.markers[m].kind;
     }
-    out.zoom[0] = VehiclePicture{v.pixels, v.pixelCount, v.length, v.a, v.b, v.c, v.flags, {}};
+    out.zoom[0] = VehiclePicture{v.pixels, v.pixelCount, v.length, v.a, v.b, v.c, v.flags, {}, 0, 0};
     v.pixels = nullptr;
   }
   InsertSorted(rec);
@@ -385,11 +448,16 @@ u32 Gfx_GetVehicleLength(VehicleId id) {
   return (id & VEH_LENGTH_BIT) ? (id & ~VEH_LENGTH_BIT) : 0;
 }
 
-const VehiclePicture* Gfx_GetVehicleZoomData(VehicleId id, int zoom) {
-  const VehicleRecord* v = Gfx_FindVehicleRecord(id);
+const VehiclePicture* Gfx_GetVehicleZoomPicture(const VehicleRecord* v, int zoom) {
   if (!v || (zoom != 2 && zoom != 4)) return nullptr;
-  const VehiclePicture* p = &v->zoom[zoom == 2 ? 1 : 2];
-  return p->pixels ? p : nullptr;
+  // The store's own record: a decode on first use fills what a reader asks for.
+  VehiclePicture& p = const_cast<VehicleRecord*>(v)->zoom[zoom == 2 ? 1 : 2];
+  if (!p.pixels && p.source) DecodeWaiting(p);
+  return p.pixels ? &p : nullptr;
+}
+
+const VehiclePicture* Gfx_GetVehicleZoomData(VehicleId id, int zoom) {
+  return Gfx_GetVehicleZoomPicture(Gfx_FindVehicleRecord(id), zoom);
 }
 
 int Gfx_GetVehicleTexts(VehicleId id, const wch* texts[5]) {
@@ -464,16 +532,72 @@ int Gfx_VehicleFileName(VehicleId id, wch* name, int zoom) {
   return Fmt_Print(name, OS_MAX_PATH, u"%05u-%02u.%s", (id >> 4) & 0xFFFFF, id & 15, ext) > 0 ? 0 : 2;
 }
 
+namespace {
+// The combined zoom files one reading call has opened: each is mapped once
+// for all the vehicles it holds. A file that cannot be mapped is read as a
+// stream vehicle by vehicle.
+struct ZoomFiles {
+  int defer;           // leave the pictures found in a mapped file waiting
+  int noSingleFolder;  // the standard sets' single-file folder is not there
+  struct Entry {
+    wch name[OS_MAX_PATH];
+    int folder;
+    u16 source;  // 0: not mapped
+  };
+  Entry* entries;
+  u32 count, cap;
+};
+
+// Whether the zoom's folder of edited single files of standard sets is there:
+// without it, no vehicle need be looked for in it.
+int SingleFolderThere(int zoom) {
+  wch dir[OS_MAX_PATH];
+  if (Fio_FolderPath(zoom == 4 ? FOLDER_ZOOM4 : FOLDER_ZOOM2, dir, OS_MAX_PATH) != 0) return 1;
+  i32 n = Str_Len(dir);
+  if (n > 1 && (dir[n - 1] == u'\\' || dir[n - 1] == u'/')) dir[n - 1] = 0;
+  return Os_Access(dir, OS_ACCESS_EXISTS) == 0;
+}
+
+// The source of the file in the call's list, mapped at its first use; 0
+// when it cannot be mapped.
+u16 CallSource(ZoomFiles* files, const wch* name, int folder) {
+  for (u32 i = 0; i < files->count; ++i)
+    if (files->entries[i].folder == folder && Str_CompareOs(files->entries[i].name, name, 0) == 0)
+      return files->entries[i].source;
+  if (files->count == files->cap) {
+    void* grown = Heap_GrowArray(files->entries, &files->cap, u32(sizeof *files->entries), 4);
+    if (!grown) return 0;
+    files->entries = static_cast<ZoomFiles::Entry*>(grown);
+  }
+  ZoomFiles::Entry& e = files->entries[files->count++];
+  Str_Copy(e.name, name);
+  e.folder = folder;
+  e.source = 0;
+  FioMapping map;
+  if (Fio_MapFile(name, folder, &map) == 0 && !(e.source = AddSource(map))) Fio_UnmapFile(&map);
+  return e.source;
+}
+
+// The call's end: its hold on each file goes (a file no picture waits for is
+// unmapped).
+void EndCall(ZoomFiles* files) {
+  for (u32 i = 0; i < files->count; ++i) ReleaseSource(files->entries[i].source);
+  Heap_Free(files->entries);
+  *files = ZoomFiles{};
+}
+
 // Opens the vehicle's zoom picture and reads the text in front of it: an
 // edited single file, which stands in front of the combined file, else its
-// entry in the combined file. 0 with the read stream at the record (the
-// caller closes it); GFXZ_MISSING when neither has it, else the reader's
-// result (the stream closed).
-static int OpenVehicleZoom(VehicleId id, int zoom, wch* text, u32 size) {
+// entry in the combined file (mapped, *source, when files has it so). 0 with
+// the read stream at the record (the caller closes it); GFXZ_MISSING when
+// neither has it, else the reader's result (the stream closed).
+int OpenVehicleZoom(VehicleId id, int zoom, wch* text, u32 size, ZoomFiles* files, u16* source) {
+  *source = 0;
   if (Fio_IsReadOpen()) return GFXZ_READ_ERROR;
   wch name[OS_MAX_PATH];
-  if (Gfx_VehicleFileName(id, name, zoom) == 0) {
-    int folder = (id & VEH_USER_BIT) ? FOLDER_FULLPATH : (zoom == 4 ? FOLDER_ZOOM4 : FOLDER_ZOOM2);
+  const int user = (id & VEH_USER_BIT) != 0;
+  if ((user || !files || !files->noSingleFolder) && Gfx_VehicleFileName(id, name, zoom) == 0) {
+    int folder = user ? FOLDER_FULLPATH : (zoom == 4 ? FOLDER_ZOOM4 : FOLDER_ZOOM2);
     if (Fio_OpenRead(name, 0, folder) == 0) {
       if (GfxFile_ReadText1A(text, size) == 0) return 0;
       Fio_CloseRead();
@@ -482,7 +606,7 @@ static int OpenVehicleZoom(VehicleId id, int zoom, wch* text, u32 size) {
   }
   wch combined[OS_MAX_PATH];
   int folder = FOLDER_PROGRAM;
-  if (id & VEH_USER_BIT) {
+  if (user) {
     u32 file = ((id & 0x7FFFFFFFu) >> 4) / 10 + 1;
     if (file > VEH_USER_FILES || !g_userFiles[file][0]) return GFXZ_MISSING;
     Str_Copy(combined, g_userFiles[file]);
@@ -492,39 +616,61 @@ static int OpenVehicleZoom(VehicleId id, int zoom, wch* text, u32 size) {
   } else {
     Str_Copy(combined, zoom == 4 ? u"orba.fz4" : u"orba.fz2");
   }
-  if (Fio_OpenRead(combined, 0, folder) != 0) return GFXZ_MISSING;
+  const u16 mapped = files ? CallSource(files, combined, folder) : 0;
+  if (mapped) {
+    const ZoomSource& z = g_sources[mapped - 1];
+    if (Fio_OpenReadMemory(z.map.data, z.map.size) != 0) return GFXZ_READ_ERROR;
+    *source = mapped;
+  } else if (Fio_OpenRead(combined, 0, folder) != 0) {
+    return GFXZ_MISSING;
+  }
   const int r = GfxFile_FindVehicleZoomEntry(zoom, id, text, size);
   if (r && Fio_IsReadOpen()) Fio_CloseRead();
   return r;
 }
 
-int Gfx_ReadVehicleZoomText(VehicleId id, int zoom, wch* text, u32 size) {
-  if (size) text[0] = 0;
-  if (zoom != 2 && zoom != 4) return GFXZ_BAD_ZOOM;
-  const int r = OpenVehicleZoom(id, zoom, text, size);
-  if (Fio_IsReadOpen()) Fio_CloseRead();
-  return r;
-}
-
-int Gfx_ReadVehicleZoomFile(VehicleRecord* v, VehicleId id, int zoom) {
+// Gfx_ReadVehicleZoomFile within a reading call (files null: a call of its own).
+int ReadVehicleZoom(VehicleRecord* v, VehicleId id, int zoom, ZoomFiles* files) {
   GfxVehicleZoom rec;
   wch text[VEH_ZOOM_TEXT];
-  int r = OpenVehicleZoom(id, zoom, text, VEH_ZOOM_TEXT);
+  u16 source = 0;
+  const u8* words = nullptr;
+  int r = OpenVehicleZoom(id, zoom, text, VEH_ZOOM_TEXT, files, &source);
   if (r == 0) {
-    r = GfxFile_ReadVehicleZoomRecord(zoom, v->length, v->fileFlags, &rec);
+    r = GfxFile_ReadVehicleZoomRecordLater(zoom, v->length, v->fileFlags, &rec,
+                                          source && files->defer ? &words : nullptr);
     Str_Copy(rec.text, text);
   }
   if (Fio_IsReadOpen()) Fio_CloseRead();
   if (r) return r;
   VehiclePicture& p = v->zoom[zoom == 2 ? 1 : 2];
-  Heap_Free(p.pixels);
+  // The new picture's hold on its file comes first: the old one may wait on
+  // the same file.
+  if (words) ++g_sources[source - 1].users;
+  FreePicture(p);
   // A version-901 record says itself which pictures it carries; the older
   // form follows the zoom-1 vehicle.
   u32 layout = rec.version == 901 ? GfxFile_VehicleZoomFileFlags(rec.flags) : v->fileFlags;
-  p = VehiclePicture{rec.pixels, rec.pixelCount, rec.length, rec.a, rec.b, rec.c, layout, {}};
+  p = VehiclePicture{rec.pixels, rec.pixelCount, rec.length, rec.a, rec.b, rec.c, layout, {}, 0, 0};
   Str_Copy(p.text, rec.text);
+  if (words) {
+    p.source = source;
+    p.from = u32(words - g_sources[source - 1].map.data);
+  }
   return 0;
 }
+}  // namespace
+
+int Gfx_ReadVehicleZoomText(VehicleId id, int zoom, wch* text, u32 size) {
+  if (size) text[0] = 0;
+  if (zoom != 2 && zoom != 4) return GFXZ_BAD_ZOOM;
+  u16 source;
+  const int r = OpenVehicleZoom(id, zoom, text, size, nullptr, &source);
+  if (Fio_IsReadOpen()) Fio_CloseRead();
+  return r;
+}
+
+int Gfx_ReadVehicleZoomFile(VehicleRecord* v, VehicleId id, int zoom) { return ReadVehicleZoom(v, id, zoom, nullptr); }
 
 int Gfx_LoadVehicleSetZoom(VehicleId id, int zoom) {
   VehicleSetRecord* s = FindSet(Veh_SetId(id));
@@ -547,11 +693,14 @@ int Gfx_LoadAllVehicleSetsZoom(int zoom, u32 setId, int progress) {
   }
   int failed = 0;
   u32 done = 0;
+  ZoomFiles files = {};
+  files.defer = setId == 0;
+  files.noSingleFolder = !SingleFolderThere(zoom);
   for (VehicleSetRecord* s = g_vehicleSets; s; s = s->next) {
     if (setId && s->id != Veh_SetId(setId)) continue;
     for (u32 i = 0; i < s->count; ++i) {
       u32 id = s->id | s->vehicles[i].index;
-      int r = Gfx_ReadVehicleZoomFile(&s->vehicles[i], id, zoom);
+      int r = ReadVehicleZoom(&s->vehicles[i], id, zoom, &files);
       if (r == 0 || r == 3 || r == 11) continue;
       failed = 1;
       wch name[OS_MAX_PATH], text[600];
@@ -567,6 +716,7 @@ int Gfx_LoadAllVehicleSetsZoom(int zoom, u32 setId, int progress) {
       Msg_InfoUpdate(line);
     }
   }
+  EndCall(&files);
   if (progress) Msg_InfoClose();
   return failed;
 }
@@ -576,9 +726,7 @@ void Gfx_FreeVehicleZoomPictures(int mask) {
     for (u32 i = 0; i < s->count; ++i)
       for (int zi = 1; zi < 3; ++zi) {
         if (!(mask & (zi == 1 ? 2 : 4))) continue;
-        VehiclePicture& p = s->vehicles[i].zoom[zi];
-        Heap_Free(p.pixels);
-        memset(&p, 0, sizeof p);
+        FreePicture(s->vehicles[i].zoom[zi]);
       }
 }
 

@@ -38,6 +38,12 @@ struct VehiclePicture {
   u16 length, a, b, c;  // at this zoom
   u32 fileFlags;    // the zoom-1 flag word whose pictures the block carries
   wch text[VEH_ZOOM_TEXT];  // the picture's own text (its file's, on one line)
+  // A zoom picture read at a zoom switch waits for its first drawing: its
+  // pixel words lie from byte `from` on in the kept zoom file `source` (from
+  // 1; 0 none) and pixels is null until Gfx_GetVehicleZoomPicture decodes
+  // them. Its sizes, flag word and text are there at once.
+  u16 source;
+  u32 from;
 };
 
 // The pictures of a vehicle's block, in block order (render/gfxfile.h): the
@@ -139,6 +145,9 @@ u32 Gfx_GetVehicleFlags(VehicleId id);
 u32 Gfx_GetVehicleLength(VehicleId id);
 const VehicleRecord* Gfx_FindVehicleRecord(VehicleId id);
 const VehiclePicture* Gfx_GetVehicleZoomData(VehicleId id, int zoom);
+// The zoom-2 or zoom-4 picture of a cached vehicle with its pixels, decoded
+// here (main thread) when it still waits; null when it has none.
+const VehiclePicture* Gfx_GetVehicleZoomPicture(const VehicleRecord* v, int zoom);
 // Five texts of a vehicle: 0, or 1 when the set or its texts are not there.
 int Gfx_GetVehicleTexts(VehicleId id, const wch* texts[5]);
 // Name of a set padded to 32 with its TAB rule; out: room for 33 units.
@@ -156,7 +165,10 @@ int Gfx_LoadVehicleSetZoom(VehicleId id, int zoom);
 // (GFXZ_MISSING when no file has that picture) with an empty text.
 int Gfx_ReadVehicleZoomText(VehicleId id, int zoom, wch* text, u32 size);
 // zoom 2 or 4 (else 3); setId 0 every cached set, else that set (2 when not
-// cached). 1 when some vehicle failed, else 0.
+// cached). 1 when some vehicle failed, else 0. Each combined zoom file is
+// opened once for the call; with setId 0 (a zoom switch) the pictures found
+// there wait for their first drawing, their file kept until the last of
+// them is decoded or freed.
 int Gfx_LoadAllVehicleSetsZoom(int zoom, u32 setId, int progress);
 // Frees the zoom pictures of every cached set (mask bit 2 zoom 2, 4 zoom 4).
 void Gfx_FreeVehicleZoomPictures(int mask);

@@ -198,7 +198,7 @@ struct CodedBlock {
       i64 off = Gfx_VehicleSection(L, A, B, C, flags, k, &size);
       for (u32 i = 0; off >= 0 && i < size; ++i) px[size_t(off) + i] = u32(k + 1) << 16 | i;
     }
-    pic = VehiclePicture{px.data(), u32(px.size()), u16(L), u16(A), u16(B), u16(C), flags, {}};
+    pic = VehiclePicture{px.data(), u32(px.size()), u16(L), u16(A), u16(B), u16(C), flags, {}, 0, 0};
   }
 };
 int SectionOf(u32 v) { return int(v >> 16) - 1; }

@@ -225,6 +225,61 @@ TEST_F(VehicleTest, ZoomPicturesOfCachedSets) {
   EXPECT_EQ(std::u16string(u"edited    by hand"), std::u16string(p->text));
 }
 
+// A zoom switch leaves each picture of the combined file waiting until it is
+// first asked for; it then holds what reading it at once gives. Its file
+// stays behind it while its set is kept aside and the zoom's pictures of the
+// cache are freed, and while a second switch reads the same pictures again.
+TEST_F(VehicleTest, WaitingZoomPicturesDecodeAsReadAtOnce) {
+  struct Want {
+    VehicleId id;
+    std::vector<u32> pixels;
+    u16 length, a, b, c;
+    u32 fileFlags;
+    std::u16string text;
+  };
+  std::vector<Want> want;
+  for (VehicleId set : kRequiredVehicleSets) {
+    ASSERT_EQ(VEH_LOAD_OK, Gfx_LoadVehicleSet(set, 0));
+    for (u32 i = 0; i < 2; ++i) {
+      ASSERT_EQ(0, Gfx_LoadVehicleSetZoom(set | i, 2));
+      const VehiclePicture& p = Gfx_FindVehicleRecord(set | i)->zoom[1];
+      ASSERT_NE(nullptr, p.pixels);
+      want.push_back(Want{set | i, std::vector<u32>(p.pixels, p.pixels + p.count), p.length, p.a, p.b, p.c,
+                          p.fileFlags, p.text});
+    }
+  }
+  auto matches = [&](const Want& w) {
+    const VehiclePicture* p = Gfx_GetVehicleZoomData(w.id, 2);
+    ASSERT_NE(nullptr, p) << w.id;
+    EXPECT_EQ(w.pixels, std::vector<u32>(p->pixels, p->pixels + p->count)) << w.id;
+    EXPECT_EQ(w.length, p->length) << w.id;
+    EXPECT_EQ(w.a, p->a) << w.id;
+    EXPECT_EQ(w.b, p->b) << w.id;
+    EXPECT_EQ(w.c, p->c) << w.id;
+    EXPECT_EQ(w.fileFlags, p->fileFlags) << w.id;
+    EXPECT_EQ(w.text, std::u16string(p->text)) << w.id;
+  };
+  auto allWait = [&] {
+    for (const Want& w : want) {
+      const VehiclePicture& p = Gfx_FindVehicleRecord(w.id)->zoom[1];
+      EXPECT_EQ(nullptr, p.pixels) << w.id;
+      EXPECT_NE(0, p.source) << w.id;
+      EXPECT_EQ(w.length, p.length) << "the sizes are there before the pixels";
+    }
+  };
+  Gfx_FreeVehicleZoomPictures(2);
+  ASSERT_EQ(0, Gfx_LoadAllVehicleSetsZoom(2, 0, 0));
+  allWait();
+  for (size_t k = 0; k < want.size(); k += 2) matches(want[k]);
+  // Read again over pictures that wait and pictures that were decoded.
+  ASSERT_EQ(0, Gfx_LoadAllVehicleSetsZoom(2, 0, 0));
+  allWait();
+  Gfx_SetAsideVehicleSets();
+  Gfx_FreeVehicleZoomPictures(2);
+  Gfx_PutBackVehicleSets();
+  for (const Want& w : want) matches(w);
+}
+
 // The sections of a picture block follow each other without gap or overlap
 // and fill exactly the pixels the flags ask for; the flags decide which
 // sections exist.
