@@ -1,4 +1,5 @@
 #include "dialogs/eldlg.h"
+#include "shell/modreg.h"
 
 #include "platform/dfw.h"
 #include "model/cellcode.h"
@@ -185,4 +186,23 @@ int Dlg_StoreRuleAndSchedule(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], 
   if (Tp_SetLists(x, y, level, days, words, wordCount) == 0) return 0;
   Msg_ErrorId(860, 8005);
   return ELD_STORE_REFUSED;
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* ElDlg_Registration(void) {
+  static const ModRegStepper steppers[] = {
+      {DFW_SPIN_TP, Dlg_StepTpNameField},
+  };
+  static const CfgNumberKey keys[] = {
+      {"BauformHst", CFG_DECIMAL, Dlg_GetBauformHst, Dlg_SetBauformHst},
+      {"BauformLfst", CFG_DECIMAL, Dlg_GetBauformLfst, Dlg_SetBauformLfst},
+      {"BauformSoundP", CFG_DECIMAL, Dlg_GetBauformSoundP, Dlg_SetBauformSoundP},
+      {"BauformPrell", CFG_DECIMAL, Dlg_GetBauformPrell, Dlg_SetBauformPrell},
+      {"BauformRp", CFG_DECIMAL, Dlg_GetBauformRp, Dlg_SetBauformRp},
+      {"BauformDwx", CFG_DECIMAL, Dlg_GetBauformDwx, Dlg_SetBauformDwx},
+      {"BauformTp", CFG_DECIMAL, Dlg_GetBauformTp, Dlg_SetBauformTp},
+  };
+  static const ModReg table = {"eldlg", nullptr, 0, nullptr, 0, MODREG_LINES(steppers), MODREG_LINES(keys)};
+  return &table;
 }

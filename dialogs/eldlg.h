@@ -100,3 +100,7 @@ int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 
                              u32* wordCount, i32* badLine);
 // Stores them at the point of the cell: 0; 8 refused (message 860 shown).
 int Dlg_StoreRuleAndSchedule(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], const u32* words, u32 wordCount);
+
+// The timetable point name stepper and the remembered display styles for start-up (shell/modreg).
+struct ModReg;
+const ModReg* ElDlg_Registration(void);

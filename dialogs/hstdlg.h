@@ -70,3 +70,7 @@ int Dlg_EditStop(i32 x, i32 y, i32 level, u32 code);
 
 // The window half: runs the template over desc; the dialog result.
 int Hsd_RunDialog(DlgDesc* desc);
+
+// The stop dialog and its taking over of the last stop for start-up (shell/modreg).
+struct ModReg;
+const ModReg* HstDlg_Registration(void);

@@ -61,3 +61,7 @@ int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code);
 
 // The window half: runs a template over desc; the dialog result.
 int Lfd_RunDialog(u32 templateId, DlgDesc* desc);
+
+// The LFST point dialog for start-up (shell/modreg).
+struct ModReg;
+const ModReg* LfstDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/prelldlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
@@ -85,4 +86,14 @@ int Dlg_EditBufferStop(i32 x, i32 y, i32 level, u32 code) {
     if (a == PRD_STORED) Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
     return a != PRD_FAILED;
   }
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* PrellDlg_Registration(void) {
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_BUFFER, Dlg_EditBufferStop, nullptr, nullptr},
+  };
+  static const ModReg table = {"prelldlg", nullptr, 0, MODREG_LINES(kinds), nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -1,4 +1,5 @@
 #include "dialogs/progdlg.h"
+#include "shell/modreg.h"
 
 #include "platform/fmt.h"
 #include "platform/lng.h"
@@ -150,4 +151,14 @@ int Dlg_ProgramSettings(void*) {
     Prog_ReadDesc(bytes, &f);
     if (Prog_ApplyForm(&f) == 0) return result;
   }
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* ProgDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_PROGRAM_SETTINGS, [] { Dlg_ProgramSettings(nullptr); }},
+  };
+  static const ModReg table = {"progdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -160,3 +160,7 @@ int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part);
 // The window half: runs the template over desc; a DlgResult or a passed-
 // through end code. Natively DLG_RESULT_CANCEL.
 int PtsDlg_Run(u32 templateId, DlgDesc* desc);
+
+// The turnout's dialogs and its remembered display style for start-up (shell/modreg).
+struct ModReg;
+const ModReg* PtsDlg_Registration(void);

@@ -43,3 +43,7 @@ int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code);
 
 // The window half: runs the template over desc; the dialog result.
 int Spd_RunDialog(DlgDesc* desc);
+
+// The sound point dialog for start-up (shell/modreg).
+struct ModReg;
+const ModReg* SndpDlg_Registration(void);

@@ -39,3 +39,7 @@ void Stat_Line(StatWriter* w, const wch* fmt, ...);
 void Stat_SystemLines(StatWriter* w);
 // Runs the template over desc; the dialog result. Natively cancelled.
 int Stat_RunDialog(DlgDesc* desc);
+
+// The status information command for start-up (shell/modreg).
+struct ModReg;
+const ModReg* StatDlg_Registration(void);
