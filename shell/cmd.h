@@ -2,10 +2,11 @@
 // menus) reaches Cmd_MenuCommand; keys that no accelerator takes reach
 // Cmd_KeyHandler.
 //
-// Owns the table of commands with an owner in this build; a command without
-// one is grey in every view menu and does nothing. Commands that open a
-// dialog are registered by start-up (shell/wire), so this dispatcher names
-// no dialog module. Main thread.
+// Owns the one list of commands with an owner in this build; a command
+// without one is grey in every view menu and does nothing. The shell's own
+// commands are in it from the first look; those that open a dialog come
+// with their module's registration table, which start-up (shell/wire)
+// installs, so this dispatcher names no dialog module. Main thread.
 #pragma once
 #include "platform/types.h"
 
