@@ -1,4 +1,5 @@
 #include "dialogs/aboutdlg.h"
+#include "shell/modreg.h"
 
 #include "platform/lng.h"
 #include "platform/print.h"
@@ -77,3 +78,13 @@ u32 Abd_TickerColourCode(void) {
   return (Pal_GetColour(PAL_STATIC_TEXT) & rgb) == (Pal_ColourCodeToRgb(128) & rgb) ? 132 : 128;
 }
 
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* AboutDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_ABOUT, Dlg_About},
+  };
+  static const ModReg table = {"aboutdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
+}

@@ -1,4 +1,5 @@
 #include "dialogs/blddlg.h"
+#include "shell/modreg.h"
 
 #include "model/cellcode.h"
 #include "model/grid.h"
@@ -675,4 +676,35 @@ int Bld_CmdElementValue(void) {
   FreeCodeList();
   Heap_Free(entries);
   return r;
+}
+
+// ---------------------------------------------------------------- registration
+
+// The marked box is shown first, so that the user sees what moves or grows.
+static void BldDlg_ShownBox(int enlarge) {
+  Ewin_SelectionShown(EWIN_SEL_SHOW);
+  enlarge ? Bld_CmdEnlarge(1) : Bld_CmdMove(1);
+}
+// The element code command: the value of an element that keeps one, else
+// the picture code of the cell.
+static void BldDlg_ElementCode(void) {
+  if (g_activeViewSlot < 0) return;
+  const MapView& v = g_mapViews[g_activeViewSlot];
+  if (v.cursorX < 0 || v.cursorY < 0) return;
+  if (Bld_ValueKindOf(Bld_CellCode(v.cursorX, v.cursorY, v.level), nullptr, nullptr) >= 0) Bld_CmdElementValue();
+  else Bld_CmdPictureCode();
+}
+
+const ModReg* BldDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_MOVE_BOX, [] { BldDlg_ShownBox(0); }},
+      {CMD_TRACK_LINE, [] { Bld_CmdTrackLine(); }},
+      {CMD_ENLARGE_BOX, [] { BldDlg_ShownBox(1); }},
+      {CMD_AREA_FILL, [] { Bld_CmdArea(); }},
+      {CMD_ELEMENT_CODE, BldDlg_ElementCode},
+      {CMD_CELL_ELEMENT_CODE, BldDlg_ElementCode},
+      {CMD_REPLACE_GROUND, [] { Bld_CmdReplaceClass(); }},
+  };
+  static const ModReg table = {"blddlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -114,3 +114,7 @@ int Bld_CmdPictureCode(void);
 // at the cursor or in the area. The number changed, or -1 when nothing ran.
 int Bld_CmdElementValue(void);
 int BldDlg_RunCodeList(u32 templateId, DlgDesc* desc);
+
+// The building commands for start-up (shell/modreg).
+struct ModReg;
+const ModReg* BldDlg_Registration(void);

@@ -1,4 +1,6 @@
 #include "dialogs/blkdlg.h"
+#include "shell/file.h"
+#include "shell/modreg.h"
 
 #include "platform/lng.h"
 #include "platform/msg.h"
@@ -88,4 +90,14 @@ int BlkDlg_AskScriptError(const wch* text) {
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   if (BlkDlg_BuildScriptErrorDesc(&b, text)) return 120;
   return BlkDlg_Run(BLKDLG_SCRIPT_ERROR, bytes);
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* BlkDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_IMPORT_SCRIPT, File_ImportScript},
+  };
+  static const ModReg table = {"blkdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -29,3 +29,7 @@ int BlkDlg_BuildScriptErrorDesc(DlgBuild* b, const wch* text);
 
 // The window half: runs a template with DlgF_Einfach.
 int BlkDlg_Run(u32 templateId, DlgDesc* desc);
+
+// The drawing script import, whose errors this module asks about, for start-up (shell/modreg).
+struct ModReg;
+const ModReg* BlkDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/clkdlg.h"
+#include "shell/modreg.h"
 
 #include "model/genl.h"
 #include "model/sched.h"
@@ -345,4 +346,18 @@ void Dlg_ShowClockText(void* dc) {
   wch text[40];
   Dlg_ClockText(text, 40, SimRunFlag);
   Ewin_PlatformDrawField(dc, 27, text, 0);
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* ClkDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_SIM_SPEED, Dlg_SimSpeed},
+      {CMD_RATE_SETTINGS, Dlg_SimRateSettings},
+      {CMD_SET_CLOCK, Dlg_SetClock},
+      {CMD_CLOCK_ALARM, Dlg_AlarmSettings},
+      {CMD_DAYLIGHT_TIMES, Dlg_DaylightTimes},
+  };
+  static const ModReg table = {"clkdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

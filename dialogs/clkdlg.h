@@ -54,3 +54,7 @@ void Dlg_ShowClockText(void* dc);
 // The alarm action: the field redrawn, the simulation stopped, the alarm
 // sound requested, and question 346, whose Yes opens the alarm dialog.
 void Dlg_ClockAlarm(void);
+
+// The clock commands for start-up (shell/modreg).
+struct ModReg;
+const ModReg* ClkDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/depdlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/infotext.h"
 #include "dialogs/zugtab.h"
@@ -418,4 +419,21 @@ int Dep_PlaceDialog(i32 x, i32 y, i32 level, u32 code) {
   const int stored = Dfw_RunForm(&kPlaceForm, f) == DFW_FORM_STORED;
   Heap_Free(f);
   return stored;
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* DepDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_LIST_DEPOTS, [] { Dep_ShowList(1); }},
+  };
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_DEPOT, Dep_PlaceDialog, nullptr, nullptr},
+  };
+  static const ModRegStepper steppers[] = {
+      {DFW_SPIN_PLACE, Dep_StepPlaceField},
+      {DFW_SPIN_LINE, Dep_StepLineField},
+  };
+  static const ModReg table = {"depdlg", MODREG_LINES(commands), MODREG_LINES(kinds), MODREG_LINES(steppers), nullptr, 0};
+  return &table;
 }

@@ -98,3 +98,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f);
 // The property dialog of the depot place at the cell (or of a new place on a
 // depot cell): 1 when something was stored, else 0. Needs an active view.
 int Dep_PlaceDialog(i32 x, i32 y, i32 level, u32 code);
+
+// The depot list command, the depot place dialog and the place and line steppers for start-up (shell/modreg).
+struct ModReg;
+const ModReg* DepDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/dmsgdlg.h"
+#include "shell/modreg.h"
 
 #include "operation/dmsg.h"
 #include "platform/clip.h"
@@ -173,4 +174,18 @@ void Dmsg_ShowList(void) {
     Dmsg_GetSelection(nullptr, &entry);
     if (!Dmsg_OnListEnd(result, entry)) return;
   }
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* DmsgDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_DISPATCHER_LIST, Dmsg_ShowList},
+      {CMD_DISPATCHER_OPTIONS, [] { Dmsg_ShowOptions(DMSG_DLG_OPTIONS); }},
+      {CMD_DISPATCHER_KINDS1, [] { Dmsg_ShowOptions(DMSG_DLG_KINDS1); }},
+      {CMD_DISPATCHER_KINDS2, [] { Dmsg_ShowOptions(DMSG_DLG_KINDS2); }},
+      {CMD_DISPATCHER_KINDS3, [] { Dmsg_ShowOptions(DMSG_DLG_KINDS3); }},
+  };
+  static const ModReg table = {"dmsgdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -58,3 +58,7 @@ struct DmsgSoundOption {
   void (*set)(int on);
 };
 void Dmsg_SetSoundOption(const DmsgSoundOption* option);
+
+// The dispatcher commands for start-up (shell/modreg).
+struct ModReg;
+const ModReg* DmsgDlg_Registration(void);

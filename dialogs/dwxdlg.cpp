@@ -1,4 +1,5 @@
 #include "dialogs/dwxdlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
@@ -289,4 +290,20 @@ int Dlg_PickDwx(i32* x, i32* y, i32* level) {
   const DwdPickList list = {count, count, DWD_ROW_UNITS, Dlg_FillDwxListText, TXT_LIST_TITLE, DWD_DLG_LIST,
                             HELP_LIST, MSG_LIST_FULL};
   return Dwd_PickFromList(&list, x, y, level);
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* DwxDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_LIST_DWX_POINTS, [] { i32 x, y, level; Dlg_PickDwx(&x, &y, &level); }},
+  };
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_DWX, Dlg_EditDwx, nullptr, nullptr},
+  };
+  static const ModRegStepper steppers[] = {
+      {DFW_SPIN_DWX, Dwd_StepNameField},
+  };
+  static const ModReg table = {"dwxdlg", MODREG_LINES(commands), MODREG_LINES(kinds), MODREG_LINES(steppers), nullptr, 0};
+  return &table;
 }

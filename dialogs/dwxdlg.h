@@ -83,3 +83,7 @@ int Dwd_PickFromList(const DwdPickList* list, i32* x, i32* y, i32* level);
 // point): 1 with the chosen point's cell (the active view is centred on
 // it), 0 none.
 int Dlg_PickDwx(i32* x, i32* y, i32* level);
+
+// The Dwx point list command, the point dialog and the name stepper for start-up (shell/modreg).
+struct ModReg;
+const ModReg* DwxDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/eldlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/infotext.h"
 
@@ -193,4 +194,23 @@ int Eld_InfoButton(i32 x, i32 y, i32 level, int result) {
   if (result != ELD_BTN_INFO) return 0;
   Dlg_EditInfoAt(x, y, level, 0);
   return 1;
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* ElDlg_Registration(void) {
+  static const ModRegStepper steppers[] = {
+      {DFW_SPIN_TP, Dlg_StepTpNameField},
+  };
+  static const CfgNumberKey keys[] = {
+      {"BauformHst", CFG_DECIMAL, Dlg_GetBauformHst, Dlg_SetBauformHst},
+      {"BauformLfst", CFG_DECIMAL, Dlg_GetBauformLfst, Dlg_SetBauformLfst},
+      {"BauformSoundP", CFG_DECIMAL, Dlg_GetBauformSoundP, Dlg_SetBauformSoundP},
+      {"BauformPrell", CFG_DECIMAL, Dlg_GetBauformPrell, Dlg_SetBauformPrell},
+      {"BauformRp", CFG_DECIMAL, Dlg_GetBauformRp, Dlg_SetBauformRp},
+      {"BauformDwx", CFG_DECIMAL, Dlg_GetBauformDwx, Dlg_SetBauformDwx},
+      {"BauformTp", CFG_DECIMAL, Dlg_GetBauformTp, Dlg_SetBauformTp},
+  };
+  static const ModReg table = {"eldlg", nullptr, 0, nullptr, 0, MODREG_LINES(steppers), MODREG_LINES(keys)};
+  return &table;
 }

@@ -112,3 +112,7 @@ template <class Form>
 int Eld_FormInfoButton(Form* f, int result) {
   return Eld_InfoButton(f->x, f->y, f->level, result);
 }
+
+// The timetable point name stepper and the remembered display styles for start-up (shell/modreg).
+struct ModReg;
+const ModReg* ElDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/fontdlg.h"
+#include "shell/modreg.h"
 
 #include "platform/lng.h"
 #include "platform/print.h"
@@ -106,4 +107,14 @@ void Dlg_ChooseFonts(void) {
     if (Fnd_BuildDesc(&b, samples) != 0) return;
     if (!Fnd_OnResult(Fnd_RunList(bytes))) return;
   }
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* FontDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_FONTS, Dlg_ChooseFonts},
+  };
+  static const ModReg table = {"fontdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

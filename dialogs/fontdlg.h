@@ -47,3 +47,7 @@ int Fnd_RunList(DlgDesc* desc);
 // (else the frame), started from desc; 1 and desc changed when confirmed.
 // Natively 0.
 int Fnd_RunChooser(int index, FontDesc* desc);
+
+// The fonts command for start-up (shell/modreg).
+struct ModReg;
+const ModReg* FontDlg_Registration(void);

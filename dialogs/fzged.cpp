@@ -1,5 +1,6 @@
 // The graphic editor's buffer, views, tools, texts and undo history.
 #include "dialogs/fzged.h"
+#include "shell/modreg.h"
 
 #include <cstring>
 
@@ -881,4 +882,21 @@ int FzgEd_OpenElement(GraphicCode code, i32 state, i32 third, int zoom, i32 vari
   FzgEd_LoadElement(nullptr, code, state, third, variant, zoom);
   Str_Copy(g_fzg.storedName, g_fzg.name);
   return RunAndAsk(FZG_DLG_ELEMENT, 593);
+}
+
+// ---------------------------------------------------------------- registration
+
+// The graphic editor on a cell's picture: args are the code, state, variant,
+// the placed symbol's data and the zoom.
+static int FzgEd_CellDialog(i32, i32, i32, u32, const i32* args) {
+  if (!args) return 0;
+  return FzgEd_OpenElement(GraphicCode(args[0]), args[1], args[3], args[4], args[2]);
+}
+
+const ModReg* FzgEd_Registration(void) {
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_GRAPHIC, nullptr, FzgEd_CellDialog, nullptr},
+  };
+  static const ModReg table = {"fzged", nullptr, 0, MODREG_LINES(kinds), nullptr, 0, nullptr, 0};
+  return &table;
 }

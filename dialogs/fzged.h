@@ -368,3 +368,7 @@ int FzgEd_PlatformRun(int templateId);
 void FzgEd_PlatformRedraw(void* dialog, int view);
 void FzgEd_PlatformEnable(void* dialog, int id, int on);
 void FzgEd_PlatformSetTitle(void* dialog, const wch* title);
+
+// The graphic editor as a cell's dialog for start-up (shell/modreg).
+struct ModReg;
+const ModReg* FzgEd_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/fzgset.h"
+#include "shell/modreg.h"
 
 #include "dialogs/fzged.h"
 #include "dialogs/zugtab.h"
@@ -594,4 +595,25 @@ void Zug_VehicleListLoop(void) {
     if (!vehicle) return;
     Zug_ShowTable(u"*", 0, 0, 127, vehicle);
   }
+}
+
+// ---------------------------------------------------------------- registration
+
+static u32 FzgSet_ListOption(void) { return u32(Zug_VehicleListOption()); }
+static int FzgSet_SetListOption(u32 option) {
+  Zug_SetVehicleListOption(int(option));
+  return 0;
+}
+
+const ModReg* FzgSet_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_CHOOSE_VEHICLE_SETS, [] { Zug_ChooseVehicleSets(); }},
+      {CMD_DELETE_VEHICLE_SETS, Zug_DeleteVehicleSets},
+      {CMD_VEHICLE_LIST, Zug_VehicleListLoop},
+  };
+  static const CfgNumberKey keys[] = {
+      {"FzgListOpt", CFG_LETTERS, FzgSet_ListOption, FzgSet_SetListOption},
+  };
+  static const ModReg table = {"fzgset", MODREG_LINES(commands), nullptr, 0, nullptr, 0, MODREG_LINES(keys)};
+  return &table;
 }

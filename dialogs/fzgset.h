@@ -117,3 +117,7 @@ void Zug_SetShownVehicle(u32 vehicle);
 // The window half: runs a template over the descriptor and the list block
 // (null for templates without a list); natively through Dfw_RunNative.
 int Zug_RunSetDialog(u32 templateId, DlgDesc* desc, wch* rows);
+
+// The vehicle set commands and the vehicle list's option for start-up (shell/modreg).
+struct ModReg;
+const ModReg* FzgSet_Registration(void);

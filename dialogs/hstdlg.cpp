@@ -1,4 +1,5 @@
 #include "dialogs/hstdlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
@@ -323,4 +324,17 @@ int Dlg_EditStop(i32 x, i32 y, i32 level, u32 code) {
   Heap_Free(f);
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED;
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* HstDlg_Registration(void) {
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_STOP, Dlg_EditStop, nullptr, nullptr},
+  };
+  static const CfgNumberKey keys[] = {
+      {"Store_Hst", CFG_LETTERS, Hsd_GetStoreLast, Hsd_SetStoreLast},
+  };
+  static const ModReg table = {"hstdlg", nullptr, 0, MODREG_LINES(kinds), nullptr, 0, MODREG_LINES(keys)};
+  return &table;
 }

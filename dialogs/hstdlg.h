@@ -66,3 +66,7 @@ int Hsd_ApplyForm(StopForm* f);
 // The stop dialog of the cell: 1 after OK (stored, or nothing changed), 0
 // after Cancel or a refused store.
 int Dlg_EditStop(i32 x, i32 y, i32 level, u32 code);
+
+// The stop dialog and its taking over of the last stop for start-up (shell/modreg).
+struct ModReg;
+const ModReg* HstDlg_Registration(void);

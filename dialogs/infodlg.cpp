@@ -1,4 +1,5 @@
 #include "dialogs/infodlg.h"
+#include "shell/modreg.h"
 
 #include "platform/clip.h"
 #include "platform/lng.h"
@@ -114,4 +115,14 @@ void Dlg_EditLayoutInfo(void) {
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   if (Info_BuildLayoutDesc(&b, &f) != 0) return;
   if (Info_RunLayoutDialog(bytes) == DLG_RESULT_OK) Info_ApplyLayoutForm(&f);
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* InfoDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_LAYOUT_INFO, Dlg_EditLayoutInfo},
+  };
+  static const ModReg table = {"infodlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -38,3 +38,7 @@ void Dlg_EditLayoutInfo(void);
 // The window half: runs the template over desc; the dialog result.
 // Natively the test's stand-in user answers (Dfw_RunNative).
 int Info_RunLayoutDialog(DlgDesc* desc);
+
+// The layout information command for start-up (shell/modreg).
+struct ModReg;
+const ModReg* InfoDlg_Registration(void);

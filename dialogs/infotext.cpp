@@ -1,4 +1,6 @@
 #include "dialogs/infotext.h"
+#include "shell/modreg.h"
+#include "shell/vwin.h"
 
 #include "model/infp.h"
 #include "platform/clip.h"
@@ -162,4 +164,21 @@ int Dlg_EditInfoText(u32 length, wch* buffer, u32 size, int kind) {
   }
   Heap_Free(f);
   return changed;
+}
+
+// ---------------------------------------------------------------- registration
+
+// The info point at the active view's cursor.
+static void InfoText_AtCursor(void) {
+  i32 x, y, level;
+  if (Vwin_ActiveCursor(&x, &y, &level)) Dlg_EditInfoAt(x, y, level, 0);
+}
+
+const ModReg* InfoText_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_INFO_POINT, InfoText_AtCursor},
+      {CMD_CELL_INFO_POINT, InfoText_AtCursor},
+  };
+  static const ModReg table = {"infotext", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

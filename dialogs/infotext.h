@@ -57,3 +57,7 @@ int Dlg_EditInfoText(u32 length, wch* buffer, u32 size, int kind);
 // The window half: runs the template over desc; the dialog result.
 // Natively DLG_RESULT_CANCEL.
 int Infd_RunDialog(DlgDesc* desc);
+
+// The info point commands for start-up (shell/modreg).
+struct ModReg;
+const ModReg* InfoText_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/lfstdlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
@@ -222,4 +223,14 @@ int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code) {
   Heap_Free(f);
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return result;
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* LfstDlg_Registration(void) {
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_LFST, Dlg_EditLfstPoint, nullptr, nullptr},
+  };
+  static const ModReg table = {"lfstdlg", nullptr, 0, MODREG_LINES(kinds), nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -57,3 +57,7 @@ int Lfd_ApplyForm(LfstForm* f);
 // The LFST point dialog of the cell: 1 after OK (stored, or nothing
 // changed), 0 after Cancel or a refused store (a placement stops on 0).
 int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code);
+
+// The LFST point dialog for start-up (shell/modreg).
+struct ModReg;
+const ModReg* LfstDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/lindlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/infotext.h"
 #include "dialogs/zugtab.h"
@@ -507,4 +508,15 @@ void LinDlg_GetRefRows(i32* selected, i32* top) {
 void LinDlg_SetRefRows(i32 selected, i32 top) {
   s_refSelected = selected < 0 ? 0 : selected;
   s_refTop = top < 0 ? 0 : top;
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* LinDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_LINES, Dlg_Lines},
+      {CMD_LINE_TABLE, Dlg_Lines},
+  };
+  static const ModReg table = {"lindlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

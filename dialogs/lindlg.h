@@ -111,3 +111,7 @@ void LinDlg_SetRefRows(i32 selected, i32 top);
 int LinDlg_RunList(DlgDesc* desc);
 int LinDlg_RunForm(u32 templateId, DlgDesc* desc, LinNameForm* f);
 int LinDlg_RunRefs(DlgDesc* desc, const i32* positions);
+
+// The line table commands for start-up (shell/modreg).
+struct ModReg;
+const ModReg* LinDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/logpdlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
@@ -285,4 +286,26 @@ u32 Dlg_LogPointList(void) {
   if (ordinal && g_activeViewSlot >= 0 && Lpd_FindOrdinal(ordinal, &x, &y, &level))
     Ewin_CentreOnCell(g_activeViewSlot, x, y, level);
   return ordinal;
+}
+
+// ---------------------------------------------------------------- registration
+
+// The log point at the active view's cursor, and at a cell.
+static void LogpDlg_AtCursor(void) {
+  i32 x, y, level;
+  if (Vwin_ActiveCursor(&x, &y, &level)) Dlg_EditLogPoint(x, y, level);
+}
+static int LogpDlg_CellDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Dlg_EditLogPoint(x, y, level); }
+
+const ModReg* LogpDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_LOG_POINT, LogpDlg_AtCursor},
+      {CMD_CELL_LOG_POINT, LogpDlg_AtCursor},
+      {CMD_LIST_LOG_POINTS, [] { Dlg_LogPointList(); }},
+  };
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_LOG_POINT, nullptr, LogpDlg_CellDialog, nullptr},
+  };
+  static const ModReg table = {"logpdlg", MODREG_LINES(commands), MODREG_LINES(kinds), nullptr, 0, nullptr, 0};
+  return &table;
 }

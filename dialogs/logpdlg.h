@@ -70,3 +70,7 @@ u32 Dlg_LogPointList(void);
 
 // The log point list (template 158): the key of the row taken, 0 for none.
 u32 Lpd_RunList(DlgDesc* desc);
+
+// The log point commands and dialog for start-up (shell/modreg).
+struct ModReg;
+const ModReg* LogpDlg_Registration(void);

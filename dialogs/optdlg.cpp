@@ -1,4 +1,5 @@
 #include "dialogs/optdlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/hstdlg.h"
 #include "model/mcs.h"
@@ -273,4 +274,17 @@ void Dlg_DisplayOptions(void) {
   wch rate[OPT_FIELD_UNITS];
   Run(OPT_DLG_DISPLAY, [&](DlgBuild* b) { return Opt_BuildDisplayDesc(b, rate); },
       [&](const DlgDesc* d) { Opt_ReadDisplayDesc(d, rate); });
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* OptDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_MOUSE_OPTIONS, Dlg_MouseOptions},
+      {CMD_EDITING_OPTIONS, Dlg_EditingOptions},
+      {CMD_SOUND_OPTIONS, Dlg_SoundOptions},
+      {CMD_DISPLAY_OPTIONS, Dlg_DisplayOptions},
+  };
+  static const ModReg table = {"optdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -84,4 +84,8 @@ void Dlg_MouseOptions(void);
 void Dlg_EditingOptions(void);
 void Dlg_SoundOptions(void);
 void Dlg_DisplayOptions(void);
+// The option commands for start-up (shell/modreg).
+struct ModReg;
+const ModReg* OptDlg_Registration(void);
+
 #endif  // RC_INVOKED

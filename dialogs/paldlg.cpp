@@ -1,4 +1,6 @@
 #include "dialogs/paldlg.h"
+#include "dialogs/blddlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/infotext.h"
 
@@ -524,4 +526,34 @@ void PalDlg_UserSymbolTexts(u32 code, wch* set, wch* place, wch* fileName, wch* 
   wch element[OS_MAX_PATH];
   if (Gfx_ElementFileName(GraphicCode(code), 0, 0, 1, element, 0) == 2) element[0] = 0;
   Fmt_Print(elementName, size, u"%s", element);
+}
+
+// ---------------------------------------------------------------- registration
+
+// The palette's cell dialogs: a user symbol, a tunnel portal or crossing,
+// and every other cell (junction variants, the empty cell, the cell info).
+// Their picture code button runs the picture code command.
+static int PalDlg_PictureCodeOnEnd(int result) {
+  if (result == PAL_BTN_PICTURE_CODE) Bld_CmdPictureCode();
+  return result;
+}
+static int PalDlg_UserSymbol(i32 x, i32 y, i32 level, u32, const i32*) {
+  return PalDlg_PictureCodeOnEnd(Ewin_UserSymbolInfo(x, y, level));
+}
+static int PalDlg_Crossing(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_TunnelStyleDialog(x, y, level); }
+static int PalDlg_CellInfo(i32 x, i32 y, i32 level, u32, const i32*) {
+  return PalDlg_PictureCodeOnEnd(Ewin_CellInfoDialog(x, y, level));
+}
+
+const ModReg* PalDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_PALETTE_PICKER, [] { Sym_CmdPicker(); }},
+  };
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_USER_SYMBOL, nullptr, PalDlg_UserSymbol, nullptr},
+      {EWIN_KIND_CROSSING, nullptr, PalDlg_Crossing, nullptr},
+      {EWIN_KIND_GENERIC, nullptr, PalDlg_CellInfo, nullptr},
+  };
+  static const ModReg table = {"paldlg", MODREG_LINES(commands), MODREG_LINES(kinds), nullptr, 0, nullptr, 0};
+  return &table;
 }

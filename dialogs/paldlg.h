@@ -111,3 +111,7 @@ void PalDlg_UserSymbolTexts(u32 code, wch* set, wch* place, wch* fileName, wch* 
 int PalDlg_RunPicker(DlgDesc* desc, wch* list, i32 count);
 // The user symbol dialog: set and place are the fields' buffers (8 units).
 int PalDlg_RunUserSymbol(DlgDesc* desc, u32* code);
+
+// The palette picker and the palette's cell dialogs for start-up (shell/modreg).
+struct ModReg;
+const ModReg* PalDlg_Registration(void);

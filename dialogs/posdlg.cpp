@@ -1,4 +1,5 @@
 #include "dialogs/posdlg.h"
+#include "shell/modreg.h"
 
 #include "model/cellcode.h"
 #include "model/grid.h"
@@ -291,4 +292,15 @@ void Dlg_PositionMarks(void) {
     const int code = Pos_RunMarkList(bytes);
     if (code == DLG_RESULT_CANCEL || !Pos_OnMarksEnd(code, s_selected)) return;
   }
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* PosDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_GOTO_POSITION, Dlg_GoToPosition},
+      {CMD_POSITION_MARKS, Dlg_PositionMarks},
+  };
+  static const ModReg table = {"posdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -81,3 +81,7 @@ int Pos_RunMarkList(DlgDesc* desc);
 // go to, 497 store the cursor, 498 edit): the button code of the entry
 // chosen, 0 none. Natively 0.
 int Dlg_PositionMarksMenu(void* dialog, i32 row, i32 x, i32 y);
+
+// The position commands for start-up (shell/modreg).
+struct ModReg;
+const ModReg* PosDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/prelldlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
@@ -68,4 +69,14 @@ int Dlg_EditBufferStop(i32 x, i32 y, i32 level, u32 code) {
   const int a = Dfw_RunForm(&kForm, &f);
   if (a == DFW_FORM_STORED) Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED;
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* PrellDlg_Registration(void) {
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_BUFFER, Dlg_EditBufferStop, nullptr, nullptr},
+  };
+  static const ModReg table = {"prelldlg", nullptr, 0, MODREG_LINES(kinds), nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -38,3 +38,7 @@ int Prd_ApplyForm(PrellForm* f);
 // 1 when the buffer stop stands unchanged or was stored, 0 when the dialog
 // was cancelled or the store failed.
 int Dlg_EditBufferStop(i32 x, i32 y, i32 level, u32 code);
+
+// The buffer stop dialog for start-up (shell/modreg).
+struct ModReg;
+const ModReg* PrellDlg_Registration(void);

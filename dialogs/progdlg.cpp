@@ -1,4 +1,5 @@
 #include "dialogs/progdlg.h"
+#include "shell/modreg.h"
 
 #include "platform/fmt.h"
 #include "platform/lng.h"
@@ -145,4 +146,14 @@ int Dlg_ProgramSettings(void*) {
   static ProgForm f;
   Prog_FillForm(&f, viewer);
   return Dfw_RunForm(&kForm, &f) == DFW_FORM_STORED ? DLG_RESULT_OK : DLG_RESULT_CANCEL;
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* ProgDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_PROGRAM_SETTINGS, [] { Dlg_ProgramSettings(nullptr); }},
+  };
+  static const ModReg table = {"progdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

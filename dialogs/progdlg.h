@@ -33,3 +33,7 @@ int Dlg_ProgramSettings(void* owner);
 
 // 1 when the system knows the code page.
 int Prog_ValidCodePage(i32 page);
+
+// The program settings command for start-up (shell/modreg).
+struct ModReg;
+const ModReg* ProgDlg_Registration(void);

@@ -1,4 +1,6 @@
 #include "dialogs/ptsdlg.h"
+#include "dialogs/mweidlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/infotext.h"
 #include "model/infp.h"
@@ -910,4 +912,30 @@ int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
   Ewin_RedrawAround(x, y, level);
   Ewin_SetModified();
   return PTSDLG_STORED;
+}
+
+// ---------------------------------------------------------------- registration
+
+// A turnout's dialog: the controller of a turnout of two or three branches,
+// the group of parts of a combined piece.
+static int PtsDlg_CellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  if (Pts_ShapeClass(code, nullptr, nullptr) >= 3) return Dlg_EditMultiWei(x, y, level, code, code);
+  return Dlg_EditTurnout(x, y, level, code, -1);
+}
+// A placed combined piece needs its parts; a placed simple turnout keeps
+// its code (its controller is made from the cell action).
+static int PtsDlg_PlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
+  if (Pts_ShapeClass(newCode, nullptr, nullptr) >= 3) return Dlg_EditMultiWei(x, y, level, newCode, oldCode);
+  return 2;
+}
+
+const ModReg* PtsDlg_Registration(void) {
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_TURNOUT, nullptr, PtsDlg_CellDialog, PtsDlg_PlaceDialog},
+  };
+  static const CfgNumberKey keys[] = {
+      {"BauformWei", CFG_DECIMAL, Dlg_GetBauformWei, Dlg_SetBauformWei},
+  };
+  static const ModReg table = {"ptsdlg", nullptr, 0, MODREG_LINES(kinds), nullptr, 0, MODREG_LINES(keys)};
+  return &table;
 }

@@ -1,4 +1,5 @@
 #include "dialogs/rpdlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
@@ -456,4 +457,17 @@ int Dlg_PickRp(i32* x, i32* y, i32* level) {
   s_listCells = nullptr;
   s_listCount = 0;
   return found;
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* RpDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_LIST_SHUNTING_POINTS, [] { i32 x, y, level; Dlg_PickRp(&x, &y, &level); }},
+  };
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_SHUNTING, Dlg_EditRp, nullptr, nullptr},
+  };
+  static const ModReg table = {"rpdlg", MODREG_LINES(commands), MODREG_LINES(kinds), nullptr, 0, nullptr, 0};
+  return &table;
 }

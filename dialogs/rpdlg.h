@@ -104,3 +104,7 @@ i32 Rpd_RowHeight(const i32* cell);
 int Dlg_PickRp(i32* x, i32* y, i32* level);
 // The cells of the open list's rows, for the window half.
 const i32* Rpd_ListCells(i32* count);
+
+// The shunting point list command and the point dialog for start-up (shell/modreg).
+struct ModReg;
+const ModReg* RpDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/searchdlg.h"
+#include "shell/modreg.h"
 
 #include "model/infp.h"
 #include "platform/lng.h"
@@ -246,4 +247,29 @@ void Dlg_SearchSymbols(int mode) {
 void Dlg_SearchAgain(void) {
   if (s_lastKind == SRCH_TEXT) Dlg_SearchText(2);
   else if (s_lastKind == SRCH_SYMBOLS) Dlg_SearchSymbols(2);
+}
+
+// ---------------------------------------------------------------- registration
+
+static int SearchDlg_SetSymbolKey(u32 word) {
+  Dlg_SetSearchSymbol(word);
+  return 0;
+}
+static int SearchDlg_SetOptionsKey(u32 word) {
+  SearchDlg_SetOptions(word);
+  return 0;
+}
+
+const ModReg* SearchDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_SEARCH_TEXT, [] { Dlg_SearchText(1); }},
+      {CMD_SEARCH, [] { Dlg_SearchSymbols(1); }},
+      {CMD_SEARCH_AGAIN, Dlg_SearchAgain},
+  };
+  static const CfgNumberKey keys[] = {
+      {"SuchSym", CFG_HEX_UPPER, Dlg_GetSearchSymbol, SearchDlg_SetSymbolKey},
+      {"E", CFG_LETTERS, SearchDlg_GetOptions, SearchDlg_SetOptionsKey},
+  };
+  static const ModReg table = {"searchdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, MODREG_LINES(keys)};
+  return &table;
 }

@@ -92,3 +92,7 @@ void Dlg_SearchAgain(void);
 // Runs the template over desc; the dialog result. Natively the installed
 // answer stands in for the user.
 int SearchDlg_Run(u32 templateId, DlgDesc* desc);
+
+// The search commands and the searched symbol and options for start-up (shell/modreg).
+struct ModReg;
+const ModReg* SearchDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/sigdlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
@@ -1362,3 +1363,38 @@ int SigDlg_StepInstallationField(wch* field, i32 step, i32 size) {
 }
 
 int SigDlg_StepElementField(wch* field, i32 step, i32 size) { return SigDlg_Step(field, step, size, Sig_SpinElementName); }
+
+// ---------------------------------------------------------------- registration
+
+static int SigDlg_CellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
+  return SigDlg_EditElementAt(x, y, level, code) == 0;
+}
+// A placed signal is an element from the start: its dialog stores the
+// element (1, cancelled, stops the placement).
+static int SigDlg_PlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
+  return SigDlg_EditElementAt(x, y, level, newCode);
+}
+
+const ModReg* SigDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_SIGNAL_BY_NAME, SigDlg_GoToByName},
+      {CMD_SIGNAL_INSTALLATION, [] { SigDlg_Manage(nullptr, 0); }},
+      {CMD_LIST_SIGNALS, [] { SigDlg_ElementList(0); }},
+  };
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_SIGNAL, nullptr, SigDlg_CellDialog, SigDlg_PlaceDialog},
+  };
+  static const ModRegStepper steppers[] = {
+      {DFW_SPIN_INSTALLATION, SigDlg_StepInstallationField},
+      {DFW_SPIN_ELEMENT, SigDlg_StepElementField},
+  };
+  static const CfgNumberKey keys[] = {
+      {"BauformHSig", CFG_DECIMAL, SigDlg_GetBauformHSig, SigDlg_SetBauformHSig},
+      {"BauformVSig", CFG_DECIMAL, SigDlg_GetBauformVSig, SigDlg_SetBauformVSig},
+      {"BauformKSig", CFG_DECIMAL, SigDlg_GetBauformKSig, SigDlg_SetBauformKSig},
+      {"BauformBUESig", CFG_DECIMAL, SigDlg_GetBauformBUESig, SigDlg_SetBauformBUESig},
+      {"BauformSK", CFG_DECIMAL, SigDlg_GetBauformSK, SigDlg_SetBauformSK},
+  };
+  static const ModReg table = {"sigdlg", MODREG_LINES(commands), MODREG_LINES(kinds), MODREG_LINES(steppers), MODREG_LINES(keys)};
+  return &table;
+}

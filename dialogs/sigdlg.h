@@ -325,4 +325,8 @@ void SigDlg_ShowPictureInfo(void* dialog, DlgDesc* desc);
 // through end code; natively the test's stand-in user answers and *row
 // stays); the list dialogs report the selected row (-1 none) in *row.
 int SigDlg_Run(u32 templateId, DlgDesc* desc, i32* row);
+// The signal commands, the element's dialogs, the steppers and the remembered display styles for start-up (shell/modreg).
+struct ModReg;
+const ModReg* SigDlg_Registration(void);
+
 #endif  // RC_INVOKED

@@ -1,4 +1,5 @@
 #include "dialogs/sndpdlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
@@ -148,4 +149,14 @@ int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code) {
   Heap_Free(f);
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return result;
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* SndpDlg_Registration(void) {
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_SOUND, Dlg_EditSoundPoint, nullptr, nullptr},
+  };
+  static const ModReg table = {"sndpdlg", nullptr, 0, MODREG_LINES(kinds), nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -39,3 +39,7 @@ int Spd_ApplyForm(SoundForm* f);
 // The sound point dialog of the cell: 1 after OK (stored, or nothing
 // changed), 0 after Cancel or a refused store (a placement stops on 0).
 int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code);
+
+// The sound point dialog for start-up (shell/modreg).
+struct ModReg;
+const ModReg* SndpDlg_Registration(void);

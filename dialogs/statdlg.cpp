@@ -1,4 +1,5 @@
 #include "dialogs/statdlg.h"
+#include "shell/modreg.h"
 
 #include <stdarg.h>
 
@@ -184,4 +185,14 @@ void Dlg_StatusInfo(void) {
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_HELP);
   if (Dfw_BuildEnd(&b) == 0) Stat_RunDialog(bytes);
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* StatDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_STATUS_INFO, Dlg_StatusInfo},
+  };
+  static const ModReg table = {"statdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

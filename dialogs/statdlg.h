@@ -40,3 +40,7 @@ void Stat_SystemLines(StatWriter* w);
 // Runs the template over desc; the dialog result. Natively the test's
 // stand-in user answers (Dfw_RunNative).
 int Stat_RunDialog(DlgDesc* desc);
+
+// The status information command for start-up (shell/modreg).
+struct ModReg;
+const ModReg* StatDlg_Registration(void);

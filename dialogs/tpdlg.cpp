@@ -1,4 +1,5 @@
 #include "dialogs/tpdlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/dwxdlg.h"
 #include "dialogs/eldlg.h"
@@ -624,4 +625,17 @@ int Dlg_PickTp(i32* x, i32* y, i32* level) {
   const DwdPickList list = {cells, Tp_Count(), TPD_ROW_UNITS, Dlg_FillTpListText, TXT_LIST_TITLE, TPD_DLG_LIST,
                             HELP_LIST, MSG_LIST_FULL};
   return Dwd_PickFromList(&list, x, y, level);
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* TpDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_LIST_TIMETABLE_POINTS, [] { i32 x, y, level; Dlg_PickTp(&x, &y, &level); }},
+  };
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_TIMETABLE, Dlg_EditTp, nullptr, nullptr},
+  };
+  static const ModReg table = {"tpdlg", MODREG_LINES(commands), MODREG_LINES(kinds), nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -142,3 +142,7 @@ i32 Dlg_FillTpListText(wch* block, i32 units, i32* positions);
 // The list of the timetable points (template 48; needs an active view and a
 // point): 1 with the chosen cell (the active view is centred on it), 0 none.
 int Dlg_PickTp(i32* x, i32* y, i32* level);
+
+// The timetable point list command and the point dialog for start-up (shell/modreg).
+struct ModReg;
+const ModReg* TpDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/txtdlg.h"
+#include "shell/modreg.h"
 
 #include "model/layfile.h"
 #include "model/txt.h"
@@ -214,4 +215,21 @@ void Dlg_EditTextAtCursor(i32 x, i32 y, i32 level) {
     }
     break;
   }
+}
+
+// ---------------------------------------------------------------- registration
+
+// The layout text at the active view's cursor.
+static void TxtDlg_AtCursor(void) {
+  i32 x, y, level;
+  if (Vwin_ActiveCursor(&x, &y, &level)) Dlg_EditTextAtCursor(x, y, level);
+}
+
+const ModReg* TxtDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_TEXT_AT_CURSOR, TxtDlg_AtCursor},
+      {CMD_CELL_TEXT, TxtDlg_AtCursor},
+  };
+  static const ModReg table = {"txtdlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -87,3 +87,7 @@ void Dlg_EditTextAtCursor(i32 x, i32 y, i32 level);
 // the dialog's result (OK, Cancel or TXD_BTN_LEFT). Natively the
 // framework's native answer.
 int Txd_RunDialog(DlgDesc* desc, TxdForm* f);
+
+// The text commands for start-up (shell/modreg).
+struct ModReg;
+const ModReg* TxtDlg_Registration(void);

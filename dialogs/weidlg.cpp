@@ -1,4 +1,5 @@
 #include "dialogs/weidlg.h"
+#include "shell/modreg.h"
 
 #include "model/grid.h"
 #include "operation/pts.h"
@@ -179,4 +180,15 @@ u32 Dlg_FindTurnoutByNumber(void) {
       return id;
     }
   }
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* WeiDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_TURNOUT_CONTROLLER, [] { Dlg_FindTurnoutByNumber(); }},
+      {CMD_LIST_TURNOUT_CONTROLLERS, [] { Dlg_PickTurnout(); }},
+  };
+  static const ModReg table = {"weidlg", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -53,3 +53,7 @@ u32 Dlg_FindTurnoutByNumber(void);
 
 // The window half: runs the template over desc. Natively the native answer.
 int Wed_RunDialog(u32 templateId, DlgDesc* desc);
+
+// The turnout controller commands for start-up (shell/modreg).
+struct ModReg;
+const ModReg* WeiDlg_Registration(void);

@@ -1,4 +1,5 @@
 #include "dialogs/zugdlg.h"
+#include "shell/modreg.h"
 
 #include "dialogs/fzgset.h"
 #include "dialogs/infotext.h"
@@ -1172,4 +1173,22 @@ int Zug_EditComposition(void) {
     g_zugTrain = g_zugWorking;
     return 1;
   }
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* ZugDlg_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_NEW_TRAIN, Zug_NewTrain},
+      {CMD_PLACE_TRAINS, Zug_PlaceTrains},
+      {CMD_START_TRAINS, Zug_StartTrains},
+      {CMD_DELETE_TRAINS, Zug_DeleteTrains},
+      {CMD_EDIT_TRAINS, Zug_EditTrains},
+      {CMD_FOLLOW_TRAIN, Zug_FollowTrain},
+  };
+  static const ModRegKind kinds[] = {
+      {EWIN_KIND_TRAIN, nullptr, Zug_CellDialog, nullptr},
+  };
+  static const ModReg table = {"zugdlg", MODREG_LINES(commands), MODREG_LINES(kinds), nullptr, 0, nullptr, 0};
+  return &table;
 }

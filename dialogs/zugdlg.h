@@ -289,4 +289,8 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units);
 u32 Zug_ListVehicle(i32 row);
 i32 Zug_ListRow(void);
 void Zug_SetListRow(i32 row);
+// The train commands and the train's cell dialog for start-up (shell/modreg).
+struct ModReg;
+const ModReg* ZugDlg_Registration(void);
+
 #endif  // RC_INVOKED

@@ -1,4 +1,5 @@
 #include "dialogs/zugtab.h"
+#include "shell/modreg.h"
 
 #include "dialogs/zugdlg.h"
 #include "model/dep.h"
@@ -519,4 +520,14 @@ int Zug_SplitTrain(i32 index) {
     }
     Msg_ErrorId(message, text);
   }
+}
+
+// ---------------------------------------------------------------- registration
+
+const ModReg* ZugTab_Registration(void) {
+  static const CmdEntry commands[] = {
+      {CMD_TRAIN_TABLE, Zug_TableWithFilter},
+  };
+  static const ModReg table = {"zugtab", MODREG_LINES(commands), nullptr, 0, nullptr, 0, nullptr, 0};
+  return &table;
 }

@@ -148,4 +148,8 @@ u32 Zug_SplitMessage(int result, u32* text);
 i32 Zug_TableTrain(i32 row);
 i32 Zug_TableRow(void);
 void Zug_SetTableRow(i32 row);
+// The train table command for start-up (shell/modreg).
+struct ModReg;
+const ModReg* ZugTab_Registration(void);
+
 #endif  // RC_INVOKED

@@ -51,9 +51,10 @@ static u32 Dep_CountTrainUses(u32 depot, u32 place, i32 x, i32 y, i32 level, u32
 
 static u32 Dep_BlockSize(u32 places) { return u32(sizeof(DepotRec) + (places - 1) * sizeof(DepotPlace)); }
 
-void Dep_Init(void) {
+int Dep_Init(void) {
   s_first = nullptr;
   s_count = 0;
+  return 0;
 }
 
 void Dep_Clear(void) {
@@ -677,7 +678,7 @@ static int Dep_InBox(const DepotPlace& p, i32 x1, i32 y1, i32 level1, i32 x2, i3
   return Dep_Within(p.X, x1, x2) && Dep_Within(p.Y, y1, y2) && Dep_Within(p.Level, level1, level2);
 }
 
-void Dep_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
+static void Dep_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
   for (DepotRec* d = s_first; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i) {
       DepotPlace& p = d->Places[i];
@@ -688,7 +689,9 @@ void Dep_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 d
     }
 }
 
-void Dep_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
+// Scales x and y of each place inside from the box's first corner
+// (Trn_ScaleRegionPos).
+static void Dep_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
                         i32 numX) {
   for (DepotRec* d = s_first; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i) {

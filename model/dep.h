@@ -58,7 +58,7 @@ struct DepotPlaceInfo {
   u32 Options;
 };
 
-void Dep_Init(void);
+int Dep_Init(void);  // 0: starting cannot fail
 void Dep_Exit(void);
 void Dep_Clear(void);
 
@@ -188,11 +188,6 @@ int Dep_NormalizePlaceRef(const wch* text, wch* out, i32 step);
 
 // ---------------------------------------------------------------- region hooks
 // Box corners inclusive, in any order.
-void Dep_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
-// Scales x and y of each place inside from the box's first corner
-// (Trn_ScaleRegionPos).
-void Dep_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                        i32 numX);
 // 1 when a place lies inside (the region delete keeps depot places).
 int Dep_TestInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // The clipboard block "DEP_A".."DEP_E" of the places inside; 0 or the first

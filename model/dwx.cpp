@@ -40,10 +40,11 @@ static i32 Dwx_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32
   return Pobj_CountNaming(&s_dwx, Dwx_Names, id, x1, y1, level1, x2, y2, level2, firstOnly);
 }
 
-void Dwx_Init(void) {
+int Dwx_Init(void) {
   Pobj_Reset(&s_dwx);
   static const LinModuleHooks lines = {Dwx_OnLineCopied, Dwx_OnLineDeleted, Dwx_CountLineInBox};
   Lin_SetModuleHooks(LIN_MODULE_DWX, &lines);
+  return 0;
 }
 void Dwx_Clear(void) { Pobj_FreeAll(&s_dwx); }
 void Dwx_Exit(void) { Dwx_Clear(); }
@@ -282,20 +283,7 @@ void Dwx_OnDepotPlaceStored(u32 depot, u32 oldPlace, u32 newPlace) {
   }
 }
 
-// ---------------------------------------------------------------- region hooks
-
-void Dwx_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  Pobj_MoveInBox(&s_dwx, x1, y1, level1, x2, y2, level2, dx, dy, dlevel);
-}
-
-void Dwx_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
-                        i32 denY) {
-  Pobj_TransformInBox(&s_dwx, x1, y1, level1, x2, y2, level2, numX, denX, numY, denY);
-}
-
-void Dwx_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Pobj_DeleteInBox(&s_dwx, Dwx_Delete, x1, y1, level1, x2, y2, level2);
-}
+// ---------------------------------------------------------------- searches in a box
 
 static const PointHead* s_dwxCursor;
 

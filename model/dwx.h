@@ -30,7 +30,7 @@ struct DwxRec {
 };
 inline const u32* Dwx_Words(const DwxRec* d) { return reinterpret_cast<const u32*>(d + 1); }
 
-void Dwx_Init(void);
+int Dwx_Init(void);  // 0: starting cannot fail
 void Dwx_Exit(void);
 void Dwx_Clear(void);
 u32 Dwx_Count(void);
@@ -79,11 +79,7 @@ int Dwx_OnLineCopied(u32 newId, u32 oldId);  // 1 when some rule could not grow
 void Dwx_OnDepotPlaceDeleted(u32 depot, u32 place);
 void Dwx_OnDepotPlaceStored(u32 depot, u32 oldPlace, u32 newPlace);
 
-// Region hooks (box corners inclusive, any order).
-void Dwx_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
-void Dwx_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
-                        i32 denY);
-void Dwx_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
+// Box corners inclusive, in any order.
 // 0 when the line id is 0 or nothing more is found; else 1 with the next
 // point inside the box whose rule names the line. *x = -1 continues.
 int Dwx_FindNextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,

@@ -31,7 +31,10 @@ static void Hst_FreeRec(StopRec* s) {
   Heap_Free(s);
 }
 
-void Hst_Init(void) { Pobj_Reset(&s_stops); }
+int Hst_Init(void) {
+  Pobj_Reset(&s_stops);
+  return 0;
+}
 
 void Hst_Clear(void) {
   for (PointHead* p = s_stops.First; p;) {
@@ -183,23 +186,6 @@ i32 Hst_MatchTrain(i32 x, i32 y, i32 level, i32* extra, u32 trainFlags, i32 numb
     if (r < 0) return s->Pairs[1 + 2 * i];
   }
   return -1;
-}
-
-void Hst_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  Pobj_MoveInBox(&s_stops, x1, y1, level1, x2, y2, level2, dx, dy, dlevel);
-}
-
-void Hst_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  for (PointHead* p = s_stops.First; p;) {
-    PointHead* next = p->Next;
-    if (Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) Hst_Delete(p->X, p->Y, p->Level);
-    p = next;
-  }
-}
-
-void Hst_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                        i32 numX) {
-  Pobj_TransformInBox(&s_stops, x1, y1, level1, x2, y2, level2, numX, denX, numY, denY);
 }
 
 // ---------------------------------------------------------------- clipboard
@@ -678,4 +664,13 @@ int Hst_LoadSection(u16 version) {
 const RegionOps* Hst_RegionOps(void) {
   static const RegionOps ops = {&s_stops, 0, Hst_Delete, nullptr, nullptr, nullptr};
   return &ops;
+}
+
+static i32 Hst_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
+  return Lin_CountWithLine(Hst_FindNextWithLine, id, x1, y1, level1, x2, y2, level2, firstOnly);
+}
+
+const LinModuleHooks* Hst_LineHooks(void) {
+  static const LinModuleHooks lines = {Hst_AddLineIdBeside, Hst_RemoveLineId, Hst_CountLineInBox};
+  return &lines;
 }

@@ -45,7 +45,7 @@ struct StopPair {
   u16 Number, Weight;
 };
 
-void Hst_Init(void);
+int Hst_Init(void);  // 0: starting cannot fail
 void Hst_Clear(void);
 void Hst_Free(void);
 // The number of stops; the maximum in *maximum (may be null).
@@ -87,11 +87,6 @@ int Hst_IsCode(u32 code, u32* low, u32* high);
 // number drawn from the pair list. *extra: the extra value or -1.
 i32 Hst_MatchTrain(i32 x, i32 y, i32 level, i32* extra, u32 trainFlags, i32 number, u32 line, u32 category,
                    u32 type, u32 dirMask);
-void Hst_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
-void Hst_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
-// Scales the positions inside the box from its first corner by num / den.
-void Hst_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                        i32 numX);
 // "HST_A", a line per stop inside the box with its rule and pair lines,
 // "HST_E"; 0 or the first line error.
 int Hst_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
@@ -138,3 +133,8 @@ int Hst_LoadSection(u16 version);
 // start-up.
 struct RegionOps;
 const RegionOps* Hst_RegionOps(void);
+
+// This module's hooks of the line table (copy and remove a line in every
+// rule, count the objects in a box that name one), for start-up.
+struct LinModuleHooks;
+const LinModuleHooks* Hst_LineHooks(void);

@@ -28,7 +28,10 @@ static InfoRec* Info_At(i32 x, i32 y, i32 level) {
   return reinterpret_cast<InfoRec*>(Pobj_Find(&s_infos, x, y, level));
 }
 
-void Info_Init(void) { Pobj_Reset(&s_infos); }
+int Info_Init(void) {
+  Pobj_Reset(&s_infos);
+  return 0;
+}
 
 void Info_Clear(void) { Pobj_FreeAll(&s_infos); }
 
@@ -174,23 +177,6 @@ int Info_WriteCellText(i32 x, i32 y, i32 level) {
 // ---------------------------------------------------------------- region hooks
 
 int Info_TestInBox(const i32 source[6], const i32 target[6]) { return Pobj_TestInBox(&s_infos, source, target); }
-
-void Info_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  Pobj_MoveInBoxSorted(&s_infos, x1, y1, level1, x2, y2, level2, dx, dy, dlevel);
-}
-
-void Info_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                         i32 numX) {
-  Pobj_TransformInBoxSorted(&s_infos, x1, y1, level1, x2, y2, level2, numX, denX, numY, denY);
-}
-
-void Info_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  for (PointHead* p = s_infos.First; p;) {
-    PointHead* next = p->Next;
-    if (Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) Info_Delete(p->X, p->Y, p->Level);
-    p = next;
-  }
-}
 
 // ---------------------------------------------------------------- clipboard
 

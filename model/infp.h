@@ -18,7 +18,7 @@ struct InfoRec {
   wch Text[1]; // Length units, allocated with the record
 };
 
-void Info_Init(void);
+int Info_Init(void);  // 0: starting cannot fail
 void Info_Clear(void);
 void Info_Free(void);
 u32 Info_Count(void);
@@ -58,10 +58,6 @@ int Info_WriteCellText(i32 x, i32 y, i32 level);
 // x2, y2, level2. 0 none in the source box, 1 some, 2 one would leave the
 // target box.
 int Info_TestInBox(const i32 source[6], const i32 target[6]);
-void Info_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
-void Info_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                         i32 numX);
-void Info_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // 0, or the first clipboard error.
 int Info_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // *line: the header line in, the line after "INFO_E" out. 0 ok, 1 a point

@@ -39,10 +39,11 @@ static i32 Lfst_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i3
   return Pobj_CountNaming(&s_lfst, Lfst_Names, id, x1, y1, level1, x2, y2, level2, firstOnly);
 }
 
-void Lfst_Init(void) {
+int Lfst_Init(void) {
   Pobj_Reset(&s_lfst);
   static const LinModuleHooks lines = {Lfst_AddLineIdBeside, Lfst_RemoveLineId, Lfst_CountLineInBox};
   Lin_SetModuleHooks(LIN_MODULE_LFST, &lines);
+  return 0;
 }
 
 void Lfst_Clear(void) {
@@ -241,19 +242,6 @@ i32 Lfst_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, int mode, u32 dirFilter, 
   static const PointKindAccess access = {Lfst_KindOf, Lfst_IsCode};
   return Pobj_ReplaceKindsInBox(&s_lfst, &access, x1, y1, level1, mode, dirFilter, elementCode, classMask, newKind,
                                 oldKind, level2, y2, x2);
-}
-
-void Lfst_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  Pobj_MoveInBox(&s_lfst, x1, y1, level1, x2, y2, level2, dx, dy, dlevel);
-}
-
-void Lfst_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
-                         i32 denY) {
-  Pobj_TransformInBox(&s_lfst, x1, y1, level1, x2, y2, level2, numX, denX, numY, denY);
-}
-
-void Lfst_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Pobj_DeleteInBox(&s_lfst, Lfst_Delete, x1, y1, level1, x2, y2, level2);
 }
 
 static const PointHead* s_lfstCursor;

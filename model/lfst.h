@@ -36,7 +36,7 @@ struct LfstRec {
   u32 Kind;
 };
 
-void Lfst_Init(void);
+int Lfst_Init(void);  // 0: starting cannot fail
 void Lfst_Clear(void);
 void Lfst_Free(void);
 // The number of points; LFST_MAX in *maximum (may be null).
@@ -84,10 +84,6 @@ i32 Lfst_ConvertOldElements(void);
 // without a class mask.
 i32 Lfst_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, int mode, u32 dirFilter, u32 elementCode, u32 classMask,
                           u32 newKind, u32 oldKind, i32 level2, i32 y2, i32 x2);
-void Lfst_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
-void Lfst_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
-                         i32 denY);
-void Lfst_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 int Lfst_FindNextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
                           i32* level);
 void Lfst_RemoveLineId(u32 id);

@@ -139,6 +139,13 @@ struct LinModuleHooks {
   i32 (*countInBox)(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly);
 };
 void Lin_SetModuleHooks(int module, const LinModuleHooks* hooks);
+// Counts the hits of a module's search for the next object in a box whose
+// rules name the line (next with *x = -1 continues after the last hit), for
+// its LinModuleHooks; with firstOnly at most 1.
+typedef int (*LinNextWithLine)(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
+                               i32* level);
+i32 Lin_CountWithLine(LinNextWithLine next, LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
+                      int firstOnly);
 // The train list: its four counts of a line (trains of the line; of those,
 // running as another line; of those running as the line, not on the track;
 // trains of other lines on the track running as the line), and its re-sort

@@ -26,7 +26,10 @@ LogPoint* Logp_At(i32 x, i32 y, i32 level) {
   return reinterpret_cast<LogPoint*>(Pobj_Find(&s_points, x, y, level));
 }
 
-void Logp_Init(void) { Pobj_Reset(&s_points); }
+int Logp_Init(void) {
+  Pobj_Reset(&s_points);
+  return 0;
+}
 
 void Logp_Clear(void) {
   Logp_StopRunLog();
@@ -123,23 +126,6 @@ int Logp_GetExtent(i32* minX, i32* minY, i32* minLevel, i32* maxLevel, i32* maxY
 // ---------------------------------------------------------------- region hooks
 
 int Logp_TestInBox(const i32 source[6], const i32 target[6]) { return Pobj_TestInBox(&s_points, source, target); }
-
-void Logp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  Pobj_MoveInBoxSorted(&s_points, x1, y1, level1, x2, y2, level2, dx, dy, dlevel);
-}
-
-void Logp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                         i32 numX) {
-  Pobj_TransformInBoxSorted(&s_points, x1, y1, level1, x2, y2, level2, numX, denX, numY, denY);
-}
-
-void Logp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  for (PointHead* p = s_points.First; p;) {
-    PointHead* next = p->Next;
-    if (Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) Logp_Delete(p->X, p->Y, p->Level);
-    p = next;
-  }
-}
 
 int Logp_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   Msg_InfoUpdate(Lng_GetText(6100));

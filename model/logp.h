@@ -35,7 +35,7 @@ struct LogPoint {
   wch Name[LOGP_NAME_MAX + 1];
 };
 
-void Logp_Init(void);
+int Logp_Init(void);  // 0: starting cannot fail
 // Both stop the run log and free every point.
 void Logp_Clear(void);
 void Logp_Exit(void);
@@ -62,10 +62,6 @@ int Logp_GetExtent(i32* minX, i32* minY, i32* minLevel, i32* maxLevel, i32* maxY
 // Box corners inclusive, in any order. source and target: x1, y1, level1,
 // x2, y2, level2.
 int Logp_TestInBox(const i32 source[6], const i32 target[6]);
-void Logp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
-void Logp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                         i32 numX);
-void Logp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // 0, or the first clipboard error.
 int Logp_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // *line: the "LOG_A" line in, the line after "LOG_E" out. 0 ok, 1 a point

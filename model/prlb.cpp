@@ -22,7 +22,10 @@ static BufferStop* Prell_At(i32 x, i32 y, i32 level) {
   return reinterpret_cast<BufferStop*>(Pobj_Find(&s_stops, x, y, level));
 }
 
-void Prell_Init(void) { Pobj_Reset(&s_stops); }
+int Prell_Init(void) {
+  Pobj_Reset(&s_stops);
+  return 0;
+}
 void Prell_Clear(void) { Pobj_FreeAll(&s_stops); }
 void Prell_Free(void) { Prell_Clear(); }
 
@@ -90,24 +93,7 @@ i32 Prell_KindFromGrid(i32 x, i32 y) {
   return Cell_ClassIn(code, 4, 5) ? 4 : 0;
 }
 
-// ---------------------------------------------------------------- region hooks
-
-void Prell_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  Pobj_MoveInBox(&s_stops, x1, y1, level1, x2, y2, level2, dx, dy, dlevel);
-}
-
-void Prell_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                          i32 numX) {
-  Pobj_TransformInBox(&s_stops, x1, y1, level1, x2, y2, level2, numX, denX, numY, denY);
-}
-
-void Prell_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  for (PointHead* p = s_stops.First; p;) {
-    PointHead* next = p->Next;
-    if (Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) Prell_Delete(p->X, p->Y, p->Level);
-    p = next;
-  }
-}
+// ---------------------------------------------------------------- clipboard
 
 // The info box while buffer stops are copied or pasted.
 enum : TextId { PRELL_TXT_CLIP_PROGRESS = 3700 };

@@ -18,7 +18,7 @@ struct BufferStop {
   u32 Kind;
 };
 
-void Prell_Init(void);
+int Prell_Init(void);  // 0: starting cannot fail
 void Prell_Clear(void);
 void Prell_Free(void);
 u32 Prell_Count(u32* maximum);
@@ -45,10 +45,6 @@ int Prell_IsCode(u32 code, u32* minKind, u32* maxKind);
 i32 Prell_KindFromGrid(i32 x, i32 y);
 
 // Box corners inclusive, in any order.
-void Prell_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
-void Prell_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                          i32 numX);
-void Prell_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // 0, or the first clipboard error.
 int Prell_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // *line: the header line in, the line after "PRELL_E" out. 0 all created, 1

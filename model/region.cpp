@@ -43,8 +43,8 @@ void Reg_Register(int store, const RegionOps* ops) {
   s_stores[store] = ops ? *ops : RegionOps{};
 }
 
-static int Reg_MoveStore(int store, const RegionBox* b, i32 dx, i32 dy, i32 dlevel) {
-  const RegionOps& s = s_stores[store];
+int Reg_MoveWith(const RegionOps* ops, const RegionBox* b, i32 dx, i32 dy, i32 dlevel) {
+  const RegionOps& s = *ops;
   if (s.move) return s.move(b, dx, dy, dlevel);
   if (s.points && s.sorted)
     Pobj_MoveInBoxSorted(s.points, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, dx, dy, dlevel);
@@ -53,8 +53,8 @@ static int Reg_MoveStore(int store, const RegionBox* b, i32 dx, i32 dy, i32 dlev
   return 0;
 }
 
-static int Reg_ScaleStore(int store, const RegionBox* b, const RegionScale* k) {
-  const RegionOps& s = s_stores[store];
+int Reg_ScaleWith(const RegionOps* ops, const RegionBox* b, const RegionScale* k) {
+  const RegionOps& s = *ops;
   if (s.scale) return s.scale(b, k);
   if (s.points && s.sorted)
     Pobj_TransformInBoxSorted(s.points, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->mulX, k->divX, k->mulY,
@@ -64,8 +64,8 @@ static int Reg_ScaleStore(int store, const RegionBox* b, const RegionScale* k) {
   return 0;
 }
 
-static int Reg_DeleteStore(int store, const RegionBox* b) {
-  const RegionOps& s = s_stores[store];
+int Reg_DeleteWith(const RegionOps* ops, const RegionBox* b) {
+  const RegionOps& s = *ops;
   if (s.remove) return s.remove(b);
   if (s.points && s.removeAt) Pobj_DeleteInBox(s.points, s.removeAt, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2);
   return 0;
@@ -84,7 +84,7 @@ static const int s_deleteOrder[] = {REG_TURNOUTS, REG_SHUNTING, REG_TIMETABLE, R
 int Reg_MoveAll(const RegionBox* box, i32 dx, i32 dy, i32 dlevel) {
   int result = 0;
   for (int store : s_moveOrder) {
-    const int r = Reg_MoveStore(store, box, dx, dy, dlevel);
+    const int r = Reg_MoveWith(&s_stores[store], box, dx, dy, dlevel);
     if (store == REG_TEXTS) result = r;
   }
   return result;
@@ -94,7 +94,7 @@ int Reg_ScaleAll(const RegionBox* box, const RegionScale* scale) {
   if (scale->divX < 1 || scale->divY < 1 || scale->mulX < 1 || scale->mulY < 1) return 0;
   int result = 0;
   for (int store : s_scaleOrder) {
-    const int r = Reg_ScaleStore(store, box, scale);
+    const int r = Reg_ScaleWith(&s_stores[store], box, scale);
     if (store == REG_TEXTS) result = r;
   }
   return result;
@@ -103,7 +103,7 @@ int Reg_ScaleAll(const RegionBox* box, const RegionScale* scale) {
 int Reg_DeleteAll(const RegionBox* box) {
   int result = 0;
   for (int store : s_deleteOrder) {
-    const int r = Reg_DeleteStore(store, box);
+    const int r = Reg_DeleteWith(&s_stores[store], box);
     if (store == REG_TEXTS) result = r;
   }
   return result;
@@ -111,5 +111,5 @@ int Reg_DeleteAll(const RegionBox* box) {
 
 int Reg_DeleteIn(int store, const RegionBox* box) {
   if (store < 0 || store >= REG_STORES) return 0;
-  return Reg_DeleteStore(store, box);
+  return Reg_DeleteWith(&s_stores[store], box);
 }

@@ -84,3 +84,8 @@ int Reg_DeleteAll(const RegionBox* box);
 // One store's delete alone (the depot places, which the walk keeps, when a
 // failed paste is undone).
 int Reg_DeleteIn(int store, const RegionBox* box);
+// The step of the walks for one store's operations (registered or not): its
+// own member, else for a shared point store the walk over its records.
+int Reg_MoveWith(const RegionOps* ops, const RegionBox* box, i32 dx, i32 dy, i32 dlevel);
+int Reg_ScaleWith(const RegionOps* ops, const RegionBox* box, const RegionScale* scale);
+int Reg_DeleteWith(const RegionOps* ops, const RegionBox* box);

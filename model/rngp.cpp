@@ -38,10 +38,11 @@ static i32 Rp_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 
   return Pobj_CountNaming(&s_rp, Rp_Names, id, x1, y1, level1, x2, y2, level2, firstOnly);
 }
 
-void Rp_Init(void) {
+int Rp_Init(void) {
   Pobj_Reset(&s_rp);
   static const LinModuleHooks lines = {Rp_AddLineIdBeside, Rp_RemoveLineId, Rp_CountLineInBox};
   Lin_SetModuleHooks(LIN_MODULE_SHUNTING, &lines);
+  return 0;
 }
 void Rp_Clear(void) { Pobj_FreeAll(&s_rp); }
 void Rp_Free(void) { Rp_Clear(); }
@@ -292,19 +293,6 @@ i32 Rp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, int mode, u32 dirFilter, u3
   static const PointKindAccess access = {Rp_KindOf, Rp_IsCode};
   return Pobj_ReplaceKindsInBox(&s_rp, &access, x1, y1, level1, mode, dirFilter, elementCode, classMask, newKind,
                                 oldKind, level2, y2, x2);
-}
-
-void Rp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  Pobj_MoveInBox(&s_rp, x1, y1, level1, x2, y2, level2, dx, dy, dlevel);
-}
-
-void Rp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
-                       i32 denY) {
-  Pobj_TransformInBox(&s_rp, x1, y1, level1, x2, y2, level2, numX, denX, numY, denY);
-}
-
-void Rp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Pobj_DeleteInBox(&s_rp, Rp_Delete, x1, y1, level1, x2, y2, level2);
 }
 
 static const PointHead* s_rpCursor;

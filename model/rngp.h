@@ -41,7 +41,7 @@ struct ShuntPointRec {
 };
 inline const u32* Rp_Words(const ShuntPointRec* p) { return reinterpret_cast<const u32*>(p + 1); }
 
-void Rp_Init(void);
+int Rp_Init(void);  // 0: starting cannot fail
 void Rp_Clear(void);
 void Rp_Free(void);
 u32 Rp_Count(u32* maximum = nullptr);
@@ -89,10 +89,6 @@ void Rp_OnDepotPlaceStored(u32 depot, u32 oldPlace, u32 newPlace);
 // without a class mask.
 i32 Rp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, int mode, u32 dirFilter, u32 elementCode, u32 classMask,
                           u32 newKind, u32 oldKind, i32 level2, i32 y2, i32 x2);
-void Rp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
-void Rp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
-                       i32 denY);
-void Rp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // 0 when the id is 0 or nothing more is found; 2 with the next point inside
 // the box whose list 1 or 2 names the line. *x = -1 continues.
 int Rp_FindNextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,

@@ -72,11 +72,12 @@ void Tp_RedrawPoint(const TimetablePoint* p) {
   for (u32 k = 0; k <= p->ExtraCells; ++k) Grid_RedrawCell(p->Cells[k].X, p->Cells[k].Y, p->Cells[k].Level, GRID_REDRAW_ALL);
 }
 
-void Tp_Init(void) {
+int Tp_Init(void) {
   s_first = nullptr;
   s_count = 0;
   s_current = 0;
   s_iter = nullptr;
+  return 0;
 }
 
 void Tp_Clear(void) {
@@ -517,7 +518,7 @@ static int Tp_CellInBox(const TpCell& c, i32 x1, i32 y1, i32 level1, i32 x2, i32
                     level1 < level2 ? level1 : level2, y1 < y2 ? y1 : y2, x1 < x2 ? x1 : x2);
 }
 
-void Tp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
+static void Tp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
   for (TimetablePoint* p = s_first; p; p = p->Next)
     for (u32 k = 0; k <= p->ExtraCells; ++k) {
       TpCell& c = p->Cells[k];
@@ -528,7 +529,7 @@ void Tp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx
     }
 }
 
-void Tp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
+static void Tp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
                        i32 denY) {
   for (TimetablePoint* p = s_first; p; p = p->Next)
     for (u32 k = 0; k <= p->ExtraCells; ++k) {
@@ -542,7 +543,7 @@ void Tp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i
 }
 
 // Walks the points, not the cells of the box: a box may be the whole grid.
-void Tp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
+static void Tp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   for (TimetablePoint* p = s_first; p;) {
     TimetablePoint* next = p->Next;
     for (u32 k = p->ExtraCells + 1; k-- > 0;) {
@@ -1182,4 +1183,17 @@ static int Tp_RegionDelete(const RegionBox* b) {
 const RegionOps* Tp_RegionOps(void) {
   static const RegionOps ops = {nullptr, 0, nullptr, Tp_RegionMove, Tp_RegionScale, Tp_RegionDelete};
   return &ops;
+}
+
+static int Tp_NextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
+                           i32* level) {
+  return Tp_Iterate(id, x1, y1, level1, x2, y2, level2, x, y, level, nullptr);
+}
+static i32 Tp_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
+  return Lin_CountWithLine(Tp_NextWithLine, id, x1, y1, level1, x2, y2, level2, firstOnly);
+}
+
+const LinModuleHooks* Tp_LineHooks(void) {
+  static const LinModuleHooks lines = {Tp_AddLineIdBeside, Tp_RemoveLineId, Tp_CountLineInBox};
+  return &lines;
 }

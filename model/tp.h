@@ -83,7 +83,7 @@ enum {
 };
 
 // ---------------------------------------------------------------- store
-void Tp_Init(void);
+int Tp_Init(void);  // 0: starting cannot fail
 void Tp_Clear(void);
 void Tp_Free(void);
 u32 Tp_Count(void);
@@ -145,10 +145,6 @@ int Tp_SetListsRaw(i32 x, i32 y, i32 level, const u8* schedule, u32 scheduleLeng
                    u32 wordCount);
 
 // ---------------------------------------------------------------- region and lines
-void Tp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
-void Tp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
-                       i32 denY);
-void Tp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // The kind replacement of the point cells in the box, matched as the point
 // objects' (Pobj_ReplaceKindsInBox: mode 0 takes the old kind's parity
 // pair, the cell's direction and group or class must match); the number of
@@ -201,3 +197,8 @@ void Tp_RecomputeNextTimes(void);
 // start-up.
 struct RegionOps;
 const RegionOps* Tp_RegionOps(void);
+
+// This module's hooks of the line table (copy and remove a line in every
+// rule, count the objects in a box that name one), for start-up.
+struct LinModuleHooks;
+const LinModuleHooks* Tp_LineHooks(void);

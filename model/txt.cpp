@@ -20,10 +20,11 @@ static TextRun* s_first;
 static u32 s_count;
 static TextRun* s_buckets[TXT_BUCKETS];
 
-void Txt_Init(void) {
+int Txt_Init(void) {
   s_first = nullptr;
   s_count = 0;
   for (TextRun*& b : s_buckets) b = nullptr;
+  return 0;
 }
 
 void Txt_Clear(void) {
@@ -345,18 +346,19 @@ static int Txt_Rewrite(TextRun* taken, const i32 box[6], int drop, i32 dx, i32 d
   return result;
 }
 
-int Txt_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
+// Region operations; 1 when memory ran out for a cell.
+static int Txt_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
   if (dx == 0 && dy == 0 && dlevel == 0) return 0;
   const i32 box[6] = {x1, y1, level1, x2, y2, level2};
   return Txt_Rewrite(Txt_TakeRuns(box), box, 0, dx, dy, dlevel);
 }
 
-int Txt_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
+static int Txt_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   const i32 box[6] = {x1, y1, level1, x2, y2, level2};
   return Txt_Rewrite(Txt_TakeRuns(box), box, 1, 0, 0, 0);
 }
 
-int Txt_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
+static int Txt_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
                        i32 numX) {
   if (denX == 0 || denY == 0) return 0;
   const i32 box[6] = {x1, y1, level1, x2, y2, level2};

@@ -34,7 +34,7 @@ struct TxtCell {
 // Txt_Set results.
 enum { TXT_SET_REPLACED = 0, TXT_SET_ADDED = 1, TXT_SET_BLANKED = 2, TXT_SET_NOTHING = 5, TXT_SET_NO_MEMORY = 11 };
 
-void Txt_Init(void);
+int Txt_Init(void);  // 0: starting cannot fail
 void Txt_Clear(void);
 u32 Txt_Count(void);
 const TextRun* Txt_First(void);
@@ -49,11 +49,7 @@ int Txt_SaveSection(void);
 // 0, the stream's 1 or 2, 3 malformed, 4 no memory.
 int Txt_LoadSection(u16 version);
 
-// Box corners inclusive, in any order. 1 when memory ran out for a cell.
-int Txt_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
-int Txt_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                       i32 numX);
-int Txt_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
+// Box corners inclusive, in any order.
 // first, second: x1, y1, level1, x2, y2, level2. 0 no written cell in the
 // first box, 2 one of them lies outside the second, else 1.
 int Txt_FindInRect(const i32 first[6], const i32 second[6]);

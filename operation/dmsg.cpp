@@ -41,12 +41,13 @@ int Dmsg_IndicatorLook(u32 count, int hasNew, wch codes[4]) {
   return colour;
 }
 
-void Dmsg_Init(void) {
+int Dmsg_Init(void) {
   s_options = 0;
   for (int k = 1; k <= DMSG_KINDS; ++k) s_kind[k] = DMSG_ON;
   s_count = 0;
   s_new = 0;
   s_selItem = s_selEntry = 0;
+  return 0;
 }
 
 void Dmsg_Clear(void) {
@@ -353,7 +354,7 @@ static void Dmsg_DropOffGrid(void) {
   Dmsg_PaintIndicator();
 }
 
-void Dmsg_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
+static void Dmsg_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
   for (u32 i = 0; i < s_count; ++i) {
     DispatcherMessage& e = s_entries[i];
     if (!Dmsg_InBox(e, x1, y1, level1, x2, y2, level2)) continue;
@@ -364,7 +365,7 @@ void Dmsg_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 
   Dmsg_DropOffGrid();
 }
 
-void Dmsg_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
+static void Dmsg_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
                          i32 denY) {
   for (u32 i = 0; i < s_count; ++i) {
     DispatcherMessage& e = s_entries[i];
@@ -377,7 +378,7 @@ void Dmsg_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
   Dmsg_DropOffGrid();
 }
 
-void Dmsg_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
+static void Dmsg_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   for (u32 i = s_count; i-- > 0;)
     if (Dmsg_InBox(s_entries[i], x1, y1, level1, x2, y2, level2)) Dmsg_Remove(i, 0);
   Dmsg_PaintIndicator();

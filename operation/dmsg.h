@@ -44,7 +44,7 @@ struct DmsgHooks {
 void Dmsg_SetHooks(const DmsgHooks* hooks);
 
 // Options 0, every kind on, the table empty.
-void Dmsg_Init(void);
+int Dmsg_Init(void);  // 0: starting cannot fail
 void Dmsg_Free(void);
 // Count 0, new flag 0, the indicator repainted.
 void Dmsg_Clear(void);
@@ -103,14 +103,8 @@ void Dmsg_PaintIndicator(void);
 // 21, 22, 23; any other 102 with 18, 19, 20.
 enum { DMSG_INDICATOR_FIELD = 28, DMSG_INDICATOR_BACK = 39 };
 int Dmsg_IndicatorLook(u32 count, int hasNew, wch codes[4]);
-// Region hooks; entries that leave the grid (x or y outside 0..32767, level
-// outside -4..0) are removed.
-void Dmsg_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
-void Dmsg_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
-                         i32 denY);
-void Dmsg_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
-
 // The store's region operations (the walk of model/region), registered by
-// start-up.
+// start-up; entries that leave the grid (x or y outside 0..32767, level
+// outside -4..0) are removed.
 struct RegionOps;
 const RegionOps* Dmsg_RegionOps(void);

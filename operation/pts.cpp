@@ -199,11 +199,12 @@ const TurnoutController* Pts_Find(i32 x, i32 y, i32 level, i32 part) { return Pt
 
 // ---------------------------------------------------------------- store
 
-void Pts_Init(void) {
+int Pts_Init(void) {
   s_first = nullptr;
   s_count = 0;
   s_enumNext = s_lineNext = nullptr;
   Mem_Fill(s_buckets, 0, sizeof s_buckets);
+  return 0;
 }
 
 void Pts_FreeAll(void) {
@@ -1192,7 +1193,7 @@ void Pts_ScaleBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 
   }
 }
 
-void Pts_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
+static void Pts_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   for (TurnoutController* c = s_first; c;) {
     TurnoutController* next = c->Next;
     if (Pts_InBox(c, x1, y1, level1, x2, y2, level2)) Pts_Destroy(c);
@@ -1220,4 +1221,19 @@ static int Pts_RegionDelete(const RegionBox* b) {
 const RegionOps* Pts_RegionOps(void) {
   static const RegionOps ops = {nullptr, 0, nullptr, Pts_RegionMove, Pts_RegionScale, Pts_RegionDelete};
   return &ops;
+}
+
+static i32 Pts_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
+  i32 n = 0, x = 0, y, level;
+  u32 controller;
+  while (Pts_NextWithLineInBox(id, x1, y1, level1, x2, y2, level2, &x, &y, &level, &controller)) {
+    if (++n && firstOnly) break;
+    x = -1;
+  }
+  return n;
+}
+
+const LinModuleHooks* Pts_LineHooks(void) {
+  static const LinModuleHooks lines = {Pts_OnLineCopied, Pts_OnLineDeleted, Pts_CountLineInBox};
+  return &lines;
 }

@@ -147,7 +147,7 @@ inline const T* Pts_KindData(const TurnoutController* c) {
 }
 
 // ---------------------------------------------------------------- store
-void Pts_Init(void);
+int Pts_Init(void);  // 0: starting cannot fail
 void Pts_Free(void);
 void Pts_FreeAll(void);
 // The controller of the part at the cell (part -1: the lowest part there);
@@ -319,7 +319,6 @@ void Pts_MoveBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 d
 // Maps every cell inside the box as an enlarged region does, with the box's
 // first corner as origin (the train-aware mapping of the train module).
 void Pts_ScaleBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX, i32 numX);
-void Pts_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 
 // What the store asks the layers above it, installed by start-up.
 struct PtsHooks {
@@ -335,3 +334,8 @@ void Pts_SetHooks(const PtsHooks* hooks);
 // start-up.
 struct RegionOps;
 const RegionOps* Pts_RegionOps(void);
+
+// This module's hooks of the line table (copy and remove a line in every
+// rule, count the objects in a box that name one), for start-up.
+struct LinModuleHooks;
+const LinModuleHooks* Pts_LineHooks(void);

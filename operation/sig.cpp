@@ -153,7 +153,10 @@ static void Sig_FreeElement(SignalElement* e) {
 
 // ---------------------------------------------------------------- life
 
-void Sig_Init(void) { Sig_Clear(); }
+int Sig_Init(void) {
+  Sig_Clear();
+  return 0;
+}
 void Sig_Free(void) { Sig_Clear(); }
 
 void Sig_Clear(void) {
@@ -910,7 +913,7 @@ void Sig_ScaleBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 
   Heap_Free(list);
 }
 
-void Sig_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
+static void Sig_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   u32 room = 0;
   SignalElement** list = Sig_BoxBuffer(&room);
   if (!list) return;
@@ -922,10 +925,6 @@ void Sig_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
     Sig_ResolveRefs(nullptr);
     Sig_RebuildDependents(nullptr);
   }
-}
-
-void Sig_DeleteElementsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Sig_DeleteInBox(x1, y1, level1, x2, y2, level2);
 }
 
 // ---------------------------------------------------------------- line and depot hooks
@@ -1020,11 +1019,28 @@ static int Sig_RegionScale(const RegionBox* b, const RegionScale* k) {
 }
 
 static int Sig_RegionDelete(const RegionBox* b) {
-  Sig_DeleteElementsInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2);
+  Sig_DeleteInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2);
   return 0;
 }
 
 const RegionOps* Sig_RegionOps(void) {
   static const RegionOps ops = {nullptr, 0, nullptr, Sig_RegionMove, Sig_RegionScale, Sig_RegionDelete};
   return &ops;
+}
+
+static i32 Sig_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
+  i32 n = 0, x = 0, y, level;
+  wch name[SIG_NAME_UNITS];
+  u32 type;
+  while (Sig_FindElementInRect(id, x1, y1, level1, x2, y2, level2, &x, &y, &level, name, &type)) {
+    if (++n && firstOnly) break;
+    x = -1;
+  }
+  return n;
+}
+static int Sig_CopyLine(LineId newId, LineId fromId) { return Sig_OnLineCopied(fromId, newId); }
+
+const LinModuleHooks* Sig_LineHooks(void) {
+  static const LinModuleHooks lines = {Sig_CopyLine, Sig_OnLineDeleted, Sig_CountLineInBox};
+  return &lines;
 }

@@ -151,7 +151,7 @@ struct SignalElementData {
 };
 
 // ---------------------------------------------------------------- life
-void Sig_Init(void);
+int Sig_Init(void);  // 0: starting cannot fail
 void Sig_Free(void);
 // Frees every record and empties every list, hash and count.
 void Sig_Clear(void);
@@ -282,9 +282,6 @@ void Sig_MoveBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 d
 // Maps every element inside the box through Trn_ScaleRegionPos.
 void Sig_ScaleBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 originX, i32 originY, i32 denY,
                     i32 numY, i32 denX, i32 numX);
-void Sig_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
-// The region delete hook under the name the region commands use.
-void Sig_DeleteElementsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 void Sig_OnLineDeleted(u32 lineId);
 // 1 when a list could not grow.
 int Sig_OnLineCopied(u32 oldId, u32 newId);
@@ -302,3 +299,8 @@ int Sig_InBox(i32 x, i32 y, i32 level, i32 x1, i32 y1, i32 level1, i32 x2, i32 y
 // start-up.
 struct RegionOps;
 const RegionOps* Sig_RegionOps(void);
+
+// This module's hooks of the line table (copy and remove a line in every
+// rule, count the objects in a box that name one), for start-up.
+struct LinModuleHooks;
+const LinModuleHooks* Sig_LineHooks(void);

@@ -33,9 +33,10 @@ static void Snd_FreePoint(SoundPoint* p) {
 
 // ---------------------------------------------------------------- life
 
-void Snd_Init(void) {
+int Snd_Init(void) {
   Pobj_Reset(&s_points);
   Snd_ClearCatalogue();
+  return 0;
 }
 
 void Snd_ClearPoints(void) {
@@ -159,11 +160,9 @@ int Snd_DeletePointAt(i32 x, i32 y, i32 level) {
 
 // ---------------------------------------------------------------- region hooks
 
-void Snd_MovePointsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dz) {
-  Pobj_MoveInBox(&s_points, x1, y1, level1, x2, y2, level2, dx, dy, dz);
-}
-
-void Snd_ScalePointsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 originX, i32 originY,
+// Moves each point in the box where the region transform puts its cell
+// (Trn_ScaleRegionPos with the origin and the factors).
+static void Snd_ScalePointsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 originX, i32 originY,
                           i32 denY, i32 numY, i32 denX, i32 numX) {
   // The points are taken out first and put back at their new cells, so
   // that none is found twice or in a bucket of its old x.
@@ -185,14 +184,6 @@ void Snd_ScalePointsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2
     PointHead* next = moved->Next;
     Snd_PlacePoint(reinterpret_cast<SoundPoint*>(moved));
     moved = next;
-  }
-}
-
-void Snd_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  for (PointHead* p = s_points.First; p;) {
-    PointHead* next = p->Next;
-    if (Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) Snd_DeletePointAt(p->X, p->Y, p->Level);
-    p = next;
   }
 }
 
@@ -490,4 +481,14 @@ static int Snd_RegionScale(const RegionBox* b, const RegionScale* k) {
 const RegionOps* Snd_RegionOps(void) {
   static const RegionOps ops = {&s_points, 0, Snd_DeletePointAt, nullptr, Snd_RegionScale, nullptr};
   return &ops;
+}
+
+static i32 Snd_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
+  return Lin_CountWithLine(Snd_NextPointInBox, id, x1, y1, level1, x2, y2, level2, firstOnly);
+}
+static int Snd_CopyLine(LineId newId, LineId fromId) { return Snd_OnLineCopied(fromId, newId); }
+
+const LinModuleHooks* Snd_LineHooks(void) {
+  static const LinModuleHooks lines = {Snd_CopyLine, Snd_OnLineDeleted, Snd_CountLineInBox};
+  return &lines;
 }

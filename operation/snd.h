@@ -55,7 +55,7 @@ struct SoundPoint {
 
 // ---------------------------------------------------------------- life
 // No points; the catalogue empty with every slot unassigned.
-void Snd_Init(void);
+int Snd_Init(void);  // 0: starting cannot fail
 // Closes every open sound device and frees every point (new layout, load, exit).
 void Snd_ClearPoints(void);
 // Snd_ClearPoints, the catalogue and the range lists.
@@ -85,12 +85,6 @@ int Snd_DeletePointAt(i32 x, i32 y, i32 level);
 
 // ---------------------------------------------------------------- region hooks
 // Boxes are two corners (x, y, level), in any order.
-void Snd_MovePointsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dz);
-// Moves each point in the box where the region transform puts its cell
-// (Trn_ScaleRegionPos with the origin and the factors).
-void Snd_ScalePointsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 originX, i32 originY,
-                          i32 denY, i32 numY, i32 denX, i32 numX);
-void Snd_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // Changes old style f to t at the points in the box whose cell matches (see
 // the source); the number changed, -1 for a code above 16383 without a
 // class mask.
@@ -170,3 +164,8 @@ void Snd_RequestEvent0(void);
 // start-up.
 struct RegionOps;
 const RegionOps* Snd_RegionOps(void);
+
+// This module's hooks of the line table (copy and remove a line in every
+// rule, count the objects in a box that name one), for start-up.
+struct LinModuleHooks;
+const LinModuleHooks* Snd_LineHooks(void);

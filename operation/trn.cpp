@@ -181,9 +181,10 @@ void TrnList_CountByLine(u32 line, u32 counts[4]) {
   }
 }
 
-void TrnList_Init(void) {
+int TrnList_Init(void) {
   static const LinTrainHooks hooks = {TrnList_CountByLine, TrnList_Resort};
   Lin_SetTrainHooks(&hooks);
+  return 0;
 }
 
 void TrnList_Clear(void) {

@@ -203,7 +203,7 @@ void TrnList_StopFollowing(void);
 
 // ---------------------------------------------------------------- life
 // Offers the line table the train counts and the re-sort it asks for.
-void TrnList_Init(void);
+int TrnList_Init(void);  // 0: starting cannot fail
 // Stops following, then frees every train and empties every list.
 void TrnList_Clear(void);
 void TrnList_Free(void);

@@ -109,6 +109,7 @@ const u8 kQuestionOrder[] = {EWIN_KIND_SIGNAL, EWIN_KIND_TIMETABLE, EWIN_KIND_DW
 
 EwinCellDialog g_cellDialogs[EWIN_KIND_COUNT];
 EwinPlaceDialog g_placeDialogs[EWIN_KIND_COUNT];
+EwinEditDialog g_editDialogs[EWIN_KIND_COUNT];
 u32 g_bauform[EWIN_KIND_GENERIC];
 
 int ActiveView(void) {
@@ -124,8 +125,16 @@ int NoDialog(void) {
 // The kind's cell dialog; a kind that start-up registered none for (as in
 // the native tests) gets the box that says it has none.
 int RunCellDialog(int kind, i32 x, i32 y, i32 level, u32 code, const i32* args) {
+  if (g_editDialogs[kind]) return g_editDialogs[kind](x, y, level, code);
   if (!g_cellDialogs[kind]) return NoDialog();
   return g_cellDialogs[kind](x, y, level, code, args);
+}
+
+int HasPlaceDialog(int kind) { return g_placeDialogs[kind] || g_editDialogs[kind]; }
+
+int RunPlaceDialog(int kind, i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
+  if (g_editDialogs[kind]) return g_editDialogs[kind](x, y, level, newCode);
+  return g_placeDialogs[kind](x, y, level, newCode, oldCode);
 }
 
 }  // namespace
@@ -134,6 +143,15 @@ int Ewin_RegisterKindDialogs(int kind, EwinCellDialog cell, EwinPlaceDialog plac
   if (kind < 0 || kind >= EWIN_KIND_COUNT) return 1;
   g_cellDialogs[kind] = cell;
   g_placeDialogs[kind] = place;
+  g_editDialogs[kind] = nullptr;
+  return 0;
+}
+
+int Ewin_RegisterKindEditor(int kind, EwinEditDialog edit) {
+  if (kind < 0 || kind >= EWIN_KIND_COUNT) return 1;
+  g_cellDialogs[kind] = nullptr;
+  g_placeDialogs[kind] = nullptr;
+  g_editDialogs[kind] = edit;
   return 0;
 }
 
@@ -198,9 +216,9 @@ static int ObjectKind(u32 code) {
 // registered one. 1 stops the placement.
 static int NewElementDialog(i32 x, i32 y, i32 level, u32* code, u32 old) {
   const int kind = Ewin_KindOfCode(*code);
-  if (kind >= EWIN_KIND_GENERIC || !g_placeDialogs[kind]) return 0;
+  if (kind >= EWIN_KIND_GENERIC || !HasPlaceDialog(kind)) return 0;
   const int inCell = kKinds[kind].codeInCell && *code != old && Grid_SetCell(x, y, level, CellCode(*code));
-  const int r = g_placeDialogs[kind](x, y, level, *code, old);
+  const int r = RunPlaceDialog(kind, x, y, level, *code, old);
   // The placement writes the cell itself, with the layout's extent and
   // marks, once nothing stops it.
   if (inCell) Grid_SetCell(x, y, level, CellCode(old));
@@ -235,8 +253,8 @@ int Ewin_PlaceCode(i32 x, i32 y, i32 level, u32 code) {
       Msg_ErrorId(501, 2107);
       return EWIN_PLACE_DEPOT;
     }
-    if (!g_placeDialogs[EWIN_KIND_DEPOT]) return NoDialog(), EWIN_PLACE_DEPOT;
-    if (g_placeDialogs[EWIN_KIND_DEPOT](x, y, level, code, old) == 0) return EWIN_PLACE_DEPOT;
+    if (!HasPlaceDialog(EWIN_KIND_DEPOT)) return NoDialog(), EWIN_PLACE_DEPOT;
+    if (RunPlaceDialog(EWIN_KIND_DEPOT, x, y, level, code, old) == 0) return EWIN_PLACE_DEPOT;
   }
   const int oldKind = ObjectKind(old);
   int newKind = ObjectKind(code);

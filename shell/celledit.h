@@ -46,8 +46,13 @@ int Ewin_KindOfCode(u32 code);
 // placement expects (see Ewin_PlaceCode).
 typedef int (*EwinCellDialog)(i32 x, i32 y, i32 level, u32 code, const i32* args);
 typedef int (*EwinPlaceDialog)(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode);
+// A kind's one dialog for both: the cell action passes the cell's code, a
+// placement the new code.
+typedef int (*EwinEditDialog)(i32 x, i32 y, i32 level, u32 code);
 // Registers (or with null removes) a kind's dialogs; 1 for a bad kind.
+// Either form replaces the other.
 int Ewin_RegisterKindDialogs(int kind, EwinCellDialog cell, EwinPlaceDialog place);
+int Ewin_RegisterKindEditor(int kind, EwinEditDialog edit);
 // The message a kind without its dialog shows: 597, text 2119.
 enum { EWIN_MSG_NO_DIALOG = 597, EWIN_TEXT_NO_DIALOG = 2119 };
 

@@ -10,6 +10,7 @@
 #include "operation/snd.h"
 #include "platform/dfwfmt.h"
 #include "platform/lng.h"
+#include "platform/msg.h"
 #include "render/compose.h"
 #include "render/daylight.h"
 #include "render/disp.h"
@@ -17,6 +18,7 @@
 #include "resources/resid.h"
 #include "shell/app.h"
 #include "shell/bld.h"
+#include "shell/blk.h"
 #include "shell/celledit.h"
 #include "shell/cfg.h"
 #include "shell/cmdmouse.h"
@@ -68,137 +70,136 @@ static void Cmd_NextPoint(int log) {
 
 static void Cmd_ToggleRun(void) { Ewin_RunStop(EWIN_RUN_TOGGLE); }
 
-// Owners registered from outside, by id (those of the dialogs).
-static CmdRun g_registered[CMD_REGISTERED_MAX];
+static void Cmd_Zoom(int id) {
+  const int v = Cmd_Active();
+  int mode, scale;
+  if (v >= 0 && Vwin_ZoomOfMenuId(id, &mode, &scale) == 0) Vwin_SetZoom(v, mode, scale);
+}
+static void Cmd_ActivateWindow(int id) { Vwin_Activate(id == CMD_ACTIVATE_FRAME ? -1 : id - CMD_ACTIVATE_FRAME - 1); }
+static void Cmd_ZoomStep(int in) {
+  const int v = Cmd_Active();
+  if (v >= 0) in ? Vwin_ZoomIn(v) : Vwin_ZoomOut(v);
+}
+static void Cmd_CloseView(void) {
+  const int v = Cmd_Active();
+  if (v >= 0) Vwin_CloseByUser(v);
+}
+// The cell copy keeps the cell at the active view's (else the first
+// slot's) cursor.
+static void Cmd_CellCopy(void) {
+  const MapView& m = g_mapViews[g_activeViewSlot >= 0 ? g_activeViewSlot : 0];
+  if (m.cursorX < 0 || m.cursorY < 0) return;
+  if (Blk_CopyCell(m.cursorX, m.cursorY, m.level)) Msg_ErrorId(551, 20034);
+}
 
-int Cmd_RegisterCommand(int id, CmdRun run) {
-  if (id <= 0 || id >= CMD_REGISTERED_MAX) return 1;
-  g_registered[id] = run;
+const CmdEntry g_cmdShellCommands[] = {
+    {CMD_ZOOM_FIRST, nullptr, CMD_ZOOM_LAST, Cmd_Zoom},
+    {CMD_ACTIVATE_FRAME, nullptr, CMD_ACTIVATE_LAST, Cmd_ActivateWindow},
+    {CMD_RECENT_FIRST, nullptr, CMD_RECENT_LAST, File_OpenRecent},
+    {CMD_NEW_LAYOUT, File_New},
+    {CMD_OPEN, [] { File_Open(nullptr); }},
+    {CMD_SAVE, [] { File_Save(); }},
+    {CMD_SAVE_AS, [] { File_SaveAs(); }},
+    {CMD_EXPORT_TEXT, File_ExportText},
+    {CMD_EXPORT_PICTURE, File_ExportPicture},
+    {CMD_SAVE_SETTINGS, [] { File_SaveSettings(); }},
+    {CMD_LANGUAGE_FILE, [] { File_ChooseLanguage(1); }},
+    {CMD_VARIANT_LANGUAGE_FILE, [] { File_ChooseLanguage(0); }},
+    {CMD_HELP_FILE, File_ChooseHelpFile},
+    {CMD_PROTECTION, File_SetProtectCode},
+    {CMD_PICTURE_OPTIONS, [] { File_PictureOptions(nullptr); }},
+    {CMD_TEXT_EXPORT_OPTIONS, [] { File_TextExportOptions(nullptr); }},
+    {CMD_LOG_OPTIONS, File_LogOptions},
+    {CMD_COLOURS, File_ColourSettings},
+    {CMD_BACKGROUND_PICTURE, File_BackgroundPicture},
+    {CMD_LIST_USER_ELEMENTS, File_ListUzg},
+    {CMD_LIST_USER_VEHICLES, File_ListUz1},
+    {CMD_LIST_VEHICLE_FILES, File_ListNfz},
+    {CMD_EXIT, App_RequestExit},
+    {CMD_ZOOM_IN, [] { Cmd_ZoomStep(1); }},
+    {CMD_ZOOM_OUT, [] { Cmd_ZoomStep(0); }},
+    {CMD_TOGGLE_OVERLAY, Vwin_ToggleOverlay},
+    {CMD_TOGGLE_SCROLLBARS, Vwin_ToggleScrollBars},
+    {CMD_LEVEL_UP, [] { Cmd_ChangeLevel(1); }},
+    {CMD_LEVEL_DOWN, [] { Cmd_ChangeLevel(0); }},
+    {CMD_RUN_TOGGLE, Cmd_ToggleRun},
+    {CMD_NEW_VIEW, [] { Vwin_Create(0); }},
+    {CMD_CLOSE_VIEW, Cmd_CloseView},
+    {CMD_NEXT_VIEW, [] { Vwin_Activate(-2); }},
+    {CMD_PREV_VIEW, [] { Vwin_Activate(-3); }},
+    {CMD_ARRANGE, [] { Vwin_ArrangeWindows(0, 1); }},
+    {CMD_CLOCK_WINDOW, [] { App_ClockWindow(4, nullptr, nullptr, nullptr, nullptr); }},
+    {CMD_FULL_WIDTH, Vwin_ToggleFullWidth},
+    {CMD_NEXT_INFO_POINT, [] { Cmd_NextPoint(0); }},
+    {CMD_NEXT_LOG_POINT, [] { Cmd_NextPoint(1); }},
+    {CMD_HISTORY_BACK, Ewin_HistoryBack},
+    {CMD_HISTORY_FORWARD, Ewin_HistoryForward},
+    {CMD_EDIT_AT_CURSOR, [] { Ewin_CellAction(1); }},
+    {CMD_CELL_ACTION, [] { Ewin_CellAction(1); }},
+    {CMD_CELL_TRAIN_ACTION, [] { Ewin_CellAction(1); }},
+    {CMD_CELL_GRAPHIC_EDITOR, Ewin_EditCellGraphic},
+    {CMD_CELL_BOX_CORNER1, [] { Cmd_SetBoxCorner(0); }},
+    {CMD_CELL_BOX_CORNER2, [] { Cmd_SetBoxCorner(1); }},
+    // The region commands of the Edit menu and the cell context menu.
+    {CMD_COPY, [] { Blk_CmdCopy(); }},
+    {CMD_CUT, [] { Blk_CmdCut(); }},
+    {CMD_PASTE, [] { Blk_CmdPaste(0); }},
+    {CMD_DELETE, [] { Blk_CmdDelete(); }},
+    {CMD_CELL_COPY, Cmd_CellCopy},
+    {CMD_CELL_PASTE, [] { Blk_CmdPaste(1); }},
+    {CMD_CELL_TRAIN_RESUME, nullptr, CMD_CELL_STOP_FOLLOWING, [](int id) { Cmd_CellTrainCommand(id); }},
+    {CMD_HELP_TOPICS, [] { Help_Show(40056); }},
+    {CMD_HELP_INTRO, [] { Help_Show(40050); }},
+    {CMD_HELP_INDEX, [] { Help_Show(HELP_ID_INDEX); }},
+};
+const int g_cmdShellCommandCount = int(sizeof g_cmdShellCommands / sizeof g_cmdShellCommands[0]);
+
+struct CmdOwner {
+  CmdRun run;
+  CmdRunId runId;
+};
+
+static int Cmd_Enter(CmdOwner* owners, const CmdEntry& e) {
+  const int last = e.runId ? e.last : e.id;
+  if (e.id <= 0 || last < e.id || last >= CMD_REGISTERED_MAX || (!e.run && !e.runId)) return 1;
+  for (int id = e.id; id <= last; ++id) owners[id] = CmdOwner{e.runId ? nullptr : e.run, e.runId};
   return 0;
 }
 
-static CmdRun Cmd_Registered(int id) { return id > 0 && id < CMD_REGISTERED_MAX ? g_registered[id] : nullptr; }
+// The list, by id; the shell's own commands are in it from the first look.
+static CmdOwner* Cmd_Owners(void) {
+  static CmdOwner owners[CMD_REGISTERED_MAX];
+  static int filled = 0;
+  if (!filled) {
+    filled = 1;
+    for (int i = 0; i < g_cmdShellCommandCount; ++i) Cmd_Enter(owners, g_cmdShellCommands[i]);
+  }
+  return owners;
+}
 
-// The commands whose owners exist in this build, by id.
-static int Cmd_Run(int id) {
-  if (const CmdRun run = Cmd_Registered(id)) {
-    run();
-    return 0;
-  }
-  const int v = Cmd_Active();
-  if (id >= CMD_ZOOM_FIRST && id <= CMD_ZOOM_LAST) {
-    int mode, scale;
-    if (v >= 0 && Vwin_ZoomOfMenuId(id, &mode, &scale) == 0) Vwin_SetZoom(v, mode, scale);
-    return 0;
-  }
-  if (id >= CMD_ACTIVATE_FRAME && id <= CMD_ACTIVATE_LAST) {
-    Vwin_Activate(id == CMD_ACTIVATE_FRAME ? -1 : id - CMD_ACTIVATE_FRAME - 1);
-    return 0;
-  }
-  if (id >= CMD_RECENT_FIRST && id <= CMD_RECENT_LAST) {
-    File_OpenRecent(id);
-    return 0;
-  }
-  switch (id) {
-    case CMD_NEW_LAYOUT: File_New(); return 0;
-    case CMD_OPEN: File_Open(nullptr); return 0;
-    case CMD_SAVE: File_Save(); return 0;
-    case CMD_SAVE_AS: File_SaveAs(); return 0;
-    case CMD_EXPORT_TEXT: File_ExportText(); return 0;
-    case CMD_EXPORT_PICTURE: File_ExportPicture(); return 0;
-    case CMD_SAVE_SETTINGS: File_SaveSettings(); return 0;
-    case CMD_LANGUAGE_FILE: File_ChooseLanguage(1); return 0;
-    case CMD_VARIANT_LANGUAGE_FILE: File_ChooseLanguage(0); return 0;
-    case CMD_HELP_FILE: File_ChooseHelpFile(); return 0;
-    case CMD_PROTECTION: File_SetProtectCode(); return 0;
-    case CMD_PICTURE_OPTIONS: File_PictureOptions(nullptr); return 0;
-    case CMD_TEXT_EXPORT_OPTIONS: File_TextExportOptions(nullptr); return 0;
-    case CMD_LOG_OPTIONS: File_LogOptions(); return 0;
-    case CMD_COLOURS: File_ColourSettings(); return 0;
-    case CMD_BACKGROUND_PICTURE: File_BackgroundPicture(); return 0;
-    case CMD_LIST_USER_ELEMENTS: File_ListUzg(); return 0;
-    case CMD_LIST_USER_VEHICLES: File_ListUz1(); return 0;
-    case CMD_LIST_VEHICLE_FILES: File_ListNfz(); return 0;
-    case CMD_EXIT: App_RequestExit(); return 0;
-    case CMD_ZOOM_IN: if (v >= 0) Vwin_ZoomIn(v); return 0;
-    case CMD_ZOOM_OUT: if (v >= 0) Vwin_ZoomOut(v); return 0;
-    case CMD_TOGGLE_OVERLAY: Vwin_ToggleOverlay(); return 0;
-    case CMD_TOGGLE_SCROLLBARS: Vwin_ToggleScrollBars(); return 0;
-    case CMD_LEVEL_UP: Cmd_ChangeLevel(1); return 0;
-    case CMD_LEVEL_DOWN: Cmd_ChangeLevel(0); return 0;
-    case CMD_RUN_TOGGLE: Cmd_ToggleRun(); return 0;
-    case CMD_NEW_VIEW: Vwin_Create(0); return 0;
-    case CMD_CLOSE_VIEW: if (v >= 0) Vwin_CloseByUser(v); return 0;
-    case CMD_NEXT_VIEW: Vwin_Activate(-2); return 0;
-    case CMD_PREV_VIEW: Vwin_Activate(-3); return 0;
-    case CMD_ARRANGE: Vwin_ArrangeWindows(0, 1); return 0;
-    case CMD_CLOCK_WINDOW: App_ClockWindow(4, nullptr, nullptr, nullptr, nullptr); return 0;
-    case CMD_FULL_WIDTH: Vwin_ToggleFullWidth(); return 0;
-    case CMD_NEXT_INFO_POINT: Cmd_NextPoint(0); return 0;
-    case CMD_NEXT_LOG_POINT: Cmd_NextPoint(1); return 0;
-    case CMD_HISTORY_BACK: Ewin_HistoryBack(); return 0;
-    case CMD_HISTORY_FORWARD: Ewin_HistoryForward(); return 0;
-    case CMD_EDIT_AT_CURSOR:
-    case CMD_CELL_ACTION:
-    case CMD_CELL_TRAIN_ACTION: Ewin_CellAction(1); return 0;
-    case CMD_CELL_GRAPHIC_EDITOR: Ewin_EditCellGraphic(); return 0;
-    case CMD_CELL_BOX_CORNER1: Cmd_SetBoxCorner(0); return 0;
-    case CMD_CELL_BOX_CORNER2: Cmd_SetBoxCorner(1); return 0;
-  }
-  return 1;
+int Cmd_RegisterCommand(int id, CmdRun run) {
+  if (id <= 0 || id >= CMD_REGISTERED_MAX) return 1;
+  Cmd_Owners()[id] = CmdOwner{run, nullptr};
+  return 0;
+}
+
+int Cmd_RegisterTable(const CmdEntry* table, int count) {
+  int refused = 0;
+  for (int i = 0; i < count; ++i) refused += Cmd_Enter(Cmd_Owners(), table[i]);
+  return refused;
 }
 
 int Cmd_HasOwner(int id) {
-  if (Cmd_Registered(id)) return 1;
-  if ((id >= CMD_ZOOM_FIRST && id <= CMD_ZOOM_LAST) || (id >= CMD_ACTIVATE_FRAME && id <= CMD_ACTIVATE_LAST) ||
-      (id >= CMD_RECENT_FIRST && id <= CMD_RECENT_LAST))
-    return 1;
-  switch (id) {
-    case CMD_NEW_LAYOUT:
-    case CMD_OPEN:
-    case CMD_SAVE:
-    case CMD_SAVE_AS:
-    case CMD_EXPORT_TEXT:
-    case CMD_EXPORT_PICTURE:
-    case CMD_SAVE_SETTINGS:
-    case CMD_LANGUAGE_FILE:
-    case CMD_VARIANT_LANGUAGE_FILE:
-    case CMD_HELP_FILE:
-    case CMD_PROTECTION:
-    case CMD_PICTURE_OPTIONS:
-    case CMD_TEXT_EXPORT_OPTIONS:
-    case CMD_LOG_OPTIONS:
-    case CMD_COLOURS:
-    case CMD_BACKGROUND_PICTURE:
-    case CMD_LIST_USER_ELEMENTS:
-    case CMD_LIST_USER_VEHICLES:
-    case CMD_LIST_VEHICLE_FILES:
-    case CMD_EXIT:
-    case CMD_ZOOM_IN:
-    case CMD_ZOOM_OUT:
-    case CMD_TOGGLE_OVERLAY:
-    case CMD_TOGGLE_SCROLLBARS:
-    case CMD_LEVEL_UP:
-    case CMD_LEVEL_DOWN:
-    case CMD_RUN_TOGGLE:
-    case CMD_NEW_VIEW:
-    case CMD_CLOSE_VIEW:
-    case CMD_NEXT_VIEW:
-    case CMD_PREV_VIEW:
-    case CMD_ARRANGE:
-    case CMD_CLOCK_WINDOW:
-    case CMD_FULL_WIDTH:
-    case CMD_NEXT_INFO_POINT:
-    case CMD_NEXT_LOG_POINT:
-    case CMD_HISTORY_BACK:
-    case CMD_HISTORY_FORWARD:
-    case CMD_EDIT_AT_CURSOR:
-    case CMD_CELL_ACTION:
-    case CMD_CELL_TRAIN_ACTION:
-    case CMD_CELL_GRAPHIC_EDITOR:
-    case CMD_CELL_BOX_CORNER1:
-    case CMD_CELL_BOX_CORNER2: return 1;
-  }
+  if (id <= 0 || id >= CMD_REGISTERED_MAX) return 0;
+  const CmdOwner& o = Cmd_Owners()[id];
+  return o.run || o.runId ? 1 : 0;
+}
+
+// Runs the command's owner; 1 when it has none in this build.
+static int Cmd_Run(int id) {
+  if (!Cmd_HasOwner(id)) return 1;
+  const CmdOwner& o = Cmd_Owners()[id];
+  o.runId ? o.runId(id) : o.run();
   return 0;
 }
 

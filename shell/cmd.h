@@ -2,10 +2,11 @@
 // menus) reaches Cmd_MenuCommand; keys that no accelerator takes reach
 // Cmd_KeyHandler.
 //
-// Owns the table of commands with an owner in this build; a command without
-// one is grey in every view menu and does nothing. Commands that open a
-// dialog are registered by start-up (shell/wire), so this dispatcher names
-// no dialog module. Main thread.
+// Owns the one list of commands with an owner in this build; a command
+// without one is grey in every view menu and does nothing. The shell's own
+// commands are in it from the first look; those that open a dialog come
+// with their module's registration table, which start-up (shell/wire)
+// installs, so this dispatcher names no dialog module. Main thread.
 #pragma once
 #include "platform/types.h"
 
@@ -35,13 +36,37 @@ void Cmd_Toggle(int what);
 // Alt with the letter 'A'..'Z': the command at the letter's place in text
 // 920; 1 when taken.
 int Cmd_AltLetter(int letter);
+// The one list of commands: every command id with its owner in this build.
+// Each module that owns commands hands them over as a table (the shell's own
+// below, each dialog module's through its registration, shell/modreg), so a
+// command is added in one place: its owner's table.
+//
 // 1 when the command has an owner in this build (its menu item is enabled).
 int Cmd_HasOwner(int id);
-// Gives command id (1..CMD_REGISTERED_MAX-1) the owner run; a later call
-// replaces it, a null run takes the owner away. 0 done; 1 id out of range.
 enum { CMD_REGISTERED_MAX = 4096 };
 typedef void (*CmdRun)(void);
+// The owner of a range of commands is told which one runs.
+typedef void (*CmdRunId)(int id);
+// A line of a command table: command id and its owner run; or the range
+// id..last (last > id) and the owner runId.
+struct CmdEntry {
+  int id;
+  CmdRun run;
+  int last = 0;
+  CmdRunId runId = nullptr;
+};
+// Gives command id (1..CMD_REGISTERED_MAX-1) the owner run; a later call
+// replaces it, a null run takes the owner away. 0 done; 1 id out of range.
 int Cmd_RegisterCommand(int id, CmdRun run);
+// Registers every line of the table (a later line replaces an owner). 0
+// done, else the number of lines refused: an id out of range, a range the
+// wrong way round, or a line without an owner.
+int Cmd_RegisterTable(const CmdEntry* table, int count);
+// The shell's own commands (files, views, windows, the region and cell
+// commands, help); registered with the list itself, so they have their
+// owners before start-up has run.
+extern const CmdEntry g_cmdShellCommands[];
+extern const int g_cmdShellCommandCount;
 // Switches the signal at the cell (mode 0 off, 1 on, 2 toggle): at a depot
 // place the one installation its references name, else the installations
 // of the signal element there. 0 switched; 1 a depot place that names no

@@ -1,12 +1,14 @@
 #include "shell/vwin.h"
 
 #include "model/mcs.h"
+#include "operation/snd.h"
 #include "operation/trn.h"
 #include "platform/heap.h"
 #include "platform/str.h"
 #include "render/cursor.h"
 #include "render/map.h"
 #include "render/overlay.h"
+#include "render/ovw.h"
 #include "resources/resid.h"
 #include "shell/cmd.h"
 #include "shell/ewin.h"
@@ -718,4 +720,60 @@ void Vwin_OnWheel(int slot, i32 delta, int ctrl) {
   if (!m || delta == 0) return;
   i32 d = delta > 0 ? -LineCells(*m) : LineCells(*m);
   Vwin_ScrollCells(slot, ctrl ? d : 0, ctrl ? 0 : d);
+}
+
+int Vwin_ActiveCursor(i32* x, i32* y, i32* level) {
+  if (g_activeViewSlot < 0) return 0;
+  const MapView& m = g_mapViews[g_activeViewSlot];
+  if (m.cursorX < 0) return 0;
+  *x = m.cursorX;
+  *y = m.cursorY;
+  *level = m.level;
+  return 1;
+}
+
+// ---------------------------------------------------------------- sounds and following
+
+int Vwin_SoundView(int slot, SndView* out) {
+  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return 0;
+  const MapView& m = g_mapViews[slot];
+  out->mode = m.mode;
+  out->scale = m.scale;
+  out->showState = m.showState;
+  out->level = m.level;
+  out->originX = m.originX;
+  out->originY = m.originY;
+  out->visWidth = m.visWidth;
+  out->visHeight = m.visHeight;
+  out->cursorX = m.cursorX;
+  out->cursorY = m.cursorY;
+  return 1;
+}
+
+// The view a train is followed in: -1 stands for the active one.
+i32 Vwin_BindFollowView(i32 slot) {
+  if (slot == -1) slot = g_activeViewSlot;
+  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return -1;
+  g_followedViewSlot = slot;
+  return slot;
+}
+
+// An overview map moves by pixels of its map, the other views by cells.
+void Vwin_FollowScroll(int slot, i32 dx, i32 dy) {
+  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return;
+  if (g_mapViews[slot].mode != MAP_MODE_OVERVIEW) {
+    Vwin_ScrollCells(slot, dx, dy);
+    return;
+  }
+  if (dx > 0) Ovw_ScrollRight(slot, dx);
+  else if (dx < 0) Ovw_ScrollLeft(slot, -dx);
+  if (dy > 0) Ovw_ScrollDown(slot, dy);
+  else if (dy < 0) Ovw_ScrollUp(slot, -dy);
+}
+
+void Vwin_SetCursorCell(int slot, i32 x, i32 y) {
+  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return;
+  g_mapViews[slot].cursorX = x;
+  g_mapViews[slot].cursorY = y;
+  Map_OverlayChanged(slot);
 }

@@ -257,3 +257,20 @@ void Vwin_FitToClient(int slot);
 void Vwin_ReleaseSlot(int slot);
 // Platform side: the slot's scroll-bar thumbs to its cursor (nothing natively).
 void Vwin_PlatformShowPosition(int slot);
+
+// The active view's cursor cell: 1 and the cell, 0 without an active view
+// or without a cursor there (x below 0).
+int Vwin_ActiveCursor(i32* x, i32* y, i32* level);
+
+// ---------------------------------------------------------------- sounds and following
+// What the sounds hear of view slot (SndHooks): 0 for a slot without a
+// window, else 1 and *out filled.
+struct SndView;
+int Vwin_SoundView(int slot, SndView* out);
+// The followed train's view (TrnFollowHooks): binds slot (-1 the active
+// view) as the followed view, its slot or -1 without a window there; scrolls
+// it (an overview map by pixels of its map, the other views by cells); puts
+// its cursor at the cell.
+i32 Vwin_BindFollowView(i32 slot);
+void Vwin_FollowScroll(int slot, i32 dx, i32 dy);
+void Vwin_SetCursorCell(int slot, i32 x, i32 y);

@@ -19,7 +19,6 @@
 #include "dialogs/linask.h"
 #include "dialogs/lindlg.h"
 #include "dialogs/logpdlg.h"
-#include "dialogs/mweidlg.h"
 #include "dialogs/optdlg.h"
 #include "dialogs/paldlg.h"
 #include "dialogs/posdlg.h"
@@ -74,7 +73,6 @@
 #include "operation/sigeval.h"
 #include "operation/sigfile.h"
 #include "operation/snd.h"
-#include "operation/sndcat.h"
 #include "operation/trn.h"
 #include "operation/trnexport.h"
 #include "operation/trnfile.h"
@@ -87,10 +85,8 @@
 #include "operation/tprun.h"
 #include "operation/trnquery.h"
 #include "platform/clip.h"
-#include "platform/dfw.h"
 #include "platform/fio.h"
 #include "platform/os.h"
-#include "platform/str.h"
 #include "render/bgp.h"
 #include "render/cellin.h"
 #include "render/clkpaint.h"
@@ -108,7 +104,6 @@
 #include "render/status.h"
 #include "render/symstr.h"
 #include "render/vehicles.h"
-#include "resources/resid.h"
 #include "shell/app.h"
 #include "shell/bld.h"
 #include "shell/blk.h"
@@ -116,12 +111,12 @@
 #include "shell/celledit.h"
 #include "shell/cfg.h"
 #include "shell/cmd.h"
-#include "shell/cmdmouse.h"
 #include "shell/ewin.h"
 #include "shell/file.h"
 #include "shell/filedlg.h"
 #include "shell/help.h"
 #include "shell/marks.h"
+#include "shell/modreg.h"
 #include "shell/menu.h"
 #include "shell/userfiles.h"
 #include "shell/vwin.h"
@@ -232,55 +227,6 @@ static i32 Wire_FollowedViewSlot(void) { return g_followedViewSlot; }
 static void Wire_RedrawClockFields(void) { Clk_RedrawAll(nullptr); }
 static int Wire_SimRunning(void) { return SimRunFlag; }
 
-// The line table asks each module with rules for the objects in a box that
-// name a line, through the module's own search with a cursor.
-// Counts the hits of a module's in-box line search (x -1 continues).
-typedef int (*WireNextWithLine)(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
-                                i32* level);
-static i32 Wire_CountWithLine(WireNextWithLine next, LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2,
-                              i32 level2, int firstOnly) {
-  i32 n = 0, x = 0, y, level;
-  while (next(id, x1, y1, level1, x2, y2, level2, &x, &y, &level)) {
-    if (++n && firstOnly) break;
-    x = -1;
-  }
-  return n;
-}
-static i32 Wire_StopsWithLine(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
-  return Wire_CountWithLine(Hst_FindNextWithLine, id, x1, y1, level1, x2, y2, level2, firstOnly);
-}
-static i32 Wire_TurnoutsWithLine(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
-  i32 n = 0, x = 0, y, level;
-  u32 controller;
-  while (Pts_NextWithLineInBox(id, x1, y1, level1, x2, y2, level2, &x, &y, &level, &controller)) {
-    if (++n && firstOnly) break;
-    x = -1;
-  }
-  return n;
-}
-static i32 Wire_SignalsWithLine(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
-  i32 n = 0, x = 0, y, level;
-  wch name[SIG_NAME_UNITS];
-  u32 type;
-  while (Sig_FindElementInRect(id, x1, y1, level1, x2, y2, level2, &x, &y, &level, name, &type)) {
-    if (++n && firstOnly) break;
-    x = -1;
-  }
-  return n;
-}
-static int Wire_SignalsCopyLine(LineId newId, LineId fromId) { return Sig_OnLineCopied(fromId, newId); }
-static int Wire_TpNextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
-                               i32* level) {
-  return Tp_Iterate(id, x1, y1, level1, x2, y2, level2, x, y, level, nullptr);
-}
-static i32 Wire_TpWithLine(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
-  return Wire_CountWithLine(Wire_TpNextWithLine, id, x1, y1, level1, x2, y2, level2, firstOnly);
-}
-static i32 Wire_SoundsWithLine(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
-  return Wire_CountWithLine(Snd_NextPointInBox, id, x1, y1, level1, x2, y2, level2, firstOnly);
-}
-static int Wire_SoundsCopyLine(LineId newId, LineId fromId) { return Snd_OnLineCopied(fromId, newId); }
-
 // The grid asks a view slot's level (Grid_ViewLevelCheck).
 static i32 Wire_ViewLevel(int slot) { return g_mapViews[slot].level; }
 
@@ -291,51 +237,7 @@ static int Wire_FormatPlaceName(i32 depot, i32 place, wch* longText, wch* shortT
 
 // ---------------------------------------------------------------- sounds and following
 
-static int Wire_GetView(int slot, SndView* out) {
-  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return 0;
-  const MapView& m = g_mapViews[slot];
-  out->mode = m.mode;
-  out->scale = m.scale;
-  out->showState = m.showState;
-  out->level = m.level;
-  out->originX = m.originX;
-  out->originY = m.originY;
-  out->visWidth = m.visWidth;
-  out->visHeight = m.visHeight;
-  out->cursorX = m.cursorX;
-  out->cursorY = m.cursorY;
-  return 1;
-}
-
 static void Wire_RetitleView(int slot) { Menu_SetWindowTitles(slot + 1); }
-
-// The view a train is followed in: -1 stands for the active one.
-static i32 Wire_BindFollowView(i32 slot) {
-  if (slot == -1) slot = g_activeViewSlot;
-  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return -1;
-  g_followedViewSlot = slot;
-  return slot;
-}
-
-// An overview map moves by pixels of its map, the other views by cells.
-static void Wire_FollowScroll(int slot, i32 dx, i32 dy) {
-  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return;
-  if (g_mapViews[slot].mode != MAP_MODE_OVERVIEW) {
-    Vwin_ScrollCells(slot, dx, dy);
-    return;
-  }
-  if (dx > 0) Ovw_ScrollRight(slot, dx);
-  else if (dx < 0) Ovw_ScrollLeft(slot, -dx);
-  if (dy > 0) Ovw_ScrollDown(slot, dy);
-  else if (dy < 0) Ovw_ScrollUp(slot, -dy);
-}
-
-static void Wire_SetCursor(int slot, i32 x, i32 y) {
-  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return;
-  g_mapViews[slot].cursorX = x;
-  g_mapViews[slot].cursorY = y;
-  Map_OverlayChanged(slot);
-}
 
 // The objects' extent joins the stores beside the grid, each through its
 // own extent query.
@@ -354,100 +256,6 @@ static void Wire_RetitleWindows(void) { Menu_SetWindowTitles(-1); }
 // ---------------------------------------------------------------- add-on files
 
 static int Wire_AddOnLoadMode(void) { return File_OptAddOnLoad(0); }
-
-static void Wire_GetSlotName(int kind, int slot, wch* name) {
-  name[0] = 0;
-  // The name table counts element slots from 1, the graphics store from 0.
-  if (kind == LAY_SLOTS_ELEMENTS) File_GetUzgName(slot + 1, name);
-  else if (kind == LAY_SLOTS_VEHICLES) File_GetUz1Name(slot, name);
-  else if (kind == LAY_SLOTS_SETS) File_GetVehicleSetName(slot, name);
-}
-
-static void Wire_SetSlotName(int kind, int slot, const wch* name) {
-  if (kind == LAY_SLOTS_ELEMENTS) File_SetUzgName(slot + 1, name);
-  else if (kind == LAY_SLOTS_SETS) File_SetVehicleSetName(slot, name);
-}
-
-static int Wire_LoadSlot(int kind, int slot) {
-  wch name[OS_MAX_PATH];
-  Wire_GetSlotName(kind, slot, name);
-  return kind == LAY_SLOTS_ELEMENTS ? Gfx_LoadUserElementSlot(slot, name) : Gfx_LoadUserVehicleSlot(slot, name);
-}
-
-// The name with another extension.
-static void Wire_WithExtension(const wch* name, const wch* ext, wch* out) {
-  Str_Copy(out, name);
-  Fio_StripExtension(out);
-  Fio_AddExtension(out, ext);
-}
-
-static void Wire_ListAddOns(int (*each)(const wch* name, int kind, void* ctx), void* ctx) {
-  wch name[OS_MAX_PATH], other[OS_MAX_PATH];
-  for (int s = 0; s < GFX_USER_SETS; ++s) {
-    File_GetUzgName(s + 1, name);
-    if (!name[0]) continue;
-    if (each(name, LAY_ADDON_OWN, ctx)) return;
-    static const wch* const kCompanions[] = {u"uz2", u"uz4", u"bnm"};
-    for (const wch* ext : kCompanions) {
-      Wire_WithExtension(name, ext, other);
-      if (each(other, LAY_ADDON_COMPANION, ctx)) return;
-    }
-    for (int k = 0; k < GFX_USER_SET_CODES; ++k) {
-      const GraphicCode code = GraphicCode(GFX_USER_FIRST_CODE + GFX_USER_SET_CODES * s + k);
-      const i32 variants = Gfx_PictureVariantCount(code);
-      for (i32 v = 0; v < (variants > 0 ? variants : 1); ++v) {
-        const i32 frames = Gfx_PictureFrameCount(code, v);
-        for (i32 j = frames > 0 ? 1 : 0; j <= frames; ++j) {
-          if (Gfx_ElementFileName(code, 0, j, 1, name, v) == 2) continue;
-          if (each(name, LAY_ADDON_COMPANION, ctx)) return;
-          Wire_WithExtension(name, u"gz2", other);
-          if (each(other, LAY_ADDON_IGNORED, ctx)) return;
-          Wire_WithExtension(name, u"gz4", other);
-          if (each(other, LAY_ADDON_COMPANION, ctx)) return;
-        }
-      }
-    }
-  }
-  for (int s = 1; s <= GFX_USER_ELEMENT_FILES; ++s) {
-    File_GetUz1Name(s, name);
-    if (!name[0]) continue;
-    if (each(name, LAY_ADDON_OWN, ctx)) return;
-    static const wch* const kZooms[] = {u"uz2", u"uz4"};
-    for (const wch* ext : kZooms) {
-      Wire_WithExtension(name, ext, other);
-      if (each(other, LAY_ADDON_COMPANION, ctx)) return;
-    }
-  }
-  for (int s = 0; s < 100; ++s) {
-    File_GetVehicleSetName(s, name);
-    if (!name[0]) continue;
-    if (each(name, LAY_ADDON_OWN, ctx)) return;
-    wch ext[OS_MAX_PATH];
-    if (Fio_GetExtension(name, ext) == 0 && Str_CompareOs(ext, u"ufg", 1) == 0) {
-      Wire_WithExtension(name, u"uzz", other);
-      if (each(other, LAY_ADDON_OWN, ctx)) return;
-    }
-    for (u32 set = u32(s) * 10; set < u32(s) * 10 + 10; ++set)
-      for (u32 v = 0; v < 16; ++v) {
-        const VehicleId id = VehicleId(0x80000000u | (set << 4) | v);
-        if (Gfx_VehicleFileName(id, name, 2) != 0) continue;
-        if (each(name, LAY_ADDON_COMPANION, ctx)) return;
-        Wire_WithExtension(name, u"fzz", other);
-        if (each(other, LAY_ADDON_COMPANION, ctx)) return;
-        if (Gfx_VehicleFileName(id, name, 4) == 0 && each(name, LAY_ADDON_COMPANION, ctx)) return;
-      }
-  }
-  // The background picture is kept as a full path: it travels when it lies
-  // in the layouts folder, under its name relative to it.
-  const wch* picture = Bgp_GetSettings(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  wch folder[OS_MAX_PATH];
-  if (!picture || !picture[0] || Fio_FolderPath(FOLDER_LAYOUTS, folder, OS_MAX_PATH) != 0) return;
-  const i32 n = Str_Len(folder);
-  if (n == 0 || Str_Len(picture) <= n) return;
-  Mem_CopyWide(other, picture, n);
-  other[n] = 0;
-  if (Str_CompareOs(other, folder, 1) == 0) each(picture + n, LAY_ADDON_OWN, ctx);
-}
 
 // ---------------------------------------------------------------- multi-cell symbols
 
@@ -571,10 +379,10 @@ static void Wire_InstallLayoutHooks(void) {
 
   LayAddOnHooks addOns = {};
   addOns.loadMode = Wire_AddOnLoadMode;
-  addOns.listCandidates = Wire_ListAddOns;
-  addOns.getSlotName = Wire_GetSlotName;
-  addOns.setSlotName = Wire_SetSlotName;
-  addOns.loadSlot = Wire_LoadSlot;
+  addOns.listCandidates = File_ListAddOns;
+  addOns.getSlotName = File_GetAddOnSlotName;
+  addOns.setSlotName = File_SetAddOnSlotName;
+  addOns.loadSlot = File_LoadAddOnSlot;
   addOns.graphicsWarning = GfxWarn_Show;
   Lay_SetAddOnHooks(&addOns);
 }
@@ -653,41 +461,23 @@ static void Wire_InstallOperationHooks(void) {
   Pobj_SetClipLines(&pointClip);
   Pobj_SetCodeClass(Wire_CodeClass);
   static const TrnFollowHooks follow = {Wire_FollowedViewSlot, Wire_RetitleView, Ewin_CentreOnCell,
-                                        Wire_FollowScroll,     Wire_SetCursor,   Vwin_PlatformShowPosition,
-                                        Wire_BindFollowView};
+                                        Vwin_FollowScroll,     Vwin_SetCursorCell,   Vwin_PlatformShowPosition,
+                                        Vwin_BindFollowView};
   Trn_SetFollowHooks(&follow);
   Trn_SetInfoHook(Wire_ShowInfoAt);
 }
-
-static i32 Wire_LineCount(void) { return i32(Lin_CountAndMax() & 0xFFFF); }
 
 // The modules with rules that name lines and depot places.
 static void Wire_InstallRuleHooks(void) {
   static const RuleDepotHooks depots = {Dep_ResolvePlaceRef, Wire_FormatPlaceName};
   Rule_SetDepotHooks(&depots);
-  static const LinModuleHooks stopLines = {Hst_AddLineIdBeside, Hst_RemoveLineId, Wire_StopsWithLine};
-  Lin_SetModuleHooks(LIN_MODULE_STOPS, &stopLines);
-  static const LinModuleHooks turnoutLines = {Pts_OnLineCopied, Pts_OnLineDeleted, Wire_TurnoutsWithLine};
-  Lin_SetModuleHooks(LIN_MODULE_TURNOUTS, &turnoutLines);
-  static const LinModuleHooks signalLines = {Wire_SignalsCopyLine, Sig_OnLineDeleted, Wire_SignalsWithLine};
-  Lin_SetModuleHooks(LIN_MODULE_SIGNALS, &signalLines);
-  static const LinModuleHooks tpLines = {Tp_AddLineIdBeside, Tp_RemoveLineId, Wire_TpWithLine};
-  Lin_SetModuleHooks(LIN_MODULE_TP, &tpLines);
-  static const LinModuleHooks soundLines = {Wire_SoundsCopyLine, Snd_OnLineDeleted, Wire_SoundsWithLine};
-  Lin_SetModuleHooks(LIN_MODULE_SOUND, &soundLines);
+  Lin_SetModuleHooks(LIN_MODULE_STOPS, Hst_LineHooks());
+  Lin_SetModuleHooks(LIN_MODULE_TURNOUTS, Pts_LineHooks());
+  Lin_SetModuleHooks(LIN_MODULE_SIGNALS, Sig_LineHooks());
+  Lin_SetModuleHooks(LIN_MODULE_TP, Tp_LineHooks());
+  Lin_SetModuleHooks(LIN_MODULE_SOUND, Snd_LineHooks());
   static const LinPasteHooks linePaste = {LinAsk_Create};
   Lin_SetPasteHooks(&linePaste);
-  // Spin keys in depot place and line fields step through the places and lines.
-  Dfw_SetNameStepper(DFW_SPIN_PLACE, Dep_StepPlaceField);
-  Dfw_SetNameStepper(DFW_SPIN_LINE, Dep_StepLineField);
-  Dfw_SetNameStepper(DFW_SPIN_DWX, Dwd_StepNameField);
-  Dfw_SetNameStepper(DFW_SPIN_TP, Dlg_StepTpNameField);
-  Dfw_SetNameStepper(DFW_SPIN_INSTALLATION, SigDlg_StepInstallationField);
-  Dfw_SetNameStepper(DFW_SPIN_ELEMENT, SigDlg_StepElementField);
-  Dfw_SetNameCounter(DFW_SPIN_LINE, Wire_LineCount);
-  // A bad place reference may be mended by picking the place in the depot list.
-  static const DepRefHooks placeRefs = {Dep_ErrorOfferList};
-  Dep_SetRefHooks(&placeRefs);
 }
 
 static void Wire_InstallMessageHooks(void) {
@@ -696,106 +486,11 @@ static void Wire_InstallMessageHooks(void) {
   Dmsg_SetHooks(&dispatcher);
   static const DmsgSoundOption dispatcherSound = {Wire_DispatcherSoundOn, Wire_SetDispatcherSound};
   Dmsg_SetSoundOption(&dispatcherSound);
-  static const SndHooks sounds = {App_PostSoundRequest, App_DrawingSuspended, Wire_GetView};
+  static const SndHooks sounds = {App_PostSoundRequest, App_DrawingSuspended, Vwin_SoundView};
   Snd_SetHooks(&sounds);
 }
 
-// ---------------------------------------------------------------- editor
-
-static int Wire_DepotCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
-  return Dep_PlaceDialog(x, y, level, code);
-}
-
-static int Wire_DepotPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
-  return Dep_PlaceDialog(x, y, level, newCode);
-}
-
-static int Wire_SignalCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
-  return SigDlg_EditElementAt(x, y, level, code) == 0;
-}
-// A placed signal is an element from the start: its dialog stores the
-// element (1, cancelled, stops the placement).
-static int Wire_SignalPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
-  return SigDlg_EditElementAt(x, y, level, newCode);
-}
-
-// A turnout's dialog: the controller of a turnout of two or three branches,
-// the group of parts of a combined piece.
-static int Wire_TurnoutCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
-  if (Pts_ShapeClass(code, nullptr, nullptr) >= 3) return Dlg_EditMultiWei(x, y, level, code, code);
-  return Dlg_EditTurnout(x, y, level, code, -1);
-}
-// A placed combined piece needs its parts; a placed simple turnout keeps
-// its code (its controller is made from the cell action).
-static int Wire_TurnoutPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
-  if (Pts_ShapeClass(newCode, nullptr, nullptr) >= 3) return Dlg_EditMultiWei(x, y, level, newCode, oldCode);
-  return 2;
-}
-
-// The palette's cell dialogs: a user symbol, a tunnel portal or crossing,
-// and every other cell (junction variants, the empty cell, the cell info).
-// The cell dialogs' picture code button runs the picture code command.
-static int Wire_PictureCodeOnEnd(int result) {
-  if (result == PAL_BTN_PICTURE_CODE) Bld_CmdPictureCode();
-  return result;
-}
-static int Wire_UserSymbolDialog(i32 x, i32 y, i32 level, u32, const i32*) {
-  return Wire_PictureCodeOnEnd(Ewin_UserSymbolInfo(x, y, level));
-}
-static int Wire_CrossingDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Ewin_TunnelStyleDialog(x, y, level); }
-static int Wire_CellInfoDialog(i32 x, i32 y, i32 level, u32, const i32*) {
-  return Wire_PictureCodeOnEnd(Ewin_CellInfoDialog(x, y, level));
-}
-
-// A stop's dialog, from the cell action and for a newly placed stop.
-static int Wire_StopCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditStop(x, y, level, code); }
-static int Wire_StopPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditStop(x, y, level, newCode); }
-
-// A Dwx point's dialog, from the cell action and for a newly placed point.
-static int Wire_DwxCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditDwx(x, y, level, code); }
-static int Wire_DwxPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditDwx(x, y, level, newCode); }
-
-// A timetable point's dialog, from the cell action and for a newly placed point.
-static int Wire_TpCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditTp(x, y, level, code); }
-static int Wire_TpPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditTp(x, y, level, newCode); }
-
-// A shunting point's dialog, from the cell action and for a newly placed point.
-static int Wire_RpCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) { return Dlg_EditRp(x, y, level, code); }
-static int Wire_RpPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) { return Dlg_EditRp(x, y, level, newCode); }
-
-// An LFST point's dialog, from the cell action and for a newly placed point.
-static int Wire_LfstCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
-  return Dlg_EditLfstPoint(x, y, level, code);
-}
-static int Wire_LfstPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
-  return Dlg_EditLfstPoint(x, y, level, newCode);
-}
-
-// A sound point's dialog, from the cell action and for a newly placed point.
-static int Wire_SoundCellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
-  return Dlg_EditSoundPoint(x, y, level, code);
-}
-static int Wire_SoundPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
-  return Dlg_EditSoundPoint(x, y, level, newCode);
-}
-
-// A buffer stop's dialog, from the cell action and for a newly placed one.
-static int Wire_BufferStopDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
-  return Dlg_EditBufferStop(x, y, level, code);
-}
-static int Wire_BufferStopPlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32) {
-  return Dlg_EditBufferStop(x, y, level, newCode);
-}
-
-// The log point at a cell, from the cell action (log point found there).
-static int Wire_LogPointDialog(i32 x, i32 y, i32 level, u32, const i32*) { return Dlg_EditLogPoint(x, y, level); }
-
-// The graphic editor on a cell's picture: args are the code, state, variant,
-// the placed symbol's data and the zoom.
-static int Wire_GraphicEditor(i32, i32, i32, u32, const i32* args) {
-  if (!args) return 0;
-  return FzgEd_OpenElement(GraphicCode(args[0]), args[1], args[3], args[4], args[2]);
-}
+// ---------------------------------------------------------------- dialog modules
 
 // The alarm of a position mark shows its text as a message, from which the
 // user may open the position marks.
@@ -807,196 +502,43 @@ static void Wire_OpenViewForAlarm(void) {
   if (Vwin_Create(0) == 0) Vwin_Activate(-4);
 }
 
-// The dialogs of the cell kinds that exist, and what a mark's alarm shows.
-static void Wire_InstallEditorHooks(void) {
-  Ewin_RegisterKindDialogs(EWIN_KIND_TURNOUT, Wire_TurnoutCellDialog, Wire_TurnoutPlaceDialog);
-  Ewin_RegisterKindDialogs(EWIN_KIND_SIGNAL, Wire_SignalCellDialog, Wire_SignalPlaceDialog);
-  Ewin_RegisterKindDialogs(EWIN_KIND_DEPOT, Wire_DepotCellDialog, Wire_DepotPlaceDialog);
-  Ewin_RegisterKindDialogs(EWIN_KIND_USER_SYMBOL, Wire_UserSymbolDialog, nullptr);
-  Ewin_RegisterKindDialogs(EWIN_KIND_CROSSING, Wire_CrossingDialog, nullptr);
-  Ewin_RegisterKindDialogs(EWIN_KIND_TRAIN, Zug_CellDialog, nullptr);
-  Ewin_RegisterKindDialogs(EWIN_KIND_GENERIC, Wire_CellInfoDialog, nullptr);
-  Ewin_RegisterKindDialogs(EWIN_KIND_LOG_POINT, Wire_LogPointDialog, nullptr);
-  Ewin_RegisterKindDialogs(EWIN_KIND_STOP, Wire_StopCellDialog, Wire_StopPlaceDialog);
-  Ewin_RegisterKindDialogs(EWIN_KIND_DWX, Wire_DwxCellDialog, Wire_DwxPlaceDialog);
-  Ewin_RegisterKindDialogs(EWIN_KIND_TIMETABLE, Wire_TpCellDialog, Wire_TpPlaceDialog);
-  Ewin_RegisterKindDialogs(EWIN_KIND_SHUNTING, Wire_RpCellDialog, Wire_RpPlaceDialog);
-  Ewin_RegisterKindDialogs(EWIN_KIND_LFST, Wire_LfstCellDialog, Wire_LfstPlaceDialog);
-  Ewin_RegisterKindDialogs(EWIN_KIND_SOUND, Wire_SoundCellDialog, Wire_SoundPlaceDialog);
-  Ewin_RegisterKindDialogs(EWIN_KIND_GRAPHIC, Wire_GraphicEditor, nullptr);
-  Ewin_RegisterKindDialogs(EWIN_KIND_BUFFER, Wire_BufferStopDialog, Wire_BufferStopPlaceDialog);
+static void Wire_ShowHelp(u32 topic) { Help_Show(topic); }
+
+// Every dialog module's table: its commands, the dialogs of its cell kinds,
+// its name steppers and its settings keys.
+static const WireModuleTable kDialogModules[] = {
+    AboutDlg_Registration, BldDlg_Registration,  BlkDlg_Registration,  ClkDlg_Registration,   DepDlg_Registration,
+    DmsgDlg_Registration,  DwxDlg_Registration,  ElDlg_Registration,   FontDlg_Registration,  FzgEd_Registration,
+    FzgSet_Registration,   HstDlg_Registration,  InfoDlg_Registration, InfoText_Registration, LfstDlg_Registration,
+    LinDlg_Registration,   LogpDlg_Registration, OptDlg_Registration,  PalDlg_Registration,   PosDlg_Registration,
+    PrellDlg_Registration, ProgDlg_Registration, PtsDlg_Registration,  RpDlg_Registration,    SearchDlg_Registration,
+    SigDlg_Registration,   SndpDlg_Registration, StatDlg_Registration, TpDlg_Registration,    TxtDlg_Registration,
+    WeiDlg_Registration,   ZugDlg_Registration,  ZugTab_Registration,
+};
+
+int Wire_DialogModules(const WireModuleTable** tables) {
+  *tables = kDialogModules;
+  return int(sizeof kDialogModules / sizeof kDialogModules[0]);
+}
+
+static i32 Wire_LineCount(void) { return i32(Lin_CountAndMax() & 0xFFFF); }
+
+static void Wire_InstallDialogModules(void) {
+  Cmd_RegisterTable(g_cmdShellCommands, g_cmdShellCommandCount);
+  for (WireModuleTable table : kDialogModules) ModReg_Install(table());
+  Dfw_SetNameCounter(DFW_SPIN_LINE, Wire_LineCount);
+  static const CfgDialogKeys dialogs = {Dlg_SearchHistoryAdd, Dlg_SearchHistoryEntry, SRCH_HISTORY,
+                                        Zug_GetTableOptions,  Zug_SetTableOptions,    FzgSatz_GetFilter,
+                                        FzgSatz_SetFilter};
+  Cfg_SetDialogKeys(&dialogs);
+  Blk_SetPasteDialog(BlkDlg_AskPasteCorner);
+  Bna_SetErrorDialog(BlkDlg_AskScriptError);
   Ewin_SetAlarmFieldPainter(Dlg_ShowClockText);
   static const EwinAlarmHooks alarms = {Wire_ShowMarkAlarm, Dlg_PositionMarks, Wire_OpenViewForAlarm};
   Ewin_SetAlarmHooks(&alarms);
-}
-
-static void Wire_ShowDepotList(void) { Dep_ShowList(1); }
-static void Wire_DispatcherOptions(void) { Dmsg_ShowOptions(DMSG_DLG_OPTIONS); }
-static void Wire_DispatcherKinds1(void) { Dmsg_ShowOptions(DMSG_DLG_KINDS1); }
-static void Wire_DispatcherKinds2(void) { Dmsg_ShowOptions(DMSG_DLG_KINDS2); }
-static void Wire_DispatcherKinds3(void) { Dmsg_ShowOptions(DMSG_DLG_KINDS3); }
-static void Wire_ReplaceGround(void) { Bld_CmdReplaceClass(); }
-static void Wire_PalettePicker(void) { Sym_CmdPicker(); }
-// The info point and the log point at the active view's cursor.
-static void Wire_InfoPointAtCursor(void) {
-  if (g_activeViewSlot < 0) return;
-  const MapView& m = g_mapViews[g_activeViewSlot];
-  if (m.cursorX < 0) return;
-  Dlg_EditInfoAt(m.cursorX, m.cursorY, m.level, 0);
-}
-static void Wire_LogPointAtCursor(void) {
-  if (g_activeViewSlot < 0) return;
-  const MapView& m = g_mapViews[g_activeViewSlot];
-  if (m.cursorX < 0) return;
-  Dlg_EditLogPoint(m.cursorX, m.cursorY, m.level);
-}
-static void Wire_LogPointList(void) { Dlg_LogPointList(); }
-static void Wire_TextAtCursor(void) {
-  if (g_activeViewSlot < 0) return;
-  const MapView& m = g_mapViews[g_activeViewSlot];
-  if (m.cursorX < 0) return;
-  Dlg_EditTextAtCursor(m.cursorX, m.cursorY, m.level);
-}
-static void Wire_FindTurnout(void) { Dlg_FindTurnoutByNumber(); }
-static void Wire_TurnoutList(void) { Dlg_PickTurnout(); }
-static void Wire_CellTrainResume(void) { Cmd_CellTrainCommand(CMD_CELL_TRAIN_RESUME); }
-static void Wire_CellTrainReverse(void) { Cmd_CellTrainCommand(CMD_CELL_TRAIN_REVERSE); }
-static void Wire_CellFollow(void) { Cmd_CellTrainCommand(CMD_CELL_FOLLOW); }
-static void Wire_CellDriveByHand(void) { Cmd_CellTrainCommand(CMD_CELL_STOP_FOLLOWING); }
-static void Wire_TpList(void) {
-  i32 x, y, level;
-  Dlg_PickTp(&x, &y, &level);
-}
-static void Wire_DwxList(void) {
-  i32 x, y, level;
-  Dlg_PickDwx(&x, &y, &level);
-}
-
-static void Wire_RpList(void) {
-  i32 x, y, level;
-  Dlg_PickRp(&x, &y, &level);
-}
-
-static void Wire_ProgramSettings(void) { Dlg_ProgramSettings(nullptr); }
-static void Wire_SearchText(void) { Dlg_SearchText(1); }
-static void Wire_SearchSymbols(void) { Dlg_SearchSymbols(1); }
-static void Wire_HelpTopics(void) { Help_Show(40056); }
-static void Wire_HelpIntro(void) { Help_Show(40050); }
-static void Wire_HelpIndex(void) { Help_Show(HELP_ID_INDEX); }
-static void Wire_ShowHelp(u32 topic) { Help_Show(topic); }
-static void Wire_SignalInstallations(void) { SigDlg_Manage(nullptr, 0); }
-static void Wire_SignalElements(void) { SigDlg_ElementList(0); }
-
-// The region commands of the Edit menu and the cell context menu.
-static void Wire_RegionCopy(void) { Blk_CmdCopy(); }
-static void Wire_RegionCut(void) { Blk_CmdCut(); }
-static void Wire_RegionPaste(void) { Blk_CmdPaste(0); }
-static void Wire_RegionDelete(void) { Blk_CmdDelete(); }
-// The marked box is shown first, so that the user sees what moves or grows.
-static void Wire_MoveBox(void) {
-  Ewin_SelectionShown(EWIN_SEL_SHOW);
-  Bld_CmdMove(1);
-}
-static void Wire_TrackLine(void) { Bld_CmdTrackLine(); }
-static void Wire_EnlargeBox(void) {
-  Ewin_SelectionShown(EWIN_SEL_SHOW);
-  Bld_CmdEnlarge(1);
-}
-static void Wire_AreaFill(void) { Bld_CmdArea(); }
-// The element code command: the value of an element that keeps one, else
-// the picture code of the cell.
-static void Wire_ElementCode(void) {
-  if (g_activeViewSlot < 0) return;
-  const MapView& v = g_mapViews[g_activeViewSlot];
-  if (v.cursorX < 0 || v.cursorY < 0) return;
-  if (Bld_ValueKindOf(Bld_CellCode(v.cursorX, v.cursorY, v.level), nullptr, nullptr) >= 0) Bld_CmdElementValue();
-  else Bld_CmdPictureCode();
-}
-static void Wire_CellPaste(void) { Blk_CmdPaste(1); }
-static void Wire_CellCopy(void) {
-  const MapView& v = g_mapViews[g_activeViewSlot >= 0 ? g_activeViewSlot : 0];
-  if (v.cursorX < 0 || v.cursorY < 0) return;
-  if (Blk_CopyCell(v.cursorX, v.cursorY, v.level)) Msg_ErrorId(551, 20034);
-}
-
-// The menu commands that open a dialog.
-static void Wire_InstallCommands(void) {
-  Cmd_RegisterCommand(CMD_COPY, Wire_RegionCopy);
-  Cmd_RegisterCommand(CMD_CUT, Wire_RegionCut);
-  Cmd_RegisterCommand(CMD_PASTE, Wire_RegionPaste);
-  Cmd_RegisterCommand(CMD_DELETE, Wire_RegionDelete);
-  Cmd_RegisterCommand(CMD_CELL_COPY, Wire_CellCopy);
-  Cmd_RegisterCommand(CMD_CELL_PASTE, Wire_CellPaste);
-  Cmd_RegisterCommand(CMD_IMPORT_SCRIPT, File_ImportScript);
-  Cmd_RegisterCommand(CMD_MOVE_BOX, Wire_MoveBox);
-  Cmd_RegisterCommand(CMD_TRACK_LINE, Wire_TrackLine);
-  Cmd_RegisterCommand(CMD_ENLARGE_BOX, Wire_EnlargeBox);
-  Cmd_RegisterCommand(CMD_AREA_FILL, Wire_AreaFill);
-  Cmd_RegisterCommand(CMD_ELEMENT_CODE, Wire_ElementCode);
-  Cmd_RegisterCommand(CMD_CELL_ELEMENT_CODE, Wire_ElementCode);
-  Blk_SetPasteDialog(BlkDlg_AskPasteCorner);
-  Bna_SetErrorDialog(BlkDlg_AskScriptError);
-  Cmd_RegisterCommand(CMD_DISPATCHER_LIST, Dmsg_ShowList);
-  Cmd_RegisterCommand(CMD_LIST_DEPOTS, Wire_ShowDepotList);
-  Cmd_RegisterCommand(CMD_DISPATCHER_OPTIONS, Wire_DispatcherOptions);
-  Cmd_RegisterCommand(CMD_DISPATCHER_KINDS1, Wire_DispatcherKinds1);
-  Cmd_RegisterCommand(CMD_DISPATCHER_KINDS2, Wire_DispatcherKinds2);
-  Cmd_RegisterCommand(CMD_DISPATCHER_KINDS3, Wire_DispatcherKinds3);
-  Cmd_RegisterCommand(CMD_REPLACE_GROUND, Wire_ReplaceGround);
-  Cmd_RegisterCommand(CMD_PALETTE_PICKER, Wire_PalettePicker);
-  Cmd_RegisterCommand(CMD_SIGNAL_BY_NAME, SigDlg_GoToByName);
-  Cmd_RegisterCommand(CMD_INFO_POINT, Wire_InfoPointAtCursor);
-  Cmd_RegisterCommand(CMD_CELL_INFO_POINT, Wire_InfoPointAtCursor);
-  Cmd_RegisterCommand(CMD_LOG_POINT, Wire_LogPointAtCursor);
-  Cmd_RegisterCommand(CMD_CELL_LOG_POINT, Wire_LogPointAtCursor);
-  Cmd_RegisterCommand(CMD_LIST_LOG_POINTS, Wire_LogPointList);
-  Cmd_RegisterCommand(CMD_TURNOUT_CONTROLLER, Wire_FindTurnout);
-  Cmd_RegisterCommand(CMD_LIST_TURNOUT_CONTROLLERS, Wire_TurnoutList);
-  Cmd_RegisterCommand(CMD_LIST_DWX_POINTS, Wire_DwxList);
-  Cmd_RegisterCommand(CMD_LIST_TIMETABLE_POINTS, Wire_TpList);
-  Cmd_RegisterCommand(CMD_CELL_TRAIN_RESUME, Wire_CellTrainResume);
-  Cmd_RegisterCommand(CMD_CELL_TRAIN_REVERSE, Wire_CellTrainReverse);
-  Cmd_RegisterCommand(CMD_CELL_FOLLOW, Wire_CellFollow);
-  Cmd_RegisterCommand(CMD_CELL_STOP_FOLLOWING, Wire_CellDriveByHand);
-  Cmd_RegisterCommand(CMD_LIST_SHUNTING_POINTS, Wire_RpList);
-  Cmd_RegisterCommand(CMD_NEW_TRAIN, Zug_NewTrain);
-  Cmd_RegisterCommand(CMD_PLACE_TRAINS, Zug_PlaceTrains);
-  Cmd_RegisterCommand(CMD_START_TRAINS, Zug_StartTrains);
-  Cmd_RegisterCommand(CMD_DELETE_TRAINS, Zug_DeleteTrains);
-  Cmd_RegisterCommand(CMD_EDIT_TRAINS, Zug_EditTrains);
-  Cmd_RegisterCommand(CMD_FOLLOW_TRAIN, Zug_FollowTrain);
-  Cmd_RegisterCommand(CMD_TRAIN_TABLE, Zug_TableWithFilter);
-  Cmd_RegisterCommand(CMD_CHOOSE_VEHICLE_SETS, [] { Zug_ChooseVehicleSets(); });
-  Cmd_RegisterCommand(CMD_DELETE_VEHICLE_SETS, Zug_DeleteVehicleSets);
-  Cmd_RegisterCommand(CMD_VEHICLE_LIST, Zug_VehicleListLoop);
-  Cmd_RegisterCommand(CMD_SIM_SPEED, Dlg_SimSpeed);
-  Cmd_RegisterCommand(CMD_RATE_SETTINGS, Dlg_SimRateSettings);
-  Cmd_RegisterCommand(CMD_SET_CLOCK, Dlg_SetClock);
-  Cmd_RegisterCommand(CMD_CLOCK_ALARM, Dlg_AlarmSettings);
-  Cmd_RegisterCommand(CMD_DAYLIGHT_TIMES, Dlg_DaylightTimes);
-  Cmd_RegisterCommand(CMD_MOUSE_OPTIONS, Dlg_MouseOptions);
-  Cmd_RegisterCommand(CMD_EDITING_OPTIONS, Dlg_EditingOptions);
-  Cmd_RegisterCommand(CMD_SOUND_OPTIONS, Dlg_SoundOptions);
-  Cmd_RegisterCommand(CMD_DISPLAY_OPTIONS, Dlg_DisplayOptions);
-  Cmd_RegisterCommand(CMD_GOTO_POSITION, Dlg_GoToPosition);
-  Cmd_RegisterCommand(CMD_LAYOUT_INFO, Dlg_EditLayoutInfo);
-  Cmd_RegisterCommand(CMD_STATUS_INFO, Dlg_StatusInfo);
-  Cmd_RegisterCommand(CMD_PROGRAM_SETTINGS, Wire_ProgramSettings);
-  Cmd_RegisterCommand(CMD_HELP_TOPICS, Wire_HelpTopics);
-  Cmd_RegisterCommand(CMD_HELP_INTRO, Wire_HelpIntro);
-  Cmd_RegisterCommand(CMD_HELP_INDEX, Wire_HelpIndex);
-  Cmd_RegisterCommand(CMD_TEXT_AT_CURSOR, Wire_TextAtCursor);
-  Cmd_RegisterCommand(CMD_CELL_TEXT, Wire_TextAtCursor);
-  Cmd_RegisterCommand(CMD_FONTS, Dlg_ChooseFonts);
-  Cmd_RegisterCommand(CMD_ABOUT, Dlg_About);
-  Cmd_RegisterCommand(CMD_POSITION_MARKS, Dlg_PositionMarks);
-  Cmd_RegisterCommand(CMD_SIGNAL_INSTALLATION, Wire_SignalInstallations);
-  Cmd_RegisterCommand(CMD_LIST_SIGNALS, Wire_SignalElements);
-  Cmd_RegisterCommand(CMD_LINES, Dlg_Lines);
-  Cmd_RegisterCommand(CMD_LINE_TABLE, Dlg_Lines);
-  Cmd_RegisterCommand(CMD_SEARCH_TEXT, Wire_SearchText);
-  Cmd_RegisterCommand(CMD_SEARCH, Wire_SearchSymbols);
-  Cmd_RegisterCommand(CMD_SEARCH_AGAIN, Dlg_SearchAgain);
+  // A bad place reference may be mended by picking the place in the depot list.
+  static const DepRefHooks placeRefs = {Dep_ErrorOfferList};
+  Dep_SetRefHooks(&placeRefs);
 }
 
 // Every store whose records sit at grid cells, for the region commands'
@@ -1023,25 +565,10 @@ static void Wire_InstallRegionStores(void) {
 // ---------------------------------------------------------------- the layout's modules
 
 static int Wire_InitGrid(void) { return Grid_Init() ? 1 : 0; }
-static int Wire_InitTrains(void) { return TrnList_Init(), 0; }
-static int Wire_InitDwx(void) { return Dwx_Init(), 0; }
-static int Wire_InitTurnouts(void) { return Pts_Init(), 0; }
-static int Wire_InitShunting(void) { return Rp_Init(), 0; }
-static int Wire_InitDepots(void) { return Dep_Init(), 0; }
-static int Wire_InitSignals(void) { return Sig_Init(), 0; }
-static int Wire_InitInfo(void) { return Info_Init(), 0; }
 // A symbol file that cannot be read leaves no symbols; it never stops the
 // start.
 static int Wire_InitSymbols(void) { return Mcs_Init(), 0; }
-static int Wire_InitTexts(void) { return Txt_Init(), 0; }
-static int Wire_InitStops(void) { return Hst_Init(), 0; }
-static int Wire_InitLfst(void) { return Lfst_Init(), 0; }
-static int Wire_InitTimetable(void) { return Tp_Init(), 0; }
-static int Wire_InitSounds(void) { return Snd_Init(), 0; }
 static int Wire_InitLines(void) { return Lin_Init() ? 0 : 12; }
-static int Wire_InitBuffers(void) { return Prell_Init(), 0; }
-static int Wire_InitLog(void) { return Logp_Init(), 0; }
-static int Wire_InitMessages(void) { return Dmsg_Init(), 0; }
 
 static int Wire_ExportTrains(u16, wch separator, u16 option) { return Zug_ExportText(separator, option); }
 static int Wire_ExportTurnouts(u16, wch, u16) { return Pts_ExportText(); }
@@ -1057,29 +584,29 @@ static_assert(Wire_Same(DEP_SIG_TOKENS_MAX, SIG_TOKENS_MAX) && Wire_Same(DEP_SIG
 static void Wire_InstallModules(void) {
   static const LayModule kModules[LAYMOD_COUNT] = {
       {Wire_InitGrid, Grid_Exit, Grid_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
-      {Wire_InitTrains, TrnList_Free, TrnList_Clear, TrnList_ReadSection, TrnList_SaveSection, Wire_ExportTrains,
+      {TrnList_Init, TrnList_Free, TrnList_Clear, TrnList_ReadSection, TrnList_SaveSection, Wire_ExportTrains,
        TrnList_RenumberDepotPlace, nullptr},
-      {Wire_InitDwx, Dwx_Exit, Dwx_Clear, nullptr, nullptr, nullptr, Dwx_OnDepotPlaceStored, Dwx_OnDepotPlaceDeleted},
-      {Wire_InitTurnouts, Pts_Free, Pts_FreeAll, Pts_LoadSection, Pts_SaveSection, Wire_ExportTurnouts,
+      {Dwx_Init, Dwx_Exit, Dwx_Clear, nullptr, nullptr, nullptr, Dwx_OnDepotPlaceStored, Dwx_OnDepotPlaceDeleted},
+      {Pts_Init, Pts_Free, Pts_FreeAll, Pts_LoadSection, Pts_SaveSection, Wire_ExportTurnouts,
        Pts_OnDepotPlaceStored, Pts_OnDepotPlaceDeleted},
-      {Wire_InitShunting, Rp_Free, Rp_Clear, nullptr, nullptr, nullptr, Rp_OnDepotPlaceStored, Rp_OnDepotPlaceDeleted},
-      {Wire_InitDepots, Dep_Exit, Dep_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
-      {Wire_InitSignals, Sig_Free, Sig_Clear, Sig_LoadSection, Sig_SaveSection, Wire_ExportSignals,
+      {Rp_Init, Rp_Free, Rp_Clear, nullptr, nullptr, nullptr, Rp_OnDepotPlaceStored, Rp_OnDepotPlaceDeleted},
+      {Dep_Init, Dep_Exit, Dep_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Sig_Init, Sig_Free, Sig_Clear, Sig_LoadSection, Sig_SaveSection, Wire_ExportSignals,
        Sig_OnDepotPlaceStored, Sig_OnDepotPlaceDeleted},
-      {Wire_InitInfo, Info_Free, Info_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Info_Init, Info_Free, Info_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
       {Wire_InitSymbols, Mcs_Exit, Mcs_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
-      {Wire_InitTexts, Txt_Clear, Txt_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
-      {Wire_InitStops, Hst_Free, Hst_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
-      {Wire_InitLfst, Lfst_Free, Lfst_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
-      {Wire_InitTimetable, Tp_Free, Tp_Clear, nullptr, nullptr, nullptr, Tp_OnDepotPlaceStored,
+      {Txt_Init, Txt_Clear, Txt_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Hst_Init, Hst_Free, Hst_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Lfst_Init, Lfst_Free, Lfst_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Tp_Init, Tp_Free, Tp_Clear, nullptr, nullptr, nullptr, Tp_OnDepotPlaceStored,
        Tp_OnDepotPlaceDeleted},
-      {Wire_InitSounds, Snd_Free, Snd_ClearPoints, Snd_LoadSection, Snd_SaveSection, nullptr, nullptr, nullptr},
+      {Snd_Init, Snd_Free, Snd_ClearPoints, Snd_LoadSection, Snd_SaveSection, nullptr, nullptr, nullptr},
       {Wire_InitLines, Lin_Exit, Lin_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
-      {Wire_InitBuffers, Prell_Free, Prell_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
-      {Wire_InitLog, Logp_Exit, Logp_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Prell_Init, Prell_Free, Prell_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Logp_Init, Logp_Exit, Logp_Clear, nullptr, nullptr, nullptr, nullptr, nullptr},
       // Dispatcher messages are no part of a layout file: the file commands
       // clear them once a load or a new layout replaced the layout.
-      {Wire_InitMessages, Dmsg_Free, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {Dmsg_Init, Dmsg_Free, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
   };
   for (int m = 0; m < LAYMOD_COUNT; ++m) Lay_RegisterModule(m, &kModules[m]);
   static const LayRunHooks run = {TrnList_RecalcIntervals, TrnList_AfterLoad,           TrnList_SetAllTrainSounds,
@@ -1091,50 +618,6 @@ static void Wire_InstallModules(void) {
   static const DepHooks depots = {TrnList_CountUses, TrnList_MovePlacePos, Sig_FormatList,
                                   Sig_FormatCondition, Sig_ParseList, Sig_ParseCondition};
   Dep_SetHooks(&depots);
-}
-
-// ---------------------------------------------------------------- settings of the dialogs
-static int Wire_SetSearchSymbol(u32 word) {
-  Dlg_SetSearchSymbol(word);
-  return 0;
-}
-
-static int Wire_SetSearchOptions(u32 word) {
-  SearchDlg_SetOptions(word);
-  return 0;
-}
-static u32 Wire_VehicleListOption(void) { return u32(Zug_VehicleListOption()); }
-static int Wire_SetVehicleListOption(u32 option) {
-  Zug_SetVehicleListOption(int(option));
-  return 0;
-}
-
-// The settings file's keys whose values the dialog modules keep.
-static void Wire_InstallSettingsKeys(void) {
-  static const CfgNumberKey numbers[] = {
-      {"BauformHst", CFG_DECIMAL, Dlg_GetBauformHst, Dlg_SetBauformHst},
-      {"BauformLfst", CFG_DECIMAL, Dlg_GetBauformLfst, Dlg_SetBauformLfst},
-      {"BauformSoundP", CFG_DECIMAL, Dlg_GetBauformSoundP, Dlg_SetBauformSoundP},
-      {"BauformPrell", CFG_DECIMAL, Dlg_GetBauformPrell, Dlg_SetBauformPrell},
-      {"BauformRp", CFG_DECIMAL, Dlg_GetBauformRp, Dlg_SetBauformRp},
-      {"BauformDwx", CFG_DECIMAL, Dlg_GetBauformDwx, Dlg_SetBauformDwx},
-      {"BauformTp", CFG_DECIMAL, Dlg_GetBauformTp, Dlg_SetBauformTp},
-      {"BauformWei", CFG_DECIMAL, Dlg_GetBauformWei, Dlg_SetBauformWei},
-      {"BauformHSig", CFG_DECIMAL, SigDlg_GetBauformHSig, SigDlg_SetBauformHSig},
-      {"BauformVSig", CFG_DECIMAL, SigDlg_GetBauformVSig, SigDlg_SetBauformVSig},
-      {"BauformKSig", CFG_DECIMAL, SigDlg_GetBauformKSig, SigDlg_SetBauformKSig},
-      {"BauformBUESig", CFG_DECIMAL, SigDlg_GetBauformBUESig, SigDlg_SetBauformBUESig},
-      {"BauformSK", CFG_DECIMAL, SigDlg_GetBauformSK, SigDlg_SetBauformSK},
-      {"SuchSym", CFG_HEX_UPPER, Dlg_GetSearchSymbol, Wire_SetSearchSymbol},
-      {"E", CFG_LETTERS, SearchDlg_GetOptions, Wire_SetSearchOptions},
-      {"FzgListOpt", CFG_LETTERS, Wire_VehicleListOption, Wire_SetVehicleListOption},
-      {"Store_Hst", CFG_LETTERS, Hsd_GetStoreLast, Hsd_SetStoreLast},
-  };
-  for (const CfgNumberKey& k : numbers) Cfg_RegisterNumberKey(&k);
-  static const CfgDialogKeys dialogs = {Dlg_SearchHistoryAdd, Dlg_SearchHistoryEntry, SRCH_HISTORY,
-                                        Zug_GetTableOptions,  Zug_SetTableOptions,    FzgSatz_GetFilter,
-                                        FzgSatz_SetFilter};
-  Cfg_SetDialogKeys(&dialogs);
 }
 
 // ---------------------------------------------------------------- dialog framework
@@ -1176,10 +659,8 @@ void Wire_InstallFrameworkHooks(void) {
 void Wire_InstallHooks(void) {
   Wire_InstallModules();
   Wire_InstallFrameworkHooks();
-  Wire_InstallSettingsKeys();
   Wire_InstallRegionStores();
-  Wire_InstallCommands();
-  Wire_InstallEditorHooks();
+  Wire_InstallDialogModules();
   Wire_InstallViewHooks();
   Wire_InstallLayoutHooks();
   Wire_InstallSymbolHooks();

@@ -19,3 +19,9 @@ void Wire_InstallHooks(void);
 // the owner window, the modal count, the trace box's hold of the
 // simulation; help): for tests that open dialogs without the program.
 void Wire_InstallFrameworkHooks(void);
+
+// The registration tables of the dialog modules that Wire_InstallHooks
+// installs (shell/modreg), in their order; the count. For the table checks.
+struct ModReg;
+typedef const ModReg* (*WireModuleTable)(void);
+int Wire_DialogModules(const WireModuleTable** tables);

@@ -1,8 +1,10 @@
 // Add-on files: the section's round trip into another folder with bytes
 // and times kept, names that try to leave the layouts folder, the record
-// rules and the reload of the user graphic slots.
+// rules, the reload of the user graphic slots, and which files travel with
+// a layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "platform/msg.h"
 #include "platform/os.h"
 #include "platform/print.h"
+#include "render/bgp.h"
+#include "shell/userfiles.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -223,3 +227,80 @@ TEST_F(AddOnTest, ReloadWarnsOnceUnlessSuppressed) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the files that travel with a layout
+
+namespace {
+
+struct Listed {
+  std::string name;
+  int kind;
+  bool operator==(const Listed& o) const { return name == o.name && kind == o.kind; }
+};
+std::vector<Listed> g_listed;
+int g_stopAfter = 0;  // the answer that ends the list after so many names; 0 never
+int Collect(const wch* name, int kind, void*) {
+  g_listed.push_back({U8(name), kind});
+  return g_stopAfter && int(g_listed.size()) >= g_stopAfter;
+}
+
+}  // namespace
+
+// Each slot lists its own file and the companions named after it; an
+// element slot then the picture files of its codes, each with its zoom 2
+// file (tried, never reported) and its zoom 4 file.
+TEST(AddOnList, EachSlotListsItsFileAndItsCompanions) {
+  Fio_InitBuffers();
+  const wstr layouts = Test_MakeTempFolder();
+  ASSERT_FALSE(layouts.empty());
+  ASSERT_EQ(0, Fio_SetFolderPath(FOLDER_LAYOUTS, layouts.c_str()));
+  const std::string inside = U8(layouts.c_str()) + "pics/ground.bmp";
+  const int OWN = LAY_ADDON_OWN, COMP = LAY_ADDON_COMPANION;
+  const struct {
+    int table;  // 0 element slot, 1 vehicle file slot, 2 set slot, 3 background picture
+    int slot;
+    const char* name;
+    int stopAfter;
+    std::vector<Listed> expected;
+  } cases[] = {
+      {0, 1, "Trees.uzg", 0, {{"Trees.uzg", OWN}, {"Trees.uz2", COMP}, {"Trees.uz4", COMP}, {"Trees.bnm", COMP}}},
+      {0, 110, "Last.uzg", 0, {{"Last.uzg", OWN}, {"Last.uz2", COMP}, {"Last.uz4", COMP}, {"Last.bnm", COMP}}},
+      {0, 1, "Trees.uzg", 2, {{"Trees.uzg", OWN}, {"Trees.uz2", COMP}}},
+      {1, 3, "Cars.uz1", 0, {{"Cars.uz1", OWN}, {"Cars.uz2", COMP}, {"Cars.uz4", COMP}}},
+      {2, 5, "Trams.ufg", 0, {{"Trams.ufg", OWN}, {"Trams.uzz", OWN}}},
+      {2, 99, "Trams.UFG", 0, {{"Trams.UFG", OWN}, {"Trams.uzz", OWN}}},
+      {2, 0, "Buses.nfz", 0, {{"Buses.nfz", OWN}}},
+      {3, 0, inside.c_str(), 0, {{"pics/ground.bmp", OWN}}},
+      {3, 0, "/elsewhere/ground.bmp", 0, {}},
+  };
+  for (const auto& c : cases) {
+    File_ClearUserFileNames();
+    Bgp_SetPath(u"");
+    const wstr name = W16(c.name);
+    const int set = c.table == 0   ? File_SetUzgName(c.slot, name.c_str())
+                    : c.table == 1 ? File_SetUz1Name(c.slot, name.c_str())
+                    : c.table == 2 ? File_SetVehicleSetName(c.slot, name.c_str())
+                                   : Bgp_SetPath(name.c_str());
+    ASSERT_EQ(0, set) << c.name;
+    g_listed.clear();
+    g_stopAfter = c.stopAfter;
+    File_ListAddOns(Collect, nullptr);
+    const size_t n = c.expected.size();
+    ASSERT_GE(g_listed.size(), n) << c.name;
+    EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(), g_listed.begin()))
+        << c.name << " in table " << c.table << " slot " << c.slot << ": " << g_listed[0].name;
+    if (c.table != 0 || c.stopAfter) {
+      EXPECT_EQ(n, g_listed.size()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(0u, (g_listed.size() - n) % 3) << c.name;
+    for (size_t i = n; i < g_listed.size(); i += 3) {
+      const std::string stem = g_listed[i].name.substr(0, g_listed[i].name.size() - 3);
+      EXPECT_EQ((Listed{stem + "uz1", COMP}), g_listed[i]);
+      EXPECT_EQ((Listed{stem + "gz2", LAY_ADDON_IGNORED}), g_listed[i + 1]);
+      EXPECT_EQ((Listed{stem + "gz4", COMP}), g_listed[i + 2]);
+    }
+  }
+  File_ClearUserFileNames();
+  Bgp_SetPath(u"");
+}

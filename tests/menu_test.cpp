@@ -20,7 +20,9 @@
 #include "shell/app.h"
 #include "shell/ewin.h"
 #include "shell/menu.h"
+#include "shell/modreg.h"
 #include "shell/vwin.h"
+#include "shell/wire.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -150,6 +152,20 @@ std::map<int, std::set<std::string>> ReadAcceleratorNames() {
   return names;
 }
 
+// Every command a menu of menus.rc (view, cell and short menu) or an
+// accelerator reaches.
+std::set<int> ReadReachableCommands() {
+  std::map<std::string, int> ids = ReadIds();
+  std::set<int> reached;
+  std::vector<std::string> lines = ReadLines("menus.rc");
+  size_t i = 0;
+  for (; i < lines.size() && lines[i] != "IDA_FRAME ACCELERATORS"; ++i)
+    if (lines[i].rfind("MENUITEM", 0) == 0 && lines[i] != "MENUITEM SEPARATOR")
+      reached.insert(IdOf(ids, SplitCommas(lines[i]).back()));
+  for (i += 2; i < lines.size() && lines[i] != "END"; ++i) reached.insert(IdOf(ids, SplitCommas(lines[i])[1]));
+  return reached;
+}
+
 class MenuTexts : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(0, Test_LoadTexts()); }
@@ -213,6 +229,54 @@ TEST_F(MenuTexts, StateTextsBelongToTheFiveToggles) {
   for (const auto& c : cases) EXPECT_EQ(c.text, Menu_ItemTextId(c.id, c.on)) << c.id << " " << c.on;
   EXPECT_EQ(0u, Menu_ItemTextId(272, 0));      // recent files are no item of the resource
   EXPECT_EQ(0u, Menu_ItemTextId(496, 0));      // nor are the context menus' commands
+}
+
+// The one list of commands: every line of the shell's table and of each
+// dialog module's names an owner and a command of the list's range, no
+// command is claimed by two lines (the later would silently win), and each
+// owned command is reached by a menu item or an accelerator, so none is
+// dead; once start-up has run every item of a menu has an owner but those
+// that wait for their dialog, which stay grey.
+TEST_F(MenuTexts, EveryCommandOfTheOneListHasAnOwnerAndAWayToIt) {
+  std::set<int> reached = ReadReachableCommands();
+  ASSERT_GT(reached.size(), 100u) << "resources/menus.rc not read";
+  // The recent files are added to the File popup at run time.
+  for (int id = CMD_RECENT_FIRST; id <= CMD_RECENT_LAST; ++id) reached.insert(id);
+  struct Table {
+    std::string module;
+    const CmdEntry* lines;
+    int count;
+  };
+  std::vector<Table> tables = {{"shell/cmd", g_cmdShellCommands, g_cmdShellCommandCount}};
+  const WireModuleTable* modules;
+  const int moduleCount = Wire_DialogModules(&modules);
+  ASSERT_GT(moduleCount, 0);
+  for (int m = 0; m < moduleCount; ++m) {
+    const ModReg* t = modules[m]();
+    ASSERT_NE(nullptr, t);
+    tables.push_back({t->module, t->commands, t->commandCount});
+  }
+  std::map<int, std::string> claimed;
+  for (const Table& t : tables)
+    for (int i = 0; i < t.count; ++i) {
+      const CmdEntry& e = t.lines[i];
+      const int last = e.runId ? e.last : e.id;
+      EXPECT_TRUE(e.run || e.runId) << t.module << ": command " << e.id << " without an owner";
+      EXPECT_TRUE(e.id > 0 && last >= e.id && last < CMD_REGISTERED_MAX) << t.module << ": command " << e.id;
+      for (int id = e.id; id <= last && id < CMD_REGISTERED_MAX; ++id) {
+        EXPECT_TRUE(claimed.emplace(id, t.module).second)
+            << "command " << id << " in " << t.module << " and " << claimed[id];
+        EXPECT_TRUE(reached.count(id)) << t.module << ": command " << id << " has no menu item or key";
+      }
+    }
+  Wire_InstallHooks();
+  const std::set<int> waiting = {CMD_LIST_OTHER_POINTS};
+  for (int id : reached) EXPECT_EQ(waiting.count(id) ? 0 : 1, Cmd_HasOwner(id)) << "menu command " << id;
+  for (int id = 1; id < CMD_REGISTERED_MAX; ++id) {
+    if (!claimed.count(id)) {
+      EXPECT_EQ(0, Cmd_HasOwner(id)) << "command " << id << " owned outside the tables";
+    }
+  }
 }
 
 // Within one popup no two entries share an access key, so each key reaches

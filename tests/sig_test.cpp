@@ -19,6 +19,7 @@
 #include "operation/sigtime.h"
 #include "platform/fio.h"
 #include "render/cellin.h"
+#include "tests/region_util.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -278,7 +279,7 @@ TEST_F(SigTest, RegionLineAndDepotHooks) {
   EXPECT_EQ(nullptr, Sig_FindElementAt(3, 3, 0, 0));
   ASSERT_TRUE(Sig_FindElementAt(103, 4, -1, 0));
   EXPECT_EQ(wstr(u"A"), wstr(Sig_FindElementAt(103, 4, -1, 0)->Name));
-  Sig_DeleteInBox(100, 0, -1, 110, 10, -1);
+  Test_RegionDelete(Sig_RegionOps(), 100, 0, -1, 110, 10, -1);
   EXPECT_EQ(1u, Sig_GetElementCount(nullptr));
   EXPECT_TRUE(Sig_FindElementAt(8, 3, 0, 0));
   Lin_Clear();
