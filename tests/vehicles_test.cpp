@@ -201,7 +201,10 @@ TEST_F(VehicleTest, ZoomPicturesOfCachedSets) {
   EXPECT_EQ(nullptr, Gfx_GetVehicleZoomData(kRequiredVehicleSets[1], 4));
   EXPECT_EQ(1, Gfx_LoadVehicleSetZoom(kRequiredVehicleSets[1], 3));
   EXPECT_EQ(1, Gfx_LoadVehicleSetZoom(kRequiredVehicleSets[5], 2));
-  // A damaged zoom file: a warning per vehicle, the walk goes on.
+  // A damaged zoom file: a warning per vehicle, the walk goes on. Pictures
+  // waiting for their first drawing keep the file mapped, and Windows does
+  // not let a mapped file be replaced: they go first.
+  Gfx_FreeVehicleZoomPictures(2 | 4);
   Bytes b = Test_ReadFile(folder + u"orba.fz2");
   b[3] = '4';
   Test_WriteFile(folder + u"orba.fz2", b);
