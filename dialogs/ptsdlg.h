@@ -161,7 +161,6 @@ int Dlg_EditTurnoutLineLists(PtsDlgCell* cell);
 // the lowest part there): PTSDLG_NOTHING, PTSDLG_CANCELLED or PTSDLG_STORED.
 int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part);
 
-
 // The turnout's dialogs and its remembered display style for start-up (shell/modreg).
 struct ModReg;
 const ModReg* PtsDlg_Registration(void);

@@ -674,3 +674,21 @@ const LinModuleHooks* Hst_LineHooks(void) {
   static const LinModuleHooks lines = {Hst_AddLineIdBeside, Hst_RemoveLineId, Hst_CountLineInBox};
   return &lines;
 }
+
+// ---------------------------------------------------------------- one store's box
+
+void Hst_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_MoveWith(Hst_RegionOps(), &box, dx, dy, dlevel);
+}
+
+void Hst_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX, i32 numX) {
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  const RegionScale scale = {numX, denX, numY, denY};
+  Reg_ScaleWith(Hst_RegionOps(), &box, &scale);
+}
+
+void Hst_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_DeleteWith(Hst_RegionOps(), &box);
+}

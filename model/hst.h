@@ -134,6 +134,12 @@ int Hst_LoadSection(u16 version);
 struct RegionOps;
 const RegionOps* Hst_RegionOps(void);
 
+// The box operations of this store alone, as the region commands run them
+// for it (model/region): the box's corners in any order.
+void Hst_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
+void Hst_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX, i32 numX);
+void Hst_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
+
 // This module's hooks of the line table (copy and remove a line in every
 // rule, count the objects in a box that name one), for start-up.
 struct LinModuleHooks;

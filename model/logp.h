@@ -122,3 +122,9 @@ int Logp_WriteEventLine(const LogpLine* l);
 // start-up.
 struct RegionOps;
 const RegionOps* Logp_RegionOps(void);
+
+// The box operations of this store alone, as the region commands run them
+// for it (model/region): the box's corners in any order.
+void Logp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
+void Logp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX, i32 numX);
+void Logp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);

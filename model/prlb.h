@@ -67,3 +67,9 @@ int Prell_LoadSection(u16 version);
 // start-up.
 struct RegionOps;
 const RegionOps* Prell_RegionOps(void);
+
+// The box operations of this store alone, as the region commands run them
+// for it (model/region): the box's corners in any order.
+void Prell_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
+void Prell_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX, i32 numX);
+void Prell_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);

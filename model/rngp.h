@@ -110,3 +110,9 @@ int Rp_WriteText(int withInfo);
 // start-up.
 struct RegionOps;
 const RegionOps* Rp_RegionOps(void);
+
+// The box operations of this store alone, as the region commands run them
+// for it (model/region): the box's corners in any order.
+void Rp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
+void Rp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY, i32 denY);
+void Rp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);

@@ -300,6 +300,10 @@ int Sig_InBox(i32 x, i32 y, i32 level, i32 x1, i32 y1, i32 level1, i32 x2, i32 y
 struct RegionOps;
 const RegionOps* Sig_RegionOps(void);
 
+// The signal elements of a box deleted, as the region command deletes them
+// (model/region): the box's corners in any order.
+void Sig_DeleteElementsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
+
 // This module's hooks of the line table (copy and remove a line in every
 // rule, count the objects in a box that name one), for start-up.
 struct LinModuleHooks;

@@ -165,6 +165,11 @@ void Snd_RequestEvent0(void);
 struct RegionOps;
 const RegionOps* Snd_RegionOps(void);
 
+// The sound points' move and delete of a box alone, as the region commands
+// run them (model/region): the box's corners in any order.
+void Snd_MovePointsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dz);
+void Snd_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
+
 // This module's hooks of the line table (copy and remove a line in every
 // rule, count the objects in a box that name one), for start-up.
 struct LinModuleHooks;

@@ -254,7 +254,7 @@ TEST_F(ClipBlocks, ARegionMoveKeepsStopsAndPlacesWithTheirReferences) {
   t.HomePlace = 3;
   ASSERT_EQ(0, TrnList_Create(nullptr, &t, nullptr, -1, 0, 0));
   // The region commands call every module's hook with the same box.
-  Test_RegionMove(Hst_RegionOps(), 0, 0, 0, 10, 10, 0, 30, 2, -1);
+  Hst_MoveInBox(0, 0, 0, 10, 10, 0, 30, 2, -1);
   Test_RegionMove(Dep_RegionOps(), 0, 0, 0, 10, 10, 0, 30, 2, -1);
   TrnList_MoveBlock(0, 0, 0, 10, 10, 0, 30, 2, -1);
   EXPECT_EQ(1, Lin_CountUsersInBox(i32(a), 30, 6, -1, 40, 6, -1));

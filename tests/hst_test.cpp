@@ -181,14 +181,14 @@ TEST_F(HstTest, MatchingATrain) {
 TEST_F(HstTest, MovingAndDeletingInABox) {
   ASSERT_EQ(0, Hst_Set(10, 10, 0, 0, nullptr, 0, nullptr, 1, 0, 1, 0, 1));
   ASSERT_EQ(0, Hst_Set(20, 10, 0, 0, nullptr, 0, nullptr, 1, 0, 1, 0, 1));
-  Test_RegionMove(Hst_RegionOps(), 10, 10, 0, 15, 15, 0, 3, 1, 0);
+  Hst_MoveInBox(10, 10, 0, 15, 15, 0, 3, 1, 0);
   EXPECT_EQ(nullptr, Hst_Find(10, 10, 0));
   EXPECT_NE(nullptr, Hst_Find(13, 11, 0));
   EXPECT_NE(nullptr, Hst_Find(20, 10, 0));
   Ewin_ClearModified();
   EXPECT_EQ(1, Hst_Delete(1, 1, 0));
   EXPECT_EQ(0, Ewin_IsModified());
-  Test_RegionDelete(Hst_RegionOps(), 0, 0, 0, 30, 30, 0);
+  Hst_DeleteInBox(0, 0, 0, 30, 30, 0);
   EXPECT_EQ(0u, Hst_Count(nullptr));
 }
 

@@ -68,7 +68,7 @@ TEST_F(InfoTest, OrderSearchAndExtent) {
   Put(2, 9, 0, u"station north");
   Put(8, 1, -3, u"yard");
   EXPECT_EQ("8,1,-3 5,7,0 5,7,-1 2,9,0 ", Order());
-  Test_RegionMove(Info_RegionOps(), 8, 1, -3, 8, 1, -3, 0, 20, 0);
+  Info_MoveInBox(8, 1, -3, 8, 1, -3, 0, 20, 0);
   EXPECT_EQ("5,7,0 5,7,-1 2,9,0 8,21,-3 ", Order()) << "the list stays sorted after a move";
   i32 x = 5, y = 7, level = 0;
   ASSERT_EQ(1, Info_FindText(&x, &y, &level, STR_FIND_NOCASE, u"NORTH"));

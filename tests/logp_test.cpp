@@ -65,7 +65,7 @@ TEST_F(LogpTest, SortedByRowColumnAndLevelDescending) {
   EXPECT_EQ(wstr(u"named"), wstr(name)) << "leading blanks go";
   EXPECT_EQ(3u, dirs);
   // Moved points keep the list sorted.
-  Test_RegionMove(Logp_RegionOps(), 9, 2, 0, 9, 2, 0, 0, 10, 0);
+  Logp_MoveInBox(9, 2, 0, 9, 2, 0, 0, 10, 0);
   EXPECT_EQ("4,7,-1 5,7,0 5,7,-2 9,12,0 ", Order());
   // Wrap after the last gives the first; without wrap nothing.
   i32 x = 9, y = 12, level = 0;
@@ -83,7 +83,7 @@ TEST_F(LogpTest, SortedByRowColumnAndLevelDescending) {
   const i32 src[6] = {0, 0, 0, 5, 7, -4}, inside[6] = {0, 0, 0, 5, 7, -4}, small[6] = {0, 0, 0, 4, 7, -4};
   EXPECT_EQ(1, Logp_TestInBox(src, inside));
   EXPECT_EQ(2, Logp_TestInBox(src, small));
-  Test_RegionDelete(Logp_RegionOps(), 0, 0, 0, 5, 7, -4);
+  Logp_DeleteInBox(0, 0, 0, 5, 7, -4);
   EXPECT_EQ(1u, Logp_Count());
 }
 

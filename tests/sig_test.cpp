@@ -279,7 +279,7 @@ TEST_F(SigTest, RegionLineAndDepotHooks) {
   EXPECT_EQ(nullptr, Sig_FindElementAt(3, 3, 0, 0));
   ASSERT_TRUE(Sig_FindElementAt(103, 4, -1, 0));
   EXPECT_EQ(wstr(u"A"), wstr(Sig_FindElementAt(103, 4, -1, 0)->Name));
-  Test_RegionDelete(Sig_RegionOps(), 100, 0, -1, 110, 10, -1);
+  Sig_DeleteElementsInBox(100, 0, -1, 110, 10, -1);
   EXPECT_EQ(1u, Sig_GetElementCount(nullptr));
   EXPECT_TRUE(Sig_FindElementAt(8, 3, 0, 0));
   Lin_Clear();

@@ -521,13 +521,13 @@ TEST_F(SndTest, RegionHooksMoveScaleRemapAndDelete) {
   EXPECT_EQ(4u, Snd_GetPointValue(11, 10, 0));
   EXPECT_EQ(0, Snd_RemapInBox(0, 0, 0, 20, 20, 0, 1, 0x02, 0, 1u << 7, 5, 4)) << "its direction bit not in the mask";
 
-  Test_RegionMove(Snd_RegionOps(), 0, 0, 0, 10, 10, 0, 5, 1, -1);
+  Snd_MovePointsInBox(0, 0, 0, 10, 10, 0, 5, 1, -1);
   EXPECT_EQ(8u, Snd_GetPointValue(15, 11, -1));
   EXPECT_EQ(0u, Snd_GetPointValue(10, 10, 0));
   Test_RegionScale(Snd_RegionOps(), 0, 0, -4, 20, 20, 0, 2, 1, 2, 1);
   EXPECT_EQ(8u, Snd_GetPointValue(30, 22, -1));
   EXPECT_EQ(4u, Snd_GetPointValue(22, 20, 0));
-  Test_RegionDelete(Snd_RegionOps(), 0, 0, 0, 25, 25, 0);
+  Snd_DeleteInBox(0, 0, 0, 25, 25, 0);
   EXPECT_EQ(1u, Snd_GetPointCount());
 }
 
