@@ -2,6 +2,7 @@
 // real orbasim.exe started in it, its windows found by class and caption,
 // read as pixels and texts, and driven with messages.
 #pragma once
+#include <cstdio>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -40,8 +41,15 @@ struct Program {
     buf.push_back(0);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
-    started = GetTickCount();
-    return CreateProcessW(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi) != 0;
+    // Under a busy Wine a process start now and then fails at once on a
+    // program just copied; a few tries, and the reason when none works.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (attempt) Sleep(200);
+      started = GetTickCount();
+      if (CreateProcessW(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi)) return true;
+      fprintf(stderr, "starting %ls failed (error %lu)\n", line.c_str(), GetLastError());
+    }
+    return false;
   }
   // Exit code, or STILL_ACTIVE when it did not end within ms.
   DWORD WaitExit(DWORD ms) {
