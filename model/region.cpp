@@ -113,3 +113,21 @@ int Reg_DeleteIn(int store, const RegionBox* box) {
   if (store < 0 || store >= REG_STORES) return 0;
   return Reg_DeleteWith(&s_stores[store], box);
 }
+
+int Reg_MoveCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy,
+                    i32 dlevel) {
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  return Reg_MoveWith(ops, &box, dx, dy, dlevel);
+}
+
+int Reg_ScaleCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 mulX, i32 divX,
+                     i32 mulY, i32 divY) {
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  const RegionScale scale = {mulX, divX, mulY, divY};
+  return Reg_ScaleWith(ops, &box, &scale);
+}
+
+int Reg_DeleteCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  return Reg_DeleteWith(ops, &box);
+}

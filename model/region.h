@@ -89,3 +89,10 @@ int Reg_DeleteIn(int store, const RegionBox* box);
 int Reg_MoveWith(const RegionOps* ops, const RegionBox* box, i32 dx, i32 dy, i32 dlevel);
 int Reg_ScaleWith(const RegionOps* ops, const RegionBox* box, const RegionScale* scale);
 int Reg_DeleteWith(const RegionOps* ops, const RegionBox* box);
+// The same with the box given by two corners in any order (the named box
+// functions of single stores).
+int Reg_MoveCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy,
+                    i32 dlevel);
+int Reg_ScaleCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 mulX, i32 divX,
+                     i32 mulY, i32 divY);
+int Reg_DeleteCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);

@@ -20,7 +20,7 @@
 #include "platform/dfw.h"
 #include "platform/heap.h"
 #include "shell/wire.h"
-#include "tests/region_util.h"
+#include "model/region.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -255,7 +255,7 @@ TEST_F(ClipBlocks, ARegionMoveKeepsStopsAndPlacesWithTheirReferences) {
   ASSERT_EQ(0, TrnList_Create(nullptr, &t, nullptr, -1, 0, 0));
   // The region commands call every module's hook with the same box.
   Hst_MoveInBox(0, 0, 0, 10, 10, 0, 30, 2, -1);
-  Test_RegionMove(Dep_RegionOps(), 0, 0, 0, 10, 10, 0, 30, 2, -1);
+  Reg_MoveCorners(Dep_RegionOps(), 0, 0, 0, 10, 10, 0, 30, 2, -1);
   TrnList_MoveBlock(0, 0, 0, 10, 10, 0, 30, 2, -1);
   EXPECT_EQ(1, Lin_CountUsersInBox(i32(a), 30, 6, -1, 40, 6, -1));
   EXPECT_EQ(0, Lin_CountUsersInBox(i32(a), 0, 0, 0, 10, 10, 0));

@@ -19,7 +19,7 @@
 #include "platform/fio.h"
 #include "shell/ewin.h"
 #include "shell/wire.h"
-#include "tests/region_util.h"
+#include "model/region.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -367,7 +367,7 @@ TEST_F(DepEditTest, RegionMovesKeepThePlacesAndTheirTrainsTogether) {
   EXPECT_EQ(1, Dep_TestInBox(9, 4, 0, 11, 6, 0));
   EXPECT_EQ(0, Dep_TestInBox(11, 4, 0, 14, 6, 0));
 
-  Test_RegionMove(Dep_RegionOps(), 11, 6, 0, 9, 4, 0, 100, 20, -1);
+  Reg_MoveCorners(Dep_RegionOps(), 11, 6, 0, 9, 4, 0, 100, 20, -1);
   TrnList_MoveBlock(11, 6, 0, 9, 4, 0, 100, 20, -1);
   EXPECT_EQ(110, Info(d, 1).X);
   EXPECT_EQ(25, Info(d, 1).Y);
@@ -378,7 +378,7 @@ TEST_F(DepEditTest, RegionMovesKeepThePlacesAndTheirTrainsTogether) {
   EXPECT_EQ(1u, place);
 
   // Scaled from the box's first corner by 3/1 in x and 2/1 in y.
-  Test_RegionScale(Dep_RegionOps(), 100, 20, -1, 120, 30, -1, 3, 1, 2, 1);
+  Reg_ScaleCorners(Dep_RegionOps(), 100, 20, -1, 120, 30, -1, 3, 1, 2, 1);
   TrnList_ScaleBlock(100, 20, -1, 120, 30, -1, 1, 2, 1, 3);
   EXPECT_EQ(130, Info(d, 1).X);
   EXPECT_EQ(30, Info(d, 1).Y);

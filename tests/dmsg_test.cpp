@@ -14,7 +14,7 @@
 #include "platform/msg.h"
 #include "platform/str.h"
 #include "shell/wire.h"
-#include "tests/region_util.h"
+#include "model/region.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -309,14 +309,14 @@ TEST_F(DmsgTest, RegionHooks) {
   ASSERT_EQ(DMSG_POSTED, Dmsg_Post(5, 10, 10, 0, 0, 0, 0, 0));
   ASSERT_EQ(DMSG_POSTED, Dmsg_Post(5, 32760, 10, 0, 0, 0, 0, 0));
   ASSERT_EQ(DMSG_POSTED, Dmsg_Post(5, 100, 100, -1, 0, 0, 0, 0));
-  Test_RegionMove(Dmsg_RegionOps(), 0, 0, 0, 20, 20, 0, 5, 0, 0);
+  Reg_MoveCorners(Dmsg_RegionOps(), 0, 0, 0, 20, 20, 0, 5, 0, 0);
   EXPECT_EQ(15, Dmsg_Get(0)->X);
   // Moved off the grid: gone.
-  Test_RegionMove(Dmsg_RegionOps(), 32000, 0, 0, 32767, 20, 0, 100, 0, 0);
+  Reg_MoveCorners(Dmsg_RegionOps(), 32000, 0, 0, 32767, 20, 0, 100, 0, 0);
   EXPECT_EQ(2u, Dmsg_Count());
-  Test_RegionMove(Dmsg_RegionOps(), 0, 0, -1, 200, 200, -1, 0, 0, -4);
+  Reg_MoveCorners(Dmsg_RegionOps(), 0, 0, -1, 200, 200, -1, 0, 0, -4);
   EXPECT_EQ(1u, Dmsg_Count());
-  Test_RegionDelete(Dmsg_RegionOps(), 0, 0, 0, 20, 20, 0);
+  Reg_DeleteCorners(Dmsg_RegionOps(), 0, 0, 0, 20, 20, 0);
   EXPECT_EQ(0u, Dmsg_Count());
 }
 

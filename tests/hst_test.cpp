@@ -8,7 +8,7 @@
 #include "platform/heap.h"
 #include "shell/ewin.h"
 #include "shell/wire.h"
-#include "tests/region_util.h"
+#include "model/region.h"
 #include "tests/test_util.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/fio.h"
 #include "shell/ewin.h"
 #include "shell/wire.h"
-#include "tests/region_util.h"
+#include "model/region.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(HstEditTest, TransformScalesFromTheFirstCornerAndRebuckets) {
   ASSERT_EQ(0, Hst_Set(10, 10, 0, 0, nullptr, 0, nullptr, 1, 0, 1, 0, 1));
   ASSERT_EQ(0, Hst_Set(13, 12, 0, 0, nullptr, 0, nullptr, 2, 0, 1, 0, 1));
   ASSERT_EQ(0, Hst_Set(30, 12, 0, 0, nullptr, 0, nullptr, 4, 0, 1, 0, 1));
-  Test_RegionScale(Hst_RegionOps(), 10, 10, 0, 20, 20, 0, 2, 1, 3, 1);
+  Reg_ScaleCorners(Hst_RegionOps(), 10, 10, 0, 20, 20, 0, 2, 1, 3, 1);
   EXPECT_NE(nullptr, Hst_Find(10, 10, 0));
   ASSERT_NE(nullptr, Hst_Find(16, 16, 0));
   EXPECT_EQ(2u, Hst_Find(16, 16, 0)->Kind);

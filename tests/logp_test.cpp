@@ -15,7 +15,7 @@
 #include "platform/msg.h"
 #include "shell/ewin.h"
 #include "shell/wire.h"
-#include "tests/region_util.h"
+#include "model/region.h"
 #include "tests/test_util.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "operation/dmsg.h"
 #include "operation/trn.h"
 #include "platform/tim.h"
-#include "tests/region_util.h"
+#include "model/region.h"
 
 namespace {
 
@@ -977,7 +977,7 @@ TEST_F(PtsTest, RegionHooks) {
   EXPECT_EQ(2u, Pts_GetBoundId(63, 31, -1));
   EXPECT_EQ(3u, Pts_GetBoundId(53, 15, -1));
 
-  Test_RegionDelete(Pts_RegionOps(), 0, 0, 0, 30, 30, 0);
+  Reg_DeleteCorners(Pts_RegionOps(), 0, 0, 0, 30, 30, 0);
   EXPECT_EQ(3u, Count());
   EXPECT_EQ(0u, Pts_GetBoundId(21, 15, 0));
   EXPECT_EQ(1u, Pts_GetBoundId(43, 11, -1));

@@ -19,7 +19,7 @@
 #include "operation/sigtime.h"
 #include "platform/fio.h"
 #include "render/cellin.h"
-#include "tests/region_util.h"
+#include "model/region.h"
 #include "tests/test_util.h"
 
 namespace {

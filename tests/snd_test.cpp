@@ -18,7 +18,7 @@
 #include "platform/os.h"
 #include "render/cellin.h"
 #include "tests/snd_fixture.h"
-#include "tests/region_util.h"
+#include "model/region.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -524,7 +524,7 @@ TEST_F(SndTest, RegionHooksMoveScaleRemapAndDelete) {
   Snd_MovePointsInBox(0, 0, 0, 10, 10, 0, 5, 1, -1);
   EXPECT_EQ(8u, Snd_GetPointValue(15, 11, -1));
   EXPECT_EQ(0u, Snd_GetPointValue(10, 10, 0));
-  Test_RegionScale(Snd_RegionOps(), 0, 0, -4, 20, 20, 0, 2, 1, 2, 1);
+  Reg_ScaleCorners(Snd_RegionOps(), 0, 0, -4, 20, 20, 0, 2, 1, 2, 1);
   EXPECT_EQ(8u, Snd_GetPointValue(30, 22, -1));
   EXPECT_EQ(4u, Snd_GetPointValue(22, 20, 0));
   Snd_DeleteInBox(0, 0, 0, 25, 25, 0);

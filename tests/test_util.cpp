@@ -1,7 +1,6 @@
 #include "tests/test_util.h"
-#include "tests/region_util.h"
-
 #include "model/region.h"
+
 #include "operation/sig.h"
 #include "platform/dfw.h"
 
@@ -425,20 +424,3 @@ void Test_AnswerPickList(u32 templateId, u32 key, int end) {
 }
 #endif
 
-int Test_RegionMove(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy,
-                    i32 dlevel) {
-  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
-  return Reg_MoveWith(ops, &box, dx, dy, dlevel);
-}
-
-int Test_RegionScale(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 mulX, i32 divX,
-                     i32 mulY, i32 divY) {
-  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
-  const RegionScale scale = {mulX, divX, mulY, divY};
-  return Reg_ScaleWith(ops, &box, &scale);
-}
-
-int Test_RegionDelete(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
-  return Reg_DeleteWith(ops, &box);
-}
