@@ -249,6 +249,8 @@ static void Vwin_WorkArea(RECT* work, RECT* views) {
     views->top = frame.bottom;
 }
 
+static void Vwin_ArrangeFrame(int keepFrameTop, int showFrame, RECT* views);
+
 int Vwin_Create(int scale) {
   const int slot = Vwin_FirstFreeSlot();
   if (slot < 0) return 2;
@@ -272,6 +274,17 @@ int Vwin_Create(int scale) {
   if (!remembered) r = Vwin_DefaultRect(slot, area.left, area.top, area.right - area.left, area.bottom - area.top);
   // The window's creation sets the state anew.
   const int shown = m.showState;
+  // A first view without a remembered place is arranged below the frame.
+  // Placed there before it is made, it is sized and composed once rather
+  // than at the cascade's size and again at the arranged one.
+  const int arrangeFirst = slot == 0 && !remembered && Vwin_OpenCount() == 0 && shown != VWIN_SHOW_MAXIMISED;
+  if (arrangeFirst) {
+    RECT below;
+    Vwin_ArrangeFrame(0, 0, &below);
+    VwinRect one;
+    if (Vwin_ArrangeRects(1, below.left, below.top, below.right - below.left, below.bottom - below.top, &one) == 0)
+      r = one;
+  }
   HMENU menu = Os_LoadMenu(IDM_VIEW_MENU);
   HWND window = Os_CreateWindowEx(0, ORBA_CLASS_VIEW, u"", kViewStyle, r.x, r.y, r.width, r.height,
                                   static_cast<HWND>(g_appFrame), menu, nullptr);
@@ -295,7 +308,7 @@ int Vwin_Create(int scale) {
   if (look) Ewin_CentreOnCell(slot, lookX, lookY, lookLevel);
   Vwin_KeepCursorInView(slot);
   Vwin_PlatformShowPosition(slot);
-  if (slot == 0 && !remembered) Vwin_ArrangeWindows(0, 0);
+  if (slot == 0 && !remembered && !arrangeFirst) Vwin_ArrangeWindows(0, 0);
   if (Vwin_FirstFreeSlot() < 0) Menu_Enable(CMD_NEW_VIEW, -1, 1);
   return 0;
 }
@@ -331,28 +344,35 @@ void Vwin_PlatformShowPosition(int slot) {
 
 // ---------------------------------------------------------------- arrangement
 
-void Vwin_ArrangeWindows(int keepFrameTop, int showFrame) {
+// The arrangement's frame step: the frame placed on the work area (at its
+// top unless keepFrameTop), and the area left below it for the views.
+static void Vwin_ArrangeFrame(int keepFrameTop, int showFrame, RECT* views) {
   RECT work, unused;
   Vwin_WorkArea(&work, &unused);
-  const i32 L = work.left, T = work.top, W = work.right - work.left, H = work.bottom - work.top;
-  i32 frameHeight = 0;
+  *views = work;
+  const i32 L = work.left, T = work.top, W = work.right - work.left;
   HWND frame = static_cast<HWND>(g_appFrame);
-  if (frame) {
-    if (showFrame) Os_ShowWindow(frame, SW_SHOWNORMAL);
-    RECT fr;
-    Os_GetWindowRect(frame, &fr);
-    frameHeight = fr.bottom - fr.top;
-    i32 x, width;
-    Vwin_FramePlacement(g_vwinFullWidth, L, W, &x, &width);
-    Os_MoveWindow(frame, x, keepFrameTop ? fr.top : T, width, frameHeight, showFrame);
-    if (g_vwinFrameHooks.frameMoved) g_vwinFrameHooks.frameMoved();
-  }
+  if (!frame) return;
+  if (showFrame) Os_ShowWindow(frame, SW_SHOWNORMAL);
+  RECT fr;
+  Os_GetWindowRect(frame, &fr);
+  const i32 frameHeight = fr.bottom - fr.top;
+  i32 x, width;
+  Vwin_FramePlacement(g_vwinFullWidth, L, W, &x, &width);
+  Os_MoveWindow(frame, x, keepFrameTop ? fr.top : T, width, frameHeight, showFrame);
+  if (g_vwinFrameHooks.frameMoved) g_vwinFrameHooks.frameMoved();
+  views->top = T + frameHeight;
+}
+
+void Vwin_ArrangeWindows(int keepFrameTop, int showFrame) {
+  RECT area;
+  Vwin_ArrangeFrame(keepFrameTop, showFrame, &area);
   if (keepFrameTop) return;
   int slots[VWIN_SLOTS], n = 0;
   for (int slot = 0; slot < VWIN_SLOTS; ++slot)
     if (ViewWindow(slot)) slots[n++] = slot;
   VwinRect rects[VWIN_SLOTS];
-  if (Vwin_ArrangeRects(n, L, T + frameHeight, W, H - frameHeight, rects) != 0) return;
+  if (Vwin_ArrangeRects(n, area.left, area.top, area.right - area.left, area.bottom - area.top, rects) != 0) return;
   for (int i = 0; i < n; ++i) {
     HWND window = ViewWindow(slots[i]);
     if (IsIconic(window) || IsZoomed(window)) Os_ShowWindow(window, SW_RESTORE);
