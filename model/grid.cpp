@@ -33,6 +33,10 @@ void Grid_TrainOccupant(i32 x, i32 y, i32 level, u32* occ) {
   if (g_gridTrains.occupant) g_gridTrains.occupant(x, y, level, occ);
 }
 
+void Grid_HoldTrains(int hold) {
+  if (g_gridTrains.holdTrains) g_gridTrains.holdTrains(hold);
+}
+
 static i32 Grid_ScaleAbout(i32 v, i32 origin, i32 num, i32 den) {
   if (den == 0) den = 1;
   return i32(i64(v - origin) * num / den) + origin;

@@ -188,11 +188,16 @@ struct GridTrainHooks {
   // occ[0] the line (0xFFFFFFFF none) and occ[1] the number of a train
   // standing on the cell; occ unchanged without one (Tp_OccupantFromTrain).
   void (*occupant)(i32 x, i32 y, i32 level, u32* occ);
+  // 1: no train moves until 0, so the occupant search may answer from an
+  // index of their cells (Trn_HoldCellIndex).
+  void (*holdTrains)(int hold);
 };
 // Copies the hooks; null or a null member: no train is found there.
 void Grid_SetTrainHooks(const GridTrainHooks* hooks);
 // The line and number of the train standing on the cell into occ[0], occ[1].
 void Grid_TrainOccupant(i32 x, i32 y, i32 level, u32* occ);
+// Around many occupant searches with the trains standing still (1, then 0).
+void Grid_HoldTrains(int hold);
 // The code kept under the train marker at the cell; CELL_EMPTY when no
 // train is found.
 u16 Grid_CodeUnderTrain(i32 x, i32 y, i32 level, u16 marker);

@@ -927,12 +927,17 @@ int Tp_LoadSection(u16 version) {
   int result = (words && sched) ? 0 : 4;
   s_loadPrev = nullptr;
   u32 made = 0;
+  // The points of older files take their occupants from the trains, which
+  // stand still while the points are read.
+  const int askTrains = version < LAYVER_SOUND_POINTS;
+  if (askTrains) Grid_HoldTrains(1);
   for (u32 n = 0; n < count && !result; ++n) {
     TpLoadRec rec{};
     if (!(result = Tp_ReadRecHead(version, &rec, &made)) && !(result = Tp_ReadRecCells(version, &rec)) &&
         !(result = Tp_ReadRecLists(version, &rec, words, sched)))
       result = Tp_StoreRec(version, &rec, words, sched);
   }
+  if (askTrains) Grid_HoldTrains(0);
   s_loadPrev = nullptr;
   if (words) Heap_Free(words);
   if (sched) Heap_Free(sched);

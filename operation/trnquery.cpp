@@ -1,5 +1,7 @@
 #include "operation/trnquery.h"
 
+#include <string.h>
+
 #include "model/grid.h"
 #include "model/line.h"
 #include "operation/trn.h"
@@ -7,6 +9,7 @@
 #include "operation/trndepart.h"
 #include "operation/trnmove.h"
 #include "platform/check.h"
+#include "platform/heap.h"
 #include "platform/print.h"
 #include "platform/str.h"
 
@@ -36,6 +39,91 @@ static TrainRec* Trn_WalkBucket(u32 k, i32 x, i32 y, i32 level, u32* slot) {
   return nullptr;
 }
 
+// ---------------------------------------------------------------- cell index
+// While the trains stand still, a cell without a marker is answered from an
+// index of every slot the walk of all trains could find, keyed by its cell:
+// open addressing, the first train of the list and its first slot at a cell
+// kept, as the walk finds them.
+struct TrnCellEntry {
+  i32 X, Y, Level;
+  u32 Slot;  // the slot's index; the entry is free while Train is null
+  TrainRec* Train;
+};
+
+static TrnCellEntry* g_cellIndex;
+static u32 g_cellIndexMask;
+static int g_cellIndexHeld;
+
+static u32 Trn_CellHash(i32 x, i32 y, i32 level) {
+  u32 h = u32(x) * 0x9E3779B1u ^ u32(y) * 0x85EBCA77u ^ u32(level) * 0xC2B2AE3Du;
+  return h ^ (h >> 15);
+}
+
+// The entry of the cell, or the free entry where it would go.
+static TrnCellEntry* Trn_CellEntry(i32 x, i32 y, i32 level) {
+  for (u32 i = Trn_CellHash(x, y, level);; ++i) {
+    TrnCellEntry* e = &g_cellIndex[i & g_cellIndexMask];
+    if (!e->Train || (e->X == x && e->Y == y && e->Level == level)) return e;
+  }
+}
+
+// The slots the walk could find: those with a saved code, of a train on the
+// track, within reach of the train's head.
+static int Trn_SlotIndexed(const TrainRec* t, u32 i) {
+  const TrainCell* c = Trn_Cells(t);
+  return c[i].SavedCode != TRN_NO_CODE && Trn_Abs(c[0].X - c[i].X) < TRN_QUERY_REACH &&
+         Trn_Abs(c[0].Y - c[i].Y) < TRN_QUERY_REACH;
+}
+
+static void Trn_BuildCellIndex(void) {
+  u32 count = 0;
+  for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next)
+    if (!(t->StateFlags & (TRN_OFF_TRACK | TRN_DEPOT_WAIT)))
+      for (u32 i = 0; i <= t->LastCell; ++i) count += u32(Trn_SlotIndexed(t, i));
+  u32 size = 16;
+  while (size < 2 * count && size < (1u << 26)) size *= 2;
+  if (size < 2 * count) return;
+  g_cellIndex = static_cast<TrnCellEntry*>(Heap_Alloc(size * u32(sizeof(TrnCellEntry))));
+  if (!g_cellIndex) return;
+  memset(g_cellIndex, 0, size * sizeof(TrnCellEntry));
+  g_cellIndexMask = size - 1;
+  for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next) {
+    if (t->StateFlags & (TRN_OFF_TRACK | TRN_DEPOT_WAIT)) continue;
+    const TrainCell* c = Trn_Cells(t);
+    for (u32 i = 0; i <= t->LastCell; ++i) {
+      if (!Trn_SlotIndexed(t, i)) continue;
+      TrnCellEntry* e = Trn_CellEntry(c[i].X, c[i].Y, c[i].Level);
+      if (e->Train) continue;
+      *e = {c[i].X, c[i].Y, c[i].Level, i, t};
+    }
+  }
+}
+
+void Trn_HoldCellIndex(int hold) {
+  if (g_cellIndex) Heap_Free(g_cellIndex);
+  g_cellIndex = nullptr;
+  g_cellIndexHeld = hold;
+}
+
+static TrainRec* Trn_WalkAll(i32 x, i32 y, i32 level, u32* slot) {
+  for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next)
+    if (Trn_SlotAt(t, x, y, level, slot)) return t;
+  return nullptr;
+}
+
+// Every train's slot at the cell: from the index while the trains are held
+// (built at the first search; a walk when memory is short), else a walk.
+static TrainRec* Trn_FindInAll(i32 x, i32 y, i32 level, u32* slot) {
+  if (g_cellIndexHeld && !g_cellIndex) Trn_BuildCellIndex();
+  if (!g_cellIndexHeld || !g_cellIndex) return Trn_WalkAll(x, y, level, slot);
+  const TrnCellEntry* e = Trn_CellEntry(x, y, level);
+  ORBA_CHECK(e->Train == Trn_WalkAll(x, y, level, nullptr));
+  if (e->Train && slot) *slot = e->Slot;
+  return e->Train;
+}
+
+// ---------------------------------------------------------------- queries
+
 TrainRec* Trn_FindAtCell(i32 x, i32 y, i32 level, u32* slot, u16 code) {
   if (code != CELL_EMPTY) {
     // A marked cell is one slot's of one train (the marker invariant): the
@@ -53,9 +141,7 @@ TrainRec* Trn_FindAtCell(i32 x, i32 y, i32 level, u32* slot, u16 code) {
       return t;
     }
   }
-  for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next)
-    if (Trn_SlotAt(t, x, y, level, slot)) return t;
-  return nullptr;
+  return Trn_FindInAll(x, y, level, slot);
 }
 
 u16 Trn_GetCellGraphic(i32 x, i32 y, i32 level, u16 code) {

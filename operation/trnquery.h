@@ -15,6 +15,11 @@ struct TrainRec;
 // the track, waiting in a depot place, or with their head 201 or more cells
 // away in x or y are skipped. Null when none.
 TrainRec* Trn_FindAtCell(i32 x, i32 y, i32 level, u32* slot, u16 code);
+// Holds (1) or lets go (0) the trains: while held no train moves, is made or
+// goes, so the search of every train answers from an index of their cells,
+// built at its first use and freed when let go (the timetable points of an
+// old layout file ask for each of their cells).
+void Trn_HoldCellIndex(int hold);
 
 // The code kept under the train at the cell; 0xC000 when no train is found.
 u16 Trn_GetCellGraphic(i32 x, i32 y, i32 level, u16 code);

@@ -343,7 +343,7 @@ static void Wire_InstallViewHooks(void) {
                                      Wire_ViewLevel,      Map_PictureViewBox,  Map_OpenViewBox,      Map_CountRedraws};
   Grid_SetViewHooks(&grid);
   static const GridTrainHooks trains = {Trn_GetCellGraphic, Trn_SetCellGraphic, Trn_ScaleRegionPos,
-                                               Tp_OccupantFromTrain};
+                                        Tp_OccupantFromTrain, Trn_HoldCellIndex};
   Grid_SetTrainHooks(&trains);
   static const GridObjectStores objects = {Wire_TextsExtent, Wire_InfoExtent, Wire_LogExtent};
   Grid_SetObjectStores(&objects);

@@ -626,6 +626,85 @@ TEST_F(TrnTest, TheTrainLastFoundInABucketAnswersOnlyForItsOwnCells) {
   EXPECT_EQ(b, Trn_FindAtCell(2000, 1000, 0, nullptr, code));
 }
 
+// While the trains are held (the timetable points of an old file asking for
+// their occupants), a cell without a marker is answered from an index of
+// every train's cells: the same train and slot as the walk of every train,
+// for cells two or three trains share, a slot without a saved code, a slot
+// out of its head's reach, a slot on another level, a train off the track
+// and one waiting in a depot place. Let go, the index goes: a train moved
+// since is found where it stands now.
+TEST_F(TrnTest, HeldTrainsAnswerUnmarkedCellsAsTheWalkOfEveryTrain) {
+  for (i32 n = 1; n <= 6; ++n) ASSERT_EQ(0, Create(1, n));
+  TrainRec* a = PlaceOnTrack(1, 1, 1000, 1000);  // 1000, 999, 998
+  PlaceOnTrack(1, 2, 1001, 1000);                // 1001, 1000, 999
+  TrainRec* c = PlaceOnTrack(1, 3, 999, 1000);   // 999, 998, 997
+  PlaceOnTrack(1, 4, 1200, 1000, TRN_DEPOT_WAIT);
+  TrainRec* e = PlaceOnTrack(1, 5, 1300, 1000);
+  TrainRec* off = TrnList_Find(1, 6);
+  ASSERT_NE(nullptr, off);
+  ASSERT_TRUE(off->StateFlags & TRN_OFF_TRACK);
+  TrainCell* cc = Trn_Cells(c);
+  TrainCell* ce = Trn_Cells(e);
+  TrainCell* co = Trn_Cells(off);
+  const TrainCell keepC = cc[0], keepE1 = ce[1], keepE2 = ce[2], keepOff = co[0];
+  cc[0].SavedCode = TRN_NO_CODE;  // its 999 holds no code of its own
+  ce[1].Level = 1;                // 1299 on level 1
+  ce[2].X = 1300 - 201;           // 1099: out of the head's reach
+  co[0] = {1001, 1000, 0, nullptr, 1, 0};
+
+  struct Probe {
+    i32 x, level;
+  };
+  std::vector<Probe> probes;
+  for (i32 x = 990; x <= 1310; ++x) probes.push_back({x, 0});
+  probes.push_back({1299, 1});
+  struct Found {
+    TrainRec* train;
+    u32 slot;
+    u32 occ[2];
+  };
+  auto findAll = [&] {
+    std::vector<Found> out;
+    for (const Probe& p : probes) {
+      Found f = {nullptr, 99, {7, 7}};
+      f.train = Trn_FindAtCell(p.x, 1000, p.level, &f.slot, CELL_EMPTY);
+      Grid_TrainOccupant(p.x, 1000, p.level, f.occ);
+      out.push_back(f);
+    }
+    return out;
+  };
+  const std::vector<Found> walked = findAll();
+  ASSERT_EQ(a, walked[999 - 990].train) << "the first train of the list holds a shared cell";
+  EXPECT_EQ(1u, walked[999 - 990].slot);
+  ASSERT_EQ(e, walked.back().train) << "the slot on level 1";
+
+  Grid_HoldTrains(1);
+  const std::vector<Found> held = findAll();
+  Grid_HoldTrains(0);
+  for (size_t i = 0; i < probes.size(); ++i) {
+    EXPECT_EQ(walked[i].train, held[i].train) << probes[i].x << " level " << probes[i].level;
+    if (walked[i].train) EXPECT_EQ(walked[i].slot, held[i].slot) << probes[i].x;
+    EXPECT_EQ(walked[i].occ[0], held[i].occ[0]) << probes[i].x;
+    EXPECT_EQ(walked[i].occ[1], held[i].occ[1]) << probes[i].x;
+  }
+
+  // Let go and held again: the index is built afresh.
+  Grid_HoldTrains(1);
+  EXPECT_EQ(a, Trn_FindAtCell(1000, 1000, 0, nullptr, CELL_EMPTY));
+  Grid_HoldTrains(0);
+  cc[0] = keepC;
+  ce[1] = keepE1;
+  ce[2] = keepE2;
+  co[0] = keepOff;
+  PlaceOnTrack(1, 1, 1100, 1000);
+  Grid_HoldTrains(1);
+  u32 slot = 99;
+  EXPECT_EQ(a, Trn_FindAtCell(1099, 1000, 0, &slot, CELL_EMPTY)) << "moved while let go";
+  EXPECT_EQ(1u, slot);
+  EXPECT_NE(a, Trn_FindAtCell(1000, 1000, 0, nullptr, CELL_EMPTY)) << "no longer there";
+  Grid_HoldTrains(0);
+}
+
 TEST_F(TrnTest, RefreshLooksOnlyAtTheFirstCellOfTrainsOffTheTrack) {
   ASSERT_EQ(0, Create(1, 1));
   TrainRec* t = TrnList_Find(1, 1);
