@@ -522,8 +522,6 @@ int Vwin_SetZoom(int slot, int mode, int scale) {
     Menu_Check(Vwin_ZoomMenuId(oldMode, oldScale), slot, 1);
     return 6;
   }
-  Menu_Check(Vwin_ZoomMenuId(nm, ns), slot, 1);
-  Menu_SetWindowTitles(slot + 1);
   i32 cols, rows;
   CellsOf(*m, &cols, &rows);
   m->originX = Vwin_ZoomOrigin(m->cursorX, m->originX, cols, oldCols);
@@ -536,6 +534,11 @@ int Vwin_SetZoom(int slot, int mode, int scale) {
   m->originY = Vwin_ClampOrigin(m->originY, rows);
   Vwin_KeepCursorInView(slot);
   InvalidateAll(slot);
+  // The view the user waits for first; the caption, the menu's check and
+  // the scroll bars, each redrawn by the window system, after it.
+  Vwin_PlatformShowNow(slot);
+  Menu_Check(Vwin_ZoomMenuId(nm, ns), slot, 1);
+  Menu_SetWindowTitles(slot + 1);
   Vwin_PlatformShowPosition(slot);
   return 0;
 }
