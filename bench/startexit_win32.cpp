@@ -87,25 +87,27 @@ HWND WindowOf(DWORD pid, const wchar_t* cls) {
 }
 
 // The client area as pixels, read from the screen as the end-to-end tests
-// read them.
-std::vector<unsigned> Pixels(HWND w) {
+// read them; with band, only the eighth of its rows around the middle.
+std::vector<unsigned> Pixels(HWND w, bool band = false) {
   std::vector<unsigned> px;
   RECT r;
   if (!GetClientRect(w, &r) || r.right < 1 || r.bottom < 1) return px;
+  const int top = band ? r.bottom * 7 / 16 : 0;
+  const int rows = band ? std::max(1, int(r.bottom) / 8) : int(r.bottom);
   HDC dc = GetDC(w);
   HDC mem = CreateCompatibleDC(dc);
   BITMAPINFO bi = {};
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bi.bmiHeader.biWidth = r.right;
-  bi.bmiHeader.biHeight = -r.bottom;
+  bi.bmiHeader.biHeight = -rows;
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+  BitBlt(mem, 0, 0, r.right, rows, dc, 0, top, SRCCOPY);
   GdiFlush();
-  px.assign(static_cast<unsigned*>(bits), static_cast<unsigned*>(bits) + r.right * r.bottom);
+  px.assign(static_cast<unsigned*>(bits), static_cast<unsigned*>(bits) + r.right * rows);
   SelectObject(mem, old);
   DeleteObject(bmp);
   DeleteDC(mem);
@@ -123,13 +125,16 @@ bool Painted(HWND w) {
 }
 
 // The command posted to the view, timed until a tenth of its pixels changed.
+// A whole view read from the screen takes longer than the repaint itself
+// under Wine, so only a band across its middle is watched: a zoom changes
+// every part of the view.
 double Repaint(HWND view, int command) {
-  const std::vector<unsigned> before = Pixels(view);
+  const std::vector<unsigned> before = Pixels(view, true);
   LARGE_INTEGER t0;
   QueryPerformanceCounter(&t0);
   PostMessageW(view, WM_COMMAND, WPARAM(command), 0);
   while (Ms(t0) < 10000) {
-    const std::vector<unsigned> now = Pixels(view);
+    const std::vector<unsigned> now = Pixels(view, true);
     if (now.empty() || now.size() != before.size()) continue;
     size_t changed = 0;
     for (size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];

@@ -4,6 +4,7 @@
 #include "operation/snd.h"
 #include "operation/trn.h"
 #include "platform/heap.h"
+#include "platform/stime.h"
 #include "platform/str.h"
 #include "render/cursor.h"
 #include "render/map.h"
@@ -510,6 +511,7 @@ int Vwin_SetZoom(int slot, int mode, int scale) {
   if (nm == oldMode && ns == oldScale) return 2;
   i32 oldCols, oldRows;
   CellsOf(*m, &oldCols, &oldRows);
+  Stime_StartStep("zoom: command");
   Menu_Check(Vwin_ZoomMenuId(oldMode, oldScale), slot, 0);
   Map_SetReady(slot, 0);
   m->mode = nm;
@@ -522,8 +524,6 @@ int Vwin_SetZoom(int slot, int mode, int scale) {
     Menu_Check(Vwin_ZoomMenuId(oldMode, oldScale), slot, 1);
     return 6;
   }
-  Menu_Check(Vwin_ZoomMenuId(nm, ns), slot, 1);
-  Menu_SetWindowTitles(slot + 1);
   i32 cols, rows;
   CellsOf(*m, &cols, &rows);
   m->originX = Vwin_ZoomOrigin(m->cursorX, m->originX, cols, oldCols);
@@ -536,6 +536,12 @@ int Vwin_SetZoom(int slot, int mode, int scale) {
   m->originY = Vwin_ClampOrigin(m->originY, rows);
   Vwin_KeepCursorInView(slot);
   InvalidateAll(slot);
+  // The view the user waits for first; the caption, the menu's check and
+  // the scroll bars, each redrawn by the window system, after it.
+  Vwin_PlatformShowNow(slot);
+  Stime_StartStep("zoom: view painted");
+  Menu_Check(Vwin_ZoomMenuId(nm, ns), slot, 1);
+  Menu_SetWindowTitles(slot + 1);
   Vwin_PlatformShowPosition(slot);
   return 0;
 }

@@ -257,6 +257,9 @@ void Vwin_FitToClient(int slot);
 void Vwin_ReleaseSlot(int slot);
 // Platform side: the slot's scroll-bar thumbs to its cursor (nothing natively).
 void Vwin_PlatformShowPosition(int slot);
+// Platform side: what is to be painted of the slot's window is painted now
+// and presented without waiting for the next frame (nothing natively).
+void Vwin_PlatformShowNow(int slot);
 
 // The active view's cursor cell: 1 and the cell, 0 without an active view
 // or without a cursor there (x below 0).

@@ -46,6 +46,8 @@ void Vwin_SuspendPresent(int mode) { (void)mode; }
 
 void Vwin_PlatformShowPosition(int slot) { (void)slot; }
 
+void Vwin_PlatformShowNow(int slot) { (void)slot; }
+
 void Vwin_PlatformShowScrollBars(int slot, int shown) {}
 
 void Vwin_PlatformPlaceFrame(int wide, i32 x, i32 y) {}

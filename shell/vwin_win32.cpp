@@ -342,6 +342,15 @@ void Vwin_PlatformShowPosition(int slot) {
   Os_SetScrollPos(window, SB_VERT, g_mapViews[slot].cursorY, TRUE);
 }
 
+void Vwin_PlatformShowNow(int slot) {
+  if (slot < 0 || slot >= VWIN_SLOTS) return;
+  HWND window = ViewWindow(slot);
+  if (!window) return;
+  Os_UpdateWindow(window);
+  // The paint thread takes the frame now rather than at the pacer's next.
+  if (g_vwinSlots[slot].paintThread) Os_ReleaseSemaphore(g_vwinSlots[slot].semaphore, 1);
+}
+
 // ---------------------------------------------------------------- arrangement
 
 // The arrangement's frame step: the frame placed on the work area (at its

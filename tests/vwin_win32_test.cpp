@@ -4,6 +4,7 @@
 // generous bound while it pumps the thread's messages.
 #include <windows.h>
 
+#include "platform/os.h"
 #include "render/cursor.h"
 #include "render/dc.h"
 #include "shell/app.h"
@@ -292,7 +293,14 @@ TEST_F(VwinWindow, ZoomChangesTheCellsShownAndPaintsAgain) {
   ASSERT_TRUE(WaitPresented(0));
   MapView& m = g_mapViews[0];
   const i32 width = m.backWidth, cellsAcross = m.visWidth;
+  // With the pacer held, only the zoom itself can have the frame presented.
+  VwinSlot& s = g_vwinSlots[0];
+  ASSERT_GE(Os_SuspendThread(s.pacerThread), 0);
   EXPECT_EQ(0, Vwin_SetZoom(0, 2, 1));
+  EXPECT_EQ(1, m.ready) << "painted within the command, before any paint message";
+  EXPECT_FALSE(GetUpdateRect(Window(0), nullptr, FALSE));
+  EXPECT_TRUE(WaitPresented(0)) << "presented without waiting for the next frame";
+  Os_ResumeThread(s.pacerThread);
   EXPECT_EQ(2, m.mode);
   EXPECT_EQ(width, m.backWidth) << "a zoom keeps the pixel size";
   EXPECT_EQ(width * 1 / 16 + 1, m.visWidth);
