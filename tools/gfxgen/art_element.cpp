@@ -398,7 +398,10 @@ void DrawRampFoot(Canvas* c, int shape, bool cutting) {
     o[0] = 16 + ux * along + px * across;
     o[1] = 16 + uv * along + pv * across;
   };
-  const float bed = 6.5f, foot = 7.5f, crest = 11.0f;  // half widths
+  // A cutting runs the whole cell, from the ground at the high end to its
+  // full depth at the low one; a ramp foot from the cell's middle.
+  const float start = cutting ? -reach : 0;
+  const float bed = 6.5f, foot = cutting ? 6.9f : 7.5f, crest = 11.0f;  // half widths
   const u32 earth = Cnv_Rgb(150, 114, 74), turf = Cnv_Mix(Cnv_Rgb(112, 140, 72), earth, 0.35f),
             ballast = Cnv_Rgb(124, 120, 114), sleeper = Cnv_Rgb(92, 78, 62), rail = Cnv_Rgb(58, 56, 56);
   for (int s = -1; s <= 1; s += 2) {
@@ -408,10 +411,10 @@ void DrawRampFoot(Canvas* c, int shape, bool cutting) {
     if (!lit && !cutting) {
       // The body's shadow on the ground, longer toward the high end.
       float sh[8];
-      P(0, foot * fs, sh);
+      P(start, foot * fs, sh);
       P(reach + 1, outer * fs, sh + 2);
       P(reach + 1, (outer + 3.5f) * fs, sh + 4);
-      P(0, (foot + 0.5f) * fs, sh + 6);
+      P(start, (foot + 0.5f) * fs, sh + 6);
       std::vector<float> q = ClipPolyToCell(sh, 4);
       if (!q.empty()) {
         for (size_t k = 1; k < q.size(); k += 2) q[k] = Asc_Sy(q[k], 0);
@@ -419,20 +422,20 @@ void DrawRampFoot(Canvas* c, int shape, bool cutting) {
       }
     }
     float q[8];
-    P(0, bed * fs, q);
+    P(start, bed * fs, q);
     P(reach + 1, bed * fs, q + 2);
     P(reach + 1, outer * fs, q + 4);
-    P(0, foot * fs, q + 6);
+    P(start, foot * fs, q + 6);
     FlatInCell(c, q, 4, Cnv_Shade(turf, lit ? 1.1f : 0.78f));
     // The steep earth bank under the shoulder, then the shoulder itself.
     P(reach + 1, bank * fs, q + 4);
-    P(0, (bed + 0.5f) * fs, q + 6);
+    P(start, (bed + (cutting ? 0.2f : 0.5f)) * fs, q + 6);
     FlatInCell(c, q, 4, Cnv_Shade(earth, lit ? 1.06f : 0.72f));
     float k[8];
-    P(0, bed * fs, k);
+    P(start, bed * fs, k);
     P(reach + 1, bed * fs, k + 2);
     P(reach + 1, (bed + 1.0f) * fs, k + 4);
-    P(0, (bed + 0.4f) * fs, k + 6);
+    P(start, (bed + 0.4f) * fs, k + 6);
     FlatInCell(c, k, 4, Cnv_Shade(ballast, lit ? 1.2f : 0.86f));
   }
   // The bed in four steps from the foot to the crest, each with its sleepers
@@ -440,15 +443,17 @@ void DrawRampFoot(Canvas* c, int shape, bool cutting) {
   const float screenPerGround = std::sqrt(ux * ux + uv * uv * 0.25f), pitch = 4.0f / screenPerGround;
   const int steps = 4;
   for (int k = 0; k < steps; ++k) {
-    const float a0 = reach * float(k) / float(steps), a1 = reach * float(k + 1) / float(steps) + (k + 1 == steps ? 1 : 0);
-    const float f = 0.7f + 0.16f * float(k);
+    const float len = reach - start;
+    const float a0 = start + len * float(k) / float(steps), a1 = start + len * float(k + 1) / float(steps) + (k + 1 == steps ? 1 : 0);
+    // Lighter toward the crest of a ramp, darker toward a cutting's depth.
+    const float f = cutting ? 1.14f - 0.14f * float(k) : 0.7f + 0.16f * float(k);
     float q[8];
     P(a0, -bed, q);
     P(a1, -bed, q + 2);
     P(a1, bed, q + 4);
     P(a0, bed, q + 6);
     FlatInCell(c, q, 4, Cnv_Shade(ballast, f));
-    for (float a = pitch * 0.5f; a < reach + 1; a += pitch) {
+    for (float a = start + pitch * 0.5f; a < reach + 1; a += pitch) {
       if (a < a0 || a >= a1) continue;
       const float h = 0.5f / screenPerGround;
       float sl[8];
@@ -463,7 +468,7 @@ void DrawRampFoot(Canvas* c, int shape, bool cutting) {
   const float gauge = c->zoom == 1 ? 3.5f : 3.25f;
   for (int s = -1; s <= 1; s += 2) {
     float a[2], b[2];
-    P(0, gauge * float(s), a);
+    P(start, gauge * float(s), a);
     P(reach + 1, gauge * float(s), b);
     if (!ClipToCell(&a[0], &a[1], &b[0], &b[1])) continue;
     Cnv_Line(c, a[0], Asc_Sy(a[1], 0), b[0], Asc_Sy(b[1], 0), 0.5f, rail);
@@ -593,7 +598,10 @@ void DrawPortal(Canvas* c, int d, int style) {
   const u32 stone = PortalStone(style);
   if (style == 2) {
     // A cutting: retaining walls that grow as the track goes down.
-    DrawRampFoot(c, 176 + (d ^ 1), true);
+    // The connector (the opposite of d) is the high end; the cutting
+    // deepens toward d, the side trains go down to (a portal there, as
+    // 232 before 208).
+    DrawRampFoot(c, 176 + d, true);
     return;
   }
   const float t = 1.0f / float(c->zoom);
