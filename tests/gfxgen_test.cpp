@@ -824,6 +824,31 @@ TEST(GfxgenSymbols, PlatformsMeetTheTrainOnTheNeighbouringTrack) {
   }
 }
 
+// A ramp into a cutting (232-239) is deepest, so widest, on the side its
+// trains go down to (the low three bits: up, down, left, right), where the
+// portal stands (232 before 208; 232 hides a train from the cell above);
+// it narrows to the track's bed at the high end. The first cuttings
+// deepened the other way.
+TEST(GfxgenElements, CuttingsDeepenTowardTheSideTheirTrainsGoDownTo) {
+  for (int d = 0; d < 4; ++d)
+    for (int zoom : kZooms) {
+      ApcPicture p;
+      RenderElement(u32(4096 + 232 + d), zoom, &p);
+      const Frame f = FrameOf(p);
+      // Drawn pixels across the cell at its border on side `side`.
+      auto across = [&](int side) {
+        int n = 0;
+        const int W = 32 * zoom, H = 16 * zoom;
+        for (int k = 0; k < (side < 2 ? W : H); ++k) {
+          const int x = side < 2 ? k : side == 2 ? 0 : W - 1, y = side < 2 ? (side == 0 ? H - 1 : 0) : k;
+          if (Drawn(f.At(x, y))) ++n;
+        }
+        return n;
+      };
+      EXPECT_GT(across(d) * 10, across(d ^ 1) * 15) << "shape " << 232 + d << " zoom " << zoom;
+    }
+}
+
 // Layer 4 (the portals, drawn again over a train standing in them) is drawn
 // in its own cell only, never from a neighbour: a layer-4 placement that
 // reaches out of its cell loses that part, as the hills and fronts of the
