@@ -323,7 +323,25 @@ static int PlatformJoins(int form, int n, int last) {
   return (form & 8) ? (n & 8) != 0 : 1;
 }
 
+// The direction a tunnel portal faces (the low three bits of 216-255: 0
+// up, 1 down, 2 left, 3 right, 4-7 the diagonals; 208 up, 209 and 210
+// down); -1 for any other code and for the ramps 232-239.
+static int PortalFacing(u32 code) {
+  if (code >= CELL_RESERVED_BIT) return -1;
+  const u32 s = Cell_Shape(code);
+  if (s >= 208 && s <= 210) return s == 208 ? 0 : 1;
+  return s >= 216 && s <= 255 && (s < 232 || s > 239) ? int(s & 7) : -1;
+}
+
 u32 Spr_JoinedPlacements(u32 code, i32 x, i32 y, i32 level) {
+  // A tunnel portal's third placement joins its hill and front to the next
+  // portal facing the same way - the one to the right, or for portals
+  // beside east-west track the one behind - and is drawn only where that
+  // portal stands.
+  if (const int facing = PortalFacing(code); facing >= 0) {
+    const int behind = facing == 2 || facing == 3;
+    return 3u | (PortalFacing(Spr_CellCode(x + !behind, y - behind, level)) == facing ? 4u : 0u);
+  }
   // A platform that goes on from the cell above keeps its first placement
   // only: the departure board (the second) and its clock stand where the
   // platform begins.

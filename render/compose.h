@@ -158,6 +158,9 @@ int Spr_PlatformContinues(u32 code, i32 x, i32 y, i32 level);
 // closes each end after it (the left or near end, then the right or far
 // one); an end goes on into a neighbour of the same row and stays open.
 // A platform that goes on from the cell above has its first placement only.
+// A tunnel portal's third placement is the opposite: the join of its hill
+// to the next portal facing the same way (to its right, or behind it along
+// east-west track), drawn only where that portal stands.
 u32 Spr_JoinedPlacements(u32 code, i32 x, i32 y, i32 level);
 // Ground and lower layers of an ordinary cell; 0 or a portal direction bit.
 int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int symbolsHidden);

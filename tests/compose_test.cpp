@@ -1083,6 +1083,15 @@ TEST_F(ComposeCells, RowPiecesCloseOnlyTheEndsWithoutANeighbour) {
   Grid_SetCell(12, 13, 0, CellCode(BAND_V));
   // Bands at y 31, x 10..12, the middle one under a canopy.
   for (i32 x = 10; x <= 12; ++x) Grid_SetCell(x, 31, 0, CellCode(x == 11 ? CANOPY : BAND));
+  // Tunnel portals: facing the viewer at y 50 (a brick one beside two of
+  // stone, then one facing away, then a ramp); beside east-west track at
+  // x 30 one behind the other.
+  for (i32 x = 10; x <= 12; ++x) Grid_SetCell(x, 50, 0, CellCode(4096 + (x == 12 ? 240 : 248)));
+  Grid_SetCell(13, 50, 0, CellCode(4096 + 249));
+  Grid_SetCell(14, 50, 0, CellCode(4096 + 232));
+  Grid_SetCell(15, 50, 0, CellCode(4096 + 232));
+  for (i32 y = 50; y <= 51; ++y) Grid_SetCell(30, y, 0, CellCode(4096 + 242));
+  Grid_SetCell(31, 50, 0, CellCode(4096 + 242));
   const Case cases[] = {
       {SHED_V, 12, 12, 3, "the nearest shed closes its near end"},
       {SHED_V, 12, 11, 1, "a shed between two is the middle piece"},
@@ -1099,7 +1108,14 @@ TEST_F(ComposeCells, RowPiecesCloseOnlyTheEndsWithoutANeighbour) {
       {CANOPY, 11, 31, 7, "a canopy closes where its neighbours have none"},
       {BAND, 12, 31, 5, "a band runs on from under a canopy"},
       {4096 + 138, 13, 20, 7, "a diagonal shed stands alone"},
-      {4096 + 264, 12, 40, 7, "a stop has no row"}};
+      {4096 + 264, 12, 40, 7, "a stop has no row"},
+      {4096 + 248, 10, 50, 7, "a portal joins the portal to its right"},
+      {4096 + 248, 11, 50, 7, "portals of two styles facing one way join"},
+      {4096 + 240, 12, 50, 3, "a portal facing the other way is no join"},
+      {4096 + 232, 14, 50, 7, "ramps have no join"},
+      {4096 + 242, 30, 51, 7, "beside east-west track a portal joins the one behind"},
+      {4096 + 242, 30, 50, 3, "the portal behind stands alone"},
+      {4096 + 242, 31, 50, 3, "a portal to the right is no join along east-west track"}};
   for (const Case& c : cases) EXPECT_EQ(c.want, Spr_JoinedPlacements(c.code, c.x, c.y, 0)) << c.what;
 }
 

@@ -824,11 +824,37 @@ TEST(GfxgenSymbols, PlatformsMeetTheTrainOnTheNeighbouringTrack) {
   }
 }
 
+// A ramp into a cutting (232-239) is deepest, so widest, on the side its
+// trains go down to (the low three bits: up, down, left, right), where the
+// portal stands (232 before 208; 232 hides a train from the cell above);
+// it narrows to the track's bed at the high end. The first cuttings
+// deepened the other way.
+TEST(GfxgenElements, CuttingsDeepenTowardTheSideTheirTrainsGoDownTo) {
+  for (int d = 0; d < 4; ++d)
+    for (int zoom : kZooms) {
+      ApcPicture p;
+      RenderElement(u32(4096 + 232 + d), zoom, &p);
+      const Frame f = FrameOf(p);
+      // Drawn pixels across the cell at its border on side `side`.
+      auto across = [&](int side) {
+        int n = 0;
+        const int W = 32 * zoom, H = 16 * zoom;
+        for (int k = 0; k < (side < 2 ? W : H); ++k) {
+          const int x = side < 2 ? k : side == 2 ? 0 : W - 1, y = side < 2 ? (side == 0 ? H - 1 : 0) : k;
+          if (Drawn(f.At(x, y))) ++n;
+        }
+        return n;
+      };
+      EXPECT_GT(across(d) * 10, across(d ^ 1) * 15) << "shape " << 232 + d << " zoom " << zoom;
+    }
+}
+
 // Layer 4 (the portals, drawn again over a train standing in them) is drawn
 // in its own cell only, never from a neighbour: a layer-4 placement that
-// rises above its cell loses that part, as the hills and fronts of the
-// portals facing the viewer and of the diagonal ones did. What rises above
-// goes in layer 2, which the cell above draws from the cell below.
+// reaches out of its cell loses that part, as the hills and fronts of the
+// portals facing the viewer and of the diagonal ones did above the cell and
+// the hills of the portals beside east-west track did in the cell beside.
+// What lies outside goes in layer 2, which the cells above and beside draw.
 TEST(GfxgenElements, PortalsRiseAboveTheirCellInALayerTheCellAboveDraws) {
   int above = 0;
   for (u32 bank : {0u, 4096u, 7168u})
@@ -838,12 +864,45 @@ TEST(GfxgenElements, PortalsRiseAboveTheirCellInALayerTheCellAboveDraws) {
         ApcPicture p;
         RenderElement(bank + s, zoom, &p);
         for (const ApcPlacement& pl : p.placements) {
-          if (pl.layer == 4) EXPECT_LE(pl.y + pl.h, 16 * zoom) << "shape " << s << " zoom " << zoom;
+          if (pl.layer == 4) {
+            EXPECT_LE(pl.y + pl.h, 16 * zoom) << "shape " << s << " zoom " << zoom;
+            EXPECT_GE(pl.x, 0) << "shape " << s << " zoom " << zoom;
+            EXPECT_LE(pl.x + pl.w, 32 * zoom) << "shape " << s << " zoom " << zoom;
+          }
           if (pl.layer == 2 && pl.y >= 16 * zoom && (s >= 208 && s <= 255)) ++above;
         }
       }
     }
   EXPECT_GT(above, 0) << "no portal keeps its hill above the cell";
+}
+
+// Portals side by side join into one hillside through their third
+// placement, which the compositor draws only beside a portal facing the
+// same way: for the portals facing the viewer (208, 240, 248) and those
+// beside east-west track (242, 243, 250, 251) it must be there and draw
+// over what the portal's own picture leaves open or shows as its end.
+TEST(GfxgenElements, PortalsJoinTheirNeighboursWithAPictureOfTheirOwn) {
+  for (u32 s : {208u, 240u, 248u, 242u, 243u, 250u, 251u})
+    for (int zoom : kZooms) {
+      ApcPicture p;
+      RenderElement(4096 + s, zoom, &p);
+      ASSERT_EQ(p.placements.size(), 3u) << "shape " << s << " zoom " << zoom;
+      const ApcPlacement& join = p.placements[2];
+      EXPECT_EQ(join.layer, 2) << "shape " << s;
+      EXPECT_FALSE(Apc_IsEmpty(&join)) << "shape " << s << " zoom " << zoom;
+      // It lies partly outside the portal's own picture: past its end (the
+      // next portal's side) or over the gap between the two.
+      const Frame own = FrameOf(p, 3);
+      int changed = 0;
+      for (int y = 0; y < join.h; ++y)
+        for (int x = 0; x < join.w; ++x) {
+          const u32 v = join.px[size_t(y) * size_t(join.w) + size_t(x)];
+          if (!Drawn(v)) continue;
+          const int fx = join.x + x, fy = join.y + join.h - 1 - y;
+          if (own.At(fx, fy) != v) ++changed;
+        }
+      EXPECT_GT(changed, join.w * join.h / 10) << "shape " << s << " zoom " << zoom;
+    }
 }
 
 // The hill over a tunnel portal stands on the ground: its lowest row of turf
@@ -858,7 +917,8 @@ TEST(GfxgenElements, TunnelHillsStandOnAFlatFoot) {
     for (int zoom : {2, 4}) {
       ApcPicture p;
       RenderElement(u32(4096 + 216 + d), zoom, &p);
-      const Frame f = FrameOf(p);
+      // A portal on its own: without the join to a portal beside it.
+      const Frame f = FrameOf(p, 3);
       int widest = 0, lowestSpan = -1;
       for (int y = -8 * zoom; y < 48 * zoom; ++y) {
         int x0 = kNone, x1 = kNone;

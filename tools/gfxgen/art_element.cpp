@@ -398,7 +398,10 @@ void DrawRampFoot(Canvas* c, int shape, bool cutting) {
     o[0] = 16 + ux * along + px * across;
     o[1] = 16 + uv * along + pv * across;
   };
-  const float bed = 6.5f, foot = 7.5f, crest = 11.0f;  // half widths
+  // A cutting runs the whole cell, from the ground at the high end to its
+  // full depth at the low one; a ramp foot from the cell's middle.
+  const float start = cutting ? -reach : 0;
+  const float bed = 6.5f, foot = cutting ? 6.9f : 7.5f, crest = 11.0f;  // half widths
   const u32 earth = Cnv_Rgb(150, 114, 74), turf = Cnv_Mix(Cnv_Rgb(112, 140, 72), earth, 0.35f),
             ballast = Cnv_Rgb(124, 120, 114), sleeper = Cnv_Rgb(92, 78, 62), rail = Cnv_Rgb(58, 56, 56);
   for (int s = -1; s <= 1; s += 2) {
@@ -408,10 +411,10 @@ void DrawRampFoot(Canvas* c, int shape, bool cutting) {
     if (!lit && !cutting) {
       // The body's shadow on the ground, longer toward the high end.
       float sh[8];
-      P(0, foot * fs, sh);
+      P(start, foot * fs, sh);
       P(reach + 1, outer * fs, sh + 2);
       P(reach + 1, (outer + 3.5f) * fs, sh + 4);
-      P(0, (foot + 0.5f) * fs, sh + 6);
+      P(start, (foot + 0.5f) * fs, sh + 6);
       std::vector<float> q = ClipPolyToCell(sh, 4);
       if (!q.empty()) {
         for (size_t k = 1; k < q.size(); k += 2) q[k] = Asc_Sy(q[k], 0);
@@ -419,20 +422,20 @@ void DrawRampFoot(Canvas* c, int shape, bool cutting) {
       }
     }
     float q[8];
-    P(0, bed * fs, q);
+    P(start, bed * fs, q);
     P(reach + 1, bed * fs, q + 2);
     P(reach + 1, outer * fs, q + 4);
-    P(0, foot * fs, q + 6);
+    P(start, foot * fs, q + 6);
     FlatInCell(c, q, 4, Cnv_Shade(turf, lit ? 1.1f : 0.78f));
     // The steep earth bank under the shoulder, then the shoulder itself.
     P(reach + 1, bank * fs, q + 4);
-    P(0, (bed + 0.5f) * fs, q + 6);
+    P(start, (bed + (cutting ? 0.2f : 0.5f)) * fs, q + 6);
     FlatInCell(c, q, 4, Cnv_Shade(earth, lit ? 1.06f : 0.72f));
     float k[8];
-    P(0, bed * fs, k);
+    P(start, bed * fs, k);
     P(reach + 1, bed * fs, k + 2);
     P(reach + 1, (bed + 1.0f) * fs, k + 4);
-    P(0, (bed + 0.4f) * fs, k + 6);
+    P(start, (bed + 0.4f) * fs, k + 6);
     FlatInCell(c, k, 4, Cnv_Shade(ballast, lit ? 1.2f : 0.86f));
   }
   // The bed in four steps from the foot to the crest, each with its sleepers
@@ -440,15 +443,17 @@ void DrawRampFoot(Canvas* c, int shape, bool cutting) {
   const float screenPerGround = std::sqrt(ux * ux + uv * uv * 0.25f), pitch = 4.0f / screenPerGround;
   const int steps = 4;
   for (int k = 0; k < steps; ++k) {
-    const float a0 = reach * float(k) / float(steps), a1 = reach * float(k + 1) / float(steps) + (k + 1 == steps ? 1 : 0);
-    const float f = 0.7f + 0.16f * float(k);
+    const float len = reach - start;
+    const float a0 = start + len * float(k) / float(steps), a1 = start + len * float(k + 1) / float(steps) + (k + 1 == steps ? 1 : 0);
+    // Lighter toward the crest of a ramp, darker toward a cutting's depth.
+    const float f = cutting ? 1.14f - 0.14f * float(k) : 0.7f + 0.16f * float(k);
     float q[8];
     P(a0, -bed, q);
     P(a1, -bed, q + 2);
     P(a1, bed, q + 4);
     P(a0, bed, q + 6);
     FlatInCell(c, q, 4, Cnv_Shade(ballast, f));
-    for (float a = pitch * 0.5f; a < reach + 1; a += pitch) {
+    for (float a = start + pitch * 0.5f; a < reach + 1; a += pitch) {
       if (a < a0 || a >= a1) continue;
       const float h = 0.5f / screenPerGround;
       float sl[8];
@@ -463,7 +468,7 @@ void DrawRampFoot(Canvas* c, int shape, bool cutting) {
   const float gauge = c->zoom == 1 ? 3.5f : 3.25f;
   for (int s = -1; s <= 1; s += 2) {
     float a[2], b[2];
-    P(0, gauge * float(s), a);
+    P(start, gauge * float(s), a);
     P(reach + 1, gauge * float(s), b);
     if (!ClipToCell(&a[0], &a[1], &b[0], &b[1])) continue;
     Cnv_Line(c, a[0], Asc_Sy(a[1], 0), b[0], Asc_Sy(b[1], 0), 0.5f, rail);
@@ -471,12 +476,10 @@ void DrawRampFoot(Canvas* c, int shape, bool cutting) {
   Cnv_InkEdges(c, kInk, 0, 0, 32, 16);
 }
 
-bool IsPortalShape(int s) {
-  static const int portals[] = {220, 228, 249, 251, 221, 229, 248, 250, 222, 230, 241, 242, 223, 231, 240, 243};
-  for (int p : portals)
-    if (p == s) return true;
-  return s >= 208 && s <= 210;
-}
+// The ramps down into a cutting (232-239); every other shape of 216-255,
+// and 208-210, is a tunnel portal.
+bool IsRampShape(int s) { return s >= 232 && s <= 239; }
+bool IsPortalShape(int s) { return (s >= 208 && s <= 210) || (s >= 216 && s <= 255 && !IsRampShape(s)); }
 
 u32 PortalStone(int style) {
   static const u32 stones[5] = {Cnv_Rgb(150, 146, 136), Cnv_Rgb(184, 184, 176), Cnv_Rgb(140, 132, 120),
@@ -538,23 +541,46 @@ void Mound(Canvas* c, float cx, float cy, float rx, float ry) {
   Cnv_Ellipse(c, rxk - 0.4f, ryk + 0.3f, 0.6f, 0.35f, Cnv_Shade(rock, 1.2f));
 }
 
+// Courses of dressed stone across a portal wall from x0 to x1, their
+// joints `inset` clear of its ends.
+void WallCourses(Canvas* c, float x0, float x1, float base, float height, u32 stone, float inset) {
+  const float t = 1.0f / float(c->zoom);
+  if (c->zoom < 2) return;
+  for (float y = base + 1.5f; y < base + height - 2; y += 1.5f)
+    for (float x = x0 + (int((y - base) / 1.5f) % 2 ? 1.0f : 2.5f); x < x1 - 0.5f; x += 3)
+      Cnv_Rect(c, x, y, t, 1.5f, Cnv_Shade(stone, 0.82f)),
+          Cnv_Rect(c, x0 + inset, y, x1 - x0 - 2 * inset, t, Cnv_Shade(stone, 0.86f));
+}
+
+// A run of portal wall from x0 to x1 without ends: the stone between a
+// dark top and foot under the light coping; with its courses unless the
+// caller lays them over what it draws on the wall.
+void WallRun(Canvas* c, float x0, float x1, float base, float height, u32 stone, bool courses) {
+  const float t = 1.0f / float(c->zoom);
+  Cnv_Rect(c, x0, base, x1 - x0, height, kBlack);
+  Cnv_Rect(c, x0, base + t, x1 - x0, height - 2 * t, stone);
+  Cnv_Rect(c, x0, base + height - 1.5f, x1 - x0, 1.5f + t, kBlack);
+  Cnv_Rect(c, x0, base + height - 1.5f + t, x1 - x0, 1.5f - 2 * t, Cnv_Shade(stone, 1.2f));
+  if (courses) WallCourses(c, x0, x1, base, height, stone, 0);
+}
+
 // A portal face seen from the front: a stone wall with an outline and a
 // light coping, and the mouth, a dark arch over the track.
 void PortalFront(Canvas* c, float x0, float x1, float base, float height, float mouthHalf, float mouthHeight,
                  u32 stone) {
   const float t = 1.0f / float(c->zoom), cx = (x0 + x1) / 2;
-  Cnv_FramedRect(c, x0, base, x1 - x0, height, stone, kBlack);
-  Cnv_Rect(c, x0 - t, base + height - 1.5f, x1 - x0 + 2 * t, 1.5f + t, kBlack);
-  Cnv_Rect(c, x0, base + height - 1.5f + t, x1 - x0, 1.5f - 2 * t, Cnv_Shade(stone, 1.2f));
+  WallRun(c, x0, x1, base, height, stone, false);
+  // The ends: an outline up to the coping, which juts out over it.
+  Cnv_Rect(c, x0, base, t, height - 1.5f, kBlack);
+  Cnv_Rect(c, x1 - t, base, t, height - 1.5f, kBlack);
+  Cnv_Rect(c, x0 - t, base + height - 1.5f, t, 1.5f + t, kBlack);
+  Cnv_Rect(c, x1, base + height - 1.5f, t, 1.5f + t, kBlack);
   Cnv_Rect(c, x1 - 2, base + t, 2 - t, height - 1.5f, Cnv_Shade(stone, 0.8f));
   const float archY = base + mouthHeight - mouthHalf * 0.7f;
   Cnv_Rect(c, cx - mouthHalf - t, base, 2 * (mouthHalf + t), mouthHeight - mouthHalf * 0.7f, Cnv_Shade(stone, 0.6f));
   Cnv_Ellipse(c, cx, archY, mouthHalf + t, mouthHalf * 0.7f + t, Cnv_Shade(stone, 0.6f));
-  // Courses of dressed stone across the face and the arch ring's blocks.
-  if (c->zoom >= 2)
-    for (float y = base + 1.5f; y < base + height - 2; y += 1.5f)
-      for (float x = x0 + (int((y - base) / 1.5f) % 2 ? 1.0f : 2.5f); x < x1 - 0.5f; x += 3)
-        Cnv_Rect(c, x, y, t, 1.5f, Cnv_Shade(stone, 0.82f)), Cnv_Rect(c, x0 + t, y, x1 - x0 - 2 * t, t, Cnv_Shade(stone, 0.86f));
+  // The courses, then the arch ring's blocks over them.
+  WallCourses(c, x0, x1, base, height, stone, t);
   Cnv_Ellipse(c, cx, archY, mouthHalf + 1.0f, mouthHalf * 0.7f + 1.0f, Cnv_Shade(stone, 1.12f));
   Cnv_Rect(c, cx - mouthHalf - 1.0f, base, 1.0f, mouthHeight - mouthHalf * 0.7f, Cnv_Shade(stone, 1.12f));
   Cnv_Rect(c, cx + mouthHalf, base, 1.0f, mouthHeight - mouthHalf * 0.7f, Cnv_Shade(stone, 0.9f));
@@ -563,20 +589,31 @@ void PortalFront(Canvas* c, float x0, float x1, float base, float height, float 
   Cnv_Rect(c, cx - 0.5f, archY + mouthHalf * 0.7f, 1.0f, 1.0f, Cnv_Shade(stone, 1.3f));  // the keystone
 }
 
+// The front of a portal facing the viewer stands on the cell's far border,
+// so that all of it lies above the cell, where a neighbour's join reaches.
+const float kUpWallBase = 16, kUpWallHeight = 14;
+
 // A hill with a tunnel mouth toward the direction d (the side trains go down to).
 void DrawPortal(Canvas* c, int d, int style) {
   const u32 stone = PortalStone(style);
   if (style == 2) {
     // A cutting: retaining walls that grow as the track goes down.
-    DrawRampFoot(c, 176 + (d ^ 1), true);
+    // The connector (the opposite of d) is the high end; the cutting
+    // deepens toward d, the side trains go down to (a portal there, as
+    // 232 before 208).
+    DrawRampFoot(c, 176 + d, true);
     return;
   }
   const float t = 1.0f / float(c->zoom);
   int axis = AxisOf(d);
   if (axis == 0 && d == ATK_UP) {
-    // Mouth on the far border, facing the viewer.
-    Mound(c, 16, Asc_Sy(36, 9), 19, 10);
-    PortalFront(c, 5, 27, Asc_Sy(24, 0), 14, 6, 10, stone);
+    // Mouth on the far border, facing the viewer; the hill stays over its
+    // own column, so that portals side by side join theirs (DrawPortalJoin).
+    Mound(c, 16, kUpWallBase + kUpWallHeight + 1, 16, 10);
+    PortalFront(c, 5, 27, kUpWallBase, kUpWallHeight, 6, 10, stone);
+    // The mouth's shade falls on the track in front of it.
+    const float sh[8] = {10, 16, 22, 16, 23, 13.5f, 9, 13.5f};
+    Cnv_ShadowPoly(c, sh, 4);
     return;
   }
   if (axis == 0) {
@@ -623,23 +660,112 @@ void DrawPortal(Canvas* c, int d, int style) {
   PortalFront(c, mx - 7, mx + 7, Asc_Sy(mv, 0), 10, 4.5f, 7, stone);
 }
 
-// A portal's picture comes in two placements: what lies in its own cell in
-// layer 4, which the compositor draws there only (and again over a train
-// standing in the portal), and the hill and front that rise above the cell
-// in layer 2, which the cell above draws from the cell below. Drawn whole in
-// layer 4, a hill above the cell was cut off at the cell's top. Layer index
-// 0 keeps the rows in and below the cell, 1 the rows above it.
-void KeepPortalPart(Canvas* c, int layerIndex) {
-  const int top = (c->y0 + c->h - 16) * c->zoom;  // the cell's top pixel row
-  for (int r = 0; r < c->ph; ++r) {
-    if ((r < top) == (layerIndex == 1)) continue;
+// A portal's picture comes in three placements: what lies in its own cell
+// in layer 4, which the compositor draws there only (and again over a train
+// standing in the portal); what lies outside the cell in layer 2, which the
+// cells above and beside draw from it; and the join to the next portal of
+// its direction (DrawPortalJoin), also in layer 2, which the compositor
+// draws only where that portal stands. Drawn whole in layer 4, a hill
+// reaching above the cell or into the cell beside it was cut off at the
+// cell's border. Layer index 0 keeps the pixels inside the cell, 1 those
+// outside it; with rowsAbove, index 1 keeps only the rows above the cell
+// (a hill along the near border leaves what reaches past the cell's sides
+// out, so that neighbours along the row meet with their own).
+void KeepPortalPart(Canvas* c, int layerIndex, bool rowsAbove) {
+  const int z = c->zoom, top = (c->y0 + c->h - 16) * z, bottom = (c->y0 + c->h) * z;
+  const int left = -c->x0 * z, right = (32 - c->x0) * z;
+  for (int r = 0; r < c->ph; ++r)
     for (int x = 0; x < c->pw; ++x) {
+      const bool inRows = r >= top && r < bottom, inside = inRows && x >= left && x < right;
+      const bool keep = layerIndex == 0 ? inside : rowsAbove ? r < top : !inside;
+      if (keep) continue;
       const size_t i = size_t(r) * size_t(c->pw) + size_t(x);
       for (int k = 0; k < 4; ++k) c->rgba[i * 4 + size_t(k)] = 0;
       c->shadow[i] = 0;
       c->tags[i] = 0;
     }
+}
+
+// A ridge of turf from x0 to x1 over the foot line, its crest at `crest`
+// with the bumps of the seed: grass lit from the front, the dark crest
+// line along its top, tufts and a bush; it carries a hill on from one
+// portal's mound to the next one's.
+void Ridge(Canvas* c, float x0, float x1, float foot, float crest, u32 seed) {
+  const u32 grass = Cnv_Rgb(96, 140, 70), edge = Cnv_Rgb(52, 78, 40);
+  const float t = 1.0f / float(c->zoom);
+  const int n = 8;
+  float top[2 * (n + 1)], poly[2 * (n + 3)], lit[2 * (n + 3)];
+  for (int i = 0; i <= n; ++i) {
+    const float x = x0 + (x1 - x0) * float(i) / float(n);
+    const float bump = i == 0 || i == n ? 0 : 0.5f * float(int(Asc_Hash(seed, u32(i)) % 3) - 1);
+    top[2 * i] = x, top[2 * i + 1] = crest + bump;
+    poly[2 * i] = lit[2 * i] = x;
+    poly[2 * i + 1] = crest + bump;
+    lit[2 * i + 1] = foot + (crest + bump - foot) * 0.78f;
   }
+  poly[2 * (n + 1)] = lit[2 * (n + 1)] = x1, poly[2 * (n + 1) + 1] = lit[2 * (n + 1) + 1] = foot;
+  poly[2 * (n + 2)] = lit[2 * (n + 2)] = x0, poly[2 * (n + 2) + 1] = lit[2 * (n + 2) + 1] = foot;
+  Cnv_FillPoly(c, poly, n + 3, grass);
+  Cnv_FillPoly(c, lit, n + 3, Cnv_Shade(grass, 1.1f));
+  Cnv_Polyline(c, top, n + 1, 2 * t, edge);
+  for (u32 k = 0; k < u32((x1 - x0) * (crest - foot) * 0.25f); ++k) {
+    const u32 h = Asc_Hash(seed + 29, k);
+    const float x = x0 + 1 + float(h % 1000) / 1000.0f * (x1 - x0 - 2);
+    const float y = foot + 0.5f + float((h >> 10) % 1000) / 1000.0f * (crest - foot - 2.5f);
+    Cnv_Rect(c, x, y, 0.8f, 0.5f, Cnv_Shade(grass, (h >> 20) & 1 ? 0.78f : 1.2f));
+  }
+  Asc_Bush(c, (x0 + x1) / 2 + float(seed % 5) - 2, 2 * (foot + (crest - foot) * 0.5f), 2.5f, seed);
+}
+
+// Where a portal has a portal of its direction beside it, its hill and
+// front run on into that one's: the portals facing the viewer into the one
+// to the right (one wall from mouth to mouth under one ridge), those at
+// the side of east-west track into the one behind (the ridge over the
+// track's side carried back over the far portal's mound). Drawn after both
+// portals' own pictures, it covers the ends of the walls and hills between
+// them. Portals facing away already share their hill along the near
+// border, and the diagonal ones stand apart: they have no join.
+void DrawPortalJoin(Canvas* c, int d, int style) {
+  const u32 stone = PortalStone(style);
+  const float t = 1.0f / float(c->zoom);
+  if (d == ATK_UP) {
+    const float top = kUpWallBase + kUpWallHeight;
+    Ridge(c, 16, 48, top + t, top + 10, u32(style * 7 + 3));
+    WallRun(c, 24, 32 + 5 + t, kUpWallBase, kUpWallHeight, stone, true);
+    return;
+  }
+  if (d == ATK_LEFT || d == ATK_RIGHT) {
+    // Beside the near portal's face lies the hill; its mound and the far
+    // one's (16 rows up) become one ridge running back along the track:
+    // turf over the near crest and the far foot, lit on the side toward
+    // the light, its outer slope outlined.
+    const u32 grass = Cnv_Rgb(96, 140, 70);
+    const bool left = d == ATK_LEFT;
+    const float x0 = left ? -14 + t : 26, x1 = left ? 6 : 46 - t;
+    const float y0 = Asc_Sy(18, 5) + 1, y1 = Asc_Sy(50, 5) + 2;
+    Cnv_Rect(c, x0, y0, x1 - x0, y1 - y0, grass);
+    const float litX0 = left ? -11 : 26, litX1 = left ? 4 : 36;
+    Cnv_Rect(c, litX0, y0, litX1 - litX0, y1 - y0, Cnv_Shade(grass, 1.1f));
+    if (!left) Cnv_Rect(c, 40, y0, x1 - 40, y1 - y0, Cnv_Shade(grass, 0.84f));
+    for (u32 k = 0; k < u32((x1 - x0) * (y1 - y0) * 0.25f); ++k) {
+      const u32 h = Asc_Hash(u32(style * 11 + d) + 29, k);
+      const float x = x0 + 1 + float(h % 1000) / 1000.0f * (x1 - x0 - 2);
+      const float y = y0 + float((h >> 10) % 1000) / 1000.0f * (y1 - y0 - 1);
+      Cnv_Rect(c, x, y, 0.8f, 0.5f, Cnv_Shade(grass, (h >> 20) & 1 ? 0.78f : 1.2f));
+    }
+    Cnv_Rect(c, left ? x0 : x1 - 2 * t, y0 - 1, 2 * t, y1 - y0 + 1, Cnv_Rgb(52, 78, 40));
+  }
+}
+
+// Layer index 0 and 1 of a portal: its picture inside and outside its
+// cell; 2 its join to the next portal.
+void DrawPortalPart(Canvas* c, int d, int style, int layer) {
+  if (layer == 2) {
+    DrawPortalJoin(c, d, style);
+    return;
+  }
+  DrawPortal(c, d, style);
+  KeepPortalPart(c, layer, d == ATK_DOWN);
 }
 
 // Ground position and top of the chimney of a depot shed (steam sheds
@@ -951,11 +1077,10 @@ void DrawElement(Canvas* c, u32 code, int layer) {
   } else if (s >= 200 && s <= 207) {
     SignBoard(c, d, 2);
   } else if (s >= 208 && s <= 210) {
-    DrawPortal(c, s == 208 ? ATK_UP : ATK_DOWN, s == 210 ? 3 : 4 - (s - 208) * 4);
-    KeepPortalPart(c, layer);
+    DrawPortalPart(c, s == 208 ? ATK_UP : ATK_DOWN, s == 210 ? 3 : 4 - (s - 208) * 4, layer);
   } else if (s >= 216 && s <= 255) {
-    DrawPortal(c, d, (s - 216) >> 3);
-    if (IsPortalShape(s)) KeepPortalPart(c, layer);
+    if (IsRampShape(s)) DrawPortal(c, d, 2);
+    else DrawPortalPart(c, d, (s - 216) >> 3, layer);
   } else if (s >= 256 && s <= 259) {
     Girders(c, (s & 3) == 0 ? 1 : (s & 3) == 1 ? 0 : (s & 3));
   } else if (s == 260) {
@@ -1001,12 +1126,13 @@ int Ael_ListCodes(u32* out, int max) {
 ApcDraw Ael_Prepare(u32 code, ApcSpec* spec) {
   *spec = ApcSpec();
   int s = int(code & 0x1FF);
-  // Portals are drawn in layer 4, which the compositor draws again over a
-  // train standing in the portal.
+  // A portal's own cell is drawn in layer 4, which the compositor draws
+  // again over a train standing in the portal; what lies outside the cell
+  // and the join to the next portal in layer 2 (KeepPortalPart).
   spec->layers[0] = IsPortalShape(s) ? 4 : 2;
   if (IsPortalShape(s)) {
-    spec->layerCount = 2;
-    spec->layers[1] = 2;
+    spec->layerCount = 3;
+    spec->layers[1] = spec->layers[2] = 2;
   }
   if (s == 260) {
     spec->layerCount = 2;

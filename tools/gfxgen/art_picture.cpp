@@ -29,6 +29,16 @@ void Apc_Render(const ApcSpec* spec, ApcDraw draw, u32 code, int zoom, ApcPictur
           if (y > maxy) maxy = y;
         }
     if (maxx < 0) continue;
+    // The compositor picks placements by their index (the joins of rows of
+    // pieces): an empty one before this keeps its place as a transparent
+    // pixel.
+    while (int(out->placements.size()) < i) {
+      ApcPlacement e;
+      e.layer = spec->layers[out->placements.size()];
+      e.w = e.h = 1;
+      e.px.assign(1, CNV_TRANSPARENT);
+      out->placements.push_back(e);
+    }
     ApcPlacement p;
     p.layer = spec->layers[i];
     p.w = maxx - minx + 1;

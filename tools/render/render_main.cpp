@@ -4,12 +4,14 @@
 //   orba_render OUT.bmp [--layout FILE] [--mode 1|2|3] [--scale N]
 //               [--level L] [--x X] [--y Y] [--width W] [--height H]
 //               [--zoomset 1|2|4] [--night] [--dusk] [--grid] [--data DIR]
-//               [--start [TICKS]]
+//               [--start [TICKS]] [--portals]
 //
 // Without --layout the demo layout built in code is drawn (origin 100, 100)
 // together with the scene (origin 300, 100, 64 x 40 cells); with --start the
 // program's start layout and train instead (the train run on for TICKS
-// simulation steps), the view at the layout unless --x and --y say otherwise.
+// simulation steps), the view at the layout unless --x and --y say otherwise;
+// with --portals every tunnel portal and ramp shape alone and side by side
+// (origin 100, 100).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,7 @@
 #include "render/map.h"
 #include "shell/wire.h"
 #include "tools/render/demo_layout.h"
+#include "tools/render/demo_portals.h"
 #include "tools/render/demo_scene.h"
 #include "tools/render/demo_vehicles.h"
 
@@ -78,11 +81,11 @@ int main(int argc, char** argv) {
     fprintf(stderr,
             "usage: orba_render OUT.bmp [--layout FILE] [--mode 1|2|3] [--scale N] [--level L] [--x X] [--y Y]\n"
             "       [--width W] [--height H] [--zoomset 1|2|4] [--night] [--dusk] [--grid] [--data DIR]\n"
-            "       [--start [TICKS]]\n");
+            "       [--start [TICKS]] [--portals]\n");
     return 2;
   }
   std::string out = argv[1], layout, data = ORBA_DATA_DIR;
-  int mode = 1, scale = 1, zoomSet = 4, night = 0, dusk = 0, grid = 0, start = 0, placed = 0;
+  int mode = 1, scale = 1, zoomSet = 4, night = 0, dusk = 0, grid = 0, start = 0, placed = 0, portals = 0;
   long startTicks = 0;
   i32 level = 0, x = 100, y = 100, width = 1024, height = 768;
   for (int i = 2; i < argc; ++i) {
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
     else if (a == "--night") night = 1;
     else if (a == "--dusk") dusk = 1;
     else if (a == "--grid") grid = 1;
+    else if (a == "--portals") portals = 1;
     else {
       fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
@@ -145,6 +149,8 @@ int main(int argc, char** argv) {
     }
     for (long t = 0; t < startTicks; ++t) Clk_Tick();
     if (!placed) x = 16376, y = 16371;  // the station building reaches up over its row
+  } else if (portals) {
+    demo::BuildPortalShowcase(100, 100);
   } else {
     int n = demo::BuildLayout(100, 100, 645136);
     demo::BuildVehicleShowcase(56, 100);
