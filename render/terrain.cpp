@@ -147,13 +147,16 @@ static u8 BlockShade(const u8* m, int mw, int mh, int row, int col) {
   return 0;
 }
 
-// The colour of one block pixel in its light; the marker bits stay.
+// The colour of one block pixel in its light; the marker bits stay. A rail's
+// head is polished steel, most of the way to white: the night's grey of an
+// eighth of the channels' sum leaves it lighter than the plain ground, so
+// the rails still glint on the dark bed at night.
 static u32 ShadedColour(u32 c, int light) {
   if (light == SHADE_KEEP) return c;
   u32 out = c & 0xFF000000u;
   for (int sh = 0; sh <= 16; sh += 8) {
     u32 ch = (c >> sh) & 255;
-    ch = light == SHADE_DARK ? ch * 7 / 10 : light == SHADE_LIT ? ch + (255 - ch) * 3 / 10 : ch + (255 - ch) * 9 / 20;
+    ch = light == SHADE_DARK ? ch * 7 / 10 : light == SHADE_LIT ? ch + (255 - ch) * 3 / 10 : ch + (255 - ch) * 7 / 10;
     out |= ch << sh;
   }
   return out;

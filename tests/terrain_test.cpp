@@ -355,7 +355,7 @@ TEST_F(TerrainCells, OliveAtZoomFourVariesInsideItsBlocks) {
     for (int c = 0; c < 128; c += 2) {
       u32 a = Px(4, c, r), b = Px(4, c + 1, r), d = Px(4, c, r + 1), e = Px(4, c + 1, r + 1);
       // Olive, or olive in the light of a rail's head.
-      auto isOlive = [](u32 v) { return ((v >> 16) == 168 && (v & 0xFF) == 0) || ((v >> 16) == 207 && (v & 0xFF) == 114); };
+      auto isOlive = [](u32 v) { return ((v >> 16) == 168 && (v & 0xFF) == 0) || ((v >> 16) == 228 && (v & 0xFF) == 178); };
       if (!isOlive(a) || !isOlive(b) || !isOlive(d) || !isOlive(e)) continue;
       ++olive;
       mixed += !(a == b && b == d && d == e);
@@ -373,9 +373,6 @@ TEST_F(TerrainCells, OliveAtZoomFourVariesInsideItsBlocks) {
       }
 }
 
-// A crossing of a straight and a diagonal (the slips too) lies on the
-// straight's timbers: inside the straight's bed no other run's sleeper shows,
-// only their rails cross it.
 // A crossing lies on the straight's timbers and a slip's curve under the
 // diagonal it leaves: inside the bed of a run, away from every rail and from
 // the runs listed before it, no sleeper of a later run shows, with the
@@ -427,9 +424,9 @@ TEST_F(TerrainCells, CrossingsLieOnTheStraightsTimbers) {
 }
 
 // Zoom 4 lights the track from the upper left: a rail's head is lighter on
-// top, the bed's shoulder lighter at its upper edge and darker at its lower
-// one than its top, and where a turnout's runs join, no shoulder lies
-// inside the bed.
+// top (and stays lighter than the plain ground in the night's grey), the
+// bed's shoulder lighter at its upper edge and darker at its lower one than
+// its top, and where a turnout's runs join, no shoulder lies inside the bed.
 TEST_F(TerrainCells, ZoomFourTrackHasLitRailHeadsAndAShoulder) {
   auto light = [](u32 v) { return (v & 255) + ((v >> 8) & 255) + ((v >> 16) & 255); };
   std::set<u32> stones;
@@ -444,6 +441,8 @@ TEST_F(TerrainCells, ZoomFourTrackHasLitRailHeadsAndAShoulder) {
       const u32 a = Px(4, 2 * c, 2 * r), b = Px(4, 2 * c, 2 * r + 1);
       if (v == 144 && m[size_t((r - 1) * 64 + c)] != 144) {
         EXPECT_GT(light(a), light(b)) << "rail at " << c << "," << r;
+        // The night's grey keeps the head lighter than the plain ground.
+        EXPECT_GT(Map_ShadeColour(a, 1) & 255, Map_ShadeColour(Spr_Palette(131), 1) & 255) << "rail at " << c << "," << r;
         ++heads;
       }
       if (v != 98) continue;
