@@ -59,7 +59,7 @@ int Spr_TerrainClass(u32 code, int* variant, int* row, int* plain) {
       pl = (s - 472) / 8;
       cls += 9;
       if (cls > 14) cls = 14;
-    } else if (s >= 496) r = s - 496 + 9;
+    } else if (s >= 496) r = (s & 7) + 9;  // curves with a wall or a check rail
     else {
       static const int m[4] = {2, 1, 3, 4};
       r = m[(c >> 1) & 3];
@@ -147,13 +147,16 @@ static u8 BlockShade(const u8* m, int mw, int mh, int row, int col) {
   return 0;
 }
 
-// The colour of one block pixel in its light; the marker bits stay.
+// The colour of one block pixel in its light; the marker bits stay. A rail's
+// head is polished steel, most of the way to white: the night's grey of an
+// eighth of the channels' sum leaves it lighter than the plain ground, so
+// the rails still glint on the dark bed at night.
 static u32 ShadedColour(u32 c, int light) {
   if (light == SHADE_KEEP) return c;
   u32 out = c & 0xFF000000u;
   for (int sh = 0; sh <= 16; sh += 8) {
     u32 ch = (c >> sh) & 255;
-    ch = light == SHADE_DARK ? ch * 7 / 10 : light == SHADE_LIT ? ch + (255 - ch) * 3 / 10 : ch + (255 - ch) * 9 / 20;
+    ch = light == SHADE_DARK ? ch * 7 / 10 : light == SHADE_LIT ? ch + (255 - ch) * 3 / 10 : ch + (255 - ch) * 7 / 10;
     out |= ch << sh;
   }
   return out;
@@ -705,6 +708,45 @@ static void TrackBed(int row, int cls, i32 parity, int zoom, int onlyPattern = -
     DrawRow(row, SPR_TP_PLAIN, Spr_Palette(cls == 6 ? 83 : 82), 0, parity, zoom, onlyPattern);
 }
 
+// Puts back, from a copy of the buffer taken before the track was drawn, the
+// bed between the sleepers of a row's pattern (the stones' pixels).
+static void RestoreBed(int row, int pattern, int zoom, const CellPixel* before) {
+  const int pat = kTerrainShapeRows[row][pattern];
+  const PieceSpans* sp = SpansOf(SPR_TP_STONES, zoom);
+  if (pat >= TERRAIN_PATTERNS || !sp) return;
+  const int W = Spr_BufferWidth(zoom);
+  CellPixel* buf = Spr_Buffer(zoom);
+  for (int st = 0; st < 4; ++st) {
+    const int piece = kTerrainStripPieces[pat][st];
+    if (piece >= TERRAIN_PIECES) continue;
+    const u16* off = sp->off + sp->first[piece];
+    for (int k = 0; k < sp->count[piece]; ++k) {
+      const int at = st * 8 * zoom + off[k];
+      buf[at] = before[at];
+      if (zoom == 4) buf[at + 1] = before[at + 1], buf[at + W] = before[at + W], buf[at + W + 1] = before[at + W + 1];
+    }
+  }
+}
+
+// A crossing of a straight and a diagonal lies on the straight's timbers:
+// the other runs' sleepers go under its bed, their rails cross over it; so
+// does a slip's curve under the diagonal it leaves. Each run's bed is laid
+// again over those listed after it, the straight's last. Without the ballast
+// stones a bed is the bare ground between its sleepers, so the ground is
+// put back there before its sleepers.
+static void CrossingBed(int row, int cls, i32 parity, int zoom) {
+  static CellPixel before[128 * 64];
+  const int bare = !g_sprOptions.schotter && cls != 7;
+  if (bare) memcpy(before, Spr_Buffer(zoom), size_t(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom)) * sizeof(CellPixel));
+  TrackBed(row, cls, parity, zoom);
+  int runs = 0;
+  while (runs < 4 && kTerrainShapeRows[row][runs] != 255) ++runs;
+  for (int p = runs - 2; p >= 0; --p) {
+    if (bare) RestoreBed(row, p, zoom, before);
+    TrackBed(row, cls, parity, zoom, p);
+  }
+}
+
 static u32 BaseFill(int cls, int zoom) {
   switch (cls) {
     case 1: case 10: Spr_FillBuffer(Pal_ColourCodeToBgr(8) & 0xFFFFFF, zoom); break;
@@ -805,11 +847,10 @@ static u32 DrawTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
       DrawRow(row, SPR_TP_SOLID, ground, 0, parity, zoom);
       break;
     case 5: case 6: case 7: case 8:
-      TrackBed(row, cls, parity, zoom);
-      // A crossing of a straight and a diagonal lies on the straight's
-      // timbers: the other runs' sleepers go under its bed, their rails
-      // cross over it.
-      if (Cell_Shape(code) >= 12 && Cell_Shape(code) <= 23) TrackBed(row, cls, parity, zoom, 0);
+      if (Cell_Shape(code) >= 12 && Cell_Shape(code) <= 23)
+        CrossingBed(row, cls, parity, zoom);
+      else
+        TrackBed(row, cls, parity, zoom);
       Shoulder(row, zoom, below, above);
       Below1(below, zoom, level, y, x, hidden);
       DrawRow(row, SPR_TP_SOLID, ground, 0, parity, zoom);

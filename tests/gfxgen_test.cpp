@@ -299,6 +299,16 @@ TEST(GfxgenElements, LampsAndWindowsCarryLightingTags) {
     EXPECT_EQ(houses, 144) << "every house has lit windows, zoom " << zoom;
     EXPECT_GT(stations, 0) << "zoom " << zoom;
     EXPECT_GT(lamps, 0) << "street lamps, zoom " << zoom;
+    // A zebra crossing on a lone straight street has a lamp and the pool it
+    // lights on the street's own surface, which keeps its day colour; other
+    // streets, bends and junctions have neither.
+    for (u32 code = 52480; code <= 52679; ++code) {
+      const int i = int(code - 52480) % 80;
+      const bool lit = code >= 52640 && (i <= 3 || (i >= 18 && i <= 21));
+      RenderSymbol(code, zoom, &p);
+      EXPECT_EQ(lit, TaggedPixels(p, 5) > 0) << "street " << code << " zoom " << zoom;
+      EXPECT_EQ(lit, TaggedPixels(p, 4) > 2 * zoom * zoom) << "street " << code << " zoom " << zoom;
+    }
   }
 }
 

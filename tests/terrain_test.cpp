@@ -355,7 +355,7 @@ TEST_F(TerrainCells, OliveAtZoomFourVariesInsideItsBlocks) {
     for (int c = 0; c < 128; c += 2) {
       u32 a = Px(4, c, r), b = Px(4, c + 1, r), d = Px(4, c, r + 1), e = Px(4, c + 1, r + 1);
       // Olive, or olive in the light of a rail's head.
-      auto isOlive = [](u32 v) { return ((v >> 16) == 168 && (v & 0xFF) == 0) || ((v >> 16) == 207 && (v & 0xFF) == 114); };
+      auto isOlive = [](u32 v) { return ((v >> 16) == 168 && (v & 0xFF) == 0) || ((v >> 16) == 228 && (v & 0xFF) == 178); };
       if (!isOlive(a) || !isOlive(b) || !isOlive(d) || !isOlive(e)) continue;
       ++olive;
       mixed += !(a == b && b == d && d == e);
@@ -373,42 +373,60 @@ TEST_F(TerrainCells, OliveAtZoomFourVariesInsideItsBlocks) {
       }
 }
 
-// A crossing of a straight and a diagonal (the slips too) lies on the
-// straight's timbers: inside the straight's bed no other run's sleeper shows,
-// only their rails cross it.
+// A crossing lies on the straight's timbers and a slip's curve under the
+// diagonal it leaves: inside the bed of a run, away from every rail and from
+// the runs listed before it, no sleeper of a later run shows, with the
+// ballast stones on or off (then the bed is bare ground).
 TEST_F(TerrainCells, CrossingsLieOnTheStraightsTimbers) {
-  const u32 sleeper = Spr_Palette(82);
-  for (u32 shape = 12; shape <= 23; ++shape) {
-    const int row = GroundRow(4096 + shape);
-    // The straight's own mask, and the rails of all runs.
-    std::vector<u8> host(64 * 32, 0), rails(64 * 32, 0);
-    for (int i = 0; i < 4 && kTerrainShapeRows[row][i] != 255; ++i)
-      for (int st = 0; st < 4; ++st) {
-        const u8* p = Spr_TerrainMask(kTerrainStripPieces[kTerrainShapeRows[row][i]][st], 2);
-        for (int r = 0; r < 32; ++r)
-          for (int c = 0; c < 16; ++c) {
-            const u8 m = p[r * 16 + c];
-            if (i == 0 && m) host[size_t(r * 64 + st * 16 + c)] = m;
-            if (m == 144) rails[size_t(r * 64 + st * 16 + c)] = 1;
+  struct Case {
+    u32 base;
+    int sleeperPalette, ballast;
+  } cases[] = {{4096, 82, 1}, {4096, 82, 0}, {4608, 83, 1}, {4608, 83, 0}, {5632, 84, 1}, {5632, 84, 0}};
+  for (const Case& k : cases)
+    for (int zoom : {1, 2, 4}) {
+      g_sprOptions.schotter = k.ballast;
+      const u32 sleeper = Spr_Palette(k.sleeperPalette);
+      const int mz = zoom == 1 ? 1 : 2, W = 32 * mz, H = 16 * mz, sw = 8 * mz, f = zoom / mz;
+      for (u32 shape = 12; shape <= 23; ++shape) {
+        const int row = GroundRow(k.base + shape);
+        // Each run's mask, and the rails of all runs.
+        std::vector<std::vector<u8>> run;
+        std::vector<u8> rails(size_t(W * H), 0);
+        for (int i = 0; i < 4 && kTerrainShapeRows[row][i] != 255; ++i) {
+          run.emplace_back(size_t(W * H), 0);
+          for (int st = 0; st < 4; ++st) {
+            const u8* p = Spr_TerrainMask(kTerrainStripPieces[kTerrainShapeRows[row][i]][st], mz);
+            for (int r = 0; r < H; ++r)
+              for (int c = 0; c < sw; ++c) {
+                const u8 m = p[r * sw + c];
+                run.back()[size_t(r * W + st * sw + c)] = m;
+                if (m == 144) rails[size_t(r * W + st * sw + c)] = 1;
+              }
           }
+        }
+        Compose(k.base + shape, zoom);
+        int bed = 0;
+        for (size_t i = 0; i + 1 < run.size(); ++i)
+          for (int r = 0; r < H; ++r)
+            for (int c = 0; c < W; ++c) {
+              const size_t at = size_t(r * W + c);
+              bool under = false;
+              for (size_t j = 0; j < i; ++j) under = under || run[j][at];
+              if (run[i][at] != 98 || rails[at] || under) continue;
+              ++bed;
+              EXPECT_NE(sleeper, Px(zoom, f * c, f * r))
+                  << "code " << k.base + shape << " ballast " << k.ballast << " zoom " << zoom << " run " << i << " at " << c
+                  << "," << r;
+            }
+        EXPECT_GT(bed, 0) << "code " << k.base + shape;
       }
-    Compose(4096 + shape, 2);
-    int bed = 0;
-    for (int r = 0; r < 32; ++r)
-      for (int c = 0; c < 64; ++c) {
-        const size_t i = size_t(r * 64 + c);
-        if (host[i] != 98 || rails[i]) continue;
-        ++bed;
-        EXPECT_NE(sleeper, Px(2, c, r)) << "shape " << shape << " at " << c << "," << r;
-      }
-    EXPECT_GT(bed, 0) << "shape " << shape;
-  }
+    }
 }
 
 // Zoom 4 lights the track from the upper left: a rail's head is lighter on
-// top, the bed's shoulder lighter at its upper edge and darker at its lower
-// one than its top, and where a turnout's runs join, no shoulder lies
-// inside the bed.
+// top (and stays lighter than the plain ground in the night's grey), the
+// bed's shoulder lighter at its upper edge and darker at its lower one than
+// its top, and where a turnout's runs join, no shoulder lies inside the bed.
 TEST_F(TerrainCells, ZoomFourTrackHasLitRailHeadsAndAShoulder) {
   auto light = [](u32 v) { return (v & 255) + ((v >> 8) & 255) + ((v >> 16) & 255); };
   std::set<u32> stones;
@@ -423,6 +441,8 @@ TEST_F(TerrainCells, ZoomFourTrackHasLitRailHeadsAndAShoulder) {
       const u32 a = Px(4, 2 * c, 2 * r), b = Px(4, 2 * c, 2 * r + 1);
       if (v == 144 && m[size_t((r - 1) * 64 + c)] != 144) {
         EXPECT_GT(light(a), light(b)) << "rail at " << c << "," << r;
+        // The night's grey keeps the head lighter than the plain ground.
+        EXPECT_GT(Map_ShadeColour(a, 1) & 255, Map_ShadeColour(Spr_Palette(131), 1) & 255) << "rail at " << c << "," << r;
         ++heads;
       }
       if (v != 98) continue;

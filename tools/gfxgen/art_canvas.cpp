@@ -305,6 +305,7 @@ void Cnv_PaintPixels(Canvas* c, float x, float y, float w, float h, CnvPixelFn f
       p[1] = float((col >> 8) & 255) / 255.0f;
       p[2] = float(col & 255) / 255.0f;
       p[3] = 1.0f;
-      c->tags[i] = c->tag;
+      // A pixel may bring its own lighting tag.
+      c->tags[i] = (col & 0x7F000000u) ? (col & 0x7F000000u) : c->tag;
     }
 }

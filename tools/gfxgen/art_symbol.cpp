@@ -102,6 +102,8 @@ struct WayStyle {
   int zebra;                        // path with a zebra crossing, -1 none
   float zebraAt;                    // its middle, distance along the path
   float outlinePx, bevelPx, markPx; // line widths in zoom-1 units
+  int lamp;                         // a street lamp lights a pool round its foot
+  float lampX, lampV, lampR;        // the pool's centre and radius, ground units
 };
 
 struct WayProbe {
@@ -174,8 +176,25 @@ u32 WayTexture(const WayStyle& st, float x, float y, const WayProbe& p) {
   return st.surface;
 }
 
+u32 WayColour(const WayStyle& st, float x, float y);
+
+// The pool a street lamp lights keeps its day colour at night (the never
+// shaded tag), at zoom 2 and 4 fading out over its rim in an ordered dither.
 u32 WayPixel(float x, float y, const void* ctx) {
   const WayStyle& st = *static_cast<const WayStyle*>(ctx);
+  const u32 col = WayColour(st, x, y);
+  if (!st.lamp || col == CNV_TRANSPARENT) return col;
+  const float d = std::hypot(x - st.lampX, 2 * y - st.lampV) / st.lampR;
+  // A zoom-1 pixel is too coarse for a dithered rim.
+  if (st.zoom == 1) return d < 0.8f ? col | CNV_UNSHADED : col;
+  if (d >= 1) return col;
+  static const u8 kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  const int px = int(std::floor(x * float(st.zoom))) & 3, py = int(std::floor(y * float(st.zoom))) & 3;
+  const float rim = (d - 0.6f) / 0.4f;
+  return rim <= 0 || (float(kBayer[py][px]) + 0.5f) / 16.0f > rim ? col | CNV_UNSHADED : col;
+}
+
+u32 WayColour(const WayStyle& st, float x, float y) {
   const float v = y * 2;  // flat on the ground
   WayProbe pr[3];
   int deepest = -1;
@@ -218,7 +237,11 @@ u32 WayPixel(float x, float y, const void* ctx) {
   return WayTexture(st, x, y, p);
 }
 
-void DrawWay(Canvas* c, u32 code, int bank, int i, bool zebra = false, bool pavement = false) {
+void Pole(Canvas* c, float x, float v, float height, u32 col);
+void LampHead(Canvas* c, float x, float y);
+u32 Ink(u32 surface);
+
+void DrawWay(Canvas* c, u32 code, int bank, int i, bool zebra = false, bool pavement = false, bool lamp = false) {
   static const u32 surfaces[4] = {Cnv_Rgb(104, 106, 110), Cnv_Rgb(140, 128, 116), Cnv_Rgb(176, 164, 136),
                                   Cnv_Rgb(150, 120, 84)};
   u32 surf = surfaces[bank & 3], edge = Cnv_Shade(surf, 0.62f);
@@ -331,8 +354,32 @@ void DrawWay(Canvas* c, u32 code, int bank, int i, bool zebra = false, bool pave
       x0 = std::min(x0, st.paths[p].xv[2 * k]), x1 = std::max(x1, st.paths[p].xv[2 * k]);
       v0 = std::min(v0, st.paths[p].xv[2 * k + 1]), v1 = std::max(v1, st.paths[p].xv[2 * k + 1]);
     }
+  // A zebra crossing on a lone straight street is lit by a lamp on its far
+  // pavement (the left one when the street runs up the picture), its arm
+  // over the kerb, beside the crossing.
+  float lampX = 0, lampV = 0, nx = 0, nv = 0;
+  if (lamp && pavement && w.n == 1 && straight) {
+    float ax, av, bx, bv;
+    Atk_ConnectorPoint(w.paths[0][0], &ax, &av);
+    Atk_ConnectorPoint(w.paths[0][1], &bx, &bv);
+    const float l = std::hypot(bx - ax, bv - av);
+    nx = -(bv - av) / l, nv = (bx - ax) / l;
+    if (nv < 0 || (nv == 0 && nx > 0)) nx = -nx, nv = -nv;
+    const float out = st.half + st.pave * 0.5f;
+    lampX = (ax + bx) / 2 + nx * out, lampV = (av + bv) / 2 + nv * out;
+    st.lamp = 1;
+    st.lampX = lampX - nx * 3, st.lampV = lampV - nv * 3;
+    st.lampR = st.half + 3;
+  }
   const float m = 2 * (st.half + st.pave + 1);
   Cnv_PaintPixels(c, x0 - m, (v0 - m) / 2, x1 - x0 + 2 * m, (v1 - v0 + 2 * m) / 2, WayPixel, &st);
+  if (st.lamp) {
+    const u32 col = Cnv_Rgb(66, 70, 78);
+    const float z = 11, hx = lampX - nx * 3, hy = Asc_Sy(lampV - nv * 3, z);
+    Pole(c, lampX, lampV, z, col);
+    Cnv_Line(c, lampX, Asc_Sy(lampV, z), hx, hy, 0.7f, Ink(col));
+    LampHead(c, hx, hy - 0.4f);
+  }
 }
 
 // ---------------------------------------------------------------- building style
@@ -1477,8 +1524,8 @@ void DrawTrees(Canvas* c, u32 h, int count, bool forest) {
 
 void DrawStreet(Canvas* c, u32 code, int i) {
   // Streets: the way shapes with pavements, in asphalt, then in setts, and
-  // a fifth of them in asphalt with zebra crossings.
-  DrawWay(c, code, i >= 80 && i < 160 ? 1 : 0, i % 80, i >= 160, true);
+  // a fifth of them in asphalt with zebra crossings and their lamps.
+  DrawWay(c, code, i >= 80 && i < 160 ? 1 : 0, i % 80, i >= 160, true, i >= 160);
 }
 
 // Catenary masts stand beside their track, never on it: a single mast faces
