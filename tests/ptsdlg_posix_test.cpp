@@ -73,7 +73,7 @@ class PtsLineListsTest : public ::testing::Test {
   // list dialog gets the texts of the next step and ends with its code.
   struct Step {
     const char16_t* lines[3];
-    u16 radio;  // 400..402, 0 as shown
+    u16 radio;  // one of the three branches otherwise, 0 as shown
     int end;
   };
   static std::vector<Step> steps;
@@ -95,12 +95,12 @@ class PtsLineListsTest : public ::testing::Test {
     const Step s = steps.front();
     steps.erase(steps.begin());
     for (int i = 0; i < 3; ++i) {
-      wch* text = static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, 140 + i), 4));
+      wch* text = static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, PTSDLG_LINES_LINE_FIRST + i), 4));
       shown.push_back(text);
       if (s.lines[i]) Str_Copy(text, s.lines[i]);
     }
     if (s.radio)
-      for (u16 r = 400; r <= 402; ++r) {
+      for (u16 r = PTSDLG_LINES_OTHERWISE_FIRST; r <= PTSDLG_LINES_OTHERWISE_FIRST + 2; ++r) {
         u8* rec = Dfw_FindDescItem(d, r);
         const u32 flags = Dfw_ItemFlags(rec) & ~u32(DLG_BUTTON_CHECKED);
         Dfw_SetItemFlags(rec, flags | (r == s.radio ? DLG_BUTTON_CHECKED : 0));
@@ -119,17 +119,15 @@ TEST_F(PtsLineListsTest, ChecksParseEachListAndFocusTheOneThatFails) {
     const char16_t* lines[3];
     const char16_t* places[3];
     int three;
-    int result;
-    i32 focus;
+    i32 focus;  // the field at fault, 0 passed
     u32 counts[3];
   } cases[] = {
-      {"all empty", {u"", u"", u""}, {u"", u"", u""}, 1, PTSDLG_OK, 0, {0, 0, 0}},
-      {"two lines", {u"IC", u" RE ", u""}, {u"", u"", u""}, 1, PTSDLG_OK, 0, {1, 1, 0}},
-      {"an unknown line", {u"IC", u"XX", u""}, {u"", u"", u""}, 1, PTSDLG_AGAIN, 141, {}},
-      {"branch 3 of a two-branch turnout is not read", {u"IC", u"", u"XX"}, {u"", u"", u"Nowhere"}, 0, PTSDLG_OK, 0,
-       {1, 0, 0}},
-      {"branch 3 of a three-branch turnout is", {u"IC", u"", u"XX"}, {u"", u"", u""}, 1, PTSDLG_AGAIN, 142, {}},
-      {"an unknown depot place", {u"IC", u"", u""}, {u"", u"Nowhere", u""}, 1, PTSDLG_AGAIN, 144, {}},
+      {"all empty", {u"", u"", u""}, {u"", u"", u""}, 1, 0, {0, 0, 0}},
+      {"two lines", {u"IC", u" RE ", u""}, {u"", u"", u""}, 1, 0, {1, 1, 0}},
+      {"an unknown line", {u"IC", u"XX", u""}, {u"", u"", u""}, 1, 141, {}},
+      {"branch 3 of a two-branch turnout is not read", {u"IC", u"", u"XX"}, {u"", u"", u"Nowhere"}, 0, 0, {1, 0, 0}},
+      {"branch 3 of a three-branch turnout is", {u"IC", u"", u"XX"}, {u"", u"", u""}, 1, 142, {}},
+      {"an unknown depot place", {u"IC", u"", u""}, {u"", u"Nowhere", u""}, 1, 144, {}},
   };
   std::vector<u32> words(PTSDLG_LIST_WORDS);
   const std::vector<u32> ic = Words(u"IC");
@@ -140,13 +138,12 @@ TEST_F(PtsLineListsTest, ChecksParseEachListAndFocusTheOneThatFails) {
       Put(f->places[i], c.places[i]);
     }
     u32 counts[6];
-    i32 focus = 0;
     Msg_ResetLast();
-    EXPECT_EQ(c.result, PtsDlg_CheckLineLists(f, c.three, words.data(), counts, &focus)) << c.what;
-    if (c.result == PTSDLG_OK) {
+    const i32 focus = PtsDlg_CheckLineLists(f, c.three, words.data(), counts);
+    EXPECT_EQ(c.focus, focus) << c.what;
+    if (c.focus == 0) {
       for (int i = 0; i < 3; ++i) EXPECT_EQ(c.counts[i] ? ic.size() : 0u, counts[i]) << c.what << " " << i;
     } else {
-      EXPECT_EQ(c.focus, focus) << c.what;
       EXPECT_NE(0u, Msg_LastNumber()) << c.what << ": the failure is said";
     }
     delete f;
@@ -155,7 +152,7 @@ TEST_F(PtsLineListsTest, ChecksParseEachListAndFocusTheOneThatFails) {
 
 TEST_F(PtsLineListsTest, ChainStoresTheListsAndShowsThemAgain) {
   Cell(3, kTwo);
-  steps = {{{u"IC", u"XX", nullptr}, 401, PTSDLG_BTN_INFO},  // the info text, then back
+  steps = {{{u"IC", u"XX", nullptr}, PTSDLG_LINES_OTHERWISE_FIRST + 1, PTSDLG_BTN_INFO},  // the info text, then back
            {{nullptr, nullptr, nullptr}, 0, DLG_RESULT_OK},     // refused: the unknown line
            {{nullptr, u"RE", nullptr}, 0, DLG_RESULT_OK}};
   shown.clear();
