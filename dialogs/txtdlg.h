@@ -34,6 +34,8 @@ struct TxdForm {
   wch oldText[TXD_TEXT_UNITS];
   u32 textColour, backColour;
   u32 oldTextColour, oldBackColour;
+  i32 focus;  // the form runner's; the text field gets the focus every time
+  wch helpLine[TXD_HELP_LINE_UNITS];
 };
 
 // The help line: the escape character (character 0 of text 8300) with the
