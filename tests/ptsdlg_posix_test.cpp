@@ -238,4 +238,115 @@ TEST_F(PtsLineListsTest, ClipboardCarriesTheKindAndTheSixLists) {
   delete f;
 }
 
+// ---------------------------------------------------------------- the kind forms
+
+// What a stand-in user does at one showing of the chain: the template it
+// expects, the focus it expects (-2: any), the last message before it (0
+// none), one field set to a text, and the code that ends the showing.
+struct KindStep {
+  u32 templateId;
+  i32 focus;
+  u32 messageBefore;
+  i32 field;
+  const char16_t* text;
+  int end;
+};
+std::vector<KindStep> g_kindSteps;
+
+i32 TitleFocus(const DlgDesc* d) {
+  const u8* title = Dfw_FindDescType(d, DLG_TITLE);
+  if (!title) title = Dfw_FindDescType(d, DLG_TITLE_STRING);
+  return title ? i32(Dfw_Get32(title, 12)) : -3;
+}
+
+int AnswerKindStep(u32 t, DlgDesc* d) {
+  if (t == INFD_DLG) return DLG_RESULT_CANCEL;
+  if (g_kindSteps.empty()) {
+    ADD_FAILURE() << "a showing too many: template " << t;
+    return DLG_RESULT_CANCEL;
+  }
+  const KindStep s = g_kindSteps.front();
+  g_kindSteps.erase(g_kindSteps.begin());
+  EXPECT_EQ(s.templateId, t);
+  if (s.focus != -2) EXPECT_EQ(s.focus, TitleFocus(d)) << "template " << t;
+  EXPECT_EQ(s.messageBefore, Msg_LastNumber()) << "template " << t;
+  Msg_ResetLast();
+  if (s.field) {
+    wch* text = static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, s.field), 4));
+    Str_Copy(text, s.text);
+  }
+  return s.end;
+}
+
+// A check that fails shows the kind's form again with the focus on the
+// field at fault (kept across the info text), and a good form stores the
+// kind; the number dialog takes its number into the controller.
+TEST_F(PtsLineListsTest, KindFormsShowAgainOnTheFieldAtFaultThenStore) {
+  const struct {
+    const char* what;
+    std::vector<KindStep> steps;
+    u32 kind, id;  // id 0: the next free number
+  } cases[] = {
+      {"cyclic: a count that is no number",
+       {{PTSDLG_CHOOSER, -2, 0, 0, nullptr, 125},
+        {PTSDLG_CYCLIC, PTSDLG_CYC_COUNT_FIRST, 0, PTSDLG_CYC_COUNT_FIRST + 1, u"x", DLG_RESULT_OK},
+        {PTSDLG_CYCLIC, PTSDLG_CYC_COUNT_FIRST + 1, 836, PTSDLG_CYC_COUNT_FIRST + 1, u"3", PTSDLG_BTN_INFO},
+        {PTSDLG_CYCLIC, PTSDLG_CYC_COUNT_FIRST + 1, 0, 0, nullptr, DLG_RESULT_OK}},
+       PTS_KIND_CYCLIC, 0},
+      {"weights: one branch alone",
+       {{PTSDLG_CHOOSER, -2, 0, 0, nullptr, 126},
+        {PTSDLG_WEIGHTS, PTSDLG_WEI_FIRST, 0, PTSDLG_WEI_FIRST, u"0", DLG_RESULT_OK},
+        {PTSDLG_WEIGHTS, PTSDLG_WEI_FIRST, 834, PTSDLG_WEI_FIRST, u"2", DLG_RESULT_OK}},
+       PTS_KIND_RANDOM, 0},
+      {"the number: outside the range, then taken",
+       {{PTSDLG_CHOOSER, -2, 0, 0, nullptr, PTSDLG_BTN_NUMBER},
+        {PTSDLG_NUMBER, PTSDLG_NUM_FIELD, 0, PTSDLG_NUM_FIELD, u"0", DLG_RESULT_OK},
+        {PTSDLG_NUMBER, PTSDLG_NUM_FIELD, 808, PTSDLG_NUM_FIELD, u"77", DLG_RESULT_OK},
+        {PTSDLG_CHOOSER, -2, 0, 0, nullptr, 121}},
+       PTS_KIND_BRANCH1, 77},
+  };
+  Dfw_SetNativeAnswer(AnswerKindStep);
+  i32 x = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cell(x, kTwo);
+    const u32 next = Pts_NextFreeId();
+    g_kindSteps = c.steps;
+    Msg_ResetLast();
+    EXPECT_EQ(PTSDLG_STORED, Dlg_EditTurnout(x, 10, 0, kTwo, -1));
+    EXPECT_TRUE(g_kindSteps.empty()) << "every showing came";
+    const TurnoutController* stored = Pts_Find(x, 10, 0, -1);
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(c.kind, stored->Kind);
+    EXPECT_EQ(c.id ? c.id : next, stored->Id);
+    x += 2;
+  }
+}
+
+// A group's button opens its values; what they say decides the group's row
+// and is stored with OK.
+TEST_F(PtsLineListsTest, ClassGroupValuesAreStoredWithTheForm) {
+  Cell(3, kTwo);
+  g_kindSteps = {{PTSDLG_CHOOSER, -2, 0, 0, nullptr, 127},
+                 {PTSDLG_CLASSES, -1, 0, 0, nullptr, PTSDLG_CLS_BTN_GROUP_FIRST + 1},
+                 {PTSDLG_CLASS_GROUP, -1, 0, 0, nullptr, -1},
+                 {PTSDLG_CLASSES, -1, 0, 0, nullptr, DLG_RESULT_OK}};
+  // The group dialog's user sends value 1 of the group to branch 2.
+  Dfw_SetNativeAnswer([](u32 t, DlgDesc* d) {
+    const int end = AnswerKindStep(t, d);
+    if (t != PTSDLG_CLASS_GROUP) return end;
+    for (int r = 0; r < 4; ++r) {
+      u8* rec = Dfw_FindDescItem(d, PTSDLG_GRP_RADIO_FIRST + r);
+      Dfw_SetItemFlags(rec, (Dfw_ItemFlags(rec) & ~u32(DLG_BUTTON_CHECKED)) | (r == 2 ? DLG_BUTTON_CHECKED : 0));
+    }
+    return int(DLG_RESULT_OK);
+  });
+  EXPECT_EQ(PTSDLG_STORED, Dlg_EditTurnout(3, 10, 0, kTwo, -1));
+  EXPECT_TRUE(g_kindSteps.empty());
+  u32 masks[12] = {0};
+  Pts_GetClassMasks(3, 10, 0, masks, 0);
+  EXPECT_EQ(2, PtsDlg_GroupValueBranch(masks, 1, 0));
+  EXPECT_EQ(PTSDLG_ROW_INDIVIDUAL, PtsDlg_GroupRow(masks, 1));
+}
+
 }  // namespace
