@@ -557,18 +557,17 @@ int ApplyDelete(DeleteForm* f) {
   return DFW_FORM_AGAIN;
 }
 int DeleteButton(DeleteForm* f, int r) {
-  if (r == FZG_DELETE_ONE || r == DLG_ID_LIST) {
-    FreeSelected(f);
-    return 1;
-  }
-  if (r == FZG_DELETE_UNUSED)
+  if (r == FZG_DELETE_UNUSED) {
     for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
       u32 next = 0;
       Gfx_GetVehicleSetName(set, nullptr, &next, nullptr);
       if (Gfx_CountVehicleSetUse(set, 0) == 0) Gfx_FreeVehicleSet(set, 0);
       set = next;
     }
-  return 0;
+    return 0;
+  }
+  if (r == FZG_DELETE_ONE || r == DLG_ID_LIST) FreeSelected(f);
+  return 1;
 }
 const DfwForm<DeleteForm> kDeleteForm = {FZG_DLG_DELETE, nullptr, BuildDelete, nullptr, ApplyDelete, DeleteButton, nullptr};
 }  // namespace
