@@ -36,6 +36,14 @@ enum { MSG_NOTHING_CHANGED = 900 };
 int CellsIndex(u32 options) { return (options & 1) ? 1 : (options & 2) ? 2 : 0; }
 int ResultIndex(u32 options) { return (options & 4) ? 1 : (options & 8) ? 2 : 0; }
 
+// A form's OK, Cancel and Help, and the end of its descriptor.
+int EndOkCancelHelp(DlgBuild* d) {
+  Dfw_AddButton(d, DLG_OK);
+  Dfw_AddButton(d, DLG_CANCEL);
+  Dfw_AddButton(d, DLG_HELP);
+  return Dfw_BuildEnd(d);
+}
+
 int CheckedIn(const DlgDesc* desc, int first, int count) {
   for (int i = 0; i < count; ++i)
     if (Dfw_IsChecked(desc, first + i)) return i;
@@ -56,9 +64,9 @@ int Bld_BuildReplaceDesc(DlgBuild* b, int boxShown) {
   i32 from, to;
   const u32 options = Bld_GetReplaceChoice(&from, &to);
   Dfw_AddTitle(b, TXT_TITLE, HELP_REPLACE, -1);
-  Dfw_AddStatic(b, 190, boxShown ? TXT_HEADING_BOX : TXT_HEADING_LAYOUT);
-  Dfw_AddStatic(b, 191, TXT_FROM);
-  Dfw_AddStatic(b, 192, TXT_TO);
+  Dfw_AddStatic(b, BLD_HEADING, boxShown ? TXT_HEADING_BOX : TXT_HEADING_LAYOUT);
+  Dfw_AddStatic(b, BLD_FROM_LABEL, TXT_FROM);
+  Dfw_AddStatic(b, BLD_TO_LABEL, TXT_TO);
   for (int k = 0; k < BLD_KINDS; ++k) {
     Dfw_AddRadio(b, u16(BLD_FROM_FIRST + k), u16(TXT_KIND_FIRST + k), k == from ? DLG_BUTTON_CHECKED : 0);
     Dfw_AddRadio(b, u16(BLD_TO_FIRST + k), u16(TXT_KIND_FIRST + k), k == to ? DLG_BUTTON_CHECKED : 0);
@@ -153,6 +161,38 @@ int RegionArea(int box, i32 b[6]) {
 
 }  // namespace
 
+namespace {
+struct MoveForm {
+  int box;
+  const i32* b;  // the area
+  u16 heading;
+  i32 off[3];    // the offsets read
+  i32 focus;
+  wch fields[3][16], title[120], ranges[3][40];
+};
+int BuildMove(DlgBuild* d, MoveForm* f) {
+  Dfw_AddTitle(d, TXT_MOVE_TITLE, f->box ? 41208 : 41203, f->focus);
+  Dfw_AddStatic(d, BLD_HEADING, f->heading);
+  Dfw_AddStaticString(d, BLD_MOVE_SIZE, f->title);
+  for (int i = 0; i < 3; ++i) {
+    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(TXT_LABEL_X + i));
+    Dfw_AddStaticString(d, u16(BLD_MOVE_RANGE_FIRST + i), f->ranges[i]);
+    Dfw_AddEdit(d, u16(BLD_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
+  }
+  return EndOkCancelHelp(d);
+}
+// The offsets are checked together against the area (shell/bld).
+int ApplyMove(MoveForm* f) {
+  const wch* const texts[3] = {f->fields[0], f->fields[1], f->fields[2]};
+  int bad = 0;
+  const int r = Bld_CheckMoveFields(texts, f->b, f->off, &bad);
+  if (r == 0) return DFW_FORM_STORED;
+  Msg_ErrorId(u32(r), r == 908 ? TXT_BAD_NUMBER : TXT_OFFSET_RANGE);
+  return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + bad);
+}
+const DfwForm<MoveForm> kMoveForm = {BLD_DLG_MOVE, nullptr, BuildMove, nullptr, ApplyMove, nullptr, nullptr};
+}  // namespace
+
 int Bld_CmdMove(int box) {
   if (g_activeViewSlot < 0) return -1;
   i32 b[6];
@@ -161,40 +201,22 @@ int Bld_CmdMove(int box) {
   if (area == 2) return Msg_WarnId(926, TXT_NO_CELLS), -1;
   if (area == 3) return -1;
   const MapView& v = g_mapViews[g_activeViewSlot];
-  static wch fields[3][16], title[120], ranges[3][40];
+  MoveForm form{};
+  form.box = box;
+  form.b = b;
+  form.focus = BLD_FIELD_FIRST;
   const i32 lo[3] = {-b[0], -b[1], -4 - b[2]}, hi[3] = {32767 - b[3], 32767 - b[4], -b[5]};
   const i32 preset[3] = {v.cursorX - b[0], v.cursorY - b[1], v.level - b[2]};
   for (int f = 0; f < 3; ++f) {
     const i32 value = preset[f] >= lo[f] && preset[f] <= hi[f] ? preset[f] : 0;
-    Fmt_Print(fields[f], 16, f < 2 ? u"%6i" : u"%+i", value);
-    Fmt_Print(ranges[f], 40, f < 2 ? u"%6i..%i" : u"%+i..%+i", lo[f], hi[f]);
+    Fmt_Print(form.fields[f], 16, f < 2 ? u"%6i" : u"%+i", value);
+    Fmt_Print(form.ranges[f], 40, f < 2 ? u"%6i..%i" : u"%+i..%+i", lo[f], hi[f]);
   }
-  Fmt_Print(title, 120, u"%s %i x %i x %i %s", Lng_GetText(TXT_SIZE_TITLE), b[3] - b[0] + 1, b[4] - b[1] + 1,
+  Fmt_Print(form.title, 120, u"%s %i x %i x %i %s", Lng_GetText(TXT_SIZE_TITLE), b[3] - b[0] + 1, b[4] - b[1] + 1,
             b[5] - b[2] + 1, Lng_GetText(TXT_SIZE_CELLS));
-  const u16 heading = !box ? TXT_MOVE_LAYOUT : b[5] > b[2] ? TXT_MOVE_BOX_LEVELS : TXT_MOVE_BOX;
-  i32 off[3];
-  int focus = 0;
-  for (;;) {
-    static u8 bytes[900];
-    DlgBuild d;
-    Dfw_BuildBegin(&d, bytes, sizeof bytes);
-    Dfw_AddTitle(&d, TXT_MOVE_TITLE, box ? 41208 : 41203, 300 + focus);
-    Dfw_AddStatic(&d, 190, heading);
-    Dfw_AddStaticString(&d, 197, title);
-    for (int f = 0; f < 3; ++f) {
-      Dfw_AddStatic(&d, u16(194 + f), u16(TXT_LABEL_X + f));
-      Dfw_AddStaticString(&d, u16(191 + f), ranges[f]);
-      Dfw_AddEdit(&d, u16(300 + f), fields[f], 16, DLG_EDIT_TRIM, 0, 0);
-    }
-    Dfw_AddButton(&d, DLG_OK);
-    Dfw_AddButton(&d, DLG_CANCEL);
-    Dfw_AddButton(&d, DLG_HELP);
-    if (Dfw_BuildEnd(&d) || Dfw_RunDesc(BLD_DLG_MOVE, bytes) != DLG_RESULT_OK) return -1;
-    const wch* const texts[3] = {fields[0], fields[1], fields[2]};
-    const int r = Bld_CheckMoveFields(texts, b, off, &focus);
-    if (r == 0) break;
-    Msg_ErrorId(u32(r), r == 908 ? TXT_BAD_NUMBER : TXT_OFFSET_RANGE);
-  }
+  form.heading = !box ? TXT_MOVE_LAYOUT : b[5] > b[2] ? TXT_MOVE_BOX_LEVELS : TXT_MOVE_BOX;
+  if (Dfw_RunForm(&kMoveForm, &form) != DFW_FORM_STORED) return -1;
+  const i32* off = form.off;
   if (off[0] == 0 && off[1] == 0 && off[2] == 0) return -1;
   const i32 target[6] = {b[0] + off[0], b[1] + off[1], b[2] + off[2], b[3] + off[0], b[4] + off[1], b[5] + off[2]};
   if (box && Blk_CheckTarget(b, target)) return Msg_ErrorId(928, TXT_TARGET_TAKEN), -1;
@@ -211,6 +233,31 @@ int Bld_CmdMove(int box) {
   return r;
 }
 
+namespace {
+struct EnlargeForm {
+  int box;
+  i32 k[4];  // the factors read
+  i32 focus;
+  wch fields[4][16];
+};
+int BuildEnlarge(DlgBuild* d, EnlargeForm* f) {
+  Dfw_AddTitle(d, TXT_ENLARGE_TITLE, f->box ? 41209 : 41210, f->focus);
+  Dfw_AddStatic(d, BLD_HEADING, f->box ? TXT_ENLARGE_BOX : TXT_ENLARGE_LAYOUT);
+  Dfw_AddStatic(d, BLD_LABEL_FIRST, TXT_LABEL_X);
+  Dfw_AddStatic(d, BLD_LABEL_FIRST + 1, TXT_LABEL_X + 1);
+  for (int i = 0; i < 4; ++i) Dfw_AddEdit(d, u16(BLD_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
+  return EndOkCancelHelp(d);
+}
+int ApplyEnlarge(EnlargeForm* f) {
+  const wch* const texts[4] = {f->fields[0], f->fields[1], f->fields[2], f->fields[3]};
+  int bad = 0;
+  if (Bld_CheckEnlargeFields(texts, f->k, &bad) == 0) return DFW_FORM_STORED;
+  Msg_ErrorId(571, TXT_BAD_FACTORS);
+  return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + bad);
+}
+const DfwForm<EnlargeForm> kEnlargeForm = {BLD_DLG_ENLARGE, nullptr, BuildEnlarge, nullptr, ApplyEnlarge, nullptr, nullptr};
+}  // namespace
+
 int Bld_CmdEnlarge(int box) {
   if (g_activeViewSlot < 0) return -1;
   i32 b[6];
@@ -220,27 +267,12 @@ int Bld_CmdEnlarge(int box) {
   if (area == 3) return -1;
   BuildParams params;
   Bld_GetBuildParams(&params);
-  static wch fields[4][16];
-  for (int f = 0; f < 4; ++f) Fmt_Print(fields[f], 16, u"%i", params.enlarge[f]);
-  i32 k[4];
-  int focus = 0;
-  for (;;) {
-    static u8 bytes[700];
-    DlgBuild d;
-    Dfw_BuildBegin(&d, bytes, sizeof bytes);
-    Dfw_AddTitle(&d, TXT_ENLARGE_TITLE, box ? 41209 : 41210, 300 + focus);
-    Dfw_AddStatic(&d, 190, box ? TXT_ENLARGE_BOX : TXT_ENLARGE_LAYOUT);
-    Dfw_AddStatic(&d, 194, TXT_LABEL_X);
-    Dfw_AddStatic(&d, 195, TXT_LABEL_X + 1);
-    for (int f = 0; f < 4; ++f) Dfw_AddEdit(&d, u16(300 + f), fields[f], 16, DLG_EDIT_TRIM, 0, 0);
-    Dfw_AddButton(&d, DLG_OK);
-    Dfw_AddButton(&d, DLG_CANCEL);
-    Dfw_AddButton(&d, DLG_HELP);
-    if (Dfw_BuildEnd(&d) || Dfw_RunDesc(BLD_DLG_ENLARGE, bytes) != DLG_RESULT_OK) return -1;
-    const wch* const texts[4] = {fields[0], fields[1], fields[2], fields[3]};
-    if (Bld_CheckEnlargeFields(texts, k, &focus) == 0) break;
-    Msg_ErrorId(571, TXT_BAD_FACTORS);
-  }
+  EnlargeForm form{};
+  form.box = box;
+  form.focus = BLD_FIELD_FIRST;
+  for (int f = 0; f < 4; ++f) Fmt_Print(form.fields[f], 16, u"%i", params.enlarge[f]);
+  if (Dfw_RunForm(&kEnlargeForm, &form) != DFW_FORM_STORED) return -1;
+  const i32* k = form.k;
   for (int f = 0; f < 4; ++f) params.enlarge[f] = k[f];
   Bld_SetBuildParams(&params);
   const i64 farX = b[0] + i64(b[3] - b[0]) * k[0] / k[1], farY = b[1] + i64(b[4] - b[1]) * k[2] / k[3];
@@ -279,72 +311,84 @@ enum : u16 {
 };
 }  // namespace
 
+namespace {
+struct LineForm {
+  BuildParams params;
+  i32 type, flag;  // the line type (1..) and whether it goes on from the last line
+  i32 drawn;       // Bld_DrawLine's result
+  int bad;         // the field the check named last (0 none yet)
+  i32 focus;
+  wch fields[6][16];
+};
+int BuildLine(DlgBuild* d, LineForm* f) {
+  Dfw_AddTitle(d, TXT_LINE_TITLE, 41201, f->focus);
+  for (int i = 0; i < 6; ++i) {
+    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(TXT_LINE_LABEL_FIRST + i));
+    Dfw_AddEdit(d, u16(BLD_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
+  }
+  Dfw_AddCheck(d, BLD_LINE_CONTINUE, TXT_LINE_CONTINUE, f->flag ? DLG_BUTTON_CHECKED : 0);
+  for (int t = 0; t < BLD_LINE_TYPES; ++t)
+    Dfw_AddRadio(d, u16(BLD_LINE_TYPE_FIRST + t), u16(TXT_LINE_TYPE_FIRST + t), t + 1 == f->type ? DLG_BUTTON_CHECKED : 0);
+  return EndOkCancelHelp(d);
+}
+void ReadLine(const DlgDesc* desc, LineForm* f) {
+  f->flag = Dfw_IsChecked(desc, BLD_LINE_CONTINUE);
+  const int checked = CheckedIn(desc, BLD_LINE_TYPE_FIRST, BLD_LINE_TYPES);
+  if (checked >= 0) f->type = checked + 1;
+}
+// The fields are checked together (shell/bld); a line that meets a point
+// it may not cross is refused and shown again.
+int ApplyLine(LineForm* f) {
+  const wch* const texts[6] = {f->fields[0], f->fields[1], f->fields[2], f->fields[3], f->fields[4], f->fields[5]};
+  i32 in[6];
+  const int r = Bld_CheckLineFields(texts, in, &f->bad);
+  if (r) {
+    const u16 text = r == 901   ? u16(TXT_BAD_NUMBER)
+                     : r == 902 ? u16(TXT_LINE_COORD)
+                     : r == 918 ? u16(TXT_LINE_LEVEL)
+                                : u16(TXT_LINE_WIDTH);
+    Msg_ErrorId(u32(r), text);
+    return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + f->bad);
+  }
+  f->params.lineWidth = in[5];
+  f->params.lineType = f->type;
+  f->params.lineContinue = f->flag;
+  Bld_SetBuildParams(&f->params);
+  i32 lastX, lastY;
+  Bld_GetLastLineEnd(&lastX, &lastY);
+  // A line that goes on from the last one starts one cell after their
+  // joint, which is drawn already.
+  if (f->flag && in[0] == lastX && in[1] == lastY) {
+    in[0] += in[2] > in[0] ? 1 : in[2] < in[0] ? -1 : 0;
+    in[1] += in[3] > in[1] ? 1 : in[3] < in[1] ? -1 : 0;
+  }
+  f->drawn = Bld_DrawLine(in[0], in[1], in[2], in[3], in[4], Bld_LineTypeCode(f->type), in[5]);
+  if (f->flag) Bld_SetLastLineEnd(in[2], in[3]);
+  if (f->drawn == 2) {
+    Msg_ErrorId(905, TXT_LINE_POINT);
+    return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + f->bad);
+  }
+  if (f->drawn == 3) Msg_ErrorId(903, TXT_WRITE_FAILED);
+  if (f->drawn == 1 || f->drawn == 3) Msg_WarnId(904, TXT_LINE_SKIPPED);
+  return DFW_FORM_STORED;
+}
+const DfwForm<LineForm> kLineForm = {BLD_DLG_LINE, nullptr, BuildLine, ReadLine, ApplyLine, nullptr, nullptr};
+}  // namespace
+
 int Bld_CmdTrackLine(void) {
   if (g_activeViewSlot < 0) return -1;
   const MapView& v = g_mapViews[g_activeViewSlot];
-  BuildParams params;
-  Bld_GetBuildParams(&params);
+  LineForm form{};
+  Bld_GetBuildParams(&form.params);
   i32 sx, sy;
   Bld_GetLastLineEnd(&sx, &sy);
   if (sx == -1 || sy == -1) Ewin_GetMark(0, &sx, &sy, nullptr, nullptr, nullptr);
-  static wch fields[6][16];
-  const i32 start[6] = {sx, sy, v.cursorX, v.cursorY, v.level, params.lineWidth};
-  for (int f = 0; f < 6; ++f) Fmt_Print(fields[f], 16, f < 4 ? u"%5i" : f == 4 ? u"%+i" : u"%i", start[f]);
-  i32 type = params.lineType, flag = params.lineContinue;
-  int focus = 0;
-  for (;;) {
-    static u8 bytes[1400];
-    DlgBuild d;
-    Dfw_BuildBegin(&d, bytes, sizeof bytes);
-    Dfw_AddTitle(&d, TXT_LINE_TITLE, 41201, 300 + focus);
-    for (int f = 0; f < 6; ++f) {
-      Dfw_AddStatic(&d, u16(194 + f), u16(TXT_LINE_LABEL_FIRST + f));
-      Dfw_AddEdit(&d, u16(300 + f), fields[f], 16, DLG_EDIT_TRIM, 0, 0);
-    }
-    Dfw_AddCheck(&d, BLD_LINE_CONTINUE, TXT_LINE_CONTINUE, flag ? DLG_BUTTON_CHECKED : 0);
-    for (int t = 0; t < BLD_LINE_TYPES; ++t)
-      Dfw_AddRadio(&d, u16(BLD_LINE_TYPE_FIRST + t), u16(TXT_LINE_TYPE_FIRST + t),
-                   t + 1 == type ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddButton(&d, DLG_OK);
-    Dfw_AddButton(&d, DLG_CANCEL);
-    Dfw_AddButton(&d, DLG_HELP);
-    if (Dfw_BuildEnd(&d) || Dfw_RunDesc(BLD_DLG_LINE, bytes) != DLG_RESULT_OK) return -1;
-    flag = Dfw_IsChecked(bytes, BLD_LINE_CONTINUE);
-    const int checked = CheckedIn(bytes, BLD_LINE_TYPE_FIRST, BLD_LINE_TYPES);
-    if (checked >= 0) type = checked + 1;
-    const wch* const texts[6] = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
-    i32 in[6];
-    const int r = Bld_CheckLineFields(texts, in, &focus);
-    if (r) {
-      const u16 text = r == 901   ? u16(TXT_BAD_NUMBER)
-                       : r == 902 ? u16(TXT_LINE_COORD)
-                       : r == 918 ? u16(TXT_LINE_LEVEL)
-                                  : u16(TXT_LINE_WIDTH);
-      Msg_ErrorId(u32(r), text);
-      continue;
-    }
-    params.lineWidth = in[5];
-    params.lineType = type;
-    params.lineContinue = flag;
-    Bld_SetBuildParams(&params);
-    i32 lastX, lastY;
-    Bld_GetLastLineEnd(&lastX, &lastY);
-    // A line that goes on from the last one starts one cell after their
-    // joint, which is drawn already.
-    if (flag && in[0] == lastX && in[1] == lastY) {
-      in[0] += in[2] > in[0] ? 1 : in[2] < in[0] ? -1 : 0;
-      in[1] += in[3] > in[1] ? 1 : in[3] < in[1] ? -1 : 0;
-    }
-    const int drawn = Bld_DrawLine(in[0], in[1], in[2], in[3], in[4], Bld_LineTypeCode(type), in[5]);
-    if (flag) Bld_SetLastLineEnd(in[2], in[3]);
-    if (drawn == 2) {
-      Msg_ErrorId(905, TXT_LINE_POINT);
-      continue;
-    }
-    if (drawn == 3) Msg_ErrorId(903, TXT_WRITE_FAILED);
-    if (drawn == 1 || drawn == 3) Msg_WarnId(904, TXT_LINE_SKIPPED);
-    return drawn;
-  }
+  const i32 start[6] = {sx, sy, v.cursorX, v.cursorY, v.level, form.params.lineWidth};
+  for (int f = 0; f < 6; ++f) Fmt_Print(form.fields[f], 16, f < 4 ? u"%5i" : f == 4 ? u"%+i" : u"%i", start[f]);
+  form.type = form.params.lineType;
+  form.flag = form.params.lineContinue;
+  form.focus = BLD_FIELD_FIRST;
+  return Dfw_RunForm(&kLineForm, &form) == DFW_FORM_STORED ? form.drawn : -1;
 }
 
 // ---------------------------------------------------------------- area scatter
@@ -394,93 +438,114 @@ int Bld_AreaFieldsUsed(i32 choice) {
   return (choice != 1 ? BLD_AREA_USES_AMOUNT : 0) | (choice == 10 ? BLD_AREA_USES_AREA : 0);
 }
 
+namespace {
+struct WeightsForm {
+  i32 focus;
+  wch fields[7][8];
+};
+int BuildWeights(DlgBuild* d, WeightsForm* f) {
+  Dfw_AddTitle(d, TXT_WEIGHTS_TITLE, HELP_WEIGHTS, f->focus);
+  Dfw_AddStatic(d, BLD_HEADING, TXT_WEIGHTS_HEADING);
+  for (int i = 0; i < 7; ++i) {
+    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(TXT_WEIGHTS_LABEL_FIRST + i));
+    Dfw_AddEdit(d, u16(BLD_WEIGHTS_FIELD_FIRST + i), f->fields[i], 8, DLG_EDIT_TRIM, 0, 0);
+  }
+  return EndOkCancelHelp(d);
+}
+// The seven values are checked together (shell/bld) and stored as build
+// parameters.
+int ApplyWeights(WeightsForm* f) {
+  const wch* const texts[7] = {f->fields[0], f->fields[1], f->fields[2], f->fields[3],
+                               f->fields[4], f->fields[5], f->fields[6]};
+  i32 in[7];
+  int bad = 0;
+  if (const int r = Bld_CheckWeightFields(texts, in, &bad)) {
+    Msg_ErrorId(u32(r), WeightMessageText(r));
+    return Dfw_FormAgain(&f->focus, BLD_WEIGHTS_FIELD_FIRST + bad);
+  }
+  BuildParams params;
+  Bld_GetBuildParams(&params);
+  for (int i = 0; i < 5; ++i) params.weights[i] = in[i];
+  params.patchWidth = in[5];
+  params.patchHeight = in[6];
+  Bld_SetBuildParams(&params);
+  return DFW_FORM_STORED;
+}
+const DfwForm<WeightsForm> kWeightsForm = {BLD_DLG_WEIGHTS, nullptr, BuildWeights, nullptr, ApplyWeights, nullptr, nullptr};
+
+struct AreaForm {
+  BuildParams params;
+  i32 choice, area[4], amount;
+  int bad;  // the field the check named last (-1 none)
+  i32 focus;
+  wch fields[5][16];
+};
+int BuildArea(DlgBuild* d, AreaForm* f) {
+  Dfw_AddTitle(d, TXT_AREA_TITLE, HELP_AREA, f->focus);
+  Dfw_AddStatic(d, BLD_HEADING, TXT_AREA_HEADING);
+  for (int c = 0; c < 10; ++c)
+    Dfw_AddRadio(d, u16(BLD_AREA_CHOICE_FIRST + c), u16(TXT_AREA_CHOICE_FIRST + c),
+                 c + 1 == f->choice ? DLG_BUTTON_CHECKED : 0);
+  for (int i = 0; i < 5; ++i) {
+    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(TXT_AREA_LABEL_FIRST + i));
+    Dfw_AddEdit(d, u16(BLD_AREA_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
+  }
+  Dfw_AddCaption(d, BLD_AREA_WEIGHTS_BUTTON, TXT_AREA_WEIGHTS, 0);
+  return EndOkCancelHelp(d);
+}
+void ReadArea(const DlgDesc* desc, AreaForm* f) {
+  const int checked = CheckedIn(desc, BLD_AREA_CHOICE_FIRST, 10);
+  if (checked >= 0) f->choice = checked + 1;
+}
+// The area of the choice, then the fields checked together (shell/bld).
+int ApplyArea(AreaForm* f) {
+  // The weights dialog may have changed the patch size.
+  Bld_GetBuildParams(&f->params);
+  if (f->choice == 9) {
+    // The marked box is the area: the user sees what is covered.
+    if (!Ewin_SelectionShown(EWIN_SEL_QUERY)) Ewin_SelectionShown(EWIN_SEL_SHOW);
+    i32 box[6];
+    Ewin_GetSelectionBox(&box[0], &box[1], &box[2], &box[5], &box[4], &box[3]);
+    f->area[0] = box[0], f->area[1] = box[1], f->area[2] = box[3], f->area[3] = box[4];
+  } else if (f->choice >= 2 && f->choice <= 8) {
+    Bld_AreaOfChoice(f->choice, f->area);
+  }
+  const wch* const texts[5] = {f->fields[0], f->fields[1], f->fields[2], f->fields[3], f->fields[4]};
+  const int r = Bld_CheckAreaFields(texts, f->choice, f->params.patchWidth, f->params.patchHeight, f->area, &f->amount,
+                                    &f->bad);
+  if (r == 0) return DFW_FORM_STORED;
+  Msg_ErrorId(u32(r), AreaMessageText(r));
+  return Dfw_FormAgain(&f->focus, f->bad >= 0 ? BLD_AREA_FIELD_FIRST + f->bad : -1);
+}
+int RunArea(u32, DlgDesc* desc, const DfwKeyEnd*) { return BldDlg_RunArea(desc); }
+const DfwForm<AreaForm> kAreaForm = {BLD_DLG_AREA, nullptr, BuildArea, ReadArea, ApplyArea, nullptr, nullptr};
+}  // namespace
+
 int Bld_WeightsDialog(void) {
   BuildParams params;
   Bld_GetBuildParams(&params);
-  static wch fields[7][8];
+  WeightsForm form{};
+  form.focus = BLD_WEIGHTS_FIELD_FIRST;
   const i32 start[7] = {params.weights[0], params.weights[1], params.weights[2], params.weights[3],
                         params.weights[4], params.patchWidth, params.patchHeight};
-  for (int f = 0; f < 7; ++f) Fmt_Print(fields[f], 8, f < 5 ? u"%2u" : u"%u", u32(start[f]));
-  int focus = 0;
-  for (;;) {
-    static u8 bytes[700];
-    DlgBuild d;
-    Dfw_BuildBegin(&d, bytes, sizeof bytes);
-    Dfw_AddTitle(&d, TXT_WEIGHTS_TITLE, HELP_WEIGHTS, BLD_AREA_FIELD_FIRST + focus);
-    Dfw_AddStatic(&d, 190, TXT_WEIGHTS_HEADING);
-    for (int f = 0; f < 7; ++f) {
-      Dfw_AddStatic(&d, u16(194 + f), u16(TXT_WEIGHTS_LABEL_FIRST + f));
-      Dfw_AddEdit(&d, u16(BLD_AREA_FIELD_FIRST + f), fields[f], 8, DLG_EDIT_TRIM, 0, 0);
-    }
-    Dfw_AddButton(&d, DLG_OK);
-    Dfw_AddButton(&d, DLG_CANCEL);
-    Dfw_AddButton(&d, DLG_HELP);
-    if (Dfw_BuildEnd(&d)) return DLG_RESULT_CANCEL;
-    const int r = Dfw_RunDesc(BLD_DLG_WEIGHTS, bytes);
-    if (r != DLG_RESULT_OK) return r;
-    const wch* const texts[7] = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
-    i32 in[7];
-    const int bad = Bld_CheckWeightFields(texts, in, &focus);
-    if (bad) {
-      Msg_ErrorId(u32(bad), WeightMessageText(bad));
-      continue;
-    }
-    for (int i = 0; i < 5; ++i) params.weights[i] = in[i];
-    params.patchWidth = in[5];
-    params.patchHeight = in[6];
-    Bld_SetBuildParams(&params);
-    return r;
-  }
+  for (int f = 0; f < 7; ++f) Fmt_Print(form.fields[f], 8, f < 5 ? u"%2u" : u"%u", u32(start[f]));
+  return Dfw_RunForm(&kWeightsForm, &form) == DFW_FORM_STORED ? DLG_RESULT_OK : DLG_RESULT_CANCEL;
 }
 
 int Bld_CmdArea(void) {
   if (g_activeViewSlot < 0) return -1;
-  BuildParams params;
-  Bld_GetBuildParams(&params);
-  static wch fields[5][16];
-  for (int f = 0; f < 4; ++f) Fmt_Print(fields[f], 16, u"%5u", u32(params.area[f]));
-  Fmt_Print(fields[4], 16, u"%4u", u32(params.amount));
-  i32 choice = params.extent, area[4], amount = 1;
-  int focus = 0;
-  for (;;) {
-    static u8 bytes[900];
-    DlgBuild d;
-    Dfw_BuildBegin(&d, bytes, sizeof bytes);
-    Dfw_AddTitle(&d, TXT_AREA_TITLE, HELP_AREA, focus >= 0 ? BLD_AREA_FIELD_FIRST + focus : -1);
-    Dfw_AddStatic(&d, 190, TXT_AREA_HEADING);
-    for (int c = 0; c < 10; ++c)
-      Dfw_AddRadio(&d, u16(BLD_AREA_CHOICE_FIRST + c), u16(TXT_AREA_CHOICE_FIRST + c),
-                   c + 1 == choice ? DLG_BUTTON_CHECKED : 0);
-    for (int f = 0; f < 5; ++f) {
-      Dfw_AddStatic(&d, u16(194 + f), u16(TXT_AREA_LABEL_FIRST + f));
-      Dfw_AddEdit(&d, u16(BLD_AREA_FIELD_FIRST + f), fields[f], 16, DLG_EDIT_TRIM, 0, 0);
-    }
-    Dfw_AddCaption(&d, BLD_AREA_WEIGHTS_BUTTON, TXT_AREA_WEIGHTS, 0);
-    Dfw_AddButton(&d, DLG_OK);
-    Dfw_AddButton(&d, DLG_CANCEL);
-    Dfw_AddButton(&d, DLG_HELP);
-    if (Dfw_BuildEnd(&d) || BldDlg_RunArea(bytes) != DLG_RESULT_OK) return -1;
-    const int checked = CheckedIn(bytes, BLD_AREA_CHOICE_FIRST, 10);
-    if (checked >= 0) choice = checked + 1;
-    // The weights dialog may have changed the patch size.
-    Bld_GetBuildParams(&params);
-    if (choice == 9) {
-      // The marked box is the area: the user sees what is covered.
-      if (!Ewin_SelectionShown(EWIN_SEL_QUERY)) Ewin_SelectionShown(EWIN_SEL_SHOW);
-      i32 box[6];
-      Ewin_GetSelectionBox(&box[0], &box[1], &box[2], &box[5], &box[4], &box[3]);
-      area[0] = box[0], area[1] = box[1], area[2] = box[3], area[3] = box[4];
-    } else if (choice >= 2 && choice <= 8) {
-      Bld_AreaOfChoice(choice, area);
-    }
-    const wch* const texts[5] = {fields[0], fields[1], fields[2], fields[3], fields[4]};
-    const int bad = Bld_CheckAreaFields(texts, choice, params.patchWidth, params.patchHeight, area, &amount, &focus);
-    if (bad) {
-      Msg_ErrorId(u32(bad), AreaMessageText(bad));
-      continue;
-    }
-    break;
-  }
+  AreaForm form{};
+  Bld_GetBuildParams(&form.params);
+  for (int f = 0; f < 4; ++f) Fmt_Print(form.fields[f], 16, u"%5u", u32(form.params.area[f]));
+  Fmt_Print(form.fields[4], 16, u"%4u", u32(form.params.amount));
+  form.choice = form.params.extent;
+  form.amount = 1;
+  form.focus = BLD_AREA_FIELD_FIRST;
+  if (Dfw_RunFormWith(&kAreaForm, &form, RunArea) != DFW_FORM_STORED) return -1;
+  BuildParams& params = form.params;
+  const i32 choice = form.choice;
+  i32* area = form.area;
+  i32 amount = form.amount;
   params.extent = choice;
   if (choice == 10)
     for (int f = 0; f < 4; ++f) params.area[f] = area[f];
@@ -582,7 +647,7 @@ int Bld_CmdPictureCode(void) {
     DlgBuild d;
     Dfw_BuildBegin(&d, bytes, sizeof bytes);
     Dfw_AddTitle(&d, TXT_CODE_TITLE, HELP_PICTURE_CODE, DLG_ID_LIST);
-    Dfw_AddStatic(&d, 190, Ewin_SelectionShown(EWIN_SEL_QUERY) ? TXT_CODE_HEADING_BOX : TXT_CODE_HEADING_LAYOUT);
+    Dfw_AddStatic(&d, BLD_HEADING, Ewin_SelectionShown(EWIN_SEL_QUERY) ? TXT_CODE_HEADING_BOX : TXT_CODE_HEADING_LAYOUT);
     Dfw_AddCaption(&d, BLD_IN_AREA, TXT_IN_AREA, 0);
     Dfw_AddButton(&d, DLG_OK);
     Dfw_AddButton(&d, DLG_CANCEL);
@@ -633,7 +698,7 @@ int Bld_CmdElementValue(void) {
     DlgBuild d;
     Dfw_BuildBegin(&d, bytes, sizeof bytes);
     Dfw_AddTitle(&d, TXT_VALUE_TITLE, HELP_ELEMENT_VALUE, DLG_ID_LIST);
-    Dfw_AddStatic(&d, 190, Ewin_SelectionShown(EWIN_SEL_QUERY) ? TXT_CODE_HEADING_BOX : TXT_CODE_HEADING_LAYOUT);
+    Dfw_AddStatic(&d, BLD_HEADING, Ewin_SelectionShown(EWIN_SEL_QUERY) ? TXT_CODE_HEADING_BOX : TXT_CODE_HEADING_LAYOUT);
     Dfw_AddRadio(&d, BLD_VALUE_ALL_DIRECTIONS, TXT_VALUE_LABEL_FIRST,
                  params.valueDirections == 255 ? DLG_BUTTON_CHECKED : 0);
     Dfw_AddRadio(&d, BLD_VALUE_THIS_DIRECTION, TXT_VALUE_LABEL_FIRST + 1,

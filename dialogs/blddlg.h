@@ -7,14 +7,55 @@
 // Owns nothing: the remembered choices are the build parameters (shell/bld).
 // Main thread only.
 #pragma once
+
+// Control ids of the templates, shared with resources/dialogs.rc and
+// resources/build.rc (plain defines, since windres reads this block). Rows
+// of like controls are named by their first control.
+// Every template's heading, and the labels of the fields in their order.
+#define BLD_HEADING 190
+#define BLD_LABEL_FIRST 194
+// The replace dialog (template 88): the heads of the two columns, the from
+// kinds, the to kinds, which cells (both, first form, second form) and the
+// form of the results (kept, first, second).
+#define BLD_FROM_LABEL 191
+#define BLD_TO_LABEL 192
+#define BLD_FROM_FIRST 400
+#define BLD_TO_FIRST 420
+#define BLD_CELLS_FIRST 440
+#define BLD_RESULT_FIRST 443
+// The fields of move (template 83: x, y, level), enlarge (85: x multiplier
+// and divisor, y multiplier and divisor) and the track line (80: start x,
+// y, end x, y, level, width).
+#define BLD_FIELD_FIRST 300
+// Move: the box's size and the ranges of the three offsets.
+#define BLD_MOVE_SIZE 197
+#define BLD_MOVE_RANGE_FIRST 191
+// The track line: the line types and whether it goes on from the last.
+#define BLD_LINE_TYPE_FIRST 400
+#define BLD_LINE_CONTINUE 440
+// The area (template 81): the extent choices 1..10, the typed area x1, y1,
+// x2, y2 and the amount, the family weights button; the weights (template
+// 82): the five weights, the patch width and height.
+#define BLD_AREA_CHOICE_FIRST 400
+#define BLD_AREA_FIELD_FIRST 140
+#define BLD_AREA_AMOUNT 144
+#define BLD_AREA_WEIGHTS_BUTTON 120
+#define BLD_WEIGHTS_FIELD_FIRST 140
+// The code lists (templates 10 and 11): in the area; the element value's
+// direction radios, exact value check, option radios and option checks.
+#define BLD_IN_AREA 120
+#define BLD_VALUE_ALL_DIRECTIONS 400
+#define BLD_VALUE_THIS_DIRECTION 401
+#define BLD_VALUE_ALL_OPTIONS 402
+#define BLD_VALUE_THESE_OPTIONS 403
+#define BLD_VALUE_EXACT 470
+#define BLD_VALUE_OPTION_FIRST 471
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { BLD_DLG_REPLACE_CLASS = 88 };
-// The replace dialog's radios: the from kinds 400..413, the to kinds
-// 420..433, which cells (both, first form, second form) 440..442 and the
-// form of the results (kept, first, second) 443..445.
-enum { BLD_FROM_FIRST = 400, BLD_TO_FIRST = 420, BLD_CELLS_FIRST = 440, BLD_RESULT_FIRST = 443 };
 
 // The area a build command works on: the marked box when it is shown, else
 // the layout's extent; 1 when there is neither.
@@ -42,7 +83,7 @@ int Bld_CmdEnlarge(int box);
 // position mark 0), end and level from the cursor, width, the continue
 // flag (check 440) and the line type (radios 400..424); the line is drawn
 // by Bld_DrawLine. Its result, or -1 when nothing ran.
-enum { BLD_DLG_LINE = 80, BLD_LINE_TYPE_FIRST = 400, BLD_LINE_CONTINUE = 440 };
+enum { BLD_DLG_LINE = 80 };
 int Bld_CmdTrackLine(void);
 
 // ---------------------------------------------------------------- area scatter
@@ -51,14 +92,7 @@ int Bld_CmdTrackLine(void);
 // 140..143 and the amount in 144; button 120 opens the family weights
 // dialog (template 82: the five weights in edits 140..144, the patch width
 // and height in 145, 146).
-enum {
-  BLD_DLG_AREA = 81,
-  BLD_DLG_WEIGHTS = 82,
-  BLD_AREA_CHOICE_FIRST = 400,
-  BLD_AREA_FIELD_FIRST = 140,
-  BLD_AREA_AMOUNT = 144,
-  BLD_AREA_WEIGHTS_BUTTON = 120
-};
+enum { BLD_DLG_AREA = 81, BLD_DLG_WEIGHTS = 82 };
 // Which fields an extent choice uses: bit 0 the amount, bit 1 the area.
 enum { BLD_AREA_USES_AMOUNT = 1, BLD_AREA_USES_AREA = 2 };
 int Bld_AreaFieldsUsed(i32 choice);
@@ -83,14 +117,7 @@ enum {
   BLD_DLG_ELEMENT_VALUE = 11,
   BLD_CODES_MAX = 20000,
   BLD_VALUES_MAX = 5000,
-  BLD_CODE_ITEM_UNITS = 16,
-  BLD_IN_AREA = 120,
-  BLD_VALUE_ALL_DIRECTIONS = 400,
-  BLD_VALUE_THIS_DIRECTION = 401,
-  BLD_VALUE_ALL_OPTIONS = 402,
-  BLD_VALUE_THESE_OPTIONS = 403,
-  BLD_VALUE_EXACT = 470,
-  BLD_VALUE_OPTION_FIRST = 471
+  BLD_CODE_ITEM_UNITS = 16
 };
 // The open list: its items (BLD_CODE_ITEM_UNITS each: the picture as a
 // symbol string, a blank and the number), their count and the chosen item.
@@ -118,3 +145,4 @@ int BldDlg_RunCodeList(u32 templateId, DlgDesc* desc);
 // The building commands for start-up (shell/modreg).
 struct ModReg;
 const ModReg* BldDlg_Registration(void);
+#endif  // RC_INVOKED

@@ -34,9 +34,9 @@ int BlkDlg_BuildPasteDesc(DlgBuild* b, i32 w, i32 h, i32 levels, wch fields[3][B
   Fmt_Print(ranges[1], 40, u"%5i..%i", 0, 32768 - h);
   Fmt_Print(ranges[2], 40, u"%+i..%+i", -5 + levels, 0);
   Dfw_AddTitleString(b, title, HELP_PASTE, BLKDLG_X + focus);
-  Dfw_AddStatic(b, 194, TXT_LABEL_X);
-  Dfw_AddStatic(b, 195, TXT_LABEL_Y);
-  Dfw_AddStatic(b, 196, TXT_LABEL_LEVEL);
+  Dfw_AddStatic(b, BLKDLG_X_LABEL, TXT_LABEL_X);
+  Dfw_AddStatic(b, BLKDLG_Y_LABEL, TXT_LABEL_Y);
+  Dfw_AddStatic(b, BLKDLG_LEVEL_LABEL, TXT_LABEL_LEVEL);
   Dfw_AddStaticString(b, BLKDLG_X_RANGE, ranges[0]);
   Dfw_AddStaticString(b, BLKDLG_Y_RANGE, ranges[1]);
   Dfw_AddStaticString(b, BLKDLG_LEVEL_RANGE, ranges[2]);
@@ -49,37 +49,50 @@ int BlkDlg_BuildPasteDesc(DlgBuild* b, i32 w, i32 h, i32 levels, wch fields[3][B
   return Dfw_BuildEnd(b);
 }
 
+namespace {
+struct PasteForm {
+  i32 w, h, levels;
+  i32 *x, *y, *level;  // the corner, stored when the fields are good
+  i32 focus;
+  wch fields[3][BLKDLG_FIELD];
+};
+int BuildPaste(DlgBuild* b, PasteForm* f) {
+  return BlkDlg_BuildPasteDesc(b, f->w, f->h, f->levels, f->fields, f->focus - BLKDLG_X);
+}
+// The fields are checked together (shell/blk); the message names the bad
+// field with its range.
+int ApplyPaste(PasteForm* f) {
+  int bad = 0;
+  const int r = Blk_CheckPasteFields(f->fields[0], f->fields[1], f->fields[2], f->w, f->h, f->levels, f->x, f->y,
+                                     f->level, &bad);
+  if (r == 0) return DFW_FORM_STORED;
+  wch range[40];
+  const i32 lo[3] = {0, 0, -5 + f->levels}, hi[3] = {32768 - f->w, 32768 - f->h, 0};
+  Fmt_Print(range, 40, u"%i..%i", lo[bad], hi[bad]);
+  Msg_FieldBox(u32(r), r == 932 ? TXT_BAD_NUMBER : TXT_RANGE, Lng_GetText(u16(TXT_LABEL_X + bad)), f->fields[bad],
+               range, 0);
+  return Dfw_FormAgain(&f->focus, BLKDLG_X + bad);
+}
+const DfwForm<PasteForm> kPasteForm = {BLKDLG_PASTE, nullptr, BuildPaste, nullptr, ApplyPaste, nullptr, nullptr};
+}  // namespace
+
 int BlkDlg_AskPasteCorner(i32 w, i32 h, i32 levels, i32* x, i32* y, i32* level) {
-  static wch fields[3][BLKDLG_FIELD];
-  Fmt_Print(fields[0], BLKDLG_FIELD, u"%5i", *x);
-  Fmt_Print(fields[1], BLKDLG_FIELD, u"%5i", *y);
-  Fmt_Print(fields[2], BLKDLG_FIELD, u"%+i", *level);
-  int focus = 0;
-  for (;;) {
-    static u8 bytes[800];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (BlkDlg_BuildPasteDesc(&b, w, h, levels, fields, focus)) return 1;
-    if (BlkDlg_Run(BLKDLG_PASTE, bytes) != DLG_RESULT_OK) return 1;
-    int bad = 0;
-    const int r = Blk_CheckPasteFields(fields[0], fields[1], fields[2], w, h, levels, x, y, level, &bad);
-    if (r == 0) return 0;
-    wch range[40];
-    const i32 lo[3] = {0, 0, -5 + levels}, hi[3] = {32768 - w, 32768 - h, 0};
-    Fmt_Print(range, 40, u"%i..%i", lo[bad], hi[bad]);
-    Msg_FieldBox(u32(r), r == 932 ? TXT_BAD_NUMBER : TXT_RANGE, Lng_GetText(u16(TXT_LABEL_X + bad)), fields[bad], range, 0);
-    focus = bad;
-  }
+  PasteForm f = {w, h, levels, x, y, level, BLKDLG_X, {{0}}};
+  Fmt_Print(f.fields[0], BLKDLG_FIELD, u"%5i", *x);
+  Fmt_Print(f.fields[1], BLKDLG_FIELD, u"%5i", *y);
+  Fmt_Print(f.fields[2], BLKDLG_FIELD, u"%+i", *level);
+  const int r = Dfw_RunFormWith(&kPasteForm, &f, [](u32 t, DlgDesc* desc, const DfwKeyEnd*) { return BlkDlg_Run(t, desc); });
+  return r == DFW_FORM_STORED ? 0 : 1;
 }
 
 int BlkDlg_BuildScriptErrorDesc(DlgBuild* b, const wch* text) {
   static wch caption[MSG_CAPTION_SIZE];
   Msg_Caption(caption, MSG_CAPTION_SIZE, Lng_GetText(MSG_TITLE_WARNING), MSG_SCRIPT_ERROR, 0);
   Dfw_AddTitleString(b, caption, HELP_SCRIPT, -1);
-  Dfw_AddStaticString(b, 190, text);
-  Dfw_AddCaption(b, 120, TXT_GO_ON, 0);
-  Dfw_AddCaption(b, 121, TXT_GO_ON_SILENTLY, 0);
-  Dfw_AddCaption(b, 122, TXT_ABORT, 0);
+  Dfw_AddStaticString(b, BLKDLG_SCRIPT_TEXT, text);
+  Dfw_AddCaption(b, BLKDLG_SCRIPT_GO_ON, TXT_GO_ON, 0);
+  Dfw_AddCaption(b, BLKDLG_SCRIPT_GO_ON_SILENTLY, TXT_GO_ON_SILENTLY, 0);
+  Dfw_AddCaption(b, BLKDLG_SCRIPT_ABORT, TXT_ABORT, 0);
   Dfw_AddButton(b, DLG_HELP);
   return Dfw_BuildEnd(b);
 }
@@ -88,7 +101,7 @@ int BlkDlg_AskScriptError(const wch* text) {
   static u8 bytes[1600];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  if (BlkDlg_BuildScriptErrorDesc(&b, text)) return 120;
+  if (BlkDlg_BuildScriptErrorDesc(&b, text)) return BLKDLG_SCRIPT_GO_ON;
   return BlkDlg_Run(BLKDLG_SCRIPT_ERROR, bytes);
 }
 

@@ -98,15 +98,23 @@ int Fnd_OnResult(int result) {
   return 1;
 }
 
+namespace {
+// The list of fonts has only buttons that act (Fnd_OnResult) and one that
+// closes it.
+struct FontsForm {
+  i32 focus;
+  wch samples[FND_FONTS][FND_SAMPLE_UNITS];
+};
+int BuildFonts(DlgBuild* b, FontsForm* f) { return Fnd_BuildDesc(b, f->samples); }
+int ApplyFonts(FontsForm*) { return DFW_FORM_UNCHANGED; }
+int FontsButton(FontsForm*, int result) { return Fnd_OnResult(result); }
+const DfwForm<FontsForm> kFontsForm = {FND_DLG, nullptr, BuildFonts, nullptr, ApplyFonts, FontsButton, nullptr};
+}  // namespace
+
 void Dlg_ChooseFonts(void) {
-  for (;;) {
-    u8 bytes[300];
-    wch samples[FND_FONTS][FND_SAMPLE_UNITS];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Fnd_BuildDesc(&b, samples) != 0) return;
-    if (!Fnd_OnResult(Fnd_RunList(bytes))) return;
-  }
+  FontsForm f;
+  f.focus = -1;
+  Dfw_RunFormWith(&kFontsForm, &f, [](u32, DlgDesc* desc, const DfwKeyEnd*) { return Fnd_RunList(desc); });
 }
 
 // ---------------------------------------------------------------- registration

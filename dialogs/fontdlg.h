@@ -9,12 +9,21 @@
 // The table of fonts and what a choice does are portable; the window half
 // (fontdlg_win32) runs the list and the system chooser. Main thread only.
 #pragma once
+
+// Control ids of template 155, shared with resources/misc.rc (plain
+// defines, since windres reads this block): a button and a sample a font,
+// and the defaults button.
+#define FND_BTN_FIRST 120
+#define FND_ID_SAMPLE 190
+#define FND_BTN_DEFAULTS 128
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "render/font.h"
 #include "platform/types.h"
 
 enum { FND_DLG = 155, FND_HELP = 41018, FND_CHOOSER_HELP = 41011 };
-enum { FND_FONTS = 8, FND_BTN_FIRST = 120, FND_BTN_DEFAULTS = 128, FND_ID_SAMPLE = 190 };
+enum { FND_FONTS = 8 };
 enum { FND_SAMPLE_UNITS = FONT_FACE_MAX + 24 };
 // The system chooser offers sizes in this range.
 enum { FND_SIZE_MIN = 4, FND_SIZE_MAX = 14 };
@@ -51,3 +60,4 @@ int Fnd_RunChooser(int index, FontDesc* desc);
 // The fonts command for start-up (shell/modreg).
 struct ModReg;
 const ModReg* FontDlg_Registration(void);
+#endif  // RC_INVOKED

@@ -391,95 +391,127 @@ static int Zug_AskSearch(void) {
   u8 bytes[400];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitle(&b, TXT_SEARCH_TITLE, 0, 140);
-  Dfw_AddStatic(&b, 190, TXT_SEARCH_LABEL);
-  for (u16 i = 0; i < 3; ++i) Dfw_AddEdit(&b, u16(140 + i), t[i], ZUG_SEARCH_SIZE, 0, 0, 0);
-  Dfw_AddCheck(&b, 401, TXT_SEARCH_FIRST, (flags & FZG_FIND_SKIP_CACHED) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddTitle(&b, TXT_SEARCH_TITLE, 0, FZG_SEARCH_TEXT_FIRST);
+  Dfw_AddStatic(&b, FZG_SEARCH_LABEL, TXT_SEARCH_LABEL);
+  for (u16 i = 0; i < 3; ++i) Dfw_AddEdit(&b, u16(FZG_SEARCH_TEXT_FIRST + i), t[i], ZUG_SEARCH_SIZE, 0, 0, 0);
+  Dfw_AddCheck(&b, FZG_SEARCH_SKIP_CACHED, TXT_SEARCH_FIRST, (flags & FZG_FIND_SKIP_CACHED) ? DLG_BUTTON_CHECKED : 0);
   for (int i = 0; i < 4; ++i)
-    Dfw_AddRadio(&b, u16(402 + i), u16(TXT_SEARCH_FIRST + 1 + i), kind == i ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, u16(FZG_SEARCH_KIND_FIRST + i), u16(TXT_SEARCH_FIRST + 1 + i), kind == i ? DLG_BUTTON_CHECKED : 0);
   const u32 boxBits[4] = {FZG_FIND_USER_FILES, FZG_FIND_CASE, FZG_FIND_FOLD, FZG_FIND_WORDS};
   for (int i = 0; i < 4; ++i)
-    Dfw_AddCheck(&b, u16(470 + i), u16(TXT_SEARCH_FIRST + 5 + i), (flags & boxBits[i]) ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddCheck(&b, u16(FZG_SEARCH_OPTION_FIRST + i), u16(TXT_SEARCH_FIRST + 5 + i),
+                 (flags & boxBits[i]) ? DLG_BUTTON_CHECKED : 0);
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
   Dfw_BuildEnd(&b);
   if (Zug_RunSetDialog(FZG_DLG_SEARCH, bytes, nullptr) != DLG_RESULT_OK) return 0;
-  u32 stored = Dfw_IsChecked(bytes, 401) ? u32(FZG_FIND_SKIP_CACHED) : 0u;
+  u32 stored = Dfw_IsChecked(bytes, FZG_SEARCH_SKIP_CACHED) ? u32(FZG_FIND_SKIP_CACHED) : 0u;
   const u32 kindBits[4] = {0, FZG_FIND_NAMES_ONLY, FZG_FIND_ZOOM2, FZG_FIND_ZOOM2 | FZG_FIND_ZOOM4};
   for (int i = 0; i < 4; ++i)
-    if (Dfw_IsChecked(bytes, 402 + i)) stored |= kindBits[i];
+    if (Dfw_IsChecked(bytes, FZG_SEARCH_KIND_FIRST + i)) stored |= kindBits[i];
   for (int i = 0; i < 4; ++i)
-    if (Dfw_IsChecked(bytes, 470 + i)) stored |= boxBits[i];
+    if (Dfw_IsChecked(bytes, FZG_SEARCH_OPTION_FIRST + i)) stored |= boxBits[i];
   const wch* const typed[3] = {t[0], t[1], t[2]};
   FzgSatz_SetFilter(stored, typed);
   return !Str_IsBlank(t[0]) || !Str_IsBlank(t[1]) || !Str_IsBlank(t[2]);
 }
 
+namespace {
+// The sets found (template 111), shown until OK or none is left: a double
+// click loads the set and shows the rest, OK loads it and ends.
+struct ChooseForm {
+  wch* rows;
+  i32 found;
+  int loaded;  // a set was loaded
+  i32 focus;
+  wch counter[16];
+};
+int BuildChoose(DlgBuild* b, ChooseForm* f) {
+  if (Zug_RowCount(f->rows) <= 0) return 1;
+  Fmt_Print(f->counter, 16, u"%4u/%4u", u32(Zug_RowCount(f->rows)), u32(f->found));
+  Dfw_AddTitle(b, TXT_CHOOSE_TITLE, 0, DLG_ID_LIST);
+  Dfw_AddStaticString(b, FZG_CHOOSE_COUNTER, f->counter);
+  Dfw_AddList(b, DLG_ID_LIST, f->rows, DLG_LIST_FONT_ONLY);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+// Loads the selected set and drops its row.
+void TakeChosen(ChooseForm* f) {
+  const i32 row = s_setRow;
+  const u32 set = Zug_SelectedKey(f->rows, row);
+  if (!set || !Zug_CacheSet(set)) return;
+  f->loaded = 1;
+  Zug_RemoveRow(f->rows, row);
+  const i32 left = Zug_RowCount(f->rows);
+  if (s_setRow >= left) s_setRow = left - 1;
+}
+int ApplyChoose(ChooseForm* f) {
+  TakeChosen(f);
+  return DFW_FORM_STORED;
+}
+int ChooseButton(ChooseForm* f, int result) {
+  if (result != DLG_ID_LIST) return 0;
+  TakeChosen(f);
+  return 1;
+}
+const DfwForm<ChooseForm> kChooseForm = {FZG_DLG_CHOOSE, nullptr, BuildChoose, nullptr, ApplyChoose, ChooseButton, nullptr};
+
 // Template 111 over the sets found; 1 when a set was loaded.
-static int Zug_ChooseFound(wch* rows) {
-  const i32 found = Zug_RowCount(rows);
-  int loaded = 0;
-  while (Zug_RowCount(rows) > 0) {
-    wch counter[16];
-    Fmt_Print(counter, 16, u"%4u/%4u", u32(Zug_RowCount(rows)), u32(found));
-    u8 bytes[200];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_CHOOSE_TITLE, 0, DLG_ID_LIST);
-    Dfw_AddStaticString(&b, 191, counter);
-    Dfw_AddList(&b, DLG_ID_LIST, rows, DLG_LIST_FONT_ONLY);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    Dfw_BuildEnd(&b);
-    const int r = Zug_RunSetDialog(FZG_DLG_CHOOSE, bytes, rows);
-    if (r != DLG_ID_LIST && r != DLG_RESULT_OK) break;
-    const i32 row = s_setRow;
-    const u32 set = Zug_SelectedKey(rows, row);
-    if (set && Zug_CacheSet(set)) {
-      loaded = 1;
-      Zug_RemoveRow(rows, row);
-      const i32 left = Zug_RowCount(rows);
-      if (s_setRow >= left) s_setRow = left - 1;
-    }
-    if (r == DLG_RESULT_OK) break;
-  }
-  return loaded;
+int Zug_ChooseFound(wch* rows) {
+  ChooseForm f = {rows, Zug_RowCount(rows), 0, DLG_ID_LIST, {0}};
+  Dfw_RunFormWith(&kChooseForm, &f, [rows](u32 t, DlgDesc* desc, const DfwKeyEnd*) { return Zug_RunSetDialog(t, desc, rows); });
+  return f.loaded;
 }
 
-int Zug_ChooseVehicleSetsIn(wch* buffer, i32 size) {
-  int loaded = 0;
-  for (;;) {
-    const int anyUser = Zug_AnyUserFile();
-    if (s_lastSource == FZG_SOURCE_USER && !anyUser) s_lastSource = FZG_SOURCE_FIRST;
-    u8 bytes[300];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_SOURCE_TITLE, 0, i32(s_lastSource));
-    Dfw_AddStatic(&b, 190, TXT_SOURCE_LABEL);
-    for (int i = 0; i < kSourceCount; ++i)
-      Dfw_AddCaption(&b, u16(FZG_SOURCE_FIRST + i), kSources[i].text,
-                     FZG_SOURCE_FIRST + i == FZG_SOURCE_USER && !anyUser);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    Dfw_BuildEnd(&b);
-    const int r = Zug_RunSetDialog(FZG_DLG_SOURCE, bytes, nullptr);
-    if (r < FZG_SOURCE_FIRST || r > FZG_SOURCE_USER) return loaded;
-    s_lastSource = r;
-    if (r == FZG_SOURCE_SEARCH && !Zug_AskSearch()) continue;
-    const i32 used = Zug_ListSets(r, buffer, size);
-    if (used < 0) continue;
-    // Stopped before anything was found: the user knows why the list is empty.
-    if (used == 0 && s_listStopped) continue;
-    if (used == 0) {
-      if (r == FZG_SOURCE_SEARCH) Msg_WarnId(488, 19310);
-      else Msg_WarnId(490, 19300);
-      continue;
-    }
-    s_setRow = 0;
-    if (Zug_ChooseFound(buffer)) loaded = 1;
+// Where sets come from (template 110): each source's button lists its sets
+// and shows the chooser, then the sources again; Cancel ends.
+struct SourceForm {
+  wch* buffer;
+  i32 size;
+  int loaded;  // a set was loaded
+  i32 focus;
+};
+int BuildSource(DlgBuild* b, SourceForm*) {
+  const int anyUser = Zug_AnyUserFile();
+  if (s_lastSource == FZG_SOURCE_USER && !anyUser) s_lastSource = FZG_SOURCE_FIRST;
+  Dfw_AddTitle(b, TXT_SOURCE_TITLE, 0, i32(s_lastSource));
+  Dfw_AddStatic(b, FZG_SOURCE_LABEL, TXT_SOURCE_LABEL);
+  for (int i = 0; i < kSourceCount; ++i)
+    Dfw_AddCaption(b, u16(FZG_SOURCE_FIRST + i), kSources[i].text, FZG_SOURCE_FIRST + i == FZG_SOURCE_USER && !anyUser);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+// The template has no OK button.
+int ApplySource(SourceForm*) { return DFW_FORM_CANCELLED; }
+int SourceButton(SourceForm* f, int r) {
+  if (r < FZG_SOURCE_FIRST || r > FZG_SOURCE_USER) return 0;
+  s_lastSource = r;
+  if (r == FZG_SOURCE_SEARCH && !Zug_AskSearch()) return 1;
+  const i32 used = Zug_ListSets(r, f->buffer, f->size);
+  if (used < 0) return 1;
+  // Stopped before anything was found: the user knows why the list is empty.
+  if (used == 0 && s_listStopped) return 1;
+  if (used == 0) {
+    if (r == FZG_SOURCE_SEARCH) Msg_WarnId(488, 19310);
+    else Msg_WarnId(490, 19300);
+    return 1;
   }
+  s_setRow = 0;
+  if (Zug_ChooseFound(f->buffer)) f->loaded = 1;
+  return 1;
+}
+int RunSetTemplate(u32 t, DlgDesc* desc, const DfwKeyEnd*) { return Zug_RunSetDialog(t, desc, nullptr); }
+const DfwForm<SourceForm> kSourceForm = {FZG_DLG_SOURCE, nullptr, BuildSource, nullptr, ApplySource, SourceButton, nullptr};
+}  // namespace
+
+int Zug_ChooseVehicleSetsIn(wch* buffer, i32 size) {
+  SourceForm f = {buffer, size, 0, -1};
+  Dfw_RunFormWith(&kSourceForm, &f, RunSetTemplate);
+  return f.loaded;
 }
 
 int Zug_ChooseVehicleSets(void) {
@@ -489,6 +521,56 @@ int Zug_ChooseVehicleSets(void) {
 }
 
 // ---------------------------------------------------------------- deleting sets
+
+namespace {
+// The cached sets no train uses (template 113), refilled at each showing:
+// OK, the delete button and a double click free the selected set and show
+// the rest; the unused button frees every unused set and ends.
+struct DeleteForm {
+  wch* rows;
+  i32 size;
+  int deleted;  // a set was freed
+  i32 focus;
+};
+int BuildDelete(DlgBuild* b, DeleteForm* f) {
+  if (Zug_DeleteListRows(f->rows, f->size) == 0) {
+    if (!f->deleted) Msg_WarnId(495, 19073);
+    return 1;
+  }
+  Dfw_AddTitle(b, TXT_DELETE_TITLE, 0, DLG_ID_LIST);
+  Dfw_AddList(b, DLG_ID_LIST, f->rows, DLG_LIST_FONT_ONLY);
+  Dfw_AddCaption(b, FZG_DELETE_ONE, TXT_DELETE, 0);
+  Dfw_AddCaption(b, FZG_DELETE_UNUSED, TXT_DELETE_UNUSED, 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+void FreeSelected(DeleteForm* f) {
+  const u32 set = Zug_SelectedKey(f->rows, s_setRow);
+  if (!set) return;
+  Gfx_FreeVehicleSet(set, 0);
+  f->deleted = 1;
+}
+int ApplyDelete(DeleteForm* f) {
+  FreeSelected(f);
+  return DFW_FORM_AGAIN;
+}
+int DeleteButton(DeleteForm* f, int r) {
+  if (r == FZG_DELETE_UNUSED) {
+    for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
+      u32 next = 0;
+      Gfx_GetVehicleSetName(set, nullptr, &next, nullptr);
+      if (Gfx_CountVehicleSetUse(set, 0) == 0) Gfx_FreeVehicleSet(set, 0);
+      set = next;
+    }
+    return 0;
+  }
+  if (r == FZG_DELETE_ONE || r == DLG_ID_LIST) FreeSelected(f);
+  return 1;
+}
+const DfwForm<DeleteForm> kDeleteForm = {FZG_DLG_DELETE, nullptr, BuildDelete, nullptr, ApplyDelete, DeleteButton, nullptr};
+}  // namespace
 
 void Zug_DeleteVehicleSets(void) {
   if (!Gfx_FirstCachedVehicleSet()) {
@@ -500,93 +582,87 @@ void Zug_DeleteVehicleSets(void) {
   Gfx_CountVehicleSets(&sets, &inUse, nullptr);
   static wch fixed[8000];
   RowBuffer buf((sets - inUse) * FZG_DELETE_ROW_UNITS + 2, fixed, 8000);
-  int deleted = 0;
-  for (;;) {
-    if (Zug_DeleteListRows(buf.rows, buf.size) == 0) {
-      if (!deleted) Msg_WarnId(495, 19073);
-      return;
-    }
-    u8 bytes[200];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_DELETE_TITLE, 0, DLG_ID_LIST);
-    Dfw_AddList(&b, DLG_ID_LIST, buf.rows, DLG_LIST_FONT_ONLY);
-    Dfw_AddCaption(&b, 120, TXT_DELETE, 0);
-    Dfw_AddCaption(&b, 121, TXT_DELETE_UNUSED, 0);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    Dfw_BuildEnd(&b);
-    const int r = Zug_RunSetDialog(FZG_DLG_DELETE, bytes, buf.rows);
-    if (r == DLG_RESULT_CANCEL) return;
-    if (r == DLG_RESULT_OK || r == 120 || r == DLG_ID_LIST) {
-      const u32 set = Zug_SelectedKey(buf.rows, s_setRow);
-      if (set) {
-        Gfx_FreeVehicleSet(set, 0);
-        deleted = 1;
-      }
-    } else if (r == 121) {
-      for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
-        u32 next = 0;
-        Gfx_GetVehicleSetName(set, nullptr, &next, nullptr);
-        if (Gfx_CountVehicleSetUse(set, 0) == 0) Gfx_FreeVehicleSet(set, 0);
-        set = next;
-      }
-      return;
-    }
-  }
+  DeleteForm f = {buf.rows, buf.size, 0, DLG_ID_LIST};
+  Dfw_RunFormWith(&kDeleteForm, &f, [&buf](u32 t, DlgDesc* desc, const DfwKeyEnd*) {
+    return Zug_RunSetDialog(t, desc, buf.rows);
+  });
 }
 
 // ---------------------------------------------------------------- the vehicle list
 
-u32 Zug_VehicleList(void) {
-  for (;;) {
-    u32 sets = 0, setsInUse = 0, vehiclesInUse = 0;
-    const u32 v = Gfx_CountVehicleSets(&sets, &setsInUse, &vehiclesInUse);
-    u32 m = 0;
-    for (u32 length = 8; length <= 256; ++length)
-      if (TrnList_CountMissingVehicles(length) > 0) ++m;
-    if (v + m == 0) return 0;
-    const u32 units = (v + m) * FZG_VEHICLE_ROW_UNITS + 2;
-    static wch fixed[4000];
-    RowBuffer buf(units, fixed, 4000);
-    if (!buf.heap && units > 4000) Msg_WarnId(491, 8005);
-    const u32 limit = buf.heap ? v + m : u32(4000 - 2) / FZG_VEHICLE_ROW_UNITS;
-    const u32 sum = Zug_VehicleListRows(buf.rows, limit, m, u32(s_vehicleOption));
-    wch counts[4][64];
-    const u32 values[4] = {vehiclesInUse, sum, sets, setsInUse};
-    for (int i = 0; i < 4; ++i) Fmt_Print(counts[i], 64, u"%s %u", Lng_GetText(19545 + u32(i)), values[i]);
-    u8 bytes[300];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_LIST_TITLE, 0, DLG_ID_LIST);
-    for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(&b, u16(191 + i), counts[i]);
-    Dfw_AddCheck(&b, 470, TXT_IN_USE_ONLY, s_vehicleOption ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddList(&b, DLG_ID_LIST, buf.rows, DLG_LIST_FONT_ONLY);
-    Dfw_AddCaption(&b, 121, TXT_TRAINS, 0);
-    Dfw_AddCaption(&b, 122, TXT_EDIT_ZOOM2, 0);
-    Dfw_AddCaption(&b, 123, TXT_EDIT_ZOOM4, 0);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    Dfw_BuildEnd(&b);
-    const i32 rows = Zug_RowCount(buf.rows);
-    if (s_vehicleRow >= rows) s_vehicleRow = rows - 1;
-    if (s_vehicleRow < 0) s_vehicleRow = 0;
-    const int r = Zug_RunSetDialog(FZG_DLG_VEHICLES, bytes, buf.rows);
-    const u32 shown = Zug_SelectedKey(buf.rows, s_vehicleRow);
-    switch (r) {
-      case DLG_ID_LIST:
-      case DLG_RESULT_OK:
-      case 121: return shown;
-      case 120: s_vehicleOption = !s_vehicleOption; continue;
-      case 122:
-      case 123:
-        if (shown && !(shown & VEH_LENGTH_BIT)) FzgEd_OpenVehicle(shown, r == 122 ? 2 : 4);
-        continue;
-    }
-    return 0;
+namespace {
+// The vehicles of the cached sets and those trains miss (template 114),
+// refilled at each showing in a buffer of the size it needs.
+struct VehicleForm {
+  RowBuffer* buf;
+  u32 chosen;  // the vehicle taken, 0 none
+  i32 focus;
+  wch counts[4][64];
+};
+wch s_vehicleFixed[4000];
+int BuildVehicles(DlgBuild* b, VehicleForm* f) {
+  delete f->buf;
+  f->buf = nullptr;
+  u32 sets = 0, setsInUse = 0, vehiclesInUse = 0;
+  const u32 v = Gfx_CountVehicleSets(&sets, &setsInUse, &vehiclesInUse);
+  u32 m = 0;
+  for (u32 length = 8; length <= 256; ++length)
+    if (TrnList_CountMissingVehicles(length) > 0) ++m;
+  if (v + m == 0) return 1;
+  const u32 units = (v + m) * FZG_VEHICLE_ROW_UNITS + 2;
+  f->buf = new RowBuffer(units, s_vehicleFixed, 4000);
+  if (!f->buf->heap && units > 4000) Msg_WarnId(491, 8005);
+  const u32 limit = f->buf->heap ? v + m : u32(4000 - 2) / FZG_VEHICLE_ROW_UNITS;
+  const u32 sum = Zug_VehicleListRows(f->buf->rows, limit, m, u32(s_vehicleOption));
+  const u32 values[4] = {vehiclesInUse, sum, sets, setsInUse};
+  for (int i = 0; i < 4; ++i) Fmt_Print(f->counts[i], 64, u"%s %u", Lng_GetText(19545 + u32(i)), values[i]);
+  Dfw_AddTitle(b, TXT_LIST_TITLE, 0, DLG_ID_LIST);
+  for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(b, u16(FZG_VEHICLES_COUNT_FIRST + i), f->counts[i]);
+  Dfw_AddCheck(b, FZG_VEHICLES_IN_USE, TXT_IN_USE_ONLY, s_vehicleOption ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddList(b, DLG_ID_LIST, f->buf->rows, DLG_LIST_FONT_ONLY);
+  Dfw_AddCaption(b, FZG_VEHICLES_TRAINS, TXT_TRAINS, 0);
+  Dfw_AddCaption(b, FZG_VEHICLES_EDIT_ZOOM2, TXT_EDIT_ZOOM2, 0);
+  Dfw_AddCaption(b, FZG_VEHICLES_EDIT_ZOOM4, TXT_EDIT_ZOOM4, 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  Dfw_BuildEnd(b);
+  const i32 rows = Zug_RowCount(f->buf->rows);
+  if (s_vehicleRow >= rows) s_vehicleRow = rows - 1;
+  if (s_vehicleRow < 0) s_vehicleRow = 0;
+  return 0;
+}
+u32 ShownVehicle(const VehicleForm* f) { return Zug_SelectedKey(f->buf->rows, s_vehicleRow); }
+int ApplyVehicles(VehicleForm* f) {
+  f->chosen = ShownVehicle(f);
+  return DFW_FORM_STORED;
+}
+// A double click or the trains button takes the vehicle; the in-use check
+// box and the editors show the list again.
+int VehiclesButton(VehicleForm* f, int r) {
+  const u32 shown = ShownVehicle(f);
+  switch (r) {
+    case DLG_ID_LIST:
+    case FZG_VEHICLES_TRAINS: f->chosen = shown; return 0;
+    case FZG_VEHICLES_IN_USE_CHANGED: s_vehicleOption = !s_vehicleOption; return 1;
+    case FZG_VEHICLES_EDIT_ZOOM2:
+    case FZG_VEHICLES_EDIT_ZOOM4:
+      if (shown && !(shown & VEH_LENGTH_BIT)) FzgEd_OpenVehicle(shown, r == FZG_VEHICLES_EDIT_ZOOM2 ? 2 : 4);
+      return 1;
   }
+  return 0;
+}
+const DfwForm<VehicleForm> kVehicleForm = {FZG_DLG_VEHICLES, nullptr, BuildVehicles, nullptr, ApplyVehicles, VehiclesButton, nullptr};
+}  // namespace
+
+u32 Zug_VehicleList(void) {
+  VehicleForm f{};
+  f.focus = DLG_ID_LIST;
+  Dfw_RunFormWith(&kVehicleForm, &f, [&f](u32 t, DlgDesc* desc, const DfwKeyEnd*) {
+    return Zug_RunSetDialog(t, desc, f.buf->rows);
+  });
+  delete f.buf;
+  return f.chosen;
 }
 
 void Zug_VehicleListLoop(void) {

@@ -15,6 +15,43 @@
 // draws the lists and paints the set picture and the vehicle information.
 // Natively the dialogs end through Dfw_RunNative. Main thread only.
 #pragma once
+
+// Control ids of the templates, shared with resources/vehsets.rc (plain
+// defines, since windres reads this block). Rows of like controls are
+// named by their first control.
+// The sources (template 110): the label and a button a source, the search
+// and the user files last.
+#define FZG_SOURCE_LABEL 190
+#define FZG_SOURCE_FIRST 120
+#define FZG_SOURCE_SEARCH 136
+#define FZG_SOURCE_USER 137
+// The sets found (template 111): how many are left, the set's picture.
+#define FZG_CHOOSE_COUNTER 191
+#define FZG_SET_PICTURE 280
+// The search filter (template 112): the label, the three texts, whether
+// cached sets are skipped, what is searched (4 radios) and how (4 checks).
+#define FZG_SEARCH_LABEL 190
+#define FZG_SEARCH_TEXT_FIRST 140
+#define FZG_SEARCH_SKIP_CACHED 401
+#define FZG_SEARCH_KIND_FIRST 402
+#define FZG_SEARCH_OPTION_FIRST 470
+// Deleting (template 113): the selected set, every unused set.
+#define FZG_DELETE_ONE 120
+#define FZG_DELETE_UNUSED 121
+// The vehicle list (template 114): the in-use check box (which ends the
+// dialog with FZG_VEHICLES_IN_USE_CHANGED), the four counts, the boxes the
+// window half paints, the trains and the two editors.
+#define FZG_VEHICLES_IN_USE 470
+#define FZG_VEHICLES_IN_USE_CHANGED 120
+#define FZG_VEHICLES_COUNT_FIRST 191
+#define FZG_VEHICLE_TEXT_BOX 281
+#define FZG_VEHICLE_ZOOM2_BOX 282
+#define FZG_VEHICLE_ZOOM4_BOX 283
+#define FZG_VEHICLES_TRAINS 121
+#define FZG_VEHICLES_EDIT_ZOOM2 122
+#define FZG_VEHICLES_EDIT_ZOOM4 123
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
@@ -77,7 +114,6 @@ int Zug_SetMatches(u32 setNumber, const wch* name, const wch* texts, i32 textCou
                    const wch* const search[3]);
 
 // The sources of template 110: buttons 120..137 and their set flag bits.
-enum { FZG_SOURCE_FIRST = 120, FZG_SOURCE_SEARCH = 136, FZG_SOURCE_USER = 137 };
 u32 Zug_SourceBits(int button);
 // Lists the sets of a source (a standard source by its bits, the user files
 // for FZG_SOURCE_USER) or the hits of the search filter (FZG_SOURCE_SEARCH)
@@ -121,3 +157,4 @@ int Zug_RunSetDialog(u32 templateId, DlgDesc* desc, wch* rows);
 // The vehicle set commands and the vehicle list's option for start-up (shell/modreg).
 struct ModReg;
 const ModReg* FzgSet_Registration(void);
+#endif  // RC_INVOKED

@@ -140,7 +140,7 @@ INT_PTR SetListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int
     case WM_APP_DLGKEY:
     case WM_APP_DLGKEY2:
       if (scale == 1 && wParam == VK_DELETE) {
-        Dfw_EndDialog(dialog, 120);
+        Dfw_EndDialog(dialog, FZG_DELETE_ONE);
         return Handled(dialog, 1);
       }
       break;
@@ -251,9 +251,9 @@ void Zug_ShowVehicleInfo(HDC dc, HWND dialog, u32 vehicle) {
   Zug_DrawVehicleTexts(dc, dialog, vehicle);
   const int placeholder = (vehicle & VEH_LENGTH_BIT) != 0;
   const int zoom = Gfx_GetZoomSet();
-  Os_EnableWindow(Os_GetDlgItem(dialog, 121), vehicle && TrnList_CountVehicleUse(vehicle) > 0);
-  Os_EnableWindow(Os_GetDlgItem(dialog, 122), vehicle && zoom >= 2 && !placeholder);
-  Os_EnableWindow(Os_GetDlgItem(dialog, 123), vehicle && zoom >= 4 && !placeholder);
+  Os_EnableWindow(Os_GetDlgItem(dialog, FZG_VEHICLES_TRAINS), vehicle && TrnList_CountVehicleUse(vehicle) > 0);
+  Os_EnableWindow(Os_GetDlgItem(dialog, FZG_VEHICLES_EDIT_ZOOM2), vehicle && zoom >= 2 && !placeholder);
+  Os_EnableWindow(Os_GetDlgItem(dialog, FZG_VEHICLES_EDIT_ZOOM4), vehicle && zoom >= 4 && !placeholder);
 }
 
 // ---------------------------------------------------------------- procedures
@@ -290,7 +290,7 @@ INT_PTR CALLBACK DlgF_Fahrzeugliste(HWND dialog, UINT message, WPARAM wParam, LP
         return TRUE;
       }
       if (LOWORD(wParam) == IN_USE_BOX) {
-        Dfw_EndDialog(dialog, 120);
+        Dfw_EndDialog(dialog, FZG_VEHICLES_IN_USE_CHANGED);
         return TRUE;
       }
       break;

@@ -142,6 +142,27 @@ static void Mwd_EditNumber(i32 x, i32 y, i32 level, u32 code) {
   if (cell.id != before.id) Pts_BindAndRedraw(x, y, level, cell.id);
 }
 
+namespace {
+// The group's dialog: its buttons open a part's controller, the group's
+// number and the info text, and show the group again; OK places the tile.
+struct MultiForm {
+  i32 x, y, level;
+  u32 code;
+  i32 focus;
+  wch title[160];
+};
+int BuildMulti(DlgBuild* b, MultiForm* f) { return Mwd_BuildDesc(b, f->code, f->x, f->y, f->level, f->title, 160); }
+int ApplyMulti(MultiForm*) { return DFW_FORM_STORED; }
+int MultiButton(MultiForm* f, int r) {
+  if (r >= MWD_BTN_PART && r < MWD_BTN_PART + MWD_MAX_PARTS) Dlg_EditTurnout(f->x, f->y, f->level, f->code, r - MWD_BTN_PART + 1);
+  else if (r == MWD_BTN_NUMBER) Mwd_EditNumber(f->x, f->y, f->level, f->code);
+  else if (r == MWD_BTN_INFO) Dlg_EditInfoAt(f->x, f->y, f->level, 0);
+  else return 0;
+  return 1;
+}
+const DfwForm<MultiForm> kMultiForm = {MWD_DLG, nullptr, BuildMulti, nullptr, ApplyMulti, MultiButton, nullptr};
+}  // namespace
+
 int Dlg_EditMultiWei(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
   (void)oldCode;
   if (!Mwd_PartCount(newCode)) return MWD_STOP;
@@ -151,25 +172,12 @@ int Dlg_EditMultiWei(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
     return MWD_STOP;
   }
   u32 id = 0;
-  const int made = Mwd_EnsureParts(x, y, level, newCode, &id);
   int result = MWD_STOP;
-  while (made == 0) {
-    u8 bytes[400];
-    wch title[160];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Mwd_BuildDesc(&b, newCode, x, y, level, title, 160) != 0) break;
-    const int r = Mwd_RunDialog(bytes);
-    if (r >= MWD_BTN_PART && r < MWD_BTN_PART + MWD_MAX_PARTS) {
-      Dlg_EditTurnout(x, y, level, newCode, r - MWD_BTN_PART + 1);
-    } else if (r == MWD_BTN_NUMBER) {
-      Mwd_EditNumber(x, y, level, newCode);
-    } else if (r == MWD_BTN_INFO) {
-      Dlg_EditInfoAt(x, y, level, 0);
-    } else {
-      if (r == DLG_RESULT_OK) result = MWD_PLACE;
-      break;
-    }
+  if (Mwd_EnsureParts(x, y, level, newCode, &id) == 0) {
+    MultiForm f = {x, y, level, newCode, -1, {0}};
+    if (Dfw_RunFormWith(&kMultiForm, &f, [](u32, DlgDesc* desc, const DfwKeyEnd*) { return Mwd_RunDialog(desc); }) ==
+        DFW_FORM_STORED)
+      result = MWD_PLACE;
   }
   // A stop leaves the cell's controllers as they were before the opening.
   if (result == MWD_STOP && Pts_RestoreCell(before) != 0) Msg_ErrorId(MSG_PART, TXT_NO_MEMORY);

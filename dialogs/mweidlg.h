@@ -15,11 +15,21 @@
 // template. Natively no dialog runs unless a native answer is installed
 // (platform/dfw.h). Main thread only.
 #pragma once
+
+// Control ids of template 32, shared with resources/points.rc (plain
+// defines, since windres reads this block): a part's button and the text
+// of its kind, one a part; the number and info buttons.
+#define MWD_BTN_PART 120
+#define MWD_ID_KIND 190
+#define MWD_BTN_NUMBER 124
+#define MWD_BTN_INFO 103
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { MWD_DLG = 32 };
-enum { MWD_BTN_PART = 120, MWD_BTN_NUMBER = 124, MWD_BTN_INFO = 103, MWD_ID_KIND = 190, MWD_MAX_PARTS = 4 };
+enum { MWD_MAX_PARTS = 4 };
 // Results, as the placement reads them: 0 stops it, 2 places the tile.
 enum { MWD_STOP = 0, MWD_PLACE = 2 };
 
@@ -43,3 +53,4 @@ int Dlg_EditMultiWei(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode);
 
 // The window half: runs the template over desc; the dialog result.
 int Mwd_RunDialog(DlgDesc* desc);
+#endif  // RC_INVOKED

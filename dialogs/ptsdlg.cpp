@@ -2,6 +2,7 @@
 #include "dialogs/mweidlg.h"
 #include "shell/modreg.h"
 
+#include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
 #include "model/infp.h"
 #include "model/rngp.h"
@@ -101,8 +102,6 @@ enum : u16 {
   HELP_GROUP = 41321
 };
 
-enum { ID_EDIT = 140, ID_STATIC = 190, ID_RADIO = 400, ID_BRANCH_PICTURES_Y = 8 };
-
 namespace {
 
 u32 g_bauformWei = 0;
@@ -114,23 +113,26 @@ void AddBranchPictures(DlgBuild* b, const PtsDlgCell* cell, i16 x, i16 y, i16 st
       Dfw_AddCellImage(b, x, i16(y + (branch - 1) * step), PtsDlg_BranchPicture(cell->words, branch), nullptr, 0);
 }
 
-// Button 103 names what it opens: the cell's info text, or a new one.
+// The info button names what it opens: the cell's info text, or a new one.
 u16 InfoCaption(const PtsDlgCell* cell) {
   return Info_GetLength(cell->x, cell->y, cell->level) ? TXT_INFO_EDIT : TXT_INFO_NEW;
 }
 
 void AddInfoButton(DlgBuild* b, const PtsDlgCell* cell) { Dfw_AddCaption(b, PTSDLG_BTN_INFO, InfoCaption(cell), 0); }
 
-// Runs a kind dialog; its info button opens the cell's information text
-// and shows the dialog again with what the user typed so far.
-int RunKind(const PtsDlgCell* cell, u32 templateId, DlgDesc* desc) {
-  for (;;) {
-    const int r = Dfw_RunDesc(templateId, desc);
-    if (r != PTSDLG_BTN_INFO) return r;
-    Dlg_EditInfoAt(cell->x, cell->y, cell->level, 0);
-    // The text may have been written or emptied meanwhile.
-    if (u8* info = Dfw_FindDescItem(desc, PTSDLG_BTN_INFO)) Dfw_Set16(info, 4, InfoCaption(cell));
-  }
+// A kind form's other buttons begin with the info text: it opens the
+// cell's information text and shows the form again as it was (the caption
+// of the button follows the text, which may have been written or emptied).
+template <class Form>
+int KindInfoButton(Form* f, int result) {
+  if (!Eld_InfoButton(f->cell->x, f->cell->y, f->cell->level, result)) return 0;
+  f->focus = f->shownFocus;
+  return 1;
+}
+
+// A whole number of the field, 0 or more, else the message.
+DfwFieldCheck WholeNumberRow(i32 control, const wch* text, u32 message, i32* value) {
+  return DfwFieldCheck{control, text, 0, 0x7FFFFFFF, message, TXT_NOT_A_NUMBER, 0, value, 0, 0};
 }
 
 void AddOkCancelHelp(DlgBuild* b) {
@@ -214,13 +216,14 @@ u32 PtsDlg_KindOfButton(i32 button) {
 }
 
 i32 PtsDlg_DefaultButton(u32 kind, int three) {
-  if (kind == PTS_KIND_BRANCH3 && !three) return 121;
+  // Branch 3 of a two-branch turnout shows as branch 1; the line kinds share a button.
+  if (kind == PTS_KIND_BRANCH3 && !three) kind = PTS_KIND_BRANCH1;
   switch (kind) {
     case PTS_KIND_BY_LINE1:
     case PTS_KIND_BY_LINE2:
     case PTS_KIND_BY_LINE3:
     case 31:
-    case 32: return 124;
+    case 32: kind = PTS_KIND_BY_LINE1; break;
     default: break;
   }
   for (i32 button = PTSDLG_BTN_KIND_FIRST; button <= PTSDLG_BTN_KIND_LAST; ++button)
@@ -234,89 +237,115 @@ int PtsDlg_BuildChooserDesc(DlgBuild* b, const PtsDlgCell* cell, wch* numberText
   Str_Copy(branchText, Lng_GetText(three ? TXT_THREE_BRANCHES : TXT_TWO_BRANCHES));
   Dfw_AddTitle(b, TXT_CHOOSER_TITLE, HELP_CHOOSER, PtsDlg_DefaultButton(cell->kind, three));
   for (i32 button = PTSDLG_BTN_KIND_FIRST; button <= PTSDLG_BTN_KIND_LAST; ++button)
-    Dfw_AddCaption(b, u16(button), u16(TXT_KIND_FIRST + button - PTSDLG_BTN_KIND_FIRST), button == 123 && !three);
+    Dfw_AddCaption(b, u16(button), u16(TXT_KIND_FIRST + button - PTSDLG_BTN_KIND_FIRST),
+                   PtsDlg_KindOfButton(button) == PTS_KIND_BRANCH3 && !three);
   Dfw_AddCaption(b, PTSDLG_BTN_NUMBER, cell->styleHigh > cell->styleLow ? TXT_NUMBER_AND_STYLE : TXT_NUMBER_ONLY, 0);
-  Dfw_AddStaticString(b, 192, branchText);
-  Dfw_AddStaticString(b, 194, numberText);
+  Dfw_AddStaticString(b, PTSDLG_CHOOSER_BRANCHES, branchText);
+  Dfw_AddStaticString(b, PTSDLG_CHOOSER_NUMBER, numberText);
   AddBranchPictures(b, cell, 150, 28, 20);
   Dfw_AddButton(b, DLG_CANCEL);
   Dfw_AddButton(b, DLG_HELP);
   return Dfw_BuildEnd(b);
 }
 
-u32 Dlg_ChooseTurnoutKind(PtsDlgCell* cell) {
-  for (;;) {
-    u8 bytes[400];
-    wch numberText[48], branchText[80];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (PtsDlg_BuildChooserDesc(&b, cell, numberText, branchText)) return 0;
-    const int r = PtsDlg_RunChooser(bytes);
-    if (r == PTSDLG_BTN_NUMBER) {
-      Dlg_EditTurnoutNumber(cell);
-      continue;
-    }
-    return PtsDlg_KindOfButton(r);
+namespace {
+// The chooser ends with a kind button or Cancel; its number button opens
+// the number dialog and shows the chooser again with what that took.
+struct ChooserForm {
+  PtsDlgCell* cell;
+  u32 kind;  // the kind chosen, 0 none
+  i32 focus;
+  wch numberText[48], branchText[80];
+};
+int BuildChooser(DlgBuild* b, ChooserForm* f) {
+  return PtsDlg_BuildChooserDesc(b, f->cell, f->numberText, f->branchText);
+}
+// The chooser has no OK button: nothing is chosen.
+int ApplyChooser(ChooserForm*) { return DFW_FORM_CANCELLED; }
+int ChooserButton(ChooserForm* f, int result) {
+  if (result == PTSDLG_BTN_NUMBER) {
+    Dlg_EditTurnoutNumber(f->cell);
+    return 1;
   }
+  f->kind = PtsDlg_KindOfButton(result);
+  return 0;
+}
+int RunChooser(u32, DlgDesc* desc, const DfwKeyEnd*) { return PtsDlg_RunChooser(desc); }
+const DfwForm<ChooserForm> kChooserForm = {PTSDLG_CHOOSER, nullptr, BuildChooser, nullptr, ApplyChooser,
+                                           ChooserButton,  nullptr};
+}  // namespace
+
+u32 Dlg_ChooseTurnoutKind(PtsDlgCell* cell) {
+  ChooserForm f = {cell, 0, -1, {0}, {0}};
+  Dfw_RunFormWith(&kChooserForm, &f, RunChooser);
+  return f.kind;
 }
 
 // ---------------------------------------------------------------- number
 
-int PtsDlg_CheckNumber(const PtsDlgCell* cell, const wch* text, u32* id) {
-  i32 v;
-  if (!Str_ToI32(text + Str_CountLeadingBlanks(text), &v)) {
-    Msg_ErrorId(MSG_NUMBER_TEXT, TXT_NOT_A_NUMBER);
-    return PTSDLG_AGAIN;
-  }
-  if (v < 1 || v > PTS_ID_MAX) {
-    Msg_ErrorId(MSG_NUMBER_RANGE, TXT_NUMBER_RANGE);
-    return PTSDLG_AGAIN;
-  }
+i32 PtsDlg_CheckNumber(const PtsDlgCell* cell, const wch* text, u32* id) {
+  i32 v = 0;
+  const DfwFieldCheck row = {PTSDLG_NUM_FIELD, text, 1, PTS_ID_MAX, MSG_NUMBER_RANGE, TXT_NUMBER_RANGE,
+                             0, &v, MSG_NUMBER_TEXT, TXT_NOT_A_NUMBER};
+  if (const i32 bad = Dfw_CheckFields(&row, 1)) return bad;
   i32 x, y, level;
   if (Pts_GetPosById(u32(v), &x, &y, &level) == 0 && (x != cell->x || y != cell->y || level != cell->level)) {
     wch buf[160];
     Fmt_Print(buf, 160, u"%s %i,%i,%i", Lng_GetText(TXT_NUMBER_ELSEWHERE), x, y, level);
     Msg_ErrorText(MSG_NUMBER_ELSEWHERE, buf);
-    return PTSDLG_AGAIN;
+    return PTSDLG_NUM_FIELD;
   }
   *id = u32(v);
-  return PTSDLG_OK;
+  return 0;
 }
 
-int Dlg_EditTurnoutNumber(PtsDlgCell* cell) {
+namespace {
+struct NumberForm {
+  PtsDlgCell* cell;
+  u32 style;
+  i32 focus;
   wch number[PTSDLG_NUMBER_UNITS];
-  Fmt_Print(number, PTSDLG_NUMBER_UNITS, u"%u", cell->id);
-  u32 style = cell->style;
-  for (;;) {
-    u8 bytes[300];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_NUMBER_TITLE, HELP_NUMBER, ID_EDIT);
-    Dfw_AddStatic(&b, ID_STATIC, TXT_NUMBER_FIELD);
-    Dfw_AddStatic(&b, ID_STATIC + 1, TXT_STYLE_FIELD);
-    Dfw_AddEdit(&b, ID_EDIT, number, 7, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, PTS_ID_MAX);
-    for (u32 s = 0; s < 3; ++s) {
-      const int usable = s >= cell->styleLow && s <= cell->styleHigh;
-      Dfw_AddRadio(&b, u16(ID_RADIO + s), u16(TXT_STYLE_FIRST + s),
-                   u8((s == style ? DLG_BUTTON_CHECKED : 0) | (usable ? 0 : DLG_BUTTON_DISABLED)));
-    }
-    AddOkCancelHelp(&b);
-    if (Dfw_BuildEnd(&b)) return 1;
-    if (Dfw_RunDesc(PTSDLG_NUMBER, bytes) != DLG_RESULT_OK) return 1;
-    for (u32 s = 0; s < 3; ++s)
-      if (Dfw_IsChecked(bytes, i32(ID_RADIO + s))) style = s;
-    u32 id;
-    if (PtsDlg_CheckNumber(cell, number, &id) != PTSDLG_OK) continue;
-    cell->id = id;
-    cell->style = style;
-    return 0;
+};
+int BuildNumber(DlgBuild* b, NumberForm* f) {
+  Dfw_AddTitle(b, TXT_NUMBER_TITLE, HELP_NUMBER, f->focus);
+  Dfw_AddStatic(b, PTSDLG_NUM_LABEL, TXT_NUMBER_FIELD);
+  Dfw_AddStatic(b, PTSDLG_NUM_STYLE_LABEL, TXT_STYLE_FIELD);
+  Dfw_AddEdit(b, PTSDLG_NUM_FIELD, f->number, 7, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, PTS_ID_MAX);
+  for (u32 s = 0; s < 3; ++s) {
+    const int usable = s >= f->cell->styleLow && s <= f->cell->styleHigh;
+    Dfw_AddRadio(b, u16(PTSDLG_NUM_STYLE_FIRST + s), u16(TXT_STYLE_FIRST + s),
+                 u8((s == f->style ? DLG_BUTTON_CHECKED : 0) | (usable ? 0 : DLG_BUTTON_DISABLED)));
   }
+  AddOkCancelHelp(b);
+  return Dfw_BuildEnd(b);
+}
+void ReadNumber(const DlgDesc* desc, NumberForm* f) {
+  for (u32 s = 0; s < 3; ++s)
+    if (Dfw_IsChecked(desc, i32(PTSDLG_NUM_STYLE_FIRST + s))) f->style = s;
+}
+int ApplyNumber(NumberForm* f) {
+  u32 id;
+  if (const i32 bad = PtsDlg_CheckNumber(f->cell, f->number, &id)) return Dfw_FormAgain(&f->focus, bad);
+  f->cell->id = id;
+  f->cell->style = f->style;
+  return DFW_FORM_STORED;
+}
+const DfwForm<NumberForm> kNumberForm = {PTSDLG_NUMBER, nullptr, BuildNumber, ReadNumber, ApplyNumber, nullptr, nullptr};
+}  // namespace
+
+int Dlg_EditTurnoutNumber(PtsDlgCell* cell) {
+  NumberForm f = {cell, cell->style, PTSDLG_NUM_FIELD, {0}};
+  Fmt_Print(f.number, PTSDLG_NUMBER_UNITS, u"%u", cell->id);
+  return Dfw_RunForm(&kNumberForm, &f) == DFW_FORM_STORED ? 0 : 1;
 }
 
 // ---------------------------------------------------------------- cyclic
 
 void PtsDlg_FillCyclic(PtsCyclicForm* f, const PtsDlgCell* cell) {
   *f = PtsCyclicForm{};
+  f->cell = cell;
+  f->three = PtsDlg_HasThird(cell);
+  f->focus = f->shownFocus = PTSDLG_CYC_COUNT_FIRST;
   u32 counts[3] = {1, 1, 0}, start = 0, times[3] = {0, 0, 0}, starts[3] = {0, 0, 0};
   if (PtsDlg_HasThird(cell)) counts[2] = 1;
   Pts_GetCyclic(cell->x, cell->y, cell->level, counts, &start, times, starts, cell->part);
@@ -343,31 +372,25 @@ static int ReadResetTime(const wch* text, u32* packed) {
   return 1;
 }
 
-int PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v, i32* focus) {
+i32 PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v) {
   *v = PtsCyclicValues{};
-  for (int i = 0; i < 3; ++i) {
-    if (i == 2 && !three) break;
-    if (!ReadUnsigned(f->count[i], &v->counts[i])) {
-      *focus = ID_EDIT + i;
-      Msg_ErrorId(MSG_COUNT_TEXT, TXT_NOT_A_NUMBER);
-      return PTSDLG_AGAIN;
-    }
-  }
-  if (!ReadUnsigned(f->start, &v->start)) {
-    *focus = ID_EDIT + 3;
-    Msg_ErrorId(MSG_COUNT_TEXT, TXT_NOT_A_NUMBER);
-    return PTSDLG_AGAIN;
-  }
+  i32 n[4] = {0, 0, 0, 0};
+  DfwFieldCheck numbers[4];
+  i32 rows = 0;
+  for (int i = 0; i < (three ? 3 : 2); ++i)
+    numbers[rows++] = WholeNumberRow(PTSDLG_CYC_COUNT_FIRST + i, f->count[i], MSG_COUNT_TEXT, &n[i]);
+  numbers[rows++] = WholeNumberRow(PTSDLG_CYC_START, f->start, MSG_COUNT_TEXT, &n[3]);
+  if (const i32 bad = Dfw_CheckFields(numbers, rows)) return bad;
+  for (int i = 0; i < 3; ++i) v->counts[i] = u32(n[i]);
+  v->start = u32(n[3]);
   const u32 total = v->counts[0] + v->counts[1] + v->counts[2];
   if (!CountsStorable(v->counts)) {
-    *focus = ID_EDIT;
     Msg_ErrorId(MSG_COUNTS, TXT_COUNTS);
-    return PTSDLG_AGAIN;
+    return PTSDLG_CYC_COUNT_FIRST;
   }
   if (v->start >= total) {
-    *focus = ID_EDIT + 3;
     Msg_ErrorId(MSG_START_RANGE, TXT_START_RANGE);
-    return PTSDLG_AGAIN;
+    return PTSDLG_CYC_START;
   }
   int kept = 0;
   for (int i = 0; i < 3; ++i) {
@@ -380,114 +403,121 @@ int PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v, i3
     if (f->oldTime[i] && Str_CompareEx(shown, f->time[i], STR_CMP_SKIPBLANK) == 0) {
       t = f->oldTime[i];
     } else if (!ReadResetTime(f->time[i], &t)) {
-      *focus = ID_EDIT + 4 + 2 * i;
       Msg_ErrorId(MSG_TIME_TEXT, TXT_NOT_A_NUMBER);
-      return PTSDLG_AGAIN;
+      return PTSDLG_CYC_TIME_FIRST + 2 * i;
     }
-    u32 pos;
-    if (!ReadUnsigned(f->pos[i], &pos) || pos >= total) {
-      *focus = ID_EDIT + 5 + 2 * i;
-      Msg_ErrorId(MSG_POSITION_RANGE, TXT_POSITION_RANGE);
-      return PTSDLG_AGAIN;
-    }
+    i32 pos = 0;
+    const DfwFieldCheck position = {PTSDLG_CYC_POS_FIRST + 2 * i, f->pos[i], 0, i32(total) - 1, MSG_POSITION_RANGE,
+                                    TXT_POSITION_RANGE, 0, &pos, 0, 0};
+    if (const i32 bad = Dfw_CheckFields(&position, 1)) return bad;
     int repeat = 0;
     for (int k = 0; k < kept; ++k) repeat |= v->times[k] == t;
     if (repeat) continue;
     v->times[kept] = t;
-    v->starts[kept] = pos;
+    v->starts[kept] = u32(pos);
     ++kept;
   }
-  return PTSDLG_OK;
+  return 0;
 }
+
+namespace {
+int BuildCyclic(DlgBuild* b, PtsCyclicForm* f) {
+  const int three = f->three;
+  f->shownFocus = f->focus;
+  Dfw_AddTitleString(b, f->title, HELP_CYCLIC, f->focus);
+  for (u16 i = 0; i < 6; ++i)
+    if (i != 2 || three) Dfw_AddStatic(b, u16(PTSDLG_CYC_LABEL_FIRST + i), u16(TXT_CYCLIC_LABELS + i));
+  for (u16 i = 0; i < 3; ++i)
+    Dfw_AddEdit(b, u16(PTSDLG_CYC_COUNT_FIRST + i), f->count[i], 3,
+                u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !three ? DLG_EDIT_DISABLED : 0)), 1, 99);
+  Dfw_AddEdit(b, PTSDLG_CYC_START, f->start, 4, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 297);
+  for (u16 i = 0; i < 3; ++i) {
+    Dfw_AddEdit(b, u16(PTSDLG_CYC_TIME_FIRST + 2 * i), f->time[i], PTSDLG_TIME_UNITS, DLG_EDIT_TRIM, 0, 0);
+    Dfw_AddEdit(b, u16(PTSDLG_CYC_POS_FIRST + 2 * i), f->pos[i], 4, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 297);
+  }
+  AddBranchPictures(b, f->cell, 200, 8, 16);
+  AddInfoButton(b, f->cell);
+  AddOkCancelHelp(b);
+  return Dfw_BuildEnd(b);
+}
+int ApplyCyclic(PtsCyclicForm* f) {
+  PtsCyclicValues v;
+  if (const i32 bad = PtsDlg_CheckCyclic(f, f->three, &v)) return Dfw_FormAgain(&f->focus, bad);
+  const PtsDlgCell* cell = f->cell;
+  if (StoreKind(cell, PTS_KIND_CYCLIC) != 0 ||
+      Pts_SetCyclic(cell->x, cell->y, cell->level, v.counts, v.start, v.times, v.starts, cell->part) != 0) {
+    Msg_ErrorId(MSG_CYCLIC_REFUSED, TXT_NO_MEMORY);
+    return DFW_FORM_REFUSED;
+  }
+  return DFW_FORM_STORED;
+}
+const DfwForm<PtsCyclicForm> kCyclicForm = {PTSDLG_CYCLIC, nullptr, BuildCyclic, nullptr, ApplyCyclic,
+                                            KindInfoButton<PtsCyclicForm>, nullptr};
+}  // namespace
 
 int Dlg_EditTurnoutCyclic(PtsDlgCell* cell) {
   PtsCyclicForm f;
   PtsDlg_FillCyclic(&f, cell);
-  const int three = PtsDlg_HasThird(cell);
-  i32 focus = ID_EDIT;
-  for (;;) {
-    u8 bytes[700];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitleString(&b, f.title, HELP_CYCLIC, focus);
-    for (u16 i = 0; i < 6; ++i)
-      if (i != 2 || three) Dfw_AddStatic(&b, u16(ID_STATIC + i), u16(TXT_CYCLIC_LABELS + i));
-    for (u16 i = 0; i < 3; ++i)
-      Dfw_AddEdit(&b, u16(ID_EDIT + i), f.count[i], 3, u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !three ? DLG_EDIT_DISABLED : 0)),
-                  1, 99);
-    Dfw_AddEdit(&b, ID_EDIT + 3, f.start, 4, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 297);
-    for (u16 i = 0; i < 3; ++i) {
-      Dfw_AddEdit(&b, u16(ID_EDIT + 4 + 2 * i), f.time[i], PTSDLG_TIME_UNITS, DLG_EDIT_TRIM, 0, 0);
-      Dfw_AddEdit(&b, u16(ID_EDIT + 5 + 2 * i), f.pos[i], 4, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 297);
-    }
-    AddBranchPictures(&b, cell, 200, 8, 16);
-    AddInfoButton(&b, cell);
-    AddOkCancelHelp(&b);
-    if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
-    if (RunKind(cell, PTSDLG_CYCLIC, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
-    PtsCyclicValues v;
-    if (PtsDlg_CheckCyclic(&f, three, &v, &focus) != PTSDLG_OK) continue;
-    if (StoreKind(cell, PTS_KIND_CYCLIC) != 0 ||
-        Pts_SetCyclic(cell->x, cell->y, cell->level, v.counts, v.start, v.times, v.starts, cell->part) != 0) {
-      Msg_ErrorId(MSG_CYCLIC_REFUSED, TXT_NO_MEMORY);
-      return PTSDLG_KIND_REFUSED;
-    }
-    return PTSDLG_KIND_STORED;
-  }
+  return Dfw_RunForm(&kCyclicForm, &f);
 }
 
 // ---------------------------------------------------------------- weights
 
 void PtsDlg_FillWeights(PtsWeightsForm* f, const PtsDlgCell* cell) {
+  f->cell = cell;
+  f->three = PtsDlg_HasThird(cell);
+  f->focus = f->shownFocus = PTSDLG_WEI_FIRST;
   u32 w[3] = {1, 1, PtsDlg_HasThird(cell) ? 1u : 0u};
   Pts_GetWeights(cell->x, cell->y, cell->level, w, cell->part);
   for (int i = 0; i < 3; ++i) Fmt_Print(f->weight[i], PTSDLG_COUNT_UNITS, u"%2u", w[i]);
 }
 
-int PtsDlg_CheckWeights(const PtsWeightsForm* f, int three, u32 weights[3], i32* focus) {
+i32 PtsDlg_CheckWeights(const PtsWeightsForm* f, int three, u32 weights[3]) {
   weights[0] = weights[1] = weights[2] = 0;
   for (int i = 0; i < (three ? 3 : 2); ++i)
     if (!ReadUnsigned(f->weight[i], &weights[i])) {
-      *focus = ID_EDIT + i;
       Msg_FieldBox(MSG_WEIGHT_TEXT, TXT_NOT_A_NUMBER, Lng_GetText(u16(TXT_WEIGHTS_LABELS + i)), f->weight[i], u"0..99", 0);
-      return PTSDLG_AGAIN;
+      return PTSDLG_WEI_FIRST + i;
     }
   if (!CountsStorable(weights)) {
-    *focus = ID_EDIT;
     Msg_ErrorId(MSG_WEIGHTS, TXT_COUNTS);
-    return PTSDLG_AGAIN;
+    return PTSDLG_WEI_FIRST;
   }
-  return PTSDLG_OK;
+  return 0;
 }
+
+namespace {
+int BuildWeights(DlgBuild* b, PtsWeightsForm* f) {
+  f->shownFocus = f->focus;
+  Dfw_AddTitle(b, TXT_WEIGHTS_TITLE, HELP_WEIGHTS, f->focus);
+  for (u16 i = 0; i < 3; ++i) {
+    if (i < 2 || f->three) Dfw_AddStatic(b, u16(PTSDLG_WEI_LABEL_FIRST + i), u16(TXT_WEIGHTS_LABELS + i));
+    Dfw_AddEdit(b, u16(PTSDLG_WEI_FIRST + i), f->weight[i], 3,
+                u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !f->three ? DLG_EDIT_DISABLED : 0)), 1, 99);
+  }
+  AddBranchPictures(b, f->cell, 180, 8, 16);
+  AddInfoButton(b, f->cell);
+  AddOkCancelHelp(b);
+  return Dfw_BuildEnd(b);
+}
+int ApplyWeights(PtsWeightsForm* f) {
+  u32 w[3];
+  if (const i32 bad = PtsDlg_CheckWeights(f, f->three, w)) return Dfw_FormAgain(&f->focus, bad);
+  const PtsDlgCell* cell = f->cell;
+  if (StoreKind(cell, PTS_KIND_RANDOM) != 0 || Pts_SetWeights(cell->x, cell->y, cell->level, w, cell->part) != 0) {
+    Msg_ErrorId(MSG_WEIGHTS_REFUSED, TXT_NO_MEMORY);
+    return DFW_FORM_REFUSED;
+  }
+  return DFW_FORM_STORED;
+}
+const DfwForm<PtsWeightsForm> kWeightsForm = {PTSDLG_WEIGHTS, nullptr, BuildWeights, nullptr, ApplyWeights,
+                                              KindInfoButton<PtsWeightsForm>, nullptr};
+}  // namespace
 
 int Dlg_EditTurnoutWeights(PtsDlgCell* cell) {
   PtsWeightsForm f;
   PtsDlg_FillWeights(&f, cell);
-  const int three = PtsDlg_HasThird(cell);
-  i32 focus = ID_EDIT;
-  for (;;) {
-    u8 bytes[400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_WEIGHTS_TITLE, HELP_WEIGHTS, focus);
-    for (u16 i = 0; i < 3; ++i) {
-      if (i < 2 || three) Dfw_AddStatic(&b, u16(ID_STATIC + i), u16(TXT_WEIGHTS_LABELS + i));
-      Dfw_AddEdit(&b, u16(ID_EDIT + i), f.weight[i], 3,
-                  u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !three ? DLG_EDIT_DISABLED : 0)), 1, 99);
-    }
-    AddBranchPictures(&b, cell, 180, 8, 16);
-    AddInfoButton(&b, cell);
-    AddOkCancelHelp(&b);
-    if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
-    if (RunKind(cell, PTSDLG_WEIGHTS, bytes) != DLG_RESULT_OK) return PTSDLG_KIND_CANCELLED;
-    u32 w[3];
-    if (PtsDlg_CheckWeights(&f, three, w, &focus) != PTSDLG_OK) continue;
-    if (StoreKind(cell, PTS_KIND_RANDOM) != 0 || Pts_SetWeights(cell->x, cell->y, cell->level, w, cell->part) != 0) {
-      Msg_ErrorId(MSG_WEIGHTS_REFUSED, TXT_NO_MEMORY);
-      return PTSDLG_KIND_REFUSED;
-    }
-    return PTSDLG_KIND_STORED;
-  }
+  return Dfw_RunForm(&kWeightsForm, &f);
 }
 
 // ---------------------------------------------------------------- train properties
@@ -535,93 +565,132 @@ void PtsDlg_SetStateRow(u32 masks[12], int row, int branch) {
   if (branch >= 1 && branch <= 3) Mask(masks, branch - 1, PTS_MASK_STATE) |= kStateBits[row];
 }
 
-int Dlg_EditTurnoutClassGroup(PtsDlgCell* cell, u32 masks[12], int group) {
-  const int three = PtsDlg_HasThird(cell);
-  wch title[120];
-  Fmt_Print(title, 120, u"%s %u: %s", Lng_GetText(TXT_GROUP_TITLE), cell->id, Lng_GetText(TXT_GROUP_NAMES + group));
-  wch labels[10][24];
-  u8 bytes[1200];
-  DlgBuild b;
-  Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitleString(&b, title, HELP_GROUP, -1);
-  for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(&b, u16(200 + i), u16(TXT_BRANCH_HEADS + i));
-  for (int k = 0; k < 10; ++k) {
-    Fmt_Print(labels[k], 24, u"%s %i", Lng_GetText(TXT_GROUP_VALUE), k + 1);
-    Dfw_AddStaticString(&b, u16(ID_STATIC + k), labels[k]);
-    const int branch = PtsDlg_GroupValueBranch(masks, group, k);
-    for (int r = 0; r < 4; ++r)
-      Dfw_AddRadio(&b, u16(ID_RADIO + 4 * k + r), 0,
-                   u8((branch == r ? DLG_BUTTON_CHECKED : 0) | (r == 3 && !three ? DLG_BUTTON_DISABLED : 0)));
-  }
-  AddOkCancelHelp(&b);
-  if (Dfw_BuildEnd(&b)) return 1;
-  if (Dfw_RunDesc(PTSDLG_CLASS_GROUP, bytes) != DLG_RESULT_OK) return 1;
+namespace {
+// One group's ten values, each to no branch or one of the three.
+struct GroupForm {
+  const PtsDlgCell* cell;
+  u32* masks;
+  int group;
   int branches[10];
+  i32 focus;
+  wch title[120];
+  wch labels[10][24];
+};
+int BuildGroup(DlgBuild* b, GroupForm* f) {
+  Dfw_AddTitleString(b, f->title, HELP_GROUP, f->focus);
+  for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(b, u16(PTSDLG_HEAD_FIRST + i), u16(TXT_BRANCH_HEADS + i));
   for (int k = 0; k < 10; ++k) {
-    branches[k] = 0;
-    for (int r = 1; r < 4; ++r)
-      if (Dfw_IsChecked(bytes, ID_RADIO + 4 * k + r)) branches[k] = r;
+    Dfw_AddStaticString(b, u16(PTSDLG_GRP_LABEL_FIRST + k), f->labels[k]);
+    for (int r = 0; r < 4; ++r)
+      Dfw_AddRadio(b, u16(PTSDLG_GRP_RADIO_FIRST + 4 * k + r), 0,
+                   u8((f->branches[k] == r ? DLG_BUTTON_CHECKED : 0) |
+                      (r == 3 && !PtsDlg_HasThird(f->cell) ? DLG_BUTTON_DISABLED : 0)));
   }
-  PtsDlg_SetGroupBranches(masks, group, branches);
-  return 0;
+  AddOkCancelHelp(b);
+  return Dfw_BuildEnd(b);
+}
+void ReadGroup(const DlgDesc* desc, GroupForm* f) {
+  for (int k = 0; k < 10; ++k) {
+    f->branches[k] = 0;
+    for (int r = 1; r < 4; ++r)
+      if (Dfw_IsChecked(desc, PTSDLG_GRP_RADIO_FIRST + 4 * k + r)) f->branches[k] = r;
+  }
+}
+int ApplyGroup(GroupForm* f) {
+  PtsDlg_SetGroupBranches(f->masks, f->group, f->branches);
+  return DFW_FORM_STORED;
+}
+const DfwForm<GroupForm> kGroupForm = {PTSDLG_CLASS_GROUP, nullptr, BuildGroup, ReadGroup, ApplyGroup, nullptr, nullptr};
+
+// The three group rows and the four state rows over the class masks.
+struct ClassesForm {
+  PtsDlgCell* cell;
+  int three;
+  i32 focus, shownFocus;
+  u32 masks[12];
+  int rows[3], states[4];
+  wch title[80];
+};
+int BuildClasses(DlgBuild* b, ClassesForm* f) {
+  const int three = f->three;
+  f->shownFocus = f->focus;
+  Dfw_AddTitleString(b, f->title, HELP_CLASSES, f->focus);
+  for (u16 g = 0; g < 3; ++g) Dfw_AddStatic(b, u16(PTSDLG_CLS_LABEL_FIRST + g), u16(TXT_GROUP_ROWS + g));
+  for (u16 r = 0; r < 4; ++r) Dfw_AddStatic(b, u16(PTSDLG_CLS_LABEL_FIRST + 3 + r), u16(TXT_STATE_ROWS + r));
+  Dfw_AddStatic(b, PTSDLG_HEAD_FIRST, TXT_NO_RULE);
+  for (u16 i = 1; i < 4; ++i) Dfw_AddStatic(b, u16(PTSDLG_HEAD_FIRST + i), u16(TXT_BRANCH_HEADS + i));
+  Dfw_AddStatic(b, PTSDLG_HEAD_FIRST + 4, TXT_INDIVIDUAL);
+  for (int g = 0; g < 3; ++g)
+    for (int r = 0; r < 5; ++r)
+      Dfw_AddRadio(b, u16(PTSDLG_CLS_GROUP_FIRST + 5 * g + r), 0,
+                   u8((f->rows[g] == r ? DLG_BUTTON_CHECKED : 0) | (r == 3 && !three ? DLG_BUTTON_DISABLED : 0)));
+  for (int s = 0; s < 4; ++s)
+    for (int r = 0; r < 4; ++r)
+      Dfw_AddRadio(b, u16(PTSDLG_CLS_STATE_FIRST + 4 * s + r), 0,
+                   u8((f->states[s] == r ? DLG_BUTTON_CHECKED : 0) | (r == 3 && !three ? DLG_BUTTON_DISABLED : 0)));
+  for (u16 g = 0; g < 3; ++g) Dfw_AddCaption(b, u16(PTSDLG_CLS_BTN_GROUP_FIRST + g), u16(TXT_GROUP_BUTTONS + g), 0);
+  AddBranchPictures(b, f->cell, 300, 20, 14);
+  AddInfoButton(b, f->cell);
+  AddOkCancelHelp(b);
+  return Dfw_BuildEnd(b);
+}
+void ReadClasses(const DlgDesc* desc, ClassesForm* f) {
+  for (int g = 0; g < 3; ++g)
+    for (int k = 0; k < 5; ++k)
+      if (Dfw_IsChecked(desc, PTSDLG_CLS_GROUP_FIRST + 5 * g + k)) f->rows[g] = k;
+  for (int s = 0; s < 4; ++s)
+    for (int k = 0; k < 4; ++k)
+      if (Dfw_IsChecked(desc, PTSDLG_CLS_STATE_FIRST + 4 * s + k)) f->states[s] = k;
+}
+// A group's button opens its values; they decide from now on: the row
+// becomes individual unless the values say otherwise.
+int ClassesButton(ClassesForm* f, int result) {
+  const int g = result - PTSDLG_CLS_BTN_GROUP_FIRST;
+  if (g < 0 || g > 2) return KindInfoButton(f, result);
+  if (Dlg_EditTurnoutClassGroup(f->cell, f->masks, g) == 0) f->rows[g] = PtsDlg_GroupRow(f->masks, g);
+  f->focus = f->shownFocus;
+  return 1;
+}
+int ApplyClasses(ClassesForm* f) {
+  for (int g = 0; g < 3; ++g) PtsDlg_ApplyGroupRow(f->masks, g, f->rows[g]);
+  for (int s = 0; s < 4; ++s) PtsDlg_SetStateRow(f->masks, s, f->states[s]);
+  const PtsDlgCell* cell = f->cell;
+  if (StoreKind(cell, PTS_KIND_BY_TRAIN) != 0 ||
+      Pts_SetClassMasks(cell->x, cell->y, cell->level, f->masks, cell->part) != 0) {
+    Msg_ErrorId(MSG_CLASSES_REFUSED, TXT_NO_MEMORY);
+    return DFW_FORM_REFUSED;
+  }
+  return DFW_FORM_STORED;
+}
+const DfwForm<ClassesForm> kClassesForm = {PTSDLG_CLASSES, nullptr, BuildClasses, ReadClasses, ApplyClasses,
+                                           ClassesButton,  nullptr};
+}  // namespace
+
+int Dlg_EditTurnoutClassGroup(PtsDlgCell* cell, u32 masks[12], int group) {
+  GroupForm f;
+  f.cell = cell;
+  f.masks = masks;
+  f.group = group;
+  f.focus = -1;
+  Fmt_Print(f.title, 120, u"%s %u: %s", Lng_GetText(TXT_GROUP_TITLE), cell->id, Lng_GetText(TXT_GROUP_NAMES + group));
+  for (int k = 0; k < 10; ++k) {
+    Fmt_Print(f.labels[k], 24, u"%s %i", Lng_GetText(TXT_GROUP_VALUE), k + 1);
+    f.branches[k] = PtsDlg_GroupValueBranch(masks, group, k);
+  }
+  return Dfw_RunForm(&kGroupForm, &f) == DFW_FORM_STORED ? 0 : 1;
 }
 
 int Dlg_EditTurnoutClassMasks(PtsDlgCell* cell) {
-  const int three = PtsDlg_HasThird(cell);
-  u32 masks[12] = {0};
-  Pts_GetClassMasks(cell->x, cell->y, cell->level, masks, cell->part);
-  wch title[80];
-  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(TXT_CLASSES_TITLE), cell->id);
-  int rows[3];
-  for (int g = 0; g < 3; ++g) rows[g] = PtsDlg_GroupRow(masks, g);
-  int states[4];
-  for (int r = 0; r < 4; ++r) states[r] = PtsDlg_StateRow(masks, r);
-  for (;;) {
-    u8 bytes[1000];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitleString(&b, title, HELP_CLASSES, -1);
-    for (u16 g = 0; g < 3; ++g) Dfw_AddStatic(&b, u16(ID_STATIC + g), u16(TXT_GROUP_ROWS + g));
-    for (u16 r = 0; r < 4; ++r) Dfw_AddStatic(&b, u16(ID_STATIC + 3 + r), u16(TXT_STATE_ROWS + r));
-    Dfw_AddStatic(&b, 200, TXT_NO_RULE);
-    for (u16 i = 1; i < 4; ++i) Dfw_AddStatic(&b, u16(200 + i), u16(TXT_BRANCH_HEADS + i));
-    Dfw_AddStatic(&b, 204, TXT_INDIVIDUAL);
-    for (int g = 0; g < 3; ++g)
-      for (int r = 0; r < 5; ++r)
-        Dfw_AddRadio(&b, u16(ID_RADIO + 5 * g + r), 0,
-                     u8((rows[g] == r ? DLG_BUTTON_CHECKED : 0) | (r == 3 && !three ? DLG_BUTTON_DISABLED : 0)));
-    for (int s = 0; s < 4; ++s)
-      for (int r = 0; r < 4; ++r)
-        Dfw_AddRadio(&b, u16(ID_RADIO + 15 + 4 * s + r), 0,
-                     u8((states[s] == r ? DLG_BUTTON_CHECKED : 0) | (r == 3 && !three ? DLG_BUTTON_DISABLED : 0)));
-    for (u16 g = 0; g < 3; ++g) Dfw_AddCaption(&b, u16(120 + g), u16(TXT_GROUP_BUTTONS + g), 0);
-    AddBranchPictures(&b, cell, 300, 20, 14);
-    AddInfoButton(&b, cell);
-    AddOkCancelHelp(&b);
-    if (Dfw_BuildEnd(&b)) return PTSDLG_KIND_CANCELLED;
-    const int r = RunKind(cell, PTSDLG_CLASSES, bytes);
-    if (r != DLG_RESULT_OK && !(r >= 120 && r <= 122)) return PTSDLG_KIND_CANCELLED;
-    for (int g = 0; g < 3; ++g)
-      for (int k = 0; k < 5; ++k)
-        if (Dfw_IsChecked(bytes, ID_RADIO + 5 * g + k)) rows[g] = k;
-    for (int s = 0; s < 4; ++s)
-      for (int k = 0; k < 4; ++k)
-        if (Dfw_IsChecked(bytes, ID_RADIO + 15 + 4 * s + k)) states[s] = k;
-    if (r != DLG_RESULT_OK) {
-      // The group's values decide from now on: the row becomes individual
-      // unless the values say otherwise.
-      if (Dlg_EditTurnoutClassGroup(cell, masks, r - 120) == 0) rows[r - 120] = PtsDlg_GroupRow(masks, r - 120);
-      continue;
-    }
-    for (int g = 0; g < 3; ++g) PtsDlg_ApplyGroupRow(masks, g, rows[g]);
-    for (int s = 0; s < 4; ++s) PtsDlg_SetStateRow(masks, s, states[s]);
-    if (StoreKind(cell, PTS_KIND_BY_TRAIN) != 0 ||
-        Pts_SetClassMasks(cell->x, cell->y, cell->level, masks, cell->part) != 0) {
-      Msg_ErrorId(MSG_CLASSES_REFUSED, TXT_NO_MEMORY);
-      return PTSDLG_KIND_REFUSED;
-    }
-    return PTSDLG_KIND_STORED;
-  }
+  ClassesForm f;
+  f.cell = cell;
+  f.three = PtsDlg_HasThird(cell);
+  f.focus = f.shownFocus = -1;
+  for (u32& m : f.masks) m = 0;
+  Pts_GetClassMasks(cell->x, cell->y, cell->level, f.masks, cell->part);
+  Fmt_Print(f.title, 80, u"%s %u)", Lng_GetText(TXT_CLASSES_TITLE), cell->id);
+  for (int g = 0; g < 3; ++g) f.rows[g] = PtsDlg_GroupRow(f.masks, g);
+  for (int r = 0; r < 4; ++r) f.states[r] = PtsDlg_StateRow(f.masks, r);
+  return Dfw_RunForm(&kClassesForm, &f);
 }
 
 // ---------------------------------------------------------------- signal-element states
@@ -644,68 +713,72 @@ void PtsDlg_RowsOfPriority(u32 priority, int* first, int* second) {
 void PtsDlg_FillConditions(PtsConditionsForm* f, const PtsDlgCell* cell) {
   u32 counts[3] = {0, 0, 0};
   const i32* lists[3] = {nullptr, nullptr, nullptr};
+  f->cell = cell;
+  f->three = PtsDlg_HasThird(cell);
+  f->focus = f->shownFocus = PTSDLG_COND_FIRST;
   f->priority = 0;
   Pts_GetListsKind15(cell->x, cell->y, cell->level, &f->priority, counts, lists, cell->part);
   for (int i = 0; i < 3; ++i)
     Sig_FormatCondition(f->text[i], PTSDLG_CONDITION_UNITS, reinterpret_cast<const u32*>(lists[i]), i32(counts[i]));
+  PtsDlg_RowsOfPriority(f->priority, &f->first, &f->second);
 }
+
+namespace {
+int BuildConditions(DlgBuild* b, PtsConditionsForm* f) {
+  const int three = f->three;
+  f->shownFocus = f->focus;
+  Dfw_AddTitle(b, TXT_CONDITIONS_TITLE, HELP_CONDITIONS, f->focus);
+  for (u16 i = 0; i < 5; ++i)
+    if (i != 2 || three) Dfw_AddStatic(b, u16(PTSDLG_COND_LABEL_FIRST + i), u16(TXT_CONDITIONS_LABELS + i));
+  for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(b, u16(PTSDLG_HEAD_FIRST + i), u16(TXT_BRANCH_HEADS + i));
+  for (u16 i = 0; i < 3; ++i)
+    Dfw_AddEdit(b, u16(PTSDLG_COND_FIRST + i), f->text[i], PTSDLG_CONDITION_UNITS,
+                u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !three ? DLG_EDIT_DISABLED : 0)), DFW_SPIN_INSTALLATION,
+                DFW_SPIN_INSTALLATION);
+  for (int r = 0; r < 4; ++r) {
+    const u8 off = r == 3 && !three ? DLG_BUTTON_DISABLED : 0;
+    Dfw_AddRadio(b, u16(PTSDLG_COND_ROW1_FIRST + r), 0, u8((f->first == r ? DLG_BUTTON_CHECKED : 0) | off));
+    Dfw_AddRadio(b, u16(PTSDLG_COND_ROW2_FIRST + r), 0, u8((f->second == r ? DLG_BUTTON_CHECKED : 0) | off));
+  }
+  AddBranchPictures(b, f->cell, 8, 18, 26);
+  AddInfoButton(b, f->cell);
+  AddOkCancelHelp(b);
+  return Dfw_BuildEnd(b);
+}
+void ReadConditions(const DlgDesc* desc, PtsConditionsForm* f) {
+  for (int r = 0; r < 4; ++r) {
+    if (Dfw_IsChecked(desc, PTSDLG_COND_ROW1_FIRST + r)) f->first = r;
+    if (Dfw_IsChecked(desc, PTSDLG_COND_ROW2_FIRST + r)) f->second = r;
+  }
+}
+// Each condition is parsed as a signal condition, whose parser says what
+// is wrong; the focus goes to the first that fails.
+int ApplyConditions(PtsConditionsForm* f) {
+  i32 lists[3][SIG_TOKENS_MAX];
+  u32 counts[3] = {0, 0, 0};
+  for (int i = 0; i < (f->three ? 3 : 2); ++i) {
+    const i32 n = SigExpr_ParseCondition(f->text[i], reinterpret_cast<u32*>(lists[i]));
+    if (n < 0) return Dfw_FormAgain(&f->focus, PTSDLG_COND_FIRST + i);
+    counts[i] = u32(n);
+  }
+  const i32* l[3] = {lists[0], lists[1], lists[2]};
+  const PtsDlgCell* cell = f->cell;
+  if (StoreKind(cell, PTS_KIND_BY_SIGNALS) != 0 ||
+      Pts_SetElementLists(cell->x, cell->y, cell->level, PtsDlg_PriorityOfRows(f->first, f->second), counts, l,
+                          cell->part) != 0) {
+    Msg_ErrorId(MSG_CONDITIONS_REFUSED, TXT_NO_MEMORY);
+    return DFW_FORM_REFUSED;
+  }
+  return DFW_FORM_STORED;
+}
+const DfwForm<PtsConditionsForm> kConditionsForm = {PTSDLG_CONDITIONS, nullptr, BuildConditions, ReadConditions,
+                                                    ApplyConditions, KindInfoButton<PtsConditionsForm>, nullptr};
+}  // namespace
 
 int Dlg_EditTurnoutConditions(PtsDlgCell* cell) {
   PtsConditionsForm* f = new PtsConditionsForm;
   PtsDlg_FillConditions(f, cell);
-  const int three = PtsDlg_HasThird(cell);
-  int first, second;
-  PtsDlg_RowsOfPriority(f->priority, &first, &second);
-  i32 focus = ID_EDIT;
-  int result = PTSDLG_KIND_CANCELLED;
-  for (;;) {
-    u8 bytes[500];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_CONDITIONS_TITLE, HELP_CONDITIONS, focus);
-    for (u16 i = 0; i < 5; ++i)
-      if (i != 2 || three) Dfw_AddStatic(&b, u16(ID_STATIC + i), u16(TXT_CONDITIONS_LABELS + i));
-    for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(&b, u16(200 + i), u16(TXT_BRANCH_HEADS + i));
-    for (u16 i = 0; i < 3; ++i)
-      Dfw_AddEdit(&b, u16(ID_EDIT + i), f->text[i], PTSDLG_CONDITION_UNITS,
-                  u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !three ? DLG_EDIT_DISABLED : 0)),
-                  DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
-    for (int r = 0; r < 4; ++r) {
-      const u8 off = r == 3 && !three ? DLG_BUTTON_DISABLED : 0;
-      Dfw_AddRadio(&b, u16(ID_RADIO + r), 0, u8((first == r ? DLG_BUTTON_CHECKED : 0) | off));
-      Dfw_AddRadio(&b, u16(ID_RADIO + 4 + r), 0, u8((second == r ? DLG_BUTTON_CHECKED : 0) | off));
-    }
-    AddBranchPictures(&b, cell, 8, 18, 26);
-    AddInfoButton(&b, cell);
-    AddOkCancelHelp(&b);
-    if (Dfw_BuildEnd(&b) || RunKind(cell, PTSDLG_CONDITIONS, bytes) != DLG_RESULT_OK) break;
-    for (int r = 0; r < 4; ++r) {
-      if (Dfw_IsChecked(bytes, ID_RADIO + r)) first = r;
-      if (Dfw_IsChecked(bytes, ID_RADIO + 4 + r)) second = r;
-    }
-    i32 lists[3][SIG_TOKENS_MAX];
-    u32 counts[3] = {0, 0, 0};
-    int bad = -1;
-    for (int i = 0; i < (three ? 3 : 2) && bad < 0; ++i) {
-      const i32 n = SigExpr_ParseCondition(f->text[i], reinterpret_cast<u32*>(lists[i]));
-      if (n < 0) bad = i;
-      else counts[i] = u32(n);
-    }
-    if (bad >= 0) {
-      focus = ID_EDIT + bad;
-      continue;
-    }
-    const i32* l[3] = {lists[0], lists[1], lists[2]};
-    if (StoreKind(cell, PTS_KIND_BY_SIGNALS) != 0 ||
-        Pts_SetElementLists(cell->x, cell->y, cell->level, PtsDlg_PriorityOfRows(first, second), counts, l,
-                            cell->part) != 0) {
-      Msg_ErrorId(MSG_CONDITIONS_REFUSED, TXT_NO_MEMORY);
-      result = PTSDLG_KIND_REFUSED;
-    } else {
-      result = PTSDLG_KIND_STORED;
-    }
-    break;
-  }
+  const int result = Dfw_RunForm(&kConditionsForm, f);
   delete f;
   return result;
 }
@@ -714,6 +787,11 @@ int Dlg_EditTurnoutConditions(PtsDlgCell* cell) {
 
 void PtsDlg_FillLineLists(PtsLineListsForm* f, const PtsDlgCell* cell) {
   for (int i = 0; i < 3; ++i) f->lines[i][0] = f->places[i][0] = 0;
+  f->cell = cell;
+  f->three = PtsDlg_HasThird(cell);
+  f->focus = f->shownFocus = PTSDLG_LINES_LINE_FIRST;
+  f->refused = 0;
+  f->words = nullptr;
   f->kind = Pts_IsLineKind(cell->kind) ? cell->kind : PTS_KIND_BY_LINE1;
   if (f->kind == PTS_KIND_BY_LINE3 && !PtsDlg_HasThird(cell)) f->kind = PTS_KIND_BY_LINE1;
   if (Pts_IsLineKind(cell->kind)) {
@@ -740,31 +818,25 @@ void PtsDlg_FillLineLists(PtsLineListsForm* f, const PtsDlgCell* cell) {
   }
 }
 
-int PtsDlg_CheckLineLists(PtsLineListsForm* f, int three, u32* words, u32 counts[6], i32* focus) {
+i32 PtsDlg_CheckLineLists(PtsLineListsForm* f, int three, u32* words, u32 counts[6]) {
   u32 total = 0;
   for (int i = 0; i < 6; ++i) counts[i] = 0;
   const int branches = three ? 3 : 2;
   for (int i = 0; i < branches; ++i) {
     if (Str_IsBlank(f->lines[i])) continue;
     const i32 n = Rule_ParseCore(f->lines[i], words + total, RULE_MODE_SIGNAL, 0, 0, nullptr);
-    if (n < 0) {
-      *focus = ID_EDIT + i;
-      return PTSDLG_AGAIN;
-    }
+    if (n < 0) return PTSDLG_LINES_LINE_FIRST + i;
     counts[i] = u32(n);
     total += u32(n);
   }
   for (int i = 0; i < branches; ++i) {
     if (Str_IsBlank(f->places[i])) continue;
     const i32 n = Rule_NormaliseNamesInDialog(f->places[i], words + total);
-    if (n < 0) {
-      *focus = ID_EDIT + 3 + i;
-      return PTSDLG_AGAIN;
-    }
+    if (n < 0) return PTSDLG_LINES_PLACE_FIRST + i;
     counts[3 + i] = u32(n);
     total += u32(n);
   }
-  return PTSDLG_OK;
+  return 0;
 }
 
 int PtsDlg_CopyLineLists(const PtsLineListsForm* f) {
@@ -795,72 +867,74 @@ int PtsDlg_PasteLineLists(PtsLineListsForm* f, int three) {
   return missing;
 }
 
+namespace {
+int BuildLineLists(DlgBuild* b, PtsLineListsForm* f) {
+  const int three = f->three;
+  f->shownFocus = f->focus;
+  Dfw_AddTitle(b, TXT_LINES_TITLE, HELP_LINES, f->focus);
+  Dfw_AddStatic(b, PTSDLG_LINES_LINE_HEAD, TXT_LINES_HEAD);
+  Dfw_AddStatic(b, PTSDLG_LINES_PLACE_HEAD, TXT_PLACES_HEAD);
+  for (u16 i = 0; i < 3; ++i) {
+    const u8 off = i == 2 && !three ? DLG_EDIT_DISABLED : 0;
+    Dfw_AddEdit(b, u16(PTSDLG_LINES_LINE_FIRST + i), f->lines[i], PTSDLG_LIST_UNITS, u8(DLG_EDIT_TRIM | off), 0, 0);
+    Dfw_AddEdit(b, u16(PTSDLG_LINES_PLACE_FIRST + i), f->places[i], PTSDLG_LIST_UNITS,
+                u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | off), DFW_SPIN_PLACE, DFW_SPIN_PLACE);
+  }
+  for (u16 k = 0; k < 3; ++k)
+    Dfw_AddRadio(b, u16(PTSDLG_LINES_OTHERWISE_FIRST + k), u16(TXT_OTHERWISE_FIRST + k),
+                 u8((f->kind == PTS_KIND_BY_LINE1 + k ? DLG_BUTTON_CHECKED : 0) |
+                    (k == 2 && !three ? DLG_BUTTON_DISABLED : 0)));
+  AddBranchPictures(b, f->cell, 8, 18, 20);
+  AddInfoButton(b, f->cell);
+  Dfw_AddCaption(b, PTSDLG_BTN_COPY, TXT_COPY, 0);
+  Dfw_AddCaption(b, PTSDLG_BTN_PASTE, TXT_PASTE, 0);
+  AddOkCancelHelp(b);
+  return Dfw_BuildEnd(b);
+}
+void ReadLineLists(const DlgDesc* desc, PtsLineListsForm* f) {
+  for (u32 k = 0; k < 3; ++k)
+    if (Dfw_IsChecked(desc, i32(PTSDLG_LINES_OTHERWISE_FIRST + k))) f->kind = PTS_KIND_BY_LINE1 + k;
+}
+// Copy and paste act on what was typed and show the form again as it was.
+int LineListsButton(PtsLineListsForm* f, int result) {
+  if (result == PTSDLG_BTN_COPY) PtsDlg_CopyLineLists(f);
+  else if (result == PTSDLG_BTN_PASTE) PtsDlg_PasteLineLists(f, f->three);
+  else return KindInfoButton(f, result);
+  f->focus = f->shownFocus;
+  return 1;
+}
+int ApplyLineLists(PtsLineListsForm* f) {
+  u32 counts[6];
+  if (const i32 bad = PtsDlg_CheckLineLists(f, f->three, f->words, counts)) return Dfw_FormAgain(&f->focus, bad);
+  const PtsDlgCell* cell = f->cell;
+  if (StoreKind(cell, f->kind) != 0) {
+    Msg_ErrorId(MSG_LINES_REFUSED, TXT_NO_MEMORY);
+    return DFW_FORM_REFUSED;
+  }
+  if (Pts_SetPositionLists(cell->x, cell->y, cell->level, f->words, counts, cell->part) != 0) {
+    // The controller now has the kind without lists: a cancel from here
+    // on puts the earlier one back.
+    Msg_ErrorId(MSG_LISTS_REFUSED, TXT_LISTS_REFUSED);
+    f->refused = 1;
+    return Dfw_FormAgain(&f->focus, PTSDLG_LINES_LINE_FIRST);
+  }
+  return DFW_FORM_STORED;
+}
+const DfwForm<PtsLineListsForm> kLineListsForm = {PTSDLG_LINES,   nullptr,        BuildLineLists, ReadLineLists,
+                                                  ApplyLineLists, LineListsButton, nullptr};
+}  // namespace
+
 int Dlg_EditTurnoutLineLists(PtsDlgCell* cell) {
-  PtsLineListsForm* f = new PtsLineListsForm;
   u32* words = static_cast<u32*>(Heap_Alloc(PTSDLG_LIST_WORDS * sizeof(u32)));
   if (!words) {
-    delete f;
     Msg_ErrorId(MSG_LINES_REFUSED, TXT_NO_MEMORY);
-    return PTSDLG_KIND_CANCELLED;
+    return DFW_FORM_CANCELLED;
   }
+  PtsLineListsForm* f = new PtsLineListsForm;
   PtsDlg_FillLineLists(f, cell);
-  const int three = PtsDlg_HasThird(cell);
-  i32 focus = ID_EDIT;
-  int result = PTSDLG_KIND_CANCELLED;
-  for (;;) {
-    u8 bytes[800];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_LINES_TITLE, HELP_LINES, focus);
-    Dfw_AddStatic(&b, ID_STATIC, TXT_LINES_HEAD);
-    Dfw_AddStatic(&b, ID_STATIC + 1, TXT_PLACES_HEAD);
-    for (u16 i = 0; i < 3; ++i) {
-      const u8 off = i == 2 && !three ? DLG_EDIT_DISABLED : 0;
-      Dfw_AddEdit(&b, u16(ID_EDIT + i), f->lines[i], PTSDLG_LIST_UNITS, u8(DLG_EDIT_TRIM | off), 0, 0);
-      Dfw_AddEdit(&b, u16(ID_EDIT + 3 + i), f->places[i], PTSDLG_LIST_UNITS, u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | off),
-                  DFW_SPIN_PLACE, DFW_SPIN_PLACE);
-    }
-    for (u16 k = 0; k < 3; ++k)
-      Dfw_AddRadio(&b, u16(ID_RADIO + k), u16(TXT_OTHERWISE_FIRST + k),
-                   u8((f->kind == PTS_KIND_BY_LINE1 + k ? DLG_BUTTON_CHECKED : 0) |
-                      (k == 2 && !three ? DLG_BUTTON_DISABLED : 0)));
-    AddBranchPictures(&b, cell, 8, 18, 20);
-    AddInfoButton(&b, cell);
-    Dfw_AddCaption(&b, 104, TXT_COPY, 0);
-    Dfw_AddCaption(&b, 105, TXT_PASTE, 0);
-    AddOkCancelHelp(&b);
-    if (Dfw_BuildEnd(&b)) break;
-    const int end = RunKind(cell, PTSDLG_LINES, bytes);
-    if (end == DLG_RESULT_CANCEL) break;
-    for (u32 k = 0; k < 3; ++k)
-      if (Dfw_IsChecked(bytes, i32(ID_RADIO + k))) f->kind = PTS_KIND_BY_LINE1 + k;
-    if (end == 104) {
-      PtsDlg_CopyLineLists(f);
-      continue;
-    }
-    if (end == 105) {
-      PtsDlg_PasteLineLists(f, three);
-      continue;
-    }
-    if (end != DLG_RESULT_OK) break;
-    u32 counts[6];
-    if (PtsDlg_CheckLineLists(f, three, words, counts, &focus) != PTSDLG_OK) continue;
-    if (StoreKind(cell, f->kind) != 0) {
-      Msg_ErrorId(MSG_LINES_REFUSED, TXT_NO_MEMORY);
-      result = PTSDLG_KIND_REFUSED;
-      break;
-    }
-    if (Pts_SetPositionLists(cell->x, cell->y, cell->level, words, counts, cell->part) != 0) {
-      // The controller now has the kind without lists: a cancel from here
-      // on puts the earlier one back.
-      Msg_ErrorId(MSG_LISTS_REFUSED, TXT_LISTS_REFUSED);
-      result = PTSDLG_KIND_REFUSED;
-      focus = ID_EDIT;
-      continue;
-    }
-    result = PTSDLG_KIND_STORED;
-    break;
-  }
+  f->words = words;
+  int result = Dfw_RunForm(&kLineListsForm, f);
+  if (result == DFW_FORM_CANCELLED && f->refused) result = DFW_FORM_REFUSED;
   Heap_Free(words);
   delete f;
   return result;
@@ -880,8 +954,8 @@ int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
     case PTS_KIND_BRANCH1:
     case PTS_KIND_BRANCH2:
     case PTS_KIND_BRANCH3:
-      r = StoreKind(&cell, kind) == 0 ? PTSDLG_KIND_STORED : PTSDLG_KIND_REFUSED;
-      if (r != PTSDLG_KIND_STORED) Msg_ErrorId(MSG_STORE_FIXED, TXT_NO_MEMORY);
+      r = StoreKind(&cell, kind) == 0 ? DFW_FORM_STORED : DFW_FORM_REFUSED;
+      if (r != DFW_FORM_STORED) Msg_ErrorId(MSG_STORE_FIXED, TXT_NO_MEMORY);
       break;
     case PTS_KIND_CYCLIC: r = Dlg_EditTurnoutCyclic(&cell); break;
     case PTS_KIND_RANDOM: r = Dlg_EditTurnoutWeights(&cell); break;
@@ -892,12 +966,12 @@ int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
     case PTS_KIND_BY_LINE3: r = Dlg_EditTurnoutLineLists(&cell); break;
     default: return PTSDLG_NOTHING;
   }
-  if (r == PTSDLG_KIND_CANCELLED) {
+  if (r == DFW_FORM_CANCELLED) {
     // The number the user gave stays bound even without the kind's data.
     if (cell.id != before.id && before.kind) Pts_BindAndRedraw(x, y, level, cell.id);
     return PTSDLG_CANCELLED;
   }
-  if (r == PTSDLG_KIND_REFUSED) {
+  if (r == DFW_FORM_REFUSED) {
     if (before.kind && StoreKind(&before, before.kind) != 0) Msg_ErrorId(MSG_NOT_RESTORED, TXT_NOT_RESTORED);
     if (!before.kind) Pts_DeleteAt(x, y, level, cell.part);
     Ewin_SetModified();

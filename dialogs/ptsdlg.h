@@ -11,6 +11,64 @@
 //
 // Owns the display style remembered for new controllers. Main thread only.
 #pragma once
+// Control ids of the templates, shared with resources/turnouts.rc (plain
+// defines, since windres reads this block). Rows of like controls are named
+// by their first control.
+// The kind chooser (template 30): the kind buttons, the number button, the
+// number of branches and the controller number.
+#define PTSDLG_BTN_KIND_FIRST 120   // 120..128: the kinds, in PtsDlg_KindOfButton's order
+#define PTSDLG_BTN_KIND_LAST 128
+#define PTSDLG_BTN_NUMBER 129
+#define PTSDLG_CHOOSER_BRANCHES 192
+#define PTSDLG_CHOOSER_NUMBER 194
+// Every kind dialog's info text button.
+#define PTSDLG_BTN_INFO 103
+// The number and display style (template 31).
+#define PTSDLG_NUM_FIELD 140
+#define PTSDLG_NUM_LABEL 190
+#define PTSDLG_NUM_STYLE_LABEL 191
+#define PTSDLG_NUM_STYLE_FIRST 400  // 400..402: styles 0..2
+// Cyclic (template 33): the three counts, the start, and each restart's time
+// of day and position (time i at PTSDLG_CYC_TIME_FIRST + 2i, its position
+// one after), with the six labels.
+#define PTSDLG_CYC_COUNT_FIRST 140
+#define PTSDLG_CYC_START 143
+#define PTSDLG_CYC_TIME_FIRST 144
+#define PTSDLG_CYC_POS_FIRST 145
+#define PTSDLG_CYC_LABEL_FIRST 190
+// Weighted random (template 34): the three weights and their labels.
+#define PTSDLG_WEI_FIRST 140
+#define PTSDLG_WEI_LABEL_FIRST 190
+// The heads of the branch columns (templates 35..37): none, branches 1..3
+// and, in template 36, individual.
+#define PTSDLG_HEAD_FIRST 200
+// By signal states (template 35): the three conditions and their five
+// labels, the preferred branch rows (none, branches 1..3).
+#define PTSDLG_COND_FIRST 140
+#define PTSDLG_COND_LABEL_FIRST 190
+#define PTSDLG_COND_ROW1_FIRST 400
+#define PTSDLG_COND_ROW2_FIRST 404
+// By train properties (template 36): the labels of the three group rows and
+// the four state rows, the group rows' radios (5 each: none, branches 1..3,
+// individual), the state rows' (4 each) and the groups' own buttons.
+#define PTSDLG_CLS_LABEL_FIRST 190
+#define PTSDLG_CLS_GROUP_FIRST 400
+#define PTSDLG_CLS_STATE_FIRST 415
+#define PTSDLG_CLS_BTN_GROUP_FIRST 120
+// One group's types (template 37): the value labels and 4 radios a value.
+#define PTSDLG_GRP_LABEL_FIRST 190
+#define PTSDLG_GRP_RADIO_FIRST 400
+// By lines and depot places (template 38): the line and place lists of the
+// three branches, their heads, the branch otherwise, copy and paste.
+#define PTSDLG_LINES_LINE_FIRST 140
+#define PTSDLG_LINES_PLACE_FIRST 143
+#define PTSDLG_LINES_LINE_HEAD 190
+#define PTSDLG_LINES_PLACE_HEAD 191
+#define PTSDLG_LINES_OTHERWISE_FIRST 400
+#define PTSDLG_BTN_COPY 104
+#define PTSDLG_BTN_PASTE 105
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "model/depref.h"
 #include "model/line.h"
@@ -26,13 +84,9 @@ enum {
   PTSDLG_CLASS_GROUP = 37,
   PTSDLG_LINES = 38
 };
-// The chooser's buttons: 120..128 choose a kind, 129 the number dialog.
-enum { PTSDLG_BTN_KIND_FIRST = 120, PTSDLG_BTN_KIND_LAST = 128, PTSDLG_BTN_NUMBER = 129, PTSDLG_BTN_INFO = 103 };
-// Results of the chain and of each kind dialog.
+// Results of the chain (a kind dialog answers as its form: DFW_FORM_STORED,
+// DFW_FORM_REFUSED or DFW_FORM_CANCELLED).
 enum { PTSDLG_NOTHING = 0, PTSDLG_CANCELLED = 1, PTSDLG_STORED = 2 };
-enum { PTSDLG_KIND_STORED = 0, PTSDLG_KIND_CANCELLED = 1, PTSDLG_KIND_REFUSED = 2 };
-// A form's check: ok, or an error was shown and the dialog opens again.
-enum { PTSDLG_OK = 0, PTSDLG_AGAIN = 1 };
 
 // The turnout a chain works on.
 struct PtsDlgCell {
@@ -69,14 +123,20 @@ u32 Dlg_ChooseTurnoutKind(PtsDlgCell* cell);
 
 // ---------------------------------------------------------------- number
 enum { PTSDLG_NUMBER_UNITS = 8 };
-// Reads the number field: PTSDLG_OK with *id, else the error shown.
-int PtsDlg_CheckNumber(const PtsDlgCell* cell, const wch* text, u32* id);
+// Reads the number field: 0 with *id, else the field after its message.
+i32 PtsDlg_CheckNumber(const PtsDlgCell* cell, const wch* text, u32* id);
 // 0 OK (number and style taken into the cell), 1 cancelled.
 int Dlg_EditTurnoutNumber(PtsDlgCell* cell);
 
 // ---------------------------------------------------------------- cyclic
+// Every kind form knows its cell, whether the turnout has a third branch,
+// the control to get the focus (-1 none) and the one the showing had, which
+// the form keeps when a button shows it again.
 enum { PTSDLG_COUNT_UNITS = 8, PTSDLG_TIME_UNITS = 25 };
 struct PtsCyclicForm {
+  const PtsDlgCell* cell;
+  int three;
+  i32 focus, shownFocus;
   wch count[3][PTSDLG_COUNT_UNITS];
   wch start[PTSDLG_COUNT_UNITS];
   wch time[3][PTSDLG_TIME_UNITS];
@@ -88,16 +148,19 @@ struct PtsCyclicValues {
   u32 counts[3], start, times[3], starts[3];
 };
 void PtsDlg_FillCyclic(PtsCyclicForm* f, const PtsDlgCell* cell);
-// The checks of OK in order; PTSDLG_AGAIN with *focus set after a message.
-int PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v, i32* focus);
+// The checks of OK in order: 0, else the failing field after its message.
+i32 PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v);
 int Dlg_EditTurnoutCyclic(PtsDlgCell* cell);
 
 // ---------------------------------------------------------------- weights
 struct PtsWeightsForm {
+  const PtsDlgCell* cell;
+  int three;
+  i32 focus, shownFocus;
   wch weight[3][PTSDLG_COUNT_UNITS];
 };
 void PtsDlg_FillWeights(PtsWeightsForm* f, const PtsDlgCell* cell);
-int PtsDlg_CheckWeights(const PtsWeightsForm* f, int three, u32 weights[3], i32* focus);
+i32 PtsDlg_CheckWeights(const PtsWeightsForm* f, int three, u32 weights[3]);
 int Dlg_EditTurnoutWeights(PtsDlgCell* cell);
 
 // ---------------------------------------------------------------- train properties
@@ -120,8 +183,12 @@ int Dlg_EditTurnoutClassMasks(PtsDlgCell* cell);
 // ---------------------------------------------------------------- signal-element states
 enum { PTSDLG_CONDITION_UNITS = 1260 };
 struct PtsConditionsForm {
+  const PtsDlgCell* cell;
+  int three;
+  i32 focus, shownFocus;
   wch text[3][PTSDLG_CONDITION_UNITS];
   u32 priority;
+  int first, second;  // the preferred branch rows (0 none, 1..3)
 };
 void PtsDlg_FillConditions(PtsConditionsForm* f, const PtsDlgCell* cell);
 // The priority bits of the two radio rows (0 none, 1..3 branch each).
@@ -134,6 +201,11 @@ int Dlg_EditTurnoutConditions(PtsDlgCell* cell);
 // matches.
 enum { PTSDLG_LIST_UNITS = 4001 };
 struct PtsLineListsForm {
+  const PtsDlgCell* cell;
+  int three;
+  i32 focus, shownFocus;
+  int refused;  // a store was refused: a cancel from here on puts the earlier controller back
+  u32* words;   // PTSDLG_LIST_WORDS, the parsed lists
   wch lines[3][PTSDLG_LIST_UNITS];
   wch places[3][PTSDLG_LIST_UNITS];
   u32 kind;
@@ -144,10 +216,10 @@ enum { PTSDLG_LIST_WORDS = 3 * (LINE_LIST_MAX + RULE_PLACE_LIST_MAX) };
 // controller takes the two line and two place lists of its shunting point.
 void PtsDlg_FillLineLists(PtsLineListsForm* f, const PtsDlgCell* cell);
 // OK's checks: the line lists as rule texts, the place lists normalised in
-// their fields, branch 3's only on a three-branch turnout. PTSDLG_OK with
-// the words one list after the other and the six counts, else PTSDLG_AGAIN
-// with *focus on the failing field after its message.
-int PtsDlg_CheckLineLists(PtsLineListsForm* f, int three, u32* words, u32 counts[6], i32* focus);
+// their fields, branch 3's only on a three-branch turnout. 0 with the words
+// one list after the other and the six counts, else the failing field after
+// its message.
+i32 PtsDlg_CheckLineLists(PtsLineListsForm* f, int three, u32* words, u32 counts[6]);
 // The kind and the six lists as clipboard lines (control characters
 // removed): 0, else the clipboard's code. The paste takes them back with a
 // kind 21..23 (23 only on a three-branch turnout): 0 taken, 1 the
@@ -164,3 +236,4 @@ int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part);
 // The turnout's dialogs and its remembered display style for start-up (shell/modreg).
 struct ModReg;
 const ModReg* PtsDlg_Registration(void);
+#endif  // RC_INVOKED

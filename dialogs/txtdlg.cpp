@@ -187,34 +187,35 @@ void Txd_SetRemembered(u32 textColour, u32 backColour) {
   s_backColour = backColour;
 }
 
+namespace {
+int BuildText(DlgBuild* b, TxdForm* f) { return Txd_BuildDesc(b, f, f->helpLine); }
+// The colours are remembered for the next text even when nothing changed.
+int ApplyText(TxdForm* f) {
+  Txd_SetRemembered(f->textColour, f->backColour);
+  if (!Txd_Changed(f)) return DFW_FORM_UNCHANGED;
+  const int r = Txd_WriteText(f);
+  if (f->x != f->oldX) {
+    Ewin_CentreOnCell(g_activeViewSlot, f->x, f->y, f->level);
+    Map_InvalidateViews(MAP_INVALIDATE_PICTURE);
+  }
+  return r ? DFW_FORM_REFUSED : DFW_FORM_STORED;
+}
+// The left button moves the start one cell left and shows the form again.
+int TextButton(TxdForm* f, int result) {
+  if (result != TXD_BTN_LEFT) return 0;
+  Txd_MoveLeft(f);
+  return 1;
+}
+const DfwForm<TxdForm> kTextForm = {TXD_DLG, nullptr, BuildText, Txd_ReadDesc, ApplyText, TextButton, nullptr};
+}  // namespace
+
 void Dlg_EditTextAtCursor(i32 x, i32 y, i32 level) {
   if (g_activeViewSlot < 0) return;
   TxdForm form;
   TxdForm* f = &form;
   Txd_ReadText(f, x, y, level);
-  for (;;) {
-    u8 bytes[400];
-    wch helpLine[TXD_HELP_LINE_UNITS];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    if (Txd_BuildDesc(&b, f, helpLine) != 0) break;
-    const int r = Txd_RunDialog(bytes, f);
-    if (r == TXD_BTN_LEFT) {
-      Txd_ReadDesc(bytes, f);
-      Txd_MoveLeft(f);
-      continue;
-    }
-    if (r != DLG_RESULT_OK) break;
-    Txd_ReadDesc(bytes, f);
-    Txd_SetRemembered(f->textColour, f->backColour);
-    if (!Txd_Changed(f)) break;
-    Txd_WriteText(f);
-    if (f->x != f->oldX) {
-      Ewin_CentreOnCell(g_activeViewSlot, f->x, f->y, f->level);
-      Map_InvalidateViews(MAP_INVALIDATE_PICTURE);
-    }
-    break;
-  }
+  // The window half paints the colours from the form.
+  Dfw_RunFormWith(&kTextForm, f, [f](u32, DlgDesc* desc, const DfwKeyEnd*) { return Txd_RunDialog(desc, f); });
 }
 
 // ---------------------------------------------------------------- registration

@@ -9,16 +9,30 @@
 // window half (txtdlg_win32) has the dialog procedure DlgF_EditText with
 // its colour choosers, colour boxes and colour clipboard. Main thread only.
 #pragma once
+
+// Control ids of template 18, shared with resources/misc.rc (plain defines,
+// since windres reads this block). Each colour group is three radios
+// (none, a colour, a colour word) from its first, with its chooser button
+// and the box the window half paints.
+#define TXD_ID_TEXT 140
+#define TXD_ID_HELP_LINE 190
+#define TXD_ID_TEXT_LABEL 191
+#define TXD_ID_BACK_LABEL 192
+#define TXD_ID_TEXT_NONE 400
+#define TXD_ID_BACK_NONE 403
+#define TXD_BTN_TEXT_COLOUR 120
+#define TXD_BTN_BACK_COLOUR 121
+#define TXD_BTN_COPY 104
+#define TXD_BTN_PASTE 105
+#define TXD_BTN_LEFT 122
+#define TXD_ID_TEXT_BOX 280
+#define TXD_ID_BACK_BOX 281
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { TXD_DLG = 18, TXD_HELP = 41004 };
-// Controls of template 18.
-enum {
-  TXD_ID_TEXT = 140, TXD_ID_HELP_LINE = 190, TXD_ID_TEXT_LABEL = 191, TXD_ID_BACK_LABEL = 192,
-  TXD_ID_TEXT_NONE = 400, TXD_ID_BACK_NONE = 403, TXD_BTN_TEXT_COLOUR = 120, TXD_BTN_BACK_COLOUR = 121,
-  TXD_BTN_COPY = 104, TXD_BTN_PASTE = 105, TXD_BTN_LEFT = 122, TXD_ID_TEXT_BOX = 280, TXD_ID_BACK_BOX = 281
-};
 // Reading stops once more than TXD_READ_MAX characters are collected; a
 // text is at most TXD_TEXT_MAX characters.
 enum { TXD_READ_MAX = 96, TXD_TEXT_MAX = 100, TXD_TEXT_UNITS = TXD_TEXT_MAX + 1, TXD_HELP_LINE_UNITS = 160 };
@@ -34,6 +48,8 @@ struct TxdForm {
   wch oldText[TXD_TEXT_UNITS];
   u32 textColour, backColour;
   u32 oldTextColour, oldBackColour;
+  i32 focus;  // the form runner's; the text field gets the focus every time
+  wch helpLine[TXD_HELP_LINE_UNITS];
 };
 
 // The help line: the escape character (character 0 of text 8300) with the
@@ -91,3 +107,4 @@ int Txd_RunDialog(DlgDesc* desc, TxdForm* f);
 // The text commands for start-up (shell/modreg).
 struct ModReg;
 const ModReg* TxtDlg_Registration(void);
+#endif  // RC_INVOKED

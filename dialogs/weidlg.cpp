@@ -145,14 +145,8 @@ u32 Dlg_PickTurnout(void) {
 
 u32 Wed_CheckNumber(const wch* text) {
   i32 n = 0;
-  if (!Str_ToI32(text, &n)) {
-    Msg_ErrorId(MSG_NOT_NUMBER, TXT_NOT_NUMBER);
-    return 0;
-  }
-  if (n < 1 || n > PTS_ID_MAX) {
-    Msg_ErrorId(MSG_RANGE, TXT_RANGE);
-    return 0;
-  }
+  const DfwFieldCheck row = {WED_ID_NUMBER, text, 1, PTS_ID_MAX, MSG_RANGE, TXT_RANGE, 0, &n, MSG_NOT_NUMBER, TXT_NOT_NUMBER};
+  if (Dfw_CheckFields(&row, 1)) return 0;
   i32 x, y, level;
   if (Pts_GetPosById(u32(n), &x, &y, &level) != 0) {
     Msg_ErrorId(MSG_UNKNOWN, TXT_UNKNOWN);
@@ -161,25 +155,35 @@ u32 Wed_CheckNumber(const wch* text) {
   return u32(n);
 }
 
+namespace {
+struct FindForm {
+  i32 focus;
+  u32 id;  // the controller found
+  wch text[16];
+};
+int BuildFind(DlgBuild* b, FindForm* f) {
+  Dfw_AddTitle(b, TXT_FIND_TITLE, HELP_FIND, f->focus);
+  Dfw_AddStatic(b, WED_ID_NUMBER_LABEL, TXT_FIND_LABEL);
+  Dfw_AddEdit(b, WED_ID_NUMBER, f->text, 16, DLG_EDIT_TRIM, 1, PTS_ID_MAX);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+int ApplyFind(FindForm* f) {
+  f->id = Wed_CheckNumber(f->text);
+  return f->id ? DFW_FORM_STORED : Dfw_FormAgain(&f->focus, WED_ID_NUMBER);
+}
+const DfwForm<FindForm> kFindForm = {WED_DLG_FIND, nullptr, BuildFind, nullptr, ApplyFind, nullptr, nullptr};
+}  // namespace
+
 u32 Dlg_FindTurnoutByNumber(void) {
-  wch text[16] = {0};
-  for (;;) {
-    u8 bytes[120];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_FIND_TITLE, HELP_FIND, WED_ID_NUMBER);
-    Dfw_AddStatic(&b, 190, TXT_FIND_LABEL);
-    Dfw_AddEdit(&b, WED_ID_NUMBER, text, 16, DLG_EDIT_TRIM, 1, PTS_ID_MAX);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b) != 0 || Wed_RunDialog(WED_DLG_FIND, bytes) != DLG_RESULT_OK) return 0;
-    const u32 id = Wed_CheckNumber(text);
-    if (id) {
-      Wed_Centre(id);
-      return id;
-    }
-  }
+  FindForm f = {WED_ID_NUMBER, 0, {0}};
+  if (Dfw_RunFormWith(&kFindForm, &f, [](u32 t, DlgDesc* desc, const DfwKeyEnd*) { return Wed_RunDialog(t, desc); }) !=
+      DFW_FORM_STORED)
+    return 0;
+  Wed_Centre(f.id);
+  return f.id;
 }
 
 // ---------------------------------------------------------------- registration

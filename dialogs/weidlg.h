@@ -9,11 +9,21 @@
 //
 // Owns the list order, remembered for the next opening. Main thread only.
 #pragma once
+
+// Control ids of the templates, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block).
+// The number dialog (template 45): the number and its label.
+#define WED_ID_NUMBER 140
+#define WED_ID_NUMBER_LABEL 190
+// The list (template 46): the order radios, one an order, above list 106.
+#define WED_ID_ORDER 400
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { WED_DLG_FIND = 45, WED_DLG_LIST = 46 };
-enum { WED_ID_NUMBER = 140, WED_ID_ORDER = 400, WED_ORDERS = 3 };
+enum { WED_ORDERS = 3 };
 
 // A list item's data: part << 29 | kind << 24 | controller number.
 inline u32 Wed_TurnoutItem(u32 id, u32 kind, u32 part) { return (part << 29) | ((kind & 31) << 24) | (id & 0xFFFFFF); }
@@ -57,3 +67,4 @@ int Wed_RunDialog(u32 templateId, DlgDesc* desc);
 // The turnout controller commands for start-up (shell/modreg).
 struct ModReg;
 const ModReg* WeiDlg_Registration(void);
+#endif  // RC_INVOKED

@@ -356,128 +356,206 @@ void Zug_TableTitle(const ZugTableFilter* filter, wch* out, i32 size) {
             Lng_GetText(19673), depotName, Lng_GetText(19674), days, vehicle);
 }
 
+namespace {
+// The filter's texts stay for the next opening (s_pattern, s_depotText,
+// s_dayText); what OK read is the table's filter.
+struct FilterForm {
+  i32 focus;
+  u32 depot, place, weekdays;
+};
+int BuildFilter(DlgBuild* b, FilterForm* f) {
+  const u32 o = Zug_GetTableOptions();
+  const int radio = !(o & ZUG_TABLE_LINE) ? 1 : (o & ZUG_TABLE_CUR_LINE) ? 2 : 0;
+  Dfw_AddTitle(b, 19620, 0, f->focus);
+  Dfw_AddStatic(b, ZUG_FILTER_PATTERN_LABEL, 19672);
+  Dfw_AddStatic(b, ZUG_FILTER_DEPOT_LABEL, 19673);
+  Dfw_AddStatic(b, ZUG_FILTER_WEEKDAY_LABEL, 19674);
+  Dfw_AddEdit(b, ZUG_FILTER_PATTERN, s_pattern, ZUG_PATTERN_LEN + 1, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddEdit(b, ZUG_FILTER_DEPOT, s_depotText, DEP_REF_SIZE, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddEdit(b, ZUG_FILTER_WEEKDAY, s_dayText, 32, DLG_EDIT_TRIM, 0, 0);
+  for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(ZUG_FILTER_MATCH_LINE + i), u16(19675 + i), radio == i ? DLG_BUTTON_CHECKED : 0);
+  Zug_FinishDesc(b);
+  return 0;
+}
+// What the pattern is matched against is kept at once, as a setting.
+void ReadFilter(const DlgDesc* desc, FilterForm*) {
+  u32 options = Zug_GetTableOptions() & ~(ZUG_TABLE_LINE | ZUG_TABLE_CUR_LINE);
+  if (Dfw_IsChecked(desc, ZUG_FILTER_MATCH_LINE) || Dfw_IsChecked(desc, ZUG_FILTER_MATCH_BOTH)) options |= ZUG_TABLE_LINE;
+  if (Dfw_IsChecked(desc, ZUG_FILTER_MATCH_CUR_LINE) || Dfw_IsChecked(desc, ZUG_FILTER_MATCH_BOTH))
+    options |= ZUG_TABLE_CUR_LINE;
+  Zug_SetTableOptions(options);
+}
+int ApplyFilter(FilterForm* f) {
+  // The depot text is cut at its colon; a place outside 1..99 counts as none.
+  wch name[DEP_REF_SIZE];
+  i32 n = 0;
+  while (s_depotText[n] && s_depotText[n] != u':') {
+    name[n] = s_depotText[n];
+    ++n;
+  }
+  name[n] = 0;
+  u32 place = 0;
+  if (s_depotText[n] == u':') {
+    const wch* p = s_depotText + n + 1;
+    while (*p == u' ') ++p;
+    while (*p >= u'0' && *p <= u'9' && place < 1000) place = place * 10 + u32(*p++ - u'0');
+    if (place > 99) place = 0;
+  }
+  const i32 depot = Str_IsBlank(name) ? 0 : Dep_FindByName(name, place);
+  f->weekdays = 127;
+  if (!Str_IsBlank(s_dayText)) {
+    // The day list says what is wrong with it.
+    const int day = Rule_CheckNameList(s_dayText, 1);
+    if (day <= 0) return Dfw_FormAgain(&f->focus, ZUG_FILTER_PATTERN);
+    f->weekdays = 1u << (day - 1);
+  }
+  f->depot = depot > 0 ? u32(depot) : 0;
+  f->place = depot > 0 ? place : 0;
+  return DFW_FORM_STORED;
+}
+int RunZugTemplate(u32 templateId, DlgDesc* desc, const DfwKeyEnd*) { return Zug_RunDialog(templateId, desc); }
+const DfwForm<FilterForm> kFilterForm = {ZUG_DLG_TABLE_FILTER, nullptr, BuildFilter, ReadFilter, ApplyFilter, nullptr, nullptr};
+
+// The table's rows (refilled at each showing, since its buttons change
+// trains) and the texts its descriptor points at.
+struct TableForm {
+  ZugTableFilter filter;
+  i32 focus;
+  wch title[240], count[64], total[64];
+};
+wch s_tableBlock[TABLE_MAX_ROWS * 48];
+int BuildTable(DlgBuild* b, TableForm* f) {
+  s_tableCount = Zug_TableRows(&f->filter, s_tableRows, TABLE_MAX_ROWS);
+  const u32 units = sizeof s_tableBlock / sizeof s_tableBlock[0];
+  u32 at = 0, minutes = 0;
+  for (u32 i = 0; i < s_tableCount; ++i) {
+    wch row[TABLE_ROW];
+    const TrainRec* t = TrnList_AtIndex(s_tableRows[i]);
+    Zug_TableRowText(t, row, TABLE_ROW);
+    minutes += Zug_TrainMinutes(t);
+    const i32 len = Str_Len(row);
+    if (at + u32(len) + 2 > units) {
+      Msg_WarnId(489, 19303);
+      s_tableCount = i;
+      break;
+    }
+    for (i32 k = 0; k <= len; ++k) s_tableBlock[at++] = row[k];
+  }
+  s_tableBlock[at] = 0;
+  Zug_TableTitle(&f->filter, f->title, 240);
+  Fmt_Print(f->count, 64, u"%s %u", Lng_GetText(19670), s_tableCount);
+  Fmt_Print(f->total, 64, u"%s %u:%02u", Lng_GetText(19671), minutes / 60, minutes % 60);
+  Dfw_AddTitleString(b, f->title, 0, DLG_ID_LIST);
+  Dfw_AddStatic(b, ZUG_TABLE_HEADING, 19621);
+  Dfw_AddStatic(b, ZUG_TABLE_HEADING2, 19627);
+  Dfw_AddStaticString(b, ZUG_TABLE_COUNT, f->count);
+  Dfw_AddStaticString(b, ZUG_TABLE_TOTAL, f->total);
+  Dfw_AddCaption(b, ZUG_TABLE_ROW_FORM, 19626, 0);
+  for (u16 i = 0; i < 4; ++i) Dfw_AddCaption(b, u16(ZUG_TABLE_PROPERTIES + i), u16(19622 + i), i < 3 && s_tableCount == 0);
+  Dfw_AddList(b, DLG_ID_LIST, s_tableBlock, 0);
+  Zug_FinishDesc(b);
+  if (s_tableRow >= i32(s_tableCount)) s_tableRow = i32(s_tableCount) - 1;
+  return 0;
+}
+// OK only closes the table.
+int ApplyTable(TableForm*) { return DFW_FORM_UNCHANGED; }
+// The table's buttons act on the selected row's train: a double click or
+// properties and new show the table again, refilled; show and follow end it.
+int TableButton(TableForm*, int result) {
+  const i32 index = Zug_TableTrain(s_tableRow);
+  switch (result) {
+    case DLG_ID_LIST:
+    case ZUG_TABLE_PROPERTIES:
+      if (index >= 0) Zug_EditTrain(index);
+      return 1;
+    case ZUG_TABLE_SHOW: {
+      const TrainRec* t = TrnList_AtIndex(index);
+      if (t && g_activeViewSlot >= 0) {
+        const TrainCell& h = Trn_Cells(t)[0];
+        Ewin_CentreOnCell(g_activeViewSlot, h.X, h.Y, h.Level);
+      }
+      return 0;
+    }
+    case ZUG_TABLE_FOLLOW: {
+      const TrainRec* t = TrnList_AtIndex(index);
+      if (!t) return 1;
+      const int mode = Zug_AskFollowMode();
+      if (mode && TrnList_FollowTrain(t->Line, t->Number, mode == 2, -1, 1) != 0) Msg_WarnId(455, 19066);
+      return 0;
+    }
+    case ZUG_TABLE_NEW: Zug_NewTrain(); return 1;
+  }
+  return 0;
+}
+const DfwForm<TableForm> kTableForm = {ZUG_DLG_TABLE, nullptr, BuildTable, nullptr, ApplyTable, TableButton, nullptr};
+}  // namespace
+
 void Zug_TableWithFilter(void) {
   Zug_FilterPattern(Zug_LineField(), s_pattern);
-  for (;;) {
-    const u32 o = Zug_GetTableOptions();
-    const int radio = !(o & ZUG_TABLE_LINE) ? 1 : (o & ZUG_TABLE_CUR_LINE) ? 2 : 0;
-    u8 bytes[400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, 19620, 0, ZUG_FILTER_PATTERN);
-    Dfw_AddStatic(&b, ZUG_FILTER_PATTERN_LABEL, 19672);
-    Dfw_AddStatic(&b, ZUG_FILTER_DEPOT_LABEL, 19673);
-    Dfw_AddStatic(&b, ZUG_FILTER_WEEKDAY_LABEL, 19674);
-    Dfw_AddEdit(&b, ZUG_FILTER_PATTERN, s_pattern, ZUG_PATTERN_LEN + 1, DLG_EDIT_TRIM, 0, 0);
-    Dfw_AddEdit(&b, ZUG_FILTER_DEPOT, s_depotText, DEP_REF_SIZE, DLG_EDIT_TRIM, 0, 0);
-    Dfw_AddEdit(&b, ZUG_FILTER_WEEKDAY, s_dayText, 32, DLG_EDIT_TRIM, 0, 0);
-    for (int i = 0; i < 3; ++i) Dfw_AddRadio(&b, u16(ZUG_FILTER_MATCH_LINE + i), u16(19675 + i), radio == i ? DLG_BUTTON_CHECKED : 0);
-    Zug_FinishDesc(&b);
-    if (Zug_RunDialog(ZUG_DLG_TABLE_FILTER, bytes) != DLG_RESULT_OK) return;
-    u32 options = o & ~(ZUG_TABLE_LINE | ZUG_TABLE_CUR_LINE);
-    if (Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_LINE) || Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_BOTH)) options |= ZUG_TABLE_LINE;
-    if (Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_CUR_LINE) || Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_BOTH))
-      options |= ZUG_TABLE_CUR_LINE;
-    Zug_SetTableOptions(options);
-    // The depot text is cut at its colon; a place outside 1..99 counts as none.
-    wch name[DEP_REF_SIZE];
-    i32 n = 0;
-    while (s_depotText[n] && s_depotText[n] != u':') {
-      name[n] = s_depotText[n];
-      ++n;
-    }
-    name[n] = 0;
-    u32 place = 0;
-    if (s_depotText[n] == u':') {
-      const wch* p = s_depotText + n + 1;
-      while (*p == u' ') ++p;
-      while (*p >= u'0' && *p <= u'9' && place < 1000) place = place * 10 + u32(*p++ - u'0');
-      if (place > 99) place = 0;
-    }
-    const i32 depot = Str_IsBlank(name) ? 0 : Dep_FindByName(name, place);
-    u32 mask = 127;
-    if (!Str_IsBlank(s_dayText)) {
-      const int day = Rule_CheckNameList(s_dayText, 1);
-      if (day <= 0) continue;
-      mask = 1u << (day - 1);
-    }
-    Zug_ShowTable(s_pattern, depot > 0 ? u32(depot) : 0, depot > 0 ? place : 0, mask, 0);
-    return;
-  }
+  FilterForm f = {ZUG_FILTER_PATTERN, 0, 0, 127};
+  if (Dfw_RunFormWith(&kFilterForm, &f, RunZugTemplate) != DFW_FORM_STORED) return;
+  Zug_ShowTable(s_pattern, f.depot, f.place, f.weekdays, 0);
 }
 
 void Zug_ShowTable(const wch* typed, u32 depot, u32 place, u32 weekdays, u32 vehicle) {
-  ZugTableFilter filter{};
-  Zug_NormalizeLinePattern(typed, filter.pattern);
-  filter.depot = depot;
-  filter.place = place;
-  filter.weekdays = weekdays;
-  filter.vehicle = vehicle;
-  static wch block[TABLE_MAX_ROWS * 48];
-  for (;;) {
-    s_tableCount = Zug_TableRows(&filter, s_tableRows, TABLE_MAX_ROWS);
-    const u32 units = sizeof block / sizeof block[0];
-    u32 at = 0, minutes = 0;
-    for (u32 i = 0; i < s_tableCount; ++i) {
-      wch row[TABLE_ROW];
-      const TrainRec* t = TrnList_AtIndex(s_tableRows[i]);
-      Zug_TableRowText(t, row, TABLE_ROW);
-      minutes += Zug_TrainMinutes(t);
-      const i32 len = Str_Len(row);
-      if (at + u32(len) + 2 > units) {
-        Msg_WarnId(489, 19303);
-        s_tableCount = i;
-        break;
-      }
-      for (i32 k = 0; k <= len; ++k) block[at++] = row[k];
-    }
-    block[at] = 0;
-    wch title[240], count[64], total[64];
-    Zug_TableTitle(&filter, title, 240);
-    Fmt_Print(count, 64, u"%s %u", Lng_GetText(19670), s_tableCount);
-    Fmt_Print(total, 64, u"%s %u:%02u", Lng_GetText(19671), minutes / 60, minutes % 60);
-    u8 bytes[500];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitleString(&b, title, 0, DLG_ID_LIST);
-    Dfw_AddStatic(&b, ZUG_TABLE_HEADING, 19621);
-    Dfw_AddStatic(&b, ZUG_TABLE_HEADING2, 19627);
-    Dfw_AddStaticString(&b, ZUG_TABLE_COUNT, count);
-    Dfw_AddStaticString(&b, ZUG_TABLE_TOTAL, total);
-    Dfw_AddCaption(&b, ZUG_TABLE_ROW_FORM, 19626, 0);
-    for (u16 i = 0; i < 4; ++i) Dfw_AddCaption(&b, u16(ZUG_TABLE_PROPERTIES + i), u16(19622 + i), i < 3 && s_tableCount == 0);
-    Dfw_AddList(&b, DLG_ID_LIST, block, 0);
-    Zug_FinishDesc(&b);
-    if (s_tableRow >= i32(s_tableCount)) s_tableRow = i32(s_tableCount) - 1;
-    const int r = Zug_RunDialog(ZUG_DLG_TABLE, bytes);
-    const i32 index = Zug_TableTrain(s_tableRow);
-    switch (r) {
-      case DLG_ID_LIST:
-      case ZUG_TABLE_PROPERTIES:
-        if (index >= 0) Zug_EditTrain(index);
-        continue;
-      case ZUG_TABLE_SHOW: {
-        const TrainRec* t = TrnList_AtIndex(index);
-        if (t && g_activeViewSlot >= 0) {
-          const TrainCell& h = Trn_Cells(t)[0];
-          Ewin_CentreOnCell(g_activeViewSlot, h.X, h.Y, h.Level);
-        }
-        return;
-      }
-      case ZUG_TABLE_FOLLOW: {
-        const TrainRec* t = TrnList_AtIndex(index);
-        if (!t) continue;
-        const int mode = Zug_AskFollowMode();
-        if (mode && TrnList_FollowTrain(t->Line, t->Number, mode == 2, -1, 1) != 0) Msg_WarnId(455, 19066);
-        return;
-      }
-      case ZUG_TABLE_NEW: Zug_NewTrain(); continue;
-    }
-    return;
-  }
+  TableForm f{};
+  Zug_NormalizeLinePattern(typed, f.filter.pattern);
+  f.filter.depot = depot;
+  f.filter.place = place;
+  f.filter.weekdays = weekdays;
+  f.filter.vehicle = vehicle;
+  f.focus = DLG_ID_LIST;
+  Dfw_RunFormWith(&kTableForm, &f, RunZugTemplate);
 }
 
 // ---------------------------------------------------------------- splitting
+
+namespace {
+// The train is found again at each showing: a refused split may follow
+// changes elsewhere, and the strip shows its vehicles as they are.
+struct SplitForm {
+  u32 line;
+  i32 number;
+  i32 focus;
+  wch field[12];
+};
+int BuildSplit(DlgBuild* b, SplitForm* f) {
+  const TrainRec* t = TrnList_Find(f->line, f->number);
+  if (!t) return 1;
+  TrainReadOut out{};
+  out.vehicles = g_zugTrain.entries;
+  out.wanted = ZUG_MAX_ENTRIES;
+  out.storedOrder = 1;
+  TrnList_GetByIndex(TrnList_IndexOf(f->line, f->number), &out);
+  g_zugTrain.count = t->VehicleCount;
+  Dfw_AddTitle(b, 19150, 0, f->focus);
+  Dfw_AddStatic(b, ZUG_SPLIT_BEHIND_LABEL, 19151);
+  Dfw_AddEdit(b, ZUG_SPLIT_BEHIND, f->field, 12, DLG_EDIT_TRIM | DLG_EDIT_SPIN, 1 - i32(t->VehicleCount),
+              i32(t->VehicleCount) - 1);
+  Zug_FinishDesc(b);
+  return 0;
+}
+int ApplySplit(SplitForm* f) {
+  const TrainRec* t = TrnList_Find(f->line, f->number);
+  if (!t) return DFW_FORM_CANCELLED;
+  // A field without a number is outside the range and says so.
+  i32 typed = 0, position = 0;
+  if (!Str_ToI32(f->field, &typed)) typed = i32(t->VehicleCount);
+  if (Zug_CheckSplitPosition(t, typed, &position)) return Dfw_FormAgain(&f->focus, ZUG_SPLIT_BEHIND);
+  // The split is asked for as such: a train that cannot be split where it
+  // stands goes on as it was, never reversed as a shunting point would.
+  const int r = TrnList_SplitTrain(f->line, f->number, position, TRN_SPLIT_SPLIT | TRN_SPLIT_GO_ON, 30, 15);
+  u32 text = 0;
+  const u32 message = Zug_SplitMessage(r, &text);
+  if (!message) {
+    Ewin_SetModified();
+    return DFW_FORM_STORED;
+  }
+  Msg_ErrorId(message, text);
+  return Dfw_FormAgain(&f->focus, ZUG_SPLIT_BEHIND);
+}
+const DfwForm<SplitForm> kSplitForm = {ZUG_DLG_SPLIT, nullptr, BuildSplit, nullptr, ApplySplit, nullptr, nullptr};
+}  // namespace
 
 int Zug_SplitTrain(i32 index) {
   const TrainRec* t = TrnList_AtIndex(index);
@@ -486,40 +564,9 @@ int Zug_SplitTrain(i32 index) {
     Msg_ErrorId(480, 19078);
     return 0;
   }
-  const u32 line = t->Line;
-  const i32 number = t->Number;
-  wch field[12] = u"0";
-  for (;;) {
-    t = TrnList_Find(line, number);
-    if (!t) return 0;
-    TrainReadOut out{};
-    out.vehicles = g_zugTrain.entries;
-    out.wanted = ZUG_MAX_ENTRIES;
-    out.storedOrder = 1;
-    TrnList_GetByIndex(TrnList_IndexOf(line, number), &out);
-    g_zugTrain.count = t->VehicleCount;
-    u8 bytes[300];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, 19150, 0, ZUG_SPLIT_BEHIND);
-    Dfw_AddStatic(&b, ZUG_SPLIT_BEHIND_LABEL, 19151);
-    Dfw_AddEdit(&b, ZUG_SPLIT_BEHIND, field, 12, DLG_EDIT_TRIM | DLG_EDIT_SPIN, 1 - i32(t->VehicleCount), i32(t->VehicleCount) - 1);
-    Zug_FinishDesc(&b);
-    if (Zug_RunDialog(ZUG_DLG_SPLIT, bytes) != DLG_RESULT_OK) return 0;
-    i32 typed = 0, position = 0;
-    if (!Str_ToI32(field, &typed)) typed = i32(t->VehicleCount);
-    if (Zug_CheckSplitPosition(t, typed, &position)) continue;
-    // The split is asked for as such: a train that cannot be split where it
-    // stands goes on as it was, never reversed as a shunting point would.
-    const int r = TrnList_SplitTrain(line, number, position, TRN_SPLIT_SPLIT | TRN_SPLIT_GO_ON, 30, 15);
-    u32 text = 0;
-    const u32 message = Zug_SplitMessage(r, &text);
-    if (!message) {
-      Ewin_SetModified();
-      return 0;
-    }
-    Msg_ErrorId(message, text);
-  }
+  SplitForm f = {t->Line, t->Number, ZUG_SPLIT_BEHIND, u"0"};
+  Dfw_RunFormWith(&kSplitForm, &f, RunZugTemplate);
+  return 0;
 }
 
 // ---------------------------------------------------------------- registration

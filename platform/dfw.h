@@ -399,9 +399,10 @@ inline int Dfw_FormAgain(i32* focus, i32 control) {
 // Each showing runs through Dfw_RunDesc: natively the stand-in user answers.
 // Dfw_RunForm for a template with a window procedure of its own: run shows
 // each showing (Dfw_RunDescKeys' contract; natively it ends in the stand-in
-// user all the same).
-template <class Form>
-int Dfw_RunFormWith(const DfwForm<Form>* steps, Form* f, int (*run)(u32 templateId, DlgDesc* desc, const DfwKeyEnd* keys)) {
+// user all the same). run is a function or a lambda, which may hold the
+// form for a procedure that paints from it.
+template <class Form, class Run>
+int Dfw_RunFormWith(const DfwForm<Form>* steps, Form* f, Run run) {
   for (;;) {
     u8 bytes[DFW_FORM_DESC_SIZE];
     DlgBuild b;

@@ -73,7 +73,7 @@ class PtsLineListsTest : public ::testing::Test {
   // list dialog gets the texts of the next step and ends with its code.
   struct Step {
     const char16_t* lines[3];
-    u16 radio;  // 400..402, 0 as shown
+    u16 radio;  // one of the three branches otherwise, 0 as shown
     int end;
   };
   static std::vector<Step> steps;
@@ -95,12 +95,12 @@ class PtsLineListsTest : public ::testing::Test {
     const Step s = steps.front();
     steps.erase(steps.begin());
     for (int i = 0; i < 3; ++i) {
-      wch* text = static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, 140 + i), 4));
+      wch* text = static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, PTSDLG_LINES_LINE_FIRST + i), 4));
       shown.push_back(text);
       if (s.lines[i]) Str_Copy(text, s.lines[i]);
     }
     if (s.radio)
-      for (u16 r = 400; r <= 402; ++r) {
+      for (u16 r = PTSDLG_LINES_OTHERWISE_FIRST; r <= PTSDLG_LINES_OTHERWISE_FIRST + 2; ++r) {
         u8* rec = Dfw_FindDescItem(d, r);
         const u32 flags = Dfw_ItemFlags(rec) & ~u32(DLG_BUTTON_CHECKED);
         Dfw_SetItemFlags(rec, flags | (r == s.radio ? DLG_BUTTON_CHECKED : 0));
@@ -119,17 +119,15 @@ TEST_F(PtsLineListsTest, ChecksParseEachListAndFocusTheOneThatFails) {
     const char16_t* lines[3];
     const char16_t* places[3];
     int three;
-    int result;
-    i32 focus;
+    i32 focus;  // the field at fault, 0 passed
     u32 counts[3];
   } cases[] = {
-      {"all empty", {u"", u"", u""}, {u"", u"", u""}, 1, PTSDLG_OK, 0, {0, 0, 0}},
-      {"two lines", {u"IC", u" RE ", u""}, {u"", u"", u""}, 1, PTSDLG_OK, 0, {1, 1, 0}},
-      {"an unknown line", {u"IC", u"XX", u""}, {u"", u"", u""}, 1, PTSDLG_AGAIN, 141, {}},
-      {"branch 3 of a two-branch turnout is not read", {u"IC", u"", u"XX"}, {u"", u"", u"Nowhere"}, 0, PTSDLG_OK, 0,
-       {1, 0, 0}},
-      {"branch 3 of a three-branch turnout is", {u"IC", u"", u"XX"}, {u"", u"", u""}, 1, PTSDLG_AGAIN, 142, {}},
-      {"an unknown depot place", {u"IC", u"", u""}, {u"", u"Nowhere", u""}, 1, PTSDLG_AGAIN, 144, {}},
+      {"all empty", {u"", u"", u""}, {u"", u"", u""}, 1, 0, {0, 0, 0}},
+      {"two lines", {u"IC", u" RE ", u""}, {u"", u"", u""}, 1, 0, {1, 1, 0}},
+      {"an unknown line", {u"IC", u"XX", u""}, {u"", u"", u""}, 1, 141, {}},
+      {"branch 3 of a two-branch turnout is not read", {u"IC", u"", u"XX"}, {u"", u"", u"Nowhere"}, 0, 0, {1, 0, 0}},
+      {"branch 3 of a three-branch turnout is", {u"IC", u"", u"XX"}, {u"", u"", u""}, 1, 142, {}},
+      {"an unknown depot place", {u"IC", u"", u""}, {u"", u"Nowhere", u""}, 1, 144, {}},
   };
   std::vector<u32> words(PTSDLG_LIST_WORDS);
   const std::vector<u32> ic = Words(u"IC");
@@ -140,13 +138,12 @@ TEST_F(PtsLineListsTest, ChecksParseEachListAndFocusTheOneThatFails) {
       Put(f->places[i], c.places[i]);
     }
     u32 counts[6];
-    i32 focus = 0;
     Msg_ResetLast();
-    EXPECT_EQ(c.result, PtsDlg_CheckLineLists(f, c.three, words.data(), counts, &focus)) << c.what;
-    if (c.result == PTSDLG_OK) {
+    const i32 focus = PtsDlg_CheckLineLists(f, c.three, words.data(), counts);
+    EXPECT_EQ(c.focus, focus) << c.what;
+    if (c.focus == 0) {
       for (int i = 0; i < 3; ++i) EXPECT_EQ(c.counts[i] ? ic.size() : 0u, counts[i]) << c.what << " " << i;
     } else {
-      EXPECT_EQ(c.focus, focus) << c.what;
       EXPECT_NE(0u, Msg_LastNumber()) << c.what << ": the failure is said";
     }
     delete f;
@@ -155,7 +152,7 @@ TEST_F(PtsLineListsTest, ChecksParseEachListAndFocusTheOneThatFails) {
 
 TEST_F(PtsLineListsTest, ChainStoresTheListsAndShowsThemAgain) {
   Cell(3, kTwo);
-  steps = {{{u"IC", u"XX", nullptr}, 401, PTSDLG_BTN_INFO},  // the info text, then back
+  steps = {{{u"IC", u"XX", nullptr}, PTSDLG_LINES_OTHERWISE_FIRST + 1, PTSDLG_BTN_INFO},  // the info text, then back
            {{nullptr, nullptr, nullptr}, 0, DLG_RESULT_OK},     // refused: the unknown line
            {{nullptr, u"RE", nullptr}, 0, DLG_RESULT_OK}};
   shown.clear();
@@ -239,6 +236,117 @@ TEST_F(PtsLineListsTest, ClipboardCarriesTheKindAndTheSixLists) {
   EXPECT_EQ(u"RE", std::u16string(g->lines[0]));
   delete g;
   delete f;
+}
+
+// ---------------------------------------------------------------- the kind forms
+
+// What a stand-in user does at one showing of the chain: the template it
+// expects, the focus it expects (-2: any), the last message before it (0
+// none), one field set to a text, and the code that ends the showing.
+struct KindStep {
+  u32 templateId;
+  i32 focus;
+  u32 messageBefore;
+  i32 field;
+  const char16_t* text;
+  int end;
+};
+std::vector<KindStep> g_kindSteps;
+
+i32 TitleFocus(const DlgDesc* d) {
+  const u8* title = Dfw_FindDescType(d, DLG_TITLE);
+  if (!title) title = Dfw_FindDescType(d, DLG_TITLE_STRING);
+  return title ? i32(Dfw_Get32(title, 12)) : -3;
+}
+
+int AnswerKindStep(u32 t, DlgDesc* d) {
+  if (t == INFD_DLG) return DLG_RESULT_CANCEL;
+  if (g_kindSteps.empty()) {
+    ADD_FAILURE() << "a showing too many: template " << t;
+    return DLG_RESULT_CANCEL;
+  }
+  const KindStep s = g_kindSteps.front();
+  g_kindSteps.erase(g_kindSteps.begin());
+  EXPECT_EQ(s.templateId, t);
+  if (s.focus != -2) EXPECT_EQ(s.focus, TitleFocus(d)) << "template " << t;
+  EXPECT_EQ(s.messageBefore, Msg_LastNumber()) << "template " << t;
+  Msg_ResetLast();
+  if (s.field) {
+    wch* text = static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, s.field), 4));
+    Str_Copy(text, s.text);
+  }
+  return s.end;
+}
+
+// A check that fails shows the kind's form again with the focus on the
+// field at fault (kept across the info text), and a good form stores the
+// kind; the number dialog takes its number into the controller.
+TEST_F(PtsLineListsTest, KindFormsShowAgainOnTheFieldAtFaultThenStore) {
+  const struct {
+    const char* what;
+    std::vector<KindStep> steps;
+    u32 kind, id;  // id 0: the next free number
+  } cases[] = {
+      {"cyclic: a count that is no number",
+       {{PTSDLG_CHOOSER, -2, 0, 0, nullptr, 125},
+        {PTSDLG_CYCLIC, PTSDLG_CYC_COUNT_FIRST, 0, PTSDLG_CYC_COUNT_FIRST + 1, u"x", DLG_RESULT_OK},
+        {PTSDLG_CYCLIC, PTSDLG_CYC_COUNT_FIRST + 1, 836, PTSDLG_CYC_COUNT_FIRST + 1, u"3", PTSDLG_BTN_INFO},
+        {PTSDLG_CYCLIC, PTSDLG_CYC_COUNT_FIRST + 1, 0, 0, nullptr, DLG_RESULT_OK}},
+       PTS_KIND_CYCLIC, 0},
+      {"weights: one branch alone",
+       {{PTSDLG_CHOOSER, -2, 0, 0, nullptr, 126},
+        {PTSDLG_WEIGHTS, PTSDLG_WEI_FIRST, 0, PTSDLG_WEI_FIRST, u"0", DLG_RESULT_OK},
+        {PTSDLG_WEIGHTS, PTSDLG_WEI_FIRST, 834, PTSDLG_WEI_FIRST, u"2", DLG_RESULT_OK}},
+       PTS_KIND_RANDOM, 0},
+      {"the number: outside the range, then taken",
+       {{PTSDLG_CHOOSER, -2, 0, 0, nullptr, PTSDLG_BTN_NUMBER},
+        {PTSDLG_NUMBER, PTSDLG_NUM_FIELD, 0, PTSDLG_NUM_FIELD, u"0", DLG_RESULT_OK},
+        {PTSDLG_NUMBER, PTSDLG_NUM_FIELD, 808, PTSDLG_NUM_FIELD, u"77", DLG_RESULT_OK},
+        {PTSDLG_CHOOSER, -2, 0, 0, nullptr, 121}},
+       PTS_KIND_BRANCH1, 77},
+  };
+  Dfw_SetNativeAnswer(AnswerKindStep);
+  i32 x = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cell(x, kTwo);
+    const u32 next = Pts_NextFreeId();
+    g_kindSteps = c.steps;
+    Msg_ResetLast();
+    EXPECT_EQ(PTSDLG_STORED, Dlg_EditTurnout(x, 10, 0, kTwo, -1));
+    EXPECT_TRUE(g_kindSteps.empty()) << "every showing came";
+    const TurnoutController* stored = Pts_Find(x, 10, 0, -1);
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(c.kind, stored->Kind);
+    EXPECT_EQ(c.id ? c.id : next, stored->Id);
+    x += 2;
+  }
+}
+
+// A group's button opens its values; what they say decides the group's row
+// and is stored with OK.
+TEST_F(PtsLineListsTest, ClassGroupValuesAreStoredWithTheForm) {
+  Cell(3, kTwo);
+  g_kindSteps = {{PTSDLG_CHOOSER, -2, 0, 0, nullptr, 127},
+                 {PTSDLG_CLASSES, -1, 0, 0, nullptr, PTSDLG_CLS_BTN_GROUP_FIRST + 1},
+                 {PTSDLG_CLASS_GROUP, -1, 0, 0, nullptr, -1},
+                 {PTSDLG_CLASSES, -1, 0, 0, nullptr, DLG_RESULT_OK}};
+  // The group dialog's user sends value 1 of the group to branch 2.
+  Dfw_SetNativeAnswer([](u32 t, DlgDesc* d) {
+    const int end = AnswerKindStep(t, d);
+    if (t != PTSDLG_CLASS_GROUP) return end;
+    for (int r = 0; r < 4; ++r) {
+      u8* rec = Dfw_FindDescItem(d, PTSDLG_GRP_RADIO_FIRST + r);
+      Dfw_SetItemFlags(rec, (Dfw_ItemFlags(rec) & ~u32(DLG_BUTTON_CHECKED)) | (r == 2 ? DLG_BUTTON_CHECKED : 0));
+    }
+    return int(DLG_RESULT_OK);
+  });
+  EXPECT_EQ(PTSDLG_STORED, Dlg_EditTurnout(3, 10, 0, kTwo, -1));
+  EXPECT_TRUE(g_kindSteps.empty());
+  u32 masks[12] = {0};
+  Pts_GetClassMasks(3, 10, 0, masks, 0);
+  EXPECT_EQ(2, PtsDlg_GroupValueBranch(masks, 1, 0));
+  EXPECT_EQ(PTSDLG_ROW_INDIVIDUAL, PtsDlg_GroupRow(masks, 1));
 }
 
 }  // namespace

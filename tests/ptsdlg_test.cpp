@@ -79,18 +79,24 @@ TEST_F(PtsDlgTest, NumberChecks) {
   ASSERT_EQ(0, Pts_SetById(1, 10, 0, 0, w[0], w[1], w[2], w[3], 41, PTS_KIND_BRANCH1, 0));
   const struct {
     const char16_t* text;
-    int result;
+    i32 failed;  // the field at fault, 0 passed
     u32 message;
     u32 id;
   } cases[] = {
-      {u"7", PTSDLG_OK, 0, 7},           {u" 262143", PTSDLG_OK, 0, 262143}, {u"41", PTSDLG_OK, 0, 41},
-      {u"", PTSDLG_AGAIN, 810, 0},       {u"x1", PTSDLG_AGAIN, 810, 0},       {u"0", PTSDLG_AGAIN, 808, 0},
-      {u"262144", PTSDLG_AGAIN, 808, 0}, {u"-3", PTSDLG_AGAIN, 808, 0},       {u"40", PTSDLG_AGAIN, 809, 0},
+      {u"7", 0, 0, 7},
+      {u" 262143", 0, 0, 262143},
+      {u"41", 0, 0, 41},
+      {u"", PTSDLG_NUM_FIELD, 810, 0},
+      {u"x1", PTSDLG_NUM_FIELD, 810, 0},
+      {u"0", PTSDLG_NUM_FIELD, 808, 0},
+      {u"262144", PTSDLG_NUM_FIELD, 808, 0},
+      {u"-3", PTSDLG_NUM_FIELD, 808, 0},
+      {u"40", PTSDLG_NUM_FIELD, 809, 0},
   };
   for (const auto& c : cases) {
     Msg_ResetLast();
     u32 id = 0;
-    EXPECT_EQ(c.result, PtsDlg_CheckNumber(&here, c.text, &id)) << std::string(c.text, c.text + Str_Len(c.text));
+    EXPECT_EQ(c.failed, PtsDlg_CheckNumber(&here, c.text, &id)) << std::string(c.text, c.text + Str_Len(c.text));
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.id, id);
   }
@@ -139,10 +145,10 @@ TEST_F(PtsDlgTest, CyclicChecksInOrder) {
     Put(f.pos[0], c.pos0);
     Msg_ResetLast();
     PtsCyclicValues v;
-    i32 focus = -1;
-    EXPECT_EQ(c.message ? PTSDLG_AGAIN : PTSDLG_OK, PtsDlg_CheckCyclic(&f, c.three, &v, &focus));
+    const i32 failed = PtsDlg_CheckCyclic(&f, c.three, &v);
+    EXPECT_EQ(c.message != 0, failed != 0);
     EXPECT_EQ(c.message, Msg_LastNumber());
-    EXPECT_EQ(c.focus, focus);
+    EXPECT_EQ(c.focus, failed ? failed : -1);
   }
 }
 
@@ -163,8 +169,7 @@ TEST_F(PtsDlgTest, CyclicTimesDropRepeatsAndKeepUnchangedWeekdays) {
   Put(f.time[2], u"6:15");
   Put(f.pos[2], u"3");
   PtsCyclicValues v;
-  i32 focus = -1;
-  ASSERT_EQ(PTSDLG_OK, PtsDlg_CheckCyclic(&f, 0, &v, &focus));
+  ASSERT_EQ(0, PtsDlg_CheckCyclic(&f, 0, &v));
   EXPECT_EQ(times[0], v.times[0]);  // unchanged text: its own weekdays
   EXPECT_EQ(4u, v.starts[0]);
   EXPECT_EQ(Tim_PackWeekTime(0x7F, 6, 15, 0), v.times[1]);
@@ -174,7 +179,7 @@ TEST_F(PtsDlgTest, CyclicTimesDropRepeatsAndKeepUnchangedWeekdays) {
   Put(f.time[0], u"");
   Put(f.time[1], u"");
   Put(f.time[2], u"8:00:30");
-  ASSERT_EQ(PTSDLG_OK, PtsDlg_CheckCyclic(&f, 0, &v, &focus));
+  ASSERT_EQ(0, PtsDlg_CheckCyclic(&f, 0, &v));
   EXPECT_EQ(Tim_PackWeekTime(0x7F, 8, 0, 0), v.times[0]);
 }
 
@@ -194,10 +199,10 @@ TEST_F(PtsDlgTest, WeightChecks) {
     for (int i = 0; i < 3; ++i) Put(f.weight[i], c.w[i]);
     Msg_ResetLast();
     u32 w[3];
-    i32 focus = -1;
-    EXPECT_EQ(c.message ? PTSDLG_AGAIN : PTSDLG_OK, PtsDlg_CheckWeights(&f, c.three, w, &focus)) << c.message;
+    const i32 failed = PtsDlg_CheckWeights(&f, c.three, w);
+    EXPECT_EQ(c.message != 0, failed != 0) << c.message;
     EXPECT_EQ(c.message, Msg_LastNumber());
-    EXPECT_EQ(c.focus, focus);
+    EXPECT_EQ(c.focus, failed ? failed : -1);
   }
 }
 
