@@ -214,6 +214,8 @@ static struct {
   i32 x0, y0, w, h, level;
   CellPicture* pictures;  // made on the first picture asked for
   u8* known;              // per cell: 0, else 1 (2) found with symbols shown (hidden)
+  u64* reach;             // per cell with a picture: the steps it draws in (StepsDrawn)
+  u8* reachKnown;         // per cell: 0, else the zoom and the tag of the picture it was found for
 } g_codeWindow;
 
 int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level) {
@@ -225,7 +227,7 @@ int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level) {
   const i32 w = x1 - x0 + 1, h = y1 - y0 + 1;
   for (i32 r = 0; r < h; ++r)
     for (i32 c = 0; c < w; ++c) codes[r * w + c] = LookUpCellCode(x0 + c, y0 + r, level);
-  g_codeWindow = {codes, x0, y0, w, h, level, nullptr, nullptr};
+  g_codeWindow = {codes, x0, y0, w, h, level, nullptr, nullptr, nullptr, nullptr};
   return 1;
 }
 
@@ -233,6 +235,8 @@ void Spr_EndCodeWindow(void) {
   if (g_codeWindow.codes) Heap_Free(g_codeWindow.codes);
   if (g_codeWindow.pictures) Heap_Free(g_codeWindow.pictures);
   if (g_codeWindow.known) Heap_Free(g_codeWindow.known);
+  if (g_codeWindow.reach) Heap_Free(g_codeWindow.reach);
+  if (g_codeWindow.reachKnown) Heap_Free(g_codeWindow.reachKnown);
   g_codeWindow = {};
 }
 
@@ -381,21 +385,38 @@ static int DrawPictureLayer(const CellPicture& p, int zoom, i32 y, i32 x, int la
   return drawn;
 }
 
-int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer) {
-  const CellPicture p = PictureOf(code, state, level, y, x, symbolsHidden);
+// What a picture may draw, box by box: the placements its neighbours leave
+// it up to the first the zoom lacks, its smoke (layer 2) and its clock (its
+// own layer), as DrawPictureLayer takes them; each box in the pixels of its
+// zoom. The number of boxes.
+struct PictureBox {
+  int layer, x, y, width, height, zoom;
+};
+static int PictureBoxes(const CellPicture& p, int zoom, PictureBox out[5]) {
+  int n = 0;
   if (!p.sp) return 0;
-  // As DrawPictureLayer takes them: the placements its neighbours leave
-  // up to the first the zoom lacks, the smoke in layer 2, the clock in its
-  // own layer.
   for (int i = 0; i < 3; ++i) {
     int dz = 1;
     const GfxBlock* b = Spr_ChooseBlock(p.sp, i, zoom, &dz);
     if (!b) break;
-    if ((p.placements >> i & 1) && b->layer == layer) return 1;
+    if (p.placements >> i & 1) out[n++] = PictureBox{b->layer, i16(b->x), i16(b->y), b->width, b->height, dz};
   }
   GfxEffects fx;
-  if (!Gfx_PictureEffects(p.sp, &fx)) return 0;
-  return (fx.smoke && layer == 2) || (fx.clock && !p.continues && layer == fx.clockLayer);
+  if (!Gfx_PictureEffects(p.sp, &fx)) return n;
+  if (fx.smoke) out[n++] = PictureBox{2, fx.smokeX * zoom, fx.smokeY * zoom, fx.smokeWidth * zoom, 5 * zoom, zoom};
+  if (fx.clock && !p.continues) {
+    const int zi = zoom == 4 ? 2 : zoom == 2 ? 1 : 0;
+    out[n++] = PictureBox{fx.clockLayer, fx.clockX[zi], fx.clockY[zi], fx.clockSize[zi], fx.clockSize[zi], zoom};
+  }
+  return n;
+}
+
+int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer) {
+  PictureBox boxes[5];
+  const int n = PictureBoxes(PictureOf(code, state, level, y, x, symbolsHidden), zoom, boxes);
+  for (int i = 0; i < n; ++i)
+    if (boxes[i].layer == layer) return 1;
+  return 0;
 }
 
 int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
@@ -409,26 +430,37 @@ static i32 PieceState(u32 code, i32 level, i32 y, i32 x) {
   return (code < CELL_RESERVED_BIT && Cell_Shape(code) >= 96) ? Map_PieceStateAt(x, y, level, nullptr, code) : 0;
 }
 
-// The picture of the code at the cell in its current state; inside the code
-// window found once per cell.
-static CellPicture PictureAt(u32 code, i32 level, i32 y, i32 x, int hidden) {
-  if (!Spr_HasLayerPictures(code, hidden)) return {nullptr, 0, 0};
+// The window's index of the cell (x, y) holding `code`, with the cell's
+// picture in its current state found there (once per cell); -1 outside the
+// window, or without memory.
+static i64 PictureIndex(u32 code, i32 level, i32 y, i32 x, int hidden) {
   auto& g = g_codeWindow;
   const u32* at = CodesInWindow(x, y, 1, 1, level);
-  if (at && *at == code && !g.pictures) {
+  if (!at || *at != code) return -1;
+  if (!g.pictures) {
     const u32 n = u32(g.w) * u32(g.h);
     g.pictures = static_cast<CellPicture*>(Heap_Alloc(n * u32(sizeof(CellPicture))));
     g.known = static_cast<u8*>(Heap_Alloc(n));
+    g.reach = static_cast<u64*>(Heap_Alloc(n * u32(sizeof(u64))));
+    g.reachKnown = static_cast<u8*>(Heap_Alloc(n));
     if (g.known) memset(g.known, 0, n);
+    if (g.reachKnown) memset(g.reachKnown, 0, n);
   }
-  if (!at || *at != code || !g.pictures || !g.known) return PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
-  const size_t i = size_t(at - g.codes);
+  if (!g.pictures || !g.known || !g.reach || !g.reachKnown) return -1;
+  const i64 i = at - g.codes;
   const u8 tag = hidden ? 2 : 1;
   if (g.known[i] != tag) {
     g.pictures[i] = PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
     g.known[i] = tag;
   }
-  return g.pictures[i];
+  return i;
+}
+
+// The picture of the code at the cell in its current state.
+static CellPicture PictureAt(u32 code, i32 level, i32 y, i32 x, int hidden) {
+  if (!Spr_HasLayerPictures(code, hidden)) return {nullptr, 0, 0};
+  const i64 i = PictureIndex(code, level, y, x, hidden);
+  return i >= 0 ? g_codeWindow.pictures[i] : PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
 }
 
 static void Layer(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, int layer, int dy, int dx) {
@@ -567,6 +599,33 @@ static int TrainsFromBelow(int zoom, i32 level, i32 y, i32 x, const CellPicture&
   return 1;
 }
 
+// The steps of the layer order in which the picture of the window's cell i
+// draws anything when it is the neighbour the step names; found once per
+// cell and zoom. Wherever the composed cell lies, a step names its
+// neighbour at one distance, which places the picture's boxes in one window.
+static u64 StepsDrawn(i64 i, int zoom, int hidden) {
+  auto& g = g_codeWindow;
+  const u8 tag = u8(zoom << 2 | (hidden ? 2 : 1));
+  if (g.reachKnown[i] != tag) {
+    PictureBox boxes[5];
+    const int n = PictureBoxes(g.pictures[i], zoom, boxes);
+    u64 steps = 0;
+    for (u32 k = 0; k < sizeof kLayerOrder / sizeof kLayerOrder[0]; ++k) {
+      const LayerStep& s = kLayerOrder[k];
+      for (int b = 0; b < n; ++b) {
+        const PictureBox& e = boxes[b];
+        if (e.layer == s.layer && Spr_BoxMeetsWindow(e.x, e.y, e.width, e.height, e.zoom, -32 * s.dx, 16 * s.dy)) {
+          steps |= u64(1) << k;
+          break;
+        }
+      }
+    }
+    g.reach[i] = steps;
+    g.reachKnown[i] = tag;
+  }
+  return g.reach[i];
+}
+
 void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   // A train's own cell drew the pictures under the train before its
   // vehicles; drawn again here they would stand over the train (a stop sign
@@ -605,8 +664,19 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   } else {
     for (int n = 0; n < kRows * 3; ++n) codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
   }
-  for (int n = 0; n < kRows * 3; ++n)
-    if (Spr_HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
+  // A neighbour in the window takes only the steps its picture draws in;
+  // most of its steps would find nothing in this cell.
+  for (int n = 0; n < kRows * 3; ++n) {
+    if (!Spr_HasLayerPictures(codes[n], hidden)) continue;
+    const i64 at = PictureIndex(codes[n], level, y + n / 3 - kAbove, x + n % 3 - 1, hidden);
+    if (at < 0) {
+      steps |= kSets.ofNeighbour[n];
+      continue;
+    }
+    pictures[n] = g_codeWindow.pictures[at];
+    found |= u32(1) << n;
+    steps |= kSets.ofNeighbour[n] & StepsDrawn(at, zoom, hidden);
+  }
   for (; steps; steps &= steps - 1) {
     const LayerStep& s = kLayerOrder[__builtin_ctzll(steps)];
     if (s.layer == kTrainsFromBelow) {
