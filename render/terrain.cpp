@@ -870,6 +870,8 @@ struct GroundTiles {
 static GroundTiles* g_groundTiles[3];
 
 static void FreeGroundTiles(void) {
+  // A buffer still waiting for a tile's pixels copies them in first.
+  for (int zoom : {1, 2, 4}) Spr_Buffer(zoom);
   for (GroundTiles*& t : g_groundTiles) {
     if (!t) continue;
     Heap_Free(t->pixels);
@@ -965,7 +967,7 @@ u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) 
         ORBA_CHECK(ground == t->grounds[i] && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
       }
       TouchSlot(t, first, i);
-      Asm_CopyDwords(Spr_Buffer(zoom), tile, n);
+      Spr_TakeTile(zoom, tile);
       return t->grounds[i];
     }
     if (t->age[i] > t->age[slot]) slot = i;
