@@ -29,11 +29,6 @@ const GfxBlock* Spr_ChooseBlock(const GfxSubPicture* sp, int picture, int zoom, 
   return b1;
 }
 
-int Spr_BoxMeetsWindow(int bx, int by, int bw, int bh, int zoom, int dx, int dy) {
-  int wx0 = dx * zoom, wy0 = dy * zoom, wx1 = wx0 + 32 * zoom - 1, wy1 = wy0 + 16 * zoom - 1;
-  return bw > 0 && bh > 0 && bx <= wx1 && bx + bw - 1 >= wx0 && by <= wy1 && by + bh - 1 >= wy0;
-}
-
 void Spr_BlitBlock(int zoom, int wx, int wy, const GfxBlock* b) {
   ORBA_CHECK(zoom == 1 || zoom == 2 || zoom == 4);
   if (!b || !b->pixels) return;
@@ -46,9 +41,16 @@ void Spr_BlitBlock(int zoom, int wx, int wy, const GfxBlock* b) {
   if (c0 >= c1 || r0 >= r1) return;
   u32 bg = Spr_CurrentBackground();
   for (int r = r0; r < r1; ++r) {
-    const u32* src = b->pixels + (h - 1 - r) * w;  // picture rows are stored top first
-    CellPixel* dst = buf + (y0 + r) * W + x0;
-    for (int c = c0; c < c1; ++c) Spr_PutPixel(dst + c, src[c], bg);
+    const u32* __restrict src = b->pixels + (h - 1 - r) * w;  // picture rows are stored top first
+    CellPixel* __restrict dst = buf + (y0 + r) * W + x0;
+    // The write rule without a branch per pixel (every pixel is written,
+    // most with what it held), which the compiler turns into vector code.
+    for (int c = c0; c < c1; ++c) {
+      const u32 v = src[c], t = dst[c];
+      const u32 dark = t == SPR_TRANSPARENT ? u32(SPR_DARKEN) : t | 0x80000000u;
+      const u32 marked = v == SPR_DARKEN ? dark : v == SPR_BACKGROUND ? bg : t;
+      dst[c] = (v & 0x80000000u) ? marked : v;
+    }
   }
 }
 
@@ -299,7 +301,7 @@ void DrawCrosswise(const TrnCellPart* p, const VehicleRecord* rec, int L, int fi
   // mirrored within the length (the front at the right).
   const PartSpan span = SpanOf(p->start, first, last, mirrored, L);
   const int n = last - first + 1;
-  const int fz = zoom / s.pz;
+  const int fz = zoom / s.pz, fzShift = fz == 4 ? 2 : fz == 2 ? 1 : 0;
   const int height = rec ? int(rec->a) : 8;
   const int Lz = s.pic ? int(s.pic->length) : 0, Az = s.pic ? int(s.pic->a) : 0;
   const int base = emptyGround ? 2 : 8;  // bottom row counted from the bottom of the cell
@@ -333,10 +335,17 @@ void DrawCrosswise(const TrnCellPart* p, const VehicleRecord* rec, int L, int fi
         continue;
       }
       // The picture's rows are stored top first: going up, the row index
-      // steps back a row every fz buffer rows.
-      const u32* source = side + stored * s.pz + xx / fz;
-      i32 at = (Az - 1 - up0 / fz) * Lz;
-      int repeat = up0 % fz;
+      // steps back a row every fz buffer rows (fz is 1, 2 or 4).
+      const u32* source = side + stored * s.pz + (xx >> fzShift);
+      i32 at = (Az - 1 - (up0 >> fzShift)) * Lz;
+      if (fz == 1) {
+        for (int up = up0; up < up1; ++up, t += W, at -= Lz) {
+          const u32 v = source[at];
+          if (v != SPR_NO_COLOUR && v != SPR_TRANSPARENT) Spr_PutPixel(t, v, bg);
+        }
+        continue;
+      }
+      int repeat = up0 & (fz - 1);
       for (int up = up0; up < up1; ++up, t += W) {
         const u32 v = source[at];
         if (++repeat == fz) repeat = 0, at -= Lz;

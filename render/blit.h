@@ -23,7 +23,10 @@
 const GfxBlock* Spr_ChooseBlock(const GfxSubPicture* sp, int picture, int zoom, int* drawZoom);
 // 1 when a box (at zoom z, bottom-left x, y) meets the composition window
 // of a cell frame offset dx, dy (zoom-1 pixels).
-int Spr_BoxMeetsWindow(int bx, int by, int bw, int bh, int zoom, int dx, int dy);
+inline int Spr_BoxMeetsWindow(int bx, int by, int bw, int bh, int zoom, int dx, int dy) {
+  int wx0 = dx * zoom, wy0 = dy * zoom, wx1 = wx0 + 32 * zoom - 1, wy1 = wy0 + 16 * zoom - 1;
+  return bw > 0 && bh > 0 && bx <= wx1 && bx + bw - 1 >= wx0 && by <= wy1 && by + bh - 1 >= wy0;
+}
 // Copies a picture block into the buffer of its zoom with the window at
 // (wx, wy) in the picture's cell frame (pixels of that zoom).
 void Spr_BlitBlock(int zoom, int wx, int wy, const GfxBlock* b);

@@ -47,7 +47,44 @@ SprOptions g_sprOptions = {1, 1, 1, 1, 1};
 SprGrid g_sprGrid = {0, 0, 0, 10, 10, 5, 5};
 SprBox g_sprBox = {0, 0, 0, 0, 0, 0, 0};
 
-CellPixel* Spr_Buffer(int zoom) { return zoom == 4 ? g_bufs.buf4 : zoom == 2 ? g_bufs.buf2 : g_bufs.buf1; }
+// A buffer's size follows from the zoom asked for; any other zoom would
+// address the zoom-1 buffer with a larger width.
+static int IsBufferZoom(int zoom) { return zoom == 1 || zoom == 2 || zoom == 4; }
+
+// A buffer that took a tile holds its pixels only once they are copied in,
+// which the first Spr_Buffer does; a cell drawn over nothing but its kept
+// ground is transferred from the tile itself.
+static const CellPixel* g_takenTile[3];
+static int BufferIndex(int zoom) { return zoom == 4 ? 2 : zoom == 2 ? 1 : 0; }
+static CellPixel* BufferOf(int zi) { return zi == 2 ? g_bufs.buf4 : zi == 1 ? g_bufs.buf2 : g_bufs.buf1; }
+
+CellPixel* Spr_Buffer(int zoom) {
+  const int zi = BufferIndex(zoom);
+  CellPixel* b = BufferOf(zi);
+  if (g_takenTile[zi]) {
+    Asm_CopyDwords(b, g_takenTile[zi], u32(Spr_BufferWidth(1 << zi) * Spr_BufferHeight(1 << zi)));
+    g_takenTile[zi] = nullptr;
+  }
+  return b;
+}
+
+// The buffer of a zoom whose every pixel is about to be written: a tile it
+// took is not copied in.
+static CellPixel* BufferToOverwrite(int zoom) {
+  const int zi = BufferIndex(zoom);
+  g_takenTile[zi] = nullptr;
+  return BufferOf(zi);
+}
+
+void Spr_TakeTile(int zoom, const CellPixel* tile) {
+  ORBA_CHECK(IsBufferZoom(zoom));
+  g_takenTile[BufferIndex(zoom)] = tile;
+}
+
+const CellPixel* Spr_BufferPixels(int zoom) {
+  const int zi = BufferIndex(zoom);
+  return g_takenTile[zi] ? g_takenTile[zi] : BufferOf(zi);
+}
 
 int Spr_BuffersIntact(void) {
   for (const CellPixel* g : {g_bufs.guard0, g_bufs.guard1, g_bufs.guard2, g_bufs.guard4})
@@ -63,10 +100,6 @@ u32 Spr_CurrentBackground(void) { return g_levelBg; }
 
 void Spr_WritePixel(CellPixel* t, CellPixel s) { Spr_PutPixel(t, s, g_levelBg); }
 
-// A buffer's size follows from the zoom asked for; any other zoom would
-// address the zoom-1 buffer with a larger width.
-static int IsBufferZoom(int zoom) { return zoom == 1 || zoom == 2 || zoom == 4; }
-
 void Spr_SetPixel(int zoom, int x, int y, CellPixel v) {
   ORBA_CHECK(IsBufferZoom(zoom));
   int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom);
@@ -76,7 +109,7 @@ void Spr_SetPixel(int zoom, int x, int y, CellPixel v) {
 
 void Spr_FillBuffer(CellPixel value, int zoom) {
   ORBA_CHECK(IsBufferZoom(zoom));
-  Asm_FillDwords(Spr_Buffer(zoom), value, u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom)));
+  Asm_FillDwords(BufferToOverwrite(zoom), value, u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom)));
 }
 
 void Spr_FillTopRows(CellPixel value, int width, int rows) {
@@ -92,7 +125,7 @@ void Spr_FillTopRows(CellPixel value, int width, int rows) {
 void Spr_FillDither(CellPixel a, CellPixel b, int zoom) {
   ORBA_CHECK(IsBufferZoom(zoom));
   int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom);
-  CellPixel* p = Spr_Buffer(zoom);
+  CellPixel* p = BufferToOverwrite(zoom);
   for (int r = 0; r < H; ++r)
     for (int c = 0; c < W; ++c) p[r * W + c] = ((r + c) & 1) ? b : a;
 }
@@ -214,6 +247,8 @@ static struct {
   i32 x0, y0, w, h, level;
   CellPicture* pictures;  // made on the first picture asked for
   u8* known;              // per cell: 0, else 1 (2) found with symbols shown (hidden)
+  u64* reach;             // per cell: the steps its picture draws in (WindowReach)
+  int reachTag;           // 0, else the zoom and symbol tag the steps were found for
 } g_codeWindow;
 
 int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level) {
@@ -225,7 +260,7 @@ int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level) {
   const i32 w = x1 - x0 + 1, h = y1 - y0 + 1;
   for (i32 r = 0; r < h; ++r)
     for (i32 c = 0; c < w; ++c) codes[r * w + c] = LookUpCellCode(x0 + c, y0 + r, level);
-  g_codeWindow = {codes, x0, y0, w, h, level, nullptr, nullptr};
+  g_codeWindow = {codes, x0, y0, w, h, level, nullptr, nullptr, nullptr, 0};
   return 1;
 }
 
@@ -233,6 +268,7 @@ void Spr_EndCodeWindow(void) {
   if (g_codeWindow.codes) Heap_Free(g_codeWindow.codes);
   if (g_codeWindow.pictures) Heap_Free(g_codeWindow.pictures);
   if (g_codeWindow.known) Heap_Free(g_codeWindow.known);
+  if (g_codeWindow.reach) Heap_Free(g_codeWindow.reach);
   g_codeWindow = {};
 }
 
@@ -399,21 +435,38 @@ static int DrawPictureLayer(const CellPicture& p, int zoom, i32 y, i32 x, int la
   return drawn;
 }
 
-int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer) {
-  const CellPicture p = PictureOf(code, state, level, y, x, symbolsHidden);
+// What a picture may draw, box by box: the placements its neighbours leave
+// it up to the first the zoom lacks, its smoke (layer 2) and its clock (its
+// own layer), as DrawPictureLayer takes them; each box in the pixels of its
+// zoom. The number of boxes.
+struct PictureBox {
+  int layer, x, y, width, height, zoom;
+};
+static int PictureBoxes(const CellPicture& p, int zoom, PictureBox out[5]) {
+  int n = 0;
   if (!p.sp) return 0;
-  // As DrawPictureLayer takes them: the placements its neighbours leave
-  // up to the first the zoom lacks, the smoke in layer 2, the clock in its
-  // own layer.
   for (int i = 0; i < 3; ++i) {
     int dz = 1;
     const GfxBlock* b = Spr_ChooseBlock(p.sp, i, zoom, &dz);
     if (!b) break;
-    if ((p.placements >> i & 1) && b->layer == layer) return 1;
+    if (p.placements >> i & 1) out[n++] = PictureBox{b->layer, i16(b->x), i16(b->y), b->width, b->height, dz};
   }
   GfxEffects fx;
-  if (!Gfx_PictureEffects(p.sp, &fx)) return 0;
-  return (fx.smoke && layer == 2) || (fx.clock && !p.continues && layer == fx.clockLayer);
+  if (!Gfx_PictureEffects(p.sp, &fx)) return n;
+  if (fx.smoke) out[n++] = PictureBox{2, fx.smokeX * zoom, fx.smokeY * zoom, fx.smokeWidth * zoom, 5 * zoom, zoom};
+  if (fx.clock && !p.continues) {
+    const int zi = zoom == 4 ? 2 : zoom == 2 ? 1 : 0;
+    out[n++] = PictureBox{fx.clockLayer, fx.clockX[zi], fx.clockY[zi], fx.clockSize[zi], fx.clockSize[zi], zoom};
+  }
+  return n;
+}
+
+int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer) {
+  PictureBox boxes[5];
+  const int n = PictureBoxes(PictureOf(code, state, level, y, x, symbolsHidden), zoom, boxes);
+  for (int i = 0; i < n; ++i)
+    if (boxes[i].layer == layer) return 1;
+  return 0;
 }
 
 int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
@@ -427,26 +480,41 @@ static i32 PieceState(u32 code, i32 level, i32 y, i32 x) {
   return (code < CELL_RESERVED_BIT && Cell_Shape(code) >= 96) ? Map_PieceStateAt(x, y, level, nullptr, code) : 0;
 }
 
-// The picture of the code at the cell in its current state; inside the code
-// window found once per cell.
-static CellPicture PictureAt(u32 code, i32 level, i32 y, i32 x, int hidden) {
-  if (!Spr_HasLayerPictures(code, hidden)) return {nullptr, 0, 0};
+// 1 when the window's pictures can be kept: their arrays are made on the
+// first picture asked for.
+static int WindowPicturesReady(void) {
   auto& g = g_codeWindow;
-  const u32* at = CodesInWindow(x, y, 1, 1, level);
-  if (at && *at == code && !g.pictures) {
+  if (!g.pictures) {
     const u32 n = u32(g.w) * u32(g.h);
     g.pictures = static_cast<CellPicture*>(Heap_Alloc(n * u32(sizeof(CellPicture))));
     g.known = static_cast<u8*>(Heap_Alloc(n));
+    g.reach = static_cast<u64*>(Heap_Alloc(n * u32(sizeof(u64))));
     if (g.known) memset(g.known, 0, n);
   }
-  if (!at || *at != code || !g.pictures || !g.known) return PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
-  const size_t i = size_t(at - g.codes);
+  return g.pictures && g.known && g.reach;
+}
+
+// The window's index of the cell (x, y) holding `code`, with the cell's
+// picture in its current state found there (once per cell); -1 outside the
+// window, or without memory.
+static i64 PictureIndex(u32 code, i32 level, i32 y, i32 x, int hidden) {
+  auto& g = g_codeWindow;
+  const u32* at = CodesInWindow(x, y, 1, 1, level);
+  if (!at || *at != code || !WindowPicturesReady()) return -1;
+  const i64 i = at - g.codes;
   const u8 tag = hidden ? 2 : 1;
   if (g.known[i] != tag) {
     g.pictures[i] = PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
     g.known[i] = tag;
   }
-  return g.pictures[i];
+  return i;
+}
+
+// The picture of the code at the cell in its current state.
+static CellPicture PictureAt(u32 code, i32 level, i32 y, i32 x, int hidden) {
+  if (!Spr_HasLayerPictures(code, hidden)) return {nullptr, 0, 0};
+  const i64 i = PictureIndex(code, level, y, x, hidden);
+  return i >= 0 ? g_codeWindow.pictures[i] : PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
 }
 
 static void Layer(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, int layer, int dy, int dx) {
@@ -479,6 +547,14 @@ static const LayerStep kLayerOrder[] = {
     {1, 4, 3},  {-1, 4, 3},  {0, 4, 3},  {0, 4, 2},  {1, 4, 2},  {-1, 4, 2},
     {1, 5, 3},  {-1, 5, 3},  {0, 5, 3},  {0, 5, 2},  {1, 5, 2},  {-1, 5, 2},
     {1, 6, 3},  {-1, 6, 3},  {0, 6, 3},  {0, 6, 2},  {1, 6, 2},  {-1, 6, 2}};
+
+// The layers a cell's own composition takes besides the order, as steps
+// after it: its own layers 4 and 3, then the neighbours above whose layer 2
+// reaches down (kAboveLayer2).
+static const LayerStep kCellSteps[] = {{0, 0, 4}, {0, 0, 3}, {0, -1, 2}, {1, -1, 2}, {-1, -1, 2}};
+enum : u32 { kCellStepsFirst = sizeof kLayerOrder / sizeof kLayerOrder[0] };
+static_assert(kCellStepsFirst + sizeof kCellSteps / sizeof kCellSteps[0] <= 64, "every step is a bit of one word");
+static const u64* WindowReach(i32 x, i32 y, i32 w, i32 h, i32 level, int zoom, int hidden);
 
 static void LayerOf(const LayerStep& s, int zoom, i32 level, i32 y, i32 x, int hidden) {
   const i32 cx = x + s.dx, cy = y + s.dy;
@@ -541,16 +617,24 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   } else {
     edge = Spr_ComposeTerrain(code, zoom, level, y, x, hidden);
   }
+  // Inside the window a layer whose picture reaches no pixel of the cell
+  // is passed over.
+  const u64* near = WindowReach(x - 1, y - 1, 3, 2, level, zoom, hidden);
+  auto reaches = [&](u32 k) {
+    const LayerStep& s = kCellSteps[k - kCellStepsFirst];
+    return !near || (near[(s.dy + 1) * g_codeWindow.w + s.dx + 1] >> k & 1);
+  };
   int drew = 0;
-  if (code != CELL_EMPTY) {
+  if (code != CELL_EMPTY && reaches(kCellStepsFirst)) {
     drew = DrawPictureLayer(PictureAt(code, level, y, x, hidden), zoom, y, x, 4, 0, 0);
   }
   if (drew > 0 && Spr_PortalBit(code)) return Spr_PortalBit(code);
-  Layer(code, zoom, level, y, x, hidden, 3, 0, 0);
+  if (reaches(kCellStepsFirst + 1)) Layer(code, zoom, level, y, x, hidden, 3, 0, 0);
   Spr_RoundInwardShores(code, zoom, level, y, x, hidden);
   Spr_TerrainEdgeAbove(zoom, level, y, x, 1, edge);
   Spr_TerrainEdgeBelow(zoom, level, y, x, 1, edge);
-  for (const LayerStep& s : kAboveLayer2) LayerOf(s, zoom, level, y, x, hidden);
+  for (u32 k = kCellStepsFirst + 2; k < kCellStepsFirst + 5; ++k)
+    if (reaches(k)) LayerOf(kCellSteps[k - kCellStepsFirst], zoom, level, y, x, hidden);
   return 0;
 }
 
@@ -585,6 +669,58 @@ static int TrainsFromBelow(int zoom, i32 level, i32 y, i32 x, const CellPicture&
   return 1;
 }
 
+// The steps of the layer order in which a picture draws anything when it
+// is the neighbour the step names. Wherever the composed cell lies, a step
+// names its neighbour at one distance, which places the picture's boxes in
+// one window.
+static u64 StepsDrawn(const CellPicture& p, int zoom) {
+  enum { kAbove = 1, kRows = 8 };
+  PictureBox boxes[5];
+  const int n = PictureBoxes(p, zoom, boxes);
+  if (!n) return 0;
+  u32 meets[kRows * 3];  // bit b: box b meets the window of the neighbour at that distance
+  for (int at = 0; at < kRows * 3; ++at) {
+    meets[at] = 0;
+    for (int b = 0; b < n; ++b)
+      if (Spr_BoxMeetsWindow(boxes[b].x, boxes[b].y, boxes[b].width, boxes[b].height, boxes[b].zoom,
+                             -32 * (at % 3 - 1), 16 * (at / 3 - kAbove)))
+        meets[at] |= 1u << b;
+  }
+  u64 steps = 0;
+  for (u32 k = 0; k < kCellStepsFirst + sizeof kCellSteps / sizeof kCellSteps[0]; ++k) {
+    const LayerStep& s = k < kCellStepsFirst ? kLayerOrder[k] : kCellSteps[k - kCellStepsFirst];
+    if (s.layer == kTrainsFromBelow) continue;
+    u32 ofLayer = 0;
+    for (int b = 0; b < n; ++b)
+      if (boxes[b].layer == s.layer) ofLayer |= 1u << b;
+    if (meets[(s.dy + kAbove) * 3 + s.dx + 1] & ofLayer) steps |= u64(1) << k;
+  }
+  return steps;
+}
+
+// The steps of the window's cells from (x, y) on, rows g_codeWindow.w
+// apart, when the w x h cells there lie in the window; else null. The first
+// call of a redraw finds the picture and the steps of every cell of the
+// window (0 for a cell without a picture).
+static const u64* WindowReach(i32 x, i32 y, i32 w, i32 h, i32 level, int zoom, int hidden) {
+  auto& g = g_codeWindow;
+  const u32* at = CodesInWindow(x, y, w, h, level);
+  if (!at) return nullptr;
+  const int tag = zoom << 2 | (hidden ? 2 : 1);
+  if (g.reachTag != tag) {
+    if (!WindowPicturesReady()) return nullptr;
+    for (i32 i = 0; i < g.w * g.h; ++i) {
+      const u32 code = g.codes[i];
+      g.reach[i] = 0;
+      if (!Spr_HasLayerPictures(code, hidden)) continue;
+      PictureIndex(code, level, g.y0 + i / g.w, g.x0 + i % g.w, hidden);
+      g.reach[i] = StepsDrawn(g.pictures[i], zoom);
+    }
+    g.reachTag = tag;
+  }
+  return g.reach + (at - g.codes);
+}
+
 void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   // A train's own cell drew the pictures under the train before its
   // vehicles; drawn again here they would stand over the train (a stop sign
@@ -617,14 +753,27 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   CellPicture pictures[kRows * 3];
   u32 found = 0;  // the neighbours whose picture is in `pictures`
   u64 steps = kSets.trains;
-  if (const u32* window = CodesInWindow(x - 1, y - kAbove, 3, kRows, level)) {
-    for (int r = 0; r < kRows; ++r, window += g_codeWindow.w)
-      for (int c = 0; c < 3; ++c) codes[r * 3 + c] = window[c];
+  if (const u64* reach = WindowReach(x - 1, y - kAbove, 3, kRows, level, zoom, hidden)) {
+    // Inside the window a neighbour takes only the steps its picture draws
+    // in; most of its steps would find nothing in this cell.
+    const auto& g = g_codeWindow;
+    const i64 first = reach - g.reach;
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < 3; ++c) {
+        const i64 i = first + i64(r) * g.w + c;
+        const int n = r * 3 + c;
+        codes[n] = g.codes[i];
+        if (!g.reach[i]) continue;
+        steps |= kSets.ofNeighbour[n] & g.reach[i];
+        pictures[n] = g.pictures[i];
+        found |= u32(1) << n;
+      }
   } else {
-    for (int n = 0; n < kRows * 3; ++n) codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
+    for (int n = 0; n < kRows * 3; ++n) {
+      codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
+      if (Spr_HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
+    }
   }
-  for (int n = 0; n < kRows * 3; ++n)
-    if (Spr_HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
   for (; steps; steps &= steps - 1) {
     const LayerStep& s = kLayerOrder[__builtin_ctzll(steps)];
     if (s.layer == kTrainsFromBelow) {

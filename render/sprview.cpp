@@ -111,7 +111,7 @@ void Spr_Transfer(int zoom, int target, i32 x, i32 y, int gridFlags, int overlay
     int r0 = y < 0 ? -y : 0, r1 = y + H > w->backHeight ? w->backHeight - y : H;
     // The buffer's rows run from the bottom, the view's from the top.
     if (c0 < c1 && r0 < r1)
-      Spr_ShadeRows(Spr_Buffer(zoom) + (H - 1 - r0) * W + c0, -W, w->back + i64(y + r0) * w->backWidth + x + c0,
+      Spr_ShadeRows(Spr_BufferPixels(zoom) + (H - 1 - r0) * W + c0, -W, w->back + i64(y + r0) * w->backWidth + x + c0,
                     w->backWidth, c1 - c0, r1 - r0, mode);
     LeaveView(w);
     return;

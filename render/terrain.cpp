@@ -893,21 +893,26 @@ struct GroundKey {
   u32 palette;             // Pal_GetVersion() when drawn
 };
 
-// Slots by zoom: fewer cells fill a view at the larger zooms, and their
-// tiles are larger.
-enum { GROUND_SLOTS_MAX = 1024 };
-static const int kGroundSlotBits[3] = {10, 8, 7};
+// Slots by zoom: room for the few hundred grounds a full-screen view draws
+// (2, 4 and 8 MB of tiles). A key may take any of the GROUND_WAYS slots of
+// its set, least recently used first, so that grounds whose keys meet in one
+// place do not push each other out on every cell of a view.
+enum { GROUND_SLOTS_MAX = 1024, GROUND_WAYS = 8 };
+static const int kGroundSlotBits[3] = {10, 9, 8};
 
 struct GroundTiles {
   int bits;  // 1 << bits slots
   GroundKey keys[GROUND_SLOTS_MAX];
   u32 grounds[GROUND_SLOTS_MAX];  // what DrawTerrain returned
   u8 used[GROUND_SLOTS_MAX];
+  u8 age[GROUND_SLOTS_MAX];  // within a set: 0 the slot last used, the oldest GROUND_WAYS - 1
   CellPixel* pixels;  // the tile of slot i at i * width * height
 };
 static GroundTiles* g_groundTiles[3];
 
 static void FreeGroundTiles(void) {
+  // A buffer still waiting for a tile's pixels copies them in first.
+  for (int zoom : {1, 2, 4}) Spr_Buffer(zoom);
   for (GroundTiles*& t : g_groundTiles) {
     if (!t) continue;
     Heap_Free(t->pixels);
@@ -932,6 +937,7 @@ static GroundTiles* GroundTilesOf(int zoom) {
   t->bits = kGroundSlotBits[zi];
   t->pixels = pixels;
   for (u8& u : t->used) u = 0;
+  for (int i = 0; i < GROUND_SLOTS_MAX; ++i) t->age[i] = u8(i % GROUND_WAYS);
   g_groundTiles[zi] = t;
   return t;
 }
@@ -941,13 +947,22 @@ static int SameKey(const GroundKey& a, const GroundKey& b) {
          a.background == b.background && a.options == b.options && a.palette == b.palette;
 }
 
-static u32 SlotOf(const GroundKey& k, int bits) {
+// The first slot of a key's set.
+static u32 SetOf(const GroundKey& k, int bits) {
   u32 h = k.code * 0x9E3779B1u ^ k.below * 0x85EBCA77u ^ k.above * 0xC2B2AE3Du ^ k.place * 0x27D4EB2Fu ^
           k.background ^ k.options * 0x165667B1u ^ k.palette;
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 13;
-  return h >> (32 - bits);
+  return (h >> (32 - bits)) & ~u32(GROUND_WAYS - 1);
+}
+
+// Marks a slot of the set at `first` as the one last used.
+static void TouchSlot(GroundTiles* t, u32 first, u32 slot) {
+  const u8 was = t->age[slot];
+  for (u32 i = first; i < first + GROUND_WAYS; ++i)
+    if (t->age[i] < was) ++t->age[i];
+  t->age[slot] = 0;
 }
 
 // The key of a cell's ground; 0 when its ground is not kept: a class that
@@ -983,16 +998,23 @@ u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) 
   GroundKey key;
   GroundTiles* t = GroundKeyOf(code, zoom, level, y, x, hidden, below, above, &key) ? GroundTilesOf(zoom) : nullptr;
   if (!t) return DrawTerrain(code, zoom, level, y, x, hidden, below, above);
-  const u32 slot = SlotOf(key, t->bits), n = u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
-  CellPixel* tile = t->pixels + slot * n;
-  if (t->used[slot] && SameKey(t->keys[slot], key)) {
-    if (ORBA_CHECKS_ON) {
-      const u32 ground = DrawTerrain(code, zoom, level, y, x, hidden, below, above);
-      ORBA_CHECK(ground == t->grounds[slot] && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
+  const u32 first = SetOf(key, t->bits), n = u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
+  u32 slot = first;
+  for (u32 i = first; i < first + GROUND_WAYS; ++i) {
+    if (t->used[i] && SameKey(t->keys[i], key)) {
+      CellPixel* tile = t->pixels + i * n;
+      if (ORBA_CHECKS_ON) {
+        const u32 ground = DrawTerrain(code, zoom, level, y, x, hidden, below, above);
+        ORBA_CHECK(ground == t->grounds[i] && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
+      }
+      TouchSlot(t, first, i);
+      Spr_TakeTile(zoom, tile);
+      return t->grounds[i];
     }
-    Asm_CopyDwords(Spr_Buffer(zoom), tile, n);
-    return t->grounds[slot];
+    if (t->age[i] > t->age[slot]) slot = i;
   }
+  CellPixel* tile = t->pixels + slot * n;
+  TouchSlot(t, first, slot);
   const u32 ground = DrawTerrain(code, zoom, level, y, x, hidden, below, above);
   Asm_CopyDwords(tile, Spr_Buffer(zoom), n);
   t->keys[slot] = key;

@@ -73,6 +73,39 @@ TEST(ComposeRules, DoublingCoversTwoByTwoAndMergesDarken) {
   EXPECT_EQ(0x00000505u, b2[4]) << "transparent source leaves the block";
 }
 
+// A buffer that took a tile must show the tile's pixels to every reader and
+// writer, and no write may reach the tile.
+TEST(ComposeRules, TakenTileIsCopiedInBeforeTheFirstWrite) {
+  enum { N = 64 * 32 };
+  static CellPixel tile[N], other[N];
+  for (int i = 0; i < N; ++i) tile[i] = u32(i) * 2654435761u & 0x7FFFFFFFu, other[i] = 0x00123456;
+  struct Case {
+    const char* what;
+    void (*act)();
+    CellPixel expectFirst, expectLast;  // buffer pixels 0 and N - 1 afterwards
+  } cases[] = {
+      {"a pixel written over the tile", [] { Spr_SetPixel(2, 0, 31, 0x00ABCDEF); }, 0x00ABCDEF, tile[N - 1]},
+      {"the buffer filled", [] { Spr_FillBuffer(0x00000505, 2); }, 0x00000505, 0x00000505},
+      {"a second tile taken", [] { Spr_TakeTile(2, other); }, 0x00123456, 0x00123456},
+      {"nothing written", [] {}, tile[0], tile[N - 1]},
+  };
+  for (const Case& c : cases) {
+    const CellPixel saved0 = tile[0];
+    Spr_FillBuffer(SPR_TRANSPARENT, 2);
+    Spr_TakeTile(2, tile);
+    EXPECT_EQ(tile, Spr_BufferPixels(2)) << c.what << ": read from the tile until it is copied in";
+    c.act();
+    const CellPixel* read = Spr_BufferPixels(2);
+    EXPECT_EQ(c.expectFirst, read[0]) << c.what;
+    EXPECT_EQ(c.expectLast, read[N - 1]) << c.what;
+    const CellPixel* b = Spr_Buffer(2);
+    EXPECT_EQ(b, Spr_BufferPixels(2)) << c.what << ": copied in by Spr_Buffer";
+    EXPECT_EQ(c.expectFirst, b[0]) << c.what;
+    EXPECT_EQ(c.expectLast, b[N - 1]) << c.what;
+    EXPECT_EQ(saved0, tile[0]) << c.what << ": the tile is never written";
+  }
+}
+
 TEST(ComposeRules, TerrainClassOfCodes) {
   struct Case {
     u32 code;
