@@ -101,6 +101,14 @@ i32 RowByLetter(HWND dialog, wch typed) {
   return -1;
 }
 
+// A typed letter selects the next set whose name begins with it.
+int SelectByLetter(void* window, i32 letter) {
+  HWND dialog = static_cast<HWND>(window);
+  const i32 n = RowByLetter(dialog, wch(letter));
+  if (n >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
+  return 1;
+}
+
 int ShowSetAtScale2(void* dialog, i32) {
   ShowSelectedSet(static_cast<HWND>(dialog), 2);
   return 1;
@@ -116,6 +124,7 @@ int ShowSetAtScale1(void* dialog, i32) {
 const DfwEvent kChooseSetEvents[] = {
     {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ShowSetAtScale2},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, nullptr},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
     {0, 0, 0, 0, 0, nullptr}};
 
 // The sets to delete: the picture at scale 1; the Delete key ends with 120.
@@ -123,6 +132,7 @@ const DfwEvent kDeleteSetEvents[] = {
     {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ShowSetAtScale1},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, nullptr},
     {DFW_ON_KEY, 0, VK_DELETE, VK_DELETE, 120, nullptr},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
     {0, 0, 0, 0, 0, nullptr}};
 
 // The set lists of templates 111 (scale 2) and 113 (scale 1).
@@ -143,14 +153,6 @@ INT_PTR SetListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       Zug_DrawSetPicture(dialog, Zug_ShownSet(), scale);
       return r;
-    }
-    case WM_CHARTOITEM: {
-      const i32 n = RowByLetter(dialog, wch(LOWORD(wParam)));
-      if (n >= 0) {
-        Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
-        ShowSelectedSet(dialog, scale);
-      }
-      return -2;
     }
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
@@ -180,6 +182,7 @@ const DfwEvent kVehicleEvents[] = {
     {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ShowVehicle},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, VehicleInUse},
     {DFW_ON_CLICK, 0, IN_USE_BOX, IN_USE_BOX, 120, nullptr},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, nullptr},  // letters do not move the list
     {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
@@ -311,7 +314,6 @@ INT_PTR CALLBACK DlgF_Fahrzeugliste(HWND dialog, UINT message, WPARAM wParam, LP
       ShowSelectedVehicle(dialog);
       return r;
     }
-    case WM_CHARTOITEM: return -2;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }

@@ -118,6 +118,13 @@ void DrawItem(const DRAWITEMSTRUCT* di) {
   if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
 }
 
+int SelectsByLetter(void* window, i32 letter) {
+  HWND dialog = static_cast<HWND>(window);
+  const i32 n = Sym_FindItemByLetter(g_picker.list, g_picker.count, Selected(dialog), wch(letter));
+  if (n >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
+  return 1;
+}
+
 int ShowsItemName(void* dialog, i32) {
   ShowItemName(static_cast<HWND>(dialog));
   return 1;
@@ -144,6 +151,7 @@ const DfwEvent kPickerEvents[] = {
     {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Choose},
     {DFW_ON_CLICK, 0, PAL_BTN_TURN, PAL_BTN_VARIANT_LAST, 0, PressesPickerButton},
     {DFW_ON_CLICK, 0, PAL_PICKER_ODD, PAL_PICKER_ODD, 0, ClicksOddBox},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectsByLetter},
     {0, 0, 0, 0, 0, nullptr}};
 
 INT_PTR OnPickerInit(HWND dialog, WPARAM wParam, LPARAM lParam) {
@@ -160,14 +168,6 @@ INT_PTR OnMeasureItem(LPARAM lParam) {
   return TRUE;
 }
 
-INT_PTR OnCharToItem(HWND dialog, WPARAM wParam) {
-  const i32 n = Sym_FindItemByLetter(g_picker.list, g_picker.count, Selected(dialog), wch(LOWORD(wParam)));
-  if (n >= 0) {
-    Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
-    ShowItemName(dialog);
-  }
-  return -2;
-}
 
 // ---------------------------------------------------------------- the user symbol dialog
 void ShowUserTexts(HWND dialog, int fields) {
@@ -227,7 +227,6 @@ INT_PTR CALLBACK DlgF_GrSymAuswahl(HWND dialog, UINT message, WPARAM wParam, LPA
       if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlID != DLG_ID_LIST) break;
       DrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_CHARTOITEM: return OnCharToItem(dialog, wParam);
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }

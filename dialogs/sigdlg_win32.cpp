@@ -78,6 +78,21 @@ u32 SelectedInstallation(HWND dialog) {
   return u32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETITEMDATA, 0, WPARAM(row)));
 }
 
+// Typing a letter moves to the next installation whose name starts with it.
+int SelectByLetter(void* window, i32 letter) {
+  HWND dialog = static_cast<HWND>(window);
+  const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+  if (count <= 0) return 1;
+  u32* ids = new u32[size_t(count)];
+  for (i32 i = 0; i < count; ++i)
+    ids[i] = u32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETITEMDATA, 0, WPARAM(i)));
+  const i32 selected = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
+  const i32 row = SigDlg_NextRowByLetter(ids, count, selected, wch(letter));
+  delete[] ids;
+  if (row >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
+  return 1;
+}
+
 int ChooseInstallation(void* dialog, i32) {
   SigDlg_SetCurrentInstallation(SelectedInstallation(static_cast<HWND>(dialog)));
   return 1;
@@ -93,6 +108,7 @@ const DfwEvent kInstallationListEvents[] = {
     {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DLG_ID_CANCEL, nullptr},
     {DFW_ON_LIST_KEY, 0, VK_F4, VK_F4, SIGDLG_END_SWITCH, ChooseInstallation},
     {DFW_ON_LIST_KEY, 0, VK_F7, VK_F7, SIGDLG_END_INFO, ChooseInstallation},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
     {0, 0, 0, 0, 0, nullptr}};
 
 int ShowPictureInfo(void* dialog, i32) {
@@ -116,19 +132,6 @@ const DfwEvent kElementEvents[] = {
 
 // The installation with its switching times: F2..F8 show weekday 1..7.
 const DfwEvent kTimesEvents[] = {{DFW_ON_KEY, 0, VK_F2, VK_F8, SIGDLG_END_WEEKDAY + 1, nullptr}, {0, 0, 0, 0, 0, nullptr}};
-
-// Typing a letter moves to the next installation whose name starts with it.
-void SelectByLetter(HWND dialog, wch letter) {
-  const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
-  if (count <= 0) return;
-  u32* ids = new u32[size_t(count)];
-  for (i32 i = 0; i < count; ++i)
-    ids[i] = u32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETITEMDATA, 0, WPARAM(i)));
-  const i32 selected = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
-  const i32 row = SigDlg_NextRowByLetter(ids, count, selected, letter);
-  delete[] ids;
-  if (row >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
-}
 
 }  // namespace
 
@@ -204,11 +207,6 @@ INT_PTR CALLBACK DlgF_SigAnlListe(HWND dialog, UINT message, WPARAM wParam, LPAR
       if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlID != DLG_ID_LIST) break;
       SigDlg_DrawListRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    // The list's key messages take their answer as the procedure's result:
-    // -2, the list has nothing more to do.
-    case WM_CHARTOITEM:
-      SelectByLetter(dialog, wch(LOWORD(wParam)));
-      return -2;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }

@@ -54,7 +54,17 @@ int ChooseOrder(void* dialog, i32 radio) {
   return 1;
 }
 
+// A typed letter selects the next turnout whose name begins with it.
+int SelectByLetter(void* dialog, i32 letter) {
+  HWND list = Os_GetDlgItem(static_cast<HWND>(dialog), DLG_ID_LIST);
+  const i32 current = i32(Os_SendMessage(list, LB_GETCURSEL, 0, 0));
+  const i32 i = Wed_FindByKey(g_items, g_count, current, wch(letter));
+  if (i >= 0) Os_SendMessage(list, LB_SETCURSEL, WPARAM(i), 0);
+  return 1;
+}
+
 const DfwEvent kListEvents[] = {{DFW_ON_CLICK, 0, WED_ID_ORDER, WED_ID_ORDER + WED_ORDERS - 1, 0, ChooseOrder},
+                                {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
                                 {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
@@ -80,12 +90,6 @@ INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       if (wParam != DLG_ID_LIST) break;
       Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_CHARTOITEM: {
-      const i32 current = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
-      const i32 i = Wed_FindByKey(g_items, g_count, current, wch(LOWORD(wParam)));
-      if (i >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(i));
-      return -2;
-    }
     case WM_DESTROY:
       Heap_Free(g_items);
       g_items = nullptr;

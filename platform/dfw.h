@@ -460,7 +460,11 @@ enum {
   DFW_ON_CHANGE = 4,        // an edit field's text changed
   DFW_ON_KEY = 5,           // a key forwarded to the dialog (first..last are virtual-key codes)
   DFW_ON_LIST_KEY = 6,      // a key pressed in a list that has the focus (virtual-key codes)
-  DFW_ON_SCROLL = 7         // a scroll bar moved, after the framework stepped its field or picture
+  DFW_ON_SCROLL = 7,        // a scroll bar moved, after the framework stepped its field or picture
+  // A character typed in a list (first..last: characters) whose rows the
+  // framework cannot search by their initials: act selects the row it
+  // finds. A row with no act keeps the list from moving.
+  DFW_ON_LETTER = 8
 };
 // The row acts only while the control its end code names (with no end code:
 // the event's control) is there and enabled; else the event is taken and

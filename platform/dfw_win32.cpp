@@ -305,10 +305,16 @@ INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_CHARTOITEM: {
       HWND list = reinterpret_cast<HWND>(lParam);
-      u8* r = desc ? Dfw_FindDescItem(desc, Os_GetDlgCtrlID(list)) : nullptr;
-      if (!r || r[0] != DLG_LIST) return FALSE;
+      const int id = Os_GetDlgCtrlID(list);
+      const LRESULT before = Os_SendMessage(list, LB_GETCURSEL, 0, 0);
+      if (!OnEvent(dialog, DFW_ON_LETTER, LOWORD(wParam))) {
+        u8* r = desc ? Dfw_FindDescItem(desc, id) : nullptr;
+        if (!r || r[0] != DLG_LIST) return FALSE;
+        Dfw_ListSelectByKey(dialog, r, wch(LOWORD(wParam)));
+      }
+      // A letter that moved the selection changed it.
+      if (Os_SendMessage(list, LB_GETCURSEL, 0, 0) != before) OnEvent(dialog, DFW_ON_SELECT, id);
       // Returned as it is (a control message): -2, the list has nothing more to do.
-      if (Dfw_ListSelectByKey(dialog, r, wch(LOWORD(wParam))) >= 0) OnEvent(dialog, DFW_ON_SELECT, Os_GetDlgCtrlID(list));
       return -2;
     }
     // Returned as it is too: -2 when an event took the key.

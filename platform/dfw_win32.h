@@ -43,9 +43,9 @@ INT_PTR CALLBACK DlgF_PickList(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 // (platform/dfw.h): on WM_INITDIALOG it keeps the table for the dialog, and
 // from then on the generic procedure runs the events it turns the messages
 // into (clicks, selections, double clicks and changes of WM_COMMAND, the
-// forwarded keys, WM_VKEYTOITEM, WM_VSCROLL after its own stepping) before
-// its own work. A procedure with painting of its own passes every message
-// it leaves here, WM_INITDIALOG first of all.
+// forwarded keys, WM_VKEYTOITEM, WM_CHARTOITEM, WM_VSCROLL after its own
+// stepping) before its own work. A procedure with painting of its own
+// passes every message it leaves here, WM_INITDIALOG first of all.
 INT_PTR Dfw_HandleWithEvents(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DfwEvent* events);
 // Ends the dialog with the code (remembered for Dfw_OnDestroy).
 void Dfw_EndDialog(HWND dialog, INT_PTR code);

@@ -441,6 +441,43 @@ TEST_F(DfwWindow, TheEventsOfADialogsControlsRunTheirRows) {
   EXPECT_TRUE(g_seen.empty());
 }
 
+// A list whose rows the framework cannot search by their initials finds
+// the row of a typed letter itself; moving the selection is a selection.
+int SelectLastOnQ(void* dialog, i32 letter) {
+  if (letter == 'q') SendDlgItemMessageW(static_cast<HWND>(dialog), 106, LB_SETCURSEL, 2, 0);
+  return 1;
+}
+const DfwEvent kOwnLetters[] = {{DFW_ON_LETTER, 0, 'a', 'z', 0, SelectLastOnQ},
+                                {DFW_ON_LETTER, 0, '!', '/', 0, nullptr},  // these do not move it
+                                {DFW_ON_SELECT, 0, 106, 106, 0, SeenSelect},
+                                {0, 0, 0, 0, 0, nullptr}};
+INT_PTR CALLBACK OwnLetterDialog(HWND d, UINT m, WPARAM w, LPARAM l) { return Dfw_HandleWithEvents(d, m, w, l, kOwnLetters); }
+
+TEST_F(DfwWindow, ALetterRowFindsTheRowOfATypedLetter) {
+  const struct {
+    wchar_t letter;
+    LRESULT row;
+    std::vector<std::string> seen;
+  } cases[] = {{L'q', 2, {"select 106"}},
+               {L'b', 0, {}},
+               {L'!', 0, {}},
+               // No row: the framework finds the next row by its initial.
+               {L'0', 1, {"select 106"}}};
+  for (const auto& c : cases) {
+    TestDesc t;
+    LRESULT row = -1;
+    Drive([&](HWND d) {
+      g_seen.clear();
+      SendMessageW(GetDlgItem(d, 106), WM_CHAR, c.letter, 0);
+      row = SendDlgItemMessageW(d, 106, LB_GETCURSEL, 0, 0);
+      SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    Dfw_RunModal(owner, kTestDialog, OwnLetterDialog, t.bytes);
+    EXPECT_EQ(c.row, row) << char(c.letter);
+    EXPECT_EQ(c.seen, g_seen) << char(c.letter);
+  }
+}
+
 TEST_F(DfwWindow, TheEleventhNestedDialogIsRefused) {
   TestDesc t;
   int inner = -1, box = -1;
