@@ -93,6 +93,18 @@ INT_PTR OnKey(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
 
+// A button with a help topic shows it and the box stays; the others end it
+// with their codes.
+int ShowTopic(void*, i32 button) {
+  const u32 topic = Abd_TopicOfButton(button);
+  if (!topic) return 1;
+  Dfw_ShowHelp(topic);
+  return 0;
+}
+
+const DfwEvent kAboutEvents[] = {{DFW_ON_CLICK, 0, ABD_BTN_FIRST, ABD_BTN_LAST, DFW_END_OWN_ID, ShowTopic},
+                                 {0, 0, 0, 0, 0, nullptr}};
+
 }  // namespace
 
 INT_PTR CALLBACK DlgF_About(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -108,14 +120,8 @@ INT_PTR CALLBACK DlgF_About(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       return TRUE;
     case WM_APP_DLGKEY: case WM_APP_DLGKEY2: return OnKey(dialog, message, wParam, lParam);
     case WM_DESTROY: StopTicker(dialog); break;
-    case WM_COMMAND:
-      if (const u32 topic = Abd_TopicOfButton(LOWORD(wParam))) {
-        Dfw_ShowHelp(topic);
-        return TRUE;
-      }
-      break;
   }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kAboutEvents);
 }
 
 int Abd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, ABD_DLG, DlgF_About, desc); }

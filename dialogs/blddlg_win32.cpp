@@ -36,40 +36,49 @@ void FillCodeList(HWND dialog) {
   Os_InvalidateRect(list, nullptr, TRUE);
 }
 
-void NoteChosen(HWND dialog) {
-  const LRESULT n = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0);
+int NoteChosen(void* dialog, i32) {
+  const LRESULT n = Os_SendDlgItemMessage(static_cast<HWND>(dialog), DLG_ID_LIST, LB_GETCURSEL, 0, 0);
   if (n != LB_ERR) g_bldCodeList.chosen = i32(n);
+  return 1;
 }
+
+int ChoiceChanged(void* dialog, i32) {
+  EnableAreaFields(static_cast<HWND>(dialog));
+  return 1;
+}
+
+int OpenWeights(void*, i32) {
+  Bld_WeightsDialog();
+  return 1;
+}
+
+// The area: a choice of extent enables the fields it uses; the weights
+// button opens their dialog over it.
+const DfwEvent kAreaEvents[] = {
+    {DFW_ON_CLICK, 0, BLD_AREA_CHOICE_FIRST, BLD_AREA_CHOICE_FIRST + 9, 0, ChoiceChanged},
+    {DFW_ON_CLICK, 0, BLD_AREA_WEIGHTS_BUTTON, BLD_AREA_WEIGHTS_BUTTON, 0, OpenWeights},
+    {0, 0, 0, 0, 0, nullptr}};
+
+// The code lists: the row taken by OK, the area button or a double click
+// (which ends as OK) is noted.
+const DfwEvent kCodeListEvents[] = {
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_OK, NoteChosen},
+    {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, NoteChosen},
+    {DFW_ON_CLICK, 0, BLD_IN_AREA, BLD_IN_AREA, BLD_IN_AREA, NoteChosen},
+    {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
 
 INT_PTR CALLBACK DlgF_BauFlaeche(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const INT_PTR r = Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
-      EnableAreaFields(dialog);
-      return r;
-    }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (id >= BLD_AREA_CHOICE_FIRST && id < BLD_AREA_CHOICE_FIRST + 10 && HIWORD(wParam) == BN_CLICKED) {
-        EnableAreaFields(dialog);
-        return TRUE;
-      }
-      if (id == BLD_AREA_WEIGHTS_BUTTON) {
-        Bld_WeightsDialog();
-        return TRUE;
-      }
-      break;
-    }
-  }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kAreaEvents);
+  if (message == WM_INITDIALOG) EnableAreaFields(dialog);
+  return r;
 }
 
 INT_PTR CALLBACK DlgF_BldCodeList(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      const INT_PTR r = Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
+      const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kCodeListEvents);
       FillCodeList(dialog);
       return r;
     }
@@ -86,16 +95,6 @@ INT_PTR CALLBACK DlgF_BldCodeList(HWND dialog, UINT message, WPARAM wParam, LPAR
       static const u8 plainList[12] = {DLG_LIST};
       Dfw_DrawListItem(di, plainList);
       return TRUE;
-    }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
-        NoteChosen(dialog);
-        Dfw_EndDialog(dialog, DLG_ID_OK);
-        return TRUE;
-      }
-      if (id == DLG_ID_OK || id == BLD_IN_AREA) NoteChosen(dialog);
-      break;
     }
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);

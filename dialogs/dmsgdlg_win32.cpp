@@ -29,8 +29,7 @@ void Disp_RememberSelection(HWND dialog) {
   if (r && item >= 0) Dmsg_SetSelection(item, EntryOfItem(r, item));
 }
 
-void Disp_OnInit(HWND dialog, LPARAM lParam) {
-  Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
+void Disp_OnInit(HWND dialog) {
   const u8* r = ListRecord(dialog);
   const i32 count = r ? Dfw_ListItemCount(r) : 0;
   i32 item = 0;
@@ -49,66 +48,53 @@ void Disp_CopyList(void) {
   Heap_Free(text);
 }
 
-// The buttons that act inside the open list; 1 when handled.
-int Disp_OnCommand(HWND dialog, int id, int notify) {
-  if (id == DLG_ID_LIST) {
-    if (notify == LBN_SELCHANGE) Disp_RememberSelection(dialog);
-    if (notify == LBN_DBLCLK) {
-      Disp_RememberSelection(dialog);
-      Dfw_EndDialog(dialog, DLG_ID_LIST);
-    }
-    return 1;
-  }
-  switch (id) {
-    case DLG_ID_OK:
-      Disp_RememberSelection(dialog);
-      Dfw_EndDialog(dialog, DLG_ID_OK);
-      return 1;
-    case 99:
-    case DMSG_BTN_HELP: {
-      i32 entry = -1;
-      Dmsg_GetSelection(nullptr, &entry);
-      const DispatcherMessage* e = entry >= 0 ? Dmsg_Get(u32(entry)) : nullptr;
-      if (e) Dfw_ShowHelp(45500 + e->Kind);
-      return 1;
-    }
-    case DMSG_BTN_COPY: Disp_CopyList(); return 1;
-    case DMSG_BTN_OPTIONS: Dmsg_ShowOptions(DMSG_DLG_OPTIONS); return 1;
-    case DMSG_BTN_KINDS1: Dmsg_ShowOptions(DMSG_DLG_KINDS1); return 1;
-    case DMSG_BTN_KINDS2: Dmsg_ShowOptions(DMSG_DLG_KINDS2); return 1;
-    case DMSG_BTN_KINDS3: Dmsg_ShowOptions(DMSG_DLG_KINDS3); return 1;
-    case DMSG_END_DELETE:
-    case DMSG_END_CLEAR:
-      Disp_RememberSelection(dialog);
-      Dfw_EndDialog(dialog, id);
-      return 1;
-  }
-  return 0;
+int Disp_Remembers(void* dialog, i32) {
+  Disp_RememberSelection(static_cast<HWND>(dialog));
+  return 1;
 }
+
+// The help of the selected entry's kind.
+int Disp_ShowsHelp(void*, i32) {
+  i32 entry = -1;
+  Dmsg_GetSelection(nullptr, &entry);
+  const DispatcherMessage* e = entry >= 0 ? Dmsg_Get(u32(entry)) : nullptr;
+  if (e) Dfw_ShowHelp(45500 + e->Kind);
+  return 1;
+}
+
+int Disp_Copies(void*, i32) {
+  Disp_CopyList();
+  return 1;
+}
+
+int Disp_ShowsOptions(void*, i32 button) {
+  Dmsg_ShowOptions(DMSG_DLG_OPTIONS + u32(button - DMSG_BTN_OPTIONS));
+  return 1;
+}
+
+// The list remembers its selection as it changes and as the list ends (OK,
+// a double click, delete and clear; the Delete key deletes); the help, copy
+// and option buttons act inside the open list.
+const DfwEvent kDispEvents[] = {
+    {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, Disp_Remembers},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, Disp_Remembers},
+    {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Disp_Remembers},
+    {DFW_ON_CLICK, 0, 99, 99, 0, Disp_ShowsHelp},
+    {DFW_ON_CLICK, 0, DMSG_BTN_HELP, DMSG_BTN_HELP, 0, Disp_ShowsHelp},
+    {DFW_ON_CLICK, 0, DMSG_BTN_COPY, DMSG_BTN_COPY, 0, Disp_Copies},
+    {DFW_ON_CLICK, 0, DMSG_BTN_OPTIONS, DMSG_BTN_KINDS3, 0, Disp_ShowsOptions},
+    {DFW_ON_CLICK, 0, DMSG_END_DELETE, DMSG_END_CLEAR, DFW_END_OWN_ID, Disp_Remembers},
+    {DFW_ON_KEY, 0, VK_DELETE, VK_DELETE, DMSG_END_DELETE, Disp_Remembers},
+    {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
 
 // The dispatcher list: the framework's list with the buttons of its own.
 INT_PTR CALLBACK DlgF_Disp(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      Disp_OnInit(dialog, lParam);
-      return FALSE;
-    case WM_COMMAND:
-      if (Disp_OnCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
-      break;
-    case WM_APP_DLGKEY:
-    case WM_APP_DLGKEY2:
-      // The Delete key deletes the selected entry.
-      if (wParam == VK_DELETE) {
-        Disp_RememberSelection(dialog);
-        Dfw_EndDialog(dialog, DMSG_END_DELETE);
-        Os_SetWindowLong(dialog, DWLP_MSGRESULT, 1);
-        return TRUE;
-      }
-      break;
-  }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kDispEvents);
+  if (message != WM_INITDIALOG) return r;
+  Disp_OnInit(dialog);
+  return FALSE;
 }
 
 int Dmsg_RunDialog(u32 templateId, DlgDesc* desc) {

@@ -13,6 +13,7 @@
 #include "platform/clip.h"
 #include "platform/heap.h"
 #include "platform/msg.h"
+#include "render/map.h"
 #include "shell/celledit.h"
 #include "shell/palette.h"
 
@@ -55,6 +56,13 @@ u32 Eld_ReadStyleBar(const DlgDesc* desc, u32 style, u32 low, u32 high) {
 
 void Eld_RememberStyle(u32 (*get)(void), int (*set)(u32), u32 style) {
   if (style != get() && set(style) == 0) Ewin_DrawPalette(nullptr);
+}
+
+int Eld_CellFormEnded(int answer, u32 (*get)(void), int (*set)(u32), u32 style, i32 x, i32 y, i32 level) {
+  const int ok = answer == DFW_FORM_STORED || answer == DFW_FORM_UNCHANGED;
+  if (ok) Eld_RememberStyle(get, set, style);
+  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
+  return ok;
 }
 
 // ---------------------------------------------------------------- directions

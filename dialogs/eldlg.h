@@ -8,6 +8,7 @@
 // kind's range. Main thread only.
 #pragma once
 #include "platform/dfw.h"
+#include "platform/heap.h"
 #include "platform/tim.h"
 #include "platform/types.h"
 
@@ -111,6 +112,26 @@ int Eld_InfoButton(i32 x, i32 y, i32 level, int result);
 template <class Form>
 int Eld_FormInfoButton(Form* f, int result) {
   return Eld_InfoButton(f->x, f->y, f->level, result);
+}
+
+// How a cell form's run ended (a DFW_FORM_* answer): after OK (stored or
+// unchanged) the style it shows becomes the remembered one of its kind;
+// the cell is redrawn. 1 after OK, else 0.
+int Eld_CellFormEnded(int answer, u32 (*get)(void), int (*set)(u32), u32 style, i32 x, i32 y, i32 level);
+// A cell's property form as a whole: filled from the cell by fill, shown
+// until it is stored or cancelled, then Eld_CellFormEnded with the style
+// the form's member holds. 0 also without memory for the form.
+template <class Form>
+int Eld_RunCellForm(const DfwForm<Form>* steps, int (*fill)(Form*, i32, i32, i32, u32), u32 Form::*style,
+                    u32 (*get)(void), int (*set)(u32), i32 x, i32 y, i32 level, u32 code) {
+  Form* f = static_cast<Form*>(Heap_Alloc(sizeof(Form)));
+  if (!f) return 0;
+  fill(f, x, y, level, code);
+  // The style is read once the form has run.
+  const int answer = Dfw_RunForm(steps, f);
+  const int ok = Eld_CellFormEnded(answer, get, set, f->*style, x, y, level);
+  Heap_Free(f);
+  return ok;
 }
 
 // The timetable point name stepper and the remembered display styles for start-up (shell/modreg).

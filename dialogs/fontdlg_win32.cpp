@@ -45,24 +45,13 @@ void SetSampleFonts(HWND dialog) {
 
 }  // namespace
 
+// The font list: its buttons end it with their codes, as in every framework
+// dialog; each sample is shown in its own font.
+static_assert(FND_BTN_FIRST >= 120 && FND_BTN_DEFAULTS <= 137, "the font buttons end the dialog with their codes");
 INT_PTR CALLBACK DlgF_FontAuswahl(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      SetSampleFonts(dialog);
-      return r;
-    }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (id == DLG_ID_OK || id == DLG_ID_CANCEL || id == DLG_ID_EXTRA ||
-          (id >= FND_BTN_FIRST && id <= FND_BTN_DEFAULTS)) {
-        Dfw_EndDialog(dialog, id);
-        return TRUE;
-      }
-      break;
-    }
-  }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+  if (message == WM_INITDIALOG) SetSampleFonts(dialog);
+  return r;
 }
 
 UINT_PTR CALLBACK DlgF_FontHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

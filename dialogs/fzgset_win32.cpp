@@ -26,11 +26,6 @@ wch* s_rows;
 
 u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 
-INT_PTR Handled(HWND dialog, int handled) {
-  Os_SetWindowLong(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
-  return handled ? TRUE : FALSE;
-}
-
 // The owner-drawn list holds the address of each row; the framework draws
 // the row's symbol string from it.
 void FillRows(HWND dialog, const wch* rows) {
@@ -106,11 +101,46 @@ i32 RowByLetter(HWND dialog, wch typed) {
   return -1;
 }
 
+// A typed letter selects the next set whose name begins with it.
+int SelectByLetter(void* window, i32 letter) {
+  HWND dialog = static_cast<HWND>(window);
+  const i32 n = RowByLetter(dialog, wch(letter));
+  if (n >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
+  return 1;
+}
+
+int ShowSetAtScale2(void* dialog, i32) {
+  ShowSelectedSet(static_cast<HWND>(dialog), 2);
+  return 1;
+}
+
+int ShowSetAtScale1(void* dialog, i32) {
+  ShowSelectedSet(static_cast<HWND>(dialog), 1);
+  return 1;
+}
+
+// The sets found: the selected set's picture at scale 2; a double click
+// takes it.
+const DfwEvent kChooseSetEvents[] = {
+    {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ShowSetAtScale2},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, nullptr},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
+    {0, 0, 0, 0, 0, nullptr}};
+
+// The sets to delete: the picture at scale 1; the Delete key ends with 120.
+const DfwEvent kDeleteSetEvents[] = {
+    {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ShowSetAtScale1},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, nullptr},
+    {DFW_ON_KEY, 0, VK_DELETE, VK_DELETE, FZG_DELETE_ONE, nullptr},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
+    {0, 0, 0, 0, 0, nullptr}};
+
 // The set lists of templates 111 (scale 2) and 113 (scale 1).
 INT_PTR SetListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int scale) {
+  const DfwEvent* events = scale == 1 ? kDeleteSetEvents : kChooseSetEvents;
   switch (message) {
     case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, events);
       HCURSOR old = Os_SetCursor(Os_LoadCursor(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
       FillRows(dialog, s_rows);
       const i32 row = SelectRemembered(dialog, Zug_SetRow());
@@ -119,31 +149,11 @@ INT_PTR SetListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int
       Os_SetCursor(old);
       return r;
     }
-    case WM_COMMAND:
-      if (LOWORD(wParam) != DLG_ID_LIST) break;
-      if (HIWORD(wParam) == LBN_SELCHANGE) ShowSelectedSet(dialog, scale);
-      if (HIWORD(wParam) == LBN_DBLCLK) Dfw_EndDialog(dialog, DLG_ID_LIST);
-      return TRUE;
     case WM_PAINT: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       Zug_DrawSetPicture(dialog, Zug_ShownSet(), scale);
       return r;
     }
-    case WM_CHARTOITEM: {
-      const i32 n = RowByLetter(dialog, wch(LOWORD(wParam)));
-      if (n >= 0) {
-        Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
-        ShowSelectedSet(dialog, scale);
-      }
-      return -2;
-    }
-    case WM_APP_DLGKEY:
-    case WM_APP_DLGKEY2:
-      if (scale == 1 && wParam == VK_DELETE) {
-        Dfw_EndDialog(dialog, FZG_DELETE_ONE);
-        return Handled(dialog, 1);
-      }
-      break;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
@@ -157,6 +167,23 @@ void ShowSelectedVehicle(HWND dialog) {
   Zug_ShowVehicleInfo(dc, dialog, vehicle);
   Os_ReleaseDC(dialog, dc);
 }
+
+int ShowVehicle(void* dialog, i32) {
+  ShowSelectedVehicle(static_cast<HWND>(dialog));
+  return 1;
+}
+
+// A double click takes a vehicle only when a train uses it.
+int VehicleInUse(void*, i32) { return TrnList_CountVehicleUse(Zug_ShownVehicle()) > 0; }
+
+// The vehicles: the selected one's pictures and texts; a double click on
+// one in use and the in-use box end the list.
+const DfwEvent kVehicleEvents[] = {
+    {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ShowVehicle},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, VehicleInUse},
+    {DFW_ON_CLICK, 0, IN_USE_BOX, IN_USE_BOX, FZG_VEHICLES_IN_USE_CHANGED, nullptr},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, nullptr},  // letters do not move the list
+    {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
 
@@ -272,7 +299,7 @@ INT_PTR CALLBACK DlgF_FzgSatzDel(HWND dialog, UINT message, WPARAM wParam, LPARA
 INT_PTR CALLBACK DlgF_Fahrzeugliste(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kVehicleEvents);
       HCURSOR old = Os_SetCursor(Os_LoadCursor(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
       FillRows(dialog, s_rows);
       const i32 row = SelectRemembered(dialog, Zug_VehicleRow());
@@ -282,24 +309,11 @@ INT_PTR CALLBACK DlgF_Fahrzeugliste(HWND dialog, UINT message, WPARAM wParam, LP
       Os_SetCursor(old);
       return r;
     }
-    case WM_COMMAND:
-      if (LOWORD(wParam) == DLG_ID_LIST) {
-        if (HIWORD(wParam) == LBN_SELCHANGE) ShowSelectedVehicle(dialog);
-        if (HIWORD(wParam) == LBN_DBLCLK && TrnList_CountVehicleUse(Zug_ShownVehicle()) > 0)
-          Dfw_EndDialog(dialog, DLG_ID_LIST);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == IN_USE_BOX) {
-        Dfw_EndDialog(dialog, FZG_VEHICLES_IN_USE_CHANGED);
-        return TRUE;
-      }
-      break;
     case WM_PAINT: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       ShowSelectedVehicle(dialog);
       return r;
     }
-    case WM_CHARTOITEM: return -2;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }

@@ -23,40 +23,41 @@ void AllgInfo_FormToFields(HWND dialog) {
   Os_SetDlgItemText(dialog, 142, s_form->text2);
 }
 
-int AllgInfo_OnCommand(HWND dialog, int id, int notify) {
-  switch (id) {
-    case 142:
-      if (notify == EN_CHANGE) AllgInfo_ShowFree(dialog);
-      return 0;
-    case INFO_BTN_COPY:
-      AllgInfo_FieldsToForm(dialog);
-      if (Info_CopyLayoutTexts(s_form) == 0) Os_EnableWindow(Os_GetDlgItem(dialog, INFO_BTN_PASTE), TRUE);
-      return 1;
-    case INFO_BTN_PASTE:
-      AllgInfo_FieldsToForm(dialog);
-      if (Info_PasteLayoutTexts(s_form) == 0) AllgInfo_FormToFields(dialog);
-      AllgInfo_ShowFree(dialog);
-      return 1;
-  }
-  return 0;
+int AllgInfo_Changed(void* dialog, i32) {
+  AllgInfo_ShowFree(static_cast<HWND>(dialog));
+  return 1;
 }
+
+int AllgInfo_Copy(void* window, i32) {
+  HWND dialog = static_cast<HWND>(window);
+  if (!s_form) return 1;
+  AllgInfo_FieldsToForm(dialog);
+  if (Info_CopyLayoutTexts(s_form) == 0) Os_EnableWindow(Os_GetDlgItem(dialog, INFO_BTN_PASTE), TRUE);
+  return 1;
+}
+
+int AllgInfo_Paste(void* window, i32) {
+  HWND dialog = static_cast<HWND>(window);
+  if (!s_form) return 1;
+  AllgInfo_FieldsToForm(dialog);
+  if (Info_PasteLayoutTexts(s_form) == 0) AllgInfo_FormToFields(dialog);
+  AllgInfo_ShowFree(dialog);
+  return 1;
+}
+
+const DfwEvent kAllgInfoEvents[] = {{DFW_ON_CHANGE, 0, 142, 142, 0, AllgInfo_Changed},
+                                    {DFW_ON_CLICK, 0, INFO_BTN_COPY, INFO_BTN_COPY, 0, AllgInfo_Copy},
+                                    {DFW_ON_CLICK, 0, INFO_BTN_PASTE, INFO_BTN_PASTE, 0, AllgInfo_Paste},
+                                    {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
 
 // The layout information: the framework's fields with copy, paste and the
 // characters still free in the long text.
 INT_PTR CALLBACK DlgF_EditAllgInfo(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const int r = Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
-      AllgInfo_ShowFree(dialog);
-      return r;
-    }
-    case WM_COMMAND:
-      if (s_form && AllgInfo_OnCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
-      break;
-  }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kAllgInfoEvents);
+  if (message == WM_INITDIALOG) AllgInfo_ShowFree(dialog);
+  return r;
 }
 
 int Info_RunLayoutDialog(DlgDesc* desc) {

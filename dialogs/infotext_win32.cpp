@@ -15,10 +15,16 @@ void ShowFree(HWND dialog) {
   Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), INFD_ID_EDIT, INFD_ID_FREE);
 }
 
+int Changed(void* dialog, i32) {
+  ShowFree(static_cast<HWND>(dialog));
+  return 1;
+}
+
 // Copy: the field's text as clipboard lines; paste can then take it back.
-void Copy(HWND dialog) {
+int Copy(void* window, i32) {
+  HWND dialog = static_cast<HWND>(window);
   wch* text = static_cast<wch*>(Heap_Alloc(INFD_BUFFER * sizeof(wch)));
-  if (!text) return;
+  if (!text) return 1;
   Os_GetDlgItemText(dialog, INFD_ID_EDIT, text, INFD_BUFFER);
   if (Dlg_ClipWriteLines(text, 1) == 0) {
     Os_EnableWindow(Os_GetDlgItem(dialog, INFD_BTN_PASTE), TRUE);
@@ -27,38 +33,34 @@ void Copy(HWND dialog) {
     Clip_Empty();
   }
   Heap_Free(text);
+  return 1;
 }
 
 // Paste: every clipboard line from the first, as much as the editor holds.
-void Paste(HWND dialog) {
+int Paste(void* window, i32) {
+  HWND dialog = static_cast<HWND>(window);
   wch* text = static_cast<wch*>(Heap_Alloc(INFD_BUFFER * sizeof(wch)));
-  if (!text) return;
+  if (!text) return 1;
   Dlg_ClipReadLines(text, INFD_BUFFER, 0, 0);
   Os_SetDlgItemText(dialog, INFD_ID_EDIT, text);
   Heap_Free(text);
   ShowFree(dialog);
+  return 1;
 }
+
+// The characters still free follow the text; copy and paste act inside the
+// open editor.
+const DfwEvent kEvents[] = {{DFW_ON_CHANGE, 0, INFD_ID_EDIT, INFD_ID_EDIT, 0, Changed},
+                            {DFW_ON_CLICK, 0, INFD_BTN_COPY, INFD_BTN_COPY, 0, Copy},
+                            {DFW_ON_CLICK, 0, INFD_BTN_PASTE, INFD_BTN_PASTE, 0, Paste},
+                            {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
 
 INT_PTR CALLBACK DlgF_EditInfo(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      ShowFree(dialog);
-      return r;
-    }
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case INFD_ID_EDIT:
-          if (HIWORD(wParam) == EN_CHANGE) ShowFree(dialog);
-          return TRUE;
-        case INFD_BTN_COPY: Copy(dialog); return TRUE;
-        case INFD_BTN_PASTE: Paste(dialog); return TRUE;
-      }
-      break;
-  }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kEvents);
+  if (message == WM_INITDIALOG) ShowFree(dialog);
+  return r;
 }
 
 int Infd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, INFD_DLG, DlgF_EditInfo, desc); }

@@ -9,7 +9,6 @@
 #include "platform/heap.h"
 #include "platform/msg.h"
 #include "platform/print.h"
-#include "render/map.h"
 #include "shell/celledit.h"
 #include "shell/palette.h"
 
@@ -214,15 +213,8 @@ static const DfwForm<LfstForm> kForm = {LFD_DLG_FULL, Lfd_Template, Lfd_BuildDes
                                         Lfd_Button, nullptr};
 
 int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code) {
-  LfstForm* f = static_cast<LfstForm*>(Heap_Alloc(sizeof(LfstForm)));
-  if (!f) return 0;
-  Lfd_FillForm(f, x, y, level, code);
-  const int a = Dfw_RunForm(&kForm, f);
-  const int result = a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED;
-  if (result) Eld_RememberStyle(Dlg_GetBauformLfst, Dlg_SetBauformLfst, f->kind);
-  Heap_Free(f);
-  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
-  return result;
+  return Eld_RunCellForm(&kForm, Lfd_FillForm, &LfstForm::kind, Dlg_GetBauformLfst, Dlg_SetBauformLfst, x, y, level,
+                         code);
 }
 
 // ---------------------------------------------------------------- registration

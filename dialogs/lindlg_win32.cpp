@@ -32,32 +32,47 @@ void List_OnSelection(HWND dialog) {
   Enable(dialog, LIN_BTN_DELETE, LinDlg_CanDelete(line));
 }
 
-void List_OnInit(HWND dialog, LPARAM lParam) {
-  Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
-  i32 selected, top;
-  LinDlg_GetListRows(&selected, &top);
-  if (SelectRow(dialog, selected) != selected) selected = top = 0;
-  LinDlg_SetListRows(selected, top);
-  List_OnSelection(dialog);
-  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(top));
-}
-
-void List_End(HWND dialog, int code) {
+// What the list notes as it ends with the code: its rows, and the line the
+// code acts on (none for OK, Cancel and the extra button).
+void List_NoteEnd(HWND dialog, int code) {
   LinDlg_SetListRows(Selected(dialog), Top(dialog));
   if (code == DLG_ID_OK || code == DLG_ID_CANCEL || code == DLG_ID_EXTRA) LinDlg_SetCurrentLine(0);
   else LinDlg_SetCurrentLine(Dfw_SelectedItemKey(dialog, DLG_ID_LIST));
-  Dfw_EndDialog(dialog, code);
+}
+
+int List_Ends(void* dialog, i32 code) {
+  List_NoteEnd(static_cast<HWND>(dialog), code);
+  return 1;
+}
+
+// A double click renames the line of the row, when there is one.
+int List_Renames(void* dialog, i32) {
+  if (!Dfw_SelectedItemKey(static_cast<HWND>(dialog), DLG_ID_LIST)) return 0;
+  List_NoteEnd(static_cast<HWND>(dialog), LIN_BTN_RENAME);
+  return 1;
+}
+
+// F7 in the list shows the line's text, as its button does.
+int List_ShowsText(void* dialog, i32) {
+  List_NoteEnd(static_cast<HWND>(dialog), LIN_BTN_TEXT);
+  return 1;
+}
+
+int List_Selects(void* dialog, i32) {
+  List_OnSelection(static_cast<HWND>(dialog));
+  return 1;
 }
 
 // Up and down: the line moves, the rows are built again and the selection
 // follows it.
-void List_Move(HWND dialog, i32 where) {
+int List_Move(void* window, i32 button) {
+  HWND dialog = static_cast<HWND>(window);
   DlgDesc* desc = Dfw_DialogDesc(dialog);
   u8* list = desc ? Dfw_FindDescItem(desc, DLG_ID_LIST) : nullptr;
   wch* block = list ? static_cast<wch*>(Dfw_GetPtr(list, 4)) : nullptr;
-  if (!block) return;
+  if (!block) return 1;
   const i32 top = Top(dialog);
-  LinDlg_MoveCurrent(where, block);
+  LinDlg_MoveCurrent(button == LIN_BTN_UP ? -1 : -2, block);
   Dfw_FillList(dialog, list);
   i32 selected, ignored;
   LinDlg_GetListRows(&selected, &ignored);
@@ -65,52 +80,49 @@ void List_Move(HWND dialog, i32 where) {
   LinDlg_SetListRows(selected, top);
   Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(top));
   List_OnSelection(dialog);
+  return 1;
 }
 
-int List_OnCommand(HWND dialog, int id, int notify) {
-  if (id == DLG_ID_LIST) {
-    if (notify == LBN_SELCHANGE) List_OnSelection(dialog);
-    if (notify == LBN_DBLCLK && Dfw_SelectedItemKey(dialog, DLG_ID_LIST)) List_End(dialog, LIN_BTN_RENAME);
-    return 1;
-  }
-  if (id == LIN_BTN_UP || id == LIN_BTN_DOWN) {
-    if (Os_IsWindowEnabled(Os_GetDlgItem(dialog, id))) List_Move(dialog, id == LIN_BTN_UP ? -1 : -2);
-    return 1;
-  }
-  if (id == DLG_ID_OK || id == DLG_ID_CANCEL || id == DLG_ID_EXTRA || (id >= 120 && id <= 137)) {
-    if (id < 120 || Os_IsWindowEnabled(Os_GetDlgItem(dialog, id))) List_End(dialog, id);
-    return 1;
-  }
-  return 0;
-}
+// The line list: buttons 120..137 end it with their codes while they are
+// enabled (a double click as rename, F7 in the list as the line text), up
+// and down move the line in place.
+const DfwEvent kListEvents[] = {
+    {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, List_Selects},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, LIN_BTN_RENAME, List_Renames},
+    {DFW_ON_CLICK, DFW_EVENT_IF_ENABLED, LIN_BTN_UP, LIN_BTN_DOWN, 0, List_Move},
+    {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_CANCEL, DFW_END_OWN_ID, List_Ends},
+    {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DFW_END_OWN_ID, List_Ends},
+    {DFW_ON_CLICK, DFW_EVENT_IF_ENABLED, 120, 137, DFW_END_OWN_ID, List_Ends},
+    {DFW_ON_LIST_KEY, 0, VK_F7, VK_F7, LIN_BTN_TEXT, List_ShowsText},
+    {0, 0, 0, 0, 0, nullptr}};
 
-// OK of a form: read back, checked and stored; a refusal keeps the dialog
-// open with the focus on the field.
-void Form_OnOk(HWND dialog, u32 templateId) {
+// OK of a form: read back, checked and stored (1); a refusal keeps the
+// dialog open with the focus on the field (0).
+int Form_OnOk(HWND dialog, u32 templateId) {
   DlgDesc* desc = Dfw_DialogDesc(dialog);
-  if (!desc || !g_form) return;
+  if (!desc || !g_form) return 0;
   Dfw_ReadBackDesc(dialog, desc);
   const int again = templateId == LIN_DLG_NEW ? LinDlg_ApplyNew(g_form) : LinDlg_ApplyRename(g_form);
-  if (!again) {
-    Dfw_EndDialog(dialog, DLG_ID_OK);
-    return;
-  }
+  if (!again) return 1;
   HWND field = Os_GetDlgItem(dialog, g_form->focus);
   if (field) {
     Os_SetFocus(field);
     Os_SendMessage(field, EM_SETSEL, 0, -1);
   }
+  return 0;
 }
 
-INT_PTR Form(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, u32 templateId) {
-  if (message == WM_COMMAND && LOWORD(wParam) == DLG_ID_OK) {
-    Form_OnOk(dialog, templateId);
-    return TRUE;
-  }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
-}
+int Form_NewOk(void* dialog, i32) { return Form_OnOk(static_cast<HWND>(dialog), LIN_DLG_NEW); }
+int Form_RenameOk(void* dialog, i32) { return Form_OnOk(static_cast<HWND>(dialog), LIN_DLG_RENAME); }
 
-void Refs_End(HWND dialog, int code) {
+const DfwEvent kNewEvents[] = {{DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Form_NewOk}, {0, 0, 0, 0, 0, nullptr}};
+const DfwEvent kRenameEvents[] = {{DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Form_RenameOk},
+                                  {0, 0, 0, 0, 0, nullptr}};
+
+// The reference chosen as the list ends with the code: the selected row's
+// position, none for Cancel and the extra button.
+int Refs_Ends(void* window, i32 code) {
+  HWND dialog = static_cast<HWND>(window);
   LinDlg_SetRefRows(Selected(dialog), Top(dialog));
   const u16 key = Dfw_SelectedItemKey(dialog, DLG_ID_LIST);
   if (code != DLG_ID_CANCEL && code != DLG_ID_EXTRA && key && g_positions) {
@@ -119,66 +131,49 @@ void Refs_End(HWND dialog, int code) {
   } else {
     LinDlg_SetChosenReference(-1, 0, 0);
   }
-  Dfw_EndDialog(dialog, code);
-}
-
-}  // namespace
-
-// The line list: buttons 120..127 end it with their codes (a double click
-// as rename, F7 as the line text), up and down move the line in place.
-INT_PTR CALLBACK DlgF_LinListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      List_OnInit(dialog, lParam);
-      return FALSE;
-    case WM_COMMAND:
-      if (List_OnCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
-      break;
-    case WM_VKEYTOITEM:
-      if (LOWORD(wParam) == VK_F7) {
-        List_End(dialog, LIN_BTN_TEXT);
-        Os_SetWindowLong(dialog, DWLP_MSGRESULT, -2);
-        return TRUE;
-      }
-      break;
-  }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
-}
-
-INT_PTR CALLBACK DlgF_LinNeu(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Form(dialog, message, wParam, lParam, LIN_DLG_NEW);
-}
-
-INT_PTR CALLBACK DlgF_LinRename(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Form(dialog, message, wParam, lParam, LIN_DLG_RENAME);
+  return 1;
 }
 
 // The references: OK, button 120 and a double click choose the selected
 // row's position.
+const DfwEvent kRefsEvents[] = {
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, Refs_Ends},
+    {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_CANCEL, DFW_END_OWN_ID, Refs_Ends},
+    {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DFW_END_OWN_ID, Refs_Ends},
+    {DFW_ON_CLICK, 0, LIN_BTN_RENAME, LIN_BTN_RENAME, DFW_END_OWN_ID, Refs_Ends},
+    {0, 0, 0, 0, 0, nullptr}};
+
+}  // namespace
+
+INT_PTR CALLBACK DlgF_LinListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kListEvents);
+  if (message != WM_INITDIALOG) return r;
+  i32 selected, top;
+  LinDlg_GetListRows(&selected, &top);
+  if (SelectRow(dialog, selected) != selected) selected = top = 0;
+  LinDlg_SetListRows(selected, top);
+  List_OnSelection(dialog);
+  Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(top));
+  return FALSE;
+}
+
+INT_PTR CALLBACK DlgF_LinNeu(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kNewEvents);
+}
+
+INT_PTR CALLBACK DlgF_LinRename(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kRenameEvents);
+}
+
 INT_PTR CALLBACK DlgF_LinRefListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      i32 selected, top;
-      LinDlg_GetRefRows(&selected, &top);
-      SelectRow(dialog, selected);
-      Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(top));
-      return r;
-    }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
-        Refs_End(dialog, DLG_ID_LIST);
-        return TRUE;
-      }
-      if (id == DLG_ID_OK || id == LIN_BTN_RENAME || id == DLG_ID_CANCEL || id == DLG_ID_EXTRA) {
-        Refs_End(dialog, id);
-        return TRUE;
-      }
-      break;
-    }
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kRefsEvents);
+  if (message == WM_INITDIALOG) {
+    i32 selected, top;
+    LinDlg_GetRefRows(&selected, &top);
+    SelectRow(dialog, selected);
+    Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(top));
   }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  return r;
 }
 
 int LinDlg_RunList(DlgDesc* desc) { return Dfw_RunModal(nullptr, LIN_DLG_LIST, DlgF_LinListe, desc); }

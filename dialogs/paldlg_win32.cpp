@@ -77,9 +77,10 @@ void Rebuild(HWND dialog) {
   FillList(dialog, keep < 0 ? 0 : keep);
 }
 
-void Choose(HWND dialog, i32 n) {
-  if (Sym_ChooseItem(ItemAt(n))) return;
-  Dfw_EndDialog(dialog, DLG_ID_OK);
+// Takes the selected item: 1 when the picker ends with it.
+int Choose(void* dialog, i32) {
+  const i32 n = Selected(static_cast<HWND>(dialog));
+  return n >= 0 && !Sym_ChooseItem(ItemAt(n));
 }
 
 // A row: the slots' pictures stand on its bottom, the key letter first.
@@ -117,29 +118,44 @@ void DrawItem(const DRAWITEMSTRUCT* di) {
   if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
 }
 
-int OnPickerCommand(HWND dialog, int id, int notify) {
-  if (id == DLG_ID_LIST) {
-    if (notify == LBN_SELCHANGE) ShowItemName(dialog);
-    if (notify == LBN_DBLCLK) Choose(dialog, Selected(dialog));
-    return 1;
-  }
-  if (id == DLG_ID_OK) {
-    if (Selected(dialog) >= 0) Choose(dialog, Selected(dialog));
-    return 1;
-  }
-  if (id >= PAL_BTN_TURN && id <= PAL_BTN_VARIANT_LAST) {
-    if (Sym_PickerButton(id, Os_IsDlgButtonChecked(dialog, PAL_PICKER_ODD) == BST_CHECKED)) Rebuild(dialog);
-    return 1;
-  }
-  if (id == PAL_PICKER_ODD && notify == BN_CLICKED) {
-    if (Sym_PickerOddBox(Os_IsDlgButtonChecked(dialog, PAL_PICKER_ODD) == BST_CHECKED)) Rebuild(dialog);
-    return 1;
-  }
-  return 0;
+int SelectsByLetter(void* window, i32 letter) {
+  HWND dialog = static_cast<HWND>(window);
+  const i32 n = Sym_FindItemByLetter(g_picker.list, g_picker.count, Selected(dialog), wch(letter));
+  if (n >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
+  return 1;
 }
 
-INT_PTR OnPickerInit(HWND dialog, LPARAM lParam) {
-  const INT_PTR r = Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
+int ShowsItemName(void* dialog, i32) {
+  ShowItemName(static_cast<HWND>(dialog));
+  return 1;
+}
+
+int OddChecked(HWND dialog) { return Os_IsDlgButtonChecked(dialog, PAL_PICKER_ODD) == BST_CHECKED; }
+
+int PressesPickerButton(void* dialog, i32 id) {
+  if (Sym_PickerButton(id, OddChecked(static_cast<HWND>(dialog)))) Rebuild(static_cast<HWND>(dialog));
+  return 1;
+}
+
+int ClicksOddBox(void* dialog, i32) {
+  if (Sym_PickerOddBox(OddChecked(static_cast<HWND>(dialog)))) Rebuild(static_cast<HWND>(dialog));
+  return 1;
+}
+
+// The picker: the selected page's name shows; OK and a double click take
+// the page; the turn and variant buttons and the odd box build the pages
+// again.
+const DfwEvent kPickerEvents[] = {
+    {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ShowsItemName},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_OK, Choose},
+    {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Choose},
+    {DFW_ON_CLICK, 0, PAL_BTN_TURN, PAL_BTN_VARIANT_LAST, 0, PressesPickerButton},
+    {DFW_ON_CLICK, 0, PAL_PICKER_ODD, PAL_PICKER_ODD, 0, ClicksOddBox},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectsByLetter},
+    {0, 0, 0, 0, 0, nullptr}};
+
+INT_PTR OnPickerInit(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, WM_INITDIALOG, wParam, lParam, kPickerEvents);
   FillList(dialog, CurrentItem());
   return r;
 }
@@ -152,14 +168,6 @@ INT_PTR OnMeasureItem(LPARAM lParam) {
   return TRUE;
 }
 
-INT_PTR OnCharToItem(HWND dialog, WPARAM wParam) {
-  const i32 n = Sym_FindItemByLetter(g_picker.list, g_picker.count, Selected(dialog), wch(LOWORD(wParam)));
-  if (n >= 0) {
-    Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
-    ShowItemName(dialog);
-  }
-  return -2;
-}
 
 // ---------------------------------------------------------------- the user symbol dialog
 void ShowUserTexts(HWND dialog, int fields) {
@@ -189,62 +197,49 @@ void ShowUserTexts(HWND dialog, int fields) {
 }
 
 // A field that is a number recomputes the code and writes the other field.
-void OnUserField(HWND dialog, int id) {
-  if (g_user.filling) return;
+int OnUserField(void* window, i32 id) {
+  HWND dialog = static_cast<HWND>(window);
+  if (g_user.filling) return 1;
   wch text[16];
   Os_GetDlgItemText(dialog, id, text, 16);
   i32 value = 0;
-  if (!Str_ToI32(text, &value)) return;
+  if (!Str_ToI32(text, &value)) return 1;
   wch other[16];
   Os_GetDlgItemText(dialog, id == PAL_USER_SET ? PAL_USER_PLACE : PAL_USER_SET, other, 16);
   i32 second = 0;
   Str_ToI32(other, &second);
   *g_user.code = id == PAL_USER_SET ? Pal_UserSymbolCode(value, second) : Pal_UserSymbolCode(second, value);
   ShowUserTexts(dialog, id == PAL_USER_SET ? 2 : 1);
+  return 1;
 }
+
+static_assert(PAL_USER_PLACE == PAL_USER_SET + 1, "the two fields of the code are one row");
+const DfwEvent kUserSymbolEvents[] = {{DFW_ON_CHANGE, 0, PAL_USER_SET, PAL_USER_PLACE, 0, OnUserField},
+                                      {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
 
 INT_PTR CALLBACK DlgF_GrSymAuswahl(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: return OnPickerInit(dialog, lParam);
+    case WM_INITDIALOG: return OnPickerInit(dialog, wParam, lParam);
     case WM_MEASUREITEM: return OnMeasureItem(lParam);
     case WM_DRAWITEM:
       if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlID != DLG_ID_LIST) break;
       DrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_CHARTOITEM: return OnCharToItem(dialog, wParam);
-    case WM_COMMAND:
-      if (OnPickerCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
-      break;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
 
+// The user symbol: every end the cell action knows ends the dialog with
+// its code, as in every framework dialog.
 INT_PTR CALLBACK DlgF_ShowUserSym(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const INT_PTR r = Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
-      Os_SendDlgItemMessage(dialog, PAL_USER_SET, EM_LIMITTEXT, 0, 3);
-      Os_SendDlgItemMessage(dialog, PAL_USER_PLACE, EM_LIMITTEXT, 0, 2);
-      ShowUserTexts(dialog, 3);
-      return r;
-    }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if ((id == PAL_USER_SET || id == PAL_USER_PLACE) && HIWORD(wParam) == EN_CHANGE) {
-        OnUserField(dialog, id);
-        return TRUE;
-      }
-      // Every end the cell action knows ends the dialog with its code.
-      if (id == 6 || id == 7 || id == 8 || id == 103 || id == 104 || id == 105 || (id >= 120 && id <= 137)) {
-        Dfw_EndDialog(dialog, id);
-        return TRUE;
-      }
-      break;
-    }
-  }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  if (message != WM_INITDIALOG) return DlgF_Einfach(dialog, message, wParam, lParam);
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kUserSymbolEvents);
+  Os_SendDlgItemMessage(dialog, PAL_USER_SET, EM_LIMITTEXT, 0, 3);
+  Os_SendDlgItemMessage(dialog, PAL_USER_PLACE, EM_LIMITTEXT, 0, 2);
+  ShowUserTexts(dialog, 3);
+  return r;
 }
 
 int PalDlg_RunPicker(DlgDesc* desc, wch* list, i32 count) {

@@ -43,8 +43,27 @@ void Marks_End(HWND dialog, int code) {
   Dfw_EndDialog(dialog, code);
 }
 
-void Marks_OnInit(HWND dialog, LPARAM lParam) {
-  Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
+int Marks_Ends(void* dialog, i32) {
+  Marks_Remember(static_cast<HWND>(dialog));
+  return 1;
+}
+
+int Marks_Selects(void* dialog, i32) {
+  Marks_OnSelection(static_cast<HWND>(dialog));
+  return 1;
+}
+
+// The list's rows are remembered as it ends: a double click, Cancel, the
+// extra button and the buttons 120..129 while enabled.
+const DfwEvent kMarksEvents[] = {
+    {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, Marks_Selects},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, Marks_Ends},
+    {DFW_ON_CLICK, DFW_EVENT_IF_ENABLED, 120, 129, DFW_END_OWN_ID, Marks_Ends},
+    {DFW_ON_CLICK, 0, DLG_ID_CANCEL, DLG_ID_CANCEL, DLG_ID_CANCEL, Marks_Ends},
+    {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DLG_ID_EXTRA, Marks_Ends},
+    {0, 0, 0, 0, 0, nullptr}};
+
+void Marks_OnInit(HWND dialog) {
   i32 selected = 0, top = 0;
   Pos_GetListRows(&selected, &top);
   if (Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(selected)) == LB_ERR) {
@@ -80,20 +99,6 @@ void Marks_OnContextMenu(HWND dialog, HWND control, LPARAM at) {
   if (code) Marks_End(dialog, code);
 }
 
-int Marks_OnCommand(HWND dialog, int id, int notify) {
-  if (id == DLG_ID_LIST) {
-    if (notify == LBN_SELCHANGE) Marks_OnSelection(dialog);
-    if (notify == LBN_DBLCLK) Marks_End(dialog, DLG_ID_LIST);
-    return 1;
-  }
-  if ((id >= 120 && id <= 129) || id == DLG_ID_CANCEL || id == DLG_ID_EXTRA) {
-    if (id >= 120 && !Os_IsWindowEnabled(Os_GetDlgItem(dialog, id))) return 1;
-    Marks_End(dialog, id);
-    return 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int Dlg_PositionMarksMenu(void* dialog, i32 row, i32 x, i32 y) {
@@ -120,11 +125,9 @@ int Dlg_PositionMarksMenu(void* dialog, i32 row, i32 x, i32 y) {
 INT_PTR CALLBACK DlgF_VerwaltePos(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      Marks_OnInit(dialog, lParam);
+      Dfw_HandleWithEvents(dialog, message, wParam, lParam, kMarksEvents);
+      Marks_OnInit(dialog);
       return FALSE;
-    case WM_COMMAND:
-      if (Marks_OnCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
-      break;
     case WM_CONTEXTMENU:
       Marks_OnContextMenu(dialog, reinterpret_cast<HWND>(wParam), lParam);
       return TRUE;

@@ -17,49 +17,31 @@ i32 g_row = -1;
 // The row behind the selected item (its key - 1), -1 when none.
 i32 SelectedRow(HWND dialog) { return i32(Dfw_SelectedItemKey(dialog, DLG_ID_LIST)) - 1; }
 
-void Choose(HWND dialog, INT_PTR code) {
-  g_row = SelectedRow(dialog);
-  Dfw_EndDialog(dialog, code);
+// The element list's choice: the row selected as it ends.
+int Choose(void* dialog, i32) {
+  g_row = SelectedRow(static_cast<HWND>(dialog));
+  return 1;
 }
 
-// The commands of both list dialogs: a double click (ending with the list's
-// id), OK and the buttons first..last take the selection; the extra button
-// ends as Cancel. 1 handled.
-int ListCommand(HWND dialog, WPARAM wParam, void (*choose)(HWND, INT_PTR), int first, int last) {
-  const int id = LOWORD(wParam);
-  if (id == DLG_ID_LIST && HIWORD(wParam) == LBN_DBLCLK) {
-    choose(dialog, DLG_ID_LIST);
-    return 1;
-  }
-  if (id == DLG_ID_OK || (id >= first && id <= last)) {
-    choose(dialog, id);
-    return 1;
-  }
-  if (id == DLG_ID_EXTRA) {
-    Dfw_EndDialog(dialog, DLG_ID_CANCEL);
-    return 1;
-  }
-  return 0;
-}
+// The element list: OK, a double click (ending with the list's id) and the
+// filter buttons take the selection; the extra button ends as Cancel.
+const DfwEvent kElementListEvents[] = {
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, Choose},
+    {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Choose},
+    {DFW_ON_CLICK, 0, SIGDLG_FILTER_ALL, SIGDLG_FILTER_NO_LISTS, DFW_END_OWN_ID, Choose},
+    {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DLG_ID_CANCEL, nullptr},
+    {0, 0, 0, 0, 0, nullptr}};
 
-// The element list: OK, a double click and the filter buttons take the
-// selection.
 INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
-      if (count > 0) {
-        const i32 row = g_row < 0 ? 0 : g_row < count ? g_row : count - 1;
-        Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
-      }
-      return r;
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kElementListEvents);
+  if (message == WM_INITDIALOG) {
+    const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+    if (count > 0) {
+      const i32 row = g_row < 0 ? 0 : g_row < count ? g_row : count - 1;
+      Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
     }
-    case WM_COMMAND:
-      if (ListCommand(dialog, wParam, Choose, SIGDLG_FILTER_ALL, SIGDLG_FILTER_NO_LISTS)) return TRUE;
-      break;
   }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  return r;
 }
 
 u8* Chooser(HWND dialog) {
@@ -96,23 +78,60 @@ u32 SelectedInstallation(HWND dialog) {
   return u32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETITEMDATA, 0, WPARAM(row)));
 }
 
-void ChooseInstallation(HWND dialog, INT_PTR code) {
-  SigDlg_SetCurrentInstallation(SelectedInstallation(dialog));
-  Dfw_EndDialog(dialog, code);
-}
-
 // Typing a letter moves to the next installation whose name starts with it.
-void SelectByLetter(HWND dialog, wch letter) {
+int SelectByLetter(void* window, i32 letter) {
+  HWND dialog = static_cast<HWND>(window);
   const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
-  if (count <= 0) return;
+  if (count <= 0) return 1;
   u32* ids = new u32[size_t(count)];
   for (i32 i = 0; i < count; ++i)
     ids[i] = u32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETITEMDATA, 0, WPARAM(i)));
   const i32 selected = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
-  const i32 row = SigDlg_NextRowByLetter(ids, count, selected, letter);
+  const i32 row = SigDlg_NextRowByLetter(ids, count, selected, wch(letter));
   delete[] ids;
   if (row >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
+  return 1;
 }
+
+int ChooseInstallation(void* dialog, i32) {
+  SigDlg_SetCurrentInstallation(SelectedInstallation(static_cast<HWND>(dialog)));
+  return 1;
+}
+
+// The installation list: OK, a double click and the buttons take the
+// selected installation, and so do F4 (switch) and F7 (information) in the
+// list; the extra button ends as Cancel.
+const DfwEvent kInstallationListEvents[] = {
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, ChooseInstallation},
+    {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, ChooseInstallation},
+    {DFW_ON_CLICK, 0, SIGDLG_END_ELEMENTS, SIGDLG_END_INFO, DFW_END_OWN_ID, ChooseInstallation},
+    {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DLG_ID_CANCEL, nullptr},
+    {DFW_ON_LIST_KEY, 0, VK_F4, VK_F4, SIGDLG_END_SWITCH, ChooseInstallation},
+    {DFW_ON_LIST_KEY, 0, VK_F7, VK_F7, SIGDLG_END_INFO, ChooseInstallation},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
+    {0, 0, 0, 0, 0, nullptr}};
+
+int ShowPictureInfo(void* dialog, i32) {
+  SigDlg_ShowPictureInfo(dialog, Dfw_DialogDesc(static_cast<HWND>(dialog)));
+  return 1;
+}
+
+int ChooseStyleOf(void* dialog, i32 control) {
+  ChooseStyle(static_cast<HWND>(dialog), u32(control - SIGDLG_EL_STYLE_FIRST));
+  return 1;
+}
+
+// A signal element: F7 opens the cell's information text, as its button
+// does; the picture's texts follow the chooser; a style radio shows that
+// style's pictures.
+const DfwEvent kElementEvents[] = {
+    {DFW_ON_KEY, 0, VK_F7, VK_F7, SIGDLG_EL_INFO, nullptr},
+    {DFW_ON_SCROLL, 0, DLG_ID_SPIN_FIRST, DLG_ID_RANGE_BAR, 0, ShowPictureInfo},
+    {DFW_ON_CLICK, 0, SIGDLG_EL_STYLE_FIRST, SIGDLG_EL_STYLE_FIRST + 2, 0, ChooseStyleOf},
+    {0, 0, 0, 0, 0, nullptr}};
+
+// The installation with its switching times: F2..F8 show weekday 1..7.
+const DfwEvent kTimesEvents[] = {{DFW_ON_KEY, 0, VK_F2, VK_F8, SIGDLG_END_WEEKDAY + 1, nullptr}, {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
 
@@ -177,7 +196,7 @@ void SigDlg_DrawListRow(const void* item) {
 INT_PTR CALLBACK DlgF_SigAnlListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kInstallationListEvents);
       const i32 current = SigDlg_FillList(dialog);
       const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
       if (count > 0)
@@ -188,20 +207,6 @@ INT_PTR CALLBACK DlgF_SigAnlListe(HWND dialog, UINT message, WPARAM wParam, LPAR
       if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlID != DLG_ID_LIST) break;
       SigDlg_DrawListRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    // The list's key messages take their answer as the procedure's result:
-    // -2, the list has nothing more to do.
-    case WM_CHARTOITEM:
-      SelectByLetter(dialog, wch(LOWORD(wParam)));
-      return -2;
-    case WM_VKEYTOITEM:
-      if (LOWORD(wParam) == VK_F4 || LOWORD(wParam) == VK_F7) {
-        ChooseInstallation(dialog, LOWORD(wParam) == VK_F4 ? SIGDLG_END_SWITCH : SIGDLG_END_INFO);
-        return -2;
-      }
-      break;
-    case WM_COMMAND:
-      if (ListCommand(dialog, wParam, ChooseInstallation, SIGDLG_END_ELEMENTS, SIGDLG_END_INFO)) return TRUE;
-      break;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
@@ -211,43 +216,14 @@ INT_PTR CALLBACK DlgF_SigaElemente(HWND dialog, UINT message, WPARAM wParam, LPA
 }
 
 INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_APP_DLGKEY2:
-      // F7 opens the cell's information text, as its button does.
-      if (wParam != VK_F7) break;
-      Dfw_EndDialog(dialog, SIGDLG_EL_INFO);
-      Os_SetWindowLong(dialog, DWLP_MSGRESULT, 1);
-      return TRUE;
-    case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      SigDlg_ShowPictureInfo(dialog, Dfw_DialogDesc(dialog));
-      return r;
-    }
-    case WM_VSCROLL: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      SigDlg_ShowPictureInfo(dialog, Dfw_DialogDesc(dialog));
-      return r;
-    }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (id >= SIGDLG_EL_STYLE_FIRST && id <= SIGDLG_EL_STYLE_FIRST + 2 && HIWORD(wParam) == BN_CLICKED) {
-        ChooseStyle(dialog, u32(id - SIGDLG_EL_STYLE_FIRST));
-        return TRUE;
-      }
-      break;
-    }
-  }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kElementEvents);
+  if (message == WM_INITDIALOG) SigDlg_ShowPictureInfo(dialog, Dfw_DialogDesc(dialog));
+  return r;
 }
 
-// The installation with its switching times: F2..F8 show weekday 1..7.
+// The installation with its switching times: its weekday keys are events.
 INT_PTR CALLBACK DlgF_EditSaZeiten(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if ((message == WM_APP_DLGKEY || message == WM_APP_DLGKEY2) && wParam >= VK_F2 && wParam <= VK_F8) {
-    Dfw_EndDialog(dialog, INT_PTR(SIGDLG_END_WEEKDAY + 1 + (wParam - VK_F2)));
-    Os_SetWindowLong(dialog, DWLP_MSGRESULT, 1);
-    return TRUE;
-  }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kTimesEvents);
 }
 
 int SigDlg_Run(u32 templateId, DlgDesc* desc, i32* row) {

@@ -8,7 +8,6 @@
 #include "operation/snd.h"
 #include "platform/heap.h"
 #include "platform/msg.h"
-#include "render/map.h"
 #include "shell/celledit.h"
 #include "shell/palette.h"
 
@@ -140,15 +139,8 @@ static const DfwForm<SoundForm> kForm = {SPD_DLG, nullptr, Spd_BuildDesc, Spd_Re
                                          Eld_FormInfoButton<SoundForm>, nullptr};
 
 int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code) {
-  SoundForm* f = static_cast<SoundForm*>(Heap_Alloc(sizeof(SoundForm)));
-  if (!f) return 0;
-  Spd_FillForm(f, x, y, level, code);
-  const int a = Dfw_RunForm(&kForm, f);
-  const int result = a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED;
-  if (result) Eld_RememberStyle(Dlg_GetBauformSoundP, Dlg_SetBauformSoundP, f->style);
-  Heap_Free(f);
-  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
-  return result;
+  return Eld_RunCellForm(&kForm, Spd_FillForm, &SoundForm::style, Dlg_GetBauformSoundP, Dlg_SetBauformSoundP, x, y,
+                         level, code);
 }
 
 // ---------------------------------------------------------------- registration

@@ -24,14 +24,21 @@ const wchar_t* FamilyName(DWORD major, DWORD minor, int* known) {
   return L"";
 }
 
-void StatusInfo_Copy(HWND dialog) {
-  DlgDesc* desc = Dfw_DialogDesc(dialog);
+int StatusInfo_Copy(void* dialog, i32) {
+  DlgDesc* desc = Dfw_DialogDesc(static_cast<HWND>(dialog));
   const u8* list = desc ? Dfw_FindDescItem(desc, DLG_ID_LIST) : nullptr;
   const wch* text = list ? static_cast<const wch*>(Dfw_GetPtr(list, 4)) : nullptr;
-  if (text && Clip_CopyText(text) == 0) return;
+  if (text && Clip_CopyText(text) == 0) return 1;
   Clip_Empty();
   Msg_ErrorId(367, 8007);
+  return 1;
 }
+
+// The status list: OK and Cancel both end it with code 1; copy acts inside.
+const DfwEvent kStatusEvents[] = {{DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, 1, nullptr},
+                                  {DFW_ON_CLICK, 0, DLG_ID_CANCEL, DLG_ID_CANCEL, 1, nullptr},
+                                  {DFW_ON_CLICK, 0, STAT_BTN_COPY, STAT_BTN_COPY, 0, StatusInfo_Copy},
+                                  {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
 
@@ -68,14 +75,7 @@ void Stat_SystemLines(StatWriter* w) {
 
 // The status list: the framework's list with the copy button.
 INT_PTR CALLBACK DlgF_StatusInfo(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND) {
-    switch (LOWORD(wParam)) {
-      case IDOK:
-      case IDCANCEL: Dfw_EndDialog(dialog, 1); return TRUE;
-      case STAT_BTN_COPY: StatusInfo_Copy(dialog); return TRUE;
-    }
-  }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kStatusEvents);
 }
 
 int Stat_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, STAT_DLG, DlgF_StatusInfo, desc); }

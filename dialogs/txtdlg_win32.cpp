@@ -29,16 +29,20 @@ void CheckRadios(HWND dialog) {
 }
 
 // A radio of a group: "none" sets the marker, leaving it the default colour.
-void OnRadio(HWND dialog, int id) {
+int OnRadio(void* window, i32 id) {
+  HWND dialog = static_cast<HWND>(window);
   const int background = id >= TXD_ID_BACK_NONE;
   const int radio = id - (background ? TXD_ID_BACK_NONE : TXD_ID_TEXT_NONE);
   u32* colour = ColourOf(background);
   if (radio == 0) *colour = TXT_DEFAULT_COLOUR;
   else if (*colour == TXT_DEFAULT_COLOUR) *colour = background ? Txd_DefaultBackColour() : Txd_DefaultTextColour();
   ShowState(dialog);
+  return 1;
 }
 
-void ChooseColour(HWND dialog, int background) {
+int ChooseColour(void* window, i32 button) {
+  HWND dialog = static_cast<HWND>(window);
+  const int background = button == TXD_BTN_BACK_COLOUR;
   u32* colour = ColourOf(background);
   CHOOSECOLORW cc = {};
   cc.lStructSize = sizeof cc;
@@ -46,22 +50,35 @@ void ChooseColour(HWND dialog, int background) {
   cc.rgbResult = Txd_BoxColour(*colour, background);
   cc.lpCustColors = s_customColours;
   cc.Flags = CC_RGBINIT | CC_FULLOPEN;
-  if (!Os_ChooseColor(&cc)) return;
+  if (!Os_ChooseColor(&cc)) return 1;
   *colour = cc.rgbResult & 0xFFFFFF;
   CheckRadios(dialog);
   ShowState(dialog);
+  return 1;
 }
 
-void OnCopy(HWND dialog) {
+int OnCopy(void* dialog, i32) {
   if (Txd_CopyColours(s_form->textColour, s_form->backColour) == 0)
-    Os_EnableWindow(Os_GetDlgItem(dialog, TXD_BTN_PASTE), TRUE);
+    Os_EnableWindow(Os_GetDlgItem(static_cast<HWND>(dialog), TXD_BTN_PASTE), TRUE);
+  return 1;
 }
 
-void OnPaste(HWND dialog) {
-  if (Txd_PasteColours(&s_form->textColour, &s_form->backColour) != 0) return;
+int OnPaste(void* window, i32) {
+  HWND dialog = static_cast<HWND>(window);
+  if (Txd_PasteColours(&s_form->textColour, &s_form->backColour) != 0) return 1;
   CheckRadios(dialog);
   ShowState(dialog);
+  return 1;
 }
+
+// The radios of both groups, the two colour choosers, copy and paste act
+// on the form inside the open dialog.
+const DfwEvent kTextEvents[] = {{DFW_ON_CLICK, 0, TXD_ID_TEXT_NONE, TXD_ID_BACK_NONE + 2, 0, OnRadio},
+                                {DFW_ON_CLICK, 0, TXD_BTN_TEXT_COLOUR, TXD_BTN_TEXT_COLOUR, 0, ChooseColour},
+                                {DFW_ON_CLICK, 0, TXD_BTN_BACK_COLOUR, TXD_BTN_BACK_COLOUR, 0, ChooseColour},
+                                {DFW_ON_CLICK, 0, TXD_BTN_COPY, TXD_BTN_COPY, 0, OnCopy},
+                                {DFW_ON_CLICK, 0, TXD_BTN_PASTE, TXD_BTN_PASTE, 0, OnPaste},
+                                {0, 0, 0, 0, 0, nullptr}};
 
 // Colour boxes: filled, one pixel in at the sides and two at top and bottom.
 void DrawBox(const DRAWITEMSTRUCT* di) {
@@ -74,31 +91,15 @@ void DrawBox(const DRAWITEMSTRUCT* di) {
   Os_DeleteObject(brush);
 }
 
-INT_PTR OnCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {
-  const int id = LOWORD(wParam);
-  if (id >= TXD_ID_TEXT_NONE && id <= TXD_ID_BACK_NONE + 2 && HIWORD(wParam) == BN_CLICKED) {
-    OnRadio(dialog, id);
-    return TRUE;
-  }
-  switch (id) {
-    case TXD_BTN_TEXT_COLOUR: ChooseColour(dialog, 0); return TRUE;
-    case TXD_BTN_BACK_COLOUR: ChooseColour(dialog, 1); return TRUE;
-    case TXD_BTN_COPY: OnCopy(dialog); return TRUE;
-    case TXD_BTN_PASTE: OnPaste(dialog); return TRUE;
-  }
-  return DlgF_Einfach(dialog, WM_COMMAND, wParam, lParam);
-}
-
 }  // namespace
 
 INT_PTR CALLBACK DlgF_EditText(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kTextEvents);
       ShowState(dialog);
       return r;
     }
-    case WM_COMMAND: return OnCommand(dialog, wParam, lParam);
     case WM_DRAWITEM: {
       const DRAWITEMSTRUCT* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (di->CtlID != TXD_ID_TEXT_BOX && di->CtlID != TXD_ID_BACK_BOX) break;

@@ -47,6 +47,26 @@ void Draw(const DRAWITEMSTRUCT* di) {
   Dfw_DrawListItem(&d, listRec);
 }
 
+// Another order: the rows are filled again in it.
+int ChooseOrder(void* dialog, i32 radio) {
+  Wed_SetListOrder(radio - WED_ID_ORDER);
+  Fill(static_cast<HWND>(dialog));
+  return 1;
+}
+
+// A typed letter selects the next turnout whose name begins with it.
+int SelectByLetter(void* dialog, i32 letter) {
+  HWND list = Os_GetDlgItem(static_cast<HWND>(dialog), DLG_ID_LIST);
+  const i32 current = i32(Os_SendMessage(list, LB_GETCURSEL, 0, 0));
+  const i32 i = Wed_FindByKey(g_items, g_count, current, wch(letter));
+  if (i >= 0) Os_SendMessage(list, LB_SETCURSEL, WPARAM(i), 0);
+  return 1;
+}
+
+const DfwEvent kListEvents[] = {{DFW_ON_CLICK, 0, WED_ID_ORDER, WED_ID_ORDER + WED_ORDERS - 1, 0, ChooseOrder},
+                                {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
+                                {0, 0, 0, 0, 0, nullptr}};
+
 }  // namespace
 
 // The turnout list: the framework's pick list over rows it fills and draws
@@ -54,7 +74,7 @@ void Draw(const DRAWITEMSTRUCT* di) {
 INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kListEvents);
       Fill(dialog);
       Os_SetFocus(Os_GetDlgItem(dialog, DLG_ID_LIST));
       (void)r;
@@ -70,21 +90,6 @@ INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       if (wParam != DLG_ID_LIST) break;
       Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_CHARTOITEM: {
-      const i32 current = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
-      const i32 i = Wed_FindByKey(g_items, g_count, current, wch(LOWORD(wParam)));
-      if (i >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(i));
-      return -2;
-    }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (id >= WED_ID_ORDER && id < WED_ID_ORDER + WED_ORDERS && HIWORD(wParam) == BN_CLICKED) {
-        Wed_SetListOrder(id - WED_ID_ORDER);
-        Fill(dialog);
-        return TRUE;
-      }
-      break;
-    }
     case WM_DESTROY:
       Heap_Free(g_items);
       g_items = nullptr;

@@ -90,11 +90,6 @@ void ShowCounter(HWND dialog, const ZugComposition* c) {
   Os_SetDlgItemText(dialog, ZUG_COMPOSE_COUNTER, text);
 }
 
-INT_PTR Handled(HWND dialog, int handled) {
-  Os_SetWindowLong(dialog, DWLP_MSGRESULT, handled ? 1 : 0);
-  return handled ? TRUE : FALSE;
-}
-
 // The train list of a form, emptied first when one of its vehicles went
 // missing.
 void DrawTrainList(HWND dialog) {
@@ -144,20 +139,15 @@ void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
   Os_ReleaseDC(dialog, dc);
 }
 
+// F5, F6 and F7 press the split, set aside and information buttons when
+// they are there and enabled.
+const DfwEvent kTrainEvents[] = {
+    {DFW_ON_KEY, DFW_EVENT_IF_ENABLED, VK_F5, VK_F7, ZUG_EDIT_SPLIT, nullptr}, {0, 0, 0, 0, 0, nullptr}};
+
 // The train properties: the framework's form with the stored composition.
 INT_PTR CALLBACK DlgF_EditZug(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kTrainEvents);
   if (message == WM_PAINT) DrawTrainList(dialog);
-  // F5, F6 and F7 press the split, set aside and information buttons when
-  // they are there and enabled.
-  if (message == WM_APP_DLGKEY && wParam >= VK_F5 && wParam <= VK_F7) {
-    const int id = ZUG_EDIT_SPLIT + int(wParam - VK_F5);
-    HWND button = Os_GetDlgItem(dialog, id);
-    if (button && Os_IsWindowEnabled(button)) {
-      Dfw_EndDialog(dialog, id);
-      return Handled(dialog, 1);
-    }
-  }
   return r;
 }
 
@@ -223,43 +213,65 @@ void DrawVehicleRow(const DRAWITEMSTRUCT* di) {
   if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
 }
 
-void ComposeAppend(HWND dialog) {
-  if (Zug_AppendVehicle() != ZUG_APPEND_OK) Snd_RequestEvent0();
-  ComposeRefresh(dialog);
+int ComposeSelectRow(void* dialog, i32) {
+  ComposeSelect(static_cast<HWND>(dialog));
+  return 1;
 }
 
-int ComposeCommand(HWND dialog, int id, int notify) {
-  switch (id) {
-    case DLG_ID_LIST:
-      if (notify == LBN_SELCHANGE) ComposeSelect(dialog);
-      if (notify == LBN_DBLCLK) ComposeAppend(dialog);
-      return 1;
-    case ZUG_COMPOSE_APPEND: ComposeAppend(dialog); return 1;
-    case ZUG_COMPOSE_REMOVE_LAST:
-      if (g_zugWorking.count) g_zugWorking.count--;
-      else Snd_RequestEvent0();
-      ComposeRefresh(dialog);
-      return 1;
-    case ZUG_COMPOSE_CLEAR:
-      g_zugWorking.count = 0;
-      ComposeRefresh(dialog);
-      return 1;
-    case ZUG_COMPOSE_REVERSE:
-      if (Zug_ReverseComposition(&g_zugWorking)) Snd_RequestEvent0();
-      ComposeRefresh(dialog);
-      return 1;
-    case ZUG_COMPOSE_RESTORE:
-      if (g_zugTrain.count) g_zugWorking = g_zugTrain;
-      else Snd_RequestEvent0();
-      ComposeRefresh(dialog);
-      return 1;
-    case ZUG_COMPOSE_TURN:
-      Zug_SelectVehicle(Zug_SelectedVehicle(), !Zug_PreviewTurned());
-      Zug_DrawPreview(dialog, Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
-      return 1;
-  }
-  return 0;
+int ComposeAppend(void* dialog, i32) {
+  if (Zug_AppendVehicle() != ZUG_APPEND_OK) Snd_RequestEvent0();
+  ComposeRefresh(static_cast<HWND>(dialog));
+  return 1;
 }
+
+int ComposeRemoveLast(void* dialog, i32) {
+  if (g_zugWorking.count) g_zugWorking.count--;
+  else Snd_RequestEvent0();
+  ComposeRefresh(static_cast<HWND>(dialog));
+  return 1;
+}
+
+int ComposeClear(void* dialog, i32) {
+  g_zugWorking.count = 0;
+  ComposeRefresh(static_cast<HWND>(dialog));
+  return 1;
+}
+
+int ComposeReverse(void* dialog, i32) {
+  if (Zug_ReverseComposition(&g_zugWorking)) Snd_RequestEvent0();
+  ComposeRefresh(static_cast<HWND>(dialog));
+  return 1;
+}
+
+int ComposeRestore(void* dialog, i32) {
+  if (g_zugTrain.count) g_zugWorking = g_zugTrain;
+  else Snd_RequestEvent0();
+  ComposeRefresh(static_cast<HWND>(dialog));
+  return 1;
+}
+
+int ComposeTurn(void* dialog, i32) {
+  Zug_SelectVehicle(Zug_SelectedVehicle(), !Zug_PreviewTurned());
+  Zug_DrawPreview(static_cast<HWND>(dialog), Zug_SelectedVehicle(), 2, Zug_PreviewTurned());
+  return 1;
+}
+
+// The vehicle list's row shows in the preview, a double click, Insert and
+// the append button append it; Delete removes the last vehicle, F9 turns
+// the preview.
+const DfwEvent kComposeEvents[] = {
+    {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ComposeSelectRow},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ComposeAppend},
+    {DFW_ON_CLICK, 0, ZUG_COMPOSE_APPEND, ZUG_COMPOSE_APPEND, 0, ComposeAppend},
+    {DFW_ON_CLICK, 0, ZUG_COMPOSE_REMOVE_LAST, ZUG_COMPOSE_REMOVE_LAST, 0, ComposeRemoveLast},
+    {DFW_ON_CLICK, 0, ZUG_COMPOSE_CLEAR, ZUG_COMPOSE_CLEAR, 0, ComposeClear},
+    {DFW_ON_CLICK, 0, ZUG_COMPOSE_REVERSE, ZUG_COMPOSE_REVERSE, 0, ComposeReverse},
+    {DFW_ON_CLICK, 0, ZUG_COMPOSE_RESTORE, ZUG_COMPOSE_RESTORE, 0, ComposeRestore},
+    {DFW_ON_CLICK, 0, ZUG_COMPOSE_TURN, ZUG_COMPOSE_TURN, 0, ComposeTurn},
+    {DFW_ON_KEY, 0, VK_INSERT, VK_INSERT, 0, ComposeAppend},
+    {DFW_ON_KEY, 0, VK_DELETE, VK_DELETE, 0, ComposeRemoveLast},
+    {DFW_ON_KEY, 0, VK_F9, VK_F9, 0, ComposeTurn},
+    {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
 
@@ -267,14 +279,11 @@ int ComposeCommand(HWND dialog, int id, int notify) {
 INT_PTR CALLBACK DlgF_EditZugg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kComposeEvents);
       Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(Zug_ListRow()));
       ShowCounter(dialog, &g_zugWorking);
       return r;
     }
-    case WM_COMMAND:
-      if (ComposeCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
-      break;
     case WM_PAINT: {
       const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       ComposeRefresh(dialog);
@@ -288,16 +297,6 @@ INT_PTR CALLBACK DlgF_EditZugg(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       if (wParam != DLG_ID_LIST) break;
       DrawVehicleRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_APP_DLGKEY:
-    case WM_APP_DLGKEY2: {
-      const int key = int(wParam);
-      const int id = key == VK_INSERT   ? ZUG_COMPOSE_APPEND
-                     : key == VK_DELETE ? ZUG_COMPOSE_REMOVE_LAST
-                     : key == VK_F9     ? ZUG_COMPOSE_TURN
-                                        : 0;
-      if (id) return Handled(dialog, ComposeCommand(dialog, id, 0));
-      break;
-    }
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
@@ -378,10 +377,25 @@ void DrawTableRow(const DRAWITEMSTRUCT* di) {
   if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
 }
 
-void SwitchRowForm(HWND dialog) {
+int SwitchRowForm(void* dialog, i32) {
   Zug_ToggleTableRows();
-  ShowRowForm(dialog);
+  ShowRowForm(static_cast<HWND>(dialog));
+  return 1;
 }
+
+int NoteTableRow(void* dialog, i32) {
+  Zug_SetTableRow(i32(Os_SendDlgItemMessage(static_cast<HWND>(dialog), DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
+  return 1;
+}
+
+// The selected row is remembered, a double click takes it; the row form's
+// button and the Insert key switch the form.
+const DfwEvent kTableEvents[] = {
+    {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, NoteTableRow},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, NoteTableRow},
+    {DFW_ON_CLICK, 0, ZUG_TABLE_ROW_FORM, ZUG_TABLE_ROW_FORM, 0, SwitchRowForm},
+    {DFW_ON_KEY, 0, VK_INSERT, VK_INSERT, 0, SwitchRowForm},
+    {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
 
@@ -396,7 +410,7 @@ INT_PTR CALLBACK DlgF_ZugTabelle(HWND dialog, UINT message, WPARAM wParam, LPARA
       return TRUE;
     }
     case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+      const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kTableEvents);
       // The headings in columns of one width, as the rows are drawn.
       for (int id : {ZUG_TABLE_HEADING, ZUG_TABLE_HEADING2})
         Os_SendDlgItemMessage(dialog, id, WM_SETFONT, TRUE, WPARAM(Os_GetStockObject(ANSI_FIXED_FONT)));
@@ -410,24 +424,6 @@ INT_PTR CALLBACK DlgF_ZugTabelle(HWND dialog, UINT message, WPARAM wParam, LPARA
       if (wParam != DLG_ID_LIST) break;
       DrawTableRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == DLG_ID_LIST) {
-        Zug_SetTableRow(i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)));
-        if (HIWORD(wParam) == LBN_DBLCLK) Dfw_EndDialog(dialog, DLG_ID_LIST);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == ZUG_TABLE_ROW_FORM) {
-        SwitchRowForm(dialog);
-        return TRUE;
-      }
-      break;
-    case WM_APP_DLGKEY:
-    case WM_APP_DLGKEY2:
-      if (wParam == VK_INSERT) {
-        SwitchRowForm(dialog);
-        return Handled(dialog, 1);
-      }
-      break;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }

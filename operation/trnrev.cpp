@@ -346,33 +346,39 @@ static TrainRec* Trn_MakePart(const TrainRec* t, u32 v0, u32 nv, const TrainCell
   return p;
 }
 
-int Trn_Split(TrainRec* t, u32 value, u32 line, i32 reverseWait, i32 parkWait, i32 position) {
-  if (t->StateFlags & TRN_OFF_TRACK) return 1;
-  const int partly = Trn_CheckOnTrack(t) != 0;
+// A turn or a setting aside in place of a split: its result code, or -1
+// when the train is to be split.
+static int Trn_SplitOtherwise(TrainRec* t, u32 value, u32 line, i32 reverseWait, i32 parkWait, int partly) {
   const int user = (t->StateFlags & TRN_USER_DRIVEN) != 0;
   if (value & TRN_SPLIT_SPLIT) {
-    if (t->VehicleCount <= 1 || (t->PropFlags & 0x4)) {
-      if (value & TRN_SPLIT_GO_ON) return 11;
-      Trn_ReverseWithWait(t, reverseWait, 0);
-      return 12;
-    }
-  } else if (!(value & TRN_SPLIT_PARK)) {
+    if (t->VehicleCount > 1 && !(t->PropFlags & 0x4)) return -1;
+    if (value & TRN_SPLIT_GO_ON) return 11;
+    Trn_ReverseWithWait(t, reverseWait, 0);
+    return 12;
+  }
+  if (!(value & TRN_SPLIT_PARK)) {
     Trn_ReverseWithWait(t, reverseWait, user);
     if (line) t->CurLine = line;
     if (Trn_LabelsShown()) Trn_RedrawCells(t, 1);
     return 9;
-  } else {
-    if (partly) return 6;
-    if (value & TRN_SPLIT_PARK_REVERSED) Trn_Reverse(t, 1, user);
-    Trn_DropReservation(t);
-    TrnList_UnlinkState(t);
-    t->StateFlags &= ~(TRN_AT_STOP | TRN_HELD | TRN_RESERVED | TRN_PAUSED | TRN_DEPOT_WAIT | TRN_BLOCKED |
-                       TRN_STOP_SOUND | TRN_REVERSE_WAIT | 0x40000u);
-    t->StateFlags |= TRN_SET_ASIDE;
-    t->WaitLeft = parkWait;
-    if (line) t->CurLine = line;
-    return 10;
   }
+  if (partly) return 6;
+  if (value & TRN_SPLIT_PARK_REVERSED) Trn_Reverse(t, 1, user);
+  Trn_DropReservation(t);
+  TrnList_UnlinkState(t);
+  t->StateFlags &= ~(TRN_AT_STOP | TRN_HELD | TRN_RESERVED | TRN_PAUSED | TRN_DEPOT_WAIT | TRN_BLOCKED |
+                     TRN_STOP_SOUND | TRN_REVERSE_WAIT | 0x40000u);
+  t->StateFlags |= TRN_SET_ASIDE;
+  t->WaitLeft = parkWait;
+  if (line) t->CurLine = line;
+  return 10;
+}
+
+// The vehicles of the front part into *front: position counted from the
+// front, from the rear when negative, the train's own split position when
+// 0. A result code when that splits nothing (the train turns or goes on),
+// else -1.
+static int Trn_SplitFrontVehicles(TrainRec* t, u32 value, i32 reverseWait, i32 position, i32* front) {
   i32 pos = position;
   if (pos < 0) pos += i32(t->VehicleCount);
   if (position == 0) {
@@ -384,14 +390,12 @@ int Trn_Split(TrainRec* t, u32 value, u32 line, i32 reverseWait, i32 parkWait, i
     Trn_ReverseWithWait(t, reverseWait, 0);
     return 14;
   }
-  if (partly) return 6;
-  Trn_PullInTail(t);
-  if (!Trn_CanGoOn(t)) return 2;
-  const i32 number = TrnList_HighestFreeNumber(t->Line);
-  if (number <= 0) return 7;
+  *front = pos;
+  return -1;
+}
 
-  const TrainCell* slots[TRN_MAX_CELLS];
-  const u32 ns = Trn_OccupiedSlots(t, slots);
+// How many of the ns occupied slots the front part of pos vehicles takes.
+static u32 Trn_SplitFrontCells(const TrainRec* t, i32 pos, u32 ns) {
   const TrainVehicle* v = Trn_Vehicles(t);
   u32 frontLength = 0;
   for (i32 i = 0; i < pos; ++i) frontLength += v[i].Length;
@@ -401,20 +405,14 @@ int Trn_Split(TrainRec* t, u32 value, u32 line, i32 reverseWait, i32 parkWait, i
   // and needs every cell of its length; the front part runs on out of it.
   if (frontCells + rearCells > ns && frontCells > 0) frontCells = ns > rearCells ? ns - rearCells : 1;
   if (frontCells > ns) frontCells = ns;
-  // The parts start without a reservation; the marks of the old train must
-  // not outlive it.
-  Trn_DropReservation(t);
-  TrainRec* front = Trn_MakePart(t, 0, u32(pos), slots, frontCells);
-  TrainRec* rear = front ? Trn_MakePart(t, u32(pos), t->VehicleCount - u32(pos), slots + frontCells,
-                                        ns - frontCells)
-                         : nullptr;
-  if (!front || !rear) {
-    Trn_FreeRecord(front);
-    return 3;
-  }
-  TrainRec* keeper = (value & TRN_SPLIT_REAR_KEEPS_NUMBER) ? rear : front;
-  TrainRec* renumbered = keeper == rear ? front : rear;
-  renumbered->Number = number;
+  return frontCells;
+}
+
+// The two parts take the old train's place, which is freed: the keeper
+// takes its text and, when it was followed, the following; the rear part
+// turns round.
+static void Trn_SplitReplace(TrainRec* t, TrainRec* front, TrainRec* rear, TrainRec* keeper,
+                             const TrainCell* const* slots, u32 frontCells, u32 ns) {
   const int wasFollowed = Trn_GetFollowed() == t;
   const u32 userDriven = t->StateFlags & TRN_USER_DRIVEN;
   if (wasFollowed) TrnList_StopFollowing();
@@ -453,6 +451,40 @@ int Trn_Split(TrainRec* t, u32 value, u32 line, i32 reverseWait, i32 parkWait, i
     keeper->StateFlags |= TRN_FOLLOWED | userDriven;
     Trn_MarkFollowedMoved();
   }
+}
+
+int Trn_Split(TrainRec* t, u32 value, u32 line, i32 reverseWait, i32 parkWait, i32 position) {
+  if (t->StateFlags & TRN_OFF_TRACK) return 1;
+  const int partly = Trn_CheckOnTrack(t) != 0;
+  const int otherwise = Trn_SplitOtherwise(t, value, line, reverseWait, parkWait, partly);
+  if (otherwise >= 0) return otherwise;
+  i32 pos = 0;
+  const int nothing = Trn_SplitFrontVehicles(t, value, reverseWait, position, &pos);
+  if (nothing >= 0) return nothing;
+  if (partly) return 6;
+  Trn_PullInTail(t);
+  if (!Trn_CanGoOn(t)) return 2;
+  const i32 number = TrnList_HighestFreeNumber(t->Line);
+  if (number <= 0) return 7;
+
+  const TrainCell* slots[TRN_MAX_CELLS];
+  const u32 ns = Trn_OccupiedSlots(t, slots);
+  const u32 frontCells = Trn_SplitFrontCells(t, pos, ns);
+  // The parts start without a reservation; the marks of the old train must
+  // not outlive it.
+  Trn_DropReservation(t);
+  TrainRec* front = Trn_MakePart(t, 0, u32(pos), slots, frontCells);
+  TrainRec* rear = front ? Trn_MakePart(t, u32(pos), t->VehicleCount - u32(pos), slots + frontCells,
+                                        ns - frontCells)
+                         : nullptr;
+  if (!front || !rear) {
+    Trn_FreeRecord(front);
+    return 3;
+  }
+  TrainRec* keeper = (value & TRN_SPLIT_REAR_KEEPS_NUMBER) ? rear : front;
+  TrainRec* renumbered = keeper == rear ? front : rear;
+  renumbered->Number = number;
+  Trn_SplitReplace(t, front, rear, keeper, slots, frontCells, ns);
   return 0;
 }
 

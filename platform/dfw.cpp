@@ -832,3 +832,19 @@ int Dfw_HasHelpHook(void) { return s_help != nullptr; }
 void Dfw_ShowHelp(u32 topic) {
   if (s_help) s_help(topic);
 }
+
+// ---------------------------------------------------------------- events
+const DfwEvent* Dfw_FindEvent(const DfwEvent* events, int kind, i32 control) {
+  for (const DfwEvent* e = events; e && e->kind; ++e)
+    if (e->kind == kind && control >= e->first && control <= e->last) return e;
+  return nullptr;
+}
+
+i32 Dfw_RunEvent(const DfwEvent* events, int kind, i32 control, void* dialog, DfwControlEnabled enabled) {
+  const DfwEvent* e = Dfw_FindEvent(events, kind, control);
+  if (!e) return DFW_EVENT_UNHANDLED;
+  const i32 end = e->end == DFW_END_OWN_ID ? control : e->end > 0 ? e->end + (control - e->first) : 0;
+  if ((e->flags & DFW_EVENT_IF_ENABLED) && enabled && !enabled(dialog, end ? end : control)) return DFW_EVENT_STAYS;
+  if (e->act && !e->act(dialog, control)) return DFW_EVENT_STAYS;
+  return end > 0 ? end : DFW_EVENT_STAYS;
+}

@@ -446,3 +446,53 @@ struct DfwFieldCheck {
 // the first that fails, after its message; 0 when every row passed and holds
 // its number.
 i32 Dfw_CheckFields(const DfwFieldCheck* rows, i32 count);
+
+// ---------------------------------------------------------------- events
+// What a dialog's controls do besides the framework's own work (filling,
+// ending on its buttons, spin fields, help) is a table of rows, not code in
+// a window procedure: a row names a kind of event, the controls (or keys)
+// it serves, what runs and the code the dialog then ends with. The generic
+// procedure turns the window's messages into events and hands them to
+// Dfw_RunEvent, so that a window half keeps only its painting.
+enum {
+  DFW_ON_CLICK = 1,         // a button, check box or radio, a notifying static, a menu or accelerator command
+  DFW_ON_SELECT = 2,        // a list's selection changed (also when a typed letter moved it)
+  DFW_ON_DOUBLE_CLICK = 3,  // a list row or a notifying static was double-clicked
+  DFW_ON_CHANGE = 4,        // an edit field's text changed
+  DFW_ON_KEY = 5,           // a key forwarded to the dialog (first..last are virtual-key codes)
+  DFW_ON_LIST_KEY = 6,      // a key pressed in a list that has the focus (virtual-key codes)
+  DFW_ON_SCROLL = 7,        // a scroll bar moved, after the framework stepped its field or picture
+  // A character typed in a list (first..last: characters) whose rows the
+  // framework cannot search by their initials: act selects the row it
+  // finds. A row with no act keeps the list from moving.
+  DFW_ON_LETTER = 8
+};
+// The row acts only while the control its end code names (with no end code:
+// the event's control) is there and enabled; else the event is taken and
+// nothing happens.
+enum { DFW_EVENT_IF_ENABLED = 1 };
+// An end code for a row of several controls: each ends with its own id.
+enum { DFW_END_OWN_ID = -1 };
+struct DfwEvent {
+  u8 kind;   // DFW_ON_*; 0 ends the table
+  u8 flags;  // DFW_EVENT_*
+  i32 first, last;
+  // What the dialog ends with once act went on: the row's n-th control (or
+  // key) with end + n, DFW_END_OWN_ID with its own id; 0: it stays open.
+  i32 end;
+  // What the event does first, on the dialog's window (an HWND; natively
+  // what the caller hands in): 0 stops there and the dialog stays open,
+  // else it goes on to the end code. Null: nothing to do.
+  int (*act)(void* dialog, i32 control);
+};
+enum { DFW_EVENT_UNHANDLED = -1, DFW_EVENT_STAYS = 0 };
+// Whether the control of the dialog is there and enabled; the window half
+// asks its window, a native caller answers as its stand-in user sees it.
+typedef int (*DfwControlEnabled)(void* dialog, i32 control);
+// The first row of the table that serves the event, null when none.
+const DfwEvent* Dfw_FindEvent(const DfwEvent* events, int kind, i32 control);
+// Runs the event of the control (a key for the key kinds) on the table:
+// DFW_EVENT_UNHANDLED when no row serves it, DFW_EVENT_STAYS when a row took
+// it and the dialog stays open, else the code the dialog ends with. enabled
+// null: every control is enabled.
+i32 Dfw_RunEvent(const DfwEvent* events, int kind, i32 control, void* dialog, DfwControlEnabled enabled);

@@ -14,17 +14,20 @@ enum { BR_DIALOG, BR_LIST, BR_EDIT, BR_READONLY, BR_STATIC, BR_COUNT };
 const i32 kBrushColour[BR_COUNT] = {0, 18, 11, 73, 9};
 HBRUSH g_brushes[BR_COUNT];
 
-// One open dialog: its window, its descriptor, the keys that end it and
-// how it ended.
+// One open dialog: its window, its descriptor, the keys that end it, the
+// events of its controls and how it ended.
 struct OpenDialog {
   HWND window;
   DlgDesc* desc;
   const DfwKeyEnd* keys;
   INT_PTR endCode;
+  const DfwEvent* events;
 };
 OpenDialog g_open[DFW_MAX_NESTING + 2];
 // The keys of the dialog Dfw_RunDescKeys is opening, until it is filled.
 const DfwKeyEnd* g_pendingKeys;
+// The events of the dialog Dfw_HandleWithEvents is filling.
+const DfwEvent* g_pendingEvents;
 static_assert(DFW_VK_F1 == VK_F1 && DFW_VK_F2 == VK_F2 && DFW_VK_F8 == VK_F8, "virtual-key codes");
 
 
@@ -38,7 +41,7 @@ OpenDialog* Remember(HWND dialog) {
   if (OpenDialog* d = Find(dialog)) return d;
   for (OpenDialog& d : g_open)
     if (!d.window) {
-      d = OpenDialog{dialog, nullptr, nullptr, 0};
+      d = OpenDialog{dialog, nullptr, nullptr, 0, nullptr};
       return &d;
     }
   return nullptr;
@@ -214,12 +217,52 @@ static int ShowDescHelp(const DlgDesc* desc) {
   return 1;
 }
 
+// ---------------------------------------------------------------- events
+static int ControlEnabled(void* dialog, i32 control) {
+  HWND c = Os_GetDlgItem(static_cast<HWND>(dialog), control);
+  return c && Os_IsWindowEnabled(c);
+}
+
+// The event kind of a WM_COMMAND notification from the control (null: a
+// menu or an accelerator); 0 for one no row can serve.
+static int CommandKind(HWND control, int notify) {
+  if (!control) return DFW_ON_CLICK;
+  wchar_t cls[16] = {};
+  GetClassNameW(control, cls, 16);
+  if (!lstrcmpiW(cls, L"Button")) return notify == BN_CLICKED ? DFW_ON_CLICK : 0;
+  if (!lstrcmpiW(cls, L"ListBox") || !lstrcmpiW(cls, L"ComboBox"))
+    return notify == LBN_SELCHANGE ? DFW_ON_SELECT : notify == LBN_DBLCLK ? DFW_ON_DOUBLE_CLICK : 0;
+  if (!lstrcmpiW(cls, L"Edit")) return notify == EN_CHANGE ? DFW_ON_CHANGE : 0;
+  if (!lstrcmpiW(cls, L"Static")) return notify == STN_CLICKED ? DFW_ON_CLICK : notify == STN_DBLCLK ? DFW_ON_DOUBLE_CLICK : 0;
+  return 0;
+}
+
+// Runs the event on the open dialog's table and ends the dialog with the
+// row's end code; 1 when a row took it.
+static int OnEvent(HWND dialog, int kind, i32 control) {
+  const OpenDialog* open = Find(dialog);
+  if (!kind || !open || !open->events) return 0;
+  const i32 end = Dfw_RunEvent(open->events, kind, control, dialog, ControlEnabled);
+  if (end == DFW_EVENT_UNHANDLED) return 0;
+  if (end > 0) Dfw_EndDialog(dialog, end);
+  return 1;
+}
+
+INT_PTR Dfw_HandleWithEvents(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DfwEvent* events) {
+  if (message != WM_INITDIALOG) return DlgF_Einfach(dialog, message, wParam, lParam);
+  g_pendingEvents = events;
+  const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
+  g_pendingEvents = nullptr;
+  return r;
+}
+
 INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   DlgDesc* desc = Dfw_DialogDesc(dialog);
   switch (message) {
     case WM_INITDIALOG: return Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
+      if (OnEvent(dialog, CommandKind(reinterpret_cast<HWND>(lParam), HIWORD(wParam)), id)) return TRUE;
       if (id == DLG_ID_HELP) {
         ShowDescHelp(desc);
         return TRUE;
@@ -236,10 +279,13 @@ INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       if (!desc) return FALSE;
       Dfw_PaintDescPictures(dialog, desc);
       return TRUE;
-    case WM_VSCROLL:
+    case WM_VSCROLL: {
       if (!desc) return FALSE;
-      Dfw_OnVScroll(dialog, desc, reinterpret_cast<HWND>(lParam), LOWORD(wParam), i16(HIWORD(wParam)));
+      HWND bar = reinterpret_cast<HWND>(lParam);
+      Dfw_OnVScroll(dialog, desc, bar, LOWORD(wParam), i16(HIWORD(wParam)));
+      if (bar) OnEvent(dialog, DFW_ON_SCROLL, Os_GetDlgCtrlID(bar));
       return TRUE;
+    }
     case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
       return reinterpret_cast<INT_PTR>(Dfw_CtlColor(reinterpret_cast<HDC>(wParam), message, reinterpret_cast<HWND>(lParam)));
@@ -259,13 +305,23 @@ INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_CHARTOITEM: {
       HWND list = reinterpret_cast<HWND>(lParam);
-      u8* r = desc ? Dfw_FindDescItem(desc, Os_GetDlgCtrlID(list)) : nullptr;
-      if (!r || r[0] != DLG_LIST) return FALSE;
+      const int id = Os_GetDlgCtrlID(list);
+      const LRESULT before = Os_SendMessage(list, LB_GETCURSEL, 0, 0);
+      if (!OnEvent(dialog, DFW_ON_LETTER, LOWORD(wParam))) {
+        u8* r = desc ? Dfw_FindDescItem(desc, id) : nullptr;
+        if (!r || r[0] != DLG_LIST) return FALSE;
+        Dfw_ListSelectByKey(dialog, r, wch(LOWORD(wParam)));
+      }
+      // A letter that moved the selection changed it.
+      if (Os_SendMessage(list, LB_GETCURSEL, 0, 0) != before) OnEvent(dialog, DFW_ON_SELECT, id);
       // Returned as it is (a control message): -2, the list has nothing more to do.
-      Dfw_ListSelectByKey(dialog, r, wch(LOWORD(wParam)));
       return -2;
     }
+    // Returned as it is too: -2 when an event took the key.
+    case WM_VKEYTOITEM: return OnEvent(dialog, DFW_ON_LIST_KEY, LOWORD(wParam)) ? -2 : FALSE;
+    case WM_APP_DLGKEY: return OnEvent(dialog, DFW_ON_KEY, i32(wParam)) ? Handled(dialog, 1) : FALSE;
     case WM_APP_DLGKEY2: {
+      if (OnEvent(dialog, DFW_ON_KEY, i32(wParam))) return Handled(dialog, 1);
       const OpenDialog* open = Find(dialog);
       if (const i32 end = Dfw_KeyEnd(open ? open->keys : nullptr, u32(wParam))) {
         Dfw_EndDialog(dialog, end);
@@ -286,8 +342,10 @@ int Dfw_InitFromDesc(HWND dialog, DlgDesc* desc) {
     d->desc = desc;
     d->keys = g_pendingKeys;
     d->endCode = 0;
+    d->events = g_pendingEvents;
   }
   g_pendingKeys = nullptr;
+  g_pendingEvents = nullptr;
   if (!desc) return 1;
   i32 focus = -1;
   u8* r = desc;

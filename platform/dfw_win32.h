@@ -29,15 +29,24 @@ int Dfw_RunModal(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc);
 // Dfw_RunModal with keys that end the dialog (null none), for a procedure
 // that passes what it leaves to DlgF_Einfach.
 int Dfw_RunModalKeys(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc, const DfwKeyEnd* keys);
-// The generic procedure: fills the dialog from its descriptor, ends it on
-// its buttons, paints its pictures, steps its spin fields, shows its help
-// on F1, and ends it on the keys Dfw_RunDescKeys gave it (message 1027).
+// The generic procedure: fills the dialog from its descriptor, runs the
+// events of its table (Dfw_HandleWithEvents), ends it on its buttons,
+// paints its pictures, steps its spin fields, shows its help on F1, and
+// ends it on the keys Dfw_RunDescKeys gave it (message 1027).
 INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The pick list's procedure (platform/dfw.h): OK and a double click on list
 // 106 note the selected row's key (its key in a keyed item block, else its
 // item data) and end the dialog with their codes; the rest as DlgF_Einfach.
 // A pick list with painting of its own passes what it leaves here.
 INT_PTR CALLBACK DlgF_PickList(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// DlgF_Einfach for a dialog whose controls' events are the table
+// (platform/dfw.h): on WM_INITDIALOG it keeps the table for the dialog, and
+// from then on the generic procedure runs the events it turns the messages
+// into (clicks, selections, double clicks and changes of WM_COMMAND, the
+// forwarded keys, WM_VKEYTOITEM, WM_CHARTOITEM, WM_VSCROLL after its own
+// stepping) before its own work. A procedure with painting of its own
+// passes every message it leaves here, WM_INITDIALOG first of all.
+INT_PTR Dfw_HandleWithEvents(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DfwEvent* events);
 // Ends the dialog with the code (remembered for Dfw_OnDestroy).
 void Dfw_EndDialog(HWND dialog, INT_PTR code);
 

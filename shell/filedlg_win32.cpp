@@ -309,28 +309,30 @@ static void File_ListButtons(HWND dialog) {
   if (HWND empty = Os_GetDlgItem(dialog, 121)) Os_EnableWindow(empty, set ? TRUE : FALSE);
 }
 
+static int File_ListSelects(void* dialog, i32) {
+  File_ListButtons(static_cast<HWND>(dialog));
+  return 1;
+}
+
+// Button 99 shows the list's own topic.
+static int File_ListHelp(void* dialog, i32) {
+  const DlgDesc* desc = Dfw_DialogDesc(static_cast<HWND>(dialog));
+  if (desc) Dfw_ShowHelp(Dfw_Get16(desc, 8));
+  return 1;
+}
+
+// The empty button follows the selected row; a double click chooses its
+// file.
+static const DfwEvent kFileListEvents[] = {{DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, File_ListSelects},
+                                           {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, nullptr},
+                                           {DFW_ON_CLICK, 0, 99, 99, 0, File_ListHelp},
+                                           {0, 0, 0, 0, 0, nullptr}};
+
 INT_PTR CALLBACK DlgF_DateiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      const int r = Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
+      const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kFileListEvents);
       if (g_fileList) Os_SendMessage(Os_GetDlgItem(dialog, DLG_ID_LIST), LB_SETCURSEL, WPARAM(g_fileList->current), 0);
-      File_ListButtons(dialog);
-      return r;
-    }
-    case WM_COMMAND:
-      if (LOWORD(wParam) == DLG_ID_LIST) {
-        if (HIWORD(wParam) == LBN_SELCHANGE) File_ListButtons(dialog);
-        if (HIWORD(wParam) == LBN_DBLCLK) Dfw_EndDialog(dialog, DLG_ID_LIST);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == 99) {
-        const DlgDesc* desc = Dfw_DialogDesc(dialog);
-        if (desc) Dfw_ShowHelp(Dfw_Get16(desc, 8));
-        return TRUE;
-      }
-      return DlgF_Einfach(dialog, message, wParam, lParam);
-    case WM_CHARTOITEM: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
       File_ListButtons(dialog);
       return r;
     }
@@ -448,50 +450,49 @@ static void File_ColourShow(HWND dialog) {
     if (HWND w = Os_GetDlgItem(dialog, box)) Os_InvalidateRect(w, nullptr, TRUE);
 }
 
-static void File_ColourChoose(HWND dialog) {
+static int File_ColourChoose(void* dialog, i32) {
   FileColourState* st = g_fileColours;
+  if (!st) return 1;
   st->colours[st->current] = File_ChooseColour(dialog, st->colours[st->current]);
-  File_ColourShow(dialog);
+  File_ColourShow(static_cast<HWND>(dialog));
+  return 1;
 }
 
-static void File_ColourDefault(HWND dialog) {
+static int File_ColourDefault(void* dialog, i32) {
   FileColourState* st = g_fileColours;
+  if (!st) return 1;
   st->colours[st->current] = Pal_DefaultColour(File_ColourSlot(st->current));
-  File_ColourShow(dialog);
+  File_ColourShow(static_cast<HWND>(dialog));
+  return 1;
 }
+
+static int File_ColourSelects(void* dialog, i32) {
+  File_ColourShow(static_cast<HWND>(dialog));
+  return 1;
+}
+
+// A click on the colour box, its button or a double click on the row
+// chooses the colour; a double click on the default box or its button
+// takes the default.
+static const DfwEvent kColourEvents[] = {
+    {DFW_ON_CLICK, 0, IDC_COLOUR_BOX, IDC_COLOUR_BOX, 0, File_ColourChoose},
+    {DFW_ON_CLICK, 0, 120, 120, 0, File_ColourChoose},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, 0, File_ColourChoose},
+    {DFW_ON_DOUBLE_CLICK, 0, IDC_DEFAULT_BOX, IDC_DEFAULT_BOX, 0, File_ColourDefault},
+    {DFW_ON_CLICK, 0, 121, 121, 0, File_ColourDefault},
+    {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, File_ColourSelects},
+    {0, 0, 0, 0, 0, nullptr}};
 
 INT_PTR CALLBACK DlgF_SetFarben(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   FileColourState* st = g_fileColours;
   switch (message) {
     case WM_INITDIALOG: {
-      const int r = Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
+      const int r = int(Dfw_HandleWithEvents(dialog, message, wParam, lParam, kColourEvents));
       HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
       if (int(Os_SendMessage(list, LB_GETCOUNT, 0, 0)) < FILE_COLOUR_SLOTS) Msg_ErrorId(290, 11117);
       if (st) Os_SendMessage(list, LB_SETCURSEL, WPARAM(st->current), 0);
       File_ColourShow(dialog);
       return r;
-    }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam), code = HIWORD(wParam);
-      if (!st) break;
-      if ((id == IDC_COLOUR_BOX && code == STN_CLICKED) || (id == 120 && code == BN_CLICKED) ||
-          (id == DLG_ID_LIST && code == LBN_DBLCLK)) {
-        File_ColourChoose(dialog);
-        return TRUE;
-      }
-      if ((id == IDC_DEFAULT_BOX && code == STN_DBLCLK) || (id == 121 && code == BN_CLICKED)) {
-        File_ColourDefault(dialog);
-        return TRUE;
-      }
-      if (id == DLG_ID_LIST) {
-        if (code == LBN_SELCHANGE) File_ColourShow(dialog);
-        return TRUE;
-      }
-      if (id == 122) {
-        Dfw_EndDialog(dialog, 122);
-        return TRUE;
-      }
-      break;
     }
     case WM_CTLCOLORSTATIC: {
       const int id = Os_GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
@@ -627,22 +628,21 @@ static void File_BgpFieldChanged(HWND dialog, int field) {
   File_BgpShowLength(dialog, field);
 }
 
+static int File_BgpChanged(void* dialog, i32 field) {
+  File_BgpFieldChanged(static_cast<HWND>(dialog), field);
+  return 1;
+}
+
+// Either size field gives its length and, with the ratio kept, the other.
+static const DfwEvent kBgpEvents[] = {{DFW_ON_CHANGE, 0, 143, 144, 0, File_BgpChanged}, {0, 0, 0, 0, 0, nullptr}};
+
 INT_PTR CALLBACK DlgF_SetHgrBitmap(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const int r = Dfw_InitFromDesc(dialog, reinterpret_cast<DlgDesc*>(lParam));
-      File_BgpShowLength(dialog, 143);
-      File_BgpShowLength(dialog, 144);
-      return r;
-    }
-    case WM_COMMAND:
-      if ((LOWORD(wParam) == 143 || LOWORD(wParam) == 144) && HIWORD(wParam) == EN_CHANGE) {
-        File_BgpFieldChanged(dialog, LOWORD(wParam));
-        return TRUE;
-      }
-      break;
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kBgpEvents);
+  if (message == WM_INITDIALOG) {
+    File_BgpShowLength(dialog, 143);
+    File_BgpShowLength(dialog, 144);
   }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  return r;
 }
 
 void File_BackgroundPicture(void) {

@@ -405,6 +405,72 @@ TEST_F(Dfw, KeysEndADialogWithTheirCodes) {
 }
 #endif
 
+// ---------------------------------------------------------------- events
+// What the rows' acts saw, and the disabled control of the stand-in user's
+// dialog.
+std::vector<i32> g_acted;
+i32 g_disabled = -1;
+int Note(void*, i32 control) {
+  g_acted.push_back(control);
+  return 1;
+}
+int Refuse(void*, i32 control) {
+  g_acted.push_back(-control);
+  return 0;
+}
+int Enabled(void*, i32 control) { return control != g_disabled; }
+
+TEST_F(Dfw, AnEventRunsTheFirstRowThatServesItAndEndsWithItsCode) {
+  const DfwEvent events[] = {
+      {DFW_ON_CLICK, 0, 125, 125, 0, Note},                                // before the row of 120..129: it wins
+      {DFW_ON_CLICK, DFW_EVENT_IF_ENABLED, 120, 129, DFW_END_OWN_ID, Note},
+      {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DLG_ID_CANCEL, nullptr},  // ends as Cancel, nothing to do
+      {DFW_ON_CLICK, 0, 130, 130, DLG_ID_OK, Refuse},                      // its act keeps the dialog open
+      {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, Note},
+      {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, Note},
+      {DFW_ON_KEY, 0, DFW_VK_F2, DFW_VK_F8, 131, nullptr},                   // a row of keys, a row of codes
+      {DFW_ON_KEY, DFW_EVENT_IF_ENABLED, 0x2E, 0x2E, 121, Note},            // Delete presses button 121
+      {0, 0, 0, 0, 0, nullptr}};
+  const struct {
+    int kind;
+    i32 control, disabled, end;
+    std::vector<i32> acted;
+  } cases[] = {
+      {DFW_ON_CLICK, 120, -1, 120, {120}},
+      {DFW_ON_CLICK, 129, -1, 129, {129}},
+      {DFW_ON_CLICK, 125, -1, DFW_EVENT_STAYS, {125}},
+      {DFW_ON_CLICK, 121, 121, DFW_EVENT_STAYS, {}},  // disabled: taken, nothing done
+      {DFW_ON_CLICK, 121, 122, 121, {121}},
+      {DFW_ON_CLICK, DLG_ID_EXTRA, -1, DLG_ID_CANCEL, {}},
+      {DFW_ON_CLICK, 130, -1, DFW_EVENT_STAYS, {-130}},
+      {DFW_ON_CLICK, 131, -1, DFW_EVENT_UNHANDLED, {}},
+      {DFW_ON_CLICK, DLG_ID_OK, -1, DFW_EVENT_UNHANDLED, {}},  // the framework's own end
+      {DFW_ON_SELECT, DLG_ID_LIST, -1, DFW_EVENT_STAYS, {DLG_ID_LIST}},
+      {DFW_ON_SELECT, 120, -1, DFW_EVENT_UNHANDLED, {}},
+      {DFW_ON_DOUBLE_CLICK, DLG_ID_LIST, -1, DLG_ID_LIST, {DLG_ID_LIST}},
+      {DFW_ON_CHANGE, 140, -1, DFW_EVENT_UNHANDLED, {}},
+      {DFW_ON_KEY, DFW_VK_F2, -1, 131, {}},
+      {DFW_ON_KEY, DFW_VK_F8, -1, 137, {}},
+      {DFW_ON_KEY, DFW_VK_F1, -1, DFW_EVENT_UNHANDLED, {}},
+      {DFW_ON_LIST_KEY, DFW_VK_F2, -1, DFW_EVENT_UNHANDLED, {}},  // a key in a list is another kind
+      {DFW_ON_KEY, 0x2E, -1, 121, {0x2E}},
+      {DFW_ON_KEY, 0x2E, 121, DFW_EVENT_STAYS, {}},  // the button it presses is disabled
+  };
+  for (const auto& c : cases) {
+    g_acted.clear();
+    g_disabled = c.disabled;
+    EXPECT_EQ(c.end, Dfw_RunEvent(events, c.kind, c.control, nullptr, Enabled)) << c.kind << " " << c.control;
+    EXPECT_EQ(c.acted, g_acted) << c.kind << " " << c.control;
+  }
+  // Without the window's answer every control counts as enabled; without a
+  // table nothing is served.
+  g_acted.clear();
+  EXPECT_EQ(121, Dfw_RunEvent(events, DFW_ON_CLICK, 121, nullptr, nullptr));
+  EXPECT_EQ(DFW_EVENT_UNHANDLED, Dfw_RunEvent(nullptr, DFW_ON_CLICK, 121, nullptr, Enabled));
+  EXPECT_EQ(nullptr, Dfw_FindEvent(events, DFW_ON_SCROLL, 290));
+  EXPECT_EQ(&events[1], Dfw_FindEvent(events, DFW_ON_CLICK, 126));
+}
+
 TEST_F(Dfw, SortComparesFromTheSeventhCharacterAndSortsItemsOfAnyLength) {
   wch block[] = u"000001Zeta\0" u"000002alpha\0" u"000003  Mid\0" u"x\0";
   u8 s[16];

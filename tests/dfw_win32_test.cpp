@@ -352,6 +352,132 @@ TEST_F(DfwWindow, KeysGivenToADialogEndItWithTheirCodesAndKeepTheInput) {
   }
 }
 
+// ---------------------------------------------------------------- events
+// What the rows of the test dialog's events saw, in order.
+std::vector<std::string> g_seen;
+int Seen(const char* what, i32 control) {
+  g_seen.push_back(std::string(what) + " " + std::to_string(control));
+  return 1;
+}
+int SeenSelect(void*, i32 c) { return Seen("select", c); }
+int SeenDouble(void*, i32 c) { return Seen("double", c); }
+int SeenClick(void*, i32 c) { return Seen("click", c); }
+int SeenChange(void*, i32 c) { return Seen("change", c); }
+int SeenListKey(void*, i32 c) { return Seen("list key", c); }
+int SeenScroll(void*, i32 c) { return Seen("scroll", c); }
+
+const DfwEvent kTestEvents[] = {{DFW_ON_SELECT, 0, 106, 106, 0, SeenSelect},
+                                {DFW_ON_DOUBLE_CLICK, 0, 106, 106, 106, SeenDouble},
+                                {DFW_ON_CLICK, 0, 400, 401, 0, SeenClick},
+                                {DFW_ON_CHANGE, 0, 141, 141, 0, SeenChange},
+                                {DFW_ON_KEY, DFW_EVENT_IF_ENABLED, VK_F5, VK_F5, DLG_ID_OK, nullptr},
+                                {DFW_ON_LIST_KEY, 0, VK_F7, VK_F7, 137, SeenListKey},
+                                {DFW_ON_SCROLL, 0, 290, 290, 0, SeenScroll},
+                                {0, 0, 0, 0, 0, nullptr}};
+
+// A window half with no event code of its own: the table does it all.
+INT_PTR CALLBACK EventDialog(HWND d, UINT m, WPARAM w, LPARAM l) { return Dfw_HandleWithEvents(d, m, w, l, kTestEvents); }
+
+// The events of a real dialog's controls reach their rows through the
+// generic procedure: the row acts, and ends the dialog with its code or
+// leaves it open (then Cancel ends it).
+TEST_F(DfwWindow, TheEventsOfADialogsControlsRunTheirRows) {
+  auto command = [](HWND d, int id, int notify) {
+    SendMessageW(d, WM_COMMAND, MAKEWPARAM(id, notify), LPARAM(GetDlgItem(d, id)));
+  };
+  const struct {
+    const char* what;
+    std::function<void(HWND)> act;
+    int result;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"nothing", [](HWND) {}, DLG_RESULT_CANCEL, {}},
+      {"a selection", [&](HWND d) { command(d, 106, LBN_SELCHANGE); }, DLG_RESULT_CANCEL, {"select 106"}},
+      // Every row of the test list begins with a 0.
+      {"a typed letter", [](HWND d) { SendMessageW(GetDlgItem(d, 106), WM_CHAR, '0', 0); }, DLG_RESULT_CANCEL,
+       {"select 106"}},
+      {"a letter of no row", [](HWND d) { SendMessageW(GetDlgItem(d, 106), WM_CHAR, 'q', 0); }, DLG_RESULT_CANCEL, {}},
+      {"a double click", [&](HWND d) { command(d, 106, LBN_DBLCLK); }, 106, {"double 106"}},
+      {"a radio", [](HWND d) { Click(d, 401); }, DLG_RESULT_CANCEL, {"click 401"}},
+      {"a check box no row serves", [](HWND d) { Click(d, 470); }, DLG_RESULT_CANCEL, {}},
+      {"a typed name", [](HWND d) { SetDlgItemTextW(d, 141, L"kept"); }, DLG_RESULT_CANCEL, {"change 141"}},
+      {"a key", [](HWND d) { EXPECT_EQ(1, ForwardKey(d, VK_F5)); }, DLG_RESULT_OK, {}},
+      {"a key of a disabled button",
+       [](HWND d) {
+         EnableWindow(GetDlgItem(d, IDOK), FALSE);
+         EXPECT_EQ(1, ForwardKey(d, VK_F5));
+       },
+       DLG_RESULT_CANCEL, {}},
+      {"a key in the list", [](HWND d) { SendMessageW(GetDlgItem(d, 106), WM_KEYDOWN, VK_F7, 0); }, 137,
+       {"list key " + std::to_string(VK_F7)}},
+      {"the same key outside it", [](HWND d) { EXPECT_EQ(0, ForwardKey(d, VK_F7)); }, DLG_RESULT_CANCEL, {}},
+      {"a spin bar", [](HWND d) { SendMessageW(d, WM_VSCROLL, SB_LINEUP, LPARAM(GetDlgItem(d, 290))); },
+       DLG_RESULT_CANCEL, {"scroll 290"}},
+  };
+  for (const auto& c : cases) {
+    TestDesc t;
+    g_seen.clear();
+    std::vector<std::string> opening;
+    Drive([&](HWND d) {
+      // Filling the fields is a change too: the rows serve from the start.
+      opening = g_seen;
+      g_seen.clear();
+      c.act(d);
+      if (c.result == DLG_RESULT_CANCEL) SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(c.result, Dfw_RunModal(owner, kTestDialog, EventDialog, t.bytes)) << c.what;
+    EXPECT_EQ(std::vector<std::string>{"change 141"}, opening) << c.what;
+    EXPECT_EQ(c.seen, g_seen) << c.what;
+  }
+  // Without its table the same dialog serves no event.
+  TestDesc t;
+  g_seen.clear();
+  Drive([&](HWND d) {
+    command(d, 106, LBN_DBLCLK);
+    Click(d, 401);
+    SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(DLG_RESULT_CANCEL, Dfw_RunModal(owner, kTestDialog, DlgF_Einfach, t.bytes));
+  EXPECT_TRUE(g_seen.empty());
+}
+
+// A list whose rows the framework cannot search by their initials finds
+// the row of a typed letter itself; moving the selection is a selection.
+int SelectLastOnQ(void* dialog, i32 letter) {
+  if (letter == 'q') SendDlgItemMessageW(static_cast<HWND>(dialog), 106, LB_SETCURSEL, 2, 0);
+  return 1;
+}
+const DfwEvent kOwnLetters[] = {{DFW_ON_LETTER, 0, 'a', 'z', 0, SelectLastOnQ},
+                                {DFW_ON_LETTER, 0, '!', '/', 0, nullptr},  // these do not move it
+                                {DFW_ON_SELECT, 0, 106, 106, 0, SeenSelect},
+                                {0, 0, 0, 0, 0, nullptr}};
+INT_PTR CALLBACK OwnLetterDialog(HWND d, UINT m, WPARAM w, LPARAM l) { return Dfw_HandleWithEvents(d, m, w, l, kOwnLetters); }
+
+TEST_F(DfwWindow, ALetterRowFindsTheRowOfATypedLetter) {
+  const struct {
+    wchar_t letter;
+    LRESULT row;
+    std::vector<std::string> seen;
+  } cases[] = {{L'q', 2, {"select 106"}},
+               {L'b', 0, {}},
+               {L'!', 0, {}},
+               // No row: the framework finds the next row by its initial.
+               {L'0', 1, {"select 106"}}};
+  for (const auto& c : cases) {
+    TestDesc t;
+    LRESULT row = -1;
+    Drive([&](HWND d) {
+      g_seen.clear();
+      SendMessageW(GetDlgItem(d, 106), WM_CHAR, c.letter, 0);
+      row = SendDlgItemMessageW(d, 106, LB_GETCURSEL, 0, 0);
+      SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    Dfw_RunModal(owner, kTestDialog, OwnLetterDialog, t.bytes);
+    EXPECT_EQ(c.row, row) << char(c.letter);
+    EXPECT_EQ(c.seen, g_seen) << char(c.letter);
+  }
+}
+
 TEST_F(DfwWindow, TheEleventhNestedDialogIsRefused) {
   TestDesc t;
   int inner = -1, box = -1;
