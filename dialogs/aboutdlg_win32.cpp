@@ -117,5 +117,3 @@ INT_PTR CALLBACK DlgF_About(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
-
-int Abd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, ABD_DLG, DlgF_About, desc); }

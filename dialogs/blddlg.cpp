@@ -459,7 +459,7 @@ int Bld_CmdArea(void) {
     Dfw_AddButton(&d, DLG_OK);
     Dfw_AddButton(&d, DLG_CANCEL);
     Dfw_AddButton(&d, DLG_HELP);
-    if (Dfw_BuildEnd(&d) || BldDlg_RunArea(bytes) != DLG_RESULT_OK) return -1;
+    if (Dfw_BuildEnd(&d) || Dfw_RunDesc(BLD_DLG_AREA, bytes) != DLG_RESULT_OK) return -1;
     const int checked = CheckedIn(bytes, BLD_AREA_CHOICE_FIRST, 10);
     if (checked >= 0) choice = checked + 1;
     // The weights dialog may have changed the patch size.
@@ -587,7 +587,7 @@ int Bld_CmdPictureCode(void) {
     Dfw_AddButton(&d, DLG_OK);
     Dfw_AddButton(&d, DLG_CANCEL);
     Dfw_AddButton(&d, DLG_HELP);
-    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : BldDlg_RunCodeList(BLD_DLG_PICTURE_CODE, bytes);
+    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : Dfw_RunDesc(BLD_DLG_PICTURE_CODE, bytes);
     i32 box[6];
     if ((end == DLG_RESULT_OK || end == BLD_IN_AREA) && count > 0 && ReplaceArea(end, box) == 0) {
       const i32 n = g_bldCodeList.chosen >= 0 && g_bldCodeList.chosen < count ? g_bldCodeList.chosen : 0;
@@ -649,7 +649,7 @@ int Bld_CmdElementValue(void) {
     Dfw_AddButton(&d, DLG_OK);
     Dfw_AddButton(&d, DLG_CANCEL);
     Dfw_AddButton(&d, DLG_HELP);
-    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : BldDlg_RunCodeList(BLD_DLG_ELEMENT_VALUE, bytes);
+    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : Dfw_RunDesc(BLD_DLG_ELEMENT_VALUE, bytes);
     i32 box[6];
     if ((end == DLG_RESULT_OK || end == BLD_IN_AREA) && ReplaceArea(end, box) == 0) {
       const i32 n = g_bldCodeList.chosen >= 0 && g_bldCodeList.chosen < count ? g_bldCodeList.chosen : 0;

@@ -60,7 +60,7 @@ int BlkDlg_AskPasteCorner(i32 w, i32 h, i32 levels, i32* x, i32* y, i32* level) 
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     if (BlkDlg_BuildPasteDesc(&b, w, h, levels, fields, focus)) return 1;
-    if (BlkDlg_Run(BLKDLG_PASTE, bytes) != DLG_RESULT_OK) return 1;
+    if (Dfw_RunDesc(BLKDLG_PASTE, bytes) != DLG_RESULT_OK) return 1;
     int bad = 0;
     const int r = Blk_CheckPasteFields(fields[0], fields[1], fields[2], w, h, levels, x, y, level, &bad);
     if (r == 0) return 0;
@@ -89,7 +89,7 @@ int BlkDlg_AskScriptError(const wch* text) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   if (BlkDlg_BuildScriptErrorDesc(&b, text)) return 120;
-  return BlkDlg_Run(BLKDLG_SCRIPT_ERROR, bytes);
+  return Dfw_RunDesc(BLKDLG_SCRIPT_ERROR, bytes);
 }
 
 // ---------------------------------------------------------------- registration

@@ -110,7 +110,3 @@ INT_PTR CALLBACK DlgF_Disp(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
-
-int Dmsg_RunDialog(u32 templateId, DlgDesc* desc) {
-  return Dfw_RunModal(nullptr, templateId, templateId == DMSG_DLG_LIST ? DlgF_Disp : DlgF_Einfach, desc);
-}

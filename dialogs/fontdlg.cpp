@@ -105,7 +105,7 @@ void Dlg_ChooseFonts(void) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     if (Fnd_BuildDesc(&b, samples) != 0) return;
-    if (!Fnd_OnResult(Fnd_RunList(bytes))) return;
+    if (!Fnd_OnResult(Dfw_RunDesc(FND_DLG, bytes))) return;
   }
 }
 

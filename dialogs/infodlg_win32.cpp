@@ -6,21 +6,28 @@
 
 namespace {
 
-// The form of the open dialog: its fields are the form's buffers.
-InfoLayoutForm* s_form;
+// The form of the open dialog: its fields are the form's buffers, so the
+// first edit record's buffer is the form.
+InfoLayoutForm* FormOf(HWND dialog) {
+  DlgDesc* desc = Dfw_DialogDesc(dialog);
+  const u8* r = desc ? Dfw_FindDescItem(desc, 140) : nullptr;
+  return r ? static_cast<InfoLayoutForm*>(Dfw_GetPtr(r, 4)) : nullptr;
+}
 
 void AllgInfo_ShowFree(HWND dialog) { Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), 142, 193); }
 
 void AllgInfo_FieldsToForm(HWND dialog) {
-  Os_GetDlgItemText(dialog, 140, s_form->text0, INFO_TEXT_SHORT);
-  Os_GetDlgItemText(dialog, 141, s_form->text1, INFO_TEXT_SHORT);
-  Os_GetDlgItemText(dialog, 142, s_form->text2, INFO_TEXT_LONG);
+  InfoLayoutForm* f = FormOf(dialog);
+  Os_GetDlgItemText(dialog, 140, f->text0, INFO_TEXT_SHORT);
+  Os_GetDlgItemText(dialog, 141, f->text1, INFO_TEXT_SHORT);
+  Os_GetDlgItemText(dialog, 142, f->text2, INFO_TEXT_LONG);
 }
 
 void AllgInfo_FormToFields(HWND dialog) {
-  Os_SetDlgItemText(dialog, 140, s_form->text0);
-  Os_SetDlgItemText(dialog, 141, s_form->text1);
-  Os_SetDlgItemText(dialog, 142, s_form->text2);
+  const InfoLayoutForm* f = FormOf(dialog);
+  Os_SetDlgItemText(dialog, 140, f->text0);
+  Os_SetDlgItemText(dialog, 141, f->text1);
+  Os_SetDlgItemText(dialog, 142, f->text2);
 }
 
 int AllgInfo_OnCommand(HWND dialog, int id, int notify) {
@@ -30,11 +37,11 @@ int AllgInfo_OnCommand(HWND dialog, int id, int notify) {
       return 0;
     case INFO_BTN_COPY:
       AllgInfo_FieldsToForm(dialog);
-      if (Info_CopyLayoutTexts(s_form) == 0) Os_EnableWindow(Os_GetDlgItem(dialog, INFO_BTN_PASTE), TRUE);
+      if (Info_CopyLayoutTexts(FormOf(dialog)) == 0) Os_EnableWindow(Os_GetDlgItem(dialog, INFO_BTN_PASTE), TRUE);
       return 1;
     case INFO_BTN_PASTE:
       AllgInfo_FieldsToForm(dialog);
-      if (Info_PasteLayoutTexts(s_form) == 0) AllgInfo_FormToFields(dialog);
+      if (Info_PasteLayoutTexts(FormOf(dialog)) == 0) AllgInfo_FormToFields(dialog);
       AllgInfo_ShowFree(dialog);
       return 1;
   }
@@ -53,17 +60,8 @@ INT_PTR CALLBACK DlgF_EditAllgInfo(HWND dialog, UINT message, WPARAM wParam, LPA
       return r;
     }
     case WM_COMMAND:
-      if (s_form && AllgInfo_OnCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
+      if (FormOf(dialog) && AllgInfo_OnCommand(dialog, LOWORD(wParam), HIWORD(wParam))) return TRUE;
       break;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
-}
-
-int Info_RunLayoutDialog(DlgDesc* desc) {
-  // The form is the buffer of the first edit record.
-  const u8* r = Dfw_FindDescItem(desc, 140);
-  s_form = r ? static_cast<InfoLayoutForm*>(Dfw_GetPtr(r, 4)) : nullptr;
-  const int result = Dfw_RunModal(nullptr, INFO_DLG_LAYOUT, DlgF_EditAllgInfo, desc);
-  s_form = nullptr;
-  return result;
 }

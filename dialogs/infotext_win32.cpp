@@ -60,5 +60,3 @@ INT_PTR CALLBACK DlgF_EditInfo(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
-
-int Infd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, INFD_DLG, DlgF_EditInfo, desc); }

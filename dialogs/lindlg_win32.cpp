@@ -6,11 +6,6 @@
 
 namespace {
 
-// The form of the new-line or rename dialog that runs now, and the
-// positions of the reference rows shown now.
-LinNameForm* g_form;
-const i32* g_positions;
-
 i32 Selected(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
 i32 Top(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0)); }
 
@@ -86,25 +81,25 @@ int List_OnCommand(HWND dialog, int id, int notify) {
 
 // OK of a form: read back, checked and stored; a refusal keeps the dialog
 // open with the focus on the field.
-void Form_OnOk(HWND dialog, u32 templateId) {
+void Form_OnOk(HWND dialog) {
   DlgDesc* desc = Dfw_DialogDesc(dialog);
-  if (!desc || !g_form) return;
+  const LinNameForm* f = LinDlg_OpenForm();
+  if (!desc || !f) return;
   Dfw_ReadBackDesc(dialog, desc);
-  const int again = templateId == LIN_DLG_NEW ? LinDlg_ApplyNew(g_form) : LinDlg_ApplyRename(g_form);
-  if (!again) {
+  if (!LinDlg_ApplyOpenForm()) {
     Dfw_EndDialog(dialog, DLG_ID_OK);
     return;
   }
-  HWND field = Os_GetDlgItem(dialog, g_form->focus);
+  HWND field = Os_GetDlgItem(dialog, f->focus);
   if (field) {
     Os_SetFocus(field);
     Os_SendMessage(field, EM_SETSEL, 0, -1);
   }
 }
 
-INT_PTR Form(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, u32 templateId) {
+INT_PTR Form(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && LOWORD(wParam) == DLG_ID_OK) {
-    Form_OnOk(dialog, templateId);
+    Form_OnOk(dialog);
     return TRUE;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
@@ -113,8 +108,9 @@ INT_PTR Form(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, u32 templa
 void Refs_End(HWND dialog, int code) {
   LinDlg_SetRefRows(Selected(dialog), Top(dialog));
   const u16 key = Dfw_SelectedItemKey(dialog, DLG_ID_LIST);
-  if (code != DLG_ID_CANCEL && code != DLG_ID_EXTRA && key && g_positions) {
-    const i32* p = g_positions + (key - 1) * 3;
+  const i32* positions = LinDlg_OpenRefPositions();
+  if (code != DLG_ID_CANCEL && code != DLG_ID_EXTRA && key && positions) {
+    const i32* p = positions + (key - 1) * 3;
     LinDlg_SetChosenReference(p[0], p[1], p[2]);
   } else {
     LinDlg_SetChosenReference(-1, 0, 0);
@@ -146,11 +142,11 @@ INT_PTR CALLBACK DlgF_LinListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 }
 
 INT_PTR CALLBACK DlgF_LinNeu(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Form(dialog, message, wParam, lParam, LIN_DLG_NEW);
+  return Form(dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK DlgF_LinRename(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Form(dialog, message, wParam, lParam, LIN_DLG_RENAME);
+  return Form(dialog, message, wParam, lParam);
 }
 
 // The references: OK, button 120 and a double click choose the selected
@@ -179,21 +175,4 @@ INT_PTR CALLBACK DlgF_LinRefListe(HWND dialog, UINT message, WPARAM wParam, LPAR
     }
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
-}
-
-int LinDlg_RunList(DlgDesc* desc) { return Dfw_RunModal(nullptr, LIN_DLG_LIST, DlgF_LinListe, desc); }
-
-int LinDlg_RunForm(u32 templateId, DlgDesc* desc, LinNameForm* f) {
-  LinNameForm* outer = g_form;
-  g_form = f;
-  const int r = Dfw_RunModal(nullptr, templateId, templateId == LIN_DLG_NEW ? DlgF_LinNeu : DlgF_LinRename, desc);
-  g_form = outer;
-  return r;
-}
-
-int LinDlg_RunRefs(DlgDesc* desc, const i32* positions) {
-  g_positions = positions;
-  const int r = Dfw_RunModal(nullptr, LIN_DLG_REFS, DlgF_LinRefListe, desc);
-  g_positions = nullptr;
-  return r;
 }

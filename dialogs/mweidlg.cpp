@@ -159,7 +159,7 @@ int Dlg_EditMultiWei(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     if (Mwd_BuildDesc(&b, newCode, x, y, level, title, 160) != 0) break;
-    const int r = Mwd_RunDialog(bytes);
+    const int r = Dfw_RunDesc(MWD_DLG, bytes);
     if (r >= MWD_BTN_PART && r < MWD_BTN_PART + MWD_MAX_PARTS) {
       Dlg_EditTurnout(x, y, level, newCode, r - MWD_BTN_PART + 1);
     } else if (r == MWD_BTN_NUMBER) {

@@ -251,7 +251,7 @@ u32 Dlg_ChooseTurnoutKind(PtsDlgCell* cell) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     if (PtsDlg_BuildChooserDesc(&b, cell, numberText, branchText)) return 0;
-    const int r = PtsDlg_RunChooser(bytes);
+    const int r = Dfw_RunDesc(PTSDLG_CHOOSER, bytes);
     if (r == PTSDLG_BTN_NUMBER) {
       Dlg_EditTurnoutNumber(cell);
       continue;

@@ -10,15 +10,10 @@
 
 namespace {
 
-// The row chosen in the list dialog that runs now (-1 none), and the row
-// it opens on.
-i32 g_row = -1;
-
-// The row behind the selected item (its key - 1), -1 when none.
-i32 SelectedRow(HWND dialog) { return i32(Dfw_SelectedItemKey(dialog, DLG_ID_LIST)) - 1; }
-
+// The element list takes the selected row's key (platform/dfw.h's pick
+// list note) with every code that ends it.
 void Choose(HWND dialog, INT_PTR code) {
-  g_row = SelectedRow(dialog);
+  Dfw_PickListChoose(Dfw_SelectedItemKey(dialog, DLG_ID_LIST));
   Dfw_EndDialog(dialog, code);
 }
 
@@ -42,23 +37,11 @@ int ListCommand(HWND dialog, WPARAM wParam, void (*choose)(HWND, INT_PTR), int f
   return 0;
 }
 
-// The element list: OK, a double click and the filter buttons take the
-// selection.
+// The element list (opening on its first row, as the framework fills it):
+// OK, a double click and the filter buttons take the selection.
 INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
-      const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
-      if (count > 0) {
-        const i32 row = g_row < 0 ? 0 : g_row < count ? g_row : count - 1;
-        Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
-      }
-      return r;
-    }
-    case WM_COMMAND:
-      if (ListCommand(dialog, wParam, Choose, SIGDLG_FILTER_ALL, SIGDLG_FILTER_NO_LISTS)) return TRUE;
-      break;
-  }
+  if (message == WM_COMMAND && ListCommand(dialog, wParam, Choose, SIGDLG_FILTER_ALL, SIGDLG_FILTER_NO_LISTS))
+    return TRUE;
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
 
@@ -248,18 +231,4 @@ INT_PTR CALLBACK DlgF_EditSaZeiten(HWND dialog, UINT message, WPARAM wParam, LPA
     return TRUE;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
-}
-
-int SigDlg_Run(u32 templateId, DlgDesc* desc, i32* row) {
-  DLGPROC proc = DlgF_Einfach;
-  if (templateId == SIGDLG_INSTALLATION_TIMES) proc = DlgF_EditSaZeiten;
-  if (templateId == SIGDLG_INSTALLATION_LIST) proc = DlgF_SigAnlListe;
-  else if (templateId == SIGDLG_ELEMENT_LIST) proc = DlgF_SigaElemente;
-  else if (templateId >= SIGDLG_ELEMENT_TYPE10 && templateId <= SIGDLG_ELEMENT_TYPE3) proc = DlgF_EditSigElem;
-  const i32 saved = g_row;
-  g_row = row ? *row : -1;
-  const int r = Dfw_RunModal(nullptr, templateId, proc, desc);
-  if (row) *row = g_row;
-  g_row = saved;
-  return r;
 }

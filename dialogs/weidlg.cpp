@@ -138,7 +138,7 @@ u32 Dlg_PickTurnout(void) {
   Dfw_AddButton(&b, DLG_HELP);
   if (Dfw_BuildEnd(&b) != 0) return 0;
   // Each row's key is its item.
-  const u32 id = Dlg_TurnoutItemDecode(Dfw_PickListResult(Wed_RunDialog(WED_DLG_LIST, bytes)), nullptr, nullptr);
+  const u32 id = Dlg_TurnoutItemDecode(Dfw_RunPickList(WED_DLG_LIST, bytes), nullptr, nullptr);
   if (id) Wed_Centre(id);
   return id;
 }
@@ -173,7 +173,7 @@ u32 Dlg_FindTurnoutByNumber(void) {
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_CANCEL);
     Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b) != 0 || Wed_RunDialog(WED_DLG_FIND, bytes) != DLG_RESULT_OK) return 0;
+    if (Dfw_BuildEnd(&b) != 0 || Dfw_RunDesc(WED_DLG_FIND, bytes) != DLG_RESULT_OK) return 0;
     const u32 id = Wed_CheckNumber(text);
     if (id) {
       Wed_Centre(id);

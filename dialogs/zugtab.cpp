@@ -373,7 +373,7 @@ void Zug_TableWithFilter(void) {
     Dfw_AddEdit(&b, ZUG_FILTER_WEEKDAY, s_dayText, 32, DLG_EDIT_TRIM, 0, 0);
     for (int i = 0; i < 3; ++i) Dfw_AddRadio(&b, u16(ZUG_FILTER_MATCH_LINE + i), u16(19675 + i), radio == i ? DLG_BUTTON_CHECKED : 0);
     Zug_FinishDesc(&b);
-    if (Zug_RunDialog(ZUG_DLG_TABLE_FILTER, bytes) != DLG_RESULT_OK) return;
+    if (Dfw_RunDesc(ZUG_DLG_TABLE_FILTER, bytes) != DLG_RESULT_OK) return;
     u32 options = o & ~(ZUG_TABLE_LINE | ZUG_TABLE_CUR_LINE);
     if (Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_LINE) || Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_BOTH)) options |= ZUG_TABLE_LINE;
     if (Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_CUR_LINE) || Dfw_IsChecked(bytes, ZUG_FILTER_MATCH_BOTH))
@@ -449,7 +449,7 @@ void Zug_ShowTable(const wch* typed, u32 depot, u32 place, u32 weekdays, u32 veh
     Dfw_AddList(&b, DLG_ID_LIST, block, 0);
     Zug_FinishDesc(&b);
     if (s_tableRow >= i32(s_tableCount)) s_tableRow = i32(s_tableCount) - 1;
-    const int r = Zug_RunDialog(ZUG_DLG_TABLE, bytes);
+    const int r = Dfw_RunDesc(ZUG_DLG_TABLE, bytes);
     const i32 index = Zug_TableTrain(s_tableRow);
     switch (r) {
       case DLG_ID_LIST:
@@ -505,7 +505,7 @@ int Zug_SplitTrain(i32 index) {
     Dfw_AddStatic(&b, ZUG_SPLIT_BEHIND_LABEL, 19151);
     Dfw_AddEdit(&b, ZUG_SPLIT_BEHIND, field, 12, DLG_EDIT_TRIM | DLG_EDIT_SPIN, 1 - i32(t->VehicleCount), i32(t->VehicleCount) - 1);
     Zug_FinishDesc(&b);
-    if (Zug_RunDialog(ZUG_DLG_SPLIT, bytes) != DLG_RESULT_OK) return 0;
+    if (Dfw_RunDesc(ZUG_DLG_SPLIT, bytes) != DLG_RESULT_OK) return 0;
     i32 typed = 0, position = 0;
     if (!Str_ToI32(field, &typed)) typed = i32(t->VehicleCount);
     if (Zug_CheckSplitPosition(t, typed, &position)) continue;

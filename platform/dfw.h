@@ -222,9 +222,10 @@ void Dfw_SetHelpHook(void (*show)(u32 topic));
 int Dfw_HasHelpHook(void);
 // Shows the topic through the help hook (nothing without one).
 void Dfw_ShowHelp(u32 topic);
-// Runs the template over the descriptor with the generic dialog procedure,
-// owned by the active view (else the frame); the DlgResult. Natively the
-// stand-in user answers (Dfw_RunNative).
+// Runs the template over the descriptor with its own window procedure (the
+// table start-up fills, platform/dfw_win32.h; the generic procedure when it
+// has none), owned by the active view (else the frame); the DlgResult.
+// Natively the stand-in user answers (Dfw_RunNative).
 int Dfw_RunDesc(u32 templateId, DlgDesc* desc);
 // Keys that end a dialog: the keys first..last (virtual-key codes, as the
 // message filter hands them to the dialog) end it with the codes firstEnd
@@ -256,7 +257,8 @@ int Dfw_RunNative(u32 templateId, DlgDesc* desc);
 // none. The rows are a keyed item block (DLG_LIST_KEYED) of the descriptor,
 // or, in a list the descriptor does not hold (its window half fills the
 // control), each row's item data.
-// Runs the template as a pick list with the framework's procedure: the key
+// Runs the template as a pick list with its own window procedure (which
+// passes what it leaves to the framework's), else the framework's: the key
 // taken, 0 none. Natively the stand-in user answers (Dfw_RunNative) and
 // chooses a row with Dfw_PickListChoose.
 u32 Dfw_RunPickList(u32 templateId, DlgDesc* desc);
@@ -396,18 +398,16 @@ inline int Dfw_FormAgain(i32* focus, i32 control) {
 // Shows the form until OK's apply answers other than DFW_FORM_AGAIN (its
 // answer) or the form is cancelled (DFW_FORM_CANCELLED). Every showing after
 // the first starts without a focus unless a check or a button named one.
-// Each showing runs through Dfw_RunDesc: natively the stand-in user answers.
-// Dfw_RunForm for a template with a window procedure of its own: run shows
-// each showing (Dfw_RunDescKeys' contract; natively it ends in the stand-in
-// user all the same).
+// Each showing runs through Dfw_RunDescKeys, so with the template's own
+// window procedure and the form's keys; natively the stand-in user answers.
 template <class Form>
-int Dfw_RunFormWith(const DfwForm<Form>* steps, Form* f, int (*run)(u32 templateId, DlgDesc* desc, const DfwKeyEnd* keys)) {
+int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
   for (;;) {
     u8 bytes[DFW_FORM_DESC_SIZE];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     if (steps->build(&b, f) != 0) return DFW_FORM_CANCELLED;
-    const int r = run(steps->templateOf ? steps->templateOf(f) : steps->templateId, bytes, steps->keys);
+    const int r = Dfw_RunDescKeys(steps->templateOf ? steps->templateOf(f) : steps->templateId, bytes, steps->keys);
     if (r == DLG_RESULT_CANCEL) return DFW_FORM_CANCELLED;
     f->focus = -1;
     if (steps->read) steps->read(bytes, f);
@@ -418,11 +418,6 @@ int Dfw_RunFormWith(const DfwForm<Form>* steps, Form* f, int (*run)(u32 template
     const int a = steps->apply(f);
     if (a != DFW_FORM_AGAIN) return a;
   }
-}
-
-template <class Form>
-int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
-  return Dfw_RunFormWith(steps, f, Dfw_RunDescKeys);
 }
 
 // A field check that is only a number within a range: the rows of a form's
