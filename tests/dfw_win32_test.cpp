@@ -475,10 +475,12 @@ TEST_F(DfwWindow, TheRunnersUseTheProcedureTheTemplateTableNames) {
       if (c.runner == RUN_KEYS) ForwardKey(d, VK_F5);
       else Click(d, 1);
     });
-    if (c.runner == RUN_DESC) EXPECT_EQ(DLG_RESULT_OK, Dfw_RunDesc(kTestDialog, t.bytes)) << c.what;
-    if (c.runner == RUN_KEYS) EXPECT_EQ(134, Dfw_RunDescKeys(kTestDialog, t.bytes, &days)) << c.what;
-    // The test dialog's list holds addresses, not keys: OK takes none.
-    if (c.runner == RUN_PICK) EXPECT_EQ(0u, Dfw_RunPickList(kTestDialog, t.bytes)) << c.what;
+    switch (c.runner) {
+      case RUN_DESC: EXPECT_EQ(DLG_RESULT_OK, Dfw_RunDesc(kTestDialog, t.bytes)) << c.what; break;
+      case RUN_KEYS: EXPECT_EQ(134, Dfw_RunDescKeys(kTestDialog, t.bytes, &days)) << c.what; break;
+      // The test dialog's list holds addresses, not keys: OK takes none.
+      default: EXPECT_EQ(0u, Dfw_RunPickList(kTestDialog, t.bytes)) << c.what;
+    }
     EXPECT_EQ(std::u16string(u"typed"), t.name) << c.what;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(c.opened[i], g_opened[i]) << c.what << " procedure " << i;
   }
