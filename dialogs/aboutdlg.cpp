@@ -36,7 +36,7 @@ void Dlg_About(void) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   if (Abd_BuildDesc(&b, name) != 0) return;
-  Abd_RunDialog(bytes);
+  Dfw_RunDesc(ABD_DLG, bytes);
 }
 
 // ---------------------------------------------------------------- the ticker

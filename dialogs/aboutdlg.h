@@ -46,10 +46,6 @@ u32 Abd_TickerColourCode(void);
 // Command 416.
 void Dlg_About(void);
 
-// The window half: runs template 67 over desc; its result. Natively the
-// framework's native answer.
-int Abd_RunDialog(DlgDesc* desc);
-
 // The about command for start-up (shell/modreg).
 struct ModReg;
 const ModReg* AboutDlg_Registration(void);

@@ -123,5 +123,3 @@ INT_PTR CALLBACK DlgF_About(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   }
   return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kAboutEvents);
 }
-
-int Abd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, ABD_DLG, DlgF_About, desc); }

@@ -517,7 +517,6 @@ int ApplyArea(AreaForm* f) {
   Msg_ErrorId(u32(r), AreaMessageText(r));
   return Dfw_FormAgain(&f->focus, f->bad >= 0 ? BLD_AREA_FIELD_FIRST + f->bad : -1);
 }
-int RunArea(u32, DlgDesc* desc, const DfwKeyEnd*) { return BldDlg_RunArea(desc); }
 const DfwForm<AreaForm> kAreaForm = {BLD_DLG_AREA, nullptr, BuildArea, ReadArea, ApplyArea, nullptr, nullptr};
 }  // namespace
 
@@ -541,7 +540,7 @@ int Bld_CmdArea(void) {
   form.choice = form.params.extent;
   form.amount = 1;
   form.focus = BLD_AREA_FIELD_FIRST;
-  if (Dfw_RunFormWith(&kAreaForm, &form, RunArea) != DFW_FORM_STORED) return -1;
+  if (Dfw_RunForm(&kAreaForm, &form) != DFW_FORM_STORED) return -1;
   BuildParams& params = form.params;
   const i32 choice = form.choice;
   i32* area = form.area;
@@ -652,7 +651,7 @@ int Bld_CmdPictureCode(void) {
     Dfw_AddButton(&d, DLG_OK);
     Dfw_AddButton(&d, DLG_CANCEL);
     Dfw_AddButton(&d, DLG_HELP);
-    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : BldDlg_RunCodeList(BLD_DLG_PICTURE_CODE, bytes);
+    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : Dfw_RunDesc(BLD_DLG_PICTURE_CODE, bytes);
     i32 box[6];
     if ((end == DLG_RESULT_OK || end == BLD_IN_AREA) && count > 0 && ReplaceArea(end, box) == 0) {
       const i32 n = g_bldCodeList.chosen >= 0 && g_bldCodeList.chosen < count ? g_bldCodeList.chosen : 0;
@@ -714,7 +713,7 @@ int Bld_CmdElementValue(void) {
     Dfw_AddButton(&d, DLG_OK);
     Dfw_AddButton(&d, DLG_CANCEL);
     Dfw_AddButton(&d, DLG_HELP);
-    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : BldDlg_RunCodeList(BLD_DLG_ELEMENT_VALUE, bytes);
+    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : Dfw_RunDesc(BLD_DLG_ELEMENT_VALUE, bytes);
     i32 box[6];
     if ((end == DLG_RESULT_OK || end == BLD_IN_AREA) && ReplaceArea(end, box) == 0) {
       const i32 n = g_bldCodeList.chosen >= 0 && g_bldCodeList.chosen < count ? g_bldCodeList.chosen : 0;

@@ -1,8 +1,9 @@
 // The build commands' dialogs: replacing one class of track element by
 // another over the marked box or the whole layout (template 88).
 // The descriptors, the reading of the choice and the acting on it are
-// portable; blddlg_win32 runs the templates. Natively no dialog runs: every
-// one ends as cancelled.
+// portable; the framework runs the templates, the area and code lists with
+// blddlg_win32's procedures. Natively the test's stand-in user answers,
+// else every one ends as cancelled.
 //
 // Owns nothing: the remembered choices are the build parameters (shell/bld).
 // Main thread only.
@@ -102,7 +103,6 @@ int Bld_WeightsDialog(void);
 // Scatters landscape symbols: the dialog, then Bld_ScatterArea. Its result,
 // or -1 when nothing ran.
 int Bld_CmdArea(void);
-int BldDlg_RunArea(DlgDesc* desc);
 
 // ---------------------------------------------------------------- picture codes and element values
 // Both dialogs (templates 10 and 11, procedure DlgF_BldCodeList) choose one
@@ -140,7 +140,6 @@ int Bld_CmdPictureCode(void);
 // The element value command: the value of the cursor's object kind replaced
 // at the cursor or in the area. The number changed, or -1 when nothing ran.
 int Bld_CmdElementValue(void);
-int BldDlg_RunCodeList(u32 templateId, DlgDesc* desc);
 
 // The building commands for start-up (shell/modreg).
 struct ModReg;

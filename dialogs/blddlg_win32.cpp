@@ -99,8 +99,3 @@ INT_PTR CALLBACK DlgF_BldCodeList(HWND dialog, UINT message, WPARAM wParam, LPAR
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
-
-int BldDlg_RunArea(DlgDesc* desc) { return Dfw_RunModal(nullptr, BLD_DLG_AREA, DlgF_BauFlaeche, desc); }
-int BldDlg_RunCodeList(u32 templateId, DlgDesc* desc) {
-  return Dfw_RunModal(nullptr, templateId, DlgF_BldCodeList, desc);
-}

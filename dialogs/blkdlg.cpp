@@ -81,7 +81,7 @@ int BlkDlg_AskPasteCorner(i32 w, i32 h, i32 levels, i32* x, i32* y, i32* level) 
   Fmt_Print(f.fields[0], BLKDLG_FIELD, u"%5i", *x);
   Fmt_Print(f.fields[1], BLKDLG_FIELD, u"%5i", *y);
   Fmt_Print(f.fields[2], BLKDLG_FIELD, u"%+i", *level);
-  const int r = Dfw_RunFormWith(&kPasteForm, &f, [](u32 t, DlgDesc* desc, const DfwKeyEnd*) { return BlkDlg_Run(t, desc); });
+  const int r = Dfw_RunForm(&kPasteForm, &f);
   return r == DFW_FORM_STORED ? 0 : 1;
 }
 
@@ -102,7 +102,7 @@ int BlkDlg_AskScriptError(const wch* text) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   if (BlkDlg_BuildScriptErrorDesc(&b, text)) return BLKDLG_SCRIPT_GO_ON;
-  return BlkDlg_Run(BLKDLG_SCRIPT_ERROR, bytes);
+  return Dfw_RunDesc(BLKDLG_SCRIPT_ERROR, bytes);
 }
 
 // ---------------------------------------------------------------- registration

@@ -46,9 +46,6 @@ int BlkDlg_AskPasteCorner(i32 w, i32 h, i32 levels, i32* x, i32* y, i32* level);
 int BlkDlg_AskScriptError(const wch* text);
 int BlkDlg_BuildScriptErrorDesc(DlgBuild* b, const wch* text);
 
-// The window half: runs a template with DlgF_Einfach.
-int BlkDlg_Run(u32 templateId, DlgDesc* desc);
-
 // The drawing script import, whose errors this module asks about, for start-up (shell/modreg).
 struct ModReg;
 const ModReg* BlkDlg_Registration(void);

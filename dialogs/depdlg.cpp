@@ -138,7 +138,7 @@ u32 Dep_ShowList(int centre) {
   if (Dep_BuildListDesc(&b, block, title, caption, centre) == 0) {
     s_listOpen = 1;
     // Each row's key is its index + 1.
-    const u32 key = Dep_RunList(bytes);
+    const u32 key = Dfw_RunPickList(DEP_DLG_LIST, bytes);
     s_listOpen = 0;
     if (key >= 1 && i32(key) <= count) {
       s_chosenDepot = rows[(key - 1) * DEP_ROW_UNITS + 1];

@@ -1,9 +1,9 @@
 // The depot dialogs: the list of all depot places (template 68, procedure
 // DlgF_DepotListe), the error box of a place reference that offers that list
 // (template 69) and the name steppers of the place and line fields. The rows,
-// the descriptors and the acting on end codes are portable; the window half
-// (depdlg_win32) runs the list with its column heads, the framework the rest
-// (Dfw_RunForm, Dfw_RunDesc). Natively the stand-in user answers every one.
+// the descriptors and the acting on end codes are portable; the framework
+// runs every template (Dfw_RunForm, Dfw_RunDesc, Dfw_RunPickList), the list
+// with the window half's procedure (depdlg_win32) for its column heads. Natively the stand-in user answers every one.
 //
 // Owns the place last chosen in the list. Main thread only.
 #pragma once
@@ -55,11 +55,6 @@ u32 Dep_ShowList(int centre);
 // The error of a place reference with a button that opens the list: 1 when a
 // place was picked there (its unpadded reference in chosen, 24 units).
 int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen);
-
-// The window half: runs the list over desc with its own drawing of the
-// column heads over the pick list's procedure; the key of the row taken, 0
-// for none. Natively the stand-in user answers (Dfw_RunPickList).
-u32 Dep_RunList(DlgDesc* desc);
 
 // ---------------------------------------------------------------- the place dialog
 enum { DEP_DLG_PLACE = 63 };

@@ -49,5 +49,3 @@ INT_PTR CALLBACK DlgF_DepotListe(HWND dialog, UINT message, WPARAM wParam, LPARA
   }
   return DlgF_PickList(dialog, message, wParam, lParam);
 }
-
-u32 Dep_RunList(DlgDesc* desc) { return Dfw_PickListResult(Dfw_RunModal(nullptr, DEP_DLG_LIST, DlgF_DepotListe, desc)); }

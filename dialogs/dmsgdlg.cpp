@@ -117,7 +117,7 @@ void Dmsg_ShowOptions(u32 templateId) {
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   const int built = templateId == DMSG_DLG_OPTIONS ? Dmsg_BuildOptionsDesc(&b) : Dmsg_BuildKindsDesc(&b, templateId);
   if (built != 0) return;
-  if (Dmsg_RunDialog(templateId, bytes) != DLG_RESULT_OK) return;
+  if (Dfw_RunDesc(templateId, bytes) != DLG_RESULT_OK) return;
   if (templateId == DMSG_DLG_OPTIONS) Dmsg_ReadOptionsDesc(bytes);
   else Dmsg_ReadKindsDesc(bytes, templateId);
 }
@@ -168,7 +168,7 @@ void Dmsg_ShowList(void) {
     Dfw_AddButton(&b, DLG_HELP);
     Dfw_BuildEnd(&b);
     Dmsg_MarkSeen();
-    const int result = Dmsg_RunDialog(DMSG_DLG_LIST, bytes);
+    const int result = Dfw_RunDesc(DMSG_DLG_LIST, bytes);
     Heap_Free(block);
     i32 entry = -1;
     Dmsg_GetSelection(nullptr, &entry);

@@ -3,8 +3,9 @@
 // 133, 134), over the entry table and settings of operation/dmsg.
 //
 // The portable half builds the descriptors and the list's item block, reads
-// the user's choices back and acts on the list's end codes; the window half
-// (dmsgdlg_win32) runs the templates. Natively the test's stand-in user
+// the user's choices back and acts on the list's end codes; the framework
+// runs the templates, the list with the window half's procedure
+// (dmsgdlg_win32). Natively the test's stand-in user
 // answers every one. Main thread only.
 #pragma once
 #include "platform/dfw.h"
@@ -48,9 +49,6 @@ int Dmsg_OnListEnd(int result, i32 entry);
 void Dmsg_ShowList(void);
 void Dmsg_ShowOptions(u32 templateId);
 
-// The window half: runs template templateId over desc; the dialog result
-// (DLG_RESULT_* or a passed-through code). Natively the test's stand-in user answers (Dfw_RunNative).
-int Dmsg_RunDialog(u32 templateId, DlgDesc* desc);
 // The message-sound option (sound option bit 2) the options dialog shows;
 // the sound module installs the pair (without it: off, not stored).
 struct DmsgSoundOption {

@@ -96,7 +96,3 @@ INT_PTR CALLBACK DlgF_Disp(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   Disp_OnInit(dialog);
   return FALSE;
 }
-
-int Dmsg_RunDialog(u32 templateId, DlgDesc* desc) {
-  return Dfw_RunModal(nullptr, templateId, templateId == DMSG_DLG_LIST ? DlgF_Disp : DlgF_Einfach, desc);
-}

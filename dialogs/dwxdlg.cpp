@@ -272,7 +272,7 @@ int Dwd_PickFromList(const DwdPickList* list, i32* x, i32* y, i32* level) {
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
   // Each row's key is its index + 1.
-  const u32 key = Dfw_BuildEnd(&b) == 0 ? Dwd_RunList(list->templateId, bytes) : 0;
+  const u32 key = Dfw_BuildEnd(&b) == 0 ? Dfw_RunPickList(list->templateId, bytes) : 0;
   int found = 0;
   if (key >= 1 && i32(key) <= rows) {
     const i32* p = positions + (key - 1) * 3;

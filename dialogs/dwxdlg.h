@@ -50,10 +50,6 @@ int Dlg_EditDwx(i32 x, i32 y, i32 level, u32 code);
 // The spin keys' stepper of Dwx name fields.
 int Dwd_StepNameField(wch* field, i32 step, i32 size);
 
-// The timetable point and Dwx lists (templates 48 and 49): the key of the row
-// taken, 0 for none.
-u32 Dwd_RunList(u32 templateId, DlgDesc* desc);
-
 // ---------------------------------------------------------------- the list
 // The Dwx points in name order as a keyed item block (key: the row + 1):
 // the opening highlight mark 6 (its five parameter units blanks), the name

@@ -114,7 +114,7 @@ const DfwForm<FontsForm> kFontsForm = {FND_DLG, nullptr, BuildFonts, nullptr, Ap
 void Dlg_ChooseFonts(void) {
   FontsForm f;
   f.focus = -1;
-  Dfw_RunFormWith(&kFontsForm, &f, [](u32, DlgDesc* desc, const DfwKeyEnd*) { return Fnd_RunList(desc); });
+  Dfw_RunForm(&kFontsForm, &f);
 }
 
 // ---------------------------------------------------------------- registration

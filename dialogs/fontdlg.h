@@ -50,8 +50,6 @@ int Fnd_OnResult(int result);
 // Command 392.
 void Dlg_ChooseFonts(void);
 
-// The window half: runs the list (template 155); its result.
-int Fnd_RunList(DlgDesc* desc);
 // The system chooser for the font of the index, owned by the active view
 // (else the frame), started from desc; 1 and desc changed when confirmed.
 // Natively 0.

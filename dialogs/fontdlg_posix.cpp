@@ -1,6 +1,4 @@
 #include "dialogs/fontdlg.h"
 
-// The native build shows no dialogs: the list ends through the framework's
-// native answer, and the system chooser is never confirmed.
-int Fnd_RunList(DlgDesc* desc) { return Dfw_RunNative(FND_DLG, desc); }
+// The native build has no system font chooser: it is never confirmed.
 int Fnd_RunChooser(int, FontDesc*) { return 0; }

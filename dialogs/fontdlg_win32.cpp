@@ -74,8 +74,6 @@ UINT_PTR CALLBACK DlgF_FontHook(HWND dialog, UINT message, WPARAM wParam, LPARAM
   return FALSE;
 }
 
-int Fnd_RunList(DlgDesc* desc) { return Dfw_RunModal(nullptr, FND_DLG, DlgF_FontAuswahl, desc); }
-
 int Fnd_RunChooser(int index, FontDesc* desc) {
   LOGFONTW lf = {};
   lf.lfHeight = desc->height;

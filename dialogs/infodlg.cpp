@@ -114,7 +114,7 @@ void Dlg_EditLayoutInfo(void) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   if (Info_BuildLayoutDesc(&b, &f) != 0) return;
-  if (Info_RunLayoutDialog(bytes) == DLG_RESULT_OK) Info_ApplyLayoutForm(&f);
+  if (Dfw_RunDesc(INFO_DLG_LAYOUT, bytes) == DLG_RESULT_OK) Info_ApplyLayoutForm(&f);
 }
 
 // ---------------------------------------------------------------- registration

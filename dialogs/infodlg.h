@@ -2,8 +2,9 @@
 // the three information texts the layout file keeps, with copy and paste
 // through the clipboard.
 //
-// The form and what OK stores are portable; the window half (infodlg_win32)
-// runs the template with its copy, paste and free-characters display. Main
+// The form and what OK stores are portable; the framework runs the
+// template with the window half's procedure (infodlg_win32) for copy, paste
+// and the free-characters display. Main
 // thread only.
 #pragma once
 #include "platform/dfw.h"
@@ -34,10 +35,6 @@ int Info_PasteLayoutTexts(InfoLayoutForm* f);
 int Info_BuildLayoutDesc(DlgBuild* b, InfoLayoutForm* f);
 // Menu command 306.
 void Dlg_EditLayoutInfo(void);
-
-// The window half: runs the template over desc; the dialog result.
-// Natively the test's stand-in user answers (Dfw_RunNative).
-int Info_RunLayoutDialog(DlgDesc* desc);
 
 // The layout information command for start-up (shell/modreg).
 struct ModReg;

@@ -6,21 +6,28 @@
 
 namespace {
 
-// The form of the open dialog: its fields are the form's buffers.
-InfoLayoutForm* s_form;
+// The form of the open dialog: its fields are the form's buffers, so the
+// first edit record's buffer is the form.
+InfoLayoutForm* FormOf(HWND dialog) {
+  DlgDesc* desc = Dfw_DialogDesc(dialog);
+  const u8* r = desc ? Dfw_FindDescItem(desc, 140) : nullptr;
+  return r ? static_cast<InfoLayoutForm*>(Dfw_GetPtr(r, 4)) : nullptr;
+}
 
 void AllgInfo_ShowFree(HWND dialog) { Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), 142, 193); }
 
 void AllgInfo_FieldsToForm(HWND dialog) {
-  Os_GetDlgItemText(dialog, 140, s_form->text0, INFO_TEXT_SHORT);
-  Os_GetDlgItemText(dialog, 141, s_form->text1, INFO_TEXT_SHORT);
-  Os_GetDlgItemText(dialog, 142, s_form->text2, INFO_TEXT_LONG);
+  InfoLayoutForm* f = FormOf(dialog);
+  Os_GetDlgItemText(dialog, 140, f->text0, INFO_TEXT_SHORT);
+  Os_GetDlgItemText(dialog, 141, f->text1, INFO_TEXT_SHORT);
+  Os_GetDlgItemText(dialog, 142, f->text2, INFO_TEXT_LONG);
 }
 
 void AllgInfo_FormToFields(HWND dialog) {
-  Os_SetDlgItemText(dialog, 140, s_form->text0);
-  Os_SetDlgItemText(dialog, 141, s_form->text1);
-  Os_SetDlgItemText(dialog, 142, s_form->text2);
+  const InfoLayoutForm* f = FormOf(dialog);
+  Os_SetDlgItemText(dialog, 140, f->text0);
+  Os_SetDlgItemText(dialog, 141, f->text1);
+  Os_SetDlgItemText(dialog, 142, f->text2);
 }
 
 int AllgInfo_Changed(void* dialog, i32) {
@@ -30,17 +37,17 @@ int AllgInfo_Changed(void* dialog, i32) {
 
 int AllgInfo_Copy(void* window, i32) {
   HWND dialog = static_cast<HWND>(window);
-  if (!s_form) return 1;
+  if (!FormOf(dialog)) return 1;
   AllgInfo_FieldsToForm(dialog);
-  if (Info_CopyLayoutTexts(s_form) == 0) Os_EnableWindow(Os_GetDlgItem(dialog, INFO_BTN_PASTE), TRUE);
+  if (Info_CopyLayoutTexts(FormOf(dialog)) == 0) Os_EnableWindow(Os_GetDlgItem(dialog, INFO_BTN_PASTE), TRUE);
   return 1;
 }
 
 int AllgInfo_Paste(void* window, i32) {
   HWND dialog = static_cast<HWND>(window);
-  if (!s_form) return 1;
+  if (!FormOf(dialog)) return 1;
   AllgInfo_FieldsToForm(dialog);
-  if (Info_PasteLayoutTexts(s_form) == 0) AllgInfo_FormToFields(dialog);
+  if (Info_PasteLayoutTexts(FormOf(dialog)) == 0) AllgInfo_FormToFields(dialog);
   AllgInfo_ShowFree(dialog);
   return 1;
 }
@@ -58,13 +65,4 @@ INT_PTR CALLBACK DlgF_EditAllgInfo(HWND dialog, UINT message, WPARAM wParam, LPA
   const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kAllgInfoEvents);
   if (message == WM_INITDIALOG) AllgInfo_ShowFree(dialog);
   return r;
-}
-
-int Info_RunLayoutDialog(DlgDesc* desc) {
-  // The form is the buffer of the first edit record.
-  const u8* r = Dfw_FindDescItem(desc, 140);
-  s_form = r ? static_cast<InfoLayoutForm*>(Dfw_GetPtr(r, 4)) : nullptr;
-  const int result = Dfw_RunModal(nullptr, INFO_DLG_LAYOUT, DlgF_EditAllgInfo, desc);
-  s_form = nullptr;
-  return result;
 }

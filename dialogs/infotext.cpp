@@ -84,7 +84,7 @@ static int Infd_RunOnce(InfoForm* f) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   if (Infd_BuildDesc(&b, f) != 0) return 0;
-  return Infd_RunDialog(bytes) == DLG_RESULT_OK;
+  return Dfw_RunDesc(INFD_DLG, bytes) == DLG_RESULT_OK;
 }
 
 static int Infd_Same(const wch* a, const wch* b) {

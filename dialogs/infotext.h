@@ -4,9 +4,9 @@
 // two line helpers are shared with the other text editors.
 //
 // The portable half fills and reads the descriptor and decides what is
-// stored; the window half (infotext_win32) keeps the free-characters display
-// up to date and runs the copy and paste buttons. Natively no dialog runs:
-// every one ends as cancelled.
+// stored; the window half's procedure (infotext_win32) keeps the free-characters
+// display up to date and runs the copy and paste buttons. Natively the
+// test's stand-in user answers, else the dialog ends as cancelled.
 //
 // Promises: no text is written past the caller's buffer; a text longer than
 // the editor holds opens cut (with a warning) and is stored only when the
@@ -53,10 +53,6 @@ int Dlg_EditInfoAt(i32 x, i32 y, i32 level, int focusFirst);
 // titles it 18765, 2 18766, others 18767. 1 when the user confirmed a
 // changed text (the buffer holds it), 0 cancelled or unchanged.
 int Dlg_EditInfoText(u32 length, wch* buffer, u32 size, int kind);
-
-// The window half: runs the template over desc; the dialog result.
-// Natively DLG_RESULT_CANCEL.
-int Infd_RunDialog(DlgDesc* desc);
 
 // The info point commands for start-up (shell/modreg).
 struct ModReg;

@@ -62,5 +62,3 @@ INT_PTR CALLBACK DlgF_EditInfo(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   if (message == WM_INITDIALOG) ShowFree(dialog);
   return r;
 }
-
-int Infd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, INFD_DLG, DlgF_EditInfo, desc); }

@@ -176,7 +176,17 @@ void FinishForm(DlgBuild* b) {
   Dfw_AddButton(b, DLG_CANCEL);
 }
 
-// Runs one form until it is stored or left.
+// The form that is open, whether its OK was stored, and the positions of
+// the reference rows shown now (LinDlg_OpenForm).
+LinNameForm* s_openForm;
+u32 s_openTemplate;
+int s_openFormStored;
+const i32* s_refPositions;
+
+// Runs one form until it is stored or left. The window checks and stores on
+// OK itself and stays open while a check refuses; the native tests' stand-in
+// user has no window, so its OK is checked here and the form shown again
+// while refused.
 void RunNameForm(u32 templateId) {
   LinNameForm f;
   if (templateId == LIN_DLG_NEW) LinDlg_FillNewForm(&f);
@@ -185,7 +195,14 @@ void RunNameForm(u32 templateId) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   const int bad = templateId == LIN_DLG_NEW ? LinDlg_BuildNewDesc(&b, &f) : LinDlg_BuildRenameDesc(&b, &f);
-  if (!bad) LinDlg_RunForm(templateId, bytes, &f);
+  if (bad) return;
+  s_openForm = &f;
+  s_openTemplate = templateId;
+  for (;;) {
+    s_openFormStored = 0;
+    if (Dfw_RunDesc(templateId, bytes) != DLG_RESULT_OK || s_openFormStored || LinDlg_ApplyOpenForm() == 0) break;
+  }
+  s_openForm = nullptr;
 }
 
 void EditLineText(LineId line) {
@@ -281,7 +298,7 @@ int ListPass(void) {
   Dfw_AddButton(&b, DLG_HELP);
   Dfw_AddCaption(&b, DLG_ID_EXTRA, TXT_CLOSE, 0);
   int code = DLG_RESULT_CANCEL;
-  if (Dfw_BuildEnd(&b) == 0) code = LinDlg_RunList(bytes);
+  if (Dfw_BuildEnd(&b) == 0) code = Dfw_RunDesc(LIN_DLG_LIST, bytes);
   if (block != fixed) Heap_Free(block);
   if (code == DLG_ID_LIST) code = LIN_BTN_RENAME;
   if (code < LIN_BTN_RENAME || code > LIN_BTN_TRAINS) {
@@ -482,7 +499,9 @@ int Dlg_LineReferences(LineId line, i32 count, wch* buffer, i32 size) {
   Dfw_AddButton(&b, DLG_CANCEL);
   s_refX = -1;
   int r = DLG_RESULT_CANCEL;
-  if (Dfw_BuildEnd(&b) == 0) r = LinDlg_RunRefs(bytes, positions);
+  s_refPositions = positions;
+  if (Dfw_BuildEnd(&b) == 0) r = Dfw_RunDesc(LIN_DLG_REFS, bytes);
+  s_refPositions = nullptr;
   Heap_Free(positions);
   if ((r == DLG_RESULT_OK || r == DLG_ID_LIST || r == LIN_BTN_RENAME) && s_refX >= 0) {
     if (g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, s_refX, s_refY, s_refLevel);
@@ -490,6 +509,17 @@ int Dlg_LineReferences(LineId line, i32 count, wch* buffer, i32 size) {
   }
   return 1;
 }
+
+LinNameForm* LinDlg_OpenForm(void) { return s_openForm; }
+
+int LinDlg_ApplyOpenForm(void) {
+  if (!s_openForm) return 1;
+  const int again = s_openTemplate == LIN_DLG_NEW ? LinDlg_ApplyNew(s_openForm) : LinDlg_ApplyRename(s_openForm);
+  s_openFormStored = !again;
+  return again;
+}
+
+const i32* LinDlg_OpenRefPositions(void) { return s_refPositions; }
 
 void LinDlg_GetChosenReference(i32* x, i32* y, i32* level) {
   *x = s_refX;

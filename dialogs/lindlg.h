@@ -7,8 +7,9 @@
 // Owns the current line and the remembered rows of both lists while the
 // program runs. Every change of a line goes through the line table
 // (model/line); nothing here touches the table itself. Rows, forms, checks
-// and the loop are portable; the window half (lindlg_win32) runs the
-// templates with their procedures. Main thread only.
+// and the loop are portable; the framework runs the templates with the
+// window half's procedures (lindlg_win32), which store a form on OK while
+// its window stays open. Main thread only.
 #pragma once
 #include "platform/dfw.h"
 #include "model/line.h"
@@ -103,14 +104,15 @@ void LinDlg_SetChosenReference(i32 x, i32 y, i32 level);
 void LinDlg_GetRefRows(i32* selected, i32* top);
 void LinDlg_SetRefRows(i32 selected, i32 top);
 
-// ---------------------------------------------------------------- window half
-// Runs the template over desc with its procedure; the dialog result (the
-// list's buttons and double click end with their codes). Natively the
-// installed answer (platform/dfw.h) stands in for the user; the new and
-// rename forms then open again while OK is refused.
-int LinDlg_RunList(DlgDesc* desc);
-int LinDlg_RunForm(u32 templateId, DlgDesc* desc, LinNameForm* f);
-int LinDlg_RunRefs(DlgDesc* desc, const i32* positions);
+// ---------------------------------------------------------------- the open dialogs
+// What the window half works on: the new-line or rename form that is open
+// (null none), whose OK it checks and stores with LinDlg_ApplyOpenForm
+// (LinDlg_ApplyNew or LinDlg_ApplyRename: 0 stored, the dialog closes; 1
+// refused, it stays open), and the positions (x, y, level a row, by key - 1)
+// of the reference rows shown now (null none).
+LinNameForm* LinDlg_OpenForm(void);
+int LinDlg_ApplyOpenForm(void);
+const i32* LinDlg_OpenRefPositions(void);
 
 // The line table commands for start-up (shell/modreg).
 struct ModReg;

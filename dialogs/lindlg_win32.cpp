@@ -6,11 +6,6 @@
 
 namespace {
 
-// The form of the new-line or rename dialog that runs now, and the
-// positions of the reference rows shown now.
-LinNameForm* g_form;
-const i32* g_positions;
-
 i32 Selected(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
 i32 Top(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0)); }
 
@@ -98,13 +93,13 @@ const DfwEvent kListEvents[] = {
 
 // OK of a form: read back, checked and stored (1); a refusal keeps the
 // dialog open with the focus on the field (0).
-int Form_OnOk(HWND dialog, u32 templateId) {
+int Form_OnOk(HWND dialog) {
   DlgDesc* desc = Dfw_DialogDesc(dialog);
-  if (!desc || !g_form) return 0;
+  const LinNameForm* f = LinDlg_OpenForm();
+  if (!desc || !f) return 0;
   Dfw_ReadBackDesc(dialog, desc);
-  const int again = templateId == LIN_DLG_NEW ? LinDlg_ApplyNew(g_form) : LinDlg_ApplyRename(g_form);
-  if (!again) return 1;
-  HWND field = Os_GetDlgItem(dialog, g_form->focus);
+  if (!LinDlg_ApplyOpenForm()) return 1;
+  HWND field = Os_GetDlgItem(dialog, f->focus);
   if (field) {
     Os_SetFocus(field);
     Os_SendMessage(field, EM_SETSEL, 0, -1);
@@ -112,12 +107,9 @@ int Form_OnOk(HWND dialog, u32 templateId) {
   return 0;
 }
 
-int Form_NewOk(void* dialog, i32) { return Form_OnOk(static_cast<HWND>(dialog), LIN_DLG_NEW); }
-int Form_RenameOk(void* dialog, i32) { return Form_OnOk(static_cast<HWND>(dialog), LIN_DLG_RENAME); }
+int Form_Ok(void* dialog, i32) { return Form_OnOk(static_cast<HWND>(dialog)); }
 
-const DfwEvent kNewEvents[] = {{DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Form_NewOk}, {0, 0, 0, 0, 0, nullptr}};
-const DfwEvent kRenameEvents[] = {{DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Form_RenameOk},
-                                  {0, 0, 0, 0, 0, nullptr}};
+const DfwEvent kFormEvents[] = {{DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Form_Ok}, {0, 0, 0, 0, 0, nullptr}};
 
 // The reference chosen as the list ends with the code: the selected row's
 // position, none for Cancel and the extra button.
@@ -125,8 +117,9 @@ int Refs_Ends(void* window, i32 code) {
   HWND dialog = static_cast<HWND>(window);
   LinDlg_SetRefRows(Selected(dialog), Top(dialog));
   const u16 key = Dfw_SelectedItemKey(dialog, DLG_ID_LIST);
-  if (code != DLG_ID_CANCEL && code != DLG_ID_EXTRA && key && g_positions) {
-    const i32* p = g_positions + (key - 1) * 3;
+  const i32* positions = LinDlg_OpenRefPositions();
+  if (code != DLG_ID_CANCEL && code != DLG_ID_EXTRA && key && positions) {
+    const i32* p = positions + (key - 1) * 3;
     LinDlg_SetChosenReference(p[0], p[1], p[2]);
   } else {
     LinDlg_SetChosenReference(-1, 0, 0);
@@ -158,11 +151,11 @@ INT_PTR CALLBACK DlgF_LinListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 }
 
 INT_PTR CALLBACK DlgF_LinNeu(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kNewEvents);
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kFormEvents);
 }
 
 INT_PTR CALLBACK DlgF_LinRename(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kRenameEvents);
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kFormEvents);
 }
 
 INT_PTR CALLBACK DlgF_LinRefListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -173,22 +166,5 @@ INT_PTR CALLBACK DlgF_LinRefListe(HWND dialog, UINT message, WPARAM wParam, LPAR
     SelectRow(dialog, selected);
     Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(top));
   }
-  return r;
-}
-
-int LinDlg_RunList(DlgDesc* desc) { return Dfw_RunModal(nullptr, LIN_DLG_LIST, DlgF_LinListe, desc); }
-
-int LinDlg_RunForm(u32 templateId, DlgDesc* desc, LinNameForm* f) {
-  LinNameForm* outer = g_form;
-  g_form = f;
-  const int r = Dfw_RunModal(nullptr, templateId, templateId == LIN_DLG_NEW ? DlgF_LinNeu : DlgF_LinRename, desc);
-  g_form = outer;
-  return r;
-}
-
-int LinDlg_RunRefs(DlgDesc* desc, const i32* positions) {
-  g_positions = positions;
-  const int r = Dfw_RunModal(nullptr, LIN_DLG_REFS, DlgF_LinRefListe, desc);
-  g_positions = nullptr;
   return r;
 }

@@ -278,7 +278,7 @@ u32 Dlg_LogPointList(void) {
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
-  const u32 key = Dfw_BuildEnd(&b) == 0 ? Lpd_RunList(bytes) : 0;
+  const u32 key = Dfw_BuildEnd(&b) == 0 ? Dfw_RunPickList(LPD_DLG_LIST, bytes) : 0;
   // The chosen row's own key holds the point's ordinal.
   const u32 ordinal = key ? Lpd_RowOrdinal(Dfw_ListItemText(list, i32(key) - 1)) : 0;
   Heap_Free(block);

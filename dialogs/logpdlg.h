@@ -5,8 +5,9 @@
 //
 // The portable half fills the form, checks it in order with its numbered
 // messages, stores through the log point module and builds the list rows;
-// the framework runs the point's template. Natively the
-// stand-in user answers (Dfw_RunNative), cancelling when there is none.
+// the framework runs both templates, the list with its window half's
+// procedure. Natively the stand-in user answers (Dfw_RunNative),
+// cancelling when there is none.
 // Main thread only.
 #pragma once
 #include "platform/dfw.h"
@@ -67,9 +68,6 @@ int Lpd_FindOrdinal(u32 ordinal, i32* x, i32* y, i32* level);
 // rows keyed by their place: needs an active view and a point. The chosen
 // point's ordinal (0 none); the active view is centred on it.
 u32 Dlg_LogPointList(void);
-
-// The log point list (template 158): the key of the row taken, 0 for none.
-u32 Lpd_RunList(DlgDesc* desc);
 
 // The log point commands and dialog for start-up (shell/modreg).
 struct ModReg;

@@ -7,5 +7,3 @@
 INT_PTR CALLBACK DlgF_LogPunktListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return DlgF_PickList(dialog, message, wParam, lParam);
 }
-
-u32 Lpd_RunList(DlgDesc* desc) { return Dfw_PickListResult(Dfw_RunModal(nullptr, LPD_DLG_LIST, DlgF_LogPunktListe, desc)); }

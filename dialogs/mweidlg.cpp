@@ -175,7 +175,7 @@ int Dlg_EditMultiWei(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
   int result = MWD_STOP;
   if (Mwd_EnsureParts(x, y, level, newCode, &id) == 0) {
     MultiForm f = {x, y, level, newCode, -1, {0}};
-    if (Dfw_RunFormWith(&kMultiForm, &f, [](u32, DlgDesc* desc, const DfwKeyEnd*) { return Mwd_RunDialog(desc); }) ==
+    if (Dfw_RunForm(&kMultiForm, &f) ==
         DFW_FORM_STORED)
       result = MWD_PLACE;
   }

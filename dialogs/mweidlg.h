@@ -11,8 +11,9 @@
 // placement the user gives up leaves no parts for a tile never placed.
 //
 // The portable half works out the parts, builds the form and keeps the
-// group consistent through operation/pts; the window half runs the
-// template. Natively no dialog runs unless a native answer is installed
+// group consistent through operation/pts; the framework runs the template
+// with the window half's procedure, which hides the unused part lines.
+// Natively no dialog runs unless a native answer is installed
 // (platform/dfw.h). Main thread only.
 #pragma once
 
@@ -50,7 +51,4 @@ int Mwd_EnsureParts(i32 x, i32 y, i32 level, u32 code, u32* id);
 // The dialog for the combined piece newCode at the cell (oldCode: what the
 // cell holds now).
 int Dlg_EditMultiWei(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode);
-
-// The window half: runs the template over desc; the dialog result.
-int Mwd_RunDialog(DlgDesc* desc);
 #endif  // RC_INVOKED

@@ -17,5 +17,3 @@ INT_PTR CALLBACK DlgF_MultiWei(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   }
   return r;
 }
-
-int Mwd_RunDialog(DlgDesc* desc) { return Dfw_RunModal(nullptr, MWD_DLG, DlgF_MultiWei, desc); }

@@ -300,6 +300,10 @@ int Sym_PickerOddBox(int checked) {
   return 0;
 }
 
+static PalDlgOpen s_open;
+
+PalDlgOpen* PalDlg_Open(void) { return &s_open; }
+
 int Sym_CmdPicker(void) {
   wch* list = static_cast<wch*>(Heap_Alloc(SYM_LIST_BYTES));
   if (!list) {
@@ -322,7 +326,12 @@ int Sym_CmdPicker(void) {
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
   int result = DLG_RESULT_CANCEL;
-  if (!Dfw_BuildEnd(&b)) result = PalDlg_RunPicker(bytes, list, count);
+  s_open.list = list;
+  s_open.count = count;
+  s_open.units = SYM_LIST_BYTES / 2;
+  if (!Dfw_BuildEnd(&b)) result = Dfw_RunDesc(PAL_DLG_PICKER, bytes);
+  s_open.list = nullptr;
+  s_open.count = s_open.units = 0;
   Heap_Free(list);
   return result;
 }
@@ -482,7 +491,9 @@ int Ewin_UserSymbolInfo(i32 x, i32 y, i32 level) {
   Dfw_AddCellImage(&b, 120, 14, 0, symbol, DLG_CELL_SYMBOLS);
   if (EndCellButtons(&b, x, y, level)) return DLG_RESULT_CANCEL;
   u32 code = old;
-  const int r = PalDlg_RunUserSymbol(bytes, &code);
+  s_open.code = &code;
+  const int r = Dfw_RunDesc(PAL_DLG_USER_SYMBOL, bytes);
+  s_open.code = nullptr;
   if (r != DLG_RESULT_OK) return InfoOnEnd(r, x, y, level);
   if (code != old && code != CELL_EMPTY) {
     Mcs_RemoveAt(x, y, level);

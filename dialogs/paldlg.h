@@ -4,8 +4,8 @@
 // (template 6), the junction variant (template 8), the empty cell (template
 // 9) and the tunnel-portal style (template 7). The page list, the picker's
 // variant buttons, the choices of the cell dialogs and the acting on their
-// answers are portable; the framework runs the cell dialogs, paldlg_win32
-// the picker and the user symbol dialog. Natively the test's stand-in user
+// answers are portable; the framework runs every template, the picker and the user
+// symbol dialog with paldlg_win32's procedures. Natively the test's stand-in user
 // answers every one.
 //
 // Owns the picker's odd-variant box. Main thread only.
@@ -106,11 +106,18 @@ int Ewin_TunnelStyleDialog(i32 x, i32 y, i32 level);
 // text 2384 in both out of range, 2383 for a set without a file).
 void PalDlg_UserSymbolTexts(u32 code, wch* set, wch* place, wch* fileName, wch* elementName, int size);
 
-// ---------------------------------------------------------------- the window half
-// The picker over the list (count items).
-int PalDlg_RunPicker(DlgDesc* desc, wch* list, i32 count);
-// The user symbol dialog: set and place are the fields' buffers (8 units).
-int PalDlg_RunUserSymbol(DlgDesc* desc, u32* code);
+// ---------------------------------------------------------------- the open dialogs
+// What the picker and the user symbol dialog work on while one is open: the
+// commands that run them set it, the window half reads and changes it. The
+// picker's page list (count items, room for units units), the code the user
+// symbol dialog's fields give.
+struct PalDlgOpen {
+  wch* list;
+  i32 count;
+  i32 units;
+  u32* code;
+};
+PalDlgOpen* PalDlg_Open(void);
 
 // The palette picker and the palette's cell dialogs for start-up (shell/modreg).
 struct ModReg;

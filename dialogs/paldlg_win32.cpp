@@ -14,24 +14,12 @@
 
 namespace {
 
-// The open picker: its page list (owned by Sym_CmdPicker) and item count.
-struct Picker {
-  wch* list;
-  i32 count;
-  i32 units;
-};
-Picker g_picker;
-
-// The open user symbol dialog: the code the fields give.
-struct UserSymbol {
-  u32* code;
-  int filling;  // the fields are being written by the dialog itself
-};
-UserSymbol g_user;
+// The user symbol dialog's fields are being written by the dialog itself.
+int g_userFilling;
 
 u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 
-const wch* ItemAt(i32 n) { return n >= 0 && n < g_picker.count ? g_picker.list + n * SYM_ITEM_UNITS : nullptr; }
+const wch* ItemAt(i32 n) { return n >= 0 && n < PalDlg_Open()->count ? PalDlg_Open()->list + n * SYM_ITEM_UNITS : nullptr; }
 
 i32 Selected(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
 
@@ -52,8 +40,8 @@ void FillList(HWND dialog, i32 select) {
   HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
   Os_SendMessage(list, WM_SETREDRAW, FALSE, 0);
   Os_SendMessage(list, LB_RESETCONTENT, 0, 0);
-  for (i32 i = 0; i < g_picker.count; ++i) Os_SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ItemAt(i)));
-  Os_SendMessage(list, LB_SETCURSEL, WPARAM(select < g_picker.count ? select : 0), 0);
+  for (i32 i = 0; i < PalDlg_Open()->count; ++i) Os_SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ItemAt(i)));
+  Os_SendMessage(list, LB_SETCURSEL, WPARAM(select < PalDlg_Open()->count ? select : 0), 0);
   Os_SendMessage(list, WM_SETREDRAW, TRUE, 0);
   Os_InvalidateRect(list, nullptr, TRUE);
   ShowItemName(dialog);
@@ -63,7 +51,7 @@ void FillList(HWND dialog, i32 select) {
 i32 CurrentItem(void) {
   i32 page;
   const int group = Ewin_GetPaletteState(&page, nullptr, nullptr);
-  for (i32 i = 0; i < g_picker.count; ++i) {
+  for (i32 i = 0; i < PalDlg_Open()->count; ++i) {
     int g;
     i32 p;
     if (!Sym_ItemPage(ItemAt(i), &g, &p) && g == group && p == page) return i;
@@ -73,7 +61,7 @@ i32 CurrentItem(void) {
 
 void Rebuild(HWND dialog) {
   const i32 keep = Selected(dialog);
-  g_picker.count = Sym_BuildPageList(g_picker.list, g_picker.units);
+  PalDlg_Open()->count = Sym_BuildPageList(PalDlg_Open()->list, PalDlg_Open()->units);
   FillList(dialog, keep < 0 ? 0 : keep);
 }
 
@@ -120,7 +108,7 @@ void DrawItem(const DRAWITEMSTRUCT* di) {
 
 int SelectsByLetter(void* window, i32 letter) {
   HWND dialog = static_cast<HWND>(window);
-  const i32 n = Sym_FindItemByLetter(g_picker.list, g_picker.count, Selected(dialog), wch(letter));
+  const i32 n = Sym_FindItemByLetter(PalDlg_Open()->list, PalDlg_Open()->count, Selected(dialog), wch(letter));
   if (n >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
   return 1;
 }
@@ -172,20 +160,20 @@ INT_PTR OnMeasureItem(LPARAM lParam) {
 // ---------------------------------------------------------------- the user symbol dialog
 void ShowUserTexts(HWND dialog, int fields) {
   wch set[8] = {0}, place[8] = {0}, file[300], element[300];
-  PalDlg_UserSymbolTexts(*g_user.code, set, place, file, element, 300);
+  PalDlg_UserSymbolTexts(*PalDlg_Open()->code, set, place, file, element, 300);
   // A code out of range leaves the fields as the user typed them.
-  if (*g_user.code == 49152) fields = 0;
-  g_user.filling = 1;
+  if (*PalDlg_Open()->code == 49152) fields = 0;
+  g_userFilling = 1;
   if (fields & 1) Os_SetDlgItemText(dialog, PAL_USER_SET, set);
   if (fields & 2) Os_SetDlgItemText(dialog, PAL_USER_PLACE, place);
-  g_user.filling = 0;
+  g_userFilling = 0;
   Os_SetDlgItemText(dialog, PAL_USER_SET_NAME, file);
   Os_SetDlgItemText(dialog, PAL_USER_FILE_NAME, element);
   // The picture of the cell image record follows the code.
   DlgDesc* desc = Dfw_DialogDesc(dialog);
   u8* image = desc ? Dfw_FindDescType(desc, DLG_CELL_IMAGE) : nullptr;
   if (wch* s = image ? static_cast<wch*>(Dfw_GetPtr(image, 8)) : nullptr) {
-    const u32 code = *g_user.code;
+    const u32 code = *PalDlg_Open()->code;
     s[0] = code == 49152 ? 4 : 5;
     s[1] = code == 49152 ? 0 : wch(code & 0xFFFF);
     s[2] = wch(code >> 16);
@@ -199,7 +187,7 @@ void ShowUserTexts(HWND dialog, int fields) {
 // A field that is a number recomputes the code and writes the other field.
 int OnUserField(void* window, i32 id) {
   HWND dialog = static_cast<HWND>(window);
-  if (g_user.filling) return 1;
+  if (g_userFilling) return 1;
   wch text[16];
   Os_GetDlgItemText(dialog, id, text, 16);
   i32 value = 0;
@@ -208,7 +196,7 @@ int OnUserField(void* window, i32 id) {
   Os_GetDlgItemText(dialog, id == PAL_USER_SET ? PAL_USER_PLACE : PAL_USER_SET, other, 16);
   i32 second = 0;
   Str_ToI32(other, &second);
-  *g_user.code = id == PAL_USER_SET ? Pal_UserSymbolCode(value, second) : Pal_UserSymbolCode(second, value);
+  *PalDlg_Open()->code = id == PAL_USER_SET ? Pal_UserSymbolCode(value, second) : Pal_UserSymbolCode(second, value);
   ShowUserTexts(dialog, id == PAL_USER_SET ? 2 : 1);
   return 1;
 }
@@ -239,19 +227,5 @@ INT_PTR CALLBACK DlgF_ShowUserSym(HWND dialog, UINT message, WPARAM wParam, LPAR
   Os_SendDlgItemMessage(dialog, PAL_USER_SET, EM_LIMITTEXT, 0, 3);
   Os_SendDlgItemMessage(dialog, PAL_USER_PLACE, EM_LIMITTEXT, 0, 2);
   ShowUserTexts(dialog, 3);
-  return r;
-}
-
-int PalDlg_RunPicker(DlgDesc* desc, wch* list, i32 count) {
-  g_picker = Picker{list, count, SYM_LIST_BYTES / 2};
-  const int r = Dfw_RunModal(nullptr, PAL_DLG_PICKER, DlgF_GrSymAuswahl, desc);
-  g_picker = Picker{nullptr, 0, 0};
-  return r;
-}
-
-int PalDlg_RunUserSymbol(DlgDesc* desc, u32* code) {
-  g_user = UserSymbol{code, 0};
-  const int r = Dfw_RunModal(nullptr, PAL_DLG_USER_SYMBOL, DlgF_ShowUserSym, desc);
-  g_user = UserSymbol{nullptr, 0};
   return r;
 }

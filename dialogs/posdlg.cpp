@@ -289,7 +289,7 @@ void Dlg_PositionMarks(void) {
     // Button 8 closes the list.
     Dfw_AddCaption(&b, DLG_ID_EXTRA, DFW_TEXT_CANCEL, 0);
     if (Dfw_BuildEnd(&b) != 0) return;
-    const int code = Pos_RunMarkList(bytes);
+    const int code = Dfw_RunDesc(POS_DLG_MARKS, bytes);
     if (code == DLG_RESULT_CANCEL || !Pos_OnMarksEnd(code, s_selected)) return;
   }
 }

@@ -6,8 +6,9 @@
 // the chosen cell.
 //
 // Owns the selected and top row of the mark list between calls. Rows,
-// descriptors and checks are portable; the window half (posdlg_win32) runs
-// the list with its buttons and popup menu. Main thread only.
+// descriptors and checks are portable; the framework runs the templates,
+// the list with the window half's procedure (posdlg_win32) for its buttons
+// and popup menu. Main thread only.
 #pragma once
 #include "platform/dfw.h"
 #include "platform/types.h"
@@ -73,10 +74,6 @@ void Dlg_GoToPosition(void);
 void Dlg_PositionMarks(void);
 void Dlg_EditPositionMark(i32 row);
 
-// The window half: runs the list over desc; the end code (120..122 go to,
-// store, edit; 106 a double click; DLG_RESULT_CANCEL). Natively
-// the test's stand-in user answers (Dfw_RunNative).
-int Pos_RunMarkList(DlgDesc* desc);
 // The popup menu of the list for the row at screen point x, y (entries 496
 // go to, 497 store the cursor, 498 edit): the button code of the entry
 // chosen, 0 none. Natively 0.

@@ -134,5 +134,3 @@ INT_PTR CALLBACK DlgF_VerwaltePos(HWND dialog, UINT message, WPARAM wParam, LPAR
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
-
-int Pos_RunMarkList(DlgDesc* desc) { return Dfw_RunModal(nullptr, POS_DLG_MARKS, DlgF_VerwaltePos, desc); }

@@ -4,6 +4,7 @@
 #include "platform/fmt.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
+#include "platform/os.h"
 #include "platform/print.h"
 #include "platform/str.h"
 #include "shell/file.h"
@@ -27,7 +28,7 @@ int ReadCodePage(const wch* text, i32* page) {
     *page = -1;
     return 0;
   }
-  if (v < 0 || !Prog_ValidCodePage(v)) return 1;
+  if (v < 0 || !Os_ValidCodePage(v)) return 1;
   *page = v;
   return 0;
 }

@@ -31,9 +31,6 @@ void Prog_ReadDesc(const DlgDesc* desc, ProgForm* f);
 // Menu command 391; the dialog's end code.
 int Dlg_ProgramSettings(void* owner);
 
-// 1 when the system knows the code page.
-int Prog_ValidCodePage(i32 page);
-
 // The program settings command for start-up (shell/modreg).
 struct ModReg;
 const ModReg* ProgDlg_Registration(void);

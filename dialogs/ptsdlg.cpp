@@ -270,14 +270,13 @@ int ChooserButton(ChooserForm* f, int result) {
   f->kind = PtsDlg_KindOfButton(result);
   return 0;
 }
-int RunChooser(u32, DlgDesc* desc, const DfwKeyEnd*) { return PtsDlg_RunChooser(desc); }
 const DfwForm<ChooserForm> kChooserForm = {PTSDLG_CHOOSER, nullptr, BuildChooser, nullptr, ApplyChooser,
                                            ChooserButton,  nullptr};
 }  // namespace
 
 u32 Dlg_ChooseTurnoutKind(PtsDlgCell* cell) {
   ChooserForm f = {cell, 0, -1, {0}, {0}};
-  Dfw_RunFormWith(&kChooserForm, &f, RunChooser);
+  Dfw_RunForm(&kChooserForm, &f);
   return f.kind;
 }
 

@@ -110,10 +110,6 @@ u32 Dlg_GetBauformWei(void);
 int Dlg_SetBauformWei(u32 style);
 
 // ---------------------------------------------------------------- chooser
-// Shows the kind chooser (template 30) once over desc: the window half runs
-// it with its own procedure DlgF_EditWeiTyp; natively the stand-in user
-// answers. The DlgResult.
-int PtsDlg_RunChooser(DlgDesc* desc);
 // The kind of a chooser button, 0 for another code.
 u32 PtsDlg_KindOfButton(i32 button);
 // The button that a kind selects first.

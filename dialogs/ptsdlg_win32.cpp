@@ -8,5 +8,3 @@
 INT_PTR CALLBACK DlgF_EditWeiTyp(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
-
-int PtsDlg_RunChooser(DlgDesc* desc) { return Dfw_RunModal(nullptr, PTSDLG_CHOOSER, DlgF_EditWeiTyp, desc); }

@@ -445,7 +445,7 @@ int Dlg_PickRp(i32* x, i32* y, i32* level) {
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
   // Each row's key is its index + 1.
-  const u32 key = Dfw_BuildEnd(&b) == 0 ? Rpd_RunList(bytes) : 0;
+  const u32 key = Dfw_BuildEnd(&b) == 0 ? Dfw_RunPickList(RPD_DLG_LIST, bytes) : 0;
   int found = 0;
   if (key >= 1 && i32(key) <= s_listCount) {
     const i32* c = s_listCells + (key - 1) * 3;

@@ -5,8 +5,8 @@
 // The portable half fills the forms from the shunting point module, checks
 // them in the dialog's order with their numbered messages, stores through
 // Rp_Set and Rp_Edit, moves the lists through the clipboard and builds the
-// list's rows; the framework runs the forms, the window half the list and
-// its rows.
+// list's rows; the framework runs every template, the list with the window
+// half's procedure, which draws its rows.
 // Natively no dialog runs unless a native answer is installed
 // (platform/dfw.h). Main thread only.
 #pragma once
@@ -81,10 +81,6 @@ int Rpd_ApplyAction(RpActionForm* a);
 // The shunting point dialog of the cell: 2 after OK (stored or unchanged),
 // 1 after Cancel or a refused store (a placement stops on 1).
 int Dlg_EditRp(i32 x, i32 y, i32 level, u32 code);
-
-// The window half: runs the list (template 47) over desc; the key of the
-// row taken, 0 for none.
-u32 Rpd_RunList(DlgDesc* desc);
 
 // ---------------------------------------------------------------- the list
 // Every shunting point's cell (x, y, level each) in the module's order, at

@@ -69,5 +69,3 @@ INT_PTR CALLBACK DlgF_RpListe(HWND dialog, UINT message, WPARAM wParam, LPARAM l
   }
   return DlgF_PickList(dialog, message, wParam, lParam);
 }
-
-u32 Rpd_RunList(DlgDesc* desc) { return Dfw_PickListResult(Dfw_RunModal(nullptr, RPD_DLG_LIST, DlgF_RpListe, desc)); }

@@ -223,7 +223,7 @@ void Dlg_SearchText(int mode) {
   u8 bytes[300];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  if (SearchDlg_BuildTextDesc(&b, &f) || SearchDlg_Run(SRCH_DLG_TEXT, bytes) != DLG_RESULT_OK) return;
+  if (SearchDlg_BuildTextDesc(&b, &f) || Dfw_RunDesc(SRCH_DLG_TEXT, bytes) != DLG_RESULT_OK) return;
   SearchDlg_TakeText(bytes, &f);
   SearchDlg_FindText(f.text, s_options);
 }
@@ -239,7 +239,7 @@ void Dlg_SearchSymbols(int mode) {
   u8 bytes[600];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  if (SearchDlg_BuildSymbolDesc(&b, &f) || SearchDlg_Run(SRCH_DLG_SYMBOLS, bytes) != DLG_RESULT_OK) return;
+  if (SearchDlg_BuildSymbolDesc(&b, &f) || Dfw_RunDesc(SRCH_DLG_SYMBOLS, bytes) != DLG_RESULT_OK) return;
   SearchDlg_TakeSymbols(bytes, &f);
   SearchDlg_FindSymbols(s_symbol, f.codes, s_options);
 }

@@ -7,8 +7,9 @@
 // Owns the history of the 20 texts searched last (the settings file keeps
 // it), the search options word, the remembered symbol-search word and the
 // kind of the last search, while the program runs. Forms, the history and
-// the search loops are portable; the window half (searchdlg_win32) runs the
-// templates. Main thread only.
+// the search loops are portable; the framework runs the templates, the text
+// search with the window half's procedure (searchdlg_win32), which fills the
+// history into the combo box. Main thread only.
 #pragma once
 #include "platform/dfw.h"
 #include "platform/types.h"
@@ -87,11 +88,6 @@ void Dlg_SearchText(int mode);
 void Dlg_SearchSymbols(int mode);
 // Mode 2 of the last search kind; nothing before the first search.
 void Dlg_SearchAgain(void);
-
-// ---------------------------------------------------------------- window half
-// Runs the template over desc; the dialog result. Natively the installed
-// answer stands in for the user.
-int SearchDlg_Run(u32 templateId, DlgDesc* desc);
 
 // The search commands and the searched symbol and options for start-up (shell/modreg).
 struct ModReg;

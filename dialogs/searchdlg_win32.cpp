@@ -16,7 +16,3 @@ INT_PTR CALLBACK DlgF_SuchText(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
-
-int SearchDlg_Run(u32 templateId, DlgDesc* desc) {
-  return Dfw_RunModal(nullptr, templateId, templateId == SRCH_DLG_TEXT ? DlgF_SuchText : DlgF_Einfach, desc);
-}

@@ -437,7 +437,7 @@ int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
       end = DLG_RESULT_CANCEL;
       break;
     }
-    end = SigDlg_Run(SIGDLG_INSTALLATION_LIST, bytes, nullptr);
+    end = Dfw_RunDesc(SIGDLG_INSTALLATION_LIST, bytes);
     if (end == DLG_ID_LIST) end = DLG_RESULT_OK;
     if (end == SIGDLG_END_SWITCH && g_current) {
       Sig_SwitchAt(-1, i32(g_current), 0, 2);
@@ -507,7 +507,7 @@ void SigDlg_GoToByName(void) {
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_CANCEL);
     Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b) || SigDlg_Run(SIGDLG_NAME_PROMPT, bytes, nullptr) != DLG_RESULT_OK) return;
+    if (Dfw_BuildEnd(&b) || Dfw_RunDesc(SIGDLG_NAME_PROMPT, bytes) != DLG_RESULT_OK) return;
     const i32 id = Sig_FindByName(name);
     if (id <= 0) {
       ErrorQuoting(943, TXT_UNKNOWN, name);
@@ -789,7 +789,7 @@ int SigDlg_EditInstallation(u32 id) {
     Dfw_AddButton(&b, DLG_CANCEL);
     Dfw_AddButton(&b, DLG_HELP);
     if (Dfw_BuildEnd(&b)) break;
-    end = SigDlg_Run(f->withTimes ? SIGDLG_INSTALLATION_TIMES : SIGDLG_INSTALLATION, bytes, nullptr);
+    end = Dfw_RunDesc(f->withTimes ? SIGDLG_INSTALLATION_TIMES : SIGDLG_INSTALLATION, bytes);
     if (end == DLG_RESULT_CANCEL) break;
     if (f->withTimes) {
       t.mask = 0;
@@ -953,8 +953,9 @@ void SigDlg_ElementList(i32 selector) {
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_CANCEL);
     Dfw_AddButton(&b, DLG_HELP);
-    i32 chosen = 0;
-    const int end = Dfw_BuildEnd(&b) ? DLG_RESULT_CANCEL : SigDlg_Run(SIGDLG_ELEMENT_LIST, bytes, &chosen);
+    // A pick list whose filter buttons end it too: the row is the noted key.
+    const int end = Dfw_BuildEnd(&b) ? DLG_RESULT_CANCEL : Dfw_RunDesc(SIGDLG_ELEMENT_LIST, bytes);
+    const i32 chosen = i32(Dfw_PickListResult(end)) - 1;
     const SignalElement* picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < n ? rows[chosen]
                                                                                                           : nullptr;
     i32 px = 0, py = 0, pl = 0;
@@ -1298,7 +1299,7 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
     Dfw_AddButton(&b, DLG_CANCEL);
     Dfw_AddButton(&b, DLG_HELP);
     if (Dfw_BuildEnd(&b)) break;
-    const int end = SigDlg_Run(templ, bytes, nullptr);
+    const int end = Dfw_RunDesc(templ, bytes);
     // The chooser's choice and the style radios.
     const u8* ch = Dfw_FindDescType(bytes, DLG_PICTURE_CHOOSER);
     if (ch && count > 0) {

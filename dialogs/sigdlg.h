@@ -6,8 +6,9 @@
 //
 // The forms, their checks in order with the numbered messages, the rows of
 // the lists, the id-list compaction, the filters and the picture tables are
-// portable; the window half (sigdlg_win32) runs the templates, takes the
-// list's selection and the F4/F7 keys, and writes the picture description.
+// portable; the framework runs the templates, with the window half's
+// procedures (sigdlg_win32) for the lists' selection and the F4/F7 keys and
+// the picture description.
 // Natively the test's stand-in user answers every dialog.
 //
 // Owns the current installation and list mode between runs, the picture
@@ -321,10 +322,6 @@ int SigDlg_StepElementField(wch* field, i32 step, i32 size);
 // current picture into the open element dialog.
 void SigDlg_ShowPictureInfo(void* dialog, DlgDesc* desc);
 
-// The window half: runs the template over desc (a DlgResult or a passed-
-// through end code; natively the test's stand-in user answers and *row
-// stays); the list dialogs report the selected row (-1 none) in *row.
-int SigDlg_Run(u32 templateId, DlgDesc* desc, i32* row);
 // The signal commands, the element's dialogs, the steppers and the remembered display styles for start-up (shell/modreg).
 struct ModReg;
 const ModReg* SigDlg_Registration(void);

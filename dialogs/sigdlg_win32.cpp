@@ -10,16 +10,10 @@
 
 namespace {
 
-// The row chosen in the list dialog that runs now (-1 none), and the row
-// it opens on.
-i32 g_row = -1;
-
-// The row behind the selected item (its key - 1), -1 when none.
-i32 SelectedRow(HWND dialog) { return i32(Dfw_SelectedItemKey(dialog, DLG_ID_LIST)) - 1; }
-
-// The element list's choice: the row selected as it ends.
+// The element list takes the selected row's key (platform/dfw.h's pick
+// list note) with every code that ends it.
 int Choose(void* dialog, i32) {
-  g_row = SelectedRow(static_cast<HWND>(dialog));
+  Dfw_PickListChoose(Dfw_SelectedItemKey(static_cast<HWND>(dialog), DLG_ID_LIST));
   return 1;
 }
 
@@ -32,16 +26,9 @@ const DfwEvent kElementListEvents[] = {
     {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DLG_ID_CANCEL, nullptr},
     {0, 0, 0, 0, 0, nullptr}};
 
+// The element list (opening on its first row, as the framework fills it).
 INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kElementListEvents);
-  if (message == WM_INITDIALOG) {
-    const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
-    if (count > 0) {
-      const i32 row = g_row < 0 ? 0 : g_row < count ? g_row : count - 1;
-      Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row));
-    }
-  }
-  return r;
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kElementListEvents);
 }
 
 u8* Chooser(HWND dialog) {
@@ -224,18 +211,4 @@ INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPAR
 // The installation with its switching times: its weekday keys are events.
 INT_PTR CALLBACK DlgF_EditSaZeiten(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kTimesEvents);
-}
-
-int SigDlg_Run(u32 templateId, DlgDesc* desc, i32* row) {
-  DLGPROC proc = DlgF_Einfach;
-  if (templateId == SIGDLG_INSTALLATION_TIMES) proc = DlgF_EditSaZeiten;
-  if (templateId == SIGDLG_INSTALLATION_LIST) proc = DlgF_SigAnlListe;
-  else if (templateId == SIGDLG_ELEMENT_LIST) proc = DlgF_SigaElemente;
-  else if (templateId >= SIGDLG_ELEMENT_TYPE10 && templateId <= SIGDLG_ELEMENT_TYPE3) proc = DlgF_EditSigElem;
-  const i32 saved = g_row;
-  g_row = row ? *row : -1;
-  const int r = Dfw_RunModal(nullptr, templateId, proc, desc);
-  if (row) *row = g_row;
-  g_row = saved;
-  return r;
 }

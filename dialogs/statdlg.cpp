@@ -25,6 +25,7 @@
 #include "operation/trnops.h"
 #include "platform/dfwfmt.h"
 #include "platform/fio.h"
+#include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/os.h"
 #include "platform/print.h"
@@ -145,6 +146,43 @@ static void Stat_ExtentLines(StatWriter* w) {
   Stat_Line(w, u"%s %u.%03u x %u.%03u km", T(18882), wm / 1000, wm % 1000, hm / 1000, hm % 1000);
 }
 
+// The family name of the operating system by its version: an empty prefix
+// and text 18839 for one this table does not know.
+static const wch* Stat_FamilyName(u32 major, u32 minor, int* known) {
+  *known = 1;
+  if (major == 4) return u"NT";
+  if (major == 5 && minor == 0) return u"2000";
+  if (major == 5) return u"XP";
+  if (major == 6 && minor == 0) return u"Vista";
+  if (major == 6 && minor == 1) return u"7";
+  if (major > 6 || (major == 6 && minor > 1)) return u"++7";
+  *known = 0;
+  return u"";
+}
+
+void Stat_SystemLines(StatWriter* w) {
+  OsSystemInfo sys;
+  if (Os_GetSystemInfo(&sys) != 0) return;
+  Stat_Line(w, u"%s", T(18840));
+  int known = 0;
+  const wch* family = Stat_FamilyName(sys.major, sys.minor, &known);
+  if (known) Stat_Line(w, u" Win%s", family);
+  else Stat_Line(w, u" %s", T(18839));
+  Stat_Line(w, u" %u.%u %s", sys.major, sys.minor, sys.servicePack);
+  Stat_Line(w, u" ");
+  u64 availPhys = 0, totalVirtual = 0, availVirtual = 0;
+  u32 r1 = 0, r2 = 0, bytes = 0, blocks = 0, load = 0;
+  const u64 totalPhys = Heap_GetStats(&availPhys, &totalVirtual, &availVirtual, &r1, &r2, &bytes, &blocks, &load);
+  const u64 sizes[4] = {totalPhys, availPhys, totalVirtual, availVirtual};
+  for (u32 i = 0; i < 4; ++i) Stat_Line(w, u"%s %9u KB (%5u MB)", T(18841 + i), u32(sizes[i] >> 10), u32(sizes[i] >> 20));
+  Stat_Line(w, u"%s %u%%", T(18845), load);
+  Stat_Line(w, u"%s %6u %s %u", T(18846), blocks, T(18847), bytes);
+  Stat_Line(w, u" ");
+  Stat_Line(w, u"%s", T(18895));
+  Stat_Line(w, u"%s %i", T(18848), sys.colourBits);
+  Stat_Line(w, u"%s %i x %i", T(18849), sys.screenWidth, sys.screenHeight);
+}
+
 u32 Dlg_BuildStatusText(wch* buffer, u32 size) {
   if (!buffer || size < 2) return 0;
   StatWriter w = {buffer, size - 1, 0};
@@ -184,7 +222,7 @@ void Dlg_StatusInfo(void) {
   Dfw_AddCaption(&b, STAT_BTN_COPY, 2211, 0);
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_HELP);
-  if (Dfw_BuildEnd(&b) == 0) Stat_RunDialog(bytes);
+  if (Dfw_BuildEnd(&b) == 0) Dfw_RunDesc(STAT_DLG, bytes);
 }
 
 // ---------------------------------------------------------------- registration

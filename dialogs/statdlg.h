@@ -6,9 +6,9 @@
 // The lines are built portably into a buffer whose size bounds every line:
 // a line that does not fit is cut and the lines after it dropped. The
 // language texts are labels, never formats, so a translation cannot make a
-// line read past its values. The system half (statdlg_win32) adds the
-// operating system, the memory and the display and runs the template. Main
-// thread only.
+// line read past its values. The operating system, the memory and the
+// display come from the platform (Os_GetSystemInfo); the window half only
+// copies the lines. Main thread only.
 #pragma once
 #include "platform/dfw.h"
 #include "platform/types.h"
@@ -27,9 +27,9 @@ void Stat_InfoLine(const wch* text, wch* out, i32 size);
 // Menu command 417.
 void Dlg_StatusInfo(void);
 
-// What the system half adds after the layout's lines: the operating
-// system, the memory, the display; each appends its lines through the
-// writer. Natively a line naming the build.
+// The lines after the layout's: the operating system, the memory, the
+// display; each appends its lines through the writer. Natively none (no
+// system to describe).
 struct StatWriter {
   wch* at;
   u32 left;  // units still free, the final zero of the list kept aside
@@ -37,9 +37,6 @@ struct StatWriter {
 };
 void Stat_Line(StatWriter* w, const wch* fmt, ...);
 void Stat_SystemLines(StatWriter* w);
-// Runs the template over desc; the dialog result. Natively the test's
-// stand-in user answers (Dfw_RunNative).
-int Stat_RunDialog(DlgDesc* desc);
 
 // The status information command for start-up (shell/modreg).
 struct ModReg;

@@ -540,7 +540,7 @@ int Dlg_EditTp(i32 x, i32 y, i32 level, u32 code) {
     return 1;
   }
   s_open = 1;
-  Dfw_RunFormWith(&kForm, f, Tpd_RunTemplate);
+  Dfw_RunForm(&kForm, f);
   const int stored = f->stored;
   Tpd_FreeForm(f);
   s_open = 0;

@@ -10,7 +10,7 @@
 // The portable half fills the form from the timetable point module, checks
 // it in the dialog's order with its numbered messages and stores through
 // the module's operations; the framework runs the templates, template 42
-// with the window half's own procedure. Natively no dialog runs unless a
+// and the list with the window half's own procedures. Natively no dialog runs unless a
 // native answer is installed (platform/dfw.h). Main thread only.
 #pragma once
 #include "platform/dfw.h"
@@ -20,9 +20,6 @@
 #include "platform/types.h"
 
 enum { TPD_DLG = 42, TPD_DLG_SETTINGS = 43, TPD_DLG_LIST = 48 };
-// Shows template 42 once (Dfw_RunDescKeys' contract): the window half runs
-// it with its own procedure DlgF_EditTp; natively the stand-in user answers.
-int Tpd_RunTemplate(u32 templateId, DlgDesc* desc, const DfwKeyEnd* keys);
 // Controls of template 42.
 enum {
   TPD_ID_NAME = 140, TPD_ID_RULE = 141, TPD_ID_HOUR_FIRST = 142, TPD_ID_DIRECTION = 400, TPD_ID_DAY_FIRST = 470,

@@ -9,7 +9,3 @@
 INT_PTR CALLBACK DlgF_EditTp(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return DlgF_Einfach(dialog, message, wParam, lParam);
 }
-
-int Tpd_RunTemplate(u32 templateId, DlgDesc* desc, const DfwKeyEnd* keys) {
-  return Dfw_RunModalKeys(nullptr, templateId, DlgF_EditTp, desc, keys);
-}

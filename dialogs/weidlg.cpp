@@ -138,7 +138,7 @@ u32 Dlg_PickTurnout(void) {
   Dfw_AddButton(&b, DLG_HELP);
   if (Dfw_BuildEnd(&b) != 0) return 0;
   // Each row's key is its item.
-  const u32 id = Dlg_TurnoutItemDecode(Dfw_PickListResult(Wed_RunDialog(WED_DLG_LIST, bytes)), nullptr, nullptr);
+  const u32 id = Dlg_TurnoutItemDecode(Dfw_RunPickList(WED_DLG_LIST, bytes), nullptr, nullptr);
   if (id) Wed_Centre(id);
   return id;
 }
@@ -179,7 +179,7 @@ const DfwForm<FindForm> kFindForm = {WED_DLG_FIND, nullptr, BuildFind, nullptr, 
 
 u32 Dlg_FindTurnoutByNumber(void) {
   FindForm f = {WED_ID_NUMBER, 0, {0}};
-  if (Dfw_RunFormWith(&kFindForm, &f, [](u32 t, DlgDesc* desc, const DfwKeyEnd*) { return Wed_RunDialog(t, desc); }) !=
+  if (Dfw_RunForm(&kFindForm, &f) !=
       DFW_FORM_STORED)
     return 0;
   Wed_Centre(f.id);

@@ -61,9 +61,6 @@ u32 Wed_CheckNumber(const wch* text);
 // active view is centred on it. The number, 0 none.
 u32 Dlg_FindTurnoutByNumber(void);
 
-// The window half: runs the template over desc. Natively the native answer.
-int Wed_RunDialog(u32 templateId, DlgDesc* desc);
-
 // The turnout controller commands for start-up (shell/modreg).
 struct ModReg;
 const ModReg* WeiDlg_Registration(void);

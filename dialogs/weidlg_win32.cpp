@@ -98,7 +98,3 @@ INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   }
   return DlgF_PickList(dialog, message, wParam, lParam);
 }
-
-int Wed_RunDialog(u32 templateId, DlgDesc* desc) {
-  return Dfw_RunModal(nullptr, templateId, templateId == WED_DLG_LIST ? DlgF_WeiListe : DlgF_Einfach, desc);
-}

@@ -604,7 +604,7 @@ int Zug_AskLineNumber(u32 templateId, u16 title, u16 option, int* optionOn, u32 
   DlgBuild b;
   Zug_BuildLineDesc(&b, bytes, sizeof bytes, title, option, optionOn ? *optionOn : 0);
   Zug_FinishDesc(&b);
-  if (Zug_RunDialog(templateId, bytes) != DLG_RESULT_OK) return 2;
+  if (Dfw_RunDesc(templateId, bytes) != DLG_RESULT_OK) return 2;
   if (optionOn) *optionOn = Dfw_IsChecked(bytes, ZUG_CMD_OPTION);
   *line = 0;
   *number = 0;
@@ -756,7 +756,7 @@ void Zug_FollowTrain(void) {
     Zug_AddFollowOptions(&b, Trn_GetViewOptions());
     Dfw_AddCaption(&b, ZUG_FOLLOW_STOP, TXT_FOLLOW_STOP, !followedLine);
     Zug_FinishDesc(&b);
-    const int result = Zug_RunDialog(ZUG_DLG_FOLLOW, bytes);
+    const int result = Dfw_RunDesc(ZUG_DLG_FOLLOW, bytes);
     // The options hold whatever the user leaves the dialog with: they are
     // the view's, not the train's.
     if (result == DLG_RESULT_OK || result == ZUG_FOLLOW_STOP) Trn_SetViewOptions(Zug_ReadFollowOptions(bytes, Trn_GetViewOptions()));
@@ -1009,7 +1009,7 @@ static int Zug_RunTrainForm(i32 index) {
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Zug_BuildFormDesc(&b, &f, isNew, rec.StateFlags, g_zugTrain.count,
                       isNew ? 11 : TrnList_CheckTrainPlaced(rec.Line, rec.Number));
-    const int r = Zug_RunDialog(isNew ? ZUG_DLG_NEW : ZUG_DLG_EDIT, bytes);
+    const int r = Dfw_RunDesc(isNew ? ZUG_DLG_NEW : ZUG_DLG_EDIT, bytes);
     if (r == DLG_RESULT_CANCEL) return 0;
     Zug_ReadFormRadios(bytes, &f);
     if (isNew) s_newForm = f;
@@ -1150,7 +1150,7 @@ int Zug_EditComposition(void) {
     for (u16 i = 0; i < 7; ++i) Dfw_AddCaption(&b, u16(ZUG_COMPOSE_SETS + i), u16(19142 + i), 0);
     Dfw_AddList(&b, DLG_ID_LIST, block, 0);
     Zug_FinishDesc(&b);
-    const int r = Zug_RunDialog(ZUG_DLG_COMPOSE, bytes);
+    const int r = Dfw_RunDesc(ZUG_DLG_COMPOSE, bytes);
     if (r == DLG_RESULT_CANCEL) return 0;
     if (r == ZUG_COMPOSE_SETS) {
       // Newly cached sets bring their vehicles into the list from its top.

@@ -7,9 +7,9 @@
 // the shared line and number fields of the command dialogs and their
 // remembered options; it holds the rules (appending with the coupling ends,
 // lengths in cells, reversing, the form's ranges) and maps every result of
-// the railway operation to its numbered message. The window half
-// (zugdlg_win32) runs the templates; natively every dialog ends as
-// cancelled. Vehicle lengths and flags come from the trains' vehicle
+// the railway operation to its numbered message. The framework runs the
+// templates with the window half's procedures (zugdlg_win32); natively the
+// test's stand-in user answers, else every dialog ends as cancelled. Vehicle lengths and flags come from the trains' vehicle
 // catalogue (Trn_CatalogueVehicleLength / Flags). Main thread only.
 #pragma once
 
@@ -276,10 +276,6 @@ int Zug_CellDialog(i32 x, i32 y, i32 level, u32 code, const i32* args);
 
 // Ends a descriptor with OK, Cancel and Help.
 void Zug_FinishDesc(DlgBuild* b);
-
-// The window half: runs a template over desc with the train dialogs'
-// procedure; natively DLG_RESULT_CANCEL.
-int Zug_RunDialog(u32 templateId, DlgDesc* desc);
 
 // The composition dialog's vehicle list: its rows (one per vehicle of the
 // cached sets, in cache order) into block (units long); their number. The

@@ -170,8 +170,6 @@ INT_PTR CALLBACK DlgF_ZugHandStrgTrennen(HWND dialog, UINT message, WPARAM wPara
   return r;
 }
 
-int Zug_RunHandSplit(DlgDesc* desc) { return Dfw_RunModal(nullptr, ZUG_DLG_HAND_SPLIT, DlgF_ZugHandStrgTrennen, desc); }
-
 namespace {
 
 void ComposeRefresh(HWND dialog) {
@@ -426,16 +424,4 @@ INT_PTR CALLBACK DlgF_ZugTabelle(HWND dialog, UINT message, WPARAM wParam, LPARA
       return TRUE;
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
-}
-
-int Zug_RunDialog(u32 templateId, DlgDesc* desc) {
-  DLGPROC proc = DlgF_Einfach;
-  switch (templateId) {
-    case ZUG_DLG_NEW:
-    case ZUG_DLG_EDIT: proc = DlgF_EditZug; break;
-    case ZUG_DLG_COMPOSE: proc = DlgF_EditZugg; break;
-    case ZUG_DLG_TABLE: proc = DlgF_ZugTabelle; break;
-    case ZUG_DLG_SPLIT: proc = DlgF_ZugTrennen; break;
-  }
-  return Dfw_RunModal(nullptr, templateId, proc, desc);
 }

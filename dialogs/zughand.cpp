@@ -26,7 +26,7 @@ i32 Zug_SplitHandTrain(i32 a, i32 b, i32 c, const wch* upper, const wch* lower) 
   Dfw_AddButton(&build, DLG_CANCEL);
   Dfw_AddButton(&build, DLG_HELP);
   Dfw_BuildEnd(&build);
-  return Zug_HandSplitAnswer(Zug_RunHandSplit(bytes), a, b, c);
+  return Zug_HandSplitAnswer(Dfw_RunDesc(ZUG_DLG_HAND_SPLIT, bytes), a, b, c);
 }
 
 i32 Zug_AskHandSplit(const TrainRec* t, i32 proposal, i32 pointPosition, i32 ownPosition, const wch* pointLine,

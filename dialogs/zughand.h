@@ -26,5 +26,3 @@ i32 Zug_SplitHandTrain(i32 a, i32 b, i32 c, const wch* upper, const wch* lower);
 i32 Zug_AskHandSplit(const TrainRec* t, i32 proposal, i32 pointPosition, i32 ownPosition, const wch* pointLine,
                      const wch* ownLine);
 
-// The window half: runs template 121; natively through Dfw_RunNative.
-int Zug_RunHandSplit(DlgDesc* desc);

@@ -413,7 +413,6 @@ int ApplyFilter(FilterForm* f) {
   f->place = depot > 0 ? place : 0;
   return DFW_FORM_STORED;
 }
-int RunZugTemplate(u32 templateId, DlgDesc* desc, const DfwKeyEnd*) { return Zug_RunDialog(templateId, desc); }
 const DfwForm<FilterForm> kFilterForm = {ZUG_DLG_TABLE_FILTER, nullptr, BuildFilter, ReadFilter, ApplyFilter, nullptr, nullptr};
 
 // The table's rows (refilled at each showing, since its buttons change
@@ -493,7 +492,7 @@ const DfwForm<TableForm> kTableForm = {ZUG_DLG_TABLE, nullptr, BuildTable, nullp
 void Zug_TableWithFilter(void) {
   Zug_FilterPattern(Zug_LineField(), s_pattern);
   FilterForm f = {ZUG_FILTER_PATTERN, 0, 0, 127};
-  if (Dfw_RunFormWith(&kFilterForm, &f, RunZugTemplate) != DFW_FORM_STORED) return;
+  if (Dfw_RunForm(&kFilterForm, &f) != DFW_FORM_STORED) return;
   Zug_ShowTable(s_pattern, f.depot, f.place, f.weekdays, 0);
 }
 
@@ -505,7 +504,7 @@ void Zug_ShowTable(const wch* typed, u32 depot, u32 place, u32 weekdays, u32 veh
   f.filter.weekdays = weekdays;
   f.filter.vehicle = vehicle;
   f.focus = DLG_ID_LIST;
-  Dfw_RunFormWith(&kTableForm, &f, RunZugTemplate);
+  Dfw_RunForm(&kTableForm, &f);
 }
 
 // ---------------------------------------------------------------- splitting
@@ -565,7 +564,7 @@ int Zug_SplitTrain(i32 index) {
     return 0;
   }
   SplitForm f = {t->Line, t->Number, ZUG_SPLIT_BEHIND, u"0"};
-  Dfw_RunFormWith(&kSplitForm, &f, RunZugTemplate);
+  Dfw_RunForm(&kSplitForm, &f);
   return 0;
 }
 

@@ -4,8 +4,8 @@
 //
 // The portable half owns the table options (kept in the settings), the
 // vehicle-set filter and the table's rows: which trains pass the filter,
-// and the text of each row. The window half (zugdlg_win32) runs the
-// templates. Main thread only.
+// and the text of each row. The framework runs the templates, the table
+// with its procedure in the window half (zugdlg_win32). Main thread only.
 #pragma once
 
 // Control ids of the templates, shared with resources/dialogs.rc (plain

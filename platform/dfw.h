@@ -222,9 +222,10 @@ void Dfw_SetHelpHook(void (*show)(u32 topic));
 int Dfw_HasHelpHook(void);
 // Shows the topic through the help hook (nothing without one).
 void Dfw_ShowHelp(u32 topic);
-// Runs the template over the descriptor with the generic dialog procedure,
-// owned by the active view (else the frame); the DlgResult. Natively the
-// stand-in user answers (Dfw_RunNative).
+// Runs the template over the descriptor with its own window procedure (the
+// table start-up fills, platform/dfw_win32.h; the generic procedure when it
+// has none), owned by the active view (else the frame); the DlgResult.
+// Natively the stand-in user answers (Dfw_RunNative).
 int Dfw_RunDesc(u32 templateId, DlgDesc* desc);
 // Keys that end a dialog: the keys first..last (virtual-key codes, as the
 // message filter hands them to the dialog) end it with the codes firstEnd
@@ -256,7 +257,8 @@ int Dfw_RunNative(u32 templateId, DlgDesc* desc);
 // none. The rows are a keyed item block (DLG_LIST_KEYED) of the descriptor,
 // or, in a list the descriptor does not hold (its window half fills the
 // control), each row's item data.
-// Runs the template as a pick list with the framework's procedure: the key
+// Runs the template as a pick list with its own window procedure (which
+// passes what it leaves to the framework's), else the framework's: the key
 // taken, 0 none. Natively the stand-in user answers (Dfw_RunNative) and
 // chooses a row with Dfw_PickListChoose.
 u32 Dfw_RunPickList(u32 templateId, DlgDesc* desc);
@@ -396,11 +398,11 @@ inline int Dfw_FormAgain(i32* focus, i32 control) {
 // Shows the form until OK's apply answers other than DFW_FORM_AGAIN (its
 // answer) or the form is cancelled (DFW_FORM_CANCELLED). Every showing after
 // the first starts without a focus unless a check or a button named one.
-// Each showing runs through Dfw_RunDesc: natively the stand-in user answers.
-// Dfw_RunForm for a template with a window procedure of its own: run shows
-// each showing (Dfw_RunDescKeys' contract; natively it ends in the stand-in
-// user all the same). run is a function or a lambda, which may hold the
-// form for a procedure that paints from it.
+// Dfw_RunForm shows each showing through Dfw_RunDescKeys, so with the
+// template's own window procedure and the form's keys; natively the stand-in
+// user answers. Dfw_RunFormWith shows it through run (Dfw_RunDescKeys'
+// contract), a function or a lambda that hands a window procedure what the
+// descriptor does not carry, such as the form it paints from.
 template <class Form, class Run>
 int Dfw_RunFormWith(const DfwForm<Form>* steps, Form* f, Run run) {
   for (;;) {

@@ -696,17 +696,35 @@ void Dfw_RepaintDescPictures(HWND dialog, DlgDesc* desc) {
   Os_ReleaseDC(dialog, dc);
 }
 
-int Dfw_RunDesc(u32 templateId, DlgDesc* desc) { return Dfw_RunDescKeys(templateId, desc, nullptr); }
-
-int Dfw_RunDescKeys(u32 templateId, DlgDesc* desc, const DfwKeyEnd* keys) {
-  return Dfw_RunModalKeys(nullptr, templateId, DlgF_Einfach, desc, keys);
-}
-
-int Dfw_RunModalKeys(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc, const DfwKeyEnd* keys) {
+// Dfw_RunModal with keys that end the dialog (null none).
+static int RunModalKeys(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc, const DfwKeyEnd* keys) {
   g_pendingKeys = keys;
   const int r = Dfw_RunModal(owner, templateId, proc, desc);
   g_pendingKeys = nullptr;
   return r;
+}
+
+// ---------------------------------------------------------------- template procedures
+static const DfwTemplateProc* g_templateProcs;
+static i32 g_templateProcCount;
+
+void Dfw_SetTemplateProcs(const DfwTemplateProc* rows, i32 count) {
+  g_templateProcs = rows && count > 0 ? rows : nullptr;
+  g_templateProcCount = g_templateProcs ? count : 0;
+}
+
+// The template's procedure from the table, null when it has none.
+static DLGPROC TemplateProc(u32 templateId) {
+  for (i32 i = g_templateProcCount - 1; i >= 0; --i)
+    if (g_templateProcs[i].templateId == templateId) return g_templateProcs[i].proc;
+  return nullptr;
+}
+
+int Dfw_RunDesc(u32 templateId, DlgDesc* desc) { return Dfw_RunDescKeys(templateId, desc, nullptr); }
+
+int Dfw_RunDescKeys(u32 templateId, DlgDesc* desc, const DfwKeyEnd* keys) {
+  const DLGPROC own = TemplateProc(templateId);
+  return RunModalKeys(nullptr, templateId, own ? own : DlgF_Einfach, desc, keys);
 }
 
 u16 Dfw_SelectedItemKey(HWND dialog, int control) {
@@ -746,5 +764,6 @@ INT_PTR CALLBACK DlgF_PickList(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 }
 
 u32 Dfw_RunPickList(u32 templateId, DlgDesc* desc) {
-  return Dfw_PickListResult(Dfw_RunModal(nullptr, templateId, DlgF_PickList, desc));
+  const DLGPROC own = TemplateProc(templateId);
+  return Dfw_PickListResult(Dfw_RunModal(nullptr, templateId, own ? own : DlgF_PickList, desc));
 }

@@ -26,9 +26,6 @@ enum { WM_APP_DLGKEY = 1026, WM_APP_DLGKEY2 = 1027 };
 // A DlgResult; 1 for template 0, no procedure, no owner (none given, no view,
 // no frame), the eleventh nested dialog or a dialog that could not be made.
 int Dfw_RunModal(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc);
-// Dfw_RunModal with keys that end the dialog (null none), for a procedure
-// that passes what it leaves to DlgF_Einfach.
-int Dfw_RunModalKeys(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc, const DfwKeyEnd* keys);
 // The generic procedure: fills the dialog from its descriptor, runs the
 // events of its table (Dfw_HandleWithEvents), ends it on its buttons,
 // paints its pictures, steps its spin fields, shows its help on F1, and
@@ -47,6 +44,21 @@ INT_PTR CALLBACK DlgF_PickList(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 // stepping) before its own work. A procedure with painting of its own
 // passes every message it leaves here, WM_INITDIALOG first of all.
 INT_PTR Dfw_HandleWithEvents(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DfwEvent* events);
+
+// ---------------------------------------------------------------- template procedures
+// A template with behaviour of its own (painting, events the descriptor
+// does not carry) names its window procedure in this table, which start-up
+// fills (the composition root names every module's procedures; the
+// framework names none). Dfw_RunDesc and Dfw_RunDescKeys run a template
+// with its procedure, Dfw_RunPickList with its procedure or DlgF_PickList;
+// a template the table does not hold runs with DlgF_Einfach.
+struct DfwTemplateProc {
+  u32 templateId;
+  DLGPROC proc;
+};
+// Keeps the rows (they must outlive their use; null or count 0: none). A
+// later row for the same template wins.
+void Dfw_SetTemplateProcs(const DfwTemplateProc* rows, i32 count);
 // Ends the dialog with the code (remembered for Dfw_OnDestroy).
 void Dfw_EndDialog(HWND dialog, INT_PTR code);
 

@@ -75,6 +75,19 @@ int Os_GetAppDataFolder(wch* buf, int size);
 // mark: 1 the machine's own order (the unreversed tests pass), 2 the bytes
 // of each unit exchanged (the reversed tests pass), 0 not UTF-16.
 int Os_TextByteOrder(const void* data, u32 bytes);
+// 1 when the system knows the code page (1..65535; natively every one in
+// that range counts), else 0.
+int Os_ValidCodePage(i32 page);
+
+// What the status information tells of the system: its version (major,
+// minor, the service pack's text) and the screen (colour bits, size in
+// pixels). 0 filled; natively 1 and nothing to tell.
+struct OsSystemInfo {
+  u32 major, minor;
+  wch servicePack[128];
+  i32 colourBits, screenWidth, screenHeight;
+};
+int Os_GetSystemInfo(OsSystemInfo* info);
 
 // ---------------------------------------------------------------- user values
 // Short values the program keeps for the user outside its own folders (the

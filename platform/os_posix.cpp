@@ -171,6 +171,10 @@ static int TextPassesUtf16Tests(const u8* b, u32 units, int swap) {
   return units && (control || narrow > units / 2);
 }
 
+int Os_ValidCodePage(i32 page) { return page > 0 && page <= 65535 ? 1 : 0; }
+
+int Os_GetSystemInfo(OsSystemInfo*) { return 1; }
+
 int Os_TextByteOrder(const void* data, u32 bytes) {
   const u8* b = static_cast<const u8*>(data);
   if (TextPassesUtf16Tests(b, bytes / 2, 0)) return 1;

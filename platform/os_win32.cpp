@@ -67,6 +67,28 @@ i64 Os_Seek(int handle, i64 offset, int origin) {
 
 i64 Os_FileLength(int handle) { return _filelengthi64(handle); }
 
+int Os_ValidCodePage(i32 page) { return page > 0 && page <= 65535 && IsValidCodePage(UINT(page)) ? 1 : 0; }
+
+int Os_GetSystemInfo(OsSystemInfo* info) {
+  OSVERSIONINFOW v = {};
+  v.dwOSVersionInfoSize = sizeof v;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  GetVersionExW(&v);
+#pragma GCC diagnostic pop
+  info->major = u32(v.dwMajorVersion);
+  info->minor = u32(v.dwMinorVersion);
+  int n = 0;
+  for (; n < 127 && v.szCSDVersion[n]; ++n) info->servicePack[n] = wch(v.szCSDVersion[n]);
+  info->servicePack[n] = 0;
+  HDC screen = GetDC(nullptr);
+  info->colourBits = screen ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  info->screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  info->screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  return 0;
+}
+
 int Os_TextByteOrder(const void* data, u32 bytes) {
   const int size = bytes > 0x7FFFFFFFu ? 0x7FFFFFFF : int(bytes);
   int tests = IS_TEXT_UNICODE_UNICODE_MASK;

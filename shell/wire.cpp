@@ -654,6 +654,7 @@ void Wire_InstallFrameworkHooks(void) {
                                    Map_PaintDialogPiece,   Wire_PieceFileName,   Map_DrawDottedFrame};
   Dfw_SetHooks(&dialogs);
   Dfw_SetHelpHook(Wire_ShowHelp);
+  Wire_InstallTemplateProcs();
 }
 
 void Wire_InstallHooks(void) {

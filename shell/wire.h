@@ -19,6 +19,10 @@ void Wire_InstallHooks(void);
 // the owner window, the modal count, the trace box's hold of the
 // simulation; help): for tests that open dialogs without the program.
 void Wire_InstallFrameworkHooks(void);
+// The table of the templates with a window procedure of their own
+// (platform/dfw_win32.h; the window half of the root names them, natively
+// there are none); Wire_InstallFrameworkHooks installs it.
+void Wire_InstallTemplateProcs(void);
 
 // The registration tables of the dialog modules that Wire_InstallHooks
 // installs (shell/modreg), in their order; the count. For the table checks.

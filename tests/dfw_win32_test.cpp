@@ -559,6 +559,60 @@ TEST_F(DfwWindow, APickListTakesTheSelectedRowsKeyOnOkOrADoubleClick) {
   }
 }
 
+// Procedures a template table can name: each counts its openings and passes
+// everything on (A and B to the generic procedure, P to the pick list's).
+int g_opened[3];
+template <int N>
+INT_PTR CALLBACK CountingProc(HWND d, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_INITDIALOG) ++g_opened[N];
+  return N == 2 ? DlgF_PickList(d, message, w, l) : DlgF_Einfach(d, message, w, l);
+}
+
+// The runners a module calls find the template's own procedure in the table
+// start-up fills (the last row for a template wins) and use the framework's
+// procedure for a template without a row; keys and pick list keys still work
+// through an own procedure.
+TEST_F(DfwWindow, TheRunnersUseTheProcedureTheTemplateTableNames) {
+  enum { RUN_DESC, RUN_KEYS, RUN_PICK };
+  const DfwTemplateProc a = {kTestDialog, CountingProc<0>}, b = {kTestDialog, CountingProc<1>},
+                        other = {kTestDialog + 1, CountingProc<1>}, pick = {kTestDialog, CountingProc<2>};
+  const DfwTemplateProc both[] = {a, b};
+  const DfwKeyEnd days = {VK_F2, VK_F8, 131};
+  const struct {
+    const char* what;
+    const DfwTemplateProc* rows;
+    i32 count;
+    int runner;
+    int opened[3];
+  } cases[] = {
+      {"no table", nullptr, 0, RUN_DESC, {0, 0, 0}},
+      {"a row of another template", &other, 1, RUN_DESC, {0, 0, 0}},
+      {"its row", &a, 1, RUN_DESC, {1, 0, 0}},
+      {"the later row", both, 2, RUN_DESC, {0, 1, 0}},
+      {"with keys", &a, 1, RUN_KEYS, {1, 0, 0}},
+      {"a pick list", &pick, 1, RUN_PICK, {0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    Dfw_SetTemplateProcs(c.rows, c.count);
+    for (int& n : g_opened) n = 0;
+    TestDesc t;
+    Drive([&](HWND d) {
+      SetDlgItemTextW(d, 141, L"typed");
+      if (c.runner == RUN_KEYS) ForwardKey(d, VK_F5);
+      else Click(d, 1);
+    });
+    switch (c.runner) {
+      case RUN_DESC: EXPECT_EQ(DLG_RESULT_OK, Dfw_RunDesc(kTestDialog, t.bytes)) << c.what; break;
+      case RUN_KEYS: EXPECT_EQ(134, Dfw_RunDescKeys(kTestDialog, t.bytes, &days)) << c.what; break;
+      // The test dialog's list holds addresses, not keys: OK takes none.
+      default: EXPECT_EQ(0u, Dfw_RunPickList(kTestDialog, t.bytes)) << c.what;
+    }
+    EXPECT_EQ(std::u16string(u"typed"), t.name) << c.what;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.opened[i], g_opened[i]) << c.what << " procedure " << i;
+  }
+  Dfw_SetTemplateProcs(nullptr, 0);
+}
+
 // A list box that takes no more than 499 items.
 WNDPROC g_listProc;
 LRESULT CALLBACK SmallList(HWND w, UINT msg, WPARAM wp, LPARAM lp) {

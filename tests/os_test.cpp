@@ -115,6 +115,31 @@ TEST(OsCodePage, WideToAnsiCutsAndTerminates) {
   EXPECT_EQ(0, w[3]);
 }
 
+// A code page outside 1..65535 is never valid; a common one always is.
+TEST(OsCodePage, OnlyPagesTheSystemKnowsAreValid) {
+  const struct {
+    i32 page;
+    int valid;
+  } cases[] = {{-1, 0}, {0, 0}, {65536, 0}, {1252, 1}, {437, 1}};
+  for (const auto& c : cases) EXPECT_EQ(c.valid, Os_ValidCodePage(c.page)) << c.page;
+}
+
+// The status information's system lines: Windows tells its version and
+// screen; natively there is no system to describe.
+TEST(OsSystemInfo, WindowsTellsVersionAndScreen) {
+  OsSystemInfo info;
+#ifdef _WIN32
+  ASSERT_EQ(0, Os_GetSystemInfo(&info));
+  EXPECT_GE(info.major, 4u);
+  EXPECT_GT(info.screenWidth, 0);
+  EXPECT_GT(info.screenHeight, 0);
+  EXPECT_GT(info.colourBits, 0);
+  EXPECT_LT(Str_Len(info.servicePack), 128);
+#else
+  EXPECT_EQ(1, Os_GetSystemInfo(&info));
+#endif
+}
+
 // Paths split into their pieces as the system's splitter does, and made
 // absolute from the current folder.
 TEST(OsPath, SplitIntoPiecesAndMadeFull) {

@@ -17,6 +17,8 @@
 #include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/str.h"
+#include "render/map.h"
+#include "shell/vwin.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -640,5 +642,59 @@ TEST_F(SigDlgTest, TheLongestListFitsItsField) {
   EXPECT_GE(i32(SIGDLG_LIST_UNITS), 40 * 21 + 39 + 1);
   EXPECT_GE(i32(SIGDLG_CONDITION_UNITS), 1260);
 }
+
+
+#ifndef _WIN32
+// The element list is a pick list whose filter buttons end it too: the row
+// OK or a double click takes is centred in the active view; a filter shows
+// the list again and takes no row, nor do Cancel and an OK without a row.
+// Natively the stand-in user answers it.
+struct ListAnswer {
+  u32 key;  // the row the stand-in user selects (0 none)
+  int end;
+};
+const ListAnswer* g_listAnswers;
+int g_listShown;
+int ListAnswers(u32 templateId, DlgDesc*) {
+  if (templateId != SIGDLG_ELEMENT_LIST) return DLG_RESULT_CANCEL;
+  const ListAnswer a = g_listAnswers[g_listShown++];
+  if (a.key) Dfw_PickListChoose(a.key);
+  return a.end;
+}
+
+TEST_F(SigDlgTest, TheElementListCentresTheRowTaken) {
+  Element(40, kMain, u"Home");
+  const ListAnswer ok[] = {{1, DLG_RESULT_OK}};
+  const ListAnswer doubleClick[] = {{1, DLG_ID_LIST}};
+  const ListAnswer filterThenOk[] = {{1, SIGDLG_FILTER_MAIN}, {1, DLG_RESULT_OK}};
+  const ListAnswer filterThenCancel[] = {{1, SIGDLG_FILTER_MAIN}, {0, DLG_RESULT_CANCEL}};
+  const ListAnswer cancel[] = {{1, DLG_RESULT_CANCEL}};
+  const ListAnswer noRow[] = {{0, DLG_RESULT_OK}};
+  const struct {
+    const char* what;
+    const ListAnswer* answers;
+    int shown;
+    int centred;
+  } cases[] = {{"OK", ok, 1, 1},           {"double click", doubleClick, 1, 1}, {"filter, OK", filterThenOk, 2, 1},
+               {"filter, Cancel", filterThenCancel, 2, 0}, {"Cancel", cancel, 1, 0}, {"OK without a row", noRow, 1, 0}};
+  const i32 savedSlot = g_activeViewSlot;
+  void* savedWindow = g_mapViews[0].window;
+  g_activeViewSlot = 0;
+  g_mapViews[0].window = &g_mapViews[0];
+  Dfw_SetNativeAnswer(ListAnswers);
+  for (const auto& c : cases) {
+    g_mapViews[0].cursorX = 1, g_mapViews[0].cursorY = 1, g_mapViews[0].level = 0;
+    g_listAnswers = c.answers;
+    g_listShown = 0;
+    SigDlg_ElementList(0);
+    EXPECT_EQ(c.shown, g_listShown) << c.what;
+    EXPECT_EQ(c.centred ? 40 : 1, g_mapViews[0].cursorX) << c.what;
+    EXPECT_EQ(c.centred ? 5 : 1, g_mapViews[0].cursorY) << c.what;
+  }
+  Dfw_SetNativeAnswer(nullptr);
+  g_mapViews[0].window = savedWindow;
+  g_activeViewSlot = savedSlot;
+}
+#endif  // _WIN32
 
 }  // namespace

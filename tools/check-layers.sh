@@ -2,8 +2,9 @@
 # Fails when a lower layer includes a higher layer's header. The layers,
 # lowest first: platform < model < operation < render < shell < dialogs.
 # A lower layer that must tell or ask a higher one does so through a hook
-# that start-up installs (shell/wire). The composition root (shell/wire.cpp
-# and the entry point shell/winmain_win32.cpp) names every layer and is the
+# that start-up installs (shell/wire). The composition root (shell/wire.cpp,
+# its window half shell/wire_win32.cpp and the entry point
+# shell/winmain_win32.cpp) names every layer and is the
 # only exception. resources/ holds only ids and templates and is no layer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +12,7 @@ cd "$root"
 
 status=0
 # The composition root: the only sources that may include any layer.
-root_files='^(\./)?shell/(wire\.cpp|winmain_win32\.cpp):'
+root_files='^(\./)?shell/(wire\.cpp|wire_win32\.cpp|winmain_win32\.cpp):'
 # check FOLDER HIGHER...: no source of FOLDER includes a header of HIGHER.
 check() {
   local folder=$1
