@@ -9,23 +9,23 @@ namespace {
 // The form of the open dialog: its fields are the form's buffers.
 InfoLayoutForm* s_form;
 
-void AllgInfo_ShowFree(HWND dialog) { Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), 142, 193); }
+void AllgInfo_ShowFree(HWND dialog) { Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), INFO_DESCRIPTION, INFO_FREE_CHARS); }
 
 void AllgInfo_FieldsToForm(HWND dialog) {
-  Os_GetDlgItemText(dialog, 140, s_form->text0, INFO_TEXT_SHORT);
-  Os_GetDlgItemText(dialog, 141, s_form->text1, INFO_TEXT_SHORT);
-  Os_GetDlgItemText(dialog, 142, s_form->text2, INFO_TEXT_LONG);
+  Os_GetDlgItemText(dialog, INFO_TITLE, s_form->text0, INFO_TEXT_SHORT);
+  Os_GetDlgItemText(dialog, INFO_AUTHOR, s_form->text1, INFO_TEXT_SHORT);
+  Os_GetDlgItemText(dialog, INFO_DESCRIPTION, s_form->text2, INFO_TEXT_LONG);
 }
 
 void AllgInfo_FormToFields(HWND dialog) {
-  Os_SetDlgItemText(dialog, 140, s_form->text0);
-  Os_SetDlgItemText(dialog, 141, s_form->text1);
-  Os_SetDlgItemText(dialog, 142, s_form->text2);
+  Os_SetDlgItemText(dialog, INFO_TITLE, s_form->text0);
+  Os_SetDlgItemText(dialog, INFO_AUTHOR, s_form->text1);
+  Os_SetDlgItemText(dialog, INFO_DESCRIPTION, s_form->text2);
 }
 
 int AllgInfo_OnCommand(HWND dialog, int id, int notify) {
   switch (id) {
-    case 142:
+    case INFO_DESCRIPTION:
       if (notify == EN_CHANGE) AllgInfo_ShowFree(dialog);
       return 0;
     case INFO_BTN_COPY:
@@ -61,7 +61,7 @@ INT_PTR CALLBACK DlgF_EditAllgInfo(HWND dialog, UINT message, WPARAM wParam, LPA
 
 int Info_RunLayoutDialog(DlgDesc* desc) {
   // The form is the buffer of the first edit record.
-  const u8* r = Dfw_FindDescItem(desc, 140);
+  const u8* r = Dfw_FindDescItem(desc, INFO_TITLE);
   s_form = r ? static_cast<InfoLayoutForm*>(Dfw_GetPtr(r, 4)) : nullptr;
   const int result = Dfw_RunModal(nullptr, INFO_DLG_LAYOUT, DlgF_EditAllgInfo, desc);
   s_form = nullptr;
