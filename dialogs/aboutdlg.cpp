@@ -10,7 +10,7 @@ enum : u16 {
   TXT_PROGRAM = 800, TXT_VERSION = 801, TXT_WHAT = 805, TXT_TITLE = 16260, TXT_RIGHTS = 16261,
   TXT_BUTTON_FIRST = 16262
 };
-// The pages of the buttons 120..124, in that order.
+// The pages of the buttons ABD_BTN_FIRST..ABD_BTN_LAST, in that order.
 const u32 kTopics[ABD_BTN_LAST - ABD_BTN_FIRST + 1] = {40052, 40051, 40054, 40053, 40055};
 }  // namespace
 

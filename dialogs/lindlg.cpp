@@ -53,7 +53,7 @@ enum : u32 {
   MSG_TEXT_FAILED = 387,
   MSG_LINE_IN_USE = 382
 };
-// The column heads of the list (statics 190..198) and the button texts.
+// The column heads of the list (statics from LIN_HEAD_FIRST) and the button texts.
 const u16 kHeads[9] = {18661, 18662, 18670, 18671, 18672, 18673, 18674, 18675, 18679};
 enum : u16 { TXT_BUTTONS = 18680, TXT_CLOSE = 18688 };
 
