@@ -5,11 +5,22 @@
 // The descriptor and the buttons' topics are portable; the window half
 // (aboutdlg_win32) paints the title picture. Main thread only.
 #pragma once
+
+// Control ids of the template, shared with resources/misc.rc (plain defines,
+// since windres reads this block).
+#define ABD_ID_PICTURE 281
+#define ABD_NAME 190
+#define ABD_WHAT 191
+#define ABD_RIGHTS 192
+#define ABD_BTN_FIRST 120  // 120..124: the help pages about the program
+#define ABD_BTN_LAST 124
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
-enum { ABD_DLG = 67, ABD_HELP = 41016, ABD_ID_PICTURE = 281 };
-enum { ABD_BTN_FIRST = 120, ABD_BTN_LAST = 124, ABD_LINE_UNITS = 80 };
+enum { ABD_DLG = 67, ABD_HELP = 41016 };
+enum { ABD_LINE_UNITS = 80 };
 
 // The help topic of a page button, 0 for any other control.
 u32 Abd_TopicOfButton(int control);
@@ -49,3 +60,4 @@ void Dlg_About(void);
 // The about command for start-up (shell/modreg).
 struct ModReg;
 const ModReg* AboutDlg_Registration(void);
+#endif  // RC_INVOKED

@@ -13,7 +13,7 @@ namespace {
 // The ticker of the open about box (there is one at a time).
 AbdTicker s_ticker;
 
-// The title picture in the frame of control 281; read when the start left
+// The title picture in the frame of control ABD_ID_PICTURE; read when the start left
 // none.
 void PaintPicture(HWND dialog) {
   PAINTSTRUCT ps;

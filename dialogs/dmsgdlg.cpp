@@ -64,11 +64,11 @@ u32 Dmsg_BuildListText(wch* text, u32 units) {
 int Dmsg_BuildOptionsDesc(DlgBuild* b) {
   const int o = Dmsg_GetOptions();
   Dfw_AddTitle(b, 4260, 45004, -1);
-  Dfw_AddStatic(b, 190, 4261);
+  Dfw_AddStatic(b, DMSG_OPTIONS_STOP_LABEL, 4261);
   const int which = (o & DMSG_OPT_STOP_ALL) ? 0 : (o & DMSG_OPT_STOP_KINDS) ? 1 : 2;
-  for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(400 + i), u16(4264 + i), which == i ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddCheck(b, 470, 4262, (o & DMSG_OPT_STOP_FULL) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddCheck(b, 471, 4263,
+  for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(DMSG_OPTIONS_STOP_FIRST + i), u16(4264 + i), which == i ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, DMSG_OPTIONS_STOP_FULL, 4262, (o & DMSG_OPT_STOP_FULL) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, DMSG_OPTIONS_SOUND, 4263,
                u8((s_sound.get && s_sound.get() ? DLG_BUTTON_CHECKED : 0) | (s_sound.set ? 0 : DLG_BUTTON_DISABLED)));
   Dfw_AddButton(b, DLG_OK);
   Dfw_AddButton(b, DLG_CANCEL);
@@ -78,11 +78,11 @@ int Dmsg_BuildOptionsDesc(DlgBuild* b) {
 
 void Dmsg_ReadOptionsDesc(const DlgDesc* desc) {
   int o = 0;
-  if (Dfw_IsChecked(desc, 400)) o |= DMSG_OPT_STOP_ALL;
-  else if (Dfw_IsChecked(desc, 401)) o |= DMSG_OPT_STOP_KINDS;
-  if (Dfw_IsChecked(desc, 470)) o |= DMSG_OPT_STOP_FULL;
+  if (Dfw_IsChecked(desc, DMSG_OPTIONS_STOP_FIRST)) o |= DMSG_OPT_STOP_ALL;
+  else if (Dfw_IsChecked(desc, DMSG_OPTIONS_STOP_FIRST + 1)) o |= DMSG_OPT_STOP_KINDS;
+  if (Dfw_IsChecked(desc, DMSG_OPTIONS_STOP_FULL)) o |= DMSG_OPT_STOP_FULL;
   Dmsg_SetOptions(o);
-  if (s_sound.set) s_sound.set(Dfw_IsChecked(desc, 471));
+  if (s_sound.set) s_sound.set(Dfw_IsChecked(desc, DMSG_OPTIONS_SOUND));
 }
 
 int Dmsg_BuildKindsDesc(DlgBuild* b, u32 templateId) {
@@ -92,10 +92,10 @@ int Dmsg_BuildKindsDesc(DlgBuild* b, u32 templateId) {
   const u16 help = templateId == DMSG_DLG_KINDS1 ? 45002 : templateId == DMSG_DLG_KINDS2 ? 45005 : 45003;
   Dfw_AddTitle(b, title, help, -1);
   for (u32 i = 0; i < n; ++i) {
-    Dfw_AddStatic(b, u16(190 + i), u16(4500 + kinds[i]));
+    Dfw_AddStatic(b, u16(DMSG_KIND_LABEL_FIRST + i), u16(4500 + kinds[i]));
     const int setting = Dmsg_KindEnabled(kinds[i]);
     for (int s = 0; s < 3; ++s)
-      Dfw_AddRadio(b, u16(400 + 3 * i + u32(s)), u16(4230 + s), setting == s ? DLG_BUTTON_CHECKED : 0);
+      Dfw_AddRadio(b, u16(DMSG_KIND_SETTING_FIRST + 3 * i + u32(s)), u16(4230 + s), setting == s ? DLG_BUTTON_CHECKED : 0);
   }
   Dfw_AddButton(b, DLG_OK);
   Dfw_AddButton(b, DLG_CANCEL);
@@ -108,7 +108,7 @@ void Dmsg_ReadKindsDesc(const DlgDesc* desc, u32 templateId) {
   const u32 n = Dmsg_DialogKinds(templateId, &kinds);
   for (u32 i = 0; i < n; ++i)
     for (int s = 0; s < 3; ++s)
-      if (Dfw_IsChecked(desc, i32(400 + 3 * i + u32(s)))) Dmsg_SetKindEnabled(kinds[i], s);
+      if (Dfw_IsChecked(desc, i32(DMSG_KIND_SETTING_FIRST + 3 * i + u32(s)))) Dmsg_SetKindEnabled(kinds[i], s);
 }
 
 void Dmsg_ShowOptions(u32 templateId) {
@@ -157,7 +157,7 @@ void Dmsg_ShowList(void) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitleString(&b, title, 45001, DLG_ID_LIST);
-    for (u16 i = 0; i < 6; ++i) Dfw_AddStatic(&b, u16(190 + i), u16(4210 + i));
+    for (u16 i = 0; i < 6; ++i) Dfw_AddStatic(&b, u16(DMSG_HEAD_FIRST + i), u16(4210 + i));
     static const u16 kButtons[8][2] = {{DMSG_END_DELETE, 4201}, {DMSG_END_CLEAR, 4202}, {DMSG_BTN_COPY, 4203},
                                        {DMSG_BTN_OPTIONS, 4204}, {DMSG_BTN_KINDS1, 4205}, {DMSG_BTN_KINDS2, 4206},
                                        {DMSG_BTN_KINDS3, 4207}, {DMSG_BTN_HELP, 4208}};

@@ -8,6 +8,31 @@
 // (dmsgdlg_win32). Natively the test's stand-in user
 // answers every one. Main thread only.
 #pragma once
+
+// Control ids of the templates, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block). Rows of like controls are named
+// by their first control.
+// The list (template 130): the column heads and the buttons.
+#define DMSG_HEAD_FIRST 190  // 190..195
+#define DMSG_END_DELETE 121
+#define DMSG_END_CLEAR 122
+#define DMSG_BTN_HELP 120
+#define DMSG_BTN_COPY 104
+#define DMSG_BTN_OPTIONS 123
+#define DMSG_BTN_KINDS1 124
+#define DMSG_BTN_KINDS2 125
+#define DMSG_BTN_KINDS3 126
+// The options (template 131).
+#define DMSG_OPTIONS_STOP_LABEL 190
+#define DMSG_OPTIONS_STOP_FIRST 400  // 400..402: stop at all, at the chosen kinds, never
+#define DMSG_OPTIONS_STOP_FULL 470
+#define DMSG_OPTIONS_SOUND 471
+// The kind dialogs (templates 132..134): per kind its name and its three
+// settings.
+#define DMSG_KIND_LABEL_FIRST 190    // 190..200
+#define DMSG_KIND_SETTING_FIRST 400  // 400..432: three per kind
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
@@ -20,8 +45,6 @@ enum {
 };
 // End codes of the list besides OK and cancel: delete the selected entry,
 // clear the list, the option buttons.
-enum { DMSG_END_DELETE = 121, DMSG_END_CLEAR = 122, DMSG_BTN_HELP = 120, DMSG_BTN_COPY = 104,
-       DMSG_BTN_OPTIONS = 123, DMSG_BTN_KINDS1 = 124, DMSG_BTN_KINDS2 = 125, DMSG_BTN_KINDS3 = 126 };
 enum { DMSG_KINDS_MAX_PER_DIALOG = 11 };
 
 // The kinds a kind dialog shows, in its order; the count.
@@ -60,3 +83,4 @@ void Dmsg_SetSoundOption(const DmsgSoundOption* option);
 // The dispatcher commands for start-up (shell/modreg).
 struct ModReg;
 const ModReg* DmsgDlg_Registration(void);
+#endif  // RC_INVOKED

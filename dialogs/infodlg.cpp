@@ -92,13 +92,13 @@ int Info_PasteLayoutTexts(InfoLayoutForm* f) {
 
 int Info_BuildLayoutDesc(DlgBuild* b, InfoLayoutForm* f) {
   Dfw_AddTitle(b, 18400, 41007, -1);
-  Dfw_AddStatic(b, 190, 18401);
-  Dfw_AddStatic(b, 191, 18402);
-  Dfw_AddStatic(b, 192, 18403);
-  Dfw_AddStatic(b, 193, 0);
-  Dfw_AddEdit(b, 140, f->text0, INFO_TEXT_SHORT, 0, 0, 0);
-  Dfw_AddEdit(b, 141, f->text1, INFO_TEXT_SHORT, 0, 0, 0);
-  Dfw_AddEdit(b, 142, f->text2, INFO_TEXT_LONG, DLG_EDIT_FIXED_FONT, 0, 0);
+  Dfw_AddStatic(b, INFO_TITLE_LABEL, 18401);
+  Dfw_AddStatic(b, INFO_AUTHOR_LABEL, 18402);
+  Dfw_AddStatic(b, INFO_DESCRIPTION_LABEL, 18403);
+  Dfw_AddStatic(b, INFO_FREE_CHARS, 0);
+  Dfw_AddEdit(b, INFO_TITLE, f->text0, INFO_TEXT_SHORT, 0, 0, 0);
+  Dfw_AddEdit(b, INFO_AUTHOR, f->text1, INFO_TEXT_SHORT, 0, 0, 0);
+  Dfw_AddEdit(b, INFO_DESCRIPTION, f->text2, INFO_TEXT_LONG, DLG_EDIT_FIXED_FONT, 0, 0);
   Dfw_AddCaption(b, INFO_BTN_COPY, 2211, 0);
   Dfw_AddCaption(b, INFO_BTN_PASTE, 2210, 0);
   Dfw_AddButton(b, DLG_OK);

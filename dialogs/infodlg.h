@@ -7,12 +7,25 @@
 // and the free-characters display. Main
 // thread only.
 #pragma once
+
+// Control ids of the template, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block).
+#define INFO_TITLE_LABEL 190
+#define INFO_TITLE 140
+#define INFO_AUTHOR_LABEL 191
+#define INFO_AUTHOR 141
+#define INFO_DESCRIPTION_LABEL 192
+#define INFO_DESCRIPTION 142
+#define INFO_FREE_CHARS 193
+#define INFO_BTN_COPY 104
+#define INFO_BTN_PASTE 105
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { INFO_DLG_LAYOUT = 23 };
 enum { INFO_TEXT_SHORT = 81, INFO_TEXT_LONG = 20001 };
-enum { INFO_BTN_COPY = 104, INFO_BTN_PASTE = 105 };
 
 struct InfoLayoutForm {
   wch text0[INFO_TEXT_SHORT];
@@ -39,3 +52,4 @@ void Dlg_EditLayoutInfo(void);
 // The layout information command for start-up (shell/modreg).
 struct ModReg;
 const ModReg* InfoDlg_Registration(void);
+#endif  // RC_INVOKED

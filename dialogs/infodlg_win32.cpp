@@ -10,24 +10,24 @@ namespace {
 // first edit record's buffer is the form.
 InfoLayoutForm* FormOf(HWND dialog) {
   DlgDesc* desc = Dfw_DialogDesc(dialog);
-  const u8* r = desc ? Dfw_FindDescItem(desc, 140) : nullptr;
+  const u8* r = desc ? Dfw_FindDescItem(desc, INFO_TITLE) : nullptr;
   return r ? static_cast<InfoLayoutForm*>(Dfw_GetPtr(r, 4)) : nullptr;
 }
 
-void AllgInfo_ShowFree(HWND dialog) { Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), 142, 193); }
+void AllgInfo_ShowFree(HWND dialog) { Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), INFO_DESCRIPTION, INFO_FREE_CHARS); }
 
 void AllgInfo_FieldsToForm(HWND dialog) {
   InfoLayoutForm* f = FormOf(dialog);
-  Os_GetDlgItemText(dialog, 140, f->text0, INFO_TEXT_SHORT);
-  Os_GetDlgItemText(dialog, 141, f->text1, INFO_TEXT_SHORT);
-  Os_GetDlgItemText(dialog, 142, f->text2, INFO_TEXT_LONG);
+  Os_GetDlgItemText(dialog, INFO_TITLE, f->text0, INFO_TEXT_SHORT);
+  Os_GetDlgItemText(dialog, INFO_AUTHOR, f->text1, INFO_TEXT_SHORT);
+  Os_GetDlgItemText(dialog, INFO_DESCRIPTION, f->text2, INFO_TEXT_LONG);
 }
 
 void AllgInfo_FormToFields(HWND dialog) {
   const InfoLayoutForm* f = FormOf(dialog);
-  Os_SetDlgItemText(dialog, 140, f->text0);
-  Os_SetDlgItemText(dialog, 141, f->text1);
-  Os_SetDlgItemText(dialog, 142, f->text2);
+  Os_SetDlgItemText(dialog, INFO_TITLE, f->text0);
+  Os_SetDlgItemText(dialog, INFO_AUTHOR, f->text1);
+  Os_SetDlgItemText(dialog, INFO_DESCRIPTION, f->text2);
 }
 
 int AllgInfo_Changed(void* dialog, i32) {
@@ -52,7 +52,7 @@ int AllgInfo_Paste(void* window, i32) {
   return 1;
 }
 
-const DfwEvent kAllgInfoEvents[] = {{DFW_ON_CHANGE, 0, 142, 142, 0, AllgInfo_Changed},
+const DfwEvent kAllgInfoEvents[] = {{DFW_ON_CHANGE, 0, INFO_DESCRIPTION, INFO_DESCRIPTION, 0, AllgInfo_Changed},
                                     {DFW_ON_CLICK, 0, INFO_BTN_COPY, INFO_BTN_COPY, 0, AllgInfo_Copy},
                                     {DFW_ON_CLICK, 0, INFO_BTN_PASTE, INFO_BTN_PASTE, 0, AllgInfo_Paste},
                                     {0, 0, 0, 0, 0, nullptr}};

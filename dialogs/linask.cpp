@@ -14,7 +14,7 @@ int LinAsk_Create(const wch* name) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   Dfw_AddTitle(&b, MSG_TITLE_QUESTION, 0, -1);
-  Dfw_AddStaticString(&b, 190, text);
+  Dfw_AddStaticString(&b, LINASK_TEXT, text);
   for (u16 i = 0; i < 4; ++i) Dfw_AddCaption(&b, u16(LINASK_CREATE + i), u16(TXT_CREATE + i), 0);
   if (Dfw_BuildEnd(&b)) return 0;
   const int r = Dfw_RunDesc(LINASK_DLG, bytes);

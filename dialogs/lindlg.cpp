@@ -53,7 +53,7 @@ enum : u32 {
   MSG_TEXT_FAILED = 387,
   MSG_LINE_IN_USE = 382
 };
-// The column heads of the list (statics 190..198) and the button texts.
+// The column heads of the list (statics from LIN_HEAD_FIRST) and the button texts.
 const u16 kHeads[9] = {18661, 18662, 18670, 18671, 18672, 18673, 18674, 18675, 18679};
 enum : u16 { TXT_BUTTONS = 18680, TXT_CLOSE = 18688 };
 
@@ -286,7 +286,7 @@ int ListPass(void) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
-  for (u16 i = 0; i < 9; ++i) Dfw_AddStatic(&b, u16(190 + i), kHeads[i]);
+  for (u16 i = 0; i < 9; ++i) Dfw_AddStatic(&b, u16(LIN_HEAD_FIRST + i), kHeads[i]);
   Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
   for (u16 i = 0; i < 8; ++i) {
     const u16 id = u16(LIN_BTN_RENAME + i);
@@ -401,44 +401,44 @@ int LinDlg_MoveCurrent(i32 where, wch* buffer) {
 void LinDlg_FillNewForm(LinNameForm* f) {
   *f = LinNameForm{};
   if (s_current && Lin_GetName(s_current, f->current, 0) == 0) Str_Copy(f->position, f->current);
-  f->focus = 140;
+  f->focus = LIN_NEW_NAME;
 }
 
 void LinDlg_FillRenameForm(LinNameForm* f) {
   *f = LinNameForm{};
   Lin_GetName(s_current, f->current, 0);
   Fmt_Print(f->label, 48, u"%s %s", Lng_GetText(TXT_CURRENT), f->current);
-  f->focus = 141;
+  f->focus = LIN_RN_NAME;
 }
 
 int LinDlg_BuildNewDesc(DlgBuild* b, LinNameForm* f) {
   Dfw_AddTitle(b, u16(TXT_NEW_TITLE), HELP_NEW, f->focus);
-  Dfw_AddStatic(b, 190, u16(TXT_NEW_NAME));
-  Dfw_AddStatic(b, 191, u16(TXT_POSITION));
-  Dfw_AddStatic(b, 192, u16(TXT_COPY_FROM));
-  AddNameField(b, 140, f->name);
-  AddNameField(b, 141, f->position);
-  AddNameField(b, 142, f->copyFrom);
+  Dfw_AddStatic(b, LIN_NEW_NAME_LABEL, u16(TXT_NEW_NAME));
+  Dfw_AddStatic(b, LIN_NEW_POSITION_LABEL, u16(TXT_POSITION));
+  Dfw_AddStatic(b, LIN_NEW_COPY_LABEL, u16(TXT_COPY_FROM));
+  AddNameField(b, LIN_NEW_NAME, f->name);
+  AddNameField(b, LIN_NEW_POSITION, f->position);
+  AddNameField(b, LIN_NEW_COPY, f->copyFrom);
   FinishForm(b);
   return Dfw_BuildEnd(b);
 }
 
 int LinDlg_BuildRenameDesc(DlgBuild* b, LinNameForm* f) {
   Dfw_AddTitle(b, u16(TXT_RENAME_TITLE), HELP_RENAME, f->focus);
-  Dfw_AddStaticString(b, 193, f->label);
-  Dfw_AddStatic(b, 191, u16(TXT_RENAME_NAME));
-  Dfw_AddStatic(b, 192, u16(TXT_POSITION));
-  AddNameField(b, 141, f->name);
-  AddNameField(b, 142, f->position);
+  Dfw_AddStaticString(b, LIN_RN_CURRENT, f->label);
+  Dfw_AddStatic(b, LIN_RN_NAME_LABEL, u16(TXT_RENAME_NAME));
+  Dfw_AddStatic(b, LIN_RN_POSITION_LABEL, u16(TXT_POSITION));
+  AddNameField(b, LIN_RN_NAME, f->name);
+  AddNameField(b, LIN_RN_POSITION, f->position);
   FinishForm(b);
   return Dfw_BuildEnd(b);
 }
 
 int LinDlg_ApplyNew(LinNameForm* f) {
   LineId after = 0, copyFrom = 0, created = 0;
-  if (LookUpField(f, f->position, 141, &after) || LookUpField(f, f->copyFrom, 142, &copyFrom)) return 1;
+  if (LookUpField(f, f->position, LIN_NEW_POSITION, &after) || LookUpField(f, f->copyFrom, LIN_NEW_COPY, &copyFrom)) return 1;
   const int r = Lin_Create(f->name, after, copyFrom, &created);
-  f->focus = 140;
+  f->focus = LIN_NEW_NAME;
   switch (r) {
     case LIN_OK: s_current = created; return 0;
     case LIN_FULL: Msg_ErrorId(MSG_TABLE_FULL, TXT_TABLE_FULL); return 0;
@@ -454,9 +454,9 @@ int LinDlg_ApplyNew(LinNameForm* f) {
 
 int LinDlg_ApplyRename(LinNameForm* f) {
   LineId where = 0;
-  if (LookUpField(f, f->position, 142, &where)) return 1;
+  if (LookUpField(f, f->position, LIN_RN_POSITION, &where)) return 1;
   const int r = Lin_RenameMove(s_current, f->name, i32(where));
-  f->focus = 141;
+  f->focus = LIN_RN_NAME;
   if (r == LIN_OK) {
     Map_InvalidateViews(MAP_INVALIDATE_PICTURE | MAP_INVALIDATE_SCHEMATIC);
     return 0;

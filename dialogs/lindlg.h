@@ -11,21 +11,41 @@
 // window half's procedures (lindlg_win32), which store a form on OK while
 // its window stays open. Main thread only.
 #pragma once
+
+// Control ids of the templates, shared with resources/lines.rc (plain
+// defines, since windres reads this block). Rows of like controls are named
+// by their first control.
+// A new line (template 13): its name, the line after which it stands and
+// the line whose settings it takes.
+#define LIN_NEW_NAME_LABEL 190
+#define LIN_NEW_NAME 140
+#define LIN_NEW_POSITION_LABEL 191
+#define LIN_NEW_POSITION 141
+#define LIN_NEW_COPY_LABEL 192
+#define LIN_NEW_COPY 142
+// Rename or move a line (template 14).
+#define LIN_RN_CURRENT 193
+#define LIN_RN_NAME_LABEL 191
+#define LIN_RN_NAME 141
+#define LIN_RN_POSITION_LABEL 192
+#define LIN_RN_POSITION 142
+// The lines (template 15): the column heads and the command buttons.
+#define LIN_HEAD_FIRST 190  // 190..198
+#define LIN_BTN_RENAME 120
+#define LIN_BTN_UP 121
+#define LIN_BTN_DOWN 122
+#define LIN_BTN_NEW 123
+#define LIN_BTN_DELETE 124
+#define LIN_BTN_TEXT 125
+#define LIN_BTN_REFS 126
+#define LIN_BTN_TRAINS 127
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "model/line.h"
 #include "platform/types.h"
 
 enum { LIN_DLG_NEW = 13, LIN_DLG_RENAME = 14, LIN_DLG_LIST = 15, LIN_DLG_REFS = 16 };
-enum {
-  LIN_BTN_RENAME = 120,
-  LIN_BTN_UP = 121,
-  LIN_BTN_DOWN = 122,
-  LIN_BTN_NEW = 123,
-  LIN_BTN_DELETE = 124,
-  LIN_BTN_TEXT = 125,
-  LIN_BTN_REFS = 126,
-  LIN_BTN_TRAINS = 127
-};
 // Units a list row may take at most; the builder stops when fewer are left.
 enum { LIN_ROW_RESERVE = 88, LIN_ROW_ALLOC = 90 };
 // A reference row: its key, 86 characters and the zero.
@@ -117,3 +137,4 @@ const i32* LinDlg_OpenRefPositions(void);
 // The line table commands for start-up (shell/modreg).
 struct ModReg;
 const ModReg* LinDlg_Registration(void);
+#endif  // RC_INVOKED

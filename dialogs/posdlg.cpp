@@ -128,18 +128,18 @@ int Pos_CheckGoToForm(PosGoToForm* f) {
   for (int i = 0; i < 3; ++i)
     if (!Dfw_ReadNumber(f->field[i], &v[i])) {
       Msg_ErrorId(371, TXT_NOT_A_NUMBER);
-      f->focus = 140 + i;
+      f->focus = POS_GO_X + i;
       return DFW_FORM_AGAIN;
     }
   for (int i = 0; i < 2; ++i)
     if (v[i] < 0 || v[i] > 32767) {
       Msg_ErrorId(372, TXT_POSITION_RANGE);
-      f->focus = 140 + i;
+      f->focus = POS_GO_X + i;
       return DFW_FORM_AGAIN;
     }
   if (v[2] < -4 || v[2] > 0) {
     Msg_ErrorId(373, TXT_LEVEL_RANGE);
-    f->focus = 142;
+    f->focus = POS_GO_LEVEL;
     return DFW_FORM_AGAIN;
   }
   f->x = v[0], f->y = v[1], f->level = v[2];
@@ -148,10 +148,10 @@ int Pos_CheckGoToForm(PosGoToForm* f) {
 
 static int Pos_BuildGoToDesc(DlgBuild* b, PosGoToForm* f) {
   Dfw_AddTitle(b, 17560, 41013, f->focus);
-  for (u16 i = 0; i < 3; ++i) Dfw_AddStatic(b, u16(190 + i), u16(17561 + i));
-  Dfw_AddEdit(b, 140, f->field[0], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
-  Dfw_AddEdit(b, 141, f->field[1], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
-  Dfw_AddEdit(b, 142, f->field[2], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, -4, 0);
+  for (u16 i = 0; i < 3; ++i) Dfw_AddStatic(b, u16(POS_GO_X_LABEL + i), u16(17561 + i));
+  Dfw_AddEdit(b, POS_GO_X, f->field[0], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
+  Dfw_AddEdit(b, POS_GO_Y, f->field[1], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
+  Dfw_AddEdit(b, POS_GO_LEVEL, f->field[2], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, -4, 0);
   Dfw_AddButton(b, DLG_OK);
   Dfw_AddButton(b, DLG_CANCEL);
   Dfw_AddButton(b, DLG_HELP);
@@ -190,7 +190,7 @@ int Pos_ApplyMarkForm(PosMarkForm* f) {
   u32 alarm = 0;
   if (!Dfw_FieldEmpty(f->hour)) {
     const int r = Dlg_ParseWeekTime(f->hour, f->minute, nullptr, 0, 1, nullptr, &alarm);
-    if (r > 0) return Dfw_FormAgain(&f->focus, 139 + r);
+    if (r > 0) return Dfw_FormAgain(&f->focus, POS_ED_HOUR - 1 + r);
   }
   Ewin_SetMark(row, x, y, alarm, f->name, level);
   Ewin_SetModified();
@@ -199,14 +199,14 @@ int Pos_ApplyMarkForm(PosMarkForm* f) {
 
 static int Pos_BuildMarkDesc(DlgBuild* b, PosMarkForm* f) {
   Dfw_AddTitleString(b, f->title, 41029, f->focus);
-  Dfw_AddStatic(b, 190, 18943);
-  Dfw_AddStatic(b, 191, 18461);
-  Dfw_AddStatic(b, 192, 18462);
-  Dfw_AddStatic(b, 193, 18941);
-  Dfw_AddStatic(b, 194, 18942);
-  Dfw_AddEdit(b, 142, f->name, MARK_NAME_MAX + 1, 0, 0, 0);
-  Dfw_AddEdit(b, 140, f->hour, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
-  Dfw_AddEdit(b, 141, f->minute, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
+  Dfw_AddStatic(b, POS_ED_NAME_LABEL, 18943);
+  Dfw_AddStatic(b, POS_ED_HOUR_LABEL, 18461);
+  Dfw_AddStatic(b, POS_ED_MINUTE_LABEL, 18462);
+  Dfw_AddStatic(b, POS_ED_ALARM_LABEL, 18941);
+  Dfw_AddStatic(b, POS_ED_INFO, 18942);
+  Dfw_AddEdit(b, POS_ED_NAME, f->name, MARK_NAME_MAX + 1, 0, 0, 0);
+  Dfw_AddEdit(b, POS_ED_HOUR, f->hour, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
+  Dfw_AddEdit(b, POS_ED_MINUTE, f->minute, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
   Dfw_AddButton(b, DLG_OK);
   Dfw_AddButton(b, DLG_CANCEL);
   Dfw_AddButton(b, DLG_HELP);
@@ -278,9 +278,9 @@ void Dlg_PositionMarks(void) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitle(&b, TXT_MARKS_TITLE, 41028, DLG_ID_LIST);
-    for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(&b, u16(190 + i), u16(18961 + i));
-    Dfw_AddStatic(&b, 194, 18968);
-    Dfw_AddStaticString(&b, 195, cursor);
+    for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(&b, u16(POS_MK_HEAD_FIRST + i), u16(18961 + i));
+    Dfw_AddStatic(&b, POS_MK_CURSOR_LABEL, 18968);
+    Dfw_AddStaticString(&b, POS_MK_CURSOR, cursor);
     Dfw_AddCaption(&b, POS_BTN_GO, 18965, 0);
     Dfw_AddCaption(&b, POS_BTN_STORE, 18966, 0);
     Dfw_AddCaption(&b, POS_BTN_EDIT, 18967, 0);

@@ -10,6 +10,35 @@
 // the list with the window half's procedure (posdlg_win32) for its buttons
 // and popup menu. Main thread only.
 #pragma once
+
+// Control ids of the three templates, shared with resources/dialogs.rc
+// (plain defines, since windres reads this block).
+// Go to a position (template 24).
+#define POS_GO_X_LABEL 190
+#define POS_GO_Y_LABEL 191
+#define POS_GO_LEVEL_LABEL 192
+#define POS_GO_X 140
+#define POS_GO_Y 141
+#define POS_GO_LEVEL 142
+// The position marks (template 25): the column heads, the cursor's
+// position, and the buttons.
+#define POS_MK_HEAD_FIRST 190  // 190..193: mark, cell, alarm, name
+#define POS_MK_CURSOR_LABEL 194
+#define POS_MK_CURSOR 195
+#define POS_BTN_GO 120
+#define POS_BTN_STORE 121
+#define POS_BTN_EDIT 122
+// A position mark (template 26).
+#define POS_ED_NAME_LABEL 190
+#define POS_ED_NAME 142
+#define POS_ED_ALARM_LABEL 193
+#define POS_ED_HOUR_LABEL 191
+#define POS_ED_HOUR 140
+#define POS_ED_MINUTE_LABEL 192
+#define POS_ED_MINUTE 141
+#define POS_ED_INFO 194
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
@@ -17,7 +46,6 @@ enum { POS_DLG_GOTO = 24, POS_DLG_MARKS = 25, POS_DLG_EDIT_MARK = 26 };
 // Rows 0..199 are the marks, then the home position, the two corners of the
 // marked box and the end of the last drawn track line.
 enum { POS_ROW_HOME = 200, POS_ROW_CORNER1 = 201, POS_ROW_CORNER2 = 202, POS_ROW_LINE_END = 203, POS_ROWS = 204 };
-enum { POS_BTN_GO = 120, POS_BTN_STORE = 121, POS_BTN_EDIT = 122 };
 enum { POS_ROW_UNITS = 112 };
 enum { POS_FIELD_UNITS = 12 };
 
@@ -82,3 +110,4 @@ int Dlg_PositionMarksMenu(void* dialog, i32 row, i32 x, i32 y);
 // The position commands for start-up (shell/modreg).
 struct ModReg;
 const ModReg* PosDlg_Registration(void);
+#endif  // RC_INVOKED

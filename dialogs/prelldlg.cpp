@@ -30,9 +30,9 @@ void Prd_FillForm(PrellForm* f, i32 x, i32 y, i32 level, u32 code) {
 
 int Prd_BuildDesc(DlgBuild* b, PrellForm* f) {
   Dfw_AddTitle(b, TXT_TITLE, PRD_HELP, f->focus);
-  Dfw_AddStatic(b, 190, TXT_VALUE);
+  Dfw_AddStatic(b, PRD_ID_VALUE_LABEL, TXT_VALUE);
   Dfw_AddEdit(b, PRD_ID_VALUE, f->value, PRD_VALUE_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, PRD_VALUE_MAX);
-  Dfw_AddStatic(b, 191, TXT_KIND);
+  Dfw_AddStatic(b, PRD_ID_KIND_LABEL, TXT_KIND);
   Dfw_AddValuePicture(b, PICTURE_X, PICTURE_Y, PICTURE_HEIGHT, f->code, u8(f->kind), u8(f->minKind), u8(f->maxKind),
                       0, 0);
   Dfw_AddCaption(b, PRD_BTN_INFO, Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);

@@ -8,11 +8,19 @@
 // (settings key BauformPrell) is kept with the editor's table of kinds
 // (dialogs/eldlg). Main thread only.
 #pragma once
+
+// Control ids of the template, shared with resources/misc.rc (plain defines,
+// since windres reads this block).
+#define PRD_ID_VALUE_LABEL 190
+#define PRD_ID_VALUE 140
+#define PRD_ID_KIND_LABEL 191
+#define PRD_BTN_INFO 103
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { PRD_DLG = 52, PRD_HELP = 41014 };
-enum { PRD_ID_VALUE = 140, PRD_BTN_INFO = 103 };
 enum { PRD_VALUE_MAX = 600, PRD_VALUE_UNITS = 8 };
 enum { PRD_MSG_RANGE = 385, PRD_MSG_STORE = 386, PRD_TEXT_RANGE = 18003, PRD_TEXT_STORE = 18004 };
 
@@ -42,3 +50,4 @@ int Dlg_EditBufferStop(i32 x, i32 y, i32 level, u32 code);
 // The buffer stop dialog for start-up (shell/modreg).
 struct ModReg;
 const ModReg* PrellDlg_Registration(void);
+#endif  // RC_INVOKED

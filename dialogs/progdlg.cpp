@@ -62,15 +62,15 @@ void Prog_FillForm(ProgForm* f, int viewer) {
 int Prog_ApplyForm(ProgForm* f) {
   i32 backups = 0, recent = 0, a2w = -1, w2a = -1, interval = 0;
   // The viewer keeps no backups: its form checks from the recent files on.
-  const DfwFieldCheck counts[] = {{140, f->field[0], 0, 1000, 319, 17846, 0, &backups, 0, 0},
-                                  {141, f->field[1], 0, 32, 329, 18039, 0, &recent, 0, 0}};
+  const DfwFieldCheck counts[] = {{PROG_BACKUPS, f->field[0], 0, 1000, 319, 17846, 0, &backups, 0, 0},
+                                  {PROG_RECENT, f->field[1], 0, 32, 329, 18039, 0, &recent, 0, 0}};
   const int first = f->viewer ? 1 : 0;
   if (const i32 bad = Dfw_CheckFields(counts + first, 2 - first)) return Dfw_FormAgain(&f->focus, bad);
-  if (ReadCodePage(f->field[2], &a2w)) return Refuse(f, 358, 18041, 142);
-  if (ReadCodePage(f->field[3], &w2a)) return Refuse(f, 359, 18041, 143);
+  if (ReadCodePage(f->field[2], &a2w)) return Refuse(f, 358, 18041, PROG_CODE_PAGE_A2W);
+  if (ReadCodePage(f->field[3], &w2a)) return Refuse(f, 359, 18041, PROG_CODE_PAGE_W2A);
   if (!f->viewer && f->autoSave != 0) {
     interval = Fmt_ParseTime(f->field[4], nullptr);
-    if (interval < 1 || interval > 86399) return Refuse(f, 357, 18044, 144);
+    if (interval < 1 || interval > 86399) return Refuse(f, 357, 18044, PROG_AUTO_SAVE_TIME);
   }
   if (!f->viewer) File_SetBackupCount(backups);
   const int newRecent = recent | ((f->checks & CHECK_RECENT_TEST) ? FILE_RECENT_TEST : 0);
@@ -92,31 +92,31 @@ int Prog_ApplyForm(ProgForm* f) {
 
 int Prog_BuildDesc(DlgBuild* b, ProgForm* f) {
   Dfw_AddTitle(b, 17820, 41041, f->focus);
-  Dfw_AddCheck(b, 470, 17821, (f->checks & CHECK_EXPLORER) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddCheck(b, 471, 17822, (f->checks & CHECK_WARN) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddCheck(b, 472, 17823, (f->checks & CHECK_EMBED) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddStatic(b, 190, 17826);
-  Dfw_AddRadio(b, 410, 17827, f->addOnMode != 2 ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddRadio(b, 411, 17828, f->addOnMode == 2 ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddStatic(b, 191, 17832);
-  Dfw_AddEdit(b, 141, f->field[1], PROG_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32);
-  Dfw_AddCheck(b, 481, 17833, (f->checks & CHECK_RECENT_TEST) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddStatic(b, 193, 17851);
-  Dfw_AddEdit(b, 142, f->field[2], PROG_FIELD_UNITS, DLG_EDIT_TRIM, 0, 0);
-  Dfw_AddStatic(b, 194, 17852);
-  Dfw_AddEdit(b, 143, f->field[3], PROG_FIELD_UNITS, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddCheck(b, PROG_EXPLORER_DIALOGS, 17821, (f->checks & CHECK_EXPLORER) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, PROG_WARN_DATN, 17822, (f->checks & CHECK_WARN) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, PROG_EMBED_ADD_ONS, 17823, (f->checks & CHECK_EMBED) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddStatic(b, PROG_ADD_ON_LABEL, 17826);
+  Dfw_AddRadio(b, PROG_ADD_ON_LOAD, 17827, f->addOnMode != 2 ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddRadio(b, PROG_ADD_ON_ASK, 17828, f->addOnMode == 2 ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddStatic(b, PROG_RECENT_LABEL, 17832);
+  Dfw_AddEdit(b, PROG_RECENT, f->field[1], PROG_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32);
+  Dfw_AddCheck(b, PROG_RECENT_TEST, 17833, (f->checks & CHECK_RECENT_TEST) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddStatic(b, PROG_CODE_PAGE_A2W_LABEL, 17851);
+  Dfw_AddEdit(b, PROG_CODE_PAGE_A2W, f->field[2], PROG_FIELD_UNITS, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddStatic(b, PROG_CODE_PAGE_W2A_LABEL, 17852);
+  Dfw_AddEdit(b, PROG_CODE_PAGE_W2A, f->field[3], PROG_FIELD_UNITS, DLG_EDIT_TRIM, 0, 0);
   const u8 gone = f->viewer ? DLG_BUTTON_DISABLED : 0;
-  Dfw_AddStatic(b, 192, 17845);
-  Dfw_AddEdit(b, 140, f->field[0], PROG_FIELD_UNITS, u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (f->viewer ? DLG_EDIT_DISABLED : 0)), 0,
+  Dfw_AddStatic(b, PROG_BACKUPS_LABEL, 17845);
+  Dfw_AddEdit(b, PROG_BACKUPS, f->field[0], PROG_FIELD_UNITS, u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (f->viewer ? DLG_EDIT_DISABLED : 0)), 0,
               1000);
-  Dfw_AddStatic(b, 195, 17835);
+  Dfw_AddStatic(b, PROG_AUTO_SAVE_LABEL, 17835);
   for (u16 i = 0; i < 3; ++i)
-    Dfw_AddRadio(b, u16(400 + i), u16(17836 + i), u8((f->autoSave == i ? DLG_BUTTON_CHECKED : 0) | gone));
-  Dfw_AddStatic(b, 196, 17839);
-  Dfw_AddEdit(b, 144, f->field[4], PROG_FIELD_UNITS, u8(DLG_EDIT_TRIM | (f->viewer ? DLG_EDIT_DISABLED : 0)), 0, 0);
-  Dfw_AddStatic(b, 197, 17840);
-  Dfw_AddRadio(b, 403, 17841, u8((f->simulated ? DLG_BUTTON_CHECKED : 0) | gone));
-  Dfw_AddRadio(b, 404, 17842, u8((f->simulated ? 0 : DLG_BUTTON_CHECKED) | gone));
+    Dfw_AddRadio(b, u16(PROG_AUTO_SAVE_FIRST + i), u16(17836 + i), u8((f->autoSave == i ? DLG_BUTTON_CHECKED : 0) | gone));
+  Dfw_AddStatic(b, PROG_AUTO_SAVE_TIME_LABEL, 17839);
+  Dfw_AddEdit(b, PROG_AUTO_SAVE_TIME, f->field[4], PROG_FIELD_UNITS, u8(DLG_EDIT_TRIM | (f->viewer ? DLG_EDIT_DISABLED : 0)), 0, 0);
+  Dfw_AddStatic(b, PROG_SIMULATED_LABEL, 17840);
+  Dfw_AddRadio(b, PROG_SIMULATED_ON, 17841, u8((f->simulated ? DLG_BUTTON_CHECKED : 0) | gone));
+  Dfw_AddRadio(b, PROG_SIMULATED_OFF, 17842, u8((f->simulated ? 0 : DLG_BUTTON_CHECKED) | gone));
   Dfw_AddButton(b, DLG_OK);
   Dfw_AddButton(b, DLG_CANCEL);
   Dfw_AddButton(b, DLG_HELP);
@@ -125,14 +125,14 @@ int Prog_BuildDesc(DlgBuild* b, ProgForm* f) {
 
 void Prog_ReadDesc(const DlgDesc* desc, ProgForm* f) {
   f->checks &= ~u32(CHECK_EXPLORER | CHECK_WARN | CHECK_EMBED | CHECK_RECENT_TEST);
-  if (Dfw_IsChecked(desc, 470)) f->checks |= CHECK_EXPLORER;
-  if (Dfw_IsChecked(desc, 471)) f->checks |= CHECK_WARN;
-  if (Dfw_IsChecked(desc, 472)) f->checks |= CHECK_EMBED;
-  if (Dfw_IsChecked(desc, 481)) f->checks |= CHECK_RECENT_TEST;
-  f->addOnMode = Dfw_IsChecked(desc, 411) ? 2 : 1;
+  if (Dfw_IsChecked(desc, PROG_EXPLORER_DIALOGS)) f->checks |= CHECK_EXPLORER;
+  if (Dfw_IsChecked(desc, PROG_WARN_DATN)) f->checks |= CHECK_WARN;
+  if (Dfw_IsChecked(desc, PROG_EMBED_ADD_ONS)) f->checks |= CHECK_EMBED;
+  if (Dfw_IsChecked(desc, PROG_RECENT_TEST)) f->checks |= CHECK_RECENT_TEST;
+  f->addOnMode = Dfw_IsChecked(desc, PROG_ADD_ON_ASK) ? 2 : 1;
   if (f->viewer) return;
-  f->autoSave = Dfw_IsChecked(desc, 401) ? 1 : Dfw_IsChecked(desc, 402) ? 2 : 0;
-  f->simulated = Dfw_IsChecked(desc, 403);
+  f->autoSave = Dfw_IsChecked(desc, PROG_AUTO_SAVE_FIRST + 1) ? 1 : Dfw_IsChecked(desc, PROG_AUTO_SAVE_FIRST + 2) ? 2 : 0;
+  f->simulated = Dfw_IsChecked(desc, PROG_SIMULATED_ON);
 }
 
 static const DfwForm<ProgForm> kForm = {PROG_DLG, nullptr, Prog_BuildDesc, Prog_ReadDesc, Prog_ApplyForm, nullptr,

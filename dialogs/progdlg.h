@@ -6,17 +6,45 @@
 // The form, its checks in order and the storing are portable; whether the
 // system knows a code page is asked of the system half. Main thread only.
 #pragma once
+
+// Control ids of the template, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block). Rows of like controls are named
+// by their first control.
+#define PROG_EXPLORER_DIALOGS 470
+#define PROG_WARN_DATN 471
+#define PROG_EMBED_ADD_ONS 472
+#define PROG_ADD_ON_LABEL 190
+#define PROG_ADD_ON_LOAD 410
+#define PROG_ADD_ON_ASK 411
+#define PROG_RECENT_LABEL 191
+#define PROG_RECENT 141
+#define PROG_RECENT_TEST 481
+#define PROG_CODE_PAGE_A2W_LABEL 193
+#define PROG_CODE_PAGE_A2W 142
+#define PROG_CODE_PAGE_W2A_LABEL 194
+#define PROG_CODE_PAGE_W2A 143
+#define PROG_BACKUPS_LABEL 192
+#define PROG_BACKUPS 140
+#define PROG_AUTO_SAVE_LABEL 195
+#define PROG_AUTO_SAVE_FIRST 400  // 400..402: off, when modified, always
+#define PROG_AUTO_SAVE_TIME_LABEL 196
+#define PROG_AUTO_SAVE_TIME 144
+#define PROG_SIMULATED_LABEL 197
+#define PROG_SIMULATED_ON 403
+#define PROG_SIMULATED_OFF 404
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { PROG_DLG = 183, PROG_FIELD_UNITS = 16 };
 
 struct ProgForm {
-  wch field[5][PROG_FIELD_UNITS];  // 140 backups, 141 recent files, 142 and 143 code pages, 144 auto-save time
-  u32 checks;                      // bits: 0 check 470, 1 check 471, 2 check 472, 3 check 481
-  int addOnMode;                   // radio 410 (1) or 411 (2)
-  int autoSave;                    // radio 400 off, 401 when modified, 402 always
-  int simulated;                   // radio 403 (1) or 404 (0)
+  wch field[5][PROG_FIELD_UNITS];  // backups, recent files, the two code pages, auto-save time
+  u32 checks;                      // bits: 0 explorer dialogs, 1 warn, 2 embed, 3 recent test
+  int addOnMode;                   // PROG_ADD_ON_LOAD (1) or PROG_ADD_ON_ASK (2)
+  int autoSave;                    // 0 off, 1 when modified, 2 always
+  int simulated;                   // PROG_SIMULATED_ON (1) or PROG_SIMULATED_OFF (0)
   int viewer;                      // the viewer's form
   i32 focus;
 };
@@ -34,3 +62,4 @@ int Dlg_ProgramSettings(void* owner);
 // The program settings command for start-up (shell/modreg).
 struct ModReg;
 const ModReg* ProgDlg_Registration(void);
+#endif  // RC_INVOKED

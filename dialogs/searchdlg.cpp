@@ -30,8 +30,8 @@ enum : u32 {
   TXT_SYMBOLS_OF_PAGE = 18553,
   TXT_SYMBOL_NOT_FOUND = 18554,
   TXT_SYMBOL_AGAIN = 18555,
-  TXT_SYMBOL_CHECKS = 18556,  // checks 480..483
-  TXT_TEXT_CHECKS = 18560     // checks 470..472
+  TXT_SYMBOL_CHECKS = 18556,  // checks SRCH_SY_SHAPES..SRCH_SY_SAME_LEVEL
+  TXT_TEXT_CHECKS = 18560     // checks from SRCH_TX_CHECK_FIRST
 };
 enum : u16 { HELP_TEXT = 41021, HELP_SYMBOLS = 41044 };
 enum : u32 { MSG_TEXT_AGAIN = 374, MSG_TEXT_NOT_FOUND = 375, MSG_SYMBOL_AGAIN = 398, MSG_SYMBOL_NOT_FOUND = 399 };
@@ -129,17 +129,17 @@ int SearchDlg_TextFlags(u32 options) {
 // ---------------------------------------------------------------- forms
 int SearchDlg_BuildTextDesc(DlgBuild* b, SearchTextForm* f) {
   Str_Copy(f->text, s_history[0]);
-  Dfw_AddTitle(b, u16(TXT_TEXT_TITLE), HELP_TEXT, 110);
-  Dfw_AddStatic(b, 190, u16(TXT_FIND_WHAT));
-  Dfw_AddStatic(b, 191, u16(TXT_SEARCH_IN));
-  Dfw_AddStatic(b, 192, u16(TXT_START_AT));
-  Dfw_AddEdit(b, 110, f->text, SRCH_ENTRY_SIZE, 0, 0, 0);
+  Dfw_AddTitle(b, u16(TXT_TEXT_TITLE), HELP_TEXT, SRCH_TX_FIND);
+  Dfw_AddStatic(b, SRCH_TX_FIND_LABEL, u16(TXT_FIND_WHAT));
+  Dfw_AddStatic(b, SRCH_TX_IN_LABEL, u16(TXT_SEARCH_IN));
+  Dfw_AddStatic(b, SRCH_TX_START_LABEL, u16(TXT_START_AT));
+  Dfw_AddEdit(b, SRCH_TX_FIND, f->text, SRCH_ENTRY_SIZE, 0, 0, 0);
   const int grid = (s_options & SRCH_GRID_TEXTS) != 0, start = (s_options & SRCH_FROM_START) != 0;
-  Dfw_AddRadio(b, 400, u16(TXT_IN_GRID), Checked(grid));
-  Dfw_AddRadio(b, 401, u16(TXT_IN_INFO), Checked(!grid));
-  Dfw_AddRadio(b, 402, u16(TXT_FROM_CURSOR), Checked(!start));
-  Dfw_AddRadio(b, 403, u16(TXT_FROM_START), Checked(start));
-  for (u16 i = 0; i < 3; ++i) Dfw_AddCheck(b, u16(470 + i), u16(TXT_TEXT_CHECKS + i), Checked(s_options & (8u << i)));
+  Dfw_AddRadio(b, SRCH_TX_IN_GRID, u16(TXT_IN_GRID), Checked(grid));
+  Dfw_AddRadio(b, SRCH_TX_IN_INFO, u16(TXT_IN_INFO), Checked(!grid));
+  Dfw_AddRadio(b, SRCH_TX_FROM_CURSOR, u16(TXT_FROM_CURSOR), Checked(!start));
+  Dfw_AddRadio(b, SRCH_TX_FROM_START, u16(TXT_FROM_START), Checked(start));
+  for (u16 i = 0; i < 3; ++i) Dfw_AddCheck(b, u16(SRCH_TX_CHECK_FIRST + i), u16(TXT_TEXT_CHECKS + i), Checked(s_options & (8u << i)));
   Dfw_AddButton(b, DLG_OK);
   Dfw_AddButton(b, DLG_CANCEL);
   Dfw_AddButton(b, DLG_HELP);
@@ -147,10 +147,10 @@ int SearchDlg_BuildTextDesc(DlgBuild* b, SearchTextForm* f) {
 }
 
 void SearchDlg_TakeText(const DlgDesc* desc, SearchTextForm* f) {
-  u32 o = Dfw_IsChecked(desc, 401) && !Dfw_IsChecked(desc, 400) ? SRCH_INFO_TEXTS : SRCH_GRID_TEXTS;
-  if (Dfw_IsChecked(desc, 403)) o |= SRCH_FROM_START;
+  u32 o = Dfw_IsChecked(desc, SRCH_TX_IN_INFO) && !Dfw_IsChecked(desc, SRCH_TX_IN_GRID) ? SRCH_INFO_TEXTS : SRCH_GRID_TEXTS;
+  if (Dfw_IsChecked(desc, SRCH_TX_FROM_START)) o |= SRCH_FROM_START;
   for (int i = 0; i < 3; ++i)
-    if (Dfw_IsChecked(desc, 470 + i)) o |= 8u << i;
+    if (Dfw_IsChecked(desc, SRCH_TX_CHECK_FIRST + i)) o |= 8u << i;
   s_options = o;
   s_lastKind = SRCH_TEXT;
   Dlg_SearchHistoryAdd(f->text);
@@ -158,21 +158,21 @@ void SearchDlg_TakeText(const DlgDesc* desc, SearchTextForm* f) {
 
 int SearchDlg_BuildSymbolDesc(DlgBuild* b, SearchSymbolForm* f) {
   Dfw_AddTitle(b, u16(TXT_SYMBOL_TITLE), HELP_SYMBOLS, DLG_ID_OK);
-  Dfw_AddStatic(b, 190, u16(TXT_SYMBOLS_OF_PAGE));
-  Dfw_AddStatic(b, 192, u16(TXT_START_AT));
+  Dfw_AddStatic(b, SRCH_SY_PAGE_LABEL, u16(TXT_SYMBOLS_OF_PAGE));
+  Dfw_AddStatic(b, SRCH_SY_START_LABEL, u16(TXT_START_AT));
   for (int k = 0; k < 10; ++k) {
     const int empty = f->codes[k] == PAL_EMPTY_CODE;
     Dfw_AddCellImage(b, i16(PIC_X + k * PIC_STEP), i16(PIC_Y), f->codes[k], nullptr, 0);
-    Dfw_AddCheck(b, u16(470 + k), 0,
+    Dfw_AddCheck(b, u16(SRCH_SY_POSITION_FIRST + k), 0,
                  u8(empty ? u8(DLG_BUTTON_DISABLED) : Checked(s_symbol & (1u << k))));
   }
   const int start = (s_options & SRCH_FROM_START) != 0;
-  Dfw_AddRadio(b, 400, u16(TXT_FROM_CURSOR), Checked(!start));
-  Dfw_AddRadio(b, 401, u16(TXT_FROM_START), Checked(start));
-  Dfw_AddCheck(b, 480, u16(TXT_SYMBOL_CHECKS), Checked(s_symbol & SRCH_SYM_SHAPES));
-  Dfw_AddCheck(b, 481, u16(TXT_SYMBOL_CHECKS + 1), Checked(!(s_symbol & SRCH_SYM_STYLE)));
-  Dfw_AddCheck(b, 482, u16(TXT_SYMBOL_CHECKS + 2), Checked(s_symbol & SRCH_SYM_VARIANT));
-  Dfw_AddCheck(b, 483, u16(TXT_SYMBOL_CHECKS + 3), Checked(s_symbol & SRCH_SYM_SAME_LEVEL));
+  Dfw_AddRadio(b, SRCH_SY_FROM_CURSOR, u16(TXT_FROM_CURSOR), Checked(!start));
+  Dfw_AddRadio(b, SRCH_SY_FROM_START, u16(TXT_FROM_START), Checked(start));
+  Dfw_AddCheck(b, SRCH_SY_SHAPES, u16(TXT_SYMBOL_CHECKS), Checked(s_symbol & SRCH_SYM_SHAPES));
+  Dfw_AddCheck(b, SRCH_SY_STYLE, u16(TXT_SYMBOL_CHECKS + 1), Checked(!(s_symbol & SRCH_SYM_STYLE)));
+  Dfw_AddCheck(b, SRCH_SY_VARIANT, u16(TXT_SYMBOL_CHECKS + 2), Checked(s_symbol & SRCH_SYM_VARIANT));
+  Dfw_AddCheck(b, SRCH_SY_SAME_LEVEL, u16(TXT_SYMBOL_CHECKS + 3), Checked(s_symbol & SRCH_SYM_SAME_LEVEL));
   Dfw_AddButton(b, DLG_OK);
   Dfw_AddButton(b, DLG_CANCEL);
   Dfw_AddButton(b, DLG_HELP);
@@ -182,13 +182,13 @@ int SearchDlg_BuildSymbolDesc(DlgBuild* b, SearchSymbolForm* f) {
 void SearchDlg_TakeSymbols(const DlgDesc* desc, const SearchSymbolForm* f) {
   u32 w = 0;
   for (int k = 0; k < 10; ++k)
-    if (f->codes[k] != PAL_EMPTY_CODE && Dfw_IsChecked(desc, 470 + k)) w |= 1u << k;
-  if (Dfw_IsChecked(desc, 480)) w |= SRCH_SYM_SHAPES;
-  if (!Dfw_IsChecked(desc, 481)) w |= SRCH_SYM_STYLE;
-  if (Dfw_IsChecked(desc, 482)) w |= SRCH_SYM_VARIANT;
-  if (Dfw_IsChecked(desc, 483)) w |= SRCH_SYM_SAME_LEVEL;
+    if (f->codes[k] != PAL_EMPTY_CODE && Dfw_IsChecked(desc, SRCH_SY_POSITION_FIRST + k)) w |= 1u << k;
+  if (Dfw_IsChecked(desc, SRCH_SY_SHAPES)) w |= SRCH_SYM_SHAPES;
+  if (!Dfw_IsChecked(desc, SRCH_SY_STYLE)) w |= SRCH_SYM_STYLE;
+  if (Dfw_IsChecked(desc, SRCH_SY_VARIANT)) w |= SRCH_SYM_VARIANT;
+  if (Dfw_IsChecked(desc, SRCH_SY_SAME_LEVEL)) w |= SRCH_SYM_SAME_LEVEL;
   s_symbol = w;
-  s_options = (s_options & ~u32(SRCH_FROM_START)) | (Dfw_IsChecked(desc, 401) ? u32(SRCH_FROM_START) : 0u);
+  s_options = (s_options & ~u32(SRCH_FROM_START)) | (Dfw_IsChecked(desc, SRCH_SY_FROM_START) ? u32(SRCH_FROM_START) : 0u);
   for (int k = 0; k < 10; ++k) s_lastCodes[k] = f->codes[k];
   s_lastKind = SRCH_SYMBOLS;
 }

@@ -11,6 +11,32 @@
 // search with the window half's procedure (searchdlg_win32), which fills the
 // history into the combo box. Main thread only.
 #pragma once
+
+// Control ids of the two templates, shared with resources/search.rc (plain
+// defines, since windres reads this block). Rows of like controls are named
+// by their first control.
+// Search a text (template 17).
+#define SRCH_TX_FIND_LABEL 190
+#define SRCH_TX_FIND 110
+#define SRCH_TX_IN_LABEL 191
+#define SRCH_TX_IN_GRID 400
+#define SRCH_TX_IN_INFO 401
+#define SRCH_TX_START_LABEL 192
+#define SRCH_TX_FROM_CURSOR 402
+#define SRCH_TX_FROM_START 403
+#define SRCH_TX_CHECK_FIRST 470  // 470..472: match case, folded, whole words
+// Search symbols (template 19).
+#define SRCH_SY_PAGE_LABEL 190
+#define SRCH_SY_POSITION_FIRST 470  // 470..479: the ten palette positions
+#define SRCH_SY_START_LABEL 192
+#define SRCH_SY_FROM_CURSOR 400
+#define SRCH_SY_FROM_START 401
+#define SRCH_SY_SHAPES 480
+#define SRCH_SY_STYLE 481
+#define SRCH_SY_VARIANT 482
+#define SRCH_SY_SAME_LEVEL 483
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
@@ -21,17 +47,17 @@ enum : u32 {
   SRCH_GRID_TEXTS = 1,    // else the info texts
   SRCH_INFO_TEXTS = 2,
   SRCH_FROM_START = 4,    // else from the cursor
-  SRCH_MATCH_CASE = 8,    // check 470
-  SRCH_FOLDED = 16,       // check 471
-  SRCH_WHOLE_WORDS = 32   // check 472
+  SRCH_MATCH_CASE = 8,    // check SRCH_TX_CHECK_FIRST
+  SRCH_FOLDED = 16,       // check SRCH_TX_CHECK_FIRST + 1
+  SRCH_WHOLE_WORDS = 32   // check SRCH_TX_CHECK_FIRST + 2
 };
 // The symbol-search word: bits 0..9 the palette positions, then these.
 enum : u32 {
   SRCH_SYM_POSITIONS = 0x3FF,
-  SRCH_SYM_SAME_LEVEL = 0x1000,  // check 483
-  SRCH_SYM_STYLE = 0x2000,       // check 481 unticked
-  SRCH_SYM_VARIANT = 0x4000,     // check 482
-  SRCH_SYM_SHAPES = 0x8000       // check 480
+  SRCH_SYM_SAME_LEVEL = 0x1000,  // check SRCH_SY_SAME_LEVEL
+  SRCH_SYM_STYLE = 0x2000,       // check SRCH_SY_STYLE unticked
+  SRCH_SYM_VARIANT = 0x4000,     // check SRCH_SY_VARIANT
+  SRCH_SYM_SHAPES = 0x8000       // check SRCH_SY_SHAPES
 };
 enum { SRCH_NONE = 0, SRCH_TEXT = 1, SRCH_SYMBOLS = 2 };
 
@@ -92,3 +118,4 @@ void Dlg_SearchAgain(void);
 // The search commands and the searched symbol and options for start-up (shell/modreg).
 struct ModReg;
 const ModReg* SearchDlg_Registration(void);
+#endif  // RC_INVOKED

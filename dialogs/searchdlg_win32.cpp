@@ -11,7 +11,7 @@ INT_PTR CALLBACK DlgF_SuchText(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   if (message == WM_INITDIALOG) {
     for (i32 i = 0; i < SRCH_HISTORY; ++i) {
       const wch* e = Dlg_SearchHistoryEntry(i);
-      if (e && e[0]) Os_SendDlgItemMessage(dialog, 110, CB_ADDSTRING, reinterpret_cast<LPARAM>(e), 0);
+      if (e && e[0]) Os_SendDlgItemMessage(dialog, SRCH_TX_FIND, CB_ADDSTRING, reinterpret_cast<LPARAM>(e), 0);
     }
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);

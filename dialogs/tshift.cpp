@@ -114,9 +114,9 @@ int Tsh_ReadSpan(const wch* hour, const wch* minute, const wch* second, int earl
 
 static int Tsh_BuildDesc(DlgBuild* b, TshForm* f) {
   Dfw_AddTitle(b, u16(f->mode == 0 ? TXT_TITLE_TP : TXT_TITLE_SIGNAL), HELP_SHIFT, f->focus);
-  Dfw_AddStatic(b, 190, TXT_HOUR);
-  Dfw_AddStatic(b, 191, TXT_MINUTE);
-  Dfw_AddStatic(b, 192, TXT_SECOND);
+  Dfw_AddStatic(b, TSH_ID_HOUR_LABEL, TXT_HOUR);
+  Dfw_AddStatic(b, TSH_ID_MINUTE_LABEL, TXT_MINUTE);
+  Dfw_AddStatic(b, TSH_ID_SECOND_LABEL, TXT_SECOND);
   Dfw_AddEdit(b, TSH_ID_HOUR, f->hour, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
   Dfw_AddEdit(b, TSH_ID_MINUTE, f->minute, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
   Dfw_AddEdit(b, TSH_ID_SECOND, f->second, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);

@@ -7,12 +7,24 @@
 // Natively no dialog runs unless a native answer is installed
 // (platform/dfw.h). Main thread only.
 #pragma once
+
+// Control ids of the template, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block).
+#define TSH_ID_HOUR_LABEL 190
+#define TSH_ID_HOUR 140
+#define TSH_ID_MINUTE_LABEL 191
+#define TSH_ID_MINUTE 141
+#define TSH_ID_SECOND_LABEL 192
+#define TSH_ID_SECOND 142
+#define TSH_ID_EARLIER 400
+#define TSH_ID_LATER 401
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "model/sched.h"
 #include "platform/types.h"
 
 enum { TSH_DLG = 44 };
-enum { TSH_ID_HOUR = 140, TSH_ID_MINUTE = 141, TSH_ID_SECOND = 142, TSH_ID_EARLIER = 400, TSH_ID_LATER = 401 };
 enum { TSH_MSG_RANGE = 774, TSH_MSG_FULL = 775 };
 
 // Moves every time of lines (RULE_HOUR_LINES slots of RULE_HOUR_LINE units)
@@ -36,3 +48,4 @@ int Tsh_ReadSpan(const wch* hour, const wch* minute, const wch* second, int earl
 // range asks again) and shifts the lines. The shift's result; 0 also when
 // cancelled.
 int Dlg_EditTimeEntry(int mode, wch* lines);
+#endif  // RC_INVOKED

@@ -25,6 +25,7 @@
 #define IDC_LIST 106          // the main list of a dialog (DLG_ID_LIST)
 #define IDC_SPIN_OFFSET 150   // a spin bar's id is its edit field's plus this (DLG_ID_SPIN_OFFSET)
 #define IDC_RANGE_BAR 340     // the range bar of a dialog's picture (DLG_ID_RANGE_BAR)
+#define IDC_EXTRA_BUTTON 8    // the extra button of a dialog, a list's Close (DLG_ID_EXTRA)
 #define IDD_PAL_USER_SYMBOL 5  // a user symbol's set and place, its file names, picture; info, picture code
 #define IDD_PAL_CELL 6         // a cell's code and picture with its heading; info, picture code
 #define IDD_PAL_TUNNEL 7       // the tunnel-portal styles: radios 400..407 in two columns; info

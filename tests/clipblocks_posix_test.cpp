@@ -212,10 +212,10 @@ TEST_F(ClipBlocks, PastedLinesAreCreatedAsTheUserAnswers) {
     int asked;
     const char* created;
   } cases[] = {
-      {{120, 122, 120, DLG_RESULT_CANCEL}, 4, "AC"},
-      {{121, 0, 0, 0}, 1, "ABCD"},
-      {{DLG_RESULT_CANCEL, 123, 0, 0}, 2, ""},
-      {{120, 123, 0, 0}, 2, "A"},
+      {{LINASK_CREATE, LINASK_SKIP, LINASK_CREATE, DLG_RESULT_CANCEL}, 4, "AC"},
+      {{LINASK_CREATE_ALL, 0, 0, 0}, 1, "ABCD"},
+      {{DLG_RESULT_CANCEL, LINASK_SKIP_ALL, 0, 0}, 2, ""},
+      {{LINASK_CREATE, LINASK_SKIP_ALL, 0, 0}, 2, "A"},
   };
   // Through the question the program installs.
   Dfw_SetNativeAnswer(Answer);

@@ -338,10 +338,10 @@ TEST_F(DmsgTest, KindDialogsCoverEveryKindOnceAndReadBack) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   ASSERT_EQ(0, Dmsg_BuildKindsDesc(&b, DMSG_DLG_KINDS3));
-  EXPECT_TRUE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, 401)) & DLG_BUTTON_CHECKED);  // 16 on
-  EXPECT_TRUE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, 403)) & DLG_BUTTON_CHECKED);  // 18 off
-  Dfw_SetItemFlags(Dfw_FindDescItem(bytes, 401), 0);
-  Dfw_SetItemFlags(Dfw_FindDescItem(bytes, 402), DLG_BUTTON_CHECKED);
+  EXPECT_TRUE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, DMSG_KIND_SETTING_FIRST + 1)) & DLG_BUTTON_CHECKED);  // 16 on
+  EXPECT_TRUE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, DMSG_KIND_SETTING_FIRST + 3)) & DLG_BUTTON_CHECKED);  // 18 off
+  Dfw_SetItemFlags(Dfw_FindDescItem(bytes, DMSG_KIND_SETTING_FIRST + 1), 0);
+  Dfw_SetItemFlags(Dfw_FindDescItem(bytes, DMSG_KIND_SETTING_FIRST + 2), DLG_BUTTON_CHECKED);
   Dmsg_ReadKindsDesc(bytes, DMSG_DLG_KINDS3);
   EXPECT_EQ(DMSG_ON_STOP, Dmsg_KindEnabled(16));
   EXPECT_EQ(DMSG_OFF, Dmsg_KindEnabled(18));
@@ -354,11 +354,11 @@ TEST_F(DmsgTest, OptionsDialogReadsBackTheStopRules) {
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   ASSERT_EQ(0, Dmsg_SetOptions(DMSG_OPT_STOP_KINDS | DMSG_OPT_STOP_FULL));
   ASSERT_EQ(0, Dmsg_BuildOptionsDesc(&b));
-  EXPECT_TRUE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, 401)) & DLG_BUTTON_CHECKED);
-  EXPECT_TRUE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, 470)) & DLG_BUTTON_CHECKED);
-  Dfw_SetItemFlags(Dfw_FindDescItem(bytes, 401), 0);
-  Dfw_SetItemFlags(Dfw_FindDescItem(bytes, 400), DLG_BUTTON_CHECKED);
-  Dfw_SetItemFlags(Dfw_FindDescItem(bytes, 470), 0);
+  EXPECT_TRUE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, DMSG_OPTIONS_STOP_FIRST + 1)) & DLG_BUTTON_CHECKED);
+  EXPECT_TRUE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, DMSG_OPTIONS_STOP_FULL)) & DLG_BUTTON_CHECKED);
+  Dfw_SetItemFlags(Dfw_FindDescItem(bytes, DMSG_OPTIONS_STOP_FIRST + 1), 0);
+  Dfw_SetItemFlags(Dfw_FindDescItem(bytes, DMSG_OPTIONS_STOP_FIRST), DLG_BUTTON_CHECKED);
+  Dfw_SetItemFlags(Dfw_FindDescItem(bytes, DMSG_OPTIONS_STOP_FULL), 0);
   Dmsg_ReadOptionsDesc(bytes);
   EXPECT_EQ(DMSG_OPT_STOP_ALL, Dmsg_GetOptions());
 }

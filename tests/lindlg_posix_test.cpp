@@ -49,10 +49,10 @@ std::u16string Field(DlgDesc* desc, i32 control) {
 // The form's fields typed, then OK.
 Answer Form(const char16_t* name, const char16_t* position, const char16_t* copyFrom = u"") {
   return [=](u32 templateId, DlgDesc* desc) {
-    const i32 first = templateId == LIN_DLG_NEW ? 140 : 141;
+    const i32 first = templateId == LIN_DLG_NEW ? LIN_NEW_NAME : LIN_RN_NAME;
     Type(desc, first, name);
     Type(desc, first + 1, position);
-    if (templateId == LIN_DLG_NEW) Type(desc, 142, copyFrom);
+    if (templateId == LIN_DLG_NEW) Type(desc, LIN_NEW_COPY, copyFrom);
     return DLG_RESULT_OK;
   };
 }
@@ -309,7 +309,7 @@ TEST_F(LinDlg, NewLineFromTheListOpensTheFormAgainUntilItIsGood) {
   LinDlg_SetCurrentLine(lineA);
   g_answers = {Button(LIN_BTN_NEW, lineA),
                [](u32, DlgDesc* desc) {
-                 EXPECT_EQ(u"A", Field(desc, 141)) << "the place is after the current line";
+                 EXPECT_EQ(u"A", Field(desc, LIN_NEW_POSITION)) << "the place is after the current line";
                  return Form(u"B", u"A")(LIN_DLG_NEW, desc);
                },
                Form(u"Mid", u"A"), [](u32, DlgDesc*) { return int(DLG_RESULT_CANCEL); }};

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "dialogs/lindlg.h"
+#include "dialogs/searchdlg.h"
 #include "model/dwx.h"
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -48,9 +50,9 @@ void WriteLineLayout(const std::wstring& dir, const wchar_t* name) {
 
 // Selects a row of the list as a click would tell the dialog.
 void SelectRow(HWND d, int row) {
-  HWND list = GetDlgItem(d, 106);
+  HWND list = GetDlgItem(d, IDC_LIST);
   SendMessageW(list, LB_SETCURSEL, WPARAM(row), 0);
-  SendMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(list));
+  SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDC_LIST, LBN_SELCHANGE), LPARAM(list));
 }
 
 // A button of the list ends it; the list comes back after its dialog.
@@ -71,21 +73,21 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   ASSERT_NE(nullptr, list);
   ShotAfter(800, "lines_list");
   EXPECT_EQ(1, Rows(list));
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(list, 121))) << "one line cannot move";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(list, LIN_BTN_UP))) << "one line cannot move";
 
   // New line: a taken name is refused (381) and the form stays open.
-  HWND form = ListButton(p, list, 123, L"New line");
+  HWND form = ListButton(p, list, LIN_BTN_NEW, L"New line");
   ASSERT_NE(nullptr, form);
   ShotAfter(800, "lines_new");
-  SetDlgItemTextW(form, 140, L"Night");
-  SetDlgItemTextW(form, 141, L"");
+  SetDlgItemTextW(form, LIN_NEW_NAME, L"Night");
+  SetDlgItemTextW(form, LIN_NEW_POSITION, L"");
   ASSERT_TRUE(Press(form, IDOK));
   list = WaitDialog(p, L"Lines (number: 2)");
   ASSERT_NE(nullptr, list) << "the new line is in the table";
   EXPECT_EQ(2, Rows(list));
-  form = ListButton(p, list, 123, L"New line");
+  form = ListButton(p, list, LIN_BTN_NEW, L"New line");
   ASSERT_NE(nullptr, form);
-  SetDlgItemTextW(form, 140, L"NIGHT");
+  SetDlgItemTextW(form, LIN_NEW_NAME, L"NIGHT");
   PostMessageW(form, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"381"));
   EXPECT_TRUE(IsWindow(form)) << "the form stays open";
@@ -95,28 +97,28 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
 
   // Rename the new line (the current one, selected); the start line then
   // cannot take its name (384).
-  form = ListButton(p, list, 120, L"Rename or move a line");
+  form = ListButton(p, list, LIN_BTN_RENAME, L"Rename or move a line");
   ASSERT_NE(nullptr, form);
   ShotAfter(800, "lines_rename");
-  EXPECT_EQ(L"Line: Night", ItemText(form, 193));
-  SetDlgItemTextW(form, 141, L"Owl");
+  EXPECT_EQ(L"Line: Night", ItemText(form, LIN_RN_CURRENT));
+  SetDlgItemTextW(form, LIN_RN_NAME, L"Owl");
   ASSERT_TRUE(Press(form, IDOK));
   list = WaitDialog(p, L"Lines (number: 2)");
   ASSERT_NE(nullptr, list);
-  form = ListButton(p, list, 120, L"Rename or move a line");
+  form = ListButton(p, list, LIN_BTN_RENAME, L"Rename or move a line");
   ASSERT_NE(nullptr, form);
-  EXPECT_EQ(L"Line: Owl", ItemText(form, 193)) << "the rename reached the line table";
+  EXPECT_EQ(L"Line: Owl", ItemText(form, LIN_RN_CURRENT)) << "the rename reached the line table";
   // Cancel changes nothing.
-  SetDlgItemTextW(form, 141, L"Zzz");
+  SetDlgItemTextW(form, LIN_RN_NAME, L"Zzz");
   ASSERT_TRUE(Press(form, IDCANCEL));
   list = WaitDialog(p, L"Lines (number: 2)");
   ASSERT_NE(nullptr, list);
   SelectRow(list, 0);
-  form = ListButton(p, list, 120, L"Rename or move a line");
+  form = ListButton(p, list, LIN_BTN_RENAME, L"Rename or move a line");
   ASSERT_NE(nullptr, form);
-  const std::wstring startLine = ItemText(form, 193).substr(6);
+  const std::wstring startLine = ItemText(form, LIN_RN_CURRENT).substr(6);
   ASSERT_FALSE(startLine.empty());
-  SetDlgItemTextW(form, 141, L"owl");
+  SetDlgItemTextW(form, LIN_RN_NAME, L"owl");
   PostMessageW(form, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"384"));
   EXPECT_TRUE(IsWindow(form));
@@ -126,14 +128,14 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
 
   // Up moves Owl before the start line in the open list.
   SelectRow(list, 1);
-  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(list, 121)));
-  SendMessageW(list, WM_COMMAND, MAKEWPARAM(121, BN_CLICKED), LPARAM(GetDlgItem(list, 121)));
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(list, LIN_BTN_UP)));
+  SendMessageW(list, WM_COMMAND, MAKEWPARAM(LIN_BTN_UP, BN_CLICKED), LPARAM(GetDlgItem(list, LIN_BTN_UP)));
   EXPECT_TRUE(IsWindow(list)) << "the list stays open";
-  EXPECT_EQ(0, int(SendDlgItemMessageW(list, 106, LB_GETCURSEL, 0, 0))) << "the moved line stays selected";
+  EXPECT_EQ(0, int(SendDlgItemMessageW(list, IDC_LIST, LB_GETCURSEL, 0, 0))) << "the moved line stays selected";
   SelectRow(list, 0);
-  form = ListButton(p, list, 120, L"Rename or move a line");
+  form = ListButton(p, list, LIN_BTN_RENAME, L"Rename or move a line");
   ASSERT_NE(nullptr, form);
-  EXPECT_EQ(L"Line: Owl", ItemText(form, 193)) << "Owl is first";
+  EXPECT_EQ(L"Line: Owl", ItemText(form, LIN_RN_CURRENT)) << "Owl is first";
   ASSERT_TRUE(Press(form, IDCANCEL));
   list = WaitDialog(p, L"Lines (number: 2)");
   ASSERT_NE(nullptr, list);
@@ -149,13 +151,13 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   HWND d = OpenDialog(p, view, CMD_SEARCH_TEXT, L"Search for a text");
   ASSERT_NE(nullptr, d);
   ShotAfter(800, "search_text");
-  SetDlgItemTextW(d, 110, L"zzz");
+  SetDlgItemTextW(d, SRCH_TX_FIND, L"zzz");
   ASSERT_TRUE(Press(d, IDCANCEL));
   EXPECT_EQ(before, CursorCell(p, view)) << "Cancel searches nothing";
   d = OpenDialog(p, view, CMD_SEARCH_TEXT, L"Search for a text");
   ASSERT_NE(nullptr, d);
-  SetDlgItemTextW(d, 110, L"1");
-  Click(d, 403);
+  SetDlgItemTextW(d, SRCH_TX_FIND, L"1");
+  Click(d, SRCH_TX_FROM_START);
   ASSERT_TRUE(Press(d, IDOK));
   EXPECT_EQ(L"16384,16391", CursorCell(p, view)) << "the search moved the cursor to the text";
 
@@ -169,8 +171,8 @@ TEST(OrbasimLines, LineTableDialogsCreateRenameAndListTheLines) {
   // The history keeps the text: the list of the combo box holds it.
   d = OpenDialog(p, view, CMD_SEARCH_TEXT, L"Search for a text");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"1", ItemText(d, 110));
-  EXPECT_GE(SendDlgItemMessageW(d, 110, CB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(L"1", ItemText(d, SRCH_TX_FIND));
+  EXPECT_GE(SendDlgItemMessageW(d, SRCH_TX_FIND, CB_GETCOUNT, 0, 0), 1);
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Search symbols: the palette page's pieces; Cancel leaves the cursor.
@@ -202,8 +204,8 @@ TEST(OrbasimLines, AChosenReferenceBringsTheObjectIntoTheView) {
 
   HWND list = OpenDialog(p, view, CMD_LINES, L"Lines (number: 1)");
   ASSERT_NE(nullptr, list);
-  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(list, 126))) << "the Dwx point names the line";
-  HWND refs = ListButton(p, list, 126, L"Objects that name the line \"Harbour\" (1 objects)");
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(list, LIN_BTN_REFS))) << "the Dwx point names the line";
+  HWND refs = ListButton(p, list, LIN_BTN_REFS, L"Objects that name the line \"Harbour\" (1 objects)");
   ASSERT_NE(nullptr, refs);
   ShotAfter(800, "lines_references");
   EXPECT_EQ(1, Rows(refs));
@@ -211,9 +213,9 @@ TEST(OrbasimLines, AChosenReferenceBringsTheObjectIntoTheView) {
   ASSERT_TRUE(Press(refs, IDCANCEL));
   list = WaitDialog(p, L"Lines (number: 1)", list);
   ASSERT_NE(nullptr, list);
-  refs = ListButton(p, list, 126, L"Objects that name the line");
+  refs = ListButton(p, list, LIN_BTN_REFS, L"Objects that name the line");
   ASSERT_NE(nullptr, refs);
-  SendDlgItemMessageW(refs, 106, LB_SETCURSEL, 0, 0);
+  SendDlgItemMessageW(refs, IDC_LIST, LB_SETCURSEL, 0, 0);
   ASSERT_TRUE(Press(refs, IDOK));
   EXPECT_EQ(std::to_wstring(kDwxX) + L"," + std::to_wstring(kDwxY), CursorCell(p, view))
       << "the view went to the point";

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/prelldlg.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/prlb.h"
@@ -185,14 +186,14 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   HWND d = WaitDialog(p, L"Buffer stop");
   ASSERT_NE(nullptr, d) << "the cell action opens no buffer stop dialog";
   ShotAfter(500, "misc_buffer_stop");
-  SetDlgItemTextW(d, 140, L"601");
+  SetDlgItemTextW(d, PRD_ID_VALUE, L"601");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"385"));
   HWND again = WaitDialog(p, L"Buffer stop", d);
   ASSERT_NE(nullptr, again) << "the dialog does not open again";
-  EXPECT_EQ(L"601", ItemText(again, 140)) << "the typed wait is kept";
-  SetDlgItemTextW(again, 140, L"90");
-  SendMessageW(again, WM_VSCROLL, SB_LINEDOWN, LPARAM(GetDlgItem(again, 340)));
+  EXPECT_EQ(L"601", ItemText(again, PRD_ID_VALUE)) << "the typed wait is kept";
+  SetDlgItemTextW(again, PRD_ID_VALUE, L"90");
+  SendMessageW(again, WM_VSCROLL, SB_LINEDOWN, LPARAM(GetDlgItem(again, IDC_RANGE_BAR)));
   ASSERT_TRUE(Press(again, IDOK));
 
   // F1 in a dialog opens the help file at the dialog's page.

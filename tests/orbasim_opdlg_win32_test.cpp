@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/infodlg.h"
 #include "dialogs/optdlg.h"
+#include "dialogs/posdlg.h"
+#include "dialogs/progdlg.h"
 #include "resources/resid.h"
 #include "tests/e2e_win32.h"
 
@@ -108,17 +111,19 @@ const DialogCase kFirstCases[] = {
     // Frame rate 12.
     {"opdlg_display", CMD_DISPLAY_OPTIONS, L"Display options", {}, {}, {}, nullptr, {{140, L"12"}}, {}, {}, {}, {}},
     // Level 1 refused; the cursor moved to 16390, 16380, level 0.
-    {"opdlg_goto", CMD_GOTO_POSITION, L"Go to a position", {}, {}, {{142, L"1"}}, L"373",
-     {{140, L"16390"}, {141, L"16380"}, {142, L"0"}}, {}, {}, {{140, L"16390"}, {141, L"16380"}}, {}},
+    {"opdlg_goto", CMD_GOTO_POSITION, L"Go to a position", {}, {}, {{POS_GO_LEVEL, L"1"}}, L"373",
+     {{POS_GO_X, L"16390"}, {POS_GO_Y, L"16380"}, {POS_GO_LEVEL, L"0"}}, {}, {},
+     {{POS_GO_X, L"16390"}, {POS_GO_Y, L"16380"}}, {}},
 };
 
 // After the position marks: the layout's title kept for the next opening;
 // 1001 backups refused, none taken.
 const DialogCase kLaterCases[] = {
     {"opdlg_layout_info", CMD_LAYOUT_INFO, L"Layout information", {}, {}, {}, nullptr,
-     {{140, L"Harbour line"}, {142, L"Two stations\r\nand a depot"}}, {}, {}, {{140, L"Harbour line"}}, {}},
-    {"opdlg_program_settings", CMD_PROGRAM_SETTINGS, L"Program settings", {}, {}, {{140, L"1001"}}, L"319",
-     {{140, L"0"}}, {}, {}, {}, {}},
+     {{INFO_TITLE, L"Harbour line"}, {INFO_DESCRIPTION, L"Two stations\r\nand a depot"}}, {}, {},
+     {{INFO_TITLE, L"Harbour line"}}, {}},
+    {"opdlg_program_settings", CMD_PROGRAM_SETTINGS, L"Program settings", {}, {}, {{PROG_BACKUPS, L"1001"}}, L"319",
+     {{PROG_BACKUPS, L"0"}}, {}, {}, {}, {}},
 };
 
 TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheirValues) {
@@ -135,25 +140,25 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   // editor, then gone to.
   d = OpenDialog(p, view, CMD_POSITION_MARKS, L"Position marks");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(204, int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)));
-  SendDlgItemMessageW(d, 106, LB_SETCURSEL, 5, 0);
-  PostMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(d, 106)));
+  EXPECT_EQ(204, int(SendDlgItemMessageW(d, IDC_LIST, LB_GETCOUNT, 0, 0)));
+  SendDlgItemMessageW(d, IDC_LIST, LB_SETCURSEL, 5, 0);
+  PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDC_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(d, IDC_LIST)));
   ShotAfter(800, "opdlg_marks");
-  ASSERT_TRUE(Press(d, 121));
+  ASSERT_TRUE(Press(d, POS_BTN_STORE));
   d = WaitDialog(p, L"Position marks", d);
   ASSERT_NE(nullptr, d) << "the list does not open again";
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 120))) << "row 5 is the cursor now";
-  ASSERT_TRUE(Press(d, 122));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, POS_BTN_GO))) << "row 5 is the cursor now";
+  ASSERT_TRUE(Press(d, POS_BTN_EDIT));
   HWND e = WaitDialog(p, L"Position mark 5");
   ASSERT_NE(nullptr, e);
   ShotAfter(800, "opdlg_mark_edit");
-  SetDlgItemTextW(e, 142, L"Harbour");
-  SetDlgItemTextW(e, 140, L"8");
-  SetDlgItemTextW(e, 141, L"15");
+  SetDlgItemTextW(e, POS_ED_NAME, L"Harbour");
+  SetDlgItemTextW(e, POS_ED_HOUR, L"8");
+  SetDlgItemTextW(e, POS_ED_MINUTE, L"15");
   ASSERT_TRUE(Press(e, IDOK));
   d = WaitDialog(p, L"Position marks", d);
   ASSERT_NE(nullptr, d);
-  ASSERT_TRUE(Press(d, 8));
+  ASSERT_TRUE(Press(d, IDC_EXTRA_BUTTON));
 
   for (const DialogCase& c : kLaterCases) ASSERT_NO_FATAL_FAILURE(RunCase(p, view, c));
 
@@ -172,7 +177,7 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   ASSERT_TRUE(WaitFor(10000, [&] { return Contains(Caption(view), L"plain.nt3"); })) << Caption(view).c_str();
   d = OpenDialog(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(UINT(BST_UNCHECKED), IsDlgButtonChecked(d, 472));
+  EXPECT_EQ(UINT(BST_UNCHECKED), IsDlgButtonChecked(d, PROG_EMBED_ADD_ONS));
   CheckDlgButton(d, 472, BST_CHECKED);
   ASSERT_TRUE(Press(d, IDOK));
   EXPECT_TRUE(WaitFor(5000, [&] { return Contains(Caption(view), L"(changed)"); })) << Caption(view).c_str();
@@ -187,7 +192,7 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
       << "the layout without add-on files was refused";
   d = OpenDialog(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(UINT(BST_UNCHECKED), IsDlgButtonChecked(d, 472)) << "the option is the opened layout's";
+  EXPECT_EQ(UINT(BST_UNCHECKED), IsDlgButtonChecked(d, PROG_EMBED_ADD_ONS)) << "the option is the opened layout's";
   CheckDlgButton(d, 472, BST_CHECKED);
   ASSERT_TRUE(Press(d, IDOK));
 

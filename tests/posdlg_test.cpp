@@ -72,9 +72,14 @@ TEST_F(PosDlgTest, GoToRefusesEachFieldWithItsMessage) {
     u32 message;
     i32 focus;
   } cases[] = {
-      {u"0", u"32767", u"-4", 0, -1},   {u"32768", u"5", u"0", 372, 140}, {u"5", u"-1", u"0", 372, 141},
-      {u"5", u"5", u"1", 373, 142},     {u"5", u"5", u"-5", 373, 142},    {u"a", u"5", u"0", 371, 140},
-      {u"5", u"", u"0", 371, 141},      {u"5", u"5", u"x", 371, 142},
+      {u"0", u"32767", u"-4", 0, -1},
+      {u"32768", u"5", u"0", 372, POS_GO_X},
+      {u"5", u"-1", u"0", 372, POS_GO_Y},
+      {u"5", u"5", u"1", 373, POS_GO_LEVEL},
+      {u"5", u"5", u"-5", 373, POS_GO_LEVEL},
+      {u"a", u"5", u"0", 371, POS_GO_X},
+      {u"5", u"", u"0", 371, POS_GO_Y},
+      {u"5", u"5", u"x", 371, POS_GO_LEVEL},
   };
   for (const auto& c : cases) {
     Msg_ResetLast();
@@ -163,8 +168,8 @@ TEST_F(PosDlgTest, MarkEditorReadsTheAlarmAndAnEmptyHourClearsIt) {
   } cases[] = {
       {u"7", u"30", 0, -1, 127u << 24 | 7u << 16 | 30u << 8},
       {u"", u"30", 0, -1, 0},
-      {u"x", u"30", 341, 140, 0},
-      {u"7", u"60", 344, 141, 0},
+      {u"x", u"30", 341, POS_ED_HOUR, 0},
+      {u"7", u"60", 344, POS_ED_MINUTE, 0},
   };
   for (const auto& c : cases) {
     Ewin_SetMark(2, 5, 6, 0, u"", 0);
@@ -197,7 +202,7 @@ TEST_F(PosDlgTest, MarkEditorReadsTheAlarmAndAnEmptyHourClearsIt) {
 // field brings the dialog back with the focus on it, OK stores.
 struct Showing {
   u32 templateId;
-  const char16_t* fields[3];  // 140, 141, 142; null left as shown
+  const char16_t* fields[3];  // the edit fields in id order; null left as shown
   int result;
   i32 focus;  // the focus the showing was opened with
 };
@@ -210,7 +215,7 @@ int Answer(u32 templateId, DlgDesc* d) {
   EXPECT_EQ(s.templateId, templateId);
   EXPECT_EQ(s.focus, i32(Dfw_Get32(d, 12))) << "showing " << g_shown;
   for (int k = 0; k < 3; ++k)
-    if (s.fields[k]) Str_Copy(static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, 140 + k), 4)), s.fields[k]);
+    if (s.fields[k]) Str_Copy(static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(d, DLG_ID_EDIT_FIRST + k), 4)), s.fields[k]);
   return s.result;
 }
 
@@ -228,14 +233,14 @@ TEST_F(PosDlgTest, TheDialogsReadWhatTheUserTypedAndComeBackAtTheBadField) {
        127u << 24 | 7u << 16 | 30u << 8, u"North"},
       {"a bad minute, then good", 1,
        {{POS_DLG_EDIT_MARK, {u"7", u"60", u"North"}, DLG_RESULT_OK, -1},
-        {POS_DLG_EDIT_MARK, {nullptr, u"5", nullptr}, DLG_RESULT_OK, 141}},
+        {POS_DLG_EDIT_MARK, {nullptr, u"5", nullptr}, DLG_RESULT_OK, POS_ED_MINUTE}},
        344, 127u << 24 | 7u << 16 | 5u << 8, u"North"},
       {"a bad hour, then cancel", 1,
        {{POS_DLG_EDIT_MARK, {u"x", u"1", u"South"}, DLG_RESULT_OK, -1},
-        {POS_DLG_EDIT_MARK, {u"8", nullptr, nullptr}, DLG_RESULT_CANCEL, 140}},
+        {POS_DLG_EDIT_MARK, {u"8", nullptr, nullptr}, DLG_RESULT_CANCEL, POS_ED_HOUR}},
        341, 0, u""},
       {"go to a level out of range, then a cell", 0,
-       {{POS_DLG_GOTO, {u"3", u"4", u"2"}, DLG_RESULT_OK, -1}, {POS_DLG_GOTO, {nullptr, nullptr, u"0"}, DLG_RESULT_OK, 142}},
+       {{POS_DLG_GOTO, {u"3", u"4", u"2"}, DLG_RESULT_OK, -1}, {POS_DLG_GOTO, {nullptr, nullptr, u"0"}, DLG_RESULT_OK, POS_GO_LEVEL}},
        373, 0, nullptr},
   };
   for (const auto& c : cases) {

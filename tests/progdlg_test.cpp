@@ -33,16 +33,16 @@ TEST_F(ProgDlgTest, TheFirstBadFieldIsRefusedAndNothingIsStored) {
     u32 message;
     i32 focus;
   } cases[] = {
-      {{u"1001", u"4", u"", u"", u"1:00"}, 1, 0, 319, 140},
-      {{u"-1", u"4", u"", u"", u"1:00"}, 1, 0, 319, 140},
-      {{u"x", u"4", u"", u"", u"1:00"}, 1, 0, 319, 140},
+      {{u"1001", u"4", u"", u"", u"1:00"}, 1, 0, 319, PROG_BACKUPS},
+      {{u"-1", u"4", u"", u"", u"1:00"}, 1, 0, 319, PROG_BACKUPS},
+      {{u"x", u"4", u"", u"", u"1:00"}, 1, 0, 319, PROG_BACKUPS},
       {{u"1001", u"4", u"", u"", u"1:00"}, 1, 1, 0, -1},  // the viewer has no backups
-      {{u"0", u"33", u"", u"", u"1:00"}, 1, 0, 329, 141},
-      {{u"0", u"", u"", u"", u"1:00"}, 1, 0, 329, 141},
-      {{u"0", u"4", u"99999", u"", u"1:00"}, 1, 0, 358, 142},
-      {{u"0", u"4", u"1252", u"70000", u"1:00"}, 1, 0, 359, 143},
-      {{u"0", u"4", u"", u"", u"24:00:00"}, 1, 0, 357, 144},
-      {{u"0", u"4", u"", u"", u"0:00:00"}, 2, 0, 357, 144},
+      {{u"0", u"33", u"", u"", u"1:00"}, 1, 0, 329, PROG_RECENT},
+      {{u"0", u"", u"", u"", u"1:00"}, 1, 0, 329, PROG_RECENT},
+      {{u"0", u"4", u"99999", u"", u"1:00"}, 1, 0, 358, PROG_CODE_PAGE_A2W},
+      {{u"0", u"4", u"1252", u"70000", u"1:00"}, 1, 0, 359, PROG_CODE_PAGE_W2A},
+      {{u"0", u"4", u"", u"", u"24:00:00"}, 1, 0, 357, PROG_AUTO_SAVE_TIME},
+      {{u"0", u"4", u"", u"", u"0:00:00"}, 2, 0, 357, PROG_AUTO_SAVE_TIME},
       {{u"0", u"4", u"", u"", u"24:00:00"}, 0, 0, 0, -1},  // auto-save off ignores the time
       {{u"0", u"4", u"", u"", u"23:59:59"}, 2, 0, 0, -1},
   };
@@ -96,9 +96,9 @@ TEST_F(ProgDlgTest, TheFileDialogStyleCheckShowsAndStoresItsSetting) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     ASSERT_EQ(0, Prog_BuildDesc(&b, &f));
-    EXPECT_FALSE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, 470)) & DLG_BUTTON_DISABLED);
-    EXPECT_EQ(on != 0, Dfw_IsChecked(bytes, 470));
-    u8* check = Dfw_FindDescItem(bytes, 470);
+    EXPECT_FALSE(Dfw_ItemFlags(Dfw_FindDescItem(bytes, PROG_EXPLORER_DIALOGS)) & DLG_BUTTON_DISABLED);
+    EXPECT_EQ(on != 0, Dfw_IsChecked(bytes, PROG_EXPLORER_DIALOGS));
+    u8* check = Dfw_FindDescItem(bytes, PROG_EXPLORER_DIALOGS);
     const u32 flags = Dfw_ItemFlags(check);
     Dfw_SetItemFlags(check, on ? (flags & ~u32(DLG_BUTTON_CHECKED)) : (flags | DLG_BUTTON_CHECKED));
     Prog_ReadDesc(bytes, &f);

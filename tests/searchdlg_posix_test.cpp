@@ -55,7 +55,7 @@ std::u16string g_typed;
 std::vector<std::pair<i32, int>> g_buttons;  // control, checked
 int g_result = DLG_RESULT_OK;
 int Answer(u32, DlgDesc* desc) {
-  if (u8* r = Dfw_FindDescItem(desc, 110)) Str_Copy(static_cast<wch*>(Dfw_GetPtr(r, 4)), g_typed.c_str());
+  if (u8* r = Dfw_FindDescItem(desc, SRCH_TX_FIND)) Str_Copy(static_cast<wch*>(Dfw_GetPtr(r, 4)), g_typed.c_str());
   for (const auto& b : g_buttons) {
     u8* r = Dfw_FindDescItem(desc, b.first);
     if (!r) continue;
@@ -187,10 +187,10 @@ TEST_F(SearchDlg, TextDialogTakesItsOptionsAndTheFlagsFollowThem) {
     u32 options;
     int flags;
   } cases[] = {
-      {{{400, 1}, {401, 0}, {402, 1}, {403, 0}}, SRCH_GRID_TEXTS, STR_FIND_NOCASE},
-      {{{400, 0}, {401, 1}, {402, 0}, {403, 1}}, SRCH_INFO_TEXTS | SRCH_FROM_START, STR_FIND_NOCASE},
-      {{{470, 1}}, SRCH_GRID_TEXTS | SRCH_MATCH_CASE, 0},
-      {{{471, 1}, {472, 1}}, SRCH_GRID_TEXTS | SRCH_FOLDED | SRCH_WHOLE_WORDS,
+      {{{SRCH_TX_IN_GRID, 1}, {SRCH_TX_IN_INFO, 0}, {SRCH_TX_FROM_CURSOR, 1}, {SRCH_TX_FROM_START, 0}}, SRCH_GRID_TEXTS, STR_FIND_NOCASE},
+      {{{SRCH_TX_IN_GRID, 0}, {SRCH_TX_IN_INFO, 1}, {SRCH_TX_FROM_CURSOR, 0}, {SRCH_TX_FROM_START, 1}}, SRCH_INFO_TEXTS | SRCH_FROM_START, STR_FIND_NOCASE},
+      {{{SRCH_TX_CHECK_FIRST, 1}}, SRCH_GRID_TEXTS | SRCH_MATCH_CASE, 0},
+      {{{SRCH_TX_CHECK_FIRST + 1, 1}, {SRCH_TX_CHECK_FIRST + 2, 1}}, SRCH_GRID_TEXTS | SRCH_FOLDED | SRCH_WHOLE_WORDS,
        STR_FIND_NOCASE | STR_FIND_FOLD | STR_FIND_WORDS},
   };
   g_typed = u"nowhere";
@@ -207,7 +207,7 @@ TEST_F(SearchDlg, TextDialogTakesItsOptionsAndTheFlagsFollowThem) {
   // Cancel changes nothing.
   g_result = DLG_RESULT_CANCEL;
   g_typed = u"other";
-  g_buttons = {{470, 0}};
+  g_buttons = {{SRCH_TX_CHECK_FIRST, 0}};
   g_boxes.clear();
   Dlg_SearchText(1);
   EXPECT_EQ(u"nowhere", std::u16string(Dlg_SearchHistoryEntry(0)));
@@ -239,7 +239,7 @@ TEST_F(SearchDlg, TextSearchMovesTheCursorAndAsksBeforeStartingAgain) {
   EXPECT_EQ((std::vector<i32>{3, 9, -2}), At());
   // Matching case, from the start: nothing, warning 375 and no question.
   g_boxes.clear();
-  g_buttons = {{403, 1}, {402, 0}, {470, 1}};
+  g_buttons = {{SRCH_TX_FROM_START, 1}, {SRCH_TX_FROM_CURSOR, 0}, {SRCH_TX_CHECK_FIRST, 1}};
   g_typed = u"HARBOUR";
   Dlg_SearchText(1);
   EXPECT_EQ((std::vector<u32>{375}), g_boxes);
@@ -252,7 +252,7 @@ TEST_F(SearchDlg, TextSearchMovesTheCursorAndAsksBeforeStartingAgain) {
   // Cancelled before a hit, the search asks nothing.
   g_boxes.clear();
   g_cancel = 1;
-  g_buttons = {{403, 0}, {402, 1}, {470, 0}};
+  g_buttons = {{SRCH_TX_FROM_START, 0}, {SRCH_TX_FROM_CURSOR, 1}, {SRCH_TX_CHECK_FIRST, 0}};
   g_typed = u"nowhere";
   Dlg_SearchText(1);
   EXPECT_TRUE(g_boxes.empty());
@@ -272,24 +272,27 @@ TEST_F(SearchDlg, SymbolFormNeverChoosesTheEmptyCell) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   ASSERT_EQ(0, SearchDlg_BuildSymbolDesc(&b, &f));
-  EXPECT_EQ(1, Dfw_IsChecked(bytes, 470));
-  EXPECT_EQ(0, Dfw_IsChecked(bytes, 471)) << "the empty cell starts unticked";
-  EXPECT_EQ(u32(DLG_BUTTON_DISABLED), Dfw_ItemFlags(Dfw_FindDescItem(bytes, 471)));
-  EXPECT_EQ(1, Dfw_IsChecked(bytes, 472));
-  EXPECT_EQ(0, Dfw_IsChecked(bytes, 481)) << "481 is ticked without the style bit";
+  EXPECT_EQ(1, Dfw_IsChecked(bytes, SRCH_SY_POSITION_FIRST));
+  EXPECT_EQ(0, Dfw_IsChecked(bytes, SRCH_SY_POSITION_FIRST + 1)) << "the empty cell starts unticked";
+  EXPECT_EQ(u32(DLG_BUTTON_DISABLED), Dfw_ItemFlags(Dfw_FindDescItem(bytes, SRCH_SY_POSITION_FIRST + 1)));
+  EXPECT_EQ(1, Dfw_IsChecked(bytes, SRCH_SY_POSITION_FIRST + 2));
+  EXPECT_EQ(0, Dfw_IsChecked(bytes, SRCH_SY_STYLE)) << "the style check is ticked without the style bit";
   // Ticked anyway, position 1 stays out; the option checks give their bits.
   const struct {
     i32 control;
     u32 bit;
-  } checks[] = {{480, SRCH_SYM_SHAPES}, {481, 0}, {482, SRCH_SYM_VARIANT}, {483, SRCH_SYM_SAME_LEVEL}};
+  } checks[] = {{SRCH_SY_SHAPES, SRCH_SYM_SHAPES},
+                {SRCH_SY_STYLE, 0},
+                {SRCH_SY_VARIANT, SRCH_SYM_VARIANT},
+                {SRCH_SY_SAME_LEVEL, SRCH_SYM_SAME_LEVEL}};
   for (const auto& c : checks) {
-    for (i32 k = 470; k <= 483; ++k)
+    for (i32 k = SRCH_SY_POSITION_FIRST; k <= SRCH_SY_SAME_LEVEL; ++k)
       if (u8* r = Dfw_FindDescItem(bytes, k)) Dfw_SetItemFlags(r, 0);
-    Dfw_SetItemFlags(Dfw_FindDescItem(bytes, 470), DLG_BUTTON_CHECKED);
-    Dfw_SetItemFlags(Dfw_FindDescItem(bytes, 471), DLG_BUTTON_CHECKED);
+    Dfw_SetItemFlags(Dfw_FindDescItem(bytes, SRCH_SY_POSITION_FIRST), DLG_BUTTON_CHECKED);
+    Dfw_SetItemFlags(Dfw_FindDescItem(bytes, SRCH_SY_POSITION_FIRST + 1), DLG_BUTTON_CHECKED);
     Dfw_SetItemFlags(Dfw_FindDescItem(bytes, c.control), DLG_BUTTON_CHECKED);
     SearchDlg_TakeSymbols(bytes, &f);
-    const u32 style = c.control == 481 ? 0u : u32(SRCH_SYM_STYLE);
+    const u32 style = c.control == SRCH_SY_STYLE ? 0u : u32(SRCH_SYM_STYLE);
     EXPECT_EQ(1u | c.bit | style, Dlg_GetSearchSymbol()) << c.control;
   }
   EXPECT_EQ(SRCH_SYMBOLS, SearchDlg_LastKind());
