@@ -316,7 +316,7 @@ struct LineForm {
   BuildParams params;
   i32 type, flag;  // the line type (1..) and whether it goes on from the last line
   i32 drawn;       // Bld_DrawLine's result
-  int bad;         // the field the check named last (0 none yet)
+  int bad;         // the field the check named last (0 none)
   i32 focus;
   wch fields[6][16];
 };

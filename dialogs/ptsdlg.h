@@ -95,7 +95,7 @@ struct PtsDlgCell {
   i32 part;      // the controller's part (0 single)
   u32 words[4];  // entry and the three exits; exit 3 is 0 on a two-branch turnout
   u32 id;        // controller number (the next free one for a new controller)
-  u32 kind;      // 0 none yet
+  u32 kind;      // the kind chosen, 0 none
   u32 style, styleLow, styleHigh;
 };
 // The cell's turnout and controller (part -1: the lowest part there). 1
