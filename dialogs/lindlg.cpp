@@ -540,6 +540,23 @@ void LinDlg_SetRefRows(i32 selected, i32 top) {
   s_refTop = top < 0 ? 0 : top;
 }
 
+// ---------------------------------------------------------------- the paste question
+
+int LinDlg_AskCreate(const wch* name) {
+  enum : u16 { TXT_ASK = 12125, TXT_CREATE = 12126 };
+  wch text[200];
+  Fmt_Print(text, 200, u"%s: %s", Lng_GetText(TXT_ASK), name);
+  u8 bytes[LIN_PASTE_DESC_SIZE];
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, sizeof bytes);
+  Dfw_AddTitle(&b, MSG_TITLE_QUESTION, 0, -1);
+  Dfw_AddStaticString(&b, LIN_PASTE_TEXT, text);
+  for (u16 i = 0; i < 4; ++i) Dfw_AddCaption(&b, u16(LIN_PASTE_CREATE + i), u16(TXT_CREATE + i), 0);
+  if (Dfw_BuildEnd(&b)) return 0;
+  const int r = Dfw_RunDesc(LIN_DLG_PASTE_ASK, bytes);
+  return r >= LIN_PASTE_CREATE && r <= LIN_PASTE_SKIP_ALL ? r : 0;
+}
+
 // ---------------------------------------------------------------- registration
 
 const ModReg* LinDlg_Registration(void) {

@@ -2,7 +2,8 @@
 // shows again and again, with its buttons to rename or move a line
 // (template 14), create one (template 13), move it up or down, delete it,
 // edit its text, list the objects that name it (template 16) and show its
-// trains; menu commands 305 and 422.
+// trains; menu commands 305 and 422. Also the question before a pasted
+// line the layout lacks is created (template 87), the lines' paste hook.
 //
 // Owns the current line and the remembered rows of both lists while the
 // program runs. Every change of a line goes through the line table
@@ -39,13 +40,21 @@
 #define LIN_BTN_TEXT 125
 #define LIN_BTN_REFS 126
 #define LIN_BTN_TRAINS 127
+// The question before a pasted line is created (template 87): the name with
+// the question, create it, create it and every further one, skip it, skip
+// it and every further one.
+#define LIN_PASTE_TEXT 190
+#define LIN_PASTE_CREATE 120
+#define LIN_PASTE_CREATE_ALL 121
+#define LIN_PASTE_SKIP 122
+#define LIN_PASTE_SKIP_ALL 123
 
 #ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "model/line.h"
 #include "platform/types.h"
 
-enum { LIN_DLG_NEW = 13, LIN_DLG_RENAME = 14, LIN_DLG_LIST = 15, LIN_DLG_REFS = 16 };
+enum { LIN_DLG_NEW = 13, LIN_DLG_RENAME = 14, LIN_DLG_LIST = 15, LIN_DLG_REFS = 16, LIN_DLG_PASTE_ASK = 87 };
 // Units a list row may take at most; the builder stops when fewer are left.
 enum { LIN_ROW_RESERVE = 88, LIN_ROW_ALLOC = 90 };
 // A reference row: its key, 86 characters and the zero.
@@ -133,6 +142,12 @@ void LinDlg_SetRefRows(i32 selected, i32 top);
 LinNameForm* LinDlg_OpenForm(void);
 int LinDlg_ApplyOpenForm(void);
 const i32* LinDlg_OpenRefPositions(void);
+
+// ---------------------------------------------------------------- the paste question
+enum { LIN_PASTE_DESC_SIZE = 160 };
+// The line paste hook: the button the user ended the question with, 0 when
+// the window was closed (the line is skipped).
+int LinDlg_AskCreate(const wch* name);
 
 // The line table commands for start-up (shell/modreg).
 struct ModReg;

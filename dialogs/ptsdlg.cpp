@@ -4,6 +4,8 @@
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
+#include "model/cellcode.h"
+#include "model/grid.h"
 #include "model/infp.h"
 #include "model/rngp.h"
 #include "model/rule.h"
@@ -11,6 +13,8 @@
 #include "operation/ptsfile.h"
 #include "operation/sigclip.h"
 #include "operation/sigexpr.h"
+#include "operation/trn.h"
+#include "operation/trnfollow.h"
 #include "platform/clip.h"
 #include "platform/fmt.h"
 #include "platform/heap.h"
@@ -19,9 +23,11 @@
 #include "platform/print.h"
 #include "platform/str.h"
 #include "platform/tim.h"
+#include "render/map.h"
 #include "shell/celledit.h"
 #include "shell/ewin.h"
 #include "shell/palette.h"
+#include "shell/vwin.h"
 
 enum : TextId {
   TXT_INFO_EDIT = 2200,
@@ -985,6 +991,74 @@ int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
   Ewin_RedrawAround(x, y, level);
   Ewin_SetModified();
   return PTSDLG_STORED;
+}
+
+// ---------------------------------------------------------------- the question
+
+int PtsDlg_BuildAskDesc(const TurnoutController* c, u32 proposed, u32 cellCode, u8* bytes, u32 size) {
+  const u32 words[4] = {c->EntryDir, c->Exit1, c->Exit2, c->Exit3};
+  const u32 all = words[0] | words[1] | words[2] | words[3];
+  if (proposed < 1 || proposed > 3 || (proposed == 3 && !c->Exit3)) proposed = 1;
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, size);
+  Dfw_AddTitle(&b, PTSDLG_ASK_TXT_TITLE, 50641, i32(PTSDLG_ASK_BRANCH1 + proposed - 1));
+  Dfw_AddStatic(&b, PTSDLG_ASK_TEXT, PTSDLG_ASK_TXT_QUESTION);
+  for (int branch = 1; branch <= 3; ++branch) {
+    if (branch == 3 && !c->Exit3) continue;
+    // The picture above the branch's button.
+    Dfw_AddCellImage(&b, i16(20 + 54 * (branch - 1)), 26, (words[branch] << 8) | all, nullptr, 0);
+  }
+  // The turnout's piece drawn in the controller's style, beside the cell as
+  // the map shows it; a reservation mark is no part of the piece's code.
+  // The piece is painted at its place, with no control of its own.
+  const u32 piece = Cell_Normalised(cellCode);
+  if (Cell_IsElement(piece)) Dfw_AddPicture(&b, 0, 246, 26, piece, c->Option, DLG_PIC_SMALL, 0);
+  Dfw_AddCellImage(&b, 300, 26, cellCode, nullptr, DLG_CELL_FRAME);
+  for (int answer = PTSDLG_ASK_BRANCH1; answer <= PTSDLG_ASK_STOP_SIMULATION; ++answer) {
+    // Texts: 15031..15033 the branches, 15028..15030 the other answers.
+    const u16 text = u16(answer <= PTSDLG_ASK_BRANCH3 ? PTSDLG_ASK_TXT_ANSWERS + 3 + answer - PTSDLG_ASK_BRANCH1
+                                                      : PTSDLG_ASK_TXT_ANSWERS + answer - PTSDLG_ASK_STOP_FOLLOWING);
+    Dfw_AddCaption(&b, u16(answer), text, answer == PTSDLG_ASK_BRANCH3 && !c->Exit3);
+  }
+  Dfw_AddButton(&b, DLG_HELP);
+  return Dfw_BuildEnd(&b);
+}
+
+u32 PtsDlg_AskAnswer(int answer, u32 proposed) {
+  switch (answer) {
+    case PTSDLG_ASK_BRANCH1:
+    case PTSDLG_ASK_BRANCH1 + 1:
+    case PTSDLG_ASK_BRANCH3: return u32(answer - PTSDLG_ASK_BRANCH1 + 1);
+    case PTSDLG_ASK_STOP_FOLLOWING: TrnList_StopFollowing(); return proposed;
+    case PTSDLG_ASK_FOLLOW: TrnList_SetFollowMode(1); return proposed;
+    case PTSDLG_ASK_STOP_SIMULATION: Ewin_RunStop(EWIN_RUN_STOP); return PTS_USER_STOPPED;
+    default: return proposed;
+  }
+}
+
+i32 PtsDlg_CentreFollowedView(i32 x, i32 y, i32 level) {
+  const i32 slot = g_followedViewSlot;
+  if (slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window || g_mapViews[slot].level == level)
+    return PTSDLG_NO_LEVEL;
+  const i32 back = g_mapViews[slot].level;
+  Ewin_CentreOnCell(slot, x, y, level);
+  return (Trn_GetViewOptions() & TRN_VIEW_KEEP_LEVEL) ? back : i32(PTSDLG_NO_LEVEL);
+}
+
+void PtsDlg_ReturnFollowedView(i32 x, i32 y, i32 back) {
+  const i32 slot = g_followedViewSlot;
+  if (back == PTSDLG_NO_LEVEL || slot < 0 || slot >= MAP_VIEWS || !g_mapViews[slot].window) return;
+  Ewin_CentreOnCell(slot, x, y, back);
+}
+
+u32 PtsDlg_Ask(TrainRec*, const TurnoutController* c, u32 proposed) {
+  const i32 back = PtsDlg_CentreFollowedView(c->X, c->Y, c->Level);
+  u8 bytes[PTSDLG_ASK_DESC_SIZE];
+  u32 branch = proposed;
+  if (!PtsDlg_BuildAskDesc(c, proposed, Grid_GetCell(c->X, c->Y, c->Level), bytes, sizeof bytes))
+    branch = PtsDlg_AskAnswer(Dfw_RunDesc(PTSDLG_ASK, bytes), proposed);
+  PtsDlg_ReturnFollowedView(c->X, c->Y, back);
+  return branch;
 }
 
 // ---------------------------------------------------------------- registration

@@ -2,7 +2,9 @@
 // number and display style (31), and one dialog per kind: cyclic (33),
 // weighted random (34), signal-element states (35), train properties (36)
 // with its group dialog (37), line and depot-place lists (38). Dlg_EditTurnout runs them as a chain from the
-// cell action of a turnout and stores through operation/pts.
+// cell action of a turnout and stores through operation/pts. Also the
+// question a turnout controller puts to the user who drives a train (the
+// shunting question's template 120), the turnout store's askBranch hook.
 //
 // The forms, their checks in order with the numbered messages and the mask
 // arithmetic are portable; the framework runs the templates (the chooser's
@@ -67,11 +69,15 @@
 #define PTSDLG_LINES_OTHERWISE_FIRST 400
 #define PTSDLG_BTN_COPY 104
 #define PTSDLG_BTN_PASTE 105
+// The question at a turnout controller (template 120, the shunting
+// question's, resources/dialogs.rc): its text.
+#define PTSDLG_ASK_TEXT 190
 
 #ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "model/depref.h"
 #include "model/line.h"
+#include "operation/pts.h"
 #include "platform/types.h"
 
 enum {
@@ -228,6 +234,37 @@ int Dlg_EditTurnoutLineLists(PtsDlgCell* cell);
 // The chooser and the kind's dialog for the turnout at the cell (part -1:
 // the lowest part there): PTSDLG_NOTHING, PTSDLG_CANCELLED or PTSDLG_STORED.
 int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part);
+
+// ---------------------------------------------------------------- the question
+// The descriptor, the answers and the view centring are portable; the
+// framework runs the template (natively the test's stand-in user answers,
+// else it is closed).
+enum { PTSDLG_ASK = 120, PTSDLG_ASK_DESC_SIZE = 200 };
+enum : u16 { PTSDLG_ASK_TXT_TITLE = 15020, PTSDLG_ASK_TXT_QUESTION = 15021, PTSDLG_ASK_TXT_ANSWERS = 15028 };
+// The answers: branches 1..3, stop following, follow, stop the simulation.
+enum { PTSDLG_ASK_BRANCH1 = 120, PTSDLG_ASK_BRANCH3 = 122, PTSDLG_ASK_STOP_FOLLOWING = 123, PTSDLG_ASK_FOLLOW = 124,
+       PTSDLG_ASK_STOP_SIMULATION = 125 };
+
+// The descriptor: title, question, the three branch buttons (branch 3
+// disabled on a two-branch turnout) with the turnout's picture set to each
+// branch above them, the turnout's piece in the controller's style (its
+// option word), the cell as it stands, the other answers and Help; the focus
+// on the proposed branch. 0 ok, 1 too small.
+int PtsDlg_BuildAskDesc(const TurnoutController* c, u32 proposed, u32 cellCode, u8* bytes, u32 size);
+// The branch an answer gives (1..3, or PTS_USER_STOPPED), after doing what
+// the answer asks; a closed dialog (0) and the following answers take the
+// proposed branch.
+u32 PtsDlg_AskAnswer(int answer, u32 proposed);
+// A question about a cell to the driving user: the view that follows trains,
+// when it shows another level, is centred on the cell. The level to put it
+// back to afterwards (view option TRN_VIEW_KEEP_LEVEL), or PTSDLG_NO_LEVEL.
+enum { PTSDLG_NO_LEVEL = 1 };
+i32 PtsDlg_CentreFollowedView(i32 x, i32 y, i32 level);
+// After the question: the view back at that level (nothing for PTSDLG_NO_LEVEL).
+void PtsDlg_ReturnFollowedView(i32 x, i32 y, i32 back);
+// The askBranch hook: centres the following view on the turnout when it
+// shows another level, asks, answers, and puts the view back.
+u32 PtsDlg_Ask(TrainRec* t, const TurnoutController* c, u32 proposed);
 
 // The turnout's dialogs and its remembered display style for start-up (shell/modreg).
 struct ModReg;

@@ -3,11 +3,13 @@
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
+#include "dialogs/ptsdlg.h"
 #include "model/depref.h"
 #include "model/cellcode.h"
 #include "model/grid.h"
 #include "model/infp.h"
 #include "model/rngp.h"
+#include "operation/trn.h"
 #include "platform/clip.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -457,6 +459,36 @@ int Dlg_PickRp(i32* x, i32* y, i32* level) {
   s_listCells = nullptr;
   s_listCount = 0;
   return found;
+}
+
+// ---------------------------------------------------------------- the question
+
+static_assert(RPD_ASK_PASS == RP_ANSWER_REFUSE && RPD_ASK_STOP == RP_ANSWER_STOP_SIMULATION,
+              "the question's buttons are the answers");
+
+int Rpd_BuildAskDesc(const RpQuestion* q, int following, u8* bytes, u32 size) {
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, size);
+  Dfw_AddTitle(&b, RPD_ASK_TXT_TITLE, 0, q->Default);
+  Dfw_AddStatic(&b, RPD_ASK_TEXT, u16(q->Text));
+  for (int answer = RP_ANSWER_REFUSE; answer <= RP_ANSWER_STOP_SIMULATION; ++answer) {
+    int disabled = 0;
+    if (answer == RP_ANSWER_TAKE) disabled = !q->TakeOffered;
+    if (answer == RP_ANSWER_STOP_FOLLOWING) disabled = !following;
+    if (answer == RP_ANSWER_FOLLOW) disabled = following;
+    Dfw_AddCaption(&b, u16(answer), u16(RPD_ASK_TXT_ANSWERS + answer - RP_ANSWER_REFUSE), disabled);
+  }
+  Dfw_AddButton(&b, DLG_HELP);
+  return Dfw_BuildEnd(&b);
+}
+
+int Rpd_Ask(const RpQuestion* q) {
+  const i32 back = PtsDlg_CentreFollowedView(q->X, q->Y, q->Level);
+  u8 bytes[RPD_ASK_DESC_SIZE];
+  int code = 0;
+  if (!Rpd_BuildAskDesc(q, Trn_GetFollowed() != nullptr, bytes, sizeof bytes)) code = Dfw_RunDesc(RPD_DLG_ASK, bytes);
+  PtsDlg_ReturnFollowedView(q->X, q->Y, back);
+  return code >= RP_ANSWER_REFUSE && code <= RP_ANSWER_STOP_SIMULATION ? code : 0;
 }
 
 // ---------------------------------------------------------------- registration

@@ -1,6 +1,7 @@
 // The shunting point dialog (template 39) with its sub-dialog of what a
-// taken train undergoes (template 40), and the list of the shunting points
-// (template 47).
+// taken train undergoes (template 40), the list of the shunting points
+// (template 47), and the question a shunting point puts to the user who
+// drives a train (template 120).
 //
 // The portable half fills the forms from the shunting point module, checks
 // them in the dialog's order with their numbered messages, stores through
@@ -10,8 +11,24 @@
 // Natively no dialog runs unless a native answer is installed
 // (platform/dfw.h). Main thread only.
 #pragma once
+
+// Control ids of the question (template 120), shared with
+// resources/dialogs.rc (plain defines, since windres reads this block): the
+// question, then the answers in the order of operation/rprun's: let the
+// train pass, take it, take it as the point is set, stop or start
+// following, stop the simulation.
+#define RPD_ASK_TEXT 190
+#define RPD_ASK_PASS 120
+#define RPD_ASK_TAKE 121
+#define RPD_ASK_AS_SET 122
+#define RPD_ASK_UNFOLLOW 123
+#define RPD_ASK_FOLLOW 124
+#define RPD_ASK_STOP 125
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "model/rule.h"
+#include "operation/rprun.h"
 #include "platform/types.h"
 
 enum { RPD_DLG = 39, RPD_DLG_ACTION = 40, RPD_DLG_LIST = 47 };
@@ -101,6 +118,21 @@ int Dlg_PickRp(i32* x, i32* y, i32* level);
 // The cells of the open list's rows, for the window half.
 const i32* Rpd_ListCells(i32* count);
 
+// ---------------------------------------------------------------- the question
+enum { RPD_DLG_ASK = 120, RPD_ASK_DESC_SIZE = 128 };
+enum : u16 { RPD_ASK_TXT_TITLE = 15522, RPD_ASK_TXT_ANSWERS = 15525 };  // 15525 + answer - 120: the buttons
+// The descriptor of the question: title, question text, the six answer
+// buttons (the take answer disabled when not offered; one of the following
+// answers, by whether a train is followed), Help. 0 ok, 1 too small. The
+// descriptor and the view centring are portable; the framework runs the
+// template (natively the test's stand-in user answers, else it is closed).
+int Rpd_BuildAskDesc(const RpQuestion* q, int following, u8* bytes, u32 size);
+// The hook of the shunting points: centres the following view on the cell
+// when it shows another level, then asks. The answer (120..125), or 0 when
+// the dialog was closed.
+int Rpd_Ask(const RpQuestion* q);
+
 // The shunting point list command and the point dialog for start-up (shell/modreg).
 struct ModReg;
 const ModReg* RpDlg_Registration(void);
+#endif  // RC_INVOKED

@@ -1,6 +1,10 @@
 // The train dialogs: the commands of the train menu (new, place, start,
-// delete, edit, follow), the train properties form and its checks, and the
-// composition of a train from the vehicles of the cached vehicle sets.
+// delete, edit, follow), the train properties form and its checks, the
+// composition of a train from the vehicles of the cached vehicle sets, and
+// the split of a train driven by hand (template 121): where a shunting
+// point splits such a train, its driver chooses the point's position, the
+// train's own position, or no split. The railway operation asks through its
+// hook (Trn_SetSplitAskHook), which start-up sets to Zug_AskHandSplit.
 //
 // The portable half owns the two composition lists (the working list the
 // composition dialog edits and the train list of the train being edited),
@@ -93,6 +97,14 @@
 #define ZUG_COMPOSE_HEADING 190
 #define ZUG_COMPOSE_COUNTER 191
 #define ZUG_COMPOSE_STRIP 288
+// The split of a train driven by hand (template 121, resources/vehsets.rc):
+// the lines of the two choices above and below the train (its frame is
+// ZUG_TRAIN_STRIP), then the point's position, the train's own, no split.
+#define ZUG_HAND_UPPER 191
+#define ZUG_HAND_LOWER 192
+#define ZUG_HAND_POINT 120
+#define ZUG_HAND_OWN 121
+#define ZUG_HAND_NONE 122
 
 #ifndef RC_INVOKED
 #include "platform/dfw.h"
@@ -285,6 +297,21 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units);
 u32 Zug_ListVehicle(i32 row);
 i32 Zug_ListRow(void);
 void Zug_SetListRow(i32 row);
+// ---------------------------------------------------------------- the split by hand
+// Owns nothing but the descriptor while the dialog runs; the dialog shows
+// the train's composition as the split dialog does (the train list).
+enum { ZUG_DLG_HAND_SPLIT = 121 };
+// The answer of an end code: b for 120, c for 121, 0 for 122, a for any
+// other (the proposal stands).
+i32 Zug_HandSplitAnswer(int endCode, i32 a, i32 b, i32 c);
+// Runs template 121 with the two lines above and below the train: the
+// default button is 120 when a equals b, else 121. The answer as above.
+i32 Zug_SplitHandTrain(i32 a, i32 b, i32 c, const wch* upper, const wch* lower);
+// The hook of the railway operation: the train's composition into the
+// train list, then Zug_SplitHandTrain.
+i32 Zug_AskHandSplit(const TrainRec* t, i32 proposal, i32 pointPosition, i32 ownPosition, const wch* pointLine,
+                     const wch* ownLine);
+
 // The train commands and the train's cell dialog for start-up (shell/modreg).
 struct ModReg;
 const ModReg* ZugDlg_Registration(void);

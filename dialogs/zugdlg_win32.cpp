@@ -4,7 +4,6 @@
 
 #include "platform/dfw_win32.h"
 #include "dialogs/zugdlg.h"
-#include "dialogs/zughand.h"
 #include "dialogs/zugtab.h"
 #include "dialogs/zugpic_win32.h"
 #include "model/zugtext.h"

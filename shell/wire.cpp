@@ -16,7 +16,6 @@
 #include "dialogs/infodlg.h"
 #include "dialogs/infotext.h"
 #include "dialogs/lfstdlg.h"
-#include "dialogs/linask.h"
 #include "dialogs/lindlg.h"
 #include "dialogs/logpdlg.h"
 #include "dialogs/optdlg.h"
@@ -24,9 +23,7 @@
 #include "dialogs/posdlg.h"
 #include "dialogs/prelldlg.h"
 #include "dialogs/progdlg.h"
-#include "dialogs/ptsask.h"
 #include "dialogs/ptsdlg.h"
-#include "dialogs/rpask.h"
 #include "dialogs/rpdlg.h"
 #include "dialogs/searchdlg.h"
 #include "dialogs/sigdlg.h"
@@ -37,7 +34,6 @@
 #include "dialogs/weidlg.h"
 #include "dialogs/fzgset.h"
 #include "dialogs/zugdlg.h"
-#include "dialogs/zughand.h"
 #include "dialogs/zugtab.h"
 #include "model/dep.h"
 #include "model/depref.h"
@@ -446,10 +442,10 @@ static void Wire_InstallOperationHooks(void) {
   static const LfstHooks lfst = {Disp_GetOptLfst};
   Lfst_SetHooks(&lfst);
   Rp_SetShowFlagged(Disp_GetOptRangp);
-  static const RpHooks shunting = {RpAsk_Ask, Wire_StopSimulation};
+  static const RpHooks shunting = {Rpd_Ask, Wire_StopSimulation};
   Rp_SetHooks(&shunting);
   Trn_SetSplitAskHook(Zug_AskHandSplit);
-  static const PtsHooks turnouts = {PtsAsk_Ask};
+  static const PtsHooks turnouts = {PtsDlg_Ask};
   Pts_SetHooks(&turnouts);
   // The animation word (settings key Anima) is kept by the multi-cell
   // symbols; its bit 16 animates signals.
@@ -476,7 +472,7 @@ static void Wire_InstallRuleHooks(void) {
   Lin_SetModuleHooks(LIN_MODULE_SIGNALS, Sig_LineHooks());
   Lin_SetModuleHooks(LIN_MODULE_TP, Tp_LineHooks());
   Lin_SetModuleHooks(LIN_MODULE_SOUND, Snd_LineHooks());
-  static const LinPasteHooks linePaste = {LinAsk_Create};
+  static const LinPasteHooks linePaste = {LinDlg_AskCreate};
   Lin_SetPasteHooks(&linePaste);
 }
 

@@ -26,7 +26,6 @@
 #include "dialogs/tpdlg.h"
 #include "dialogs/weidlg.h"
 #include "dialogs/zugdlg.h"
-#include "dialogs/zughand.h"
 #include "dialogs/zugtab.h"
 #include "platform/dfw_win32.h"
 #include "shell/wire.h"

@@ -15,7 +15,7 @@
 #include "operation/sig.h"
 #include "operation/trn.h"
 #include "operation/trnops.h"
-#include "dialogs/linask.h"
+#include "dialogs/lindlg.h"
 #include "platform/clip.h"
 #include "platform/dfw.h"
 #include "platform/heap.h"
@@ -130,7 +130,7 @@ TEST_F(ClipBlocks, DepotPlacesTravelWithTheirNamesConditionsAndLists) {
 int g_answers[4];
 int g_asked;
 // The user before the question of template 87 (no other dialog is expected).
-int Answer(u32 templateId, DlgDesc*) { return templateId == LINASK_DLG ? g_answers[g_asked++] : DLG_RESULT_CANCEL; }
+int Answer(u32 templateId, DlgDesc*) { return templateId == LIN_DLG_PASTE_ASK ? g_answers[g_asked++] : DLG_RESULT_CANCEL; }
 
 TEST_F(ClipBlocks, StopsAndTheLinesTheyNameTravelTogether) {
   LineId a = 0, b = 0;
@@ -159,7 +159,7 @@ TEST_F(ClipBlocks, StopsAndTheLinesTheyNameTravelTogether) {
   Hst_Clear();
   Lin_Clear();
   i32 line = 0;
-  g_answers[0] = LINASK_CREATE_ALL;
+  g_answers[0] = LIN_PASTE_CREATE_ALL;
   g_asked = 0;
   Dfw_SetNativeAnswer(Answer);
   EXPECT_EQ(0, Lin_PasteFromClip(&line));
@@ -212,10 +212,10 @@ TEST_F(ClipBlocks, PastedLinesAreCreatedAsTheUserAnswers) {
     int asked;
     const char* created;
   } cases[] = {
-      {{LINASK_CREATE, LINASK_SKIP, LINASK_CREATE, DLG_RESULT_CANCEL}, 4, "AC"},
-      {{LINASK_CREATE_ALL, 0, 0, 0}, 1, "ABCD"},
-      {{DLG_RESULT_CANCEL, LINASK_SKIP_ALL, 0, 0}, 2, ""},
-      {{LINASK_CREATE, LINASK_SKIP_ALL, 0, 0}, 2, "A"},
+      {{LIN_PASTE_CREATE, LIN_PASTE_SKIP, LIN_PASTE_CREATE, DLG_RESULT_CANCEL}, 4, "AC"},
+      {{LIN_PASTE_CREATE_ALL, 0, 0, 0}, 1, "ABCD"},
+      {{DLG_RESULT_CANCEL, LIN_PASTE_SKIP_ALL, 0, 0}, 2, ""},
+      {{LIN_PASTE_CREATE, LIN_PASTE_SKIP_ALL, 0, 0}, 2, "A"},
   };
   // Through the question the program installs.
   Dfw_SetNativeAnswer(Answer);

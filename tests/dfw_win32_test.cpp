@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dialogs/depdlg.h"
-#include "dialogs/linask.h"
+#include "dialogs/lindlg.h"
 #include "platform/dfw_win32.h"
 #include "model/dep.h"
 #include "model/grid.h"
@@ -850,7 +850,8 @@ TEST_F(DfwWindow, TheDepotPlaceDialogShowsAndStoresItsPlace) {
 TEST_F(DfwWindow, ThePastedLineQuestionNamesTheLineAndEndsWithTheAnswer) {
   const struct {
     int button, result;
-  } cases[] = {{120, LINASK_CREATE}, {121, LINASK_CREATE_ALL}, {122, LINASK_SKIP}, {123, LINASK_SKIP_ALL}, {2, 0}};
+  } cases[] = {{120, LIN_PASTE_CREATE}, {121, LIN_PASTE_CREATE_ALL}, {122, LIN_PASTE_SKIP},
+               {123, LIN_PASTE_SKIP_ALL}, {2, 0}};
   for (const auto& c : cases) {
     int shown = 0;
     Drive([&](HWND d) {
@@ -861,7 +862,7 @@ TEST_F(DfwWindow, ThePastedLineQuestionNamesTheLineAndEndsWithTheAnswer) {
       if (c.button == 2) SendMessageW(d, WM_CLOSE, 0, 0);
       else Click(d, c.button);
     });
-    EXPECT_EQ(c.result, LinAsk_Create(u"S3 Hafen")) << c.button;
+    EXPECT_EQ(c.result, LinDlg_AskCreate(u"S3 Hafen")) << c.button;
     EXPECT_EQ(1, shown) << c.button;
   }
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/dfw.h"
-#include "dialogs/rpask.h"
+#include "dialogs/rpdlg.h"
 #include "model/grid.h"
 #include "model/line.h"
 #include "model/pointobj.h"
@@ -344,8 +344,8 @@ TEST_F(RpTest, TheQuestionDialogOffersWhatTheDecisionAllows) {
   } cases[] = {{1, 0, RP_ANSWER_RESULT}, {0, 1, RP_ANSWER_TAKE}};
   for (const Case& c : cases) {
     RpQuestion q = {train, 1, 2, 0, 15524, c.takeOffered, c.proposal};
-    u8 bytes[RPASK_DESC_SIZE];
-    ASSERT_EQ(0, RpAsk_BuildDesc(&q, c.following, bytes, sizeof bytes));
+    u8 bytes[RPD_ASK_DESC_SIZE];
+    ASSERT_EQ(0, Rpd_BuildAskDesc(&q, c.following, bytes, sizeof bytes));
     EXPECT_EQ(DLG_TITLE, bytes[0]);
     EXPECT_EQ(u32(c.proposal), Dfw_Get16(bytes, 12)) << "the proposal has the focus";
     const u8* text = Dfw_FindDescItem(bytes, 190);
@@ -365,7 +365,7 @@ TEST_F(RpTest, TheQuestionDialogOffersWhatTheDecisionAllows) {
   // The native build shows no dialog: the question counts as closed and
   // the decision stands.
   RpQuestion q = {train, 1, 2, 0, 15523, 1, RP_ANSWER_TAKE};
-  EXPECT_EQ(0, RpAsk_Ask(&q));
+  EXPECT_EQ(0, Rpd_Ask(&q));
 }
 
 }  // namespace

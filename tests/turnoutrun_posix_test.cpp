@@ -12,7 +12,7 @@
 #include "model/hst.h"
 #include "model/line.h"
 #include "model/txt.h"
-#include "dialogs/ptsask.h"
+#include "dialogs/ptsdlg.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
 #include "operation/pts.h"
@@ -102,7 +102,7 @@ class TurnoutRun : public ::testing::Test {
 // The level of view 0 each time the turnout's question has been answered.
 std::vector<i32> g_levelsAfterAsking;
 u32 AskAndNote(TrainRec* t, const TurnoutController* c, u32 proposed) {
-  const u32 branch = PtsAsk_Ask(t, c, proposed);
+  const u32 branch = PtsDlg_Ask(t, c, proposed);
   g_levelsAfterAsking.push_back(g_mapViews[0].level);
   return branch;
 }
@@ -170,9 +170,9 @@ TEST_F(TurnoutRun, TheTurnoutQuestionCentresTheFollowedViewAndPutsItBackWithOpti
     i32 back, during, after;
   } cases[] = {
       {"another level, option 4", -1, 1, TRN_VIEW_KEEP_LEVEL, -1, 0, -1},
-      {"another level, no option", -2, 1, 0, PTSASK_NO_LEVEL, 0, 0},
-      {"the turnout's level", 0, 1, TRN_VIEW_KEEP_LEVEL, PTSASK_NO_LEVEL, 0, 0},
-      {"no followed view", -1, 0, TRN_VIEW_KEEP_LEVEL, PTSASK_NO_LEVEL, -1, -1},
+      {"another level, no option", -2, 1, 0, PTSDLG_NO_LEVEL, 0, 0},
+      {"the turnout's level", 0, 1, TRN_VIEW_KEEP_LEVEL, PTSDLG_NO_LEVEL, 0, 0},
+      {"no followed view", -1, 0, TRN_VIEW_KEEP_LEVEL, PTSDLG_NO_LEVEL, -1, -1},
   };
   g_mapViews[0].window = &g_window;
   for (const auto& k : cases) {
@@ -180,14 +180,14 @@ TEST_F(TurnoutRun, TheTurnoutQuestionCentresTheFollowedViewAndPutsItBackWithOpti
     g_mapViews[0].cursorX = g_mapViews[0].cursorY = 100;
     g_followedViewSlot = k.followed ? 0 : -1;
     Trn_SetViewOptions(k.options);
-    const i32 back = PtsAsk_CentreFollowedView(kTurnout.x, kTurnout.y, kTurnout.level);
+    const i32 back = PtsDlg_CentreFollowedView(kTurnout.x, kTurnout.y, kTurnout.level);
     EXPECT_EQ(k.back, back) << k.what;
     EXPECT_EQ(k.during, g_mapViews[0].level) << k.what;
     if (k.during != k.viewLevel) {
       EXPECT_EQ(kTurnout.x, g_mapViews[0].cursorX) << k.what << ": centred on the turnout";
       EXPECT_EQ(kTurnout.y, g_mapViews[0].cursorY) << k.what;
     }
-    PtsAsk_ReturnFollowedView(kTurnout.x, kTurnout.y, back);
+    PtsDlg_ReturnFollowedView(kTurnout.x, kTurnout.y, back);
     EXPECT_EQ(k.after, g_mapViews[0].level) << k.what;
   }
   // A user driving the followed train on level -1 with option 4: asked at a

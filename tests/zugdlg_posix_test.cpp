@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/zughand.h"
+#include "dialogs/zugdlg.h"
 #include "operation/trn.h"
 #include "operation/trnrev.h"
 #include "platform/str.h"
@@ -34,8 +34,8 @@ std::u16string g_upper, g_lower;
 int Answer(u32 templateId, DlgDesc* desc) {
   EXPECT_EQ(u32(ZUG_DLG_HAND_SPLIT), templateId);
   g_focus = i32(Dfw_Get32(desc, 12));
-  g_upper = static_cast<const wch*>(Dfw_GetPtr(Dfw_FindDescItem(desc, 191), 4));
-  g_lower = static_cast<const wch*>(Dfw_GetPtr(Dfw_FindDescItem(desc, 192), 4));
+  g_upper = static_cast<const wch*>(Dfw_GetPtr(Dfw_FindDescItem(desc, ZUG_HAND_UPPER), 4));
+  g_lower = static_cast<const wch*>(Dfw_GetPtr(Dfw_FindDescItem(desc, ZUG_HAND_LOWER), 4));
   return g_endCode;
 }
 
