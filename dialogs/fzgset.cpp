@@ -405,7 +405,7 @@ static int Zug_AskSearch(void) {
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
   Dfw_BuildEnd(&b);
-  if (Zug_RunSetDialog(FZG_DLG_SEARCH, bytes, nullptr) != DLG_RESULT_OK) return 0;
+  if (Dfw_RunDesc(FZG_DLG_SEARCH, bytes) != DLG_RESULT_OK) return 0;
   u32 stored = Dfw_IsChecked(bytes, FZG_SEARCH_SKIP_CACHED) ? u32(FZG_FIND_SKIP_CACHED) : 0u;
   const u32 kindBits[4] = {0, FZG_FIND_NAMES_ONLY, FZG_FIND_ZOOM2, FZG_FIND_ZOOM2 | FZG_FIND_ZOOM4};
   for (int i = 0; i < 4; ++i)
@@ -416,6 +416,15 @@ static int Zug_AskSearch(void) {
   FzgSatz_SetFilter(stored, typed);
   return !Str_IsBlank(t[0]) || !Str_IsBlank(t[1]) || !Str_IsBlank(t[2]);
 }
+
+// The rows the open list shows; each list's build names them.
+static const wch* s_openRows;
+
+const wch* Zug_OpenSetRows(void) { return s_openRows; }
+
+// The lists show and edit pictures of every chosen zoom: those not yet
+// decoded are decoded before a dialog shows.
+static void Zug_DecodeListZoom(void) { Gfx_ZoomFor(4); }
 
 namespace {
 // The sets found (template 111), shown until OK or none is left: a double
@@ -430,6 +439,7 @@ struct ChooseForm {
 int BuildChoose(DlgBuild* b, ChooseForm* f) {
   if (Zug_RowCount(f->rows) <= 0) return 1;
   Fmt_Print(f->counter, 16, u"%4u/%4u", u32(Zug_RowCount(f->rows)), u32(f->found));
+  s_openRows = f->rows;
   Dfw_AddTitle(b, TXT_CHOOSE_TITLE, 0, DLG_ID_LIST);
   Dfw_AddStaticString(b, FZG_CHOOSE_COUNTER, f->counter);
   Dfw_AddList(b, DLG_ID_LIST, f->rows, DLG_LIST_FONT_ONLY);
@@ -462,7 +472,8 @@ const DfwForm<ChooseForm> kChooseForm = {FZG_DLG_CHOOSE, nullptr, BuildChoose, n
 // Template 111 over the sets found; 1 when a set was loaded.
 int Zug_ChooseFound(wch* rows) {
   ChooseForm f = {rows, Zug_RowCount(rows), 0, DLG_ID_LIST, {0}};
-  Dfw_RunFormWith(&kChooseForm, &f, [rows](u32 t, DlgDesc* desc, const DfwKeyEnd*) { return Zug_RunSetDialog(t, desc, rows); });
+  Dfw_RunForm(&kChooseForm, &f);
+  s_openRows = nullptr;
   return f.loaded;
 }
 
@@ -475,6 +486,7 @@ struct SourceForm {
   i32 focus;
 };
 int BuildSource(DlgBuild* b, SourceForm*) {
+  Zug_DecodeListZoom();
   const int anyUser = Zug_AnyUserFile();
   if (s_lastSource == FZG_SOURCE_USER && !anyUser) s_lastSource = FZG_SOURCE_FIRST;
   Dfw_AddTitle(b, TXT_SOURCE_TITLE, 0, i32(s_lastSource));
@@ -504,13 +516,12 @@ int SourceButton(SourceForm* f, int r) {
   if (Zug_ChooseFound(f->buffer)) f->loaded = 1;
   return 1;
 }
-int RunSetTemplate(u32 t, DlgDesc* desc, const DfwKeyEnd*) { return Zug_RunSetDialog(t, desc, nullptr); }
 const DfwForm<SourceForm> kSourceForm = {FZG_DLG_SOURCE, nullptr, BuildSource, nullptr, ApplySource, SourceButton, nullptr};
 }  // namespace
 
 int Zug_ChooseVehicleSetsIn(wch* buffer, i32 size) {
   SourceForm f = {buffer, size, 0, -1};
-  Dfw_RunFormWith(&kSourceForm, &f, RunSetTemplate);
+  Dfw_RunForm(&kSourceForm, &f);
   return f.loaded;
 }
 
@@ -537,6 +548,8 @@ int BuildDelete(DlgBuild* b, DeleteForm* f) {
     if (!f->deleted) Msg_WarnId(495, 19073);
     return 1;
   }
+  Zug_DecodeListZoom();
+  s_openRows = f->rows;
   Dfw_AddTitle(b, TXT_DELETE_TITLE, 0, DLG_ID_LIST);
   Dfw_AddList(b, DLG_ID_LIST, f->rows, DLG_LIST_FONT_ONLY);
   Dfw_AddCaption(b, FZG_DELETE_ONE, TXT_DELETE, 0);
@@ -583,9 +596,8 @@ void Zug_DeleteVehicleSets(void) {
   static wch fixed[8000];
   RowBuffer buf((sets - inUse) * FZG_DELETE_ROW_UNITS + 2, fixed, 8000);
   DeleteForm f = {buf.rows, buf.size, 0, DLG_ID_LIST};
-  Dfw_RunFormWith(&kDeleteForm, &f, [&buf](u32 t, DlgDesc* desc, const DfwKeyEnd*) {
-    return Zug_RunSetDialog(t, desc, buf.rows);
-  });
+  Dfw_RunForm(&kDeleteForm, &f);
+  s_openRows = nullptr;
 }
 
 // ---------------------------------------------------------------- the vehicle list
@@ -609,11 +621,13 @@ int BuildVehicles(DlgBuild* b, VehicleForm* f) {
   for (u32 length = 8; length <= 256; ++length)
     if (TrnList_CountMissingVehicles(length) > 0) ++m;
   if (v + m == 0) return 1;
+  Zug_DecodeListZoom();
   const u32 units = (v + m) * FZG_VEHICLE_ROW_UNITS + 2;
   f->buf = new RowBuffer(units, s_vehicleFixed, 4000);
   if (!f->buf->heap && units > 4000) Msg_WarnId(491, 8005);
   const u32 limit = f->buf->heap ? v + m : u32(4000 - 2) / FZG_VEHICLE_ROW_UNITS;
   const u32 sum = Zug_VehicleListRows(f->buf->rows, limit, m, u32(s_vehicleOption));
+  s_openRows = f->buf->rows;
   const u32 values[4] = {vehiclesInUse, sum, sets, setsInUse};
   for (int i = 0; i < 4; ++i) Fmt_Print(f->counts[i], 64, u"%s %u", Lng_GetText(19545 + u32(i)), values[i]);
   Dfw_AddTitle(b, TXT_LIST_TITLE, 0, DLG_ID_LIST);
@@ -658,9 +672,8 @@ const DfwForm<VehicleForm> kVehicleForm = {FZG_DLG_VEHICLES, nullptr, BuildVehic
 u32 Zug_VehicleList(void) {
   VehicleForm f{};
   f.focus = DLG_ID_LIST;
-  Dfw_RunFormWith(&kVehicleForm, &f, [&f](u32 t, DlgDesc* desc, const DfwKeyEnd*) {
-    return Zug_RunSetDialog(t, desc, f.buf->rows);
-  });
+  Dfw_RunForm(&kVehicleForm, &f);
+  s_openRows = nullptr;
   delete f.buf;
   return f.chosen;
 }

@@ -11,9 +11,10 @@
 //
 // The portable half owns the rows, the search over the vehicle files, the
 // option of the vehicle list, the remembered rows and the shown set and
-// vehicle; the window half (fzgset_win32) runs the templates, fills and
-// draws the lists and paints the set picture and the vehicle information.
-// Natively the dialogs end through Dfw_RunNative. Main thread only.
+// vehicle; the framework runs the templates, the lists with the window
+// half's procedures (fzgset_win32), which fill and draw the lists from the
+// open rows and paint the set picture and the vehicle information. Natively
+// the test's stand-in user answers. Main thread only.
 #pragma once
 
 // Control ids of the templates, shared with resources/vehsets.rc (plain
@@ -150,9 +151,9 @@ void Zug_SetVehicleRows(i32 row, i32 top);
 u32 Zug_ShownVehicle(void);
 void Zug_SetShownVehicle(u32 vehicle);
 
-// The window half: runs a template over the descriptor and the list block
-// (null for templates without a list); natively through Dfw_RunNative.
-int Zug_RunSetDialog(u32 templateId, DlgDesc* desc, wch* rows);
+// The rows of the set or vehicle list that is open (null none), for the
+// window half.
+const wch* Zug_OpenSetRows(void);
 
 // The vehicle set commands and the vehicle list's option for start-up (shell/modreg).
 struct ModReg;

@@ -21,9 +21,6 @@ namespace {
 
 enum { SET_PICTURE = 280, TEXT_BOX = 281, ZOOM2_BOX = 282, ZOOM4_BOX = 283, IN_USE_BOX = 470 };
 
-// The rows of the list of the dialog that runs (its caller owns them).
-wch* s_rows;
-
 u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 
 // The owner-drawn list holds the address of each row; the framework draws
@@ -84,18 +81,18 @@ struct TextBox {
 void ShowSelectedSet(HWND dialog, int scale) {
   const i32 row = ListSelection(dialog);
   if (row >= 0) Zug_SetSetRow(row);
-  Zug_SetShownSet(row >= 0 ? Zug_RowKey(Zug_RowAt(s_rows, row)) : 0);
+  Zug_SetShownSet(row >= 0 ? Zug_RowKey(Zug_RowAt(Zug_OpenSetRows(), row)) : 0);
   Zug_DrawSetPicture(dialog, Zug_ShownSet(), scale);
 }
 
 // The next row after the selection whose name begins with the typed
 // letter; -1 when none.
 i32 RowByLetter(HWND dialog, wch typed) {
-  const i32 count = Zug_RowCount(s_rows);
+  const i32 count = Zug_RowCount(Zug_OpenSetRows());
   const i32 current = ListSelection(dialog);
   for (i32 k = 1; k <= count; ++k) {
     const i32 n = (current + k + count) % count;
-    const wch* r = Zug_RowAt(s_rows, n);
+    const wch* r = Zug_RowAt(Zug_OpenSetRows(), n);
     if (r && r[0] == 2 && Chr_Upper(r[4]) == Chr_Upper(typed)) return n;
   }
   return -1;
@@ -142,10 +139,10 @@ INT_PTR SetListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int
     case WM_INITDIALOG: {
       const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, events);
       HCURSOR old = Os_SetCursor(Os_LoadCursor(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
-      FillRows(dialog, s_rows);
+      FillRows(dialog, Zug_OpenSetRows());
       const i32 row = SelectRemembered(dialog, Zug_SetRow());
       Zug_SetSetRow(row);
-      Zug_SetShownSet(row >= 0 ? Zug_RowKey(Zug_RowAt(s_rows, row)) : 0);
+      Zug_SetShownSet(row >= 0 ? Zug_RowKey(Zug_RowAt(Zug_OpenSetRows(), row)) : 0);
       Os_SetCursor(old);
       return r;
     }
@@ -162,7 +159,7 @@ void ShowSelectedVehicle(HWND dialog) {
   const i32 row = ListSelection(dialog);
   const i32 top = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0));
   if (row >= 0) Zug_SetVehicleRows(row, top);
-  const u32 vehicle = Zug_RowKey(Zug_RowAt(s_rows, Zug_VehicleRow()));
+  const u32 vehicle = Zug_RowKey(Zug_RowAt(Zug_OpenSetRows(), Zug_VehicleRow()));
   HDC dc = Os_GetDC(dialog);
   Zug_ShowVehicleInfo(dc, dialog, vehicle);
   Os_ReleaseDC(dialog, dc);
@@ -301,11 +298,11 @@ INT_PTR CALLBACK DlgF_Fahrzeugliste(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_INITDIALOG: {
       const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kVehicleEvents);
       HCURSOR old = Os_SetCursor(Os_LoadCursor(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
-      FillRows(dialog, s_rows);
+      FillRows(dialog, Zug_OpenSetRows());
       const i32 row = SelectRemembered(dialog, Zug_VehicleRow());
       Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETTOPINDEX, 0, WPARAM(Zug_VehicleTopRow()));
       Zug_SetVehicleRows(row, Zug_VehicleTopRow());
-      Zug_SetShownVehicle(Zug_RowKey(Zug_RowAt(s_rows, row)));
+      Zug_SetShownVehicle(Zug_RowKey(Zug_RowAt(Zug_OpenSetRows(), row)));
       Os_SetCursor(old);
       return r;
     }
@@ -316,21 +313,4 @@ INT_PTR CALLBACK DlgF_Fahrzeugliste(HWND dialog, UINT message, WPARAM wParam, LP
     }
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
-}
-
-int Zug_RunSetDialog(u32 templateId, DlgDesc* desc, wch* rows) {
-  DLGPROC proc = DlgF_Einfach;
-  switch (templateId) {
-    case FZG_DLG_CHOOSE: proc = DlgF_FzgSatzWahl; break;
-    case FZG_DLG_DELETE: proc = DlgF_FzgSatzDel; break;
-    case FZG_DLG_VEHICLES: proc = DlgF_Fahrzeugliste; break;
-  }
-  // The lists show and edit pictures of every chosen zoom: those not yet
-  // decoded are decoded now.
-  Gfx_ZoomFor(4);
-  wch* outer = s_rows;
-  s_rows = rows;
-  const int r = Dfw_RunModal(nullptr, templateId, proc, desc);
-  s_rows = outer;
-  return r;
 }

@@ -209,13 +209,19 @@ int TextButton(TxdForm* f, int result) {
 const DfwForm<TxdForm> kTextForm = {TXD_DLG, nullptr, BuildText, Txd_ReadDesc, ApplyText, TextButton, nullptr};
 }  // namespace
 
+static TxdForm* s_openForm;
+
+TxdForm* Txd_OpenForm(void) { return s_openForm; }
+
 void Dlg_EditTextAtCursor(i32 x, i32 y, i32 level) {
   if (g_activeViewSlot < 0) return;
   TxdForm form;
-  TxdForm* f = &form;
-  Txd_ReadText(f, x, y, level);
-  // The window half paints the colours from the form.
-  Dfw_RunFormWith(&kTextForm, f, [f](u32, DlgDesc* desc, const DfwKeyEnd*) { return Txd_RunDialog(desc, f); });
+  Txd_ReadText(&form, x, y, level);
+  // The window half paints the colours from the open form.
+  TxdForm* outer = s_openForm;
+  s_openForm = &form;
+  Dfw_RunForm(&kTextForm, &form);
+  s_openForm = outer;
 }
 
 // ---------------------------------------------------------------- registration

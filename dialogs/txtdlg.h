@@ -6,8 +6,9 @@
 // The portable half reads the present text from the text runs, builds the
 // dialog's descriptor, writes the edited text back cell by cell with its
 // numbered messages and keeps the colours used last for the next text; the
-// window half (txtdlg_win32) has the dialog procedure DlgF_EditText with
-// its colour choosers, colour boxes and colour clipboard. Main thread only.
+// framework runs template 18 with the window half's procedure DlgF_EditText
+// (txtdlg_win32), which has its colour choosers, colour boxes and colour
+// clipboard; natively the test's stand-in user answers. Main thread only.
 #pragma once
 
 // Control ids of template 18, shared with resources/misc.rc (plain defines,
@@ -99,10 +100,9 @@ void Txd_SetRemembered(u32 textColour, u32 backColour);
 // active view.
 void Dlg_EditTextAtCursor(i32 x, i32 y, i32 level);
 
-// The window half: runs template 18 over desc with f as the colours shown;
-// the dialog's result (OK, Cancel or TXD_BTN_LEFT). Natively the
-// framework's native answer.
-int Txd_RunDialog(DlgDesc* desc, TxdForm* f);
+// The form of the text dialog that is open (null none): the window half
+// shows its colours and changes them.
+TxdForm* Txd_OpenForm(void);
 
 // The text commands for start-up (shell/modreg).
 struct ModReg;

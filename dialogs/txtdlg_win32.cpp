@@ -8,7 +8,8 @@
 
 namespace {
 
-// The form whose colours the open dialog shows and changes.
+// The form whose colours the open dialog shows and changes (Txd_OpenForm,
+// taken when the dialog starts).
 TxdForm* s_form;
 COLORREF s_customColours[16];
 
@@ -94,6 +95,7 @@ void DrawBox(const DRAWITEMSTRUCT* di) {
 }  // namespace
 
 INT_PTR CALLBACK DlgF_EditText(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) s_form = Txd_OpenForm();
   switch (message) {
     case WM_INITDIALOG: {
       const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kTextEvents);
@@ -108,12 +110,4 @@ INT_PTR CALLBACK DlgF_EditText(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     }
   }
   return DlgF_Einfach(dialog, message, wParam, lParam);
-}
-
-int Txd_RunDialog(DlgDesc* desc, TxdForm* f) {
-  TxdForm* outer = s_form;
-  s_form = f;
-  const int r = Dfw_RunModal(nullptr, TXD_DLG, DlgF_EditText, desc);
-  s_form = outer;
-  return r;
 }

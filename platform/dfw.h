@@ -398,19 +398,19 @@ inline int Dfw_FormAgain(i32* focus, i32 control) {
 // Shows the form until OK's apply answers other than DFW_FORM_AGAIN (its
 // answer) or the form is cancelled (DFW_FORM_CANCELLED). Every showing after
 // the first starts without a focus unless a check or a button named one.
-// Dfw_RunForm shows each showing through Dfw_RunDescKeys, so with the
-// template's own window procedure and the form's keys; natively the stand-in
-// user answers. Dfw_RunFormWith shows it through run (Dfw_RunDescKeys'
-// contract), a function or a lambda that hands a window procedure what the
-// descriptor does not carry, such as the form it paints from.
-template <class Form, class Run>
-int Dfw_RunFormWith(const DfwForm<Form>* steps, Form* f, Run run) {
+// Each showing runs through Dfw_RunDescKeys, so with the template's own
+// window procedure and the form's keys; natively the stand-in user answers.
+// A window procedure that needs more than the descriptor (the form it
+// paints from, the rows of its list) asks its module, which hands out what
+// is open.
+template <class Form>
+int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
   for (;;) {
     u8 bytes[DFW_FORM_DESC_SIZE];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     if (steps->build(&b, f) != 0) return DFW_FORM_CANCELLED;
-    const int r = run(steps->templateOf ? steps->templateOf(f) : steps->templateId, bytes, steps->keys);
+    const int r = Dfw_RunDescKeys(steps->templateOf ? steps->templateOf(f) : steps->templateId, bytes, steps->keys);
     if (r == DLG_RESULT_CANCEL) return DFW_FORM_CANCELLED;
     f->focus = -1;
     if (steps->read) steps->read(bytes, f);
@@ -421,11 +421,6 @@ int Dfw_RunFormWith(const DfwForm<Form>* steps, Form* f, Run run) {
     const int a = steps->apply(f);
     if (a != DFW_FORM_AGAIN) return a;
   }
-}
-
-template <class Form>
-int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
-  return Dfw_RunFormWith(steps, f, Dfw_RunDescKeys);
 }
 
 // A field check that is only a number within a range: the rows of a form's

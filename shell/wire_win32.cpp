@@ -11,6 +11,7 @@
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/dwxdlg.h"
 #include "dialogs/fontdlg.h"
+#include "dialogs/fzgset.h"
 #include "dialogs/infodlg.h"
 #include "dialogs/infotext.h"
 #include "dialogs/lindlg.h"
@@ -24,6 +25,7 @@
 #include "dialogs/sigdlg.h"
 #include "dialogs/statdlg.h"
 #include "dialogs/tpdlg.h"
+#include "dialogs/txtdlg.h"
 #include "dialogs/weidlg.h"
 #include "dialogs/zugdlg.h"
 #include "dialogs/zugtab.h"
@@ -40,11 +42,15 @@ WIRE_DLGPROC(DlgF_EditAllgInfo);
 WIRE_DLGPROC(DlgF_EditInfo);
 WIRE_DLGPROC(DlgF_EditSaZeiten);
 WIRE_DLGPROC(DlgF_EditSigElem);
+WIRE_DLGPROC(DlgF_EditText);
 WIRE_DLGPROC(DlgF_EditTp);
 WIRE_DLGPROC(DlgF_EditWeiTyp);
 WIRE_DLGPROC(DlgF_EditZug);
 WIRE_DLGPROC(DlgF_EditZugg);
+WIRE_DLGPROC(DlgF_Fahrzeugliste);
 WIRE_DLGPROC(DlgF_FontAuswahl);
+WIRE_DLGPROC(DlgF_FzgSatzDel);
+WIRE_DLGPROC(DlgF_FzgSatzWahl);
 WIRE_DLGPROC(DlgF_GrSymAuswahl);
 WIRE_DLGPROC(DlgF_LinListe);
 WIRE_DLGPROC(DlgF_LinNeu);
@@ -77,6 +83,9 @@ void Wire_InstallTemplateProcs(void) {
       {TPD_DLG_LIST, DlgF_TpDwxListe},
       {DWD_DLG_LIST, DlgF_TpDwxListe},
       {FND_DLG, DlgF_FontAuswahl},
+      {FZG_DLG_CHOOSE, DlgF_FzgSatzWahl},
+      {FZG_DLG_DELETE, DlgF_FzgSatzDel},
+      {FZG_DLG_VEHICLES, DlgF_Fahrzeugliste},
       {INFO_DLG_LAYOUT, DlgF_EditAllgInfo},
       {INFD_DLG, DlgF_EditInfo},
       {LIN_DLG_LIST, DlgF_LinListe},
@@ -101,6 +110,7 @@ void Wire_InstallTemplateProcs(void) {
       {SIGDLG_ELEMENT_LIST, DlgF_SigaElemente},
       {STAT_DLG, DlgF_StatusInfo},
       {TPD_DLG, DlgF_EditTp},
+      {TXD_DLG, DlgF_EditText},
       {WED_DLG_LIST, DlgF_WeiListe},
       {ZUG_DLG_NEW, DlgF_EditZug},
       {ZUG_DLG_EDIT, DlgF_EditZug},
