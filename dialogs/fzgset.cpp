@@ -422,8 +422,8 @@ static const wch* s_openRows;
 
 const wch* Zug_OpenSetRows(void) { return s_openRows; }
 
-// The lists show and edit pictures of every chosen zoom: those not yet
-// decoded are decoded before a dialog shows.
+// The lists show and edit pictures of every chosen zoom, so the chosen
+// zooms are decoded before a dialog of the lists shows.
 static void Zug_DecodeListZoom(void) { Gfx_ZoomFor(4); }
 
 namespace {
