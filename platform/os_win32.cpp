@@ -170,8 +170,11 @@ int Os_GetTempFolder(wch* buf, int size) {
 }
 
 int Os_GetAppDataFolder(wch* buf, int size) {
+  // The shell library is loaded here, not at the start.
+  static const auto folderPath = reinterpret_cast<HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR)>(
+      reinterpret_cast<void*>(Os_LibraryEntry(L"shell32.dll", "SHGetFolderPathW")));
   wchar_t path[MAX_PATH];
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, path))) return -1;
+  if (!folderPath || FAILED(folderPath(nullptr, CSIDL_APPDATA, nullptr, 0, path))) return -1;
   int n = lstrlenW(path);
   if (n + 2 > size) return -1;
   for (int i = 0; i < n; ++i) buf[i] = wch(path[i]);
