@@ -351,6 +351,7 @@ int Os_FileDialog(const OsFileDialog* d, wch* path) {
 
 // ---------------------------------------------------------------- memory
 void* Os_GlobalAlloc(u32 size) { return size ? malloc(size) : nullptr; }
+void* Os_GlobalAllocZeroed(u32 size) { return size ? calloc(1, size) : nullptr; }
 
 void* Os_GlobalReAlloc(void* block, u32 size) {
   if (!block || !size) return nullptr;

@@ -248,6 +248,7 @@ int Os_CreateFolder(const wch* path) {
 
 // ---------------------------------------------------------------- memory
 void* Os_GlobalAlloc(u32 size) { return size ? (void*)GlobalAlloc(GMEM_FIXED, size) : nullptr; }
+void* Os_GlobalAllocZeroed(u32 size) { return size ? (void*)GlobalAlloc(GPTR, size) : nullptr; }
 
 void* Os_GlobalReAlloc(void* block, u32 size) {
   if (!block || !size) return nullptr;
