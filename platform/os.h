@@ -198,6 +198,9 @@ struct OsLocalTime {
 u32 Os_GetTickCount(void);
 // A steady count of microseconds for measuring short steps.
 u64 Os_GetMicroseconds(void);
+// Microseconds since this process was created (the loader's work before the
+// program's first line shows in it); 0 when the system does not say.
+u64 Os_GetProcessAge(void);
 void Os_GetLocalTime(OsLocalTime* t);
 // First character of the user locale's decimal separator.
 wch Os_GetLocaleDecimalSeparator(void);

@@ -392,6 +392,15 @@ u64 Os_GetMicroseconds(void) {
   return u64(now.QuadPart / rate.QuadPart) * 1000000u + u64(now.QuadPart % rate.QuadPart) * 1000000u / u64(rate.QuadPart);
 }
 
+u64 Os_GetProcessAge(void) {
+  FILETIME created, exited, kernel, user, now;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  GetSystemTimeAsFileTime(&now);
+  const u64 c = (u64(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+  const u64 n = (u64(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return n > c ? (n - c) / 10u : 0;
+}
+
 void Os_GetLocalTime(OsLocalTime* t) {
   SYSTEMTIME st;
   GetLocalTime(&st);
