@@ -115,9 +115,12 @@ std::vector<unsigned> Pixels(HWND w, bool band = false) {
   return px;
 }
 
-// Painted: eight colours or more.
+// Painted: eight colours or more in the band across the middle. Both
+// programs paint their whole client at once; a whole client read from the
+// screen took 250-600 ms for the program's view under Wine, and while it ran
+// the display server kept the starting program's own drawing waiting.
 bool Painted(HWND w) {
-  const std::vector<unsigned> px = Pixels(w);
+  const std::vector<unsigned> px = Pixels(w, true);
   std::vector<unsigned> seen;
   for (size_t i = 0; i < px.size() && seen.size() < 8; i += 7)
     if (std::find(seen.begin(), seen.end(), px[i] & 0xFFFFFF) == seen.end()) seen.push_back(px[i] & 0xFFFFFF);

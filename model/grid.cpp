@@ -148,12 +148,12 @@ static void Grid_SetNoExtent(void) {
 
 int Grid_Init(void) {
   if (g_gridDir) return 0;
-  g_gridDir = (CellCode**)Heap_Alloc(GRID_DIR_SLOTS * u32(sizeof(CellCode*)));
+  // 1.3 million block slots, nearly all empty in any layout.
+  g_gridDir = (CellCode**)Heap_AllocZeroed(GRID_DIR_SLOTS * u32(sizeof(CellCode*)));
   if (!g_gridDir) {
     Grid_Exit();
     return 6;
   }
-  memset(g_gridDir, 0, size_t(GRID_DIR_SLOTS) * sizeof(CellCode*));
   g_gridBlockCount = 0;
   Grid_SetNoExtent();
   return 0;

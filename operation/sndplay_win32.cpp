@@ -8,6 +8,9 @@
 #include "platform/osui.h"
 
 static HWND s_notifyWindow;
+// Set at the first open: before it no device can be open, and a close would
+// only load the multimedia library (layouts are cleared at the start).
+static int s_devOpened;
 
 void Snd_DevSetNotifyWindow(void* window) { s_notifyWindow = static_cast<HWND>(window); }
 
@@ -31,7 +34,8 @@ static int Snd_DevResult(MCIERROR e) {
 }
 
 int Snd_DevOpen(const wch* path, const wch* alias, u32* deviceId) {
-  if (waveOutGetNumDevs() == 0) return SND_DEV_NO_DEVICE;
+  s_devOpened = 1;
+  if (Os_waveOutGetNumDevs() == 0) return SND_DEV_NO_DEVICE;
   MCI_OPEN_PARMSW p = {};
   p.lpstrDeviceType = reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(MCI_DEVTYPE_WAVEFORM_AUDIO));
   p.lpstrElementName = reinterpret_cast<LPCWSTR>(path);
@@ -54,4 +58,6 @@ int Snd_DevPlay(u32 deviceId) {
 
 void Snd_DevClose(u32 deviceId) { Os_mciSendCommand(MCIDEVICEID(deviceId), MCI_CLOSE, 0, 0); }
 
-void Snd_DevCloseAll(void) { Os_mciSendCommand(MCI_ALL_DEVICE_ID, MCI_CLOSE, 0, 0); }
+void Snd_DevCloseAll(void) {
+  if (s_devOpened) Os_mciSendCommand(MCI_ALL_DEVICE_ID, MCI_CLOSE, 0, 0);
+}

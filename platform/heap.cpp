@@ -23,14 +23,17 @@ void Heap_Exit(void) {
   g_heapBytes = 0;
 }
 
-void* Heap_Alloc(u32 size) {
-  if (size == 0) return nullptr;
-  void* p = Os_GlobalAlloc(size);
+// A new block counted; null stays null.
+static void* Heap_Counted(void* p) {
   if (!p) return nullptr;
   g_heapBlocks++;
   g_heapBytes += Os_GlobalSize(p);
   return p;
 }
+
+void* Heap_Alloc(u32 size) { return size ? Heap_Counted(Os_GlobalAlloc(size)) : nullptr; }
+
+void* Heap_AllocZeroed(u32 size) { return size ? Heap_Counted(Os_GlobalAllocZeroed(size)) : nullptr; }
 
 void* Heap_Realloc(void* block, u32 size) {
   if (!block || size == 0) return nullptr;

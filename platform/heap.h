@@ -9,6 +9,10 @@
 int Heap_Init(void);
 void Heap_Exit(void);
 void* Heap_Alloc(u32 size);
+// A zero-filled block, counted and freed as Heap_Alloc's. For a large
+// table that is mostly left empty: the system's zero pages are not all
+// written at the start as a fill after Heap_Alloc would.
+void* Heap_AllocZeroed(u32 size);
 void* Heap_Realloc(void* block, u32 size);
 // 0 freed, 1 null, 2 not a block of this layer, 3 size 0, 4 refused.
 int Heap_Free(void* block);

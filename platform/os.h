@@ -129,6 +129,9 @@ int Os_TakeFileDialogAnswer(const OsFileDialog* d, wch* path);
 
 // ---------------------------------------------------------------- memory
 void* Os_GlobalAlloc(u32 size);                   // fixed block or null
+// A fixed zero-filled block or null. A large block comes zeroed from the
+// system: its pages are touched only when used, not all at the allocation.
+void* Os_GlobalAllocZeroed(u32 size);
 void* Os_GlobalReAlloc(void* block, u32 size);    // may move; null and old block kept on failure
 int Os_GlobalFree(void* block);                   // 0 ok, -1 refused
 u32 Os_GlobalSize(void* block);                   // real size, 0 unknown
@@ -195,6 +198,9 @@ struct OsLocalTime {
 u32 Os_GetTickCount(void);
 // A steady count of microseconds for measuring short steps.
 u64 Os_GetMicroseconds(void);
+// Microseconds since this process was created (the loader's work before the
+// program's first line shows in it); 0 when the system does not say.
+u64 Os_GetProcessAge(void);
 void Os_GetLocalTime(OsLocalTime* t);
 // First character of the user locale's decimal separator.
 wch Os_GetLocaleDecimalSeparator(void);

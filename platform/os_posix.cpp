@@ -351,6 +351,7 @@ int Os_FileDialog(const OsFileDialog* d, wch* path) {
 
 // ---------------------------------------------------------------- memory
 void* Os_GlobalAlloc(u32 size) { return size ? malloc(size) : nullptr; }
+void* Os_GlobalAllocZeroed(u32 size) { return size ? calloc(1, size) : nullptr; }
 
 void* Os_GlobalReAlloc(void* block, u32 size) {
   if (!block || !size) return nullptr;
@@ -615,6 +616,26 @@ u64 Os_GetMicroseconds(void) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return u64(ts.tv_sec) * 1000000u + u64(ts.tv_nsec) / 1000u;
+}
+
+u64 Os_GetProcessAge(void) {
+  // Field 22 of the process's status line: its start in clock ticks since
+  // boot (the command name before it may hold spaces: read after its ')').
+  char line[1024];
+  const int fd = open("/proc/self/stat", O_RDONLY);
+  if (fd < 0) return 0;
+  const ssize_t n = read(fd, line, sizeof line - 1);
+  close(fd);
+  if (n <= 0) return 0;
+  line[n] = 0;
+  const char* p = strrchr(line, ')');
+  for (int field = 2; p && field < 22; ++field) p = strchr(p + 1, ' ');
+  const long hz = sysconf(_SC_CLK_TCK);
+  struct timespec ts;
+  if (!p || hz <= 0 || clock_gettime(CLOCK_BOOTTIME, &ts) != 0) return 0;
+  const u64 start = u64(strtoull(p + 1, nullptr, 10)) * 1000000u / u64(hz);
+  const u64 now = u64(ts.tv_sec) * 1000000u + u64(ts.tv_nsec) / 1000u;
+  return now > start ? now - start : 0;
 }
 
 void Os_GetLocalTime(OsLocalTime* t) {

@@ -170,8 +170,11 @@ int Os_GetTempFolder(wch* buf, int size) {
 }
 
 int Os_GetAppDataFolder(wch* buf, int size) {
+  // The shell library is loaded here, not at the start.
+  static const auto folderPath = reinterpret_cast<HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR)>(
+      reinterpret_cast<void*>(Os_LibraryEntry(L"shell32.dll", "SHGetFolderPathW")));
   wchar_t path[MAX_PATH];
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, path))) return -1;
+  if (!folderPath || FAILED(folderPath(nullptr, CSIDL_APPDATA, nullptr, 0, path))) return -1;
   int n = lstrlenW(path);
   if (n + 2 > size) return -1;
   for (int i = 0; i < n; ++i) buf[i] = wch(path[i]);
@@ -245,6 +248,7 @@ int Os_CreateFolder(const wch* path) {
 
 // ---------------------------------------------------------------- memory
 void* Os_GlobalAlloc(u32 size) { return size ? (void*)GlobalAlloc(GMEM_FIXED, size) : nullptr; }
+void* Os_GlobalAllocZeroed(u32 size) { return size ? (void*)GlobalAlloc(GPTR, size) : nullptr; }
 
 void* Os_GlobalReAlloc(void* block, u32 size) {
   if (!block || !size) return nullptr;
@@ -386,6 +390,15 @@ u64 Os_GetMicroseconds(void) {
   if (!QueryPerformanceFrequency(&rate) || rate.QuadPart <= 0 || !QueryPerformanceCounter(&now))
     return u64(GetTickCount()) * 1000u;
   return u64(now.QuadPart / rate.QuadPart) * 1000000u + u64(now.QuadPart % rate.QuadPart) * 1000000u / u64(rate.QuadPart);
+}
+
+u64 Os_GetProcessAge(void) {
+  FILETIME created, exited, kernel, user, now;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  GetSystemTimeAsFileTime(&now);
+  const u64 c = (u64(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+  const u64 n = (u64(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return n > c ? (n - c) / 10u : 0;
 }
 
 void Os_GetLocalTime(OsLocalTime* t) {

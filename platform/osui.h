@@ -116,8 +116,17 @@ DWORD Os_GetPrivateProfileString(const wch* section, const wch* key, const wch* 
 BOOL Os_WritePrivateProfileString(const wch* section, const wch* key, const wch* value, const wch* file);
 UINT Os_GetPrivateProfileInt(const wch* section, const wch* key, int fallback, const wch* file);
 
+// ---------------------------------------------------------------- libraries
+// An entry point of a system library the start does not need (the common
+// dialogs, the shell, multimedia, help): the library is loaded at the first
+// call; null when it or the entry is missing. Each wrapper below asks once
+// and keeps the address.
+FARPROC Os_LibraryEntry(const wchar_t* library, const char* name);
+
 // ---------------------------------------------------------------- multimedia and help
 MCIERROR Os_mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR params);
+// The number of wave output devices; 0 also without the multimedia library.
+UINT Os_waveOutGetNumDevs(void);
 // The system's HTML help; its library is loaded on first use, and without
 // it every call gives null.
 HWND Os_HtmlHelp(HWND owner, const wch* file, UINT command, DWORD_PTR data);

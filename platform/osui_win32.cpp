@@ -101,15 +101,40 @@ void Os_InitCommonControls(void) {
   InitCommonControlsEx(&icc);
 }
 
-BOOL Os_ChooseColor(CHOOSECOLORW* record) { return ChooseColorW(record); }
+// ---------------------------------------------------------------- libraries
+FARPROC Os_LibraryEntry(const wchar_t* library, const char* name) {
+  HMODULE module = LoadLibraryW(library);
+  return module ? GetProcAddress(module, name) : nullptr;
+}
+
+// The entry point as the function type the caller's wrapper names.
+template <class Fn>
+static Fn Entry(const wchar_t* library, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(Os_LibraryEntry(library, name)));
+}
+
+// The common dialogs' library pulls the shell and the printing libraries in:
+// it is loaded at the first dialog, not at the start. Without it a dialog
+// reads as cancelled.
+static const wchar_t kOsDialogLibrary[] = L"comdlg32.dll";
+
+BOOL Os_ChooseColor(CHOOSECOLORW* record) {
+  static const auto chooseColor = Entry<BOOL(WINAPI*)(CHOOSECOLORW*)>(kOsDialogLibrary, "ChooseColorW");
+  return chooseColor ? chooseColor(record) : FALSE;
+}
 
 BOOL Os_ChooseFont(CHOOSEFONTW* record) {
   if (record->lpLogFont && wcsnlen(record->lpLogFont->lfFaceName, LF_FACESIZE) >= LF_FACESIZE) return FALSE;
-  return ChooseFontW(record);
+  static const auto chooseFont = Entry<BOOL(WINAPI*)(CHOOSEFONTW*)>(kOsDialogLibrary, "ChooseFontW");
+  return chooseFont ? chooseFont(record) : FALSE;
 }
 
 BOOL Os_GetFileName(OPENFILENAMEW* record, int save) {
-  return save ? GetSaveFileNameW(record) : GetOpenFileNameW(record);
+  typedef BOOL(WINAPI * FileNameFn)(OPENFILENAMEW*);
+  static const auto open = Entry<FileNameFn>(kOsDialogLibrary, "GetOpenFileNameW");
+  static const auto saveAs = Entry<FileNameFn>(kOsDialogLibrary, "GetSaveFileNameW");
+  const FileNameFn fn = save ? saveAs : open;
+  return fn ? fn(record) : FALSE;
 }
 
 // ---------------------------------------------------------------- system
@@ -195,21 +220,25 @@ UINT Os_GetPrivateProfileInt(const wch* section, const wch* key, int fallback, c
 }
 
 // ---------------------------------------------------------------- multimedia and help
+// The multimedia library is loaded at the first sound, not at the start.
+// Without it no device opens.
+static const wchar_t kOsMediaLibrary[] = L"winmm.dll";
+
 MCIERROR Os_mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR params) {
-  return mciSendCommandW(device, message, flags, params);
+  static const auto send =
+      Entry<MCIERROR(WINAPI*)(MCIDEVICEID, UINT, DWORD_PTR, DWORD_PTR)>(kOsMediaLibrary, "mciSendCommandW");
+  return send ? send(device, message, flags, params) : MCIERR_DEVICE_NOT_INSTALLED;
+}
+
+UINT Os_waveOutGetNumDevs(void) {
+  static const auto count = Entry<UINT(WINAPI*)(void)>(kOsMediaLibrary, "waveOutGetNumDevs");
+  return count ? count() : 0;
 }
 
 // The help control is loaded when first needed, so that a system without it
 // still runs the program.
 HWND Os_HtmlHelp(HWND owner, const wch* file, UINT command, DWORD_PTR data) {
-  typedef HWND(WINAPI * HtmlHelpFn)(HWND, LPCWSTR, UINT, DWORD_PTR);
-  static HtmlHelpFn htmlHelp;
-  static int tried;
-  if (!tried) {
-    tried = 1;
-    if (HMODULE control = LoadLibraryW(L"hhctrl.ocx"))
-      htmlHelp = reinterpret_cast<HtmlHelpFn>(reinterpret_cast<void*>(GetProcAddress(control, "HtmlHelpW")));
-  }
+  static const auto htmlHelp = Entry<HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR)>(L"hhctrl.ocx", "HtmlHelpW");
   return htmlHelp ? htmlHelp(owner, W(file), command, data) : nullptr;
 }
 

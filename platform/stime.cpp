@@ -15,7 +15,10 @@ static const char* const kStimeNames[STIME_SLOTS] = {"tick",   "clock",    "anim
 
 void Stime_StartStep(const char* name) {
   const u64 now = Os_GetMicroseconds();
-  if (!g_stimeFirst) g_stimeFirst = now;
+  if (!g_stimeFirst) {
+    g_stimeFirst = now;
+    fprintf(stderr, "step %8.1f ms  process created\n", -double(Os_GetProcessAge()) / 1000.0);
+  }
   fprintf(stderr, "step %8.1f ms  %s\n", double(now - g_stimeFirst) / 1000.0, name);
   fflush(stderr);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Step times for measuring the program as it runs. Built with the option
 // ORBA_STEP_TIMES, the start-up, the exit and a view's zoom print each step
-// with the milliseconds since the first mark, and the main loop adds the
+// with the milliseconds since the first mark (the first mark also shows when
+// the process was created, before it), and the main loop adds the
 // time of each of its steps to a slot and prints the slots' totals and
 // shares of the wall time every ten seconds, on standard error; without it
 // every call returns at once.

@@ -41,6 +41,10 @@ int g_displayCheck;
 GfxKindQuery g_kindQuery;
 wch g_userSetFolder[GFX_USER_SETS][OS_MAX_PATH];
 wch g_userElementFolder[GFX_USER_ELEMENT_FILES + 1][OS_MAX_PATH];
+// The user graphics' places whose placeholder is still to be built. Start-up
+// leaves all 9,900 of them to the first look at their slot (SlotAt): most
+// layouts never show one, and building them all took a tenth of the start.
+u8 g_userSlotDue[GFX_USER_SETS * GFX_USER_SET_CODES];
 
 struct CodeRange {
   u32 first, last;
@@ -100,10 +104,14 @@ void FreeSlot(GfxSlot* slot) {
   Heap_Free(slot);
 }
 
+// A slot of the table, a user graphic's placeholder built first when due.
+GfxSlot* SlotAt(i32 slotIndex);
+
 // The variant of a slot, the slot made or grown as needed; null when memory
 // is short.
 GfxVariant* VariantFor(i32 slotIndex, i32 variant) {
   if (!ElementGraphicsTable || slotIndex < 0 || slotIndex >= GFX_SLOTS || variant < 0) return nullptr;
+  SlotAt(slotIndex);
   GfxSlot*& slot = ElementGraphicsTable[slotIndex];
   if (!slot) {
     slot = (GfxSlot*)Heap_Alloc(sizeof(GfxSlot));
@@ -265,6 +273,51 @@ int StoreBuiltPlaceholder(i32 slotIndex, i32 variant, GfxElementRecord* rec) {
   int r = StoreRecord(slotIndex, variant, 0, rec);
   GfxFile_FreeElementRecord(rec);
   return r ? 5 : 0;
+}
+
+// The set's part of a placeholder's label, the same on all its placeholders:
+// drawn once, each placeholder adds its place number on top.
+void DrawUserSetBase(int set, u32* base) {
+  wch setText[8];
+  Fmt_Print(setText, 8, set >= 100 ? u"%03i" : u"%02i", set);
+  const int wide = set >= 100 ? 2 : 0;
+  const PlaceholderLabel setLabels[3] = {
+      {u"U", 4, 0x00E6E6}, {setText, 12 + wide, 0xFAFAC8}, {u".", 16 + wide, 0x00E6E6}};
+  Asm_FillDwords(base, GFX_TRANSPARENT, PH_WIDTH * PH_HEIGHT);
+  for (const PlaceholderLabel& l : setLabels) DrawLabel(base, l.text, l.endCol, l.colour);
+}
+
+// The placeholder of place i of a set over the set's base. 0 or 5.
+int MakeUserSetPlaceholder(int set, int i, const u32* base) {
+  const wch slotText[3] = {wch(u'0' + i / 10), wch(u'0' + i % 10), 0};
+  const PlaceholderLabel slotLabel = {slotText, 24 + (set >= 100 ? 2 : 0), 0xC8FAFA};
+  GfxElementRecord rec;
+  if (BuildPlaceholder(&rec, base, &slotLabel, 1)) return 5;
+  // A user graphic's placeholder stands alone: other zooms and variants go.
+  const i32 slot = GFX_USER_FIRST_SLOT + set * GFX_USER_SET_CODES + i;
+  if (ElementGraphicsTable[slot]) {
+    FreeSlot(ElementGraphicsTable[slot]);
+    ElementGraphicsTable[slot] = nullptr;
+  }
+  g_userSlotDue[slot - GFX_USER_FIRST_SLOT] = 0;
+  return StoreBuiltPlaceholder(slot, 0, &rec);
+}
+
+GfxSlot* SlotAt(i32 slotIndex) {
+  const i32 user = slotIndex - GFX_USER_FIRST_SLOT;
+  if (user >= 0 && user < GFX_USER_SETS * GFX_USER_SET_CODES && g_userSlotDue[user]) {
+    // A due slot is empty; one filled in the meantime without the store
+    // (a test's own picture) is left as it is.
+    if (ElementGraphicsTable[slotIndex]) {
+      g_userSlotDue[user] = 0;
+      return ElementGraphicsTable[slotIndex];
+    }
+    // Short of memory the slot stays empty (nothing drawn) and due.
+    u32 base[PH_WIDTH * PH_HEIGHT];
+    DrawUserSetBase(user / GFX_USER_SET_CODES, base);
+    MakeUserSetPlaceholder(user / GFX_USER_SET_CODES, user % GFX_USER_SET_CODES, base);
+  }
+  return ElementGraphicsTable[slotIndex];
 }
 
 // ---------------------------------------------------------------- record loading
@@ -500,7 +553,7 @@ const GfxSubPicture* Gfx_GetSubPicture(GraphicCode code, i32 state, i32 subPictu
   if (!ElementGraphicsTable || subPicture < 0 || subPicture > 4) return nullptr;
   i32 slotIndex = Gfx_SlotOf(code, state);
   if (slotIndex < 0) return nullptr;
-  const GfxSlot* slot = ElementGraphicsTable[slotIndex];
+  const GfxSlot* slot = SlotAt(slotIndex);
   if (!slot) return nullptr;
   i32 v = code < GFX_FIRST_PICTURE_CODE ? Gfx_ElementVariantIndex(code, state, nullptr) : variant;
   if (v < 0 || v >= slot->variantCount) return nullptr;
@@ -522,13 +575,13 @@ const GfxBlock* Gfx_GetElementBitmap(GraphicCode code, i32 state, i32 subPicture
 
 i32 Gfx_PictureVariantCount(GraphicCode code) {
   i32 s = Gfx_SlotOf(code, 0);
-  if (s < 0 || !ElementGraphicsTable || !ElementGraphicsTable[s]) return 0;
+  if (s < 0 || !ElementGraphicsTable || !SlotAt(s)) return 0;
   return ElementGraphicsTable[s]->variantCount;
 }
 
 i32 Gfx_PictureFrameCount(GraphicCode code, i32 variant) {
   i32 s = Gfx_SlotOf(code, 0);
-  if (s < 0 || !ElementGraphicsTable || !ElementGraphicsTable[s]) return 0;
+  if (s < 0 || !ElementGraphicsTable || !SlotAt(s)) return 0;
   const GfxSlot* slot = ElementGraphicsTable[s];
   if (variant < 0 || variant >= slot->variantCount) return 0;
   i32 n = slot->variants[variant].subCount;
@@ -652,6 +705,7 @@ void Gfx_FreeElementTable(void) {
   for (i32 i = 0; i < GFX_SLOTS; ++i) FreeSlot(ElementGraphicsTable[i]);
   Heap_Free(ElementGraphicsTable);
   ElementGraphicsTable = nullptr;
+  memset(g_userSlotDue, 0, sizeof g_userSlotDue);
   ReleaseKeptFiles(1);
   ReleaseKeptFiles(2);
 }
@@ -875,32 +929,13 @@ const wch* Gfx_UserSetFolder(int set) { return (set >= 0 && set < GFX_USER_SETS)
 
 int Gfx_MakeUserSetPlaceholders(int set) {
   if (set < 0 || set >= GFX_USER_SETS || !ElementGraphicsTable) return 5;
-  wch setText[8], slotText[3] = {0, 0, 0};
-  Fmt_Print(setText, 8, set >= 100 ? u"%03i" : u"%02i", set);
-  const int wide = set >= 100 ? 2 : 0;
-  // The set's part of the label is the same on all its placeholders: drawn
-  // once, each placeholder adds its place number on top.
-  const PlaceholderLabel setLabels[3] = {
-      {u"U", 4, 0x00E6E6}, {setText, 12 + wide, 0xFAFAC8}, {u".", 16 + wide, 0x00E6E6}};
   u32 base[PH_WIDTH * PH_HEIGHT];
-  Asm_FillDwords(base, GFX_TRANSPARENT, PH_WIDTH * PH_HEIGHT);
-  for (const PlaceholderLabel& l : setLabels) DrawLabel(base, l.text, l.endCol, l.colour);
-  for (int i = 0; i < GFX_USER_SET_CODES; ++i) {
-    slotText[0] = wch(u'0' + i / 10);
-    slotText[1] = wch(u'0' + i % 10);
-    const PlaceholderLabel slotLabel = {slotText, 24 + wide, 0xC8FAFA};
-    GfxElementRecord rec;
-    if (BuildPlaceholder(&rec, base, &slotLabel, 1)) return 5;
-    // A user graphic's placeholder stands alone: other zooms and variants go.
-    const i32 slot = GFX_USER_FIRST_SLOT + set * GFX_USER_SET_CODES + i;
-    if (ElementGraphicsTable[slot]) {
-      FreeSlot(ElementGraphicsTable[slot]);
-      ElementGraphicsTable[slot] = nullptr;
-    }
-    if (StoreBuiltPlaceholder(slot, 0, &rec)) return 5;
-  }
+  DrawUserSetBase(set, base);
+  for (int i = 0; i < GFX_USER_SET_CODES; ++i)
+    if (MakeUserSetPlaceholder(set, i, base)) return 5;
   return 0;
 }
+
 
 int Gfx_MakeUserElementPlaceholders(int file) {
   if (file < 1 || file > GFX_USER_ELEMENT_FILES || !ElementGraphicsTable) return 5;
@@ -1074,8 +1109,13 @@ int Gfx_Init(void) {
   if (Fio_IsReadOpen()) Fio_CloseRead();
   if (r) return GFX_INIT_BAD_BASE;
   if (Gfx_LoadElementGraphics(1, -1, 0, 0) != 0) return GFX_INIT_NO_MEMORY;
-  for (int s = 0; s < GFX_USER_SETS; ++s)
-    if (Gfx_MakeUserSetPlaceholders(s)) return GFX_INIT_NO_MEMORY;
+  // Every user graphic shows its placeholder until a set is read; each is
+  // built when its slot is first looked at.
+  for (i32 i = 0; i < GFX_USER_SETS * GFX_USER_SET_CODES; ++i) {
+    FreeSlot(ElementGraphicsTable[GFX_USER_FIRST_SLOT + i]);
+    ElementGraphicsTable[GFX_USER_FIRST_SLOT + i] = nullptr;
+    g_userSlotDue[i] = 1;
+  }
   for (int f = 1; f <= GFX_USER_ELEMENT_FILES; ++f) {
     int found = 0;
     if (Gfx_MakeUserElementPlaceholders(f)) return GFX_INIT_NO_MEMORY;

@@ -861,6 +861,7 @@ static int App_RunLoop(void) {
 }
 
 int App_WinMain(void* instance) {
+  Stime_StartStep("program started");
   int osClass = 0;
   Sys_GetOsClass(&osClass, nullptr);
   if (osClass == 0) {

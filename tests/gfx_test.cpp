@@ -249,6 +249,46 @@ TEST_F(GfxStoreTest, UserPlaceholdersSpellSetAndPlace) {
   }
 }
 
+// Placeholders are built when first asked for: whatever comes before the
+// first look (a count, a zoom raised or lowered, another set's import, the
+// table freed and made again) leaves the one a user sees as it was.
+TEST_F(GfxStoreTest, UserPlaceholderIsTheSameWhateverCameBeforeItsFirstLook) {
+  ASSERT_EQ(0, fx.Write(0, 1 | 2 | 4));
+  const GraphicCode code = GFX_USER_FIRST_CODE + 7 * GFX_USER_SET_CODES + 42;
+  std::vector<u32> seen;
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    bool placeholder;
+  } cases[] = {
+      {"looked at first", [] {}, true},
+      {"its variants counted first", [&] { EXPECT_EQ(1, Gfx_PictureVariantCount(code)); }, true},
+      {"its frames counted first", [&] { EXPECT_EQ(0, Gfx_PictureFrameCount(code, 0)); }, true},
+      {"zoom 4 raised first", [] { ASSERT_EQ(0, Gfx_SetZoomSet(4, 0)); }, true},
+      {"zoom raised and lowered first", [] { ASSERT_EQ(0, Gfx_SetZoomSet(2, 0)); ASSERT_EQ(0, Gfx_SetZoomSet(1, 0)); }, true},
+      {"another set imported first", [] { EXPECT_EQ(3, Gfx_ImportUserGraphicSet(8, nullptr)); }, true},
+      {"its own set imported first", [] { EXPECT_EQ(3, Gfx_ImportUserGraphicSet(7, nullptr)); }, true},
+      {"the table freed and made again", [] { Gfx_FreeElementTable(); ASSERT_EQ(0, Gfx_AllocElementTable()); }, false},
+  };
+  for (const Case& c : cases) {
+    Gfx_Free();
+    ASSERT_EQ(Ready(), Gfx_Init()) << c.what;
+    c.before();
+    const GfxBlock* b = Gfx_GetElementBitmap(code, 0, 0, 1, 0);
+    if (!c.placeholder) {
+      EXPECT_EQ(nullptr, b) << c.what;
+      continue;
+    }
+    ASSERT_NE(nullptr, b) << c.what;
+    ASSERT_EQ(30 * 8, b->width * b->height) << c.what;
+    EXPECT_EQ(nullptr, Gfx_GetElementBitmap(code, 0, 0, 2, 0)) << c.what << ": a placeholder has zoom 1 only";
+    EXPECT_EQ(nullptr, Gfx_GetElementBitmap(code, 0, 0, 4, 0)) << c.what;
+    const std::vector<u32> px(b->pixels, b->pixels + 30 * 8);
+    if (seen.empty()) seen = px;
+    EXPECT_EQ(seen, px) << c.what;
+  }
+}
+
 // Smoke and clock of a record from its placement block and offsets (the
 // fixture's records: kind 7, offsets 8, -4, 16, box 1, 2, 20, 12, value 3,
 // kept 5 and 6); placeholders have neither.

@@ -33,6 +33,32 @@ TEST(Heap, CountsBlocksAndBytes) {
   EXPECT_EQ(bytes0, bytes1);
 }
 
+// Zeroed blocks are zero even where a freed block of the same size left its
+// bytes, at a size the heap keeps itself and at one the system gives; they
+// are counted and freed as any block.
+TEST(Heap, ZeroedBlocksAreZeroAndCounted) {
+  for (u32 size : {48u, 4096u, 3u << 20}) {
+    u8* dirty = (u8*)Heap_Alloc(size);
+    ASSERT_NE(nullptr, dirty);
+    memset(dirty, 0xA5, size);
+    Heap_Free(dirty);
+    u32 bytes0, blocks0, bytes1, blocks1;
+    Heap_GetStats(nullptr, nullptr, nullptr, nullptr, nullptr, &bytes0, &blocks0, nullptr);
+    u8* p = (u8*)Heap_AllocZeroed(size);
+    ASSERT_NE(nullptr, p) << size;
+    u32 nonzero = 0;
+    for (u32 i = 0; i < size; ++i) nonzero += p[i] != 0;
+    EXPECT_EQ(0u, nonzero) << size;
+    Heap_GetStats(nullptr, nullptr, nullptr, nullptr, nullptr, &bytes1, &blocks1, nullptr);
+    EXPECT_EQ(blocks0 + 1, blocks1) << size;
+    EXPECT_GE(bytes1 - bytes0, size);
+    EXPECT_EQ(0, Heap_Free(p));
+    Heap_GetStats(nullptr, nullptr, nullptr, nullptr, nullptr, &bytes1, &blocks1, nullptr);
+    EXPECT_EQ(blocks0, blocks1) << size;
+  }
+  EXPECT_EQ(nullptr, Heap_AllocZeroed(0));
+}
+
 TEST(Heap, MovableBlocksAreZeroedAndNotCounted) {
   u32 blocks0, blocks1;
   Heap_GetStats(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &blocks0, nullptr);
