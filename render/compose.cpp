@@ -674,26 +674,36 @@ static int TrainsFromBelow(int zoom, i32 level, i32 y, i32 x, const CellPicture&
 // names its neighbour at one distance, which places the picture's boxes in
 // one window.
 static u64 StepsDrawn(const CellPicture& p, int zoom) {
-  enum { kAbove = 1, kRows = 8 };
+  enum { kAbove = 1, kRows = 8, kLayers = 8 };
+  // The steps of each layer by the neighbour's distance (row * 3 + column).
+  struct StepsByPlace {
+    u64 of[kLayers][kRows * 3];
+  };
+  static const StepsByPlace kByPlace = [] {
+    StepsByPlace t{};
+    for (u32 k = 0; k < kCellStepsFirst + sizeof kCellSteps / sizeof kCellSteps[0]; ++k) {
+      const LayerStep& s = k < kCellStepsFirst ? kLayerOrder[k] : kCellSteps[k - kCellStepsFirst];
+      if (s.layer >= 0 && s.layer < kLayers) t.of[s.layer][(s.dy + kAbove) * 3 + s.dx + 1] |= u64(1) << k;
+    }
+    return t;
+  }();
   PictureBox boxes[5];
   const int n = PictureBoxes(p, zoom, boxes);
-  if (!n) return 0;
-  u32 meets[kRows * 3];  // bit b: box b meets the window of the neighbour at that distance
-  for (int at = 0; at < kRows * 3; ++at) {
-    meets[at] = 0;
-    for (int b = 0; b < n; ++b)
-      if (Spr_BoxMeetsWindow(boxes[b].x, boxes[b].y, boxes[b].width, boxes[b].height, boxes[b].zoom,
-                             -32 * (at % 3 - 1), 16 * (at / 3 - kAbove)))
-        meets[at] |= 1u << b;
-  }
   u64 steps = 0;
-  for (u32 k = 0; k < kCellStepsFirst + sizeof kCellSteps / sizeof kCellSteps[0]; ++k) {
-    const LayerStep& s = k < kCellStepsFirst ? kLayerOrder[k] : kCellSteps[k - kCellStepsFirst];
-    if (s.layer == kTrainsFromBelow) continue;
-    u32 ofLayer = 0;
-    for (int b = 0; b < n; ++b)
-      if (boxes[b].layer == s.layer) ofLayer |= 1u << b;
-    if (meets[(s.dy + kAbove) * 3 + s.dx + 1] & ofLayer) steps |= u64(1) << k;
+  for (int b = 0; b < n; ++b) {
+    const PictureBox& box = boxes[b];
+    if (box.layer < 0 || box.layer >= kLayers) continue;
+    // A box meets a window where it meets both its columns and its rows:
+    // the neighbours' columns and rows are tested apart.
+    u32 columns = 0, rows = 0;
+    for (int c = 0; c < 3; ++c)
+      if (Spr_BoxMeetsWindow(box.x, 0, box.width, 1, box.zoom, -32 * (c - 1), 0)) columns |= 1u << c;
+    for (int r = 0; r < kRows; ++r)
+      if (Spr_BoxMeetsWindow(0, box.y, 1, box.height, box.zoom, 0, 16 * (r - kAbove))) rows |= 1u << r;
+    for (int r = 0; r < kRows; ++r)
+      if (rows >> r & 1)
+        for (int c = 0; c < 3; ++c)
+          if (columns >> c & 1) steps |= kByPlace.of[box.layer][r * 3 + c];
   }
   return steps;
 }
