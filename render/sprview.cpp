@@ -110,9 +110,16 @@ void Spr_Transfer(int zoom, int target, i32 x, i32 y, int gridFlags, int overlay
     int c0 = x < 0 ? -x : 0, c1 = x + W > w->backWidth ? w->backWidth - x : W;
     int r0 = y < 0 ? -y : 0, r1 = y + H > w->backHeight ? w->backHeight - y : H;
     // The buffer's rows run from the bottom, the view's from the top.
-    if (c0 < c1 && r0 < r1)
-      Spr_ShadeRows(Spr_BufferPixels(zoom) + (H - 1 - r0) * W + c0, -W, w->back + i64(y + r0) * w->backWidth + x + c0,
-                    w->backWidth, c1 - c0, r1 - r0, mode);
+    if (c0 < c1 && r0 < r1) {
+      const CellPixel* src = Spr_BufferPixels(zoom) + (H - 1 - r0) * W + c0;
+      u32* dst = w->back + i64(y + r0) * w->backWidth + x + c0;
+      if (mode == 0 && Spr_BufferPlain(zoom)) {
+        // A kept ground of plain colours (most cells of a view) is copied.
+        for (int r = r0; r < r1; ++r, src -= W, dst += w->backWidth) Asm_CopyDwords(dst, src, u32(c1 - c0));
+      } else {
+        Spr_ShadeRows(src, -W, dst, w->backWidth, c1 - c0, r1 - r0, mode);
+      }
+    }
     LeaveView(w);
     return;
   }
