@@ -29,6 +29,18 @@ const GfxBlock* Spr_ChooseBlock(const GfxSubPicture* sp, int picture, int zoom, 
   return b1;
 }
 
+// The write rule over a run of n pixels without a branch per pixel (every
+// pixel is written, most with what it held), which the compiler turns into
+// vector code.
+static inline void BlitRun(const u32* __restrict src, CellPixel* __restrict dst, int n, u32 bg) {
+  for (int c = 0; c < n; ++c) {
+    const u32 v = src[c], t = dst[c];
+    const u32 dark = t == SPR_TRANSPARENT ? u32(SPR_DARKEN) : t | 0x80000000u;
+    const u32 marked = v == SPR_DARKEN ? dark : v == SPR_BACKGROUND ? bg : t;
+    dst[c] = (v & 0x80000000u) ? marked : v;
+  }
+}
+
 void Spr_BlitBlock(int zoom, int wx, int wy, const GfxBlock* b) {
   ORBA_CHECK(zoom == 1 || zoom == 2 || zoom == 4);
   if (!b || !b->pixels) return;
@@ -40,18 +52,8 @@ void Spr_BlitBlock(int zoom, int wx, int wy, const GfxBlock* b) {
   int r0 = y0 < 0 ? -y0 : 0, r1 = y0 + h > H ? H - y0 : h;  // rows from the bottom of the picture
   if (c0 >= c1 || r0 >= r1) return;
   u32 bg = Spr_CurrentBackground();
-  for (int r = r0; r < r1; ++r) {
-    const u32* __restrict src = b->pixels + (h - 1 - r) * w;  // picture rows are stored top first
-    CellPixel* __restrict dst = buf + (y0 + r) * W + x0;
-    // The write rule without a branch per pixel (every pixel is written,
-    // most with what it held), which the compiler turns into vector code.
-    for (int c = c0; c < c1; ++c) {
-      const u32 v = src[c], t = dst[c];
-      const u32 dark = t == SPR_TRANSPARENT ? u32(SPR_DARKEN) : t | 0x80000000u;
-      const u32 marked = v == SPR_DARKEN ? dark : v == SPR_BACKGROUND ? bg : t;
-      dst[c] = (v & 0x80000000u) ? marked : v;
-    }
-  }
+  // Picture rows are stored top first.
+  for (int r = r0; r < r1; ++r) BlitRun(b->pixels + (h - 1 - r) * w + c0, buf + (y0 + r) * W + x0 + c0, c1 - c0, bg);
 }
 
 void Spr_BlitPieceZoom1(int wx, int wy, const GfxBlock* b) { Spr_BlitBlock(1, wx, wy, b); }
@@ -316,6 +318,26 @@ void DrawCrosswise(const TrnCellPart* p, const VehicleRecord* rec, int L, int fi
   CellPixel* const buf = Spr_Buffer(zoom);
   const int W = Spr_BufferWidth(zoom);
   const u32 bg = Spr_CurrentBackground();
+  if (side && !(f & (kFalling | kRising))) {
+    // Along straight track every column stands on one row: the picture is
+    // copied row by row. Buffer column X shows stored column
+    // first * pz + (X - start * Z) / fz, so with fz 1 a row is one run.
+    const int k0 = std::max(0, -span.start), k1 = std::min(n, 32 - span.start);
+    const int up0 = std::max(0, -baseZ), up1 = std::min(height * Z, rows - baseZ);
+    if (k0 >= k1 || up0 >= up1) return;
+    const int X0 = (span.start + k0) * Z, width = (k1 - k0) * Z;
+    const u32* const left = side + (span.first + k0) * s.pz;
+    for (int up = up0; up < up1; ++up) {
+      const u32* src = left + (Az - 1 - (up >> fzShift)) * Lz;
+      CellPixel* t = buf + (baseZ + up) * W + X0;
+      if (fzShift == 0) {
+        BlitRun(src, t, width, bg);
+        continue;
+      }
+      for (int i = 0; i < width; ++i) Spr_PutPixel(t + i, src[i >> fzShift], bg);
+    }
+    return;
+  }
   for (int k = 0; k < n; ++k) {
     const int col = span.start + k;
     if (col < 0 || col > 31) continue;

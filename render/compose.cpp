@@ -55,6 +55,7 @@ static int IsBufferZoom(int zoom) { return zoom == 1 || zoom == 2 || zoom == 4; 
 // which the first Spr_Buffer does; a cell drawn over nothing but its kept
 // ground is transferred from the tile itself.
 static const CellPixel* g_takenTile[3];
+static int g_takenPlain[3];
 static int BufferIndex(int zoom) { return zoom == 4 ? 2 : zoom == 2 ? 1 : 0; }
 static CellPixel* BufferOf(int zi) { return zi == 2 ? g_bufs.buf4 : zi == 1 ? g_bufs.buf2 : g_bufs.buf1; }
 
@@ -76,14 +77,20 @@ static CellPixel* BufferToOverwrite(int zoom) {
   return BufferOf(zi);
 }
 
-void Spr_TakeTile(int zoom, const CellPixel* tile) {
+void Spr_TakeTile(int zoom, const CellPixel* tile, int plain) {
   ORBA_CHECK(IsBufferZoom(zoom));
   g_takenTile[BufferIndex(zoom)] = tile;
+  g_takenPlain[BufferIndex(zoom)] = plain;
 }
 
 const CellPixel* Spr_BufferPixels(int zoom) {
   const int zi = BufferIndex(zoom);
   return g_takenTile[zi] ? g_takenTile[zi] : BufferOf(zi);
+}
+
+int Spr_BufferPlain(int zoom) {
+  const int zi = BufferIndex(zoom);
+  return g_takenTile[zi] && g_takenPlain[zi];
 }
 
 int Spr_BuffersIntact(void) {
@@ -247,7 +254,8 @@ static struct {
   i32 x0, y0, w, h, level;
   CellPicture* pictures;  // made on the first picture asked for
   u8* known;              // per cell: 0, else 1 (2) found with symbols shown (hidden)
-  u64* reach;             // per cell: the steps its picture draws in (WindowReach)
+  u64* reach;             // per cell: the steps its picture draws in (as a neighbour)
+  u64* steps;             // per cell: the steps its composition takes (WindowSteps)
   int reachTag;           // 0, else the zoom and symbol tag the steps were found for
 } g_codeWindow;
 
@@ -260,7 +268,7 @@ int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level) {
   const i32 w = x1 - x0 + 1, h = y1 - y0 + 1;
   for (i32 r = 0; r < h; ++r)
     for (i32 c = 0; c < w; ++c) codes[r * w + c] = LookUpCellCode(x0 + c, y0 + r, level);
-  g_codeWindow = {codes, x0, y0, w, h, level, nullptr, nullptr, nullptr, 0};
+  g_codeWindow = {codes, x0, y0, w, h, level, nullptr, nullptr, nullptr, nullptr, 0};
   return 1;
 }
 
@@ -269,6 +277,7 @@ void Spr_EndCodeWindow(void) {
   if (g_codeWindow.pictures) Heap_Free(g_codeWindow.pictures);
   if (g_codeWindow.known) Heap_Free(g_codeWindow.known);
   if (g_codeWindow.reach) Heap_Free(g_codeWindow.reach);
+  if (g_codeWindow.steps) Heap_Free(g_codeWindow.steps);
   g_codeWindow = {};
 }
 
@@ -489,9 +498,10 @@ static int WindowPicturesReady(void) {
     g.pictures = static_cast<CellPicture*>(Heap_Alloc(n * u32(sizeof(CellPicture))));
     g.known = static_cast<u8*>(Heap_Alloc(n));
     g.reach = static_cast<u64*>(Heap_Alloc(n * u32(sizeof(u64))));
+    g.steps = static_cast<u64*>(Heap_Alloc(n * u32(sizeof(u64))));
     if (g.known) memset(g.known, 0, n);
   }
-  return g.pictures && g.known && g.reach;
+  return g.pictures && g.known && g.reach && g.steps;
 }
 
 // The window's index of the cell (x, y) holding `code`, with the cell's
@@ -554,7 +564,7 @@ static const LayerStep kLayerOrder[] = {
 static const LayerStep kCellSteps[] = {{0, 0, 4}, {0, 0, 3}, {0, -1, 2}, {1, -1, 2}, {-1, -1, 2}};
 enum : u32 { kCellStepsFirst = sizeof kLayerOrder / sizeof kLayerOrder[0] };
 static_assert(kCellStepsFirst + sizeof kCellSteps / sizeof kCellSteps[0] <= 64, "every step is a bit of one word");
-static const u64* WindowReach(i32 x, i32 y, i32 w, i32 h, i32 level, int zoom, int hidden);
+static const u64* WindowSteps(i32 x, i32 y, i32 rows, i32 level, int zoom, int hidden);
 
 static void LayerOf(const LayerStep& s, int zoom, i32 level, i32 y, i32 x, int hidden) {
   const i32 cx = x + s.dx, cy = y + s.dy;
@@ -619,11 +629,8 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   }
   // Inside the window a layer whose picture reaches no pixel of the cell
   // is passed over.
-  const u64* near = WindowReach(x - 1, y - 1, 3, 2, level, zoom, hidden);
-  auto reaches = [&](u32 k) {
-    const LayerStep& s = kCellSteps[k - kCellStepsFirst];
-    return !near || (near[(s.dy + 1) * g_codeWindow.w + s.dx + 1] >> k & 1);
-  };
+  const u64* steps = WindowSteps(x, y, 2, level, zoom, hidden);
+  auto reaches = [&](u32 k) { return !steps || (*steps >> k & 1); };
   int drew = 0;
   if (code != CELL_EMPTY && reaches(kCellStepsFirst)) {
     drew = DrawPictureLayer(PictureAt(code, level, y, x, hidden), zoom, y, x, 4, 0, 0);
@@ -669,56 +676,94 @@ static int TrainsFromBelow(int zoom, i32 level, i32 y, i32 x, const CellPicture&
   return 1;
 }
 
+// A step of the layer order or of a cell's own composition names a
+// neighbour at one distance from the composed cell: 3 columns (left, the
+// cell's own, right) by 8 rows (the row above, the cell's own, six below).
+enum { kStepAbove = 1, kStepRows = 8, kStepPlaces = kStepRows * 3, kStepLayers = 8 };
+static int StepPlace(const LayerStep& s) { return (s.dy + kStepAbove) * 3 + s.dx + 1; }
+struct StepsByPlace {
+  u64 ofLayer[kStepLayers][kStepPlaces];  // the steps of each layer
+  u64 all[kStepPlaces];                    // every step of a picture there
+};
+static const StepsByPlace& StepsOfPlaces(void) {
+  static const StepsByPlace kByPlace = [] {
+    StepsByPlace t{};
+    for (u32 k = 0; k < kCellStepsFirst + sizeof kCellSteps / sizeof kCellSteps[0]; ++k) {
+      const LayerStep& s = k < kCellStepsFirst ? kLayerOrder[k] : kCellSteps[k - kCellStepsFirst];
+      if (s.layer < 0 || s.layer >= kStepLayers) continue;
+      t.ofLayer[s.layer][StepPlace(s)] |= u64(1) << k;
+      t.all[StepPlace(s)] |= u64(1) << k;
+    }
+    return t;
+  }();
+  return kByPlace;
+}
+
 // The steps of the layer order in which a picture draws anything when it
 // is the neighbour the step names. Wherever the composed cell lies, a step
 // names its neighbour at one distance, which places the picture's boxes in
 // one window.
 static u64 StepsDrawn(const CellPicture& p, int zoom) {
-  enum { kAbove = 1, kRows = 8 };
+  const StepsByPlace& byPlace = StepsOfPlaces();
   PictureBox boxes[5];
   const int n = PictureBoxes(p, zoom, boxes);
-  if (!n) return 0;
-  u32 meets[kRows * 3];  // bit b: box b meets the window of the neighbour at that distance
-  for (int at = 0; at < kRows * 3; ++at) {
-    meets[at] = 0;
-    for (int b = 0; b < n; ++b)
-      if (Spr_BoxMeetsWindow(boxes[b].x, boxes[b].y, boxes[b].width, boxes[b].height, boxes[b].zoom,
-                             -32 * (at % 3 - 1), 16 * (at / 3 - kAbove)))
-        meets[at] |= 1u << b;
-  }
   u64 steps = 0;
-  for (u32 k = 0; k < kCellStepsFirst + sizeof kCellSteps / sizeof kCellSteps[0]; ++k) {
-    const LayerStep& s = k < kCellStepsFirst ? kLayerOrder[k] : kCellSteps[k - kCellStepsFirst];
-    if (s.layer == kTrainsFromBelow) continue;
-    u32 ofLayer = 0;
-    for (int b = 0; b < n; ++b)
-      if (boxes[b].layer == s.layer) ofLayer |= 1u << b;
-    if (meets[(s.dy + kAbove) * 3 + s.dx + 1] & ofLayer) steps |= u64(1) << k;
+  for (int b = 0; b < n; ++b) {
+    const PictureBox& box = boxes[b];
+    if (box.layer < 0 || box.layer >= kStepLayers) continue;
+    // A box meets a window where it meets both its columns and its rows:
+    // the neighbours' columns and rows are tested apart.
+    u32 columns = 0, rows = 0;
+    for (int c = 0; c < 3; ++c)
+      if (Spr_BoxMeetsWindow(box.x, 0, box.width, 1, box.zoom, -32 * (c - 1), 0)) columns |= 1u << c;
+    for (int r = 0; r < kStepRows; ++r)
+      if (Spr_BoxMeetsWindow(0, box.y, 1, box.height, box.zoom, 0, 16 * (r - kStepAbove))) rows |= 1u << r;
+    for (int r = 0; r < kStepRows; ++r)
+      if (rows >> r & 1)
+        for (int c = 0; c < 3; ++c)
+          if (columns >> c & 1) steps |= byPlace.ofLayer[box.layer][r * 3 + c];
   }
   return steps;
 }
 
-// The steps of the window's cells from (x, y) on, rows g_codeWindow.w
-// apart, when the w x h cells there lie in the window; else null. The first
-// call of a redraw finds the picture and the steps of every cell of the
-// window (0 for a cell without a picture).
-static const u64* WindowReach(i32 x, i32 y, i32 w, i32 h, i32 level, int zoom, int hidden) {
+// The first call of a redraw finds the picture of every cell of the window
+// with one, the steps each draws in as a neighbour, and from them the steps
+// the composition of each cell takes: a picture's steps go to the cells it
+// is the neighbour of, so cells with no picture near cost nothing.
+static void FindWindowSteps(i32 level, int zoom, int hidden) {
   auto& g = g_codeWindow;
-  const u32* at = CodesInWindow(x, y, w, h, level);
+  const StepsByPlace& byPlace = StepsOfPlaces();
+  const i32 n = g.w * g.h;
+  memset(g.steps, 0, size_t(n) * sizeof(u64));
+  for (i32 i = 0; i < n; ++i) {
+    const u32 code = g.codes[i];
+    g.reach[i] = 0;
+    if (!Spr_HasLayerPictures(code, hidden)) continue;
+    const i32 row = i / g.w, column = i % g.w;
+    PictureIndex(code, level, g.y0 + row, g.x0 + column, hidden);
+    const u64 reach = g.reach[i] = StepsDrawn(g.pictures[i], zoom);
+    if (!reach) continue;
+    for (int place = 0; place < kStepPlaces; ++place) {
+      const i32 r = row - (place / 3 - kStepAbove), c = column - (place % 3 - 1);
+      if (r >= 0 && r < g.h && c >= 0 && c < g.w) g.steps[r * g.w + c] |= reach & byPlace.all[place];
+    }
+  }
+}
+
+// The steps the composition of the cell (x, y) takes, when its neighbours
+// from the row above to `rows` - 2 rows below lie in the window (all of
+// them have then brought their steps); else null.
+static const u64* WindowSteps(i32 x, i32 y, i32 rows, i32 level, int zoom, int hidden) {
+  auto& g = g_codeWindow;
+  const u32* at = CodesInWindow(x - 1, y - kStepAbove, 3, rows, level);
   if (!at) return nullptr;
   const int tag = zoom << 2 | (hidden ? 2 : 1);
   if (g.reachTag != tag) {
     if (!WindowPicturesReady()) return nullptr;
-    for (i32 i = 0; i < g.w * g.h; ++i) {
-      const u32 code = g.codes[i];
-      g.reach[i] = 0;
-      if (!Spr_HasLayerPictures(code, hidden)) continue;
-      PictureIndex(code, level, g.y0 + i / g.w, g.x0 + i % g.w, hidden);
-      g.reach[i] = StepsDrawn(g.pictures[i], zoom);
-    }
+    FindWindowSteps(level, zoom, hidden);
     g.reachTag = tag;
   }
-  return g.reach + (at - g.codes);
+  return g.steps + (at - g.codes) + kStepAbove * g.w + 1;
 }
 
 void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
@@ -729,57 +774,51 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   const int ownTrain = level <= 0 && level >= -4 && Cell_IsTrainMarker(Grid_GetCell(x, y, level));
   int belowTrain = 0;
   // The order visits each of the 3 x 8 neighbours up to three times, and
-  // nearly all of them are plain track or empty: each code is looked up once
-  // (drawing changes no cell), only the steps of neighbours with pictures are
-  // taken, and each of those finds its picture once.
-  enum { kAbove = 1, kRows = 8, kSteps = sizeof kLayerOrder / sizeof kLayerOrder[0] };
+  // nearly all of them are plain track or empty: inside the window only the
+  // steps in which a neighbour's picture reaches this cell are taken; else
+  // each code is looked up once (drawing changes no cell) and only the steps
+  // of neighbours with pictures are taken. Each picture is found once.
+  enum { kSteps = sizeof kLayerOrder / sizeof kLayerOrder[0] };
   static_assert(kSteps <= 64, "the steps of the order are bits of one word");
   struct StepSets {
-    u64 ofNeighbour[kRows * 3];
-    u64 trains;
+    u64 ofNeighbour[kStepPlaces];
+    u64 trains, order;
   };
   static const StepSets kSets = [] {
     StepSets t{};
     for (int i = 0; i < kSteps; ++i) {
       const LayerStep& s = kLayerOrder[i];
+      t.order |= u64(1) << i;
       if (s.layer == kTrainsFromBelow)
         t.trains |= u64(1) << i;
       else
-        t.ofNeighbour[(s.dy + kAbove) * 3 + s.dx + 1] |= u64(1) << i;
+        t.ofNeighbour[StepPlace(s)] |= u64(1) << i;
     }
     return t;
   }();
-  u32 codes[kRows * 3];
-  CellPicture pictures[kRows * 3];
+  u32 codes[kStepPlaces];
+  const u32* windowCodes = nullptr;  // the cell's code in the window, else null
+  CellPicture pictures[kStepPlaces];
   u32 found = 0;  // the neighbours whose picture is in `pictures`
   u64 steps = kSets.trains;
-  if (const u64* reach = WindowReach(x - 1, y - kAbove, 3, kRows, level, zoom, hidden)) {
-    // Inside the window a neighbour takes only the steps its picture draws
-    // in; most of its steps would find nothing in this cell.
-    const auto& g = g_codeWindow;
-    const i64 first = reach - g.reach;
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < 3; ++c) {
-        const i64 i = first + i64(r) * g.w + c;
-        const int n = r * 3 + c;
-        codes[n] = g.codes[i];
-        if (!g.reach[i]) continue;
-        steps |= kSets.ofNeighbour[n] & g.reach[i];
-        pictures[n] = g.pictures[i];
-        found |= u32(1) << n;
-      }
+  if (const u64* cell = WindowSteps(x, y, kStepRows, level, zoom, hidden)) {
+    windowCodes = g_codeWindow.codes + (cell - g_codeWindow.steps);
+    steps |= *cell & kSets.order;
   } else {
-    for (int n = 0; n < kRows * 3; ++n) {
-      codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kAbove, level);
+    for (int n = 0; n < kStepPlaces; ++n) {
+      codes[n] = Spr_CellCode(x + n % 3 - 1, y + n / 3 - kStepAbove, level);
       if (Spr_HasLayerPictures(codes[n], hidden)) steps |= kSets.ofNeighbour[n];
     }
   }
+  auto codeAt = [&](int n) {
+    return windowCodes ? windowCodes[(n / 3 - kStepAbove) * g_codeWindow.w + n % 3 - 1] : codes[n];
+  };
   for (; steps; steps &= steps - 1) {
     const LayerStep& s = kLayerOrder[__builtin_ctzll(steps)];
     if (s.layer == kTrainsFromBelow) {
-      const int n = (1 + kAbove) * 3 + 1;
-      if (!((found >> n) & 1) && Spr_HasLayerPictures(codes[n], hidden)) {
-        pictures[n] = PictureAt(codes[n], level, y + 1, x, hidden);
+      const int n = (1 + kStepAbove) * 3 + 1;
+      if (!((found >> n) & 1) && Spr_HasLayerPictures(codeAt(n), hidden)) {
+        pictures[n] = PictureAt(codeAt(n), level, y + 1, x, hidden);
         found |= u32(1) << n;
       }
       const CellPicture none = {nullptr, 0, 0};
@@ -788,9 +827,9 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
     }
     if (s.dx == 0 && ((s.dy == 0 && ownTrain) || (s.dy == 1 && belowTrain && s.layer == 2))) continue;
     const i32 cx = x + s.dx, cy = y + s.dy;
-    const int n = (s.dy + kAbove) * 3 + s.dx + 1;
+    const int n = StepPlace(s);
     if (!((found >> n) & 1)) {
-      pictures[n] = PictureAt(codes[n], level, cy, cx, hidden);
+      pictures[n] = PictureAt(codeAt(n), level, cy, cx, hidden);
       found |= u32(1) << n;
     }
     DrawPictureLayer(pictures[n], zoom, cy, cx, s.layer, 16 * s.dy, -32 * s.dx);

@@ -46,10 +46,15 @@ inline int Spr_BufferHeight(int zoom) { return 16 * zoom; }
 // The zoom buffer takes the pixels of a tile of its size (a kept ground)
 // without copying them: the first Spr_Buffer of the zoom copies them in, so
 // the tile must stay as it is until then or until the buffer is filled.
-void Spr_TakeTile(int zoom, const CellPixel* tile);
+// plain: 1 when every pixel of the tile is a colour alone, without marker,
+// lighting or other bits above the colour's 24.
+void Spr_TakeTile(int zoom, const CellPixel* tile, int plain);
 // The zoom buffer's pixels for reading: the tile it took while that is not
 // copied in.
 const CellPixel* Spr_BufferPixels(int zoom);
+// 1 while the zoom buffer reads from a tile taken as plain: a view without
+// light takes its pixels as they are.
+int Spr_BufferPlain(int zoom);
 // 1 while nothing has been written outside the buffers: guard rows lie
 // before and after each of them, which only a stray write can change.
 int Spr_BuffersIntact(void);

@@ -1,5 +1,7 @@
 #include "render/sprview.h"
 
+#include <cstring>
+
 #include "model/grid.h"
 #include "operation/trn.h"
 #include "platform/heap.h"
@@ -91,6 +93,13 @@ void Spr_CopyToViewBufferScaled(int v, i32 x, i32 y, int zoom, int num, int den)
   LeaveView(view);
 }
 
+// Rows of n pixels, each the stride (in pixels, either sign) after the one
+// before, into rows of another buffer.
+template <int n>
+static void CopyRows(const CellPixel* src, i32 srcStride, u32* dst, i32 dstStride, int rows) {
+  for (int r = 0; r < rows; ++r) memcpy(dst + i64(r) * dstStride, src + i64(r) * srcStride, n * sizeof(u32));
+}
+
 void Spr_Transfer(int zoom, int target, i32 x, i32 y, int gridFlags, int overlayFlags) {
   // The marks lie under the grid lines.
   if (overlayFlags & (SPR_OVL_INFO | SPR_OVL_LOG1 | SPR_OVL_LOG2)) Spr_DrawOverlayMarks(overlayFlags, zoom);
@@ -110,9 +119,22 @@ void Spr_Transfer(int zoom, int target, i32 x, i32 y, int gridFlags, int overlay
     int c0 = x < 0 ? -x : 0, c1 = x + W > w->backWidth ? w->backWidth - x : W;
     int r0 = y < 0 ? -y : 0, r1 = y + H > w->backHeight ? w->backHeight - y : H;
     // The buffer's rows run from the bottom, the view's from the top.
-    if (c0 < c1 && r0 < r1)
-      Spr_ShadeRows(Spr_BufferPixels(zoom) + (H - 1 - r0) * W + c0, -W, w->back + i64(y + r0) * w->backWidth + x + c0,
-                    w->backWidth, c1 - c0, r1 - r0, mode);
+    if (c0 < c1 && r0 < r1) {
+      const CellPixel* src = Spr_BufferPixels(zoom) + (H - 1 - r0) * W + c0;
+      u32* dst = w->back + i64(y + r0) * w->backWidth + x + c0;
+      if (mode == 0 && Spr_BufferPlain(zoom)) {
+        // A kept ground of plain colours (most cells of a view) is copied;
+        // whole rows of a known width are copied inline.
+        const int n = c1 - c0, rows = r1 - r0;
+        if (n == 32) CopyRows<32>(src, -W, dst, w->backWidth, rows);
+        else if (n == 64) CopyRows<64>(src, -W, dst, w->backWidth, rows);
+        else if (n == 128) CopyRows<128>(src, -W, dst, w->backWidth, rows);
+        else
+          for (int r = 0; r < rows; ++r) Asm_CopyDwords(dst + i64(r) * w->backWidth, src - i64(r) * W, u32(n));
+      } else {
+        Spr_ShadeRows(src, -W, dst, w->backWidth, c1 - c0, r1 - r0, mode);
+      }
+    }
     LeaveView(w);
     return;
   }

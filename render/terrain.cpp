@@ -905,6 +905,7 @@ struct GroundTiles {
   GroundKey keys[GROUND_SLOTS_MAX];
   u32 grounds[GROUND_SLOTS_MAX];  // what DrawTerrain returned
   u8 used[GROUND_SLOTS_MAX];
+  u8 plain[GROUND_SLOTS_MAX];  // the tile holds colours alone (Spr_TakeTile)
   u8 age[GROUND_SLOTS_MAX];  // within a set: 0 the slot last used, the oldest GROUND_WAYS - 1
   CellPixel* pixels;  // the tile of slot i at i * width * height
 };
@@ -1008,7 +1009,7 @@ u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) 
         ORBA_CHECK(ground == t->grounds[i] && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
       }
       TouchSlot(t, first, i);
-      Spr_TakeTile(zoom, tile);
+      Spr_TakeTile(zoom, tile, t->plain[i]);
       return t->grounds[i];
     }
     if (t->age[i] > t->age[slot]) slot = i;
@@ -1017,8 +1018,11 @@ u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) 
   TouchSlot(t, first, slot);
   const u32 ground = DrawTerrain(code, zoom, level, y, x, hidden, below, above);
   Asm_CopyDwords(tile, Spr_Buffer(zoom), n);
+  u32 bits = 0;
+  for (u32 i = 0; i < n; ++i) bits |= tile[i];
   t->keys[slot] = key;
   t->grounds[slot] = ground;
   t->used[slot] = 1;
+  t->plain[slot] = !(bits & 0xFF000000u);
   return ground;
 }

@@ -86,13 +86,13 @@ TEST(ComposeRules, TakenTileIsCopiedInBeforeTheFirstWrite) {
   } cases[] = {
       {"a pixel written over the tile", [] { Spr_SetPixel(2, 0, 31, 0x00ABCDEF); }, 0x00ABCDEF, tile[N - 1]},
       {"the buffer filled", [] { Spr_FillBuffer(0x00000505, 2); }, 0x00000505, 0x00000505},
-      {"a second tile taken", [] { Spr_TakeTile(2, other); }, 0x00123456, 0x00123456},
+      {"a second tile taken", [] { Spr_TakeTile(2, other, 1); }, 0x00123456, 0x00123456},
       {"nothing written", [] {}, tile[0], tile[N - 1]},
   };
   for (const Case& c : cases) {
     const CellPixel saved0 = tile[0];
     Spr_FillBuffer(SPR_TRANSPARENT, 2);
-    Spr_TakeTile(2, tile);
+    Spr_TakeTile(2, tile, 0);
     EXPECT_EQ(tile, Spr_BufferPixels(2)) << c.what << ": read from the tile until it is copied in";
     c.act();
     const CellPixel* read = Spr_BufferPixels(2);
@@ -355,6 +355,48 @@ struct ComposeCells : RenderStore {
     return Cell(x, y);
   }
 };
+
+// A kept ground goes to the view from its tile. A tile of plain colours is
+// copied where no light shades the view; every tile must reach the view as
+// the same pixels written into the buffer do: tags dropped, marks resolved,
+// below ground shaded.
+TEST_F(ComposeCells, TakenTileReachesTheViewAsTheSamePixelsWritten) {
+  enum { N = 32 * 16 };
+  static CellPixel plainTile[N], taggedTile[N];
+  for (int i = 0; i < N; ++i) {
+    plainTile[i] = u32(i) * 0x00010203u & 0xFFFFFF;
+    taggedTile[i] = plainTile[i] | (i % 3 ? 0x5F000000u : 0);
+  }
+  taggedTile[N / 2] = 0x80C86432u;  // a darkened colour
+  struct Case {
+    const char* what;
+    const CellPixel* tile;
+    int plain;
+    i32 level;
+  } cases[] = {
+      {"plain colours by day", plainTile, 1, 0},
+      {"plain colours below ground", plainTile, 1, -1},
+      {"tagged and marked colours by day", taggedTile, 0, 0},
+      {"tagged and marked colours below ground", taggedTile, 0, -1},
+  };
+  for (const Case& c : cases) {
+    OpenView(1, c.level);
+    Spr_SetLevel(c.level);
+    MapView& v = g_mapViews[0];
+    auto transfer = [&] {
+      Asm_FillDwords(v.back, 0xDEADBEEFu, u32(v.backWidth * v.backHeight));
+      Spr_Transfer(1, 0, 0, 0, 0, 0);
+      return Cell(11, 11);
+    };
+    Spr_TakeTile(1, c.tile, c.plain);
+    const std::vector<u32> fromTile = transfer();
+    memcpy(Spr_Buffer(1), c.tile, sizeof plainTile);
+    EXPECT_EQ(transfer(), fromTile) << c.what;
+    EXPECT_EQ(0, int(std::count_if(fromTile.begin(), fromTile.end(), [](u32 p) { return p >> 24 != 0; })))
+        << c.what << ": pixels with bits above the colour, or not written";
+  }
+  Spr_SetLevel(0);
+}
 
 // An empty cell shows the level's ground colour with its soft variation:
 // every pixel a few steps from the colour, more than one of them.
