@@ -1105,27 +1105,9 @@ int GfxFile_CombinedEntryKey(const GfxCombinedFile* file, u32 entry, u32 key[4])
   return 0;
 }
 
-int GfxFile_ReadCombined(const GfxCombinedFile* file, u32 code, u32 state, u32 subPicture, u32 variant,
-                         GfxElementRecord* rec) {
-  memset(rec, 0, sizeof *rec);
-  u32 entry;
-  if (GfxFile_FindCombinedEntry(file, code, state, subPicture, variant, &entry) != 0) return GFXR_NOT_PRESENT;
-  return GfxFile_ReadCombinedEntry(file, entry, rec);
-}
-
-int GfxFile_ReadCombinedEntryHead(const GfxCombinedFile* file, u32 entry, GfxElementRecord* rec) {
-  s_headOnly = 1;
-  const int r = GfxFile_ReadCombinedEntry(file, entry, rec);
-  s_headOnly = 0;
-  return r;
-}
-
-int GfxFile_ReadCombinedEntry(const GfxCombinedFile* file, u32 entry, GfxElementRecord* rec) {
-  memset(rec, 0, sizeof *rec);
-  u32 key[5];
-  if (GfxFile_CombinedEntryKey(file, entry, key) != 0) return GFXR_NOT_PRESENT;
-  key[4] = u32(file->zoom);
-  const u32 offset = GetU32(file->data + 4 + entry * COMBINED_ENTRY + 20);
+// Reads the record at offset, whose five key words must be key (code,
+// state, sub-picture, variant, zoom).
+static int ReadCombinedAt(const GfxCombinedFile* file, const u32 key[5], u32 offset, GfxElementRecord* rec) {
   if (offset > file->size || file->size - offset < COMBINED_KEY) return GFXR_READ_ERROR;
   const u8* at = file->data + offset;
   for (int i = 0; i < 5; ++i)
@@ -1140,6 +1122,30 @@ int GfxFile_ReadCombinedEntry(const GfxCombinedFile* file, u32 entry, GfxElement
   int r = GfxFile_ReadElementRecord(file->zoom, rec);
   s_deferFrom = nullptr;
   if (Fio_IsReadOpen()) Fio_CloseRead();
+  return r;
+}
+
+int GfxFile_ReadCombined(const GfxCombinedFile* file, u32 code, u32 state, u32 subPicture, u32 variant,
+                         GfxElementRecord* rec) {
+  memset(rec, 0, sizeof *rec);
+  u32 offset;
+  if (Gfx_FindCombinedRecord(file, code, state, subPicture, variant, &offset) != 0) return GFXR_NOT_PRESENT;
+  const u32 key[5] = {code, state, subPicture, variant, u32(file->zoom)};
+  return ReadCombinedAt(file, key, offset, rec);
+}
+
+int GfxFile_ReadCombinedEntry(const GfxCombinedFile* file, u32 entry, GfxElementRecord* rec) {
+  memset(rec, 0, sizeof *rec);
+  u32 key[5];
+  if (GfxFile_CombinedEntryKey(file, entry, key) != 0) return GFXR_NOT_PRESENT;
+  key[4] = u32(file->zoom);
+  return ReadCombinedAt(file, key, GetU32(file->data + 4 + entry * COMBINED_ENTRY + 20), rec);
+}
+
+int GfxFile_ReadCombinedEntryHead(const GfxCombinedFile* file, u32 entry, GfxElementRecord* rec) {
+  s_headOnly = 1;
+  const int r = GfxFile_ReadCombinedEntry(file, entry, rec);
+  s_headOnly = 0;
   return r;
 }
 
