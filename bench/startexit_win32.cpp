@@ -147,11 +147,11 @@ double Repaint(HWND view, int command) {
 }
 
 struct Run {
-  double start = -1, exit = -1, zoom2 = -1, zoom4 = -1;
+  double start = -1, exit = -1, zoom2 = -1, zoom4 = -1, zoom1 = -1;
 };
 
 // The picture zoom commands: 2 and 4 from the start's 1 (their pictures are
-// decoded at the first switch).
+// decoded at the first switch), then back to 1 (theirs go).
 enum { ZOOM_2 = 347, ZOOM_4 = 346, ZOOM_1 = 348 };
 
 // Starts the command line in dir, times it to its first painted window of
@@ -185,7 +185,7 @@ Run Measure(const std::wstring& dir, const std::wstring& line, const wchar_t* pa
     Sleep(300);
     run.zoom4 = Repaint(view, ZOOM_4);
     Sleep(300);
-    Repaint(view, ZOOM_1);
+    run.zoom1 = Repaint(view, ZOOM_1);
   }
   if (run.start >= 0 && close) {
     // Settled first, so that the close is timed on its own.
@@ -214,15 +214,15 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-  std::vector<double> progStart, progExit, minStart, minExit, zoom2, zoom4;
+  std::vector<double> progStart, progExit, minStart, minExit, zoom2, zoom4, zoom1;
   for (int i = 0; i < runs; ++i) {
     const std::wstring dir = CopyFolder(i);
     const Run m = Measure(Folder(), L"\"" + Folder() + L"orba_minwin.exe\"", L"OrbaMinWin", L"OrbaMinWin", false);
     const Run p = Measure(dir, L"\"" + dir + L"orbasim.exe\" /Q /STOP", L"VQ_ORBAW32_3853_Edit",
                           L"VQ_ORBAW32_3853_Status", true);
     printf("run %d: minimal window %.1f ms, exit %.1f ms; orbasim first view %.1f ms, zoom 2 %.1f ms, zoom 4 %.1f ms, "
-           "exit %.1f ms\n",
-           i, m.start, m.exit, p.start, p.zoom2, p.zoom4, p.exit);
+           "back to 1 %.1f ms, exit %.1f ms\n",
+           i, m.start, m.exit, p.start, p.zoom2, p.zoom4, p.zoom1, p.exit);
     fflush(stdout);
     if (m.start >= 0) minStart.push_back(m.start);
     if (m.exit >= 0) minExit.push_back(m.exit);
@@ -230,10 +230,12 @@ int main(int argc, char** argv) {
     if (p.exit >= 0) progExit.push_back(p.exit);
     if (p.zoom2 >= 0) zoom2.push_back(p.zoom2);
     if (p.zoom4 >= 0) zoom4.push_back(p.zoom4);
+    if (p.zoom1 >= 0) zoom1.push_back(p.zoom1);
   }
   const double ms = Median(minStart), ps = Median(progStart);
   printf("median: minimal window %.1f ms (exit %.1f ms), orbasim first view %.1f ms (exit %.1f ms), start ratio %.2f; "
-         "first switch to zoom 2 %.1f ms, to zoom 4 %.1f ms\n",
-         ms, Median(minExit), ps, Median(progExit), ms > 0 ? ps / ms : -1.0, Median(zoom2), Median(zoom4));
+         "first switch to zoom 2 %.1f ms, to zoom 4 %.1f ms, back to zoom 1 %.1f ms\n",
+         ms, Median(minExit), ps, Median(progExit), ms > 0 ? ps / ms : -1.0, Median(zoom2), Median(zoom4),
+         Median(zoom1));
   return progStart.size() == size_t(runs) && progExit.size() == size_t(runs) ? 0 : 1;
 }

@@ -141,18 +141,39 @@ wch* CopyName(const wch* s) {
   return c;
 }
 
-// Moves the record's pictures into the slot at its zoom. 0 or 14.
-int StoreRecord(i32 slotIndex, i32 variant, i32 sub, GfxElementRecord* rec) {
+// The record of a slot's variant and sub-picture, made (and the variant's
+// sub-picture count raised) as needed; null when memory is short.
+GfxSubPicture* SubPictureFor(i32 slotIndex, i32 variant, i32 sub) {
   GfxVariant* v = VariantFor(slotIndex, variant);
-  if (!v) return GFXR_NO_MEMORY;
-  const int zi = ZoomIndex(rec->zoom);
+  if (!v) return nullptr;
   GfxSubPicture*& sp = v->sub[sub <= 1 ? 0 : sub - 1];
   if (!sp) {
     sp = (GfxSubPicture*)Heap_Alloc(sizeof(GfxSubPicture));
-    if (!sp) return GFXR_NO_MEMORY;
+    if (!sp) return nullptr;
     InitSubPicture(sp);
   }
   if (sub > v->subCount) v->subCount = sub;
+  return sp;
+}
+
+int Waits(const GfxSubPicture* sp) { return (sp->waitEntry[0] | sp->waitEntry[1] | sp->waitEntry[2]) != 0; }
+void ReadWaitingRecords(GfxSubPicture* sp, int below = 3);
+void FillSubPicture(GfxSubPicture* sp, GfxElementRecord* rec);
+
+// Moves the record's pictures into the slot at its zoom. 0 or 14.
+int StoreRecord(i32 slotIndex, i32 variant, i32 sub, GfxElementRecord* rec) {
+  GfxSubPicture* sp = SubPictureFor(slotIndex, variant, sub);
+  if (!sp) return GFXR_NO_MEMORY;
+  // The records loaded before this one come first, as they were loaded.
+  if (Waits(sp)) ReadWaitingRecords(sp);
+  FillSubPicture(sp, rec);
+  return 0;
+}
+
+// The record's fields and pictures into sp at the record's zoom; the
+// fields that are not per zoom are the last record's.
+void FillSubPicture(GfxSubPicture* sp, GfxElementRecord* rec) {
+  const int zi = ZoomIndex(rec->zoom);
   FreeSubZoom(sp, zi);
   for (u32 i = 0; i < rec->count; ++i) {
     GfxPicture& p = rec->pictures[i];
@@ -183,7 +204,6 @@ int StoreRecord(i32 slotIndex, i32 variant, i32 sub, GfxElementRecord* rec) {
     }
   }
   sp->name[zi] = CopyName(rec->name);
-  return 0;
 }
 
 // Decodes the blocks of a record that still wait in a kept file (main
@@ -329,6 +349,7 @@ struct LoadContext {
   int faulty;
   int found;
   int noSingleFolder;  // the zoom's folder of single element files is absent
+  int leave;           // records of a kept file are read when first drawn
 };
 
 int IsUserCode(GraphicCode code) { return code >= GFX_USER_FIRST_CODE && code <= GFX_USER_LAST_CODE; }
@@ -362,6 +383,8 @@ int SingleFilePath(GraphicCode code, i32 state, i32 sub, int zoom, i32 variant, 
   return 0;
 }
 
+int LeaveRecord(LoadContext* ctx, GraphicCode code, i32 state, i32 sub, i32 variant, i32 slotIndex, i32 slotVariant);
+
 // Loads one record into its slot: the single file first when asked, then
 // the combined file. The record result (3 when neither has it).
 int LoadRecord(LoadContext* ctx, GraphicCode code, i32 state, i32 sub, i32 variant, i32 slotIndex,
@@ -375,9 +398,13 @@ int LoadRecord(LoadContext* ctx, GraphicCode code, i32 state, i32 sub, i32 varia
     if (SingleFilePath(code, state, sub, ctx->zoom, variant, path, &folder) == 0)
       r = Gfx_ReadSingleElementFile(path, folder, ctx->zoom, &rec);
   }
-  if (r == GFXR_NOT_PRESENT && ctx->combined && !ctx->singleOnly)
-    r = GfxFile_ReadCombined(ctx->combined, code, u32(state), u32(sub), u32(variant), &rec);
-  if (r == 0) {
+  int left = 0;
+  if (r == GFXR_NOT_PRESENT && ctx->combined && !ctx->singleOnly) {
+    left = ctx->leave && ctx->combined->deferPixels == 2;
+    r = left ? LeaveRecord(ctx, code, state, sub, variant, slotIndex, slotVariant)
+             : GfxFile_ReadCombined(ctx->combined, code, u32(state), u32(sub), u32(variant), &rec);
+  }
+  if (r == 0 && !left) {
     r = StoreRecord(slotIndex, slotVariant, sub, &rec);
     GfxFile_FreeElementRecord(&rec);
   }
@@ -387,6 +414,59 @@ int LoadRecord(LoadContext* ctx, GraphicCode code, i32 state, i32 sub, i32 varia
     ReportFaulty(code, state, sub, ctx->zoom, variant, r);
   }
   return r;
+}
+
+// Reads the record waiting in sp at zoom index zi (its head only, or
+// whole) into sp; a faulty one is reported and leaves sp as it was.
+void ReadWaitingRecord(GfxSubPicture* sp, int zi, int headOnly) {
+  const GfxCombinedFile* file = sp->waitFile[zi];
+  const u32 entry = sp->waitEntry[zi] - 1;
+  sp->waitEntry[zi] = 0;
+  sp->waitFile[zi] = nullptr;
+  GfxElementRecord rec;
+  const int r = headOnly ? GfxFile_ReadCombinedEntryHead(file, entry, &rec) : GfxFile_ReadCombinedEntry(file, entry, &rec);
+  if (r == 0) FillSubPicture(sp, &rec);
+  GfxFile_FreeElementRecord(&rec);
+  u32 key[4];
+  if (r != 0 && GfxFile_CombinedEntryKey(file, entry, key) == 0)
+    ReportFaulty(key[0], i32(key[1]), i32(key[2]), file->zoom, i32(key[3]), r);
+}
+
+// Reads the records of sp that still wait in kept files at the zoom
+// indexes below `below`, lowest zoom first (the order they were loaded in).
+void ReadWaitingRecords(GfxSubPicture* sp, int below) {
+  for (int zi = 0; zi < below; ++zi)
+    if (sp->waitEntry[zi]) ReadWaitingRecord(sp, zi, 0);
+}
+
+// Frees the pictures of zoom index zi. A record of that zoom that waits is
+// not drawn any more, but its fields that are not per zoom stand as if it
+// had been read: only its head is read, after the records of the lower
+// zooms (loaded before it). Waiting records of the higher zooms stay.
+void DropSubZoom(GfxSubPicture* sp, int zi) {
+  if (sp->waitEntry[zi]) {
+    ReadWaitingRecords(sp, zi);
+    ReadWaitingRecord(sp, zi, 1);
+  }
+  FreeSubZoom(sp, zi);
+}
+
+// A record of a kept file left to be read when it is first drawn (zoom 2
+// and 4, where most are never drawn): only its index entry is looked up
+// now. 0, GFXR_NOT_PRESENT, or 14.
+int LeaveRecord(LoadContext* ctx, GraphicCode code, i32 state, i32 sub, i32 variant, i32 slotIndex, i32 slotVariant) {
+  u32 entry;
+  if (GfxFile_FindCombinedEntry(ctx->combined, code, u32(state), u32(sub), u32(variant), &entry) != 0)
+    return GFXR_NOT_PRESENT;
+  GfxSubPicture* sp = SubPictureFor(slotIndex, slotVariant, sub);
+  if (!sp) return GFXR_NO_MEMORY;
+  const int zi = ZoomIndex(ctx->zoom);
+  // Waiting records stay in the order they were loaded in: one of this or a
+  // higher zoom was loaded before.
+  if (sp->waitEntry[zi] || (zi < 2 && sp->waitEntry[2])) ReadWaitingRecords(sp);
+  sp->waitFile[zi] = ctx->combined;
+  sp->waitEntry[zi] = entry + 1;
+  return 0;
 }
 
 // A picture code: its variants while found, each with its sub-pictures.
@@ -549,7 +629,9 @@ GraphicCode Gfx_ElementDisplayCode(GraphicCode code, i32 state) {
   return Cell_WithShape(code, (code & 7) + 160);
 }
 
-const GfxSubPicture* Gfx_GetSubPicture(GraphicCode code, i32 state, i32 subPicture, i32 variant) {
+// The record Gfx_GetSubPicture hands out, as it stands (records and
+// pictures that wait not read).
+static GfxSubPicture* FindSubPicture(GraphicCode code, i32 state, i32 subPicture, i32 variant) {
   if (!ElementGraphicsTable || subPicture < 0 || subPicture > 4) return nullptr;
   i32 slotIndex = Gfx_SlotOf(code, state);
   if (slotIndex < 0) return nullptr;
@@ -561,7 +643,12 @@ const GfxSubPicture* Gfx_GetSubPicture(GraphicCode code, i32 state, i32 subPictu
   // A sub-picture beyond the count falls back to the first record.
   i32 i = (subPicture <= 1 || subPicture > var.subCount) ? 0 : subPicture - 1;
   // A missing record between loaded ones serves as the first too.
-  GfxSubPicture* sp = var.sub[i] ? var.sub[i] : var.sub[0];
+  return var.sub[i] ? var.sub[i] : var.sub[0];
+}
+
+const GfxSubPicture* Gfx_GetSubPicture(GraphicCode code, i32 state, i32 subPicture, i32 variant) {
+  GfxSubPicture* sp = FindSubPicture(code, state, subPicture, variant);
+  if (sp && Waits(sp)) ReadWaitingRecords(sp);
   if (sp && sp->pendingCount) DecodeSubPicture(sp);
   return sp;
 }
@@ -706,8 +793,7 @@ void Gfx_FreeElementTable(void) {
   Heap_Free(ElementGraphicsTable);
   ElementGraphicsTable = nullptr;
   memset(g_userSlotDue, 0, sizeof g_userSlotDue);
-  ReleaseKeptFiles(1);
-  ReleaseKeptFiles(2);
+  for (int zi = 0; zi < 3; ++zi) ReleaseKeptFiles(zi);
 }
 
 void Gfx_FreeZoomPictures(int mask) {
@@ -718,8 +804,8 @@ void Gfx_FreeZoomPictures(int mask) {
       for (i32 v = 0; v < slot->variantCount; ++v)
         for (GfxSubPicture* sp : slot->variants[v].sub) {
           if (!sp) continue;
-          if (mask & 2) FreeSubZoom(sp, 1);
-          if (mask & 4) FreeSubZoom(sp, 2);
+          if (mask & 2) DropSubZoom(sp, 1);
+          if (mask & 4) DropSubZoom(sp, 2);
         }
     }
   }
@@ -769,9 +855,10 @@ const u32* Gfx_BasePicture(int n) {
   return GfxBaseStrip + n * 8;
 }
 
-// The combined files of the larger zooms stay until their zoom's pictures
-// go: each picture is decoded from them when it is first drawn, so that a
-// switch to a larger zoom reads the records but decodes only what is seen.
+// The combined files stay until their zoom's pictures go (zoom 1's until
+// the table goes): each picture is decoded from them when it is first
+// drawn, so that the start and a switch to a larger zoom decode only what
+// is seen; a switch to a larger zoom reads the records it draws only.
 enum { KEPT_FILES = GFX_USER_SETS + 2 };
 static GfxCombinedFile* g_keptFiles[3][KEPT_FILES];
 static int g_keptCount[3];
@@ -789,8 +876,9 @@ static void ReleaseKeptFiles(int zi) {
 }
 
 // A loader's combined file, its pictures' decoding left until later; null
-// when it cannot be read.
-static const GfxCombinedFile* OpenLoaderFile(const wch* name, int folder, const char* magic, int zoom) {
+// when it cannot be read. keep: the file may be kept (zoom 1's user sets
+// are not: their files stay free to be replaced while the program runs).
+static const GfxCombinedFile* OpenLoaderFile(const wch* name, int folder, const char* magic, int zoom, int keep) {
   GfxCombinedFile* file = (GfxCombinedFile*)Heap_Alloc(sizeof(GfxCombinedFile));
   if (!file) return nullptr;
   if (GfxFile_LoadCombined(name, folder, magic, zoom, file) != 0) {
@@ -798,18 +886,18 @@ static const GfxCombinedFile* OpenLoaderFile(const wch* name, int folder, const 
     return nullptr;
   }
   // A file that will be kept makes each block only when it is first drawn.
-  file->deferPixels = zoom > 1 && g_keptCount[ZoomIndex(zoom)] < KEPT_FILES ? 2 : 1;
+  file->deferPixels = keep && g_keptCount[ZoomIndex(zoom)] < KEPT_FILES ? 2 : 1;
   return file;
 }
 
-// Zoom 1's pictures are all decoded as its file is released (start-up draws
-// at once); a larger zoom's file is kept while there is room.
+// A file is kept while there is room; else its pictures are all decoded as
+// it is released.
 static void CloseLoaderFile(LoadContext* ctx) {
   GfxCombinedFile* file = const_cast<GfxCombinedFile*>(ctx->combined);
   ctx->combined = nullptr;
   if (!file) return;
   const int zi = ZoomIndex(ctx->zoom);
-  if (zi > 0 && g_keptCount[zi] < KEPT_FILES) {
+  if (file->deferPixels == 2 && g_keptCount[zi] < KEPT_FILES) {
     g_keptFiles[zi][g_keptCount[zi]++] = file;
     return;
   }
@@ -820,7 +908,10 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
   if (zoom != 1 && zoom != 2 && zoom != 4) return 1;
   if (which < -2 || which >= GFX_USER_SETS || !ElementGraphicsTable) return 1;
   if (progress) ProgressOpen(zoom);
-  LoadContext ctx = {zoom, nullptr, singleOnly, 0, 0, 0};
+  // The whole set of a larger zoom leaves the records of its kept files to
+  // their first drawing. Zoom 1's records are read now: a faulty one fails
+  // the start. A single user set is read now too: its result decides.
+  LoadContext ctx = {zoom, nullptr, singleOnly, 0, 0, 0, which < 0 && zoom > 1};
   // Without the folder no single file can be there: thousands of opens that
   // must fail are saved.
   wch dir[OS_MAX_PATH];
@@ -838,7 +929,7 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
     if (which == -2) total += GFX_USER_LAST_CODE - GFX_USER_FIRST_CODE + 1;
     wch name[16];
     Fmt_Print(name, 16, u"orba.fx%c", wch('0' + zoom));
-    if (!singleOnly) ctx.combined = OpenLoaderFile(name, FOLDER_PROGRAM, "GZX", zoom);
+    if (!singleOnly) ctx.combined = OpenLoaderFile(name, FOLDER_PROGRAM, "GZX", zoom, 1);
     // Picture codes from 49154 on; 49152 and 49153 are drawn without files.
     for (int i = 0; i < kPictureRangeCount - 1; ++i) {
       const CodeRange& r = kPictureRanges[i];
@@ -849,7 +940,7 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
     }
     CloseLoaderFile(&ctx);
     Fmt_Print(name, 16, u"orba.fw%c", wch('0' + zoom));
-    if (!singleOnly) ctx.combined = OpenLoaderFile(name, FOLDER_PROGRAM, "GZX", zoom);
+    if (!singleOnly) ctx.combined = OpenLoaderFile(name, FOLDER_PROGRAM, "GZX", zoom, 1);
     for (u32 base : kClassBases)
       for (const auto& range : kShapeRanges)
         for (u32 shape = range[0]; shape <= range[1]; ++shape) {
@@ -867,7 +958,7 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
       // A user set's combined file lies in its folder, "UZX" kind.
       wch path[OS_MAX_PATH];
       if (Fmt_Print(path, OS_MAX_PATH, u"%sorba.ux%c", g_userSetFolder[set], wch('0' + zoom)) > 0 && !singleOnly)
-        ctx.combined = OpenLoaderFile(path, FOLDER_FULLPATH, "UZX", zoom);
+        ctx.combined = OpenLoaderFile(path, FOLDER_FULLPATH, "UZX", zoom, zoom > 1);
       for (u32 i = 0; i < GFX_USER_SET_CODES; ++i) {
         u32 code = GFX_USER_FIRST_CODE + u32(set) * GFX_USER_SET_CODES + i;
         LoadPictureCode(&ctx, code, Gfx_UserCodeSlot(code));
@@ -889,7 +980,7 @@ int Gfx_ReadElementRecord(GraphicCode code, i32 state, i32 subPicture, int singl
   i32 slot = Gfx_SlotOf(code, state);
   if (slot < 0 || !ElementGraphicsTable) return GFXR_NO_SLOT;
   i32 slotVariant = code < GFX_FIRST_PICTURE_CODE ? Gfx_ElementVariantIndex(code, state, nullptr) : variant;
-  LoadContext ctx = {zoom, nullptr, singleOnly, 0, 0, 0};
+  LoadContext ctx = {zoom, nullptr, singleOnly, 0, 0, 0, 0};
   GfxCombinedFile file;
   memset(&file, 0, sizeof file);
   if (!singleOnly) {
@@ -917,8 +1008,11 @@ int Gfx_BuildElementGraphic(GraphicCode code, i32 variant, int zoom, i32 picture
   const int element = code < GFX_FIRST_PICTURE_CODE;
   // Reading a record loads a whole combined file: only a missing picture
   // is worth it.
-  const GfxSubPicture* sp = element ? Gfx_GetSubPicture(code, variant, 0, 0) : Gfx_GetSubPicture(code, 0, variant, picture);
-  if (sp && sp->blocks[0][ZoomIndex(zoom)].pixels) return 0;
+  // A picture that waits to be read or decoded is there: it is made when it
+  // is first drawn.
+  const GfxSubPicture* sp = element ? FindSubPicture(code, variant, 0, 0) : FindSubPicture(code, 0, variant, picture);
+  const int zi = ZoomIndex(zoom);
+  if (sp && (sp->blocks[0][zi].pixels || sp->pending[0][zi] || sp->waitEntry[zi])) return 0;
   return element ? Gfx_ReadElementRecord(code, variant, 0, 0, zoom, 0)
                  : Gfx_ReadElementRecord(code, 0, variant, 0, zoom, picture);
 }
@@ -957,7 +1051,7 @@ int Gfx_MakeUserElementPlaceholders(int file) {
     if (!var) return 5;
     for (GfxSubPicture* sp : var->sub)
       if (sp)
-        for (int zi = 0; zi < 3; ++zi) FreeSubZoom(sp, zi);
+        for (int zi = 0; zi < 3; ++zi) DropSubZoom(sp, zi);
     const PlaceholderLabel labels[3] = {
         {u"U", 4, 0x00E6E6}, {kKindLetter[family], 10, kKindColour[family]}, {number, 21, 0xC8FAFA}};
     GfxElementRecord rec;

@@ -63,6 +63,12 @@ struct GfxSubPicture {
   // Gfx_GetSubPicture hands the record out.
   u32 pending[3][3];
   i32 pendingCount;
+  // Records that wait in kept combined files, per zoom index: the file and
+  // the record's index entry plus 1 (0 none). They are read, lowest zoom
+  // first as they were loaded, the first time Gfx_GetSubPicture hands the
+  // record out or the store changes it.
+  const struct GfxCombinedFile* waitFile[3];
+  u32 waitEntry[3];
 };
 
 struct GfxVariant {

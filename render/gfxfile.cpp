@@ -695,7 +695,13 @@ static void DecodePending(const PendingPicture& j) {
 // An entry done with: decoded or its block freed.
 static void EndPending(PendingPicture& j) {
   j = PendingPicture{};
-  if (--s_pendingLive) return;
+  if (--s_pendingLive) {
+    // Entries past the last live one name no block any more: the places
+    // are taken again (the zoom-1 pictures stay waiting while the larger
+    // zooms come and go).
+    while (!s_pending[s_pendingCount - 1].live) --s_pendingCount;
+    return;
+  }
   Heap_Free(s_pending);
   s_pending = nullptr;
   s_pendingCount = s_pendingCap = 0;
@@ -813,6 +819,9 @@ void GfxFile_FreePixels(u32* pixels) {
   Heap_Free(pixels);
 }
 
+// Set while only a record's head is read: up to its placement block.
+static int s_headOnly;
+
 static int ReadRecordInner(int zoom, GfxElementRecord* rec) {
   char magic[3];
   u8 digit, v[4];
@@ -850,6 +859,7 @@ static int ReadRecordInner(int zoom, GfxElementRecord* rec) {
     rec->kept[1] = w[8];
     rec->lastWord = w[9];
   }
+  if (s_headOnly) return 0;
   u16 count;
   if ((r = R16(&count)) != 0) return RErr(r);
   if (count < 1 || count > GFX_RECORD_PICTURES) return GFXR_BAD_COUNT;
@@ -1047,6 +1057,14 @@ int GfxFile_LoadCombined(const wch* name, int folder, const char* magic, int zoo
 
 int Gfx_FindCombinedRecord(const GfxCombinedFile* file, u32 code, u32 state, u32 subPicture, u32 variant,
                          u32* offset) {
+  u32 entry;
+  if (GfxFile_FindCombinedEntry(file, code, state, subPicture, variant, &entry) != 0) return 3;
+  *offset = GetU32(file->data + 4 + entry * COMBINED_ENTRY + 20);
+  return 0;
+}
+
+int GfxFile_FindCombinedEntry(const GfxCombinedFile* file, u32 code, u32 state, u32 subPicture, u32 variant,
+                              u32* entry) {
   if (!file || !file->data) return 3;
   const u8* idx = file->data + 4;
   // Binary search for the first entry of the code; a file whose index is not
@@ -1073,21 +1091,25 @@ int Gfx_FindCombinedRecord(const GfxCombinedFile* file, u32 code, u32 state, u32
     if (c > code) return 3;
     if (c == code && GetU32(e + 4) == state && GetU32(e + 8) == subPicture && GetU32(e + 12) == variant &&
         GetU32(e + 16) == u32(file->zoom)) {
-      *offset = GetU32(e + 20);
+      *entry = i;
       return 0;
     }
   }
   return 3;
 }
 
-int GfxFile_ReadCombined(const GfxCombinedFile* file, u32 code, u32 state, u32 subPicture, u32 variant,
-                         GfxElementRecord* rec) {
-  memset(rec, 0, sizeof *rec);
-  u32 offset;
-  if (Gfx_FindCombinedRecord(file, code, state, subPicture, variant, &offset) != 0) return GFXR_NOT_PRESENT;
+int GfxFile_CombinedEntryKey(const GfxCombinedFile* file, u32 entry, u32 key[4]) {
+  if (!file || !file->data || entry >= file->indexCount) return 3;
+  const u8* e = file->data + 4 + entry * COMBINED_ENTRY;
+  for (int i = 0; i < 4; ++i) key[i] = GetU32(e + 4 * i);
+  return 0;
+}
+
+// Reads the record at offset, whose five key words must be key (code,
+// state, sub-picture, variant, zoom).
+static int ReadCombinedAt(const GfxCombinedFile* file, const u32 key[5], u32 offset, GfxElementRecord* rec) {
   if (offset > file->size || file->size - offset < COMBINED_KEY) return GFXR_READ_ERROR;
   const u8* at = file->data + offset;
-  const u32 key[5] = {code, state, subPicture, variant, u32(file->zoom)};
   for (int i = 0; i < 5; ++i)
     if (GetU32(at + 4 * i) != key[i]) return GFXR_READ_ERROR;
   // The label is passed over where it lies, up to its 0x1A.
@@ -1100,6 +1122,30 @@ int GfxFile_ReadCombined(const GfxCombinedFile* file, u32 code, u32 state, u32 s
   int r = GfxFile_ReadElementRecord(file->zoom, rec);
   s_deferFrom = nullptr;
   if (Fio_IsReadOpen()) Fio_CloseRead();
+  return r;
+}
+
+int GfxFile_ReadCombined(const GfxCombinedFile* file, u32 code, u32 state, u32 subPicture, u32 variant,
+                         GfxElementRecord* rec) {
+  memset(rec, 0, sizeof *rec);
+  u32 offset;
+  if (Gfx_FindCombinedRecord(file, code, state, subPicture, variant, &offset) != 0) return GFXR_NOT_PRESENT;
+  const u32 key[5] = {code, state, subPicture, variant, u32(file->zoom)};
+  return ReadCombinedAt(file, key, offset, rec);
+}
+
+int GfxFile_ReadCombinedEntry(const GfxCombinedFile* file, u32 entry, GfxElementRecord* rec) {
+  memset(rec, 0, sizeof *rec);
+  u32 key[5];
+  if (GfxFile_CombinedEntryKey(file, entry, key) != 0) return GFXR_NOT_PRESENT;
+  key[4] = u32(file->zoom);
+  return ReadCombinedAt(file, key, GetU32(file->data + 4 + entry * COMBINED_ENTRY + 20), rec);
+}
+
+int GfxFile_ReadCombinedEntryHead(const GfxCombinedFile* file, u32 entry, GfxElementRecord* rec) {
+  s_headOnly = 1;
+  const int r = GfxFile_ReadCombinedEntry(file, entry, rec);
+  s_headOnly = 0;
   return r;
 }
 

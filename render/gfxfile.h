@@ -318,6 +318,17 @@ int Gfx_FindCombinedRecord(const GfxCombinedFile* file, u32 code, u32 state, u32
 // GfxFile_ReadElementRecord.
 int GfxFile_ReadCombined(const GfxCombinedFile* file, u32 code, u32 state, u32 subPicture, u32 variant,
                          GfxElementRecord* rec);
+// The same search giving the index entry (0..indexCount-1) instead: a
+// keeper of the file reads the record later by it, without the search.
+int GfxFile_FindCombinedEntry(const GfxCombinedFile* file, u32 code, u32 state, u32 subPicture, u32 variant,
+                              u32* entry);
+// Code, state, sub-picture and variant of an index entry. 0, or 3 past the index.
+int GfxFile_CombinedEntryKey(const GfxCombinedFile* file, u32 entry, u32 key[4]);
+// Reads the record of an index entry, as GfxFile_ReadCombined does.
+int GfxFile_ReadCombinedEntry(const GfxCombinedFile* file, u32 entry, GfxElementRecord* rec);
+// Reads only the head of that record: everything up to and with its
+// placement block (no name, no pictures: count 0). As GfxFile_ReadCombined.
+int GfxFile_ReadCombinedEntryHead(const GfxCombinedFile* file, u32 entry, GfxElementRecord* rec);
 
 // ---------------------------------------------------------------- vehicle file
 // "orba.fzg" and user vehicle files: magic 46 5A C7, the version high byte

@@ -514,7 +514,7 @@ TEST_F(GfxStoreTest, RaisedZoomDecodesEachRecordOnFirstUse) {
   ASSERT_EQ(0, Gfx_SetZoomSet(4, 0));
   const u32 codes[][2] = {{49154, 0}, {200, 6}, {128, 0}};
   for (const auto& c : codes)
-    for (int z : {2, 4}) {
+    for (int z : {1, 2, 4}) {
       std::vector<u32> first[3];
       const GfxSubPicture* sp = Gfx_GetSubPicture(c[0], c[1], 0, 0);
       ASSERT_NE(nullptr, sp) << c[0];
@@ -532,6 +532,55 @@ TEST_F(GfxStoreTest, RaisedZoomDecodesEachRecordOnFirstUse) {
       }
     }
   Gfx_Free();
+}
+
+// A raised zoom reads each record when it is first handed out, not at the
+// switch: a damaged one is reported then. The fields that are not per zoom
+// (flags, placement) are the last loaded record's whether or not it was
+// drawn before its zoom went: a record never drawn gives them as it goes.
+TEST_F(GfxStoreTest, RaisedZoomReadsEachRecordWhenFirstHandedOut) {
+  ASSERT_EQ(0, fx.Write(0, 1 | 2 | 4));
+  // Zoom 2's 128 carries other smoke and clock fields than zoom 1's; its
+  // 4096 + 130 has a picture in a layer that does not exist.
+  GfxElementRecord recs[2] = {fx.Record(2, 40, 16, 8), fx.Record(2, 41, 16, 8)};
+  recs[0].placeKind = GFX_FX_CLOCK;
+  recs[0].box[0] = 3;
+  recs[0].box[2] = 30;
+  recs[0].placeValue = 4;
+  recs[0].kept[0] = 9;
+  recs[1].pictures[0].layer = 7;
+  const GfxCombinedEntry entries[2] = {{128, 0, 0, 0, nullptr, &recs[0]}, {4096 + 130, 0, 0, 0, nullptr, &recs[1]}};
+  ASSERT_EQ(0, GfxFile_SaveCombined(u"orba.fw2", FOLDER_PROGRAM, "Test elements\r\n", "GZX", 2, entries, 2));
+  struct Case {
+    const char* what;
+    int drawnAtZoom2;
+  } cases[] = {{"drawn at zoom 2", 1}, {"never drawn at zoom 2", 0}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Ready(), Gfx_Init()) << c.what;
+    Msg_ResetLast();
+    ASSERT_EQ(0, Gfx_SetZoomSet(2, 0));
+    EXPECT_EQ(0u, Msg_LastNumber()) << c.what << ": the damaged record is not read at the switch";
+    EXPECT_EQ(nullptr, Gfx_GetElementBitmap(4096 + 130, 0, 0, 2, 0)) << c.what;
+    EXPECT_EQ(621u, Msg_LastNumber()) << c.what << ": it is reported when it is first asked for";
+    EXPECT_NE(nullptr, Gfx_GetElementBitmap(4096 + 130, 0, 0, 1, 0)) << c.what;
+    if (c.drawnAtZoom2) {
+      const GfxBlock* b = Gfx_GetElementBitmap(128, 0, 0, 2, 0);
+      ASSERT_NE(nullptr, b) << c.what;
+      EXPECT_EQ(16, b->width);
+    }
+    ASSERT_EQ(0, Gfx_SetZoomSet(1, 0));
+    GfxEffects e;
+    ASSERT_EQ(1, Gfx_PictureEffects(Gfx_GetSubPicture(128, 0, 0, 0), &e)) << c.what;
+    EXPECT_EQ(0, e.smoke) << c.what << ": zoom 2's placement, not zoom 1's";
+    EXPECT_EQ(1, e.clock) << c.what;
+    EXPECT_EQ(4, e.clockLayer) << c.what;
+    EXPECT_EQ(9u, e.handA) << c.what;
+    EXPECT_EQ(3, e.clockX[1]) << c.what;
+    EXPECT_EQ(28, e.clockSize[1]) << c.what;
+    EXPECT_EQ(1, e.clockX[0]) << c.what << ": zoom 1's box stays";
+    EXPECT_EQ(nullptr, Gfx_GetElementBitmap(128, 0, 0, 2, 0)) << c.what;
+    Gfx_Free();
+  }
 }
 
 TEST_F(GfxStoreTest, SingleFilesComeFirstWhenAsked) {

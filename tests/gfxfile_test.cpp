@@ -378,8 +378,28 @@ TEST_F(GfxFileTest, CombinedFileFindsEveryRecordAndStopsAtGreaterCodes) {
     ASSERT_EQ(0, GfxFile_ReadCombined(&f, k.code, k.state, k.subPicture, k.variant, &back)) << k.code;
     EXPECT_EQ(0, memcmp(k.record->pictures[0].pixels, back.pictures[0].pixels, 8 * 8 * 4));
     GfxFile_FreeElementRecord(&back);
+    // The same record by its index entry, whole and its head alone.
+    u32 entry = 99, key[4];
+    ASSERT_EQ(0, GfxFile_FindCombinedEntry(&f, k.code, k.state, k.subPicture, k.variant, &entry)) << k.code;
+    ASSERT_EQ(0, GfxFile_CombinedEntryKey(&f, entry, key));
+    EXPECT_EQ(k.code, key[0]);
+    EXPECT_EQ(k.state, key[1]);
+    EXPECT_EQ(k.subPicture, key[2]);
+    EXPECT_EQ(k.variant, key[3]);
+    ASSERT_EQ(0, GfxFile_ReadCombinedEntry(&f, entry, &back)) << k.code;
+    EXPECT_EQ(0, memcmp(k.record->pictures[0].pixels, back.pictures[0].pixels, 8 * 8 * 4));
+    GfxFile_FreeElementRecord(&back);
+    ASSERT_EQ(0, GfxFile_ReadCombinedEntryHead(&f, entry, &back)) << k.code;
+    EXPECT_EQ(0, back.count) << "no pictures in a head";
+    EXPECT_EQ(k.record->flags, back.flags);
+    EXPECT_EQ(k.record->placeKind, back.placeKind);
+    EXPECT_EQ(k.record->box[2], back.box[2]);
+    EXPECT_EQ(k.record->offsets[1], back.offsets[1]);
   }
   GfxElementRecord back;
+  u32 key[4];
+  EXPECT_EQ(3, GfxFile_CombinedEntryKey(&f, 3, key)) << "past the index";
+  EXPECT_EQ(GFXR_NOT_PRESENT, GfxFile_ReadCombinedEntry(&f, 3, &back));
   EXPECT_EQ(GFXR_NOT_PRESENT, GfxFile_ReadCombined(&f, 150, 0, 0, 0, &back));
   EXPECT_EQ(GFXR_NOT_PRESENT, GfxFile_ReadCombined(&f, 100, 1, 0, 0, &back));
   GfxFile_FreeCombined(&f);
