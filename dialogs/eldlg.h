@@ -124,8 +124,8 @@ void Eld_StartCellForm(EldCellForm* f, i32 x, i32 y, i32 level, u32 code);
 // form is shown again (1); any other code 0.
 enum { ELD_BTN_INFO = 103 };
 int Eld_InfoButton(i32 x, i32 y, i32 level, int result);
-// The info button's caption says whether the cell has a text to edit or none
-// yet.
+// The info button's caption: edit the cell's text when it has one, else
+// write a new one.
 void Eld_AddInfoCaption(DlgBuild* b, i32 x, i32 y, i32 level);
 // The closing row of a cell form: the info button, then OK, Cancel and Help
 // and the end record (Dfw_BuildEnd's answer).

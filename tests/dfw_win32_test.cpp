@@ -443,11 +443,11 @@ TEST_F(DfwWindow, TheEventsOfADialogsControlsRunTheirRows) {
 
 // The open row runs once, after the framework filled the dialog; an act
 // that answers 0 keeps the focus it set.
-std::vector<std::u16string> g_opened;
+std::vector<std::u16string> g_openSaw;
 int OpenSeesName(void* dialog, i32) {
   wchar_t text[16] = {};
   GetDlgItemTextW(static_cast<HWND>(dialog), 141, text, 16);
-  g_opened.push_back(std::u16string(reinterpret_cast<const char16_t*>(text)));
+  g_openSaw.push_back(std::u16string(reinterpret_cast<const char16_t*>(text)));
   return 1;
 }
 int OpenFocusesList(void* dialog, i32 control) {
@@ -469,14 +469,14 @@ TEST_F(DfwWindow, TheOpenRowRunsOnceTheDialogIsFilled) {
   } cases[] = {{OpenSeesDialog, 140}, {OpenFocusesDialog, 106}};
   for (const auto& c : cases) {
     TestDesc t;
-    g_opened.clear();
+    g_openSaw.clear();
     int focus = 0;
     Drive([&](HWND d) {
       focus = GetDlgCtrlID(GetFocus());
       SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(DLG_RESULT_CANCEL, Dfw_RunModal(owner, kTestDialog, c.proc, t.bytes));
-    EXPECT_EQ(std::vector<std::u16string>{u"name"}, g_opened) << c.focus;
+    EXPECT_EQ(std::vector<std::u16string>{u"name"}, g_openSaw) << c.focus;
     EXPECT_EQ(c.focus, focus);
   }
 }
