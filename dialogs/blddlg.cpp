@@ -36,14 +36,6 @@ enum { MSG_NOTHING_CHANGED = 900 };
 int CellsIndex(u32 options) { return (options & 1) ? 1 : (options & 2) ? 2 : 0; }
 int ResultIndex(u32 options) { return (options & 4) ? 1 : (options & 8) ? 2 : 0; }
 
-// A form's OK, Cancel and Help, and the end of its descriptor.
-int EndOkCancelHelp(DlgBuild* d) {
-  Dfw_AddButton(d, DLG_OK);
-  Dfw_AddButton(d, DLG_CANCEL);
-  Dfw_AddButton(d, DLG_HELP);
-  return Dfw_BuildEnd(d);
-}
-
 int CheckedIn(const DlgDesc* desc, int first, int count) {
   for (int i = 0; i < count; ++i)
     if (Dfw_IsChecked(desc, first + i)) return i;
@@ -77,10 +69,7 @@ int Bld_BuildReplaceDesc(DlgBuild* b, int boxShown) {
     Dfw_AddRadio(b, u16(BLD_RESULT_FIRST + i), u16(TXT_RESULT_FIRST + i),
                  i == ResultIndex(options) ? DLG_BUTTON_CHECKED : 0);
   }
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void Bld_ReadReplaceDesc(const DlgDesc* desc, i32* from, i32* to, i32* options) {
@@ -179,7 +168,7 @@ int BuildMove(DlgBuild* d, MoveForm* f) {
     Dfw_AddStaticString(d, u16(BLD_MOVE_RANGE_FIRST + i), f->ranges[i]);
     Dfw_AddEdit(d, u16(BLD_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
   }
-  return EndOkCancelHelp(d);
+  return Dfw_BuildEndOkCancelHelp(d);
 }
 // The offsets are checked together against the area (shell/bld).
 int ApplyMove(MoveForm* f) {
@@ -246,7 +235,7 @@ int BuildEnlarge(DlgBuild* d, EnlargeForm* f) {
   Dfw_AddStatic(d, BLD_LABEL_FIRST, TXT_LABEL_X);
   Dfw_AddStatic(d, BLD_LABEL_FIRST + 1, TXT_LABEL_X + 1);
   for (int i = 0; i < 4; ++i) Dfw_AddEdit(d, u16(BLD_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
-  return EndOkCancelHelp(d);
+  return Dfw_BuildEndOkCancelHelp(d);
 }
 int ApplyEnlarge(EnlargeForm* f) {
   const wch* const texts[4] = {f->fields[0], f->fields[1], f->fields[2], f->fields[3]};
@@ -329,7 +318,7 @@ int BuildLine(DlgBuild* d, LineForm* f) {
   Dfw_AddCheck(d, BLD_LINE_CONTINUE, TXT_LINE_CONTINUE, f->flag ? DLG_BUTTON_CHECKED : 0);
   for (int t = 0; t < BLD_LINE_TYPES; ++t)
     Dfw_AddRadio(d, u16(BLD_LINE_TYPE_FIRST + t), u16(TXT_LINE_TYPE_FIRST + t), t + 1 == f->type ? DLG_BUTTON_CHECKED : 0);
-  return EndOkCancelHelp(d);
+  return Dfw_BuildEndOkCancelHelp(d);
 }
 void ReadLine(const DlgDesc* desc, LineForm* f) {
   f->flag = Dfw_IsChecked(desc, BLD_LINE_CONTINUE);
@@ -450,7 +439,7 @@ int BuildWeights(DlgBuild* d, WeightsForm* f) {
     Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(TXT_WEIGHTS_LABEL_FIRST + i));
     Dfw_AddEdit(d, u16(BLD_WEIGHTS_FIELD_FIRST + i), f->fields[i], 8, DLG_EDIT_TRIM, 0, 0);
   }
-  return EndOkCancelHelp(d);
+  return Dfw_BuildEndOkCancelHelp(d);
 }
 // The seven values are checked together (shell/bld) and stored as build
 // parameters.
@@ -491,7 +480,7 @@ int BuildArea(DlgBuild* d, AreaForm* f) {
     Dfw_AddEdit(d, u16(BLD_AREA_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
   }
   Dfw_AddCaption(d, BLD_AREA_WEIGHTS_BUTTON, TXT_AREA_WEIGHTS, 0);
-  return EndOkCancelHelp(d);
+  return Dfw_BuildEndOkCancelHelp(d);
 }
 void ReadArea(const DlgDesc* desc, AreaForm* f) {
   const int checked = CheckedIn(desc, BLD_AREA_CHOICE_FIRST, 10);
@@ -648,10 +637,7 @@ int Bld_CmdPictureCode(void) {
     Dfw_AddTitle(&d, TXT_CODE_TITLE, HELP_PICTURE_CODE, DLG_ID_LIST);
     Dfw_AddStatic(&d, BLD_HEADING, Ewin_SelectionShown(EWIN_SEL_QUERY) ? TXT_CODE_HEADING_BOX : TXT_CODE_HEADING_LAYOUT);
     Dfw_AddCaption(&d, BLD_IN_AREA, TXT_IN_AREA, 0);
-    Dfw_AddButton(&d, DLG_OK);
-    Dfw_AddButton(&d, DLG_CANCEL);
-    Dfw_AddButton(&d, DLG_HELP);
-    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : Dfw_RunDesc(BLD_DLG_PICTURE_CODE, bytes);
+    const int end = Dfw_BuildEndOkCancelHelp(&d) ? DLG_RESULT_CANCEL : Dfw_RunDesc(BLD_DLG_PICTURE_CODE, bytes);
     i32 box[6];
     if ((end == DLG_RESULT_OK || end == BLD_IN_AREA) && count > 0 && ReplaceArea(end, box) == 0) {
       const i32 n = g_bldCodeList.chosen >= 0 && g_bldCodeList.chosen < count ? g_bldCodeList.chosen : 0;
@@ -710,10 +696,7 @@ int Bld_CmdElementValue(void) {
       Dfw_AddCheck(&d, u16(BLD_VALUE_OPTION_FIRST + i), u16(TXT_VALUE_OPTION_FIRST + i),
                    params.valueOptions & kOptionBits[i] ? DLG_BUTTON_CHECKED : 0);
     Dfw_AddCaption(&d, BLD_IN_AREA, TXT_IN_AREA, 0);
-    Dfw_AddButton(&d, DLG_OK);
-    Dfw_AddButton(&d, DLG_CANCEL);
-    Dfw_AddButton(&d, DLG_HELP);
-    const int end = Dfw_BuildEnd(&d) ? DLG_RESULT_CANCEL : Dfw_RunDesc(BLD_DLG_ELEMENT_VALUE, bytes);
+    const int end = Dfw_BuildEndOkCancelHelp(&d) ? DLG_RESULT_CANCEL : Dfw_RunDesc(BLD_DLG_ELEMENT_VALUE, bytes);
     i32 box[6];
     if ((end == DLG_RESULT_OK || end == BLD_IN_AREA) && ReplaceArea(end, box) == 0) {
       const i32 n = g_bldCodeList.chosen >= 0 && g_bldCodeList.chosen < count ? g_bldCodeList.chosen : 0;

@@ -19,21 +19,24 @@ int AreaChoice(HWND dialog) {
 
 // The amount serves every choice but one patch at the cursor, the typed
 // area only its own choice.
-void EnableAreaFields(HWND dialog) {
+int EnableAreaFields(void* window, i32) {
+  HWND dialog = static_cast<HWND>(window);
   const int used = Bld_AreaFieldsUsed(AreaChoice(dialog));
   Os_EnableWindow(Os_GetDlgItem(dialog, BLD_AREA_AMOUNT), (used & BLD_AREA_USES_AMOUNT) != 0);
   for (int f = 0; f < 4; ++f)
     Os_EnableWindow(Os_GetDlgItem(dialog, BLD_AREA_FIELD_FIRST + f), (used & BLD_AREA_USES_AREA) != 0);
+  return 1;
 }
 
-void FillCodeList(HWND dialog) {
-  HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
+int FillCodeList(void* dialog, i32) {
+  HWND list = Os_GetDlgItem(static_cast<HWND>(dialog), DLG_ID_LIST);
   Os_SendMessage(list, WM_SETREDRAW, FALSE, 0);
   for (i32 i = 0; i < g_bldCodeList.count; ++i)
     Os_SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(g_bldCodeList.items + i * BLD_CODE_ITEM_UNITS));
   Os_SendMessage(list, LB_SETCURSEL, WPARAM(g_bldCodeList.chosen), 0);
   Os_SendMessage(list, WM_SETREDRAW, TRUE, 0);
   Os_InvalidateRect(list, nullptr, TRUE);
+  return 1;
 }
 
 int NoteChosen(void* dialog, i32) {
@@ -42,26 +45,24 @@ int NoteChosen(void* dialog, i32) {
   return 1;
 }
 
-int ChoiceChanged(void* dialog, i32) {
-  EnableAreaFields(static_cast<HWND>(dialog));
-  return 1;
-}
-
 int OpenWeights(void*, i32) {
   Bld_WeightsDialog();
   return 1;
 }
 
-// The area: a choice of extent enables the fields it uses; the weights
-// button opens their dialog over it.
+// The area: the choice of extent (as it opens and as it changes) enables
+// the fields it uses; the weights button opens their dialog over it.
 const DfwEvent kAreaEvents[] = {
-    {DFW_ON_CLICK, 0, BLD_AREA_CHOICE_FIRST, BLD_AREA_CHOICE_FIRST + 9, 0, ChoiceChanged},
+    {DFW_ON_OPEN, 0, 0, 0, 0, EnableAreaFields},
+    {DFW_ON_CLICK, 0, BLD_AREA_CHOICE_FIRST, BLD_AREA_CHOICE_FIRST + 9, 0, EnableAreaFields},
     {DFW_ON_CLICK, 0, BLD_AREA_WEIGHTS_BUTTON, BLD_AREA_WEIGHTS_BUTTON, 0, OpenWeights},
     {0, 0, 0, 0, 0, nullptr}};
 
-// The code lists: the row taken by OK, the area button or a double click
-// (which ends as OK) is noted.
+// The code lists: filled with the rows the framework cannot hold; the row
+// taken by OK, the area button or a double click (which ends as OK) is
+// noted.
 const DfwEvent kCodeListEvents[] = {
+    {DFW_ON_OPEN, 0, 0, 0, 0, FillCodeList},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_OK, NoteChosen},
     {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, NoteChosen},
     {DFW_ON_CLICK, 0, BLD_IN_AREA, BLD_IN_AREA, BLD_IN_AREA, NoteChosen},
@@ -70,24 +71,14 @@ const DfwEvent kCodeListEvents[] = {
 }  // namespace
 
 INT_PTR CALLBACK DlgF_BauFlaeche(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kAreaEvents);
-  if (message == WM_INITDIALOG) EnableAreaFields(dialog);
-  return r;
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kAreaEvents);
 }
 
 INT_PTR CALLBACK DlgF_BldCodeList(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: {
-      const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kCodeListEvents);
-      FillCodeList(dialog);
-      return r;
-    }
-    case WM_MEASUREITEM: {
-      MEASUREITEMSTRUCT* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (mi->CtlID != DLG_ID_LIST) break;
-      mi->itemHeight = kCodeRowHeight;
+    case WM_MEASUREITEM:
+      if (!Dfw_MeasureListRows(lParam, DLG_ID_LIST, kCodeRowHeight)) break;
       return TRUE;
-    }
     case WM_DRAWITEM: {
       const DRAWITEMSTRUCT* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (di->CtlID != DLG_ID_LIST) break;
@@ -97,5 +88,5 @@ INT_PTR CALLBACK DlgF_BldCodeList(HWND dialog, UINT message, WPARAM wParam, LPAR
       return TRUE;
     }
   }
-  return DlgF_Einfach(dialog, message, wParam, lParam);
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kCodeListEvents);
 }

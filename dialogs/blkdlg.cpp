@@ -43,10 +43,7 @@ int BlkDlg_BuildPasteDesc(DlgBuild* b, i32 w, i32 h, i32 levels, wch fields[3][B
   Dfw_AddEdit(b, BLKDLG_X, fields[0], BLKDLG_FIELD, DLG_EDIT_TRIM, 0, 0);
   Dfw_AddEdit(b, BLKDLG_Y, fields[1], BLKDLG_FIELD, DLG_EDIT_TRIM, 0, 0);
   Dfw_AddEdit(b, BLKDLG_LEVEL, fields[2], BLKDLG_FIELD, DLG_EDIT_TRIM, 0, 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 namespace {

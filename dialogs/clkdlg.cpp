@@ -280,10 +280,7 @@ int Dlg_BuildClockDesc(DlgBuild* b, u32 templateId, ClkForm* f) {
                 t->ranges[i].hi);
   for (u16 i = 0; i < t->checks; ++i)
     Dfw_AddCheck(b, u16(CHECK0 + i), u16(t->firstLabel + t->labels + i), (f->checks >> i & 1) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 namespace {

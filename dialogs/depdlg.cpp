@@ -1,4 +1,5 @@
 #include "dialogs/depdlg.h"
+#include "dialogs/eldlg.h"
 #include "shell/modreg.h"
 
 #include "dialogs/infotext.h"
@@ -103,10 +104,7 @@ int Dep_BuildListDesc(DlgBuild* b, wch* block, wch* title, wch* caption, int cen
   Dfw_AddStaticString(b, DEP_LIST_CAPTION, caption);
   Dfw_AddStatic(b, DEP_LIST_HEADS, TXT_DEP_HEADS);
   Dfw_AddList(b, DLG_ID_LIST, block, DLG_LIST_KEYED);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 // Set while the list is open: it is not opened twice.
@@ -175,7 +173,7 @@ int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen) {
 // ---------------------------------------------------------------- the place dialog
 
 enum : u32 {
-  TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201, TXT_NUMBER_TAKEN = 18008, TXT_DEPOT_LIMIT = 18019,
+  TXT_NUMBER_TAKEN = 18008, TXT_DEPOT_LIMIT = 18019,
   TXT_DEL_AT_CELL = 18022, TXT_DEL_HOME = 18023, TXT_DEL_TIMETABLE = 18024, TXT_STORE_FAILED = 18026,
   TXT_DEL_RUNNING = 18043, TXT_WAIT_RANGE = 18091, TXT_PLACE_TITLE = 18259, TXT_PLACE_WORD = 18260,
   TXT_NEW_PLACE = 18261, TXT_LABEL_FIRST = 18230, TXT_BAD_SIGNAL_TEXT = 18027, TXT_JOIN_ASK = 18280, TXT_JOIN_ASK2 = 18281,
@@ -268,13 +266,10 @@ int Dep_BuildPlaceDesc(DlgBuild* b, DepPlaceForm* f) {
     Dfw_AddCheck(b, u16(PLACE_ID_OPTION + 1 + i), u16(TXT_LABEL_FIRST + 20 + i),
                  (f->options & kClearOptions[i]) ? 0 : on);
   // A new place has no trains: its train tables stay grey.
-  Dfw_AddCaption(b, DEP_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
+  Eld_AddInfoCaption(b, f->x, f->y, f->level);
   Dfw_AddCaption(b, DEP_BTN_PLACE_TRAINS, u16(TXT_LABEL_FIRST + 23), f->depot ? 0 : 1);
   Dfw_AddCaption(b, DEP_BTN_DEPOT_TRAINS, u16(TXT_LABEL_FIRST + 24), f->depot ? 0 : 1);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void Dep_ReadPlaceDesc(const DlgDesc* desc, DepPlaceForm* f) {

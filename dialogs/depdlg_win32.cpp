@@ -34,12 +34,9 @@ void DrawHeads(HWND dialog, const DRAWITEMSTRUCT* di) {
 // the column heads.
 INT_PTR CALLBACK DlgF_DepotListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_MEASUREITEM: {
-      MEASUREITEMSTRUCT* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (mi->CtlType != ODT_LISTBOX) break;
-      mi->itemHeight = 16;
+    case WM_MEASUREITEM:
+      if (!Dfw_MeasureListRows(lParam, 0, 16)) break;
       return TRUE;
-    }
     case WM_DRAWITEM:
       if (wParam == DEP_LIST_HEADS) {
         DrawHeads(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));

@@ -70,10 +70,7 @@ int Dmsg_BuildOptionsDesc(DlgBuild* b) {
   Dfw_AddCheck(b, DMSG_OPTIONS_STOP_FULL, 4262, (o & DMSG_OPT_STOP_FULL) ? DLG_BUTTON_CHECKED : 0);
   Dfw_AddCheck(b, DMSG_OPTIONS_SOUND, 4263,
                u8((s_sound.get && s_sound.get() ? DLG_BUTTON_CHECKED : 0) | (s_sound.set ? 0 : DLG_BUTTON_DISABLED)));
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void Dmsg_ReadOptionsDesc(const DlgDesc* desc) {
@@ -97,10 +94,7 @@ int Dmsg_BuildKindsDesc(DlgBuild* b, u32 templateId) {
     for (int s = 0; s < 3; ++s)
       Dfw_AddRadio(b, u16(DMSG_KIND_SETTING_FIRST + 3 * i + u32(s)), u16(4230 + s), setting == s ? DLG_BUTTON_CHECKED : 0);
   }
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void Dmsg_ReadKindsDesc(const DlgDesc* desc, u32 templateId) {
@@ -163,10 +157,7 @@ void Dmsg_ShowList(void) {
                                        {DMSG_BTN_KINDS3, 4207}, {DMSG_BTN_HELP, 4208}};
     for (const auto& k : kButtons) Dfw_AddCaption(&b, k[0], k[1], 0);
     Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    Dfw_BuildEnd(&b);
+    Dfw_BuildEndOkCancelHelp(&b);
     Dmsg_MarkSeen();
     const int result = Dfw_RunDesc(DMSG_DLG_LIST, bytes);
     Heap_Free(block);

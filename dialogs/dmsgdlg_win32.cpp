@@ -23,13 +23,18 @@ u8* ListRecord(HWND dialog) {
   return desc ? Dfw_FindDescItem(desc, DLG_ID_LIST) : nullptr;
 }
 
-void Disp_RememberSelection(HWND dialog) {
+int Disp_Remembers(void* window, i32) {
+  HWND dialog = static_cast<HWND>(window);
   const u8* r = ListRecord(dialog);
   const i32 item = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0));
   if (r && item >= 0) Dmsg_SetSelection(item, EntryOfItem(r, item));
+  return 1;
 }
 
-void Disp_OnInit(HWND dialog) {
+// The list opens on the remembered entry; the focus stays where the
+// framework put it.
+int Disp_Opens(void* window, i32) {
+  HWND dialog = static_cast<HWND>(window);
   const u8* r = ListRecord(dialog);
   const i32 count = r ? Dfw_ListItemCount(r) : 0;
   i32 item = 0;
@@ -37,7 +42,8 @@ void Disp_OnInit(HWND dialog) {
   if (item >= count) item = count - 1;
   if (item < 0) item = 0;
   Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(item));
-  Disp_RememberSelection(dialog);
+  Disp_Remembers(dialog, 0);
+  return 0;
 }
 
 void Disp_CopyList(void) {
@@ -46,11 +52,6 @@ void Disp_CopyList(void) {
   if (!text) return;
   if (Dmsg_BuildListText(text, units) && Clip_CopyText(text) == 0) Msg_WarnId(598, 8007);
   Heap_Free(text);
-}
-
-int Disp_Remembers(void* dialog, i32) {
-  Disp_RememberSelection(static_cast<HWND>(dialog));
-  return 1;
 }
 
 // The help of the selected entry's kind.
@@ -76,6 +77,7 @@ int Disp_ShowsOptions(void*, i32 button) {
 // a double click, delete and clear; the Delete key deletes); the help, copy
 // and option buttons act inside the open list.
 const DfwEvent kDispEvents[] = {
+    {DFW_ON_OPEN, 0, 0, 0, 0, Disp_Opens},
     {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, Disp_Remembers},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, Disp_Remembers},
     {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Disp_Remembers},
@@ -91,8 +93,5 @@ const DfwEvent kDispEvents[] = {
 
 // The dispatcher list: the framework's list with the buttons of its own.
 INT_PTR CALLBACK DlgF_Disp(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kDispEvents);
-  if (message != WM_INITDIALOG) return r;
-  Disp_OnInit(dialog);
-  return FALSE;
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kDispEvents);
 }

@@ -3,20 +3,18 @@
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
-#include "model/infp.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
-#include "render/map.h"
 #include "shell/celledit.h"
 #include "shell/ewin.h"
 #include "shell/vwin.h"
 
 enum : u32 {
   TXT_TITLE = 21600, TXT_NAME = 21601, TXT_DIRECTION_FIRST = 21602, TXT_RULE = 21605, TXT_STYLE = 21606, TXT_COPY = 2211,
-  TXT_PASTE = 2210, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201, TXT_NAME_EMPTY = 21040, TXT_NAME_BAD = 21041,
+  TXT_PASTE = 2210, TXT_NAME_EMPTY = 21040, TXT_NAME_BAD = 21041,
   TXT_FULL = 21044, TXT_NAME_TAKEN = 21045, TXT_NO_MEMORY = 8005, TXT_COPY_FAILED = 8007
 };
 enum : u16 { HELP_DWX = 41309 };
@@ -26,12 +24,9 @@ enum { DWD_ID_NAME_LABEL = 190, DWD_ID_RULE_LABEL = 191, DWD_ID_STYLE_LABEL = 19
 // The direction cells right of the first two radios (dialog units).
 enum { DWD_PIC_X = 95, DWD_PIC_Y = 22, DWD_PIC_STEP = 112 };
 
-static u32 Dwd_Own(u32 code) { return 1u << (code & 7); }
-static u32 Dwd_Opposite(u32 code) { return 1u << ((code & 7) ^ 1); }
-
 int Dwd_FillForm(DwxForm* f, i32 x, i32 y, i32 level, u32 code) {
   *f = DwxForm{};
-  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
+  Eld_StartCellForm(f, x, y, level, code);
   u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
   u32 count = 0;
   wch name[DWX_NAME_SIZE] = {0};
@@ -41,7 +36,7 @@ int Dwd_FillForm(DwxForm* f, i32 x, i32 y, i32 level, u32 code) {
     Fmt_Print(f->name, DWD_NAME_FIELD, u"%s", name);
     if (count) Rule_Format(f->rule, RULE_TEXT_SIZE, words, 0, 1, i32(count));
   } else {
-    f->mask = Dwd_Own(code) | Dwd_Opposite(code);
+    f->mask = Eld_DirectionMask(code, 0, 2);
     f->value = Ewin_CellBauform(code);
     Dwx_MakeFreeName(name);
     wch trimmed[DWX_NAME_SIZE];
@@ -52,17 +47,13 @@ int Dwd_FillForm(DwxForm* f, i32 x, i32 y, i32 level, u32 code) {
   return f->exists;
 }
 
-int Dwd_BuildDesc(DlgBuild* b, DwxForm* f) {
-  const u8 on = DLG_BUTTON_CHECKED;
+static int Dwd_BuildDesc(DlgBuild* b, DwxForm* f) {
   Dfw_AddTitle(b, TXT_TITLE, HELP_DWX, f->focus);
   Dfw_AddStatic(b, DWD_ID_NAME_LABEL, TXT_NAME);
   Dfw_AddStatic(b, DWD_ID_RULE_LABEL, TXT_RULE);
   Dfw_AddEdit(b, DWD_ID_NAME, f->name, DWD_NAME_FIELD, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_DWX, DFW_SPIN_DWX);
-  const u32 own = Dwd_Own(f->code), opposite = Dwd_Opposite(f->code);
-  const u32 d = f->mask & (own | opposite);
-  const int dir = d == own ? 0 : d == opposite ? 1 : 2;
-  for (u16 k = 0; k < 3; ++k)
-    Dfw_AddRadio(b, u16(DWD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  const int dir = Eld_DirectionChoice(f->code, f->mask);
+  Eld_AddDirectionRadios(b, DWD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
   Eld_AddDirectionCells(b, f->code, DWD_PIC_X, DWD_PIC_Y, DWD_PIC_STEP, 0);
   u32 low = 0, high = 0;
   Dwx_IsCode(f->code, &low, &high);
@@ -70,20 +61,11 @@ int Dwd_BuildDesc(DlgBuild* b, DwxForm* f) {
   Dfw_AddEdit(b, DWD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   Dfw_AddCaption(b, DWD_BTN_COPY, TXT_COPY, 0);
   Dfw_AddCaption(b, DWD_BTN_PASTE, TXT_PASTE, 0);
-  Dfw_AddCaption(b, DWD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
-void Dwd_ReadDesc(const DlgDesc* desc, DwxForm* f) {
-  const u32 own = Dwd_Own(f->code), opposite = Dwd_Opposite(f->code);
-  u32 m = f->mask & ~(own | opposite);
-  if (Dfw_IsChecked(desc, DWD_ID_DIRECTION)) m |= own;
-  else if (Dfw_IsChecked(desc, DWD_ID_DIRECTION + 1)) m |= opposite;
-  else m |= own | opposite;
-  f->mask = m;
+static void Dwd_ReadDesc(const DlgDesc* desc, DwxForm* f) {
+  f->mask = Eld_DirectionMask(f->code, f->mask, Eld_RadioChoice(desc, DWD_ID_DIRECTION, 3));
   u32 low = 0, high = 0;
   Dwx_IsCode(f->code, &low, &high);
   f->value = Eld_ReadStyleBar(desc, f->value, low, high);
@@ -106,21 +88,12 @@ static int Dwd_Unchanged(const DwxForm* f, const u32* words, i32 count) {
   return same;
 }
 
-int Dwd_ApplyForm(DwxForm* f) {
-  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
-  if (!words) {
-    Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
-    return DFW_FORM_REFUSED;
-  }
+static int Dwd_ApplyForm(DwxForm* f) {
   i32 count = 0;
-  if (f->rule[0]) {
-    // The strict parse shows its own numbered message.
-    count = Rule_ParseCore(f->rule, words, RULE_MODE_DWX, 0, 0, nullptr);
-    if (count < 0) {
-      Heap_Free(words);
-      return Dfw_FormAgain(&f->focus, DWD_ID_RULE);
-    }
-  }
+  int answer = DFW_FORM_REFUSED;
+  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_DWX, MSG_STORE, TXT_NO_MEMORY, &f->focus, DWD_ID_RULE, &count,
+                                 &answer);
+  if (!words) return answer;
   if (Dwd_Unchanged(f, words, count)) {
     Heap_Free(words);
     return DFW_FORM_UNCHANGED;
@@ -193,18 +166,12 @@ static int Dwd_Button(DwxForm* f, int result) {
   return 1;
 }
 
-static const DfwForm<DwxForm> kForm = {DWD_DLG, nullptr, Dwd_BuildDesc, Dwd_ReadDesc, Dwd_ApplyForm,
+const DfwForm<DwxForm> g_dwdForm = {DWD_DLG, nullptr, Dwd_BuildDesc, Dwd_ReadDesc, Dwd_ApplyForm,
                                        Dwd_Button, nullptr};
 
 int Dlg_EditDwx(i32 x, i32 y, i32 level, u32 code) {
-  DwxForm* f = static_cast<DwxForm*>(Heap_Alloc(sizeof(DwxForm)));
-  if (!f) return 1;
-  Dwd_FillForm(f, x, y, level, code);
-  Dfw_RunForm(&kForm, f);
-  const int stored = f->stored;
-  Heap_Free(f);
-  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
-  return stored ? 2 : 1;
+  return Eld_RunCellFormWith(&g_dwdForm, Dwd_FillForm, x, y, level, code, 1,
+                             [](int, const DwxForm& f) { return f.stored ? 2 : 1; });
 }
 
 int Dwd_StepNameField(wch* field, i32 step, i32 size) {
@@ -268,11 +235,8 @@ int Dwd_PickFromList(const DwdPickList* list, i32* x, i32* y, i32* level) {
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   Dfw_AddTitleString(&b, title, list->help, DLG_ID_LIST);
   Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
-  Dfw_AddButton(&b, DLG_OK);
-  Dfw_AddButton(&b, DLG_CANCEL);
-  Dfw_AddButton(&b, DLG_HELP);
   // Each row's key is its index + 1.
-  const u32 key = Dfw_BuildEnd(&b) == 0 ? Dfw_RunPickList(list->templateId, bytes) : 0;
+  const u32 key = Dfw_BuildEndOkCancelHelp(&b) == 0 ? Dfw_RunPickList(list->templateId, bytes) : 0;
   int found = 0;
   if (key >= 1 && i32(key) <= rows) {
     const i32* p = positions + (key - 1) * 3;

@@ -7,6 +7,7 @@
 // no dialog runs unless a native answer is installed (platform/dfw.h). Main
 // thread only.
 #pragma once
+#include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "model/dwx.h"
 #include "model/rule.h"
@@ -18,28 +19,23 @@ enum { DWD_ID_NAME = 140, DWD_ID_RULE = 141, DWD_ID_DIRECTION = 400, DWD_BTN_INF
 // The name field takes more than a name holds, so that a long name is told.
 enum { DWD_NAME_FIELD = 40 };
 
-struct DwxForm {
-  i32 x, y, level;
-  u32 code;
-  int exists;
+struct DwxForm : EldCellForm {
   u32 value, mask;
   wch name[DWD_NAME_FIELD];
   wch rule[RULE_TEXT_SIZE];
-  i32 focus;
   int stored;  // name and directions were stored by an OK of this form
 };
 // The form of the cell's point, or of a new one (a free name, both
 // directions of the element, the remembered style). 1 when a point is there.
 int Dwd_FillForm(DwxForm* f, i32 x, i32 y, i32 level, u32 code);
-int Dwd_BuildDesc(DlgBuild* b, DwxForm* f);
-void Dwd_ReadDesc(const DlgDesc* desc, DwxForm* f);
+// The form's steps for Dfw_RunForm (its descriptor, the read-back, OK).
 // OK: the rule (strict parse, mode 3), then name, style and directions
 // (811 empty name, 812 a character that cannot stand in a name, 813 full,
 // 815 the name is taken, 814 else), then the rule (860). When the stored
 // point already holds all of it, nothing is stored (DFW_FORM_UNCHANGED);
 // out of memory DFW_FORM_REFUSED. A rule refused after the name was stored
 // answers DFW_FORM_AGAIN with the form's stored set.
-int Dwd_ApplyForm(DwxForm* f);
+extern const DfwForm<DwxForm> g_dwdForm;
 // Copy (104) and paste (105): name and rule as object clipboard lines. 0
 // done; the copy's failure shows 800.
 int Dwd_CopyForm(const DwxForm* f);

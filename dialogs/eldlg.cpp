@@ -5,6 +5,7 @@
 
 #include "platform/dfw.h"
 #include "model/cellcode.h"
+#include "model/infp.h"
 #include "model/rule.h"
 #include "model/tp.h"
 #include "platform/print.h"
@@ -54,16 +55,50 @@ u32 Eld_ReadStyleBar(const DlgDesc* desc, u32 style, u32 low, u32 high) {
   return r[16];
 }
 
+u32 Eld_ReadStylePicture(const DlgDesc* desc, u32 style) {
+  const u8* r = Dfw_FindDescItem(desc, DLG_ID_RANGE_BAR);
+  return r && r[0] == DLG_PICTURE_VALUE ? r[16] : style;
+}
+
 void Eld_RememberStyle(u32 (*get)(void), int (*set)(u32), u32 style) {
   if (style != get() && set(style) == 0) Ewin_DrawPalette(nullptr);
 }
 
-int Eld_CellFormEnded(int answer, u32 (*get)(void), int (*set)(u32), u32 style, i32 x, i32 y, i32 level) {
-  const int ok = answer == DFW_FORM_STORED || answer == DFW_FORM_UNCHANGED;
+u32* Eld_ReadRuleField(const wch* rule, int mode, u32 msg, u32 text, i32* focus, i32 control, i32* count,
+                       int* answer) {
+  *count = 0;
+  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
+  if (!words) {
+    Msg_ErrorId(msg, text);
+    *answer = DFW_FORM_REFUSED;
+    return nullptr;
+  }
+  if (!rule[0]) return words;
+  // The strict parse shows its own numbered message.
+  *count = Rule_ParseCore(rule, words, mode, 0, 0, nullptr);
+  if (*count >= 0) return words;
+  Heap_Free(words);
+  *count = 0;
+  *answer = Dfw_FormAgain(focus, control);
+  return nullptr;
+}
+
+int Eld_StoredAnswer(int failed, u32 msg, u32 text, int* exists) {
+  if (failed) {
+    Msg_ErrorId(msg, text);
+    return DFW_FORM_REFUSED;
+  }
+  *exists = 1;
+  return DFW_FORM_STORED;
+}
+
+int Eld_StyleAfterForm(int answer, u32 (*get)(void), int (*set)(u32), u32 style) {
+  const int ok = Eld_FormOk(answer);
   if (ok) Eld_RememberStyle(get, set, style);
-  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return ok;
 }
+
+void Eld_RedrawCell(i32 x, i32 y, i32 level) { Map_RedrawCell(x, y, level, MAP_REDRAW_ALL); }
 
 // ---------------------------------------------------------------- directions
 
@@ -71,6 +106,10 @@ int Eld_DirectionChoice(u32 code, u32 mask) {
   const u32 own = 1u << (code & 7), opposite = 1u << ((code & 7) ^ 1);
   const u32 d = mask & (own | opposite);
   return d == own ? 0 : d == opposite ? 1 : 2;
+}
+
+void Eld_AddDirectionRadios(DlgBuild* b, u16 first, u16 textFirst, int choice) {
+  for (u16 k = 0; k < 3; ++k) Dfw_AddRadio(b, u16(first + k), u16(textFirst + k), choice == k ? DLG_BUTTON_CHECKED : 0);
 }
 
 u32 Eld_DirectionMask(u32 code, u32 mask, int choice) {
@@ -196,6 +235,21 @@ int Dlg_StoreRuleAndSchedule(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], 
   if (Tp_SetLists(x, y, level, days, words, wordCount) == 0) return 0;
   Msg_ErrorId(860, 8005);
   return ELD_STORE_REFUSED;
+}
+
+enum : u16 { TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201 };
+
+void Eld_AddInfoCaption(DlgBuild* b, i32 x, i32 y, i32 level) {
+  Dfw_AddCaption(b, ELD_BTN_INFO, Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
+}
+
+int Eld_BuildEndCellForm(DlgBuild* b, i32 x, i32 y, i32 level) {
+  Eld_AddInfoCaption(b, x, y, level);
+  return Dfw_BuildEndOkCancelHelp(b);
+}
+
+void Eld_StartCellForm(EldCellForm* f, i32 x, i32 y, i32 level, u32 code) {
+  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
 }
 
 int Eld_InfoButton(i32 x, i32 y, i32 level, int result) {

@@ -43,6 +43,8 @@ void Eld_AddStyleBar(DlgBuild* b, u16 labelControl, u16 labelText, u32 code, u32
 // The style after the read-back: the bar's when the user moved it, else the
 // current one (which may lie outside the range, as older files hold it).
 u32 Eld_ReadStyleBar(const DlgDesc* desc, u32 style, u32 low, u32 high);
+// The range bar's value as the user left it; style when the form has none.
+u32 Eld_ReadStylePicture(const DlgDesc* desc, u32 style);
 // A stored element's style becomes the remembered one of its kind (through
 // the kind's getter and setter); the tile palette then shows it.
 void Eld_RememberStyle(u32 (*get)(void), int (*set)(u32), u32 style);
@@ -53,6 +55,9 @@ void Eld_RememberStyle(u32 (*get)(void), int (*set)(u32), u32 style);
 // mask kept.
 int Eld_DirectionChoice(u32 code, u32 mask);
 u32 Eld_DirectionMask(u32 code, u32 mask, int choice);
+// The three radios from control first (texts from textFirst) with the
+// choice's one checked.
+void Eld_AddDirectionRadios(DlgBuild* b, u16 first, u16 textFirst, int choice);
 // The cells of the first two radios: the element drawn in its own
 // direction at x, y (dialog units, about 4 above its radio) and turned to
 // the opposite one dx, dy further on.
@@ -103,35 +108,76 @@ int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 
 int Dlg_StoreRuleAndSchedule(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], const u32* words, u32 wordCount);
 
 // ---------------------------------------------------------------- forms of a cell
+// What every element's property form begins with: the cell, its element
+// code, whether an element of the kind stands there, and the control that
+// gets the focus (-1 none).
+struct EldCellForm {
+  i32 x, y, level;
+  u32 code;
+  int exists;
+  i32 focus;
+};
+// Sets the head of a form the caller zeroed: the cell, the code, no focus.
+void Eld_StartCellForm(EldCellForm* f, i32 x, i32 y, i32 level, u32 code);
 // A cell property form's info button (103, every such template's): the
 // cell's info text is edited while the form keeps what was typed, and the
 // form is shown again (1); any other code 0.
 enum { ELD_BTN_INFO = 103 };
 int Eld_InfoButton(i32 x, i32 y, i32 level, int result);
+// The info button's caption: edit the cell's text when it has one, else
+// write a new one.
+void Eld_AddInfoCaption(DlgBuild* b, i32 x, i32 y, i32 level);
+// The closing row of a cell form: the info button, then OK, Cancel and Help
+// and the end record (Dfw_BuildEnd's answer).
+int Eld_BuildEndCellForm(DlgBuild* b, i32 x, i32 y, i32 level);
 // The button step (DfwForm) of a form whose only other button is info.
 template <class Form>
 int Eld_FormInfoButton(Form* f, int result) {
   return Eld_InfoButton(f->x, f->y, f->level, result);
 }
 
-// How a cell form's run ended (a DFW_FORM_* answer): after OK (stored or
-// unchanged) the style it shows becomes the remembered one of its kind;
-// the cell is redrawn. 1 after OK, else 0.
-int Eld_CellFormEnded(int answer, u32 (*get)(void), int (*set)(u32), u32 style, i32 x, i32 y, i32 level);
-// A cell's property form as a whole: filled from the cell by fill, shown
-// until it is stored or cancelled, then Eld_CellFormEnded with the style
-// the form's member holds. 0 also without memory for the form.
+// A cell form's rule field read strictly for OK (mode: RULE_MODE_*): the
+// words (RULE_WORDS_MAX of them, the caller frees them) with *count set, 0
+// for an empty field. Null when OK cannot go on, with *answer the form's:
+// DFW_FORM_REFUSED without memory (message msg with text shown),
+// DFW_FORM_AGAIN with the focus on control when the rule does not parse
+// (the parser shows its own numbered message).
+u32* Eld_ReadRuleField(const wch* rule, int mode, u32 msg, u32 text, i32* focus, i32 control, i32* count,
+                       int* answer);
+// The answer to a store OK made: DFW_FORM_REFUSED with message msg (text)
+// shown when it failed, else DFW_FORM_STORED and the form's element exists.
+int Eld_StoredAnswer(int failed, u32 msg, u32 text, int* exists);
+
+// Whether a form's run ended after OK: stored, or nothing changed.
+inline int Eld_FormOk(int answer) { return answer == DFW_FORM_STORED || answer == DFW_FORM_UNCHANGED; }
+// After OK the style the form shows becomes the remembered one of its kind.
+// Eld_FormOk's answer.
+int Eld_StyleAfterForm(int answer, u32 (*get)(void), int (*set)(u32), u32 style);
+// Draws the cell again once its form has run.
+void Eld_RedrawCell(i32 x, i32 y, i32 level);
+// A cell's property form on the heap: filled from the cell by fill and shown
+// until it is stored or cancelled; ended(answer, form) then makes the
+// caller's result from the run's DFW_FORM_* answer and the form as the run
+// left it, and the cell is drawn again. none without memory for the form.
+template <class Form, class Ended>
+int Eld_RunCellFormWith(const DfwForm<Form>* steps, int (*fill)(Form*, i32, i32, i32, u32), i32 x, i32 y,
+                        i32 level, u32 code, int none, Ended ended) {
+  Form* f = static_cast<Form*>(Heap_Alloc(sizeof(Form)));
+  if (!f) return none;
+  fill(f, x, y, level, code);
+  const int result = ended(Dfw_RunForm(steps, f), *f);
+  Heap_Free(f);
+  Eld_RedrawCell(x, y, level);
+  return result;
+}
+// The form of a kind with a remembered style (the form's member style):
+// Eld_StyleAfterForm's answer, 0 also without memory for the form.
 template <class Form>
 int Eld_RunCellForm(const DfwForm<Form>* steps, int (*fill)(Form*, i32, i32, i32, u32), u32 Form::*style,
                     u32 (*get)(void), int (*set)(u32), i32 x, i32 y, i32 level, u32 code) {
-  Form* f = static_cast<Form*>(Heap_Alloc(sizeof(Form)));
-  if (!f) return 0;
-  fill(f, x, y, level, code);
-  // The style is read once the form has run.
-  const int answer = Dfw_RunForm(steps, f);
-  const int ok = Eld_CellFormEnded(answer, get, set, f->*style, x, y, level);
-  Heap_Free(f);
-  return ok;
+  return Eld_RunCellFormWith(steps, fill, x, y, level, code, 0, [&](int answer, const Form& f) {
+    return Eld_StyleAfterForm(answer, get, set, f.*style);
+  });
 }
 
 // The timetable point name stepper and the remembered display styles for start-up (shell/modreg).

@@ -401,10 +401,7 @@ static int Zug_AskSearch(void) {
   for (int i = 0; i < 4; ++i)
     Dfw_AddCheck(&b, u16(FZG_SEARCH_OPTION_FIRST + i), u16(TXT_SEARCH_FIRST + 5 + i),
                  (flags & boxBits[i]) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddButton(&b, DLG_OK);
-  Dfw_AddButton(&b, DLG_CANCEL);
-  Dfw_AddButton(&b, DLG_HELP);
-  Dfw_BuildEnd(&b);
+  Dfw_BuildEndOkCancelHelp(&b);
   if (Dfw_RunDesc(FZG_DLG_SEARCH, bytes) != DLG_RESULT_OK) return 0;
   u32 stored = Dfw_IsChecked(bytes, FZG_SEARCH_SKIP_CACHED) ? u32(FZG_FIND_SKIP_CACHED) : 0u;
   const u32 kindBits[4] = {0, FZG_FIND_NAMES_ONLY, FZG_FIND_ZOOM2, FZG_FIND_ZOOM2 | FZG_FIND_ZOOM4};
@@ -443,10 +440,7 @@ int BuildChoose(DlgBuild* b, ChooseForm* f) {
   Dfw_AddTitle(b, TXT_CHOOSE_TITLE, 0, DLG_ID_LIST);
   Dfw_AddStaticString(b, FZG_CHOOSE_COUNTER, f->counter);
   Dfw_AddList(b, DLG_ID_LIST, f->rows, DLG_LIST_FONT_ONLY);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 // Loads the selected set and drops its row.
 void TakeChosen(ChooseForm* f) {
@@ -554,10 +548,7 @@ int BuildDelete(DlgBuild* b, DeleteForm* f) {
   Dfw_AddList(b, DLG_ID_LIST, f->rows, DLG_LIST_FONT_ONLY);
   Dfw_AddCaption(b, FZG_DELETE_ONE, TXT_DELETE, 0);
   Dfw_AddCaption(b, FZG_DELETE_UNUSED, TXT_DELETE_UNUSED, 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 void FreeSelected(DeleteForm* f) {
   const u32 set = Zug_SelectedKey(f->rows, s_setRow);
@@ -637,10 +628,7 @@ int BuildVehicles(DlgBuild* b, VehicleForm* f) {
   Dfw_AddCaption(b, FZG_VEHICLES_TRAINS, TXT_TRAINS, 0);
   Dfw_AddCaption(b, FZG_VEHICLES_EDIT_ZOOM2, TXT_EDIT_ZOOM2, 0);
   Dfw_AddCaption(b, FZG_VEHICLES_EDIT_ZOOM4, TXT_EDIT_ZOOM4, 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  Dfw_BuildEnd(b);
+  Dfw_BuildEndOkCancelHelp(b);
   const i32 rows = Zug_RowCount(f->buf->rows);
   if (s_vehicleRow >= rows) s_vehicleRow = rows - 1;
   if (s_vehicleRow < 0) s_vehicleRow = 0;

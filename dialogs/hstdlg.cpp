@@ -3,13 +3,11 @@
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
-#include "model/infp.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
-#include "render/map.h"
 #include "shell/celledit.h"
 
 enum : u32 {
@@ -17,8 +15,7 @@ enum : u32 {
   TXT_EXCLUDE_FIRST = 17221, TXT_RULE = 17223, TXT_LINES_NOT = 17224, TXT_TIME = 17225, TXT_PAIRS = 17226,
   TXT_MODE_FIRST = 17227, TXT_FLAGGED = 17230, TXT_DIRECTION_FIRST = 17231, TXT_DIRECTION_LABEL = 17234,
   TXT_MODE_LABEL = 17235, TXT_STYLE = 17236, TXT_NO_TRAINS = 18006, TXT_STORE = 18014, TXT_TOO_MANY = 18033, TXT_BAD_PAIR = 18034,
-  TXT_FIRST_RANGE = 18035, TXT_SECOND_RANGE = 18036, TXT_TWICE = 18037, TXT_TIME_RANGE = 18038,
-  TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201
+  TXT_FIRST_RANGE = 18035, TXT_SECOND_RANGE = 18036, TXT_TWICE = 18037, TXT_TIME_RANGE = 18038
 };
 enum : u16 { HELP_STOP = 41002 };
 enum {
@@ -142,7 +139,7 @@ static void Hsd_RememberLast(const StopForm* f) {
 
 int Hsd_FillForm(StopForm* f, i32 x, i32 y, i32 level, u32 code) {
   *f = StopForm{};
-  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
+  Eld_StartCellForm(f, x, y, level, code);
   const StopRec* s = Hst_Find(x, y, level);
   if (!s) {
     f->dirMask = u8(Hsd_Own(code) | Hsd_Opposite(code));
@@ -178,7 +175,7 @@ int Hsd_FillForm(StopForm* f, i32 x, i32 y, i32 level, u32 code) {
   return 1;
 }
 
-int Hsd_BuildDesc(DlgBuild* b, StopForm* f) {
+static int Hsd_BuildDesc(DlgBuild* b, StopForm* f) {
   const u8 on = DLG_BUTTON_CHECKED;
   Dfw_AddTitle(b, TXT_TITLE, HELP_STOP, f->focus);
   Dfw_AddStatic(b, HSD_ID_TYPES_LABEL, TXT_TYPES);
@@ -198,8 +195,7 @@ int Hsd_BuildDesc(DlgBuild* b, StopForm* f) {
   for (u16 k = 0; k < 3; ++k) Dfw_AddRadio(b, u16(HSD_ID_MODE + k), u16(TXT_MODE_FIRST + k), mode == k ? on : 0);
   const u8 own = Hsd_Own(f->code), opposite = Hsd_Opposite(f->code);
   const int dir = f->dirMask == own ? 0 : f->dirMask == opposite ? 1 : 2;
-  for (u16 k = 0; k < 3; ++k)
-    Dfw_AddRadio(b, u16(HSD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Eld_AddDirectionRadios(b, HSD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
   Eld_AddDirectionCells(b, f->code, HSD_PIC_X, HSD_PIC_Y, HSD_PIC_STEP, 0);
   u32 low = 0, high = 0;
   Hst_IsCode(f->code, &low, &high);
@@ -207,14 +203,11 @@ int Hsd_BuildDesc(DlgBuild* b, StopForm* f) {
   Dfw_AddEdit(b, HSD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   Dfw_AddEdit(b, HSD_ID_TIME, f->time, HSD_TIME_SIZE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, HSD_TIME_MAX);
   Dfw_AddEdit(b, HSD_ID_PAIRS, f->pairs, HSD_PAIRS_SIZE, 0, 0, 0);
-  Dfw_AddCaption(b, HSD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
-void Hsd_ReadDesc(const DlgDesc* desc, StopForm* f) {
+// The radios and check boxes read back into the form's bits.
+static void Hsd_ReadDesc(const DlgDesc* desc, StopForm* f) {
   u32 types = f->typeMask & ~((1u << HSD_TYPES) - 1);
   for (int k = 0; k < HSD_TYPES; ++k)
     if (Dfw_IsChecked(desc, HSD_ID_TYPE + k)) types |= 1u << k;
@@ -254,25 +247,16 @@ static int Hsd_Same(const StopForm* f, u32 flags, u32 extra, u32 wordCount, cons
   return 1;
 }
 
-int Hsd_ApplyForm(StopForm* f) {
+static int Hsd_ApplyForm(StopForm* f) {
   if ((f->typeMask & ((1u << HSD_TYPES) - 1)) == 0 && !(f->flags & HST_F_OTHER_CATEGORIES)) {
     Msg_ErrorId(MSG_NO_TRAINS, TXT_NO_TRAINS);
     return Dfw_FormAgain(&f->focus, HSD_ID_TYPE);
   }
-  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
-  if (!words) {
-    Msg_ErrorId(MSG_STORE, TXT_STORE);
-    return DFW_FORM_REFUSED;
-  }
   i32 wordCount = 0;
-  if (f->rule[0]) {
-    // The strict parse shows its own numbered message.
-    wordCount = Rule_ParseCore(f->rule, words, RULE_MODE_STOP, 0, 0, nullptr);
-    if (wordCount < 0) {
-      Heap_Free(words);
-      return Dfw_FormAgain(&f->focus, HSD_ID_RULE);
-    }
-  }
+  int answer = DFW_FORM_REFUSED;
+  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_STOP, MSG_STORE, TXT_STORE, &f->focus, HSD_ID_RULE, &wordCount,
+                                 &answer);
+  if (!words) return answer;
   u32 flags = f->flags & ~u32(HST_F_EXTRA | HST_F_PAIRS | HST_F_LINES);
   if (wordCount > 0) flags |= (f->flags & HST_F_LINES_NOT) ? HST_F_LINES_NOT : HST_F_LINES_ONLY;
   u32 extra = 0;
@@ -313,17 +297,12 @@ int Hsd_ApplyForm(StopForm* f) {
   return r;
 }
 
-static const DfwForm<StopForm> kForm = {HSD_DLG, nullptr, Hsd_BuildDesc, Hsd_ReadDesc, Hsd_ApplyForm,
+const DfwForm<StopForm> g_hsdForm = {HSD_DLG, nullptr, Hsd_BuildDesc, Hsd_ReadDesc, Hsd_ApplyForm,
                                         Eld_FormInfoButton<StopForm>, nullptr};
 
 int Dlg_EditStop(i32 x, i32 y, i32 level, u32 code) {
-  StopForm* f = static_cast<StopForm*>(Heap_Alloc(sizeof(StopForm)));
-  if (!f) return 0;
-  Hsd_FillForm(f, x, y, level, code);
-  const int a = Dfw_RunForm(&kForm, f);
-  Heap_Free(f);
-  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
-  return a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED;
+  return Eld_RunCellFormWith(&g_hsdForm, Hsd_FillForm, x, y, level, code, 0,
+                             [](int answer, const StopForm&) { return Eld_FormOk(answer); });
 }
 
 // ---------------------------------------------------------------- registration

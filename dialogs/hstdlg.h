@@ -8,6 +8,7 @@
 // framework runs the template. Natively no dialog runs unless a native
 // answer is installed (platform/dfw.h). Main thread only.
 #pragma once
+#include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "model/hst.h"
 #include "model/rule.h"
@@ -36,16 +37,12 @@ int Hsd_FormatPairs(wch* out, i32 size, const StopPair* pairs, u32 count);
 // 0..960, 353 b outside 1..100, 354 a given twice.
 i32 Hsd_ParsePairs(const wch* text, StopPair* out);
 
-struct StopForm {
-  i32 x, y, level;
-  u32 code;
-  int exists;
+struct StopForm : EldCellForm {
   u32 typeMask, flags, kind, extraMs;
   u8 dirMask;
   wch rule[RULE_TEXT_SIZE];
   wch time[HSD_TIME_SIZE];
   wch pairs[HSD_PAIRS_SIZE];
-  i32 focus;
 };
 // The form of the cell's stop or of a new one (no train type, no flags, both
 // directions, the remembered style; with Store_Hst on, the train types,
@@ -57,12 +54,10 @@ int Hsd_FillForm(StopForm* f, i32 x, i32 y, i32 level, u32 code);
 // refused).
 u32 Hsd_GetStoreLast(void);
 int Hsd_SetStoreLast(u32 on);
-int Hsd_BuildDesc(DlgBuild* b, StopForm* f);
-// The radios and check boxes read back into the form's bits.
-void Hsd_ReadDesc(const DlgDesc* desc, StopForm* f);
+// The form's steps for Dfw_RunForm (its descriptor, the read-back, OK).
 // OK's checks in order (no train type nor other categories 349, the rule,
 // the time 355, the pair list) and the store (refused 347). A DFW_FORM_* result.
-int Hsd_ApplyForm(StopForm* f);
+extern const DfwForm<StopForm> g_hsdForm;
 // The stop dialog of the cell: 1 after OK (stored, or nothing changed), 0
 // after Cancel or a refused store.
 int Dlg_EditStop(i32 x, i32 y, i32 level, u32 code);

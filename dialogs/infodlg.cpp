@@ -101,10 +101,7 @@ int Info_BuildLayoutDesc(DlgBuild* b, InfoLayoutForm* f) {
   Dfw_AddEdit(b, INFO_DESCRIPTION, f->text2, INFO_TEXT_LONG, DLG_EDIT_FIXED_FONT, 0, 0);
   Dfw_AddCaption(b, INFO_BTN_COPY, 2211, 0);
   Dfw_AddCaption(b, INFO_BTN_PASTE, 2210, 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void Dlg_EditLayoutInfo(void) {

@@ -14,7 +14,13 @@ InfoLayoutForm* FormOf(HWND dialog) {
   return r ? static_cast<InfoLayoutForm*>(Dfw_GetPtr(r, 4)) : nullptr;
 }
 
-void AllgInfo_ShowFree(HWND dialog) { Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), INFO_DESCRIPTION, INFO_FREE_CHARS); }
+// The characters still free in the long text, as the dialog opens and as
+// the text changes.
+int AllgInfo_ShowFree(void* window, i32) {
+  HWND dialog = static_cast<HWND>(window);
+  Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), INFO_DESCRIPTION, INFO_FREE_CHARS);
+  return 1;
+}
 
 void AllgInfo_FieldsToForm(HWND dialog) {
   InfoLayoutForm* f = FormOf(dialog);
@@ -30,11 +36,6 @@ void AllgInfo_FormToFields(HWND dialog) {
   Os_SetDlgItemText(dialog, INFO_DESCRIPTION, f->text2);
 }
 
-int AllgInfo_Changed(void* dialog, i32) {
-  AllgInfo_ShowFree(static_cast<HWND>(dialog));
-  return 1;
-}
-
 int AllgInfo_Copy(void* window, i32) {
   HWND dialog = static_cast<HWND>(window);
   if (!FormOf(dialog)) return 1;
@@ -48,11 +49,11 @@ int AllgInfo_Paste(void* window, i32) {
   if (!FormOf(dialog)) return 1;
   AllgInfo_FieldsToForm(dialog);
   if (Info_PasteLayoutTexts(FormOf(dialog)) == 0) AllgInfo_FormToFields(dialog);
-  AllgInfo_ShowFree(dialog);
-  return 1;
+  return AllgInfo_ShowFree(dialog, 0);
 }
 
-const DfwEvent kAllgInfoEvents[] = {{DFW_ON_CHANGE, 0, INFO_DESCRIPTION, INFO_DESCRIPTION, 0, AllgInfo_Changed},
+const DfwEvent kAllgInfoEvents[] = {{DFW_ON_OPEN, 0, 0, 0, 0, AllgInfo_ShowFree},
+                                    {DFW_ON_CHANGE, 0, INFO_DESCRIPTION, INFO_DESCRIPTION, 0, AllgInfo_ShowFree},
                                     {DFW_ON_CLICK, 0, INFO_BTN_COPY, INFO_BTN_COPY, 0, AllgInfo_Copy},
                                     {DFW_ON_CLICK, 0, INFO_BTN_PASTE, INFO_BTN_PASTE, 0, AllgInfo_Paste},
                                     {0, 0, 0, 0, 0, nullptr}};
@@ -62,7 +63,5 @@ const DfwEvent kAllgInfoEvents[] = {{DFW_ON_CHANGE, 0, INFO_DESCRIPTION, INFO_DE
 // The layout information: the framework's fields with copy, paste and the
 // characters still free in the long text.
 INT_PTR CALLBACK DlgF_EditAllgInfo(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kAllgInfoEvents);
-  if (message == WM_INITDIALOG) AllgInfo_ShowFree(dialog);
-  return r;
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kAllgInfoEvents);
 }

@@ -72,10 +72,7 @@ int Infd_BuildDesc(DlgBuild* b, InfoForm* f) {
   Dfw_AddEdit(b, INFD_ID_EDIT, f->text, INFD_BUFFER, DLG_EDIT_FIXED_FONT, 0, 0);
   Dfw_AddCaption(b, INFD_BTN_COPY, TXT_COPY, 0);
   Dfw_AddCaption(b, INFD_BTN_PASTE, TXT_PASTE, 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 // Runs the editor over the form once; 1 after OK.

@@ -11,12 +11,9 @@ namespace {
 
 enum : u32 { TXT_COPY_FAILED = 8007 };
 
-void ShowFree(HWND dialog) {
+int ShowFree(void* window, i32) {
+  HWND dialog = static_cast<HWND>(window);
   Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), INFD_ID_EDIT, INFD_ID_FREE);
-}
-
-int Changed(void* dialog, i32) {
-  ShowFree(static_cast<HWND>(dialog));
   return 1;
 }
 
@@ -44,13 +41,13 @@ int Paste(void* window, i32) {
   Dlg_ClipReadLines(text, INFD_BUFFER, 0, 0);
   Os_SetDlgItemText(dialog, INFD_ID_EDIT, text);
   Heap_Free(text);
-  ShowFree(dialog);
-  return 1;
+  return ShowFree(dialog, 0);
 }
 
 // The characters still free follow the text; copy and paste act inside the
 // open editor.
-const DfwEvent kEvents[] = {{DFW_ON_CHANGE, 0, INFD_ID_EDIT, INFD_ID_EDIT, 0, Changed},
+const DfwEvent kEvents[] = {{DFW_ON_OPEN, 0, 0, 0, 0, ShowFree},
+                            {DFW_ON_CHANGE, 0, INFD_ID_EDIT, INFD_ID_EDIT, 0, ShowFree},
                             {DFW_ON_CLICK, 0, INFD_BTN_COPY, INFD_BTN_COPY, 0, Copy},
                             {DFW_ON_CLICK, 0, INFD_BTN_PASTE, INFD_BTN_PASTE, 0, Paste},
                             {0, 0, 0, 0, 0, nullptr}};
@@ -58,7 +55,5 @@ const DfwEvent kEvents[] = {{DFW_ON_CHANGE, 0, INFD_ID_EDIT, INFD_ID_EDIT, 0, Ch
 }  // namespace
 
 INT_PTR CALLBACK DlgF_EditInfo(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kEvents);
-  if (message == WM_INITDIALOG) ShowFree(dialog);
-  return r;
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kEvents);
 }

@@ -4,7 +4,6 @@
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
 #include "model/cellcode.h"
-#include "model/infp.h"
 #include "platform/fmt.h"
 #include "platform/heap.h"
 #include "platform/msg.h"
@@ -16,7 +15,7 @@ enum : u32 {
   TXT_STORE = 18016, TXT_VALUE = 18017, TXT_TITLE = 18220, TXT_VALUES = 18221, TXT_VALUE_ALL = 18222,
   TXT_RULE = 18223, TXT_CATEGORY_FIRST = 18224, TXT_LINES_NOT = 18227, TXT_AT_PLACE = 18228, TXT_SERVICE = 18229,
   TXT_TYPE_FIRST = 18320, TXT_EMPTY = 18330, TXT_DIRECTION_LABEL = 18331, TXT_STYLE_LABEL = 18332,
-  TXT_DIRECTION_FIRST = 18333, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201
+  TXT_DIRECTION_FIRST = 18333
 };
 enum : u16 { HELP_FULL = 41022, HELP_COMPACT = 41047 };
 enum { MSG_VALUE = 377, MSG_STORE = 378 };
@@ -82,7 +81,7 @@ static int Lfd_IsCompact(const LfstRec* p) {
 
 int Lfd_FillForm(LfstForm* f, i32 x, i32 y, i32 level, u32 code) {
   *f = LfstForm{};
-  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
+  Eld_StartCellForm(f, x, y, level, code);
   const LfstRec* p = Lfst_Find(x, y, level);
   if (!p) {
     f->compact = 1;
@@ -99,7 +98,7 @@ int Lfd_FillForm(LfstForm* f, i32 x, i32 y, i32 level, u32 code) {
   return 1;
 }
 
-int Lfd_BuildDesc(DlgBuild* b, LfstForm* f) {
+static int Lfd_BuildDesc(DlgBuild* b, LfstForm* f) {
   const u8 on = DLG_BUTTON_CHECKED;
   Dfw_AddTitle(b, TXT_TITLE, f->compact ? HELP_COMPACT : HELP_FULL, f->focus);
   Dfw_AddStatic(b, LFD_ID_VALUES_LABEL, f->compact ? TXT_VALUE_ALL : TXT_VALUES);
@@ -118,8 +117,7 @@ int Lfd_BuildDesc(DlgBuild* b, LfstForm* f) {
   }
   Dfw_AddCheck(b, LFD_ID_LINES_NOT, TXT_LINES_NOT, (f->flags & LFST_F_LINES_NOT) ? on : 0);
   const int dir = Eld_DirectionChoice(f->code, f->dirMask);
-  for (u16 k = 0; k < 3; ++k)
-    Dfw_AddRadio(b, u16(LFD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Eld_AddDirectionRadios(b, LFD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
   Eld_AddDirectionCells(b, f->code, LFD_PIC_X, f->compact ? LFD_PIC_Y_COMPACT : LFD_PIC_Y_FULL, 0, LFD_PIC_STEP);
   Dfw_AddEdit(b, LFD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   u32 lo = 0, hi = 0;
@@ -127,14 +125,10 @@ int Lfd_BuildDesc(DlgBuild* b, LfstForm* f) {
   Dfw_AddValuePicture(b, LFD_STYLE_X, f->compact ? LFD_STYLE_Y_COMPACT : LFD_STYLE_Y_FULL, 0, Cell_Normalised(f->code), u8(f->kind > hi ? hi : f->kind),
                       u8(lo), u8(hi), 0, 0);
   Dfw_AddCaption(b, LFD_BTN_EMPTY, TXT_EMPTY, 0);
-  Dfw_AddCaption(b, LFD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
-void Lfd_ReadDesc(const DlgDesc* desc, LfstForm* f) {
+static void Lfd_ReadDesc(const DlgDesc* desc, LfstForm* f) {
   u32 flags = f->flags & ~u32(LFST_F_LINES);
   // The rule's bit follows the rule when OK stores; the check box says which.
   flags |= Dfw_IsChecked(desc, LFD_ID_LINES_NOT) ? LFST_F_LINES_NOT : LFST_F_LINES_ONLY;
@@ -145,8 +139,7 @@ void Lfd_ReadDesc(const DlgDesc* desc, LfstForm* f) {
   }
   f->flags = flags;
   f->dirMask = Eld_DirectionMask(f->code, f->dirMask, Eld_RadioChoice(desc, LFD_ID_DIRECTION, 3));
-  const u8* style = Dfw_FindDescItem(desc, DLG_ID_RANGE_BAR);
-  if (style && style[0] == DLG_PICTURE_VALUE) f->kind = style[16];
+  f->kind = Eld_ReadStylePicture(desc, f->kind);
 }
 
 void Lfd_EmptyValues(LfstForm* f) {
@@ -154,7 +147,7 @@ void Lfd_EmptyValues(LfstForm* f) {
   f->compact = 0;
 }
 
-int Lfd_ApplyForm(LfstForm* f) {
+static int Lfd_ApplyForm(LfstForm* f) {
   u32 table[3][LFST_TYPES];
   for (int k = 0; k < LFD_VALUES; ++k) {
     u32 v = 0;
@@ -165,20 +158,11 @@ int Lfd_ApplyForm(LfstForm* f) {
     }
     table[k / LFST_TYPES][k % LFST_TYPES] = v;
   }
-  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
-  if (!words) {
-    Msg_ErrorId(MSG_STORE, TXT_STORE);
-    return DFW_FORM_REFUSED;
-  }
   i32 count = 0;
-  if (f->rule[0]) {
-    // The strict parse shows its own numbered message.
-    count = Rule_ParseCore(f->rule, words, RULE_MODE_SIGNAL, 0, 0, nullptr);
-    if (count < 0) {
-      Heap_Free(words);
-      return Dfw_FormAgain(&f->focus, LFD_ID_RULE);
-    }
-  }
+  int answer = DFW_FORM_REFUSED;
+  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_SIGNAL, MSG_STORE, TXT_STORE, &f->focus, LFD_ID_RULE, &count,
+                                 &answer);
+  if (!words) return answer;
   const u32 flags = count > 0 ? f->flags : f->flags & ~u32(LFST_F_LINES);
   const LfstRec* p = Lfst_Find(f->x, f->y, f->level);
   int same = p && p->Flags == flags && p->DirMask == f->dirMask && p->Kind == f->kind && p->WordCount == u32(count);
@@ -187,14 +171,9 @@ int Lfd_ApplyForm(LfstForm* f) {
     for (int i = 0; same && i < LFST_TYPES; ++i) same = p->Table[t][i] == table[t][i];
   int r = DFW_FORM_UNCHANGED;
   if (!same) {
-    if (Lfst_Set(f->x, f->y, f->level, u32(count), words, f->kind, f->dirMask, flags, table[2], table[1], table[0]) !=
-        0) {
-      Msg_ErrorId(MSG_STORE, TXT_STORE);
-      r = DFW_FORM_REFUSED;
-    } else {
-      f->exists = 1;
-      r = DFW_FORM_STORED;
-    }
+    const int failed = Lfst_Set(f->x, f->y, f->level, u32(count), words, f->kind, f->dirMask, flags, table[2],
+                                table[1], table[0]) != 0;
+    r = Eld_StoredAnswer(failed, MSG_STORE, TXT_STORE, &f->exists);
   }
   Heap_Free(words);
   return r;
@@ -209,11 +188,11 @@ static int Lfd_Button(LfstForm* f, int result) {
   return 1;
 }
 
-static const DfwForm<LfstForm> kForm = {LFD_DLG_FULL, Lfd_Template, Lfd_BuildDesc, Lfd_ReadDesc, Lfd_ApplyForm,
+const DfwForm<LfstForm> g_lfdForm = {LFD_DLG_FULL, Lfd_Template, Lfd_BuildDesc, Lfd_ReadDesc, Lfd_ApplyForm,
                                         Lfd_Button, nullptr};
 
 int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code) {
-  return Eld_RunCellForm(&kForm, Lfd_FillForm, &LfstForm::kind, Dlg_GetBauformLfst, Dlg_SetBauformLfst, x, y, level,
+  return Eld_RunCellForm(&g_lfdForm, Lfd_FillForm, &LfstForm::kind, Dlg_GetBauformLfst, Dlg_SetBauformLfst, x, y, level,
                          code);
 }
 

@@ -10,6 +10,7 @@
 // the templates. Natively no dialog runs unless a native answer is
 // installed (platform/dfw.h). Main thread only.
 #pragma once
+#include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "model/lfst.h"
 #include "model/rule.h"
@@ -24,15 +25,12 @@ enum {
 };
 enum { LFD_VALUES = 3 * LFST_TYPES, LFD_VALUE_SIZE = 12, LFD_VALUE_MAX = 600000 };
 
-struct LfstForm {
-  i32 x, y, level;
-  u32 code;
-  int exists, compact;
+struct LfstForm : EldCellForm {
+  int compact;
   u32 flags, dirMask, kind;
   // Table k, type t at k * LFST_TYPES + t; the compact form shows value 0.
   wch value[LFD_VALUES][LFD_VALUE_SIZE];
   wch rule[RULE_TEXT_SIZE];
-  i32 focus;
 };
 // A value in thousandths as the fields show it: whole seconds as "%u", else
 // with the decimal separator; empty for none (0xFFFFFFFF).
@@ -45,15 +43,14 @@ int Lfd_ParseValue(const wch* text, u32* value);
 // values are equal and the flags hold no option of the full form. 1 when a
 // point is there.
 int Lfd_FillForm(LfstForm* f, i32 x, i32 y, i32 level, u32 code);
-int Lfd_BuildDesc(DlgBuild* b, LfstForm* f);
-void Lfd_ReadDesc(const DlgDesc* desc, LfstForm* f);
 // Button 120: every value field emptied; the compact form gives way to the
 // full one, where the values are set one by one.
 void Lfd_EmptyValues(LfstForm* f);
+// The form's steps for Dfw_RunForm (its descriptor, the read-back, OK).
 // OK: the values in field order (377, focus on the field), the rule (its
 // parser's message, focus on it), then the store when anything differs
 // (refused 378). A DFW_FORM_* result.
-int Lfd_ApplyForm(LfstForm* f);
+extern const DfwForm<LfstForm> g_lfdForm;
 // The LFST point dialog of the cell: 1 after OK (stored, or nothing
 // changed), 0 after Cancel or a refused store (a placement stops on 0).
 int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code);

@@ -5,7 +5,6 @@
 #include "dialogs/infotext.h"
 #include "model/cellcode.h"
 #include "model/grid.h"
-#include "model/infp.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
@@ -17,7 +16,7 @@
 #include "shell/vwin.h"
 
 enum : u32 {
-  TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201, TXT_BAD_CHAR = 18002, TXT_NO_OPTION = 18010, TXT_NO_DIRECTION = 18040,
+  TXT_BAD_CHAR = 18002, TXT_NO_OPTION = 18010, TXT_NO_DIRECTION = 18040,
   TXT_TITLE = 18780, TXT_NAME = 18781, TXT_OPTIONS = 18782, TXT_OPTION_FIRST = 18783, TXT_OFF = 18787,
   TXT_DIRECTIONS = 18788, TXT_DIRECTION_FIRST = 18790, TXT_NO_MEMORY = 8005, TXT_LIST_TITLE = 18900,
   TXT_LIST_CAPTION = 18901, TXT_LIST_LEGEND = 18902, TXT_LIST_HEAD_FIRST = 18903, TXT_LIST_OFF = 18907,
@@ -64,7 +63,7 @@ int Lpd_FillForm(LogpForm* f, i32 x, i32 y, i32 level) {
   return f->exists;
 }
 
-int Lpd_BuildDesc(DlgBuild* b, LogpForm* f) {
+static int Lpd_BuildDesc(DlgBuild* b, LogpForm* f) {
   const u8 on = DLG_BUTTON_CHECKED;
   Dfw_AddTitle(b, TXT_TITLE, HELP_POINT, f->focus);
   Dfw_AddStatic(b, LPD_ID_NAME_LABEL, TXT_NAME);
@@ -76,14 +75,11 @@ int Lpd_BuildDesc(DlgBuild* b, LogpForm* f) {
     Dfw_AddCheck(b, u16(LPD_ID_OPTION + i), u16(TXT_OPTION_FIRST + i), (f->flags & kOptions[i]) ? on : 0);
   for (u16 k = 0; k < 8; ++k)
     Dfw_AddCheck(b, u16(LPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), (f->directions >> k) & 1 ? on : 0);
-  Dfw_AddCaption(b, LPD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
-void Lpd_ReadDesc(const DlgDesc* desc, LogpForm* f) {
+// The check boxes read back into the form's bits.
+static void Lpd_ReadDesc(const DlgDesc* desc, LogpForm* f) {
   u32 d = 0;
   for (int k = 0; k < 8; ++k)
     if (Dfw_IsChecked(desc, LPD_ID_DIRECTION + k)) d |= 1u << k;
@@ -95,7 +91,7 @@ void Lpd_ReadDesc(const DlgDesc* desc, LogpForm* f) {
   f->flags = flags;
 }
 
-int Lpd_ApplyForm(LogpForm* f) {
+static int Lpd_ApplyForm(LogpForm* f) {
   wch name[LOGP_NAME_MAX + 1];
   wch stop = 0;
   i32 consumed = 0;
@@ -140,14 +136,14 @@ int Lpd_ApplyForm(LogpForm* f) {
   return DFW_FORM_STORED;
 }
 
-static const DfwForm<LogpForm> kForm = {LPD_DLG_POINT, nullptr, Lpd_BuildDesc, Lpd_ReadDesc, Lpd_ApplyForm,
+const DfwForm<LogpForm> g_lpdForm = {LPD_DLG_POINT, nullptr, Lpd_BuildDesc, Lpd_ReadDesc, Lpd_ApplyForm,
                                         Eld_FormInfoButton<LogpForm>, nullptr};
 
 int Dlg_EditLogPoint(i32 x, i32 y, i32 level) {
   LogpForm* f = static_cast<LogpForm*>(Heap_Alloc(sizeof(LogpForm)));
   if (!f) return 0;
   Lpd_FillForm(f, x, y, level);
-  const int a = Dfw_RunForm(&kForm, f);
+  const int a = Dfw_RunForm(&g_lpdForm, f);
   Heap_Free(f);
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return a == DFW_FORM_STORED || a == DFW_FORM_DELETED;
@@ -275,10 +271,7 @@ u32 Dlg_LogPointList(void) {
   for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(&b, u16(LPD_ID_LIST_HEAD + i), heads[i]);
   for (u16 i = 0; i < 5; ++i) Dfw_AddStatic(&b, u16(LPD_ID_LIST_LEGEND + i), u16(TXT_LIST_LEGEND + i));
   const u8* list = Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
-  Dfw_AddButton(&b, DLG_OK);
-  Dfw_AddButton(&b, DLG_CANCEL);
-  Dfw_AddButton(&b, DLG_HELP);
-  const u32 key = Dfw_BuildEnd(&b) == 0 ? Dfw_RunPickList(LPD_DLG_LIST, bytes) : 0;
+  const u32 key = Dfw_BuildEndOkCancelHelp(&b) == 0 ? Dfw_RunPickList(LPD_DLG_LIST, bytes) : 0;
   // The chosen row's own key holds the point's ordinal.
   const u32 ordinal = key ? Lpd_RowOrdinal(Dfw_ListItemText(list, i32(key) - 1)) : 0;
   Heap_Free(block);

@@ -34,14 +34,12 @@ struct LogpForm {
 // (logging, not switched off) and the directions of the cell's track piece (all eight when
 // it has none). 1 when a point stands there.
 int Lpd_FillForm(LogpForm* f, i32 x, i32 y, i32 level);
-int Lpd_BuildDesc(DlgBuild* b, LogpForm* f);
-// The check boxes read back into the form's bits.
-void Lpd_ReadDesc(const DlgDesc* desc, LogpForm* f);
+// The form's steps for Dfw_RunForm (its descriptor, the read-back, OK).
 // OK's checks and store, in this order: the name (a bad character 362; an
 // empty name deletes the point), the directions (none: 360), the options
 // (none of the four: 365), then the store (refused: 363). A DFW_FORM_*
 // result (DFW_FORM_DELETED for an emptied name).
-int Lpd_ApplyForm(LogpForm* f);
+extern const DfwForm<LogpForm> g_lpdForm;
 // The property dialog of the log point at the cell. 1 when something was
 // stored or deleted, else 0.
 int Dlg_EditLogPoint(i32 x, i32 y, i32 level);

@@ -1,8 +1,8 @@
 #include "dialogs/mweidlg.h"
+#include "dialogs/eldlg.h"
 
 #include "dialogs/infotext.h"
 #include "dialogs/ptsdlg.h"
-#include "model/infp.h"
 #include "operation/pts.h"
 #include "operation/ptsfile.h"
 #include "platform/lng.h"
@@ -17,7 +17,7 @@ enum : u32 {
   TXT_KIND_DISPATCH = 21527, TXT_KIND_FIXED = 21528, TXT_KIND_CYCLIC = 21529, TXT_KIND_RANDOM = 21530,
   TXT_KIND_TRAIN = 21531, TXT_KIND_SIGNALS = 21532, TXT_KIND_LINES = 21533, TXT_KIND_NONE = 21534,
   TXT_DOUBLE_TURNOUT = 21535, TXT_TWO_PARTS = 21536, TXT_FOUR_PARTS = 21537, TXT_NO_NUMBER = 21062,
-  TXT_NO_MEMORY = 8005, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201
+  TXT_NO_MEMORY = 8005
 };
 enum : u16 { HELP_MULTI = 41304 };
 enum { MSG_NO_NUMBER = 879, MSG_PART = 899 };
@@ -119,11 +119,7 @@ static int Mwd_BuildDesc(DlgBuild* b, u32 code, i32 x, i32 y, i32 level, wch* ti
     Dfw_AddCellImage(b, MWD_PIC_X, i16(MWD_PIC_Y + k * MWD_ROW), (w[0] << 8) | w[0] | w[1] | w[2], nullptr, 0);
   }
   Dfw_AddCaption(b, MWD_BTN_NUMBER, TXT_NUMBER, 0);
-  Dfw_AddCaption(b, MWD_BTN_INFO, u16(Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Eld_BuildEndCellForm(b, x, y, level);
 }
 
 // The number and style dialog over the group: a new style for every part

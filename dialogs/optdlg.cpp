@@ -22,12 +22,6 @@ namespace {
 
 u8 Checked(int on) { return on ? DLG_BUTTON_CHECKED : 0; }
 
-void AddButtons(DlgBuild* b) {
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-}
-
 // Builds the descriptor into storage, runs the template and on OK hands the
 // descriptor to read.
 template <class Build, class Read>
@@ -57,8 +51,7 @@ int Opt_BuildMouseDesc(DlgBuild* b, wch* speed) {
   Dfw_AddStatic(b, OPT_MOUSE_CURSOR_LABEL, 18806);
   Dfw_AddRadio(b, OPT_MOUSE_CURSOR_OWN, 18807, Checked(Cur_GetMode() == CUR_STYLE_OWN));
   Dfw_AddRadio(b, OPT_MOUSE_CURSOR_ARROW, 18808, Checked(Cur_GetMode() != CUR_STYLE_OWN));
-  AddButtons(b);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void Opt_ReadMouseDesc(const DlgDesc* desc, const wch* speed) {
@@ -96,8 +89,7 @@ int Opt_BuildEditingDesc(DlgBuild* b) {
   Dfw_AddStatic(b, OPT_EDIT_BOX_LEVEL_LABEL, 17620);
   const int mode = Ewin_GetSelectionBox(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_EDIT_BOX_LEVEL_FIRST + i), u16(17621 + i), Checked(mode == i));
-  AddButtons(b);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void Opt_ReadEditingDesc(const DlgDesc* desc) {
@@ -136,8 +128,7 @@ int Opt_BuildSoundDesc(DlgBuild* b) {
   Dfw_AddStatic(b, OPT_SOUND_TRAINS_LABEL, 18587);
   const int train = (o & SND_OPT_ALL_TRAINS) ? 0 : (o & SND_OPT_FOLLOWED_TRAIN) ? 1 : 2;
   for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SOUND_TRAINS_FIRST + i), u16(18588 + i), Checked(train == i));
-  AddButtons(b);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void Opt_ReadSoundDesc(const DlgDesc* desc) {
@@ -235,8 +226,7 @@ int Opt_BuildDisplayDesc(DlgBuild* b, wch* frameRate) {
   Dfw_AddEdit(b, OPT_SHOW_FRAME_RATE, frameRate, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 60);
   const int zoom = Gfx_GetChosenZoomSet();
   for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SHOW_ZOOM_SET_FIRST + i), u16(18634 + i), Checked(zoom == kZoomSets[i]));
-  AddButtons(b);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 int Opt_ReadDisplayDesc(const DlgDesc* desc, const wch* frameRate) {

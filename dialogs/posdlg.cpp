@@ -152,10 +152,7 @@ static int Pos_BuildGoToDesc(DlgBuild* b, PosGoToForm* f) {
   Dfw_AddEdit(b, POS_GO_X, f->field[0], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
   Dfw_AddEdit(b, POS_GO_Y, f->field[1], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
   Dfw_AddEdit(b, POS_GO_LEVEL, f->field[2], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, -4, 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 static const DfwForm<PosGoToForm> kGoToForm = {POS_DLG_GOTO, nullptr, Pos_BuildGoToDesc, nullptr, Pos_CheckGoToForm,
@@ -207,10 +204,7 @@ static int Pos_BuildMarkDesc(DlgBuild* b, PosMarkForm* f) {
   Dfw_AddEdit(b, POS_ED_NAME, f->name, MARK_NAME_MAX + 1, 0, 0, 0);
   Dfw_AddEdit(b, POS_ED_HOUR, f->hour, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
   Dfw_AddEdit(b, POS_ED_MINUTE, f->minute, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 static const DfwForm<PosMarkForm> kMarkForm = {POS_DLG_EDIT_MARK, nullptr, Pos_BuildMarkDesc, nullptr,

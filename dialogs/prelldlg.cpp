@@ -3,21 +3,20 @@
 
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
-#include "model/infp.h"
 #include "model/prlb.h"
 #include "platform/msg.h"
 #include "platform/print.h"
 #include "render/map.h"
 
 namespace {
-enum : u16 { TXT_TITLE = 16220, TXT_VALUE = 16221, TXT_KIND = 16222, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201 };
+enum : u16 { TXT_TITLE = 16220, TXT_VALUE = 16221, TXT_KIND = 16222 };
 // Where the kind's picture stands, in dialog units.
 enum { PICTURE_X = 60, PICTURE_Y = 50, PICTURE_HEIGHT = 0 };
 }  // namespace
 
 void Prd_FillForm(PrellForm* f, i32 x, i32 y, i32 level, u32 code) {
   *f = PrellForm{};
-  f->x = x, f->y = y, f->level = level, f->code = code;
+  Eld_StartCellForm(f, x, y, level, code);
   f->focus = PRD_ID_VALUE;
   const i32 value = Prell_GetValue(x, y, level);
   f->exists = value >= 0;
@@ -28,25 +27,21 @@ void Prd_FillForm(PrellForm* f, i32 x, i32 y, i32 level, u32 code) {
   f->kind = f->oldKind >= f->minKind && f->oldKind <= f->maxKind ? f->oldKind : 0;
 }
 
-int Prd_BuildDesc(DlgBuild* b, PrellForm* f) {
+static int Prd_BuildDesc(DlgBuild* b, PrellForm* f) {
   Dfw_AddTitle(b, TXT_TITLE, PRD_HELP, f->focus);
   Dfw_AddStatic(b, PRD_ID_VALUE_LABEL, TXT_VALUE);
   Dfw_AddEdit(b, PRD_ID_VALUE, f->value, PRD_VALUE_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, PRD_VALUE_MAX);
   Dfw_AddStatic(b, PRD_ID_KIND_LABEL, TXT_KIND);
   Dfw_AddValuePicture(b, PICTURE_X, PICTURE_Y, PICTURE_HEIGHT, f->code, u8(f->kind), u8(f->minKind), u8(f->maxKind),
                       0, 0);
-  Dfw_AddCaption(b, PRD_BTN_INFO, Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
-void Prd_ReadDesc(const DlgDesc* desc, PrellForm* f) {
+static void Prd_ReadDesc(const DlgDesc* desc, PrellForm* f) {
   if (const u8* r = Dfw_FindDescType(desc, DLG_PICTURE_VALUE)) f->kind = r[16];
 }
 
-int Prd_ApplyForm(PrellForm* f) {
+static int Prd_ApplyForm(PrellForm* f) {
   i32 value = 0;
   const DfwFieldCheck checks[] = {{PRD_ID_VALUE, f->value, 0, PRD_VALUE_MAX, PRD_MSG_RANGE, PRD_TEXT_RANGE,
                                    DFW_CHECK_NO_NUMBER_ZERO, &value, 0, 0}};
@@ -60,13 +55,13 @@ int Prd_ApplyForm(PrellForm* f) {
   return DFW_FORM_STORED;
 }
 
-static const DfwForm<PrellForm> kForm = {PRD_DLG, nullptr, Prd_BuildDesc, Prd_ReadDesc, Prd_ApplyForm,
+const DfwForm<PrellForm> g_prdForm = {PRD_DLG, nullptr, Prd_BuildDesc, Prd_ReadDesc, Prd_ApplyForm,
                                          Eld_FormInfoButton<PrellForm>, nullptr};
 
 int Dlg_EditBufferStop(i32 x, i32 y, i32 level, u32 code) {
   PrellForm f;
   Prd_FillForm(&f, x, y, level, code);
-  const int a = Dfw_RunForm(&kForm, &f);
+  const int a = Dfw_RunForm(&g_prdForm, &f);
   if (a == DFW_FORM_STORED) Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED;
 }

@@ -17,6 +17,7 @@
 #define PRD_BTN_INFO 103
 
 #ifndef RC_INVOKED
+#include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "platform/types.h"
 
@@ -24,24 +25,19 @@ enum { PRD_DLG = 52, PRD_HELP = 41014 };
 enum { PRD_VALUE_MAX = 600, PRD_VALUE_UNITS = 8 };
 enum { PRD_MSG_RANGE = 385, PRD_MSG_STORE = 386, PRD_TEXT_RANGE = 18003, PRD_TEXT_STORE = 18004 };
 
-struct PrellForm {
-  i32 x, y, level;
-  u32 code;
-  int exists;
+struct PrellForm : EldCellForm {
   u32 oldValue, oldKind;
   u32 kind, minKind, maxKind;
   wch value[PRD_VALUE_UNITS];
-  i32 focus;
 };
 // The form of the buffer stop at the cell, or of a new one with the
 // remembered kind; the kind falls back to 0 outside the code's range.
 void Prd_FillForm(PrellForm* f, i32 x, i32 y, i32 level, u32 code);
-int Prd_BuildDesc(DlgBuild* b, PrellForm* f);
-void Prd_ReadDesc(const DlgDesc* desc, PrellForm* f);
+// The form's steps for Dfw_RunForm (its descriptor, the read-back, OK).
 // OK: the value must lie in 0..600 (an unreadable field counts 0; outside:
 // message 385, focus on the field); a changed kind becomes the remembered
 // one; then the store (refused: message 386). A DFW_FORM_* result.
-int Prd_ApplyForm(PrellForm* f);
+extern const DfwForm<PrellForm> g_prdForm;
 
 // 1 when the buffer stop stands unchanged or was stored, 0 when the dialog
 // was cancelled or the store failed.

@@ -117,10 +117,7 @@ int Prog_BuildDesc(DlgBuild* b, ProgForm* f) {
   Dfw_AddStatic(b, PROG_SIMULATED_LABEL, 17840);
   Dfw_AddRadio(b, PROG_SIMULATED_ON, 17841, u8((f->simulated ? DLG_BUTTON_CHECKED : 0) | gone));
   Dfw_AddRadio(b, PROG_SIMULATED_OFF, 17842, u8((f->simulated ? 0 : DLG_BUTTON_CHECKED) | gone));
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void Prog_ReadDesc(const DlgDesc* desc, ProgForm* f) {

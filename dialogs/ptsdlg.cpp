@@ -141,12 +141,6 @@ DfwFieldCheck WholeNumberRow(i32 control, const wch* text, u32 message, i32* val
   return DfwFieldCheck{control, text, 0, 0x7FFFFFFF, message, TXT_NOT_A_NUMBER, 0, value, 0, 0};
 }
 
-void AddOkCancelHelp(DlgBuild* b) {
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-}
-
 // A whole unsigned number of the field (leading blanks allowed); 0 not one.
 int ReadUnsigned(const wch* text, u32* out) {
   i32 v;
@@ -321,8 +315,7 @@ int BuildNumber(DlgBuild* b, NumberForm* f) {
     Dfw_AddRadio(b, u16(PTSDLG_NUM_STYLE_FIRST + s), u16(TXT_STYLE_FIRST + s),
                  u8((s == f->style ? DLG_BUTTON_CHECKED : 0) | (usable ? 0 : DLG_BUTTON_DISABLED)));
   }
-  AddOkCancelHelp(b);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 void ReadNumber(const DlgDesc* desc, NumberForm* f) {
   for (u32 s = 0; s < 3; ++s)
@@ -442,8 +435,7 @@ int BuildCyclic(DlgBuild* b, PtsCyclicForm* f) {
   }
   AddBranchPictures(b, f->cell, 200, 8, 16);
   AddInfoButton(b, f->cell);
-  AddOkCancelHelp(b);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 int ApplyCyclic(PtsCyclicForm* f) {
   PtsCyclicValues v;
@@ -502,8 +494,7 @@ int BuildWeights(DlgBuild* b, PtsWeightsForm* f) {
   }
   AddBranchPictures(b, f->cell, 180, 8, 16);
   AddInfoButton(b, f->cell);
-  AddOkCancelHelp(b);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 int ApplyWeights(PtsWeightsForm* f) {
   u32 w[3];
@@ -591,8 +582,7 @@ int BuildGroup(DlgBuild* b, GroupForm* f) {
                    u8((f->branches[k] == r ? DLG_BUTTON_CHECKED : 0) |
                       (r == 3 && !PtsDlg_HasThird(f->cell) ? DLG_BUTTON_DISABLED : 0)));
   }
-  AddOkCancelHelp(b);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 void ReadGroup(const DlgDesc* desc, GroupForm* f) {
   for (int k = 0; k < 10; ++k) {
@@ -636,8 +626,7 @@ int BuildClasses(DlgBuild* b, ClassesForm* f) {
   for (u16 g = 0; g < 3; ++g) Dfw_AddCaption(b, u16(PTSDLG_CLS_BTN_GROUP_FIRST + g), u16(TXT_GROUP_BUTTONS + g), 0);
   AddBranchPictures(b, f->cell, 300, 20, 14);
   AddInfoButton(b, f->cell);
-  AddOkCancelHelp(b);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 void ReadClasses(const DlgDesc* desc, ClassesForm* f) {
   for (int g = 0; g < 3; ++g)
@@ -747,8 +736,7 @@ int BuildConditions(DlgBuild* b, PtsConditionsForm* f) {
   }
   AddBranchPictures(b, f->cell, 8, 18, 26);
   AddInfoButton(b, f->cell);
-  AddOkCancelHelp(b);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 void ReadConditions(const DlgDesc* desc, PtsConditionsForm* f) {
   for (int r = 0; r < 4; ++r) {
@@ -893,8 +881,7 @@ int BuildLineLists(DlgBuild* b, PtsLineListsForm* f) {
   AddInfoButton(b, f->cell);
   Dfw_AddCaption(b, PTSDLG_BTN_COPY, TXT_COPY, 0);
   Dfw_AddCaption(b, PTSDLG_BTN_PASTE, TXT_PASTE, 0);
-  AddOkCancelHelp(b);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 void ReadLineLists(const DlgDesc* desc, PtsLineListsForm* f) {
   for (u32 k = 0; k < 3; ++k)

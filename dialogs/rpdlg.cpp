@@ -7,7 +7,6 @@
 #include "model/depref.h"
 #include "model/cellcode.h"
 #include "model/grid.h"
-#include "model/infp.h"
 #include "model/rngp.h"
 #include "operation/trn.h"
 #include "platform/clip.h"
@@ -27,7 +26,7 @@
 enum : u32 {
   TXT_TITLE = 21380, TXT_TYPE_LABEL = 21381, TXT_TYPE_FIRST = 21382, TXT_DIRECTION_LABEL = 21384,
   TXT_STYLE_LABEL = 21385, TXT_FLAGGED = 21386, TXT_DIRECTION_FIRST = 21387, TXT_LIST_FIRST = 21390,
-  TXT_ACTION_BUTTON = 21394, TXT_COPY = 2211, TXT_PASTE = 2210, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201,
+  TXT_ACTION_BUTTON = 21394, TXT_COPY = 2211, TXT_PASTE = 2210,
   TXT_NO_MEMORY = 8005, TXT_NOT_NUMBER = 8006, TXT_LISTS_REFUSED = 21028, TXT_RANGE = 21038,
   TXT_ACTION_TITLE = 21400, TXT_ACTION_LABEL = 21401, TXT_GO_ON = 21402, TXT_PARK_REVERSED = 21403,
   TXT_KEEPER_LABEL = 21404, TXT_POSITION = 21405, TXT_PARK_WAIT = 21406, TXT_ACTION_FIRST = 21408,
@@ -52,7 +51,7 @@ struct RpLists {
 
 int Rpd_FillForm(RpForm* f, i32 x, i32 y, i32 level, u32 code) {
   *f = RpForm{};
-  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
+  Eld_StartCellForm(f, x, y, level, code);
   const ShuntPointRec* p = Rp_Find(x, y, level);
   if (!p) {
     f->type = RP_TYPE_REFUSE;
@@ -78,7 +77,7 @@ int Rpd_FillForm(RpForm* f, i32 x, i32 y, i32 level, u32 code) {
   return 1;
 }
 
-int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
+static int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
   const u8 on = DLG_BUTTON_CHECKED;
   Dfw_AddTitle(b, TXT_TITLE, HELP_RP, f->focus);
   Dfw_AddStatic(b, RPD_ID_TYPE_LABEL, TXT_TYPE_LABEL);
@@ -88,8 +87,7 @@ int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
   Dfw_AddRadio(b, RPD_ID_TYPE, TXT_TYPE_FIRST, f->type != RP_TYPE_TAKE ? on : 0);
   Dfw_AddRadio(b, RPD_ID_TYPE + 1, TXT_TYPE_FIRST + 1, f->type == RP_TYPE_TAKE ? on : 0);
   const int dir = Eld_DirectionChoice(f->code, f->dirMask);
-  for (u16 k = 0; k < 3; ++k)
-    Dfw_AddRadio(b, u16(RPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Eld_AddDirectionRadios(b, RPD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
   // The element as it stands and turned round: the directions it names.
   const u32 shown = Cell_Normalised(f->code);
   Eld_AddDirectionCells(b, f->code, RPD_PIC_X, RPD_PIC_Y, 0, RPD_PIC_STEP);
@@ -102,19 +100,14 @@ int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
   Dfw_AddCaption(b, RPD_BTN_ACTION, TXT_ACTION_BUTTON, 0);
   Dfw_AddCaption(b, RPD_BTN_COPY, TXT_COPY, 0);
   Dfw_AddCaption(b, RPD_BTN_PASTE, TXT_PASTE, 0);
-  Dfw_AddCaption(b, RPD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
-void Rpd_ReadDesc(const DlgDesc* desc, RpForm* f) {
+static void Rpd_ReadDesc(const DlgDesc* desc, RpForm* f) {
   f->type = Dfw_IsChecked(desc, RPD_ID_TYPE + 1) ? RP_TYPE_TAKE : RP_TYPE_REFUSE;
   f->dirMask = Eld_DirectionMask(f->code, f->dirMask, Eld_RadioChoice(desc, RPD_ID_DIRECTION, 3));
   f->flags = (f->flags & ~u32(RP_F_FLAGGED)) | (Dfw_IsChecked(desc, RPD_ID_FLAGGED) ? u32(RP_F_FLAGGED) : 0u);
-  const u8* style = Dfw_FindDescItem(desc, DLG_ID_RANGE_BAR);
-  if (style && style[0] == DLG_PICTURE_VALUE) f->kind = style[16];
+  f->kind = Eld_ReadStylePicture(desc, f->kind);
 }
 
 // The lists' texts into words: 0, or the field at fault after its message.
@@ -179,7 +172,7 @@ static void Rpd_PutBack(const RpForm* f, const ShuntPointRec* old) {
             old->ResultValue, old->Count[3], old->Count[2], old->Count[1], old->Count[0]);
 }
 
-int Rpd_ApplyForm(RpForm* f) {
+static int Rpd_ApplyForm(RpForm* f) {
   RpLists* l = static_cast<RpLists*>(Heap_Alloc(sizeof(RpLists)));
   if (!l) {
     Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
@@ -299,10 +292,7 @@ int Rpd_BuildActionDesc(DlgBuild* b, RpActionForm* a) {
   for (u16 k = 0; k < 3; ++k)
     Dfw_AddEdit(b, u16(RPA_ID_PARK_WAIT + k), a->wait[k], RPD_NUMBER_SIZE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0,
                 RPD_WAIT_MAX);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void Rpd_ReadActionDesc(const DlgDesc* desc, RpActionForm* a) {
@@ -359,19 +349,13 @@ static int Rpd_Button(RpForm* f, int result) {
   return 1;
 }
 
-static const DfwForm<RpForm> kForm = {RPD_DLG, nullptr, Rpd_BuildDesc, Rpd_ReadDesc, Rpd_ApplyForm,
+const DfwForm<RpForm> g_rpdForm = {RPD_DLG, nullptr, Rpd_BuildDesc, Rpd_ReadDesc, Rpd_ApplyForm,
                                       Rpd_Button, nullptr};
 
 int Dlg_EditRp(i32 x, i32 y, i32 level, u32 code) {
-  RpForm* f = static_cast<RpForm*>(Heap_Alloc(sizeof(RpForm)));
-  if (!f) return 1;
-  Rpd_FillForm(f, x, y, level, code);
-  const int a = Dfw_RunForm(&kForm, f);
-  const int result = a == DFW_FORM_STORED || a == DFW_FORM_UNCHANGED ? 2 : 1;
-  if (result == 2) Eld_RememberStyle(Dlg_GetBauformRp, Dlg_SetBauformRp, f->kind);
-  Heap_Free(f);
-  Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
-  return result;
+  return Eld_RunCellFormWith(&g_rpdForm, Rpd_FillForm, x, y, level, code, 1, [](int answer, const RpForm& f) {
+    return Eld_StyleAfterForm(answer, Dlg_GetBauformRp, Dlg_SetBauformRp, f.kind) ? 2 : 1;
+  });
 }
 
 // ---------------------------------------------------------------- the list
@@ -443,11 +427,8 @@ int Dlg_PickRp(i32* x, i32* y, i32* level) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
-  Dfw_AddButton(&b, DLG_OK);
-  Dfw_AddButton(&b, DLG_CANCEL);
-  Dfw_AddButton(&b, DLG_HELP);
   // Each row's key is its index + 1.
-  const u32 key = Dfw_BuildEnd(&b) == 0 ? Dfw_RunPickList(RPD_DLG_LIST, bytes) : 0;
+  const u32 key = Dfw_BuildEndOkCancelHelp(&b) == 0 ? Dfw_RunPickList(RPD_DLG_LIST, bytes) : 0;
   int found = 0;
   if (key >= 1 && i32(key) <= s_listCount) {
     const i32* c = s_listCells + (key - 1) * 3;

@@ -26,6 +26,7 @@
 #define RPD_ASK_STOP 125
 
 #ifndef RC_INVOKED
+#include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "model/rule.h"
 #include "operation/rprun.h"
@@ -50,28 +51,23 @@ enum : u32 {
 };
 enum { RPD_NUMBER_SIZE = 12, RPD_POSITION_MAX = 199, RPD_WAIT_MAX = 600 };
 
-struct RpForm {
-  i32 x, y, level;
-  u32 code;
-  int exists;
+struct RpForm : EldCellForm {
   u32 type, dirMask, kind, flags, result;
   i32 value2;
   u32 value3, value4, value5;
   wch list[4][RULE_TEXT_SIZE];
-  i32 focus;
 };
 // The form of the cell's point, or of a new one (type 31, both directions
 // of the element, the remembered style, the values of a new point). 1 when
 // a point is there.
 int Rpd_FillForm(RpForm* f, i32 x, i32 y, i32 level, u32 code);
-int Rpd_BuildDesc(DlgBuild* b, RpForm* f);
-void Rpd_ReadDesc(const DlgDesc* desc, RpForm* f);
+// The form's steps for Dfw_RunForm (its descriptor, the read-back, OK).
 // OK: list 1 (rule, strict), list 2 (rule with a line to switch to), the
 // depot places of list 3, those of list 4 (none of list 3's), each failure
 // with the focus on its field; then the store when anything differs: a
 // point that cannot be made 820, lists that cannot be stored 758. A
 // DFW_FORM_* result.
-int Rpd_ApplyForm(RpForm* f);
+extern const DfwForm<RpForm> g_rpdForm;
 
 // Copy (104): the four lists, the type, the result value ("%u") and the
 // values 2, 4, 3 and 5 ("%i,%u,%u,%u") as clipboard lines. Paste (105)

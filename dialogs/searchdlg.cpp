@@ -140,10 +140,7 @@ int SearchDlg_BuildTextDesc(DlgBuild* b, SearchTextForm* f) {
   Dfw_AddRadio(b, SRCH_TX_FROM_CURSOR, u16(TXT_FROM_CURSOR), Checked(!start));
   Dfw_AddRadio(b, SRCH_TX_FROM_START, u16(TXT_FROM_START), Checked(start));
   for (u16 i = 0; i < 3; ++i) Dfw_AddCheck(b, u16(SRCH_TX_CHECK_FIRST + i), u16(TXT_TEXT_CHECKS + i), Checked(s_options & (8u << i)));
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void SearchDlg_TakeText(const DlgDesc* desc, SearchTextForm* f) {
@@ -173,10 +170,7 @@ int SearchDlg_BuildSymbolDesc(DlgBuild* b, SearchSymbolForm* f) {
   Dfw_AddCheck(b, SRCH_SY_STYLE, u16(TXT_SYMBOL_CHECKS + 1), Checked(!(s_symbol & SRCH_SYM_STYLE)));
   Dfw_AddCheck(b, SRCH_SY_VARIANT, u16(TXT_SYMBOL_CHECKS + 2), Checked(s_symbol & SRCH_SYM_VARIANT));
   Dfw_AddCheck(b, SRCH_SY_SAME_LEVEL, u16(TXT_SYMBOL_CHECKS + 3), Checked(s_symbol & SRCH_SYM_SAME_LEVEL));
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void SearchDlg_TakeSymbols(const DlgDesc* desc, const SearchSymbolForm* f) {

@@ -504,10 +504,7 @@ void SigDlg_GoToByName(void) {
     Dfw_AddStatic(&b, SIGDLG_PROMPT_LABEL, TXT_PROMPT_LABEL);
     Dfw_AddEdit(&b, SIGDLG_PROMPT_NAME, name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
                 DFW_SPIN_INSTALLATION);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b) || Dfw_RunDesc(SIGDLG_NAME_PROMPT, bytes) != DLG_RESULT_OK) return;
+    if (Dfw_BuildEndOkCancelHelp(&b) || Dfw_RunDesc(SIGDLG_NAME_PROMPT, bytes) != DLG_RESULT_OK) return;
     const i32 id = Sig_FindByName(name);
     if (id <= 0) {
       ErrorQuoting(943, TXT_UNKNOWN, name);
@@ -785,10 +782,7 @@ int SigDlg_EditInstallation(u32 id) {
       Dfw_AddCaption(&b, SIGDLG_IN_PASTE, TXT_PASTE, 0);
       Dfw_AddCaption(&b, SIGDLG_END_NEXT_DAY, TXT_NEXT_DAY, 0);
     }
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b)) break;
+    if (Dfw_BuildEndOkCancelHelp(&b)) break;
     end = Dfw_RunDesc(f->withTimes ? SIGDLG_INSTALLATION_TIMES : SIGDLG_INSTALLATION, bytes);
     if (end == DLG_RESULT_CANCEL) break;
     if (f->withTimes) {
@@ -950,11 +944,8 @@ void SigDlg_ElementList(i32 selector) {
     Dfw_AddStaticString(&b, SIGDLG_ELEMENTS_SUMMARY, summary);
     Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED | (n ? 0 : DLG_LIST_DISABLED));
     for (u16 c = SIGDLG_FILTER_ALL; c <= SIGDLG_FILTER_NO_LISTS; ++c) Dfw_AddCaption(&b, c, u16(22104 + c - SIGDLG_FILTER_ALL), 0);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
     // A pick list whose filter buttons end it too: the row is the noted key.
-    const int end = Dfw_BuildEnd(&b) ? DLG_RESULT_CANCEL : Dfw_RunDesc(SIGDLG_ELEMENT_LIST, bytes);
+    const int end = Dfw_BuildEndOkCancelHelp(&b) ? DLG_RESULT_CANCEL : Dfw_RunDesc(SIGDLG_ELEMENT_LIST, bytes);
     const i32 chosen = i32(Dfw_PickListResult(end)) - 1;
     const SignalElement* picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < n ? rows[chosen]
                                                                                                           : nullptr;
@@ -1295,10 +1286,7 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
     Dfw_AddCaption(&b, SIGDLG_EL_ALL_INSTALLATIONS, 22333, Sig_GetInstallationCount() == 0);
     Dfw_AddCaption(&b, SIGDLG_EL_INSTALLATION_ELEMENTS, 22334, !(f->exists && (t == 1 || t == 3) && Sig_CountInstallationElements(f->data.Id) >= 1));
     Dfw_AddCaption(&b, SIGDLG_EL_GO_TO_BOUND, 22335, !(f->exists && f->data.LinkedId));
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b)) break;
+    if (Dfw_BuildEndOkCancelHelp(&b)) break;
     const int end = Dfw_RunDesc(templ, bytes);
     // The chooser's choice and the style radios.
     const u8* ch = Dfw_FindDescType(bytes, DLG_PICTURE_CHOOSER);

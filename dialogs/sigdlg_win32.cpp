@@ -109,9 +109,10 @@ int ChooseStyleOf(void* dialog, i32 control) {
 }
 
 // A signal element: F7 opens the cell's information text, as its button
-// does; the picture's texts follow the chooser; a style radio shows that
-// style's pictures.
+// does; the picture's texts follow the chooser (from the start); a style
+// radio shows that style's pictures.
 const DfwEvent kElementEvents[] = {
+    {DFW_ON_OPEN, 0, 0, 0, 0, ShowPictureInfo},
     {DFW_ON_KEY, 0, VK_F7, VK_F7, SIGDLG_EL_INFO, nullptr},
     {DFW_ON_SCROLL, 0, DLG_ID_SPIN_FIRST, DLG_ID_RANGE_BAR, 0, ShowPictureInfo},
     {DFW_ON_CLICK, 0, SIGDLG_EL_STYLE_FIRST, SIGDLG_EL_STYLE_FIRST + 2, 0, ChooseStyleOf},
@@ -203,9 +204,7 @@ INT_PTR CALLBACK DlgF_SigaElemente(HWND dialog, UINT message, WPARAM wParam, LPA
 }
 
 INT_PTR CALLBACK DlgF_EditSigElem(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kElementEvents);
-  if (message == WM_INITDIALOG) SigDlg_ShowPictureInfo(dialog, Dfw_DialogDesc(dialog));
-  return r;
+  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kElementEvents);
 }
 
 // The installation with its switching times: its weekday keys are events.

@@ -4,7 +4,6 @@
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
 #include "model/cellcode.h"
-#include "model/infp.h"
 #include "operation/snd.h"
 #include "platform/heap.h"
 #include "platform/msg.h"
@@ -14,7 +13,7 @@
 enum : u32 {
   TXT_TITLE = 17260, TXT_HORN_LABEL = 17261, TXT_RUN_LABEL = 17262, TXT_RULE = 17263, TXT_LINES_NOT = 17264,
   TXT_DIRECTION_LABEL = 17265, TXT_HORN_FIRST = 17266, TXT_STYLE_LABEL = 17269, TXT_RUN_FIRST = 17271,
-  TXT_DIRECTION_FIRST = 17275, TXT_STORE = 18030, TXT_NOTHING = 18031, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201
+  TXT_DIRECTION_FIRST = 17275, TXT_STORE = 18030, TXT_NOTHING = 18031
 };
 enum : u16 { HELP_SOUND = 41011 };
 enum { MSG_NOTHING = 306, MSG_STORE = 307 };
@@ -33,7 +32,7 @@ enum : u32 { SPD_SHOWN = SND_F_HORN | SND_F_HORN_COUNTDOWN | SND_F_RUN_REPEAT | 
 
 int Spd_FillForm(SoundForm* f, i32 x, i32 y, i32 level, u32 code) {
   *f = SoundForm{};
-  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
+  Eld_StartCellForm(f, x, y, level, code);
   i32 count = 0;
   const u32* list = nullptr;
   u32 dirMask = 0;
@@ -50,7 +49,7 @@ int Spd_FillForm(SoundForm* f, i32 x, i32 y, i32 level, u32 code) {
   return 1;
 }
 
-int Spd_BuildDesc(DlgBuild* b, SoundForm* f) {
+static int Spd_BuildDesc(DlgBuild* b, SoundForm* f) {
   const u8 on = DLG_BUTTON_CHECKED;
   Dfw_AddTitle(b, TXT_TITLE, HELP_SOUND, f->focus);
   Dfw_AddStatic(b, SPD_ID_HORN_LABEL, TXT_HORN_LABEL);
@@ -66,8 +65,7 @@ int Spd_BuildDesc(DlgBuild* b, SoundForm* f) {
     if (f->flags & kRun[k]) run = k;
   for (u16 k = 0; k < 4; ++k) Dfw_AddRadio(b, u16(SPD_ID_RUN + k), u16(TXT_RUN_FIRST + k), run == k ? on : 0);
   const int dir = Eld_DirectionChoice(f->code, f->dirMask);
-  for (u16 k = 0; k < 3; ++k)
-    Dfw_AddRadio(b, u16(SPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  Eld_AddDirectionRadios(b, SPD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
   const u32 shown = Cell_Normalised(f->code);
   Eld_AddDirectionCells(b, f->code, SPD_PIC_X, SPD_PIC_Y, 0, SPD_PIC_STEP);
   Dfw_AddEdit(b, SPD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
@@ -75,14 +73,10 @@ int Spd_BuildDesc(DlgBuild* b, SoundForm* f) {
   u32 hi = 0;
   Snd_IsSoundElement(f->code, &hi);
   Dfw_AddValuePicture(b, SPD_STYLE_X, SPD_STYLE_Y, 0, shown, u8(f->style > hi ? hi : f->style), 0, u8(hi), 0, 0);
-  Dfw_AddCaption(b, SPD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
-void Spd_ReadDesc(const DlgDesc* desc, SoundForm* f) {
+static void Spd_ReadDesc(const DlgDesc* desc, SoundForm* f) {
   const int horn = Eld_RadioChoice(desc, SPD_ID_HORN, 3), run = Eld_RadioChoice(desc, SPD_ID_RUN, 4);
   u32 flags = f->flags & ~SPD_SHOWN;
   flags |= kHorn[horn < 0 ? 2 : horn] | kRun[run < 0 ? 3 : run];
@@ -90,29 +84,19 @@ void Spd_ReadDesc(const DlgDesc* desc, SoundForm* f) {
   flags |= Dfw_IsChecked(desc, SPD_ID_LINES_NOT) ? SND_F_LINES_NOT : SND_F_LINES_ONLY;
   f->flags = flags;
   f->dirMask = Eld_DirectionMask(f->code, f->dirMask, Eld_RadioChoice(desc, SPD_ID_DIRECTION, 3));
-  const u8* style = Dfw_FindDescItem(desc, DLG_ID_RANGE_BAR);
-  if (style && style[0] == DLG_PICTURE_VALUE) f->style = style[16];
+  f->style = Eld_ReadStylePicture(desc, f->style);
 }
 
-int Spd_ApplyForm(SoundForm* f) {
+static int Spd_ApplyForm(SoundForm* f) {
   if (!(f->flags & (SPD_SHOWN & ~SND_F_LINES))) {
     Msg_ErrorId(MSG_NOTHING, TXT_NOTHING);
     return Dfw_FormAgain(&f->focus, SPD_ID_HORN + 2);
   }
-  u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
-  if (!words) {
-    Msg_ErrorId(MSG_STORE, TXT_STORE);
-    return DFW_FORM_REFUSED;
-  }
   i32 count = 0;
-  if (f->rule[0]) {
-    // The strict parse shows its own numbered message.
-    count = Rule_ParseCore(f->rule, words, RULE_MODE_STOP, 0, 0, nullptr);
-    if (count < 0) {
-      Heap_Free(words);
-      return Dfw_FormAgain(&f->focus, SPD_ID_RULE);
-    }
-  }
+  int answer = DFW_FORM_REFUSED;
+  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_STOP, MSG_STORE, TXT_STORE, &f->focus, SPD_ID_RULE, &count,
+                                 &answer);
+  if (!words) return answer;
   const u32 flags = count > 0 ? f->flags : f->flags & ~u32(SND_F_LINES);
   i32 had = 0;
   const u32* list = nullptr;
@@ -123,23 +107,19 @@ int Spd_ApplyForm(SoundForm* f) {
   for (i32 k = 0; same && k < count; ++k) same = list[k] == words[k];
   int r = DFW_FORM_UNCHANGED;
   if (!same) {
-    if (Snd_CreatePoint(f->x, f->y, f->level, count, words, f->style, f->dirMask, flags) != SND_CREATE_OK) {
-      Msg_ErrorId(MSG_STORE, TXT_STORE);
-      r = DFW_FORM_REFUSED;
-    } else {
-      f->exists = 1;
-      r = DFW_FORM_STORED;
-    }
+    const int failed =
+        Snd_CreatePoint(f->x, f->y, f->level, count, words, f->style, f->dirMask, flags) != SND_CREATE_OK;
+    r = Eld_StoredAnswer(failed, MSG_STORE, TXT_STORE, &f->exists);
   }
   Heap_Free(words);
   return r;
 }
 
-static const DfwForm<SoundForm> kForm = {SPD_DLG, nullptr, Spd_BuildDesc, Spd_ReadDesc, Spd_ApplyForm,
+const DfwForm<SoundForm> g_spdForm = {SPD_DLG, nullptr, Spd_BuildDesc, Spd_ReadDesc, Spd_ApplyForm,
                                          Eld_FormInfoButton<SoundForm>, nullptr};
 
 int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code) {
-  return Eld_RunCellForm(&kForm, Spd_FillForm, &SoundForm::style, Dlg_GetBauformSoundP, Dlg_SetBauformSoundP, x, y,
+  return Eld_RunCellForm(&g_spdForm, Spd_FillForm, &SoundForm::style, Dlg_GetBauformSoundP, Dlg_SetBauformSoundP, x, y,
                          level, code);
 }
 

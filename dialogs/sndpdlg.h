@@ -8,6 +8,7 @@
 // runs the template. Natively no dialog runs unless a native answer is
 // installed (platform/dfw.h). Main thread only.
 #pragma once
+#include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "model/rule.h"
 #include "platform/types.h"
@@ -18,24 +19,19 @@ enum {
   SPD_BTN_INFO = 103
 };
 
-struct SoundForm {
-  i32 x, y, level;
-  u32 code;
-  int exists;
+struct SoundForm : EldCellForm {
   u32 flags, dirMask, style;
   wch rule[RULE_TEXT_SIZE];
-  i32 focus;
 };
 // The form of the cell's point, or of a new one (the horn at once, the
 // running sound as it is, both directions, the remembered style). 1 when a
 // point is there.
 int Spd_FillForm(SoundForm* f, i32 x, i32 y, i32 level, u32 code);
-int Spd_BuildDesc(DlgBuild* b, SoundForm* f);
-void Spd_ReadDesc(const DlgDesc* desc, SoundForm* f);
+// The form's steps for Dfw_RunForm (its descriptor, the read-back, OK).
 // OK: neither the horn nor the running sound chosen 306 (focus 405), the
 // rule (its parser's message, focus 140), then the store when anything
 // differs (refused 307). A DFW_FORM_* result.
-int Spd_ApplyForm(SoundForm* f);
+extern const DfwForm<SoundForm> g_spdForm;
 // The sound point dialog of the cell: 1 after OK (stored, or nothing
 // changed), 0 after Cancel or a refused store (a placement stops on 0).
 int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code);

@@ -5,7 +5,6 @@
 #include "dialogs/eldlg.h"
 #include "dialogs/infotext.h"
 #include "dialogs/tshift.h"
-#include "model/infp.h"
 #include "platform/clip.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -20,7 +19,7 @@
 enum : u32 {
   TXT_TITLE = 21120, TXT_NAME = 21121, TXT_DIRECTION_FIRST = 21122, TXT_RULE = 21125, TXT_HOURS = 21126,
   TXT_DAYS = 21127, TXT_SETTINGS = 21128, TXT_SHIFT = 21129, TXT_STYLE = 21130, TXT_DAY_FIRST = 17021,
-  TXT_COPY = 2211, TXT_PASTE = 2210, TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201,
+  TXT_COPY = 2211, TXT_PASTE = 2210,
   TXT_NAME_EMPTY = 21040, TXT_NAME_BAD = 21041, TXT_NAME_LONG = 21042, TXT_NAME_UNREADABLE = 21043,
   TXT_FULL = 21046, TXT_TOO_MANY_PARTS = 21047, TXT_NO_MEMORY = 8005, TXT_COPY_FAILED = 8007,
   TXT_RENAME_PARTS = 21132, TXT_RENAME_ASK = 21133, TXT_NAME_TAKEN = 21134, TXT_JOIN = 21135, TXT_JOIN_ASK = 21136,
@@ -46,8 +45,6 @@ enum { TPD_ID_NAME_LABEL = 190, TPD_ID_RULE_LABEL = 191, TPD_ID_HOURS_LABEL = 19
 // Labels of template 43.
 enum { TPD_ID_CAPACITY_LABEL = 190, TPD_ID_QUEUE_LABEL = 191, TPD_ID_RESETS_LABEL = 192, TPD_ID_EXTRA_LABEL = 193 };
 
-static u32 Tpd_Own(u32 code) { return 1u << (code & 7); }
-static u32 Tpd_Opposite(u32 code) { return 1u << ((code & 7) ^ 1); }
 static const u32 kWeekBytes = 7u * TIM_DAY_SIZE;
 
 static void Tpd_LoadDay(TpForm* f, int day) {
@@ -68,7 +65,7 @@ void Tpd_FreeForm(TpForm* f) {
 
 int Tpd_FillForm(TpForm* f, i32 x, i32 y, i32 level, u32 code) {
   *f = TpForm{};
-  f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
+  Eld_StartCellForm(f, x, y, level, code);
   f->days = static_cast<u8(*)[TIM_DAY_SIZE]>(Heap_Alloc(kWeekBytes));
   f->readDays = static_cast<u8(*)[TIM_DAY_SIZE]>(Heap_Alloc(kWeekBytes));
   f->readWords = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
@@ -93,7 +90,7 @@ int Tpd_FillForm(TpForm* f, i32 x, i32 y, i32 level, u32 code) {
       f->days[d][1] = 255;
       f->days[d][2] = 0;
     }
-    f->dirMask = Tpd_Own(code) | Tpd_Opposite(code);
+    f->dirMask = Eld_DirectionMask(code, 0, 2);
     f->kind = Ewin_CellBauform(code);
     Tp_MakeFreeName(name);
     Str_ParseToken(name, f->name, nullptr, nullptr, TP_NAME_MAX);
@@ -107,7 +104,7 @@ int Tpd_FillForm(TpForm* f, i32 x, i32 y, i32 level, u32 code) {
   return f->exists;
 }
 
-int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
+static int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
   static wch title[80];
   static wch hours[RULE_HOUR_LINES][4];
   const u8 on = DLG_BUTTON_CHECKED;
@@ -119,11 +116,8 @@ int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
   Dfw_AddStatic(b, TPD_ID_HOURS_LABEL, TXT_HOURS);
   Dfw_AddStatic(b, TPD_ID_DAYS_LABEL, TXT_DAYS);
   Dfw_AddEdit(b, TPD_ID_NAME, f->name, TPD_NAME_FIELD, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_TP, DFW_SPIN_TP);
-  const u32 own = Tpd_Own(f->code), opposite = Tpd_Opposite(f->code);
-  const u32 d = f->dirMask & (own | opposite);
-  const int dir = d == own ? 0 : d == opposite ? 1 : 2;
-  for (u16 k = 0; k < 3; ++k)
-    Dfw_AddRadio(b, u16(TPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), dir == k ? on : 0);
+  const int dir = Eld_DirectionChoice(f->code, f->dirMask);
+  Eld_AddDirectionRadios(b, TPD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
   Eld_AddDirectionCells(b, f->code, TPD_PIC_X, TPD_PIC_Y, TPD_PIC_STEP, 0);
   Eld_AddStyleBar(b, TPD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->kind, f->kindLow, f->kindHigh);
   Dfw_AddEdit(b, TPD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
@@ -138,20 +132,12 @@ int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
   Dfw_AddCaption(b, TPD_BTN_PASTE, TXT_PASTE, 0);
   Dfw_AddCaption(b, TPD_BTN_SETTINGS, TXT_SETTINGS, 0);
   Dfw_AddCaption(b, TPD_BTN_SHIFT, TXT_SHIFT, 0);
-  Dfw_AddCaption(b, TPD_BTN_INFO, u16(Info_GetLength(f->x, f->y, f->level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
-void Tpd_ReadDesc(const DlgDesc* desc, TpForm* f) {
-  const u32 own = Tpd_Own(f->code), opposite = Tpd_Opposite(f->code);
-  u32 m = f->dirMask & ~(own | opposite);
-  if (Dfw_IsChecked(desc, TPD_ID_DIRECTION)) m |= own;
-  else if (Dfw_IsChecked(desc, TPD_ID_DIRECTION + 1)) m |= opposite;
-  else m |= own | opposite;
-  f->dirMask = m;
+// The radios, weekday boxes and the style bar read back into the form.
+static void Tpd_ReadDesc(const DlgDesc* desc, TpForm* f) {
+  f->dirMask = Eld_DirectionMask(f->code, f->dirMask, Eld_RadioChoice(desc, TPD_ID_DIRECTION, 3));
   u32 days = 0;
   for (int k = 0; k < 7; ++k)
     if (Dfw_IsChecked(desc, TPD_ID_DAY_FIRST + k)) days |= 1u << k;
@@ -223,7 +209,7 @@ static int Tpd_ListsChanged(const TpForm* f, const u32* words, u32 count) {
   return 0;
 }
 
-int Tpd_ApplyForm(TpForm* f) {
+static int Tpd_ApplyForm(TpForm* f) {
   int stored = 0;
   wch token[TP_NAME_MAX + 1];
   if (Tpd_CheckName(f->name, token)) return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
@@ -470,10 +456,7 @@ static int Tpd_BuildSettingsDesc(DlgBuild* b, TpSettingsForm* s) {
   Dfw_AddCheck(b, TPD_ID_REPORT_IDLE, TXT_SUB_REPORT_IDLE, s->idle ? DLG_BUTTON_CHECKED : 0);
   Dfw_AddCheck(b, TPD_ID_REPORT_LATE, TXT_SUB_REPORT_LATE, s->late ? DLG_BUTTON_CHECKED : 0);
   Dfw_AddEdit(b, TPD_ID_EXTRA, s->t.extra, TPD_NUMBER_FIELD, spin, 0, TPD_EXTRA_SECONDS_MAX);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 static void Tpd_ReadSettingsDesc(const DlgDesc* desc, TpSettingsForm* s) {
@@ -529,7 +512,7 @@ static int Tpd_Button(TpForm* f, int result) {
 
 // F2 to F8 end the dialog with 131 to 137, for Monday to Sunday.
 static const DfwKeyEnd kDayKeys = {DFW_VK_F2, DFW_VK_F8, TPD_END_DAY_FIRST};
-static const DfwForm<TpForm> kForm = {TPD_DLG, nullptr, Tpd_BuildDesc, Tpd_ReadDesc, Tpd_ApplyForm, Tpd_Button,
+const DfwForm<TpForm> g_tpdForm = {TPD_DLG, nullptr, Tpd_BuildDesc, Tpd_ReadDesc, Tpd_ApplyForm, Tpd_Button,
                                       &kDayKeys};
 
 int Dlg_EditTp(i32 x, i32 y, i32 level, u32 code) {
@@ -540,7 +523,7 @@ int Dlg_EditTp(i32 x, i32 y, i32 level, u32 code) {
     return 1;
   }
   s_open = 1;
-  Dfw_RunForm(&kForm, f);
+  Dfw_RunForm(&g_tpdForm, f);
   const int stored = f->stored;
   Tpd_FreeForm(f);
   s_open = 0;

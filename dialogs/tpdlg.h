@@ -13,6 +13,7 @@
 // and the list with the window half's own procedures. Natively no dialog runs unless a
 // native answer is installed (platform/dfw.h). Main thread only.
 #pragma once
+#include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "model/rule.h"
 #include "model/sched.h"
@@ -36,10 +37,7 @@ enum { TPD_NAME_FIELD = 40, TPD_NUMBER_FIELD = 8, TPD_TIME_FIELD = 40, TPD_EXTRA
 // The flags that pick the answer for a train the rule does not take.
 enum : u32 { TPD_REFUSE_FLAGS = TP_F_REFUSE2 | TP_F_REFUSE3 | TP_F_REFUSE4 };
 
-struct TpForm {
-  i32 x, y, level;
-  u32 code;
-  int exists;
+struct TpForm : EldCellForm {
   u32 parts;  // cells of the point, 0 for a new one
   u32 id;
   u32 kind, kindLow, kindHigh, dirMask, flags, capacity, queueCount, extra;
@@ -59,7 +57,6 @@ struct TpForm {
   u8 (*readDays)[TIM_DAY_SIZE];
   u32* readWords;
   u32 readWordCount;
-  i32 focus;
   int stored;  // an OK of this form stored something
 };
 // The form of the cell's point, or of a new one (a free name, both
@@ -68,9 +65,6 @@ struct TpForm {
 // form is then freed).
 int Tpd_FillForm(TpForm* f, i32 x, i32 y, i32 level, u32 code);
 void Tpd_FreeForm(TpForm* f);
-int Tpd_BuildDesc(DlgBuild* b, TpForm* f);
-// The radios, weekday boxes and the style bar read back into the form.
-void Tpd_ReadDesc(const DlgDesc* desc, TpForm* f);
 // The shown page into the week for the checked days, then weekday day
 // (1..7) shown with the boxes of every day that has the same times. 0; a
 // page that does not parse stays shown with the focus on its bad line
@@ -81,6 +75,7 @@ i32 Tpd_ShowDay(TpForm* f, int day);
 // 0; else the numbered message (882 none, 883 a character a name cannot
 // hold, 884 too long, 885 other) is shown and 1 returned.
 int Tpd_CheckName(const wch* field, wch* token);
+// The form's steps for Dfw_RunForm (its descriptor, the read-back, OK).
 // OK: the name (882..885), the rename questions (887 all parts or this one,
 // 888 taken, 889 and 890 join the other point), the rule and the shown page,
 // then name, style, directions and settings (816, 817, 818, 876), then rule
@@ -88,7 +83,7 @@ int Tpd_CheckName(const wch* field, wch* token);
 // (DFW_FORM_UNCHANGED); out of memory DFW_FORM_REFUSED. A page or lists
 // refused after the name was stored answer DFW_FORM_AGAIN with the form's
 // stored set.
-int Tpd_ApplyForm(TpForm* f);
+extern const DfwForm<TpForm> g_tpdForm;
 
 // The clipboard's extra line of a point: refusal kind (0 none, 1..3 for
 // flags 1, 32, 64), the two message switches (1 on: flag 4 or 8 clear),

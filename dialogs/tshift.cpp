@@ -122,10 +122,7 @@ static int Tsh_BuildDesc(DlgBuild* b, TshForm* f) {
   Dfw_AddEdit(b, TSH_ID_SECOND, f->second, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
   Dfw_AddRadio(b, TSH_ID_EARLIER, TXT_EARLIER, f->later ? 0 : DLG_BUTTON_CHECKED);
   Dfw_AddRadio(b, TSH_ID_LATER, TXT_LATER, f->later ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 static void Tsh_ReadDesc(const DlgDesc* desc, TshForm* f) { f->later = !Dfw_IsChecked(desc, TSH_ID_EARLIER); }

@@ -122,10 +122,7 @@ int Txd_BuildDesc(DlgBuild* b, TxdForm* f, wch* helpLine) {
   u32 t, k;
   Dfw_AddCaption(b, TXD_BTN_PASTE, TXT_PASTE, Txd_PasteColours(&t, &k) != 0);
   Dfw_AddCaption(b, TXD_BTN_LEFT, TXT_LEFT, f->x <= 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 void Txd_ReadDesc(const DlgDesc* desc, TxdForm* f) {

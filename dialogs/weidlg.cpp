@@ -133,10 +133,7 @@ u32 Dlg_PickTurnout(void) {
   Dfw_AddTitleString(&b, title, HELP_LIST, -1);
   for (u16 k = 0; k < WED_ORDERS; ++k)
     Dfw_AddRadio(&b, u16(WED_ID_ORDER + k), u16(TXT_ORDER_FIRST + k), s_order == k ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddButton(&b, DLG_OK);
-  Dfw_AddButton(&b, DLG_CANCEL);
-  Dfw_AddButton(&b, DLG_HELP);
-  if (Dfw_BuildEnd(&b) != 0) return 0;
+  if (Dfw_BuildEndOkCancelHelp(&b) != 0) return 0;
   // Each row's key is its item.
   const u32 id = Dlg_TurnoutItemDecode(Dfw_RunPickList(WED_DLG_LIST, bytes), nullptr, nullptr);
   if (id) Wed_Centre(id);
@@ -165,10 +162,7 @@ int BuildFind(DlgBuild* b, FindForm* f) {
   Dfw_AddTitle(b, TXT_FIND_TITLE, HELP_FIND, f->focus);
   Dfw_AddStatic(b, WED_ID_NUMBER_LABEL, TXT_FIND_LABEL);
   Dfw_AddEdit(b, WED_ID_NUMBER, f->text, 16, DLG_EDIT_TRIM, 1, PTS_ID_MAX);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 int ApplyFind(FindForm* f) {
   f->id = Wed_CheckNumber(f->text);

@@ -16,15 +16,15 @@ enum { MSG_LIST_FULL = 839 };
 u32* g_items;
 i32 g_count;
 
-void Fill(HWND dialog) {
-  HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
+int Fill(void* dialog, i32) {
+  HWND list = Os_GetDlgItem(static_cast<HWND>(dialog), DLG_ID_LIST);
   Os_SendMessage(list, LB_RESETCONTENT, 0, 0);
   Heap_Free(g_items);
   g_count = Dlg_FillTurnoutList(nullptr, 0, Wed_ListOrder());
   g_items = static_cast<u32*>(Heap_Alloc(u32(g_count > 0 ? g_count : 1) * sizeof(u32)));
   if (!g_items) {
     g_count = 0;
-    return;
+    return 1;
   }
   Dlg_FillTurnoutList(g_items, g_count, Wed_ListOrder());
   for (i32 i = 0; i < g_count; ++i)
@@ -33,6 +33,14 @@ void Fill(HWND dialog) {
       break;
     }
   Os_SendMessage(list, LB_SETCURSEL, 0, 0);
+  return 1;
+}
+
+// The list opens filled, with the focus.
+int Open(void* dialog, i32) {
+  Fill(dialog, 0);
+  Os_SetFocus(Os_GetDlgItem(static_cast<HWND>(dialog), DLG_ID_LIST));
+  return 0;
 }
 
 void Draw(const DRAWITEMSTRUCT* di) {
@@ -50,8 +58,7 @@ void Draw(const DRAWITEMSTRUCT* di) {
 // Another order: the rows are filled again in it.
 int ChooseOrder(void* dialog, i32 radio) {
   Wed_SetListOrder(radio - WED_ID_ORDER);
-  Fill(static_cast<HWND>(dialog));
-  return 1;
+  return Fill(dialog, 0);
 }
 
 // A typed letter selects the next turnout whose name begins with it.
@@ -63,7 +70,8 @@ int SelectByLetter(void* dialog, i32 letter) {
   return 1;
 }
 
-const DfwEvent kListEvents[] = {{DFW_ON_CLICK, 0, WED_ID_ORDER, WED_ID_ORDER + WED_ORDERS - 1, 0, ChooseOrder},
+const DfwEvent kListEvents[] = {{DFW_ON_OPEN, 0, 0, 0, 0, Open},
+                                {DFW_ON_CLICK, 0, WED_ID_ORDER, WED_ID_ORDER + WED_ORDERS - 1, 0, ChooseOrder},
                                 {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
                                 {0, 0, 0, 0, 0, nullptr}};
 
@@ -73,19 +81,10 @@ const DfwEvent kListEvents[] = {{DFW_ON_CLICK, 0, WED_ID_ORDER, WED_ID_ORDER + W
 // itself, refilled when another order is chosen.
 INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: {
-      const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kListEvents);
-      Fill(dialog);
-      Os_SetFocus(Os_GetDlgItem(dialog, DLG_ID_LIST));
-      (void)r;
-      return FALSE;
-    }
-    case WM_MEASUREITEM: {
-      MEASUREITEMSTRUCT* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (mi->CtlType != ODT_LISTBOX) break;
-      mi->itemHeight = 20;
+    case WM_INITDIALOG: return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kListEvents);
+    case WM_MEASUREITEM:
+      if (!Dfw_MeasureListRows(lParam, 0, 20)) break;
       return TRUE;
-    }
     case WM_DRAWITEM:
       if (wParam != DLG_ID_LIST) break;
       Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));

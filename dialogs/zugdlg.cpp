@@ -554,12 +554,7 @@ int Zug_ResultMessage(int op, int result, u32* number, u32* text, int* warning) 
 
 // ---------------------------------------------------------------- command dialogs
 
-void Zug_FinishDesc(DlgBuild* b) {
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  Dfw_BuildEnd(b);
-}
+void Zug_FinishDesc(DlgBuild* b) { Dfw_BuildEndOkCancelHelp(b); }
 
 namespace {
 enum : u16 {

@@ -400,12 +400,9 @@ const DfwEvent kTableEvents[] = {
 // button and the Insert key switch the form; the selected row is remembered.
 INT_PTR CALLBACK DlgF_ZugTabelle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_MEASUREITEM: {
-      MEASUREITEMSTRUCT* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (mi->CtlType != ODT_LISTBOX) break;
-      mi->itemHeight = TwoLineRows() ? 2 * TABLE_LINE : TABLE_LINE;
+    case WM_MEASUREITEM:
+      if (!Dfw_MeasureListRows(lParam, 0, TwoLineRows() ? 2 * TABLE_LINE : TABLE_LINE)) break;
       return TRUE;
-    }
     case WM_INITDIALOG: {
       const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kTableEvents);
       // The headings in columns of one width, as the rows are drawn.

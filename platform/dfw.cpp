@@ -182,6 +182,13 @@ int Dfw_BuildEnd(DlgBuild* b) {
   return b->overflow ? 1 : 0;
 }
 
+int Dfw_BuildEndOkCancelHelp(DlgBuild* b) {
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
 static u8* AddPtr(DlgBuild* b, u8* r, int offset, const void* p) {
   if (r && Dfw_SetPtr(r, offset, p)) b->overflow = 1;
   return r;

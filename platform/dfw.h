@@ -126,6 +126,9 @@ void Dfw_BuildBegin(DlgBuild* b, u8* storage, u32 size);
 u8* Dfw_AddRecord(DlgBuild* b, int type);
 // Writes the end record; 0 ok, 1 a record did not fit or a pointer could not be kept.
 int Dfw_BuildEnd(DlgBuild* b);
+// The closing row most forms end with: OK, Cancel and Help, then the end
+// record (Dfw_BuildEnd's answer).
+int Dfw_BuildEndOkCancelHelp(DlgBuild* b);
 u8* Dfw_AddTitle(DlgBuild* b, u16 textId, u16 helpTopic, i32 focus);
 u8* Dfw_AddTitleString(DlgBuild* b, const wch* title, u16 helpTopic, i32 focus);
 u8* Dfw_AddStatic(DlgBuild* b, u16 control, u16 textId);
@@ -462,7 +465,11 @@ enum {
   // A character typed in a list (first..last: characters) whose rows the
   // framework cannot search by their initials: act selects the row it
   // finds. A row with no act keeps the list from moving.
-  DFW_ON_LETTER = 8
+  DFW_ON_LETTER = 8,
+  // The window was made and filled from the descriptor (first and last 0,
+  // no end code): act shows what the dialog adds to the framework's
+  // filling. An act answering 0 has set the focus itself.
+  DFW_ON_OPEN = 9
 };
 // The row acts only while the control its end code names (with no end code:
 // the event's control) is there and enabled; else the event is taken and

@@ -253,7 +253,16 @@ INT_PTR Dfw_HandleWithEvents(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
   g_pendingEvents = events;
   const INT_PTR r = DlgF_Einfach(dialog, message, wParam, lParam);
   g_pendingEvents = nullptr;
+  const DfwEvent* open = Dfw_FindEvent(events, DFW_ON_OPEN, 0);
+  if (open && open->act && !open->act(dialog, 0)) return FALSE;
   return r;
+}
+
+int Dfw_MeasureListRows(LPARAM lParam, i32 control, UINT height) {
+  MEASUREITEMSTRUCT* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+  if (control ? mi->CtlID != UINT(control) : mi->CtlType != ODT_LISTBOX) return 0;
+  mi->itemHeight = height;
+  return 1;
 }
 
 INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -41,9 +41,14 @@ INT_PTR CALLBACK DlgF_PickList(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 // from then on the generic procedure runs the events it turns the messages
 // into (clicks, selections, double clicks and changes of WM_COMMAND, the
 // forwarded keys, WM_VKEYTOITEM, WM_CHARTOITEM, WM_VSCROLL after its own
-// stepping) before its own work. A procedure with painting of its own
-// passes every message it leaves here, WM_INITDIALOG first of all.
+// stepping) before its own work; once the dialog is filled, its
+// DFW_ON_OPEN row. A procedure with painting of its own passes every
+// message it leaves here, WM_INITDIALOG first of all.
 INT_PTR Dfw_HandleWithEvents(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DfwEvent* events);
+// WM_MEASUREITEM of an owner-drawn list whose rows have one height: the
+// list control's (any list's when control is 0) rows get height, 1; 0 when
+// the message is about another control.
+int Dfw_MeasureListRows(LPARAM lParam, i32 control, UINT height);
 
 // ---------------------------------------------------------------- template procedures
 // A template with behaviour of its own (painting, events the descriptor

@@ -121,10 +121,7 @@ int File_LogBuildDesc(DlgBuild* b, FileLogForm* form, u32 flags, i32 focus) {
   const int encoding = (flags & LOGP_OPT_UTF16) ? 0 : (flags & LOGP_OPT_ANSI) ? 1 : 2;
   for (int i = 0; i < 3; ++i)
     Dfw_AddRadio(b, u16(400 + i), u16(kLogEncodingTexts[i]), i == encoding ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddButton(b, DLG_OK);
-  Dfw_AddButton(b, DLG_CANCEL);
-  Dfw_AddButton(b, DLG_HELP);
-  return Dfw_BuildEnd(b);
+  return Dfw_BuildEndOkCancelHelp(b);
 }
 
 static int File_DescChecked(const DlgDesc* desc, i32 control) {

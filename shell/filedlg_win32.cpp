@@ -151,10 +151,7 @@ int File_PictureOptions(void* owner) {
     Dfw_AddRadio(&b, u16(400 + i), u16(11301 + i), i == kind ? DLG_BUTTON_CHECKED : 0);
   for (int i = 0; i < FILE_PICTURE_SCALES; ++i)
     Dfw_AddRadio(&b, u16(406 + i), u16(11307 + i), i == scale ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddButton(&b, DLG_OK);
-  Dfw_AddButton(&b, DLG_CANCEL);
-  Dfw_AddButton(&b, DLG_HELP);
-  if (Dfw_BuildEnd(&b)) return DLG_RESULT_CANCEL;
+  if (Dfw_BuildEndOkCancelHelp(&b)) return DLG_RESULT_CANCEL;
   const int r = Dfw_RunModal(static_cast<HWND>(owner), IDD_PICTURE_OPTIONS, DlgF_Einfach, bytes);
   if (r != DLG_RESULT_OK) return r;
   g_ovwExport.options = File_PictureKindOptions(File_CheckedIndex(bytes, 400, FILE_PICTURE_KINDS));
@@ -184,10 +181,7 @@ int File_TextExportOptions(void* owner) {
     const int encoding = File_TextEncodingOfWord(word);
     for (int i = 0; i < 3; ++i)
       Dfw_AddRadio(&b, u16(400 + i), u16(11338 + i), i == encoding ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b)) return DLG_RESULT_CANCEL;
+    if (Dfw_BuildEndOkCancelHelp(&b)) return DLG_RESULT_CANCEL;
     const int r = Dfw_RunModal(static_cast<HWND>(owner), IDD_TEXT_OPTIONS, DlgF_Einfach, bytes);
     if (r != DLG_RESULT_OK) return r;
     u32 now = 0;
@@ -255,10 +249,7 @@ static int File_RunCodeDialog(int prompt, wch* entry) {
   Dfw_AddStatic(&b, 191, prompt ? 11762 : 11766);
   Dfw_AddEdit(&b, 140, entry, LAY_CODE_MAX + 5, DLG_EDIT_TRIM, 0, 0);
   Dfw_AddStatic(&b, 192, prompt ? 11684 : 11768);
-  Dfw_AddButton(&b, DLG_OK);
-  Dfw_AddButton(&b, DLG_CANCEL);
-  Dfw_AddButton(&b, DLG_HELP);
-  if (Dfw_BuildEnd(&b)) return DLG_RESULT_CANCEL;
+  if (Dfw_BuildEndOkCancelHelp(&b)) return DLG_RESULT_CANCEL;
   return Dfw_RunModal(nullptr, prompt ? IDD_CODE_PROMPT : IDD_CODE, DlgF_Einfach, bytes);
 }
 
@@ -382,10 +373,7 @@ static void File_ListRun(int list) {
     Dfw_AddList(&b, DLG_ID_LIST, st->block, 0);
     Dfw_AddCaption(&b, 120, 11653, 0);
     Dfw_AddCaption(&b, 121, 11654, 0);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b)) break;
+    if (Dfw_BuildEndOkCancelHelp(&b)) break;
     g_fileList = st;
     const int r = Dfw_RunModal(nullptr, k->templateId, DlgF_DateiListe, bytes);
     g_fileList = nullptr;
@@ -688,10 +676,7 @@ void File_BackgroundPicture(void) {
     for (int i = 0; i < 4; ++i) Dfw_AddStaticString(&b, u16(202 + i), memory[i]);
     Dfw_AddCaption(&b, 120, 11834, 0);
     Dfw_AddCaption(&b, 121, 11835, 0);
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_CANCEL);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b)) return;
+    if (Dfw_BuildEndOkCancelHelp(&b)) return;
     const int r = Dfw_RunModal(nullptr, IDD_BACKGROUND, DlgF_SetHgrBitmap, bytes);
     focus = 141;
     const int m = File_CheckedIndex(bytes, 400, 4);

@@ -441,6 +441,46 @@ TEST_F(DfwWindow, TheEventsOfADialogsControlsRunTheirRows) {
   EXPECT_TRUE(g_seen.empty());
 }
 
+// The open row runs once, after the framework filled the dialog; an act
+// that answers 0 keeps the focus it set.
+std::vector<std::u16string> g_openSaw;
+int OpenSeesName(void* dialog, i32) {
+  wchar_t text[16] = {};
+  GetDlgItemTextW(static_cast<HWND>(dialog), 141, text, 16);
+  g_openSaw.push_back(std::u16string(reinterpret_cast<const char16_t*>(text)));
+  return 1;
+}
+int OpenFocusesList(void* dialog, i32 control) {
+  OpenSeesName(dialog, control);
+  SetFocus(GetDlgItem(static_cast<HWND>(dialog), 106));
+  return 0;
+}
+const DfwEvent kOpenSees[] = {{DFW_ON_OPEN, 0, 0, 0, 0, OpenSeesName}, {0, 0, 0, 0, 0, nullptr}};
+const DfwEvent kOpenFocuses[] = {{DFW_ON_OPEN, 0, 0, 0, 0, OpenFocusesList}, {0, 0, 0, 0, 0, nullptr}};
+INT_PTR CALLBACK OpenSeesDialog(HWND d, UINT m, WPARAM w, LPARAM l) { return Dfw_HandleWithEvents(d, m, w, l, kOpenSees); }
+INT_PTR CALLBACK OpenFocusesDialog(HWND d, UINT m, WPARAM w, LPARAM l) {
+  return Dfw_HandleWithEvents(d, m, w, l, kOpenFocuses);
+}
+
+TEST_F(DfwWindow, TheOpenRowRunsOnceTheDialogIsFilled) {
+  const struct {
+    DLGPROC proc;
+    int focus;  // the control with the focus as the dialog stands open
+  } cases[] = {{OpenSeesDialog, 140}, {OpenFocusesDialog, 106}};
+  for (const auto& c : cases) {
+    TestDesc t;
+    g_openSaw.clear();
+    int focus = 0;
+    Drive([&](HWND d) {
+      focus = GetDlgCtrlID(GetFocus());
+      SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(DLG_RESULT_CANCEL, Dfw_RunModal(owner, kTestDialog, c.proc, t.bytes));
+    EXPECT_EQ(std::vector<std::u16string>{u"name"}, g_openSaw) << c.focus;
+    EXPECT_EQ(c.focus, focus);
+  }
+}
+
 // A list whose rows the framework cannot search by their initials finds
 // the row of a typed letter itself; moving the selection is a selection.
 int SelectLastOnQ(void* dialog, i32 letter) {

@@ -62,7 +62,7 @@ TEST_F(DwxDlg, OkRefusesNamesWithTheirNumbers) {
     DwxForm* f = new DwxForm;
     EXPECT_EQ(0, Dwd_FillForm(f, 1, 1, 0, kDwxCode));
     Put(f->name, c.name);
-    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, Dwd_ApplyForm(f));
+    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, g_dwdForm.apply(f));
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.message ? 0 : 1, f->stored);
     if (c.shown) {
@@ -83,7 +83,7 @@ TEST_F(DwxDlg, ARuleThatDoesNotParseStoresNothing) {
   DwxForm* f = new DwxForm;
   Dwd_FillForm(f, 1, 1, 0, kDwxCode);
   Put(f->rule, u"(((");
-  EXPECT_EQ(DFW_FORM_AGAIN, Dwd_ApplyForm(f));
+  EXPECT_EQ(DFW_FORM_AGAIN, g_dwdForm.apply(f));
   EXPECT_EQ(DWD_ID_RULE, f->focus);
   EXPECT_EQ(0, f->stored);
   EXPECT_EQ(nullptr, Dwx_FindAt(1, 1, 0));

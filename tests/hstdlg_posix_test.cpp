@@ -131,7 +131,7 @@ TEST_F(HstDlg, OkChecksInOrderAndStores) {
     f->flags = c.flags;
     Put(f->time, c.time);
     Put(f->pairs, c.pairs);
-    EXPECT_EQ(c.result, Hsd_ApplyForm(f));
+    EXPECT_EQ(c.result, g_hsdForm.apply(f));
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, f->focus);
     const StopRec* s = Hst_Find(4, 5, 0);
@@ -164,7 +164,7 @@ TEST_F(HstDlg, ANewStopTakesTheLastStoredStopsValuesWhileTheSettingIsOn) {
     f->dirMask = u8(1u << (kStopCode & 7));  // its own direction only
     Put(f->time, u"90");
     Put(f->pairs, u"30s:60");
-    ASSERT_EQ(DFW_FORM_STORED, Hsd_ApplyForm(f));
+    ASSERT_EQ(DFW_FORM_STORED, g_hsdForm.apply(f));
     EXPECT_EQ(0, Hsd_FillForm(f, 9, 9, 0, facingThree));
     EXPECT_EQ(on ? 6u : 0u, f->typeMask);
     EXPECT_EQ(on ? u32(2 | HST_F_FLAGGED) : 0u, f->flags & u32(2 | HST_F_FLAGGED));

@@ -119,7 +119,7 @@ TEST_F(LfstDlg, OkChecksTheValuesInFieldOrderThenTheRule) {
     if (c.field >= 0) Put(f->value[c.field], u"601");
     Put(f->rule, c.rule);
     Msg_ResetLast();
-    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, Lfd_ApplyForm(f));
+    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, g_lfdForm.apply(f));
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, f->focus);
     EXPECT_EQ(c.message == 0, Lfst_Find(1, 1, 0)->WordCount > 0);
@@ -132,7 +132,7 @@ TEST_F(LfstDlg, OkChecksTheValuesInFieldOrderThenTheRule) {
   EXPECT_EQ(wstr(u"5"), wstr(f->value[29]));
   EXPECT_EQ(wstr(u"A"), wstr(f->rule));
   Ewin_ClearModified();
-  EXPECT_EQ(DFW_FORM_UNCHANGED, Lfd_ApplyForm(f));
+  EXPECT_EQ(DFW_FORM_UNCHANGED, g_lfdForm.apply(f));
   EXPECT_EQ(0, Ewin_IsModified());
   delete f;
 }

@@ -29,7 +29,7 @@ LogpForm g_seen;
 int Answer(u32 templateId, DlgDesc* desc) {
   EXPECT_EQ(u32(LPD_DLG_POINT), templateId);
   // What the dialog showed, read back as the window half would.
-  Lpd_ReadDesc(desc, &g_seen);
+  g_lpdForm.read(desc, &g_seen);
   u8* edit = Dfw_FindDescItem(desc, LPD_ID_NAME);
   wch* buffer = static_cast<wch*>(Dfw_GetPtr(edit, 4));
   if (g_name) {
@@ -92,7 +92,7 @@ TEST_F(LogpDlg, ANewPointStartsWithTheCellsDirectionsAndAllOptions) {
   ASSERT_EQ(0, Logp_Set(3, 1, 0, 0x21, u"Gate West", 2));
   Lpd_FillForm(&f, 3, 1, 0);
   EXPECT_EQ(wstr(u"\"Gate West\""), wstr(f.name));
-  EXPECT_EQ(DFW_FORM_UNCHANGED, Lpd_ApplyForm(&f));
+  EXPECT_EQ(DFW_FORM_UNCHANGED, g_lpdForm.apply(&f));
 }
 
 TEST_F(LogpDlg, OkChecksInOrderAndStores) {
@@ -129,7 +129,7 @@ TEST_F(LogpDlg, OkChecksInOrderAndStores) {
     for (size_t k = 0; k <= name.size(); ++k) f.name[k] = name.c_str()[k];
     f.directions = c.dirs;
     f.flags = c.flags;
-    EXPECT_EQ(c.result, Lpd_ApplyForm(&f));
+    EXPECT_EQ(c.result, g_lpdForm.apply(&f));
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, f.focus);
     const LogPoint* p = Logp_Find(5, 6, -2);

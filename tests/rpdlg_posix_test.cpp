@@ -91,7 +91,7 @@ TEST_F(RpDlg, OkChecksTheListsInOrder) {
     RpForm* f = NewForm();
     for (int k = 0; k < 4; ++k) Put(f->list[k], c.lists[k]);
     Msg_ResetLast();
-    EXPECT_EQ(c.focus < 0 ? DFW_FORM_STORED : DFW_FORM_AGAIN, Rpd_ApplyForm(f));
+    EXPECT_EQ(c.focus < 0 ? DFW_FORM_STORED : DFW_FORM_AGAIN, g_rpdForm.apply(f));
     EXPECT_EQ(c.focus, f->focus);
     EXPECT_EQ(c.focus < 0, Rp_Find(1, 1, 0) != nullptr);
     EXPECT_EQ(c.message, Msg_LastNumber());
@@ -117,7 +117,7 @@ TEST_F(RpDlg, WhatIsStoredReadsBackAndAnUnchangedOkStoresNothing) {
   f->value2 = -3;
   Put(f->list[0], u"A");
   Put(f->list[3], u"NB:2");
-  ASSERT_EQ(DFW_FORM_STORED, Rpd_ApplyForm(f));
+  ASSERT_EQ(DFW_FORM_STORED, g_rpdForm.apply(f));
   RpForm* g = NewForm();
   EXPECT_EQ(1, g->exists);
   EXPECT_EQ(u32(RP_TYPE_TAKE), g->type);
@@ -131,13 +131,13 @@ TEST_F(RpDlg, WhatIsStoredReadsBackAndAnUnchangedOkStoresNothing) {
   EXPECT_EQ(wstr(u"North:2"), wstr(g->list[3]));  // written with the depot's name
   // The same values again: nothing stored, the layout stays unmodified.
   Ewin_ClearModified();
-  EXPECT_EQ(DFW_FORM_UNCHANGED, Rpd_ApplyForm(g));
+  EXPECT_EQ(DFW_FORM_UNCHANGED, g_rpdForm.apply(g));
   EXPECT_EQ(0, Ewin_IsModified());
   // A changed list keeps the head (its one-shot flags too).
   ASSERT_EQ(0, Rp_Edit(1, 1, 0, nullptr, RP_F_TAKE_NEXT, 30, 15, 0, 0, 1, 0, 0, 0, 0));
   RpForm* h = NewForm();
   Put(h->list[1], u"B");
-  EXPECT_EQ(DFW_FORM_STORED, Rpd_ApplyForm(h));
+  EXPECT_EQ(DFW_FORM_STORED, g_rpdForm.apply(h));
   EXPECT_EQ(u32(RP_F_TAKE_NEXT), Rp_Find(1, 1, 0)->Flags);
   EXPECT_NE(0u, Rp_Find(1, 1, 0)->Count[1]);
   delete f;

@@ -53,11 +53,11 @@ TEST_F(SndpDlg, TheRadiosSayTheFlagsBothWays) {
     u8 bytes[400];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    ASSERT_EQ(0, Spd_BuildDesc(&b, f));
+    ASSERT_EQ(0, g_spdForm.build(&b, f));
     for (int k = 0; k < 3; ++k) EXPECT_EQ(k == c.horn, Dfw_IsChecked(bytes, SPD_ID_HORN + k)) << c.flags;
     for (int k = 0; k < 4; ++k) EXPECT_EQ(k == c.run, Dfw_IsChecked(bytes, SPD_ID_RUN + k)) << c.flags;
     f->flags = 0;
-    Spd_ReadDesc(bytes, f);
+    g_spdForm.read(bytes, f);
     EXPECT_EQ(c.flags, f->flags & ~u32(SND_F_LINES)) << c.flags;
     delete f;
   }
@@ -82,7 +82,7 @@ TEST_F(SndpDlg, OkChecksInOrderAndStoresOnlyWhatChanged) {
     f->flags = c.flags;
     Put(f->rule, c.rule);
     Msg_ResetLast();
-    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, Spd_ApplyForm(f));
+    EXPECT_EQ(c.message ? DFW_FORM_AGAIN : DFW_FORM_STORED, g_spdForm.apply(f));
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.focus, f->focus);
     EXPECT_EQ(c.message ? 0u : u32(SND_F_HORN | SND_F_LINES_NOT), Snd_GetPointAt(1, 1, 0, nullptr, nullptr, nullptr));
@@ -94,10 +94,10 @@ TEST_F(SndpDlg, OkChecksInOrderAndStoresOnlyWhatChanged) {
   EXPECT_EQ(1, Spd_FillForm(f, 1, 1, 0, kSoundCode));
   EXPECT_EQ(wstr(u"A"), wstr(f->rule));
   Ewin_ClearModified();
-  EXPECT_EQ(DFW_FORM_UNCHANGED, Spd_ApplyForm(f));
+  EXPECT_EQ(DFW_FORM_UNCHANGED, g_spdForm.apply(f));
   EXPECT_EQ(0, Ewin_IsModified());
   f->rule[0] = 0;
-  EXPECT_EQ(DFW_FORM_STORED, Spd_ApplyForm(f));
+  EXPECT_EQ(DFW_FORM_STORED, g_spdForm.apply(f));
   EXPECT_EQ(u32(SND_F_HORN), Snd_GetPointAt(1, 1, 0, nullptr, nullptr, nullptr));
   delete f;
 }

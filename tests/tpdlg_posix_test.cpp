@@ -107,7 +107,7 @@ TEST_F(TpDlg, OkChecksNameThenPageThenRuleAndStoresNothingOnAFault) {
     Put(f->name, c.name);
     Put(f->rule, c.rule);
     if (c.badHour >= 0) Put(f->lines + c.badHour * RULE_HOUR_LINE, u"75");
-    EXPECT_EQ(DFW_FORM_AGAIN, Tpd_ApplyForm(f));
+    EXPECT_EQ(DFW_FORM_AGAIN, g_tpdForm.apply(f));
     EXPECT_EQ(c.focus, f->focus);
     EXPECT_EQ(0, f->stored);
     ASSERT_EQ(1u, g_boxes.size());
@@ -131,7 +131,7 @@ TEST_F(TpDlg, OkStoresTheFormAndNothingWhenNothingChanged) {
   f->dayMask = 0x1F;  // Monday to Friday
   f->kind = 5;
   f->dirMask = 8;
-  ASSERT_EQ(DFW_FORM_STORED, Tpd_ApplyForm(f));
+  ASSERT_EQ(DFW_FORM_STORED, g_tpdForm.apply(f));
   EXPECT_EQ(1, f->stored);
   Close(f);
   // Read back: the page of Wednesday is the one of Monday to Friday.
@@ -148,7 +148,7 @@ TEST_F(TpDlg, OkStoresTheFormAndNothingWhenNothingChanged) {
   EXPECT_NE(0u, Tp_FindAtCell(1, 1, 0)->WordCount);
   // OK on what was read stores nothing.
   g_boxes.clear();
-  EXPECT_EQ(DFW_FORM_UNCHANGED, Tpd_ApplyForm(f));
+  EXPECT_EQ(DFW_FORM_UNCHANGED, g_tpdForm.apply(f));
   EXPECT_EQ(0, f->stored);
   EXPECT_TRUE(g_boxes.empty());
   Close(f);
@@ -197,7 +197,7 @@ TEST_F(TpDlg, RenameQuestionsDecideWhichPartsAndPointsChange) {
     Put(f->lines + 8 * RULE_HOUR_LINE, u"0");  // a rule naming a line alone needs departures
     g_answers = c.answers;
     g_boxes.clear();
-    EXPECT_EQ(c.result, Tpd_ApplyForm(f));
+    EXPECT_EQ(c.result, g_tpdForm.apply(f));
     EXPECT_EQ(c.boxes, g_boxes);
     EXPECT_EQ(wstr(c.first), NameAt(1, 1));
     EXPECT_EQ(wstr(c.second), NameAt(2, 1));
@@ -211,7 +211,7 @@ TEST_F(TpDlg, ANewCellJoinsAPointByItsName) {
   TpForm* f = Open(1);
   Put(f->name, u"depot");
   g_answers = {3, 4};
-  EXPECT_EQ(DFW_FORM_STORED, Tpd_ApplyForm(f));
+  EXPECT_EQ(DFW_FORM_STORED, g_tpdForm.apply(f));
   EXPECT_EQ((std::vector<u32>{889, 890}), g_boxes);
   EXPECT_EQ(1u, Tp_Count());
   EXPECT_EQ(1u, Tp_FindByName(u"Depot")->ExtraCells);
