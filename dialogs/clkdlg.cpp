@@ -20,7 +20,7 @@
 
 namespace {
 
-enum { FIELD0 = 140, CHECK0 = 470, WEEKDAY_NAMES = 17020 };
+enum { WEEKDAY_NAMES = 17020 };
 enum {
   TXT_NOT_A_NUMBER = 8006, TXT_DAYLIGHT_ORDER = 18001, TXT_DELAY_RANGE = 18005, TXT_POSITION_RANGE = 18009,
   TXT_SPEED_RANGE = 18052, TXT_SCALE_RANGE = 18053, TXT_SIZE_RANGE = 18054, TXT_STOPPED = 18486,
@@ -57,8 +57,8 @@ int Dlg_ApplySpeedForm(ClkForm* f) {
   // The setters take negative steps as commands (one up, one down, the
   // default); a typed number must be a step itself.
   const DfwFieldCheck checks[] = {
-      {FIELD0, f->field[0], 1, CLK_SPEED_MAX, 332, TXT_SPEED_RANGE, 0, &speed, 331, TXT_NOT_A_NUMBER},
-      {FIELD0 + 1, f->field[1], 1, CLK_DELAY_MAX, 334, TXT_DELAY_RANGE, 0, &delay, 333, TXT_NOT_A_NUMBER}};
+      {CLK_ID_FIELD_FIRST, f->field[0], 1, CLK_SPEED_MAX, 332, TXT_SPEED_RANGE, 0, &speed, 331, TXT_NOT_A_NUMBER},
+      {CLK_ID_FIELD_FIRST + 1, f->field[1], 1, CLK_DELAY_MAX, 334, TXT_DELAY_RANGE, 0, &delay, 333, TXT_NOT_A_NUMBER}};
   if (const i32 bad = Dfw_CheckFields(checks, 2)) return Dfw_FormAgain(&f->focus, bad);
   Clk_SetSpeed(speed);
   Clk_SetDelayFactor(delay);
@@ -81,21 +81,21 @@ int Dlg_ApplyRateForm(ClkForm* f) {
   for (int i = 0; i < 7; ++i)
     if (!Dfw_ReadNumber(f->field[i], &v[i])) {
       Msg_ErrorId(338, TXT_NOT_A_NUMBER);
-      return Dfw_FormAgain(&f->focus, FIELD0 + i);
+      return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST + i);
     }
   if (v[0] < 2 || v[0] > 90) {
     Msg_ErrorId(339, TXT_SCALE_RANGE);
-    return Dfw_FormAgain(&f->focus, FIELD0);
+    return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST);
   }
   for (int i = 1; i <= 2; ++i)
     if (v[i] < 0 || v[i] > 32767) {
       Msg_ErrorId(336, TXT_POSITION_RANGE);
-      return Dfw_FormAgain(&f->focus, FIELD0 + i);
+      return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST + i);
     }
   for (int i = 3; i <= 6; ++i)
     if (v[i] < 2 || v[i] > 512) {
       Msg_ErrorId(337, TXT_SIZE_RANGE);
-      return Dfw_FormAgain(&f->focus, FIELD0 + i);
+      return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST + i);
     }
   const int on = (f->checks & 1) ? 1 : 0;
   int changed = u32(v[0]) != g_simRate.scale || on != g_simRate.displaySwitch;
@@ -124,9 +124,9 @@ void Dlg_FillClockForm(ClkForm* f) {
 int Dlg_ApplyClockForm(ClkForm* f) {
   u32 t = 0;
   const int r = Dlg_ParseWeekTime(f->field[0], f->field[1], f->field[2], 1, 1, nullptr, &t);
-  if (r > 0) return Dfw_FormAgain(&f->focus, FIELD0 - 1 + r);
+  if (r > 0) return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST - 1 + r);
   const int weekday = Rule_CheckNameList(f->field[3], 1);
-  if (weekday < 1 || weekday > 7) return Dfw_FormAgain(&f->focus, FIELD0 + 3);
+  if (weekday < 1 || weekday > 7) return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST + 3);
   g_simClock.weekday = u8(weekday);
   g_simClock.hour = u8(t >> 16);
   g_simClock.minute = u8(t >> 8);
@@ -169,11 +169,11 @@ int Dlg_ApplyAlarmForm(ClkForm* f) {
   }
   u32 t = 0;
   const int r = Dlg_ParseWeekTime(f->field[0], f->field[1], nullptr, 0, 1, nullptr, &t);
-  if (r > 0) return Dfw_FormAgain(&f->focus, FIELD0 - 1 + r);
+  if (r > 0) return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST - 1 + r);
   int weekday = 0;
   if (!Dfw_FieldEmpty(f->field[2])) {
     weekday = Rule_CheckNameList(f->field[2], 1);
-    if (weekday < 1 || weekday > 7) return Dfw_FormAgain(&f->focus, FIELD0 + 2);
+    if (weekday < 1 || weekday > 7) return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST + 2);
   }
   i32 skip = 0;
   if (!Dfw_ReadNumber(f->field[3], &skip) || skip < 0 || skip > 999) skip = 0;
@@ -203,7 +203,7 @@ int Dlg_ApplyDaylightForm(ClkForm* f) {
   for (int i = 0; i < 4; ++i) {
     u32 t = 0;
     const int r = Dlg_ParseWeekTime(f->field[2 * i], f->field[2 * i + 1], nullptr, 0, 1, nullptr, &t);
-    if (r > 0) return Dfw_FormAgain(&f->focus, FIELD0 + 2 * i + r - 1);
+    if (r > 0) return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST + 2 * i + r - 1);
     times[kDaylightOrder[i]] = u16(((t >> 16) & 0xFF) << 8 | ((t >> 8) & 0xFF));
   }
   int ok = 1;
@@ -217,7 +217,7 @@ int Dlg_ApplyDaylightForm(ClkForm* f) {
   }
   if (!ok) {
     Msg_ErrorId(340, TXT_DAYLIGHT_ORDER);
-    return Dfw_FormAgain(&f->focus, FIELD0);
+    return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST);
   }
   int changed = 0;
   for (int k = 0; k < 4; ++k)
@@ -246,7 +246,7 @@ struct ClkTemplate {
   u16 title, help;
   u8 fields;
   u8 checks;
-  u16 firstLabel;  // the labels of statics 190.. in text order
+  u16 firstLabel;  // the labels of the statics in text order
   u8 labels;
   struct Range {
     i32 lo, hi;
@@ -274,12 +274,13 @@ int Dlg_BuildClockDesc(DlgBuild* b, u32 templateId, ClkForm* f) {
   const ClkTemplate* t = TemplateOf(templateId);
   if (!t) return 1;
   Dfw_AddTitle(b, t->title, t->help, f->focus);
-  for (u16 i = 0; i < t->labels; ++i) Dfw_AddStatic(b, u16(190 + i), u16(t->firstLabel + i));
+  for (u16 i = 0; i < t->labels; ++i) Dfw_AddStatic(b, u16(CLK_ID_LABEL_FIRST + i), u16(t->firstLabel + i));
   for (u16 i = 0; i < t->fields; ++i)
-    Dfw_AddEdit(b, u16(FIELD0 + i), f->field[i], CLK_FORM_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, t->ranges[i].lo,
-                t->ranges[i].hi);
+    Dfw_AddEdit(b, u16(CLK_ID_FIELD_FIRST + i), f->field[i], CLK_FORM_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM,
+                t->ranges[i].lo, t->ranges[i].hi);
   for (u16 i = 0; i < t->checks; ++i)
-    Dfw_AddCheck(b, u16(CHECK0 + i), u16(t->firstLabel + t->labels + i), (f->checks >> i & 1) ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddCheck(b, u16(CLK_ID_CHECK_FIRST + i), u16(t->firstLabel + t->labels + i),
+                 (f->checks >> i & 1) ? DLG_BUTTON_CHECKED : 0);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -290,7 +291,7 @@ int BuildForm(DlgBuild* b, ClkForm* f) { return Dlg_BuildClockDesc(b, f->templat
 void ReadForm(const DlgDesc* desc, ClkForm* f) {
   f->checks = 0;
   for (int i = 0; i < 2; ++i)
-    if (Dfw_IsChecked(desc, CHECK0 + i)) f->checks |= 1u << i;
+    if (Dfw_IsChecked(desc, CLK_ID_CHECK_FIRST + i)) f->checks |= 1u << i;
 }
 
 // Every clock dialog is shown, checked and shown again at the first bad

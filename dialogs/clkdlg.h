@@ -10,13 +10,24 @@
 // field is good, and Cancel stores nothing. Forms and their checks are
 // portable; the framework's generic procedure runs the templates. Main thread only.
 #pragma once
+
+// Control ids of the five templates, shared with resources/dialogs.rc
+// (plain defines, since windres reads this block). Every template is rows
+// of like controls, which the forms walk by index: the labels in text
+// order, the fields (a field's spin bar is its id + IDC_SPIN_OFFSET) and
+// the check boxes.
+#define CLK_ID_LABEL_FIRST 190  // 190..195
+#define CLK_ID_FIELD_FIRST 140  // 140..147: ClkForm::field[0..7]
+#define CLK_ID_CHECK_FIRST 470  // 470, 471: bits 0 and 1 of ClkForm::checks
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { CLK_DLG_SPEED = 60, CLK_DLG_SET = 61, CLK_DLG_ALARM = 62, CLK_DLG_RATE = 65, CLK_DLG_DAYLIGHT = 66 };
 enum { CLK_FORM_FIELDS = 8, CLK_FORM_UNITS = 24 };
 
-// Fields 140.. as texts, check boxes 470 and 471 as bits 0 and 1.
+// The fields as texts, the check boxes as bits.
 struct ClkForm {
   wch field[CLK_FORM_FIELDS][CLK_FORM_UNITS];
   u32 checks;
@@ -58,3 +69,5 @@ void Dlg_ClockAlarm(void);
 // The clock commands for start-up (shell/modreg).
 struct ModReg;
 const ModReg* ClkDlg_Registration(void);
+
+#endif  // RC_INVOKED

@@ -159,7 +159,7 @@ int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   Dfw_AddTitleString(&b, title, HELP_REF_ERROR, -1);
-  Dfw_AddStaticString(&b, 190, text);
+  Dfw_AddStaticString(&b, DEP_ERROR_TEXT, text);
   Dfw_AddCaption(&b, DEP_BTN_OPEN_LIST, TXT_DEP_OPEN_LIST, 0);
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_HELP);
@@ -180,12 +180,6 @@ enum : u32 {
   TXT_NO_MEMORY = 8005
 };
 enum : u16 { HELP_PLACE = 41005 };
-// Controls of template 63.
-enum {
-  PLACE_ID_REF = 140, PLACE_ID_SHORT = 141, PLACE_ID_WAIT = 142, PLACE_ID_COND = 143, PLACE_ID_LIST_A = 144,
-  PLACE_ID_LIST_B = 145, PLACE_ID_USES = 210, PLACE_ID_EXIT = 400, PLACE_ID_SIDE = 402, PLACE_ID_FLAG = 405,
-  PLACE_ID_OPTION = 470
-};
 enum : u32 { PLACE_OPT_CONDITION = 1, PLACE_OPT_SIDE_A = 0x4000, PLACE_OPT_SIDE_B = 0x2000, PLACE_OPT_FLAG = 0x8000 };
 // Option bits 2, 4 and 8 are shown as check boxes that are checked when clear.
 static const u32 kClearOptions[3] = {2, 4, 8};
@@ -241,29 +235,29 @@ int Dep_FillPlaceForm(DepPlaceForm* f, i32 x, i32 y, i32 level, u32 code) {
 
 int Dep_BuildPlaceDesc(DlgBuild* b, DepPlaceForm* f) {
   Dfw_AddTitleString(b, f->title, HELP_PLACE, f->focus);
-  for (u16 i = 0; i < 12; ++i) Dfw_AddStatic(b, u16(190 + i), u16(TXT_LABEL_FIRST + i));
-  for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(b, u16(PLACE_ID_USES + i), f->uses[i]);
-  Dfw_AddEdit(b, PLACE_ID_REF, f->ref, 24, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_PLACE, DFW_SPIN_PLACE);
-  Dfw_AddEdit(b, PLACE_ID_SHORT, f->shortName, DEP_SHORT_MAX + 1, DLG_EDIT_TRIM, 0, 0);
-  Dfw_AddEdit(b, PLACE_ID_WAIT, f->wait, 8, DLG_EDIT_TRIM, 0, 600);
-  Dfw_AddEdit(b, PLACE_ID_COND, f->cond, DEP_FORM_COND, 0, 0, 0);
-  Dfw_AddEdit(b, PLACE_ID_LIST_A, f->listA, DEP_FORM_LIST, 0, 0, 0);
-  Dfw_AddEdit(b, PLACE_ID_LIST_B, f->listB, DEP_FORM_LIST, 0, 0, 0);
+  for (u16 i = 0; i < 12; ++i) Dfw_AddStatic(b, u16(DEP_PLACE_LABEL_FIRST + i), u16(TXT_LABEL_FIRST + i));
+  for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(b, u16(DEP_PLACE_USES + i), f->uses[i]);
+  Dfw_AddEdit(b, DEP_PLACE_REF, f->ref, 24, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_PLACE, DFW_SPIN_PLACE);
+  Dfw_AddEdit(b, DEP_PLACE_SHORT, f->shortName, DEP_SHORT_MAX + 1, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddEdit(b, DEP_PLACE_WAIT, f->wait, 8, DLG_EDIT_TRIM, 0, 600);
+  Dfw_AddEdit(b, DEP_PLACE_COND, f->cond, DEP_FORM_COND, 0, 0, 0);
+  Dfw_AddEdit(b, DEP_PLACE_LIST_A, f->listA, DEP_FORM_LIST, 0, 0, 0);
+  Dfw_AddEdit(b, DEP_PLACE_LIST_B, f->listB, DEP_FORM_LIST, 0, 0, 0);
   u32 first, second;
   Dep_ExitPair(f->code, &first, &second);
   const u8 on = DLG_BUTTON_CHECKED;
-  Dfw_AddRadio(b, PLACE_ID_EXIT, u16(TXT_LABEL_FIRST + 12), (f->directions & first) ? on : 0);
-  Dfw_AddRadio(b, PLACE_ID_EXIT + 1, u16(TXT_LABEL_FIRST + 13),
+  Dfw_AddRadio(b, DEP_PLACE_EXIT, u16(TXT_LABEL_FIRST + 12), (f->directions & first) ? on : 0);
+  Dfw_AddRadio(b, DEP_PLACE_EXIT + 1, u16(TXT_LABEL_FIRST + 13),
                !(f->directions & first) && (f->directions & second) ? on : 0);
   const u32 side = f->options & (PLACE_OPT_SIDE_A | PLACE_OPT_SIDE_B);
-  Dfw_AddRadio(b, PLACE_ID_SIDE, u16(TXT_LABEL_FIRST + 14), side == 0 ? on : 0);
-  Dfw_AddRadio(b, PLACE_ID_SIDE + 1, u16(TXT_LABEL_FIRST + 15), (side & PLACE_OPT_SIDE_A) ? on : 0);
-  Dfw_AddRadio(b, PLACE_ID_SIDE + 2, u16(TXT_LABEL_FIRST + 16), side == PLACE_OPT_SIDE_B ? on : 0);
-  Dfw_AddRadio(b, PLACE_ID_FLAG, u16(TXT_LABEL_FIRST + 17), (f->options & PLACE_OPT_FLAG) ? 0 : on);
-  Dfw_AddRadio(b, PLACE_ID_FLAG + 1, u16(TXT_LABEL_FIRST + 18), (f->options & PLACE_OPT_FLAG) ? on : 0);
-  Dfw_AddCheck(b, PLACE_ID_OPTION, u16(TXT_LABEL_FIRST + 19), (f->options & PLACE_OPT_CONDITION) ? on : 0);
+  Dfw_AddRadio(b, DEP_PLACE_SIDE, u16(TXT_LABEL_FIRST + 14), side == 0 ? on : 0);
+  Dfw_AddRadio(b, DEP_PLACE_SIDE + 1, u16(TXT_LABEL_FIRST + 15), (side & PLACE_OPT_SIDE_A) ? on : 0);
+  Dfw_AddRadio(b, DEP_PLACE_SIDE + 2, u16(TXT_LABEL_FIRST + 16), side == PLACE_OPT_SIDE_B ? on : 0);
+  Dfw_AddRadio(b, DEP_PLACE_FLAG, u16(TXT_LABEL_FIRST + 17), (f->options & PLACE_OPT_FLAG) ? 0 : on);
+  Dfw_AddRadio(b, DEP_PLACE_FLAG + 1, u16(TXT_LABEL_FIRST + 18), (f->options & PLACE_OPT_FLAG) ? on : 0);
+  Dfw_AddCheck(b, DEP_PLACE_OPTION, u16(TXT_LABEL_FIRST + 19), (f->options & PLACE_OPT_CONDITION) ? on : 0);
   for (u16 i = 0; i < 3; ++i)
-    Dfw_AddCheck(b, u16(PLACE_ID_OPTION + 1 + i), u16(TXT_LABEL_FIRST + 20 + i),
+    Dfw_AddCheck(b, u16(DEP_PLACE_OPTION + 1 + i), u16(TXT_LABEL_FIRST + 20 + i),
                  (f->options & kClearOptions[i]) ? 0 : on);
   // A new place has no trains: its train tables stay grey.
   Eld_AddInfoCaption(b, f->x, f->y, f->level);
@@ -278,15 +272,15 @@ void Dep_ReadPlaceDesc(const DlgDesc* desc, DepPlaceForm* f) {
   // Only the pair of the cell's orientation is the user's; the other
   // orientations' bits stay as they were.
   f->directions &= ~(first | second);
-  if (Dfw_IsChecked(desc, PLACE_ID_EXIT)) f->directions |= first;
-  else if (Dfw_IsChecked(desc, PLACE_ID_EXIT + 1)) f->directions |= second;
+  if (Dfw_IsChecked(desc, DEP_PLACE_EXIT)) f->directions |= first;
+  else if (Dfw_IsChecked(desc, DEP_PLACE_EXIT + 1)) f->directions |= second;
   u32 o = f->options & ~(PLACE_OPT_CONDITION | PLACE_OPT_SIDE_A | PLACE_OPT_SIDE_B | PLACE_OPT_FLAG | 2 | 4 | 8);
-  if (Dfw_IsChecked(desc, PLACE_ID_SIDE + 1)) o |= PLACE_OPT_SIDE_A;
-  else if (Dfw_IsChecked(desc, PLACE_ID_SIDE + 2)) o |= PLACE_OPT_SIDE_B;
-  if (Dfw_IsChecked(desc, PLACE_ID_FLAG + 1)) o |= PLACE_OPT_FLAG;
-  if (Dfw_IsChecked(desc, PLACE_ID_OPTION)) o |= PLACE_OPT_CONDITION;
+  if (Dfw_IsChecked(desc, DEP_PLACE_SIDE + 1)) o |= PLACE_OPT_SIDE_A;
+  else if (Dfw_IsChecked(desc, DEP_PLACE_SIDE + 2)) o |= PLACE_OPT_SIDE_B;
+  if (Dfw_IsChecked(desc, DEP_PLACE_FLAG + 1)) o |= PLACE_OPT_FLAG;
+  if (Dfw_IsChecked(desc, DEP_PLACE_OPTION)) o |= PLACE_OPT_CONDITION;
   for (int i = 0; i < 3; ++i)
-    if (!Dfw_IsChecked(desc, PLACE_ID_OPTION + 1 + i)) o |= kClearOptions[i];
+    if (!Dfw_IsChecked(desc, DEP_PLACE_OPTION + 1 + i)) o |= kClearOptions[i];
   f->options = o;
 }
 
@@ -322,7 +316,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   }
   if (seconds < 0 || seconds > 600) {
     Msg_ErrorId(311, TXT_WAIT_RANGE);
-    return Dfw_FormAgain(&f->focus, PLACE_ID_WAIT);
+    return Dfw_FormAgain(&f->focus, DEP_PLACE_WAIT);
   }
   u32 cond[SIG_TOKENS_MAX];
   i32 listA[SIG_LIST_MAX], listB[SIG_LIST_MAX];
@@ -331,14 +325,14 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   const i32 countB = f->listB[0] ? Sig_ParseList(f->listB, listB) : 0;
   if (condCount < 0 || countA < 0 || countB < 0) {
     Msg_ErrorId(323, TXT_BAD_SIGNAL_TEXT);
-    return Dfw_FormAgain(&f->focus, condCount < 0 ? PLACE_ID_COND : countA < 0 ? PLACE_ID_LIST_A : PLACE_ID_LIST_B);
+    return Dfw_FormAgain(&f->focus, condCount < 0 ? DEP_PLACE_COND : countA < 0 ? DEP_PLACE_LIST_A : DEP_PLACE_LIST_B);
   }
   const u32 waitMs = u32(seconds) * 1000;
   wch name[DEP_NAME_MAX + 8];
 
   if (f->depot) {
     if (Dep_ResolvePlaceRef(f->ref, DEP_REF_OFFER_LIST | DEP_REF_ACCEPT_UNKNOWN, 327, nullptr, nullptr, 327) < 0)
-      return Dfw_FormAgain(&f->focus, PLACE_ID_REF);
+      return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
     u32 number = Dep_SplitRef(f->ref, name);
     if (number == 0) number = 1;
     const int r = Dep_StorePlace(f->depot, name, f->shortName, f->options, waitMs, listB, u32(countB), listA,
@@ -352,20 +346,20 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
       if (d == 0) return DFW_FORM_STORED;
       if (d >= 2 && d <= 5) Msg_ErrorId(kRefusals[d - 2][0], kRefusals[d - 2][1]);
       else Msg_ErrorId(323, TXT_STORE_FAILED);
-      return Dfw_FormAgain(&f->focus, PLACE_ID_REF);
+      return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
     }
     if (r == 9) {
       Msg_ErrorId(303, TXT_NUMBER_TAKEN);
-      return Dfw_FormAgain(&f->focus, PLACE_ID_REF);
+      return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
     }
     Msg_ErrorId(323, TXT_STORE_FAILED);
-    return Dfw_FormAgain(&f->focus, r == 10 || r == 5 || r == 6 ? PLACE_ID_SHORT : PLACE_ID_REF);
+    return Dfw_FormAgain(&f->focus, r == 10 || r == 5 || r == 6 ? DEP_PLACE_SHORT : DEP_PLACE_REF);
   }
 
   i32 place = 0;
   const i32 depot = Dep_ResolvePlaceRef(f->ref, DEP_REF_EMPTY_IS_ERROR | DEP_REF_OFFER_LIST | DEP_REF_ACCEPT_UNKNOWN,
                                         314, nullptr, &place, 313);
-  if (depot < 0) return Dfw_FormAgain(&f->focus, PLACE_ID_REF);
+  if (depot < 0) return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
   u32 number = Dep_SplitRef(f->ref, name);
   if (number == 0) number = 1;
   if (Dep_FindByName(name, 0) > 0) {
@@ -381,7 +375,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
                         : 2;
     if (s == 0) return DFW_FORM_STORED;
     Msg_ErrorId(305, TXT_STORE_FAILED);
-    return Dfw_FormAgain(&f->focus, s == 10 || s == 5 || s == 6 ? PLACE_ID_SHORT : PLACE_ID_REF);
+    return Dfw_FormAgain(&f->focus, s == 10 || s == 5 || s == 6 ? DEP_PLACE_SHORT : DEP_PLACE_REF);
   }
   if (r == DEP_SET_MOVED) {
     const i32 d = Dep_FindByName(name, number);
@@ -391,7 +385,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   if (r == DEP_SET_LIMIT) Msg_ErrorId(315, TXT_DEPOT_LIMIT);
   else if (r == DEP_SET_NO_MEMORY) Msg_ErrorId(322, TXT_NO_MEMORY);
   else Msg_ErrorId(323, TXT_STORE_FAILED);
-  return Dfw_FormAgain(&f->focus, PLACE_ID_REF);
+  return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
 }
 
 // The info text of the cell, the train table of the place or of the whole

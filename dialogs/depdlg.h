@@ -7,14 +7,42 @@
 //
 // Owns the place last chosen in the list. Main thread only.
 #pragma once
+
+// Control ids of the three templates, shared with resources/dialogs.rc
+// (plain defines, since windres reads this block). Rows of like controls
+// are named by their first control.
+// The list (template 68): its caption and its column heads.
+#define DEP_LIST_CAPTION 190
+#define DEP_LIST_HEADS 191
+// The error box (template 69): the message and the button that opens the
+// list.
+#define DEP_ERROR_TEXT 190
+#define DEP_BTN_OPEN_LIST 120
+// The place dialog (template 63): the labels, the fields, the trains that
+// use the place, the exit, side and flag radios, the option boxes, and the
+// buttons for the info text of the cell and the train table of the place
+// and of the depot (grey for a new place).
+#define DEP_PLACE_LABEL_FIRST 190  // 190..201
+#define DEP_PLACE_REF 140
+#define DEP_PLACE_SHORT 141
+#define DEP_PLACE_WAIT 142
+#define DEP_PLACE_COND 143
+#define DEP_PLACE_LIST_A 144
+#define DEP_PLACE_LIST_B 145
+#define DEP_PLACE_USES 210    // 210..213
+#define DEP_PLACE_EXIT 400    // 400, 401
+#define DEP_PLACE_SIDE 402    // 402..404
+#define DEP_PLACE_FLAG 405    // 405, 406
+#define DEP_PLACE_OPTION 470  // 470..473
+#define DEP_BTN_INFO 103
+#define DEP_BTN_PLACE_TRAINS 120
+#define DEP_BTN_DEPOT_TRAINS 121
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { DEP_DLG_LIST = 68, DEP_DLG_REF_ERROR = 69 };
-// The error box's button that opens the list.
-enum { DEP_BTN_OPEN_LIST = 120 };
-// The list's caption and its column heads.
-enum { DEP_LIST_CAPTION = 190, DEP_LIST_HEADS = 191 };
 // The column groups' line drawn over the heads is the text after theirs.
 enum { DEP_HEAD_GROUPS_OFFSET = 1 };
 
@@ -58,9 +86,6 @@ int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen);
 
 // ---------------------------------------------------------------- the place dialog
 enum { DEP_DLG_PLACE = 63 };
-// Its buttons: the info text of the cell, the train table of the place and
-// of the depot (grey for a new place).
-enum { DEP_BTN_INFO = 103, DEP_BTN_PLACE_TRAINS = 120, DEP_BTN_DEPOT_TRAINS = 121 };
 enum { DEP_FORM_COND = 1260, DEP_FORM_LIST = 840 };
 // What the dialog shows and the user edits: the fields' texts and the
 // direction and option bits behind its radios and check boxes.
@@ -97,3 +122,5 @@ int Dep_PlaceDialog(i32 x, i32 y, i32 level, u32 code);
 // The depot list command, the depot place dialog and the place and line steppers for start-up (shell/modreg).
 struct ModReg;
 const ModReg* DepDlg_Registration(void);
+
+#endif  // RC_INVOKED

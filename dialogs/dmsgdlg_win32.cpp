@@ -81,7 +81,7 @@ const DfwEvent kDispEvents[] = {
     {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, Disp_Remembers},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, Disp_Remembers},
     {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Disp_Remembers},
-    {DFW_ON_CLICK, 0, 99, 99, 0, Disp_ShowsHelp},
+    {DFW_ON_CLICK, 0, DLG_ID_OWN_HELP, DLG_ID_OWN_HELP, 0, Disp_ShowsHelp},
     {DFW_ON_CLICK, 0, DMSG_BTN_HELP, DMSG_BTN_HELP, 0, Disp_ShowsHelp},
     {DFW_ON_CLICK, 0, DMSG_BTN_COPY, DMSG_BTN_COPY, 0, Disp_Copies},
     {DFW_ON_CLICK, 0, DMSG_BTN_OPTIONS, DMSG_BTN_KINDS3, 0, Disp_ShowsOptions},

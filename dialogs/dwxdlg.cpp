@@ -20,7 +20,6 @@ enum : u32 {
 enum : u16 { HELP_DWX = 41309 };
 enum { MSG_COPY = 800, MSG_NAME_EMPTY = 811, MSG_NAME_BAD = 812, MSG_FULL = 813, MSG_STORE = 814,
        MSG_NAME_TAKEN = 815, MSG_RULE = 860 };
-enum { DWD_ID_NAME_LABEL = 190, DWD_ID_RULE_LABEL = 191, DWD_ID_STYLE_LABEL = 192 };
 // The direction cells right of the first two radios (dialog units).
 enum { DWD_PIC_X = 95, DWD_PIC_Y = 22, DWD_PIC_STEP = 112 };
 

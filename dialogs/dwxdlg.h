@@ -7,6 +7,20 @@
 // no dialog runs unless a native answer is installed (platform/dfw.h). Main
 // thread only.
 #pragma once
+
+// Control ids of template 41, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block).
+#define DWD_ID_NAME 140
+#define DWD_ID_RULE 141
+#define DWD_ID_DIRECTION 400  // 400..402
+#define DWD_BTN_INFO 103
+#define DWD_BTN_COPY 104
+#define DWD_BTN_PASTE 105
+#define DWD_ID_NAME_LABEL 190
+#define DWD_ID_RULE_LABEL 191
+#define DWD_ID_STYLE_LABEL 192
+
+#ifndef RC_INVOKED
 #include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "model/dwx.h"
@@ -14,8 +28,6 @@
 #include "platform/types.h"
 
 enum { DWD_DLG = 41, DWD_DLG_LIST = 49 };
-enum { DWD_ID_NAME = 140, DWD_ID_RULE = 141, DWD_ID_DIRECTION = 400, DWD_BTN_INFO = 103, DWD_BTN_COPY = 104,
-       DWD_BTN_PASTE = 105 };
 // The name field takes more than a name holds, so that a long name is told.
 enum { DWD_NAME_FIELD = 40 };
 
@@ -79,3 +91,5 @@ int Dlg_PickDwx(i32* x, i32* y, i32* level);
 // The Dwx point list command, the point dialog and the name stepper for start-up (shell/modreg).
 struct ModReg;
 const ModReg* DwxDlg_Registration(void);
+
+#endif  // RC_INVOKED

@@ -1,5 +1,6 @@
 #include <windows.h>
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include "platform/dfw_win32.h"
 #include "dialogs/fontdlg.h"
@@ -59,8 +60,8 @@ UINT_PTR CALLBACK DlgF_FontHook(HWND dialog, UINT message, WPARAM wParam, LPARAM
     s_helpMessage = RegisterWindowMessageW(L"commdlg_help");
     return TRUE;
   }
-  // The Help button of the chooser (pshHelp).
-  if ((message == WM_COMMAND && LOWORD(wParam) == 0x040E) || (s_helpMessage && message == s_helpMessage)) {
+  // The Help button of the chooser.
+  if ((message == WM_COMMAND && LOWORD(wParam) == pshHelp) || (s_helpMessage && message == s_helpMessage)) {
     Dfw_ShowHelp(s_chooserHelp);
     return TRUE;
   }

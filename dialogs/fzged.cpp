@@ -43,8 +43,8 @@ const ViewRegion kVehicleViews[8] = {
     {371200, 64, 56, 0}};
 
 int IsView(int view) { return view >= FZG_VIEW_FIRST && view <= FZG_VIEW_LAST; }
-int IsSideView(int view) { return view == 282 || view == 283; }
-int IsTopView(int view) { return view == 284 || view == 285; }
+int IsSideView(int view) { return view == FZG_VIEW_SIDE || view == FZG_VIEW_SIDE_UPPER; }
+int IsTopView(int view) { return view == FZG_VIEW_TOP || view == FZG_VIEW_TOP + 1; }
 
 // The buffer pixels one graphic pixel covers in each direction.
 i32 Grain(void) { return g_fzg.zoom == 4 ? 1 : g_fzg.zoom == 2 ? 2 : 4; }
@@ -141,7 +141,7 @@ int FzgEd_CurrentLayer(int view) {
 
 int FzgEd_ViewBounds(int kind, int view, FzgRange* out) {
   if (kind == FZG_KIND_ELEMENT) {
-    if (view != 282) return 1;
+    if (view != FZG_VIEW_SIDE) return 1;
     *out = FzgRange{-128, 255, -64, 383};
     return 0;
   }
@@ -159,7 +159,7 @@ int FzgEd_ViewBounds(int kind, int view, FzgRange* out) {
 
 int FzgEd_GraphicExtent(int view, FzgRange* out) {
   if (g_fzg.kind == FZG_KIND_ELEMENT) {
-    if (view != 282) return 1;
+    if (view != FZG_VIEW_SIDE) return 1;
     const FzgArea& a = g_fzg.area[g_fzg.plane];
     *out = FzgRange{a.x, a.x + a.w - 1, a.y, a.y + a.h - 1};
     return 0;
@@ -170,7 +170,7 @@ int FzgEd_GraphicExtent(int view, FzgRange* out) {
     *out = FzgRange{0, L * twice - 1, 56 - g_fzg.sideHeight, 55};
   else if (IsTopView(view))
     *out = FzgRange{0, g_fzg.endWidth - 1, 0, L / 2 * twice - 1};
-  else if ((view == 288 || view == 289) && !g_fzg.extraViews)
+  else if ((view == FZG_VIEW_EXTRA || view == FZG_VIEW_EXTRA + 1) && !g_fzg.extraViews)
     *out = FzgRange{0, -1, 0, -1};
   else
     *out = FzgRange{0, g_fzg.endWidth - 1, 0, g_fzg.endHeight - 1};
@@ -223,10 +223,12 @@ int FzgEd_SetPixel(void* dialog, int view, i32 x, int layer, u32 value, i32 y) {
   return 0;
 }
 
-i32 FzgEd_ViewScroll(int view) { return (view >= 282 && view <= 285) ? g_fzg.scroll[view - 282] : 0; }
+i32 FzgEd_ViewScroll(int view) {
+  return (view >= FZG_VIEW_FIRST && view <= FZG_VIEW_TOP + 1) ? g_fzg.scroll[view - FZG_VIEW_FIRST] : 0;
+}
 
 void FzgEd_SetViewScroll(int view, i32 offset) {
-  if (view >= 282 && view <= 285) g_fzg.scroll[view - 282] = offset < 0 ? 0 : offset;
+  if (view >= FZG_VIEW_FIRST && view <= FZG_VIEW_TOP + 1) g_fzg.scroll[view - FZG_VIEW_FIRST] = offset < 0 ? 0 : offset;
 }
 
 int FzgEd_PixelToScreen(int view, i32 x, i32 y, i32 scroll, i32 width, i32 height, i32* sx, i32* sy) {
@@ -386,7 +388,7 @@ int FzgEd_ReplaceColour(void* dialog, int view, i32 x, i32 y, int button) {
 }
 
 void FzgEd_PasteTarget(int* view, i32* x, i32* y) {
-  *view = g_fzg.selView ? g_fzg.selView : (g_fzg.kind == FZG_KIND_VEHICLE ? 283 : 282);
+  *view = g_fzg.selView ? g_fzg.selView : (g_fzg.kind == FZG_KIND_VEHICLE ? FZG_VIEW_SIDE_UPPER : FZG_VIEW_SIDE);
   const int up = g_fzg.kind == FZG_KIND_ELEMENT;
   if (g_fzg.selCorners & 1) {
     *x = g_fzg.selLeft;
@@ -504,7 +506,8 @@ int FzgEd_ModifiedFlag(void* dialog, int op) {
 }
 
 int FzgEd_ViewShown(int view) {
-  return !(g_fzg.kind == FZG_KIND_VEHICLE && (view == 288 || view == 289) && !g_fzg.extraViews);
+  return !(g_fzg.kind == FZG_KIND_VEHICLE && (view == FZG_VIEW_EXTRA || view == FZG_VIEW_EXTRA + 1) &&
+           !g_fzg.extraViews);
 }
 
 int FzgEd_OutlineAt(int view, i32 x, i32 y, i32* dx, i32* dy) {
@@ -670,25 +673,25 @@ int BarOf(int bar, i32 visible, Bar* b) {
   const i32 twice = g_fzg.doubleLength ? 2 : 1;
   if (g_fzg.kind == FZG_KIND_ELEMENT) {
     switch (bar) {
-      case 292: *b = Bar{&g_fzg.scroll[0], 0, end(FZG_PLANE_ROWS), s, 16, 0, 1}; return 0;
-      case 295: *b = Bar{&a.x, -128, 252 - a.w, s, 4 * s, 0, 0}; return 0;
-      case 297: *b = Bar{&a.w, 4, 256 - a.x, s, 4 * s, 0, 0}; return 0;
-      case 296: *b = Bar{&a.y, -64, 380 - a.h, s, 4 * s, 0, 0}; return 0;
-      case 298: *b = Bar{&a.h, 4, 384 - a.y, s, 4 * s, 0, 0}; return 0;
+      case FZG_BAR_SCROLL: *b = Bar{&g_fzg.scroll[0], 0, end(FZG_PLANE_ROWS), s, 16, 0, 1}; return 0;
+      case FZG_BAR_AREA_X: *b = Bar{&a.x, -128, 252 - a.w, s, 4 * s, 0, 0}; return 0;
+      case FZG_BAR_AREA_WIDTH: *b = Bar{&a.w, 4, 256 - a.x, s, 4 * s, 0, 0}; return 0;
+      case FZG_BAR_AREA_Y: *b = Bar{&a.y, -64, 380 - a.h, s, 4 * s, 0, 0}; return 0;
+      case FZG_BAR_AREA_HEIGHT: *b = Bar{&a.h, 4, 384 - a.y, s, 4 * s, 0, 0}; return 0;
     }
     i32* box = g_fzg.marker;
-    if (bar >= 299 && bar <= 301 && SmokeOn()) {
+    if (bar >= FZG_BAR_SMOKE && bar <= FZG_BAR_SMOKE + 2 && SmokeOn()) {
       i32* place = g_fzg.place;
-      if (bar == 299) *b = Bar{&place[0], -128, 252 - place[2], 4, 16, 0, 0};
-      if (bar == 300) *b = Bar{&place[1], -64, 360, 4, 16, 0, 0};
-      if (bar == 301) *b = Bar{&place[2], 0, 256 - place[0], 4, 16, 0, 0};
+      if (bar == FZG_BAR_SMOKE) *b = Bar{&place[0], -128, 252 - place[2], 4, 16, 0, 0};
+      if (bar == FZG_BAR_SMOKE + 1) *b = Bar{&place[1], -64, 360, 4, 16, 0, 0};
+      if (bar == FZG_BAR_SMOKE + 2) *b = Bar{&place[2], 0, 256 - place[0], 4, 16, 0, 0};
       return 0;
     }
-    if (bar >= 302 && bar <= 304 && ClockOn()) {
-      if (bar == 302) *b = Bar{&box[0], -128, 255 - (box[2] - box[0]), s, 4 * s, 0, 0, &box[2]};
-      if (bar == 303) *b = Bar{&box[1], -64, 383 - (box[3] - box[1]), s, 4 * s, 0, 0, &box[3]};
+    if (bar >= FZG_BAR_CLOCK && bar <= FZG_BAR_CLOCK + 2 && ClockOn()) {
+      if (bar == FZG_BAR_CLOCK) *b = Bar{&box[0], -128, 255 - (box[2] - box[0]), s, 4 * s, 0, 0, &box[2]};
+      if (bar == FZG_BAR_CLOCK + 1) *b = Bar{&box[1], -64, 383 - (box[3] - box[1]), s, 4 * s, 0, 0, &box[3]};
       // The size: the right edge, the top following.
-      if (bar == 304) {
+      if (bar == FZG_BAR_CLOCK + 2) {
         i32 high = box[0] + 128 < 255 ? box[0] + 128 : 255;
         if (box[2] + 383 - box[3] < high) high = box[2] + 383 - box[3];
         *b = Bar{&box[2], box[0] + 12, high, s, 4 * s, 0, 0, &box[3]};
@@ -698,13 +701,17 @@ int BarOf(int bar, i32 visible, Bar* b) {
     return 1;
   }
   switch (bar) {
-    case 292:
-    case 293: *b = Bar{&g_fzg.scroll[bar - 292], 0, end(g_fzg.length * twice), s, 16, 0, 1}; return 0;
-    case 294:
-    case 295: *b = Bar{&g_fzg.scroll[bar - 292], 0, end(g_fzg.length / 2 * twice), s, 16, 0, 1}; return 0;
-    case 296: *b = Bar{&g_fzg.sideHeight, 8, 56, s, 4 * s, 1, 0}; return 0;
-    case 297: *b = Bar{&g_fzg.endWidth, 16, 64, m, 2 * m, 0, 0}; return 0;
-    case 298: *b = Bar{&g_fzg.endHeight, 8, 56, s, 4 * s, 1, 0}; return 0;
+    case FZG_BAR_SCROLL:
+    case FZG_BAR_SCROLL + 1:
+      *b = Bar{&g_fzg.scroll[bar - FZG_BAR_SCROLL], 0, end(g_fzg.length * twice), s, 16, 0, 1};
+      return 0;
+    case FZG_BAR_SCROLL + 2:
+    case FZG_BAR_SCROLL + 3:
+      *b = Bar{&g_fzg.scroll[bar - FZG_BAR_SCROLL], 0, end(g_fzg.length / 2 * twice), s, 16, 0, 1};
+      return 0;
+    case FZG_BAR_SIDE_HEIGHT: *b = Bar{&g_fzg.sideHeight, 8, 56, s, 4 * s, 1, 0}; return 0;
+    case FZG_BAR_END_WIDTH: *b = Bar{&g_fzg.endWidth, 16, 64, m, 2 * m, 0, 0}; return 0;
+    case FZG_BAR_END_HEIGHT: *b = Bar{&g_fzg.endHeight, 8, 56, s, 4 * s, 1, 0}; return 0;
   }
   return 1;
 }

@@ -17,6 +17,65 @@
 // of render/gfxfile.h pixel for pixel: pixel values the run coding cannot
 // carry never enter the buffer (pasted values are mapped). Main thread only.
 #pragma once
+
+// Control ids of both templates, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block). Rows of like controls are named
+// by their first control.
+#define FZG_ID_HELP 100
+#define FZG_ID_COPY 104
+#define FZG_ID_PASTE 105
+#define FZG_ID_STORE 121
+#define FZG_ID_RELOAD 122
+#define FZG_ID_UNDO 123
+#define FZG_ID_REDO 124
+#define FZG_ID_MIRROR 125
+#define FZG_ID_FIT 126
+#define FZG_ID_NAME_LABEL 139
+#define FZG_ID_NAME 140
+#define FZG_ID_MEASURE_FIRST 190  // 190..193
+#define FZG_ID_PRIMARY_TEXT 197
+#define FZG_ID_SECONDARY_TEXT 198
+#define FZG_ID_SELECTION_SIZE 201
+#define FZG_ID_SELECTION_CORNERS 202
+#define FZG_ID_POINTER 203
+#define FZG_ID_OPTION_TEXT 206  // element: 206..211 the smoke's and the clock's values
+#define FZG_ID_BAR_PRIMARY 280
+#define FZG_ID_BAR_SECONDARY 281
+// The views: a view's control id is its number throughout the editor. The
+// vehicle editor shows all eight, the element editor only the first.
+#define FZG_VIEW_FIRST 282
+#define FZG_VIEW_SIDE 282        // the lower side view; the element's picture
+#define FZG_VIEW_SIDE_UPPER 283  // the upper side view
+#define FZG_VIEW_TOP 284         // 284, 285: the top views
+#define FZG_VIEW_END 286         // 286..289: the end views
+#define FZG_VIEW_EXTRA 288       // 288, 289: the extra end views
+#define FZG_VIEW_LAST 289
+// The scroll bars, 292..304. The vehicle editor: the scroll bars of views
+// 282..285, the side height, the end width and height. The element editor:
+// the picture's scroll bar, the plane's area, the smoke's place and the
+// clock's box.
+#define FZG_BAR_FIRST 292
+#define FZG_BAR_SCROLL 292       // vehicle: 292..295 scroll views 282..285
+#define FZG_BAR_SIDE_HEIGHT 296
+#define FZG_BAR_END_WIDTH 297
+#define FZG_BAR_END_HEIGHT 298
+#define FZG_BAR_AREA_X 295
+#define FZG_BAR_AREA_Y 296
+#define FZG_BAR_AREA_WIDTH 297
+#define FZG_BAR_AREA_HEIGHT 298
+#define FZG_BAR_SMOKE 299        // 299..301: the smoke's place
+#define FZG_BAR_CLOCK 302        // 302..304: the clock box's corner and size
+#define FZG_BAR_LAST 304
+#define FZG_ID_LIGHT_FIRST 400      // 400..403
+#define FZG_ID_CLASS_PRIMARY 410    // 410..422
+#define FZG_ID_CLASS_SECONDARY 430  // 430..442
+#define FZG_ID_MODE_FIRST 450       // vehicle: 450..452 transparency mode; element: 450..454 plane
+#define FZG_ID_MODE_LAST 454
+#define FZG_ID_HANDS_FIRST 456      // element: 456..458 the clock's hands
+#define FZG_ID_SMOKE_FIRST 460      // element: 460..462 no smoke, light smoke, smoke
+#define FZG_ID_CLOCK_FIRST 465      // element: 465..467 no clock, clock with hands, digital clock
+
+#ifndef RC_INVOKED
 #include "platform/lng.h"
 #include "platform/types.h"
 #include "render/gfx.h"
@@ -33,39 +92,7 @@ enum {
 enum { FZG_KIND_ELEMENT = 0, FZG_KIND_VEHICLE = 1 };
 enum { FZG_DLG_VEHICLE = 170, FZG_DLG_ELEMENT = 171 };
 
-// Controls of both templates.
-enum {
-  FZG_ID_HELP = 100,
-  FZG_ID_COPY = 104,
-  FZG_ID_PASTE = 105,
-  FZG_ID_STORE = 121,
-  FZG_ID_RELOAD = 122,
-  FZG_ID_UNDO = 123,
-  FZG_ID_REDO = 124,
-  FZG_ID_MIRROR = 125,
-  FZG_ID_FIT = 126,
-  FZG_ID_NAME = 140,
-  FZG_ID_MEASURE_FIRST = 190,  // 190..193
-  FZG_ID_PRIMARY_TEXT = 197,
-  FZG_ID_SECONDARY_TEXT = 198,
-  FZG_ID_SELECTION_SIZE = 201,
-  FZG_ID_SELECTION_CORNERS = 202,
-  FZG_ID_POINTER = 203,
-  FZG_ID_BAR_PRIMARY = 280,
-  FZG_ID_BAR_SECONDARY = 281,
-  FZG_VIEW_FIRST = 282,
-  FZG_VIEW_LAST = 289,
-  FZG_ID_LIGHT_FIRST = 400,  // 400..403
-  FZG_ID_CLASS_PRIMARY = 410,  // 410..422
-  FZG_ID_CLASS_SECONDARY = 430,  // 430..442
-  FZG_ID_MODE_FIRST = 450,   // vehicle: 450..452 transparency mode; element: 450..454 plane
-  FZG_ID_HANDS_FIRST = 456,  // element: 456..458 the clock's hands
-  FZG_ID_SMOKE_FIRST = 460,  // element: 460..462 no smoke, light smoke, smoke
-  FZG_ID_CLOCK_FIRST = 465,  // element: 465..467 no clock, clock with hands, digital clock
-  FZG_ID_OPTION_TEXT = 206,  // element: 206..211 the smoke's and the clock's values
-  FZG_OPTION_TEXTS = 6,
-  FZG_CLASS_RADIOS = 13
-};
+enum { FZG_OPTION_TEXTS = 6, FZG_CLASS_RADIOS = 13 };
 
 enum : u32 {
   FZG_TRANSPARENT = 0x80000001u,
@@ -372,3 +399,5 @@ void FzgEd_PlatformSetTitle(void* dialog, const wch* title);
 // The graphic editor as a cell's dialog for start-up (shell/modreg).
 struct ModReg;
 const ModReg* FzgEd_Registration(void);
+
+#endif  // RC_INVOKED

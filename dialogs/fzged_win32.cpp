@@ -33,21 +33,39 @@ struct Place {
   int id, x, y, w, h;
 };
 const Place kVehiclePlaces[] = {
-    {283, 8, 8, 644, 116},   {293, 8, 126, 644, 16},  {282, 8, 150, 644, 116}, {292, 8, 268, 644, 16},
-    {296, 656, 8, 16, 258},  {284, 8, 292, 132, 244}, {294, 142, 292, 16, 244}, {285, 164, 292, 132, 244},
-    {295, 298, 292, 16, 244}, {286, 320, 292, 132, 116}, {287, 458, 292, 132, 116}, {288, 320, 420, 132, 116},
-    {289, 458, 420, 132, 116}, {298, 594, 292, 16, 244}, {297, 320, 540, 270, 16}};
-const Place kElementPlaces[] = {{282, 8, 8, 772, 520},  {292, 782, 8, 16, 520},  {295, 8, 532, 772, 16},
-                                {297, 8, 552, 772, 16}, {296, 8, 572, 772, 16}, {298, 8, 592, 772, 16},
-                                {299, 8, 616, 250, 16}, {206, 264, 616, 120, 16}, {300, 8, 636, 250, 16},
-                                {207, 264, 636, 120, 16}, {301, 8, 656, 250, 16}, {208, 264, 656, 120, 16},
-                                {302, 400, 616, 250, 16}, {209, 656, 616, 124, 16}, {303, 400, 636, 250, 16},
-                                {210, 656, 636, 124, 16}, {304, 400, 656, 250, 16}, {211, 656, 656, 124, 16}};
+    {FZG_VIEW_SIDE_UPPER, 8, 8, 644, 116}, {FZG_BAR_SCROLL + 1, 8, 126, 644, 16}, {FZG_VIEW_SIDE, 8, 150, 644, 116},
+    {FZG_BAR_SCROLL, 8, 268, 644, 16}, {FZG_BAR_SIDE_HEIGHT, 656, 8, 16, 258}, {FZG_VIEW_TOP, 8, 292, 132, 244},
+    {FZG_BAR_SCROLL + 2, 142, 292, 16, 244}, {FZG_VIEW_TOP + 1, 164, 292, 132, 244},
+    {FZG_BAR_SCROLL + 3, 298, 292, 16, 244}, {FZG_VIEW_END, 320, 292, 132, 116}, {FZG_VIEW_END + 1, 458, 292, 132, 116},
+    {FZG_VIEW_EXTRA, 320, 420, 132, 116}, {FZG_VIEW_EXTRA + 1, 458, 420, 132, 116},
+    {FZG_BAR_END_HEIGHT, 594, 292, 16, 244}, {FZG_BAR_END_WIDTH, 320, 540, 270, 16}};
+const Place kElementPlaces[] = {
+    {FZG_VIEW_SIDE, 8, 8, 772, 520}, {FZG_BAR_SCROLL, 782, 8, 16, 520},
+    {FZG_BAR_AREA_X, 8, 532, 772, 16}, {FZG_BAR_AREA_WIDTH, 8, 552, 772, 16},
+    {FZG_BAR_AREA_Y, 8, 572, 772, 16}, {FZG_BAR_AREA_HEIGHT, 8, 592, 772, 16},
+    {FZG_BAR_SMOKE, 8, 616, 250, 16}, {FZG_ID_OPTION_TEXT, 264, 616, 120, 16},
+    {FZG_BAR_SMOKE + 1, 8, 636, 250, 16}, {FZG_ID_OPTION_TEXT + 1, 264, 636, 120, 16},
+    {FZG_BAR_SMOKE + 2, 8, 656, 250, 16}, {FZG_ID_OPTION_TEXT + 2, 264, 656, 120, 16},
+    {FZG_BAR_CLOCK, 400, 616, 250, 16}, {FZG_ID_OPTION_TEXT + 3, 656, 616, 124, 16},
+    {FZG_BAR_CLOCK + 1, 400, 636, 250, 16}, {FZG_ID_OPTION_TEXT + 4, 656, 636, 124, 16},
+    {FZG_BAR_CLOCK + 2, 400, 656, 250, 16}, {FZG_ID_OPTION_TEXT + 5, 656, 656, 124, 16}};
 
 // The panel's labels: control and language text.
-const int kLabels[][2] = {{104, 13710}, {105, 13711}, {121, 13712}, {122, 13713}, {123, 13714}, {124, 13715},
-                          {125, 13716}, {126, 13717}, {1, 13718},   {100, 13719}, {139, 13745}, {400, 13733},
-                          {401, 13734}, {402, 13735}, {403, 13736}};
+const int kLabels[][2] = {{FZG_ID_COPY, 13710},
+                          {FZG_ID_PASTE, 13711},
+                          {FZG_ID_STORE, 13712},
+                          {FZG_ID_RELOAD, 13713},
+                          {FZG_ID_UNDO, 13714},
+                          {FZG_ID_REDO, 13715},
+                          {FZG_ID_MIRROR, 13716},
+                          {FZG_ID_FIT, 13717},
+                          {DLG_ID_OK, 13718},
+                          {FZG_ID_HELP, 13719},
+                          {FZG_ID_NAME_LABEL, 13745},
+                          {FZG_ID_LIGHT_FIRST, 13733},
+                          {FZG_ID_LIGHT_FIRST + 1, 13734},
+                          {FZG_ID_LIGHT_FIRST + 2, 13735},
+                          {FZG_ID_LIGHT_FIRST + 3, 13736}};
 
 int g_filling;  // the dialog's own writes into the name field are no edits
 
@@ -62,25 +80,26 @@ void ControlSize(HWND dialog, int id, i32* w, i32* h) {
 
 // Buffer pixels a view shows along its bar.
 i32 Visible(HWND dialog, int bar) {
-  static const int kViewOfBar[8] = {282, 283, 284, 285, 282, 286, 284, 286};
-  int view = bar >= 292 && bar <= 299 ? kViewOfBar[bar - 292] : 282;
-  if (g_fzg.kind == FZG_KIND_ELEMENT) view = 282;
+  static const int kViewOfBar[8] = {FZG_VIEW_SIDE,       FZG_VIEW_SIDE_UPPER, FZG_VIEW_TOP, FZG_VIEW_TOP + 1,
+                                     FZG_VIEW_SIDE,       FZG_VIEW_END,        FZG_VIEW_TOP, FZG_VIEW_END};
+  int view = bar >= FZG_BAR_FIRST && bar <= FZG_BAR_FIRST + 7 ? kViewOfBar[bar - FZG_BAR_FIRST] : FZG_VIEW_SIDE;
+  if (g_fzg.kind == FZG_KIND_ELEMENT) view = FZG_VIEW_SIDE;
   i32 w, h;
   ControlSize(dialog, view, &w, &h);
-  const int alongX = g_fzg.kind == FZG_KIND_VEHICLE && (bar == 292 || bar == 293);
+  const int alongX = g_fzg.kind == FZG_KIND_VEHICLE && (bar == FZG_BAR_SCROLL || bar == FZG_BAR_SCROLL + 1);
   return ((alongX ? w : h) - 4) / 2;
 }
 
 void ShowBars(HWND dialog) { FzgEd_SetScrollRanges(dialog, g_fzg.plane, 1); }
 
 void SetRanges(HWND dialog, int redraw) {
-  for (int bar = 292; bar <= 304; ++bar) {
+  for (int bar = FZG_BAR_FIRST; bar <= FZG_BAR_LAST; ++bar) {
     i32 low, high, pos;
     HWND w = Os_GetDlgItem(dialog, bar);
     if (!w) continue;
     const int off = FzgEd_BarRange(bar, Visible(dialog, bar), &low, &high, &pos);
     // The smoke's and the clock's bars serve only while those are on.
-    if (bar >= 299) Os_EnableWindow(w, !off);
+    if (bar >= FZG_BAR_SMOKE) Os_EnableWindow(w, !off);
     if (off) continue;
     Os_SetScrollRange(w, SB_CTL, low, high, FALSE);
     Os_SetScrollPos(w, SB_CTL, pos, redraw);
@@ -96,14 +115,17 @@ void ShowColourText(HWND dialog, int id, u32 colour) {
 void ShowTexts(HWND dialog) {
   ShowColourText(dialog, FZG_ID_PRIMARY_TEXT, g_fzg.primary);
   ShowColourText(dialog, FZG_ID_SECONDARY_TEXT, g_fzg.secondary);
-  Os_CheckRadioButton(dialog, 410, 422, FzgEd_RadioOfColour(g_fzg.kind, g_fzg.primary, 0));
-  Os_CheckRadioButton(dialog, 430, 442, FzgEd_RadioOfColour(g_fzg.kind, g_fzg.secondary, 1));
-  Os_CheckRadioButton(dialog, 400, 403, 400 + g_fzg.light);
+  Os_CheckRadioButton(dialog, FZG_ID_CLASS_PRIMARY, FZG_ID_CLASS_PRIMARY + FZG_CLASS_RADIOS - 1,
+                      FzgEd_RadioOfColour(g_fzg.kind, g_fzg.primary, 0));
+  Os_CheckRadioButton(dialog, FZG_ID_CLASS_SECONDARY, FZG_ID_CLASS_SECONDARY + FZG_CLASS_RADIOS - 1,
+                      FzgEd_RadioOfColour(g_fzg.kind, g_fzg.secondary, 1));
+  Os_CheckRadioButton(dialog, FZG_ID_LIGHT_FIRST, FZG_ID_LIGHT_FIRST + 3, FZG_ID_LIGHT_FIRST + g_fzg.light);
   if (g_fzg.kind == FZG_KIND_VEHICLE) {
-    Os_CheckRadioButton(dialog, 450, 452, 450 + g_fzg.mode);
+    Os_CheckRadioButton(dialog, FZG_ID_MODE_FIRST, FZG_ID_MODE_FIRST + 2, FZG_ID_MODE_FIRST + g_fzg.mode);
   } else {
-    static const int kRadioOfPlane[5] = {453, 450, 451, 452, 454};
-    Os_CheckRadioButton(dialog, 450, 454, kRadioOfPlane[g_fzg.plane]);
+    static const int kRadioOfPlane[5] = {FZG_ID_MODE_FIRST + 3, FZG_ID_MODE_FIRST, FZG_ID_MODE_FIRST + 1,
+                                         FZG_ID_MODE_FIRST + 2, FZG_ID_MODE_LAST};
+    Os_CheckRadioButton(dialog, FZG_ID_MODE_FIRST, FZG_ID_MODE_LAST, kRadioOfPlane[g_fzg.plane]);
   }
   if (g_fzg.kind == FZG_KIND_ELEMENT) {
     int radios[3];
@@ -178,17 +200,20 @@ void OnInit(HWND dialog) {
     Os_SetDlgItemText(dialog, FZG_ID_CLASS_SECONDARY + i, Lng_GetText(TextId(13720 + i)));
   }
   if (g_fzg.kind == FZG_KIND_VEHICLE)
-    for (int i = 0; i < 3; ++i) Os_SetDlgItemText(dialog, 450 + i, Lng_GetText(TextId(13737 + i)));
+    for (int i = 0; i < 3; ++i) Os_SetDlgItemText(dialog, FZG_ID_MODE_FIRST + i, Lng_GetText(TextId(13737 + i)));
   else
-    for (int i = 0; i < 5; ++i) Os_SetDlgItemText(dialog, 450 + i, Lng_GetText(TextId(13740 + i)));
-  static const int kOptionRadios[9] = {460, 461, 462, 465, 466, 467, 456, 457, 458};
+    for (int i = 0; i < 5; ++i) Os_SetDlgItemText(dialog, FZG_ID_MODE_FIRST + i, Lng_GetText(TextId(13740 + i)));
+  static const int kOptionRadios[9] = {FZG_ID_SMOKE_FIRST, FZG_ID_SMOKE_FIRST + 1, FZG_ID_SMOKE_FIRST + 2,
+                                       FZG_ID_CLOCK_FIRST, FZG_ID_CLOCK_FIRST + 1, FZG_ID_CLOCK_FIRST + 2,
+                                       FZG_ID_HANDS_FIRST, FZG_ID_HANDS_FIRST + 1, FZG_ID_HANDS_FIRST + 2};
   if (g_fzg.kind == FZG_KIND_ELEMENT)
     for (int i = 0; i < 9; ++i) Os_SetDlgItemText(dialog, kOptionRadios[i], Lng_GetText(TextId(13767 + i)));
   Os_SendDlgItemMessage(dialog, FZG_ID_NAME, EM_LIMITTEXT, 0, 80);
   ShowName(dialog);
   FzgEd_UndoClear(dialog);
   // The element's own cell lies at the bottom of its picture: shown first.
-  if (g_fzg.kind == FZG_KIND_ELEMENT) FzgEd_ScrollBar(dialog, 292, FZG_SB_BOTTOM, 0, Visible(dialog, 292));
+  if (g_fzg.kind == FZG_KIND_ELEMENT)
+    FzgEd_ScrollBar(dialog, FZG_BAR_SCROLL, FZG_SB_BOTTOM, 0, Visible(dialog, FZG_BAR_SCROLL));
   RedrawAll(dialog);
 }
 
@@ -227,12 +252,12 @@ void DrawView(HWND dialog, const DRAWITEMSTRUCT* di) {
   // The outline goes on once every square is drawn: its pixels lie in the
   // squares beside.
   for (const POINT& p : outline) Map_InvertPixel(mem, p.x, p.y);
-  if (g_fzg.kind == FZG_KIND_VEHICLE && view >= 282 && view <= 285) {
+  if (g_fzg.kind == FZG_KIND_VEHICLE && view >= FZG_VIEW_FIRST && view <= FZG_VIEW_TOP + 1) {
     // The side and top views carry the glyphs the composition dialog marks
     // its rows and end views with; a side view says which way the trains
     // and the composition dialog draw its picture.
     Map_DrawGlyph(mem, 4, 3, Map_RgbToBuf(Pal_GetColour(9) & 0xFFFFFFu), Map_RgbToBuf(Pal_GetColour(8) & 0xFFFFFFu),
-                  u32(31 - (view - 282)));
+                  u32(31 - (view - FZG_VIEW_FIRST)));
     const int left = FzgEd_SideViewFacing(MAP_VEH_LEFT), right = FzgEd_SideViewFacing(MAP_VEH_RIGHT);
     if (view == left || view == right) {
       const wch* label = Lng_GetText(view == left ? 13776 : 13777);
@@ -361,9 +386,9 @@ void Reload(HWND dialog) {
 
 int OnCommand(HWND dialog, int id, int notify) {
   switch (id) {
-    case 1:
-    case 2:
-    case 8: Dfw_EndDialog(dialog, id); return 1;
+    case DLG_ID_OK:
+    case DLG_ID_CANCEL:
+    case DLG_ID_EXTRA: Dfw_EndDialog(dialog, id); return 1;
     case FZG_ID_COPY: FzgEd_CopyToClipboard(); return 1;
     case FZG_ID_PASTE: Paste(dialog); return 1;
     case FZG_ID_STORE: Store(dialog); return 1;
@@ -404,17 +429,18 @@ int OnCommand(HWND dialog, int id, int notify) {
     RedrawAll(dialog);
     return 1;
   }
-  if (id >= 400 && id <= 403) {
-    g_fzg.light = id - 400;
-  } else if ((id >= 410 && id <= 422) || (id >= 430 && id <= 442)) {
+  if (id >= FZG_ID_LIGHT_FIRST && id <= FZG_ID_LIGHT_FIRST + 3) {
+    g_fzg.light = id - FZG_ID_LIGHT_FIRST;
+  } else if ((id >= FZG_ID_CLASS_PRIMARY && id < FZG_ID_CLASS_PRIMARY + FZG_CLASS_RADIOS) ||
+             (id >= FZG_ID_CLASS_SECONDARY && id < FZG_ID_CLASS_SECONDARY + FZG_CLASS_RADIOS)) {
     FzgEd_SetClassRadio(id);
-  } else if (id >= 450 && id <= 454) {
+  } else if (id >= FZG_ID_MODE_FIRST && id <= FZG_ID_MODE_LAST) {
     static const int kPlaneOfRadio[5] = {1, 2, 3, 0, 4};
     if (g_fzg.kind == FZG_KIND_VEHICLE) {
-      if (id > 452) return 0;
-      g_fzg.mode = id - 450;
+      if (id > FZG_ID_MODE_FIRST + 2) return 0;
+      g_fzg.mode = id - FZG_ID_MODE_FIRST;
     } else {
-      g_fzg.plane = kPlaneOfRadio[id - 450];
+      g_fzg.plane = kPlaneOfRadio[id - FZG_ID_MODE_FIRST];
     }
   } else {
     return 0;

@@ -31,9 +31,23 @@ struct SectionView {
   int view, copy, second, shape;
 };
 const SectionView kSections[VEH_SECTIONS] = {
-    {283, 0, 0, 0}, {282, 0, 0, 0}, {284, 0, 0, 1}, {286, 0, 0, 2}, {285, 0, 0, 1}, {287, 0, 0, 2},
-    {288, 0, 0, 2}, {289, 0, 0, 2}, {283, 0, 1, 0}, {282, 0, 1, 0}, {284, 0, 1, 1}, {285, 0, 1, 1},
-    {283, 1, 0, 0}, {283, 1, 1, 0}, {282, 1, 0, 0}, {282, 1, 1, 0}};
+    {FZG_VIEW_SIDE_UPPER, 0, 0, 0},
+    {FZG_VIEW_SIDE, 0, 0, 0},
+    {FZG_VIEW_TOP, 0, 0, 1},
+    {FZG_VIEW_END, 0, 0, 2},
+    {FZG_VIEW_TOP + 1, 0, 0, 1},
+    {FZG_VIEW_END + 1, 0, 0, 2},
+    {FZG_VIEW_EXTRA, 0, 0, 2},
+    {FZG_VIEW_EXTRA + 1, 0, 0, 2},
+    {FZG_VIEW_SIDE_UPPER, 0, 1, 0},
+    {FZG_VIEW_SIDE, 0, 1, 0},
+    {FZG_VIEW_TOP, 0, 1, 1},
+    {FZG_VIEW_TOP + 1, 0, 1, 1},
+    {FZG_VIEW_SIDE_UPPER, 1, 0, 0},
+    {FZG_VIEW_SIDE_UPPER, 1, 1, 0},
+    {FZG_VIEW_SIDE, 1, 0, 0},
+    {FZG_VIEW_SIDE, 1, 1, 0},
+};
 
 }  // namespace
 
@@ -122,7 +136,7 @@ u32 VehicleOptions(void) {
   if (g_fzg.extraViews) option |= GFX_VF_EXTRA_VIEWS;
   if (g_fzg.doubleLength) option |= GFX_VF_DOUBLE;
   if (g_fzg.mode == 2) return option;
-  static const int kViews[2] = {283, 282};
+  static const int kViews[2] = {FZG_VIEW_SIDE_UPPER, FZG_VIEW_SIDE};
   static const u32 kBits[2] = {GFX_VF_EXTRA_1, GFX_VF_EXTRA_2};
   const i32 w = g_fzg.length * (g_fzg.doubleLength ? 2 : 1);
   for (int k = 0; k < 2; ++k) {
@@ -185,12 +199,13 @@ void FzgEd_ReduceZoom(int kind, int s) {
   Pass passes[12];
   int n = 0;
   if (kind == FZG_KIND_ELEMENT) {
-    for (int p = 0; p < FZG_PLANES; ++p) passes[n++] = Pass{282, p};
+    for (int p = 0; p < FZG_PLANES; ++p) passes[n++] = Pass{FZG_VIEW_SIDE, p};
   } else {
-    static const int kViews[8] = {283, 282, 284, 286, 285, 287, 288, 289};
+    static const int kViews[8] = {FZG_VIEW_SIDE_UPPER, FZG_VIEW_SIDE,    FZG_VIEW_TOP,       FZG_VIEW_END,
+                                  FZG_VIEW_TOP + 1,    FZG_VIEW_END + 1, FZG_VIEW_EXTRA, FZG_VIEW_EXTRA + 1};
     for (int v : kViews) passes[n++] = Pass{v, 0};
-    passes[n++] = Pass{283, 1};
-    passes[n++] = Pass{282, 1};
+    passes[n++] = Pass{FZG_VIEW_SIDE_UPPER, 1};
+    passes[n++] = Pass{FZG_VIEW_SIDE, 1};
   }
   for (int k = 0; k < n; ++k) {
     FzgRange b;
@@ -213,7 +228,7 @@ int FzgEd_IsPlaneEmpty(int plane) {
   const FzgArea& a = g_fzg.area[plane];
   for (i32 y = a.y; y < a.y + a.h; ++y)
     for (i32 x = a.x; x < a.x + a.w; ++x)
-      if (FzgEd_GetPixel(282, x, y, plane) != FZG_TRANSPARENT) return 0;
+      if (FzgEd_GetPixel(FZG_VIEW_SIDE, x, y, plane) != FZG_TRANSPARENT) return 0;
   return 1;
 }
 
@@ -224,7 +239,7 @@ int FzgEd_FitPlaneAreas(void) {
     i32 x0 = 256, x1 = -129, y0 = 384, y1 = -65;
     for (i32 y = -64; y <= 383; ++y)
       for (i32 x = -128; x <= 255; ++x)
-        if (FzgEd_GetPixel(282, x, y, p) != FZG_TRANSPARENT) {
+        if (FzgEd_GetPixel(FZG_VIEW_SIDE, x, y, p) != FZG_TRANSPARENT) {
           if (x < x0) x0 = x;
           if (x > x1) x1 = x;
           if (y < y0) y0 = y;
@@ -412,7 +427,7 @@ int FzgEd_LoadElement(void* dialog, GraphicCode code, i32 state, i32 sub, i32 va
         if (v == FZG_TRANSPARENT) continue;
         // Rows come top first; y counts upwards.
         const i32 y = (i32(i16(blk.y)) + i32(blk.height) - 1 - i32(r)) * s, x = (i32(i16(blk.x)) + i32(c)) * s;
-        if (u32* p = FzgEd_PixelAddress(282, x, y, plane)) *p = v;
+        if (u32* p = FzgEd_PixelAddress(FZG_VIEW_SIDE, x, y, plane)) *p = v;
       }
   }
   if (s > 1) FzgEd_ReduceZoom(FZG_KIND_ELEMENT, s);
@@ -450,7 +465,7 @@ int FzgEd_WriteElementFile(GraphicCode code, i32 state, i32 variant, int zoom, i
     rec.placeValue = g_fzg.markerCount;
     rec.kept[0] = g_fzg.kept[0];
     rec.kept[1] = g_fzg.kept[1];
-    rec.lastWord = FzgEd_GetPixel(282, g_fzg.marker[0], g_fzg.marker[1], g_fzg.plane);
+    rec.lastWord = FzgEd_GetPixel(FZG_VIEW_SIDE, g_fzg.marker[0], g_fzg.marker[1], g_fzg.plane);
   }
   rec.nameForm = GFX_NAME_UTF16LE;
   for (int i = 0; i < GFX_NAME_MAX && g_fzg.name[i]; ++i) rec.name[i] = g_fzg.name[i];
@@ -475,7 +490,7 @@ int FzgEd_WriteElementFile(GraphicCode code, i32 state, i32 variant, int zoom, i
     // Top row first in memory: the highest y of the plane first.
     for (i32 row = 0; row < pic.height; ++row)
       for (i32 col = 0; col < pic.width; ++col)
-        *px++ = FzgEd_GetPixel(282, (pic.x + col) * s, (pic.y + pic.height - 1 - row) * s, p);
+        *px++ = FzgEd_GetPixel(FZG_VIEW_SIDE, (pic.x + col) * s, (pic.y + pic.height - 1 - row) * s, p);
     ++rec.count;
   }
   if (r == 0) {

@@ -8,7 +8,7 @@ int GfxWarn_BuildDesc(u32 number, const wch* caption, const wch* text, u8* bytes
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, size);
   Dfw_AddTitleString(&b, caption, Msg_HelpTopic(number), -1);
-  Dfw_AddStaticString(&b, 190, text);
+  Dfw_AddStaticString(&b, GFXWARN_ID_TEXT, text);
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddCaption(&b, GFXWARN_ID_NO_MORE, GFXWARN_TXT_NO_MORE, 0);
   Dfw_AddButton(&b, DLG_HELP);

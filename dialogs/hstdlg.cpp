@@ -22,9 +22,6 @@ enum {
   MSG_STORE = 347, MSG_NO_TRAINS = 349, MSG_TOO_MANY = 350, MSG_BAD_PAIR = 351, MSG_FIRST_RANGE = 352,
   MSG_SECOND_RANGE = 353, MSG_TWICE = 354, MSG_TIME_RANGE = 355
 };
-// Labels of template 20.
-enum { HSD_ID_TYPES_LABEL = 190, HSD_ID_RULE_LABEL = 191, HSD_ID_TIME_LABEL = 192, HSD_ID_PAIRS_LABEL = 193,
-       HSD_ID_DIRECTION_LABEL = 194, HSD_ID_MODE_LABEL = 195, HSD_ID_STYLE_LABEL = 196 };
 // The direction cells right of the first two radios (dialog units).
 enum { HSD_PIC_X = 178, HSD_PIC_Y = 111, HSD_PIC_STEP = 112 };
 // The bits the dialog decides; the others stay as they were.

@@ -8,6 +8,30 @@
 // framework runs the template. Natively no dialog runs unless a native
 // answer is installed (platform/dfw.h). Main thread only.
 #pragma once
+
+// Control ids of template 20, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block): the fields, the radio and box
+// rows, the info button and the labels.
+#define HSD_ID_RULE 140
+#define HSD_ID_TIME 141
+#define HSD_ID_PAIRS 142
+#define HSD_ID_MODE 400       // 400..402
+#define HSD_ID_DIRECTION 403  // 403..405
+#define HSD_ID_TYPE 470       // 470..479
+#define HSD_ID_OTHER 480
+#define HSD_ID_EXCLUDE 481    // 481, 482
+#define HSD_ID_LINES_NOT 483
+#define HSD_ID_FLAGGED 484
+#define HSD_BTN_INFO 103
+#define HSD_ID_TYPES_LABEL 190
+#define HSD_ID_RULE_LABEL 191
+#define HSD_ID_TIME_LABEL 192
+#define HSD_ID_PAIRS_LABEL 193
+#define HSD_ID_DIRECTION_LABEL 194
+#define HSD_ID_MODE_LABEL 195
+#define HSD_ID_STYLE_LABEL 196
+
+#ifndef RC_INVOKED
 #include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "model/hst.h"
@@ -15,12 +39,6 @@
 #include "platform/types.h"
 
 enum { HSD_DLG = 20 };
-// Controls of template 20.
-enum {
-  HSD_ID_RULE = 140, HSD_ID_TIME = 141, HSD_ID_PAIRS = 142, HSD_ID_MODE = 400, HSD_ID_DIRECTION = 403,
-  HSD_ID_TYPE = 470, HSD_ID_OTHER = 480, HSD_ID_EXCLUDE = 481, HSD_ID_LINES_NOT = 483, HSD_ID_FLAGGED = 484,
-  HSD_BTN_INFO = 103
-};
 // The text of the pair list: room for HST_MAX_PAIRS pairs of the longest
 // form ("960s:100,") and the edit field's size.
 enum { HSD_PAIRS_SIZE = 4001, HSD_TIME_SIZE = 8 };
@@ -65,3 +83,5 @@ int Dlg_EditStop(i32 x, i32 y, i32 level, u32 code);
 // The stop dialog and its taking over of the last stop for start-up (shell/modreg).
 struct ModReg;
 const ModReg* HstDlg_Registration(void);
+
+#endif  // RC_INVOKED

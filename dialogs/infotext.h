@@ -12,14 +12,23 @@
 // the editor holds opens cut (with a warning) and is stored only when the
 // user changed it, so its tail is never lost by an OK alone. Main thread.
 #pragma once
+
+// Control ids of template 50, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block): the edit field, its label, the
+// characters left, copy and paste.
+#define INFD_ID_EDIT 140
+#define INFD_ID_LABEL 190
+#define INFD_ID_FREE 191
+#define INFD_BTN_COPY 104
+#define INFD_BTN_PASTE 105
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
 enum { INFD_DLG = 50 };
 // The editor holds INFD_TEXT_MAX characters and the terminator.
 enum { INFD_TEXT_MAX = 10000, INFD_BUFFER = INFD_TEXT_MAX + 1 };
-// Controls of template 50 beside the edit field 140.
-enum { INFD_ID_EDIT = 140, INFD_ID_LABEL = 190, INFD_ID_FREE = 191, INFD_BTN_COPY = 104, INFD_BTN_PASTE = 105 };
 // Messages: the length change refused, the copy failed, a text opened cut.
 enum { INFD_MSG_STORE = 368, INFD_MSG_COPY = 369, INFD_MSG_CUT = 367 };
 
@@ -57,3 +66,5 @@ int Dlg_EditInfoText(u32 length, wch* buffer, u32 size, int kind);
 // The info point commands for start-up (shell/modreg).
 struct ModReg;
 const ModReg* InfoText_Registration(void);
+
+#endif  // RC_INVOKED

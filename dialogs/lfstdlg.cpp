@@ -19,12 +19,6 @@ enum : u32 {
 };
 enum : u16 { HELP_FULL = 41022, HELP_COMPACT = 41047 };
 enum { MSG_VALUE = 377, MSG_STORE = 378 };
-// Labels: the values, the rule, the directions, the style; the rows and
-// the columns of the full form.
-enum {
-  LFD_ID_VALUES_LABEL = 190, LFD_ID_RULE_LABEL = 191, LFD_ID_DIRECTION_LABEL = 192, LFD_ID_STYLE_LABEL = 193,
-  LFD_ID_ROW_LABEL = 194, LFD_ID_COLUMN_LABEL = 200
-};
 // The style picture of each template (dialog units).
 enum { LFD_STYLE_X = 200, LFD_STYLE_Y_FULL = 134, LFD_STYLE_Y_COMPACT = 50 };
 // The direction cells right of the first two radios, one above the other.

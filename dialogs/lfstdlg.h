@@ -10,6 +10,28 @@
 // the templates. Natively no dialog runs unless a native answer is
 // installed (platform/dfw.h). Main thread only.
 #pragma once
+
+// Control ids of both templates, shared with resources/points.rc (plain
+// defines, since windres reads this block). The compact form has the first
+// value alone, no row and column labels and neither option 471 nor 472.
+#define LFD_ID_VALUE 140      // 140..169: table k, type t at 140 + 10 k + t
+#define LFD_ID_RULE 170
+#define LFD_ID_DIRECTION 400  // 400..402
+#define LFD_ID_LINES_NOT 470
+#define LFD_ID_AT_PLACE 471
+#define LFD_ID_SERVICE 472
+#define LFD_BTN_INFO 103
+#define LFD_BTN_EMPTY 120
+// Labels: the values, the rule, the directions, the style; the rows and
+// the columns of the full form.
+#define LFD_ID_VALUES_LABEL 190
+#define LFD_ID_RULE_LABEL 191
+#define LFD_ID_DIRECTION_LABEL 192
+#define LFD_ID_STYLE_LABEL 193
+#define LFD_ID_ROW_LABEL 194     // 194..196
+#define LFD_ID_COLUMN_LABEL 200  // 200..209
+
+#ifndef RC_INVOKED
 #include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "model/lfst.h"
@@ -17,12 +39,6 @@
 #include "platform/types.h"
 
 enum { LFD_DLG_FULL = 21, LFD_DLG_COMPACT = 22 };
-// Controls of both templates (the compact form has value 140 alone and no
-// options 471, 472).
-enum {
-  LFD_ID_VALUE = 140, LFD_ID_RULE = 170, LFD_ID_DIRECTION = 400, LFD_ID_LINES_NOT = 470, LFD_ID_AT_PLACE = 471,
-  LFD_ID_SERVICE = 472, LFD_BTN_INFO = 103, LFD_BTN_EMPTY = 120
-};
 enum { LFD_VALUES = 3 * LFST_TYPES, LFD_VALUE_SIZE = 12, LFD_VALUE_MAX = 600000 };
 
 struct LfstForm : EldCellForm {
@@ -58,3 +74,5 @@ int Dlg_EditLfstPoint(i32 x, i32 y, i32 level, u32 code);
 // The LFST point dialog for start-up (shell/modreg).
 struct ModReg;
 const ModReg* LfstDlg_Registration(void);
+
+#endif  // RC_INVOKED

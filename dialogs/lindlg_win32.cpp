@@ -78,7 +78,7 @@ int List_Move(void* window, i32 button) {
   return 1;
 }
 
-// The line list: buttons 120..137 end it with their codes while they are
+// The line list: its buttons end it with their codes while they are
 // enabled (a double click as rename, F7 in the list as the line text), up
 // and down move the line in place.
 const DfwEvent kListEvents[] = {
@@ -87,7 +87,7 @@ const DfwEvent kListEvents[] = {
     {DFW_ON_CLICK, DFW_EVENT_IF_ENABLED, LIN_BTN_UP, LIN_BTN_DOWN, 0, List_Move},
     {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_CANCEL, DFW_END_OWN_ID, List_Ends},
     {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DFW_END_OWN_ID, List_Ends},
-    {DFW_ON_CLICK, DFW_EVENT_IF_ENABLED, 120, 137, DFW_END_OWN_ID, List_Ends},
+    {DFW_ON_CLICK, DFW_EVENT_IF_ENABLED, LIN_BTN_RENAME, LIN_BTN_TRAINS, DFW_END_OWN_ID, List_Ends},
     {DFW_ON_LIST_KEY, 0, VK_F7, VK_F7, LIN_BTN_TEXT, List_ShowsText},
     {0, 0, 0, 0, 0, nullptr}};
 

@@ -24,9 +24,6 @@ enum : u32 {
 };
 enum : u16 { HELP_POINT = 41015, HELP_LIST = 41017 };
 enum { MSG_BAD_CHAR = 362, MSG_NO_DIRECTION = 360, MSG_NO_OPTION = 365, MSG_STORE = 363, MSG_LIST_MEMORY = 321 };
-// Statics of template 51 (labels) and 158 (caption, heads, legend).
-enum { LPD_ID_NAME_LABEL = 190, LPD_ID_OPTIONS_LABEL = 191, LPD_ID_DIRECTIONS_LABEL = 192 };
-enum { LPD_ID_LIST_CAPTION = 190, LPD_ID_LIST_HEAD = 191, LPD_ID_LIST_LEGEND = 195 };
 
 static const u32 kOptions[4] = {LOGP_F_ENTER, LOGP_F_LEAVE, LOGP_F_DEPART, LOGP_F_ARRIVE};
 

@@ -10,13 +10,30 @@
 // cancelling when there is none.
 // Main thread only.
 #pragma once
+
+// Control ids of the templates, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block).
+// Template 51: the name, switched off, the option and direction boxes, the
+// info button and the labels.
+#define LPD_ID_NAME 140
+#define LPD_ID_OFF 470
+#define LPD_ID_OPTION 471     // 471..474
+#define LPD_ID_DIRECTION 475  // 475..482
+#define LPD_BTN_INFO 103
+#define LPD_ID_NAME_LABEL 190
+#define LPD_ID_OPTIONS_LABEL 191
+#define LPD_ID_DIRECTIONS_LABEL 192
+// Template 158: the caption, the column heads and the legend lines.
+#define LPD_ID_LIST_CAPTION 190
+#define LPD_ID_LIST_HEAD 191    // 191..194
+#define LPD_ID_LIST_LEGEND 195  // 195..199
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "model/logp.h"
 #include "platform/types.h"
 
 enum { LPD_DLG_POINT = 51, LPD_DLG_LIST = 158 };
-// Controls of template 51.
-enum { LPD_ID_NAME = 140, LPD_ID_OFF = 470, LPD_ID_OPTION = 471, LPD_ID_DIRECTION = 475, LPD_BTN_INFO = 103 };
 // The name field holds what the user may type; the name keeps LOGP_NAME_MAX.
 enum { LPD_NAME_TYPED = 65 };
 
@@ -70,3 +87,5 @@ u32 Dlg_LogPointList(void);
 // The log point commands and dialog for start-up (shell/modreg).
 struct ModReg;
 const ModReg* LogpDlg_Registration(void);
+
+#endif  // RC_INVOKED

@@ -286,7 +286,7 @@ int Sym_PickerButton(int control, int oddBox) {
   if (control == PAL_BTN_TURN) return Sym_ApplyMask(mask, !flag);
   u32 m = 1u << kBits[control - PAL_BTN_TURN];
   // The even variants of 121..129 take their odd partner with the box checked.
-  if (control <= 129 && oddBox) m <<= 1;
+  if (control <= PAL_BTN_TURN + 9 && oddBox) m <<= 1;
   return Sym_ApplyMask(m, flag);
 }
 
@@ -449,9 +449,9 @@ int Ewin_CellInfoDialog(i32 x, i32 y, i32 level) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   Dfw_AddTitle(&b, u16(text), u16(help), -1);
-  Dfw_AddStatic(&b, 190, u16(text));
-  Dfw_AddStatic(&b, 192, LABEL_CODE);
-  Dfw_AddStaticString(&b, 191, number);
+  Dfw_AddStatic(&b, PAL_CELL_HEADING, u16(text));
+  Dfw_AddStatic(&b, PAL_CELL_CODE_LABEL, LABEL_CODE);
+  Dfw_AddStaticString(&b, PAL_CELL_CODE, number);
   Dfw_AddCellImage(&b, 120, 40, 0, symbol, DLG_CELL_SYMBOLS);
   if (EndCellButtons(&b, x, y, level)) return DLG_RESULT_CANCEL;
   return InfoOnEnd(Dfw_RunDesc(PAL_DLG_CELL, bytes), x, y, level);
@@ -484,10 +484,10 @@ int Ewin_UserSymbolInfo(i32 x, i32 y, i32 level) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   Dfw_AddTitle(&b, TXT_USER_TITLE, HELP_USER, PAL_USER_SET);
-  Dfw_AddStatic(&b, 194, LABEL_SET);
-  Dfw_AddStatic(&b, 195, LABEL_PLACE);
-  Dfw_AddStatic(&b, 196, LABEL_FILE);
-  Dfw_AddStatic(&b, 197, LABEL_ELEMENT);
+  Dfw_AddStatic(&b, PAL_USER_SET_LABEL, LABEL_SET);
+  Dfw_AddStatic(&b, PAL_USER_PLACE_LABEL, LABEL_PLACE);
+  Dfw_AddStatic(&b, PAL_USER_SET_NAME_LABEL, LABEL_FILE);
+  Dfw_AddStatic(&b, PAL_USER_FILE_NAME_LABEL, LABEL_ELEMENT);
   Dfw_AddCellImage(&b, 120, 14, 0, symbol, DLG_CELL_SYMBOLS);
   if (EndCellButtons(&b, x, y, level)) return DLG_RESULT_CANCEL;
   u32 code = old;

@@ -10,6 +10,37 @@
 //
 // Owns the picker's odd-variant box. Main thread only.
 #pragma once
+
+// Control ids of the six templates, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block).
+// The picker (template 12): the page's name, the variant buttons 120..134
+// (the first, PAL_BTN_TURN, keeps the mask and turns the orientation) and
+// the odd-variant box.
+#define PAL_PICKER_NAME 191
+#define PAL_PICKER_ODD 470
+#define PAL_BTN_TURN 120
+#define PAL_BTN_VARIANT_LAST 134
+// The cell dialogs (templates 5 to 9): the info and picture code buttons and
+// the choice radios 400.. of the tunnel, junction and empty dialogs.
+#define PAL_BTN_INFO 103
+#define PAL_BTN_PICTURE_CODE 120
+#define PAL_CHOICE_FIRST 400
+// The generic cell information (template 6): heading, code and its label.
+#define PAL_CELL_HEADING 190
+#define PAL_CELL_CODE 191
+#define PAL_CELL_CODE_LABEL 192
+// The user symbol dialog (template 5): set and place fields, the set's
+// graphics file and the code's element file, and the labels of the four.
+#define PAL_USER_SET 141
+#define PAL_USER_PLACE 142
+#define PAL_USER_SET_NAME 192
+#define PAL_USER_FILE_NAME 193
+#define PAL_USER_SET_LABEL 194
+#define PAL_USER_PLACE_LABEL 195
+#define PAL_USER_SET_NAME_LABEL 196
+#define PAL_USER_FILE_NAME_LABEL 197
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
@@ -21,24 +52,6 @@ enum {
   PAL_DLG_EMPTY = 9,
   PAL_DLG_PICKER = 12
 };
-// Controls: the picker's name field and odd-variant box, the variant buttons
-// 120..134 (PAL_BTN_TURN keeps the mask and turns the orientation), the cell
-// dialogs' info and picture code buttons, their choice radios from 400, the
-// user symbol dialog's set and place fields and its two names.
-enum {
-  PAL_PICKER_NAME = 191,
-  PAL_PICKER_ODD = 470,
-  PAL_BTN_TURN = 120,
-  PAL_BTN_VARIANT_LAST = 134,
-  PAL_BTN_INFO = 103,
-  PAL_BTN_PICTURE_CODE = 120,
-  PAL_CHOICE_FIRST = 400,
-  PAL_USER_SET = 141,
-  PAL_USER_PLACE = 142,
-  PAL_USER_SET_NAME = 192,
-  PAL_USER_FILE_NAME = 193
-};
-
 // ---------------------------------------------------------------- the page picker
 // One item per listed page, SYM_ITEM_UNITS units: the row height (the
 // largest piece picture height of its slots, plus 2), then the symbol
@@ -122,3 +135,5 @@ PalDlgOpen* PalDlg_Open(void);
 // The palette picker and the palette's cell dialogs for start-up (shell/modreg).
 struct ModReg;
 const ModReg* PalDlg_Registration(void);
+
+#endif  // RC_INVOKED

@@ -54,11 +54,11 @@ int Marks_Selects(void* dialog, i32) {
 }
 
 // The list's rows are remembered as it ends: a double click, Cancel, the
-// extra button and the buttons 120..129 while enabled.
+// extra button and the go, store and edit buttons while enabled.
 const DfwEvent kMarksEvents[] = {
     {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, Marks_Selects},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, Marks_Ends},
-    {DFW_ON_CLICK, DFW_EVENT_IF_ENABLED, 120, 129, DFW_END_OWN_ID, Marks_Ends},
+    {DFW_ON_CLICK, DFW_EVENT_IF_ENABLED, POS_BTN_GO, POS_BTN_EDIT, DFW_END_OWN_ID, Marks_Ends},
     {DFW_ON_CLICK, 0, DLG_ID_CANCEL, DLG_ID_CANCEL, DLG_ID_CANCEL, Marks_Ends},
     {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DLG_ID_EXTRA, Marks_Ends},
     {0, 0, 0, 0, 0, nullptr}};

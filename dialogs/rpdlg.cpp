@@ -34,9 +34,6 @@ enum : u32 {
 };
 enum : u16 { HELP_RP = 41314, HELP_ACTION = 41315 };
 enum { MSG_LISTS_REFUSED = 758, MSG_STORE = 820, MSG_SPLIT_AT_ZERO = 891, MSG_NOT_NUMBER = 893, MSG_RANGE = 898 };
-// Labels of template 39 and 40.
-enum { RPD_ID_TYPE_LABEL = 190, RPD_ID_DIRECTION_LABEL = 191, RPD_ID_STYLE_LABEL = 192, RPD_ID_LIST_LABEL = 193 };
-enum { RPA_ID_ACTION_LABEL = 190, RPA_ID_KEEPER_LABEL = 191, RPA_ID_NUMBER_LABEL = 192 };
 // Where the pictures of template 39 stand (dialog units): the directions'
 // cells right of their radios, the style picture above its bar.
 enum { RPD_PIC_X = 165, RPD_PIC_Y = 56, RPD_PIC_STEP = 20, RPD_STYLE_X = 232, RPD_STYLE_Y = 80 };

@@ -25,6 +25,40 @@
 #define RPD_ASK_FOLLOW 124
 #define RPD_ASK_STOP 125
 
+// Control ids of the templates, shared with resources/points.rc (plain
+// defines, since windres reads this block). Rows of like controls are
+// named by their first control.
+// Template 39: the four lists, the type and direction radios, the flag,
+// the buttons and the labels.
+#define RPD_ID_LIST1 140
+#define RPD_ID_LIST2 141
+#define RPD_ID_LIST3 142
+#define RPD_ID_LIST4 143
+#define RPD_ID_TYPE 400       // 400, 401
+#define RPD_ID_DIRECTION 402  // 402..404
+#define RPD_ID_FLAGGED 471
+#define RPD_BTN_INFO 103
+#define RPD_BTN_COPY 104
+#define RPD_BTN_PASTE 105
+#define RPD_BTN_ACTION 120
+#define RPD_ID_TYPE_LABEL 190
+#define RPD_ID_DIRECTION_LABEL 191
+#define RPD_ID_STYLE_LABEL 192
+#define RPD_ID_LIST_LABEL 193  // 193..196
+// Template 40: the numbers, the action and keeper radios, the options and
+// the labels.
+#define RPA_ID_POSITION 140
+#define RPA_ID_PARK_WAIT 141
+#define RPA_ID_SPLIT_VALUE 142
+#define RPA_ID_REVERSE_WAIT 143
+#define RPA_ID_ACTION 400  // 400..402
+#define RPA_ID_KEEPER 405  // 405, 406
+#define RPA_ID_GO_ON 470
+#define RPA_ID_PARK_REVERSED 471
+#define RPA_ID_ACTION_LABEL 190
+#define RPA_ID_KEEPER_LABEL 191
+#define RPA_ID_NUMBER_LABEL 192  // 192..195
+
 #ifndef RC_INVOKED
 #include "dialogs/eldlg.h"
 #include "platform/dfw.h"
@@ -33,17 +67,6 @@
 #include "platform/types.h"
 
 enum { RPD_DLG = 39, RPD_DLG_ACTION = 40, RPD_DLG_LIST = 47 };
-// Controls of template 39.
-enum {
-  RPD_ID_LIST1 = 140, RPD_ID_LIST2 = 141, RPD_ID_LIST3 = 142, RPD_ID_LIST4 = 143, RPD_ID_TYPE = 400,
-  RPD_ID_DIRECTION = 402, RPD_ID_FLAGGED = 471, RPD_BTN_INFO = 103, RPD_BTN_COPY = 104, RPD_BTN_PASTE = 105,
-  RPD_BTN_ACTION = 120
-};
-// Controls of template 40.
-enum {
-  RPA_ID_POSITION = 140, RPA_ID_PARK_WAIT = 141, RPA_ID_SPLIT_VALUE = 142, RPA_ID_REVERSE_WAIT = 143,
-  RPA_ID_ACTION = 400, RPA_ID_KEEPER = 405, RPA_ID_GO_ON = 470, RPA_ID_PARK_REVERSED = 471
-};
 // The result value's bits the sub-dialog sets (those the train side reads).
 enum : u32 {
   RPD_RV_TAKEN = 1, RPD_RV_REAR_KEEPS = 8, RPD_RV_GO_ON = 32, RPD_RV_SPLIT = 64, RPD_RV_PARK = 128,

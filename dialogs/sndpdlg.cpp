@@ -17,10 +17,6 @@ enum : u32 {
 };
 enum : u16 { HELP_SOUND = 41011 };
 enum { MSG_NOTHING = 306, MSG_STORE = 307 };
-enum {
-  SPD_ID_HORN_LABEL = 190, SPD_ID_RUN_LABEL = 191, SPD_ID_DIRECTION_LABEL = 192, SPD_ID_STYLE_LABEL = 193,
-  SPD_ID_RULE_LABEL = 194
-};
 // Pictures of the template (dialog units): the directions' cells right of
 // their radios, the style picture above its bar.
 enum { SPD_PIC_X = 165, SPD_PIC_Y = 80, SPD_PIC_STEP = 20, SPD_STYLE_X = 232, SPD_STYLE_Y = 104 };

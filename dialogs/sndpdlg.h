@@ -8,16 +8,29 @@
 // runs the template. Natively no dialog runs unless a native answer is
 // installed (platform/dfw.h). Main thread only.
 #pragma once
+
+// Control ids of the template, shared with resources/points.rc (plain
+// defines, since windres reads this block): the rule and its choice, the
+// radio rows and the labels.
+#define SPD_ID_RULE 140
+#define SPD_ID_DIRECTION 400  // 400..402
+#define SPD_ID_HORN 403       // 403..405
+#define SPD_ID_RUN 406        // 406..409
+#define SPD_ID_LINES_NOT 470
+#define SPD_BTN_INFO 103
+#define SPD_ID_HORN_LABEL 190
+#define SPD_ID_RUN_LABEL 191
+#define SPD_ID_DIRECTION_LABEL 192
+#define SPD_ID_STYLE_LABEL 193
+#define SPD_ID_RULE_LABEL 194
+
+#ifndef RC_INVOKED
 #include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "model/rule.h"
 #include "platform/types.h"
 
 enum { SPD_DLG = 181 };
-enum {
-  SPD_ID_RULE = 140, SPD_ID_DIRECTION = 400, SPD_ID_HORN = 403, SPD_ID_RUN = 406, SPD_ID_LINES_NOT = 470,
-  SPD_BTN_INFO = 103
-};
 
 struct SoundForm : EldCellForm {
   u32 flags, dirMask, style;
@@ -39,3 +52,5 @@ int Dlg_EditSoundPoint(i32 x, i32 y, i32 level, u32 code);
 // The sound point dialog for start-up (shell/modreg).
 struct ModReg;
 const ModReg* SndpDlg_Registration(void);
+
+#endif  // RC_INVOKED

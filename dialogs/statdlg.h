@@ -10,10 +10,17 @@
 // display come from the platform (Os_GetSystemInfo); the window half only
 // copies the lines. Main thread only.
 #pragma once
+
+// Control ids of template 64, shared with resources/dialogs.rc (plain
+// defines, since windres reads this block): the copy button beside the
+// list.
+#define STAT_BTN_COPY 104
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
-enum { STAT_DLG = 64, STAT_TEXT_UNITS = 4080, STAT_BTN_COPY = 104 };
+enum { STAT_DLG = 64, STAT_TEXT_UNITS = 4080 };
 
 // The lines as zero-ended strings one after another, ended by an empty
 // string, in a buffer of size units (STAT_TEXT_UNITS in the dialog). The
@@ -41,3 +48,5 @@ void Stat_SystemLines(StatWriter* w);
 // The status information command for start-up (shell/modreg).
 struct ModReg;
 const ModReg* StatDlg_Registration(void);
+
+#endif  // RC_INVOKED

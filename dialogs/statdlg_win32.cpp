@@ -19,9 +19,9 @@ int StatusInfo_Copy(void* dialog, i32) {
   return 1;
 }
 
-// The status list: OK and Cancel both end it with code 1; copy acts inside.
-const DfwEvent kStatusEvents[] = {{DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, 1, nullptr},
-                                  {DFW_ON_CLICK, 0, DLG_ID_CANCEL, DLG_ID_CANCEL, 1, nullptr},
+// The status list: OK and Cancel both end it as OK; copy acts inside.
+const DfwEvent kStatusEvents[] = {{DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, nullptr},
+                                  {DFW_ON_CLICK, 0, DLG_ID_CANCEL, DLG_ID_CANCEL, DLG_ID_OK, nullptr},
                                   {DFW_ON_CLICK, 0, STAT_BTN_COPY, STAT_BTN_COPY, 0, StatusInfo_Copy},
                                   {0, 0, 0, 0, 0, nullptr}};
 

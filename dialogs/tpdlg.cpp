@@ -38,12 +38,6 @@ enum {
 enum { ANSWER_YES = 3, ANSWER_NO = 4 };
 // The direction cells right of the first two radios (dialog units).
 enum { TPD_PIC_X = 95, TPD_PIC_Y = 22, TPD_PIC_STEP = 112 };
-// Labels of template 42: name, rule, hours, weekdays, style; the hour
-// numbers beside the hour lines from 200.
-enum { TPD_ID_NAME_LABEL = 190, TPD_ID_RULE_LABEL = 191, TPD_ID_HOURS_LABEL = 192, TPD_ID_DAYS_LABEL = 193,
-       TPD_ID_STYLE_LABEL = 194, TPD_ID_HOUR_LABEL_FIRST = 200 };
-// Labels of template 43.
-enum { TPD_ID_CAPACITY_LABEL = 190, TPD_ID_QUEUE_LABEL = 191, TPD_ID_RESETS_LABEL = 192, TPD_ID_EXTRA_LABEL = 193 };
 
 static const u32 kWeekBytes = 7u * TIM_DAY_SIZE;
 

@@ -13,6 +13,43 @@
 // and the list with the window half's own procedures. Natively no dialog runs unless a
 // native answer is installed (platform/dfw.h). Main thread only.
 #pragma once
+
+// Control ids of the templates, shared with resources/tpdlg.rc (plain
+// defines, since windres reads this block). Rows of like controls are
+// named by their first control.
+// Template 42: the fields (the 24 hour lines, a line's spin bar its id +
+// IDC_SPIN_OFFSET), the direction radios, the weekday boxes, the buttons;
+// the labels of name, rule, hours, weekdays and style, and the hour
+// numbers beside the hour lines.
+#define TPD_ID_NAME 140
+#define TPD_ID_RULE 141
+#define TPD_ID_HOUR_FIRST 142  // 142..165
+#define TPD_ID_DIRECTION 400   // 400..402
+#define TPD_ID_DAY_FIRST 470   // 470..476
+#define TPD_BTN_INFO 103
+#define TPD_BTN_COPY 104
+#define TPD_BTN_PASTE 105
+#define TPD_BTN_SETTINGS 120
+#define TPD_BTN_SHIFT 121
+#define TPD_ID_NAME_LABEL 190
+#define TPD_ID_RULE_LABEL 191
+#define TPD_ID_HOURS_LABEL 192
+#define TPD_ID_DAYS_LABEL 193
+#define TPD_ID_STYLE_LABEL 194
+#define TPD_ID_HOUR_LABEL_FIRST 200  // 200..223
+// Template 43: the fields, the two reports, the labels.
+#define TPD_ID_CAPACITY 140
+#define TPD_ID_QUEUE 141
+#define TPD_ID_RESET_FIRST 142  // 142..147
+#define TPD_ID_EXTRA 148
+#define TPD_ID_REPORT_IDLE 470
+#define TPD_ID_REPORT_LATE 471
+#define TPD_ID_CAPACITY_LABEL 190
+#define TPD_ID_QUEUE_LABEL 191
+#define TPD_ID_RESETS_LABEL 192
+#define TPD_ID_EXTRA_LABEL 193
+
+#ifndef RC_INVOKED
 #include "dialogs/eldlg.h"
 #include "platform/dfw.h"
 #include "model/rule.h"
@@ -21,17 +58,8 @@
 #include "platform/types.h"
 
 enum { TPD_DLG = 42, TPD_DLG_SETTINGS = 43, TPD_DLG_LIST = 48 };
-// Controls of template 42.
-enum {
-  TPD_ID_NAME = 140, TPD_ID_RULE = 141, TPD_ID_HOUR_FIRST = 142, TPD_ID_DIRECTION = 400, TPD_ID_DAY_FIRST = 470,
-  TPD_BTN_INFO = 103, TPD_BTN_COPY = 104, TPD_BTN_PASTE = 105, TPD_BTN_SETTINGS = 120, TPD_BTN_SHIFT = 121,
-  TPD_END_DAY_FIRST = 131, TPD_END_DAY_LAST = 137
-};
-// Controls of template 43.
-enum {
-  TPD_ID_CAPACITY = 140, TPD_ID_QUEUE = 141, TPD_ID_RESET_FIRST = 142, TPD_ID_EXTRA = 148,
-  TPD_ID_REPORT_IDLE = 470, TPD_ID_REPORT_LATE = 471
-};
+// The end codes of keys F2 to F8 in template 42: the weekday pages.
+enum { TPD_END_DAY_FIRST = 131, TPD_END_DAY_LAST = 137 };
 // The name field takes more than a name holds, so that a long name is told.
 enum { TPD_NAME_FIELD = 40, TPD_NUMBER_FIELD = 8, TPD_TIME_FIELD = 40, TPD_EXTRA_SECONDS_MAX = 600 };
 // The flags that pick the answer for a train the rule does not take.
@@ -138,3 +166,5 @@ int Dlg_PickTp(i32* x, i32* y, i32* level);
 // The timetable point list command and the point dialog for start-up (shell/modreg).
 struct ModReg;
 const ModReg* TpDlg_Registration(void);
+
+#endif  // RC_INVOKED

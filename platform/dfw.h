@@ -61,10 +61,11 @@ enum { DLG_EDIT_ESCAPES = 1, DLG_EDIT_DISABLED = 2, DLG_EDIT_SPIN = 4, DLG_EDIT_
 // Radio button and check box flags.
 enum { DLG_BUTTON_CHECKED = 1, DLG_BUTTON_DISABLED = 2 };
 
-// DlgControlIds shared with every template.
+// DlgControlIds shared with every template. DLG_ID_OWN_HELP is a command,
+// not a template's control: a list that has its own help topic answers it.
 enum {
-  DLG_ID_OK = 1, DLG_ID_CANCEL = 2, DLG_ID_YES = 6, DLG_ID_NO = 7, DLG_ID_EXTRA = 8, DLG_ID_HELP = 100,
-  DLG_ID_LIST = 106, DLG_ID_COMBO_FIRST = 110, DLG_ID_COMBO_LAST = 114,
+  DLG_ID_OK = 1, DLG_ID_CANCEL = 2, DLG_ID_YES = 6, DLG_ID_NO = 7, DLG_ID_EXTRA = 8, DLG_ID_OWN_HELP = 99,
+  DLG_ID_HELP = 100, DLG_ID_LIST = 106, DLG_ID_COMBO_FIRST = 110, DLG_ID_COMBO_LAST = 114,
   DLG_ID_EDIT_FIRST = 140, DLG_ID_EDIT_LAST = 179, DLG_ID_STATIC_FIRST = 190, DLG_ID_STATIC_LAST = 269,
   DLG_ID_SPIN_FIRST = 290, DLG_ID_SPIN_LAST = 329, DLG_ID_SPIN_OFFSET = 150, DLG_ID_RANGE_BAR = 340,
   DLG_ID_RADIO_FIRST = 400, DLG_ID_RADIO_LAST = 469, DLG_ID_CHECK_FIRST = 470, DLG_ID_CHECK_LAST = 499

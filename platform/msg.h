@@ -13,10 +13,10 @@
 #include "platform/types.h"
 
 enum { MSG_TITLE_ERROR = 8000, MSG_TITLE_QUESTION = 8010, MSG_TITLE_WARNING = 8020, MSG_TEXT_NUMBER = 8040 };
-// MSG_FLAG_STOP: an OK box with button 120 (text 8061), whose end code 120
-// the caller takes as "no more of these messages".
+// MSG_FLAG_STOP: an OK box with button MSG_ID_STOP (text 8061), whose end
+// code MSG_ID_STOP the caller takes as "no more of these messages".
 enum { MSG_FLAG_YESNO = 1, MSG_FLAG_SHOW = 8, MSG_FLAG_STOP = 16, MSG_FLAG_NO_NUMBER = 128 };
-enum { MSG_TEXT_STOP = 8061 };
+enum { MSG_TEXT_STOP = 8061, MSG_ID_STOP = 120 };
 enum { MSG_CAPTION_SIZE = 120, MSG_HELP_BASE = 50000, MSG_TEXT_CANCEL_HINT = 8060 };
 enum { MSG_INFO_MAX = 3, MSG_INFO_TEXT = 100, MSG_INFO_HEIGHT = 96 };
 

@@ -6,6 +6,8 @@
 #include "platform/str.h"
 #include "resources/resid.h"
 
+static_assert(MSG_ID_STOP == IDC_MSG_STOP, "the no-more button of the template is the end code callers read");
+
 namespace {
 
 inline const wchar_t* W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
@@ -45,7 +47,7 @@ int Box(const wch* text, const wch* caption, u32 number, int flags) {
     Dfw_AddButton(&b, DLG_HELP);
     Dfw_AddButton(&b, DLG_CANCEL);
   } else {
-    if (flags & MSG_FLAG_STOP) Dfw_AddCaption(&b, 120, MSG_TEXT_STOP, 0);
+    if (flags & MSG_FLAG_STOP) Dfw_AddCaption(&b, MSG_ID_STOP, MSG_TEXT_STOP, 0);
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_HELP);
   }

@@ -166,10 +166,10 @@ void ShowSetFailure(u32 setId, int user, int file, int result) {
     const wch* name = (file >= 1 && file <= VEH_USER_FILES && g_userFiles[file][0]) ? g_userFiles[file] : u"???";
     Fmt_Print(text + n, 800 - n, u"\r\n%02u: \"%s\"", u32(file - 1), name);
   }
-  // Its button 120: a layout naming many missing sets need not be answered
-  // set by set; the messages stay off until the program ends.
+  // Its no-more button: a layout naming many missing sets need not be
+  // answered set by set; the messages stay off until the program ends.
   if (Msg_Box(text, Lng_GetText(MSG_TITLE_ERROR), user ? MSG_USER_SET : MSG_STANDARD_SET, MSG_FLAG_SHOW | MSG_FLAG_STOP) ==
-      120)
+      MSG_ID_STOP)
     g_messagesOn = 0;
 }
 

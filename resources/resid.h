@@ -21,6 +21,7 @@
 #define IDD_MSG_YESNO 2       // message box: text, Yes, No, Help, Cancel
 #define IDD_MSG_OK_STOP 4     // message box: text, no more of these 120, OK, Help
 #define IDC_MSG_TEXT 190      // the static text of both message boxes
+#define IDC_MSG_STOP 120      // the no-more-of-these button of IDD_MSG_OK_STOP (MSG_ID_STOP)
 #define IDC_HELP_BUTTON 100   // the Help button of every dialog
 #define IDC_LIST 106          // the main list of a dialog (DLG_ID_LIST)
 #define IDC_SPIN_OFFSET 150   // a spin bar's id is its edit field's plus this (DLG_ID_SPIN_OFFSET)

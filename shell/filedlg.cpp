@@ -108,19 +108,21 @@ void File_LogFormLoad(FileLogForm* form) {
 
 int File_LogBuildDesc(DlgBuild* b, FileLogForm* form, u32 flags, i32 focus) {
   Dfw_AddTitle(b, TXT_LOG_TITLE, HELP_LOG, focus);
-  Dfw_AddStatic(b, 190, TXT_LOG_FOLDER);
+  Dfw_AddStatic(b, FILE_LOG_FOLDER_LABEL, TXT_LOG_FOLDER);
   // One unit short of a path, so that the closing backslash still fits.
-  Dfw_AddEdit(b, 140, form->folder, OS_MAX_PATH - 1, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddEdit(b, FILE_LOG_FOLDER, form->folder, OS_MAX_PATH - 1, DLG_EDIT_TRIM, 0, 0);
   for (int i = 0; i < 3; ++i)
-    Dfw_AddCheck(b, u16(470 + i), u16(TXT_LOG_CHECK_FIRST + i), (flags & kLogChecks[i]) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddStatic(b, 191, TXT_LOG_SEPARATOR);
-  Dfw_AddEdit(b, 141, form->separator, FILE_LOG_CODE_MAX - 1, DLG_EDIT_TRIM, 32, 65535);
-  Dfw_AddStatic(b, 192, TXT_LOG_COMMENT);
-  Dfw_AddEdit(b, 142, form->comment, FILE_LOG_CODE_MAX - 1, DLG_EDIT_TRIM, 32, 65535);
-  Dfw_AddStatic(b, 193, TXT_LOG_ENCODING);
+    Dfw_AddCheck(b, u16(FILE_LOG_CHECK_FIRST + i), u16(TXT_LOG_CHECK_FIRST + i),
+                 (flags & kLogChecks[i]) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddStatic(b, FILE_LOG_SEPARATOR_LABEL, TXT_LOG_SEPARATOR);
+  Dfw_AddEdit(b, FILE_LOG_SEPARATOR, form->separator, FILE_LOG_CODE_MAX - 1, DLG_EDIT_TRIM, 32, 65535);
+  Dfw_AddStatic(b, FILE_LOG_COMMENT_LABEL, TXT_LOG_COMMENT);
+  Dfw_AddEdit(b, FILE_LOG_COMMENT, form->comment, FILE_LOG_CODE_MAX - 1, DLG_EDIT_TRIM, 32, 65535);
+  Dfw_AddStatic(b, FILE_LOG_ENCODING_LABEL, TXT_LOG_ENCODING);
   const int encoding = (flags & LOGP_OPT_UTF16) ? 0 : (flags & LOGP_OPT_ANSI) ? 1 : 2;
   for (int i = 0; i < 3; ++i)
-    Dfw_AddRadio(b, u16(400 + i), u16(kLogEncodingTexts[i]), i == encoding ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(b, u16(FILE_LOG_ENCODING_FIRST + i), u16(kLogEncodingTexts[i]),
+                 i == encoding ? DLG_BUTTON_CHECKED : 0);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -132,9 +134,9 @@ static int File_DescChecked(const DlgDesc* desc, i32 control) {
 u32 File_LogFlagsOfDesc(const DlgDesc* desc, u32 old) {
   u32 flags = old & ~u32(LOGP_OPT_POINTS | LOGP_OPT_DISPATCH | LOGP_OPT_VEHICLES | LOGP_OPT_UTF16 | LOGP_OPT_ANSI);
   for (int i = 0; i < 3; ++i)
-    if (File_DescChecked(desc, 470 + i)) flags |= kLogChecks[i];
+    if (File_DescChecked(desc, FILE_LOG_CHECK_FIRST + i)) flags |= kLogChecks[i];
   for (int i = 0; i < 2; ++i)
-    if (File_DescChecked(desc, 400 + i)) flags |= kLogEncodings[i];
+    if (File_DescChecked(desc, FILE_LOG_ENCODING_FIRST + i)) flags |= kLogEncodings[i];
   return flags;
 }
 
@@ -152,9 +154,9 @@ static wch File_LogCode(const wch* text) {
 int File_LogStore(const FileLogForm* form, u32 flags, i32* focus) {
   switch (Logp_SetSettings(flags, File_LogCode(form->separator), File_LogCode(form->comment))) {
     case 0: return 0;
-    case 1: *focus = 470; return 255;
-    case 2: *focus = 141; return 256;
-    default: *focus = 142; return 257;
+    case 1: *focus = FILE_LOG_CHECK_FIRST; return 255;
+    case 2: *focus = FILE_LOG_SEPARATOR; return 256;
+    default: *focus = FILE_LOG_COMMENT; return 257;
   }
 }
 

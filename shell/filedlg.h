@@ -7,6 +7,82 @@
 // as if the user cancelled.
 // Main thread.
 #pragma once
+
+// Control ids of the file commands' templates, shared with
+// resources/dialogs.rc (plain defines, since windres reads this block).
+// Rows of like controls are named by their first control.
+// Dispatcher messages wait (template 3): the question, go on, the list.
+#define FILE_PENDING_TEXT 190
+#define FILE_PENDING_GO_ON 120
+#define FILE_PENDING_LIST 121
+// The user file lists (templates 140..142): choose the row's file, empty
+// the row.
+#define FILE_LIST_CHOOSE 120
+#define FILE_LIST_EMPTY 121
+// Picture options (template 150): the picture kinds and cells per pixel.
+#define FILE_PIC_KIND_LABEL 190
+#define FILE_PIC_SCALE_LABEL 191
+#define FILE_PIC_KIND_FIRST 400   // 400..405
+#define FILE_PIC_SCALE_FIRST 406  // 406..410
+// Text listing options (template 151): the sections, the column separator
+// as a code, the encoding.
+#define FILE_TEXT_SECTIONS_LABEL 190
+#define FILE_TEXT_SEPARATOR_LABEL 191
+#define FILE_TEXT_ENCODING_LABEL 192
+#define FILE_TEXT_SECTION_FIRST 470  // 470..483
+#define FILE_TEXT_SEPARATOR 141
+#define FILE_TEXT_ENCODING_FIRST 400  // 400..402
+// Log options (template 159): the folder, what the log holds, its two
+// characters as codes and its encoding.
+#define FILE_LOG_FOLDER_LABEL 190
+#define FILE_LOG_FOLDER 140
+#define FILE_LOG_CHECK_FIRST 470  // 470..472
+#define FILE_LOG_SEPARATOR_LABEL 191
+#define FILE_LOG_SEPARATOR 141
+#define FILE_LOG_COMMENT_LABEL 192
+#define FILE_LOG_COMMENT 142
+#define FILE_LOG_ENCODING_LABEL 193
+#define FILE_LOG_ENCODING_FIRST 400  // 400..402
+// The colour settings (template 152): the slots' list, the current and the
+// default colour (their boxes IDC_COLOUR_BOX and IDC_DEFAULT_BOX), choose,
+// take the default, and every colour's default.
+#define FILE_COLOUR_LABEL 190
+#define FILE_COLOUR_NOW_TEXT 200
+#define FILE_COLOUR_DEFAULT_TEXT 201
+#define FILE_COLOUR_CHOOSE 120
+#define FILE_COLOUR_TAKE_DEFAULT 121
+#define FILE_COLOUR_ALL_DEFAULTS 122
+// The file dialog's hook (template 153): the second text (the options
+// button is IDC_EXTRA_BUTTON).
+#define FILE_HOOK_TEXT 190
+// The protection code (templates 161 and 162): heading, text, the entry, a
+// note.
+#define FILE_CODE_HEADING 190
+#define FILE_CODE_TEXT 191
+#define FILE_CODE_ENTRY 140
+#define FILE_CODE_NOTE 192
+// The background picture (template 180): its file and size, the area on
+// the grid with the lengths of width and height, keep the ratio, shown,
+// the display mode, the memory each mode needs, choose and remove.
+#define FILE_BGP_FILE_LABEL 190
+#define FILE_BGP_FILE 191
+#define FILE_BGP_SIZE 192
+#define FILE_BGP_AREA_LABEL_FIRST 193  // 193..196
+#define FILE_BGP_AREA_FIRST 141        // 141..144: left, top, width, height
+#define FILE_BGP_WIDTH 143
+#define FILE_BGP_HEIGHT 144
+#define FILE_BGP_WIDTH_LENGTH 199
+#define FILE_BGP_HEIGHT_LENGTH 201
+#define FILE_BGP_KEEP_RATIO 470
+#define FILE_BGP_SHOWN 471
+#define FILE_BGP_MODE_LABEL 197
+#define FILE_BGP_MODE_FIRST 400    // 400..403
+#define FILE_BGP_MEMORY_LABEL 198
+#define FILE_BGP_MEMORY_FIRST 202  // 202..205
+#define FILE_BGP_CHOOSE 120
+#define FILE_BGP_REMOVE 121
+
+#ifndef RC_INVOKED
 #include "platform/dfw.h"
 #include "platform/types.h"
 
@@ -175,3 +251,5 @@ int File_BgpReadArea(const wch* const texts[4], i32 out[4], int* field);
 // The other side of the area that keeps the picture's ratio: the height of
 // a width (byWidth 1) or the width of a height; -1 when the divisor is 0.
 i32 File_BgpKeepRatio(i32 value, int byWidth, i32 picWidth, i32 picHeight);
+
+#endif  // RC_INVOKED

@@ -102,7 +102,7 @@ static int File_DrawTextRow(HWND dialog, const DRAWITEMSTRUCT* di, int numbered)
 // ---------------------------------------------------------------- file dialog hook
 static void File_HookInit(HWND child, const FileHookData* data) {
   if (!data) return;
-  Os_SetDlgItemText(child, 190, data->second ? Lng_GetText(data->second) : u"");
+  Os_SetDlgItemText(child, FILE_HOOK_TEXT, data->second ? Lng_GetText(data->second) : u"");
   HWND options = Os_GetDlgItem(child, DLG_ID_EXTRA);
   if (!options) return;
   Os_SetWindowText(options, Lng_GetText(11024));
@@ -143,19 +143,19 @@ int File_PictureOptions(void* owner) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   Dfw_AddTitle(&b, 11300, HELP_PICTURE, -1);
-  Dfw_AddStatic(&b, 190, 11312);
-  Dfw_AddStatic(&b, 191, 11313);
+  Dfw_AddStatic(&b, FILE_PIC_KIND_LABEL, 11312);
+  Dfw_AddStatic(&b, FILE_PIC_SCALE_LABEL, 11313);
   const int kind = File_PictureKindButton(g_ovwExport.options);
   const int scale = File_PictureScaleButton(g_ovwExport.scale);
   for (int i = 0; i < FILE_PICTURE_KINDS; ++i)
-    Dfw_AddRadio(&b, u16(400 + i), u16(11301 + i), i == kind ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, u16(FILE_PIC_KIND_FIRST + i), u16(11301 + i), i == kind ? DLG_BUTTON_CHECKED : 0);
   for (int i = 0; i < FILE_PICTURE_SCALES; ++i)
-    Dfw_AddRadio(&b, u16(406 + i), u16(11307 + i), i == scale ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, u16(FILE_PIC_SCALE_FIRST + i), u16(11307 + i), i == scale ? DLG_BUTTON_CHECKED : 0);
   if (Dfw_BuildEndOkCancelHelp(&b)) return DLG_RESULT_CANCEL;
   const int r = Dfw_RunModal(static_cast<HWND>(owner), IDD_PICTURE_OPTIONS, DlgF_Einfach, bytes);
   if (r != DLG_RESULT_OK) return r;
-  g_ovwExport.options = File_PictureKindOptions(File_CheckedIndex(bytes, 400, FILE_PICTURE_KINDS));
-  g_ovwExport.scale = File_PictureButtonScale(File_CheckedIndex(bytes, 406, FILE_PICTURE_SCALES));
+  g_ovwExport.options = File_PictureKindOptions(File_CheckedIndex(bytes, FILE_PIC_KIND_FIRST, FILE_PICTURE_KINDS));
+  g_ovwExport.scale = File_PictureButtonScale(File_CheckedIndex(bytes, FILE_PIC_SCALE_FIRST, FILE_PICTURE_SCALES));
   return g_ovwExport.scale;
 }
 
@@ -170,24 +170,24 @@ int File_TextExportOptions(void* owner) {
     u8 bytes[600];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, 11320, HELP_TEXT, 470);
-    Dfw_AddStatic(&b, 190, 11335);
-    Dfw_AddStatic(&b, 191, 11336);
-    Dfw_AddStatic(&b, 192, 11337);
+    Dfw_AddTitle(&b, 11320, HELP_TEXT, FILE_TEXT_SECTION_FIRST);
+    Dfw_AddStatic(&b, FILE_TEXT_SECTIONS_LABEL, 11335);
+    Dfw_AddStatic(&b, FILE_TEXT_SEPARATOR_LABEL, 11336);
+    Dfw_AddStatic(&b, FILE_TEXT_ENCODING_LABEL, 11337);
     const u32 checks = File_TextChecksOfWord(word);
     for (int i = 0; i < FILE_TEXT_CHECKS; ++i)
-      Dfw_AddCheck(&b, u16(470 + i), u16(11321 + i), (checks >> i) & 1 ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddEdit(&b, 141, separator, 6, DLG_EDIT_TRIM, 32, 65535);
+      Dfw_AddCheck(&b, u16(FILE_TEXT_SECTION_FIRST + i), u16(11321 + i), (checks >> i) & 1 ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddEdit(&b, FILE_TEXT_SEPARATOR, separator, 6, DLG_EDIT_TRIM, 32, 65535);
     const int encoding = File_TextEncodingOfWord(word);
     for (int i = 0; i < 3; ++i)
-      Dfw_AddRadio(&b, u16(400 + i), u16(11338 + i), i == encoding ? DLG_BUTTON_CHECKED : 0);
+      Dfw_AddRadio(&b, u16(FILE_TEXT_ENCODING_FIRST + i), u16(11338 + i), i == encoding ? DLG_BUTTON_CHECKED : 0);
     if (Dfw_BuildEndOkCancelHelp(&b)) return DLG_RESULT_CANCEL;
     const int r = Dfw_RunModal(static_cast<HWND>(owner), IDD_TEXT_OPTIONS, DlgF_Einfach, bytes);
     if (r != DLG_RESULT_OK) return r;
     u32 now = 0;
     for (int i = 0; i < FILE_TEXT_CHECKS; ++i)
-      if (Dfw_IsChecked(bytes, 470 + i)) now |= 1u << i;
-    const int enc = File_CheckedIndex(bytes, 400, 3);
+      if (Dfw_IsChecked(bytes, FILE_TEXT_SECTION_FIRST + i)) now |= 1u << i;
+    const int enc = File_CheckedIndex(bytes, FILE_TEXT_ENCODING_FIRST, 3);
     word = File_TextWordOf(now, enc < 0 ? 0 : enc, word);
     if (File_TextNoSection(word)) {
       Msg_ErrorId(251, 11129);
@@ -209,7 +209,7 @@ void File_LogOptions(void) {
   File_LogFormLoad(&form);
   u32 flags = 0;
   Logp_GetSettings(&flags, nullptr, nullptr, nullptr);
-  i32 focus = 140;
+  i32 focus = FILE_LOG_FOLDER;
   for (;;) {
     u8 bytes[400];
     DlgBuild b;
@@ -244,11 +244,11 @@ static int File_RunCodeDialog(int prompt, wch* entry) {
   u8 bytes[200];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitle(&b, prompt ? 11760 : 11765, HELP_CODE, 140);
-  Dfw_AddStatic(&b, 190, prompt ? 11761 : 11767);
-  Dfw_AddStatic(&b, 191, prompt ? 11762 : 11766);
-  Dfw_AddEdit(&b, 140, entry, LAY_CODE_MAX + 5, DLG_EDIT_TRIM, 0, 0);
-  Dfw_AddStatic(&b, 192, prompt ? 11684 : 11768);
+  Dfw_AddTitle(&b, prompt ? 11760 : 11765, HELP_CODE, FILE_CODE_ENTRY);
+  Dfw_AddStatic(&b, FILE_CODE_HEADING, prompt ? 11761 : 11767);
+  Dfw_AddStatic(&b, FILE_CODE_TEXT, prompt ? 11762 : 11766);
+  Dfw_AddEdit(&b, FILE_CODE_ENTRY, entry, LAY_CODE_MAX + 5, DLG_EDIT_TRIM, 0, 0);
+  Dfw_AddStatic(&b, FILE_CODE_NOTE, prompt ? 11684 : 11768);
   if (Dfw_BuildEndOkCancelHelp(&b)) return DLG_RESULT_CANCEL;
   return Dfw_RunModal(nullptr, prompt ? IDD_CODE_PROMPT : IDD_CODE, DlgF_Einfach, bytes);
 }
@@ -297,7 +297,7 @@ static void File_ListButtons(HWND dialog) {
   const int sel = int(Os_SendMessage(Os_GetDlgItem(dialog, DLG_ID_LIST), LB_GETCURSEL, 0, 0));
   if (sel >= 0 && g_fileList) g_fileList->current = sel;
   const int set = g_fileList && g_fileList->current >= 0 && g_fileList->flags[g_fileList->current];
-  if (HWND empty = Os_GetDlgItem(dialog, 121)) Os_EnableWindow(empty, set ? TRUE : FALSE);
+  if (HWND empty = Os_GetDlgItem(dialog, FILE_LIST_EMPTY)) Os_EnableWindow(empty, set ? TRUE : FALSE);
 }
 
 static int File_ListSelects(void* dialog, i32) {
@@ -305,7 +305,7 @@ static int File_ListSelects(void* dialog, i32) {
   return 1;
 }
 
-// Button 99 shows the list's own topic.
+// DLG_ID_OWN_HELP shows the list's own topic.
 static int File_ListHelp(void* dialog, i32) {
   const DlgDesc* desc = Dfw_DialogDesc(static_cast<HWND>(dialog));
   if (desc) Dfw_ShowHelp(Dfw_Get16(desc, 8));
@@ -316,7 +316,7 @@ static int File_ListHelp(void* dialog, i32) {
 // file.
 static const DfwEvent kFileListEvents[] = {{DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, File_ListSelects},
                                            {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, nullptr},
-                                           {DFW_ON_CLICK, 0, 99, 99, 0, File_ListHelp},
+                                           {DFW_ON_CLICK, 0, DLG_ID_OWN_HELP, DLG_ID_OWN_HELP, 0, File_ListHelp},
                                            {0, 0, 0, 0, 0, nullptr}};
 
 INT_PTR CALLBACK DlgF_DateiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -371,14 +371,14 @@ static void File_ListRun(int list) {
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitle(&b, k->title, HELP_LISTS, DLG_ID_LIST);
     Dfw_AddList(&b, DLG_ID_LIST, st->block, 0);
-    Dfw_AddCaption(&b, 120, 11653, 0);
-    Dfw_AddCaption(&b, 121, 11654, 0);
+    Dfw_AddCaption(&b, FILE_LIST_CHOOSE, 11653, 0);
+    Dfw_AddCaption(&b, FILE_LIST_EMPTY, 11654, 0);
     if (Dfw_BuildEndOkCancelHelp(&b)) break;
     g_fileList = st;
     const int r = Dfw_RunModal(nullptr, k->templateId, DlgF_DateiListe, bytes);
     g_fileList = nullptr;
     const int row = st->current;
-    if (r == 120 || r == DLG_ID_LIST) {
+    if (r == FILE_LIST_CHOOSE || r == DLG_ID_LIST) {
       wch path[OS_MAX_PATH];
       if (File_ChooseUserFile(path, k->chooser) == 0) {
         File_NameOnly(path, st->names[row]);
@@ -389,7 +389,7 @@ static void File_ListRun(int list) {
       }
       continue;
     }
-    if (r == 121) {
+    if (r == FILE_LIST_EMPTY) {
       st->names[row][0] = 0;
       st->flags[row] = 0;
       continue;
@@ -427,13 +427,13 @@ static void File_ColourShow(HWND dialog) {
   g_fileColourLast = st->current;
   const u32 now = st->colours[st->current] & 0xFFFFFF;
   const u32 def = Pal_DefaultColour(File_ColourSlot(st->current)) & 0xFFFFFF;
-  File_ColourText(dialog, 200, now);
-  File_ColourText(dialog, 201, def);
+  File_ColourText(dialog, FILE_COLOUR_NOW_TEXT, now);
+  File_ColourText(dialog, FILE_COLOUR_DEFAULT_TEXT, def);
   for (HBRUSH& br : st->brushes)
     if (br) Os_DeleteObject(br);
   st->brushes[0] = Os_CreateSolidBrush(now);
   st->brushes[1] = Os_CreateSolidBrush(def);
-  if (HWND b = Os_GetDlgItem(dialog, 121)) Os_EnableWindow(b, now != def ? TRUE : FALSE);
+  if (HWND b = Os_GetDlgItem(dialog, FILE_COLOUR_TAKE_DEFAULT)) Os_EnableWindow(b, now != def ? TRUE : FALSE);
   for (int box = IDC_COLOUR_BOX; box <= IDC_DEFAULT_BOX; ++box)
     if (HWND w = Os_GetDlgItem(dialog, box)) Os_InvalidateRect(w, nullptr, TRUE);
 }
@@ -464,10 +464,10 @@ static int File_ColourSelects(void* dialog, i32) {
 // takes the default.
 static const DfwEvent kColourEvents[] = {
     {DFW_ON_CLICK, 0, IDC_COLOUR_BOX, IDC_COLOUR_BOX, 0, File_ColourChoose},
-    {DFW_ON_CLICK, 0, 120, 120, 0, File_ColourChoose},
+    {DFW_ON_CLICK, 0, FILE_COLOUR_CHOOSE, FILE_COLOUR_CHOOSE, 0, File_ColourChoose},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, 0, File_ColourChoose},
     {DFW_ON_DOUBLE_CLICK, 0, IDC_DEFAULT_BOX, IDC_DEFAULT_BOX, 0, File_ColourDefault},
-    {DFW_ON_CLICK, 0, 121, 121, 0, File_ColourDefault},
+    {DFW_ON_CLICK, 0, FILE_COLOUR_TAKE_DEFAULT, FILE_COLOUR_TAKE_DEFAULT, 0, File_ColourDefault},
     {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, File_ColourSelects},
     {0, 0, 0, 0, 0, nullptr}};
 
@@ -524,11 +524,11 @@ void File_ColourSettings(void) {
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   Dfw_AddTitle(&b, 11500, HELP_COLOURS, DLG_ID_LIST);
-  Dfw_AddStatic(&b, 190, 11501);
+  Dfw_AddStatic(&b, FILE_COLOUR_LABEL, 11501);
   Dfw_AddList(&b, DLG_ID_LIST, block, 0);
-  Dfw_AddCaption(&b, 120, 11505, 0);
-  Dfw_AddCaption(&b, 121, 11506, 0);
-  Dfw_AddCaption(&b, 122, 11507, 0);
+  Dfw_AddCaption(&b, FILE_COLOUR_CHOOSE, 11505, 0);
+  Dfw_AddCaption(&b, FILE_COLOUR_TAKE_DEFAULT, 11506, 0);
+  Dfw_AddCaption(&b, FILE_COLOUR_ALL_DEFAULTS, 11507, 0);
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
@@ -541,7 +541,7 @@ void File_ColourSettings(void) {
   if (r != DLG_RESULT_CANCEL) {
     for (int row = 0; row < FILE_COLOUR_SLOTS; ++row) {
       const i32 slot = File_ColourSlot(row);
-      Pal_SetColour(slot, r == 122 ? Pal_DefaultColour(slot) : st->colours[row]);
+      Pal_SetColour(slot, r == FILE_COLOUR_ALL_DEFAULTS ? Pal_DefaultColour(slot) : st->colours[row]);
     }
     File_RedrawAllViews();
   }
@@ -595,21 +595,23 @@ static void File_BgpShowLength(HWND dialog, int field) {
   const u32 scale = g_simRate.scale ? g_simRate.scale : u32(CLK_SCALE_DEFAULT);
   Fmt_Fixed3(fixed, u32(i64(cells) * 1000 / scale));
   Fmt_Print(line, 80, u"= %s %s", fixed, Lng_GetText(11839));
-  Os_SetDlgItemText(dialog, field == 143 ? 199 : 201, line);
+  Os_SetDlgItemText(dialog, field == FILE_BGP_WIDTH ? FILE_BGP_WIDTH_LENGTH : FILE_BGP_HEIGHT_LENGTH, line);
 }
 
 static void File_BgpFieldChanged(HWND dialog, int field) {
-  if (Os_GetFocus() == Os_GetDlgItem(dialog, field) && Os_IsDlgButtonChecked(dialog, 470) == BST_CHECKED) {
+  if (Os_GetFocus() == Os_GetDlgItem(dialog, field) &&
+      Os_IsDlgButtonChecked(dialog, FILE_BGP_KEEP_RATIO) == BST_CHECKED) {
     wch text[16];
     Os_GetDlgItemText(dialog, field, text, 16);
     Str_TrimLeft(text);
     i32 v;
     if (Str_ToI32(text, &v)) {
-      const i32 other = File_BgpKeepRatio(v, field == 143, g_fileBgp.picWidth, g_fileBgp.picHeight);
+      const i32 other = File_BgpKeepRatio(v, field == FILE_BGP_WIDTH, g_fileBgp.picWidth, g_fileBgp.picHeight);
       if (other >= 0) {
         Fmt_Print(text, 16, u"%i", other);
-        Os_SetDlgItemText(dialog, field == 143 ? 144 : 143, text);
-        File_BgpShowLength(dialog, field == 143 ? 144 : 143);
+        const int otherField = field == FILE_BGP_WIDTH ? FILE_BGP_HEIGHT : FILE_BGP_WIDTH;
+        Os_SetDlgItemText(dialog, otherField, text);
+        File_BgpShowLength(dialog, otherField);
       }
     }
   }
@@ -622,19 +624,22 @@ static int File_BgpChanged(void* dialog, i32 field) {
 }
 
 // Either size field gives its length and, with the ratio kept, the other.
-static const DfwEvent kBgpEvents[] = {{DFW_ON_CHANGE, 0, 143, 144, 0, File_BgpChanged}, {0, 0, 0, 0, 0, nullptr}};
+static_assert(FILE_BGP_WIDTH == FILE_BGP_AREA_FIRST + 2 && FILE_BGP_HEIGHT == FILE_BGP_WIDTH + 1,
+              "the size fields end the area row");
+static const DfwEvent kBgpEvents[] = {{DFW_ON_CHANGE, 0, FILE_BGP_WIDTH, FILE_BGP_HEIGHT, 0, File_BgpChanged},
+                                      {0, 0, 0, 0, 0, nullptr}};
 
 INT_PTR CALLBACK DlgF_SetHgrBitmap(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kBgpEvents);
   if (message == WM_INITDIALOG) {
-    File_BgpShowLength(dialog, 143);
-    File_BgpShowLength(dialog, 144);
+    File_BgpShowLength(dialog, FILE_BGP_WIDTH);
+    File_BgpShowLength(dialog, FILE_BGP_HEIGHT);
   }
   return r;
 }
 
 void File_BackgroundPicture(void) {
-  int changed = 0, focus = 141;
+  int changed = 0, focus = FILE_BGP_AREA_FIRST;
   i32 area[4];
   Bgp_GetSettings(&area[0], &area[1], &area[2], &area[3], nullptr, nullptr, nullptr);
   wch fields[4][12];
@@ -661,33 +666,35 @@ void File_BackgroundPicture(void) {
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitle(&b, 11820, HELP_BACKGROUND, focus);
-    Dfw_AddStatic(&b, 190, 11821);
-    Dfw_AddStaticString(&b, 191, path && path[0] ? path : Lng_GetText(11730));
-    Dfw_AddStaticString(&b, 192, size);
+    Dfw_AddStatic(&b, FILE_BGP_FILE_LABEL, 11821);
+    Dfw_AddStaticString(&b, FILE_BGP_FILE, path && path[0] ? path : Lng_GetText(11730));
+    Dfw_AddStaticString(&b, FILE_BGP_SIZE, size);
     for (int i = 0; i < 4; ++i) {
-      Dfw_AddStatic(&b, u16(193 + i), u16(11822 + i));
-      Dfw_AddEdit(&b, u16(141 + i), fields[i], 12, DLG_EDIT_TRIM, 0, 32767);
+      Dfw_AddStatic(&b, u16(FILE_BGP_AREA_LABEL_FIRST + i), u16(11822 + i));
+      Dfw_AddEdit(&b, u16(FILE_BGP_AREA_FIRST + i), fields[i], 12, DLG_EDIT_TRIM, 0, 32767);
     }
-    Dfw_AddCheck(&b, 470, 11830, g_fileBgpKeep ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddCheck(&b, 471, 11831, u8((shown ? DLG_BUTTON_CHECKED : 0) | (path && path[0] ? 0 : DLG_BUTTON_DISABLED)));
-    Dfw_AddStatic(&b, 197, 11836);
-    for (int i = 0; i < 4; ++i) Dfw_AddRadio(&b, u16(400 + i), u16(11826 + i), mode == i + 1 ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddStatic(&b, 198, 11833);
-    for (int i = 0; i < 4; ++i) Dfw_AddStaticString(&b, u16(202 + i), memory[i]);
-    Dfw_AddCaption(&b, 120, 11834, 0);
-    Dfw_AddCaption(&b, 121, 11835, 0);
+    Dfw_AddCheck(&b, FILE_BGP_KEEP_RATIO, 11830, g_fileBgpKeep ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddCheck(&b, FILE_BGP_SHOWN, 11831,
+                 u8((shown ? DLG_BUTTON_CHECKED : 0) | (path && path[0] ? 0 : DLG_BUTTON_DISABLED)));
+    Dfw_AddStatic(&b, FILE_BGP_MODE_LABEL, 11836);
+    for (int i = 0; i < 4; ++i)
+      Dfw_AddRadio(&b, u16(FILE_BGP_MODE_FIRST + i), u16(11826 + i), mode == i + 1 ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddStatic(&b, FILE_BGP_MEMORY_LABEL, 11833);
+    for (int i = 0; i < 4; ++i) Dfw_AddStaticString(&b, u16(FILE_BGP_MEMORY_FIRST + i), memory[i]);
+    Dfw_AddCaption(&b, FILE_BGP_CHOOSE, 11834, 0);
+    Dfw_AddCaption(&b, FILE_BGP_REMOVE, 11835, 0);
     if (Dfw_BuildEndOkCancelHelp(&b)) return;
     const int r = Dfw_RunModal(nullptr, IDD_BACKGROUND, DlgF_SetHgrBitmap, bytes);
-    focus = 141;
-    const int m = File_CheckedIndex(bytes, 400, 4);
+    focus = FILE_BGP_AREA_FIRST;
+    const int m = File_CheckedIndex(bytes, FILE_BGP_MODE_FIRST, 4);
     if (r != DLG_RESULT_CANCEL && m >= 0) mode = m + 1;
-    if (r == 121) {
+    if (r == FILE_BGP_REMOVE) {
       Bgp_Reset();
       Bgp_SetShown(0);
       changed = 1;
       break;
     }
-    if (r == 120) {
+    if (r == FILE_BGP_CHOOSE) {
       wch chosen[OS_MAX_PATH];
       if (File_FileDialog(11840, 11841, HELP_BGP_CHOOSER, 0, nullptr, FOLDER_PICTURES, path, chosen, u"bmp", 11842) == 2 &&
           Bgp_SetPath(chosen) == 0 && Bgp_LoadPicture() == 0) {
@@ -705,11 +712,11 @@ void File_BackgroundPicture(void) {
     int field = 0;
     if (const int error = File_BgpReadArea(texts, values, &field)) {
       Msg_ErrorId(u32(error), error == 291 ? 8006 : 18009);
-      focus = 141 + field;
+      focus = FILE_BGP_AREA_FIRST + field;
       continue;
     }
-    g_fileBgpKeep = Dfw_IsChecked(bytes, 470);
-    const int nowShown = Dfw_IsChecked(bytes, 471);
+    g_fileBgpKeep = Dfw_IsChecked(bytes, FILE_BGP_KEEP_RATIO);
+    const int nowShown = Dfw_IsChecked(bytes, FILE_BGP_SHOWN);
     if (nowShown != shown) {
       Bgp_SetShown(nowShown);
       changed = 1;
@@ -739,14 +746,14 @@ int File_AskPendingMessages(void) {
   u8 bytes[120];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitleString(&b, title, u16(Msg_HelpTopic(298)), 120);
-  Dfw_AddStatic(&b, 190, 11241);
-  Dfw_AddCaption(&b, 120, 11242, 0);
-  Dfw_AddCaption(&b, 121, 11243, 0);
+  Dfw_AddTitleString(&b, title, u16(Msg_HelpTopic(298)), FILE_PENDING_GO_ON);
+  Dfw_AddStatic(&b, FILE_PENDING_TEXT, 11241);
+  Dfw_AddCaption(&b, FILE_PENDING_GO_ON, 11242, 0);
+  Dfw_AddCaption(&b, FILE_PENDING_LIST, 11243, 0);
   Dfw_AddButton(&b, DLG_CANCEL);
   if (Dfw_BuildEnd(&b)) return 0;
   const int r = Dfw_RunModal(nullptr, IDD_PENDING_MESSAGES, DlgF_Einfach, bytes);
-  if (r == 120) return 1;
-  if (r == 121 && g_fileMessageList) g_fileMessageList();
+  if (r == FILE_PENDING_GO_ON) return 1;
+  if (r == FILE_PENDING_LIST && g_fileMessageList) g_fileMessageList();
   return 0;
 }

@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""Counts bare (numeric) dialog control ids, per file.
+
+Usage: tools/bareids.py [-v] [DIR_OR_FILE...]
+Without paths it looks at dialogs/, shell/ and resources/*.rc. -v lists
+every site as file:line: text.
+
+A site is one place where a control id is written as a number instead of a
+name:
+  templates (.rc)  a control statement (LTEXT, PUSHBUTTON, EDITTEXT,
+                   CONTROL, ...) whose id is a number other than -1;
+  code             the control argument of a call that takes one (the
+                   Os_*DlgItem* and dialog-button calls and their Win32
+                   originals, Dfw_Add* records, Dfw_IsChecked,
+                   Dfw_FindDescItem, Dfw_FindEvent, Dfw_RunEvent,
+                   Dfw_FormAgain, Dfw_SelectedItemKey, Dfw_ControlRect, the
+                   focus of Dfw_AddTitle*); the controls and end code of an
+                   event table row (not the keys or letters of key rows); the
+                   field of a DfwFieldCheck row; a `case` label of a switch
+                   over a control; a comparison with or an assignment to a
+                   variable that holds a control (id, control, ctl, bar,
+                   focus, CtlID, LOWORD(wParam)) of a number of 100 or more
+                   (below that such names also hold other things).
+An argument or operand is bare when it is a number other than 0 and -1, or
+holds a number of 100 or more (such as `190 + i`); a small offset added to a
+name (`FIRST + 2`) is named. Comments and strings are not read.
+Exits 0; the counts are for reading, not a gate.
+"""
+import os
+import re
+import sys
+
+DEFAULT = ["dialogs", "shell", "resources"]
+
+RC_CONTROLS = {
+    "LTEXT", "RTEXT", "CTEXT", "PUSHBUTTON", "DEFPUSHBUTTON", "AUTORADIOBUTTON", "RADIOBUTTON",
+    "AUTOCHECKBOX", "CHECKBOX", "AUTO3STATE", "STATE3", "GROUPBOX", "ICON", "CONTROL", "PUSHBOX",
+}
+RC_NO_TEXT = {"EDITTEXT", "LISTBOX", "COMBOBOX", "SCROLLBAR"}
+
+# The index of the control argument(s) of each call.
+CALLS = {
+    "Os_GetDlgItem": [1], "Os_SendDlgItemMessage": [1], "Os_SetDlgItemText": [1],
+    "Os_GetDlgItemText": [1], "Os_SetDlgItemInt": [1], "Os_GetDlgItemInt": [1],
+    "Os_CheckDlgButton": [1], "Os_IsDlgButtonChecked": [1],
+    "GetDlgItem": [1], "SendDlgItemMessage": [1], "SendDlgItemMessageW": [1],
+    "SetDlgItemText": [1], "SetDlgItemTextW": [1], "GetDlgItemText": [1], "GetDlgItemTextW": [1],
+    "SetDlgItemInt": [1], "GetDlgItemInt": [1], "CheckDlgButton": [1], "IsDlgButtonChecked": [1],
+    "CheckRadioButton": [1, 2, 3],
+    "Dfw_SelectedItemKey": [1], "Dfw_ControlRect": [1], "Dfw_IsChecked": [1], "Dfw_FindDescItem": [1],
+    "Dfw_FindEvent": [2], "Dfw_RunEvent": [2], "Dfw_FormAgain": [1],
+    "Dfw_AddTitle": [3], "Dfw_AddTitleString": [3], "Dfw_AddStatic": [1], "Dfw_AddStaticString": [1],
+    "Dfw_AddCaption": [1], "Dfw_AddPicture": [1, 7], "Dfw_AddList": [1], "Dfw_AddEdit": [1],
+    "Dfw_AddRadio": [1], "Dfw_AddCheck": [1],
+}
+KEY_KINDS = {"DFW_ON_KEY", "DFW_ON_LIST_KEY", "DFW_ON_LETTER"}
+HOLDER = r"(?:\b(?:id|control|ctl|ctrl|bar|focus|CtlID)\b|LOWORD\s*\(\s*wParam\s*\))"
+NUMBER = r"(?:0[xX][0-9a-fA-F]+|\d+)"
+COMPARE = re.compile(HOLDER + r"\s*(==|!=|<=|>=|<|>|=(?!=))\s*(" + NUMBER + r")\b|\b(" + NUMBER +
+                     r")\s*(==|!=|<=|>=|<|>)\s*" + HOLDER)
+
+
+def strip_code(text):
+    """Comments, strings and character literals blanked, line breaks kept."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("".join(c if c == "\n" else " " for c in text[i:j]))
+            i = j
+        elif text[i] in "\"'":
+            q, j = text[i], i + 1
+            while j < n and text[j] != q:
+                j += 2 if text[j] == "\\" else 1
+            out.append(q + " " * (min(j, n) - i - 1) + q)
+            i = j + 1
+        else:
+            out.append(text[i])
+            i += 1
+    return "".join(out)
+
+
+def numbers(expr):
+    return [int(m, 0) for m in re.findall(r"(?<![\w.])(" + NUMBER + r")(?![\w.])", expr)]
+
+
+def is_bare(expr):
+    e = expr.strip()
+    # Casts such as u16(...), i32(...), static_cast<...>(...) and plain parentheses.
+    while True:
+        m = re.fullmatch(r"(?:\w+|static_cast\s*<[^>]*>)?\s*\((.*)\)", e, re.S)
+        if not m:
+            break
+        e = m.group(1).strip()
+    return bare_literal(e)
+
+
+def bare_literal(e):
+    e = e.strip()
+    if not re.fullmatch(r"-?\s*" + NUMBER, e):
+        return any(v >= 100 for v in numbers(e))
+    return int(e.replace(" ", ""), 0) not in (0, -1)
+
+
+def split_args(text, start):
+    """The arguments of the call whose '(' is at start, and the index after ')'."""
+    depth, args, cur, i = 0, [], [], start
+    while i < len(text):
+        c = text[i]
+        if c in "([{":
+            depth += 1
+            if depth > 1:
+                cur.append(c)
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                args.append("".join(cur))
+                return args, i + 1
+            cur.append(c)
+        elif c == "," and depth == 1:
+            args.append("".join(cur))
+            cur = []
+        elif c == "<" and depth == 1 and re.search(r"static_cast\s*$", "".join(cur)):
+            j = text.index(">", i)
+            cur.append(text[i:j + 1])
+            i = j
+        else:
+            cur.append(c)
+        i += 1
+    return args, len(text)
+
+
+def line_of(text, pos):
+    return text.count("\n", 0, pos) + 1
+
+
+def scan_code(path):
+    raw = open(path, encoding="utf-8", errors="replace").read()
+    text = strip_code(raw)
+    lines = raw.split("\n")
+    sites = set()
+    for m in re.finditer(r"\b(" + "|".join(CALLS) + r")\s*\(", text):
+        args, _ = split_args(text, m.end() - 1)
+        for k in CALLS[m.group(1)]:
+            if k < len(args) and bare_literal_arg(args[k]):
+                sites.add(line_of(text, m.start()))
+    for m in re.finditer(r"\{\s*(DFW_ON_\w+)\s*,", text):
+        args, _ = split_args(text, m.start())
+        if len(args) < 5:
+            continue
+        if m.group(1) not in KEY_KINDS and (bare_literal_arg(args[2]) or bare_literal_arg(args[3])):
+            sites.add(line_of(text, m.start()))
+        elif args[4].strip() not in ("0", "") and bare_literal_arg(args[4]):
+            sites.add(line_of(text, m.start()))
+    for m in re.finditer(r"DfwFieldCheck\s+\w+\s*\[\s*\w*\s*\]\s*=\s*\{", text):
+        _, end = split_args(text, m.end() - 1)
+        body = text[m.end():end - 1]
+        for r in re.finditer(r"(?:^|[,{])\s*\{", body):
+            args, _ = split_args(body, r.end() - 1)
+            if args and bare_literal_arg(args[0]):
+                sites.add(line_of(text, m.end() + r.end()))
+    for m in re.finditer(r"\bswitch\s*\(\s*(" + HOLDER + r")\s*\)\s*\{", text):
+        _, end = split_args(text, m.end() - 1)
+        body = text[m.end():end]
+        for c in re.finditer(r"\bcase\s+(" + NUMBER + r")\s*:", body):
+            if bare_literal(c.group(1)):
+                sites.add(line_of(text, m.end() + c.start()))
+    for m in COMPARE.finditer(text):
+        n = m.group(2) or m.group(3)
+        if int(n, 0) >= 100:
+            sites.add(line_of(text, m.start()))
+    return [(path, ln, lines[ln - 1].strip()) for ln in sorted(sites)]
+
+
+def bare_literal_arg(a):
+    return is_bare(a)
+
+
+def scan_rc(path):
+    raw = open(path, encoding="utf-8", errors="replace").read()
+    out = []
+    for ln, line in enumerate(raw.split("\n"), 1):
+        s = strip_code(line).strip()
+        m = re.match(r"([A-Z0-9]+)\s+(.*)", s)
+        if not m or (m.group(1) not in RC_CONTROLS and m.group(1) not in RC_NO_TEXT):
+            continue
+        args, cur, inq = [], [], False
+        for c in m.group(2):
+            if c == '"':
+                inq = not inq
+            if c == "," and not inq:
+                args.append("".join(cur).strip())
+                cur = []
+            else:
+                cur.append(c)
+        args.append("".join(cur).strip())
+        idx = 0 if m.group(1) in RC_NO_TEXT else 1
+        if idx < len(args) and re.fullmatch(NUMBER, args[idx]) and args[idx] != "-1":
+            out.append((path, ln, line.strip()))
+    return out
+
+
+def files(paths):
+    for p in paths:
+        if os.path.isfile(p):
+            yield p
+            continue
+        for root, _, names in os.walk(p):
+            for n in sorted(names):
+                if n.endswith((".cpp", ".h", ".rc")):
+                    yield os.path.join(root, n)
+
+
+def main(argv):
+    verbose = "-v" in argv
+    paths = [a for a in argv if a != "-v"] or DEFAULT
+    total, counts = 0, []
+    for f in sorted(files(paths)):
+        sites = scan_rc(f) if f.endswith(".rc") else scan_code(f)
+        if sites:
+            counts.append((f, len(sites)))
+            total += len(sites)
+            if verbose:
+                for path, ln, s in sites:
+                    print(f"{path}:{ln}: {s}")
+    for f, n in counts:
+        print(f"{n:5d} {f}")
+    print(f"{total:5d} total")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
