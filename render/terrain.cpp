@@ -448,14 +448,26 @@ static u32 GroundHash(u32 a, u32 b) {
   return h ^ (h >> 12);
 }
 
-// Value noise of period n x n lattice points over the tile: -1..1.
-static float GroundNoise(float u, float v, int n, u32 salt) {
+// The hashed lattice points of one noise of period N x N (N a power of
+// two), hashed once: hashing them again for every pixel made the first
+// draw at zoom 4 take longer than the rest of the view's compose.
+template <int N>
+struct GroundLattice {
+  u16 at[N][N];
+  explicit GroundLattice(u32 salt) {
+    for (int a = 0; a < N; ++a)
+      for (int b = 0; b < N; ++b) at[a][b] = u16(GroundHash(u32(a) + salt, u32(b)) & 1023);
+  }
+};
+
+// Value noise of period N x N lattice points over the tile: -1..1; u and v
+// are never negative.
+template <int N>
+static float GroundNoise(float u, float v, const GroundLattice<N>& lattice) {
   const int i = int(u), j = int(v);
   const float fu = u - float(i), fv = v - float(j);
   const float su = fu * fu * (3 - 2 * fu), sv = fv * fv * (3 - 2 * fv);
-  auto at = [&](int a, int b) {
-    return float(GroundHash(u32(a % n) + salt, u32(b % n)) & 1023) / 511.5f - 1.0f;
-  };
+  auto at = [&](int a, int b) { return float(lattice.at[a & (N - 1)][b & (N - 1)]) / 511.5f - 1.0f; };
   const float top = at(i, j) + (at(i + 1, j) - at(i, j)) * su;
   const float bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * su;
   return top + (bottom - top) * sv;
@@ -471,13 +483,14 @@ static i8* GroundTile(int zoom, int px, int py) {
   if (px < 0 || py < 0 || cx >= GROUND_TILE || cy >= GROUND_TILE) return t;
   u8& made = g_groundMade[zi][cy * GROUND_TILE + cx];
   if (made) return t;
+  static const GroundLattice<GROUND_TILE / 2> patches(0x51u);
+  static const GroundLattice<GROUND_TILE * 4> mottle(0xA3u);
   for (int Y = cy * ch; Y < (cy + 1) * ch; ++Y)
     for (int X = cx * cw; X < (cx + 1) * cw; ++X) {
       // Ground units of zoom 1: patches on a lattice of 2 cells, a mottle
       // on one of a quarter cell; the grain is the zoom's own pixel.
       const float u = (float(X) + 0.5f) / float(zoom), v = (float(Y) + 0.5f) / float(zoom);
-      const float n = 0.7f * GroundNoise(u / 64, v / 32, GROUND_TILE / 2, 0x51u) +
-                      0.3f * GroundNoise(u / 8, v / 4, GROUND_TILE * 4, 0xA3u);
+      const float n = 0.7f * GroundNoise(u / 64, v / 32, patches) + 0.3f * GroundNoise(u / 8, v / 4, mottle);
       // An ordered dither between the steps, so a patch fades out rather
       // than ending in a contour line.
       static const u8 kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
