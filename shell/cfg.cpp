@@ -1287,10 +1287,12 @@ static int Cfg_ReadFont(const CfgFontKind& f, const wch* face, const wch* number
 static int Cfg_Parts(const wch* v, wch (*parts)[40], int max) {
   int n = 0;
   for (const wch* p = v;;) {
+    // An empty part counts too: "a,b," with room for two is too many.
+    if (n >= max) return -1;
     while (Cfg_IsBlank(*p)) ++p;
     int k = 0;
     while (*p && *p != u',') {
-      if (k >= 39 || n >= max) return -1;
+      if (k >= 39) return -1;
       parts[n][k++] = *p++;
     }
     while (k > 0 && Cfg_IsBlank(parts[n][k - 1])) --k;

@@ -824,6 +824,9 @@ TEST_F(CfgTest, DefaultsAndRefusedValuesOfTheOwnersKeys) {
       {"Fenster1=1,2,300,200,N,1,Q", "Fenster1"},
       {"Fenster3=1,2,0,200,N,1,M", "Fenster3"},
       {"FensterU=E,x,3", "FensterU"},
+      // An empty part past the room the parts have: refused, not written.
+      {"Fenster1=1,2,300,200,N,1,M,", "Fenster1"},
+      {"Fenster1=1,2,300,200,N,1,M,,,", "Fenster1"},
       {"FontVarEN=Arial\nFontVarEW=1,2,3", "FontVarEW"},
   };
   for (const Case& c : cases) {
@@ -909,6 +912,7 @@ TEST_F(CfgTest, OlderSectionsAreConverted) {
                 !p.scrollBars;
        }},
       {"a view group out of its count", "[ORBA_381]\nW=0  5,6F2,10,20,300,200,K,1,G\n", 3, nullptr},
+      {"a view group with empty parts past its room", "[ORBA_381]\nW=0  5,6F1,10,20,300,200,K,1,G,,,\n", 3, nullptr},
       {"code pages of key Unicode", "[ORBA_383]\nUnicode=1252\n", 0,
        [] {
          int a, w;
