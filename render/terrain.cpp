@@ -448,29 +448,108 @@ static u32 GroundHash(u32 a, u32 b) {
   return h ^ (h >> 12);
 }
 
-// The hashed lattice points of one noise of period N x N (N a power of
-// two), hashed once: hashing them again for every pixel made the first
-// draw at zoom 4 take longer than the rest of the view's compose.
+// The pattern's arithmetic is single-precision floating point in every
+// build, so every build makes the same pattern: the 32-bit build would
+// otherwise keep x87 excess precision in some intermediate values and round
+// a few pixels to another step.
+#if defined(__i386__) && defined(__GNUC__) && !defined(__clang__)
+#define GROUND_FLOAT __attribute__((target("sse2,fpmath=sse")))
+#else
+#define GROUND_FLOAT
+#endif
+
+// The lattice values of one noise of period N x N (N a power of two), -1..1,
+// worked out once: hashing and scaling them again for every pixel made the
+// first draw at zoom 4 take longer than the rest of the view's compose.
 template <int N>
 struct GroundLattice {
-  u16 at[N][N];
-  explicit GroundLattice(u32 salt) {
+  float at[N][N];
+  GROUND_FLOAT explicit GroundLattice(u32 salt) {
     for (int a = 0; a < N; ++a)
-      for (int b = 0; b < N; ++b) at[a][b] = u16(GroundHash(u32(a) + salt, u32(b)) & 1023);
+      for (int b = 0; b < N; ++b) at[a][b] = float(GroundHash(u32(a) + salt, u32(b)) & 1023) / 511.5f - 1.0f;
   }
 };
 
-// Value noise of period N x N lattice points over the tile: -1..1; u and v
-// are never negative.
+// A place along one axis of a noise of period N (never negative): the
+// lattice lines on either side and the smoothed fraction between them.
+struct GroundAxis {
+  int lo, hi;
+  float s;
+};
+
 template <int N>
-static float GroundNoise(float u, float v, const GroundLattice<N>& lattice) {
-  const int i = int(u), j = int(v);
-  const float fu = u - float(i), fv = v - float(j);
-  const float su = fu * fu * (3 - 2 * fu), sv = fv * fv * (3 - 2 * fv);
-  auto at = [&](int a, int b) { return float(lattice.at[a & (N - 1)][b & (N - 1)]) / 511.5f - 1.0f; };
-  const float top = at(i, j) + (at(i + 1, j) - at(i, j)) * su;
-  const float bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * su;
-  return top + (bottom - top) * sv;
+GROUND_FLOAT static inline GroundAxis GroundAxisAt(float w) {
+  const int i = int(w);
+  const float f = w - float(i);
+  return {i & (N - 1), (i + 1) & (N - 1), f * f * (3 - 2 * f)};
+}
+
+// The noise along u on lattice line j of v.
+template <int N>
+GROUND_FLOAT static inline float GroundAcross(const GroundLattice<N>& l, const GroundAxis& u, int j) {
+  return l.at[u.lo][j] + (l.at[u.hi][j] - l.at[u.lo][j]) * u.s;
+}
+
+// Makes the pattern of cell (cx, cy) of a zoom's tile. Value noise of two
+// periods: the values along u on the lattice lines above and below a row
+// are the same for every row between those lines, so they are worked out
+// per column when a row reaches new lines; a pixel only blends them.
+GROUND_FLOAT static void MakeGroundCell(i8* t, int zoom, int cx, int cy) {
+  // Ground units of zoom 1: patches on a lattice of 2 cells, a mottle on one
+  // of a quarter cell; the grain is the zoom's own pixel.
+  static const GroundLattice<GROUND_TILE / 2> patches(0x51u);
+  static const GroundLattice<GROUND_TILE * 4> mottle(0xA3u);
+  enum { MOST = 32 * 4 };
+  const int cw = 32 * zoom, ch = 16 * zoom, W = GROUND_TILE * cw;
+  GroundAxis pu[MOST], mu[MOST];
+  for (int c = 0; c < cw; ++c) {
+    const float u = (float(cx * cw + c) + 0.5f) / float(zoom);
+    pu[c] = GroundAxisAt<GROUND_TILE / 2>(u / 64);
+    mu[c] = GroundAxisAt<GROUND_TILE * 4>(u / 8);
+  }
+  // An ordered dither between the steps, so a patch fades out rather than
+  // ending in a contour line.
+  static const u8 kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  float dither[4][4];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) dither[r][c] = (float(kBayer[r][c]) + 0.5f) / 16.0f;
+  float pTop[MOST], pBottom[MOST], mTop[MOST], mBottom[MOST];
+  int pLine = -1, mLine = -1;
+  for (int Y = cy * ch; Y < (cy + 1) * ch; ++Y) {
+    const float v = (float(Y) + 0.5f) / float(zoom);
+    const GroundAxis pv = GroundAxisAt<GROUND_TILE / 2>(v / 32), mv = GroundAxisAt<GROUND_TILE * 4>(v / 4);
+    if (pv.lo != pLine) {
+      for (int c = 0; c < cw; ++c) {
+        pTop[c] = GroundAcross(patches, pu[c], pv.lo);
+        pBottom[c] = GroundAcross(patches, pu[c], pv.hi);
+      }
+      pLine = pv.lo;
+    }
+    if (mv.lo != mLine) {
+      for (int c = 0; c < cw; ++c) {
+        mTop[c] = GroundAcross(mottle, mu[c], mv.lo);
+        mBottom[c] = GroundAcross(mottle, mu[c], mv.hi);
+      }
+      mLine = mv.lo;
+    }
+    i8* out = t + Y * W + cx * cw;
+    const float* d = dither[Y & 3];
+    for (int c = 0; c < cw; ++c) {
+      const int X = cx * cw + c;
+      const float p = pTop[c] + (pBottom[c] - pTop[c]) * pv.s, m = mTop[c] + (mBottom[c] - mTop[c]) * mv.s;
+      const float n = 0.7f * p + 0.3f * m;
+      // The step below n * 3.2 + d: truncation rounds a negative value up.
+      const float x = n * 3.2f + d[X & 3];
+      int step = int(x);
+      if (float(step) > x) step -= 1;
+      const u32 g = GroundHash(u32(X) + 0x1234u, u32(Y)) & 31;
+      if (g == 0) step += 1;
+      else if (g == 1) step -= 1;
+      if (step > GROUND_STEPS) step = GROUND_STEPS;
+      if (step < -GROUND_STEPS) step = -GROUND_STEPS;
+      out[c] = i8(step);
+    }
+  }
 }
 
 // The tile of a zoom with the pattern of the cell of its pixel (px, py)
@@ -478,31 +557,11 @@ static float GroundNoise(float u, float v, const GroundLattice<N>& lattice) {
 static i8* GroundTile(int zoom, int px, int py) {
   const int zi = zoom == 4 ? 2 : zoom == 2 ? 1 : 0;
   i8* t = zi == 2 ? &g_groundTile4[0][0] : zi == 1 ? &g_groundTile2[0][0] : &g_groundTile1[0][0];
-  const int cw = 32 * zoom, ch = 16 * zoom, W = GROUND_TILE * cw;
+  const int cw = 32 * zoom, ch = 16 * zoom;
   const int cx = px / cw, cy = py / ch;
   if (px < 0 || py < 0 || cx >= GROUND_TILE || cy >= GROUND_TILE) return t;
   u8& made = g_groundMade[zi][cy * GROUND_TILE + cx];
-  if (made) return t;
-  static const GroundLattice<GROUND_TILE / 2> patches(0x51u);
-  static const GroundLattice<GROUND_TILE * 4> mottle(0xA3u);
-  for (int Y = cy * ch; Y < (cy + 1) * ch; ++Y)
-    for (int X = cx * cw; X < (cx + 1) * cw; ++X) {
-      // Ground units of zoom 1: patches on a lattice of 2 cells, a mottle
-      // on one of a quarter cell; the grain is the zoom's own pixel.
-      const float u = (float(X) + 0.5f) / float(zoom), v = (float(Y) + 0.5f) / float(zoom);
-      const float n = 0.7f * GroundNoise(u / 64, v / 32, patches) + 0.3f * GroundNoise(u / 8, v / 4, mottle);
-      // An ordered dither between the steps, so a patch fades out rather
-      // than ending in a contour line.
-      static const u8 kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-      const float d = (float(kBayer[Y & 3][X & 3]) + 0.5f) / 16.0f;
-      int step = int(std::floor(n * 3.2f + d));
-      const u32 g = GroundHash(u32(X) + 0x1234u, u32(Y)) & 31;
-      if (g == 0) step += 1;
-      else if (g == 1) step -= 1;
-      if (step > GROUND_STEPS) step = GROUND_STEPS;
-      if (step < -GROUND_STEPS) step = -GROUND_STEPS;
-      t[Y * W + X] = i8(step);
-    }
+  if (!made) MakeGroundCell(t, zoom, cx, cy);
   made = 1;
   return t;
 }

@@ -543,3 +543,23 @@ TEST_F(TerrainCells, PlainGroundPatternIsOneWorldPatternCellByCell) {
       }
   }
 }
+
+// The pattern's pixels themselves, every cell at every zoom, against the
+// pattern as first made: a faster way of making it must make the same
+// pattern to the last pixel, in every build.
+TEST_F(TerrainCells, PlainGroundPatternKeepsItsPixels) {
+  const struct {
+    int zoom;
+    u32 hash;  // an FNV-1a style hash of the cells' pixels, top row first, cell by cell
+  } kCases[] = {{1, 1054768704u}, {2, 1806532598u}, {4, 802373694u}};
+  for (const auto& k : kCases) {
+    u32 h = 2166136261u;
+    for (i32 y = 0; y < 8; ++y)
+      for (i32 x = 0; x < 8; ++x) {
+        Spr_FillGround(0x406080, k.zoom, y, x);
+        for (int r = 0; r < 16 * k.zoom; ++r)
+          for (int c = 0; c < 32 * k.zoom; ++c) h = (h ^ Px(k.zoom, c, r)) * 16777619u;
+      }
+    EXPECT_EQ(k.hash, h) << "zoom " << k.zoom;
+  }
+}
