@@ -84,7 +84,10 @@ struct AppTimer {
 };
 enum { TIMER_TICK, TIMER_ANIMATION, TIMER_BLINK, TIMER_AUTOSAVE, TIMERS };
 // The frame's one window timer: the work that waits for the first paints.
-enum { APP_LATE_START_TIMER = 1 };
+// Its message comes only when no window waits for its paint, and not before
+// the program has waited for input once after the first view opened: under
+// Wine a frame the paint thread drew reaches the screen only then.
+enum { APP_LATE_START_TIMER = 1, APP_LATE_START_MS = 250 };
 static AppTimer g_timers[TIMERS] = {{20, 0, 0, 0}, {50, 0, 0, 0}, {100, 0, 0, 0}, {1000, 0, 0, 0}};
 // Set when the timers stop: each thread waits its period on it rather than
 // sleeping, so that stopping never waits out a period (a whole second for
@@ -349,9 +352,6 @@ static int App_InitInstance(void* instance) {
   g_simSemaphore = Os_CreateSemaphore(0, 1);
   if (!g_simSemaphore) return 0;
   App_ResetPacing();
-  // The common controls serve only the panel's tooltips: they come once the
-  // first views are painted (App_LateStart).
-  Os_SetTimer(frame, APP_LATE_START_TIMER, USER_TIMER_MINIMUM, nullptr);
   Stime_StartStep("frame and timers");
 
   g_switches = App_ParseCommandLine(Os_GetCommandLine(), g_programPath, g_layoutFile, g_settingsPath, &g_firstScale,
@@ -411,6 +411,9 @@ static int App_InitInstance(void* instance) {
       g_firstLevel = m.level;
     }
   }
+  // The common controls serve only the panel's tooltips: they come after
+  // the first view's first frame (App_LateStart).
+  Os_SetTimer(Frame(), APP_LATE_START_TIMER, APP_LATE_START_MS, nullptr);
   g_appRunning = 1;
   // Only the closing of a title window starts the simulation: a start
   // without one (Q, or a title picture that could not be read) leaves it
@@ -483,10 +486,10 @@ static void App_Shutdown(void) {
 
 // ---------------------------------------------------------------- frame window
 // Loading the common controls and making the tooltip window took 40-60 ms
-// under Wine before anything was painted. A timer message comes only when
-// no window waits for its paint, and no tooltip can show before the panel
-// has been painted and the mouse rested on it, so they wait for the first
-// one; dialogs and message boxes use no common control.
+// under Wine before anything was painted. No tooltip can show before the
+// panel has been painted and the mouse rested on it for half a second, so
+// they wait for the first view's first frame; dialogs and message boxes use
+// no common control.
 static void App_LateStart(HWND frame) {
   Os_KillTimer(frame, APP_LATE_START_TIMER);
   if (g_appTooltip) return;
