@@ -29,7 +29,7 @@ HWND Owner(void) {
 
 // The help control and the libraries it pulls in took 7-20 ms of the start
 // under Wine: its initialise command is given before its first use instead.
-// Until then no help window can be open, and nothing is to be closed.
+// Before that use no help window can be open, and nothing is to be closed.
 static int s_started;
 
 static void Help_Start(void) {
