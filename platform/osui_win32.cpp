@@ -96,11 +96,6 @@ int Os_MessageBox(HWND owner, const wch* text, const wch* caption, UINT style) {
 
 BOOL Os_MessageBeep(UINT type) { return MessageBeep(type); }
 
-void Os_InitCommonControls(void) {
-  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&icc);
-}
-
 // ---------------------------------------------------------------- libraries
 FARPROC Os_LibraryEntry(const wchar_t* library, const char* name) {
   HMODULE module = LoadLibraryW(library);
@@ -111,6 +106,15 @@ FARPROC Os_LibraryEntry(const wchar_t* library, const char* name) {
 template <class Fn>
 static Fn Entry(const wchar_t* library, const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(Os_LibraryEntry(library, name)));
+}
+
+// Loaded when first asked for rather than with the program: under Wine the
+// library's start took 20-25 ms of every start before the first window.
+void Os_InitCommonControls(void) {
+  static const auto init =
+      Entry<BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*)>(L"comctl32.dll", "InitCommonControlsEx");
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+  if (init) init(&icc);
 }
 
 // The common dialogs' library pulls the shell and the printing libraries in:

@@ -83,6 +83,11 @@ struct AppTimer {
   volatile LONG suspended;  // 1 while drawing is suspended (animation and blink only)
 };
 enum { TIMER_TICK, TIMER_ANIMATION, TIMER_BLINK, TIMER_AUTOSAVE, TIMERS };
+// The frame's one window timer: the work that waits for the first paints.
+// Its message comes only when no window waits for its paint, and not before
+// the program has waited for input once after the first view opened: under
+// Wine a frame the paint thread drew reaches the screen only then.
+enum { APP_LATE_START_TIMER = 1, APP_LATE_START_MS = 250 };
 static AppTimer g_timers[TIMERS] = {{20, 0, 0, 0}, {50, 0, 0, 0}, {100, 0, 0, 0}, {1000, 0, 0, 0}};
 // Set when the timers stop: each thread waits its period on it rather than
 // sleeping, so that stopping never waits out a period (a whole second for
@@ -313,13 +318,10 @@ static i32 g_firstCellX = -1, g_firstCellY = -1, g_firstLevel = 0;
 
 static void App_OpenFirstView(void) {
   Os_ShowWindow(Frame(), SW_SHOW);
-  if (Vwin_Create(g_firstScale) != 0) return;
-  for (int v = 0; v < VWIN_SLOTS; ++v)
-    if (g_mapViews[v].window) {
-      if (g_firstCellX >= 0) Ewin_CentreOnCell(v, g_firstCellX, g_firstCellY, g_firstLevel);
-      Vwin_Activate(v);
-      break;
-    }
+  const int slot = Vwin_FirstFreeSlot();
+  const int made = g_firstCellX >= 0 ? Vwin_CreateOnCell(g_firstScale, g_firstCellX, g_firstCellY, g_firstLevel)
+                                     : Vwin_Create(g_firstScale);
+  if (made == 0) Vwin_Activate(slot);
 }
 
 static int App_InitInstance(void* instance) {
@@ -329,7 +331,6 @@ static int App_InitInstance(void* instance) {
   SecondInstanceFlag = g_mutex && Os_GetLastError() == ERROR_ALREADY_EXISTS;
   Vwin_ClearSlots();
   g_accel = Os_LoadAccelerators(IDA_FRAME);
-  Os_InitCommonControls();
   const int height = Os_GetSystemMetrics(SM_CYCAPTION) + 2 * Os_GetSystemMetrics(SM_CYFIXEDFRAME) + 80;
   HWND frame = Os_CreateWindowEx(0, ORBA_CLASS_FRAME, u"", 0xCA0000, CW_USEDEFAULT, CW_USEDEFAULT, 800, height, nullptr,
                                  nullptr, nullptr);
@@ -351,10 +352,7 @@ static int App_InitInstance(void* instance) {
   g_simSemaphore = Os_CreateSemaphore(0, 1);
   if (!g_simSemaphore) return 0;
   App_ResetPacing();
-  g_appTooltip = Os_CreateWindowEx(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, nullptr);
-  Cmd_RegisterPanelTooltips();
-  Stime_StartStep("frame, timers and tooltips");
+  Stime_StartStep("frame and timers");
 
   g_switches = App_ParseCommandLine(Os_GetCommandLine(), g_programPath, g_layoutFile, g_settingsPath, &g_firstScale,
                                     &g_titleNumber);
@@ -413,6 +411,9 @@ static int App_InitInstance(void* instance) {
       g_firstLevel = m.level;
     }
   }
+  // The common controls serve only the panel's tooltips: they come after
+  // the first view's first frame (App_LateStart).
+  Os_SetTimer(Frame(), APP_LATE_START_TIMER, APP_LATE_START_MS, nullptr);
   g_appRunning = 1;
   // Only the closing of a title window starts the simulation: a start
   // without one (Q, or a title picture that could not be read) leaves it
@@ -484,6 +485,21 @@ static void App_Shutdown(void) {
 }
 
 // ---------------------------------------------------------------- frame window
+// Loading the common controls and making the tooltip window took 40-60 ms
+// under Wine before anything was painted. No tooltip can show before the
+// panel has been painted and the mouse rested on it for half a second, so
+// they wait for the first view's first frame; dialogs and message boxes use
+// no common control.
+static void App_LateStart(HWND frame) {
+  Os_KillTimer(frame, APP_LATE_START_TIMER);
+  if (g_appTooltip) return;
+  Os_InitCommonControls();
+  g_appTooltip = Os_CreateWindowEx(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, nullptr);
+  Cmd_RegisterPanelTooltips();
+  Stime_StartStep("late start: common controls and tooltips");
+}
+
 static LRESULT App_OnFrameClose(HWND w) {
   // Unsaved changes are saved, dropped or keep the program open, as the
   // user answers.
@@ -662,6 +678,9 @@ LRESULT CALLBACK StatusWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEMOVE: Cur_OnSetCursor(w, 0); return 0;
     case WM_APP_HOOKKEY: return App_OnHookKey(wp, lp);
     case WM_APP_TICK: App_OnTick(); return 0;
+    case WM_TIMER:
+      if (wp == APP_LATE_START_TIMER) App_LateStart(w);
+      return 0;
     case WM_APP_SOUND: return App_OnSoundRequest(wp, lp);
     case MM_MCINOTIFY: Snd_OnPlayEnd(u32(lp)); return 0;
   }

@@ -27,11 +27,28 @@ HWND Owner(void) {
 
 }  // namespace
 
-void Help_PlatformInit(void) { Os_HtmlHelp(nullptr, nullptr, HH_INITIALIZE, reinterpret_cast<DWORD_PTR>(&s_cookie)); }
+// The help control and the libraries it pulls in took 7-20 ms of the start
+// under Wine: its initialise command is given before its first use instead.
+// Before that use no help window can be open, and nothing is to be closed.
+static int s_started;
 
-void Help_PlatformExit(void) { Os_HtmlHelp(nullptr, nullptr, HH_UNINITIALIZE, s_cookie); }
+static void Help_Start(void) {
+  if (s_started) return;
+  s_started = 1;
+  Os_HtmlHelp(nullptr, nullptr, HH_INITIALIZE, reinterpret_cast<DWORD_PTR>(&s_cookie));
+}
+
+void Help_PlatformInit(void) { s_started = 0; }
+
+void Help_PlatformExit(void) {
+  if (s_started) Os_HtmlHelp(nullptr, nullptr, HH_UNINITIALIZE, s_cookie);
+  s_started = 0;
+  s_cookie = 0;
+}
 
 void* Help_PlatformShow(const wch* path, const wch* page) {
+  if (!path && !s_started) return nullptr;
+  Help_Start();
   if (!path) return Os_HtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
   if (!page) return Os_HtmlHelp(Owner(), path, HH_DISPLAY_INDEX, reinterpret_cast<DWORD_PTR>(u""));
   return Os_HtmlHelp(Owner(), path, HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(page));

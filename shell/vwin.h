@@ -207,6 +207,9 @@ int Vwin_PlatformFramePlace(i32* x, i32* y);
 // 0 done, 1 window not created, 2 no free slot, 3 buffers not allocated.
 // Natively no window can be made: 2 or 1.
 int Vwin_Create(int scale);
+// Vwin_Create, the new view centred on cell (x, y) of level as
+// Ewin_CentreOnCell does (Windows only).
+int Vwin_CreateOnCell(int scale, i32 x, i32 y, i32 level);
 // 0 closed, 1 no window, 2 slot out of 0..5.
 int Vwin_Close(int slot);
 // Closes a view as the user does (its close box, command 401): the last

@@ -251,7 +251,12 @@ static void Vwin_WorkArea(RECT* work, RECT* views) {
 
 static void Vwin_ArrangeFrame(int keepFrameTop, int showFrame, RECT* views);
 
-int Vwin_Create(int scale) {
+// The view is made hidden and placed before it is shown wherever showing
+// it keeps its size: its scroll bars are then drawn once, at their place,
+// by the window's first frame paint, rather than at 0 and again for every
+// placement (each drawing of a themed scroll bar took 5-20 ms under Wine).
+// cell, when given, is the cell the new view is centred on.
+static int Vwin_Open(int scale, const i32* cell) {
   const int slot = Vwin_FirstFreeSlot();
   if (slot < 0) return 2;
   // Asked before the new window takes the focus from the active view.
@@ -294,9 +299,12 @@ int Vwin_Create(int scale) {
   }
   s.history = static_cast<u32*>(Heap_Alloc(VWIN_HISTORY_WORDS * 4));
   s.historyCount[0] = s.historyCount[1] = 0;
+  // At the client size the window has when shown: buffers one pixel larger
+  // each way were made anew by the first size message, before anything was
+  // drawn into them.
   RECT client;
   Os_GetClientRect(window, &client);
-  if (!s.history || Vwin_ResizeBuffers(slot, client.right + 1, client.bottom + 1, 0) != 0) {
+  if (!s.history || Vwin_ResizeBuffers(slot, client.right, client.bottom, 0) != 0) {
     Os_DestroyWindow(window);
     return 3;
   }
@@ -304,13 +312,34 @@ int Vwin_Create(int scale) {
   Cmd_SetViewMenuTexts(slot);
   Menu_Check(Vwin_ZoomMenuId(m.mode, m.scale), slot, 1);
   if (!s.scrollBarsShown) Os_ShowScrollBar(window, SB_BOTH, FALSE);
+  const int arrangedAfter = slot == 0 && !remembered && !arrangeFirst;
+  const int placedFirst = shown != VWIN_SHOW_MAXIMISED && s.scrollBarsShown && !arrangedAfter;
+  if (placedFirst) {
+    // What the size message of the show does, then the placement, at the
+    // size the view is shown at.
+    Vwin_FitToClient(slot);
+    if (look) Ewin_CentreOnCell(slot, lookX, lookY, lookLevel);
+    if (cell) Ewin_CentreOnCell(slot, cell[0], cell[1], cell[2]);
+    Vwin_KeepCursorInView(slot);
+    Vwin_PlatformShowPosition(slot);
+  }
   Os_ShowWindow(window, shown == VWIN_SHOW_MAXIMISED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-  if (look) Ewin_CentreOnCell(slot, lookX, lookY, lookLevel);
-  Vwin_KeepCursorInView(slot);
-  Vwin_PlatformShowPosition(slot);
-  if (slot == 0 && !remembered && !arrangeFirst) Vwin_ArrangeWindows(0, 0);
+  if (!placedFirst) {
+    if (look) Ewin_CentreOnCell(slot, lookX, lookY, lookLevel);
+    Vwin_KeepCursorInView(slot);
+    Vwin_PlatformShowPosition(slot);
+  }
+  if (arrangedAfter) Vwin_ArrangeWindows(0, 0);
   if (Vwin_FirstFreeSlot() < 0) Menu_Enable(CMD_NEW_VIEW, -1, 1);
+  if (cell && !placedFirst) Ewin_CentreOnCell(slot, cell[0], cell[1], cell[2]);
   return 0;
+}
+
+int Vwin_Create(int scale) { return Vwin_Open(scale, nullptr); }
+
+int Vwin_CreateOnCell(int scale, i32 x, i32 y, i32 level) {
+  const i32 cell[3] = {x, y, level};
+  return Vwin_Open(scale, cell);
 }
 
 int Vwin_Close(int slot) {
