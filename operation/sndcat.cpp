@@ -6,6 +6,7 @@
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
+#include "platform/os.h"
 #include "platform/print.h"
 #include "platform/str.h"
 
@@ -314,10 +315,12 @@ static int Snd_SoundPath(const wch* name, wch path[OS_MAX_PATH + 8]) {
   return 1;
 }
 
-// Whether the file that playing the name opens is there.
+// Whether the file that playing the name opens is there: a readable file,
+// asked by its attributes (opening each file took most of the catalogue's
+// read under Wine).
 static int Snd_SoundFileExists(const wch* name) {
   wch path[OS_MAX_PATH + 8];
-  return Snd_SoundPath(name, path) && Fio_FileExists(path, FOLDER_FULLPATH);
+  return Snd_SoundPath(name, path) && Os_Access(path, OS_ACCESS_FILE | OS_ACCESS_READ) == 0;
 }
 
 // Result of a section: go on with the next one, or stop reading (the file

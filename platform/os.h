@@ -37,7 +37,9 @@ int Os_Rename(const wch* oldPath, const wch* newPath); // 0 ok, -1 (fails when t
 // Moves a completely written file over its target in one step, so that a
 // reader sees the old file or the new one, never a part. 0 ok, -1.
 int Os_ReplaceFile(const wch* newPath, const wch* targetPath);
-enum { OS_ACCESS_EXISTS = 0, OS_ACCESS_WRITE = 2, OS_ACCESS_READ = 4 };
+// OS_ACCESS_FILE: a file, not a folder. Asks only for the file's attributes:
+// under Wine that is far cheaper than opening it (no server round trip).
+enum { OS_ACCESS_EXISTS = 0, OS_ACCESS_WRITE = 2, OS_ACCESS_READ = 4, OS_ACCESS_FILE = 8 };
 int Os_Access(const wch* path, int mode);         // 0 ok, -1
 // Last-write time as the two DOS words; 0 ok, -1.
 int Os_GetFileTime(const wch* path, u16* dosDate, u16* dosTime);

@@ -197,7 +197,10 @@ int Os_Access(const wch* path, int mode) {
   int m = F_OK;
   if (mode & OS_ACCESS_WRITE) m |= W_OK;
   if (mode & OS_ACCESS_READ) m |= R_OK;
-  return access(PathToUtf8(path).c_str(), m) == 0 ? 0 : -1;
+  const std::string p = PathToUtf8(path);
+  struct stat st;
+  if ((mode & OS_ACCESS_FILE) && (stat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode))) return -1;
+  return access(p.c_str(), m) == 0 ? 0 : -1;
 }
 
 int Os_GetFileTime(const wch* path, u16* dosDate, u16* dosTime) {

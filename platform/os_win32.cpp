@@ -105,7 +105,13 @@ int Os_ReplaceFile(const wch* newPath, const wch* targetPath) {
   return MoveFileExW(W(newPath), W(targetPath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
 }
 
-int Os_Access(const wch* path, int mode) { return _waccess(W(path), mode & 6) == 0 ? 0 : -1; }
+int Os_Access(const wch* path, int mode) {
+  if (mode & OS_ACCESS_FILE) {
+    const DWORD a = GetFileAttributesW(W(path));
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return -1;
+  }
+  return _waccess(W(path), mode & 6) == 0 ? 0 : -1;
+}
 
 int Os_GetFileTime(const wch* path, u16* dosDate, u16* dosTime) {
   HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

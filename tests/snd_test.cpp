@@ -206,6 +206,8 @@ class SndCatalogueTest : public SndTest {
     ASSERT_EQ(0, Os_CreateFolder((folder + u"sound").c_str()));
     Test_WriteFile(folder + u"sound/x.wav", {1});
     Test_WriteFile(folder + u"sound/y.wav", {1});
+    // A folder with a sound file's name is no sound file.
+    ASSERT_EQ(0, Os_CreateFolder((folder + u"sound/folder.wav").c_str()));
   }
   void Write(const std::string& text, bool utf16) {
     std::vector<u8> bytes;
@@ -275,6 +277,8 @@ TEST_F(SndCatalogueTest, ErrorsAreReportedAndReadingGoesOn) {
        "an enclosing range, then a bad one ends the section"},
       {"nr=1,10ms,\"x.wav\"\r\nnr=0,0ms,\r\nEND\r\nTHN,8\r\n3-a\r\nEND\r\n", {3928}, "a range of an unlisted sound"},
       {"nr=1,10ms,\"x.wav\"\r\n", {3921}, "the file ends in the entries"},
+      {"nr=1,10ms,\"x.wav\",\"folder\"\r\nnr=2,10ms,\"x.wav\"\r\nnr=0,0ms,\r\nEND\r\nEND\r\n", {3926},
+       "a far file that is a folder"},
   };
   for (const Case& c : cases) {
     Write(c.text, true);
