@@ -6,6 +6,10 @@
 #include "render/cursor.h"
 #include "render/map.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 TEST(Cursor, NestedWaitsAndStates) {
@@ -181,5 +185,29 @@ TEST(Cursor, OwnCursorShapes) {
   EXPECT_EQ(1, Cur_DrawShape(0, a, b, &x, &y));
   EXPECT_EQ(1, Cur_DrawShape(12, a, b, &x, &y));
 }
+
+#ifdef _WIN32
+// The cursors are made when first shown: each index shows its own cursor
+// (the system's where the table shares one), the same handle every time,
+// and again after the table was freed and set up anew.
+TEST(Cursor, EachIndexShowsItsCursorWhenFirstShown) {
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(0, Cur_Init());
+    HCURSOR shown[CUR_TABLE];
+    for (int i = 0; i < CUR_TABLE; ++i) {
+      Cur_Show(i);
+      shown[i] = GetCursor();
+      ASSERT_NE(nullptr, shown[i]) << "index " << i;
+      Cur_Show(i);
+      EXPECT_EQ(shown[i], GetCursor()) << "index " << i << " keeps its cursor";
+    }
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), shown[CUR_IDX_ARROW]);
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(32648)), shown[CUR_IDX_NO]);
+    for (int i = 0; i < CUR_TABLE; ++i)
+      for (int j = i + 1; j < CUR_TABLE; ++j) EXPECT_NE(shown[i], shown[j]) << i << " and " << j;
+    Cur_Free();
+  }
+}
+#endif
 
 }  // namespace
