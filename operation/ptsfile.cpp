@@ -666,9 +666,14 @@ int Pts_PasteFromClip(i32* lineNo, i32 dx, i32 dy, i32 dz) {
     f.Option = u32(v[9]);
     u32* caps[6] = {&f.FacingCap1, &f.TrailingCap1, &f.FacingCap2, &f.TrailingCap2, &f.FacingCap3, &f.TrailingCap3};
     for (int i = 0; i < 6; ++i) *caps[i] = u32(v[10 + i]);
-    f.Id = Pts_NextFreeId();
     TurnoutController* c = nullptr;
     const int inGrid = f.X >= 0 && f.X < GRID_SIZE && f.Y >= 0 && f.Y < GRID_SIZE && f.Level >= -4 && f.Level <= 0;
+    // A later record for a cell and part the block filled already takes
+    // their place, as a cell written twice keeps its last code: two
+    // controllers for one entry would leave the choice to whichever the
+    // lookup met first, and a copy of them could not give the same back.
+    if (inGrid && f.Part <= PTS_PARTS) Pts_DeleteAt(f.X, f.Y, f.Level, i32(f.Part));
+    f.Id = Pts_NextFreeId();
     if (!inGrid || f.Part > PTS_PARTS || !f.Id || Pts_Create(&f, &c) != PTS_OK) {
       c = nullptr;
       if (inGrid) Grid_SetCell(f.X, f.Y, f.Level, CELL_EMPTY);

@@ -592,6 +592,44 @@ TEST_F(PtsClipTest, AControllerWithoutItsKindDataIsNotKept) {
   }
 }
 
+// A block that holds two records for one cell and part (a damaged copy or
+// another program's text) leaves one controller there, the later record's,
+// and what it leaves copies to a block that pastes back to the same.
+TEST_F(PtsClipTest, ALaterRecordForATakenCellTakesItsPlace) {
+  Make(1, PTS_KIND_CYCLIC, kThree);
+  const u32 counts[3] = {2, 1, 3}, none[3] = {0, 0, 0};
+  ASSERT_EQ(0, Pts_SetCyclic(1, 10, 0, counts, 0, none, none, 0));
+  Make(2, PTS_KIND_RANDOM, kThree);
+  const u32 weights[3] = {5, 6, 7};
+  ASSERT_EQ(0, Pts_SetWeights(2, 10, 0, weights, 0));
+  ASSERT_EQ(0, Pts_CopyToClip(1, 10, 0, 2, 10, 0));
+  ASSERT_EQ(6u, g_clip.size());  // WEI_A, two controllers with a kind line each, WEI_E
+  // The random controller's record moved onto the cyclic one's cell.
+  g_clip[3][0] = u'1';
+  Pts_FreeAll();
+  ASSERT_EQ(1, Grid_SetCell(1, 15, 0, kThree));
+  i32 lineNo = 0;
+  ASSERT_EQ(0, Pts_PasteFromClip(&lineNo, 0, 5, 0));
+  EXPECT_EQ(i32(g_clip.size()), lineNo);
+  const TurnoutController* c = Pts_Find(1, 15, 0, 0);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(u32(PTS_KIND_RANDOM), c->Kind);
+  u32 count = 0;
+  for (const TurnoutController* k = Pts_First(); k; k = k->Next) count += k->X == 1 && k->Y == 15;
+  EXPECT_EQ(1u, count);
+  // Copied and pasted again it copies the same.
+  auto copy = [] {
+    g_clip.clear();
+    EXPECT_EQ(0, Pts_CopyToClip(0, 0, 0, 10, 20, 0));
+    return g_clip;
+  };
+  const std::vector<wstr> first = copy();
+  Pts_FreeAll();
+  lineNo = 0;
+  ASSERT_EQ(0, Pts_PasteFromClip(&lineNo, 0, 0, 0));
+  EXPECT_EQ(first, copy());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- text listing

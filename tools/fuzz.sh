@@ -9,10 +9,11 @@
 # Targets: layout_fuzz section_fuzz graphics_fuzz language_fuzz rules_fuzz
 # settings_fuzz clip_fuzz skf_fuzz region_fuzz script_fuzz.
 # Each starts from the seeds the project's writers make
-# (build/fuzz/seeds/, one folder per target) and keeps what it finds in build/fuzz/corpus/
-# TARGET for the next run. A crash, leak or failed check stops the target;
-# its input is kept as build/fuzz/crashes/TARGET/crash-... and the script
-# ends with status 1. The last lines of each run are in build/fuzz/TARGET.log.
+# (build/fuzz/seeds/, one folder per target) and from the inputs earlier runs
+# failed on, kept in tests/fuzz/fixtures/ (one folder per target, named as the
+# seeds), and keeps what it finds in build/fuzz/corpus/TARGET for the next run.
+# A crash, leak or failed check stops the target; its input is kept as
+# build/fuzz/crashes/TARGET/crash-... and the script ends with status 1. The last lines of each run are in build/fuzz/TARGET.log.
 #
 # With ORBA_FUZZ_BUILD set to a folder already configured with ORBA_FUZZ=ON
 # (tools/test.sh gives its native build, whose tests share the objects), the
@@ -45,9 +46,11 @@ for t in "${targets[@]}"; do
   crashes="$build/crashes/$t"
   seeds="$build/seeds/${t%_fuzz}"
   mkdir -p "$corpus" "$crashes" "$seeds"
+  fixtures=()
+  [ -d "$root/tests/fuzz/fixtures/${t%_fuzz}" ] && fixtures=("$root/tests/fuzz/fixtures/${t%_fuzz}")
   echo "== $t for ${seconds}s"
   # The fuzzer's own limits: 2 GB, 10 s for one input, inputs up to 64 KB.
-  if ! "$build/$t" "$corpus" "$seeds" -dict="$root/tests/fuzz/orba.dict" \
+  if ! "$build/$t" "$corpus" "$seeds" "${fixtures[@]}" -dict="$root/tests/fuzz/orba.dict" \
        -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
        -artifact_prefix="$crashes/" -print_final_stats=1 >"$build/$t.log" 2>&1; then
     status=1
