@@ -208,6 +208,21 @@ static const LaySection kLaySections[] = {
     {"", 0, 0, Lay_ReadTrailer, Lay_WriteTrailer, 0, 0, 0},
 };
 
+i32 Lay_CountSections(void) {
+  i32 n = 0;
+  for (const LaySection& s : kLaySections) n += s.tag[0] != 0;
+  return n;
+}
+
+int Lay_GetSection(i32 n, LaySectionEntry* out) {
+  for (const LaySection& s : kLaySections) {
+    if (!s.tag[0] || n-- > 0) continue;
+    *out = LaySectionEntry{s.tag, s.fromVersion, s.read, s.write};
+    return 0;
+  }
+  return 1;
+}
+
 static int Lay_WriteSections(void) {
   for (const LaySection& s : kLaySections) {
     int r = s.write();

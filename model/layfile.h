@@ -134,6 +134,19 @@ void Lay_ReportLoadResult(int result);
 int Lay_WriteMa(void);
 int Lay_ReadMa(u16 version);
 
+// The named sections of the layout file in the file's order (the
+// protection code's slices and the trailer between them have no name), as
+// the loader reads and the save writes them: for checks that take every
+// section on its own. Lay_GetSection gives 1 past the last.
+struct LaySectionEntry {
+  const char* tag;
+  u16 fromVersion;  // older files lack the section
+  int (*read)(u16 version);
+  int (*write)(void);
+};
+i32 Lay_CountSections(void);
+int Lay_GetSection(i32 n, LaySectionEntry* out);
+
 // 1 when the path does not name an existing file or folder, else 0.
 int Lay_PathMissing(const wch* path);
 

@@ -12,6 +12,7 @@
 #include "operation/trnquery.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/tim.h"
 
 enum : u16 { SIG_TAG_OLD = 0x4953 };
 // Bounds of what a file may announce: a rule or pair list longer than the
@@ -179,8 +180,15 @@ static void Sig_DropElement(SignalElement* e) {
   e->Rules = e->Pairs = nullptr;
 }
 
+// 1 when a read schedule may be handed to the schedule readers: they walk
+// it by its end marks alone, so a group cut short before the final 0 would
+// lead them past the block.
+static int Sig_ScheduleWhole(const SignalSchedule* s) {
+  return s->Bytes[s->ByteCount - 1] == 0 && Tim_ScheduleCheck(s->Bytes, i32(s->ByteCount)) > 0;
+}
+
 // The schedule block of n bytes, read from the stream; 3 for a schedule
-// without its end (readers walk it to its zero).
+// without its end or malformed.
 static int Sig_ReadSchedule(SignalInstallation* a, u32 kind, u32 n, u32 duration) {
   if (n == 0 || n > SIG_SCHEDULE_MAX) return 3;
   SignalSchedule* s = static_cast<SignalSchedule*>(Heap_Alloc(u32(sizeof(SignalSchedule)) + n));
@@ -191,7 +199,7 @@ static int Sig_ReadSchedule(SignalInstallation* a, u32 kind, u32 n, u32 duration
   s->Next = 0;
   a->Schedule = s;
   if (Fio_ReadBlock(s->Bytes, n) != n) return 1;
-  return s->Bytes[n - 1] == 0 ? 0 : 3;
+  return Sig_ScheduleWhole(s) ? 0 : 3;
 }
 
 // The element's type from its cell (the grid section is read first); an
@@ -668,7 +676,7 @@ static int Sig_ReadOldScheduleBytes(SignalInstallation* a, const SigOldSchedule&
     s->Bytes[stored] = 0;
   }
   s->ByteCount = h.n;
-  if (s->Bytes[h.n - 1] != 0) {
+  if (!Sig_ScheduleWhole(s)) {
     Heap_Free(s);
     return 3;
   }

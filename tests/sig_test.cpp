@@ -4,6 +4,7 @@
 // and the after-load pass, and the renderer's state queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -820,6 +821,44 @@ TEST_F(SigTest, SectionReaderBoundsWhatFilesAnnounce) {
     }
     Test_Put32(b, which == 0 ? 0x7FFFFFFF : 0);
     EXPECT_EQ(3, Test_LoadSection(b, Sig_LoadSection, 0x3850)) << which;
+  }
+}
+
+// A schedule whose last byte is 0 but whose group never ends would lead the
+// schedule readers (which walk it by its end marks) past its block: the
+// section is refused, in today's form and in the oldest one.
+TEST_F(SigTest, ASchedulesGroupCutShortRefusesTheSection) {
+  const u8 good[] = {3, 6, 30, 254, 255, 0};
+  const u8 cut[] = {3, 6, 30, 30, 30, 0};
+  SignalInstallationData d = {};
+  d.Limit = 1, d.Maximum = 2, d.Kind = 1, d.Duration = 60;
+  d.Schedule = good, d.ScheduleBytes = sizeof good;
+  std::memcpy(d.Name, u"Yard", 10);
+  ASSERT_EQ(0, Sig_SetInstallation(Sig_CreateInstallation(0), &d));
+  const Bytes saved = Test_SaveSection(Sig_SaveSection);
+  auto at = std::search(saved.begin(), saved.end(), std::begin(good), std::end(good));
+  ASSERT_NE(saved.end(), at);
+  Bytes today = saved;
+  std::copy(std::begin(cut), std::end(cut), today.begin() + (at - saved.begin()));
+  ASSERT_EQ(0, Test_LoadSection(saved, Sig_LoadSection, 0x3850));
+  EXPECT_EQ(3, Test_LoadSection(today, Sig_LoadSection, 0x3850));
+
+  // Version 14000 (as in the test below): the stored bytes and a final 0.
+  Bytes old;
+  Test_Put16(old, 0x4953);
+  Test_Put16(old, 0);
+  Test_Put16(old, 1);
+  Test_Put16(old, 7);
+  for (u8 c : {0, 0, 0, 0, 0, 1, 0, 3, 2}) old.push_back(c);
+  Test_Put16(old, 0);
+  old.push_back(1);
+  Test_Put16(old, 5);
+  Test_Put16(old, 2);
+  Test_Put16(old, 0);
+  for (const u8* bytes : {good, cut}) {
+    Bytes b = old;
+    for (int i = 0; i < 5; ++i) b.push_back(bytes[i]);
+    EXPECT_EQ(bytes == good ? 0 : 3, Test_LoadSection(b, Sig_LoadSection, 14000)) << (bytes == good ? "good" : "cut");
   }
 }
 

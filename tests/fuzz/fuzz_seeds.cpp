@@ -162,21 +162,31 @@ void Layouts(void) {
   Fuzz_BuildLayout();
   Seed("layout", "start.nt3", Fuzz_SaveLayout(u"seed.nt3"));
 
-  // Each section of the start example at today's version.
-  struct Section {
-    const char* name;
-    int (*write)(void);
-  } sections[] = {{"genl", Genl_SaveSection}, {"netz", Grid_SaveSection}, {"zugd", TrnList_SaveSection},
-                  {"depo", Dep_SaveSection},  {"hstp", Hst_SaveSection},  {"lind", Lin_SaveSection},
-                  {"zg", Bgp_SaveSection},    {"ma", Lay_WriteMa}};
+  // Each section of the start example at today's version, picked by its
+  // place in the loader's list as the section target picks it.
   const u16 v = LAY_VERSION - LAY_VERSION_OLDEST;
-  for (u8 i = 0; i < 8; ++i)
-    Seed("section", sections[i].name, With({i, u8(v), u8(v >> 8)}, Fuzz_Written(sections[i].write)));
+  auto section = [&](const char* tag, const char* suffix) {
+    LaySectionEntry s;
+    for (i32 n = 0; Lay_GetSection(n, &s) == 0; ++n) {
+      if (strcmp(s.tag, tag) != 0) continue;
+      std::string name = tag;
+      for (char& c : name) c = char(c - 'A' + 'a');
+      Seed("section", name + suffix, With({u8(n), u8(v), u8(v >> 8)}, Fuzz_Written(s.write)));
+    }
+  };
+  LaySectionEntry s;
+  for (i32 n = 0; Lay_GetSection(n, &s) == 0; ++n) section(s.tag, "");
+  // Turnout controllers and signals of every kind, on the cells the section
+  // target reads them onto.
+  Fuzz_ClipCells();
+  Fuzz_ClipRecords();
+  section("WEIN", "_kinds");
+  section("SIGS", "_kinds");
   // Sound points: one plain, one with a line list.
   const u32 list[] = {1, 0, 0};
   Snd_CreatePoint(3, 4, 0, 0, nullptr, 2, 0x0F, SND_F_HORN | SND_F_HORN_COUNTDOWN);
   Snd_CreatePoint(5, 6, -1, 3, list, 1, 0xF0, SND_F_RUN_REPEAT | SND_F_LINES_NOT);
-  Seed("section", "sndp", With({8, u8(v), u8(v >> 8)}, Fuzz_Written(Snd_SaveSection)));
+  section("SNDP", "_points");
   Snd_ClearPoints();
 }
 

@@ -1,43 +1,33 @@
-// Each section reader of the layout file on its own, at every file version
-// the readers know. The first byte picks the section, the next two the
-// version; the rest is the section. A section read well is saved, and what
-// was saved reads again (at today's version) and saves as the same bytes
-// (after two rounds: stops come back in reverse order from each load).
-#include "model/dep.h"
-#include "model/genl.h"
+// Each named section of the layout file on its own, taken from the loader's
+// own list of sections, at every file version the readers know (a section
+// the version lacks is not read). The first byte picks the section, the next
+// two the version; the rest is the section. A section read well is saved,
+// and what was saved reads again (at today's version) and saves as the same
+// bytes (after two rounds: stops come back in reverse order from each load).
+// Every section but the grid is read onto the cells the clipboard blocks use
+// (signal shapes and turnout pieces), so that the records bound to a piece
+// are kept.
 #include "model/grid.h"
-#include "model/hst.h"
 #include "model/layfile.h"
-#include "model/line.h"
-#include "model/tp.h"
-#include "operation/snd.h"
-#include "operation/trnfile.h"
-#include "operation/trnlist.h"
-#include "render/bgp.h"
+#include "model/layver.h"
 #include "tests/fuzz/fuzz_util.h"
 
 namespace {
-struct Section {
-  int (*read)(u16 version);
-  int (*write)(void);
-};
-const Section kSections[] = {
-    {Genl_LoadSection, Genl_SaveSection}, {Grid_LoadSection, Grid_SaveSection},
-    {TrnList_ReadSection, TrnList_SaveSection}, {Dep_LoadSection, Dep_SaveSection},
-    {Hst_LoadSection, Hst_SaveSection}, {Lin_LoadSection, Lin_SaveSection},
-    {Bgp_LoadSection, Bgp_SaveSection}, {Lay_ReadMa, Lay_WriteMa},
-    {Tp_LoadSection, Tp_SaveSection},
-    {Snd_LoadSection, Snd_SaveSection},
-};
-const size_t kCount = sizeof kSections / sizeof kSections[0];
+// The layout emptied as the loader empties it before it reads.
+void Clear(const LaySectionEntry& s) {
+  Lay_ClearLayout();
+  if (s.read != Grid_LoadSection) Fuzz_ClipCells();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   Fuzz_Init();
   if (size < 3) return 0;
-  const Section& s = kSections[data[0] % kCount];
+  LaySectionEntry s;
+  FUZZ_CHECK(Lay_GetSection(data[0] % Lay_CountSections(), &s) == 0, data[0]);
   const u16 version = Fuzz_Version(data + 1);
-  Fuzz_ClearLayout();
+  if (version < s.fromVersion) return 0;
+  Clear(s);
   LayoutFileVersion = version;
   if (Fuzz_LoadSection(data + 3, size - 3, s.read, version) != 0) return 0;
   LayoutFileVersion = LAY_VERSION;
@@ -48,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   // it back.
   FuzzBytes saved = first;
   for (int round = 0; round < 2; ++round) {
-    Fuzz_ClearLayout();
+    Clear(s);
     const int r = Fuzz_LoadSection(saved.data(), saved.size(), s.read, LAY_VERSION);
     FUZZ_CHECK(r == 0, r);
     saved = Fuzz_Written(s.write);
