@@ -6,13 +6,26 @@
 // bytes (after two rounds: stops come back in reverse order from each load).
 // Every section but the grid is read onto the cells the clipboard blocks use
 // (signal shapes and turnout pieces), so that the records bound to a piece
-// are kept.
+// are kept. ORBA_FUZZ_SECTION=TAG makes every input one of that section,
+// for a run spent on it alone.
+#include <cstdlib>
+#include <cstring>
+
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "tests/fuzz/fuzz_util.h"
 
 namespace {
+// The section ORBA_FUZZ_SECTION names, else -1.
+i32 OnlySection(void) {
+  const char* tag = getenv("ORBA_FUZZ_SECTION");
+  LaySectionEntry s;
+  for (i32 n = 0; tag && Lay_GetSection(n, &s) == 0; ++n)
+    if (strcmp(s.tag, tag) == 0) return n;
+  return -1;
+}
+
 // The layout emptied as the loader empties it before it reads.
 void Clear(const LaySectionEntry& s) {
   Lay_ClearLayout();
@@ -23,8 +36,9 @@ void Clear(const LaySectionEntry& s) {
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   Fuzz_Init();
   if (size < 3) return 0;
+  static const i32 only = OnlySection();
   LaySectionEntry s;
-  FUZZ_CHECK(Lay_GetSection(data[0] % Lay_CountSections(), &s) == 0, data[0]);
+  FUZZ_CHECK(Lay_GetSection(only >= 0 ? only : data[0] % Lay_CountSections(), &s) == 0, data[0]);
   const u16 version = Fuzz_Version(data + 1);
   if (version < s.fromVersion) return 0;
   Clear(s);
