@@ -18,6 +18,9 @@
 
 enum : u32 { DEP_TAG = 0x4F504544 };  // "DEPO"
 enum : u16 { DEP_TAG_OLD = 0x4642 };
+// The oldest section form: names of 8 bytes, at most 250 entries in files
+// before the thousandths, and a waiting time of 400 s standing for none.
+enum { DEP_OLD_NAME_BYTES = 8, DEP_OLD_MAX_ENTRIES = 250, DEP_OLD_NO_WAIT = 400 };
 
 static DepotRec* s_first;
 static u32 s_count;
@@ -902,24 +905,85 @@ static int Dep_ReadList(u32* count, u32* words, u32 max) {
   return 0;
 }
 
+// An 8-character name of the oldest form: 8-bit, blank-padded. Characters
+// today's names refuse (blanks inside included, which would end the name
+// and join depots that were apart) become "_".
+static int Dep_ReadOldName(wch* out) {
+  char bytes[DEP_OLD_NAME_BYTES + 1];
+  if (Fio_ReadBlock(bytes, DEP_OLD_NAME_BYTES) != DEP_OLD_NAME_BYTES) return 1;
+  bytes[DEP_OLD_NAME_BYTES] = 0;
+  wch wide[DEP_OLD_NAME_BYTES + 1];
+  if (Lng_AnsiToWide(bytes, wide, DEP_OLD_NAME_BYTES + 1) < 1) wide[0] = 0;
+  const wch* s = Dep_SkipBlanks(wide);
+  i32 n = Str_Len(s);
+  while (n > 0 && s[n - 1] <= 32) --n;
+  for (i32 i = 0; i < n; ++i) {
+    wch c = s[i];
+    wch one[2] = {c, 0};
+    if (Dep_NameEnd(c) || Dep_CheckName(one, 0) != 0) c = u'_';
+    out[i] = c;
+  }
+  if (n == 0) out[n++] = u'_';
+  out[n] = 0;
+  return 0;
+}
+
+// The oldest form (before the wide one): two-letter tag, u16 count, one
+// entry per place with an 8-bit depot name and no place number. Entries of
+// one name form a depot whose places are numbered 1, 2, ... in file order;
+// every depot then gets a short name made from its long one.
+static int Dep_LoadOldSection(u16 version) {
+  int r;
+  u16 tag, n;
+  if ((r = Fio_ReadU16(&tag))) return r;
+  if (tag != DEP_TAG_OLD) return 3;
+  if (version < LAYVER_MARK99) {
+    u16 mark;
+    if ((r = Fio_ReadU16(&mark))) return r;
+    if (mark != 99) return 3;
+  }
+  if ((r = Fio_ReadU16(&n))) return r;
+  if (version < LAYVER_THOUSANDTHS && n > DEP_OLD_MAX_ENTRIES) return 3;
+  for (u32 k = 0; k < n; ++k) {
+    DepotPlace p = {};
+    wch name[DEP_OLD_NAME_BYTES + 1];
+    if ((r = Grid_ReadPos(&p.X, &p.Y, &p.Level, version))) return r;
+    if ((r = Dep_ReadOldName(name))) return r;
+    if (version >= LAYVER_COMPANIONS) {
+      u16 element, wait;
+      if ((r = Fio_ReadU16(&element)) || (r = Fio_ReadU16(&wait))) return r;
+      if (element) {
+        p.CondCount = p.ListACount = p.ListBCount = 1;
+        p.Cond[0] = element;
+        p.ListA[0] = i32(element);
+        p.ListB[0] = -i32(element);
+      }
+      if (wait != DEP_OLD_NO_WAIT) p.WaitMs = u32(wait) * 1000;
+    }
+    // By the long name alone: the short names made so far are no names of
+    // the file.
+    const DepotRec* d = s_first;
+    while (d && !Dep_NameEquals(d->Name, name)) d = d->Next;
+    const u32 depot = d ? d->Number : Dep_FirstFreeNumber();
+    if (depot == 0) return 3;
+    p.Number = d ? d->PlaceCount + 1 : 1;
+    // A place past the 99th of its depot has no number to take.
+    if (p.Number > DEP_MAX_PLACES) return 3;
+    const int ins = Dep_InsertPlace(depot, name, nullptr, &p);
+    if (ins == 4 || ins == 3) return 4;
+    if (ins) return 3;
+  }
+  // Short names made while the depots came in could clash with a long name
+  // read after them: all are made again over the whole list.
+  for (DepotRec* d = s_first; d; d = d->Next) d->Short[0] = 0;
+  for (DepotRec* d = s_first; d; d = d->Next) Dep_MakeShortName(d->Name, d->Short);
+  return 0;
+}
+
 int Dep_LoadSection(u16 version) {
   int r;
   Dep_Clear();
-  if (version < LAYVER_WIDE) {
-    // The oldest form (two-letter tag, 8-bit names, one entry per place)
-    // carries no place numbers this reader could map: only an empty section
-    // is taken, any entry refuses the section.
-    u16 tag, n;
-    if ((r = Fio_ReadU16(&tag))) return r;
-    if (tag != DEP_TAG_OLD) return 3;
-    if (version < LAYVER_MARK99) {
-      u16 mark;
-      if ((r = Fio_ReadU16(&mark))) return r;
-      if (mark != 99) return 3;
-    }
-    if ((r = Fio_ReadU16(&n))) return r;
-    return n == 0 ? 0 : 3;
-  }
+  if (version < LAYVER_WIDE) return Dep_LoadOldSection(version);
   u32 tag, count;
   if ((r = Fio_ReadU32(&tag))) return r;
   if (tag != DEP_TAG) return 3;

@@ -5,6 +5,7 @@
 #include "model/layver.h"
 #include "platform/fio.h"
 #include "platform/lng.h"
+#include "platform/os.h"
 #include "platform/str.h"
 #include "platform/tim.h"
 
@@ -185,10 +186,9 @@ static int Genl_ReadName16(wch* buf, i32 keep) {
   return 0;
 }
 
-// The same for an 8-bit name, converted through the code page (the OEM
-// text of the oldest files takes the same way until the Os_ layer offers
-// its conversion).
-static int Genl_ReadName8(wch* buf, i32 keep) {
+// The same for an 8-bit name, converted through the code page (oem: the
+// name is OEM text, as in the oldest files, turned into 8-bit text first).
+static int Genl_ReadName8(wch* buf, i32 keep, int oem) {
   char bytes[GENL_NAME_FILE_MAX + 1];
   i32 n = 0;
   for (;;) {
@@ -200,6 +200,7 @@ static int Genl_ReadName8(wch* buf, i32 keep) {
     bytes[n++] = char(c);
   }
   bytes[n] = 0;
+  if (oem) Os_OemToCharBuff(bytes, n);
   wch wide[GENL_NAME_FILE_MAX + 1];
   if (Lng_AnsiToWide(bytes, wide, GENL_NAME_FILE_MAX + 1) < 1) wide[0] = 0;
   i32 k = 0;
@@ -211,8 +212,8 @@ static int Genl_ReadName8(wch* buf, i32 keep) {
   return 0;
 }
 
-static int Genl_ReadName(u16 version, wch* buf, i32 keep) {
-  return version >= LAYVER_WIDE ? Genl_ReadName16(buf, keep) : Genl_ReadName8(buf, keep);
+static int Genl_ReadName(u16 version, wch* buf, i32 keep, int oem) {
+  return version >= LAYVER_WIDE ? Genl_ReadName16(buf, keep) : Genl_ReadName8(buf, keep, oem);
 }
 
 static int Genl_ReadShifted(u16 version, wch* buf) {
@@ -237,6 +238,7 @@ static int Genl_ReadShifted(u16 version, wch* buf) {
   }
   buf[GENL_INFO_SHORT] = 0;
   bytes[GENL_INFO_SHORT] = 0;
+  if (version < LAYVER_ELAPSED) Os_OemToCharBuff(bytes, -1);
   if (version < LAYVER_WIDE && Lng_AnsiToWide(bytes, buf, GENL_INFO_SHORT + 1) < 1) buf[0] = 0;
   return 0;
 }
@@ -261,6 +263,7 @@ static int Genl_ReadText2(u16 version, wch* buf) {
     static char bytes[GENL_TEXT2_MAX + 1];
     if (Fio_ReadBlock(bytes, n) != n) return 2;
     bytes[n - 1] = 0;
+    if (version < LAYVER_ELAPSED) Os_OemToCharBuff(bytes, -1);
     if (Lng_AnsiToWide(bytes, buf, GENL_TEXT2_MAX + 1) < 1) buf[0] = 0;
   }
   buf[n - 1] = 0;
@@ -293,7 +296,7 @@ static int Genl_ReadMarks(u16 version) {
       if ((r = Genl_ReadPos(version, &x, &y, &level)) || (r = Fio_ReadU16(&a))) return r;
       // An hour and minute of every weekday; a high byte of 255 is none.
       alarm = (a >> 8) == 255 ? 0 : (0x7Fu << 24 | u32(a) << 8);
-      if ((r = Genl_ReadName8(name, GENL_MARK_NAME_MAX))) return r;
+      if ((r = Genl_ReadName8(name, GENL_MARK_NAME_MAX, 0))) return r;
     } else {
       if ((r = Genl_ReadPos(version, &x, &y, &level)) || (r = Fio_ReadU32(&alarm))) return r;
       if (version == LAYVER_ALARM_NONE && alarm == 0xFFFF) alarm = 0;
@@ -444,7 +447,7 @@ static int Genl_ReadNames(u16 version) {
     if (n > GENL_ELEMENT_NAMES) return 3;
     if (version < LAYVER_SECONDS && n != 0 && n != 4) return 3;
     for (u32 s = 1; s <= n; ++s) {
-      if ((r = Genl_ReadName(version, name, GENL_NAME_MAX))) return r;
+      if ((r = Genl_ReadName(version, name, GENL_NAME_MAX, version < LAYVER_SECONDS))) return r;
       if (h.setElementName) h.setElementName(int(s), name);
     }
   }
@@ -464,7 +467,7 @@ static int Genl_ReadNames(u16 version) {
     u16 one;
     if ((r = Fio_ReadU16(&one))) return r;
     if (one == 1) {
-      if ((r = Genl_ReadName8(name, GENL_NAME_MAX)) || (r = Genl_ReadName8(name, GENL_NAME_MAX))) return r;
+      if ((r = Genl_ReadName8(name, GENL_NAME_MAX, 0)) || (r = Genl_ReadName8(name, GENL_NAME_MAX, 0))) return r;
       if (h.setSetName) h.setSetName(0, name);
     } else if (one != 0) {
       return 3;
@@ -475,7 +478,7 @@ static int Genl_ReadNames(u16 version) {
   if ((r = Fio_ReadField(&n, LayVer_WordBytes(version)))) return r;
   if (n > GENL_SET_NAMES) return 3;
   for (u32 s = 0; s < n; ++s) {
-    if ((r = Genl_ReadName(version, name, GENL_NAME_MAX))) return r;
+    if ((r = Genl_ReadName(version, name, GENL_NAME_MAX, 0))) return r;
     if (h.setSetName) h.setSetName(int(s), name);
   }
   return 0;

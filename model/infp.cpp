@@ -8,6 +8,7 @@
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
+#include "platform/os.h"
 #include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
@@ -316,6 +317,7 @@ int Info_LoadSection(u16 version) {
         return 1;
       }
       bytes[length] = 0;
+      if (version < LAYVER_ELAPSED) Os_OemToCharBuff(bytes, -1);
       if (Lng_AnsiToWide(bytes, rec->Text, i32(length)) < 1) rec->Text[0] = 0;
       Heap_Free(bytes);
     }

@@ -98,13 +98,13 @@ int Lay_WriteAddOnFile(const wch* folderPath, const wch* name) {
   Str_Append(path, name);
   if (Os_Access(path, OS_ACCESS_EXISTS) != 0) return 4;
   u16 date, time;
-  if (Os_GetFileTime(path, &date, &time) != 0) return 6;
+  if (Os_GetFileTime(path, &date, &time) != 0) return 4;
   const int h = Os_Open(path);
-  if (h < 0) return 6;
+  if (h < 0) return 4;
   const i64 size = Os_FileLength(h);
   if (size < 1 || size > 0x7FFFFFFF) {
     Os_Close(h);
-    return 6;
+    return size < 1 ? 4 : 6;
   }
   int year, month, day, hour, minute, second;
   Lay_DosTime(date, time, &year, &month, &day, &hour, &minute, &second);

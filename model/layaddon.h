@@ -58,8 +58,9 @@ int Lay_AddOnNameSafe(const wch* name);
 // failedName, room for OS_MAX_PATH).
 int Lay_WriteAddOns(const wch* folderPath, wch* failedName);
 // One record: 0; 3 no name, or folder + name too long, or a name that is
-// not relative; 4 missing; 6 present but empty, without a time or not
-// readable; 5 a read error while copying; a write's stream code.
+// not relative; 4 missing, empty, without a time or not readable (nothing
+// to store: a companion of a slot's file is then skipped quietly); 6 too
+// large for a record; 5 a read error while copying; a write's stream code.
 int Lay_WriteAddOnFile(const wch* folderPath, const wch* name);
 // Reads the section (nothing with the option off): 0; 1..3 the stream or a
 // malformed section (bad tag, second word, name too long or unsafe).

@@ -435,8 +435,10 @@ static void Lay_KeepGraphics(int step) {
 }
 
 static int g_layLoadKept = 1;
+static int g_layLoadStoppedRun;
 
 int Lay_LastLoadKeptLayout(void) { return g_layLoadKept; }
+int Lay_LastLoadStoppedRun(void) { return g_layLoadStoppedRun; }
 
 // After a load: a refused one gives the layout from before back from the
 // snapshot, or, when even that fails, leaves an empty layout under no name
@@ -476,6 +478,7 @@ static int Lay_SettleLoad(int r, const wch* name, const u8* snapshot, u32 snapSi
 
 static int Lay_Load(const wch* name) {
   g_layLoadKept = 1;
+  g_layLoadStoppedRun = 0;
   if (Fio_OpenRead(name, FIO_SKIP_TO_CTRLZ | FIO_PROGRESS, FOLDER_LAYOUTS) != 0) return LAY_LOAD_NO_FILE;
   u16 version = 0;
   int r = Lay_ReadVersion(&version);
@@ -548,6 +551,7 @@ static int Lay_Load(const wch* name) {
   Heap_Free(snapshot);
   const u32 flagged = g_layRun.loadFlaggedCount ? g_layRun.loadFlaggedCount() : 0;
   if (!r && (flagged > 0 || g_layLevelFailures > 0)) {
+    g_layLoadStoppedRun = 1;
     if (g_layHooks.stopSimulation) g_layHooks.stopSimulation();
     wch text[400];
     Fmt_Print(text, 400, u"%s %i  %s %i\n\r%s", Lng_GetText(TXT_FLAGGED_1), int(g_layLevelFailures),

@@ -86,6 +86,10 @@ int Lay_LoadFile(const wch* name);
 // refused load, the one before it; 0 when a refused load could not put the
 // old layout back (it had no memory for the copy) and a part is left.
 int Lay_LastLoadKeptLayout(void);
+// 1 when the last load stopped the simulation for the user to look at the
+// trains it flagged or the ramps it could not convert: whoever stopped the
+// run around the load must not start it again.
+int Lay_LastLoadStoppedRun(void);
 // Empties every module of the layout (a load begins, a new layout).
 void Lay_ClearLayout(void);
 // The text listing ("dat") of the parts that the export options select,

@@ -270,9 +270,9 @@ static wch s_logName[OS_MAX_PATH];
 static u32 s_logStartDay;
 
 int Logp_SetSettings(u32 flags, wch separator, wch comment) {
-  if (!(flags & ~u32(LOGP_OPT_ANSI | LOGP_OPT_UTF16))) return 1;
   if (separator < 32) return 2;
   if (comment < 32) return 3;
+  if (flags == s_logFlags && separator == s_logSep && comment == s_logComment) return 0;
   Logp_StopRunLog();
   s_logFlags = flags;
   s_logSep = separator;

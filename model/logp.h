@@ -75,8 +75,10 @@ int Logp_Load(u16 version);
 int Logp_ExportText(void);
 
 // ---------------------------------------------------------------- run log
-// 1 flags hold no bit but 4 and 8, 2 separator or 3 comment character
-// below 32; else stops a running log, stores the settings, 0.
+// 2 separator or 3 comment character below 32; else 0: settings that
+// differ from the stored ones stop a running log and are stored; the same
+// settings leave the log running. Flags with no bit but 4 and 8 log
+// nothing: that is how the user ends a log.
 int Logp_SetSettings(u32 flags, wch separator, wch comment);
 // The number of points; the settings and the number switched off through
 // the optional outs.

@@ -509,7 +509,16 @@ static int Rule_ReadLetterOption(RuleParser& p, RuleGroup& g, int index) {
     if (p.text[p.pos] == u':') {
       ++p.pos;
       u32 depot, place;
-      if (Rule_ReadPlaceRef(p, 0, 746, 747, &depot, &place)) {
+      if (Rule_ReadPlaceRef(p, 1, 746, 747, &depot, &place)) {
+        place &= RULE_PLACE_MASK;
+        // The place flag letter goes with the place as it does with a
+        // timetable entry's, so the rule formats and reads back with it.
+        Rule_SkipBlanks(p);
+        const wch flagLetter = Lng_GetText(TXT_PLACE_FLAG)[0];
+        if (flagLetter && p.text[p.pos] == flagLetter) {
+          ++p.pos;
+          place |= RULE_PLACE_FLAGGED;
+        }
         g.value[RULE_OPT_LETTER17] |= RULE_LETTER17_PLACE;
         g.place17[0] = depot;
         g.place17[1] = place;
@@ -880,6 +889,15 @@ static void Rule_Put(RuleWriter& w, const wch* s) {
   w.out[w.len] = 0;
 }
 
+// The place flag letter behind a place name whose place word carries it.
+static void Rule_PutPlaceFlag(wch* piece, u32 place) {
+  const wch flagLetter = Lng_GetText(TXT_PLACE_FLAG)[0];
+  if (!(place & RULE_PLACE_FLAGGED) || !flagLetter) return;
+  const i32 n = Str_Len(piece);
+  piece[n] = flagLetter;
+  piece[n + 1] = 0;
+}
+
 static void Rule_PlaceName(u32 depot, u32 place, wch* buf) {
   wch longText[RULE_DEPOT_NAME_SIZE], shortText[RULE_DEPOT_NAME_SIZE];
   longText[0] = 0;
@@ -983,6 +1001,7 @@ static void Rule_FormatValue(wch* piece, int i, wch key, const u32* words) {
         Rule_PlaceName(words[1], words[2], place);
         const i32 n = Str_Len(piece);
         Fmt_Print(piece + n, 400 - n, u":%s", place);
+        Rule_PutPlaceFlag(piece, words[2]);
       }
       break;
     case RULE_OPT_HUNDREDTHS6: case RULE_OPT_HUNDREDTHS7:
@@ -1006,7 +1025,6 @@ static void Rule_FormatValue(wch* piece, int i, wch key, const u32* words) {
 // The entries of a timetable option (its count, then 4 words each), each as
 // "key slot=time[:place][flag]" followed by after.
 static void Rule_FormatEntries(RuleWriter& w, wch key, const u32* words, const wch* after) {
-  const wch flagLetter = Lng_GetText(TXT_PLACE_FLAG)[0];
   wch piece[400];
   for (u32 e = 0; e < words[0]; ++e) {
     const u32* en = words + 1 + 4 * e;
@@ -1020,11 +1038,7 @@ static void Rule_FormatEntries(RuleWriter& w, wch key, const u32* words, const w
       const i32 n = Str_Len(piece);
       Fmt_Print(piece + n, 400 - n, u":%s", place);
     }
-    if ((en[2] & RULE_PLACE_FLAGGED) && flagLetter) {
-      const i32 n = Str_Len(piece);
-      piece[n] = flagLetter;
-      piece[n + 1] = 0;
-    }
+    Rule_PutPlaceFlag(piece, en[2]);
     Rule_Put(w, piece);
     Rule_Put(w, after);
   }

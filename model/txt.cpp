@@ -8,6 +8,7 @@
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
+#include "platform/os.h"
 #include "platform/msg.h"
 #include "platform/print.h"
 #include "platform/str.h"
@@ -225,6 +226,7 @@ static int Txt_LoadCellTexts(void) {
         cell.TextColour = cell.BackColour = TXT_DEFAULT_COLOUR;
         if (n < count) {
           char a[5] = {table[4 * n], table[4 * n + 1], table[4 * n + 2], table[4 * n + 3], 0};
+          Os_OemToCharBuff(a, -1);
           if (Lng_AnsiToWide(a, cell.Chars, 5) < 1) cell.Chars[0] = 0;
         } else {
           // A text the table does not hold keeps its number visible.
@@ -275,6 +277,7 @@ int Txt_LoadSection(u16 version) {
       } else {
         char a[5] = {};
         if (Fio_ReadBlock(a, 4) != 4) return 1;
+        if (version < LAYVER_ELAPSED) Os_OemToCharBuff(a, -1);
         if (Lng_AnsiToWide(a, cell.Chars, 5) < 1) cell.Chars[0] = 0;
       }
       // A zero inside a saved cell stands for blanks, as when it was written.

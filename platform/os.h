@@ -226,3 +226,8 @@ void Os_GetTimeLocale(OsTimeLocale* t);
 // (the output is always terminated when size > 0), 0 on failure.
 int Os_WideToAnsi(int cp, const wch* src, char* dst, int dstSize);
 int Os_AnsiToWide(int cp, const char* src, wch* dst, int dstSize);
+// 8-bit text of the OEM code page (the oldest layout files) turned into the
+// 8-bit code page's, in place: length bytes, or up to the zero when length
+// is below 0. Characters the 8-bit code page lacks become their nearest
+// look-alike.
+void Os_OemToCharBuff(char* text, i32 length);

@@ -479,6 +479,12 @@ int Os_WideToAnsi(int cp, const wch* src, char* dst, int dstSize) {
   return n + 1;
 }
 
+void Os_OemToCharBuff(char* text, i32 length) {
+  if (!text) return;
+  if (length < 0) length = i32(lstrlenA(text));
+  if (length > 0) OemToCharBuffA(text, text, DWORD(length));
+}
+
 int Os_AnsiToWide(int cp, const char* src, wch* dst, int dstSize) {
   if (dstSize < 1) return 0;
   UINT page = cp < 0 ? CP_ACP : UINT(cp);

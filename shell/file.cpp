@@ -54,11 +54,15 @@ void File_GetAutoSave(i32* interval, u32* options) {
   if (options) *options = g_fileAutoOptions;
 }
 
+static void File_RestartAutoSave(void) {
+  AutoSaveCountdown = g_fileAutoInterval > 0 ? g_fileAutoInterval : 0x7FFFFFFF;
+}
+
 int File_SetAutoSave(u32 options, i32 interval) {
   if (interval < 0 || interval > 86399) return 1;
   g_fileAutoInterval = interval;
   g_fileAutoOptions = options & (FILE_AUTO_MODIFIED_ONLY | FILE_AUTO_SIMULATED);
-  AutoSaveCountdown = interval > 0 ? interval : 0x7FFFFFFF;
+  File_RestartAutoSave();
   return 0;
 }
 
@@ -241,6 +245,9 @@ static int File_LoadIn(const wch* folder, const wch* name, int modifiedBefore) {
     // The messages of the layout before point at its cells: where the new
     // layout's messages came up at those cells they would be taken as known.
     Dmsg_Clear();
+    // The interval counts from the layout now in memory: an auto-save or a
+    // backup rotation right after the open would save what was just read.
+    File_RestartAutoSave();
   }
   Lay_Busy(0);
   if (r >= LAY_LOAD_NO_TRAILER) {
@@ -250,7 +257,9 @@ static int File_LoadIn(const wch* folder, const wch* name, int modifiedBefore) {
   App_SuspendDrawing(1);
   Disp_UpdateDaylightPhase();
   File_RedrawAllViews();
-  if (ran) Ewin_RunStop(EWIN_RUN_START);
+  // A load that found flagged trains or unconverted ramps stopped the run
+  // for the user to see them first.
+  if (ran && !Lay_LastLoadStoppedRun()) Ewin_RunStop(EWIN_RUN_START);
   Lay_ReportLoadResult(r);
   if (r == LAY_LOAD_OK || r == LAY_LOAD_WARNINGS) {
     // The view shows the cell the layout's cursor was left on, not its
@@ -405,7 +414,7 @@ int File_AutoSave(void) {
 
 // ---------------------------------------------------------------- new layout
 void File_ResetLayoutState(void) {
-  AutoSaveCountdown = g_fileAutoInterval > 0 ? g_fileAutoInterval : 0x7FFFFFFF;
+  File_RestartAutoSave();
   for (int v = 0; v < MAP_VIEWS; ++v) {
     MapView& m = g_mapViews[v];
     m.cursorX = MARK_CLEAR_XY;
@@ -609,7 +618,9 @@ void File_ImportScript(void) {
   Bna_Import(path);
   Grid_UpdateExtent(0, 0, 0, 0);
   App_SuspendDrawing(1);
-  if (ran) Ewin_RunStop(EWIN_RUN_START);
+  // A load that found flagged trains or unconverted ramps stopped the run
+  // for the user to see them first.
+  if (ran && !Lay_LastLoadStoppedRun()) Ewin_RunStop(EWIN_RUN_START);
   Msg_InfoClose();
   Cur_SetState(CUR_WAIT_END);
   Mcs_Revalidate(-1, nullptr);

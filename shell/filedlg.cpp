@@ -154,7 +154,6 @@ static wch File_LogCode(const wch* text) {
 int File_LogStore(const FileLogForm* form, u32 flags, i32* focus) {
   switch (Logp_SetSettings(flags, File_LogCode(form->separator), File_LogCode(form->comment))) {
     case 0: return 0;
-    case 1: *focus = FILE_LOG_CHECK_FIRST; return 255;
     case 2: *focus = FILE_LOG_SEPARATOR; return 256;
     default: *focus = FILE_LOG_COMMENT; return 257;
   }
@@ -162,6 +161,7 @@ int File_LogStore(const FileLogForm* form, u32 flags, i32* focus) {
 
 int File_LogStartIfAsked(u32 flags) {
   if (!(flags & (LOGP_OPT_POINTS | LOGP_OPT_DISPATCH | LOGP_OPT_VEHICLES))) return 0;
+  if (Logp_IsLogging()) return 0;
   return Logp_StartRunLog();
 }
 
@@ -174,7 +174,12 @@ int File_LogSetFolder(const FileLogForm* form) {
     path[n++] = u'\\';
     path[n] = 0;
   }
-  return Fio_SetFolderPath(FOLDER_LOGS, path) ? 2 : 0;
+  wch old[OS_MAX_PATH];
+  if (Fio_FolderPath(FOLDER_LOGS, old, OS_MAX_PATH) != 0) old[0] = 0;
+  if (Fio_SetFolderPath(FOLDER_LOGS, path)) return 2;
+  // The log's lines go to its file in the folder it was started in.
+  if (Str_CompareEx(old, path, STR_CMP_NOCASE) != 0) Logp_StopRunLog();
+  return 0;
 }
 
 // ---------------------------------------------------------------- user file lists

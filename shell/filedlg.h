@@ -185,17 +185,19 @@ int File_LogBuildDesc(DlgBuild* b, FileLogForm* form, u32 flags, i32 focus);
 // The flags that the read-back buttons stand for; the bits of old that no
 // button stands for are kept.
 u32 File_LogFlagsOfDesc(const DlgDesc* desc, u32 old);
-// Stores the flags and the two codes in the run log's settings. 0 stored;
-// else the message number (255 nothing to log, 256 separator, 257 comment
+// Stores the flags and the two codes in the run log's settings (a running
+// log goes on when they are the ones it runs with, and ends when they
+// change). 0 stored; else the message number (256 separator, 257 comment
 // character below 32) with the control to focus in *focus.
 int File_LogStore(const FileLogForm* form, u32 flags, i32* focus);
 // The entered folder, leading blanks removed and with a closing backslash,
-// becomes the log folder: 0. An empty entry gives 1 and leaves it alone.
-// 2 when it is too long to be a folder.
+// becomes the log folder: 0; a running log ends when the folder changes.
+// An empty entry gives 1 and leaves it alone. 2 when it is too long to be
+// a folder.
 int File_LogSetFolder(const FileLogForm* form);
 // Settings taken with something to log start a new run log in the log
-// folder (the old one ends): the run log's start result, 0 when started or
-// nothing is to be logged.
+// folder unless one is running still: the run log's start result, 0 when
+// started, running or nothing is to be logged.
 int File_LogStartIfAsked(u32 flags);
 
 // ---------------------------------------------------------------- user file lists

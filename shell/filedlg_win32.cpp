@@ -218,8 +218,8 @@ void File_LogOptions(void) {
     if (Dfw_RunModal(nullptr, IDD_LOG_OPTIONS, DlgF_Einfach, bytes) != DLG_RESULT_OK) return;
     flags = File_LogFlagsOfDesc(bytes, flags);
     if (const int error = File_LogStore(&form, flags, &focus)) {
-      static const TextId kTexts[3] = {11129, 11145, 11146};
-      Msg_ErrorId(u32(error), kTexts[error - 255]);
+      static const TextId kTexts[2] = {11145, 11146};
+      Msg_ErrorId(u32(error), kTexts[error - 256]);
       continue;
     }
     if (File_LogSetFolder(&form) == 1) {

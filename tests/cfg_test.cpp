@@ -375,10 +375,9 @@ TEST_F(CfgTest, RunLogAndAnimationKeys) {
       {"points only, UTF-16, vehicles", "[ORBA_385]\nLog_Opt=P1UV\n", 0,
        LOGP_OPT_POINTS | LOGP_OPT_UTF16 | LOGP_OPT_VEHICLES, u',', u';', 31},
       {"dispatcher, 8-bit", "[ORBA_385]\nLog_Opt=0DA\n", 0, LOGP_OPT_DISPATCH | LOGP_OPT_ANSI, u',', u';', 31},
-      {"nothing to log is refused", "[ORBA_385]\nLog_Opt=0123\n", 3, LOGP_OPT_POINTS | LOGP_OPT_DISPATCH, u',',
-       u';', 31},
-      {"only a text form is refused", "[ORBA_385]\nLog_Opt=01U\n", 3, LOGP_OPT_POINTS | LOGP_OPT_DISPATCH, u',',
-       u';', 31},
+      // The user cleared the options: the log stays off after a restart.
+      {"nothing to log", "[ORBA_385]\nLog_Opt=0123\n", 0, 0, u',', u';', 31},
+      {"only a text form", "[ORBA_385]\nLog_Opt=01U\n", 0, LOGP_OPT_UTF16, u',', u';', 31},
       {"separator and comment", "[ORBA_385]\nLog_Sep=;\nLog_Comm=#\n", 0, LOGP_OPT_POINTS | LOGP_OPT_DISPATCH, u';',
        u'#', 31},
       {"quoted blank separator", "[ORBA_385]\nLog_Sep=\" \"\n", 0, LOGP_OPT_POINTS | LOGP_OPT_DISPATCH, u' ', u';',

@@ -238,7 +238,7 @@ TEST_F(DepTest, OlderFormsConvert) {
   EXPECT_EQ(21, info.ListA[0]);
   EXPECT_EQ(-21, info.ListB[0]);
   EXPECT_EQ(0x10u, info.Options);
-  // The two-letter form: only an empty section is taken.
+  // The two-letter form, empty.
   Bytes empty;
   Put16(empty, 0x4642);
   Put16(empty, 99);
@@ -247,6 +247,82 @@ TEST_F(DepTest, OlderFormsConvert) {
   Bytes badMark = empty;
   badMark[2] = 98;
   EXPECT_EQ(3, LoadDepots(badMark, 13500));
+}
+
+// The two-letter form of the oldest files: one entry per place, by an
+// 8-byte name, no place numbers. Entries of one name make one depot whose
+// places count 1, 2, ... in file order; the short names are made once all
+// are in, so "Hafe" read after "Hafenbahn" keeps its own name as short name.
+TEST_F(DepTest, TheOldestFormNumbersEachDepotsPlacesInFileOrder) {
+  struct Entry {
+    u16 x, y;
+    const char* name;  // 8 bytes, blank-padded
+    u16 element, wait;
+  };
+  const Entry entries[] = {
+      {10, 20, "Hafenbah", 0, 400},  {11, 20, "Nord    ", 7, 30},   {12, 20, "hafenbah", 0, 400},
+      {13, 20, "  Nord  ", 0, 400},  {14, 20, "Hafe    ", 0, 0},    {15, 20, "Bf Sued ", 0, 400},
+  };
+  auto section = [&](u16 version) {
+    Bytes b;
+    Put16(b, 0x4642);
+    if (version < 0x3507) Put16(b, 99);
+    Put16(b, 6);
+    for (const Entry& e : entries) {
+      Put16(b, e.x);
+      Put16(b, e.y);
+      for (int i = 0; i < 8; ++i) b.push_back(u8(e.name[i]));
+      if (version >= 0x3505) {
+        Put16(b, e.element);
+        Put16(b, e.wait);
+      }
+    }
+    return b;
+  };
+  for (u16 version : {u16(0x3400), u16(0x3506), u16(0x3810)}) {
+    ASSERT_EQ(0, LoadDepots(section(version), version)) << version;
+    u32 places = 0;
+    EXPECT_EQ(4u, Dep_Count(&places)) << version;
+    EXPECT_EQ(6u, places) << version;
+    struct Want {
+      i32 x;
+      const char* name;
+      u32 place;
+    } wants[] = {{10, "Hafenbah", 1}, {12, "Hafenbah", 2}, {11, "Nord", 1}, {13, "Nord", 2}, {14, "Hafe", 1}, {15, "Bf_Sued", 1}};
+    for (const Want& w : wants) {
+      u32 place = 0;
+      const u32 depot = Dep_FindAtPosition(w.x, 20, 0, &place);
+      ASSERT_NE(0u, depot) << version << " " << w.x;
+      EXPECT_EQ(w.place, place) << version << " " << w.x;
+      wch longText[40], shortText[40];
+      ASSERT_EQ(0, Dep_FormatName(depot, 0, longText, shortText)) << version;
+      EXPECT_EQ(W16(w.name), wstr(longText)) << version << " " << w.x;
+    }
+    u32 place = 0;
+    wch longText[40], shortText[40];
+    ASSERT_EQ(0, Dep_FormatName(Dep_FindAtPosition(14, 20, 0, &place), 0, longText, shortText));
+    EXPECT_EQ(u"Hafe", wstr(shortText));
+    ASSERT_EQ(0, Dep_FormatName(Dep_FindAtPosition(10, 20, 0, &place), 0, longText, shortText));
+    EXPECT_EQ(u"Haf0", wstr(shortText)) << "its first four letters are the other depot's name";
+    DepotPlaceInfo info;
+    const u32 nord = Dep_FindAtPosition(11, 20, 0, &place);
+    ASSERT_EQ(0, Dep_GetPlace(nord, 1, &info));
+    if (version >= 0x3505) {
+      EXPECT_EQ(1u, info.CondCount) << version;
+      EXPECT_EQ(7u, info.Cond[0]) << version;
+      EXPECT_EQ(-7, info.ListB[0]) << version;
+      EXPECT_EQ(30000u, info.WaitMs) << version;
+    } else {
+      EXPECT_EQ(0u, info.CondCount) << version;
+    }
+    ASSERT_EQ(0, Dep_GetPlace(nord, 2, &info));
+    EXPECT_EQ(0u, info.WaitMs) << "400 s stands for no waiting time";
+  }
+  // Too many entries for a file of its time.
+  Bytes many;
+  Put16(many, 0x4642);
+  Put16(many, 251);
+  EXPECT_EQ(3, LoadDepots(many, 0x3700));
 }
 
 }  // namespace

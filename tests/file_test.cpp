@@ -14,6 +14,10 @@
 #include "model/layprot.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
+#include "operation/sigfile.h"
+#include "operation/trn.h"
+#include "operation/trnfile.h"
+#include "operation/trnres.h"
 #include "platform/fio.h"
 #include "platform/msg.h"
 #include "platform/os.h"
@@ -401,6 +405,40 @@ TEST_F(FileTest, ARefusedOpenKeepsTheLayoutItsNameAndItsChanges) {
     EXPECT_EQ(folder, wstr(layouts)) << bad;
   }
   EXPECT_EQ(1, File_LayoutIncomplete());  // the cut file gave a code from 11 up
+}
+
+// A load that flagged trains (or could not convert ramps) stopped the run
+// for the user to look at them: the open that stopped it around the load
+// leaves it stopped. Every open starts the auto-save interval anew.
+u32 g_flaggedTrains;
+u32 FlaggedTrains(void) { return g_flaggedTrains; }
+
+TEST_F(FileTest, OpenKeepsTheRunStoppedThatTheLoadStoppedAndRestartsTheAutoSaveCount) {
+  Name("flags.nt3");
+  Draw(0x4001);
+  ASSERT_EQ(0, File_Save());
+  const LayRunHooks run = {TrnList_RecalcIntervals,  TrnList_AfterLoad,           TrnList_SetAllTrainSounds,
+                           TrnList_RefreshCellCodes, Sig_RemoveOrphanSignalTiles, TrnList_RefreshReservations,
+                           FlaggedTrains};
+  Lay_SetRunHooks(&run);
+  struct Case {
+    u32 flagged;
+    int running;
+    bool warned;
+  } cases[] = {{0, 1, false}, {2, 0, true}};
+  for (const Case& c : cases) {
+    g_flaggedTrains = c.flagged;
+    g_shown.clear();
+    Ewin_RunStop(EWIN_RUN_START);
+    ASSERT_EQ(0, File_SetAutoSave(0, 120));
+    AutoSaveCountdown = 1;
+    EXPECT_EQ(LAY_LOAD_OK, File_Load(Path("flags.nt3").c_str())) << c.flagged;
+    EXPECT_EQ(c.running, SimRunFlag) << c.flagged;
+    EXPECT_EQ(c.warned, Shown(296)) << c.flagged;
+    EXPECT_EQ(120, AutoSaveCountdown) << c.flagged;
+  }
+  Wire_InstallHooks();
+  Ewin_RunStop(EWIN_RUN_STOP);
 }
 
 // The dispatcher messages belong to the layout they were posted in: a load

@@ -372,8 +372,6 @@ TEST_F(LogOptionsTest, RefusedEntriesNameTheirControlAndChangeNothing) {
     int result;
     i32 focus;
   } cases[] = {
-      {LOGP_OPT_ANSI | LOGP_OPT_UTF16, "59", "35", 255, 470},
-      {0, "59", "35", 255, 470},
       {LOGP_OPT_POINTS, "31", "35", 256, 141},
       {LOGP_OPT_POINTS, "", "35", 256, 141},
       {LOGP_OPT_POINTS, "x", "35", 256, 141},
@@ -408,6 +406,53 @@ TEST_F(LogOptionsTest, RefusedEntriesNameTheirControlAndChangeNothing) {
   EXPECT_EQ(u32(LOGP_OPT_DISPATCH | LOGP_OPT_UTF16), flags);
   EXPECT_EQ(u';', sep);
   EXPECT_EQ(u'#', comment);
+}
+
+// OK in the dialog runs these three: unchanged options keep the log that
+// runs (no next file), changed ones or another folder start the next file,
+// and clearing the three options ends the log.
+TEST_F(LogOptionsTest, OkKeepsAnUnchangedLogAndClearingTheOptionsEndsIt) {
+  const wstr logs = Test_MakeTempFolder();
+  ASSERT_FALSE(logs.empty());
+  const wstr other = Test_MakeTempFolder();
+  ASSERT_EQ(0, Fio_SetFolderPath(FOLDER_LOGS, logs.c_str()));
+  ASSERT_EQ(0, Logp_SetSettings(LOGP_OPT_POINTS | LOGP_OPT_UTF16, u',', u';'));
+  auto ok = [](const wstr& folder, u32 flags) {
+    FileLogForm form;
+    File_LogFormLoad(&form);
+    Str_Copy(form.folder, folder.c_str());
+    i32 focus = -1;
+    int r = File_LogStore(&form, flags, &focus);
+    if (!r) r = File_LogSetFolder(&form);
+    if (!r) r = File_LogStartIfAsked(flags);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    bool otherFolder;
+    u32 flags;
+    const char* file;  // the log afterwards, "" none
+  } cases[] = {
+      {"first OK", false, LOGP_OPT_POINTS | LOGP_OPT_UTF16, "orba_00.log"},
+      {"nothing changed", false, LOGP_OPT_POINTS | LOGP_OPT_UTF16, "orba_00.log"},
+      {"another option", false, LOGP_OPT_POINTS | LOGP_OPT_DISPATCH | LOGP_OPT_UTF16, "orba_01.log"},
+      {"another folder", true, LOGP_OPT_POINTS | LOGP_OPT_DISPATCH | LOGP_OPT_UTF16, "orba_00.log"},
+      {"options cleared", true, LOGP_OPT_UTF16, ""},
+      {"still cleared", true, LOGP_OPT_UTF16, ""},
+  };
+  for (const Case& c : cases) {
+    Msg_ResetLast();
+    EXPECT_EQ(0, ok(c.otherFolder ? other : logs, c.flags)) << c.what;
+    EXPECT_EQ(0u, Msg_LastNumber()) << c.what;
+    const wch* name = Logp_GetLogFileName();
+    EXPECT_EQ(W16(c.file), wstr(name ? name : u"")) << c.what;
+    if (c.file[0]) EXPECT_TRUE(Test_FileExists((c.otherFolder ? other : logs) + W16(c.file))) << c.what;
+  }
+  EXPECT_FALSE(Test_FileExists(logs + u"orba_02.log"));
+  u32 flags;
+  Logp_GetSettings(&flags, nullptr, nullptr, nullptr);
+  EXPECT_EQ(u32(LOGP_OPT_UTF16), flags) << "the cleared options are kept";
+  Logp_StopRunLog();
 }
 
 TEST_F(LogOptionsTest, TheFolderGetsItsBackslashAndAnEmptyOneIsRefused) {

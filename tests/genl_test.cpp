@@ -417,6 +417,27 @@ TEST_F(GenlTest, TextsOfOlderFiles) {
   EXPECT_EQ(u"No information text", Info(2));
 }
 
+// The information texts of files before 14162 are OEM text: 0x84 is "ä"
+// there, and the 8-bit code page's "„" from then on.
+TEST_F(GenlTest, TextsOfTheOldestFilesComeFromTheOemCodePage) {
+  struct Case {
+    u16 version;
+    const wch* text;
+  } cases[] = {{14100, u"\u00E4"}, {14200, u"\u201E"}};
+  for (const Case& c : cases) {
+    Bytes b = Test_MinimalGenlOld(c.version);
+    const size_t texts = b.size() - 5;
+    b.erase(b.begin() + texts, b.end());
+    // Text 0 "\x84" and text 1 empty, shifted; text 2 "\x84" with its zero.
+    for (u8 v : {u8(0x84 + 7), u8(10), u8(7)}) b.push_back(v);
+    Test_Put16(b, 2);
+    b.insert(b.end(), {0x84, 0});
+    ASSERT_EQ(0, Load(b, c.version)) << c.version;
+    EXPECT_EQ(c.text, Info(0)) << c.version;
+    EXPECT_EQ(c.text, Info(2)) << c.version;
+  }
+}
+
 // ---------------------------------------------------------------- in the layout file
 
 TEST_F(GenlTest, TheLayoutFileKeepsGeneralValuesAndLines) {

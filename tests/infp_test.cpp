@@ -141,4 +141,23 @@ TEST_F(InfoTest, ReaderBoundsLengthAndTerminates) {
   EXPECT_EQ(1, Test_LoadSection(cut, Info_LoadSection, 14300));
 }
 
+// Info texts of files before 14162 are OEM text: 0x84 is "ä" there, and
+// the 8-bit code page's "„" from then on.
+TEST_F(InfoTest, TextsOfTheOldestFilesComeFromTheOemCodePage) {
+  struct Case {
+    u16 version;
+    const wch* text;
+  } cases[] = {{14100, u"\u00E4b"}, {14300, u"\u201Eb"}};
+  for (const Case& c : cases) {
+    Bytes b;
+    Test_Put16(b, 0x4649);
+    Test_Put16(b, 1);
+    Test_Put16(b, 6), Test_Put16(b, 7);
+    Test_Put16(b, 3);
+    b.insert(b.end(), {0x84, 'b', 0});
+    ASSERT_EQ(0, Test_LoadSection(b, Info_LoadSection, c.version)) << c.version;
+    EXPECT_EQ(wstr(c.text), Text(6, 7, 0)) << c.version;
+  }
+}
+
 }  // namespace

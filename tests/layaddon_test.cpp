@@ -121,12 +121,41 @@ TEST_F(AddOnTest, MissingOwnFileIsReportedAndTheSaveGoesOn) {
   int r = -1;
   const Bytes section = Write(&r, failed);
   EXPECT_EQ(4, r);
-  EXPECT_EQ(wstr(u"empty.uz2"), wstr(failed)) << "an empty companion is not merely missing";
+  EXPECT_EQ(wstr(u"missing.uzg"), wstr(failed)) << "an empty companion has nothing to store: skipped quietly";
   // The head of a refused file is never written: the section holds b.uzg only.
   folder = Test_MakeTempFolder();
   ASSERT_EQ(0, Read(section));
   EXPECT_EQ(Bytes({9}), Test_ReadFile(folder + u"b.uzg"));
   EXPECT_FALSE(Test_FileExists(folder + u"missing.uzg"));
+}
+
+// A file with nothing to store (missing or empty) is reported only when it
+// is a slot's own file; a companion of it is skipped without a word, so
+// that an empty companion does not bring a warning at every save.
+TEST_F(AddOnTest, NothingToStoreIsReportedOnlyForASlotsOwnFile) {
+  ASSERT_TRUE(Test_WriteFile(folder + u"empty.uzg", {}));
+  ASSERT_TRUE(Test_WriteFile(folder + u"full.uzg", {7}));
+  struct Case {
+    const char* name;
+    int kind;
+    int result;
+    const char* failed;
+  } cases[] = {
+      {"empty.uzg", LAY_ADDON_OWN, 4, "empty.uzg"},
+      {"missing.uzg", LAY_ADDON_OWN, 4, "missing.uzg"},
+      {"empty.uzg", LAY_ADDON_COMPANION, 0, ""},
+      {"missing.uzg", LAY_ADDON_COMPANION, 0, ""},
+      {"full.uzg", LAY_ADDON_COMPANION, 0, ""},
+  };
+  for (const Case& c : cases) {
+    g_candidates = {{c.name, c.kind}};
+    wch failed[OS_MAX_PATH] = {0};
+    int r = -1;
+    Write(&r, failed);
+    EXPECT_EQ(c.result, r) << c.name << " " << c.kind;
+    EXPECT_EQ(W16(c.failed), wstr(failed)) << c.name << " " << c.kind;
+  }
+  EXPECT_EQ(4, Lay_WriteAddOnFile(folder.c_str(), u"empty.uzg"));
 }
 
 // A section holding one record under the given name.

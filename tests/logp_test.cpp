@@ -147,7 +147,7 @@ TEST_F(LogpTest, SettingsAreChecked) {
     u32 flags;
     wch sep, comment;
     int result;
-  } cases[] = {{12, u',', u';', 1}, {0, u',', u';', 1}, {1, 31, u';', 2}, {1, u',', 10, 3}, {2 | 8, u';', u'#', 0}};
+  } cases[] = {{1, 31, u';', 2}, {1, u',', 10, 3}, {2 | 8, u';', u'#', 0}};
   for (const Case& c : cases) EXPECT_EQ(c.result, Logp_SetSettings(c.flags, c.sep, c.comment)) << c.flags;
   u32 flags;
   wch sep, comment;
@@ -155,6 +155,33 @@ TEST_F(LogpTest, SettingsAreChecked) {
   EXPECT_EQ(10u, flags);
   EXPECT_EQ(u';', sep);
   EXPECT_EQ(u'#', comment);
+}
+
+// The same settings again leave a running log alone; changed ones end it,
+// and settings that log nothing (the text form alone) are taken: they are
+// how a log is ended.
+TEST_F(LogpTest, OnlyChangedSettingsEndARunningLog) {
+  struct Case {
+    u32 flags;
+    wch sep, comment;
+    bool running;
+  } cases[] = {
+      {LOGP_OPT_POINTS | LOGP_OPT_UTF16, u',', u';', true},
+      {LOGP_OPT_POINTS | LOGP_OPT_UTF16, u';', u';', false},
+      {LOGP_OPT_DISPATCH | LOGP_OPT_UTF16, u',', u';', false},
+      {LOGP_OPT_UTF16, u',', u';', false},
+      {0, u',', u';', false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(0, Logp_SetSettings(LOGP_OPT_POINTS | LOGP_OPT_UTF16, u',', u';'));
+    ASSERT_EQ(0, Logp_StartRunLog());
+    EXPECT_EQ(0, Logp_SetSettings(c.flags, c.sep, c.comment)) << c.flags;
+    EXPECT_EQ(c.running, Logp_IsLogging() != 0) << c.flags << " " << char(c.sep);
+    u32 flags;
+    Logp_GetSettings(&flags, nullptr, nullptr, nullptr);
+    EXPECT_EQ(c.flags, flags);
+    Logp_StopRunLog();
+  }
 }
 
 TEST_F(LogpTest, RunLogTakesTheFirstFreeName) {

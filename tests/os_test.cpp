@@ -115,6 +115,29 @@ TEST(OsCodePage, WideToAnsiCutsAndTerminates) {
   EXPECT_EQ(0, w[3]);
 }
 
+// The OEM text of the oldest layout files: its accented letters (the same
+// in code pages 437 and 850) land on the 8-bit code page's; plain letters
+// stay, and a length stops the conversion.
+TEST(OsCodePage, OemTextTurnsIntoTheEightBitCodePages) {
+  const struct {
+    const char* oem;
+    i32 length;
+    const char* ansi;
+  } cases[] = {
+      {"Gr\x81\xE1" "e", -1, "Gr\xFC\xDF" "e"},
+      {"\x84\x94\x81\x8E\x99\x9A\x82\x87", -1, "\xE4\xF6\xFC\xC4\xD6\xDC\xE9\xE7"},
+      {"plain 1-2", -1, "plain 1-2"},
+      {"\x84\x84", 1, "\xE4\x84"},
+      {"", -1, ""},
+  };
+  for (const auto& c : cases) {
+    char text[32];
+    std::strcpy(text, c.oem);
+    Os_OemToCharBuff(text, c.length);
+    EXPECT_STREQ(c.ansi, text) << c.oem;
+  }
+}
+
 // A code page outside 1..65535 is never valid; a common one always is.
 TEST(OsCodePage, OnlyPagesTheSystemKnowsAreValid) {
   const struct {

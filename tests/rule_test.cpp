@@ -386,12 +386,11 @@ TEST_F(RuleTest, DepotPlacesThroughTheDepotModule) {
   EXPECT_EQ(1, Rule_FormatPairList(buf, 30, pairs, 0, 8));
 }
 
-// Through the real depot module: the place flag letter belongs to timetable
-// entries only; behind option 17's place the lenient parse refuses it (the
-// place is left out), so what it reads formats to a text that reads back the
-// same (found by fuzzing: the letter set the place word's 0x8000 bit, which
-// the formatter does not write).
-TEST_F(RuleTest, APlaceFlagLetterWhereTheOptionTakesNoneIsRefused) {
+// Through the real depot module: the place flag letter behind option 17's
+// place sets 0x8000 in the place word as it does behind a timetable entry's,
+// and the formatter writes it back, so a copy, paste or listing of the rule
+// keeps it (strict and lenient alike: a dialog reads what it showed).
+TEST_F(RuleTest, ThePlaceFlagLetterStaysWithADepotReference) {
   Dep_Clear();
   DepotPlace place = {};
   place.X = 5, place.Y = 5, place.Number = 1;
@@ -405,7 +404,9 @@ TEST_F(RuleTest, APlaceFlagLetterWhereTheOptionTakesNoneIsRefused) {
     int lenient;
     Words words;
   } cases[] = {
-      {"RE(H=D:HF!, )", 1, {1, 2, 0x20000, 1}},
+      {"RE(H=D:HF!, )", 1, {1, 2, 0x20000, 5, 9, 0x8001}},
+      {"RE(H=D:HF!)", 0, {1, 2, 0x20000, 5, 9, 0x8001}},
+      {"RE(H=D:Hafen:1 !)", 0, {1, 2, 0x20000, 5, 9, 0x8001}},
       {"RE(H=D:HF)", 1, {1, 2, 0x20000, 5, 9, 1}},
       {"RE(H=D:HF:1)", 0, {1, 2, 0x20000, 5, 9, 1}},
   };
@@ -416,11 +417,12 @@ TEST_F(RuleTest, APlaceFlagLetterWhereTheOptionTakesNoneIsRefused) {
     const wstr printed = Format(w, 0);
     Words back;
     const std::string narrow(printed.begin(), printed.end());
-    ASSERT_EQ(i32(w.size()), Parse(narrow.c_str(), 3, c.lenient, &back)) << narrow;
+    ASSERT_EQ(i32(w.size()), Parse(narrow.c_str(), 3, 0, &back)) << narrow;
     EXPECT_EQ(w, back) << narrow;
   }
   Words w;
-  EXPECT_GT(0, Parse("RE(H=D:HF!)", 3, 0, &w)) << "strict: refused with its message";
+  ASSERT_EQ(6, Parse("RE(H=D:HF!)", 3, 0, &w));
+  EXPECT_EQ(u"RE(H=D:Hafen:1!)", Format(w, 0));
   Rule_SetDepotHooks(nullptr);
   Dep_Clear();
 }

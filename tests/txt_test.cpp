@@ -206,4 +206,35 @@ TEST_F(TxtTest, SearchInReadingOrder) {
   EXPECT_EQ(1, Txt_FindNextFrom(2, 1, 0, 0, 0, u"two", &x, &y, &level));
 }
 
+// Texts of files before 14162 are OEM text: 0x84 is "ä" there, and the
+// 8-bit code page's "„" from then on. The oldest form kept its texts in a
+// table of cells, OEM text as well.
+TEST_F(TxtTest, TextsOfTheOldestFilesComeFromTheOemCodePage) {
+  struct Case {
+    u16 version;
+    const char* runs;
+  } cases[] = {{14100, "2,3,0:\xC3\xA4" "bcd "}, {14200, "2,3,0:\xE2\x80\x9E" "bcd "}};
+  for (const Case& c : cases) {
+    Bytes b;
+    Test_Put16(b, 0x4B5A);
+    if (c.version >= 14162) Test_Put32(b, 1);
+    else Test_Put16(b, 1);
+    Test_Put16(b, 2), Test_Put16(b, 3);
+    if (c.version >= 14162) Test_Put32(b, 4);
+    else Test_Put16(b, 4);
+    Test_Put16(b, 0);
+    b.insert(b.end(), {0x84, 'b', 'c', 'd'});
+    ASSERT_EQ(0, Test_LoadSection(b, Txt_LoadSection, c.version)) << c.version;
+    EXPECT_EQ(c.runs, Runs()) << c.version;
+  }
+  Grid_SetCell(4, 5, 0, 0xF000);
+  Grid_UpdateExtent(0, 0, 0, 0);
+  Bytes table;
+  Test_Put16(table, 0x4B5A);
+  Test_Put16(table, 1);
+  table.insert(table.end(), {'x', 0x94, 'y', 'z'});
+  ASSERT_EQ(0, Test_LoadSection(table, Txt_LoadSection, 13500));
+  EXPECT_EQ("4,5,0:x\xC3\xB6yz ", Runs());
+}
+
 }  // namespace
