@@ -9,6 +9,7 @@
 #include "model/infp.h"
 #include "model/rngp.h"
 #include "model/rule.h"
+#include "model/sched.h"
 #include "operation/pts.h"
 #include "operation/ptsfile.h"
 #include "operation/sigclip.h"
@@ -351,7 +352,7 @@ void PtsDlg_FillCyclic(PtsCyclicForm* f, const PtsDlgCell* cell) {
     Fmt_Print(f->count[i], PTSDLG_COUNT_UNITS, u"%2u", counts[i]);
     f->oldTime[i] = times[i];
     if (times[i]) {
-      Fmt_TimeOfDay(f->time[i], i32(((times[i] >> 16) & 0xFF) * 3600 + ((times[i] >> 8) & 0xFF) * 60));
+      Rule_FormatTimeOfDay(times[i] & ~0xFFu, f->time[i], PTSDLG_TIME_UNITS, RULE_TIME_NO_SECONDS);
       Fmt_Print(f->pos[i], PTSDLG_COUNT_UNITS, u"%u", starts[i]);
     }
   }
@@ -359,15 +360,17 @@ void PtsDlg_FillCyclic(PtsCyclicForm* f, const PtsDlgCell* cell) {
   Fmt_Print(f->title, 64, u"%s %u)", Lng_GetText(TXT_CYCLIC_TITLE), cell->id);
 }
 
-// A reset time typed as a time of day, every weekday: 1 read.
+// A reset time typed as a week time (weekdays, then the time of day; no
+// weekday is every weekday), stored without its seconds: 0 read, 1 refused
+// with the reader's message, 2 refused for text left after the time.
 static int ReadResetTime(const wch* text, u32* packed) {
-  i32 h = 0, m = 0, s = 0;
-  const i32 used = Fmt_ParseTimeParts(text, &h, &m, &s);
-  if (used == 0 || !Str_IsBlank(text + used)) return 0;
-  if (h == 24 && m == 0 && s == 0) h = 0;
-  if (h > 23 || m > 59 || s > 59) return 0;
-  *packed = Tim_PackWeekTime(0x7F, h, m, 0);
-  return 1;
+  i32 end = 0;
+  u32 t = 0;
+  const i32 lead = Str_CountLeadingBlanks(text);
+  if (Dlg_ParseWeekTime(text + lead, nullptr, nullptr, 1, 1, &end, &t) > 0) return 1;
+  if (!Str_IsBlank(text + lead + end)) return 2;
+  *packed = t & ~0xFFu;
+  return 0;
 }
 
 i32 PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v) {
@@ -396,12 +399,11 @@ i32 PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v) {
     u32 t;
     // An unchanged text keeps the stored time with its weekdays.
     wch shown[PTSDLG_TIME_UNITS] = {0};
-    if (f->oldTime[i])
-      Fmt_TimeOfDay(shown, i32(((f->oldTime[i] >> 16) & 0xFF) * 3600 + ((f->oldTime[i] >> 8) & 0xFF) * 60));
+    if (f->oldTime[i]) Rule_FormatTimeOfDay(f->oldTime[i] & ~0xFFu, shown, PTSDLG_TIME_UNITS, RULE_TIME_NO_SECONDS);
     if (f->oldTime[i] && Str_CompareEx(shown, f->time[i], STR_CMP_SKIPBLANK) == 0) {
       t = f->oldTime[i];
-    } else if (!ReadResetTime(f->time[i], &t)) {
-      Msg_ErrorId(MSG_TIME_TEXT, TXT_NOT_A_NUMBER);
+    } else if (const int bad = ReadResetTime(f->time[i], &t)) {
+      if (bad == 2) Msg_ErrorId(MSG_TIME_TEXT, TXT_NOT_A_NUMBER);
       return PTSDLG_CYC_TIME_FIRST + 2 * i;
     }
     i32 pos = 0;
@@ -934,12 +936,9 @@ int Dlg_EditTurnoutLineLists(PtsDlgCell* cell) {
 
 // ---------------------------------------------------------------- the chain
 
-int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
-  PtsDlgCell cell;
-  if (PtsDlg_ReadCell(&cell, x, y, level, code, part)) return PTSDLG_NOTHING;
-  const PtsDlgCell before = cell;
-  const u32 kind = Dlg_ChooseTurnoutKind(&cell);
-  if (kind == 0) return PTSDLG_NOTHING;
+// The kind's own dialog over the cell; -1 for a kind without one.
+static int Dlg_EditTurnoutKind(PtsDlgCell* cellp, u32 kind) {
+  PtsDlgCell& cell = *cellp;
   int r;
   switch (kind) {
     case PTS_KIND_DISPATCH:
@@ -956,8 +955,30 @@ int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
     case PTS_KIND_BY_LINE1:
     case PTS_KIND_BY_LINE2:
     case PTS_KIND_BY_LINE3: r = Dlg_EditTurnoutLineLists(&cell); break;
-    default: return PTSDLG_NOTHING;
+    default: return -1;
   }
+  return r;
+}
+
+int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
+  PtsDlgCell cell;
+  if (PtsDlg_ReadCell(&cell, x, y, level, code, part)) return PTSDLG_NOTHING;
+  const PtsDlgCell before = cell;
+  const u32 kind = Dlg_ChooseTurnoutKind(&cell);
+  if (kind == 0) return PTSDLG_NOTHING;
+  // A refused store gives the cell back its controllers with their kind
+  // data and caps, not only their kinds.
+  PtsCellCopy* saved = Pts_CopyCell(x, y, level);
+  const int r = Dlg_EditTurnoutKind(&cell, kind);
+  if (r == DFW_FORM_REFUSED && saved) {
+    if (Pts_RestoreCell(saved) != 0) Msg_ErrorId(MSG_NOT_RESTORED, TXT_NOT_RESTORED);
+    Pts_FreeCellCopy(saved);
+    Ewin_RedrawAround(x, y, level);
+    Ewin_SetModified();
+    return PTSDLG_STORED;
+  }
+  Pts_FreeCellCopy(saved);
+  if (r < 0) return PTSDLG_NOTHING;
   if (r == DFW_FORM_CANCELLED) {
     // The number the user gave stays bound even without the kind's data.
     if (cell.id != before.id && before.kind) Pts_BindAndRedraw(x, y, level, cell.id);

@@ -32,7 +32,7 @@ enum : TextId {
   TXT_SWITCH_RANGE = 22004,
   TXT_INSTALLATION_NAME = 22005,
   TXT_DELETE_REFUSED = 22006,
-  TXT_HOLD_RANGE = 22007,
+  TXT_SPEED_RANGE = 22007,
   TXT_CREATE_FAILED = 22008,
   TXT_SWITCH_NO_LIST = 22009,
   TXT_FIRST_RANGE = 22012,
@@ -44,7 +44,7 @@ enum : TextId {
   TXT_CELL_HAS_ELEMENT = 22027,
   TXT_NOT_ELEMENT = 22021,
   TXT_WRONG_BOUND = 22022,
-  TXT_DELAY_RANGE = 22025,
+  TXT_PASS_SPEED_RANGE = 22025,
   TXT_NARROW = 22050,
   TXT_CROSSING_ON = 22051,
   TXT_CROSSING_OFF = 22052,
@@ -849,14 +849,28 @@ int SigDlg_ElementPasses(const SignalElement* e, int filter) {
   }
 }
 
-void SigDlg_FormatElementRow(wch* row, const SignalElement* e) {
+// The highlighted head of a list row: its item key and a blank (no cell
+// picture: its code's high unit is 0, which would end the item).
+static i32 SigDlg_RowHead(wch* row, u32 key) {
   i32 n = 0;
   row[n++] = 2;
-  row[n++] = wch(e->Id & 0xFFFF);
-  row[n++] = wch(e->Id >> 16 ? e->Id >> 16 : 0xFFFF);
+  row[n++] = wch(key & 0xFFFF);
+  row[n++] = wch(key >> 16 ? key >> 16 : 0xFFFF);
   row[n++] = 1;
-  // No cell picture: its code's high unit is 0, which would end the item.
   row[n++] = u' ';
+  return n;
+}
+
+// The end of a row: the highlight closed, the info text glyph of the cell.
+static void SigDlg_RowTail(wch* row, i32 n, i32 x, i32 y, i32 level) {
+  row[n++] = 2;
+  row[n++] = u' ';
+  if (Info_GetLength(x, y, level)) row[n++] = 4;
+  row[n] = 0;
+}
+
+void SigDlg_FormatElementRow(wch* row, const SignalElement* e) {
+  i32 n = SigDlg_RowHead(row, e->Id);
   n += Fmt_Print(row + n, SIGDLG_ROW_UNITS - n, u"%-20s", e->Name);
   row[n++] = 2;
   row[n++] = u' ';
@@ -886,48 +900,103 @@ void SigDlg_FormatElementRow(wch* row, const SignalElement* e) {
   row[n] = 0;
 }
 
+void SigDlg_FormatPlaceRow(wch* row, u32 depot, u32 place, const DepotPlaceInfo* info) {
+  i32 n = SigDlg_RowHead(row, depot | place << 16 | 0x40000000u);
+  wch name[24] = {0};
+  Dep_FormatName(depot, i32(place), nullptr, name);
+  n += Fmt_Print(row + n, SIGDLG_ROW_UNITS - n, u"%-20s", name);
+  SigDlg_RowTail(row, n, info->X, info->Y, info->Level);
+}
+
+void SigDlg_FormatControllerRow(wch* row, const TurnoutController* c) {
+  i32 n = SigDlg_RowHead(row, c->Id | 0x80000000u);
+  n += Fmt_Print(row + n, SIGDLG_ROW_UNITS - n, u" %6u", c->Id);
+  row[n++] = c->Part ? wch(u'a' + c->Part - 1) : u' ';
+  SigDlg_RowTail(row, n, c->X, c->Y, c->Level);
+}
+
+namespace {
+// Where a row of the element list leads: the cell the view is centred on.
+struct SigDlgListCell {
+  i32 x, y, level;
+};
+
+// The rows of the element list into block (numbered from 1) and their
+// cells; the number of rows, of which *plain and *type10 are elements.
+i32 SigDlg_FillElementRows(i32 selector, int filter, wch* block, SigDlgListCell* cells, i32 room, u32* plain,
+                           u32* type10) {
+  i32 at = 0, n = 0;
+  *plain = *type10 = 0;
+  const u32 inst = filter == SIGDLG_FILTER_ALL ? 0 : selector > 0 ? u32(selector) : 0;
+  auto add = [&](i32 x, i32 y, i32 level) {
+    at += Str_Len(block + at) + 1;
+    cells[n++] = SigDlgListCell{x, y, level};
+  };
+  for (SignalElement* e = Sig_FirstElement(); e && n < room; e = e->Next) {
+    if (!SigDlg_ElementPasses(e, filter)) continue;
+    if (selector < 0 && !((e->Type == 2 || e->Type == 3) && e->LinkedId == u32(-selector))) continue;
+    if (inst) {
+      int uses = 0;
+      for (i32 i = 0; i < e->TokenCount && !uses; ++i) uses = e->Tokens[i] == inst;
+      for (i32 i = 0; i < e->List1Count && !uses; ++i) uses = u32(e->List1[i] < 0 ? -e->List1[i] : e->List1[i]) == inst;
+      for (i32 i = 0; i < e->List2Count && !uses; ++i) uses = u32(e->List2[i] < 0 ? -e->List2[i] : e->List2[i]) == inst;
+      if (!uses) continue;
+    }
+    block[at++] = wch(n + 1);
+    SigDlg_FormatElementRow(block + at, e);
+    add(e->X, e->Y, e->Level);
+    if (e->Type == 10) ++*type10;
+    else ++*plain;
+  }
+  // An installation's list names the depot places and turnout controllers
+  // that use it as well, unless a filter asks for elements only.
+  if (inst && filter == SIGDLG_FILTER_NONE) {
+    u32 depot = 0;
+    for (u32 place = Dep_NextPlace(&depot); place && n < room; place = Dep_NextPlace(&depot)) {
+      DepotPlaceInfo info;
+      if (!Dep_PlaceUsesElement(depot, place, inst) || Dep_GetPlace(depot, place, &info)) continue;
+      block[at++] = wch(n + 1);
+      SigDlg_FormatPlaceRow(block + at, depot, place, &info);
+      add(info.X, info.Y, info.Level);
+    }
+    for (const TurnoutController* c = Pts_First(); c && n < room; c = c->Next) {
+      if (!Pts_HoldsInstallation(c, inst)) continue;
+      block[at++] = wch(n + 1);
+      SigDlg_FormatControllerRow(block + at, c);
+      add(c->X, c->Y, c->Level);
+    }
+  }
+  if (n == 0) {
+    block[at++] = 1;
+    at += Fmt_Print(block + at, SIGDLG_ROW_UNITS, u"          %s          ", Lng_GetText(TXT_NO_ELEMENTS)) + 1;
+  }
+  block[at] = 0;
+  return n;
+}
+}  // namespace
+
 void SigDlg_ElementList(i32 selector) {
   int filter = SIGDLG_FILTER_NONE;
   for (;;) {
-    const u32 total = Sig_GetElementCount(nullptr);
+    const u32 inst = selector > 0 ? u32(selector) : 0;
+    const u32 total =
+        Sig_GetElementCount(nullptr) + (inst ? Dep_CountElementUsers(inst) + Pts_CountInstallationUse(inst) : 0);
     if (total == 0) return;
+    const i32 room = total > 65534 ? 65534 : i32(total);
     wch* block = static_cast<wch*>(Heap_Alloc((total + 2) * (SIGDLG_ROW_UNITS + 1) * 2 + 16));
-    SignalElement** rows = static_cast<SignalElement**>(Heap_Alloc((total + 1) * sizeof(SignalElement*)));
-    if (!block || !rows) {
+    SigDlgListCell* cells = static_cast<SigDlgListCell*>(Heap_Alloc((total + 1) * sizeof(SigDlgListCell)));
+    if (!block || !cells) {
       Heap_Free(block);
-      Heap_Free(rows);
+      Heap_Free(cells);
       Msg_ErrorId(945, TXT_NO_MEMORY);
       return;
     }
-    i32 at = 0, n = 0;
     u32 plain = 0, type10 = 0;
-    const u32 inst = filter == SIGDLG_FILTER_ALL ? 0 : selector > 0 ? u32(selector) : 0;
-    for (SignalElement* e = Sig_FirstElement(); e; e = e->Next) {
-      if (!SigDlg_ElementPasses(e, filter)) continue;
-      if (selector < 0 && !((e->Type == 2 || e->Type == 3) && e->LinkedId == u32(-selector))) continue;
-      if (inst) {
-        int uses = 0;
-        for (i32 i = 0; i < e->TokenCount && !uses; ++i) uses = e->Tokens[i] == inst;
-        for (i32 i = 0; i < e->List1Count && !uses; ++i) uses = u32(e->List1[i] < 0 ? -e->List1[i] : e->List1[i]) == inst;
-        for (i32 i = 0; i < e->List2Count && !uses; ++i) uses = u32(e->List2[i] < 0 ? -e->List2[i] : e->List2[i]) == inst;
-        if (!uses) continue;
-      }
-      if (n >= 65534) break;
-      block[at++] = wch(n + 1);
-      SigDlg_FormatElementRow(block + at, e);
-      at += Str_Len(block + at) + 1;
-      rows[n++] = e;
-      if (e->Type == 10) ++type10;
-      else ++plain;
-    }
-    if (n == 0) {
-      block[at++] = 1;
-      at += Fmt_Print(block + at, SIGDLG_ROW_UNITS, u"          %s          ", Lng_GetText(TXT_NO_ELEMENTS)) + 1;
-    }
-    block[at] = 0;
+    const i32 n = SigDlg_FillElementRows(selector, filter, block, cells, room, &plain, &type10);
+    const u32 titled = filter == SIGDLG_FILTER_ALL ? 0 : inst;
     wch title[80], summary[120], name[SIG_NAME_UNITS] = {0};
-    if (inst) {
-      Sig_GetInstallationName(inst, name);
+    if (titled) {
+      Sig_GetInstallationName(titled, name);
       Fmt_Print(title, 80, u"%s %s", Lng_GetText(TXT_LIST_OF), name);
     } else if (selector < 0) {
       Sig_GetElementName(u32(-selector), name);
@@ -947,17 +1016,15 @@ void SigDlg_ElementList(i32 selector) {
     // A pick list whose filter buttons end it too: the row is the noted key.
     const int end = Dfw_BuildEndOkCancelHelp(&b) ? DLG_RESULT_CANCEL : Dfw_RunDesc(SIGDLG_ELEMENT_LIST, bytes);
     const i32 chosen = i32(Dfw_PickListResult(end)) - 1;
-    const SignalElement* picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < n ? rows[chosen]
-                                                                                                          : nullptr;
-    i32 px = 0, py = 0, pl = 0;
-    if (picked) px = picked->X, py = picked->Y, pl = picked->Level;
+    const int picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < n;
+    const SigDlgListCell at = picked ? cells[chosen] : SigDlgListCell{0, 0, 0};
     Heap_Free(block);
-    Heap_Free(rows);
+    Heap_Free(cells);
     if (end >= SIGDLG_FILTER_ALL && end <= SIGDLG_FILTER_NO_LISTS) {
       filter = end;
       continue;
     }
-    if (picked && g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, px, py, pl);
+    if (picked && g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, at.x, at.y, at.level);
     return;
   }
 }
@@ -1016,9 +1083,9 @@ int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code) {
     SigExpr_FormatList(f->list1, d.List1, d.List1Count);
     SigExpr_FormatList(f->list2, d.List2, d.List2Count);
     Fmt_Print(f->switchTime, 8, u"%u", (d.Flags & SIG_F_DELAYED) ? u32(d.Delay) : 0u);
-    Fmt_Print(f->delay, 8, u"%i", (d.Flags & SIG_F_EXTRA) ? i32(d.ExtraValue / 1000) : 0);
+    Fmt_Print(f->passSpeed, 8, u"%i", (d.Flags & SIG_F_EXTRA) ? i32(d.ExtraValue / 1000) : 0);
     if (d.LinkedId) Sig_GetElementName(d.LinkedId, f->bound);
-    Fmt_Print(f->hold, 8, u"%i", i32(d.Value / 1000));
+    Fmt_Print(f->speed, 8, u"%i", i32(d.Value / 1000));
     if (d.Rules && d.RuleCount) Rule_Format(f->rules, SIGDLG_RULE_UNITS, d.Rules, 0, 0, d.RuleCount);
     if (d.Pairs && d.PairCount) Rule_FormatPairList(f->places, SIGDLG_RULE_UNITS, d.Pairs, 0, d.PairCount);
     f->flags = d.Flags & (SIG_F_BLINK_INVERTED | SIG_F_COUNT_AMOUNT | SIG_F_RULES_INVERTED | SIG_F_PLACES_INVERTED |
@@ -1026,8 +1093,8 @@ int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code) {
     f->picture = d.State;
   } else {
     Sig_MakeUniqueElementName(f->name, type);
-    Str_Copy(f->delay, u"0");
-    Str_Copy(f->hold, u"0");
+    Str_Copy(f->passSpeed, u"0");
+    Str_Copy(f->speed, u"0");
     f->flags = SigDlg_NewElementFlags(type, SigExpr_DefaultsOn()) & SIG_F_COUNT_AMOUNT;
     f->picture = SigDlg_GetBauform(code);
   }
@@ -1085,28 +1152,31 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
     }
   }
   d.Flags = f->flags & (SIG_F_RULES_INVERTED | SIG_F_PLACES_INVERTED);
+  // Both values are speeds the train side takes as caps, typed in km/h and
+  // kept in metres per hour: the speed at which the trains the element
+  // serves pass it at stop (flag 0x400), and the one they keep after
+  // passing it. Empty or 0 is none.
   d.ExtraValue = 0;
   if (main || t3) {
-    // An empty or zero delay is no delay, as an empty hold time is none.
-    i32 seconds = 0;
-    const int blank = Str_IsBlank(f->delay);
-    const int read = blank || ReadInt(f->delay, &seconds);
-    if (!read || (seconds != 0 && (seconds < 1 || seconds > 600))) {
-      Msg_WarnId(939, TXT_DELAY_RANGE);
-    } else if (seconds > 0) {
-      d.ExtraValue = u32(seconds) * 1000;
+    i32 kmh = 0;
+    const int blank = Str_IsBlank(f->passSpeed);
+    const int read = blank || ReadInt(f->passSpeed, &kmh);
+    if (!read || (kmh != 0 && (kmh < 1 || kmh > 600))) {
+      Msg_WarnId(939, TXT_PASS_SPEED_RANGE);
+    } else if (kmh > 0) {
+      d.ExtraValue = u32(kmh) * 1000;
       d.Flags |= SIG_F_EXTRA;
     }
   }
   d.Value = 0;
   if (t2 || t3) {
-    i32 seconds = 0;
-    if (!Str_IsBlank(f->hold) && (!ReadInt(f->hold, &seconds) || (seconds != 0 && (seconds < 1 || seconds > 600)))) {
-      *focus = SIGDLG_EL_HOLD;
-      Msg_ErrorId(949, TXT_HOLD_RANGE);
+    i32 kmh = 0;
+    if (!Str_IsBlank(f->speed) && (!ReadInt(f->speed, &kmh) || (kmh != 0 && (kmh < 1 || kmh > 600)))) {
+      *focus = SIGDLG_EL_SPEED;
+      Msg_ErrorId(949, TXT_SPEED_RANGE);
       return 1;
     }
-    d.Value = u32(seconds) * 1000;
+    d.Value = u32(kmh) * 1000;
   }
   d.List1Count = d.List2Count = 0;
   if (main || t3 || t10) {
@@ -1263,10 +1333,10 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
                 DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
     const int timed = t == 1 || t == 3 || t == 10;
     Dfw_AddEdit(&b, SIGDLG_EL_SWITCH_TIME, f->switchTime, 7, u8(spin | (timed ? 0 : DLG_EDIT_DISABLED)), 0, 36000);
-    Dfw_AddEdit(&b, SIGDLG_EL_DELAY, f->delay, 5, u8(spin | (t == 1 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
+    Dfw_AddEdit(&b, SIGDLG_EL_PASS_SPEED, f->passSpeed, 5, u8(spin | (t == 1 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
     Dfw_AddEdit(&b, SIGDLG_EL_BOUND, f->bound, SIG_NAME_UNITS + 1, u8(spin | (t == 2 || t == 3 ? 0 : DLG_EDIT_DISABLED)),
                 DFW_SPIN_ELEMENT, DFW_SPIN_ELEMENT);
-    Dfw_AddEdit(&b, SIGDLG_EL_HOLD, f->hold, 5, u8(spin | (t == 2 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
+    Dfw_AddEdit(&b, SIGDLG_EL_SPEED, f->speed, 5, u8(spin | (t == 2 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
     Dfw_AddEdit(&b, SIGDLG_EL_RULES, f->rules, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | (t == 10 ? DLG_EDIT_DISABLED : 0)), 0, 0);
     Dfw_AddEdit(&b, SIGDLG_EL_PLACES, f->places, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | (t == 10 ? DLG_EDIT_DISABLED : 0)),
                 DFW_SPIN_PLACE, DFW_SPIN_PLACE);

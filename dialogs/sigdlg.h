@@ -29,17 +29,17 @@
 #define SIGDLG_EL_SWITCH_TIME 144
 #define SIGDLG_EL_RULES 145
 #define SIGDLG_EL_PLACES 146
-#define SIGDLG_EL_DELAY 147
+#define SIGDLG_EL_PASS_SPEED 147
 #define SIGDLG_EL_BOUND 160
-#define SIGDLG_EL_HOLD 161
+#define SIGDLG_EL_SPEED 161
 #define SIGDLG_EL_NAME_LABEL 200
 #define SIGDLG_EL_CONDITION_LABEL 201
 #define SIGDLG_EL_LIST1_LABEL 202
 #define SIGDLG_EL_LIST2_LABEL 203
 #define SIGDLG_EL_SWITCH_TIME_LABEL 204
-#define SIGDLG_EL_DELAY_LABEL 205
+#define SIGDLG_EL_PASS_SPEED_LABEL 205
 #define SIGDLG_EL_BOUND_LABEL 206
-#define SIGDLG_EL_HOLD_LABEL 207
+#define SIGDLG_EL_SPEED_LABEL 207
 #define SIGDLG_EL_RULES_LABEL 208
 #define SIGDLG_EL_PLACES_LABEL 209
 #define SIGDLG_EL_STYLE_LABEL 210
@@ -279,6 +279,12 @@ int SigDlg_ElementPasses(const SignalElement* e, int filter);
 // The element's row (symbol string of SIGDLG_ROW_UNITS units with its zero).
 void SigDlg_FormatElementRow(wch* row, const SignalElement* e);
 void SigDlg_ElementList(i32 selector);
+// The rows of a depot place and of a turnout controller that use an
+// installation, in the same form.
+struct DepotPlaceInfo;
+struct TurnoutController;
+void SigDlg_FormatPlaceRow(wch* row, u32 depot, u32 place, const DepotPlaceInfo* info);
+void SigDlg_FormatControllerRow(wch* row, const TurnoutController* c);
 
 // ---------------------------------------------------------------- element dialog
 enum { SIGDLG_CONDITION_UNITS = 1260, SIGDLG_LIST_UNITS = 881, SIGDLG_RULE_UNITS = 4001 };
@@ -289,7 +295,7 @@ struct SigElementForm {
   wch name[SIG_NAME_UNITS + 4];
   wch condition[SIGDLG_CONDITION_UNITS];
   wch list1[SIGDLG_LIST_UNITS], list2[SIGDLG_LIST_UNITS];
-  wch switchTime[8], delay[8], bound[SIG_NAME_UNITS + 4], hold[8];
+  wch switchTime[8], passSpeed[8], bound[SIG_NAME_UNITS + 4], speed[8];  // speeds in km/h
   wch rules[SIGDLG_RULE_UNITS], places[SIGDLG_RULE_UNITS];
   u32 flags;  // the check boxes as element flags (32, 0x100, 2, 8, 0x200)
   u32 picture;

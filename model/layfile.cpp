@@ -541,7 +541,10 @@ static int Lay_Load(const wch* name) {
   }
   if (!r) {
     // Signal cells of old files that lost their element become track.
-    if (version < LAYVER_LOG_DIRS && g_layRun.removeOrphanSignalTiles) g_layRun.removeOrphanSignalTiles();
+    if (version < LAYVER_LOG_DIRS && g_layRun.removeOrphanSignalTiles && g_layRun.removeOrphanSignalTiles() < 0)
+      r = LAY_LOAD_SIGNAL_CONVERSION;
+  }
+  if (!r) {
     // Every file, not only the oldest: the count from the train section
     // bounds the walk, and end marks of older files are taken out here.
     if (g_layRun.refreshReservations) g_layRun.refreshReservations();

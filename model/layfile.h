@@ -43,6 +43,7 @@ enum {
   LAY_LOAD_TRAIN_REMAP = 15,
   // The LFST elements of a file before 14344 could not all get their points.
   LAY_LOAD_LFST_CONVERSION = 18,
+  LAY_LOAD_SIGNAL_CONVERSION = 18,  // the orphan signal cells of an old file
   // Refused, and the layout could not be given back (no memory): an empty
   // layout without a name stands in its place.
   LAY_LOAD_NOT_RESTORED = 16,

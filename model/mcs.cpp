@@ -50,9 +50,14 @@ static McsPlaced** Mcs_Link(i32 x, i32 y, i32 level) {
   return l;
 }
 
+// Every path that adds an object (placing, revalidating, following a
+// train) reports an object it could not add.
 static McsPlaced* Mcs_Add(i32 x, i32 y, i32 level, const McsDefinition* def, i32 step, i32 counter, i32 duration) {
   McsPlaced* p = static_cast<McsPlaced*>(Heap_Alloc(sizeof(McsPlaced)));
-  if (!p) return nullptr;
+  if (!p) {
+    if (g_mcsHooks.notAdded) g_mcsHooks.notAdded(x, y, level);
+    return nullptr;
+  }
   *p = McsPlaced{s_placed, x, y, level, def, step, counter, duration};
   s_placed = p;
   ++s_placedCount;
@@ -367,9 +372,7 @@ int Mcs_PlaceAt(i32 x, i32 y, i32 level, u32 code) {
   if (!d || !Mcs_CellVisible(x, y, level)) return 0;
   // A new object starts at its first step with a random counter.
   const i32 first = d->Steps[0].MinTicks + Rnd_Next(d->Steps[0].MaxTicks - d->Steps[0].MinTicks + 1);
-  if (Mcs_Add(x, y, level, d, 0, Rnd_Next(first), first)) return 0;
-  if (g_mcsHooks.notAdded) g_mcsHooks.notAdded(x, y, level);
-  return 1;
+  return Mcs_Add(x, y, level, d, 0, Rnd_Next(first), first) ? 0 : 1;
 }
 
 i32 Mcs_GetInfo(i32 x, i32 y, i32 level, i32* word, u32 code) {

@@ -369,6 +369,16 @@ int Pts_SetById(i32 x, i32 y, i32 level, u32 option, u32 entry, u32 exit1, u32 e
   fixed.Exit2 = exit2;
   fixed.Exit3 = exit3;
   fixed.Option = option;
+  // The speed caps belong to the turnout, not to its kind: a controller
+  // made anew over an old one keeps them.
+  if (const TurnoutController* old = Pts_FindAt(x, y, level, i32(part))) {
+    fixed.FacingCap1 = old->FacingCap1;
+    fixed.TrailingCap1 = old->TrailingCap1;
+    fixed.FacingCap2 = old->FacingCap2;
+    fixed.TrailingCap2 = old->TrailingCap2;
+    fixed.FacingCap3 = old->FacingCap3;
+    fixed.TrailingCap3 = old->TrailingCap3;
+  }
   // The new block first, so that a refusal leaves the old controller; a
   // shunting point at the cell gives way too, as one cell holds one of the
   // two.
@@ -1121,6 +1131,8 @@ static int Pts_HoldsSignal(const TurnoutController* c, u32 id) {
     if (Pts_SignalListHolds(d->List[i], id)) return 1;
   return 0;
 }
+
+int Pts_HoldsInstallation(const TurnoutController* c, u32 id) { return Pts_HoldsSignal(c, id); }
 
 void Pts_OnInstallationDeleted(u32 id) {
   int changed = 0;

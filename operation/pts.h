@@ -178,7 +178,8 @@ const TurnoutController* Pts_First(void);
 // or a conflict; 3 bad values. Part -1 is the lowest part at the cell.
 
 // Replaces the controller of the part at the cell by a new one of the kind
-// with zero caps and zero kind data. 3 an id outside 1..PTS_ID_MAX; 2 the id
+// with zero kind data; the speed caps of the controller it replaces are
+// kept (zero for a new one). 3 an id outside 1..PTS_ID_MAX; 2 the id
 // belongs to a controller at another cell, or a kind without rules; 1 no
 // memory. A part controller gives its option word to every part.
 int Pts_SetById(i32 x, i32 y, i32 level, u32 option, u32 entry, u32 exit1, u32 exit2, u32 exit3, u32 id, u32 kind,
@@ -306,6 +307,8 @@ void Pts_OnDepotPlaceStored(u32 depot, u32 oldPlace, u32 newPlace);
 void Pts_OnInstallationDeleted(u32 id);
 // Kind-15 controllers whose lists hold the id.
 u32 Pts_CountInstallationUse(u32 id);
+// 1 when the controller is of kind 15 and one of its lists holds the id.
+int Pts_HoldsInstallation(const TurnoutController* c, u32 id);
 // 1 when a kind-15 controller inside the box holds the id.
 int Pts_InstallationUsedInBox(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // The next kind 21..23 controller inside the box whose line lists hold the

@@ -815,6 +815,11 @@ int Sig_SetElement(i32 x, i32 y, i32 level, const SignalElementData* d) {
       s_delayed = e;
     }
   }
+  // A tile of another signal type placed over the cell keeps the element
+  // and its id: it takes the new type now, before its link is resolved, so
+  // it shows and keeps what the new type does (a ten-state element has a
+  // store of its own and keeps its type).
+  if (e->Type != 10 && d->Type >= 1 && d->Type <= 4) e->Type = d->Type;
   Sig_UnlinkElementByName(e);
   Sig_CopyName(e->Name, d->Name);
   Sig_LinkElementByName(e);

@@ -37,6 +37,8 @@ enum {
   SIGX_LIST1 = 14082,     // 14083 empty
   SIGX_LIST2 = 14084,     // 14085 empty
   SIGX_LINKED = 14086,
+  SIGX_PASS_SPEED = 14087,  // the extra value, km/h
+  SIGX_SPEED = 14088,       // the value, km/h
   SIGX_TYPE = 14090,      // + 1..4 the signal types, 14095 counting, 14096 no shape
   SIGX_FIXED = 14097,
 };
@@ -176,6 +178,14 @@ static int SigX_InfoText(const SignalElement* e) {
   return r;
 }
 
+// A speed of the element (metres per hour) in km/h, with its fraction
+// only when it has one.
+static int SigX_Speed(u32 text, u32 metresPerHour) {
+  if (metresPerHour % 1000)
+    return Fio_WriteFormat(u"%s %u.%03u\r\n", Lng_GetText(text), metresPerHour / 1000, metresPerHour % 1000);
+  return Fio_WriteFormat(u"%s %u\r\n", Lng_GetText(text), metresPerHour / 1000);
+}
+
 static int SigX_Element(const SignalElement* e) {
   SIGX_W(Fio_WriteFormat(u"%s %s\r\n", Lng_GetText(SIGX_ELEMENT), e->Name));
   SIGX_W(Fio_WriteFormat(u"%s %5i,%5i,%+i\r\n", Lng_GetText(SIGX_CELL), e->X, e->Y, e->Level));
@@ -186,6 +196,8 @@ static int SigX_Element(const SignalElement* e) {
   SIGX_W(SigX_List(SIGX_LIST1, e->List1, e->List1Count));
   SIGX_W(SigX_List(SIGX_LIST2, e->List2, e->List2Count));
   SIGX_W(SigX_Serves(e));
+  if ((e->Flags & SIG_F_EXTRA) && e->ExtraValue) SIGX_W(SigX_Speed(SIGX_PASS_SPEED, e->ExtraValue));
+  if (e->Value) SIGX_W(SigX_Speed(SIGX_SPEED, e->Value));
   if (e->Type == 2 || e->Type == 3)
     SIGX_W(Fio_WriteFormat(u"%s %s\r\n", Lng_GetText(SIGX_LINKED), e->Linked ? e->Linked->Name : u""));
   SIGX_W(SigX_InfoText(e));

@@ -79,13 +79,15 @@ PackedWeekTime Tp_Query(i32 x, i32 y, i32 level, int* source) {
   const TimetablePoint* p = Tp_At(x, y, level);
   if (!p) return 0;
   const u32 order = p->Cells[Tp_CurrentCell()].Order;
-  if (!order || !p->Schedule) return 0;
+  if (!order) return 0;
   const SimClock& c = g_simClock;
   u32 bit = 1u << (c.weekday - 1);
   int h = c.hour, m = c.minute, s = c.second;
   PackedWeekTime t = 0;
   for (u32 k = 1; k <= order; ++k) {
-    t = Tim_ScheduleNext(p->Schedule, bit, h, 0, s, m);
+    // A point without a schedule has no times, as one without a next time.
+    t = p->Schedule ? Tim_ScheduleNext(p->Schedule, bit, h, 0, s, m) : 0;
+    const int noNext = t == 0;
     int changed = 0;
     for (u32 j = 0; j <= p->ExtraCells; ++j) {
       const TpCell& cell = p->Cells[j];
@@ -115,7 +117,9 @@ PackedWeekTime Tp_Query(i32 x, i32 y, i32 level, int* source) {
         if (source) *source = 2;
       }
     }
-    if (!t) return 0;
+    // No next scheduled time ends the walk with what the train or the
+    // rule gave for this order.
+    if (!t || noNext) return t;
     if (changed) continue;
     bit = t >> 24;
     h = (t >> 16) & 0xFF;

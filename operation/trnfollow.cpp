@@ -77,6 +77,13 @@ static void Trn_FollowCellByCell(int slot, SndView v, const TrainCell& h) {
   if (k.showPosition) k.showPosition(slot);
 }
 
+int Trn_FollowedViewByCell(void) {
+  if (!(s_viewOptions & TRN_VIEW_CELL_BY_CELL) || !g_followHooks.followedView) return 0;
+  const i32 slot = g_followHooks.followedView();
+  SndView v;
+  return slot >= 0 && Snd_GetView(slot, &v) && v.mode == 1;
+}
+
 int Trn_FollowStep(void) {
   TrainRec* t = Trn_GetFollowed();
   if (!t || !Trn_TakeFollowedMoved()) return 0;

@@ -33,6 +33,9 @@ void Trn_SetFollowHooks(const TrnFollowHooks* hooks);
 // or went).
 void Trn_RetitleFollowedView(void);
 
+// 1 when the followed train's view is a picture view that follows it cell
+// by cell (view option bit 2), so that it moves at every sub-step.
+int Trn_FollowedViewByCell(void);
 // The idle step's part: when a train is followed and moved, the followed
 // view keeps it in sight. 1 when the view moved, else 0.
 int Trn_FollowStep(void);

@@ -1,6 +1,8 @@
 #include "operation/trnlist.h"
 
 #include "operation/sndcat.h"
+#include "operation/trnmove.h"
+#include "operation/trnrev.h"
 #include "operation/trnsound.h"
 
 #include "model/line.h"
@@ -534,6 +536,14 @@ void TrnList_AddStop(TrainRec* train) { TrnList_AddDelta(TRN_LIST_STOP, train); 
 void TrnList_AddReverseWait(TrainRec* train) { TrnList_AddDelta(TRN_LIST_REVERSE_WAIT, train); }
 void TrnList_AddStopSoundWait(TrainRec* train) { TrnList_AddDelta(TRN_LIST_STOP_SOUND, train); }
 
+// A stop or hold that ends with reversing turns the train as a buffer stop
+// does before it moves on; a driving user's train keeps its order.
+static void Trn_ReverseAfterStop(TrainRec* train) {
+  if (!(train->StateFlags & TRN_STOP_REVERSE)) return;
+  train->StateFlags &= ~TRN_STOP_REVERSE;
+  Trn_Reverse(train, 1, (train->StateFlags & TRN_USER_DRIVEN) != 0);
+}
+
 void TrnList_AddStopSound(TrainRec* train) {
   const u32 ms = train->StopSound == TRN_NONE ? 0 : TrnList_StopSoundDuration(train);
   if (ms > 0) {
@@ -545,6 +555,7 @@ void TrnList_AddStopSound(TrainRec* train) {
   }
   train->StateFlags &= ~TRN_STOP_SOUND;
   train->WaitLeft = 0;
+  Trn_ReverseAfterStop(train);
   TrnList_PushMoving(train);
   Trn_RedrawCells(train, 0);
 }
@@ -665,6 +676,7 @@ void Trn_EndStop(TrainRec* train) {
 void Trn_EndStopSound(TrainRec* train) {
   train->StateFlags &= ~TRN_STOP_SOUND;
   TrnList_UnlinkStopSound(train);
+  Trn_ReverseAfterStop(train);
   TrnList_PushMoving(train);
   Trn_RedrawCells(train, 0);
 }

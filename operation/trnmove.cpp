@@ -867,6 +867,8 @@ void Trn_MoveInCell(TrainRec* t) {
   }
   ORBA_CHECK(Trn_CheckMarkers(t));
   Trn_RedrawCells(t, 0);
+  // A view that follows cell by cell moves with every sub-step.
+  if ((t->StateFlags & TRN_FOLLOWED) && Trn_FollowedViewByCell()) Trn_MarkFollowedMoved();
 }
 
 void Trn_StopAtStop(TrainRec* t, i32 wait, int reverse) {
@@ -975,6 +977,7 @@ int Trn_StopBehind(TrainRec* t, TrainRec* other, u32 slot) {
   Trn_StopAtStop(t, r, (other->StateFlags & TRN_STOP_REVERSE) != 0);
   t->StateFlags |= TRN_PASS_NEXT_STOP;
   if (Logp_IsLogging()) Logp_LogEvent(t, 1, -1);
+  if (extra >= 0) Trn_CapA(t, u32(extra));
   return 1;
 }
 

@@ -63,6 +63,8 @@ int Trn_Reverse(TrainRec* t, int setOffset, int keepOrder) {
   const u32 n = t->LastCell;
   if (n < 1 || c[n - 1].SavedCode == TRN_NO_CODE) return 1;
   Trn_DropReservation(t);
+  // This reversal takes the place of one the hold would end with.
+  t->StateFlags &= ~TRN_STOP_REVERSE;
   if (t->StateFlags & TRN_HELD) {
     Trn_ReleaseHeld(t, 1);
     if (Logp_IsLogging()) Logp_LogEvent(t, 4, -1);

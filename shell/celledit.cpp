@@ -286,10 +286,10 @@ int Ewin_PlaceCode(i32 x, i32 y, i32 level, u32 code) {
     Ewin_ClearCell(x, y, level, 1);
     placed = old;
   }
-  if (IsSignal(placed))
-    Sig_RefreshAspectAt(x, y, level);
-  else
-    Ewin_RedrawAround(x, y, level);
+  // The cell was written without a redraw and the aspect redraws it only
+  // when it changes: a new signal must be drawn either way.
+  if (IsSignal(placed)) Sig_RefreshAspectAt(x, y, level);
+  Ewin_RedrawAround(x, y, level);
   return EWIN_PLACED;
 }
 

@@ -165,6 +165,22 @@ TEST_F(LayExportTest, SignalChaptersOfASmallLayout) {
             Export(0x4000 | 0x0080 | 0x0200));
 }
 
+// An element's two speeds are listed in km/h, as its dialog shows them.
+TEST_F(LayExportTest, AnElementsSpeedsInKmH) {
+  ASSERT_TRUE(Grid_SetCell(16010, 16384, 0, CellCode(400)));
+  ASSERT_EQ(0, Sig_CreateElement(16010, 16384, 0, 0, 400));
+  SignalElementData d = {};
+  std::memcpy(d.Name, u"K1", 6);
+  d.Type = 3;
+  d.Flags = SIG_F_EXTRA;
+  d.ExtraValue = 40000;
+  d.Value = 62500;
+  ASSERT_EQ(0, Sig_SetElement(16010, 16384, 0, &d));
+  const std::string s = Export(0x4000 | 0x0200);
+  EXPECT_NE(std::string::npos, s.find("Depot places: no rule\r\nPassing at stop (km/h): 40\r\nSpeed (km/h): 62.500\r\n"))
+      << s;
+}
+
 // The turnout controllers' chapter comes with its bit, after the summary and
 // before the signals.
 TEST_F(LayExportTest, TurnoutChapterBetweenTheSummaryAndTheSignals) {

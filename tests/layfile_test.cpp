@@ -418,6 +418,16 @@ TEST_F(LayfileTest, OlderHeadersAndBodiesLoad) {
     EXPECT_EQ(c.version, LayoutFileVersion) << c.what;
     EXPECT_EQ(c.cell, Grid_GetCell(0, 0, 0)) << c.what;
   }
+  // A failing conversion of the old file's orphan signal cells ends the
+  // load with its code, and the layout before stays.
+  LayRunHooks failing = {};
+  failing.removeOrphanSignalTiles = [] { return i32(-1); };
+  Lay_SetRunHooks(&failing);
+  Grid_Clear();
+  Grid_SetCell(7, 7, 0, 0x0001);
+  EXPECT_EQ(LAY_LOAD_SIGNAL_CONVERSION, Load("old.nt3"));
+  EXPECT_EQ(0x0001u, u32(Grid_GetCell(7, 7, 0))) << "the layout before is back";
+  Wire_InstallHooks();
 }
 
 // ---------------------------------------------------------------- refused loads

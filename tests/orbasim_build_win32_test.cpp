@@ -463,3 +463,55 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   Grid_Clear();
   for (const std::wstring& b : CloseBoxes(q)) ADD_FAILURE() << "the run: " << std::string(b.begin(), b.end());
 }
+
+// A main signal placed from the palette on a new layout's track is drawn as
+// soon as its dialog is confirmed once, without a second OK or a redraw.
+TEST(OrbasimBuild, APlacedSignalIsDrawnAfterOneOk) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Wire_InstallHooks();
+  Fio_InitBuffers();
+  Lng_Init();
+  const std::wstring lng = dir + L"orba.lng";
+  ASSERT_EQ(0, Lng_LoadFile(wstr(lng.begin(), lng.end()).c_str(), 1));
+  const Item track = FindCode(0);
+  const Item signal = FindItem(L"", [](u32 c) { return c == 440; });  // a main signal along x
+  ASSERT_GE(track.index, 0);
+  ASSERT_GE(signal.index, 0) << "no palette page holds the main signal";
+
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /N /STOP"));
+  HWND view = WaitView(p);
+  ASSERT_NE(nullptr, view);
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  Settle();
+  Cursor c{view, 0, 0};
+  ASSERT_TRUE(Pick(p, view, track.index, nullptr));
+  c.To(3, 4);
+  for (int i = 0; i < 5; ++i) c.Place(track);
+  c.To(5, 8);  // the cursor away from the signal's cell
+  Settle();
+  const POINT cell = At(5, 4);
+  const std::vector<unsigned> before = CellPixels(view, cell);
+  const std::vector<unsigned> above = CellPixels(view, At(5, 3));
+
+  ASSERT_TRUE(Pick(p, view, signal.index, nullptr));
+  c.To(5, 4);
+  c.Place(signal);
+  HWND d = WaitDialog(p, L"Main signal element");
+  ASSERT_NE(nullptr, d) << "no signal element dialog on placement";
+  SetDlgItemTextW(d, 140, L"Home");
+  ASSERT_TRUE(Press(d, IDOK));
+  ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(d); }));
+  for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "the signal element: " << std::string(b.begin(), b.end());
+  c.To(5, 8);
+  // The lamps stand in the cell above the track.
+  EXPECT_TRUE(WaitFor(10000, [&] {
+    return Differences(before, CellPixels(view, cell)) + Differences(above, CellPixels(view, At(5, 3))) > 16;
+  })) << "the signal is not drawn after one OK";
+  ShotAfter(800, "placed_signal_drawn");
+  ASSERT_TRUE(SaveAsAndClose(p, view, dir + L"signal.nt3"));
+  ASSERT_TRUE(LayoutLoads(dir, u"signal.nt3"));
+  SignalElementData e;
+  EXPECT_EQ(0, Sig_GetElementData(5, 4, 0, &e)) << "the signal element was not made";
+  Grid_Clear();
+}

@@ -128,8 +128,8 @@ TEST_F(PtsTest, SetByIdRefusesAndChangesNothing) {
     EXPECT_EQ(kN, old->EntryDir);
     EXPECT_EQ(2u, Count());
   }
-  // The same id at its own cell replaces the controller of that part; caps
-  // start at 0 and the kind data empty.
+  // The same id at its own cell replaces the controller of that part; the
+  // kind data starts empty (the caps are the old controller's: none here).
   EXPECT_EQ(0, Pts_SetById(kX, kY, 0, 2, kW, kE, kSE, kNW, 5, PTS_KIND_CYCLIC, 0));
   EXPECT_EQ(2u, Count());
   const TurnoutController* c = Pts_Find(kX, kY, 0, 0);
@@ -803,6 +803,17 @@ TEST_F(PtsTest, ExitsCarryTheirCaps) {
   for (const Case& k : cases)
     EXPECT_EQ(k.cap, Pts_ExitForDirection(kX, kY, 0, Trn_DirectionCode(k.dx, k.dy))) << k.dx << "," << k.dy;
   EXPECT_EQ(0u, Pts_ExitForDirection(kX + 1, kY, 0, Trn_DirectionCode(0, -1)));
+
+  // A controller stored anew over this one (as OK in its dialog does)
+  // keeps the caps the file gave it.
+  ASSERT_EQ(0, Pts_SetById(kX, kY, 0, 0, kN, kS, kSW, kSE, 1, PTS_KIND_CYCLIC, 0));
+  const TurnoutController* kept = Pts_Find(kX, kY, 0, 0);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(PTS_KIND_CYCLIC, kept->Kind);
+  const u32 caps[6] = {kept->FacingCap1, kept->TrailingCap1, kept->FacingCap2,
+                       kept->TrailingCap2, kept->FacingCap3, kept->TrailingCap3};
+  const u32 want[6] = {11, 12, 21, 22, 31, 32};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(want[i], caps[i]) << "cap " << i;
 
   fixed.Kind = 99;
   EXPECT_EQ(2, Pts_Create(&fixed, nullptr)) << "a kind without rules";

@@ -136,8 +136,9 @@ TEST_F(PtsDlgTest, CyclicChecksInOrder) {
       {{u"2", u"3", u"1"}, u"1", u"7:30", u"5", 1, 0, -1},
       {{u"2", u"3", u"1"}, u"1", u"7:30", u"6", 1, 874, 145},
       {{u"2", u"3", u"1"}, u"1", u"7:30", u"", 1, 874, 145},
-      {{u"2", u"3", u"1"}, u"1", u"7:61", u"1", 1, 341, 144},
-      {{u"2", u"3", u"1"}, u"1", u"soon", u"1", 1, 341, 144},
+      // A time is read as a week time, with that reader's messages.
+      {{u"2", u"3", u"1"}, u"1", u"7:61", u"1", 1, 344, 144},
+      {{u"2", u"3", u"1"}, u"1", u"soon", u"1", 1, 819, 144},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.start, c.start + Str_Len(c.start)) + " " + std::to_string(c.message));
@@ -185,6 +186,30 @@ TEST_F(PtsDlgTest, CyclicTimesDropRepeatsAndKeepUnchangedWeekdays) {
   Put(f.time[2], u"8:00:30");
   ASSERT_EQ(0, PtsDlg_CheckCyclic(&f, 0, &v));
   EXPECT_EQ(Tim_PackWeekTime(0x7F, 8, 0, 0), v.times[0]);
+  // A time is a week time: its weekdays are kept, and shown again.
+  struct {
+    const char16_t* text;
+    u32 time;
+    i32 focus;
+  } weekTimes[] = {
+      {u"Mon:08:00", Tim_PackWeekTime(0x01, 8, 0, 0), 0},
+      {u"Sat+Sun:7:30", Tim_PackWeekTime(0x60, 7, 30, 0), 0},
+      {u"Mon:25:00", 0, PTSDLG_CYC_TIME_FIRST},
+      {u"8:00,9:00", 0, PTSDLG_CYC_TIME_FIRST},  // one time only
+  };
+  int row = 0;
+  for (const auto& w : weekTimes) {
+    ++row;
+    Put(f.time[0], w.text);
+    Put(f.time[2], u"");
+    const i32 r = PtsDlg_CheckCyclic(&f, 0, &v);
+    EXPECT_EQ(w.focus, r) << "row " << row;
+    if (!r) EXPECT_EQ(w.time, v.times[0]) << "row " << row;
+  }
+  const u32 monday[3] = {Tim_PackWeekTime(0x01, 8, 0, 0), 0, 0};
+  ASSERT_EQ(0, Pts_SetCyclic(1, 10, 0, counts, 1, monday, starts, 0));
+  PtsDlg_FillCyclic(&f, &cell);
+  EXPECT_EQ(wstr(u"Mon:8:00"), wstr(f.time[0]));
 }
 
 TEST_F(PtsDlgTest, WeightChecks) {

@@ -505,6 +505,46 @@ TEST_F(SigTest, DistantSignals) {
   EXPECT_EQ(0u, Sig_FindElementAt(30, 3, 0, 0)->LinkedId);
 }
 
+// A signal tile placed over a signal of another type: the placement
+// writes the new code and stores the element's data with the new type.
+TEST_F(SigTest, ASignalTilePlacedOverAnotherTypeTakesItsType) {
+  const u32 own = Inst("Own"), ahead = Inst("Ahead");
+  SignalElement* main = Element(40, 3, kMainClear, Data("Next", 1, {ahead}));
+  ASSERT_TRUE(main);
+  struct {
+    u32 oldType, oldCode, newType, newCode;
+    bool linked;
+    u32 whenAheadStops, whenOwnStops;
+  } cases[] = {
+      {3, kCombinedClear, 1, kMainClear, false, kMainClear, kMainStop},
+      {1, kMainClear, 3, kCombinedClear, true, kCombinedExpect, kCombinedStop},
+      {1, kMainClear, 2, kDistantClear, true, kDistantExpect, kDistantExpect},
+  };
+  i32 x = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.newType);
+    ASSERT_TRUE(Element(x, 3, c.oldCode, Data("S", c.oldType, {own})));
+    ASSERT_TRUE(Grid_SetCell(x, 3, 0, CellCode(c.newCode)));
+    SignalElementData d = Data("S", c.newType, c.newType == 2 ? std::vector<u32>{} : std::vector<u32>{own});
+    if (c.linked) d.LinkedId = main->Id;
+    ASSERT_EQ(0, Sig_SetElement(x, 3, 0, &d));
+    Sig_RefreshAspectAt(x, 3, 0);
+    const SignalElement* e = Sig_FindElementAt(x, 3, 0, 0);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(c.newType, e->Type);
+    EXPECT_EQ(c.linked ? main->Id : 0u, e->LinkedId) << "the bound element is kept";
+    EXPECT_EQ(c.newCode, Grid_GetCell(x, 3, 0));
+    Switch(ahead, 1);
+    EXPECT_EQ(c.whenAheadStops, Grid_GetCell(x, 3, 0));
+    Switch(own, 1);
+    EXPECT_EQ(c.whenOwnStops, Grid_GetCell(x, 3, 0));
+    Switch(own, 0);
+    Switch(ahead, 0);
+    EXPECT_EQ(c.newCode, Grid_GetCell(x, 3, 0));
+    x += 2;
+  }
+}
+
 // ---------------------------------------------------------------- trains
 
 TEST_F(SigTest, WhichTrainsAnElementServes) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "model/dep.h"
 #include "model/grid.h"
+#include "operation/pts.h"
 #include "operation/sig.h"
 #include "operation/sigeval.h"
 #include "operation/sigexpr.h"
@@ -502,9 +504,9 @@ TEST_F(SigDlgTest, ElementChecksInOrder) {
       {kDistant, u"bound", u"North", 978, SIGDLG_EL_BOUND},
       {kDistant, u"bound", u"Far", 979, SIGDLG_EL_BOUND},
       {kDistant, u"bound", u"Counter", 979, SIGDLG_EL_BOUND},
-      {kDistant, u"hold", u"601", 949, SIGDLG_EL_HOLD},
-      {kDistant, u"hold", u"x", 949, SIGDLG_EL_HOLD},
-      {kCombined, u"hold", u"600", 0, -1},
+      {kDistant, u"speed", u"601", 949, SIGDLG_EL_SPEED},
+      {kDistant, u"speed", u"x", 949, SIGDLG_EL_SPEED},
+      {kCombined, u"speed", u"600", 0, -1},
       {kDistant, u"bound", u"Home", 0, -1},
       {kMain, u"rules", u"%%%", 0, SIGDLG_EL_RULES},
       // A mistyped line or place is refused, not dropped with its group.
@@ -516,7 +518,7 @@ TEST_F(SigDlgTest, ElementChecksInOrder) {
     SigElementForm* f = Form(30, c.code);
     const wstr field = c.field;
     wch* target = field == u"name" ? f->name : field == u"condition" ? f->condition : field == u"list1" ? f->list1
-                : field == u"list2" ? f->list2 : field == u"bound" ? f->bound : field == u"hold" ? f->hold
+                : field == u"list2" ? f->list2 : field == u"bound" ? f->bound : field == u"speed" ? f->speed
                 : field == u"places" ? f->places : f->rules;
     Str_Copy(target, c.value);
     Msg_ResetLast();
@@ -536,9 +538,9 @@ TEST_F(SigDlgTest, ElementChecksInOrder) {
 }
 
 // The warnings only reset their value; the store goes on.
-TEST_F(SigDlgTest, DelaysAndSwitchingTimes) {
+TEST_F(SigDlgTest, PassSpeedsAndSwitchingTimes) {
   const struct {
-    const char16_t* delay;
+    const char16_t* passSpeed;
     const char16_t* time;
     const char16_t* list1;
     u32 warning;
@@ -557,9 +559,10 @@ TEST_F(SigDlgTest, DelaysAndSwitchingTimes) {
       {u"", u"36001", u"North", 973, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.delay, c.delay + Str_Len(c.delay)) + "/" + std::string(c.time, c.time + Str_Len(c.time)));
+    SCOPED_TRACE(std::string(c.passSpeed, c.passSpeed + Str_Len(c.passSpeed)) + "/" +
+                 std::string(c.time, c.time + Str_Len(c.time)));
     SigElementForm* f = Form(30, kMain);
-    Str_Copy(f->delay, c.delay);
+    Str_Copy(f->passSpeed, c.passSpeed);
     Str_Copy(f->switchTime, c.time);
     Str_Copy(f->list1, c.list1);
     Msg_ResetLast();
@@ -572,6 +575,35 @@ TEST_F(SigDlgTest, DelaysAndSwitchingTimes) {
     EXPECT_EQ(c.delayOut, d.Delay);
     delete f;
   }
+}
+
+// The dialog's two numbers are speeds in km/h: what it stores is the cap
+// in metres per hour that the train side takes, and its labels and
+// messages name km/h, never seconds.
+TEST_F(SigDlgTest, TheElementsNumbersAreSpeedsForTheTrains) {
+  SigElementForm* f = Form(40, kCombined);
+  Str_Copy(f->name, u"Gate");
+  Str_Copy(f->passSpeed, u"40");
+  Str_Copy(f->speed, u"60");
+  SignalElementData d;
+  i32 focus = -1;
+  ASSERT_EQ(0, SigDlg_CheckElement(f, &d, &focus));
+  ASSERT_EQ(0, SigDlg_StoreElement(f, &d, &focus));
+  i32 extra = -1;
+  EXPECT_EQ(2, Sig_TestElementForTrain(40, 5, 0, &extra, 0, 1, 0)) << "passes at stop with a speed";
+  EXPECT_EQ(40000, extra) << "40 km/h";
+  EXPECT_EQ(60000, Sig_GetElementValueFor(40, 5, 0, 0, 1, 0)) << "60 km/h";
+  SigElementForm* again = Form(40, kCombined);
+  EXPECT_EQ(wstr(u"40"), wstr(again->passSpeed));
+  EXPECT_EQ(wstr(u"60"), wstr(again->speed));
+  for (const u32 text : {22315u, 22317u, 22007u, 22025u}) {
+    const wstr t = Lng_GetText(text);
+    EXPECT_NE(wstr::npos, t.find(u"km/h")) << text;
+    EXPECT_EQ(wstr::npos, t.find(u"second")) << text;
+    EXPECT_EQ(wstr::npos, t.find(u"(s)")) << text;
+  }
+  delete again;
+  delete f;
 }
 
 TEST_F(SigDlgTest, StoredElementFollowsItsCondition) {
@@ -694,6 +726,59 @@ TEST_F(SigDlgTest, TheElementListCentresTheRowTaken) {
   Dfw_SetNativeAnswer(nullptr);
   g_mapViews[0].window = savedWindow;
   g_activeViewSlot = savedSlot;
+}
+
+// An installation's element list names the depot places and the turnout
+// controllers that use it after its elements, and OK on one of their rows
+// centres the view on its cell.
+TEST_F(SigDlgTest, AnInstallationsListNamesItsDepotPlacesAndControllers) {
+  Element(40, kMain, u"Home");
+  Names(40, north);
+  DepotPlace place = {};
+  place.X = 50;
+  place.Y = 6;
+  place.Number = 2;
+  place.ListACount = 1;
+  place.ListA[0] = -i32(north);
+  ASSERT_EQ(0, Dep_InsertPlace(3, u"Hafen", u"HF", &place));
+  ASSERT_EQ(0, Pts_SetById(60, 7, 0, 0, 1, 2, 4, 0, 9, PTS_KIND_BY_SIGNALS, 0));
+  const i32 list[1] = {i32(north)};
+  const i32* const lists[3] = {list, nullptr, nullptr};
+  const u32 counts[3] = {1, 0, 0};
+  ASSERT_EQ(0, Pts_SetElementLists(60, 7, 0, 0, counts, lists, 0));
+
+  wch row[SIGDLG_ROW_UNITS];
+  DepotPlaceInfo info;
+  ASSERT_EQ(0, Dep_GetPlace(3, 2, &info));
+  SigDlg_FormatPlaceRow(row, 3, 2, &info);
+  EXPECT_NE(wstr::npos, wstr(row).find(u"HF")) << "the place's short name";
+  SigDlg_FormatControllerRow(row, Pts_Find(60, 7, 0, 0));
+  EXPECT_NE(wstr::npos, wstr(row).find(u"      9")) << "the controller's number";
+
+  const struct {
+    u32 row;
+    i32 x, y;
+  } cases[] = {{1, 40, 5}, {2, 50, 6}, {3, 60, 7}};
+  const i32 savedSlot = g_activeViewSlot;
+  void* savedWindow = g_mapViews[0].window;
+  g_activeViewSlot = 0;
+  g_mapViews[0].window = &g_mapViews[0];
+  Dfw_SetNativeAnswer(ListAnswers);
+  for (const auto& c : cases) {
+    const ListAnswer answer[] = {{c.row, DLG_RESULT_OK}};
+    g_mapViews[0].cursorX = 1, g_mapViews[0].cursorY = 1, g_mapViews[0].level = 0;
+    g_listAnswers = answer;
+    g_listShown = 0;
+    SigDlg_ElementList(i32(north));
+    EXPECT_EQ(1, g_listShown);
+    EXPECT_EQ(c.x, g_mapViews[0].cursorX) << "row " << c.row;
+    EXPECT_EQ(c.y, g_mapViews[0].cursorY) << "row " << c.row;
+  }
+  Dfw_SetNativeAnswer(nullptr);
+  g_mapViews[0].window = savedWindow;
+  g_activeViewSlot = savedSlot;
+  Pts_FreeAll();
+  Dep_Clear();
 }
 #endif  // _WIN32
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/dwx.h"
@@ -557,6 +558,32 @@ void Hold(TrainRec* t) {
   TrnList_UnlinkState(t);
   t->StateFlags |= TRN_HELD;
   TrnList_PushHeld(t);
+}
+
+// The time at which a waiting train may leave: a point without a next
+// scheduled time ends the walk over the orders with the time the train
+// before gave, so that the second waiting train has one too.
+TEST_F(TpTest, AQueryWithoutScheduledTimesTakesTheTrainsBefore) {
+  Row(0, 20, 5);
+  TrainRec* a = Place(1, {20}, Line(3, 5, -1, 0, 2), 1, 0);
+  TrainRec* b = Place(2, {20}, Line(8, 5, -1, 0, 2), 1, 0);
+  ASSERT_EQ(TP_OK, Make(3, 5, u"ST", 0));
+  ASSERT_EQ(TP_OK, Make(8, 5, u"ST", 0));
+  const u8 noTimes[] = {127, 255, 0};  // every day, no times
+  Lists(3, 5, noTimes, sizeof noTimes);
+  Hold(b);
+  Hold(a);
+  ASSERT_EQ(0, Tp_GetDetails(8, 5, 0, nullptr, 0, 8, nullptr, nullptr, 1, 2));  // b first
+  ASSERT_EQ(0, Tp_GetDetails(3, 5, 0, nullptr, 0, 8, nullptr, nullptr, 1, 1));
+  SetClock(1, 7, 59, 59);
+  for (TrainRec* t : {a, b})
+    for (u32 i = 0; i < TRN_TIMETABLE_ENTRIES; ++i) t->TimeA[i] = 0;
+  b->TimeA[0] = Tim_PackWeekTime(1, 8, 5, 0);
+  for (const auto& at : {std::pair<i32, const char*>{8, "the first"}, {3, "the second"}}) {
+    int source = -1;
+    EXPECT_EQ(Tim_PackWeekTime(1, 8, 5, 0), Tp_Query(at.first, 5, 0, &source)) << at.second << " waiting train";
+    EXPECT_EQ(1, source) << at.second;
+  }
 }
 
 TEST_F(TpTest, CheckAllReleasesWaitingTrainsInArrivalOrder) {

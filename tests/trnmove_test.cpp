@@ -18,6 +18,7 @@
 #include "operation/trnmove.h"
 #include "shell/ewin.h"
 #include "operation/trnres.h"
+#include "operation/trnretry.h"
 #include "platform/check.h"
 #include "tests/test_util.h"
 
@@ -776,6 +777,59 @@ TEST_F(TrnEntryFixture, TheMarkerCheckFindsALostMarker) {
   Grid_SetCell(9, 5, 0, 0);
   EXPECT_DEATH(Trn_MoveInCell(t), "invariant broken");
 #endif
+}
+
+// A stop whose class ends it with reversing (class 7) turns the train at
+// the end of its stop as a buffer stop does: it leaves the way it came. A
+// driving user's train keeps its vehicles' order.
+TEST_F(TrnEntryFixture, AStopThatEndsWithReversingSendsTheTrainBack) {
+  const u32 reverseStop = CodeForClass(TRK_CLASS_STOP_REVERSE, -1, 0, -1);
+  ASSERT_NE(0xFFFFu, reverseStop);
+  for (const bool userDriven : {false, true}) {
+    SCOPED_TRACE(userDriven ? "user-driven" : "timetabled");
+    TrnList_Clear();
+    Hst_Clear();
+    Grid_Clear();
+    for (i32 y = 30; y <= 40; ++y) Grid_SetCell(7, y, 0, 1);  // straight along y
+    Grid_SetCell(7, 35, 0, CellCode(reverseStop));
+    ASSERT_EQ(0, Hst_Set(7, 35, 0, 0, nullptr, 0, nullptr, 1, 0, 0xFF, 0, 1));
+    TrainRec* t = Train(1, 2, 40, 7, 36, 0, -1);  // two cells long
+    for (int s = 0; s < 8; ++s) SubStep(t);
+    ASSERT_TRUE(t->StateFlags & TRN_AT_STOP);
+    ASSERT_TRUE(t->StateFlags & TRN_STOP_REVERSE);
+    ASSERT_EQ(35, Trn_Cells(t)[0].Y);
+    if (userDriven) t->StateFlags |= TRN_USER_DRIVEN;
+    const u32 first = Trn_Vehicles(t)[0].Vehicle, last = Trn_Vehicles(t)[2].Vehicle;
+    for (int second = 0; second < 30 && t->StateList != TRN_LIST_MOVING; ++second) {
+      TrnList_StepStopList();
+      TrnList_StepStopSoundList();
+    }
+    ASSERT_EQ(u32(TRN_LIST_MOVING), t->StateList) << "the stop did not end";
+    EXPECT_EQ(0, t->DirX);
+    EXPECT_EQ(1, t->DirY) << "the train did not turn";
+    EXPECT_FALSE(t->StateFlags & TRN_STOP_REVERSE);
+    EXPECT_EQ(userDriven ? first : last, Trn_Vehicles(t)[0].Vehicle);
+    EXPECT_EQ(36, Trn_Cells(t)[0].Y) << "the head is the tail's end now";
+    for (int s = 0; s < 16 && Trn_Cells(t)[0].Y <= 36; ++s) SubStep(t);
+    EXPECT_EQ(37, Trn_Cells(t)[0].Y) << "the train did not leave the other way";
+  }
+  Hst_Clear();
+}
+
+// A train that runs up behind one standing at a stop stops there too and
+// takes the stop's out speed as its cap A.
+TEST_F(TrnEntryFixture, ATrainStoppingBehindAnotherAtAStopTakesItsOutSpeed) {
+  Hst_Clear();
+  for (i32 x = 5; x <= 20; ++x) Grid_SetCell(x, 5, 0, 0);
+  ASSERT_EQ(0, Hst_Set(15, 5, 0, 0, nullptr, 0, nullptr, 1, 25000, 0xFF, HST_F_SETTING1 | HST_F_EXTRA, 1));
+  Train(2, 2, 40, 15, 5, 1, 0, TRN_AT_STOP);
+  TrainRec* t = Train(1, 2, 40, 13, 5, 1, 0);
+  t->PropFlags |= 8;
+  Trn_EnterNextCell(t);
+  ASSERT_TRUE(t->StateFlags & TRN_AT_STOP) << "the train did not stop behind";
+  EXPECT_EQ(25000u, t->SpeedCapA);
+  EXPECT_EQ(25000u, t->TargetSpeed);
+  Hst_Clear();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "operation/sndcat.h"
 #include "operation/tracktab.h"
 #include "operation/trnfollow.h"
+#include "operation/trnmove.h"
 #include "operation/trnquery.h"
 #include "operation/trnramp.h"
 #include "operation/trnsound.h"
@@ -207,6 +208,31 @@ TEST_F(TrnSoundTest, AFollowedTrainLeavingItsViewIsCentredAgain) {
   train->StateFlags |= TRN_FOLLOWED;
   TrnList_StopFollowing();
   EXPECT_EQ(before + 1, g_calls.retitled);
+}
+
+// A picture view that follows cell by cell moves with each sub-step of the
+// followed train inside its cell, not only at each new cell.
+TEST_F(TrnSoundTest, ACellByCellViewHearsOfEverySubStep) {
+  Trn_SetFollowed(train);
+  train->StateFlags |= TRN_FOLLOWED;
+  const struct {
+    u32 options;
+    int mode;
+    bool marked;
+  } cases[] = {
+      {TRN_VIEW_CELL_BY_CELL, 1, true},
+      {0, 1, false},
+      {TRN_VIEW_CELL_BY_CELL, 2, false},  // a schematic view
+  };
+  for (const auto& c : cases) {
+    Trn_SetViewOptions(c.options);
+    g_sndViews[0] = View(c.mode, 0, 0, 40, 20);
+    Trn_TakeFollowedMoved();
+    train->SubCellOffset = 8;
+    train->SubCellOffset -= 4;
+    Trn_MoveInCell(train);
+    EXPECT_EQ(c.marked, Trn_TakeFollowedMoved() != 0) << "options " << c.options << ", view mode " << c.mode;
+  }
 }
 
 TEST_F(TrnSoundTest, OptionTwoScrollsCellByCellUntilTheCursorIsOnTheHead) {
