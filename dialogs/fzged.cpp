@@ -648,7 +648,7 @@ int FzgEd_HelpButton(void* dialog, int held) {
   } else {
     return 0;
   }
-  FzgEd_ModifiedFlag(dialog, 1);
+  // Only the way the views show the picture changed: nothing to store.
   FzgEd_UpdateTitle(dialog);
   return 1;
 }
@@ -710,7 +710,7 @@ int BarOf(int bar, i32 visible, Bar* b) {
       *b = Bar{&g_fzg.scroll[bar - FZG_BAR_SCROLL], 0, end(g_fzg.length / 2 * twice), s, 16, 0, 1};
       return 0;
     case FZG_BAR_SIDE_HEIGHT: *b = Bar{&g_fzg.sideHeight, 8, 56, s, 4 * s, 1, 0}; return 0;
-    case FZG_BAR_END_WIDTH: *b = Bar{&g_fzg.endWidth, 16, 64, m, 2 * m, 0, 0}; return 0;
+    case FZG_BAR_END_WIDTH: *b = Bar{&g_fzg.endWidth, 16, 64, m, 2 * m, 1, 0}; return 0;
     case FZG_BAR_END_HEIGHT: *b = Bar{&g_fzg.endHeight, 8, 56, s, 4 * s, 1, 0}; return 0;
   }
   return 1;

@@ -251,8 +251,9 @@ int Opt_ReadDisplayDesc(const DlgDesc* desc, const wch* frameRate) {
     Vwin_FrameRate(rate);
     changed = 1;
   }
+  // A lower choice frees the pictures above it.
   for (int i = 0; i < 3; ++i)
-    if (Dfw_IsChecked(desc, OPT_SHOW_ZOOM_SET_FIRST + i) && kZoomSets[i] > Gfx_GetChosenZoomSet()) {
+    if (Dfw_IsChecked(desc, OPT_SHOW_ZOOM_SET_FIRST + i) && kZoomSets[i] != Gfx_GetChosenZoomSet()) {
       Gfx_SetZoomSet(kZoomSets[i], 0);
       changed = 1;
     }

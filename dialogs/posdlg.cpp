@@ -233,11 +233,13 @@ void Pos_StoreCursor(i32 row) {
   }
   i32 x1, y1, l1, x2, y2, l2;
   Ewin_GetSelection(&x1, &y1, &l1, &l2, &y2, &x2);
+  // The stored position and the line end are saved with the layout; the
+  // marked box is a selection like the view's place and changes nothing.
   switch (row) {
-    case POS_ROW_HOME: Ewin_SetHome(x, y, level); break;
+    case POS_ROW_HOME: Ewin_SetHome(x, y, level); Ewin_SetModified(); break;
     case POS_ROW_CORNER1: Ewin_SetSelection(x, y, level, 1, l2, y2, x2); break;
     case POS_ROW_CORNER2: Ewin_SetSelection(x1, y1, l1, 1, level, y, x); break;
-    case POS_ROW_LINE_END: Bld_SetLastLineEnd(x, y); break;
+    case POS_ROW_LINE_END: Bld_SetLastLineEnd(x, y); Ewin_SetModified(); break;
   }
 }
 

@@ -1353,7 +1353,8 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
     u32 ids[SIGDLG_ID_LIST_MAX];
     const i32 idCount = f->exists ? SigDlg_ElementIdList(&f->data, ids) : 0;
     Dfw_AddCaption(&b, SIGDLG_EL_OWN_INSTALLATIONS, 22332, idCount == 0);
-    Dfw_AddCaption(&b, SIGDLG_EL_ALL_INSTALLATIONS, 22333, Sig_GetInstallationCount() == 0);
+    // The manager opens also without installations: it makes the first one.
+    Dfw_AddCaption(&b, SIGDLG_EL_ALL_INSTALLATIONS, 22333, 0);
     Dfw_AddCaption(&b, SIGDLG_EL_INSTALLATION_ELEMENTS, 22334, !(f->exists && (t == 1 || t == 3) && Sig_CountInstallationElements(f->data.Id) >= 1));
     Dfw_AddCaption(&b, SIGDLG_EL_GO_TO_BOUND, 22335, !(f->exists && f->data.LinkedId));
     if (Dfw_BuildEndOkCancelHelp(&b)) break;

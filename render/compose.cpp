@@ -825,7 +825,8 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
       belowTrain = TrainsFromBelow(zoom, level, y, x, ((found >> n) & 1) ? pictures[n] : none);
       continue;
     }
-    if (s.dx == 0 && ((s.dy == 0 && ownTrain) || (s.dy == 1 && belowTrain && s.layer == 2))) continue;
+    // Layer 5 of the own code lies over the train and stays.
+    if (s.dx == 0 && ((s.dy == 0 && ownTrain && s.layer != 5) || (s.dy == 1 && belowTrain && s.layer == 2))) continue;
     const i32 cx = x + s.dx, cy = y + s.dy;
     const int n = StepPlace(s);
     if (!((found >> n) & 1)) {

@@ -8,6 +8,7 @@
 #include "operation/trn.h"
 #include "operation/trnquery.h"
 #include "platform/heap.h"
+#include "render/bgp.h"
 #include "render/compose.h"
 #include "render/gfx.h"
 #include "render/map.h"
@@ -239,6 +240,28 @@ static void Map_DrawSchematicFigure(SchBuf* sq, const SchGeo* g, int cls, int d,
   }
 }
 
+// The cell whose square Map_DrawSchematicLines draws for a view: the view's
+// background picture is laid under its lines. Set only around that call.
+static struct {
+  int on;
+  i32 x, y;
+} g_schUnder;
+
+// The part of the background picture under the cell, scaled to the square
+// as the compositor scales it to a picture cell.
+static void Map_LayBackgroundUnder(SchBuf* sq) {
+  if (!g_schUnder.on || !Spr_BackgroundCovers(g_schUnder.x, g_schUnder.y)) return;
+  const BackgroundSettings& g = g_background;
+  const i32 n = sq->width;
+  const i64 spanX = i64(g.width) * n, spanY = i64(g.height) * n;
+  const i64 ox = i64(g_schUnder.x - g.x) * n, oy = i64(g_schUnder.y - g.y) * n;
+  for (i32 r = 0; r < sq->height; ++r) {
+    const i32 py = i32((oy + r) * g.picHeight / spanY);
+    for (i32 c = 0; c < n; ++c)
+      sq->pixels[r * n + c] = Asm_SwapRedBlue(Bgp_GetPixel(i32((ox + c) * g.picWidth / spanX), py)) & 0xFFFFFF;
+  }
+}
+
 void Map_DrawSchematicLines(SchBuf* sq, int scale, i32 level, int groundDetail, u32 colour, int mark, u32 code) {
   SchGeo g;
   switch (scale) {
@@ -251,6 +274,7 @@ void Map_DrawSchematicLines(SchBuf* sq, int scale, i32 level, int groundDetail, 
   }
   u32 bg = Spr_Palette(level < 0 ? 178 : 132);
   Map_BufFillRect(sq, 0, 0, bg, g.size - 1, g.size - 1);
+  Map_LayBackgroundUnder(sq);
   if (code == 49152 || code == 49153 || code == 49154) return;
   if (scale > 0 && !groundDetail && code >= 49152) return;
   u32 mask = Trk_PieceConnectorMask(code);
@@ -353,7 +377,9 @@ void Map_DrawSchematicAt(int v, i32 x, i32 y) {
   // it keeps the train colour, or the view would show no train at all. The
   // code under a train is always track, so only the line colour differs.
   const int detail = Cell_IsTrainMarker(code) ? 0 : w.groundDetail;
+  g_schUnder = {1, x, y};
   Map_DrawSchematicCell(nullptr, v, px, py, start, drawn, Spr_Palette(ci), SchematicStateAt(x, y, start, drawn),
                         detail);
+  g_schUnder.on = 0;
   Spr_DrawGridInView(v, px, py, 16 / scale, scale, Spr_GridFlags(x, y, w.level));
 }

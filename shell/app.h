@@ -146,6 +146,10 @@ int App_WinMain(void* instance);
 // Asks the frame to close (the command "exit").
 void App_RequestExit(void);
 void App_CloseTitle(void);
+// The answer to a mouse activation of the frame or a view: while a dialog
+// or box is open the click beeps and is eaten, so that nothing behind the
+// dialog changes; else the window activates.
+int App_OnMouseActivate(void);
 void App_SuspendDrawing(int mode);
 // 1 while drawing is suspended (a load or another long operation).
 int App_DrawingSuspended(void);

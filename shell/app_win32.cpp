@@ -617,7 +617,7 @@ static LRESULT App_OnFrameChar(WPARAM wp) {
   return 0;
 }
 
-static LRESULT App_OnFrameMouseActivate(void) {
+int App_OnMouseActivate(void) {
   if (g_appModalDepth > 0) {
     Os_MessageBeep(0);
     return MA_NOACTIVATEANDEAT;
@@ -658,7 +658,7 @@ LRESULT CALLBACK StatusWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: return App_OnFramePaint(w);
     case WM_CLOSE: return App_OnFrameClose(w);
     case WM_DESTROY: return App_OnFrameDestroy();
-    case WM_MOUSEACTIVATE: return App_OnFrameMouseActivate();
+    case WM_MOUSEACTIVATE: return App_OnMouseActivate();
     case WM_COMMAND: Cmd_MenuCommand(LOWORD(wp)); return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: return App_OnFrameKey(w, msg, wp, lp);

@@ -349,7 +349,9 @@ void Cmd_Toggle(int what) {
       Cmd_RedrawViews(1);
       break;
     case CMD_TOGGLE_DAYLIGHT:
+      // The daylight switch is saved with the layout.
       g_daylight.enabled = !g_daylight.enabled;
+      Ewin_SetModified();
       Disp_UpdateDaylightPhase();
       Cmd_RedrawViews(1);
       break;
@@ -448,6 +450,9 @@ static int Cmd_PaletteKey(int key, int modifiers) {
 }
 
 int Cmd_KeyHandler(int key, int modifiers, int inView) {
+  // A view or the frame that has the focus behind an open dialog or box
+  // changes nothing.
+  if (g_appModalDepth > 0) return 0;
   if (key == VKEY_F4) return Cmd_SignalKey(modifiers, inView);
   if (key == VKEY_F1 && modifiers == 0) {
     Help_Show(Cmd_HelpTopic(inView));

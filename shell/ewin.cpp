@@ -44,8 +44,10 @@ void Ewin_ClearModified(void) {
 
 int Ewin_IsModified(void) { return g_layoutModified; }
 
+// The shown flag is saved with the layout, so flipping it is an edit.
 void Ewin_ToggleBackgroundShown(void) {
   Bgp_SetShown(!Bgp_IsShown());
+  Ewin_SetModified();
   Map_InvalidateViews(MAP_INVALIDATE_VIEWS);
 }
 

@@ -411,6 +411,21 @@ int Vwin_FirstFreeSlot(void) {
   return -1;
 }
 
+int Vwin_OpenSlotView(int slot, void* window) {
+  if (slot < 0 || slot >= VWIN_SLOTS) return 1;
+  MapView& m = g_mapViews[slot];
+  const i32 cursorX = m.cursorX, cursorY = m.cursorY;
+  const int valid = Vwin_ValidScale(m.mode, m.scale);  // else a slot that never had a view
+  if (Map_OpenView(slot, window, valid ? m.mode : MAP_MODE_PICTURE, valid ? m.scale : 1, m.originX, m.originY,
+                   m.level, 0, 0) != 0)
+    return 1;
+  m.cursorX = cursorX;
+  m.cursorY = cursorY;
+  // The overlay flag comes back from the settings with the slot.
+  m.groundDetail = !g_vwinSlots[slot].overlay;
+  return 0;
+}
+
 int Vwin_OpenCount(void) {
   int n = 0;
   for (int s = 0; s < VWIN_SLOTS; ++s) n += g_mapViews[s].window != nullptr;

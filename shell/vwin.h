@@ -246,6 +246,10 @@ void Vwin_SuspendPresent(int mode);
 int Vwin_NewViewPlace(int slot, i32* x, i32* y, i32* level);
 // The first slot without a window, -1 when all six are open.
 int Vwin_FirstFreeSlot(void);
+// A new window takes slot: the view opens in the slot's mode, scale, place,
+// level and cursor (picture scale 1 for a slot that never had a view) with
+// the slot's track-only look. 0 done, 1 refused.
+int Vwin_OpenSlotView(int slot, void* window);
 int Vwin_OpenCount(void);
 // The back buffer of an open view to width x height pixels - a new one only
 // when the size changed or there is none - and the client size recorded; the

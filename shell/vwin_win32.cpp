@@ -214,13 +214,7 @@ static LRESULT Vwin_OnCreate(HWND window) {
   if (slot < 0) return -1;
   VwinSlot& s = g_vwinSlots[slot];
   MapView& m = g_mapViews[slot];
-  const i32 cursorX = m.cursorX, cursorY = m.cursorY;
-  const int valid = Vwin_ValidScale(m.mode, m.scale);  // else a slot that never had a view
-  if (Map_OpenView(slot, window, valid ? m.mode : MAP_MODE_PICTURE, valid ? m.scale : 1, m.originX, m.originY,
-                   m.level, 0, 0) != 0)
-    return -1;
-  m.cursorX = cursorX;
-  m.cursorY = cursorY;
+  if (Vwin_OpenSlotView(slot, window) != 0) return -1;
   m.showState = VWIN_SHOW_NORMAL;
   s.quit = 0;
   s.pacerSuspended = s.presentHeld = 0;
@@ -614,6 +608,7 @@ LRESULT CALLBACK EditWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case WM_SIZE: Vwin_OnSize(window, slot, wp, lp); return 0;
     case WM_MOVE: Vwin_RememberRect(window, slot); return 0;
     case WM_ACTIVATE: Vwin_OnActivate(window, slot, wp); return 0;
+    case WM_MOUSEACTIVATE: return App_OnMouseActivate();
     case WM_GETMINMAXINFO: Vwin_OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lp)); return 0;
     case WM_PAINT: Map_OnViewPaint(slot); return 0;
     case WM_ERASEBKGND: return 1;  // the paint thread covers the whole client

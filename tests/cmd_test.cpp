@@ -19,6 +19,7 @@
 #include "resources/resid.h"
 #include "platform/lng.h"
 #include "render/bgp.h"
+#include "shell/app.h"
 #include "shell/cmd.h"
 #include "shell/cmdmouse.h"
 #include "shell/palette.h"
@@ -511,6 +512,48 @@ TEST(CmdKeys, SpeedKeysRepaintTheClock) {
   EXPECT_EQ(1, Clk_SetSpeed(0));
   EXPECT_EQ(2, repaints) << "a refused value paints nothing";
   Clk_SetSpeedRepaint(nullptr);
+  Clk_SetSpeed(speed);
+}
+
+// Behind an open dialog or box no key reaches the editor: a view that got
+// the focus places no tile, switches no signal and toggles nothing.
+TEST(CmdKeys, NoKeyActsWhileADialogIsOpen) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  Wire_InstallHooks();
+  struct Case {
+    const char* what;
+    int key, modifiers;
+  } const cases[] = {
+      {"a digit places a palette slot", '3', 0},
+      {"a letter places by the palette's key letter", 'K', 0},
+      {"a typed character", 0x100 | ':', 0},
+      {"F4 switches the signal at the cursor", 0x73, 0},
+      {"Ctrl F4", 0x73, CMD_MOD_CTRL},
+      {"Ctrl D switches daylight", 'D', CMD_MOD_CTRL},
+      {"Alt with the run letter", 0, CMD_MOD_ALT},
+      {"+ raises the speed", 0x100 | '+', 0},
+      {"Return opens the cell's object", 0x0D, 0},
+      {"an arrow moves the cursor", 0x25, 0},
+      {"F7 turns the palette page", 0x76, 0},
+  };
+  const i32 speed = Clk_GetSpeed();
+  Clk_SetSpeed(10);
+  g_daylight.enabled = 0;
+  Ewin_RunStop(EWIN_RUN_STOP);
+  Ewin_ClearModified();
+  g_appModalDepth = 1;
+  for (const Case& c : cases) {
+    const int key = c.key ? c.key : Lng_GetText(920)[1];
+    EXPECT_EQ(0, Cmd_KeyHandler(key, c.modifiers, 1)) << c.what;
+  }
+  g_appModalDepth = 0;
+  EXPECT_EQ(10, Clk_GetSpeed());
+  EXPECT_EQ(0, g_daylight.enabled);
+  EXPECT_EQ(0, SimRunFlag);
+  EXPECT_EQ(0, Ewin_IsModified());
+  // Once the dialog is closed the same keys act again.
+  EXPECT_EQ(1, Cmd_KeyHandler(0x100 | '+', 0, 0));
+  EXPECT_EQ(11, Clk_GetSpeed());
   Clk_SetSpeed(speed);
 }
 

@@ -639,6 +639,50 @@ TEST_F(ComposeCells, ATrainPassesInFrontOfAStopSign) {
   }
 }
 
+// Layer 5 of a cell's own code lies over the vehicles (a user picture's
+// roof or sign in front of the train): it stays while a train stands in the
+// cell. The stop sign's pictures are lifted to layer 5 for this.
+TEST_F(ComposeCells, LayerFiveOfATrainsCellLiesOverTheTrain) {
+  const VehicleId id = 40321u << 4;
+  ASSERT_EQ(0, Gfx_LoadVehicleSet(id, 0));
+  const u32 ground = 4096, stop = 4096 + 266;
+  std::vector<u16*> lifted;
+  for (i32 state = 0; state < 8; ++state)
+    for (i32 sub = 0; sub < 4; ++sub)
+      for (i32 variant = 0; variant < 4; ++variant)
+        if (const GfxSubPicture* sp = Gfx_GetSubPicture(stop, state, sub, variant))
+          for (auto& picture : const_cast<GfxSubPicture*>(sp)->blocks)
+            for (GfxBlock& b : picture)
+              if (b.layer == 2) lifted.push_back(&b.layer);
+  ASSERT_FALSE(lifted.empty());
+  for (u16* layer : lifted) *layer = 5;
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    for (i32 x = 10; x <= 20; ++x) Grid_SetCell(x, 13, 0, ground);
+    OpenView(scale, 0);
+    auto cell = [&] { return Redrawn(13, 13); };
+    const std::vector<u32> track = cell();
+    Grid_SetCell(13, 13, 0, stop);
+    const std::vector<u32> sign = cell();
+    Grid_SetCell(13, 13, 0, ground);
+    ASSERT_NE(nullptr, demo::PlaceTrain(14, 13, 0, 1, 0, 3, 1, id, 1));
+    const std::vector<u32> train = cell();
+    Trn_SetCellGraphic(13, 13, 0, stop, Grid_GetCell(13, 13, 0));
+    const std::vector<u32> both = cell();
+    size_t covered = 0, wrong = 0;
+    for (size_t i = 0; i < track.size(); ++i) {
+      if (train[i] == track[i] || sign[i] == track[i]) continue;
+      ++covered;  // a vehicle pixel under the sign
+      if (both[i] != sign[i]) ++wrong;
+    }
+    EXPECT_GT(covered, 0u) << "the sign and the vehicle must overlap for the test to mean anything";
+    EXPECT_EQ(0u, wrong) << "vehicle pixels over layer 5";
+    TrnList_Clear();
+    Map_CloseView(0);
+  }
+  for (u16* layer : lifted) *layer = 2;
+}
+
 // A picture that rises from a train's cell into the cell above (a depot
 // shed behind the track) lies under the train there as in its own cell; it
 // was left out of the cell above while the train stood below.

@@ -147,4 +147,32 @@ TEST_F(DialogReadBack, OkStoresWhatTheUserLeftAndCancelNothing) {
   }
 }
 
+// On a layout without installations the element dialog's button 121 opens
+// the installation manager, whose "new" makes the first installation.
+TEST_F(DialogReadBack, TheFirstInstallationIsMadeFromTheElementDialog) {
+  static std::vector<u32> shown;
+  Dfw_SetNativeAnswer([](u32 templateId, DlgDesc* d) -> int {
+    shown.push_back(templateId);
+    switch (shown.size()) {
+      case 1: {
+        const u8* all = Dfw_FindDescItem(d, SIGDLG_EL_ALL_INSTALLATIONS);
+        if (!all || Dfw_ItemType(all) != DLG_CAPTION) return DLG_RESULT_CANCEL;  // grey: the user cannot press it
+        return SIGDLG_EL_ALL_INSTALLATIONS;
+      }
+      case 2: return SIGDLG_END_NEW;
+      case 3: Put(d, SIGDLG_IN_NAME, u"Gate"); return DLG_RESULT_OK;
+      default: return DLG_RESULT_CANCEL;
+    }
+  });
+  Reset();
+  Sig_Clear();
+  ASSERT_EQ(0, Sig_GetInstallationCount());
+  shown.clear();
+  SigDlg_EditElementAt(20, 5, 0, kMain);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(u32(SIGDLG_INSTALLATION_LIST), shown[1]);
+  EXPECT_EQ(u32(SIGDLG_INSTALLATION), shown[2]);
+  EXPECT_GT(Sig_FindByName(u"Gate"), 0);
+}
+
 }  // namespace

@@ -408,8 +408,10 @@ TEST_F(FzgEd, BarsStepKeepTheirRangesAndMarkSizeChanges) {
       {296, FZG_SB_TOP, 0, 0, &g_fzg.sideHeight, 56, 1},
       {296, FZG_SB_LINEUP, 0, 0, &g_fzg.sideHeight, 56, 0},
       {296, FZG_SB_BOTTOM, 0, 0, &g_fzg.sideHeight, 8, 1},
-      {297, FZG_SB_LINEDOWN, 0, 0, &g_fzg.endWidth, 44, 1},
-      {297, FZG_SB_BOTTOM, 0, 0, &g_fzg.endWidth, 64, 1},
+      {297, FZG_SB_LINEUP, 0, 0, &g_fzg.endWidth, 44, 1},  // up widens the end as the other sizes grow
+      {297, FZG_SB_TOP, 0, 0, &g_fzg.endWidth, 64, 1},
+      {297, FZG_SB_LINEDOWN, 0, 0, &g_fzg.endWidth, 60, 1},
+      {297, FZG_SB_BOTTOM, 0, 0, &g_fzg.endWidth, 16, 1},
   };
   for (const Case& c : cases) {
     FzgEd_ModifiedFlag(nullptr, 2);
@@ -422,6 +424,8 @@ TEST_F(FzgEd, BarsStepKeepTheirRangesAndMarkSizeChanges) {
   EXPECT_EQ(8, low);
   EXPECT_EQ(56, high);
   EXPECT_EQ(56, pos) << "a height of 8 stands at the bottom of its bar";
+  ASSERT_EQ(0, FzgEd_BarRange(297, 0, &low, &high, &pos));
+  EXPECT_EQ(64, pos) << "an end width of 16 stands at the bottom of its bar";
   EXPECT_EQ(1, FzgEd_BarRange(299, 0, &low, &high, &pos));
   FzgEd_FreeBuffer();
   Open(FZG_KIND_ELEMENT, 4);
@@ -588,7 +592,7 @@ TEST_F(FzgEd, HelpButtonWithFunctionKeysSwitchesTheVehicleViews) {
     EXPECT_EQ(c.zoomAfter, g_fzg.zoom);
     EXPECT_EQ(c.extra, g_fzg.extraViews);
     EXPECT_EQ(c.dbl, g_fzg.doubleLength);
-    EXPECT_EQ(c.result, FzgEd_ModifiedFlag(nullptr, 0)) << "a switch changes what is stored";
+    EXPECT_EQ(0, FzgEd_ModifiedFlag(nullptr, 0)) << "a switch of the views changes nothing to store";
     if (c.dbl) {
       EXPECT_EQ(0, g_fzg.scroll[0]) << "the views start again at their beginning";
     }

@@ -15,6 +15,7 @@
 #include "render/compose.h"
 #include "render/cursor.h"
 #include "render/disp.h"
+#include "render/gfx.h"
 #include "shell/cfg.h"
 #include "shell/ewin.h"
 #include "shell/vwin.h"
@@ -174,6 +175,26 @@ TEST_F(OptDlgTest, DisplayOptionsChangeOnlyWhatWasChanged) {
   Disp_GetObjectTextMode(&word, nullptr);
   EXPECT_TRUE(word & 0x8000);
   Vwin_FrameRate(rateBefore);
+}
+
+// The zoom set can be lowered as well as raised: the choice is what the
+// settings file keeps, and a lower one frees the pictures above it.
+TEST_F(OptDlgTest, DisplayOptionsLowerTheZoomSet) {
+  struct Case {
+    int before, choice, changed;
+  } const cases[] = {{4, 1, 1}, {4, 2, 1}, {2, 1, 1}, {4, 4, 0}, {1, 1, 0}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(0, Gfx_SetZoomSet(1, 0));
+    ASSERT_EQ(0, Gfx_ChooseZoomSet(c.before));  // chosen, loaded when a view needs it
+    wch rate[OPT_FIELD_UNITS];
+    Begin();
+    ASSERT_EQ(0, Opt_BuildDisplayDesc(&b, rate));
+    for (int i = 0; i < 3; ++i) SetChecked(bytes, OPT_SHOW_ZOOM_SET_FIRST + i, (1 << i) == c.choice);
+    EXPECT_EQ(c.changed, Opt_ReadDisplayDesc(bytes, rate)) << c.before << " to " << c.choice;
+    EXPECT_EQ(c.choice, Gfx_GetChosenZoomSet()) << c.before << " to " << c.choice;
+    EXPECT_LE(Gfx_GetZoomSet(), c.choice);
+  }
+  ASSERT_EQ(0, Gfx_SetZoomSet(1, 0));
 }
 
 TEST_F(OptDlgTest, CancelledDialogsChangeNothing) {

@@ -34,21 +34,14 @@ class PosDlgTest : public ::testing::Test {
     ASSERT_EQ(0, Grid_Init());
     Ewin_ClearModified();
     Msg_ResetLast();
-    // A stand-in for an open view: the dialogs read its cursor and level.
-    savedSlot = g_activeViewSlot;
-    savedWindow = g_mapViews[0].window;
-    g_activeViewSlot = 0;
-    g_mapViews[0].window = &g_mapViews[0];
-    g_mapViews[0].cursorX = 120, g_mapViews[0].cursorY = 340, g_mapViews[0].level = -2;
+    view = Test_BeginStandInView(120, 340, -2);
   }
   void TearDown() override {
-    g_mapViews[0].window = savedWindow;
-    g_activeViewSlot = savedSlot;
+    Test_EndStandInView(view);
     Txt_Clear();
     Grid_Exit();
   }
-  i32 savedSlot;
-  void* savedWindow;
+  TestStandInView view;
 };
 
 // A row as a symbol string: its cell picture's code may hold a zero unit.

@@ -6,7 +6,10 @@
 #include "operation/sig.h"
 #include "render/compose.h"
 #include "render/preview.h"
+#include "render/bgp.h"
 #include "render/schem.h"
+#include "platform/heap.h"
+#include "tests/test_util.h"
 #include "render/sprview.h"
 #include "tests/render_fixture.h"
 #include "tools/render/demo_layout.h"
@@ -113,6 +116,39 @@ TEST_F(SchemStore, TrainCellsKeepTheTrainColourOverGroundDetail) {
     Trn_SetFollowed(nullptr);
     Map_CloseView(0);
   }
+}
+
+// A shown background picture lies under the schematic cells it covers, as
+// under the picture views' cells; the track lines stay over it.
+TEST_F(SchemStore, TheBackgroundPictureLiesUnderTheCellsItCovers) {
+  const std::vector<u8> bmp = Test_Bmp(24, 1, 1, {}, {0x30, 0x20, 0x10, 0});  // one pixel 0x102030
+  ASSERT_EQ(0, Bgp_LoadPictureMemory(bmp.data(), u32(bmp.size())));
+  ASSERT_EQ(0, Bgp_SetArea(2, 2, 2, 2));
+  Bgp_SetShown(1);
+  const u32 picture = Asm_SwapRedBlue(Bgp_GetPixel(0, 0)) & 0xFFFFFF, ground = Spr_Palette(132);
+  ASSERT_NE(ground, picture);
+  Grid_SetCell(3, 3, 0, 0);  // track through the centre of a covered cell
+  int window = 0;
+  for (int scale : {1, 2}) {
+    ASSERT_EQ(0, Map_OpenView(0, &window, MAP_MODE_SCHEMATIC, scale, 0, 0, 0, 128, 128));
+    const int size = 16 / scale, c = size / 2;
+    struct {
+      i32 x, y;
+      u32 corner;
+    } const cells[] = {{2, 2, picture}, {3, 3, picture}, {1, 2, ground}, {4, 3, ground}};
+    for (const auto& k : cells) {
+      Map_RedrawCell(k.x, k.y, 0, MAP_REDRAW_SCHEMATIC);
+      EXPECT_EQ(k.corner, Map_GetBackPixel(0, k.x * size, k.y * size)) << scale << " cell " << k.x << "," << k.y;
+    }
+    EXPECT_EQ(Spr_Palette(92), Map_GetBackPixel(0, 3 * size + 1, 3 * size + c)) << "the track over the picture";
+    Bgp_SetShown(0);
+    Map_RedrawCell(2, 2, 0, MAP_REDRAW_SCHEMATIC);
+    EXPECT_EQ(ground, Map_GetBackPixel(0, 2 * size, 2 * size)) << "a hidden picture";
+    Bgp_SetShown(1);
+    Map_CloseView(0);
+  }
+  Bgp_SetShown(0);
+  Bgp_Reset();
 }
 
 TEST_F(SchemStore, HorizontalTrackCellAtEachScale) {

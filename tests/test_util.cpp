@@ -24,6 +24,8 @@
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/os.h"
+#include "render/map.h"
+#include "shell/vwin.h"
 
 wstr W16(const char* s) {
   wstr out;
@@ -424,3 +426,16 @@ void Test_AnswerPickList(u32 templateId, u32 key, int end) {
 }
 #endif
 
+
+TestStandInView Test_BeginStandInView(i32 x, i32 y, i32 level) {
+  const TestStandInView saved = {g_activeViewSlot, g_mapViews[0].window};
+  g_activeViewSlot = 0;
+  g_mapViews[0].window = &g_mapViews[0];
+  g_mapViews[0].cursorX = x, g_mapViews[0].cursorY = y, g_mapViews[0].level = level;
+  return saved;
+}
+
+void Test_EndStandInView(const TestStandInView& saved) {
+  g_mapViews[0].window = saved.window;
+  g_activeViewSlot = saved.activeSlot;
+}

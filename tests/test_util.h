@@ -82,3 +82,13 @@ void Test_Put32(std::vector<u8>& b, u32 v);
 // given as COLORREF; used: the header's used-colours count.
 std::vector<u8> Test_Bmp(u16 bits, i32 w, i32 h, const std::vector<u32>& table, const std::vector<u8>& rows,
                          u32 used = 0);
+
+// A stand-in for an open view in slot 0, made the active one, with its
+// cursor at x, y and level: what the dialogs and commands that act on the
+// active view read. Put back as it was by Test_EndStandInView.
+struct TestStandInView {
+  i32 activeSlot;
+  void* window;
+};
+TestStandInView Test_BeginStandInView(i32 x, i32 y, i32 level);
+void Test_EndStandInView(const TestStandInView& saved);

@@ -578,3 +578,22 @@ TEST_F(Vwin, OverlayFlagGivesTheTrackOnlyLook) {
   Map_CloseView(1);
   Grid_Exit();
 }
+
+// The overlay flag comes back with the slot from the settings: a view that
+// opens in the slot shows what its menu says, and the first command 338
+// gives the other look.
+TEST_F(Vwin, AViewOpensWithItsSlotsTrackOnlyLook) {
+  ASSERT_EQ(0, Grid_Init());
+  const int active = g_activeViewSlot;
+  for (int overlay = 0; overlay <= 1; ++overlay) {
+    g_vwinSlots[2].overlay = overlay;
+    ASSERT_EQ(0, Vwin_OpenSlotView(2, &windows[2]));
+    EXPECT_EQ(!overlay, View(2).groundDetail) << overlay;
+    g_activeViewSlot = 2;
+    Vwin_ToggleOverlay();
+    EXPECT_EQ(overlay, View(2).groundDetail) << overlay;
+    Map_CloseView(2);
+  }
+  g_activeViewSlot = active;
+  Grid_Exit();
+}
