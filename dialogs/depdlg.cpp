@@ -206,7 +206,7 @@ u32 Dep_ConnectedExit(i32 x, i32 y, i32 level, u32 code) {
   for (u32 way : ways) {
     const i32 dx = Trn_DirectionDx(way), dy = Trn_DirectionDy(way);
     int cls = 0;
-    // Any track kind: the place does not know its trains yet.
+    // Track of any kind: the trains the place will serve are not known here.
     if (Trn_TrackConnection(dx, dy, Grid_GetCellNorm(x + dx, y + dy, level), &cls, 1) != 0) return way;
   }
   return 0;
