@@ -180,7 +180,7 @@ enum : u32 {
   TXT_DEL_AT_CELL = 18022, TXT_DEL_HOME = 18023, TXT_DEL_TIMETABLE = 18024, TXT_STORE_FAILED = 18026,
   TXT_DEL_RUNNING = 18043, TXT_WAIT_RANGE = 18091, TXT_PLACE_TITLE = 18259, TXT_PLACE_WORD = 18260,
   TXT_NEW_PLACE = 18261, TXT_LABEL_FIRST = 18230, TXT_BAD_SIGNAL_TEXT = 18027, TXT_JOIN_ASK = 18280, TXT_JOIN_ASK2 = 18281,
-  TXT_NO_EXIT_ASK = 18282, TXT_NO_MEMORY = 8005
+  TXT_NO_EXIT_ASK = 18282, TXT_EXIT_FIRST = 18290, TXT_NO_MEMORY = 8005
 };
 enum : u16 { HELP_PLACE = 41005 };
 enum : u32 { PLACE_OPT_CONDITION = 1, PLACE_OPT_SIDE_A = 0x4000, PLACE_OPT_SIDE_B = 0x2000, PLACE_OPT_FLAG = 0x8000 };
@@ -262,9 +262,10 @@ int Dep_BuildPlaceDesc(DlgBuild* b, DepPlaceForm* f) {
   u32 first, second;
   Dep_ExitPair(f->code, &first, &second);
   const u8 on = DLG_BUTTON_CHECKED;
-  Dfw_AddRadio(b, DEP_PLACE_EXIT, u16(TXT_LABEL_FIRST + 12), (f->directions & first) ? on : 0);
-  Dfw_AddRadio(b, DEP_PLACE_EXIT + 1, u16(TXT_LABEL_FIRST + 13),
-               !(f->directions & first) && (f->directions & second) ? on : 0);
+  // The two ways are named by the compass directions of the cell's pair.
+  const u16 way = u16(TXT_EXIT_FIRST + 2 * (f->code & 3));
+  Dfw_AddRadio(b, DEP_PLACE_EXIT, way, (f->directions & first) ? on : 0);
+  Dfw_AddRadio(b, DEP_PLACE_EXIT + 1, u16(way + 1), !(f->directions & first) && (f->directions & second) ? on : 0);
   const u32 side = f->options & (PLACE_OPT_SIDE_A | PLACE_OPT_SIDE_B);
   Dfw_AddRadio(b, DEP_PLACE_SIDE, u16(TXT_LABEL_FIRST + 14), side == 0 ? on : 0);
   Dfw_AddRadio(b, DEP_PLACE_SIDE + 1, u16(TXT_LABEL_FIRST + 15), (side & PLACE_OPT_SIDE_A) ? on : 0);
