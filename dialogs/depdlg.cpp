@@ -5,12 +5,15 @@
 #include "dialogs/infotext.h"
 #include "dialogs/zugtab.h"
 #include "model/dep.h"
+#include "model/grid.h"
 #include "model/depref.h"
 #include "model/infp.h"
 #include "model/line.h"
 #include "operation/clock.h"
 #include "operation/sig.h"
 #include "operation/sigclip.h"
+#include "operation/trndepart.h"
+#include "operation/trnmove.h"
 #include "operation/trnops.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -177,7 +180,7 @@ enum : u32 {
   TXT_DEL_AT_CELL = 18022, TXT_DEL_HOME = 18023, TXT_DEL_TIMETABLE = 18024, TXT_STORE_FAILED = 18026,
   TXT_DEL_RUNNING = 18043, TXT_WAIT_RANGE = 18091, TXT_PLACE_TITLE = 18259, TXT_PLACE_WORD = 18260,
   TXT_NEW_PLACE = 18261, TXT_LABEL_FIRST = 18230, TXT_BAD_SIGNAL_TEXT = 18027, TXT_JOIN_ASK = 18280, TXT_JOIN_ASK2 = 18281,
-  TXT_NO_MEMORY = 8005
+  TXT_NO_EXIT_ASK = 18282, TXT_EXIT_FIRST = 18290, TXT_NO_MEMORY = 8005
 };
 enum : u16 { HELP_PLACE = 41005 };
 enum : u32 { PLACE_OPT_CONDITION = 1, PLACE_OPT_SIDE_A = 0x4000, PLACE_OPT_SIDE_B = 0x2000, PLACE_OPT_FLAG = 0x8000 };
@@ -197,6 +200,18 @@ static void Dep_Copy(wch* dst, const wch* src, i32 size) {
   dst[n] = 0;
 }
 
+u32 Dep_ConnectedExit(i32 x, i32 y, i32 level, u32 code) {
+  u32 ways[2];
+  Dep_ExitPair(code, &ways[0], &ways[1]);
+  for (u32 way : ways) {
+    const i32 dx = Trn_DirectionDx(way), dy = Trn_DirectionDy(way);
+    int cls = 0;
+    // Track of any kind: the trains the place will serve are not known here.
+    if (Trn_TrackConnection(dx, dy, Grid_GetCellNorm(x + dx, y + dy, level), &cls, 1) != 0) return way;
+  }
+  return 0;
+}
+
 int Dep_FillPlaceForm(DepPlaceForm* f, i32 x, i32 y, i32 level, u32 code) {
   *f = DepPlaceForm{};
   f->x = x, f->y = y, f->level = level, f->code = code, f->focus = -1;
@@ -207,6 +222,7 @@ int Dep_FillPlaceForm(DepPlaceForm* f, i32 x, i32 y, i32 level, u32 code) {
     f->depot = f->place = 0;
     Fmt_Print(f->title, 80, u"%s", Lng_GetText(TXT_NEW_PLACE));
     Fmt_Print(f->ref, 24, u":1");
+    f->directions = Dep_ConnectedExit(x, y, level, code);
     return 0;
   }
   Dep_FormatName(f->depot, i32(f->place), f->ref, nullptr);
@@ -246,9 +262,10 @@ int Dep_BuildPlaceDesc(DlgBuild* b, DepPlaceForm* f) {
   u32 first, second;
   Dep_ExitPair(f->code, &first, &second);
   const u8 on = DLG_BUTTON_CHECKED;
-  Dfw_AddRadio(b, DEP_PLACE_EXIT, u16(TXT_LABEL_FIRST + 12), (f->directions & first) ? on : 0);
-  Dfw_AddRadio(b, DEP_PLACE_EXIT + 1, u16(TXT_LABEL_FIRST + 13),
-               !(f->directions & first) && (f->directions & second) ? on : 0);
+  // The two ways are named by the compass directions of the cell's pair.
+  const u16 way = u16(TXT_EXIT_FIRST + 2 * (f->code & 3));
+  Dfw_AddRadio(b, DEP_PLACE_EXIT, way, (f->directions & first) ? on : 0);
+  Dfw_AddRadio(b, DEP_PLACE_EXIT + 1, u16(way + 1), !(f->directions & first) && (f->directions & second) ? on : 0);
   const u32 side = f->options & (PLACE_OPT_SIDE_A | PLACE_OPT_SIDE_B);
   Dfw_AddRadio(b, DEP_PLACE_SIDE, u16(TXT_LABEL_FIRST + 14), side == 0 ? on : 0);
   Dfw_AddRadio(b, DEP_PLACE_SIDE + 1, u16(TXT_LABEL_FIRST + 15), (side & PLACE_OPT_SIDE_A) ? on : 0);
@@ -327,6 +344,11 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
     Msg_ErrorId(323, TXT_BAD_SIGNAL_TEXT);
     return Dfw_FormAgain(&f->focus, condCount < 0 ? DEP_PLACE_COND : countA < 0 ? DEP_PLACE_LIST_A : DEP_PLACE_LIST_B);
   }
+  // A place without an exit keeps every train put on it blocked there.
+  u32 first, second;
+  Dep_ExitPair(f->code, &first, &second);
+  if (!(f->directions & (first | second)) && Msg_Ask(341, Lng_GetText(TXT_NO_EXIT_ASK), 0) != DLG_RESULT_YES)
+    return Dfw_FormAgain(&f->focus, DEP_PLACE_EXIT);
   const u32 waitMs = u32(seconds) * 1000;
   wch name[DEP_NAME_MAX + 8];
 

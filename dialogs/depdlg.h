@@ -105,15 +105,20 @@ struct DepPlaceForm {
   i32 focus;        // control that gets the focus, -1 none
 };
 // The form of the cell's place (or of a new one). 1 when a place stands
-// there, 0 for a new one.
+// there, 0 for a new one, whose exit is the way onto the track beside it.
 int Dep_FillPlaceForm(DepPlaceForm* f, i32 x, i32 y, i32 level, u32 code);
+// The exit bit of a place of that code at the cell whose way leads onto track
+// that a train can run on from there: the first of the cell's two ways when
+// both do, 0 when neither does.
+u32 Dep_ConnectedExit(i32 x, i32 y, i32 level, u32 code);
 // The descriptor over the form.
 int Dep_BuildPlaceDesc(DlgBuild* b, DepPlaceForm* f);
 // The radios and check boxes read back into the form's bits.
 void Dep_ReadPlaceDesc(const DlgDesc* desc, DepPlaceForm* f);
 // Stores the form as OK does: DFW_FORM_STORED, DFW_FORM_CANCELLED (the user
-// declined to join an existing depot) or DFW_FORM_AGAIN (an error was shown;
-// the dialog opens again with the focus on f->focus).
+// declined to join an existing depot) or DFW_FORM_AGAIN (an error was shown,
+// or the user chose an exit after being told that a place without one keeps
+// its trains; the dialog opens again with the focus on f->focus).
 int Dep_ApplyPlaceForm(DepPlaceForm* f);
 // The property dialog of the depot place at the cell (or of a new place on a
 // depot cell): 1 when something was stored, else 0. Needs an active view.

@@ -812,7 +812,7 @@ const u32 ZUG_WAITING = TRN_AT_STOP | TRN_HELD | TRN_PAUSED | TRN_SET_ASIDE | TR
 // placed: the railway operation's placement check of the train (0 wholly on
 // the track).
 void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, u32 vehicles, int placed) {
-  Dfw_AddTitle(b, isNew ? TXT_TITLE_NEW : TXT_TITLE_PROPS, 0, s_formFocus);
+  Dfw_AddTitle(b, isNew ? TXT_TITLE_NEW : TXT_TITLE_PROPS, HELP_TRAINS, s_formFocus);
   for (u16 i = 0; i < FORM_LABELS; ++i) Dfw_AddStatic(b, u16(ZUG_TRAIN_NUMBER_LABEL + i), u16(TXT_LABEL_FIRST + i));
   const u8 trim = DLG_EDIT_TRIM;
   Dfw_AddEdit(b, ZUG_TRAIN_NUMBER, f->number, ZUG_NUMBER_SIZE, trim | DLG_EDIT_SPIN, 1, TRN_MAX_NUMBER);

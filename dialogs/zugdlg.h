@@ -123,6 +123,9 @@ enum {
 };
 
 // ---------------------------------------------------------------- composition
+// The help page of trains and their timetables: the train form and the train
+// table open it.
+enum { HELP_TRAINS = 7002 };
 enum { ZUG_MAX_ENTRIES = 200, ZUG_MAX_CELLS = 200, ZUG_CELL_PIXELS = 32 };
 // Composition flag bits besides the vehicle's coupling bits (2 front, 4 rear).
 enum : u32 { ZUG_VEH_NEEDED = 0x10, ZUG_TURNED = 0x8000 };

@@ -444,7 +444,7 @@ int BuildTable(DlgBuild* b, TableForm* f) {
   Zug_TableTitle(&f->filter, f->title, 240);
   Fmt_Print(f->count, 64, u"%s %u", Lng_GetText(19670), s_tableCount);
   Fmt_Print(f->total, 64, u"%s %u:%02u", Lng_GetText(19671), minutes / 60, minutes % 60);
-  Dfw_AddTitleString(b, f->title, 0, DLG_ID_LIST);
+  Dfw_AddTitleString(b, f->title, HELP_TRAINS, DLG_ID_LIST);
   Dfw_AddStatic(b, ZUG_TABLE_HEADING, 19621);
   Dfw_AddStatic(b, ZUG_TABLE_HEADING2, 19627);
   Dfw_AddStaticString(b, ZUG_TABLE_COUNT, f->count);

@@ -305,12 +305,20 @@ TEST_F(DepDlgTest, ThePlaceFormStoresRenumbersDeletesAndRefuses) {
   // first (no answer here: nothing is made); a bad reference is refused.
   ASSERT_EQ(0, Dep_FillPlaceForm(&f, 11, 5, 0, 136 + 1));
   EXPECT_EQ(wstr(u"New depot place"), wstr(f.title));
+  // No track beside it: no exit, and storing asks first (no answer here).
+  EXPECT_EQ(0u, f.directions);
   Dep_Copy16(f.ref, u"Süd:2");
+  Msg_ResetLast();
+  EXPECT_EQ(DFW_FORM_AGAIN, Dep_ApplyPlaceForm(&f));
+  EXPECT_EQ(341u, Msg_LastNumber());
+  EXPECT_EQ(DEP_PLACE_EXIT, f.focus);
+  f.directions = 2;
   Dep_Copy16(f.shortName, u"SD");
   EXPECT_EQ(DFW_FORM_STORED, Dep_ApplyPlaceForm(&f));
   const i32 sued = Dep_FindByName(u"SD", 2);
   ASSERT_GT(sued, 0);
   ASSERT_EQ(0, Dep_FillPlaceForm(&f, 12, 5, 0, 136 + 1));
+  f.directions = 2;
   Dep_Copy16(f.ref, u"Süd:4");
   EXPECT_EQ(DFW_FORM_CANCELLED, Dep_ApplyPlaceForm(&f));
   EXPECT_EQ(316u, Msg_LastNumber());
@@ -318,6 +326,48 @@ TEST_F(DepDlgTest, ThePlaceFormStoresRenumbersDeletesAndRefuses) {
   f.ref[0] = 0;
   EXPECT_EQ(DFW_FORM_AGAIN, Dep_ApplyPlaceForm(&f));
   EXPECT_EQ(140, f.focus);
+}
+
+// A new place's exit is the way that leads onto track a train can run on
+// from the place: a straight, a curve that takes the train, not one that
+// turns its back on it, nor a cell beyond the grid's edge of the level.
+TEST_F(DepDlgTest, ANewPlaceLeavesByTheWayOntoItsTrack) {
+  enum : u32 { kEastWest = 136, kNorthSouth = 137 };
+  const struct {
+    const char* what;
+    u32 place;
+    i32 dx, dy;    // the neighbour laid
+    u32 neighbour;  // its code, 49152 none
+    u32 exit;
+  } cases[] = {
+      {"nothing beside it", kEastWest, 1, 0, 49152, 0},
+      {"a straight to the east", kEastWest, 1, 0, 0, 8},
+      {"a straight to the west", kEastWest, -1, 0, 0, 4},
+      {"a straight across the way east", kEastWest, 1, 0, 1, 0},
+      {"a straight to the south", kNorthSouth, 0, 1, 1, 2},
+      {"a straight to the north", kNorthSouth, 0, -1, 1, 1},
+      {"a curve that takes a train from the west", kEastWest, 1, 0, 8, 8},
+      {"a curve turned away from the place", kEastWest, 1, 0, 11, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Grid_Clear();
+    ASSERT_EQ(1, Grid_SetCell(20, 20, 0, CellCode(c.place)));
+    if (c.neighbour != 49152) ASSERT_EQ(1, Grid_SetCell(20 + c.dx, 20 + c.dy, 0, CellCode(c.neighbour)));
+    EXPECT_EQ(c.exit, Dep_ConnectedExit(20, 20, 0, c.place));
+    DepPlaceForm f;
+    ASSERT_EQ(0, Dep_FillPlaceForm(&f, 20, 20, 0, c.place));
+    EXPECT_EQ(c.exit, f.directions);
+    // The radio of that way is the one shown checked.
+    u8 bytes[900];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    ASSERT_EQ(0, Dep_BuildPlaceDesc(&b, &f));
+    const bool first = c.exit == 8 || c.exit == 2, second = c.exit == 4 || c.exit == 1;
+    EXPECT_EQ(first, (Dfw_ItemFlags(Dfw_FindDescItem(bytes, DEP_PLACE_EXIT)) & DLG_BUTTON_CHECKED) != 0);
+    EXPECT_EQ(second, (Dfw_ItemFlags(Dfw_FindDescItem(bytes, DEP_PLACE_EXIT + 1)) & DLG_BUTTON_CHECKED) != 0);
+  }
+  Grid_Clear();
 }
 
 #ifndef _WIN32

@@ -305,12 +305,14 @@ const Piece kRingStops[2] = {{12, 6, 264}, {9, 19, 267}};
 
 }  // namespace
 
-// What a new user does first: a new layout laid from the palette (an oval,
-// a turnout to a depot siding, two stops through their dialogs, the
-// depot place through the dialog its placement opens), a train composed
-// with a departure at 8:40, saved and opened again with the time still
-// 8:40, and the simulation run: the train leaves its place at 8:40 and
-// stops at both stops. It runs in simulated time and so takes minutes.
+// What a new user does first, as the help teaches it: a new layout laid
+// from the palette (an oval, a turnout to a depot siding, two stops through
+// their dialogs, the depot place through the dialog its placement opens,
+// with its exit onto the siding already chosen), a train composed with a
+// timetable B time of 8:40 and an A time of 8:45 and stored off the track,
+// saved and opened again with both times kept, and the simulation run: the
+// train is put on the track at 8:40, goes into service at 8:45 and stops at
+// both stops. It runs in simulated time and so takes minutes.
 TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   const std::wstring dir = CopyProgramFolder(nullptr);
   Wire_InstallHooks();
@@ -353,21 +355,25 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
       ASSERT_NE(nullptr, d) << "no depot place dialog on placement";
       SetDlgItemTextW(d, 140, L"Hafen:1");
       SetDlgItemTextW(d, 141, L"H");
-      Click(d, 400);  // leaving southward
+      // The first way, south onto the siding, is chosen already.
+      EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 400)) << "no exit preselected";
+      EXPECT_NE(BST_CHECKED, IsDlgButtonChecked(d, 401));
       ShotAfter(800, "newlayout_depot_dialog");
       ASSERT_TRUE(Press(d, IDOK));
     }
     for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "placing " << piece.code << ": " << std::string(b.begin(), b.end());
   }
 
-  // A train of a new line Ring at the place, leaving at 8:40.
+  // A train of a new line Ring at the place: on the track at 8:40 by its
+  // timetable B, into service at 8:45 by its timetable A.
   PostMessageW(view, WM_COMMAND, 368, 0);
   HWND form = WaitDialog(p, L"New train");
   ASSERT_NE(nullptr, form) << "no new train form (no depot place?)";
   SetDlgItemTextW(form, 141, L"Ring");
   SetDlgItemTextW(form, 140, L"1");
   SetDlgItemTextW(form, 142, L"Hafen:1");
-  SetDlgItemTextW(form, 147, L"8:40");
+  SetDlgItemTextW(form, 145, L"8:40");
+  SetDlgItemTextW(form, 147, L"8:45");
   ASSERT_TRUE(Press(form, 121));
   HWND compose = WaitDialog(p, L"Composition");
   ASSERT_NE(nullptr, compose);
@@ -381,14 +387,15 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   ASSERT_TRUE(Press(compose, IDOK));
   form = WaitDialog(p, L"New train", form);
   ASSERT_NE(nullptr, form);
-  PostMessageW(form, WM_COMMAND, MAKEWPARAM(120, BN_CLICKED), LPARAM(GetDlgItem(form, 120)));
+  ShotAfter(800, "newlayout_train_form");
+  PostMessageW(form, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(form, IDOK)));
   // The new line is offered (660) and taken.
   HWND ask = WaitCaption(p, L"660", 10000);
   ASSERT_NE(nullptr, ask) << "the new line was not offered";
   ASSERT_TRUE(Press(ask, IDYES));
   ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(form); }));
   for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "the new train: " << std::string(b.begin(), b.end());
-  EXPECT_EQ(L'P', TrainLetters(p, view)[0]) << "the train waits at its place";
+  EXPECT_EQ(L" O", TrainLetters(p, view)) << "the train waits off the track for its B time";
   ShotAfter(1000, "newlayout_built");
   const std::wstring file = dir + L"ring.nt3";
   ASSERT_TRUE(SaveAsAndClose(p, view, file));
@@ -402,9 +409,10 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   const i32 ox = place.X - kRingPlace.dx, oy = place.Y - kRingPlace.dy;
   const TrainRec* t = TrnList_GetFirst();
   ASSERT_NE(nullptr, t);
-  EXPECT_EQ(0x7F082800u, t->TimeA[0]);
+  EXPECT_EQ(0x7F082800u, t->TimeB[0]);
+  EXPECT_EQ(0x7F082D00u, t->TimeA[0]);
 
-  // Opened again from the command line: the form still says 8:40.
+  // Opened again from the command line: the form still says 8:40 and 8:45.
   Program q;
   ASSERT_TRUE(q.Start(dir, L"/Q /N /STOP ring.nt3"));
   view = WaitView(q);
@@ -419,13 +427,15 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   ASSERT_TRUE(Press(table, 121));
   form = WaitDialog(q, L"Train properties");
   ASSERT_NE(nullptr, form);
-  EXPECT_EQ(L"8:40", ItemText(form, 147));
+  EXPECT_EQ(L"8:40", ItemText(form, 145));
+  EXPECT_EQ(L"8:45", ItemText(form, 147));
   ASSERT_TRUE(Press(form, IDCANCEL));
   table = WaitDialog(q, L"Train table (");
   if (table) Press(table, IDCANCEL);
 
-  // The clock set to 8:39 and the simulation run: the train waits until
-  // 8:40, then stops at both stops.
+  // The clock set to 8:39 and the simulation run: the train stays off the
+  // track until 8:40, is put on it then (P, not in service), goes into
+  // service at 8:45 (S), and stops at both stops.
   HWND d = OpenFrom(q, view, 386, L"Set the clock");
   ASSERT_NE(nullptr, d);
   SetDlgItemTextW(d, 140, L"8");
@@ -433,13 +443,19 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   SetDlgItemTextW(d, 142, L"50");
   ASSERT_TRUE(Press(d, IDOK));
   ToggleRun(view);
-  std::wstring left;
+  std::wstring entered, served;
   ASSERT_TRUE(WaitFor(150000, [&] {
-    if (TrainLetters(q, view)[0] == L'P') return false;
-    left = ClockTime(q, view);
+    if (TrainLetters(q, view)[0] != L'P') return false;
+    entered = ClockTime(q, view);
     return true;
-  })) << "the train never left its place";
-  EXPECT_EQ(L"8:40", left);
+  })) << "the train was never put on the track";
+  EXPECT_EQ(L"8:40", entered);
+  ASSERT_TRUE(WaitFor(400000, [&] {
+    if (TrainLetters(q, view)[0] != L'S') return false;
+    served = ClockTime(q, view);
+    return true;
+  })) << "the train never went into service";
+  EXPECT_EQ(L"8:45", served);
   // Where it stands, read every few seconds from the layout saved at that
   // moment: at each stop once (a train just out of its place may pass the
   // first stop it meets, so a round may be needed).

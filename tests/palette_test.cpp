@@ -416,6 +416,29 @@ TEST_F(PaletteTest, KeyLettersSelectPages) {
   EXPECT_EQ(20, Page());
 }
 
+// Each signal page is named by the kind of signal it gives (in the tram
+// variants too), and the signals' letter brings the main signals.
+TEST_F(PaletteTest, SignalPagesSayWhatTheyGive) {
+  const struct {
+    u32 first, last, text;
+  } kinds[] = {{440, 455, 2053}, {424, 439, 2055}, {400, 423, 2057}, {456, 471, 2059}, {392, 399, 2061}};
+  int pages = 0;
+  for (i32 p = 0; p < 38; ++p) {
+    const u32 c = Ewin_PageBaseCode(0, p, 1);
+    for (const auto& k : kinds) {
+      if (c < k.first || c > k.last) continue;
+      ++pages;
+      EXPECT_EQ(U8(Lng_GetText(k.text)), Name(0, p, 1, 0)) << c;
+      EXPECT_EQ(U8(Lng_GetText(k.text + 1)), Name(0, p, 1u << 9, 0)) << c;
+    }
+  }
+  EXPECT_EQ(10, pages);
+  Ewin_ResetPalette();
+  Ewin_PaletteCommand(u'S');
+  EXPECT_EQ(0, Ewin_GetPaletteState(nullptr, nullptr, nullptr));
+  EXPECT_EQ(440u, Ewin_PageBaseCode(0, Page(), 1));
+}
+
 TEST_F(PaletteTest, PageNames) {
   EXPECT_EQ(U8(Lng_GetText(2000)), Name(0, 0, 1u << 8, 0));
   EXPECT_EQ(U8(Lng_GetText(2042)), Name(0, kStopPage, 1, 0));

@@ -11,6 +11,7 @@
 #include "model/hst.h"
 #include "model/line.h"
 #include "operation/clock.h"
+#include "operation/dmsg.h"
 #include "operation/trn.h"
 #include "operation/trnlist.h"
 #include "operation/trnstep.h"
@@ -310,6 +311,65 @@ TEST_F(SimScenarioTest, TrainsRunTheLoopByTimetable) {
   EXPECT_TRUE(t1->StateFlags & TRN_OFF_TRACK);
   EXPECT_TRUE(t2->StateFlags & TRN_OFF_TRACK);
   for (const auto& kv : original) EXPECT_EQ(kv.second, Grid_GetCell(kv.first.x, kv.first.y, 0));
+}
+
+// Timetable B puts a train that is off the track on its depot place, from
+// which it leaves at once, out of service; timetable A takes a train that is
+// on the track and out of service into service, bound for the entry's place,
+// where it leaves the track. An A time that finds the train off the track or
+// in service does nothing but post message 14. A train with B 5:30 and A
+// 5:40, 6:10 and 6:40 is seen on the track from 5:30 only: at a place that
+// takes any train it is back in the place before 5:40; at a place that takes
+// only trains in service it runs its laps until 5:40 and goes in on the lap
+// after, and 6:10 and 6:40 find it off the track.
+TEST_F(SimScenarioTest, TimetableBPutsOnTheTrackAndTimetableAStartsService) {
+  const struct {
+    const char* what;
+    u32 placeOptions;
+    bool served;     // it went into service at 5:40
+    u32 messages14;  // A times that found it off the track or in service
+  } cases[] = {
+      {"a place that takes any train", 0, false, 3},
+      {"a place that takes only trains in service", 0x4000, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrnList_FreeAll();
+    Dmsg_Clear();
+    ASSERT_EQ(0, Dmsg_SetKindEnabled(14, 1));
+    ASSERT_EQ(0, Dep_StorePlace(1, u"Home", u"H", c.placeOptions, 0, nullptr, 0, nullptr, 0, nullptr, 0, 8, 1, 1));
+    TrainRec* t = AddTrain(3, 3, 5 << 16 | 30 << 8, 5 << 16 | 40 << 8);
+    ASSERT_TRUE(t);
+    t->TimeA[1] = 1u << 24 | 6 << 16 | 10 << 8;
+    t->TimeA[2] = 1u << 24 | 6 << 16 | 40 << 8;
+    for (int k = 1; k < 3; ++k) t->DepotA[k] = 1, t->PlaceA[k] = 1;
+    g_simClock.weekday = 1;
+    g_simClock.hour = 5;
+    g_simClock.minute = 29;
+    g_simClock.second = 0;
+    // The minutes at which the train came onto the track, went into service
+    // and left the track again.
+    std::vector<int> onTrack, inService, offTrack;
+    u32 was = t->StateFlags;
+    for (i64 tick = 1; tick <= 100 * 60 * 75; ++tick) {  // to 6:44
+      Clk_Tick();
+      const u32 now = t->StateFlags;
+      const int minute = g_simClock.hour * 60 + g_simClock.minute;
+      if ((was & TRN_OFF_TRACK) && !(now & TRN_OFF_TRACK)) onTrack.push_back(minute);
+      if (!(was & TRN_IN_SERVICE) && (now & TRN_IN_SERVICE)) inService.push_back(minute);
+      if (!(was & TRN_OFF_TRACK) && (now & TRN_OFF_TRACK)) offTrack.push_back(minute);
+      was = now;
+    }
+    EXPECT_EQ(std::vector<int>{5 * 60 + 30}, onTrack);
+    EXPECT_EQ(c.served ? std::vector<int>{5 * 60 + 40} : std::vector<int>{}, inService);
+    ASSERT_EQ(1u, offTrack.size());
+    EXPECT_LT(offTrack[0], c.served ? 6 * 60 + 10 : 5 * 60 + 40);
+    EXPECT_TRUE(t->StateFlags & TRN_OFF_TRACK);
+    u32 n14 = 0;
+    for (u32 i = 0; i < Dmsg_Count(); ++i) n14 += Dmsg_Get(i)->Kind == 14;
+    EXPECT_EQ(c.messages14, n14);
+  }
+  Dmsg_Clear();
 }
 
 }  // namespace
