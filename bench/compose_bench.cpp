@@ -1,11 +1,14 @@
 // The compositor over whole views: BM_ComposeView recomposes every cell of
 // a 1920 x 1080 picture view of a dense layout (track on every row, element
-// pictures, symbols, 50 trains in view) at zoom 1, 2 and 4; BM_OverviewMap
+// pictures, symbols, 50 trains in view) at zoom 1, 2 and 4, beside
+// BM_CopyViewFloor, one copy of a picture that size; BM_OverviewMap
 // paints an overview map of a 4096 x 4096-cell area. The picture files are
 // those the build generates into its data folder.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/benchdata.h"
 #include "model/grid.h"
@@ -67,6 +70,20 @@ void BM_ComposeView(benchmark::State& state) {
   Map_CloseView(0);
 }
 BENCHMARK(BM_ComposeView)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The floor of a redraw: the 1920 x 1080 picture copied once from one
+// buffer into another, every pixel read and written as a composition
+// writes it at least once. Measured in the same run as BM_ComposeView, its
+// ratio holds under any load.
+void BM_CopyViewFloor(benchmark::State& state) {
+  std::vector<u32> from(size_t(1920) * 1080, 0x00406080u), to(from.size());
+  for (auto _ : state) {
+    memcpy(to.data(), from.data(), from.size() * sizeof(u32));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyViewFloor)->Unit(benchmark::kMillisecond);
 
 void BM_OverviewMap(benchmark::State& state) {
   if (!Prepare()) {

@@ -282,7 +282,37 @@ HWND Os_GetFocus(void) { return GetFocus(); }
 BOOL Os_InvalidateRect(HWND window, const RECT* rect, BOOL erase) { return InvalidateRect(window, rect, erase); }
 BOOL Os_UpdateWindow(HWND window) { return UpdateWindow(window); }
 BOOL Os_ShowWindow(HWND window, int show) { return ShowWindow(window, show); }
-BOOL Os_DestroyWindow(HWND window) { return DestroyWindow(window); }
+// DestroyWindow hides a visible top-level window before it destroys it, and
+// its owned windows likewise. Under Wine each such hide of a framed window
+// first waits up to 2 s for the window manager to confirm that the window
+// was shown (its WM_STATE property); a display without a manager never
+// answers, so each window cost the full 2 s. A window that no longer counts
+// as visible is destroyed without that hide: it stays on the screen until
+// its destruction takes it off, a few milliseconds later. A child window is
+// taken down with its parent and needs nothing.
+namespace {
+BOOL CALLBACK Os_DropVisibleIfOwned(HWND w, LPARAM lp) {
+  const HWND owner = reinterpret_cast<HWND>(lp);
+  for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+    if (o == owner) {
+      SetWindowLongPtrW(w, GWL_STYLE, GetWindowLongPtrW(w, GWL_STYLE) & ~LONG_PTR(WS_VISIBLE));
+      break;
+    }
+  return TRUE;
+}
+}  // namespace
+
+BOOL Os_DestroyWindow(HWND window) {
+  // Only this thread may destroy its windows: another's stays as it is.
+  if (window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    if (!(style & WS_CHILD)) {
+      EnumThreadWindows(GetCurrentThreadId(), Os_DropVisibleIfOwned, reinterpret_cast<LPARAM>(window));
+      if (style & WS_VISIBLE) SetWindowLongPtrW(window, GWL_STYLE, style & ~LONG_PTR(WS_VISIBLE));
+    }
+  }
+  return DestroyWindow(window);
+}
 
 HWND Os_CreateWindowEx(DWORD exStyle, const wchar_t* className, const wch* title, DWORD style, int x, int y,
                        int width, int height, HWND owner, HMENU menu, void* param) {

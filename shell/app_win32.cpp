@@ -458,10 +458,10 @@ static void App_Shutdown(void) {
   Stime_StartStep("exit confirmed");
   // Said only where this instance would have written the settings.
   if (SecondInstanceFlag && Cfg_WriteAtExit()) Msg_WarnId(211, 11143);
-  // From here on nothing asks the user anything but the exit notice: the
-  // panel goes at once rather than standing while the views, threads and
-  // modules are taken down behind it.
-  if (Frame()) Os_ShowWindow(Frame(), SW_HIDE);
+  // The panel is not hidden here: under Wine a hide of a framed window waits
+  // up to 2 s for the window manager (Os_DestroyWindow), while the views,
+  // threads and modules go in some tens of milliseconds and the panel with
+  // the frame's destruction. With the exit notice it stays behind the box.
   App_SuspendDrawing(0);
   App_ClockWindow(2, nullptr, nullptr, nullptr, nullptr);
   Vwin_CloseAll();

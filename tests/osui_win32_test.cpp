@@ -252,4 +252,92 @@ TEST(OsUiSystem, SmallQueries) {
   EXPECT_NE(nullptr, Os_LoadCursor(nullptr, MAKEINTRESOURCEW(32512)));
 }
 
+// Framed top-level windows as a program has them: a frame, a view and a
+// dialog it owns (the dialog owned by the view), and a window of its own.
+// Destroying a shown window takes it and everything it owns, and nothing
+// else; a window of another thread is refused and left as it was.
+LRESULT CALLBACK PlainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, msg, wp, lp); }
+
+HWND Framed(HWND owner) {
+  static ATOM cls = 0;
+  if (!cls) {
+    WNDCLASSW c = {};
+    c.lpfnWndProc = PlainProc;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.lpszClassName = L"OrbaOsUiFramed";
+    cls = RegisterClassW(&c);
+  }
+  HWND w = Os_CreateWindow(L"OrbaOsUiFramed", u"", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, owner, nullptr, nullptr);
+  if (w) Os_ShowWindow(w, SW_SHOW);
+  return w;
+}
+
+TEST(OsUiDestroy, ShownWindowGoesWithWhatItOwnsAndNothingElse) {
+  HWND frame = Framed(nullptr), other = Framed(nullptr);
+  HWND view = Framed(frame);
+  HWND box = Framed(view);
+  HWND child = Os_CreateWindowEx(0, L"static", u"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, view, nullptr, nullptr);
+  ASSERT_TRUE(frame && other && view && box && child);
+
+  // A child on its own: its parent stays shown.
+  ASSERT_TRUE(Os_DestroyWindow(child));
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_TRUE(IsWindowVisible(view));
+
+  // The view with its dialog; another window of the program is active.
+  Os_SetActiveWindow(view);
+  ASSERT_TRUE(Os_DestroyWindow(view));
+  EXPECT_FALSE(IsWindow(view));
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_TRUE(IsWindowVisible(frame));
+  EXPECT_TRUE(IsWindowVisible(other));
+  const HWND active = GetActiveWindow();
+  EXPECT_TRUE(active == frame || active == other) << active;
+
+  // A hidden owner takes its shown owned window too.
+  HWND late = Framed(frame);
+  ASSERT_NE(nullptr, late);
+  Os_ShowWindow(frame, SW_HIDE);
+  ASSERT_TRUE(Os_DestroyWindow(frame));
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_FALSE(IsWindow(late));
+  EXPECT_TRUE(IsWindowVisible(other)) << "a window the destroyed one does not own stays shown";
+  Os_DestroyWindow(other);
+}
+
+struct Foreign {
+  HWND window = nullptr;
+  HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+};
+
+DWORD WINAPI ForeignThread(void* arg) {
+  Foreign* f = static_cast<Foreign*>(arg);
+  f->window = Framed(nullptr);
+  SetEvent(f->made);
+  // Serves its window's messages until told to end.
+  while (MsgWaitForMultipleObjects(1, &f->done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  }
+  DestroyWindow(f->window);
+  return 0;
+}
+
+TEST(OsUiDestroy, AnotherThreadsWindowIsRefusedAndStaysShown) {
+  Foreign f;
+  HANDLE t = CreateThread(nullptr, 0, ForeignThread, &f, 0, nullptr);
+  ASSERT_NE(nullptr, t);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(f.made, 30000));
+  ASSERT_NE(nullptr, f.window);
+  EXPECT_FALSE(Os_DestroyWindow(f.window));
+  EXPECT_TRUE(IsWindow(f.window));
+  EXPECT_TRUE(IsWindowVisible(f.window));
+  SetEvent(f.done);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(t, 30000));
+  CloseHandle(t);
+  CloseHandle(f.made);
+  CloseHandle(f.done);
+}
+
 }  // namespace

@@ -24,8 +24,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)" --target orba_startexit >/dev/null
-winrun=() winprefix=()
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then winrun=(xvfb-run -a) winprefix=(unmanaged); fi
-orba_wine_prefix "$bits" "$build/wine" "${winprefix[@]}"
+winrun=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then winrun=(xvfb-run -a); fi
+# In a prefix of its own with Wine's settings as a user has them: Wine
+# leaves the windows to a window manager, and on a virtual display, which
+# has none, each hide of a framed window waits 2 s for it (the Managed note
+# in setup.sh). The minimal program pays that once at its close.
+orba_wine_prefix "$bits" "$build/wine-user"
 echo "== orba_startexit ($bits-bit, Wine)"
 (cd "$build/bin" && "${winrun[@]}" "$root/tools/wine-run.sh" "$bits" ./orba_startexit.exe "${ORBA_STARTEXIT_RUNS:-5}")

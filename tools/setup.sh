@@ -36,8 +36,9 @@ orba_wine_prefix() {
     WINEPREFIX="$ORBA_WINEPREFIX" wineserver -w || true
   fi
   # A virtual display has no window manager: Wine then waits up to 2 s for
-  # one whenever a framed window is hidden or closed (each dialog, and the
-  # frame and views at the exit). With "unmanaged" (the tests on a virtual
+  # one whenever a shown framed window is hidden (each dialog and message box
+  # as it closes; the program's own windows are destroyed without a hide,
+  # see Os_DestroyWindow). With "unmanaged" (the tests on a virtual
   # display) Wine manages the windows itself and they close at once; without
   # it a window manager of the user's display frames them.
   local want=Y
