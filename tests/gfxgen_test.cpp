@@ -946,6 +946,30 @@ TEST(GfxgenElements, TunnelHillsStandOnAFlatFoot) {
     }
 }
 
+// A portal beside east-west track turns its face toward the viewer far
+// enough that its mouth shows at least half as wide as the mouth of a
+// portal facing the viewer (turned edge-on it read as a slit in a box).
+TEST(GfxgenElements, PortalsBesideEastWestTrackShowHalfTheirArch) {
+  const u32 mouth = Cnv_Rgb(14, 14, 16);
+  auto widest = [&](u32 shape, int zoom) {
+    ApcPicture p;
+    RenderElement(4096 + shape, zoom, &p);
+    const Frame f = FrameOf(p, 3);
+    int best = 0;
+    for (int y = -8 * zoom; y < 48 * zoom; ++y) {
+      int n = 0;
+      for (int x = -16 * zoom; x < 48 * zoom; ++x) n += f.At(x, y) == mouth;
+      best = std::max(best, n);
+    }
+    return best;
+  };
+  for (int zoom : kZooms) {
+    const int front = widest(216, zoom);
+    ASSERT_GT(front, 0) << "zoom " << zoom;
+    for (u32 s : {218u, 219u, 242u, 243u}) EXPECT_GE(2 * widest(s, zoom), front) << "shape " << s << " zoom " << zoom;
+  }
+}
+
 // ---------------------------------------------------------------- track ground
 namespace {
 

@@ -492,7 +492,7 @@ u32 PortalStone(int style) {
 // ball) to a broad, uneven crest, outlined along it; lit on its upper left
 // and in shade on its right, its turf broken by tufts, a bush or two and a
 // rock, so it reads as a hillside rather than a dome.
-void Mound(Canvas* c, float cx, float cy, float rx, float ry) {
+void Mound(Canvas* c, float cx, float cy, float rx, float ry, float steep = 0.65f) {
   const u32 grass = Cnv_Rgb(96, 140, 70), crest = Cnv_Rgb(52, 78, 40), rock = Cnv_Rgb(150, 146, 136);
   const float t = 1.0f / float(c->zoom), foot = cy - ry * 0.5f, rise = ry * 1.4f;
   const u32 seed = u32(cx * 7 + cy * 13 + rx);
@@ -501,10 +501,12 @@ void Mound(Canvas* c, float cx, float cy, float rx, float ry) {
   int ns = 0;
   auto height = [&](int i) {
     const float a = 3.14159265f * float(i) / float(n);
-    const float bump = i == 0 || i == n ? 0 : 0.06f * float(int(Asc_Hash(seed, u32(i)) % 5) - 2);
+    // Bumps of at most a pixel or two, however high the hill: taller
+    // spikes read as flames.
+    const float bump = i == 0 || i == n ? 0 : 0.06f * std::min(rise, 20.0f) * float(int(Asc_Hash(seed, u32(i)) % 5) - 2) / rise;
     // sin(pi) comes out a hair below zero in floats, and a negative base
     // has no fractional power.
-    return rise * (std::pow(std::max(0.0f, std::sin(a)), 0.65f) + bump);
+    return rise * (std::pow(std::max(0.0f, std::sin(a)), steep) + bump);
   };
   for (int i = 0; i <= n; ++i) {
     const float a = 3.14159265f * float(i) / float(n), x = cx + rx * std::cos(a), y = foot + height(i);
@@ -589,6 +591,103 @@ void PortalFront(Canvas* c, float x0, float x1, float base, float height, float 
   Cnv_Rect(c, cx - 0.5f, archY + mouthHalf * 0.7f, 1.0f, 1.0f, Cnv_Shade(stone, 1.3f));  // the keystone
 }
 
+// A portal beside east-west track is drawn for its hill on the west (ATK_LEFT)
+// and mirrored for the hill on the east. Its face stands across the track,
+// turned so far toward the viewer that the arch shows more than half its
+// width: a wall from the near side of the track to the far side, its near
+// end out over the track, its far end set back into the hill, which rises
+// behind it above the cell. `up` lifts the whole portal by that many rows
+// (the portal behind, drawn again by a join).
+const float kEwFaceHalf = 12, kEwFaceHeight = 13, kEwFaceMid = 10, kEwFaceSlant = 0.55f;
+const float kEwHillRx = 18, kEwHillCx = -2, kEwHillFoot = 1.5f, kEwHillRise = 28,
+            kEwHillSteep = 0.8f;
+
+float EwX(int d, float x) { return d == ATK_LEFT ? x : 32 - x; }
+
+// A point of the face: u along the wall (negative toward the viewer), z up.
+void EwFacePoint(int d, float up, float u, float z, float* x, float* y) {
+  *x = EwX(d, kEwFaceMid - kEwFaceSlant * u);
+  *y = Asc_Sy(16 + u, z) + up;
+}
+
+// The outline of an arch in the face: half width w, walls up to `spring`,
+// crown at `crown`; n points from one foot over the crown to the other.
+int EwArch(int d, float up, float w, float spring, float crown, float* out) {
+  const int n = 13;
+  out[0] = 0, out[1] = 0;
+  EwFacePoint(d, up, -w, 0, &out[0], &out[1]);
+  for (int i = 0; i < n - 2; ++i) {
+    const float a = 3.14159265f * float(i) / float(n - 3), u = -w * std::cos(a);
+    EwFacePoint(d, up, u, spring + (crown - spring) * std::sin(a), &out[2 * (i + 1)], &out[2 * (i + 1) + 1]);
+  }
+  EwFacePoint(d, up, w, 0, &out[2 * (n - 1)], &out[2 * (n - 1) + 1]);
+  return n;
+}
+
+void EwFace(Canvas* c, int d, float up, u32 stone) {
+  const float t = 1.0f / float(c->zoom), h = kEwFaceHalf, top = kEwFaceHeight;
+  // Light from the upper left: a face toward the east is in shade.
+  const u32 face = Cnv_Shade(stone, d == ATK_LEFT ? 0.86f : 1.04f);
+  float wall[8], rim[8];
+  const float corner[4][2] = {{-h, 0}, {-h, top}, {h, top}, {h, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EwFacePoint(d, up, corner[i][0], corner[i][1], &wall[2 * i], &wall[2 * i + 1]);
+    EwFacePoint(d, up, corner[i][0] + (i < 2 ? -1 : 1) * 0.6f, corner[i][1] + (i == 1 || i == 2 ? 0.8f : -0.4f),
+                &rim[2 * i], &rim[2 * i + 1]);
+  }
+  Cnv_FillPoly(c, rim, 4, Cnv_Shade(stone, kInk));
+  Cnv_FillPoly(c, wall, 4, face);
+  // Courses of dressed stone at zoom 2 and 4.
+  if (c->zoom >= 2)
+    for (float z = 1.5f; z < top - 2; z += 1.5f) {
+      float x0, y0, x1, y1;
+      EwFacePoint(d, up, -h + 0.5f, z, &x0, &y0);
+      EwFacePoint(d, up, h - 0.5f, z, &x1, &y1);
+      Cnv_Line(c, x0, y0, x1, y1, t, Cnv_Shade(face, 0.86f));
+    }
+  // The coping, lit on its top.
+  float coping[8];
+  const float cp[4][2] = {{-h - 0.6f, top - 1.5f}, {-h - 0.6f, top + 0.3f}, {h + 0.6f, top + 0.3f}, {h + 0.6f, top - 1.5f}};
+  for (int i = 0; i < 4; ++i) EwFacePoint(d, up, cp[i][0], cp[i][1], &coping[2 * i], &coping[2 * i + 1]);
+  Cnv_FillPoly(c, coping, 4, Cnv_Shade(stone, 1.22f));
+  float ring[26], mouth[26];
+  const int n = EwArch(d, up, 7, 6, 11, ring);
+  EwArch(d, up, 5.8f, 5.5f, 9.6f, mouth);
+  Cnv_FillPoly(c, ring, n, Cnv_Shade(stone, 1.12f));
+  Cnv_FillPoly(c, mouth, n, Cnv_Rgb(14, 14, 16));
+  float kx, ky;
+  EwFacePoint(d, up, 0, 9.8f, &kx, &ky);
+  Cnv_Rect(c, kx - 0.5f, ky, 1.0f, 1.2f, Cnv_Shade(stone, 1.3f));  // the keystone
+  // A short wing wall at the face's near end, stepping down into the ground.
+  float wx, wy, ex, ey;
+  EwFacePoint(d, up, -h, 0, &wx, &wy);
+  EwFacePoint(d, up, -h - 3, 0, &ex, &ey);
+  float wing[8] = {wx, wy, wx, wy + top * 0.55f, ex, ey + 2, ex, ey};
+  Cnv_FillPoly(c, wing, 4, Cnv_Shade(face, 0.92f));
+  Cnv_Line(c, wx, wy + top * 0.55f, ex, ey + 2, t, Cnv_Shade(stone, 1.22f));
+}
+
+// The height of the hill of an east-west portal over its foot at x (of the
+// ATK_LEFT frame): the silhouette Mound draws, without its bumps.
+float EwHillHeight(float x) {
+  const float f = std::min(1.0f, std::fabs(x - kEwHillCx) / kEwHillRx);
+  return kEwHillRise * std::pow(std::max(0.0f, std::sqrt(1 - f * f)), kEwHillSteep);
+}
+
+void EwHill(Canvas* c, int d, float up, u32 seed) {
+  const float ry = kEwHillRise / 1.4f, cx = EwX(d, kEwHillCx);
+  Mound(c, cx, kEwHillFoot + up + ry * 0.5f, kEwHillRx, ry, kEwHillSteep);
+  // A few rocks breaking the turf on the slope toward the light.
+  const u32 rock = Cnv_Rgb(150, 146, 136);
+  const float rocks[3][3] = {{-9, 12, 1.6f}, {-4, 22, 1.2f}, {4, 8, 1.0f}};
+  for (int i = 0; i < 3; ++i) {
+    const float x = EwX(d, rocks[i][0] + float(Asc_Hash(seed, u32(i)) % 3) - 1), y = rocks[i][1] + up, r = rocks[i][2];
+    Cnv_Ellipse(c, x, y, r + 0.5f, r * 0.65f + 0.5f, Cnv_Shade(rock, 0.55f));
+    Cnv_Ellipse(c, x, y, r, r * 0.65f, rock);
+    Cnv_Ellipse(c, x - r * 0.3f, y + r * 0.2f, r * 0.45f, r * 0.3f, Cnv_Shade(rock, 1.22f));
+  }
+}
+
 // The front of a portal facing the viewer stands on the cell's far border,
 // so that all of it lies above the cell, where a neighbour's join reaches.
 const float kUpWallBase = 16, kUpWallHeight = 14;
@@ -604,7 +703,6 @@ void DrawPortal(Canvas* c, int d, int style) {
     DrawRampFoot(c, 176 + d, true);
     return;
   }
-  const float t = 1.0f / float(c->zoom);
   int axis = AxisOf(d);
   if (axis == 0 && d == ATK_UP) {
     // Mouth on the far border, facing the viewer; the hill stays over its
@@ -633,22 +731,8 @@ void DrawPortal(Canvas* c, int d, int style) {
     return;
   }
   if (axis == 1) {
-    // The hill on the left or right border; the portal stands across the
-    // track, its face turned a little toward the viewer so the mouth shows.
-    const float side = d == ATK_LEFT ? 0 : 32, dir = d == ATK_LEFT ? 1 : -1;
-    Mound(c, side, Asc_Sy(18, 5), 14, 12);
-    const float xf = side + dir * 12, xb = xf - dir * 6;
-    float face[8] = {xf, Asc_Sy(5, 0), xf, Asc_Sy(5, 12), xb, Asc_Sy(27, 12), xb, Asc_Sy(27, 0)};
-    float rim[8] = {xf - dir * t, Asc_Sy(5, 0) - t, xf - dir * t, Asc_Sy(5, 12) + t, xb - dir * t, Asc_Sy(27, 12) + t,
-                    xb - dir * t, Asc_Sy(27, 0) - t};
-    Cnv_FillPoly(c, rim, 4, kBlack);
-    Cnv_FillPoly(c, face, 4, stone);
-    float coping[8] = {xf, Asc_Sy(5, 10.5f), xf, Asc_Sy(5, 12), xb, Asc_Sy(27, 12), xb, Asc_Sy(27, 10.5f)};
-    Cnv_FillPoly(c, coping, 4, Cnv_Shade(stone, 1.2f));
-    const float m0 = xf - dir * 1.2f, m1 = xf - dir * 4.8f;
-    float mouth[10] = {m0, Asc_Sy(9, 0), m0, Asc_Sy(9, 6), (m0 + m1) / 2, Asc_Sy(16, 8.5f), m1, Asc_Sy(23, 6),
-                       m1, Asc_Sy(23, 0)};
-    Cnv_FillPoly(c, mouth, 5, Cnv_Rgb(14, 14, 16));
+    EwHill(c, d, 0, u32(style));
+    EwFace(c, d, 0, stone);
     return;
   }
   // Diagonals: the hill fills the corner the track runs into; the portal
@@ -727,33 +811,37 @@ void Ridge(Canvas* c, float x0, float x1, float foot, float crest, u32 seed) {
 // border, and the diagonal ones stand apart: they have no join.
 void DrawPortalJoin(Canvas* c, int d, int style) {
   const u32 stone = PortalStone(style);
-  const float t = 1.0f / float(c->zoom);
   if (d == ATK_UP) {
-    const float top = kUpWallBase + kUpWallHeight;
+    const float t = 1.0f / float(c->zoom), top = kUpWallBase + kUpWallHeight;
     Ridge(c, 16, 48, top + t, top + 10, u32(style * 7 + 3));
     WallRun(c, 24, 32 + 5 + t, kUpWallBase, kUpWallHeight, stone, true);
     return;
   }
   if (d == ATK_LEFT || d == ATK_RIGHT) {
-    // Beside the near portal's face lies the hill; its mound and the far
-    // one's (16 rows up) become one ridge running back along the track:
-    // turf over the near crest and the far foot, lit on the side toward
-    // the light, its outer slope outlined.
+    // The two hills become one: turf from the near crest up into the far
+    // hill's body hides the near crest line and the ground between them;
+    // then both faces again over it, so the portals stand in one hillside,
+    // one above the other.
     const u32 grass = Cnv_Rgb(96, 140, 70);
-    const bool left = d == ATK_LEFT;
-    const float x0 = left ? -14 + t : 26, x1 = left ? 6 : 46 - t;
-    const float y0 = Asc_Sy(18, 5) + 1, y1 = Asc_Sy(50, 5) + 2;
-    Cnv_Rect(c, x0, y0, x1 - x0, y1 - y0, grass);
-    const float litX0 = left ? -11 : 26, litX1 = left ? 4 : 36;
-    Cnv_Rect(c, litX0, y0, litX1 - litX0, y1 - y0, Cnv_Shade(grass, 1.1f));
-    if (!left) Cnv_Rect(c, 40, y0, x1 - 40, y1 - y0, Cnv_Shade(grass, 0.84f));
-    for (u32 k = 0; k < u32((x1 - x0) * (y1 - y0) * 0.25f); ++k) {
-      const u32 h = Asc_Hash(u32(style * 11 + d) + 29, k);
-      const float x = x0 + 1 + float(h % 1000) / 1000.0f * (x1 - x0 - 2);
-      const float y = y0 + float((h >> 10) % 1000) / 1000.0f * (y1 - y0 - 1);
-      Cnv_Rect(c, x, y, 0.8f, 0.5f, Cnv_Shade(grass, (h >> 20) & 1 ? 0.78f : 1.2f));
+    const float farFoot = 16 + kEwHillFoot + 2;
+    const int n = 24;
+    const float x0 = kEwHillCx - kEwHillRx + 2, x1 = kEwFaceMid + kEwFaceSlant * kEwFaceHalf - 1.5f;
+    float band[4 * (n + 1)];
+    for (int i = 0; i <= n; ++i) {
+      const float x = x0 + (x1 - x0) * float(i) / float(n), crest = kEwHillFoot + EwHillHeight(x);
+      band[2 * i] = EwX(d, x), band[2 * i + 1] = crest - 2.5f;
+      band[4 * n + 2 - 2 * i] = EwX(d, x), band[4 * n + 3 - 2 * i] = std::max(crest + 1.5f, farFoot);
     }
-    Cnv_Rect(c, left ? x0 : x1 - 2 * t, y0 - 1, 2 * t, y1 - y0 + 1, Cnv_Rgb(52, 78, 40));
+    Cnv_FillPoly(c, band, 2 * (n + 1), grass);
+    for (u32 k = 0; k < 60; ++k) {
+      const u32 h = Asc_Hash(u32(style * 11 + d) + 29, k);
+      const float x = x0 + float(h % 1000) / 1000.0f * (x1 - x0), crest = kEwHillFoot + EwHillHeight(x);
+      const float y = crest - 2 + float((h >> 10) % 1000) / 1000.0f * (farFoot - crest + 3);
+      if (y > crest - 2 && y < std::max(crest + 1, farFoot - 1))
+        Cnv_Rect(c, EwX(d, x), y, 0.8f, 0.5f, Cnv_Shade(grass, (h >> 20) & 1 ? 0.78f : 1.2f));
+    }
+    EwFace(c, d, 0, stone);
+    EwFace(c, d, 16, stone);
   }
 }
 
@@ -1133,6 +1221,9 @@ ApcDraw Ael_Prepare(u32 code, ApcSpec* spec) {
   if (IsPortalShape(s)) {
     spec->layerCount = 3;
     spec->layers[1] = spec->layers[2] = 2;
+    // The hills beside east-west track reach 20 past the cell's side.
+    spec->x0 = -24;
+    spec->w = 80;
   }
   if (s == 260) {
     spec->layerCount = 2;

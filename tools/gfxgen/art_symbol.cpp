@@ -1593,9 +1593,18 @@ float WireStagger(float d) { return kStagger * (1 - std::fabs(d) / 24); }
 
 // The wires across the view over the track at depth tv, from x = -32 to 64
 // with the mast at 16: the contact wire with a lit lower edge at the larger
-// zooms, the messenger above with droppers.
+// zooms and its faint shadow on the ballast a little behind the rails; the
+// messenger above, sagging a pixel toward the middle between two masts
+// (three cells apart, so each mast's run ends where the sag is deepest),
+// with a dropper every half cell at zoom 4 and every cell at zoom 2, so the
+// pair reads as wires rather than a fence.
 void WireAcross(Canvas* c, float tv) {
   const float t = Px(c);
+  // The shadow of a wire at kWireZ falls behind and right of it, as the
+  // masts' do.
+  const float sy = Asc_Sy(tv, 0) + kWireZ * 0.15f;
+  const float sh[8] = {-32, sy, 64, sy, 64, sy + std::max(t, 0.5f), -32, sy + std::max(t, 0.5f)};
+  Cnv_ShadowPoly(c, sh, 4);
   for (int k = 0; k < 2; ++k) {
     if (k == 1 && c->zoom == 1) break;
     const float o = k ? -t : 0;
@@ -1604,10 +1613,21 @@ void WireAcross(Canvas* c, float tv) {
     Cnv_Polyline(c, pts, 3, t, k ? kWireLit : kWire);
   }
   if (c->zoom == 1) return;
-  Cnv_Line(c, -32, Asc_Sy(tv, kMessengerZ), 64, Asc_Sy(tv, kMessengerZ), t, Cnv_Shade(kWire, 1.3f));
-  for (float x = -28; x < 64; x += 8) {
+  auto messenger = [](float x) {
+    const float f = std::min(1.0f, std::fabs(x - 16) / 48);
+    return kMessengerZ - f * f;
+  };
+  float pts[2 * 13];
+  for (int i = 0; i <= 12; ++i) {
+    const float x = -32 + 8.0f * float(i);
+    pts[2 * i] = x, pts[2 * i + 1] = Asc_Sy(tv, messenger(x));
+  }
+  Cnv_Polyline(c, pts, 13, t, Cnv_Shade(kWire, 1.3f));
+  const float pitch = c->zoom == 2 ? 32 : 16;
+  for (float x = 16 - pitch * 3; x < 64; x += pitch) {
+    if (x <= -32 || x == 16) continue;
     const float cv = tv + WireStagger(x - 16);
-    Cnv_Line(c, x, Asc_Sy(cv, kWireZ), x, Asc_Sy(tv, kMessengerZ), t, Cnv_Shade(kWire, 1.5f));
+    Cnv_Line(c, x, Asc_Sy(cv, kWireZ), x, Asc_Sy(tv, messenger(x)), t, Cnv_Shade(kWire, 1.5f));
   }
 }
 
