@@ -513,7 +513,7 @@ GROUND_FLOAT static int GroundDetail(int step, int zoom, int X, int Y, float m, 
   const float top = GroundAcross(zones, zu, zv.lo), bottom = GroundAcross(zones, zu, zv.hi);
   const float z = (top + (bottom - top) * zv.s) * 1.8f + (d - 0.5f) * 0.6f;
   const int zone = z > 0.5f ? 1 : z < -0.5f ? -1 : 0;
-  if (zone > 0 && m < -0.8f + (d - 0.5f) * 0.1f) return GROUND_BARE + (step > 0) - (step < 0);
+  if (zone > 0 && m < -0.8f) return GROUND_BARE + (step > 0) - (step < 0);
   const u32 h = GroundHash(u32(ux) + 0x5A17u, u32(uy) + 0x3C9Du), below = GroundHash(u32(ux) + 0x5A17u, u32(uy) + 0x3C9Eu);
   const u32 tufts = zoom == 1 ? 2 : 5;
   if ((h & 255) < tufts) step = step - 3 < -GROUND_STEPS ? -GROUND_STEPS : step - 3;
