@@ -434,6 +434,16 @@ void Spr_BlitTerrainPiece(int kind, int piece, int strip, u32 colourA, u32 colou
 // zoom, so neighbouring cells join without a seam, a redraw repeats it, and
 // a cell's ground depends only on its code and (x mod 8, y mod 8).
 enum { GROUND_TILE = 8, GROUND_STEPS = 4 };
+// A pattern pixel is a step of lightness in a meadow zone (cooler, plain
+// or warmer: step + 9 x zone), or one of the few details the zones carry:
+// a bare patch (a step of its own) or a flower of one of two colours.
+enum {
+  GROUND_ZONE = 2 * GROUND_STEPS + 1,
+  GROUND_BARE = 20,
+  GROUND_FLOWER = 24,
+  GROUND_LOWEST = -GROUND_STEPS - GROUND_ZONE,
+  GROUND_VALUES = GROUND_FLOWER + 2 - GROUND_LOWEST
+};
 static i8 g_groundTile1[GROUND_TILE * 16][GROUND_TILE * 32];
 static i8 g_groundTile2[GROUND_TILE * 32][GROUND_TILE * 64];
 static i8 g_groundTile4[GROUND_TILE * 64][GROUND_TILE * 128];
@@ -488,6 +498,28 @@ GROUND_FLOAT static inline GroundAxis GroundAxisAt(float w) {
 template <int N>
 GROUND_FLOAT static inline float GroundAcross(const GroundLattice<N>& l, const GroundAxis& u, int j) {
   return l.at[u.lo][j] + (l.at[u.hi][j] - l.at[u.lo][j]) * u.s;
+}
+
+// The meadow zone and the sparse details of the pattern pixel (X, Y) of a
+// zoom, whose lightness step and mottle are given: zones warmer or cooler
+// than the level's colour over several cells, a bare patch where the
+// mottle is deepest, and by hash of the ground unit a tuft (a darker blade
+// with a lit tip) or, more rarely, a flower. Zoom 1 stays calm: its tufts
+// are fewer and show no tip, and it has no flowers.
+GROUND_FLOAT static int GroundDetail(int step, int zoom, int X, int Y, float m, float d) {
+  static const GroundLattice<2> zones(0xC7u);
+  const int ux = X / zoom, uy = Y / zoom;
+  const GroundAxis zu = GroundAxisAt<2>((float(ux) + 0.5f) / 128), zv = GroundAxisAt<2>((float(uy) + 0.5f) / 64);
+  const float top = GroundAcross(zones, zu, zv.lo), bottom = GroundAcross(zones, zu, zv.hi);
+  const float z = (top + (bottom - top) * zv.s) * 1.8f + (d - 0.5f) * 0.6f;
+  const int zone = z > 0.5f ? 1 : z < -0.5f ? -1 : 0;
+  if (zone > 0 && m < -0.8f) return GROUND_BARE + (step > 0) - (step < 0);
+  const u32 h = GroundHash(u32(ux) + 0x5A17u, u32(uy) + 0x3C9Du), below = GroundHash(u32(ux) + 0x5A17u, u32(uy) + 0x3C9Eu);
+  const u32 tufts = zoom == 1 ? 2 : 5;
+  if ((h & 255) < tufts) step = step - 3 < -GROUND_STEPS ? -GROUND_STEPS : step - 3;
+  else if (zoom > 1 && (below & 255) < tufts) step = step + 2 > GROUND_STEPS ? GROUND_STEPS : step + 2;
+  else if (zoom > 1 && ((h >> 8) & 2047) < 3) return GROUND_FLOWER + int((h >> 20) & 1);
+  return step + GROUND_ZONE * zone;
 }
 
 // Makes the pattern of cell (cx, cy) of a zoom's tile. Value noise of two
@@ -547,7 +579,7 @@ GROUND_FLOAT static void MakeGroundCell(i8* t, int zoom, int cx, int cy) {
       else if (g == 1) step -= 1;
       if (step > GROUND_STEPS) step = GROUND_STEPS;
       if (step < -GROUND_STEPS) step = -GROUND_STEPS;
-      out[c] = i8(step);
+      out[c] = i8(GroundDetail(step, zoom, X, Y, m, dither[Y & 3][X & 3]));
     }
   }
 }
@@ -571,35 +603,57 @@ static i8* GroundTile(int zoom, int px, int py) {
 // the steps move further, so the ground keeps a subtle variation.
 static int GroundAtNight(void) { return int(Spr_LightingMode(0, 0) & 1); }
 
-// The colours of the steps of one ground colour, greens moving most.
-static void GroundSteps(u32 colour, u32 out[2 * GROUND_STEPS + 1]) {
+// The colours of the pattern values of one ground colour (GROUND_LOWEST
+// first): the steps of each zone, greens moving most, the cooler zone a
+// little bluer and the warmer one a little redder; the bare patches a third
+// of the way to dry earth; the flowers half way to white and to yellow.
+static void GroundSteps(u32 colour, u32 out[GROUND_VALUES]) {
   static const int kWeight[3] = {3, 5, 4};  // halves of a level per step: blue, green, red (bitmap order)
+  static const int kZone[3][3] = {{3, 0, -3}, {0, 0, 0}, {-4, 1, 4}};  // cooler, plain, warmer
   const int boost = GroundAtNight() ? 3 : 1;
-  for (int s = -GROUND_STEPS; s <= GROUND_STEPS; ++s) {
+  auto shifted = [&](u32 base, int s, const int* zone) {
     u32 v = 0;
     for (int ch = 0; ch < 3; ++ch) {
-      int c = int((colour >> (8 * ch)) & 0xFF) + s * boost * kWeight[ch] / 2;
+      // A zone's step moves no channel further than its plain steps go.
+      const int most = GROUND_STEPS * boost * kWeight[ch] / 2, step = s * boost * kWeight[ch] / 2 + zone[ch];
+      int c = int((base >> (8 * ch)) & 0xFF) + (step > most ? most : step < -most ? -most : step);
       v |= u32(c < 0 ? 0 : c > 255 ? 255 : c) << (8 * ch);
     }
-    out[s + GROUND_STEPS] = v;
-  }
+    return v;
+  };
+  auto toward = [&](u32 target, int part) {
+    u32 v = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+      const int a = int((colour >> (8 * ch)) & 0xFF), b = int((target >> (8 * ch)) & 0xFF);
+      v |= u32(a + (b - a) * part / 100) << (8 * ch);
+    }
+    return v;
+  };
+  for (int i = 0; i < GROUND_VALUES; ++i) out[i] = colour;
+  for (int zone = -1; zone <= 1; ++zone)
+    for (int s = -GROUND_STEPS; s <= GROUND_STEPS; ++s)
+      out[s + GROUND_ZONE * zone - GROUND_LOWEST] = shifted(colour, s, kZone[zone + 1]);
+  const u32 bare = toward(0xB09668u, 30);
+  for (int s = -1; s <= 1; ++s) out[GROUND_BARE + s - GROUND_LOWEST] = shifted(bare, s, kZone[1]);
+  out[GROUND_FLOWER - GROUND_LOWEST] = toward(0xF0EEDCu, 55);
+  out[GROUND_FLOWER + 1 - GROUND_LOWEST] = toward(0xE8C840u, 55);
 }
 
 u32 Spr_GroundPixel(u32 colour, int zoom, i32 y, i32 x, int col, int row) {
   if (zoom != 1 && zoom != 2 && zoom != 4) zoom = 1;
-  u32 steps[2 * GROUND_STEPS + 1];
+  u32 steps[GROUND_VALUES];
   GroundSteps(colour, steps);
   const int W = GROUND_TILE * 32 * zoom;
   const int X = (x & (GROUND_TILE - 1)) * 32 * zoom + col, Y = (y & (GROUND_TILE - 1)) * 16 * zoom + row;
   const int at = Y * W + X;
-  return steps[GroundTile(zoom, at % W, at / W)[at] + GROUND_STEPS];
+  return steps[GroundTile(zoom, at % W, at / W)[at] - GROUND_LOWEST];
 }
 
 void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x) {
   if (zoom != 1 && zoom != 2 && zoom != 4) return;
-  u32 steps[2 * GROUND_STEPS + 1];
+  u32 steps[GROUND_VALUES];
   GroundSteps(colour, steps);
-  const u32* lut = steps + GROUND_STEPS;
+  const u32* lut = steps - GROUND_LOWEST;
   const int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom), TW = GROUND_TILE * 32 * zoom;
   const int X = (x & (GROUND_TILE - 1)) * W, Y = (y & (GROUND_TILE - 1)) * H;
   const i8* src = GroundTile(zoom, X, Y) + Y * TW + X;

@@ -399,7 +399,8 @@ TEST_F(ComposeCells, TakenTileReachesTheViewAsTheSamePixelsWritten) {
 }
 
 // An empty cell shows the level's ground colour with its soft variation:
-// every pixel a few steps from the colour, more than one of them.
+// every pixel a few steps from the colour, more than one of them, but for
+// a sparse few details (a flower, a bare patch) that stay near it still.
 TEST_F(ComposeCells, EmptyCellShowsTheLevelsGround) {
   struct {
     i32 level;
@@ -412,15 +413,20 @@ TEST_F(ComposeCells, EmptyCellShowsTheLevelsGround) {
       Map_RedrawCell(12, 12, c.level, MAP_REDRAW_ALL);
       const std::vector<u32> got = Cell(12, 12);
       std::set<u32> seen;
+      size_t details = 0;
       for (size_t i = 0; i < got.size(); ++i) {
         const int col = int(i) % (32 * scale), row = int(i) / (32 * scale);
         ASSERT_EQ(Spr_GroundPixel(colour, scale, 12, 12, col, row), got[i]) << c.level << " at " << col << "," << row;
+        int most = 0;
         for (int ch = 0; ch < 24; ch += 8) {
           const int d = int((got[i] >> ch) & 0xFF) - int((colour >> ch) & 0xFF);
-          ASSERT_LE(d < 0 ? -d : d, 10) << "subtle: channel " << ch;
+          most = std::max(most, d < 0 ? -d : d);
         }
+        ASSERT_LE(most, 70) << "a detail far from the ground's colour at " << col << "," << row;
+        details += most > 10;
         seen.insert(got[i]);
       }
+      EXPECT_LE(details * 20, got.size()) << "more than sparse details, scale " << scale;
       EXPECT_GT(seen.size(), 2u) << "not one flat colour, scale " << scale;
       Map_CloseView(0);
     }

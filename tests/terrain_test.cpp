@@ -551,7 +551,7 @@ TEST_F(TerrainCells, PlainGroundPatternKeepsItsPixels) {
   const struct {
     int zoom;
     u32 hash;  // an FNV-1a style hash of the cells' pixels, top row first, cell by cell
-  } kCases[] = {{1, 1054768704u}, {2, 1806532598u}, {4, 802373694u}};
+  } kCases[] = {{1, 4218817334u}, {2, 2503696954u}, {4, 2069167741u}};
   for (const auto& k : kCases) {
     u32 h = 2166136261u;
     for (i32 y = 0; y < 8; ++y)

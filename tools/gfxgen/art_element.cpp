@@ -183,6 +183,10 @@ void DrawStop(Canvas* c, int d) {
   Cnv_Rect(c, l + 1, b + 1, t, 5, letter);
   Cnv_Rect(c, l + 6 - t, b + 1, t, 5, letter);
   Cnv_Rect(c, l + 1, b + 3, 5, t, letter);
+  // A lamp over the board under a little cap, lit at night so the stop
+  // shows where it is.
+  Cnv_Rect(c, std::floor(x) - 1, b + 9.6f, 3, 0.8f, Cnv_Shade(kPostGrey, 0.6f));
+  Lamp(c, std::floor(x) + 0.5f, b + 8.4f, 0.9f, kWhite, true);
 }
 
 // Centre of the dial of a timetable point's clock post.

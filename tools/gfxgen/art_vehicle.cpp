@@ -361,9 +361,21 @@ void Wheels(Canvas* c, float x0, float x1, int count, float r) {
   }
 }
 
+// A bogie: its two wheels and, over them, the side frame from axle box to
+// axle box, lit along its top, with the spring nest in the middle (coils at
+// zoom 2 and 4), so it reads as a bogie rather than two loose wheels.
 void Bogie(Canvas* c, float cx, float r) {
+  const float t = 1.0f / float(c->zoom);
   Cnv_Rect(c, cx - 5.5f, r * 0.8f, 11, 1.4f, kBlackish);
   Wheels(c, cx - 3.2f, cx + 3.2f, 2, r);
+  const u32 frame = Cnv_Shade(kBlackish, 1.55f);
+  const float y0 = r * 0.55f, h = std::max(1.0f, r * 0.7f);
+  Cnv_Rect(c, cx - 4.4f, y0, 8.8f, h, frame);
+  Cnv_Rect(c, cx - 4.4f, y0 + h - t, 8.8f, t, Cnv_Shade(frame, 1.35f));
+  for (float ax : {cx - 3.2f, cx + 3.2f}) Cnv_Rect(c, ax - 0.6f, y0 - 0.3f, 1.2f, h + 0.3f, Cnv_Shade(frame, 0.8f));
+  if (c->zoom == 1) return;
+  Cnv_Rect(c, cx - 1.3f, y0 + h, 2.6f, 1.2f, Cnv_Shade(frame, 0.75f));
+  for (float y = y0 + h + t; y < y0 + h + 1.2f; y += 2 * t) Cnv_Rect(c, cx - 1.1f, y, 2.2f, t, Cnv_Shade(frame, 1.45f));
 }
 
 // Passenger windows are lit at night (window class 0).
