@@ -119,6 +119,28 @@ bool SameRect(HWND w, const RECT& r) {
 
 }  // namespace
 
+// A view left in the track-only look (flag letter N) opens in it again: the
+// first command 338 shows the ground detail, the second the start's look.
+TEST(OrbasimMisc, AViewOpensInTheTrackOnlyLookItWasLeftIn) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  WriteSettings(dir, "[ORBA_385]\r\nEndeF=q\r\nFenster1=90,180,520,360,N,101,N\r\n");
+  Program p;
+  HWND view = StartWithActiveView(p, dir);
+  ASSERT_NE(nullptr, view);
+  ASSERT_TRUE(WaitScreenStill(5000));
+  int w, h;
+  const std::vector<unsigned> trackOnly = Pixels(view, &w, &h);
+  Shot("trackonly_restored");
+  PostMessageW(view, WM_COMMAND, CMD_TOGGLE_OVERLAY, 0);
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(view, &w, &h), trackOnly) > 0; }))
+      << "the first command 338 changes nothing: the view showed full detail";
+  Shot("trackonly_off");
+  PostMessageW(view, WM_COMMAND, CMD_TOGGLE_OVERLAY, 0);
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(view, &w, &h), trackOnly) == 0; }))
+      << "the second command 338 does not give the start's look back";
+  CloseProgram(p);
+}
+
 // What a user arranged comes back at the next start: the view's place and
 // size, the clock window shown where it was left, a font chosen; a language
 // file that failed to load is not named again.
