@@ -100,7 +100,8 @@ int Info_BuildLayoutDesc(DlgBuild* b, InfoLayoutForm* f) {
   Dfw_AddEdit(b, INFO_AUTHOR, f->text1, INFO_TEXT_SHORT, 0, 0, 0);
   Dfw_AddEdit(b, INFO_DESCRIPTION, f->text2, INFO_TEXT_LONG, DLG_EDIT_FIXED_FONT, 0, 0);
   Dfw_AddCaption(b, INFO_BTN_COPY, 2211, 0);
-  Dfw_AddCaption(b, INFO_BTN_PASTE, 2210, 0);
+  // Paste waits for a Copy in this dialog.
+  Dfw_AddCaption(b, INFO_BTN_PASTE, 2210, 1);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 

@@ -71,7 +71,8 @@ int Infd_BuildDesc(DlgBuild* b, InfoForm* f) {
   Dfw_AddStatic(b, INFD_ID_FREE, 0);
   Dfw_AddEdit(b, INFD_ID_EDIT, f->text, INFD_BUFFER, DLG_EDIT_FIXED_FONT, 0, 0);
   Dfw_AddCaption(b, INFD_BTN_COPY, TXT_COPY, 0);
-  Dfw_AddCaption(b, INFD_BTN_PASTE, TXT_PASTE, 0);
+  // Paste waits for a Copy in this dialog.
+  Dfw_AddCaption(b, INFD_BTN_PASTE, TXT_PASTE, 1);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 

@@ -406,7 +406,7 @@ int ApplyFilter(FilterForm* f) {
   if (!Str_IsBlank(s_dayText)) {
     // The day list says what is wrong with it.
     const int day = Rule_CheckNameList(s_dayText, 1);
-    if (day <= 0) return Dfw_FormAgain(&f->focus, ZUG_FILTER_PATTERN);
+    if (day <= 0) return Dfw_FormAgain(&f->focus, ZUG_FILTER_WEEKDAY);
     f->weekdays = 1u << (day - 1);
   }
   f->depot = depot > 0 ? u32(depot) : 0;

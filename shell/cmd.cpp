@@ -385,6 +385,8 @@ int Cmd_AltLetter(int letter) {
     return 1;
   }
   if (slot == ALT_DISPATCHER) {
+    // As the panel's field does: the list acts on a view.
+    Cmd_ActivateSomeView();
     Cmd_Run(CMD_DISPATCHER_LIST);
     return 1;
   }
@@ -462,6 +464,10 @@ int Cmd_KeyHandler(int key, int modifiers, int inView) {
   if (modifiers == CMD_MOD_CTRL && inView && (key == VKEY_PRIOR || key == VKEY_NEXT)) return Cmd_StepClassKey(key);
   if (modifiers == CMD_MOD_CTRL && key >= 'A' && key <= 'Z') return Cmd_CtrlLetter(key);
   if (modifiers == CMD_MOD_ALT && key >= 'A' && key <= 'Z') return Cmd_AltLetter(key);
+  // AltGr types its characters with Ctrl and Alt held: they are typed
+  // characters like any other.
+  const int altGr = CMD_MOD_CTRL | CMD_MOD_ALT;
+  if ((key & KEY_CHAR) && (modifiers & altGr) == altGr) modifiers &= ~altGr;
   if (modifiers & (CMD_MOD_CTRL | CMD_MOD_ALT)) return 0;
   // Digits place a slot, letters (as key-down) and other characters from ':'
   // up (typed, upper-cased) go to the palette's key letters.

@@ -91,7 +91,7 @@ int Cmd_PanelFieldAt(i32 x, i32 y) {
 
 static void Cmd_FlipInt(int* v) { *v = !*v; }
 
-static void Cmd_ActivateSomeView(void) {
+void Cmd_ActivateSomeView(void) {
   if (Cmd_ActiveView() < 0) Vwin_Activate(-4);
 }
 

@@ -34,6 +34,9 @@ int Cmd_PanelFieldAt(i32 x, i32 y);
 // A mouse message on the frame's client (right press and release end tile
 // placement; a left release runs the field's command).
 void Cmd_PanelClick(int message, i32 x, i32 y);
+// Without an active view, activates the next one in the activation order, for
+// the commands that act on a view when given from the control panel.
+void Cmd_ActivateSomeView(void);
 // A line step of a panel scroll bar (step -1 up or left, 1 down or right):
 // field 3 turns the palette page (up the next one), field 6 steps the
 // palette variant (left the previous one), field 39 raises (up) or lowers

@@ -458,6 +458,8 @@ TEST(CmdKeys, TypedPaletteLettersInAView) {
   EXPECT_EQ(1, Cmd_KeyHandler(0x100 | letter, 0, 1));
   EXPECT_EQ(1, Palette().page);
   EXPECT_EQ(1, Cmd_KeyHandler(0x100 | ':', 0, 1)) << "':' is a key letter place";
+  EXPECT_EQ(1, Cmd_KeyHandler(0x100 | ':', CMD_MOD_CTRL | CMD_MOD_ALT, 1)) << "typed with AltGr";
+  EXPECT_EQ(0, Cmd_KeyHandler(0x100 | ':', CMD_MOD_CTRL, 1)) << "Ctrl alone is no AltGr";
   EXPECT_EQ(0, Cmd_KeyHandler(0x100 | ':', 0, 0)) << "outside a view nothing is placed";
   const i32 speed = Clk_GetSpeed();
   Clk_SetSpeed(10);
@@ -465,6 +467,20 @@ TEST(CmdKeys, TypedPaletteLettersInAView) {
   EXPECT_EQ(11, Clk_GetSpeed());
   Clk_SetSpeed(speed);
   Ewin_ResetPalette();
+}
+
+// Alt with the dispatcher letter given on the control panel while no view is
+// active activates a view first, as the panel's field does.
+TEST(CmdKeys, TheDispatcherLetterActivatesAViewFirst) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  Wire_InstallHooks();
+  FakeActiveView view(MAP_MODE_PICTURE);
+  Vwin_NoteFrameActivated();
+  ASSERT_EQ(-1, g_activeViewSlot);
+  Msg_ResetLast();
+  EXPECT_EQ(1, Cmd_KeyHandler(Lng_GetText(920)[0], CMD_MOD_ALT, 0));
+  EXPECT_EQ(0, g_activeViewSlot);
+  EXPECT_EQ(599u, Msg_LastNumber()) << "the list was asked for";
 }
 
 // The panel's scroll bars: field 3 turns the page (up the next), field 6

@@ -2,6 +2,8 @@
 // asks first.
 #include <gtest/gtest.h>
 
+#include "platform/clip.h"
+
 #include <string>
 
 #include "dialogs/infodlg.h"
@@ -72,3 +74,16 @@ TEST_F(InfoDlgTest, CancelStoresNothingAndLeavesTheLayoutUnmodified) {
 }
 
 }  // namespace
+
+// A copy that fails says so: the message does not tell the user that the
+// texts are on the clipboard.
+TEST_F(InfoDlgTest, AFailedCopySaysItFailed) {
+  Clip_SetWindow(nullptr);  // no window to open the clipboard for
+  InfoLayoutForm f = {};
+  Str_Copy(f.text0, u"North yard");
+  EXPECT_NE(0, Info_CopyLayoutTexts(&f));
+  EXPECT_EQ(317u, Msg_LastNumber());
+  const std::u16string text = Msg_LastText();
+  EXPECT_NE(std::u16string::npos, text.find(u"could not")) << U8(text);
+  EXPECT_EQ(std::u16string::npos, text.find(u"was copied")) << U8(text);
+}

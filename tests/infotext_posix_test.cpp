@@ -10,6 +10,7 @@
 #include "dialogs/infotext.h"
 #include "model/grid.h"
 #include "model/infp.h"
+#include "dialogs/infodlg.h"
 #include "platform/clip.h"
 #include "platform/msg.h"
 #include "shell/wire.h"
@@ -214,3 +215,32 @@ TEST_F(InfoDlg, EditTextNeverWritesPastTheCallersBuffer) {
 }
 
 }  // namespace
+
+// Paste is offered only after a Copy in the same dialog: the info text
+// editor and the layout information dialog open with it disabled.
+TEST(InfoTextButtons, PasteIsDisabledUntilACopy) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  static InfoForm text = {};
+  static InfoLayoutForm layout = {};
+  struct Case {
+    const char* what;
+    int (*build)(DlgBuild*);
+    i32 copy, paste;
+  } const cases[] = {
+      {"info text editor", [](DlgBuild* b) { return Infd_BuildDesc(b, &text); }, INFD_BTN_COPY, INFD_BTN_PASTE},
+      {"layout information", [](DlgBuild* b) { return Info_BuildLayoutDesc(b, &layout); }, INFO_BTN_COPY,
+       INFO_BTN_PASTE},
+  };
+  for (const Case& c : cases) {
+    u8 bytes[400];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    ASSERT_EQ(0, c.build(&b)) << c.what;
+    const u8* copy = Dfw_FindDescItem(bytes, c.copy);
+    const u8* paste = Dfw_FindDescItem(bytes, c.paste);
+    ASSERT_TRUE(copy && paste) << c.what;
+    EXPECT_EQ(DLG_CAPTION, Dfw_ItemType(copy)) << c.what;
+    EXPECT_EQ(DLG_CAPTION_DISABLED, Dfw_ItemType(paste)) << c.what;
+  }
+}
+

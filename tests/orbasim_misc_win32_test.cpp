@@ -119,6 +119,68 @@ bool SameRect(HWND w, const RECT& r) {
 
 }  // namespace
 
+// A view left in the track-only look (flag letter N) opens in it again: the
+// first command 338 shows the ground detail, the second the start's look.
+TEST(OrbasimMisc, AViewOpensInTheTrackOnlyLookItWasLeftIn) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  WriteSettings(dir, "[ORBA_385]\r\nEndeF=q\r\nFenster1=90,180,520,360,N,101,N\r\n");
+  Program p;
+  HWND view = StartWithActiveView(p, dir);
+  ASSERT_NE(nullptr, view);
+  ASSERT_TRUE(WaitScreenStill(5000));
+  int w, h;
+  const std::vector<unsigned> trackOnly = Pixels(view, &w, &h);
+  Shot("trackonly_restored");
+  PostMessageW(view, WM_COMMAND, CMD_TOGGLE_OVERLAY, 0);
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(view, &w, &h), trackOnly) > 0; }))
+      << "the first command 338 changes nothing: the view showed full detail";
+  Shot("trackonly_off");
+  PostMessageW(view, WM_COMMAND, CMD_TOGGLE_OVERLAY, 0);
+  EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(view, &w, &h), trackOnly) == 0; }))
+      << "the second command 338 does not give the start's look back";
+  CloseProgram(p);
+}
+
+// While a dialog is open a click on another view is refused: the dialog
+// keeps the keyboard, so a key typed after the click lands in its field.
+TEST(OrbasimMisc, AClickOnAViewBehindADialogIsRefused) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  HWND first = StartWithActiveView(p, dir);
+  ASSERT_NE(nullptr, first);
+  SendMessageW(first, WM_COMMAND, CMD_NEW_VIEW, 0);
+  ASSERT_TRUE(WaitFor(10000, [&] { return Windows(p, kViewClass).size() == 2; }));
+  HWND second = nullptr;
+  for (HWND v : Windows(p, kViewClass))
+    if (v != first) second = v;
+  ASSERT_NE(nullptr, second);
+  SetForegroundWindow(second);
+  ASSERT_TRUE(WaitFor(5000, [&] { return GetForegroundWindow() == second; }));
+  HWND d = OpenDialog(p, second, CMD_GOTO_POSITION, L"Go to a position");
+  ASSERT_NE(nullptr, d);
+  ASSERT_TRUE(WaitFor(5000, [&] { return GetForegroundWindow() == d; }));
+  HWND field = GetDlgItem(d, 140);
+  SetWindowTextW(field, L"");
+  SetFocus(field);
+  RECT r;
+  GetWindowRect(first, &r);
+  // Inside the first view's client, away from the dialog.
+  POINT at = {r.left + 40, r.bottom - 60};
+  RECT dr;
+  GetWindowRect(d, &dr);
+  if (PtInRect(&dr, at)) at = {r.left + 40, r.top + 60};
+  SetCursorPos(at.x, at.y);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  keybd_event('7', 0, 0, 0);
+  keybd_event('7', 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_TRUE(WaitFor(10000, [&] { return ItemText(d, 140) == L"7"; }))
+      << "the key after the click did not reach the dialog: the click activated the view";
+  EXPECT_NE(first, GetForegroundWindow());
+  Press(d, IDCANCEL);
+  CloseProgram(p);
+}
+
 // What a user arranged comes back at the next start: the view's place and
 // size, the clock window shown where it was left, a font chosen; a language
 // file that failed to load is not named again.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/zugdlg.h"
+#include "dialogs/zugtab.h"
 #include "operation/trn.h"
 #include "operation/trnrev.h"
 #include "platform/str.h"
@@ -118,3 +119,22 @@ TEST_F(ZugHandTest, TheDialogsAnswersBecomePositions) {
 }
 
 }  // namespace
+
+// The train table's filter: a weekday it cannot read shows the filter again
+// with the focus on the weekday field, where the fault is.
+TEST_F(ZugHandTest, ABadWeekdayInTheTableFilterFocusesTheWeekdayField) {
+  static std::vector<i32> focus;
+  focus.clear();
+  Wire_InstallHooks();
+  Dfw_SetNativeAnswer([](u32 templateId, DlgDesc* desc) -> int {
+    if (templateId != ZUG_DLG_TABLE_FILTER) return DLG_RESULT_CANCEL;
+    focus.push_back(i32(Dfw_Get32(desc, 12)));
+    if (focus.size() > 1) return DLG_RESULT_CANCEL;
+    Str_Copy(static_cast<wch*>(Dfw_GetPtr(Dfw_FindDescItem(desc, ZUG_FILTER_WEEKDAY), 4)), u"Xyz");
+    return DLG_RESULT_OK;
+  });
+  Zug_TableWithFilter();
+  ASSERT_EQ(2u, focus.size()) << "the filter is shown again";
+  EXPECT_EQ(ZUG_FILTER_WEEKDAY, focus[1]);
+}
+
