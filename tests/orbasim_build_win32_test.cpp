@@ -56,6 +56,16 @@ struct Cursor {
   }
 };
 
+// The program's texts read here, as the program reads them, so that the
+// test names pages and dialogs in its language.
+bool LoadProgramTexts(const std::wstring& dir) {
+  Wire_InstallHooks();
+  Fio_InitBuffers();
+  Lng_Init();
+  const std::wstring lng = dir + L"orba.lng";
+  return Lng_LoadFile(wstr(lng.begin(), lng.end()).c_str(), 1) == 0;
+}
+
 // The palette's pages as the picker lists them at the program's start
 // (group 0, page 0, variant mask 1): the item of a page whose name
 // contains the word, and the first slot whose code the test takes.
@@ -118,11 +128,7 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   const std::wstring dir = CopyProgramFolder(nullptr);
   const std::wstring file = dir + L"build.nt3";
   // The pages as the program lists them, named in its language.
-  Wire_InstallHooks();
-  Fio_InitBuffers();
-  Lng_Init();
-  const std::wstring lng = dir + L"orba.lng";
-  ASSERT_EQ(0, Lng_LoadFile(wstr(lng.begin(), lng.end()).c_str(), 1));
+  ASSERT_TRUE(LoadProgramTexts(dir));
   // The first variant's straight piece along x is code 0.
   const Item track = FindItem(L"Track: straights", [](u32 c) { return c == 0; });
   const Item house = FindItem(L"Houses", [](u32 c) { return c != PAL_EMPTY_CODE; });
@@ -315,11 +321,7 @@ const Piece kRingStops[2] = {{12, 6, 264}, {9, 19, 267}};
 // both stops. It runs in simulated time and so takes minutes.
 TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   const std::wstring dir = CopyProgramFolder(nullptr);
-  Wire_InstallHooks();
-  Fio_InitBuffers();
-  Lng_Init();
-  const std::wstring lng = dir + L"orba.lng";
-  ASSERT_EQ(0, Lng_LoadFile(wstr(lng.begin(), lng.end()).c_str(), 1));
+  ASSERT_TRUE(LoadProgramTexts(dir));
   std::vector<Piece> pieces = RingPieces();
   pieces.push_back(kRingStops[0]);
   pieces.push_back(kRingStops[1]);
@@ -484,11 +486,7 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
 // soon as its dialog is confirmed once, without a second OK or a redraw.
 TEST(OrbasimBuild, APlacedSignalIsDrawnAfterOneOk) {
   const std::wstring dir = CopyProgramFolder(nullptr);
-  Wire_InstallHooks();
-  Fio_InitBuffers();
-  Lng_Init();
-  const std::wstring lng = dir + L"orba.lng";
-  ASSERT_EQ(0, Lng_LoadFile(wstr(lng.begin(), lng.end()).c_str(), 1));
+  ASSERT_TRUE(LoadProgramTexts(dir));
   const Item track = FindCode(0);
   const Item signal = FindItem(L"", [](u32 c) { return c == 440; });  // a main signal along x
   ASSERT_GE(track.index, 0);

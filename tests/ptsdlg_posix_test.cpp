@@ -150,6 +150,32 @@ TEST_F(PtsLineListsTest, ChecksParseEachListAndFocusTheOneThatFails) {
   }
 }
 
+// OK on a controller that came with speed caps (from a file) stores the
+// new kind and keeps the caps.
+TEST_F(PtsLineListsTest, OkKeepsTheControllersSpeedCaps) {
+  const PtsDlgCell cell = Cell(3, kTwo);
+  TurnoutController fixed = {};
+  fixed.X = 3;
+  fixed.Y = 10;
+  fixed.Id = Pts_NextFreeId();
+  fixed.Kind = PTS_KIND_BRANCH1;
+  fixed.EntryDir = cell.words[0];
+  fixed.Exit1 = cell.words[1];
+  fixed.Exit2 = cell.words[2];
+  fixed.FacingCap1 = 40000;
+  fixed.TrailingCap2 = 30000;
+  ASSERT_EQ(0, Pts_Create(&fixed, nullptr));
+  steps = {{{u"IC", nullptr, nullptr}, 0, DLG_RESULT_OK}};
+  shown.clear();
+  Dfw_SetNativeAnswer(Answer);
+  EXPECT_EQ(PTSDLG_STORED, Dlg_EditTurnout(3, 10, 0, kTwo, -1));
+  const TurnoutController* c = Pts_Find(3, 10, 0, -1);
+  ASSERT_NE(nullptr, c);
+  EXPECT_EQ(u32(PTS_KIND_BY_LINE1), c->Kind);
+  EXPECT_EQ(40000u, c->FacingCap1);
+  EXPECT_EQ(30000u, c->TrailingCap2);
+}
+
 TEST_F(PtsLineListsTest, ChainStoresTheListsAndShowsThemAgain) {
   Cell(3, kTwo);
   steps = {{{u"IC", u"XX", nullptr}, PTSDLG_LINES_OTHERWISE_FIRST + 1, PTSDLG_BTN_INFO},  // the info text, then back
