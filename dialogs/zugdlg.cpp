@@ -1123,12 +1123,14 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units) {
     i32 n = Str_Len(name);
     while (n > 0 && name[n - 1] == u' ') --n;
     name[n] = 0;
-    for (u32 i = 0; i < count && s_listCount < COMPOSE_MAX_ROWS; ++i) {
+    for (u32 i = 0; i < count; ++i) {
       const u32 id = Gfx_GetCachedVehicleId(set, i);
       wch row[COMPOSE_ROW];
       const i32 len = Fmt_Print(row, COMPOSE_ROW, u"%s %u  (%u px, %u) %c", name, i + 1, Gfx_GetVehicleLength(id),
                                 TrnList_CountVehicleUse(id), Zug_ZoomLetter(id));
-      if (at + u32(len) + 2 > units) {
+      // A list that cannot take every vehicle says so, whether its rows or
+      // its text ran out first.
+      if (s_listCount >= COMPOSE_MAX_ROWS || at + u32(len) + 2 > units) {
         Msg_WarnId(492, 8005);
         block[at] = 0;
         return s_listCount;
