@@ -607,11 +607,28 @@ int Zug_AskLineNumber(u32 templateId, u16 title, u16 option, int* optionOn, u32 
   return Zug_ReadLineNumber(line, number, numberMsg, 19045) ? 1 : 0;
 }
 
-void Zug_AfterChange(void) {
+}  // namespace
+
+u32 Zug_TrainsDigest(void) {
+  u32 h = 2166136261u;
+  auto mix = [&h](u32 v) { h = (h ^ v) * 16777619u; };
+  i32 i = 0;
+  for (const TrainRec* t; (t = TrnList_AtIndex(i)) != nullptr; ++i) {
+    const TrainCell& head = Trn_Cells(t)[0];
+    const u32 words[] = {t->Line,     u32(t->Number), t->StateFlags, u32(t->DirX),  u32(t->DirY),
+                         u32(head.X), u32(head.Y),    u32(head.Level), t->LastCell, t->VehicleCount};
+    for (u32 v : words) mix(v);
+  }
+  mix(u32(i));
+  return h;
+}
+
+int Zug_AfterTrainCommand(u32 before) {
+  if (Zug_TrainsDigest() == before) return 0;
   Ewin_SetModified();
   Map_InvalidateViews(12);
+  return 1;
 }
-}  // namespace
 
 void Zug_AddFollowOptions(DlgBuild* b, u32 options) {
   for (u16 i = 0; i < 3; ++i)
@@ -655,8 +672,9 @@ void Zug_PlaceTrains(void) {
                                         MSG_PLACE_NUMBER, 0, &line, &number);
     if (asked == 2) return;
     if (asked == 1) continue;
+    const u32 before = Zug_TrainsDigest();
     const int r = TrnList_PlaceTrains(line, number, s_placeOption);
-    Zug_AfterChange();
+    Zug_AfterTrainCommand(before);
     if (!Zug_Report(ZUG_OP_PLACE, r)) return;
   }
 }
@@ -686,8 +704,9 @@ void Zug_DeleteTrains(void) {
       Fmt_Print(text, 400, u"%s %s %s", Lng_GetText(19181), name, Lng_GetText(19182));
       if (Msg_Box(text, Lng_GetText(MSG_TITLE_QUESTION), 446, 3) != DLG_RESULT_YES) return;
     }
+    const u32 before = Zug_TrainsDigest();
     const int r = TrnList_DeleteTrains(line, number);
-    Zug_AfterChange();
+    Zug_AfterTrainCommand(before);
     if (!Zug_Report(number == 0 ? ZUG_OP_DELETE_ALL : ZUG_OP_DELETE_ONE, r)) return;
   }
 }
@@ -881,6 +900,7 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
   TrainRec* t = TrnList_Find(line, number);
   if (!t) return 1;
   const u32 flags = t->StateFlags;
+  const u32 before = Zug_TrainsDigest();
   switch (code) {
     case ZUG_EDIT_CONTINUE:
       // A train set aside for coupling goes back into its state list; a
@@ -928,7 +948,7 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
       break;
     case ZUG_EDIT_SPLIT: Zug_SplitTrain(TrnList_IndexOf(line, number)); break;
   }
-  Zug_AfterChange();
+  Zug_AfterTrainCommand(before);
   return numberChanged ? 2 : 0;
 }
 }  // namespace
@@ -1103,12 +1123,14 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units) {
     i32 n = Str_Len(name);
     while (n > 0 && name[n - 1] == u' ') --n;
     name[n] = 0;
-    for (u32 i = 0; i < count && s_listCount < COMPOSE_MAX_ROWS; ++i) {
+    for (u32 i = 0; i < count; ++i) {
       const u32 id = Gfx_GetCachedVehicleId(set, i);
       wch row[COMPOSE_ROW];
       const i32 len = Fmt_Print(row, COMPOSE_ROW, u"%s %u  (%u px, %u) %c", name, i + 1, Gfx_GetVehicleLength(id),
                                 TrnList_CountVehicleUse(id), Zug_ZoomLetter(id));
-      if (at + u32(len) + 2 > units) {
+      // A list that cannot take every vehicle says so, whether its rows or
+      // its text ran out first.
+      if (s_listCount >= COMPOSE_MAX_ROWS || at + u32(len) + 2 > units) {
         Msg_WarnId(492, 8005);
         block[at] = 0;
         return s_listCount;

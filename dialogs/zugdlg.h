@@ -240,6 +240,14 @@ int Zug_RecordChanged(const TrainRec* a, const TrainRec* b);
 // (display option bits 0 or 1). ZUG_STORED_* of what was done.
 enum { ZUG_STORED_MODIFIED = 1, ZUG_STORED_MOVED = 2, ZUG_STORED_REDRAWN = 4 };
 int Zug_AfterStore(u32 stateFlags, int changed);
+// What the train commands (place, delete, the form's buttons) can change of
+// the trains, folded into one word: taken before a command, it tells
+// Zug_AfterTrainCommand whether the command changed anything.
+u32 Zug_TrainsDigest(void);
+// After a train command: when the trains differ from the digest taken
+// before it, the layout is marked modified and the views redrawn (1); a
+// refusal or a command that changed nothing leaves both alone (0).
+int Zug_AfterTrainCommand(u32 before);
 // The follow dialog's check boxes 470..472: bits 0..2 of the view options
 // (info texts to followed trains, keep the train in view cell by cell, keep
 // the view's level).

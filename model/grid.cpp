@@ -621,13 +621,10 @@ static int Grid_WriteBlock(const CellCode* p, i32 x0, i32 y0, i32 level) {
   u32 run = 0;
   for (int i = 0; i < GRID_BLOCK_CELLS; ++i) {
     u32 c = p[i];
-    // A cell under a train is stored as the code the train keeps; an empty
-    // one joins the run, as it will when the file is read and saved again.
-    if (Cell_IsTrainMarker(c))
-      c = Grid_CodeUnderTrain(x0 + (i & 63), y0 + (i >> 6), level, CellCode(c));
+    const int marker = Cell_IsTrainMarker(c);
     // A run code standing in a cell would shift every later cell of the block
     // when read back: it is stored as the empty cell it stands for.
-    if (c == CELL_EMPTY || Grid_IsRunCode(c)) {
+    if (!marker && (c == CELL_EMPTY || Grid_IsRunCode(c))) {
       if (++run == 256) {
         out[n++] = 0xFF;
         out[n++] = 0x80;
@@ -639,6 +636,12 @@ static int Grid_WriteBlock(const CellCode* p, i32 x0, i32 y0, i32 level) {
       out[n++] = u8(run - 1);
       out[n++] = 0x80;
       run = 0;
+    }
+    // A cell under a train is stored as the code the train keeps for it; one
+    // with nothing kept is a plain empty code of its own, outside the runs.
+    if (marker) {
+      c = Grid_CodeUnderTrain(x0 + (i & 63), y0 + (i >> 6), level, CellCode(c));
+      if (Grid_IsRunCode(c)) c = CELL_EMPTY;
     }
     out[n++] = u8(c);
     out[n++] = u8(c >> 8);

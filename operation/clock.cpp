@@ -54,19 +54,24 @@ static void Clk_Minute(void) {
   Trn_TimetableInsertions();
   Tp_CheckAll();
   Trn_TimetableDepartures();
+  Sig_ClockStep();
   if (g_clkHooks.minute) g_clkHooks.minute();
+  Pts_ClockHook();
   Clk_TestAlarm();
+  if (g_clkHooks.markAlarms) g_clkHooks.markAlarms();
 }
 
-// The minute hooks of animated symbols and position-mark alarms, and the
-// auto-save countdown join here when their modules offer them. The turnout
-// controllers' reset times carry seconds, so they are looked at each second.
+// The turnout controllers' reset times carry seconds, so they are looked at
+// each second, not only in the minute's step.
 static void Clk_Second(void) {
   TrnList_StepStopSoundList();
   TrnList_StepStopList();
   TrnList_StepReverseWaitList();
-  if (++g_simClock.second >= 60) Clk_Minute();
-  else Tp_CheckAll();
+  if (++g_simClock.second >= 60) {
+    Clk_Minute();
+    return;
+  }
+  Tp_CheckAll();
   Sig_ClockStep();
   Pts_ClockHook();
 }

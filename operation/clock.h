@@ -10,10 +10,12 @@
 
 // One SimTick (a hundredth of a simulated second), or one call held back by
 // the delay gate. Order: the gate; the tick counter and, at each full second,
-// the count-down lists and the second, at each full minute the timetable
-// insertions and departures, the minute hook (the daylight phase) and the
-// alarm, then the turnout controllers' reset times (Pts_ClockHook); every 10
-// ticks one retry list; then the moving trains.
+// the count-down lists and the second: below 60 the timetable points' and
+// the signals' second steps and the turnout controllers' reset times
+// (Pts_ClockHook); at each full minute the timetable insertions, the
+// timetable points, the departures, the signals' step, the minute hook (the
+// daylight phase), Pts_ClockHook, the alarm and then the position marks'
+// alarms; every 10 ticks one retry list; then the moving trains.
 void Clk_Tick(void);
 // Back to the tick phases of a fresh start (retry phase 0, counters 0,
 // delay countdown 0). A load keeps the phases; tests and start-up use it.
@@ -23,12 +25,14 @@ void Clk_ResetPhases(void);
 // What the clock tells the layers above it, installed by start-up
 // (shell/wire): each simulated minute, after the timetable insertions and
 // departures and before the alarm test (the daylight phase follows the
-// clock there); the alarm firing; and an alarm passed by its repeat count
-// (the count shown changes). Without hooks nothing happens.
+// clock there); the alarm firing; an alarm passed by its repeat count (the
+// count shown changes); and, after the alarm test, the minute test of the
+// position marks' alarms. Without hooks nothing happens.
 struct ClkHooks {
   void (*minute)(void);
   void (*alarm)(void);
   void (*alarmCounted)(void);
+  void (*markAlarms)(void);
 };
 // Copies the hooks; null or a null member: that call does nothing.
 void Clk_SetHooks(const ClkHooks* hooks);

@@ -198,8 +198,9 @@ static void Wire_SetDaylight(int enabled, const u16 times[4]) {
 static void Wire_ClockMinute(void) {
   if (Disp_UpdateDaylightPhase()) Map_InvalidateViews(MAP_INVALIDATE_PICTURE);
   else if (Mcs_GetAnimationWord() & MCS_ANIM_MINUTE) Mcs_RedrawAreas();
-  Ewin_CheckMarkAlarms();
 }
+
+static void Wire_ClockMarkAlarms(void) { Ewin_CheckMarkAlarms(); }
 
 // ---------------------------------------------------------------- trains and stops
 
@@ -430,7 +431,7 @@ static void Wire_RepaintClockFields(void) { Clk_RedrawAll(nullptr); }
 static void Wire_AlarmCounted(void) { Ewin_PaintAlarmField(nullptr); }
 
 static void Wire_InstallOperationHooks(void) {
-  static const ClkHooks clock = {Wire_ClockMinute, Dlg_ClockAlarm, Wire_AlarmCounted};
+  static const ClkHooks clock = {Wire_ClockMinute, Dlg_ClockAlarm, Wire_AlarmCounted, Wire_ClockMarkAlarms};
   Clk_SetHooks(&clock);
   Clk_SetSpeedRepaint(Wire_RepaintClockFields);
   Clk_SetRunningQuery(Wire_SimRunning);

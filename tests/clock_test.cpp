@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "operation/clock.h"
 #include "operation/trnlist.h"
 #include "shell/ewin.h"
@@ -205,6 +207,30 @@ TEST_F(ClockTest, AlarmFiresByWeekdayAndRepeatCount) {
   EXPECT_EQ(1, SimRunFlag);
   EXPECT_EQ(-1, g_simClock.alarmRepeat);
   SimRunFlag = 0;
+}
+
+// The minute's step tells the layers above in a fixed order: the minute
+// hook (daylight), the alarm, and only then the position marks' alarms;
+// a second inside the minute tells none of them.
+std::string g_order;
+TEST_F(ClockTest, TheMinuteStepRunsTheAlarmBeforeThePositionMarksAlarms) {
+  const ClkHooks hooks = {[] { g_order += "minute "; }, [] { g_order += "alarm "; }, [] { g_order += "counted "; },
+                          [] { g_order += "marks "; }};
+  Clk_SetHooks(&hooks);
+  struct Case {
+    int repeat;
+    u8 second;
+    const char* order;
+  } cases[] = {{0, 59, "minute alarm marks "}, {1, 59, "minute counted marks "}, {0, 30, ""}};
+  for (const Case& c : cases) {
+    g_order.clear();
+    Clk_SetAlarm(6, 30, 0, c.repeat);
+    Set(1, 6, c.second == 59 ? 29 : 30, c.second);
+    Ticks(100);
+    EXPECT_EQ(c.order, g_order) << c.repeat << " " << int(c.second);
+  }
+  Clk_SetHooks(nullptr);
+  Wire_InstallHooks();
 }
 
 }  // namespace

@@ -300,10 +300,11 @@ TEST_F(GridTest, SectionBytesOfSingleBlocks) {
   lastCell.push_back(0x80FE);
   lastCell.push_back(0x0123);
   std::vector<u16> allEmpty(16, 0x80FF);
-  // A train marker over nothing is written as the empty cell it keeps, in the
-  // run: were it written as the empty code, the next save of what was read
-  // would write other bytes.
-  std::vector<u16> train(16, 0x80FF);
+  // A train marker over nothing is written as a plain empty code, outside the
+  // runs of empty cells.
+  std::vector<u16> train = {0xC000};
+  for (int i = 0; i < 15; ++i) train.push_back(0x80FF);
+  train.push_back(0x80FE);
   // Runs go on across row ends: cells 0 and 100 (row 1, column 36).
   std::vector<u16> acrossRows = {0x0007, 0x8062, 0x0008};
   for (int i = 0; i < 15; ++i) acrossRows.push_back(0x80FF);
@@ -314,7 +315,7 @@ TEST_F(GridTest, SectionBytesOfSingleBlocks) {
          Grid_SetCell(64, 128, -2, 0x0001);
          Grid_SetCell(64, 128, -2, CELL_EMPTY);
        }, allEmpty},
-      {"train marker stored as the empty code under it", [] { Grid_SetCell(64, 128, -2, 0xBF10); }, train},
+      {"train marker stored as the plain empty code under it", [] { Grid_SetCell(64, 128, -2, 0xBF10); }, train},
       {"run across a row end", [] {
          Grid_SetCell(64, 128, -2, 0x0007);
          Grid_SetCell(64 + 36, 129, -2, 0x0008);

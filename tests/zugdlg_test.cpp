@@ -117,6 +117,19 @@ class ZugDlgTest : public ::testing::Test {
     EXPECT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
     return rec;
   }
+  // Trains 7 and 8 of line S1 of one locomotive each, off the track, at home
+  // on depot place Nord:1.
+  void TwoTrainsOffTheTrack(LineId* line) {
+    *line = MakeLine(u"S1");
+    AddPlace(1, 1, 30, 40);
+    Compose({0x100});
+    ZugTrainForm f = Form();
+    TrainRec rec{};
+    ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
+    ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
+    rec.Number = 8;
+    ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
+  }
 };
 
 TEST_F(ZugDlgTest, AppendingTestsTheFacingEndsAndTheLimits) {
@@ -502,15 +515,8 @@ TEST_F(ZugDlgTest, CommandResultsGiveTheirMessages) {
 }
 
 TEST_F(ZugDlgTest, PlacingTrainsReportsEachRefusal) {
-  const LineId line = MakeLine(u"S1");
-  AddPlace(1, 1, 30, 40);
-  Compose({0x100});
-  ZugTrainForm f = Form();
-  TrainRec rec{};
-  ASSERT_EQ(0, Zug_CheckTrainForm(&f, 1, &rec));
-  ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
-  rec.Number = 8;
-  ASSERT_EQ(0, TrnList_Create(g_zugTrain.entries, &rec, nullptr, -1, 0, 0));
+  LineId line = 0;
+  ASSERT_NO_FATAL_FAILURE(TwoTrainsOffTheTrack(&line));
   EXPECT_EQ(TRN_PLACE_NONE, TrnList_PlaceTrains(line, 9, 0));
   EXPECT_EQ(TRN_PLACE_NONE, TrnList_PlaceTrains(line + 1, 0, 0));
   TrnList_PauseTrain(line, 8);
@@ -518,6 +524,34 @@ TEST_F(ZugDlgTest, PlacingTrainsReportsEachRefusal) {
   // The whole line: the paused train is refused, and so the line.
   EXPECT_EQ(TRN_PLACE_REFUSED, TrnList_PlaceTrains(line, 0, 0));
   EXPECT_NE(0u, TrnList_Find(line, 8)->StateFlags & TRN_OFF_TRACK);
+}
+
+// The train commands mark the layout modified (and redraw) only when they
+// changed the trains: refusals and commands that find nothing leave the
+// mark alone.
+TEST_F(ZugDlgTest, TrainCommandsMarkTheLayoutOnlyWhenTheyChangedSomething) {
+  LineId line = 0;
+  ASSERT_NO_FATAL_FAILURE(TwoTrainsOffTheTrack(&line));
+  struct Case {
+    const char* what;
+    void (*command)(u32 line);
+    int changed;
+  } cases[] = {
+      {"placing a number with no train", [](u32 l) { TrnList_PlaceTrains(l, 9, 0); }, 0},
+      {"deleting a number with no train", [](u32 l) { TrnList_DeleteTrains(l, 9); }, 0},
+      {"pausing", [](u32 l) { TrnList_PauseTrain(l, 8); }, 1},
+      {"placing a paused train: refused", [](u32 l) { TrnList_PlaceTrains(l, 8, 0); }, 0},
+      {"going on", [](u32 l) { TrnList_ResumeTrain(l, 8); }, 1},
+      {"deleting a train", [](u32 l) { TrnList_DeleteTrains(l, 8); }, 1},
+  };
+  for (const Case& c : cases) {
+    Ewin_ClearModified();
+    const u32 before = Zug_TrainsDigest();
+    c.command(line);
+    EXPECT_EQ(c.changed, Zug_AfterTrainCommand(before)) << c.what;
+    EXPECT_EQ(c.changed, Ewin_IsModified()) << c.what;
+  }
+  Ewin_ClearModified();
 }
 
 TEST_F(ZugDlgTest, TableOptionsPatternsAndRows) {

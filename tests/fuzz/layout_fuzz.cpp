@@ -60,11 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   const FuzzBytes first = Fuzz_SaveLayout(u"first.nt3");
   int again = Lay_LoadFile(u"first.nt3");
   FUZZ_CHECK(again == LAY_LOAD_OK || again == LAY_LOAD_WARNINGS, again);
-  Fuzz_SaveLayout(u"second.nt3");
+  const FuzzBytes second = Fuzz_SaveLayout(u"second.nt3");
   again = Lay_LoadFile(u"second.nt3");
   FUZZ_CHECK(again == LAY_LOAD_OK || again == LAY_LOAD_WARNINGS, again);
   const FuzzBytes saved = Fuzz_SaveLayout(u"third.nt3");
-  Fuzz_CheckSame(first, saved, "an accepted layout saved and loaded twice");
+  if (first != saved) {
+    // A train marker with nothing kept under it is saved as a plain empty
+    // cell, which the next save puts into its run of empty cells: the bytes
+    // differ, the layouts read back from them must not. The second save is
+    // the first one read back; one more load reads the third back.
+    again = Lay_LoadFile(u"third.nt3");
+    FUZZ_CHECK(again == LAY_LOAD_OK || again == LAY_LOAD_WARNINGS, again);
+    Fuzz_CheckSame(second, Fuzz_SaveLayout(u"fourth.nt3"), "an accepted layout saved and loaded twice, read back");
+  }
   // Back to the layout every input is tried against.
   Fuzz_BuildLayout();
   Remember();

@@ -58,6 +58,21 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     saved = Fuzz_Written(s.write);
     FUZZ_CHECK(saved.size() == first.size(), round);
   }
+  // A train marker with nothing kept under it is saved as a plain empty
+  // cell, which the next save puts into its run of empty cells: the bytes
+  // differ, the grids read back from them must not.
+  if (s.read == Grid_LoadSection && first != saved) {
+    FuzzBytes readBack[2];
+    const FuzzBytes* from[2] = {&first, &saved};
+    for (int k = 0; k < 2; ++k) {
+      Fuzz_ClearLayout();
+      const int r = Fuzz_LoadSection(from[k]->data(), from[k]->size(), s.read, LAY_VERSION);
+      FUZZ_CHECK(r == 0, r);
+      readBack[k] = Fuzz_Written(s.write);
+    }
+    Fuzz_CheckSame(readBack[0], readBack[1], "a grid saved and read twice, read back");
+    return 0;
+  }
   Fuzz_CheckSame(first, saved, "a section saved and read twice");
   return 0;
 }
