@@ -467,7 +467,14 @@ int Gfx_GetVehicleTexts(VehicleId id, const wch* texts[5]) {
   for (u32 i = 0; i < s->count; ++i)
     if (s->vehicles[i].index == (id & 15)) pos = i;
   if (!(s->id & VEH_USER_BIT)) {
-    for (int i = 0; i < 5; ++i) texts[i] = Lng_GetText(TXT_STANDARD_TEXTS + u32(i));
+    // Read like a user set's: the name text, then five texts per vehicle in
+    // the set's order. A set without them shows the five headings.
+    const u32 own = s->textNumber + 1 + 5 * pos;
+    const int hasOwn = s->textNumber != 0 && Lng_GetTextLength(own) != 0;
+    for (u32 i = 0; i < 5; ++i) {
+      const TextId id = hasOwn ? own + i : TXT_STANDARD_TEXTS + i;
+      texts[i] = Lng_GetTextLength(id) ? Lng_GetText(id) : u"";
+    }
     return 0;
   }
   if (!s->texts) return 1;
