@@ -120,8 +120,14 @@ u32 Zug_VehicleListRows(wch* buffer, u32 rowLimit, u32 missing, u32 minimumUse) 
     else Fmt_Print(count, 8, u" %4u", use);
     for (int i = 0; i < 5; ++i) r[8 + i] = count[i];
     r[13] = 2;
-    r[14] = 0;
-    at += 15;
+    i32 n = 14;
+    const wch* texts[5];
+    if (!(id & VEH_LENGTH_BIT) && Gfx_GetVehicleTexts(id, texts) == 0 && texts[0][0]) {
+      r[n++] = u' ';
+      for (const wch* c = texts[0]; *c && n < 15 + FZG_VEHICLE_NAME_LEN; ++c) r[n++] = *c < 32 ? u' ' : *c;
+    }
+    r[n++] = 0;
+    at += n;
   };
   for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
     u32 count = 0, next = 0;
