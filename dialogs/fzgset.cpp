@@ -337,8 +337,13 @@ i32 Zug_ListSets(int button, wch* buffer, i32 size) {
       }
       int keep;
       if (search) {
-        const wch* vehicleTexts = user && set.texts ? set.texts + Str_Len(set.texts) + 1 : nullptr;
-        keep = Zug_SetMatches(number, name, vehicleTexts, vehicleTexts ? i32(set.count) * 5 : 0, flags, find);
+        // A standard set's vehicle texts are the language texts beside its name.
+        static wch standardTexts[GFX_SET_VEHICLES * 5 * 64];
+        const i32 standardCount =
+            user ? 0 : Gfx_StandardVehicleTextBlock(set.textNumber, set.count, standardTexts, i32(sizeof standardTexts / 2));
+        const wch* vehicleTexts = user && set.texts ? set.texts + Str_Len(set.texts) + 1 : user ? nullptr : standardTexts;
+        keep = Zug_SetMatches(number, name, vehicleTexts, user ? (vehicleTexts ? i32(set.count) * 5 : 0) : standardCount,
+                              flags, find);
         if (!keep && zoomTexts) {
           static wch zoomBlock[2 * GFX_SET_VEHICLES * VEH_ZOOM_TEXT];
           const i32 n = Zug_ZoomTexts(set, id, flags, zoomBlock);

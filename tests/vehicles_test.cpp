@@ -188,6 +188,15 @@ TEST_F(VehicleTest, StandardSetsReadTheirVehiclesTextsBesideTheirName) {
   }
   const wch* none[5];
   EXPECT_EQ(1, Gfx_GetVehicleTexts(12345u << 4, none)) << "a set not cached";
+  // The search over sets not cached reads the same texts as one block.
+  wch block[200];
+  const i32 n = Gfx_StandardVehicleTextBlock(40000, 2, block, 200);
+  ASSERT_EQ(10, n);
+  std::u16string all;
+  const wch* t = block;
+  for (i32 i = 0; i < n; ++i, t += Str_Len(t) + 1) all += std::u16string(t) + u"|";
+  EXPECT_EQ(u"First|Type 1|13 m|100 kW|Remark 1|Second|Type 2|17 m|200 kW|Remark 2|", all);
+  EXPECT_EQ(3, Gfx_StandardVehicleTextBlock(40000, 2, block, 20)) << "only the texts that fit";
 }
 
 TEST_F(VehicleTest, FailingUserFileIsReportedOnce) {
