@@ -7,6 +7,8 @@
 #include "platform/heap.h"
 #include "platform/msg.h"
 #include "platform/osui.h"
+#include "render/dlgpaint.h"
+#include "render/symstr.h"
 #include "shell/shell_win32.h"
 
 namespace {
@@ -31,10 +33,35 @@ int Disp_Remembers(void* window, i32) {
   return 1;
 }
 
+// The column headings stand over the fields of the list's lines, wherever
+// the dialog units put the list: each starts at its field's character
+// column and reaches to the next heading.
+void Disp_AlignHeadings(HWND dialog) {
+  HWND list = GetDlgItem(dialog, DLG_ID_LIST);
+  if (!list) return;
+  POINT origin = {0, 0};
+  MapWindowPoints(list, dialog, &origin, 1);
+  RECT inside;
+  GetClientRect(list, &inside);
+  i32 left[DMSG_LIST_FIELDS + 1];
+  for (int f = 0; f < DMSG_LIST_FIELDS; ++f)
+    left[f] = origin.x + Map_DialogListTextLeft(0) + Dmsg_ListColumn(f) * SYM_CELL;
+  left[DMSG_LIST_FIELDS] = origin.x + inside.right;
+  for (int f = 0; f < DMSG_LIST_FIELDS; ++f) {
+    HWND heading = GetDlgItem(dialog, DMSG_HEAD_FIRST + f);
+    if (!heading) continue;
+    RECT r;
+    GetWindowRect(heading, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(heading, nullptr, left[f], r.top, left[f + 1] - left[f], r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 // The list opens on the remembered entry; the focus stays where the
 // framework put it.
 int Disp_Opens(void* window, i32) {
   HWND dialog = static_cast<HWND>(window);
+  Disp_AlignHeadings(dialog);
   const u8* r = ListRecord(dialog);
   const i32 count = r ? Dfw_ListItemCount(r) : 0;
   i32 item = 0;

@@ -120,8 +120,14 @@ u32 Zug_VehicleListRows(wch* buffer, u32 rowLimit, u32 missing, u32 minimumUse) 
     else Fmt_Print(count, 8, u" %4u", use);
     for (int i = 0; i < 5; ++i) r[8 + i] = count[i];
     r[13] = 2;
-    r[14] = 0;
-    at += 15;
+    i32 n = 14;
+    const wch* texts[5];
+    if (!(id & VEH_LENGTH_BIT) && Gfx_GetVehicleTexts(id, texts) == 0 && texts[0][0]) {
+      r[n++] = u' ';
+      for (const wch* c = texts[0]; *c && n < 15 + FZG_VEHICLE_NAME_LEN; ++c) r[n++] = *c < 32 ? u' ' : *c;
+    }
+    r[n++] = 0;
+    at += n;
   };
   for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
     u32 count = 0, next = 0;
@@ -331,8 +337,13 @@ i32 Zug_ListSets(int button, wch* buffer, i32 size) {
       }
       int keep;
       if (search) {
-        const wch* vehicleTexts = user && set.texts ? set.texts + Str_Len(set.texts) + 1 : nullptr;
-        keep = Zug_SetMatches(number, name, vehicleTexts, vehicleTexts ? i32(set.count) * 5 : 0, flags, find);
+        // A standard set's vehicle texts are the language texts beside its name.
+        static wch standardTexts[GFX_SET_VEHICLES * 5 * 64];
+        const i32 standardCount =
+            user ? 0 : Gfx_StandardVehicleTextBlock(set.textNumber, set.count, standardTexts, i32(sizeof standardTexts / 2));
+        const wch* vehicleTexts = user && set.texts ? set.texts + Str_Len(set.texts) + 1 : user ? nullptr : standardTexts;
+        keep = Zug_SetMatches(number, name, vehicleTexts, user ? (vehicleTexts ? i32(set.count) * 5 : 0) : standardCount,
+                              flags, find);
         if (!keep && zoomTexts) {
           static wch zoomBlock[2 * GFX_SET_VEHICLES * VEH_ZOOM_TEXT];
           const i32 n = Zug_ZoomTexts(set, id, flags, zoomBlock);

@@ -60,7 +60,11 @@ enum { FZG_DLG_SOURCE = 110, FZG_DLG_CHOOSE = 111, FZG_DLG_SEARCH = 112, FZG_DLG
        FZG_DLG_VEHICLES = 114 };
 
 // ---------------------------------------------------------------- rows
-enum { FZG_VEHICLE_ROW_UNITS = 19, FZG_DELETE_ROW_UNITS = 53 };
+// A vehicle list row: the picture and the highlighted use count, then a
+// blank and the vehicle's name (its first text) in up to FZG_VEHICLE_NAME_LEN
+// characters, which the list shows as far as its width reaches.
+enum { FZG_VEHICLE_NAME_LEN = 32, FZG_VEHICLE_ROW_UNITS = 15 + 1 + FZG_VEHICLE_NAME_LEN,
+       FZG_DELETE_ROW_UNITS = 53 };
 // The units of the row at row (its end code included), 0 at the block's end.
 i32 Zug_RowUnits(const wch* row);
 // Row n of the block, null past its end; the number of rows.

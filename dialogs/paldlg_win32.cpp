@@ -31,7 +31,7 @@ void ShowItemName(HWND dialog) {
     u32 mask;
     int flag;
     Ewin_GetPaletteState(nullptr, &mask, &flag);
-    Ewin_PageName(group, page, mask, flag, name, 200);
+    Ewin_PageShownName(group, page, mask, flag, name, 200);
   }
   Os_SetDlgItemText(dialog, PAL_PICKER_NAME, name);
 }

@@ -806,7 +806,6 @@ enum : u16 {
 enum { FORM_LABELS = 14, FORM_DESC_SIZE = 3000 };
 ZugTrainForm s_newForm;
 int s_newFormReady;
-ZugComposition s_newComposition;
 i32 s_formFocus = ZUG_TRAIN_NUMBER;
 
 // The radio group of a value: first control, count, the value's index.
@@ -1002,7 +1001,9 @@ static int Zug_RunTrainForm(i32 index) {
     f = s_newForm;
     const i32 line = Lin_FindByName(f.line);
     if (line > 0) Zug_OfferNumber(u32(line), f.number);
-    g_zugTrain = s_newComposition;
+    // A new train is made of the vehicles chosen for it: the form starts
+    // with none, whichever train was shown before.
+    g_zugTrain.count = 0;
   } else {
     TrainReadOut out{};
     out.fixed = &rec;
@@ -1030,10 +1031,7 @@ static int Zug_RunTrainForm(i32 index) {
     if (isNew) s_newForm = f;
     if ((isNew && r == ZUG_NEW_COMPOSITION) || (!isNew && r == ZUG_EDIT_COMPOSITION)) {
       g_zugWorking = g_zugTrain;
-      if (Zug_EditComposition()) {
-        compositionChanged = 1;
-        if (isNew) s_newComposition = g_zugTrain;
-      }
+      if (Zug_EditComposition()) compositionChanged = 1;
       continue;
     }
     if (isNew && (r == ZUG_EDIT_SPLIT || r == ZUG_EDIT_SET_ASIDE)) continue;
@@ -1061,7 +1059,6 @@ static int Zug_RunTrainForm(i32 index) {
         Msg_ErrorId(made == TRN_CREATE_EXISTS ? 412 : 413, made == TRN_CREATE_EXISTS ? 19062 : 8005);
         continue;
       }
-      s_newComposition = g_zugTrain;
       if (r == ZUG_NEW_PLACE) TrnList_PlaceTrains(checked.Line, checked.Number, 0);
       const TrainRec* stored = TrnList_Find(checked.Line, checked.Number);
       Zug_AfterStore(stored ? stored->StateFlags : 0, 1);

@@ -258,6 +258,14 @@ static void Dmsg_LineField(u32 line, wch* out) {
   out[9] = 0;
 }
 
+// The widths of the fields Dmsg_ListLine writes: "%3u " the day, "%3s
+// %2u:%02u" and ":%02u " (or four blanks) the time, "%-8s " twice the lines,
+// "%3u. " the train.
+i32 Dmsg_ListColumn(int field) {
+  static const i32 kColumns[DMSG_LIST_FIELDS] = {0, 4, 4 + 9 + 4, 17 + 9, 26 + 9, 35 + 5};
+  return field >= 0 && field < DMSG_LIST_FIELDS ? kColumns[field] : -1;
+}
+
 void Dmsg_ListLine(u32 index, wch* line) {
   wch buf[512];
   buf[0] = 0;

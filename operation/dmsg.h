@@ -71,6 +71,12 @@ i32 Dmsg_FormatText(u32 kind, i32 x, i32 y, wch* timeText, wch* text, i32 size, 
 // Line index of the list: exactly DMSG_LINE_WIDTH characters (blank-filled,
 // cut at the width) and the zero; the entry's index is the caller's key.
 void Dmsg_ListLine(u32 index, wch* line);
+// The character column at which a field of a list line starts: 0 the day,
+// 1 weekday and time, 2 the line, 3 the current line, 4 the train, 5 the
+// message (DMSG_LIST_FIELDS); -1 for another field. The list's column
+// headings are placed over them.
+enum { DMSG_LIST_FIELDS = 6 };
+i32 Dmsg_ListColumn(int field);
 
 int Dmsg_GetOptions(void);
 // 1 for a value above 7 (unchanged), else 0.

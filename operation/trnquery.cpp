@@ -8,6 +8,7 @@
 #include "operation/trnlist.h"
 #include "operation/trndepart.h"
 #include "operation/trnmove.h"
+#include "operation/tracktab.h"
 #include "platform/check.h"
 #include "platform/heap.h"
 #include "platform/print.h"
@@ -227,6 +228,22 @@ static i32 Trn_SplitPoint(u16 entry, u16 exit) {
   return exit != entry ? 0 : 32;
 }
 
+// A train that has no direction (at a depot place without an exit way all
+// its cells lie on the place) is drawn along the track of its cell, the
+// first way the track lets a train through it.
+static void Trn_TrackAxis(u32 code, i32* dx, i32* dy) {
+  static const int kOrder[] = {DIRIDX_E, DIRIDX_S, DIRIDX_SE, DIRIDX_NE};
+  for (int d : kOrder) {
+    int sx, sy;
+    Trk_DirStep(d, &sx, &sy);
+    if (Trk_Connection(code, sx, sy) & 0xFF) {
+      *dx = sx;
+      *dy = sy;
+      return;
+    }
+  }
+}
+
 u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code) {
   out->saved = CELL_EMPTY;
   out->count = 0;
@@ -255,6 +272,7 @@ u16 Trn_CellVehicleImage(i32 x, i32 y, i32 level, TrnCellImage* out, u16 code) {
     dx = c[slot].X - c[slot + 1].X;
     dy = c[slot].Y - c[slot + 1].Y;
   }
+  if (dx == 0 && dy == 0) Trn_TrackAxis(out->saved, &dx, &dy);
   const u16 entry = Trn_PartFlags(dx, dy);
   // The way the train came into the cell: from the slot behind, when that
   // slot holds a cell of the track.

@@ -18,6 +18,9 @@ void Map_PaintDialogCell(void* dc, i32 x, i32 y, u32 code, const wch* symbols, u
 // the row's end.
 void Map_PaintDialogListRow(void* dc, i32 left, i32 top, i32 right, i32 bottom, const wch* item, int selected,
                             int indent);
+// Where such a row's first character cell starts, in pixels from the row's
+// left edge; each further character is SYM_CELL pixels on.
+inline i32 Map_DialogListTextLeft(int indent) { return indent ? 16 : 8; }
 // An element picture (code, extra) whose own cell's top-left is x, y, on the
 // picture background, 32 (small) or 96 pixels wide, the rows it reaches above
 // its cell and at least clearAbove rows above cleared.

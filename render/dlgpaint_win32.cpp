@@ -68,7 +68,7 @@ void Map_PaintDialogListRow(void* dcp, i32 left, i32 top, i32 right, i32 bottom,
   const u32 ink = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16));
   const u32 second = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(17));
   const i32 w = right - left, h = bottom - top;
-  const i32 x = indent ? 16 : 8;
+  const i32 x = Map_DialogListTextLeft(indent);
   const i32 width = indent ? -1 : w - x;
   const i32 cells = (w - x) / SYM_CELL;
   const i32 y = (h - SYM_HEIGHT) / 2;

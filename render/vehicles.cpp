@@ -460,6 +460,33 @@ const VehiclePicture* Gfx_GetVehicleZoomData(VehicleId id, int zoom) {
   return Gfx_GetVehicleZoomPicture(Gfx_FindVehicleRecord(id), zoom);
 }
 
+void Gfx_StandardVehicleTexts(u32 textNumber, u32 pos, const wch* texts[5]) {
+  // Numbers below 40000 name no texts of a set (the cached record keeps them
+  // moved out of the language tables' range).
+  const u32 own = textNumber + 1 + 5 * pos;
+  const int hasOwn = textNumber >= 40000 && textNumber < 0x10000 && Lng_GetTextLength(own) != 0;
+  for (u32 i = 0; i < 5; ++i) {
+    const TextId id = hasOwn ? own + i : TXT_STANDARD_TEXTS + i;
+    texts[i] = Lng_GetTextLength(id) ? Lng_GetText(id) : u"";
+  }
+}
+
+i32 Gfx_StandardVehicleTextBlock(u32 textNumber, u32 count, wch* block, i32 size) {
+  i32 at = 0, n = 0;
+  for (u32 v = 0; v < count; ++v) {
+    const wch* texts[5];
+    Gfx_StandardVehicleTexts(textNumber, v, texts);
+    for (int i = 0; i < 5; ++i) {
+      const i32 len = Str_Len(texts[i]);
+      if (at + len + 1 > size) return n;
+      Mem_Copy(block + at, texts[i], (len + 1) * i32(sizeof(wch)));
+      at += len + 1;
+      ++n;
+    }
+  }
+  return n;
+}
+
 int Gfx_GetVehicleTexts(VehicleId id, const wch* texts[5]) {
   const VehicleSetRecord* s = FindSet(Veh_SetId(id));
   if (!s) return 1;
@@ -467,7 +494,7 @@ int Gfx_GetVehicleTexts(VehicleId id, const wch* texts[5]) {
   for (u32 i = 0; i < s->count; ++i)
     if (s->vehicles[i].index == (id & 15)) pos = i;
   if (!(s->id & VEH_USER_BIT)) {
-    for (int i = 0; i < 5; ++i) texts[i] = Lng_GetText(TXT_STANDARD_TEXTS + u32(i));
+    Gfx_StandardVehicleTexts(s->textNumber, pos, texts);
     return 0;
   }
   if (!s->texts) return 1;

@@ -149,7 +149,18 @@ const VehiclePicture* Gfx_GetVehicleZoomData(VehicleId id, int zoom);
 // here (main thread) when it still waits; null when it has none.
 const VehiclePicture* Gfx_GetVehicleZoomPicture(const VehicleRecord* v, int zoom);
 // Five texts of a vehicle: 0, or 1 when the set or its texts are not there.
+// A standard set's are read like a user set's stored texts: the language
+// texts after the set's name text, five per vehicle in the set's order.
 int Gfx_GetVehicleTexts(VehicleId id, const wch* texts[5]);
+// The five texts of the vehicle at position pos of a standard set whose name
+// is language text textNumber (as the set file stores it); the five headings
+// from text 5581 on when the set has none there (or its number lies below
+// 40000). A missing text is empty.
+void Gfx_StandardVehicleTexts(u32 textNumber, u32 pos, const wch* texts[5]);
+// The texts of a standard set's first count vehicles one after the other,
+// each ended by a zero, into block (size units; texts that do not fit are
+// left out); the number of texts written.
+i32 Gfx_StandardVehicleTextBlock(u32 textNumber, u32 count, wch* block, i32 size);
 // Name of a set padded to 32 with its TAB rule; out: room for 33 units.
 void Gfx_FormatVehicleSetName(const wch* name, wch* out);
 

@@ -240,7 +240,7 @@ int Cmd_SwitchSignalAt(i32 x, i32 y, i32 level, int mode) {
 // Keys: virtual keys as they are, characters as 0x100 | character.
 enum { KEY_CHAR = 0x100 };
 enum { VKEY_F1 = 0x70, VKEY_F4 = 0x73, VKEY_F7 = 0x76, VKEY_F8 = 0x77, VKEY_F9 = 0x78, VKEY_F10 = 0x79,
-       VKEY_BACK = 0x08, VKEY_RETURN = 0x0D };
+       VKEY_BACK = 0x08, VKEY_RETURN = 0x0D, VKEY_NUMPAD0 = 0x60 };
 enum { VKEY_PRIOR = 0x21, VKEY_NEXT = 0x22, VKEY_END = 0x23, VKEY_HOME = 0x24, VKEY_LEFT = 0x25, VKEY_UP = 0x26,
        VKEY_RIGHT = 0x27, VKEY_DOWN = 0x28 };
 
@@ -469,6 +469,9 @@ int Cmd_KeyHandler(int key, int modifiers, int inView) {
   const int altGr = CMD_MOD_CTRL | CMD_MOD_ALT;
   if ((key & KEY_CHAR) && (modifiers & altGr) == altGr) modifiers &= ~altGr;
   if (modifiers & (CMD_MOD_CTRL | CMD_MOD_ALT)) return 0;
+  // The keypad's digits (Num Lock on) are the digits; with Num Lock off the
+  // same keys arrive as the cursor and page keys and move.
+  if (key >= VKEY_NUMPAD0 && key <= VKEY_NUMPAD0 + 9) key = '0' + (key - VKEY_NUMPAD0);
   // Digits place a slot, letters (as key-down) and other characters from ':'
   // up (typed, upper-cased) go to the palette's key letters.
   if (inView && ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))) {

@@ -527,6 +527,17 @@ void Ewin_PageName(int group, i32 page, u32 variantMask, int orientation, wch* o
               q, q + 16, suffix);
 }
 
+void Ewin_PageShownName(int group, i32 page, u32 variantMask, int orientation, wch* out, int size) {
+  Ewin_PageName(group, page, variantMask, orientation, out, size);
+  if (group != 0 || !out || size <= 0 || !out[0] || variantMask <= 1) return;
+  u32 v = 0;
+  while (v < 22 && (variantMask >> (v + 1))) ++v;
+  wch name[200];
+  Fmt_Print(name, 200, u"%s", out);
+  Fmt_Print(out, size, Lng_GetFormat(PAL_TEXT_SHOWN_NAME, "ssis"), name, Lng_GetText(PAL_TEXT_VARIANT), v,
+            Lng_GetText(PAL_TEXT_GROUNDS + v));
+}
+
 // ---------------------------------------------------------------- commands
 void Ewin_TurnPalettePage(int step) {
   Plt_StepPage(g_pal.group, step < 0 ? -1 : 1);

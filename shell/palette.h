@@ -32,7 +32,10 @@ enum {
   PAL_TEXT_USER_SET = 2082,
   PAL_TEXT_USER_EVEN = 2083,
   PAL_TEXT_USER_ODD = 2084,
-  PAL_TEXT_LETTERS = 2150
+  PAL_TEXT_LETTERS = 2150,
+  PAL_TEXT_SHOWN_NAME = 2529,  // "%s - %s %u: %s": page name, word, variant, ground
+  PAL_TEXT_VARIANT = 2530,     // the word "variant"
+  PAL_TEXT_GROUNDS = 2531      // 2531..2553: the ground of variants 0..22
 };
 
 // The ten slot codes of the current page.
@@ -82,6 +85,11 @@ int Ewin_PageHasPreview(int group, i32 page);
 u32 Ewin_PageListMask(int group, i32 page, u32 mask);
 // The page's name (size units, cut), with the mask and flag that choose its form.
 void Ewin_PageName(int group, i32 page, u32 variantMask, int orientation, wch* out, int size);
+// The name the bar and the page picker show: the page's name, and for a
+// page of track pieces (group 0) under any variant but 0 the ground its
+// pieces lie on ("variant 8: ballast"), so that a user stepping the
+// variants sees which one lays track on ballast.
+void Ewin_PageShownName(int group, i32 page, u32 variantMask, int orientation, wch* out, int size);
 // Key letter of index i (upper case; blank for 99, past the text or "-"),
 // and of a page.
 wch Ewin_PaletteLetter(int index);

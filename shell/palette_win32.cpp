@@ -99,7 +99,7 @@ void DrawNameField(HDC dc, int group, i32 page, u32 mask, int flag) {
   }
   Map_FillRect(dc, f.x, f.y, Colour(PAL_STRIP), f.y + f.h - 1, f.x + f.w - 1);
   wch name[200];
-  Ewin_PageName(group, page, mask, flag, name, 200);
+  Ewin_PageShownName(group, page, mask, flag, name, 200);
   RECT clip = {f.x, f.y, f.x + f.w, f.y + f.h};
   Os_SetTextAlign(dc, TA_CENTER | TA_TOP);
   Os_SetTextColor(dc, Colour(NAME_COLOUR));

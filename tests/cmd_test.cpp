@@ -483,6 +483,38 @@ TEST(CmdKeys, TheDispatcherLetterActivatesAViewFirst) {
   EXPECT_EQ(599u, Msg_LastNumber()) << "the list was asked for";
 }
 
+// The keypad's digits place the palette's slots like the digits above the
+// letters; with Num Lock off the keypad sends the cursor and page keys,
+// which move the cursor.
+TEST(CmdKeys, KeypadDigitsPlaceSlotsAndItsArrowsMove) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  FakeActiveView view(MAP_MODE_PICTURE);
+  Ewin_ResetPalette();
+  ASSERT_EQ(0, Ewin_SetPalettePage(0, 1, 1, 0));
+  MapView& m = g_mapViews[0];
+  for (int n = 0; n <= 9; ++n) {
+    m.cursorX = 10 + 4 * n;
+    m.cursorY = 12;
+    EXPECT_EQ(1, Cmd_KeyHandler(0x60 + n, 0, 1)) << n;
+    EXPECT_EQ(Ewin_SlotCode(-1, -1, n), Grid_GetCell(10 + 4 * n, 12, 0)) << n;
+  }
+  struct Case {
+    int key;
+    i32 dx, dy;
+  } moves[] = {{0x25, -1, 0}, {0x27, 1, 0}, {0x26, 0, -1}, {0x28, 0, 1}};
+  for (const Case& c : moves) {
+    m.cursorX = 100;
+    m.cursorY = 100;
+    EXPECT_EQ(1, Cmd_KeyHandler(c.key, 0, 1)) << c.key;
+    EXPECT_EQ(100 + c.dx, m.cursorX) << c.key;
+    EXPECT_EQ(100 + c.dy, m.cursorY) << c.key;
+  }
+  Ewin_ResetPalette();
+  Grid_Clear();
+}
+
 // The panel's scroll bars: field 3 turns the page (up the next), field 6
 // steps the variant (left the previous), field 39 the last view's level
 // within 0..-4.

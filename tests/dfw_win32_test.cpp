@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "dialogs/depdlg.h"
+#include "dialogs/dmsgdlg.h"
 #include "dialogs/lindlg.h"
 #include "platform/dfw_win32.h"
 #include "model/dep.h"
 #include "model/grid.h"
+#include "operation/dmsg.h"
 #include "platform/clip.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -885,6 +887,32 @@ TEST_F(DfwWindow, TheDepotPlaceDialogShowsAndStoresItsPlace) {
   EXPECT_EQ(1u, p.Directions) << "the second exit bit of orientation 1";
   Dep_Clear();
   g_activeViewSlot = active;
+}
+
+// The dispatcher list's column headings stand over the fields of its rows,
+// whatever width the dialog units give the template: each starts at its
+// field's first character cell in the owner-drawn rows.
+TEST_F(DfwWindow, TheDispatcherListsHeadingsStandOverTheirColumns) {
+  Dmsg_Clear();
+  ASSERT_EQ(DMSG_POSTED, Dmsg_Post(5, 1, 1, 0, 0, 123, 0, 0));
+  int shown = 0;
+  Drive([&](HWND d) {
+    shown = 1;
+    POINT origin = {0, 0};
+    MapWindowPoints(GetDlgItem(d, DLG_ID_LIST), d, &origin, 1);
+    for (int f = 0; f < DMSG_LIST_FIELDS; ++f) {
+      RECT r;
+      GetWindowRect(GetDlgItem(d, DMSG_HEAD_FIRST + f), &r);
+      MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+      // Rows start their first character 8 pixels in; characters are 8 wide.
+      EXPECT_EQ(origin.x + 8 + 8 * Dmsg_ListColumn(f), r.left) << f;
+    }
+    Shot(d, "dispatcher_headings");
+    Click(d, 2);
+  });
+  Dmsg_ShowList();
+  EXPECT_EQ(1, shown);
+  Dmsg_Clear();
 }
 
 TEST_F(DfwWindow, ThePastedLineQuestionNamesTheLineAndEndsWithTheAnswer) {

@@ -276,6 +276,28 @@ TEST_F(DmsgTest, ListLinesAreCutAtTheirWidth) {
   EXPECT_EQ(std::u16string(u"123. "), std::u16string(line).substr(35, 5));
 }
 
+// The list's column headings stand over the columns Dmsg_ListColumn gives:
+// each field of a line starts there, after the blank that ends the field
+// before it.
+TEST_F(DmsgTest, EachFieldStartsAtItsHeadingsColumn) {
+  g_simClock.weekday = 2;
+  g_simClock.hour = 17;
+  ASSERT_EQ(DMSG_POSTED, Dmsg_Post(5, 1, 1, 0, 0, 123, 0, 0));
+  wch line[DMSG_LINE_WIDTH + 1];
+  Dmsg_ListLine(0, line);
+  const std::u16string l(line);
+  const std::u16string weekday = std::u16string(Lng_GetText(17022)).substr(0, 3);
+  const std::u16string starts[DMSG_LIST_FIELDS] = {u"  0", weekday, u"--------", u"--------", u"123.",
+                                                   std::u16string(Lng_GetText(4505)).substr(0, 5)};
+  for (int f = 0; f < DMSG_LIST_FIELDS; ++f) {
+    const i32 at = Dmsg_ListColumn(f);
+    ASSERT_GE(at, 0) << f;
+    EXPECT_EQ(starts[f], l.substr(size_t(at), starts[f].size())) << f;
+    if (f > 0) EXPECT_EQ(u' ', l[size_t(at) - 1]) << f;
+  }
+  EXPECT_EQ(-1, Dmsg_ListColumn(DMSG_LIST_FIELDS));
+}
+
 TEST_F(DmsgTest, SettingsKeys) {
   struct Case {
     const wch* allg;

@@ -165,14 +165,21 @@ TEST_F(FzgSetTest, VehicleRowsListUsesPlaceholdersAndKeepSummingPastTheLimit) {
     EXPECT_EQ(c.rows, Zug_RowCount(buf.data())) << c.limit << " " << c.missing << " " << c.minimum;
   }
   // Rows in cache order (the coaches' set has the lower number): the
-  // picture of the vehicle, then its use count highlighted.
+  // picture of the vehicle, then its use count highlighted, then a blank and
+  // the vehicle's name; a missing vehicle has no name.
   Zug_VehicleListRows(buf.data(), 1000, 1, 1);
   EXPECT_EQ((std::vector<u32>{coach, engine, VEH_LENGTH_BIT | goneLength}), Keys(buf.data()));
   const wch* first = Zug_RowAt(buf.data(), 0);
   ASSERT_NE(nullptr, first);
   const wch want[] = {3, wch(coach), wch(coach >> 16), 3, 2, wch(coach), wch(coach >> 16), 0,
-                      u' ', u' ', u' ', u' ', u'3', 2, 0};
-  EXPECT_EQ(std::u16string(want, want + 15), std::u16string(first, first + 15));
+                      u' ', u' ', u' ', u' ', u'3', 2};
+  EXPECT_EQ(std::u16string(want, want + 14), std::u16string(first, first + 14));
+  const wch* texts[5];
+  ASSERT_EQ(0, Gfx_GetVehicleTexts(coach, texts));
+  EXPECT_EQ(u" " + std::u16string(texts[0]), std::u16string(first + 14));
+  const wch* missing = Zug_RowAt(buf.data(), 2);
+  ASSERT_NE(nullptr, missing);
+  EXPECT_EQ(0, missing[14]);
 }
 
 TEST_F(FzgSetTest, OnlySetsNoTrainUsesMayBeFreed) {

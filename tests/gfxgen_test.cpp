@@ -1979,3 +1979,35 @@ TEST(GfxgenWays, DiagonalsBendsAndJunctionsJoinInEveryWindow) {
         }
   }
 }
+
+namespace {
+
+std::u16string U16(const char* s) {
+  std::u16string out;
+  for (; *s; ++s) out += char16_t(u8(*s));
+  return out;
+}
+
+}  // namespace
+
+// Every shipped vehicle shows texts of its own: the language texts after its
+// set's name hold, five per vehicle in the set's order, its name first and
+// then its type, length, power and remarks; no set's block reaches the next.
+TEST(GfxgenVehicles, EveryShippedVehicleHasItsOwnTextsBesideItsSetsName) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  ASSERT_EQ(0, Lng_LoadFile(u"orba.lnv", 0));
+  std::set<u32> blocks;
+  for (int k = 0; k < Avh_SetCount(); ++k) {
+    const AvhSet* s = Avh_Set(k);
+    SCOPED_TRACE(s->name);
+    EXPECT_TRUE(blocks.insert(s->textNumber / AVH_SET_TEXTS).second) << "two sets share a block of texts";
+    EXPECT_EQ(U16(s->name), std::u16string(Lng_GetText(s->textNumber)));
+    ASSERT_LE(1 + 5 * u32(s->count), u32(AVH_SET_TEXTS));
+    for (u32 i = 0; i < s->count; ++i) {
+      const u32 own = s->textNumber + 1 + 5 * i;
+      EXPECT_EQ(U16(s->vehicles[i].name), std::u16string(Lng_GetText(own))) << i;
+      for (u32 t = 1; t < 5; ++t) EXPECT_GT(Lng_GetTextLength(own + t), 1u) << i << " text " << t;
+    }
+    EXPECT_EQ(0u, Lng_GetTextLength(s->textNumber + 1 + 5 * u32(s->count))) << "a text behind the last vehicle";
+  }
+}

@@ -529,3 +529,83 @@ TEST(OrbasimBuild, APlacedSignalIsDrawnAfterOneOk) {
   EXPECT_EQ(0, Sig_GetElementData(5, 4, 0, &e)) << "the signal element was not made";
   Grid_Clear();
 }
+
+namespace {
+
+// A key of the numeric keypad as Windows sends it: the virtual key that Num
+// Lock gives it (VK_NUMPAD2 on, VK_DOWN off) and the keypad's scan code,
+// without the extended-key bit that the separate arrow keys carry.
+void Pad(HWND view, WPARAM key, UINT scan) {
+  PostMessageW(view, WM_KEYDOWN, key, LPARAM(1 | scan << 16));
+  PostMessageW(view, WM_KEYUP, key, LPARAM(0xC0000001u | scan << 16));
+}
+
+struct PadKey {
+  WPARAM on, off;  // with Num Lock on and off
+  UINT scan;
+};
+// The keypad's digits 0..9.
+const PadKey kPad[10] = {{VK_NUMPAD0, VK_INSERT, 0x52}, {VK_NUMPAD1, VK_END, 0x4F},  {VK_NUMPAD2, VK_DOWN, 0x50},
+                         {VK_NUMPAD3, VK_NEXT, 0x51},   {VK_NUMPAD4, VK_LEFT, 0x4B}, {VK_NUMPAD5, VK_CLEAR, 0x4C},
+                         {VK_NUMPAD6, VK_RIGHT, 0x4D},  {VK_NUMPAD7, VK_HOME, 0x47}, {VK_NUMPAD8, VK_UP, 0x48},
+                         {VK_NUMPAD9, VK_PRIOR, 0x49}};
+
+std::wstring CellText(int x, int y) { return std::to_wstring(x) + L"," + std::to_wstring(y); }
+
+}  // namespace
+
+// The numeric keypad in a view: with Num Lock off its keys move the cursor
+// as the arrows, Home, End, Page Up and Page Down do (5 and 0 do nothing);
+// with Num Lock on its digits place the palette's slots as the digits above
+// the letters do.
+TEST(OrbasimBuild, TheKeypadMovesTheCursorAndPlacesPiecesWithNumLockOffAndOn) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  HWND view = StartWithActiveView(p, dir);
+  ASSERT_NE(nullptr, view);
+  const std::wstring start = CursorCell(p, view);
+  const size_t comma = start.find(L',');
+  ASSERT_NE(std::wstring::npos, comma) << start;
+  const int x0 = std::stoi(start.substr(0, comma)), y0 = std::stoi(start.substr(comma + 1));
+
+  // Num Lock off: 8 up, 4 left, 6 right, 2 down, one cell each.
+  for (int i = 0; i < 40; ++i) Pad(view, kPad[8].off, kPad[8].scan);
+  Pad(view, kPad[4].off, kPad[4].scan);
+  Pad(view, kPad[4].off, kPad[4].scan);
+  Pad(view, kPad[6].off, kPad[6].scan);
+  Pad(view, kPad[2].off, kPad[2].scan);
+  const int x = x0 - 1, y = y0 - 39;
+  EXPECT_EQ(CellText(x, y), CursorCell(p, view));
+  // 7 and 1 a page left and right, 9 and 3 a page up and down: back where
+  // they started; 5 and 0 leave the cursor.
+  Pad(view, kPad[7].off, kPad[7].scan);
+  EXPECT_NE(CellText(x, y), CursorCell(p, view)) << "Home (keypad 7) did not move";
+  Pad(view, kPad[1].off, kPad[1].scan);
+  Pad(view, kPad[9].off, kPad[9].scan);
+  EXPECT_NE(CellText(x, y), CursorCell(p, view)) << "Page Up (keypad 9) did not move";
+  Pad(view, kPad[3].off, kPad[3].scan);
+  Pad(view, kPad[5].off, kPad[5].scan);
+  Pad(view, kPad[0].off, kPad[0].scan);
+  EXPECT_EQ(CellText(x, y), CursorCell(p, view));
+
+  // Num Lock on: the start page's slot 2 is the straight piece along x
+  // (code 0), which steps the cursor right; slot 4 the piece along y (code 1).
+  for (int i = 0; i < 3; ++i) Pad(view, kPad[2].on, kPad[2].scan);
+  Pad(view, kPad[4].on, kPad[4].scan);
+  Shot("keypad_pieces");
+  const int step = Ewin_AdvanceDirection(1);
+  const int ax = x + 3 + ((step & 1) ? 1 : (step & 2) ? -1 : 0), ay = y + ((step & 4) ? 1 : (step & 8) ? -1 : 0);
+  EXPECT_EQ(CellText(ax, ay), CursorCell(p, view));
+  // F9 steps the variant; the eighth lays the straight piece on ballast, as
+  // the start layout's track (the bar names the ground).
+  for (int i = 0; i < 8; ++i) Key(view, VK_F9);
+  Pad(view, kPad[2].on, kPad[2].scan);
+  ShotAfter(1000, "keypad_ballast");
+  const std::wstring file = dir + L"keypad.nt3";
+  ASSERT_TRUE(SaveAsAndClose(p, view, file));
+  ASSERT_TRUE(LayoutLoads(dir, u"keypad.nt3"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(0u, u32(Grid_GetCell(x + i, y, 0))) << i;
+  EXPECT_EQ(1u, u32(Grid_GetCell(x + 3, y, 0)));
+  EXPECT_EQ(u32(CELL_EMPTY), u32(Grid_GetCell(x - 1, y, 0))) << "a piece before the first";
+  EXPECT_EQ(4096u, u32(Grid_GetCell(ax, ay, 0))) << "the straight piece of variant 8";
+}

@@ -293,6 +293,7 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   ASSERT_NE(nullptr, list);
   const int rows = int(SendDlgItemMessageW(list, 106, LB_GETCOUNT, 0, 0));
   EXPECT_EQ(4, rows) << "the start train's four vehicles";
+  ShotAfter(800, "vehicle_list");
   HWND d = nullptr;
   for (int row = 0; row < rows; ++row) {
     SendDlgItemMessageW(list, 106, LB_SETCURSEL, WPARAM(row), 0);

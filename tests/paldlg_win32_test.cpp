@@ -104,6 +104,8 @@ TEST_F(PalDlgWindow, PickerChoosesAPageAndItsButtonsRebuildTheList) {
     EXPECT_EQ(std::wstring(L"Track: straights and curves"), TextOf(d, PAL_PICKER_NAME));
     Click(d, 130);  // variant 8: pages 11..13 drop out
     afterButton = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    // The line under the list names the ground the track pieces now lie on.
+    EXPECT_EQ(std::wstring(L"Track: straights and curves - variant 8: ballast"), TextOf(d, PAL_PICKER_NAME));
     // A typed key letter selects its page.
     SendMessageW(list, WM_CHAR, WPARAM(L'w'), 0);
     EXPECT_EQ(std::wstring(L"Ways"), TextOf(d, PAL_PICKER_NAME));

@@ -49,6 +49,28 @@ class PaletteTest : public ::testing::Test {
 
 const i32 kTunnelPage = 30, kStopPage = 19, kSignalPage27 = 27;
 
+// The bar and the picker name the ground a track page's pieces lie on under
+// every variant but 0, so that stepping the variants tells which one lays
+// track on ballast; other groups show their page's name alone.
+TEST_F(PaletteTest, TheShownNameOfATrackPageNamesItsVariantsGround) {
+  struct Case {
+    int group;
+    i32 page;
+    u32 mask;
+    TextId ground;  // 0: the page's name alone
+    u32 variant;
+  } cases[] = {{0, 0, 1, 0, 0}, {0, 0, 1u << 8, 2539, 8}, {0, 1, 1u << 11, 2542, 11}, {0, 1, 1u << 22, 2553, 22},
+               {2, 0, 1u << 8, 0, 0}};
+  for (const Case& c : cases) {
+    wch shown[200];
+    Ewin_PageShownName(c.group, c.page, c.mask, 0, shown, 200);
+    std::string want = Name(c.group, c.page, c.mask, 0);
+    if (c.ground) want += " - " + U8(Lng_GetText(2530)) + " " + std::to_string(c.variant) + ": " + U8(Lng_GetText(c.ground));
+    EXPECT_EQ(want, U8(shown)) << c.group << " " << c.mask;
+  }
+  EXPECT_NE(std::string::npos, U8(Lng_GetText(2539)).find("ballast"));
+}
+
 TEST_F(PaletteTest, SlotCodesFollowEveryVariantRule) {
   struct Case {
     const char* what;

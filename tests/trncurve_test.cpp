@@ -86,6 +86,28 @@ class TrnCurveTest : public ::testing::Test {
   }
 };
 
+// A train at a depot place without an exit way has no direction: all its
+// cells lie on the place. It is drawn along the place's track, so that at a
+// place running up and down it does not lie across the depot building.
+TEST_F(TrnCurveTest, ATrainWithoutDirectionLiesAlongItsCellsTrack) {
+  const i32 place[3][2] = {{10, 10}, {10, 10}, {10, 10}};
+  struct Case {
+    u32 code;
+    u16 axis;  // the part flags of the track's two ways
+  } cases[] = {{4096 + 137, 1 | 2}, {4096 + 136, 4 | 8}, {4096 + 1, 1 | 2}, {4096 + 0, 4 | 8}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.code);
+    TrainRec* t = Place(place, 0, 0, 40, 40, 0);
+    ASSERT_NE(nullptr, t);
+    for (u32 i = 0; i <= t->LastCell; ++i) Trn_Cells(t)[i].SavedCode = k.code;
+    const std::vector<Part> parts = PartsAt(t, 0);
+    ASSERT_FALSE(parts.empty());
+    for (const Part& p : parts) EXPECT_NE(0, p.flags & k.axis) << p;
+    TrnList_Clear();
+    Grid_Clear();
+  }
+}
+
 struct TrnCurveLook : RenderStore {};
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "operation/trnlist.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/os.h"
 #include "platform/str.h"
@@ -152,6 +153,50 @@ TEST_F(VehicleTest, UserSetsAndTheirTexts) {
   setId = 0;
   ASSERT_EQ(0, Gfx_NextVehicleSet(&setId, name, 0));
   EXPECT_EQ(kRequiredVehicleSets[0], setId) << "index order of orba.fzg";
+}
+
+// A standard set's vehicles read their five texts from the language texts
+// after the set's name text, five per vehicle in the set's order; a set with
+// none there shows the five headings from text 5581 on.
+TEST_F(VehicleTest, StandardSetsReadTheirVehiclesTextsBesideTheirName) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  Fio_SetFolderPath(0, folder.c_str());
+  const wstr texts = folder + u"sets.lnv";
+  const std::string lines =
+      "40000\nSet\n40001\nFirst\n40002\nType 1\n40003\n13 m\n40004\n100 kW\n40005\nRemark 1\n"
+      "40006\nSecond\n40007\nType 2\n40008\n17 m\n40009\n200 kW\n40010\nRemark 2\n40100\nBare set\n.\n";
+  ASSERT_TRUE(Test_WriteFile(texts, std::vector<u8>(lines.begin(), lines.end())));
+  ASSERT_EQ(0, Lng_LoadFile(texts.c_str(), 0));
+  const VehicleId id = kRequiredVehicleSets[4];
+  ASSERT_EQ(VEH_LOAD_OK, Gfx_LoadVehicleSet(id, 0));
+  VehicleSetRecord* set = Gfx_FindVehicleSet(Veh_SetId(id));
+  ASSERT_NE(nullptr, set);
+  struct Case {
+    u32 textNumber, vehicle;
+    std::vector<std::u16string> want;
+  } cases[] = {
+      {40000, 0, {u"First", u"Type 1", u"13 m", u"100 kW", u"Remark 1"}},
+      {40000, 1, {u"Second", u"Type 2", u"17 m", u"200 kW", u"Remark 2"}},
+      {40100, 1, {Lng_GetText(5581), Lng_GetText(5582), Lng_GetText(5583), Lng_GetText(5584), Lng_GetText(5585)}},
+      {0, 0, {Lng_GetText(5581), Lng_GetText(5582), Lng_GetText(5583), Lng_GetText(5584), Lng_GetText(5585)}},
+  };
+  for (const Case& c : cases) {
+    set->textNumber = c.textNumber;
+    const wch* got[5];
+    ASSERT_EQ(0, Gfx_GetVehicleTexts(Gfx_GetCachedVehicleId(id, c.vehicle), got));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.want[size_t(i)], std::u16string(got[i])) << c.textNumber << " " << i;
+  }
+  const wch* none[5];
+  EXPECT_EQ(1, Gfx_GetVehicleTexts(12345u << 4, none)) << "a set not cached";
+  // The search over sets not cached reads the same texts as one block.
+  wch block[200];
+  const i32 n = Gfx_StandardVehicleTextBlock(40000, 2, block, 200);
+  ASSERT_EQ(10, n);
+  std::u16string all;
+  const wch* t = block;
+  for (i32 i = 0; i < n; ++i, t += Str_Len(t) + 1) all += std::u16string(t) + u"|";
+  EXPECT_EQ(u"First|Type 1|13 m|100 kW|Remark 1|Second|Type 2|17 m|200 kW|Remark 2|", all);
+  EXPECT_EQ(3, Gfx_StandardVehicleTextBlock(40000, 2, block, 20)) << "only the texts that fit";
 }
 
 TEST_F(VehicleTest, FailingUserFileIsReportedOnce) {

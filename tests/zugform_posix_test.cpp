@@ -30,6 +30,25 @@ int CaptureForm(u32 templateId, DlgDesc* desc) {
   return DLG_RESULT_CANCEL;
 }
 
+// The new-train form, opened twice. The first time the user makes a
+// composition of one coach there and leaves the form; the second time the
+// composition dialog's heading shows whether there is a train list to
+// restore.
+int g_newForms, g_composed, g_restoreHeading;
+VehicleId g_coach;
+int MakeThenLookAtComposition(u32 templateId, DlgDesc* desc) {
+  if (templateId == ZUG_DLG_NEW) return g_newForms++ % 2 == 0 ? ZUG_NEW_COMPOSITION : DLG_RESULT_CANCEL;
+  if (templateId != ZUG_DLG_COMPOSE) return DLG_RESULT_CANCEL;
+  if (g_composed++ == 0) {
+    g_zugWorking.count = 1;
+    g_zugWorking.entries[0] = TrainCompositionEntry{g_coach, ZUG_VEH_NEEDED};
+    return DLG_RESULT_OK;
+  }
+  const u8* r = Dfw_FindDescItem(desc, ZUG_COMPOSE_HEADING);
+  g_restoreHeading = r ? r[0] : -1;
+  return DLG_RESULT_CANCEL;
+}
+
 // The properties of a train off the track: what needs the train on the
 // track is disabled; putting it on the track and its information text are
 // offered.
@@ -79,6 +98,19 @@ TEST(ZugForm, OffersWhatTheTrainsStateAllows) {
     EXPECT_EQ(std::make_pair(int(ZUG_EDIT_COMPOSITION), off), g_buttons.front()) << flags;
   }
   t->StateFlags = kept;
+  // A new train starts with an empty composition, not with the vehicles of
+  // the new train made before: the composition dialog it opens has no train
+  // list to restore.
+  Dfw_SetNativeAnswer(MakeThenLookAtComposition);
+  g_newForms = g_composed = 0;
+  g_restoreHeading = -1;
+  g_coach = coach;
+  Zug_NewTrain();
+  ASSERT_EQ(1u, g_zugTrain.count) << "the first form took no composition";
+  Zug_NewTrain();
+  Dfw_SetNativeAnswer(nullptr);
+  EXPECT_EQ(2, g_composed);
+  EXPECT_EQ(off, g_restoreHeading);
   TrnList_Clear();
   Lin_Clear();
   Gfx_EmptyVehicleSets();

@@ -57,11 +57,13 @@ enum : u32 {
 
 std::vector<AvhSet> BuildCatalogue() {
   std::vector<AvhSet> sets;
-  auto add = [&](u16 number, u32 text, u32 sources, const char* name, std::initializer_list<AvhVehicle> vs) {
+  // Each set's texts are a block of the language texts from 40000 on, in the
+  // order the sets are added here: its name, then five texts per vehicle.
+  auto add = [&](u16 number, u32 sources, const char* name, std::initializer_list<AvhVehicle> vs) {
     AvhSet s;
     memset(&s, 0, sizeof s);
     s.number = number;
-    s.textNumber = text;
+    s.textNumber = AVH_FIRST_SET_TEXT + AVH_SET_TEXTS * u32(sets.size());
     s.sources = sources;
     s.name = name;
     for (const AvhVehicle& v : vs) s.vehicles[s.count++] = v;
@@ -71,21 +73,21 @@ std::vector<AvhSet> BuildCatalogue() {
             blue = Cnv_Rgb(40, 70, 140), brown = Cnv_Rgb(120, 70, 44), grey = Cnv_Rgb(110, 112, 116),
             roofGrey = Cnv_Rgb(86, 88, 92), black = Cnv_Rgb(40, 40, 44), yellow = Cnv_Rgb(236, 184, 30),
             white = Cnv_Rgb(236, 236, 232), orange = Cnv_Rgb(220, 110, 30), silver = Cnv_Rgb(176, 180, 184);
-  add(6256, 40000, kRailcars, "Regional railcar", {
+  add(6256, kRailcars, "Regional railcar", {
       V(0, AVH_RAILCAR, 72, 11, 11, red, cream, roofGrey, "Railcar", kPowered | kAlt),
       V(1, AVH_CONTROL_CAR, 72, 11, 11, red, cream, roofGrey, "Railcar trailer", kAlt)});
-  add(20001, 40010, kRoad, "Buses", {
+  add(20001, kRoad, "Buses", {
       V(0, AVH_BUS, 48, 10, 10, yellow, white, Cnv_Rgb(220, 220, 214), "City bus", kPowered | kAlt),
       V(1, AVH_BUS, 48, 10, 10, Cnv_Rgb(60, 120, 190), white, Cnv_Rgb(220, 220, 214), "Coach", kPowered | kAlt)});
-  add(20010, 40020, kMultipleUnits, "Electric multiple unit", {
+  add(20010, kMultipleUnits, "Electric multiple unit", {
       V(0, AVH_EMU_HEAD, 88, 14, 11, white, Cnv_Rgb(200, 30, 40), Cnv_Rgb(150, 150, 156), "Driving car", kPowered | kAlt | kLong),
       V(1, AVH_EMU_MIDDLE, 84, 14, 11, white, Cnv_Rgb(200, 30, 40), Cnv_Rgb(150, 150, 156), "Middle car", kPowered | kAlt)});
-  add(20020, 40030, kTrams, "Trams", {
+  add(20020, kTrams, "Trams", {
       V(0, AVH_TRAM_HEAD, 56, 14, 10, Cnv_Rgb(210, 40, 40), cream, Cnv_Rgb(200, 200, 200), "Tram front section", kPowered | kAlt),
       V(1, AVH_TRAM_MIDDLE, 40, 14, 10, Cnv_Rgb(210, 40, 40), cream, Cnv_Rgb(200, 200, 200), "Tram middle section", kAlt),
       V(2, AVH_TRAM_CLASSIC, 48, 14, 10, cream, Cnv_Rgb(180, 40, 36), Cnv_Rgb(120, 120, 120), "Classic tram", kPowered | kAlt),
       V(3, AVH_TRAM_CLASSIC, 44, 14, 10, cream, Cnv_Rgb(40, 90, 60), Cnv_Rgb(120, 120, 120), "Classic tram trailer", kAlt)});
-  add(40310, 40040, kGoods, "Freight wagons", {
+  add(40310, kGoods, "Freight wagons", {
       V(0, AVH_BOX, 48, 10, 11, brown, Cnv_Rgb(90, 52, 34), roofGrey, "Box wagon"),
       V(1, AVH_TANK, 44, 10, 11, black, silver, black, "Tank wagon"),
       V(2, AVH_FLAT, 48, 8, 11, Cnv_Rgb(80, 70, 64), Cnv_Rgb(170, 120, 70), grey, "Flat wagon with timber"),
@@ -94,23 +96,23 @@ std::vector<AvhSet> BuildCatalogue() {
       V(5, AVH_INSULATED, 48, 10, 11, white, Cnv_Rgb(40, 100, 170), roofGrey, "Refrigerator wagon"),
       V(6, AVH_TANK, 44, 10, 11, silver, Cnv_Rgb(220, 120, 30), silver, "Chemical tank wagon"),
       V(7, AVH_BRAKE_VAN, 32, 10, 11, Cnv_Rgb(140, 50, 40), cream, roofGrey, "Brake van")});
-  add(40320, 40050, kCoaches, "Passenger coaches", {
+  add(40320, kCoaches, "Passenger coaches", {
       V(0, AVH_COACH, 96, 11, 11, green, cream, roofGrey, "Coach second class", kAlt | kLong),
       V(1, AVH_COACH, 96, 11, 11, green, yellow, roofGrey, "Coach first class", kAlt | kLong),
       V(2, AVH_COACH, 96, 11, 11, red, cream, roofGrey, "Dining car", kAlt | kLong),
       V(3, AVH_BAGGAGE, 80, 11, 11, green, cream, roofGrey, "Baggage car"),
       V(4, AVH_COACH, 96, 11, 11, blue, cream, roofGrey, "Sleeping car", kAlt | kLong)});
-  add(40321, 40060, kSteam, "Steam locomotives", {
+  add(40321, kSteam, "Steam locomotives", {
       WithSmoke(Styled(V(0, AVH_STEAM, 64, 12, 11, black, red, black, "Goods steam locomotive", kPowered), 2), 3, 12, 3),
       V(1, AVH_TENDER, 40, 11, 11, black, red, black, "Tender"),
       WithSmoke(Styled(V(2, AVH_TANK_LOCO, 48, 12, 11, black, red, black, "Tank locomotive", kPowered), 1), 3, 12, 3),
       WithSmoke(Styled(V(3, AVH_STEAM, 80, 12, 11, green, Cnv_Rgb(200, 160, 60), black, "Express steam locomotive", kPowered), 21), 3, 12, 3),
       Styled(V(4, AVH_TENDER, 48, 11, 11, green, Cnv_Rgb(200, 160, 60), black, "Express tender"), 1)});
-  add(40510, 40070, kDiesel, "Diesel locomotives", {
+  add(40510, kDiesel, "Diesel locomotives", {
       WithSmoke(V(0, AVH_DIESEL_HOOD, 64, 12, 11, yellow, black, roofGrey, "Road diesel", kPowered), 48, 10, 2),
       WithSmoke(V(1, AVH_DIESEL_CAB, 72, 12, 11, blue, white, roofGrey, "Mainline diesel", kPowered), 36, 12, 2),
       WithSmoke(V(2, AVH_SHUNTER, 40, 11, 11, orange, black, roofGrey, "Shunting diesel", kPowered), 10, 9, 2)});
-  add(40740, 40080, kElectric | kCoaches, "Electric trains", {
+  add(40740, kElectric | kCoaches, "Electric trains", {
       V(0, AVH_ELECTRIC, 64, 14, 11, Cnv_Rgb(190, 36, 36), white, Cnv_Rgb(120, 124, 128), "Electric locomotive", kPowered | kAlt),
       V(1, AVH_ELECTRIC, 72, 14, 11, Cnv_Rgb(40, 110, 80), Cnv_Rgb(230, 200, 60), Cnv_Rgb(120, 124, 128), "Heavy electric locomotive", kPowered | kAlt),
       V(2, AVH_COACH, 104, 11, 11, white, Cnv_Rgb(190, 36, 36), Cnv_Rgb(150, 150, 156), "Intercity coach", kAlt | kLong),
@@ -125,140 +127,140 @@ std::vector<AvhSet> BuildCatalogue() {
             dgreen = Cnv_Rgb(30, 76, 48), gold = Cnv_Rgb(200, 160, 60), steel = Cnv_Rgb(150, 156, 164);
   auto steam = [](AvhVehicle v) { return WithSmoke(v, 3, 12, 3); };
   auto diesel = [](AvhVehicle v, int at) { return WithSmoke(v, at, 10, 2); };
-  add(6257, 40090, kRailcars, "Small diesel railcars", {
+  add(6257, kRailcars, "Small diesel railcars", {
       diesel(V(0, AVH_RAILCAR, 56, 11, 11, red, beige, roofGrey, "Single railcar", kPowered | kAlt), 20),
       diesel(V(1, AVH_RAILCAR, 56, 11, 11, yellow, grey, roofGrey, "Branch railcar", kPowered | kAlt), 20),
       V(2, AVH_CONTROL_CAR, 56, 11, 11, red, beige, roofGrey, "Railcar trailer", kAlt),
       diesel(Styled(V(3, AVH_RAILCAR, 48, 11, 11, Cnv_Rgb(200, 60, 40), Cnv_Rgb(240, 230, 200), roofGrey, "Rail bus", kPowered | kAlt), 2), 16),
       Styled(V(4, AVH_CONTROL_CAR, 48, 11, 11, Cnv_Rgb(200, 60, 40), Cnv_Rgb(240, 230, 200), roofGrey, "Rail bus trailer", kAlt), 2)});
-  add(6258, 40100, kRailcars, "Long diesel railcars", {
+  add(6258, kRailcars, "Long diesel railcars", {
       diesel(Styled(V(0, AVH_RAILCAR, 88, 11, 11, teal, white, silver, "Regional diesel unit", kPowered | kAlt | kLong), 1), 40),
       Styled(V(1, AVH_CONTROL_CAR, 88, 11, 11, teal, white, silver, "Regional diesel unit, driving trailer", kAlt | kLong), 1),
       diesel(V(2, AVH_RAILCAR, 80, 11, 11, white, lime, silver, "Diesel unit", kPowered | kAlt | kLong), 36),
       V(3, AVH_COACH, 80, 11, 11, white, lime, silver, "Diesel unit, middle car", kAlt | kLong)});
-  add(20002, 40110, kRoad, "More buses", {
+  add(20002, kRoad, "More buses", {
       V(0, AVH_BUS, 48, 10, 10, red, white, Cnv_Rgb(220, 220, 214), "Red city bus", kPowered | kAlt),
       V(1, AVH_BUS, 48, 10, 10, green, cream, Cnv_Rgb(220, 220, 214), "Country bus", kPowered | kAlt),
       V(2, AVH_BUS, 56, 10, 10, white, sky, Cnv_Rgb(220, 220, 214), "Long coach", kPowered | kAlt),
       V(3, AVH_BUS, 40, 10, 10, orange, white, Cnv_Rgb(220, 220, 214), "Minibus", kPowered | kAlt)});
-  add(20011, 40120, kMultipleUnits, "Short electric units", {
+  add(20011, kMultipleUnits, "Short electric units", {
       V(0, AVH_EMU_HEAD, 80, 14, 11, sky, white, silver, "Suburban unit, driving car", kPowered | kAlt | kLong),
       V(1, AVH_EMU_MIDDLE, 76, 14, 11, sky, white, silver, "Suburban unit, middle car", kPowered | kAlt),
       V(2, AVH_EMU_HEAD, 72, 14, 11, yellow, grey, silver, "City unit, driving car", kPowered | kAlt | kLong),
       V(3, AVH_EMU_MIDDLE, 68, 14, 11, yellow, grey, silver, "City unit, middle car", kPowered | kAlt)});
-  add(20012, 40130, kMultipleUnits, "Intercity electric units", {
+  add(20012, kMultipleUnits, "Intercity electric units", {
       Styled(V(0, AVH_EMU_HEAD, 104, 14, 11, white, darkBlue, silver, "Fast unit, driving car", kPowered | kAlt | kLong), 1),
       V(1, AVH_EMU_MIDDLE, 104, 14, 11, white, darkBlue, silver, "Fast unit, middle car", kPowered | kAlt | kLong),
       V(2, AVH_EMU_MIDDLE, 104, 14, 11, white, gold, silver, "Fast unit, first class", kPowered | kAlt | kLong),
       Styled(V(3, AVH_EMU_HEAD, 104, 14, 11, silver, red, Cnv_Rgb(120, 124, 128), "Silver unit, driving car", kPowered | kAlt | kLong), 1),
       V(4, AVH_EMU_MIDDLE, 104, 14, 11, silver, red, Cnv_Rgb(120, 124, 128), "Silver unit, middle car", kPowered | kAlt | kLong)});
-  add(20021, 40140, kTrams, "Modern trams", {
+  add(20021, kTrams, "Modern trams", {
       V(0, AVH_TRAM_HEAD, 56, 14, 10, green, white, Cnv_Rgb(200, 200, 200), "Green tram front", kPowered | kAlt),
       V(1, AVH_TRAM_MIDDLE, 40, 14, 10, green, white, Cnv_Rgb(200, 200, 200), "Green tram middle", kAlt),
       V(2, AVH_TRAM_HEAD, 56, 14, 10, blue, yellow, Cnv_Rgb(200, 200, 200), "Blue tram front", kPowered | kAlt),
       V(3, AVH_TRAM_MIDDLE, 40, 14, 10, blue, yellow, Cnv_Rgb(200, 200, 200), "Blue tram middle", kAlt),
       V(4, AVH_TRAM_HEAD, 48, 14, 10, white, orange, Cnv_Rgb(200, 200, 200), "Short tram", kPowered | kAlt)});
-  add(20022, 40150, kTrams, "Old trams", {
+  add(20022, kTrams, "Old trams", {
       V(0, AVH_TRAM_CLASSIC, 44, 14, 10, yellow, maroon, Cnv_Rgb(120, 120, 120), "Yellow motor tram", kPowered | kAlt),
       V(1, AVH_TRAM_CLASSIC, 40, 14, 10, yellow, maroon, Cnv_Rgb(120, 120, 120), "Yellow trailer", kAlt),
       Styled(V(2, AVH_TRAM_CLASSIC, 44, 14, 10, blue, cream, Cnv_Rgb(120, 120, 120), "Blue motor tram", kPowered | kAlt), 1),
       Styled(V(3, AVH_TRAM_CLASSIC, 40, 14, 10, blue, cream, Cnv_Rgb(120, 120, 120), "Blue trailer", kAlt), 1)});
-  add(40311, 40160, kGoods, "Container wagons", {
+  add(40311, kGoods, "Container wagons", {
       V(0, AVH_CONTAINER, 64, 10, 11, blue, orange, grey, "Container wagon, two boxes"),
       V(1, AVH_CONTAINER, 80, 10, 11, Cnv_Rgb(40, 120, 60), maroon, grey, "Long container wagon"),
       V(2, AVH_CONTAINER, 44, 10, 11, white, white, grey, "Short container wagon"),
       Styled(V(3, AVH_CONTAINER, 64, 10, 11, maroon, Cnv_Rgb(200, 200, 200), grey, "Container wagon, mixed boxes"), 1),
       V(4, AVH_CONTAINER, 80, 10, 11, yellow, sky, grey, "Long container wagon, bright boxes")});
-  add(40312, 40170, kGoods, "Car carriers", {
+  add(40312, kGoods, "Car carriers", {
       V(0, AVH_CAR_CARRIER, 96, 11, 11, Cnv_Rgb(90, 100, 110), grey, grey, "Double-deck car carrier", kLong),
       V(1, AVH_CAR_CARRIER, 64, 11, 11, Cnv_Rgb(120, 60, 50), grey, grey, "Short car carrier"),
       V(2, AVH_CAR_CARRIER, 80, 11, 11, Cnv_Rgb(60, 80, 120), grey, grey, "Car carrier"),
       Styled(V(3, AVH_CAR_CARRIER, 96, 11, 11, Cnv_Rgb(200, 200, 196), grey, grey, "White car carrier", kLong), 1),
       V(4, AVH_CAR_CARRIER, 72, 11, 11, Cnv_Rgb(60, 110, 70), grey, grey, "Green car carrier")});
-  add(40313, 40180, kGoods, "Coal and ore wagons", {
+  add(40313, kGoods, "Coal and ore wagons", {
       V(0, AVH_HOPPER, 40, 10, 11, rust, Cnv_Rgb(30, 30, 30), grey, "Coal hopper, rusty"),
       V(1, AVH_HOPPER, 48, 10, 11, Cnv_Rgb(50, 54, 60), Cnv_Rgb(120, 70, 50), grey, "Ore hopper"),
       Styled(V(2, AVH_OPEN, 48, 9, 11, Cnv_Rgb(70, 90, 70), Cnv_Rgb(40, 52, 40), grey, "Long open wagon"), 1),
       V(3, AVH_OPEN, 32, 9, 11, brown, Cnv_Rgb(80, 50, 30), grey, "Short open wagon"),
       V(4, AVH_HOPPER, 40, 10, 11, Cnv_Rgb(150, 140, 120), Cnv_Rgb(200, 190, 170), grey, "Ballast hopper")});
-  add(40314, 40190, kTank, "Tank wagons", {
+  add(40314, kTank, "Tank wagons", {
       V(0, AVH_TANK, 44, 10, 11, yellow, black, black, "Gas tank wagon"),
       V(1, AVH_TANK, 48, 10, 11, white, red, white, "Milk tank wagon"),
       V(2, AVH_TANK, 40, 10, 11, Cnv_Rgb(60, 110, 70), white, Cnv_Rgb(60, 110, 70), "Oil tank wagon, green"),
       Styled(V(3, AVH_TANK, 56, 10, 11, silver, blue, silver, "Long tank wagon"), 1),
       V(4, AVH_TANK, 36, 10, 11, black, yellow, black, "Short tar wagon")});
-  add(40315, 40200, kGoods, "Timber and steel wagons", {
+  add(40315, kGoods, "Timber and steel wagons", {
       V(0, AVH_FLAT, 56, 8, 11, Cnv_Rgb(80, 70, 64), Cnv_Rgb(190, 140, 90), grey, "Long timber wagon"),
       V(1, AVH_FLAT, 40, 8, 11, Cnv_Rgb(80, 70, 64), Cnv_Rgb(150, 100, 60), grey, "Short timber wagon"),
       V(2, AVH_STAKE, 48, 9, 11, Cnv_Rgb(70, 66, 62), steel, grey, "Coil wagon"),
       V(3, AVH_STAKE, 64, 9, 11, Cnv_Rgb(100, 60, 40), Cnv_Rgb(176, 150, 120), grey, "Long coil wagon")});
-  add(40316, 40210, kGoods, "Covered wagons", {
+  add(40316, kGoods, "Covered wagons", {
       Styled(V(0, AVH_BOX, 40, 10, 11, maroon, Cnv_Rgb(70, 20, 24), roofGrey, "Short box wagon"), 1),
       V(1, AVH_BOX, 56, 10, 11, Cnv_Rgb(60, 80, 120), Cnv_Rgb(30, 40, 70), roofGrey, "Long box wagon"),
       V(2, AVH_INSULATED, 48, 10, 11, Cnv_Rgb(236, 236, 232), Cnv_Rgb(200, 60, 40), roofGrey, "Beer wagon"),
       V(3, AVH_GRAIN, 48, 11, 11, beige, Cnv_Rgb(120, 90, 50), Cnv_Rgb(170, 160, 130), "Grain hopper"),
       V(4, AVH_GRAIN, 56, 11, 11, Cnv_Rgb(170, 176, 180), Cnv_Rgb(40, 80, 140), Cnv_Rgb(140, 146, 150), "Cement hopper")});
-  add(40317, 40220, kService, "Brake vans", {
+  add(40317, kService, "Brake vans", {
       Styled(V(0, AVH_BRAKE_VAN, 32, 10, 11, brown, cream, roofGrey, "Wooden brake van"), 1),
       V(1, AVH_BRAKE_VAN, 36, 10, 11, Cnv_Rgb(40, 70, 120), cream, roofGrey, "Steel brake van"),
       V(2, AVH_BRAKE_VAN, 32, 10, 11, red, yellow, roofGrey, "Red brake van")});
-  add(40322, 40230, kSteam, "Early steam locomotives", {
+  add(40322, kSteam, "Early steam locomotives", {
       steam(Styled(V(0, AVH_TANK_LOCO, 40, 12, 11, dgreen, gold, black, "Small tank engine", kPowered), 4)),
       steam(Styled(V(1, AVH_TANK_LOCO, 44, 12, 11, maroon, gold, black, "Tank engine, maroon", kPowered), 9)),
       steam(Styled(V(2, AVH_STEAM, 56, 12, 11, olive, gold, black, "Light goods engine", kPowered), 8)),
       V(3, AVH_TENDER, 32, 11, 11, olive, gold, black, "Small tender"),
       steam(V(4, AVH_TANK_LOCO, 36, 12, 11, black, red, black, "Works tank engine", kPowered))});
-  add(40323, 40240, kSteam, "Express steam locomotives", {
+  add(40323, kSteam, "Express steam locomotives", {
       steam(Styled(V(0, AVH_STEAM, 88, 12, 11, darkBlue, gold, black, "Blue express engine", kPowered), 22)),
       Styled(V(1, AVH_TENDER, 56, 11, 11, darkBlue, gold, black, "Blue express tender"), 1),
       steam(Styled(V(2, AVH_STEAM, 88, 12, 11, maroon, gold, black, "Red express engine", kPowered), 25)),
       Styled(V(3, AVH_TENDER, 56, 11, 11, maroon, gold, black, "Red express tender"), 1),
       steam(Styled(V(4, AVH_STEAM, 80, 12, 11, dgreen, gold, black, "Green express engine", kPowered), 13)),
       V(5, AVH_TENDER, 48, 11, 11, dgreen, gold, black, "Green express tender")});
-  add(40324, 40250, kSteam, "Heavy goods steam", {
+  add(40324, kSteam, "Heavy goods steam", {
       steam(Styled(V(0, AVH_STEAM, 80, 12, 11, black, red, black, "Heavy goods engine", kPowered), 19)),
       Styled(V(1, AVH_TENDER, 48, 11, 11, black, red, black, "Heavy tender"), 1),
       steam(Styled(V(2, AVH_TANK_LOCO, 56, 12, 11, black, red, black, "Heavy tank engine", kPowered), 10)),
       steam(Styled(V(3, AVH_STEAM, 72, 12, 11, Cnv_Rgb(60, 60, 64), white, black, "Grey goods engine", kPowered), 6)),
       V(4, AVH_TENDER, 44, 11, 11, Cnv_Rgb(60, 60, 64), white, black, "Grey tender")});
-  add(40330, 40260, kCoaches, "Regional coaches", {
+  add(40330, kCoaches, "Regional coaches", {
       V(0, AVH_COACH, 88, 11, 11, green, cream, roofGrey, "Regional coach", kAlt | kLong),
       V(1, AVH_CONTROL_CAR, 88, 11, 11, green, cream, roofGrey, "Regional driving trailer", kAlt | kLong),
       V(2, AVH_COACH, 88, 11, 11, red, white, roofGrey, "Red regional coach", kAlt | kLong),
       V(3, AVH_CONTROL_CAR, 88, 11, 11, red, white, roofGrey, "Red driving trailer", kAlt | kLong),
       V(4, AVH_BAGGAGE, 72, 11, 11, red, white, roofGrey, "Red baggage car")});
-  add(40331, 40270, kCoaches, "Blue intercity coaches", {
+  add(40331, kCoaches, "Blue intercity coaches", {
       V(0, AVH_COACH, 104, 11, 11, darkBlue, white, silver, "Blue intercity coach", kAlt | kLong),
       V(1, AVH_COACH, 104, 11, 11, darkBlue, gold, silver, "Blue intercity first class", kAlt | kLong),
       V(2, AVH_COACH, 104, 11, 11, maroon, white, silver, "Restaurant car", kAlt | kLong),
       V(3, AVH_BAGGAGE, 88, 11, 11, darkBlue, white, silver, "Blue luggage van")});
-  add(40332, 40280, kCoaches, "Night trains", {
+  add(40332, kCoaches, "Night trains", {
       V(0, AVH_COACH, 104, 11, 11, darkBlue, gold, roofGrey, "Sleeping car", kAlt | kLong),
       Styled(V(1, AVH_COACH, 104, 11, 11, purple, white, roofGrey, "Couchette car", kAlt | kLong), 2),
       Styled(V(2, AVH_COACH, 96, 11, 11, Cnv_Rgb(60, 50, 90), silver, roofGrey, "Night coach", kAlt | kLong), 2),
       Styled(V(3, AVH_BAGGAGE, 80, 11, 11, darkBlue, gold, roofGrey, "Car-carrier van"), 2)});
-  add(40333, 40290, kCoaches, "Old wooden coaches", {
+  add(40333, kCoaches, "Old wooden coaches", {
       Styled(V(0, AVH_COACH, 64, 11, 11, brown, Cnv_Rgb(200, 170, 110), roofGrey, "Wooden coach", kAlt), 1),
       Styled(V(1, AVH_COACH, 64, 11, 11, olive, Cnv_Rgb(200, 170, 110), roofGrey, "Wooden coach, olive", kAlt), 1),
       Styled(V(2, AVH_COACH, 56, 11, 11, maroon, gold, roofGrey, "Short wooden coach", kAlt), 1),
       Styled(V(3, AVH_BAGGAGE, 48, 11, 11, brown, Cnv_Rgb(200, 170, 110), roofGrey, "Wooden baggage van"), 1)});
-  add(40511, 40300, kDiesel, "Diesel shunters", {
+  add(40511, kDiesel, "Diesel shunters", {
       diesel(V(0, AVH_SHUNTER, 36, 11, 11, red, white, roofGrey, "Red shunter", kPowered), 10),
       diesel(Styled(V(1, AVH_SHUNTER, 44, 11, 11, yellow, black, roofGrey, "Yellow shunter", kPowered), 2), 12),
       diesel(Styled(V(2, AVH_SHUNTER, 40, 11, 11, dgreen, yellow, roofGrey, "Green shunter", kPowered), 1), 10),
       diesel(Styled(V(3, AVH_DIESEL_HOOD, 56, 12, 11, blue, yellow, roofGrey, "Yard diesel", kPowered), 1), 40)});
-  add(40512, 40310, kDiesel, "Main-line diesels", {
+  add(40512, kDiesel, "Main-line diesels", {
       diesel(Styled(V(0, AVH_DIESEL_CAB, 76, 12, 11, red, white, roofGrey, "Red main-line diesel", kPowered), 1), 38),
       diesel(V(1, AVH_DIESEL_CAB, 80, 12, 11, dgreen, yellow, roofGrey, "Green main-line diesel", kPowered), 40),
       diesel(V(2, AVH_DIESEL_HOOD, 68, 12, 11, darkBlue, white, roofGrey, "Freight diesel", kPowered), 50),
       diesel(V(3, AVH_DIESEL_CAB, 72, 12, 11, grey, yellow, roofGrey, "Grey main-line diesel", kPowered), 36),
       diesel(Styled(V(4, AVH_DIESEL_HOOD, 64, 12, 11, orange, darkBlue, roofGrey, "Orange road diesel", kPowered), 2), 48)});
-  add(40741, 40320, kElectric, "Electric locomotives", {
+  add(40741, kElectric, "Electric locomotives", {
       V(0, AVH_ELECTRIC, 64, 14, 11, blue, white, Cnv_Rgb(120, 124, 128), "Blue electric", kPowered | kAlt),
       V(1, AVH_ELECTRIC, 68, 14, 11, dgreen, yellow, Cnv_Rgb(120, 124, 128), "Green electric", kPowered | kAlt),
       Styled(V(2, AVH_ELECTRIC, 72, 14, 11, silver, red, Cnv_Rgb(110, 114, 118), "Silver electric", kPowered | kAlt), 2),
       V(3, AVH_ELECTRIC, 60, 14, 11, orange, grey, Cnv_Rgb(120, 124, 128), "Orange electric", kPowered | kAlt)});
-  add(40742, 40330, kElectric, "Electric freight locomotives", {
+  add(40742, kElectric, "Electric freight locomotives", {
       Styled(V(0, AVH_ELECTRIC, 80, 14, 11, brown, gold, Cnv_Rgb(110, 110, 110), "Heavy brown electric", kPowered | kAlt), 2),
       V(1, AVH_ELECTRIC, 76, 14, 11, Cnv_Rgb(60, 60, 66), yellow, Cnv_Rgb(120, 124, 128), "Grey freight electric", kPowered | kAlt),
       V(2, AVH_ELECTRIC, 72, 14, 11, teal, white, Cnv_Rgb(120, 124, 128), "Teal freight electric", kPowered | kAlt),
@@ -269,14 +271,14 @@ std::vector<AvhSet> BuildCatalogue() {
   // and the steel era, streamlined diesels and electrics, freight of the
   // older kind, heritage trams and rail buses.
   auto st = [&](AvhVehicle v, int style) { return steam(Styled(v, style)); };
-  add(40325, 40340, kSteam, "Branch line tank engines", {
+  add(40325, kSteam, "Branch line tank engines", {
       st(V(0, AVH_TANK_LOCO, 40, 12, 11, Cnv_Rgb(40, 90, 140), gold, black, "Blue saddle tank", kPowered), 5),
       st(V(1, AVH_TANK_LOCO, 48, 12, 11, dgreen, gold, black, "Six-coupled side tank", kPowered), 17),
       st(V(2, AVH_TANK_LOCO, 56, 12, 11, maroon, gold, black, "Large side tank", kPowered), 3),
       st(V(3, AVH_TANK_LOCO, 44, 12, 11, olive, white, black, "Saddle tank, two domes", kPowered), 12),
       st(V(4, AVH_TANK_LOCO, 52, 12, 11, black, gold, black, "Radial tank", kPowered), 25),
       st(V(5, AVH_TANK_LOCO, 60, 12, 11, Cnv_Rgb(70, 70, 74), red, black, "Heavy radial tank", kPowered), 19)});
-  add(40326, 40350, kSteam, "Mixed traffic steam", {
+  add(40326, kSteam, "Mixed traffic steam", {
       st(V(0, AVH_STEAM, 64, 12, 11, black, Cnv_Rgb(200, 60, 40), black, "Mixed traffic engine", kPowered), 1),
       Styled(V(1, AVH_TENDER, 44, 11, 11, black, Cnv_Rgb(200, 60, 40), black, "Mixed traffic tender"), 0),
       st(V(2, AVH_STEAM, 72, 12, 11, dgreen, gold, black, "Green mixed traffic engine", kPowered), 5),
@@ -287,38 +289,38 @@ std::vector<AvhSet> BuildCatalogue() {
       st(V(7, AVH_STEAM, 84, 12, 11, Cnv_Rgb(40, 40, 90), silver, black, "Streamlined express engine", kPowered), 61),
       st(V(8, AVH_STEAM, 80, 12, 11, black, white, black, "Ten-coupled freight engine", kPowered), 3),
       st(V(9, AVH_STEAM, 68, 12, 11, Cnv_Rgb(90, 60, 40), gold, black, "Brown express engine", kPowered), 24)});
-  add(40327, 40355, kSteam, "Goods steam engines", {
+  add(40327, kSteam, "Goods steam engines", {
       st(V(0, AVH_STEAM, 68, 12, 11, Cnv_Rgb(50, 50, 54), red, black, "Goods engine, two domes", kPowered), 9),
       st(V(1, AVH_STEAM, 76, 12, 11, Cnv_Rgb(30, 60, 40), yellow, black, "Heavy goods engine with deflectors", kPowered), 14),
       Styled(V(2, AVH_TENDER, 48, 11, 11, Cnv_Rgb(30, 60, 40), yellow, black, "Bogie tender"), 1),
       st(V(3, AVH_STEAM, 80, 12, 11, black, red, black, "Eight-coupled engine with trailing truck", kPowered), 18),
       st(V(4, AVH_STEAM, 88, 12, 11, Cnv_Rgb(60, 40, 30), gold, black, "Ten-coupled engine with deflectors", kPowered), 23),
       Styled(V(5, AVH_TENDER, 56, 11, 11, Cnv_Rgb(60, 40, 30), gold, black, "Long bogie tender"), 1)});
-  add(40334, 40360, kCoaches, "Vintage coaches", {
+  add(40334, kCoaches, "Vintage coaches", {
       Styled(V(0, AVH_COACH, 72, 11, 11, Cnv_Rgb(120, 40, 30), cream, roofGrey, "Clerestory coach", kAlt), 1),
       Styled(V(1, AVH_COACH, 72, 11, 11, Cnv_Rgb(120, 40, 30), gold, roofGrey, "Clerestory first class", kAlt), 1),
       Styled(V(2, AVH_BAGGAGE, 56, 11, 11, Cnv_Rgb(120, 40, 30), cream, roofGrey, "Clerestory luggage van"), 1),
       Styled(V(3, AVH_COACH, 80, 11, 11, dgreen, cream, roofGrey, "Long clerestory coach", kAlt), 1),
       Styled(V(4, AVH_CONTROL_CAR, 72, 11, 11, Cnv_Rgb(120, 40, 30), cream, roofGrey, "Vintage driving trailer", kAlt), 2)});
-  add(40335, 40370, kCoaches, "Steel coaches", {
+  add(40335, kCoaches, "Steel coaches", {
       Styled(V(0, AVH_COACH, 96, 11, 11, silver, Cnv_Rgb(40, 60, 120), silver, "Fluted coach", kAlt | kLong), 2),
       Styled(V(1, AVH_COACH, 96, 11, 11, silver, red, silver, "Fluted dining car", kAlt | kLong), 2),
       Styled(V(2, AVH_BAGGAGE, 80, 11, 11, silver, Cnv_Rgb(40, 60, 120), silver, "Fluted baggage car"), 2),
       Styled(V(3, AVH_COACH, 96, 11, 11, silver, gold, silver, "Fluted first class", kAlt | kLong), 2),
       Styled(V(4, AVH_CONTROL_CAR, 96, 11, 11, silver, Cnv_Rgb(40, 60, 120), silver, "Streamlined driving trailer", kAlt | kLong), 1)});
-  add(40513, 40380, kDiesel, "Streamlined diesels", {
+  add(40513, kDiesel, "Streamlined diesels", {
       diesel(Styled(V(0, AVH_DIESEL_CAB, 80, 12, 11, Cnv_Rgb(200, 40, 40), silver, roofGrey, "Red streamliner", kPowered), 1), 40),
       diesel(Styled(V(1, AVH_DIESEL_CAB, 80, 12, 11, yellow, Cnv_Rgb(40, 60, 120), roofGrey, "Yellow streamliner", kPowered), 1), 40),
       diesel(Styled(V(2, AVH_RAILCAR, 72, 11, 11, silver, red, silver, "Streamlined railcar", kPowered | kAlt), 1), 30),
       diesel(Styled(V(3, AVH_DIESEL_HOOD, 64, 12, 11, Cnv_Rgb(120, 40, 100), yellow, roofGrey, "Rounded road diesel", kPowered), 2), 48),
       diesel(Styled(V(4, AVH_SHUNTER, 48, 11, 11, Cnv_Rgb(40, 120, 160), yellow, roofGrey, "Centre-cab shunter", kPowered), 1), 12)});
-  add(40743, 40390, kElectric, "Fast electrics", {
+  add(40743, kElectric, "Fast electrics", {
       Styled(V(0, AVH_ELECTRIC, 72, 14, 11, Cnv_Rgb(200, 40, 40), silver, Cnv_Rgb(120, 124, 128), "Streamlined electric", kPowered | kAlt), 1),
       Styled(V(1, AVH_ELECTRIC, 68, 14, 11, Cnv_Rgb(40, 100, 60), cream, Cnv_Rgb(120, 124, 128), "Ribbed electric", kPowered | kAlt), 2),
       Styled(V(2, AVH_ELECTRIC, 96, 14, 11, blue, white, Cnv_Rgb(120, 124, 128), "Twin electric", kPowered | kAlt), 3),
       Styled(V(3, AVH_EMU_HEAD, 96, 14, 11, white, Cnv_Rgb(40, 60, 120), silver, "High-speed driving car", kPowered | kAlt | kLong), 1),
       V(4, AVH_EMU_MIDDLE, 96, 14, 11, white, Cnv_Rgb(40, 60, 120), silver, "High-speed middle car", kPowered | kAlt | kLong)});
-  add(40318, 40400, kGoods, "Older freight wagons", {
+  add(40318, kGoods, "Older freight wagons", {
       Styled(V(0, AVH_BOX, 40, 10, 11, brown, Cnv_Rgb(90, 52, 34), roofGrey, "Planked box wagon"), 1),
       Styled(V(1, AVH_BOX, 48, 10, 11, Cnv_Rgb(110, 100, 90), Cnv_Rgb(60, 50, 40), roofGrey, "Grey planked wagon"), 1),
       Styled(V(2, AVH_TANK, 40, 10, 11, black, white, black, "Domeless tank wagon"), 1),
@@ -326,12 +328,12 @@ std::vector<AvhSet> BuildCatalogue() {
       Styled(V(4, AVH_BRAKE_VAN, 36, 10, 11, Cnv_Rgb(100, 40, 30), cream, roofGrey, "Veranda brake van"), 1),
       Styled(V(5, AVH_CONTAINER, 72, 10, 11, Cnv_Rgb(200, 120, 40), Cnv_Rgb(40, 90, 140), grey, "Three-box container wagon"), 1),
       Styled(V(6, AVH_CAR_CARRIER, 88, 11, 11, Cnv_Rgb(110, 116, 120), grey, grey, "Enclosed car carrier", kLong), 1)});
-  add(20023, 40410, kTrams, "Heritage trams", {
+  add(20023, kTrams, "Heritage trams", {
       Styled(V(0, AVH_TRAM_CLASSIC, 40, 14, 10, Cnv_Rgb(140, 30, 30), cream, Cnv_Rgb(120, 120, 120), "Trolley-pole tram", kPowered | kAlt), 1),
       Styled(V(1, AVH_TRAM_CLASSIC, 36, 14, 10, Cnv_Rgb(140, 30, 30), cream, Cnv_Rgb(120, 120, 120), "Trolley-pole trailer", kAlt), 1),
       Styled(V(2, AVH_TRAM_CLASSIC, 44, 14, 10, Cnv_Rgb(40, 70, 40), gold, Cnv_Rgb(120, 120, 120), "Green trolley tram", kPowered | kAlt), 1),
       Styled(V(3, AVH_TRAM_CLASSIC, 40, 14, 10, Cnv_Rgb(40, 70, 40), gold, Cnv_Rgb(120, 120, 120), "Green trolley trailer", kAlt), 1)});
-  add(6259, 40420, kRailBuses, "Rail buses", {
+  add(6259, kRailBuses, "Rail buses", {
       diesel(Styled(V(0, AVH_RAILCAR, 44, 11, 11, red, cream, roofGrey, "Red rail bus", kPowered | kAlt), 2), 14),
       Styled(V(1, AVH_CONTROL_CAR, 44, 11, 11, red, cream, roofGrey, "Red rail bus trailer", kAlt), 2),
       diesel(Styled(V(2, AVH_RAILCAR, 44, 11, 11, Cnv_Rgb(40, 90, 150), white, roofGrey, "Blue rail bus", kPowered | kAlt), 2), 14),

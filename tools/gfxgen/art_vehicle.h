@@ -66,9 +66,14 @@ struct AvhVehicle {
   u8 style;
 };
 
+// The language texts of the standard sets: set k of the catalogue's order of
+// adding has its name at AVH_FIRST_SET_TEXT + AVH_SET_TEXTS * k and the five
+// texts of its vehicle i right after it (Gfx_GetVehicleTexts).
+enum : u32 { AVH_FIRST_SET_TEXT = 40000, AVH_SET_TEXTS = 100 };
+
 struct AvhSet {
   u16 number;
-  u32 textNumber;  // the language text of the set's name and texts
+  u32 textNumber;  // the language text of the set's name; its vehicles' texts follow
   u32 sources;     // the source bits under which the vehicle-set choice lists it
   const char* name;
   u16 count;
