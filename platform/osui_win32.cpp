@@ -300,11 +300,19 @@ BOOL CALLBACK Os_DropVisibleIfOwned(HWND w, LPARAM lp) {
     }
   return TRUE;
 }
+
+// Windows itself hides a window at once and repaints what lay behind it
+// (without a compositor only the hide does that), so it keeps the ordinary
+// path; the wait is Wine's.
+bool Os_RunsUnderWine() {
+  static const bool under = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return under;
+}
 }  // namespace
 
 BOOL Os_DestroyWindow(HWND window) {
   // Only this thread may destroy its windows: another's stays as it is.
-  if (window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+  if (window && Os_RunsUnderWine() && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     if (!(style & WS_CHILD)) {
       EnumThreadWindows(GetCurrentThreadId(), Os_DropVisibleIfOwned, reinterpret_cast<LPARAM>(window));
