@@ -7,6 +7,7 @@
 // modified; a load that fails keeps the layout in memory as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,11 @@
 #include "shell/file.h"
 #include "shell/menu.h"
 #include "shell/wire.h"
+#include "dialogs/fzged.h"
+#include "render/disp.h"
+#include "render/font.h"
+#include "render/gfx.h"
+#include "tests/gfx_fixture.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -130,15 +136,18 @@ class SaveFaultTest : public ::testing::Test {
   }
   wstr Path(const std::string& name) { return folder + W16(name.c_str()); }
   Bytes File(const std::string& name) { return Test_ReadFile(Path(name)); }
-  // Every file of the folder by name with its bytes.
+  // Every file under the folder by its path there, with its bytes.
   std::map<std::string, Bytes> Files() {
     std::map<std::string, Bytes> out;
-    for (const auto& e : std::filesystem::directory_iterator(Narrow(folder)))
-      out[e.path().filename().string()] = File(e.path().filename().string());
+    const std::filesystem::path root(Narrow(folder));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+      if (e.is_regular_file())
+        out[e.path().lexically_relative(root).string()] = File(e.path().lexically_relative(root).string());
     return out;
   }
   void Reset(const std::map<std::string, Bytes>& files) {
-    for (const auto& e : std::filesystem::directory_iterator(Narrow(folder))) std::filesystem::remove(e.path());
+    for (const auto& f : Files())
+      if (!files.count(f.first)) std::filesystem::remove(std::filesystem::path(Narrow(folder)) / f.first);
     for (const auto& f : files) ASSERT_TRUE(Test_WriteFile(Path(f.first), f.second));
   }
 
@@ -170,7 +179,8 @@ class SaveFaultTest : public ::testing::Test {
         g_failAt = 0;
         const std::string where =
             "call " + std::to_string(k) + " (" + calls[size_t(k - 1)] + (shortWrite ? ", short" : "") + ")";
-        for (const auto& f : Files()) EXPECT_NE(0u, f.first.find("~orbawr")) << where << ": " << f.first << " left";
+        for (const auto& f : Files())
+          EXPECT_EQ(std::string::npos, f.first.find("~orbawr")) << where << ": " << f.first << " left";
         check(r, where);
       }
     return calls;
@@ -312,6 +322,51 @@ TEST_F(SaveFaultTest, ALoadThatFailsAtAnyCallKeepsTheLayout) {
     EXPECT_EQ(1u, messages) << where;
   });
   printf("load: %s\n", List(calls).c_str());
+}
+
+// The graphic editor's store of an element picture stored before: the
+// element file is written anew and read back into the graphics store. A failure before the
+// new file replaces the old one keeps the old one; a failure in the read
+// back after it leaves the new one; either says so once.
+TEST_F(SaveFaultTest, AGraphicEditorStoreThatFailsAtAnyCallKeepsTheOldFile) {
+  Disp_ResetOptions();
+  Disp_SetSingleFileGfx(0);
+  Disp_SetNativeScreen(32, 0);
+  GfxFixture fx;
+  ASSERT_EQ(0, fx.Write(0, 1));
+  const int init = Gfx_Init();
+  ASSERT_TRUE(init == GFX_INIT_OK || init == GFX_INIT_LOW_COLOUR) << init;
+  ASSERT_EQ(0, Gfx_SetZoomSet(4, 0));
+  ASSERT_EQ(0, FzgEd_AllocBuffer(FZG_KIND_ELEMENT, 1));
+  g_fzg.code = 128;
+  ASSERT_EQ(0, FzgEd_LoadElement(nullptr, 128, 0, 0, 0, 1));
+  g_fzg.plane = 0;
+  g_fzg.primary = 0x00ABCDEF;
+  ASSERT_EQ(0, FzgEd_Paint(nullptr, 282, 0, 0, FZG_LEFT));
+  ASSERT_EQ(0, FzgEd_StoreElement(128, 0, 0, 1, 0));
+  const std::map<std::string, Bytes> old = Files();
+  g_fzg.primary = 0x00445566;
+  ASSERT_EQ(0, FzgEd_Paint(nullptr, 282, 8, 8, FZG_LEFT));
+  ASSERT_EQ(0, FzgEd_StoreElement(128, 0, 0, 1, 0));
+  const std::map<std::string, Bytes> stored = Files();
+  ASSERT_NE(Describe(old), Describe(stored));
+  const auto prepare = [&] { Reset(old); };
+  const auto store = [] { return FzgEd_StoreElement(128, 0, 0, 1, 0); };
+  const auto clean = Walk(prepare, store, [&](int r, const std::string& where) {
+    // The calls of this run: the failed one is the last but those after it.
+    const size_t k = size_t(std::stoi(where.substr(5)));
+    const bool replaced = std::find(g_calls.begin(), g_calls.begin() + long(k - 1), "replace") != g_calls.begin() + long(k - 1);
+    if (r == 0) {
+      EXPECT_EQ(Describe(stored), Describe(Files())) << where << " succeeded";
+      return;
+    }
+    EXPECT_EQ(Describe(replaced ? stored : old), Describe(Files())) << where;
+    EXPECT_EQ(1u, g_shown.size()) << where;
+  });
+  printf("graphic editor store: %s\n", List(clean).c_str());
+  FzgEd_FreeBuffer();
+  Gfx_Free();
+  Disp_ResetOptions();
 }
 
 }  // namespace
