@@ -553,6 +553,14 @@ static int Sig_ReadOldId(u16 version, u32* out) {
     Sig_RenumberInstallation(Sig_FindInstallation(id), moved);
     Sig_ReplaceIdInElements(id, moved);
   }
+  // The elements of earlier installations were given free ids as they came;
+  // one holding this installation's id moves on, for ids are shared by both
+  // kinds and a file written with both on one id would not read again.
+  if (SignalElement* held = Sig_FindElementById(id)) {
+    const u32 moved = Sig_NextFreeId();
+    if (!moved) return 4;
+    Sig_RenumberElement(held, moved);
+  }
   *out = id;
   return 0;
 }
