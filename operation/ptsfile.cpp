@@ -668,11 +668,16 @@ int Pts_PasteFromClip(i32* lineNo, i32 dx, i32 dy, i32 dz) {
     for (int i = 0; i < 6; ++i) *caps[i] = u32(v[10 + i]);
     TurnoutController* c = nullptr;
     const int inGrid = f.X >= 0 && f.X < GRID_SIZE && f.Y >= 0 && f.Y < GRID_SIZE && f.Level >= -4 && f.Level <= 0;
-    // A later record for a cell and part the block filled already takes
-    // their place, as a cell written twice keeps its last code: two
-    // controllers for one entry would leave the choice to whichever the
-    // lookup met first, and a copy of them could not give the same back.
-    if (inGrid && f.Part <= PTS_PARTS) Pts_DeleteAt(f.X, f.Y, f.Level, i32(f.Part));
+    // A later record for a cell the block filled already takes the place of
+    // what it contradicts, as a cell written twice keeps its last code: a
+    // single controller (part 0) that of every part, a part controller that
+    // of the single one and of its own part. Two controllers for one entry
+    // would leave the choice to whichever the lookup met first, and a copy
+    // of them could not give the same back.
+    if (inGrid && f.Part <= PTS_PARTS) {
+      Pts_DeleteAt(f.X, f.Y, f.Level, f.Part ? 0 : -1);
+      if (f.Part) Pts_DeleteAt(f.X, f.Y, f.Level, i32(f.Part));
+    }
     f.Id = Pts_NextFreeId();
     if (!inGrid || f.Part > PTS_PARTS || !f.Id || Pts_Create(&f, &c) != PTS_OK) {
       c = nullptr;

@@ -749,6 +749,12 @@ void Sig_AddLoadedInstallation(SignalInstallation* a) {
   s_installationCount++;
 }
 
+void Sig_RenumberElement(SignalElement* e, u32 newId) {
+  Sig_UnlinkElementHashes(e);
+  e->Id = newId;
+  Sig_LinkElementHashes(e);
+}
+
 void Sig_RenumberInstallation(SignalInstallation* a, u32 newId) {
   Sig_UnlinkInstallation(a);
   a->Id = newId;

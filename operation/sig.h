@@ -275,6 +275,8 @@ SignalElement* Sig_AddLoadedElement(const SignalElement* src);
 void Sig_AddLoadedInstallation(SignalInstallation* a);
 // Gives an installation another (free) id; references are not changed.
 void Sig_RenumberInstallation(SignalInstallation* a, u32 newId);
+// Gives an element another (free) id; references are not changed.
+void Sig_RenumberElement(SignalElement* e, u32 newId);
 
 // ---------------------------------------------------------------- hooks of other modules
 // Box corners inclusive (x1 <= x2 etc. not required).

@@ -230,6 +230,10 @@ static int Sig_FinishLoad(void) {
   return Sig_RebuildDependents(nullptr) ? 4 : 0;
 }
 
+// The other direction's amount of a switch: a file's -2^31 has no
+// opposite and counts as the largest.
+static i32 Sig_Negated(i32 a) { return a == i32(0x80000000u) ? 0x7FFFFFFF : -a; }
+
 // ---------------------------------------------------------------- the current form
 
 static int Sig_ReadInstallation(void) {
@@ -316,7 +320,7 @@ static int Sig_ReadElement(u16 version) {
       if ((r = Sig_ReadSwitch(&e.Switch2, &e.Amount2))) return r;
     } else {
       e.Switch2 = e.Switch1;
-      e.Amount2 = -e.Amount1;
+      e.Amount2 = Sig_Negated(e.Amount1);
     }
   }
   if (e.Id < 1 || e.Id > SIG_ID_MAX || Sig_FindElementById(e.Id) || Sig_FindInstallation(e.Id)) return 3;
@@ -464,7 +468,7 @@ static int Sig_ReadOldDelay(SignalElement* e) {
     e->Switch2 = s;
   } else {
     e->Switch2 = s;
-    e->Amount2 = -a;
+    e->Amount2 = Sig_Negated(a);
   }
   return 0;
 }
@@ -552,6 +556,14 @@ static int Sig_ReadOldId(u16 version, u32* out) {
     if (!moved) return 4;
     Sig_RenumberInstallation(Sig_FindInstallation(id), moved);
     Sig_ReplaceIdInElements(id, moved);
+  }
+  // The elements of earlier installations were given free ids as they came;
+  // one holding this installation's id moves on, for ids are shared by both
+  // kinds and a file written with both on one id would not read again.
+  if (SignalElement* held = Sig_FindElementById(id)) {
+    const u32 moved = Sig_NextFreeId();
+    if (!moved) return 4;
+    Sig_RenumberElement(held, moved);
   }
   *out = id;
   return 0;

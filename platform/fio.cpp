@@ -892,7 +892,12 @@ int Fio_CloseWrite(void) {
   int h = s.handle;
   s.handle = HANDLE_CLOSED;
   s.raw = 0;
-  if (Os_Close(h) != 0 || Os_ReplaceFile(s.temp, s.target) != 0) {
+  // The data reaches the disk before the new file takes the old one's name:
+  // after a power cut the name then stands for the old file or the whole
+  // new one, never for one whose data was still in the cache.
+  const int flushed = Os_Flush(h) == 0;
+  const int closed = Os_Close(h) == 0;
+  if (!flushed || !closed || Os_ReplaceFile(s.temp, s.target) != 0) {
     Os_Remove(s.temp);
     return 1;
   }

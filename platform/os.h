@@ -18,12 +18,36 @@ extern int UseWideApi;
 // ---------------------------------------------------------------- files
 enum { OS_SEEK_SET = 0, OS_SEEK_CUR = 1, OS_SEEK_END = 2 };
 
+// The calls that reading and writing files go through, Os_Open to
+// Os_Rename below: one table of entry points, the system's own unless a test
+// put others in (to fail the k-th call of a save or a load). Set with null
+// puts the system's back; Get gives the ones in use, which a test's calls
+// hand on to.
+struct OsFileCalls {
+  int (*open)(const wch* path);
+  int (*create)(const wch* path);
+  i32 (*read)(int handle, void* buf, u32 n);
+  i32 (*write)(int handle, const void* buf, u32 n);
+  int (*flush)(int handle);
+  int (*close)(int handle);
+  int (*replace)(const wch* newPath, const wch* targetPath);
+  int (*remove)(const wch* path);
+  int (*rename)(const wch* oldPath, const wch* newPath);
+};
+void Os_SetFileCalls(const OsFileCalls* calls);
+void Os_GetFileCalls(OsFileCalls* calls);
+// The system's entry points (each Os_ layer gives its own).
+const OsFileCalls* Os_SystemFileCalls(void);
+
 int Os_Open(const wch* path);                     // read-only, binary; handle or -1
 int Os_Create(const wch* path);                   // create or truncate for writing; handle or -1
 int Os_OpenAppend(const wch* path);               // create if missing, write at its end; handle or -1
 i32 Os_Read(int handle, void* buf, u32 n);        // bytes read, 0 at end, -1 error
 i32 Os_Write(int handle, const void* buf, u32 n); // bytes written, -1 error
 int Os_Close(int handle);                         // 0 ok, -1
+// The file's written data on the disk itself, not only in the system's
+// cache (a file about to replace another): 0 ok, -1.
+int Os_Flush(int handle);
 i64 Os_Seek(int handle, i64 offset, int origin);  // new position or -1
 i64 Os_FileLength(int handle);                    // size or -1
 // A whole file mapped for reading: its bytes are read where the system keeps

@@ -85,7 +85,7 @@ static int Utf8ToPath(const char* s, wch* buf, int size) {
 }
 
 // ---------------------------------------------------------------- files
-int Os_Open(const wch* path) {
+static int Os_SysOpen(const wch* path) {
   int fd = open(PathToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
@@ -115,7 +115,7 @@ void Os_UnmapFile(void* view, u32 size) {
   if (view) munmap(view, size);
 }
 
-int Os_Create(const wch* path) {
+static int Os_SysCreate(const wch* path) {
   int fd = open(PathToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   return fd < 0 ? -1 : fd;
 }
@@ -125,7 +125,7 @@ int Os_OpenAppend(const wch* path) {
   return fd < 0 ? -1 : fd;
 }
 
-i32 Os_Read(int handle, void* buf, u32 n) {
+static i32 Os_SysRead(int handle, void* buf, u32 n) {
   for (;;) {
     ssize_t r = read(handle, buf, n);
     if (r < 0 && errno == EINTR) continue;
@@ -133,7 +133,7 @@ i32 Os_Read(int handle, void* buf, u32 n) {
   }
 }
 
-i32 Os_Write(int handle, const void* buf, u32 n) {
+static i32 Os_SysWrite(int handle, const void* buf, u32 n) {
   for (;;) {
     ssize_t r = write(handle, buf, n);
     if (r < 0 && errno == EINTR) continue;
@@ -141,7 +141,7 @@ i32 Os_Write(int handle, const void* buf, u32 n) {
   }
 }
 
-int Os_Close(int handle) { return close(handle) == 0 ? 0 : -1; }
+static int Os_SysClose(int handle) { return close(handle) == 0 ? 0 : -1; }
 
 i64 Os_Seek(int handle, i64 offset, int origin) {
   int whence = origin == OS_SEEK_CUR ? SEEK_CUR : origin == OS_SEEK_END ? SEEK_END : SEEK_SET;
@@ -181,16 +181,41 @@ int Os_TextByteOrder(const void* data, u32 bytes) {
   return TextPassesUtf16Tests(b, bytes / 2, 1) ? 2 : 0;
 }
 
-int Os_Remove(const wch* path) { return unlink(PathToUtf8(path).c_str()) == 0 ? 0 : -1; }
+static int Os_SysRemove(const wch* path) { return unlink(PathToUtf8(path).c_str()) == 0 ? 0 : -1; }
 
-int Os_Rename(const wch* oldPath, const wch* newPath) {
+static int Os_SysRename(const wch* oldPath, const wch* newPath) {
   std::string to = PathToUtf8(newPath);
   if (access(to.c_str(), F_OK) == 0) return -1;
   return rename(PathToUtf8(oldPath).c_str(), to.c_str()) == 0 ? 0 : -1;
 }
 
-int Os_ReplaceFile(const wch* newPath, const wch* targetPath) {
-  return rename(PathToUtf8(newPath).c_str(), PathToUtf8(targetPath).c_str()) == 0 ? 0 : -1;
+// The folder's entry of a renamed file reaches the disk only when the folder
+// itself is flushed; the rename has happened either way, so a folder that
+// cannot be flushed does not make it a failure.
+static int Os_SysReplace(const wch* newPath, const wch* targetPath) {
+  const std::string target = PathToUtf8(targetPath);
+  if (rename(PathToUtf8(newPath).c_str(), target.c_str()) != 0) return -1;
+  const size_t cut = target.rfind('/');
+  const int dir = open(cut == std::string::npos ? "." : cut == 0 ? "/" : target.substr(0, cut).c_str(),
+                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return 0;
+}
+
+static int Os_SysFlush(int handle) {
+  for (;;) {
+    if (fsync(handle) == 0) return 0;
+    if (errno != EINTR) return -1;
+  }
+}
+
+const OsFileCalls* Os_SystemFileCalls(void) {
+  static const OsFileCalls calls = {Os_SysOpen,  Os_SysCreate,  Os_SysRead,   Os_SysWrite, Os_SysFlush,
+                                    Os_SysClose, Os_SysReplace, Os_SysRemove, Os_SysRename};
+  return &calls;
 }
 
 int Os_Access(const wch* path, int mode) {

@@ -21,9 +21,9 @@ static inline const wchar_t* W(const wch* s) { return reinterpret_cast<const wch
 static inline wchar_t* W(wch* s) { return reinterpret_cast<wchar_t*>(s); }
 
 // ---------------------------------------------------------------- files
-int Os_Open(const wch* path) { return _wopen(W(path), _O_RDONLY | _O_BINARY); }
+static int Os_SysOpen(const wch* path) { return _wopen(W(path), _O_RDONLY | _O_BINARY); }
 
-int Os_Create(const wch* path) {
+static int Os_SysCreate(const wch* path) {
   return _wopen(W(path), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
@@ -31,9 +31,9 @@ int Os_OpenAppend(const wch* path) {
   return _wopen(W(path), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
-i32 Os_Read(int handle, void* buf, u32 n) { return _read(handle, buf, n); }
-i32 Os_Write(int handle, const void* buf, u32 n) { return _write(handle, buf, n); }
-int Os_Close(int handle) { return _close(handle) == 0 ? 0 : -1; }
+static i32 Os_SysRead(int handle, void* buf, u32 n) { return _read(handle, buf, n); }
+static i32 Os_SysWrite(int handle, const void* buf, u32 n) { return _write(handle, buf, n); }
+static int Os_SysClose(int handle) { return _close(handle) == 0 ? 0 : -1; }
 
 int Os_MapFile(const wch* path, const u8** data, u32* size, void** view) {
   HANDLE f = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -98,11 +98,22 @@ int Os_TextByteOrder(const void* data, u32 bytes) {
   Os_IsTextUnicode(data, size, &tests);
   return (tests & IS_TEXT_UNICODE_REVERSE_MASK) ? 2 : 0;
 }
-int Os_Remove(const wch* path) { return _wremove(W(path)) == 0 ? 0 : -1; }
-int Os_Rename(const wch* oldPath, const wch* newPath) { return _wrename(W(oldPath), W(newPath)) == 0 ? 0 : -1; }
+static int Os_SysRemove(const wch* path) { return _wremove(W(path)) == 0 ? 0 : -1; }
+static int Os_SysRename(const wch* oldPath, const wch* newPath) { return _wrename(W(oldPath), W(newPath)) == 0 ? 0 : -1; }
 
-int Os_ReplaceFile(const wch* newPath, const wch* targetPath) {
+static int Os_SysReplace(const wch* newPath, const wch* targetPath) {
   return MoveFileExW(W(newPath), W(targetPath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+}
+
+static int Os_SysFlush(int handle) {
+  const intptr_t h = _get_osfhandle(handle);
+  return h != -1 && FlushFileBuffers(reinterpret_cast<HANDLE>(h)) ? 0 : -1;
+}
+
+const OsFileCalls* Os_SystemFileCalls(void) {
+  static const OsFileCalls calls = {Os_SysOpen,  Os_SysCreate,  Os_SysRead,   Os_SysWrite, Os_SysFlush,
+                                    Os_SysClose, Os_SysReplace, Os_SysRemove, Os_SysRename};
+  return &calls;
 }
 
 int Os_Access(const wch* path, int mode) {

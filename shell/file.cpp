@@ -171,12 +171,17 @@ int File_MakeBackups(const wch* path, int count, int quiet) {
     if (quiet) return 1;
     Msg_ErrorId(231, TXT_BACKUP_DENIED);
   }
-  for (int i = count - 1; i >= 1; --i)
-    if (File_BackupName(base, u32(i - 1), from) == 0 && File_BackupName(base, u32(i), to) == 0)
-      Fio_RenameFile(from, to, FOLDER_FULLPATH);
+  // A backup that stays where it was because it cannot be moved up would be
+  // overwritten by the next one moved or copied onto its name: the
+  // rotation stops there and counts as a backup that cannot be made.
+  int moved = 1;
+  for (int i = count - 1; i >= 1 && moved; --i)
+    if (File_BackupName(base, u32(i - 1), from) == 0 && File_BackupName(base, u32(i), to) == 0 &&
+        Fio_RenameFile(from, to, FOLDER_FULLPATH) != 0 && Os_Access(from, OS_ACCESS_EXISTS) == 0)
+      moved = 0;
   // A copy, not a move: the layout file keeps its name until the new one
   // replaces it whole, so a failed save leaves it where it was.
-  if (File_BackupName(base, 0, to) == 0 && Fio_CopyFile(path, to) == 0) return 0;
+  if (moved && File_BackupName(base, 0, to) == 0 && Fio_CopyFile(path, to) == 0) return 0;
   if (quiet) return 1;
   wch text[600];
   Fmt_Print(text, 600, u"%s\n%s", Lng_GetText(TXT_BACKUP_FAILED), Lng_GetText(TXT_BACKUP_ASK));

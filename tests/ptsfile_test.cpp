@@ -630,6 +630,43 @@ TEST_F(PtsClipTest, ALaterRecordForATakenCellTakesItsPlace) {
   EXPECT_EQ(first, copy());
 }
 
+// A cell holds one single controller or part controllers: a later record
+// of the other form takes the place of what it contradicts.
+TEST_F(PtsClipTest, ASingleControllerAndPartControllersDoNotShareACell) {
+  ASSERT_EQ(1, Grid_SetCell(1, 10, 0, 88));
+  ASSERT_EQ(0, Pts_SetById(1, 10, 0, 1, 1, 2, 64, 0, 3, PTS_KIND_BRANCH1, 1));
+  ASSERT_EQ(0, Pts_SetById(1, 10, 0, 1, 2, 1, 32, 0, 3, PTS_KIND_BRANCH2, 2));
+  Make(2, PTS_KIND_BRANCH1, kTwo);
+  ASSERT_EQ(0, Pts_CopyToClip(1, 10, 0, 2, 10, 0));
+  ASSERT_EQ(5u, g_clip.size());
+  wstr parts[2], single;
+  for (const wstr& l : g_clip) {
+    if (l.rfind(u"1,a,0,1,", 0) == 0) parts[0] = l;
+    if (l.rfind(u"1,a,0,2,", 0) == 0) parts[1] = l;
+    if (l.rfind(u"2,a,0,0,", 0) == 0) single = u"1" + l.substr(1);
+  }
+  ASSERT_FALSE(parts[0].empty() || parts[1].empty() || single.empty());
+  struct {
+    const char* what;
+    std::vector<wstr> records;
+    std::vector<i32> kept;
+  } cases[] = {
+      {"parts, then a single one", {parts[0], parts[1], single}, {0}},
+      {"a single one, then parts", {single, parts[0], parts[1]}, {1, 2}},
+  };
+  for (const auto& c : cases) {
+    Pts_FreeAll();
+    g_clip = {u"WEI_A"};
+    g_clip.insert(g_clip.end(), c.records.begin(), c.records.end());
+    g_clip.push_back(u"WEI_E");
+    i32 lineNo = 0;
+    ASSERT_EQ(0, Pts_PasteFromClip(&lineNo, 0, 0, 0)) << c.what;
+    std::vector<i32> kept;
+    for (const TurnoutController* k = Pts_First(); k; k = k->Next) kept.push_back(i32(k->Part));
+    EXPECT_EQ(c.kept, kept) << c.what;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- text listing

@@ -902,6 +902,35 @@ TEST_F(SigTest, ASchedulesGroupCutShortRefusesTheSection) {
   }
 }
 
+// Old files give the elements of an installation free ids as they come; an
+// installation read later under such an id takes it, and the element moves
+// on: ids are shared by both kinds, and the section saved then reads again.
+TEST_F(SigTest, AnOldInstallationTakesItsIdFromAnElementReadBeforeIt) {
+  ASSERT_TRUE(Grid_SetCell(5, 5, 0, CellCode(298)));
+  Bytes b;
+  Test_Put16(b, 0x4953);
+  Test_Put16(b, 0);
+  Test_Put32(b, 2);  // installations
+  for (u32 id : {1u, 2u}) {
+    Test_Put32(b, id);
+    Test_Put32(b, id == 1 ? 1 : 0);  // elements
+    b.push_back(0);
+    for (u32 w : {0u, 0u, 2u, 1u}) Test_Put32(b, w);  // flags, count, maximum, limit
+    if (id == 1) {
+      for (u32 w : {0x80u, 5u, 5u, 2u}) Test_Put32(b, w);  // flags, x, y, state
+    }
+  }
+  ASSERT_EQ(0, Test_LoadSection(b, Sig_LoadSection, 14346));
+  const SignalElement* e = Sig_FindElementAt(5, 5, 0, 1);
+  ASSERT_TRUE(e);
+  EXPECT_NE(2u, e->Id);
+  EXPECT_TRUE(Sig_FindInstallation(2));
+  EXPECT_EQ(e, Sig_FindElementById(e->Id));
+  const Bytes saved = Test_SaveSection(Sig_SaveSection);
+  ASSERT_EQ(0, Test_LoadSection(saved, Sig_LoadSection, 0x3850));
+  EXPECT_EQ(saved, Test_SaveSection(Sig_SaveSection));
+}
+
 TEST_F(SigTest, OldSectionConvertsCellsAndBuildsConditions) {
   // Version 14346: "SI", a skipped word, u32 count; one installation with
   // two elements: a main signal (old 328, style to convert) and a counter
