@@ -388,14 +388,17 @@ static void Bna_InfoTextFile(const wch* arg) {
   if (!arg[0]) return Bna_Report(TXT_NO_PATH);
   wch path[BNA_PATH_MAX + 2];
   const i32 argLen = Str_Len(arg);
-  i32 base = 0;
-  if (arg[0] != u'\\') {
-    wch folder[BNA_PATH_MAX + 2];
-    if (Fio_FolderPath(FOLDER_SCRIPTS, folder, BNA_PATH_MAX + 2)) folder[0] = 0;
-    base = Str_Len(folder);
-    if (base + argLen <= BNA_PATH_MAX) Str_Copy(path, folder);
+  wch folder[BNA_PATH_MAX + 2];
+  folder[0] = 0;
+  if (arg[0] != u'\\' && Fio_FolderPath(FOLDER_SCRIPTS, folder, BNA_PATH_MAX + 2)) folder[0] = 0;
+  const i32 base = Str_Len(folder);
+  if (base + argLen > BNA_PATH_MAX) {
+    // The user sees the path that was refused, not only the part typed.
+    wch shown[600];
+    Fmt_Print(shown, 600, u"%s%s", folder, arg);
+    return Bna_Report(TXT_PATH_LONG, shown);
   }
-  if (base + argLen > BNA_PATH_MAX) return Bna_Report(TXT_PATH_LONG, arg);
+  Str_Copy(path, folder);
   Str_Copy(path + base, arg);
   u32 n = 0;
   int cut = 0;

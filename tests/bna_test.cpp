@@ -24,7 +24,11 @@ namespace {
 
 std::vector<int> g_answers;
 size_t g_asked;
-int Answer(const wch*) { return g_asked < g_answers.size() ? g_answers[g_asked++] : BNA_GO_ON; }
+wstr g_lastMessage;
+int Answer(const wch* message) {
+  g_lastMessage = message;
+  return g_asked < g_answers.size() ? g_answers[g_asked++] : BNA_GO_ON;
+}
 
 class BnaTest : public ::testing::Test {
  protected:
@@ -250,6 +254,8 @@ TEST_F(BnaTest, InfoTextFilesComeFromTheScriptsFolder) {
   script += "SETPOSABS 9,10,0\nINFOTEXTFILE " + std::string(240, 'n') + "\nEND\n";
   const BnaTrace* t = Run(script);
   EXPECT_EQ(std::vector<u32>{23025}, Errors(t)) << "a path past 260 characters is refused, not overflowed";
+  EXPECT_NE(wstr::npos, g_lastMessage.find(u": \"" + folder + std::u16string(240, u'n') + u"\""))
+      << "the refused path is shown with its folder: " << U8(g_lastMessage.c_str());
   wch text[20];
   ASSERT_EQ(0, Info_GetTextCopy(9, 9, 0, text));
   EXPECT_EQ(wstr(u"hello"), wstr(text)) << "two zero bytes end the text";
