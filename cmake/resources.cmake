@@ -56,7 +56,7 @@ function(orba_resources_link_tests)
   endif()
   # On the source, not the target: the compile-only check of the tests
   # (orba_test_objects) compiles it too.
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/menu_test.cpp PROPERTIES
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/menu_test.cpp ${CMAKE_SOURCE_DIR}/tests/progdlg_test.cpp PROPERTIES
                               COMPILE_DEFINITIONS ORBA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 cmake_language(DEFER CALL orba_resources_link_tests)

@@ -2,6 +2,8 @@
 // what a good form stores.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "dialogs/progdlg.h"
@@ -11,6 +13,7 @@
 #include "shell/file.h"
 #include "shell/filedlg.h"
 #include "shell/wire.h"
+#include "tests/test_util.h"
 
 namespace {
 
@@ -109,3 +112,39 @@ TEST_F(ProgDlgTest, TheFileDialogStyleCheckShowsAndStoresItsSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+// The help source's page of a topic, from its heading to the next one.
+std::string HelpPage(u32 topic) {
+#ifdef _WIN32
+  // The build passes a Linux path; under Wine it is reached through drive Z:.
+  std::ifstream f("Z:" + std::string(ORBA_SOURCE_DIR) + "/docs/help/pages.txt");
+#else
+  std::ifstream f(std::string(ORBA_SOURCE_DIR) + "/docs/help/pages.txt");
+#endif
+  std::stringstream all;
+  all << f.rdbuf();
+  const std::string s = all.str(), head = "= " + std::to_string(topic) + " ";
+  const size_t at = s.find(head);
+  if (at == std::string::npos) return std::string();
+  return s.substr(at, s.find("\n= ", at) - at);
+}
+
+}  // namespace
+
+// The add-on choice writes files, it never asks: its label and the help say
+// which files it writes. The file dialog style check has no effect in this
+// build, and the help says so rather than promising another dialog.
+TEST(ProgDlgTexts, TheAddOnChoiceAndTheFileDialogCheckSayWhatTheyDo) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  const std::u16string onlyMissing = Lng_GetText(17828);
+  EXPECT_EQ(std::u16string::npos, onlyMissing.find(u"ask")) << U8(onlyMissing);
+  EXPECT_NE(std::u16string::npos, onlyMissing.find(u"not yet")) << U8(onlyMissing);
+  const std::string page = HelpPage(41041);
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(std::string::npos, page.find("ask before loading")) << page;
+  EXPECT_NE(std::string::npos, page.find("only where no file of that name exists")) << page;
+  EXPECT_EQ(std::string::npos, page.find("uses the system's newer")) << page;
+  EXPECT_NE(std::string::npos, page.find("changes nothing in this version")) << page;
+}
