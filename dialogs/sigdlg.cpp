@@ -975,6 +975,10 @@ i32 SigDlg_FillElementRows(i32 selector, int filter, wch* block, SigDlgListCell*
 }
 }  // namespace
 
+static i32 g_elementListRow;
+
+i32 SigDlg_ElementListRow(void) { return g_elementListRow; }
+
 void SigDlg_ElementList(i32 selector) {
   int filter = SIGDLG_FILTER_NONE;
   for (;;) {
@@ -1016,6 +1020,7 @@ void SigDlg_ElementList(i32 selector) {
     // A pick list whose filter buttons end it too: the row is the noted key.
     const int end = Dfw_BuildEndOkCancelHelp(&b) ? DLG_RESULT_CANCEL : Dfw_RunDesc(SIGDLG_ELEMENT_LIST, bytes);
     const i32 chosen = i32(Dfw_PickListResult(end)) - 1;
+    if (chosen >= 0) g_elementListRow = chosen;
     const int picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < n;
     const SigDlgListCell at = picked ? cells[chosen] : SigDlgListCell{0, 0, 0};
     Heap_Free(block);

@@ -279,6 +279,9 @@ int SigDlg_ElementPasses(const SignalElement* e, int filter);
 // The element's row (symbol string of SIGDLG_ROW_UNITS units with its zero).
 void SigDlg_FormatElementRow(wch* row, const SignalElement* e);
 void SigDlg_ElementList(i32 selector);
+// The element list's row last taken (OK, a double click or a filter
+// button); the list opens on it, clamped to its last row.
+i32 SigDlg_ElementListRow(void);
 // The rows of a depot place and of a turnout controller that use an
 // installation, in the same form.
 struct DepotPlaceInfo;

@@ -26,9 +26,16 @@ const DfwEvent kElementListEvents[] = {
     {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DLG_ID_CANCEL, nullptr},
     {0, 0, 0, 0, 0, nullptr}};
 
-// The element list (opening on its first row, as the framework fills it).
+// The element list opens on the row last taken, or its last row when the
+// list became shorter (the framework fills it on its first row).
 INT_PTR ListDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kElementListEvents);
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kElementListEvents);
+  if (message == WM_INITDIALOG) {
+    const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+    const i32 row = SigDlg_ElementListRow();
+    if (count > 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(row < count ? row : count - 1));
+  }
+  return r;
 }
 
 u8* Chooser(HWND dialog) {

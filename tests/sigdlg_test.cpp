@@ -773,7 +773,13 @@ TEST_F(SigDlgTest, AnInstallationsListNamesItsDepotPlacesAndControllers) {
     EXPECT_EQ(1, g_listShown);
     EXPECT_EQ(c.x, g_mapViews[0].cursorX) << "row " << c.row;
     EXPECT_EQ(c.y, g_mapViews[0].cursorY) << "row " << c.row;
+    EXPECT_EQ(i32(c.row) - 1, SigDlg_ElementListRow()) << "the list opens on the row taken next time";
   }
+  const ListAnswer cancel[] = {{1, DLG_RESULT_CANCEL}};
+  g_listAnswers = cancel;
+  g_listShown = 0;
+  SigDlg_ElementList(i32(north));
+  EXPECT_EQ(2, SigDlg_ElementListRow()) << "Cancel keeps the row remembered";
   Dfw_SetNativeAnswer(nullptr);
   g_mapViews[0].window = savedWindow;
   g_activeViewSlot = savedSlot;
