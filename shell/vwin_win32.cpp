@@ -556,14 +556,16 @@ static void Vwin_OnMouse(HWND window, UINT message, WPARAM keys, LPARAM at) {
   Cmd_MouseInView(int(message), GET_X_LPARAM(at), GET_Y_LPARAM(at), handle, Vwin_MouseKeys(keys));
 }
 
-// A right press in an edge strip of the client starts edge scrolling; any
-// other right press is the view's.
+// A right press in an edge strip of the client starts edge scrolling and
+// still puts the cursor on the cell pressed, as a move does; any other
+// right press is the view's.
 static void Vwin_OnRightDown(HWND window, WPARAM keys, LPARAM at) {
   RECT rc;
   Os_GetClientRect(window, &rc);
   const int bits = Vwin_EdgeScrollOn() ? Cur_EdgeZone(GET_X_LPARAM(at), GET_Y_LPARAM(at), rc.right, rc.bottom) : 0;
   if (bits) {
     Vwin_StartEdgeScroll(window, bits);
+    Cmd_MouseInView(CMD_MOUSE_PASSED, GET_X_LPARAM(at), GET_Y_LPARAM(at), 0, Vwin_MouseKeys(keys));
     return;
   }
   Cmd_MouseInView(CMD_MOUSE_RDOWN, GET_X_LPARAM(at), GET_Y_LPARAM(at), 0, Vwin_MouseKeys(keys));

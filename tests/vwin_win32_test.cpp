@@ -8,6 +8,7 @@
 #include "render/cursor.h"
 #include "render/dc.h"
 #include "shell/app.h"
+#include "shell/ewin.h"
 #include "shell/shell_win32.h"
 #include "shell/vwin.h"
 #include "tests/render_fixture.h"
@@ -332,9 +333,18 @@ TEST_F(VwinWindow, RightPressAtAnEdgeScrollsUntilReleased) {
   const SIZE c = Client(0);
   const u32 flags = Cur_GetFlags();
   Cur_SetFlags(9);
+  Vwin_Activate(0);
+  Pump();
+  ASSERT_EQ(0, g_activeViewSlot);
+  Ewin_SetCursor(0, g_mapViews[0].originX + 5, g_mapViews[0].originY + 3);
+  i32 cx = 0, cy = 0;
+  Ewin_PixelToCell(0, 3, c.cy / 2, &cx, &cy);
+  ASSERT_TRUE(cx != g_mapViews[0].cursorX || cy != g_mapViews[0].cursorY);
   SendMessageW(w, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, c.cy / 2));
   EXPECT_EQ(1, g_appEdgeScrollBits);
   EXPECT_EQ(w, GetCapture());
+  EXPECT_EQ(cx, g_mapViews[0].cursorX) << "the press in the strip puts the cursor on its cell";
+  EXPECT_EQ(cy, g_mapViews[0].cursorY);
   SendMessageW(w, WM_RBUTTONUP, 0, MAKELPARAM(3, c.cy / 2));
   EXPECT_EQ(0, g_appEdgeScrollBits);
   EXPECT_NE(w, GetCapture());
