@@ -164,6 +164,20 @@ static void Zug_PlaceText(u32 depot, u32 place, wch* out) {
   }
 }
 
+void Zug_CanonicalRoutePlaces(ZugTrainForm* f) {
+  const wch marker = Lng_GetText(19000)[0];
+  for (auto& table : f->placeRef)
+    for (wch* text : table) {
+      u32 place = 0;
+      if (Zug_IsEmpty(text) || Dep_ParsePlaceRef(text, &place, marker) <= 0 || !(place & 0x7FFF)) continue;
+      wch out[32];
+      if (Dep_NormalizePlaceRef(text, out, 0)) continue;
+      i32 n = Str_Len(out);
+      if (place & 0x8000) out[n++] = marker, out[n] = 0;
+      if (n < ZUG_REF_SIZE) Str_Copy(text, out);
+    }
+}
+
 void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f) {
   Zug_DefaultForm(f);
   Lin_GetName(t->Line, f->line, 0);
@@ -999,6 +1013,7 @@ static int Zug_RunTrainForm(i32 index) {
     if (!s_newFormReady) Zug_DefaultForm(&s_newForm);
     s_newFormReady = 1;
     f = s_newForm;
+    Zug_CanonicalRoutePlaces(&f);
     const i32 line = Lin_FindByName(f.line);
     if (line > 0) Zug_OfferNumber(u32(line), f.number);
     // A new train is made of the vehicles chosen for it: the form starts

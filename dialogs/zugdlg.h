@@ -209,6 +209,10 @@ struct ZugTrainForm {
 void Zug_DefaultForm(ZugTrainForm* f);
 // The form of a train record (its line names, number, home place, values).
 void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f);
+// A new train's route point texts that name a place put in the form the
+// list shows ("long name:n", the place marker kept); a text naming no
+// place, or a depot without a place number, stays as typed.
+void Zug_CanonicalRoutePlaces(ZugTrainForm* f);
 // Fills the number field of a new train of the line with its first free
 // number ("%3u"): 0. When every number up to TRN_MAX_NUMBER is taken the
 // field stays empty and the user is told so (error 414): 1.

@@ -724,6 +724,32 @@ TEST_F(ZugDlgTest, ARoutePointOfOnlyThePlaceMarkerTakesTheMarkedHomePlace) {
   }
 }
 
+// A new train's route points show the places as the list names them: the
+// long name for the short one, case and blanks as stored, the marker kept;
+// what names no place stays for the check to refuse or resolve.
+TEST_F(ZugDlgTest, ANewTrainsRoutePlacesAreShownInTheirListForm) {
+  AddPlace(1, 1, 30, 40);
+  AddPlace(1, 2, 31, 40);
+  const std::u16string marker(1, Lng_GetText(19000)[0]);
+  const struct {
+    std::u16string typed, shown;
+  } cases[] = {{u"n:2", u"Nord:2"},
+               {u"  nord : 2", u"Nord:2"},
+               {u"N:1" + marker, u"Nord:1" + marker},
+               {u"Nord:02", u"Nord:2"},
+               {u"Nord", u"Nord"},
+               {u"Sued:1", u"Sued:1"},
+               {u"Nord:7", u"Nord:7"},
+               {marker, marker},
+               {u"", u""}};
+  ZugTrainForm f;
+  Zug_DefaultForm(&f);
+  for (size_t i = 0; i < std::size(cases); ++i) Str_Copy(f.placeRef[i % 2][i / 2], cases[i].typed.c_str());
+  Zug_CanonicalRoutePlaces(&f);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(cases[i].shown, std::u16string(f.placeRef[i % 2][i / 2])) << U8(cases[i].typed.c_str());
+}
+
 // The follow dialog's boxes are bits 0..2 of the view options; the bits
 // above them stay as they were.
 TEST_F(ZugDlgTest, TheFollowBoxesAreTheLowThreeViewOptionBits) {
