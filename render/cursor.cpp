@@ -17,6 +17,8 @@ int Cur_SetState(int s) {
     case CUR_NORMAL:
       c.state = s;
       if (c.waitCount == 0) c.shown = c.styleIndex;
+      // The palette frames the armed tile only in the fixed state.
+      if (before == CUR_FIXED) Map_RedrawPalette();
       break;
     case CUR_FIXED:
       c.state = s;

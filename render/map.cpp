@@ -142,6 +142,9 @@ static MapShellHooks g_shellHooks;
 void Map_SetShellHooks(const MapShellHooks* hooks) { g_shellHooks = hooks ? *hooks : MapShellHooks{}; }
 i32 Map_ActiveView(void) { return g_shellHooks.activeView ? g_shellHooks.activeView() : -1; }
 i32 Map_FollowedView(void) { return g_shellHooks.followedView ? g_shellHooks.followedView() : -1; }
+void Map_RedrawPalette(void) {
+  if (g_shellHooks.redrawPalette) g_shellHooks.redrawPalette();
+}
 
 // ---------------------------------------------------------------- composition
 

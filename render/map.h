@@ -87,10 +87,12 @@ struct MapShellHooks {
   i32 (*activeView)(void);         // the view with the input focus, -1 none
   i32 (*followedView)(void);       // the view that follows a train, -1 none
   void (*redrawClockFields)(void); // the frame's clock, date and speed fields
+  void (*redrawPalette)(void);     // the frame's tile palette bar
 };
 void Map_SetShellHooks(const MapShellHooks* hooks);
 i32 Map_ActiveView(void);
 i32 Map_FollowedView(void);
+void Map_RedrawPalette(void);
 
 // Redraws the cell in every open view that shows it at or above its level.
 void Map_RedrawCell(i32 x, i32 y, i32 level, int mask);

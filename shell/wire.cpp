@@ -113,6 +113,7 @@
 #include "shell/help.h"
 #include "shell/marks.h"
 #include "shell/modreg.h"
+#include "shell/palette.h"
 #include "shell/menu.h"
 #include "shell/userfiles.h"
 #include "shell/vwin.h"
@@ -222,6 +223,7 @@ static int Wire_TrainsLabelled(void) {
 static i32 Wire_ActiveViewSlot(void) { return g_activeViewSlot; }
 static i32 Wire_FollowedViewSlot(void) { return g_followedViewSlot; }
 static void Wire_RedrawClockFields(void) { Clk_RedrawAll(nullptr); }
+static void Wire_RedrawPalette(void) { Ewin_DrawPalette(nullptr); }
 static int Wire_SimRunning(void) { return SimRunFlag; }
 
 // The grid asks a view slot's level (Grid_ViewLevelCheck).
@@ -344,7 +346,7 @@ static void Wire_InstallViewHooks(void) {
   Grid_SetTrainHooks(&trains);
   static const GridObjectStores objects = {Wire_TextsExtent, Wire_InfoExtent, Wire_LogExtent};
   Grid_SetObjectStores(&objects);
-  static const MapShellHooks views = {Wire_ActiveViewSlot, Wire_FollowedViewSlot, Wire_RedrawClockFields};
+  static const MapShellHooks views = {Wire_ActiveViewSlot, Wire_FollowedViewSlot, Wire_RedrawClockFields, Wire_RedrawPalette};
   Map_SetShellHooks(&views);
 }
 

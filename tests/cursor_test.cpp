@@ -38,6 +38,32 @@ TEST(Cursor, NestedWaitsAndStates) {
   Cur_SetMode(CUR_STYLE_OWN);
 }
 
+// The palette frames the armed tile while the cursor is fixed: leaving the
+// fixed state, however it ends, repaints the palette once; nothing else does.
+int g_paletteRepaints;
+TEST(Cursor, LeavingTheFixedStateRepaintsThePalette) {
+  const MapShellHooks hooks = {nullptr, nullptr, nullptr, [] { ++g_paletteRepaints; }};
+  Map_SetShellHooks(&hooks);
+  Cur_SetState(CUR_NORMAL);
+  const struct {
+    const char* what;
+    int states[4];
+    int repaints;
+  } cases[] = {{"fixed, then normal", {CUR_FIXED, CUR_NORMAL, 0, 0}, 1},
+               {"normal twice", {CUR_NORMAL, CUR_NORMAL, 0, 0}, 0},
+               {"a wait inside the fixed state", {CUR_FIXED, CUR_WAIT_BEGIN, CUR_WAIT_END, 0}, 0},
+               {"ended during a wait", {CUR_FIXED, CUR_WAIT_BEGIN, CUR_NORMAL, CUR_WAIT_END}, 1}};
+  for (const auto& c : cases) {
+    Cur_SetState(CUR_NORMAL);
+    g_paletteRepaints = 0;
+    for (int s : c.states)
+      if (s) Cur_SetState(s);
+    EXPECT_EQ(c.repaints, g_paletteRepaints) << c.what;
+  }
+  Cur_SetState(CUR_NORMAL);
+  Map_SetShellHooks(nullptr);
+}
+
 TEST(Cursor, ScrollSpeed) {
   EXPECT_EQ(0, Cur_SetScrollSpeed(-1));
   EXPECT_EQ(55, Cur_GetScrollSpeed());
