@@ -733,6 +733,48 @@ static void SigDlg_PasteTimes(SigInstallationForm* f) {
   Heap_Free(days);
 }
 
+// The installation form's descriptor into bytes; the times page adds the
+// hour lines, weekdays and their buttons. Not 0 when it does not fit.
+static int SigDlg_BuildInstallation(SigInstallationForm* f, u8* bytes, u32 size, i32 focus) {
+  SigScheduleForm& t = f->times;
+  DlgBuild b;
+  Dfw_BuildBegin(&b, bytes, size);
+  Dfw_AddTitleString(&b, f->title, f->withTimes ? 41108 : 41107, focus);
+  for (u16 i = 0; i < 8; ++i) Dfw_AddStatic(&b, u16(SIGDLG_IN_NAME_LABEL + i), u16(TXT_INSTALLATION_LABELS + i));
+  Dfw_AddEdit(&b, SIGDLG_IN_NAME, f->name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
+              DFW_SPIN_INSTALLATION);
+  Dfw_AddEdit(&b, SIGDLG_IN_FIRST_LIMIT, f->limits[0], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
+  Dfw_AddEdit(&b, SIGDLG_IN_SECOND_LIMIT, f->limits[1], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
+  Dfw_AddEdit(&b, SIGDLG_IN_THIRD_LIMIT, f->limits[2], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 500);
+  u32 uses = 0;
+  for (u16 i = 0; i < 4; ++i) {
+    Dfw_AddStaticString(&b, u16(SIGDLG_IN_USES_FIRST + i), f->counts[i]);
+    i32 v = 0;
+    ReadInt(f->counts[i], &v);
+    uses += u32(v);
+  }
+  Dfw_AddCaption(&b, SIGDLG_IN_ELEMENTS, TXT_ELEMENTS_BUTTON, uses == 0);
+  Dfw_AddCaption(&b, SIGDLG_IN_INFO, f->hasText ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
+  Dfw_AddCaption(&b, SIGDLG_END_TOGGLE_TIMES, f->withTimes ? TXT_HIDE_TIMES : TXT_SHOW_TIMES, 0);
+  if (f->withTimes) {
+    for (u16 h = 0; h < RULE_HOUR_LINES; ++h) {
+      Dfw_AddStatic(&b, u16(SIGDLG_IN_HOUR_LABEL_FIRST + h), u16(TXT_HOURS + h));
+      Dfw_AddEdit(&b, u16(SIGDLG_IN_HOUR_FIRST + h), t.lines + h * RULE_HOUR_LINE, RULE_HOUR_LINE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
+    }
+    for (u16 d = 0; d < 7; ++d)
+      Dfw_AddCheck(&b, u16(SIGDLG_IN_WEEKDAY_FIRST + d), u16(TXT_WEEKDAYS + d), (t.mask & (1u << d)) ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, SIGDLG_IN_KIND_FREE, TXT_KIND_FREE, t.counted ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, SIGDLG_IN_KIND_FULL, TXT_KIND_FULL, t.counted ? 0 : DLG_BUTTON_CHECKED);
+    Dfw_AddStatic(&b, SIGDLG_IN_DURATION_LABEL, TXT_DURATION);
+    Dfw_AddEdit(&b, SIGDLG_IN_DURATION, t.duration, 6, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 36000);
+    Dfw_AddCaption(&b, SIGDLG_END_TIME_SHIFT, TXT_TIME_SHIFT, 0);
+    Dfw_AddCaption(&b, SIGDLG_IN_COPY, TXT_COPY, 0);
+    Dfw_AddCaption(&b, SIGDLG_IN_PASTE, TXT_PASTE, 0);
+    Dfw_AddCaption(&b, SIGDLG_END_NEXT_DAY, TXT_NEXT_DAY, 0);
+  }
+  return Dfw_BuildEndOkCancelHelp(&b);
+}
+
 int SigDlg_EditInstallation(u32 id) {
   SigInstallationForm* f = new SigInstallationForm;
   if (SigDlg_FillInstallation(f, id)) {
@@ -747,42 +789,7 @@ int SigDlg_EditInstallation(u32 id) {
   enum { DESC_BYTES = 4000 };
   u8* bytes = new u8[DESC_BYTES];
   for (;;) {
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, DESC_BYTES);
-    Dfw_AddTitleString(&b, f->title, f->withTimes ? 41108 : 41107, focus);
-    for (u16 i = 0; i < 8; ++i) Dfw_AddStatic(&b, u16(SIGDLG_IN_NAME_LABEL + i), u16(TXT_INSTALLATION_LABELS + i));
-    Dfw_AddEdit(&b, SIGDLG_IN_NAME, f->name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
-                DFW_SPIN_INSTALLATION);
-    Dfw_AddEdit(&b, SIGDLG_IN_FIRST_LIMIT, f->limits[0], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
-    Dfw_AddEdit(&b, SIGDLG_IN_SECOND_LIMIT, f->limits[1], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
-    Dfw_AddEdit(&b, SIGDLG_IN_THIRD_LIMIT, f->limits[2], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 500);
-    u32 uses = 0;
-    for (u16 i = 0; i < 4; ++i) {
-      Dfw_AddStaticString(&b, u16(SIGDLG_IN_USES_FIRST + i), f->counts[i]);
-      i32 v = 0;
-      ReadInt(f->counts[i], &v);
-      uses += u32(v);
-    }
-    Dfw_AddCaption(&b, SIGDLG_IN_ELEMENTS, TXT_ELEMENTS_BUTTON, uses == 0);
-    Dfw_AddCaption(&b, SIGDLG_IN_INFO, f->hasText ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
-    Dfw_AddCaption(&b, SIGDLG_END_TOGGLE_TIMES, f->withTimes ? TXT_HIDE_TIMES : TXT_SHOW_TIMES, 0);
-    if (f->withTimes) {
-      for (u16 h = 0; h < RULE_HOUR_LINES; ++h) {
-        Dfw_AddStatic(&b, u16(SIGDLG_IN_HOUR_LABEL_FIRST + h), u16(TXT_HOURS + h));
-        Dfw_AddEdit(&b, u16(SIGDLG_IN_HOUR_FIRST + h), t.lines + h * RULE_HOUR_LINE, RULE_HOUR_LINE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
-      }
-      for (u16 d = 0; d < 7; ++d)
-        Dfw_AddCheck(&b, u16(SIGDLG_IN_WEEKDAY_FIRST + d), u16(TXT_WEEKDAYS + d), (t.mask & (1u << d)) ? DLG_BUTTON_CHECKED : 0);
-      Dfw_AddRadio(&b, SIGDLG_IN_KIND_FREE, TXT_KIND_FREE, t.counted ? DLG_BUTTON_CHECKED : 0);
-      Dfw_AddRadio(&b, SIGDLG_IN_KIND_FULL, TXT_KIND_FULL, t.counted ? 0 : DLG_BUTTON_CHECKED);
-      Dfw_AddStatic(&b, SIGDLG_IN_DURATION_LABEL, TXT_DURATION);
-      Dfw_AddEdit(&b, SIGDLG_IN_DURATION, t.duration, 6, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 36000);
-      Dfw_AddCaption(&b, SIGDLG_END_TIME_SHIFT, TXT_TIME_SHIFT, 0);
-      Dfw_AddCaption(&b, SIGDLG_IN_COPY, TXT_COPY, 0);
-      Dfw_AddCaption(&b, SIGDLG_IN_PASTE, TXT_PASTE, 0);
-      Dfw_AddCaption(&b, SIGDLG_END_NEXT_DAY, TXT_NEXT_DAY, 0);
-    }
-    if (Dfw_BuildEndOkCancelHelp(&b)) break;
+    if (SigDlg_BuildInstallation(f, bytes, DESC_BYTES, focus)) break;
     end = Dfw_RunDesc(f->withTimes ? SIGDLG_INSTALLATION_TIMES : SIGDLG_INSTALLATION, bytes);
     if (end == DLG_RESULT_CANCEL) break;
     if (f->withTimes) {
@@ -1109,13 +1116,8 @@ int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code) {
   return 0;
 }
 
-int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* focus) {
-  const u32 t = f->type;
-  const int main = t == 1, t2 = t == 2, t3 = t == 3, t4 = t == 4, t10 = t == 10;
-  SignalElementData& d = *out;
-  d = f->data;
-  d.Type = t;
-  // One name token of at most 20 characters.
+// The name: one token of at most 20 characters.
+static int SigDlg_CheckElementName(const SigElementForm* f, SignalElementData* d, i32* focus) {
   wch token[SIG_NAME_UNITS + 2];
   i32 used = 0;
   wch stop = 0;
@@ -1125,7 +1127,118 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
     Msg_ErrorId(975, TXT_BAD_ELEMENT_NAME);
     return 1;
   }
-  Str_Copy(d.Name, token);
+  Str_Copy(d->Name, token);
+  return 0;
+}
+
+// The element a distant or repeating element is bound to; its own name
+// binds nothing.
+static int SigDlg_CheckElementBound(const SigElementForm* f, SignalElementData* d, i32* focus) {
+  wch bound[SIG_NAME_UNITS + 4];
+  Str_Copy(bound, f->bound + Str_CountLeadingBlanks(f->bound));
+  const i32 found = Sig_FindByName(bound);
+  const SignalElement* e = found < 0 ? Sig_FindElementById(u32(-found)) : nullptr;
+  const int self = f->exists && e && e->Id == f->data.Id;
+  if (!self) {
+    if (!e) {
+      *focus = SIGDLG_EL_BOUND;
+      ErrorQuoting(978, TXT_NOT_ELEMENT, bound);
+      return 1;
+    }
+    if (e->Type != 1 && e->Type != 3 && e->Type != 4) {
+      *focus = SIGDLG_EL_BOUND;
+      ErrorQuoting(979, TXT_WRONG_BOUND, bound);
+      return 1;
+    }
+    d->LinkedId = e->Id;
+  }
+  return 0;
+}
+
+static int SigDlg_CheckElementSpeeds(const SigElementForm* f, SignalElementData* d, i32* focus) {
+  const u32 t = f->type;
+  const int main = t == 1, t2 = t == 2, t3 = t == 3;
+  // Both values are speeds the train side takes as caps, typed in km/h and
+  // kept in metres per hour: the speed at which the trains the element
+  // serves pass it at stop (flag 0x400), and the one they keep after
+  // passing it. Empty or 0 is none.
+  d->ExtraValue = 0;
+  if (main || t3) {
+    i32 kmh = 0;
+    const int blank = Str_IsBlank(f->passSpeed);
+    const int read = blank || ReadInt(f->passSpeed, &kmh);
+    if (!read || (kmh != 0 && (kmh < 1 || kmh > 600))) {
+      Msg_WarnId(939, TXT_PASS_SPEED_RANGE);
+    } else if (kmh > 0) {
+      d->ExtraValue = u32(kmh) * 1000;
+      d->Flags |= SIG_F_EXTRA;
+    }
+  }
+  d->Value = 0;
+  if (t2 || t3) {
+    i32 kmh = 0;
+    if (!Str_IsBlank(f->speed) && (!ReadInt(f->speed, &kmh) || (kmh != 0 && (kmh < 1 || kmh > 600)))) {
+      *focus = SIGDLG_EL_SPEED;
+      Msg_ErrorId(949, TXT_SPEED_RANGE);
+      return 1;
+    }
+    d->Value = u32(kmh) * 1000;
+  }
+  return 0;
+}
+
+// The switch time; an unreadable one, or one without lists to switch, is
+// told and taken as none.
+static void SigDlg_CheckElementDelay(const SigElementForm* f, SignalElementData* d) {
+  i32 time = 0;
+  if (!Str_IsBlank(f->switchTime) && (!ReadInt(f->switchTime, &time) || time < 0 || time > 36000)) {
+    Msg_FieldBox(973, TXT_SWITCH_RANGE, Lng_GetText(TXT_ELEMENT_LABELS + 4), f->switchTime, nullptr, 1);
+    time = 0;
+  }
+  if (time && d->List1Count == 0 && d->List2Count == 0) {
+    Msg_WarnId(974, TXT_SWITCH_NO_LIST);
+    time = 0;
+  }
+  if (time) {
+    d->Delay = time;
+    d->Flags |= SIG_F_DELAYED;
+  }
+}
+
+// The rules and places; their words stay in arrays of this module until
+// the element is stored.
+static int SigDlg_CheckElementRules(const SigElementForm* f, SignalElementData* d, i32* focus) {
+  static u32 rules[RULE_WORDS_MAX], pairs[RULE_WORDS_MAX];
+  // Read strictly with their numbered messages: a mistyped line or place
+  // is the user's to mend, never a group or a place silently left out.
+  const i32 nr = Str_IsBlank(f->rules) ? 0 : Rule_ParseCore(f->rules, rules, RULE_MODE_SIGNAL, 0, 0, nullptr);
+  if (nr < 0) {
+    *focus = SIGDLG_EL_RULES;
+    return 1;
+  }
+  static wch places[SIGDLG_RULE_UNITS];
+  Str_Copy(places, f->places);
+  const i32 np = Str_IsBlank(places) ? 0 : Rule_NormalisePlaceListInDialog(places, pairs, nullptr, 0);
+  if (np < 0) {
+    *focus = SIGDLG_EL_PLACES;
+    return 1;
+  }
+  d->RuleCount = nr;
+  d->Rules = nr ? rules : nullptr;
+  d->PairCount = np;
+  d->Pairs = np ? pairs : nullptr;
+  if (nr && !(f->flags & SIG_F_RULES_INVERTED)) d->Flags |= SIG_F_RULES;
+  if (np && !(f->flags & SIG_F_PLACES_INVERTED)) d->Flags |= SIG_F_PLACES;
+  return 0;
+}
+
+int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* focus) {
+  const u32 t = f->type;
+  const int main = t == 1, t2 = t == 2, t3 = t == 3, t4 = t == 4, t10 = t == 10;
+  SignalElementData& d = *out;
+  d = f->data;
+  d.Type = t;
+  if (SigDlg_CheckElementName(f, &d, focus)) return 1;
   d.TokenCount = 0;
   if (main || t3 || t4) {
     const i32 n = SigExpr_ParseCondition(f->condition, d.Tokens);
@@ -1136,53 +1249,9 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
     d.TokenCount = n;
   }
   d.LinkedId = 0;
-  if ((t2 || t3) && !Str_IsBlank(f->bound)) {
-    wch bound[SIG_NAME_UNITS + 4];
-    Str_Copy(bound, f->bound + Str_CountLeadingBlanks(f->bound));
-    const i32 found = Sig_FindByName(bound);
-    const SignalElement* e = found < 0 ? Sig_FindElementById(u32(-found)) : nullptr;
-    const int self = f->exists && e && e->Id == f->data.Id;
-    if (!self) {
-      if (!e) {
-        *focus = SIGDLG_EL_BOUND;
-        ErrorQuoting(978, TXT_NOT_ELEMENT, bound);
-        return 1;
-      }
-      if (e->Type != 1 && e->Type != 3 && e->Type != 4) {
-        *focus = SIGDLG_EL_BOUND;
-        ErrorQuoting(979, TXT_WRONG_BOUND, bound);
-        return 1;
-      }
-      d.LinkedId = e->Id;
-    }
-  }
+  if ((t2 || t3) && !Str_IsBlank(f->bound) && SigDlg_CheckElementBound(f, &d, focus)) return 1;
   d.Flags = f->flags & (SIG_F_RULES_INVERTED | SIG_F_PLACES_INVERTED);
-  // Both values are speeds the train side takes as caps, typed in km/h and
-  // kept in metres per hour: the speed at which the trains the element
-  // serves pass it at stop (flag 0x400), and the one they keep after
-  // passing it. Empty or 0 is none.
-  d.ExtraValue = 0;
-  if (main || t3) {
-    i32 kmh = 0;
-    const int blank = Str_IsBlank(f->passSpeed);
-    const int read = blank || ReadInt(f->passSpeed, &kmh);
-    if (!read || (kmh != 0 && (kmh < 1 || kmh > 600))) {
-      Msg_WarnId(939, TXT_PASS_SPEED_RANGE);
-    } else if (kmh > 0) {
-      d.ExtraValue = u32(kmh) * 1000;
-      d.Flags |= SIG_F_EXTRA;
-    }
-  }
-  d.Value = 0;
-  if (t2 || t3) {
-    i32 kmh = 0;
-    if (!Str_IsBlank(f->speed) && (!ReadInt(f->speed, &kmh) || (kmh != 0 && (kmh < 1 || kmh > 600)))) {
-      *focus = SIGDLG_EL_SPEED;
-      Msg_ErrorId(949, TXT_SPEED_RANGE);
-      return 1;
-    }
-    d.Value = u32(kmh) * 1000;
-  }
+  if (SigDlg_CheckElementSpeeds(f, &d, focus)) return 1;
   d.List1Count = d.List2Count = 0;
   if (main || t3 || t10) {
     const i32 n1 = SigExpr_ParseList(f->list1, d.List1);
@@ -1210,46 +1279,10 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
     return 1;
   }
   d.Delay = 0;
-  if (main || t3 || t10) {
-    i32 time = 0;
-    if (!Str_IsBlank(f->switchTime) && (!ReadInt(f->switchTime, &time) || time < 0 || time > 36000)) {
-      Msg_FieldBox(973, TXT_SWITCH_RANGE, Lng_GetText(TXT_ELEMENT_LABELS + 4), f->switchTime, nullptr, 1);
-      time = 0;
-    }
-    if (time && d.List1Count == 0 && d.List2Count == 0) {
-      Msg_WarnId(974, TXT_SWITCH_NO_LIST);
-      time = 0;
-    }
-    if (time) {
-      d.Delay = time;
-      d.Flags |= SIG_F_DELAYED;
-    }
-  }
-  static u32 rules[RULE_WORDS_MAX], pairs[RULE_WORDS_MAX];
+  if (main || t3 || t10) SigDlg_CheckElementDelay(f, &d);
   d.RuleCount = d.PairCount = 0;
   d.Rules = d.Pairs = nullptr;
-  if (!t10) {
-    // Read strictly with their numbered messages: a mistyped line or place
-    // is the user's to mend, never a group or a place silently left out.
-    const i32 nr = Str_IsBlank(f->rules) ? 0 : Rule_ParseCore(f->rules, rules, RULE_MODE_SIGNAL, 0, 0, nullptr);
-    if (nr < 0) {
-      *focus = SIGDLG_EL_RULES;
-      return 1;
-    }
-    static wch places[SIGDLG_RULE_UNITS];
-    Str_Copy(places, f->places);
-    const i32 np = Str_IsBlank(places) ? 0 : Rule_NormalisePlaceListInDialog(places, pairs, nullptr, 0);
-    if (np < 0) {
-      *focus = SIGDLG_EL_PLACES;
-      return 1;
-    }
-    d.RuleCount = nr;
-    d.Rules = nr ? rules : nullptr;
-    d.PairCount = np;
-    d.Pairs = np ? pairs : nullptr;
-    if (nr && !(f->flags & SIG_F_RULES_INVERTED)) d.Flags |= SIG_F_RULES;
-    if (np && !(f->flags & SIG_F_PLACES_INVERTED)) d.Flags |= SIG_F_PLACES;
-  }
+  if (!t10 && SigDlg_CheckElementRules(f, &d, focus)) return 1;
   if (!(d.RuleCount)) d.Flags &= ~SIG_F_RULES_INVERTED;
   if (!(d.PairCount)) d.Flags &= ~SIG_F_PLACES_INVERTED;
   if (main || t3 || t10) d.Flags |= f->flags & SIG_F_COUNT_AMOUNT;
@@ -1305,6 +1338,25 @@ static u32 SigDlg_ElementTemplate(u32 type, TextId* title, u16* help) {
     case 3: *title = TXT_ELEMENT_TITLE + 4; *help = 41110; return SIGDLG_ELEMENT_TYPE3;
     default: *title = TXT_ELEMENT_TITLE + 1; *help = 41109; return SIGDLG_ELEMENT_OTHER;
   }
+}
+
+// What the element form's run chose: the picture, the style and, unless
+// it was cancelled, the flags.
+static void SigDlg_ReadElementChoices(SigElementForm* f, const u8* bytes, const u32* pictures, i32 count, int end) {
+  const u8* ch = Dfw_FindDescType(bytes, DLG_PICTURE_CHOOSER);
+  if (ch && count > 0) {
+    const i32 cur = i32(Dfw_Get32(ch, 16));
+    if (cur >= 0 && cur < count) f->picture = pictures[cur] >> 16;
+  }
+  for (u32 s = 0; s < 3; ++s)
+    if (Dfw_IsChecked(bytes, i32(SIGDLG_EL_STYLE_FIRST + s))) SigDlg_SetStyle(f->type, s);
+  u32 flags = 0;
+  if (Dfw_IsChecked(bytes, SIGDLG_EL_BLINK_INVERTED)) flags |= SIG_F_BLINK_INVERTED;
+  if (Dfw_IsChecked(bytes, SIGDLG_EL_COUNT_AMOUNT)) flags |= SIG_F_COUNT_AMOUNT;
+  if (Dfw_IsChecked(bytes, SIGDLG_EL_RULES_INVERTED)) flags |= SIG_F_RULES_INVERTED;
+  if (Dfw_IsChecked(bytes, SIGDLG_EL_PLACES_INVERTED)) flags |= SIG_F_PLACES_INVERTED;
+  if (Dfw_IsChecked(bytes, SIGDLG_EL_FIXED)) flags |= SIG_F_FIXED;
+  if (end != DLG_RESULT_CANCEL) f->flags = flags;
 }
 
 int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
@@ -1364,21 +1416,7 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
     Dfw_AddCaption(&b, SIGDLG_EL_GO_TO_BOUND, 22335, !(f->exists && f->data.LinkedId));
     if (Dfw_BuildEndOkCancelHelp(&b)) break;
     const int end = Dfw_RunDesc(templ, bytes);
-    // The chooser's choice and the style radios.
-    const u8* ch = Dfw_FindDescType(bytes, DLG_PICTURE_CHOOSER);
-    if (ch && count > 0) {
-      const i32 cur = i32(Dfw_Get32(ch, 16));
-      if (cur >= 0 && cur < count) f->picture = pictures[cur] >> 16;
-    }
-    for (u32 s = 0; s < 3; ++s)
-      if (Dfw_IsChecked(bytes, i32(SIGDLG_EL_STYLE_FIRST + s))) SigDlg_SetStyle(t, s);
-    u32 flags = 0;
-    if (Dfw_IsChecked(bytes, SIGDLG_EL_BLINK_INVERTED)) flags |= SIG_F_BLINK_INVERTED;
-    if (Dfw_IsChecked(bytes, SIGDLG_EL_COUNT_AMOUNT)) flags |= SIG_F_COUNT_AMOUNT;
-    if (Dfw_IsChecked(bytes, SIGDLG_EL_RULES_INVERTED)) flags |= SIG_F_RULES_INVERTED;
-    if (Dfw_IsChecked(bytes, SIGDLG_EL_PLACES_INVERTED)) flags |= SIG_F_PLACES_INVERTED;
-    if (Dfw_IsChecked(bytes, SIGDLG_EL_FIXED)) flags |= SIG_F_FIXED;
-    if (end != DLG_RESULT_CANCEL) f->flags = flags;
+    SigDlg_ReadElementChoices(f, bytes, pictures, count, end);
     if (end == SIGDLG_EL_INFO) {
       Dlg_EditInfoAt(x, y, level, 0);
       continue;

@@ -255,53 +255,50 @@ static int Zug_ReadBlockedWait(const wch* text, i32* out) {
   return 0;
 }
 
-int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
-  const u32 cells = Zug_CompositionCells(g_zugTrain.entries, g_zugTrain.count);
-  if (cells == 0) {
-    Msg_ErrorId(401, 19043);
-    return ZUG_FORM_NO_CELLS;
+// The train's line, its line now (an existing train's) and its number;
+// a number another train of the line has is refused.
+static int Zug_CheckFormNames(const ZugTrainForm* f, int isNew, const TrainRec* rec, i32* line, i32* curLine,
+                              u32* number) {
+  *line = Lin_FindByName(f->line);
+  if (*line <= 0) {
+    *line = i32(Lin_ReportBadName(*line, f->line, 1));
+    if (*line <= 0) return ZUG_FORM_LINE;
   }
-  i32 line = Lin_FindByName(f->line);
-  if (line <= 0) {
-    line = i32(Lin_ReportBadName(line, f->line, 1));
-    if (line <= 0) return ZUG_FORM_LINE;
-  }
-  i32 curLine = line;
+  *curLine = *line;
   if (!isNew) {
-    curLine = Lin_FindByName(f->curLine);
-    if (curLine <= 0) {
-      curLine = i32(Lin_ReportBadName(curLine, f->curLine, 1));
-      if (curLine <= 0) return ZUG_FORM_CUR_LINE;
+    *curLine = Lin_FindByName(f->curLine);
+    if (*curLine <= 0) {
+      *curLine = i32(Lin_ReportBadName(*curLine, f->curLine, 1));
+      if (*curLine <= 0) return ZUG_FORM_CUR_LINE;
     }
   }
-  u32 number = 0;
-  if (!Zug_ReadUnsigned(f->number, &number) || number > TRN_MAX_NUMBER) {
+  *number = 0;
+  if (!Zug_ReadUnsigned(f->number, number) || *number > TRN_MAX_NUMBER) {
     Msg_ErrorId(402, 19046);
     return ZUG_FORM_NUMBER;
   }
-  if (number == 0) {
+  if (*number == 0) {
     Msg_ErrorId(403, 19047);
     return ZUG_FORM_NUMBER;
   }
-  if (!isNew && (u32(line) != rec->Line || i32(number) != rec->Number) && TrnList_Find(u32(line), i32(number))) {
+  if (!isNew && (u32(*line) != rec->Line || i32(*number) != rec->Number) && TrnList_Find(u32(*line), i32(*number))) {
     Msg_ErrorId(400, 19075);
     return ZUG_FORM_NUMBER;
   }
-  i32 homePlace = 0;
-  const i32 home = Zug_ReadPlace(f->home, DEP_REF_EMPTY_IS_ERROR | DEP_REF_OFFER_LIST | DEP_REF_FLAG_LETTER, &homePlace);
-  if (home <= 0 || (homePlace & 0x7FFF) == 0) {
-    if (home == 0) Msg_ErrorId(404, 19048);
-    return ZUG_FORM_HOME;
-  }
-  TrainRec r = *rec;
+  return ZUG_FORM_OK;
+}
+
+// The route points into r; a point with a time but no place is the home
+// place.
+static int Zug_CheckFormRoute(const ZugTrainForm* f, i32 home, i32 homePlace, TrainRec* r) {
   // Route points from the last to the first, B before A, as the focus of
   // the field codes runs.
   for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) {
     for (int b = 1; b >= 0; --b) {
       const int code = ZUG_FORM_ROUTE + 4 * k + (b ? 0 : 2);
-      u32* time = b ? &r.TimeB[k] : &r.TimeA[k];
-      u16* depot = b ? &r.DepotB[k] : &r.DepotA[k];
-      u16* place = b ? &r.PlaceB[k] : &r.PlaceA[k];
+      u32* time = b ? &r->TimeB[k] : &r->TimeA[k];
+      u16* depot = b ? &r->DepotB[k] : &r->DepotA[k];
+      u16* place = b ? &r->PlaceB[k] : &r->PlaceA[k];
       const wch* timeText = f->timeText[b ? 1 : 0][k];
       const wch* placeText = f->placeRef[b ? 1 : 0][k];
       if (Zug_IsEmpty(timeText)) {
@@ -329,41 +326,53 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
       *place = u16(p);
     }
   }
-  const i32 length = Fmt_ParseFixed3(f->length);
-  if (length < 0) {
+  return ZUG_FORM_OK;
+}
+
+// The length and, for an existing train, the second value and the speed
+// caps it raises, into r.
+static int Zug_CheckFormLength(const ZugTrainForm* f, int isNew, const TrainRec* rec, TrainRec* r, i32* length) {
+  *length = Fmt_ParseFixed3(f->length);
+  if (*length < 0) {
     Msg_ErrorId(426, 19057);
     return ZUG_FORM_LENGTH;
   }
-  if (length < 1 || length > 600000) {
+  if (*length < 1 || *length > 600000) {
     Msg_ErrorId(427, 19058);
     return ZUG_FORM_LENGTH;
   }
   if (isNew) {
-    r.TargetSpeed = r.SpeedCapA = r.SpeedCapB = r.SpeedCapC = 0;
-  } else {
-    // 0 is what a train off the track and a new train keep: the form takes
-    // back every value the program stores.
-    const i32 second = Fmt_ParseFixed3(f->second);
-    if (second > length) {
-      Msg_ErrorId(428, 19059);
-      return ZUG_FORM_SECOND;
-    }
-    if (rec->StateFlags & TRN_OFF_TRACK) {
-      r.TargetSpeed = r.SpeedCapA = r.SpeedCapB = r.SpeedCapC = 0;
-    } else if (second < 0) {
-      // No value typed: the railway operation's own, under the limits set.
-      r.MaxSpeed = u32(length);
-      TrnList_DefaultSecondValue(&r);
-    } else {
-      r.TargetSpeed = u32(second);
-      u32* caps[3] = {&r.SpeedCapA, &r.SpeedCapB, &r.SpeedCapC};
-      for (u32* c : caps)
-        if (*c && *c < r.TargetSpeed) *c = r.TargetSpeed;
-    }
+    r->TargetSpeed = r->SpeedCapA = r->SpeedCapB = r->SpeedCapC = 0;
+    return ZUG_FORM_OK;
   }
-  u32 c1 = 0, c2 = 0;
-  const int c1ok = Zug_ReadUnsigned(f->count1, &c1) && c1 >= 1 && c1 <= 960;
-  const int c2ok = Zug_ReadUnsigned(f->count2, &c2) && c2 >= 1 && c2 <= 960;
+  // 0 is what a train off the track and a new train keep: the form takes
+  // back every value the program stores.
+  const i32 second = Fmt_ParseFixed3(f->second);
+  if (second > *length) {
+    Msg_ErrorId(428, 19059);
+    return ZUG_FORM_SECOND;
+  }
+  if (rec->StateFlags & TRN_OFF_TRACK) {
+    r->TargetSpeed = r->SpeedCapA = r->SpeedCapB = r->SpeedCapC = 0;
+  } else if (second < 0) {
+    // No value typed: the railway operation's own, under the limits set.
+    r->MaxSpeed = u32(*length);
+    TrnList_DefaultSecondValue(r);
+  } else {
+    r->TargetSpeed = u32(second);
+    u32* caps[3] = {&r->SpeedCapA, &r->SpeedCapB, &r->SpeedCapC};
+    for (u32* c : caps)
+      if (*c && *c < r->TargetSpeed) *c = r->TargetSpeed;
+  }
+  return ZUG_FORM_OK;
+}
+
+// The two counts: both required and in order when the second category is
+// 1, else what is unreadable or out of order becomes 1.
+static int Zug_CheckFormCounts(const ZugTrainForm* f, u32* c1, u32* c2) {
+  *c1 = *c2 = 0;
+  const int c1ok = Zug_ReadUnsigned(f->count1, c1) && *c1 >= 1 && *c1 <= 960;
+  const int c2ok = Zug_ReadUnsigned(f->count2, c2) && *c2 >= 1 && *c2 <= 960;
   if (f->category2 == 1) {
     if (!c1ok) {
       Msg_ErrorId(437, 19060);
@@ -373,15 +382,43 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
       Msg_ErrorId(439, 19060);
       return ZUG_FORM_COUNT2;
     }
-    if (c2 < c1) {
+    if (*c2 < *c1) {
       Msg_ErrorId(440, 19061);
       return ZUG_FORM_COUNT1;
     }
   } else {
-    if (!c1ok) c1 = 1;
-    if (!c2ok) c2 = 1;
-    if (c2 < c1) c1 = c2 = 1;
+    if (!c1ok) *c1 = 1;
+    if (!c2ok) *c2 = 1;
+    if (*c2 < *c1) *c1 = *c2 = 1;
   }
+  return ZUG_FORM_OK;
+}
+
+int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
+  const u32 cells = Zug_CompositionCells(g_zugTrain.entries, g_zugTrain.count);
+  if (cells == 0) {
+    Msg_ErrorId(401, 19043);
+    return ZUG_FORM_NO_CELLS;
+  }
+  i32 line = 0, curLine = 0;
+  u32 number = 0;
+  int code = Zug_CheckFormNames(f, isNew, rec, &line, &curLine, &number);
+  if (code != ZUG_FORM_OK) return code;
+  i32 homePlace = 0;
+  const i32 home = Zug_ReadPlace(f->home, DEP_REF_EMPTY_IS_ERROR | DEP_REF_OFFER_LIST | DEP_REF_FLAG_LETTER, &homePlace);
+  if (home <= 0 || (homePlace & 0x7FFF) == 0) {
+    if (home == 0) Msg_ErrorId(404, 19048);
+    return ZUG_FORM_HOME;
+  }
+  TrainRec r = *rec;
+  code = Zug_CheckFormRoute(f, home, homePlace, &r);
+  if (code != ZUG_FORM_OK) return code;
+  i32 length = 0;
+  code = Zug_CheckFormLength(f, isNew, rec, &r, &length);
+  if (code != ZUG_FORM_OK) return code;
+  u32 c1 = 0, c2 = 0;
+  code = Zug_CheckFormCounts(f, &c1, &c2);
+  if (code != ZUG_FORM_OK) return code;
   u32 vehicle = 0;
   if (!isNew && (!Zug_ReadUnsigned(f->vehicleIndex, &vehicle) || vehicle >= g_zugTrain.count)) {
     Msg_ErrorId(449, 19056);

@@ -324,13 +324,9 @@ static void App_OpenFirstView(void) {
   if (made == 0) Vwin_Activate(slot);
 }
 
-static int App_InitInstance(void* instance) {
-  Stime_StartStep("entry");
-  g_appInstance = instance;
-  g_mutex = Os_CreateMutex(FALSE, ORBA_MUTEX_NAME);
-  SecondInstanceFlag = g_mutex && Os_GetLastError() == ERROR_ALREADY_EXISTS;
-  Vwin_ClearSlots();
-  g_accel = Os_LoadAccelerators(IDA_FRAME);
+// The frame window, its panel scroll bars, the message hook, the timers
+// and the simulation's semaphore. 0 when one of them cannot be made.
+static int App_CreateFrame(void) {
   const int height = Os_GetSystemMetrics(SM_CYCAPTION) + 2 * Os_GetSystemMetrics(SM_CYFIXEDFRAME) + 80;
   HWND frame = Os_CreateWindowEx(0, ORBA_CLASS_FRAME, u"", 0xCA0000, CW_USEDEFAULT, CW_USEDEFAULT, 800, height, nullptr,
                                  nullptr, nullptr);
@@ -352,6 +348,39 @@ static int App_InitInstance(void* instance) {
   g_simSemaphore = Os_CreateSemaphore(0, 1);
   if (!g_simSemaphore) return 0;
   App_ResetPacing();
+  return 1;
+}
+
+// The layout the command line names, loaded; the first view then opens
+// on its cursor.
+static void App_LoadStartFile(void) {
+  // A name without a folder is the working folder's, whatever layouts
+  // folder the settings named.
+  wch path[APP_PATH_MAX], cwd[APP_PATH_MAX];
+  Str_Copy(path, g_layoutFile);
+  if (!Str_FindChar(g_layoutFile, u'\\') && !Str_FindChar(g_layoutFile, u':') && Os_GetCwd(cwd, APP_PATH_MAX) == 0 &&
+      Str_Len(cwd) + 1 + Str_Len(g_layoutFile) < APP_PATH_MAX) {
+    const i32 n = Str_Len(cwd);
+    Fmt_Print(path, APP_PATH_MAX, n && cwd[n - 1] == u'\\' ? u"%s%s" : u"%s\\%s", cwd, g_layoutFile);
+  }
+  const int r = File_Load(path);
+  if (r == LAY_LOAD_OK || r == LAY_LOAD_WARNINGS) {
+    // The views open after the load: the loaded cursor is shown.
+    const MapView& m = g_mapViews[g_activeViewSlot >= 0 && g_activeViewSlot < MAP_VIEWS ? g_activeViewSlot : 0];
+    g_firstCellX = m.cursorX;
+    g_firstCellY = m.cursorY;
+    g_firstLevel = m.level;
+  }
+}
+
+static int App_InitInstance(void* instance) {
+  Stime_StartStep("entry");
+  g_appInstance = instance;
+  g_mutex = Os_CreateMutex(FALSE, ORBA_MUTEX_NAME);
+  SecondInstanceFlag = g_mutex && Os_GetLastError() == ERROR_ALREADY_EXISTS;
+  Vwin_ClearSlots();
+  g_accel = Os_LoadAccelerators(IDA_FRAME);
+  if (!App_CreateFrame()) return 0;
   Stime_StartStep("frame and timers");
 
   g_switches = App_ParseCommandLine(Os_GetCommandLine(), g_programPath, g_layoutFile, g_settingsPath, &g_firstScale,
@@ -392,25 +421,7 @@ static int App_InitInstance(void* instance) {
     Ewin_ClearModified();
     Stime_StartStep("start layout");
   }
-  if (g_switches & APP_SW_FILE) {
-    // A name without a folder is the working folder's, whatever layouts
-    // folder the settings named.
-    wch path[APP_PATH_MAX], cwd[APP_PATH_MAX];
-    Str_Copy(path, g_layoutFile);
-    if (!Str_FindChar(g_layoutFile, u'\\') && !Str_FindChar(g_layoutFile, u':') && Os_GetCwd(cwd, APP_PATH_MAX) == 0 &&
-        Str_Len(cwd) + 1 + Str_Len(g_layoutFile) < APP_PATH_MAX) {
-      const i32 n = Str_Len(cwd);
-      Fmt_Print(path, APP_PATH_MAX, n && cwd[n - 1] == u'\\' ? u"%s%s" : u"%s\\%s", cwd, g_layoutFile);
-    }
-    const int r = File_Load(path);
-    if (r == LAY_LOAD_OK || r == LAY_LOAD_WARNINGS) {
-      // The views open after the load: the loaded cursor is shown.
-      const MapView& m = g_mapViews[g_activeViewSlot >= 0 && g_activeViewSlot < MAP_VIEWS ? g_activeViewSlot : 0];
-      g_firstCellX = m.cursorX;
-      g_firstCellY = m.cursorY;
-      g_firstLevel = m.level;
-    }
-  }
+  if (g_switches & APP_SW_FILE) App_LoadStartFile();
   // The common controls serve only the panel's tooltips: they come after
   // the first view's first frame (App_LateStart).
   Os_SetTimer(Frame(), APP_LATE_START_TIMER, APP_LATE_START_MS, nullptr);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Counts bare (numeric) dialog control ids, per file.
 
-Usage: tools/bareids.py [-v] [DIR_OR_FILE...]
+Usage: tools/bareids.py [-v] [--check] [DIR_OR_FILE...]
 Without paths it looks at dialogs/, shell/ and resources/*.rc. -v lists
 every site as file:line: text.
 
@@ -24,7 +24,7 @@ name:
 An argument or operand is bare when it is a number other than 0 and -1, or
 holds a number of 100 or more (such as `190 + i`); a small offset added to a
 name (`FIRST + 2`) is named. Comments and strings are not read.
-Exits 0; the counts are for reading, not a gate.
+Exits 0, or with --check 1 when any site is found, so a check can call it.
 """
 import os
 import re
@@ -217,7 +217,8 @@ def files(paths):
 
 def main(argv):
     verbose = "-v" in argv
-    paths = [a for a in argv if a != "-v"] or DEFAULT
+    check = "--check" in argv
+    paths = [a for a in argv if a not in ("-v", "--check")] or DEFAULT
     total, counts = 0, []
     for f in sorted(files(paths)):
         sites = scan_rc(f) if f.endswith(".rc") else scan_code(f)
@@ -230,7 +231,7 @@ def main(argv):
     for f, n in counts:
         print(f"{n:5d} {f}")
     print(f"{total:5d} total")
-    return 0
+    return 1 if check and total else 0
 
 
 if __name__ == "__main__":

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Lists functions longer than a limit (default 100 lines), longest first.
+"""Lists functions of a limit's length or more (default 100 lines), longest first.
 
 Usage: tools/longfn.py [--limit N] [DIR_OR_FILE...]
-Without paths it looks at the core: platform/, model/, operation/, render/.
+Without paths it looks at every product folder: platform/, model/,
+operation/, render/, shell/, dialogs/.
 A function's length counts its lines from the signature's first line to the
-closing brace. Exits 1 when any function is over the limit, so a check can
+closing brace. Exits 1 when any function reaches the limit, so a check can
 call it.
 """
 import argparse
@@ -12,7 +13,7 @@ import os
 import re
 import sys
 
-CORE = ["platform", "model", "operation", "render"]
+PRODUCT = ["platform", "model", "operation", "render", "shell", "dialogs"]
 NOT_FUNCTION = re.compile(r"^\s*(template\s*<[^>]*>\s*)?(struct|class|union|enum|namespace|extern)\b")
 
 
@@ -92,7 +93,7 @@ def main():
     parser.add_argument("paths", nargs="*")
     args = parser.parse_args()
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-    paths = args.paths or [os.path.join(root, d) for d in CORE]
+    paths = args.paths or [os.path.join(root, d) for d in PRODUCT]
     files = []
     for p in paths:
         if os.path.isdir(p):
@@ -103,7 +104,7 @@ def main():
     long_ones = []
     for path in sorted(files):
         for name, first, count in functions(path):
-            if count > args.limit:
+            if count >= args.limit:
                 long_ones.append((count, os.path.relpath(path, root), first, name))
     for count, path, first, name in sorted(long_ones, reverse=True):
         print(f"{count:5d}  {path}:{first}  {name}")

@@ -61,6 +61,10 @@ failed=()
 fail() { status=1; failed+=("$1"); }
 stage "layers"
 bash "$root/tools/check-layers.sh" || fail layers
+# No function of 100 lines or more and no control id written as a number
+# in the product: both figures are kept at nothing.
+python3 "$root/tools/longfn.py" || fail "long functions"
+(cd "$root" && python3 tools/bareids.py --check) || fail "bare control ids"
 stage "native tests"
 (cd "$root/build/native" && ctest --output-on-failure -j "$jobs") || fail "native tests"
 # The code that runs on threads of its own under ThreadSanitizer: the paint
