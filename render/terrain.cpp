@@ -669,7 +669,8 @@ void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x) {
 // ---------------------------------------------------------------- shores
 
 // The water symbols: open water plus the side bits of its shore (1 far, 2
-// near, 4 left, 8 right); every 16 codes the same pictures again.
+// near, 4 left, 8 right); every 16 codes the same shores again, with the
+// ripples of another group.
 enum : u32 { WATER_FIRST = 54272, WATER_LAST = 54417 };
 enum { SHORE_FAR = 1, SHORE_NEAR = 2, SHORE_LEFT = 4, SHORE_RIGHT = 8 };
 // The depth of the sand at a cell's corner, in ground units (x across, v

@@ -1832,6 +1832,49 @@ TEST(GfxgenWater, RipplesRunOverCellBordersAndShoresKeepThem) {
   }
 }
 
+// Each group of sixteen water codes has ripples of its own, so a lake whose
+// blocks of two by two cells take different groups shows no repeat every
+// two cells; the shore pieces of a group keep that group's open water
+// (the compositor draws a cell's inward corners from the shore piece of
+// its own group), and no crest runs over the block's outer border, where
+// the next block may be of another group and would cut it.
+TEST(GfxgenWater, EachGroupHasItsOwnRipplesAndKeepsThemWhole) {
+  const u32 first = 54272;
+  for (int zoom : kZooms) {
+    const int W = 32 * zoom, H = 16 * zoom;
+    std::vector<std::vector<u32>> blocks;
+    for (u32 group = 0; group < 9; ++group) {
+      SCOPED_TRACE(testing::Message() << "group " << group << " zoom " << zoom);
+      const u32 open = first + 16 * group;
+      std::vector<u32> parts[4];
+      for (int k = 0; k < 4; ++k) parts[k] = PartInCell(open, k + 1, zoom);
+      std::vector<u32> block;
+      for (const auto& p : parts) block.insert(block.end(), p.begin(), p.end());
+      for (const auto& other : blocks) EXPECT_NE(block, other);
+      blocks.push_back(block);
+      std::map<u32, int> count;
+      for (u32 v : parts[0]) ++count[v];
+      u32 water = 0;
+      for (const auto& kv : count)
+        if (kv.second > count[water]) water = kv.first;
+      for (int k = 0; k < 4; ++k) {
+        // The far shore (bit 1) leaves the near half (the rows from 0 on) to
+        // the open water.
+        const std::vector<u32> shore = PartInCell(open + 1, k + 1, zoom);
+        for (int y = 0; y < 8 * zoom; ++y)
+          for (int x = 0; x < W; ++x) ASSERT_EQ(shore[size_t(y * W + x)], parts[k][size_t(y * W + x)]) << "part " << k + 1;
+      }
+      // The right-hand cells' last column against the left-hand cells'
+      // first: a crest on both in one row would run round the block.
+      for (int pair = 0; pair < 2; ++pair)
+        for (int y = 0; y < H; ++y) {
+          const u32 l = parts[2 * pair + 1][size_t(y * W + W - 1)], r = parts[2 * pair][size_t(y * W)];
+          EXPECT_FALSE(l != water && r != water && l == r) << "row " << y << " of parts " << 2 * pair + 1 << "," << 2 * pair + 2;
+        }
+    }
+  }
+}
+
 // Fields and forest lie edge to edge over areas of many cells: every part
 // of them covers its whole cell, or the plain ground shows through as a
 // grid of seams across the area.

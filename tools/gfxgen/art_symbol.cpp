@@ -1899,13 +1899,18 @@ void DrawForest(Canvas* c, u32 h, int i, int part) {
 
 // Ripples of open water, placed over the block of two by two cells that the
 // four pictures of a water code make (64 x 32 units): a jittered lattice
-// of short crests, each from a hash of its place in the block, so crests
-// run on over the cell borders and the cells of a lake show no grid. The
-// place in the block alone decides, so shore pieces carry the ripples of
-// the open water beside them.
+// of short crests, each from a hash of its place in the block and of the
+// code's group of sixteen, so crests run on over the cell borders inside
+// the block and the cells of a lake show no grid. The place in the block
+// and the group alone decide, so shore pieces carry the ripples of the
+// open water of their group beside them. Each group has its own ripples
+// and no crest leaves the block, so a lake whose blocks take different
+// groups shows no repeat every two cells and no crest cut at a block's
+// border.
 struct WaterBlock {
   float dx, dy;  // the cell's left and top in the block (units, y down)
   float t;       // crest thickness in units
+  u32 seed;      // the code's group
   u32 water, crest, faint, trough;
 };
 
@@ -1915,15 +1920,15 @@ u32 WaterPixel(float x, float y, const void* ctx) {
   const int j = int(std::floor(by / 4)) & 7;
   for (int di = 0; di < 2; ++di) {
     const int i = (int(std::floor(bx / 8)) - di) & 7;
-    const u32 r = Asc_Hash(u32(i + 8 * j), 0x5A17u);
-    if ((r & 3) != 0) continue;  // three quarters of the lattice stay calm
-    float x0 = float(i * 8) + float((r >> 2) % 8), row = float(j * 4) + float((r >> 5) % 3);
-    const float len = 2 + float((r >> 7) % 3);
-    float u = bx - x0;
-    if (u < 0) u += 64;  // a crest from the block's last column runs into its first
-    if (u >= len) continue;
+    const u32 r = Asc_Hash(u32(i + 8 * j), 0x5A17u + 0x9E37u * b.seed);
+    if ((r >> 16) % 7 != 0) continue;  // six sevenths of the lattice stay calm
+    // Crests of two to five units, the longer ones rarer.
+    const float len = 2 + float(((r >> 7) % 4) * ((r >> 9) % 2 + 1) / 2);
+    const float x0 = std::min(float(i * 8) + float((r >> 2) % 8), 64 - len), row = float(j * 4) + float((r >> 5) % 3);
+    const float u = bx - x0;
+    if (u < 0 || u >= len) continue;
     // Most crests are faint, one in four catches the light.
-    if (by >= row && by < row + b.t) return ((r >> 10) & 3) ? b.faint : b.crest;
+    if (by >= row && by < row + b.t) return ((r >> 12) & 3) ? b.faint : b.crest;
     if (by >= row + b.t && by < row + 2 * b.t && u >= 1 && u < len) return b.trough;
   }
   return b.water;
@@ -2003,6 +2008,7 @@ void DrawWater(Canvas* c, u32 h, int i, int part) {
   wb.dx = float(cell & 1) * 32;
   wb.dy = float(cell >> 1) * 16;
   wb.t = c->zoom == 1 ? 1.0f : 0.5f;
+  wb.seed = u32(i / 16);
   wb.water = water;
   wb.crest = Cnv_Mix(water, Cnv_Rgb(150, 190, 230), 0.7f);
   wb.faint = Cnv_Mix(water, Cnv_Rgb(150, 190, 230), 0.4f);

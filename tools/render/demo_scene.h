@@ -26,9 +26,14 @@ inline void PutSignal(i32 x, i32 y, u32 code, u32 state) {
 // cells are water: sand on each side whose neighbour is dry, so the shore
 // follows the outline and turns round its corners. `open` is the code of
 // open water; the side bits are 1 far (y - 1), 2 near, 4 left, 8 right.
+// Each block of two by two cells takes one of the first seven groups of
+// sixteen codes, each with its own ripples, and no two blocks side by side
+// or across a corner take the same (steps of 5 and 3 modulo 7), so the
+// lake's ripples do not repeat every two cells.
 template <class Wet>
 u32 WaterPiece(u32 open, i32 x, i32 y, Wet wet) {
-  return open + (wet(x, y - 1) ? 0u : 1u) + (wet(x, y + 1) ? 0u : 2u) + (wet(x - 1, y) ? 0u : 4u) +
+  const u32 group = u32(((x >> 1) * 5 + (y >> 1) * 3) % 7);
+  return open + 16 * group + (wet(x, y - 1) ? 0u : 1u) + (wet(x, y + 1) ? 0u : 2u) + (wet(x - 1, y) ? 0u : 4u) +
          (wet(x + 1, y) ? 0u : 8u);
 }
 // Vehicle n of set s.
