@@ -382,6 +382,19 @@ static int Pts_ReadKindData(TurnoutController* f, void* data, u16 v) {
   return 0;
 }
 
+// The part controllers of a cell share one option word: that of the cell's
+// lowest part. Taking it from whichever part record the file held last
+// would make it hang on the order of the records, and a section saved in id
+// order would not read back the same.
+static void Pts_ShareOptionWords(void) {
+  for (const TurnoutController* c = Pts_First(); c; c = c->Next) {
+    if (c->Part < 1) continue;
+    const TurnoutController* lead = nullptr;
+    for (i32 part = 1; part <= PTS_PARTS && !lead; ++part) lead = Pts_Find(c->X, c->Y, c->Level, part);
+    if (lead) const_cast<TurnoutController*>(c)->Option = lead->Option;
+  }
+}
+
 int Pts_LoadSection(u16 version) {
   const u16 v = version;
   int r;
@@ -399,7 +412,6 @@ int Pts_LoadSection(u16 version) {
   if ((r = Fio_ReadField(&count, v >= LAYVER_SHUNTING ? 4 : 2))) return r;
   if (count > PTS_FILE_MAX) return 3;
   TurnoutController* prev = nullptr;
-  u32 partOption = 0;
   for (u32 k = 0; k < count; ++k) {
     TurnoutController f;
     if ((r = Pts_ReadFixed(&f, v))) return r;
@@ -428,8 +440,6 @@ int Pts_LoadSection(u16 version) {
     if (r) return r;
     u32 low = 0, high = 0;
     const int cls = Pts_ShapeClass(Grid_GetCellNorm(f.X, f.Y, f.Level), &low, &high);
-    if (f.Part == 1) partOption = f.Option;
-    else if (f.Part > 1) f.Option = partOption;
     if (v < LAYVER_KIND_RANGE && (f.Option < low || f.Option > high)) f.Option = low;
     TurnoutController* c = nullptr;
     if (cls) {
@@ -454,6 +464,7 @@ int Pts_LoadSection(u16 version) {
   }
   Pts_SortById();
   if (v < LAYVER_HOME) Pts_GiveMissingIds();
+  Pts_ShareOptionWords();
   return 0;
 }
 
