@@ -145,7 +145,7 @@ struct OverlayView : RenderStore {
     Logp_Clear();
     g_active = g_followed = -1;
     g_clockRepaints = 0;
-    MapShellHooks hooks = {[] { return g_active; }, [] { return g_followed; }, [] { ++g_clockRepaints; }};
+    MapShellHooks hooks = {[] { return g_active; }, [] { return g_followed; }, [] { ++g_clockRepaints; }, nullptr};
     Map_SetShellHooks(&hooks);
 #ifndef _WIN32
     Map_OverlayClearCalls();

@@ -63,7 +63,7 @@ class OverlayThreadTest : public TrnFixture {
     Clk_ResetPhases();
     Clk_SetLayoutScale(64);
     Disp_ResetOptions();
-    MapShellHooks hooks = {ActiveZero, NoView, nullptr};
+    MapShellHooks hooks = {ActiveZero, NoView, nullptr, nullptr};
     Map_SetShellHooks(&hooks);
   }
   void TearDown() override {
