@@ -4,6 +4,7 @@
 #include "model/dwx.h"
 #include "model/grid.h"
 #include "model/laymod.h"
+#include "model/infp.h"
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/rngp.h"
@@ -833,7 +834,7 @@ int Dep_WriteReport(wch separator, int detail) {
   for (const DepotRec* d = s_first; d && !r; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount && !r; ++i) {
       const DepotPlace& p = d->Places[i];
-      if (detail && (r = Lay_WriteCellInfo(p.X, p.Y, p.Level))) break;
+      if (detail && (r = Info_WriteCellText(p.X, p.Y, p.Level))) break;
       wch name[24], wait[8];
       Dep_FormatName(d->Number, i32(p.Number), name, nullptr);
       if (p.WaitMs) Fmt_Print(wait, 8, u"%3u", p.WaitMs / 1000);

@@ -3,6 +3,7 @@
 
 #include "model/clkstate.h"
 #include "model/grid.h"
+#include "model/infp.h"
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/line.h"
@@ -466,9 +467,7 @@ int Dwx_WriteReport(int detail) {
     if ((r = Fio_WriteString(Lng_GetText(DWX_TXT_POINT))) || (r = Dwx_WriteLine(d->Name))) return r;
     Fmt_Print(line, 256, u"%s %5i,%5i,%+i\r\n", Lng_GetText(DWX_TXT_AT), p->X, p->Y, p->Level);
     if ((r = Fio_WriteString(line))) return r;
-    // The cell's info text joins the listing with the info points' own
-    // writer; until then the detail flag adds nothing.
-    (void)detail;
+    if (detail && (r = Info_WriteCellText(p->X, p->Y, p->Level))) return r;
     if ((r = Fio_WriteString(Lng_GetText(DWX_TXT_RULE)))) return r;
     if (d->WordCount) r = Rule_PrintText(Dwx_Words(d), i32(d->WordCount));
     else r = Dwx_WriteLine(Lng_GetText(DWX_TXT_NO_RULE));

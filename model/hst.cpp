@@ -3,6 +3,7 @@
 
 #include "model/cellcode.h"
 #include "model/grid.h"
+#include "model/infp.h"
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/line.h"
@@ -474,7 +475,7 @@ int Hst_WriteText(int withInfo) {
     else Fmt_Print(line, 300, u"%s%s", Lng_GetText(3454), Lng_GetText(3455));
     HST_W(Hst_Line(line));
     HST_W(Hst_Line(Lng_GetText((s->Flags & HST_F_PAIRS) ? 3458 : 3457)));
-    if (withInfo) HST_W(Lay_WriteCellInfo(p->X, p->Y, p->Level));
+    if (withInfo) HST_W(Info_WriteCellText(p->X, p->Y, p->Level));
     HST_W(Fio_WriteSeparator());
   }
   return 0;

@@ -71,21 +71,6 @@ int Lay_WriteReport(void) {
   return Fio_WriteSeparator();
 }
 
-int Lay_WriteCellInfo(i32 x, i32 y, i32 level) {
-  const u32 n = Info_GetLength(x, y, level);
-  if (n == 0) return 0;
-  wch* text = static_cast<wch*>(Heap_Alloc(n * sizeof(wch)));
-  if (!text) return 4;
-  int r = 0;
-  if (Info_GetTextCopy(x, y, level, text) == 0) {
-    text[n - 1] = 0;
-    r = Fio_WriteString(text);
-    if (!r) r = Fio_WriteCrLf();
-  }
-  Heap_Free(text);
-  return r;
-}
-
 // A chapter of railway operation's modules, through the table of modules;
 // nothing without its module.
 static int Lay_ExportChapter(int module, u16 chapter, u16 option) {

@@ -2,6 +2,7 @@
 #include "model/region.h"
 
 #include "model/grid.h"
+#include "model/infp.h"
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/line.h"
@@ -531,9 +532,7 @@ int Lfst_WriteText(int withInfo) {
       }
     }
     if (r) return r;
-    // The cell's info text joins the listing with the info points' own
-    // writer; until then withInfo adds nothing.
-    (void)withInfo;
+    if (withInfo && (r = Info_WriteCellText(h->X, h->Y, h->Level))) return r;
     if ((r = Fio_WriteSeparator())) return r;
   }
   return 0;

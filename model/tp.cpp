@@ -4,6 +4,7 @@
 #include "model/clkstate.h"
 #include "model/dwx.h"
 #include "model/grid.h"
+#include "model/infp.h"
 #include "model/layfile.h"
 #include "model/layver.h"
 #include "model/line.h"
@@ -1113,7 +1114,6 @@ int Tp_PasteFromClip(i32* lineNo, i32 dx, i32 dy, i32 dlevel) {
   } while (0)
 
 int Tp_WriteText(int withInfo) {
-  (void)withInfo;  // the info texts of cells come with the info points
   TP_W(Fio_WriteFormat(Lng_GetFormat(9000, "i"), s_count));
   TP_W(Fio_WriteCrLf());
   TP_W(Fio_WriteSeparator());
@@ -1121,12 +1121,14 @@ int Tp_WriteText(int withInfo) {
     const TpCell& m = p->Cells[0];
     TP_W(Fio_WriteFormat(u"%s %s\r\n%s %5i,%5i,%+i\r\n", Lng_GetText(9020), p->Name, Lng_GetText(9021), m.X, m.Y,
                          m.Level));
+    if (withInfo) TP_W(Info_WriteCellText(m.X, m.Y, m.Level));
     if (p->ExtraCells) {
       TP_W(Fio_WriteFormat(Lng_GetFormat(9027, "i"), p->ExtraCells + 1u));
       TP_W(Fio_WriteCrLf());
       for (u32 k = 1; k <= p->ExtraCells; ++k) {
         TP_W(Fio_WriteFormat(Lng_GetFormat(9028, "i"), k + 1));
         TP_W(Fio_WriteFormat(u"%5i,%5i,%+i\r\n", p->Cells[k].X, p->Cells[k].Y, p->Cells[k].Level));
+        if (withInfo) TP_W(Info_WriteCellText(p->Cells[k].X, p->Cells[k].Y, p->Cells[k].Level));
       }
     }
     TP_W(Fio_WriteFormat(Lng_GetFormat(9029, "ii"), u32(p->Capacity), u32(p->QueueCount)));

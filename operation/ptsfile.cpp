@@ -2,6 +2,7 @@
 
 #include "model/cellcode.h"
 #include "model/grid.h"
+#include "model/infp.h"
 #include "model/dep.h"
 #include "model/layver.h"
 #include "model/line.h"
@@ -803,7 +804,7 @@ static int Pts_ExportLists(const TurnoutController* c) {
   return r;
 }
 
-int Pts_ExportOne(const TurnoutController* c) {
+int Pts_ExportOne(const TurnoutController* c, int withInfo) {
   wch line[PTS_LISTING_LINE];
   int r;
   Fmt_Print(line, PTS_LISTING_LINE, u"%s%i%c", Lng_GetText(PTS_TXT_CONTROLLER), i32(c->Id), u':');
@@ -869,10 +870,11 @@ int Pts_ExportOne(const TurnoutController* c) {
     default:
       if (Pts_IsLineKind(c->Kind) && (r = Pts_ExportLists(c))) return r;
   }
+  if (withInfo && (r = Info_WriteCellText(c->X, c->Y, c->Level))) return r;
   return Fio_WriteSeparator();
 }
 
-int Pts_ExportText(void) {
+int Pts_ExportText(int withInfo) {
   u32 n[12];
   const u32 total = Pts_GetStats(&n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], &n[11]);
   int r;
@@ -883,6 +885,6 @@ int Pts_ExportText(void) {
     if ((r = Pts_WriteLine(line))) return r;
   }
   for (const TurnoutController* c = Pts_First(); c; c = c->Next)
-    if ((r = Pts_ExportOne(c))) return r;
+    if ((r = Pts_ExportOne(c, withInfo))) return r;
   return 0;
 }

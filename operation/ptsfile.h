@@ -44,10 +44,10 @@ int Pts_PasteFromClip(i32* lineNo, i32 dx, i32 dy, i32 dz);
 // ---------------------------------------------------------------- text listing
 struct TurnoutController;
 // The turnout part of the layout's text listing into the write stream: a
-// heading, the counts, then every controller (Pts_ExportOne). 0 or the
-// first write error.
-int Pts_ExportText(void);
-int Pts_ExportOne(const TurnoutController* c);
+// heading, the counts, then every controller (Pts_ExportOne), each with the
+// info text of its cell when withInfo is set. 0 or the first write error.
+int Pts_ExportText(int withInfo);
+int Pts_ExportOne(const TurnoutController* c, int withInfo);
 // The four kind-14 words of one branch as text: category and type letters
 // joined by ",", then the state names, ending in CR LF; text 15120 when all
 // are 0. Always 0.

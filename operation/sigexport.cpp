@@ -162,22 +162,6 @@ static int SigX_Serves(const SignalElement* e) {
   return Fio_WriteFormat(u"%s\r\n", Lng_GetText(SIGX_PAIRS + 2 + u32(placesReversed)));
 }
 
-// The text of an info point on the element's cell, when there is one.
-static int SigX_InfoText(const SignalElement* e) {
-  const u32 n = Info_GetLength(e->X, e->Y, e->Level);
-  if (n == 0) return 0;
-  wch* text = static_cast<wch*>(Heap_Alloc(n * sizeof(wch)));
-  if (!text) return 4;
-  int r = 0;
-  if (Info_GetTextCopy(e->X, e->Y, e->Level, text) == 0) {
-    text[n - 1] = 0;
-    r = Fio_WriteString(text);
-    if (!r) r = Fio_WriteCrLf();
-  }
-  Heap_Free(text);
-  return r;
-}
-
 // A speed of the element (metres per hour) in km/h, with its fraction
 // only when it has one.
 static int SigX_Speed(u32 text, u32 metresPerHour) {
@@ -200,7 +184,7 @@ static int SigX_Element(const SignalElement* e) {
   if (e->Value) SIGX_W(SigX_Speed(SIGX_SPEED, e->Value));
   if (e->Type == 2 || e->Type == 3)
     SIGX_W(Fio_WriteFormat(u"%s %s\r\n", Lng_GetText(SIGX_LINKED), e->Linked ? e->Linked->Name : u""));
-  SIGX_W(SigX_InfoText(e));
+  SIGX_W(Info_WriteCellText(e->X, e->Y, e->Level));
   return Fio_WriteSeparator();
 }
 

@@ -570,7 +570,7 @@ static int Wire_InitSymbols(void) { return Mcs_Init(), 0; }
 static int Wire_InitLines(void) { return Lin_Init() ? 0 : 12; }
 
 static int Wire_ExportTrains(u16, wch separator, u16 option) { return Zug_ExportText(separator, option); }
-static int Wire_ExportTurnouts(u16, wch, u16) { return Pts_ExportText(); }
+static int Wire_ExportTurnouts(u16, wch, u16 option) { return Pts_ExportText(option); }
 static int Wire_ExportSignals(u16 chapter, wch, u16 option) {
   return chapter == LAY_EXPORT_SIGNAL_ELEMENTS ? Sig_ExportElements(option) : Sig_ExportInstallations(option);
 }

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "model/dep.h"
+#include "model/dwx.h"
 #include "model/grid.h"
+#include "model/hst.h"
 #include "model/infp.h"
 #include "model/layfile.h"
+#include "model/lfst.h"
+#include "model/rngp.h"
+#include "model/tp.h"
 #include "operation/clock.h"
 #include "operation/pts.h"
 #include "operation/ptsfile.h"
@@ -152,7 +158,7 @@ TEST_F(LayExportTest, SignalChaptersOfASmallLayout) {
                            "Serves the trains of every line\r\nDepot places: no rule\r\n" + kSeparator +
                            "Element: M1\r\nCell: 16010,16384,+0\r\nType: main signal\r\n"
                            "List 1: empty\r\nList 2: empty\r\n"
-                           "Serves the trains of every line\r\nDepot places: no rule\r\nExit\r\n" + kSeparator;
+                           "Serves the trains of every line\r\nDepot places: no rule\r\nInfo: Exit\r\n" + kSeparator;
   EXPECT_EQ(want, Export(0x4000 | 0x0080 | 0x0200));
   // Each chapter alone; none without its bit.
   const std::string inst = Export(0x4000 | 0x0080);
@@ -222,3 +228,39 @@ TEST_F(LayExportTest, AnInstallationsSchedule) {
 }
 
 }  // namespace
+
+// Every chapter of objects on cells writes the cell's info text after the
+// object when the listing asks for it, and only then.
+TEST_F(LayExportTest, InfoTextsFollowTheObjectsWhenAsked) {
+  const i32 x = 16040, y = 16384;
+  ASSERT_EQ(0, Info_Set(x, y, 0, 14));
+  ASSERT_EQ(0, Info_SetText(x, y, 0, u"Watch the gap"));
+  struct Case {
+    const char* chapter;
+    u16 selection;
+    std::function<void()> make;
+    std::function<void()> clear;
+  };
+  const Case cases[] = {
+      {"stops", LAY_EXPORT_STOPS, [&] { ASSERT_EQ(0, Hst_Create(x, y, 0, 0, nullptr, 0, nullptr, 1, 0, 15, 0, 0)); },
+       [] { Hst_Clear(); }},
+      {"LFST points", LAY_EXPORT_LFST,
+       [&] { ASSERT_EQ(0, Lfst_Create(x, y, 0, 0, nullptr, 1, 15, 0, nullptr, nullptr, nullptr)); },
+       [] { Lfst_Clear(); }},
+      {"shunting points", LAY_EXPORT_SHUNTING, [&] { ASSERT_EQ(0, Rp_Set(x, y, 0, 1, 15, 32)); },
+       [] { Rp_Clear(); }},
+      {"Dwx points", LAY_EXPORT_DWX, [&] { ASSERT_EQ(0, Dwx_Create(x, y, 0, 0, 0, u"Gate")); },
+       [] { Dwx_Clear(); }},
+      {"timetable points", LAY_EXPORT_TIMETABLE_POINTS,
+       [&] { ASSERT_EQ(0, Tp_Create(x, y, 0, 0, nullptr, 1, 0, 1, 15, 0, u"Halt")); }, [] { Tp_Clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chapter);
+    c.make();
+    const std::string with = Export(LAY_EXPORT_ANSI | c.selection | LAY_EXPORT_OPTION);
+    const std::string without = Export(LAY_EXPORT_ANSI | c.selection);
+    EXPECT_NE(std::string::npos, with.find("Info: Watch the gap\r\n")) << with;
+    EXPECT_EQ(std::string::npos, without.find("Watch the gap")) << without;
+    c.clear();
+  }
+}

@@ -11,6 +11,7 @@
 
 #include "model/dep.h"
 #include "model/grid.h"
+#include "model/infp.h"
 #include "model/layfile.h"
 #include "model/line.h"
 #include "model/rule.h"
@@ -676,10 +677,10 @@ namespace {
 class PtsListingTest : public PtsFileTest {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(0, Test_LoadTexts()); }
-  static wstr Listing() {
+  static wstr Listing(int withInfo = 0) {
     EXPECT_EQ(0, Fio_OpenWriteMemory());
     Fio_SetTextMode(FIO_UTF16LE);
-    EXPECT_EQ(0, Pts_ExportText());
+    EXPECT_EQ(0, Pts_ExportText(withInfo));
     EXPECT_EQ(0, Fio_CloseWrite());
     u32 n = 0;
     u8* p = Fio_TakeWriteMemory(&n);
@@ -713,6 +714,17 @@ TEST_F(PtsListingTest, EveryControllerWithItsKindData) {
       {u"Kind: by line and depot place, else branch 1\r\n(none)\r\n(none)\r\n(none)\r\n(none)\r\n"},
   };
   for (const Want& w : wants) EXPECT_NE(wstr::npos, text.find(w.piece)) << U8(w.piece) << "\n---\n" << U8(text);
+}
+
+// The info text of a controller's cell follows the controller when the
+// listing asks for it, and only then.
+TEST_F(PtsListingTest, TheCellsInfoTextWhenAsked) {
+  Make(3, PTS_KIND_RANDOM, kTwo, 12);
+  ASSERT_EQ(0, Info_Set(3, 10, 0, 6));
+  ASSERT_EQ(0, Info_SetText(3, 10, 0, u"Yard"));
+  EXPECT_NE(wstr::npos, Listing(1).find(u"Info: Yard\r\n"));
+  EXPECT_EQ(wstr::npos, Listing(0).find(u"Yard"));
+  Info_Clear();
 }
 
 TEST_F(PtsListingTest, MasksAsLetters) {
