@@ -130,6 +130,17 @@ INT_PTR CALLBACK DlgF_LinListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   return FALSE;
 }
 
+// The new-line and rename forms: the framework's procedure checks their OK
+// where they stand (Dfw_RunFormOpen) and keeps them open on a refused name;
+// they paint and do nothing of their own.
+INT_PTR CALLBACK DlgF_LinNeu(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK DlgF_LinRename(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DlgF_Einfach(dialog, message, wParam, lParam);
+}
+
 INT_PTR CALLBACK DlgF_LinRefListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kRefsEvents);
   if (message == WM_INITDIALOG) {

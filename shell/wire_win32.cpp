@@ -53,7 +53,9 @@ WIRE_DLGPROC(DlgF_FzgSatzDel);
 WIRE_DLGPROC(DlgF_FzgSatzWahl);
 WIRE_DLGPROC(DlgF_GrSymAuswahl);
 WIRE_DLGPROC(DlgF_LinListe);
+WIRE_DLGPROC(DlgF_LinNeu);
 WIRE_DLGPROC(DlgF_LinRefListe);
+WIRE_DLGPROC(DlgF_LinRename);
 WIRE_DLGPROC(DlgF_LogPunktListe);
 WIRE_DLGPROC(DlgF_MultiWei);
 WIRE_DLGPROC(DlgF_RpListe);
@@ -87,6 +89,8 @@ void Wire_InstallTemplateProcs(void) {
       {INFO_DLG_LAYOUT, DlgF_EditAllgInfo},
       {INFD_DLG, DlgF_EditInfo},
       {LIN_DLG_LIST, DlgF_LinListe},
+      {LIN_DLG_NEW, DlgF_LinNeu},
+      {LIN_DLG_RENAME, DlgF_LinRename},
       {LIN_DLG_REFS, DlgF_LinRefListe},
       {LPD_DLG_LIST, DlgF_LogPunktListe},
       {MWD_DLG, DlgF_MultiWei},

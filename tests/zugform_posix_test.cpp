@@ -172,24 +172,13 @@ void StartTurns(std::vector<Turn> turns) {
   Msg_SetFrontEnd(&kRecordingFront);
 }
 
-void Put(DlgDesc* d, i32 control, const wch* text) {
-  u8* r = Dfw_FindDescItem(d, control);
-  ASSERT_NE(nullptr, r) << control;
-  Str_Copy(static_cast<wch*>(Dfw_GetPtr(r, 4)), text);
-}
 // Types the line and number and ends the dialog with the code.
 Turn LineAndNumber(const wch* line, const wch* number, int end = DLG_RESULT_OK) {
   return [=](DlgDesc* d) {
-    Put(d, ZUG_CMD_LINE, line);
-    Put(d, ZUG_CMD_NUMBER, number);
+    Test_PutField(d, ZUG_CMD_LINE, line);
+    Test_PutField(d, ZUG_CMD_NUMBER, number);
     return end;
   };
-}
-void Check(DlgDesc* d, i32 control, int on) {
-  u8* r = Dfw_FindDescItem(d, control);
-  ASSERT_NE(nullptr, r) << control;
-  const u32 f = Dfw_ItemFlags(r);
-  Dfw_SetItemFlags(r, on ? (f | DLG_BUTTON_CHECKED) : (f & ~u32(DLG_BUTTON_CHECKED)));
 }
 Turn End(int code) {
   return [=](DlgDesc*) { return code; };
@@ -236,7 +225,7 @@ TEST_F(ZugForm, CommandDialogsShowAgainOnARefusalAndEndOnTheResult) {
   // refused number, and kept for the next opening.
   int checkedAgain = -1, checkedNext = -1;
   StartTurns({[](DlgDesc* d) {
-                Check(d, ZUG_CMD_OPTION, 1);
+                Test_CheckButton(d, ZUG_CMD_OPTION, 1);
                 return LineAndNumber(u"S1", u"x")(d);
               },
               [&](DlgDesc* d) {
@@ -246,7 +235,7 @@ TEST_F(ZugForm, CommandDialogsShowAgainOnARefusalAndEndOnTheResult) {
   Zug_PlaceTrains();
   StartTurns({[&](DlgDesc* d) {
     checkedNext = Dfw_IsChecked(d, ZUG_CMD_OPTION);
-    Check(d, ZUG_CMD_OPTION, 0);
+    Test_CheckButton(d, ZUG_CMD_OPTION, 0);
     return LineAndNumber(u"S1", u"x")(d);
   }});
   Zug_PlaceTrains();
@@ -260,12 +249,12 @@ TEST_F(ZugForm, CommandDialogsShowAgainOnARefusalAndEndOnTheResult) {
 // the composition dialog; OK then stores what was typed.
 TEST_F(ZugForm, ARefusedButtonShowsTheFormAgainOnTheFieldAtFault) {
   StartTurns({[](DlgDesc* d) {
-                Put(d, ZUG_TRAIN_BLOCKED_WAIT, u"24:00:01");
+                Test_PutField(d, ZUG_TRAIN_BLOCKED_WAIT, u"24:00:01");
                 return int(ZUG_EDIT_REVERSE);
               },
               End(ZUG_EDIT_COMPOSITION), End(DLG_RESULT_CANCEL),
               [](DlgDesc* d) {
-                Put(d, ZUG_TRAIN_BLOCKED_WAIT, u"0:10:00");
+                Test_PutField(d, ZUG_TRAIN_BLOCKED_WAIT, u"0:10:00");
                 return int(DLG_RESULT_OK);
               }});
   EXPECT_EQ(0, Zug_EditTrain(TrnList_IndexOf(line, 7)));
