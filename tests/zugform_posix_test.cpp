@@ -269,4 +269,24 @@ TEST_F(ZugForm, ARefusedButtonShowsTheFormAgainOnTheFieldAtFault) {
   EXPECT_EQ(600, t->RetryLimit);
 }
 
+// OK on an empty composition asks whether to take the selected vehicle: No
+// shows the dialog again; Yes appends it, and a train with no vehicle that
+// can lead it is asked about too before it becomes the train list.
+TEST_F(ZugForm, OkOnAnEmptyCompositionAsksBeforeItTakesTheSelectedVehicle) {
+  ASSERT_EQ(0u, Gfx_GetVehicleFlags(coach) & ZUG_VEH_NEEDED) << "a coach cannot lead";
+  g_zugWorking.count = 0;
+  g_zugTrain.count = 0;
+  StartTurns({End(DLG_RESULT_OK), End(DLG_RESULT_CANCEL)});
+  g_boxAnswer = DLG_RESULT_NO;
+  EXPECT_EQ(0, Zug_EditComposition());
+  EXPECT_EQ((std::vector<u32>{ZUG_MSG_ASK_EMPTY}), g_messages);
+  EXPECT_EQ(2u, g_shown.size()) << "No shows the dialog again";
+  EXPECT_EQ(0u, g_zugTrain.count);
+  StartTurns({End(DLG_RESULT_OK)});
+  EXPECT_EQ(1, Zug_EditComposition());
+  EXPECT_EQ((std::vector<u32>{ZUG_MSG_ASK_EMPTY, ZUG_MSG_ASK_NONE_NEEDED}), g_messages);
+  ASSERT_EQ(1u, g_zugTrain.count);
+  EXPECT_EQ(coach, g_zugTrain.entries[0].Vehicle);
+}
+
 }  // namespace
