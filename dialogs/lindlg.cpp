@@ -371,10 +371,10 @@ void LinDlg_FillRenameForm(LinNameForm* f) {
 }
 
 int LinDlg_BuildNewDesc(DlgBuild* b, LinNameForm* f) {
-  Dfw_AddTitle(b, u16(LIN_TEXT_NEW_TITLE), LIN_HELP_NEW, f->focus);
-  Dfw_AddStatic(b, LIN_NEW_NAME_LABEL, u16(LIN_TEXT_NEW_NAME));
-  Dfw_AddStatic(b, LIN_NEW_POSITION_LABEL, u16(LIN_TEXT_POSITION));
-  Dfw_AddStatic(b, LIN_NEW_COPY_LABEL, u16(LIN_TEXT_COPY_FROM));
+  Dfw_AddTitle(b, LIN_TEXT_NEW_TITLE, LIN_HELP_NEW, f->focus);
+  Dfw_AddStatic(b, LIN_NEW_NAME_LABEL, LIN_TEXT_NEW_NAME);
+  Dfw_AddStatic(b, LIN_NEW_POSITION_LABEL, LIN_TEXT_POSITION);
+  Dfw_AddStatic(b, LIN_NEW_COPY_LABEL, LIN_TEXT_COPY_FROM);
   AddNameField(b, LIN_NEW_NAME, f->name);
   AddNameField(b, LIN_NEW_POSITION, f->position);
   AddNameField(b, LIN_NEW_COPY, f->copyFrom);
@@ -383,10 +383,10 @@ int LinDlg_BuildNewDesc(DlgBuild* b, LinNameForm* f) {
 }
 
 int LinDlg_BuildRenameDesc(DlgBuild* b, LinNameForm* f) {
-  Dfw_AddTitle(b, u16(LIN_TEXT_RENAME_TITLE), LIN_HELP_RENAME, f->focus);
+  Dfw_AddTitle(b, LIN_TEXT_RENAME_TITLE, LIN_HELP_RENAME, f->focus);
   Dfw_AddStaticString(b, LIN_RN_CURRENT, f->label);
-  Dfw_AddStatic(b, LIN_RN_NAME_LABEL, u16(LIN_TEXT_RENAME_NAME));
-  Dfw_AddStatic(b, LIN_RN_POSITION_LABEL, u16(LIN_TEXT_POSITION));
+  Dfw_AddStatic(b, LIN_RN_NAME_LABEL, LIN_TEXT_RENAME_NAME);
+  Dfw_AddStatic(b, LIN_RN_POSITION_LABEL, LIN_TEXT_POSITION);
   AddNameField(b, LIN_RN_NAME, f->name);
   AddNameField(b, LIN_RN_POSITION, f->position);
   FinishForm(b);
