@@ -23,40 +23,6 @@
 
 namespace {
 
-enum : u32 {
-  TXT_NO_MEMORY = 8005,
-  TXT_COPY_FAILED = 18015,
-  TXT_TABLE_FULL = 18029,
-  TXT_LINE_IN_USE = 18074,
-  TXT_NAME_TAKEN = 18032,
-  TXT_NEW_NAME = 18075,
-  TXT_CURRENT = 18076,
-  TXT_RENAME_NAME = 18077,
-  TXT_POSITION = 18078,
-  TXT_COPY_FROM = 18081,
-  TXT_NEW_TITLE = 18300,
-  TXT_RENAME_TITLE = 18340,
-  TXT_LIST_TITLE = 18660,
-  TXT_USED_MARKS = 18690,
-  TXT_REFS_TITLE = 18700,
-  TXT_REFS_OBJECTS = 18701,
-  TXT_KIND_LETTERS = 18710
-};
-enum : u16 { HELP_NEW = 41024, HELP_RENAME = 41026, HELP_LIST = 41027 };
-enum : u32 {
-  MSG_REFS_INCOMPLETE = 304,
-  MSG_LIST_FULL = 320,
-  MSG_COPY_FAILED = 379,
-  MSG_TABLE_FULL = 380,
-  MSG_NAME_TAKEN = 381,
-  MSG_RENAME_TAKEN = 384,
-  MSG_TEXT_FAILED = 387,
-  MSG_LINE_IN_USE = 382
-};
-// The column heads of the list (statics from LIN_HEAD_FIRST) and the button texts.
-const u16 kHeads[9] = {18661, 18662, 18670, 18671, 18672, 18673, 18674, 18675, 18679};
-enum : u16 { TXT_BUTTONS = 18680, TXT_CLOSE = 18688 };
-
 // The whole grid on every level.
 enum { GRID_LAST = 32767, LEVEL_LOW = -4 };
 
@@ -103,7 +69,7 @@ wch* LineRow(wch* w, LineId id) {
   w = Put(w, u"   ", 3, 0);
   // The mark asks only whether some object names the line (a positive id).
   const i32 used = Lin_CountUsersInBox(i32(id), 0, 0, 0, GRID_LAST, GRID_LAST, LEVEL_LOW);
-  *w++ = TextChar(TXT_USED_MARKS, used ? 0 : 1, used ? u'+' : u'-');
+  *w++ = TextChar(LIN_TEXT_USED_MARKS, used ? 0 : 1, used ? u'+' : u'-');
   w = Put(w, u"   ", 3, 0);
   if (Lin_GetText(id, nullptr) > 0) *w++ = 4;
   else w = Put(w, u"    ", 4, 0);
@@ -133,7 +99,7 @@ void AddRef(RefRows* r, i32 kind, i32 x, i32 y, i32 level, const wch* tail, i32 
   *w++ = 6;
   for (int k = 0; k < 5; ++k) *w++ = u' ';
   wch head[48];
-  Fmt_Print(head, 48, u"%c  %5i %5i %+i ", u32(TextChar(TXT_KIND_LETTERS, kind, u'?')), x, y, level);
+  Fmt_Print(head, 48, u"%c  %5i %5i %+i ", u32(TextChar(LIN_TEXT_KIND_LETTERS, kind, u'?')), x, y, level);
   w = Put(w, head, 40, 0);
   *w++ = 6;
   if (tail) w = Put(w, tail, tailWidth, 1);
@@ -176,33 +142,23 @@ void FinishForm(DlgBuild* b) {
   Dfw_AddButton(b, DLG_CANCEL);
 }
 
-// The form that is open, whether its OK was stored, and the positions of
-// the reference rows shown now (LinDlg_OpenForm).
-LinNameForm* s_openForm;
-u32 s_openTemplate;
-int s_openFormStored;
+// The positions of the reference rows shown now (LinDlg_OpenRefPositions).
 const i32* s_refPositions;
 
-// Runs one form until it is stored or left. The window checks and stores on
-// OK itself and stays open while a check refuses; the native tests' stand-in
-// user has no window, so its OK is checked here and the form shown again
-// while refused.
+int ApplyNewForm(LinNameForm* f) { return LinDlg_ApplyNew(f) ? DFW_FORM_AGAIN : DFW_FORM_STORED; }
+int ApplyRenameForm(LinNameForm* f) { return LinDlg_ApplyRename(f) ? DFW_FORM_AGAIN : DFW_FORM_STORED; }
+
+// Both forms are checked where they stand: a refused name keeps the form
+// open on its field.
+const DfwForm<LinNameForm> kNewForm = {LIN_DLG_NEW, nullptr, LinDlg_BuildNewDesc, nullptr, ApplyNewForm, nullptr, nullptr};
+const DfwForm<LinNameForm> kRenameForm = {LIN_DLG_RENAME, nullptr, LinDlg_BuildRenameDesc, nullptr, ApplyRenameForm,
+                                          nullptr, nullptr};
+
 void RunNameForm(u32 templateId) {
   LinNameForm f;
   if (templateId == LIN_DLG_NEW) LinDlg_FillNewForm(&f);
   else LinDlg_FillRenameForm(&f);
-  u8 bytes[300];
-  DlgBuild b;
-  Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  const int bad = templateId == LIN_DLG_NEW ? LinDlg_BuildNewDesc(&b, &f) : LinDlg_BuildRenameDesc(&b, &f);
-  if (bad) return;
-  s_openForm = &f;
-  s_openTemplate = templateId;
-  for (;;) {
-    s_openFormStored = 0;
-    if (Dfw_RunDesc(templateId, bytes) != DLG_RESULT_OK || s_openFormStored || LinDlg_ApplyOpenForm() == 0) break;
-  }
-  s_openForm = nullptr;
+  Dfw_RunFormOpen(templateId == LIN_DLG_NEW ? &kNewForm : &kRenameForm, &f);
 }
 
 void EditLineText(LineId line) {
@@ -212,13 +168,13 @@ void EditLineText(LineId line) {
   const u32 size = 20000;
   wch* text = static_cast<wch*>(Heap_Alloc(size * sizeof(wch)));
   if (!text) {
-    Msg_ErrorId(MSG_TEXT_FAILED, TXT_NO_MEMORY);
+    Msg_ErrorId(LIN_MSG_TEXT_FAILED, LIN_TEXT_NO_MEMORY);
     return;
   }
   text[0] = 0;
   if (length > 0 && u32(length) <= size) Lin_GetText(line, text);
   if (Dlg_EditInfoText(u32(length > 0 ? length : 1), text, size, 1)) {
-    if (Lin_SetText(line, text) != 0) Msg_ErrorId(MSG_TEXT_FAILED, TXT_NO_MEMORY);
+    if (Lin_SetText(line, text) != 0) Msg_ErrorId(LIN_MSG_TEXT_FAILED, LIN_TEXT_NO_MEMORY);
     else Ewin_SetModified();
   }
   Heap_Free(text);
@@ -247,7 +203,7 @@ int ListAction(int code, LineId line) {
           if (s_selected > 0) --s_selected;
           break;
         case LIN_HAS_TRAINS:
-        case LIN_RUN_AS_BY_TRAINS: Msg_ErrorId(MSG_LINE_IN_USE, TXT_LINE_IN_USE); break;
+        case LIN_RUN_AS_BY_TRAINS: Msg_ErrorId(LIN_MSG_LINE_IN_USE, LIN_TEXT_LINE_IN_USE); break;
       }
       break;
     case LIN_BTN_TEXT:
@@ -281,11 +237,14 @@ int ListPass(void) {
   if (!block) block = fixed, size = LIN_STACK_UNITS;
   Dlg_FillLineRows(block, size);
   wch title[80];
-  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(TXT_LIST_TITLE), count);
+  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(LIN_TEXT_LIST_TITLE), count);
   u8 bytes[400];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
+  Dfw_AddTitleString(&b, title, LIN_HELP_LIST, DLG_ID_LIST);
+  static const u16 kHeads[] = {LIN_TEXT_HEAD_LINE,       LIN_TEXT_HEAD_TRAINS,     LIN_TEXT_HEAD_COUNTS,
+                               LIN_TEXT_HEAD_COUNTS + 1,   LIN_TEXT_HEAD_COUNTS + 2, LIN_TEXT_HEAD_COUNTS + 3,
+                               LIN_TEXT_HEAD_COUNTS + 4,   LIN_TEXT_HEAD_COUNTS + 5, LIN_TEXT_HEAD_TEXT};
   for (u16 i = 0; i < 9; ++i) Dfw_AddStatic(&b, u16(LIN_HEAD_FIRST + i), kHeads[i]);
   Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
   for (u16 i = 0; i < 8; ++i) {
@@ -293,10 +252,10 @@ int ListPass(void) {
     int off = 0;
     if (id == LIN_BTN_RENAME || id == LIN_BTN_DELETE) off = count < 1;
     if (id == LIN_BTN_UP || id == LIN_BTN_DOWN) off = count < 2;
-    Dfw_AddCaption(&b, id, u16(TXT_BUTTONS + i), off);
+    Dfw_AddCaption(&b, id, u16(LIN_TEXT_BUTTONS + i), off);
   }
   Dfw_AddButton(&b, DLG_HELP);
-  Dfw_AddCaption(&b, DLG_ID_EXTRA, TXT_CLOSE, 0);
+  Dfw_AddCaption(&b, DLG_ID_EXTRA, LIN_TEXT_CLOSE, 0);
   int code = DLG_RESULT_CANCEL;
   if (Dfw_BuildEnd(&b) == 0) code = Dfw_RunDesc(LIN_DLG_LIST, bytes);
   if (block != fixed) Heap_Free(block);
@@ -319,7 +278,7 @@ i32 Dlg_FillLineRows(wch* buffer, i32 size) {
     const LineId id = Lin_IdAt(i);
     if (!id) break;
     if (size - used < LIN_ROW_RESERVE) {
-      Msg_ErrorId(MSG_LIST_FULL, TXT_NO_MEMORY);
+      Msg_ErrorId(LIN_MSG_LIST_FULL, LIN_TEXT_NO_MEMORY);
       break;
     }
     if (id == s_current) s_selected = rows;
@@ -407,15 +366,15 @@ void LinDlg_FillNewForm(LinNameForm* f) {
 void LinDlg_FillRenameForm(LinNameForm* f) {
   *f = LinNameForm{};
   Lin_GetName(s_current, f->current, 0);
-  Fmt_Print(f->label, 48, u"%s %s", Lng_GetText(TXT_CURRENT), f->current);
+  Fmt_Print(f->label, 48, u"%s %s", Lng_GetText(LIN_TEXT_CURRENT), f->current);
   f->focus = LIN_RN_NAME;
 }
 
 int LinDlg_BuildNewDesc(DlgBuild* b, LinNameForm* f) {
-  Dfw_AddTitle(b, u16(TXT_NEW_TITLE), HELP_NEW, f->focus);
-  Dfw_AddStatic(b, LIN_NEW_NAME_LABEL, u16(TXT_NEW_NAME));
-  Dfw_AddStatic(b, LIN_NEW_POSITION_LABEL, u16(TXT_POSITION));
-  Dfw_AddStatic(b, LIN_NEW_COPY_LABEL, u16(TXT_COPY_FROM));
+  Dfw_AddTitle(b, LIN_TEXT_NEW_TITLE, LIN_HELP_NEW, f->focus);
+  Dfw_AddStatic(b, LIN_NEW_NAME_LABEL, LIN_TEXT_NEW_NAME);
+  Dfw_AddStatic(b, LIN_NEW_POSITION_LABEL, LIN_TEXT_POSITION);
+  Dfw_AddStatic(b, LIN_NEW_COPY_LABEL, LIN_TEXT_COPY_FROM);
   AddNameField(b, LIN_NEW_NAME, f->name);
   AddNameField(b, LIN_NEW_POSITION, f->position);
   AddNameField(b, LIN_NEW_COPY, f->copyFrom);
@@ -424,10 +383,10 @@ int LinDlg_BuildNewDesc(DlgBuild* b, LinNameForm* f) {
 }
 
 int LinDlg_BuildRenameDesc(DlgBuild* b, LinNameForm* f) {
-  Dfw_AddTitle(b, u16(TXT_RENAME_TITLE), HELP_RENAME, f->focus);
+  Dfw_AddTitle(b, LIN_TEXT_RENAME_TITLE, LIN_HELP_RENAME, f->focus);
   Dfw_AddStaticString(b, LIN_RN_CURRENT, f->label);
-  Dfw_AddStatic(b, LIN_RN_NAME_LABEL, u16(TXT_RENAME_NAME));
-  Dfw_AddStatic(b, LIN_RN_POSITION_LABEL, u16(TXT_POSITION));
+  Dfw_AddStatic(b, LIN_RN_NAME_LABEL, LIN_TEXT_RENAME_NAME);
+  Dfw_AddStatic(b, LIN_RN_POSITION_LABEL, LIN_TEXT_POSITION);
   AddNameField(b, LIN_RN_NAME, f->name);
   AddNameField(b, LIN_RN_POSITION, f->position);
   FinishForm(b);
@@ -441,11 +400,11 @@ int LinDlg_ApplyNew(LinNameForm* f) {
   f->focus = LIN_NEW_NAME;
   switch (r) {
     case LIN_OK: s_current = created; return 0;
-    case LIN_FULL: Msg_ErrorId(MSG_TABLE_FULL, TXT_TABLE_FULL); return 0;
-    case LIN_NAME_EXISTS: Msg_ErrorId(MSG_NAME_TAKEN, TXT_NAME_TAKEN); return 1;
+    case LIN_FULL: Msg_ErrorId(LIN_MSG_TABLE_FULL, LIN_TEXT_TABLE_FULL); return 0;
+    case LIN_NAME_EXISTS: Msg_ErrorId(LIN_MSG_NAME_TAKEN, LIN_TEXT_NAME_TAKEN); return 1;
     case LIN_COPY_FAILED:
       if (created) s_current = created;
-      Msg_WarnId(MSG_COPY_FAILED, TXT_COPY_FAILED);
+      Msg_WarnId(LIN_MSG_COPY_FAILED, LIN_TEXT_COPY_FAILED);
       return 0;
   }
   Lin_ReportBadName(2 - r, f->name, 0);
@@ -463,8 +422,8 @@ int LinDlg_ApplyRename(LinNameForm* f) {
   }
   if (r == LIN_NAME_EXISTS) {
     wch text[120];
-    Fmt_Print(text, 120, u"%s: \"%s\"", Lng_GetText(TXT_NAME_TAKEN), f->name);
-    Msg_ErrorText(MSG_RENAME_TAKEN, text);
+    Fmt_Print(text, 120, u"%s: \"%s\"", Lng_GetText(LIN_TEXT_NAME_TAKEN), f->name);
+    Msg_ErrorText(LIN_MSG_RENAME_TAKEN, text);
     return 1;
   }
   Lin_ReportBadName(1 - r, f->name, 0);
@@ -481,15 +440,15 @@ int Dlg_LineReferences(LineId line, i32 count, wch* buffer, i32 size) {
   const i32 rows = size / LIN_REF_ROW_UNITS + 1;
   i32* positions = static_cast<i32*>(Heap_Alloc(u32(rows) * 3 * sizeof(i32)));
   if (!positions) {
-    Msg_WarnId(MSG_REFS_INCOMPLETE, TXT_NO_MEMORY);
+    Msg_WarnId(LIN_MSG_REFS_INCOMPLETE, LIN_TEXT_NO_MEMORY);
     return 1;
   }
-  if (Dlg_FillLineRefRows(line, buffer, size, positions)) Msg_WarnId(MSG_REFS_INCOMPLETE, TXT_NO_MEMORY);
+  if (Dlg_FillLineRefRows(line, buffer, size, positions)) Msg_WarnId(LIN_MSG_REFS_INCOMPLETE, LIN_TEXT_NO_MEMORY);
   wch name[LINE_NAME_SIZE];
   Lin_GetName(line, name, 0);
   wch title[120];
-  Fmt_Print(title, 120, u"%s \"%s\" (%i %s)", Lng_GetText(TXT_REFS_TITLE), name, count,
-            Lng_GetText(TXT_REFS_OBJECTS));
+  Fmt_Print(title, 120, u"%s \"%s\" (%i %s)", Lng_GetText(LIN_TEXT_REFS_TITLE), name, count,
+            Lng_GetText(LIN_TEXT_REFS_OBJECTS));
   u8 bytes[120];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
@@ -508,15 +467,6 @@ int Dlg_LineReferences(LineId line, i32 count, wch* buffer, i32 size) {
     return 0;
   }
   return 1;
-}
-
-LinNameForm* LinDlg_OpenForm(void) { return s_openForm; }
-
-int LinDlg_ApplyOpenForm(void) {
-  if (!s_openForm) return 1;
-  const int again = s_openTemplate == LIN_DLG_NEW ? LinDlg_ApplyNew(s_openForm) : LinDlg_ApplyRename(s_openForm);
-  s_openFormStored = !again;
-  return again;
 }
 
 const i32* LinDlg_OpenRefPositions(void) { return s_refPositions; }
@@ -543,15 +493,14 @@ void LinDlg_SetRefRows(i32 selected, i32 top) {
 // ---------------------------------------------------------------- the paste question
 
 int LinDlg_AskCreate(const wch* name) {
-  enum : u16 { TXT_ASK = 12125, TXT_CREATE = 12126 };
   wch text[200];
-  Fmt_Print(text, 200, u"%s: %s", Lng_GetText(TXT_ASK), name);
+  Fmt_Print(text, 200, u"%s: %s", Lng_GetText(LIN_TEXT_PASTE_ASK), name);
   u8 bytes[LIN_PASTE_DESC_SIZE];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   Dfw_AddTitle(&b, MSG_TITLE_QUESTION, 0, -1);
   Dfw_AddStaticString(&b, LIN_PASTE_TEXT, text);
-  for (u16 i = 0; i < 4; ++i) Dfw_AddCaption(&b, u16(LIN_PASTE_CREATE + i), u16(TXT_CREATE + i), 0);
+  for (u16 i = 0; i < 4; ++i) Dfw_AddCaption(&b, u16(LIN_PASTE_CREATE + i), u16(LIN_TEXT_PASTE_FIRST + i), 0);
   if (Dfw_BuildEnd(&b)) return 0;
   const int r = Dfw_RunDesc(LIN_DLG_PASTE_ASK, bytes);
   return r >= LIN_PASTE_CREATE && r <= LIN_PASTE_SKIP_ALL ? r : 0;

@@ -8,9 +8,11 @@
 // Owns the current line and the remembered rows of both lists while the
 // program runs. Every change of a line goes through the line table
 // (model/line); nothing here touches the table itself. Rows, forms, checks
-// and the loop are portable; the framework runs the templates with the
-// window half's procedures (lindlg_win32), which store a form on OK while
-// its window stays open. Main thread only.
+// and the loop are portable. The new-line and rename forms run through the
+// framework's form runner checked where they stand (a refused name keeps
+// the form open on its field); the lists run with the window half's
+// procedures (lindlg_win32), which keep only what the list does while it
+// is open. Main thread only.
 #pragma once
 
 // Control ids of the templates, shared with resources/lines.rc (plain
@@ -55,6 +57,49 @@
 #include "platform/types.h"
 
 enum { LIN_DLG_NEW = 13, LIN_DLG_RENAME = 14, LIN_DLG_LIST = 15, LIN_DLG_REFS = 16, LIN_DLG_PASTE_ASK = 87 };
+enum : u16 { LIN_HELP_NEW = 41024, LIN_HELP_RENAME = 41026, LIN_HELP_LIST = 41027 };
+// Messages: the references or the list cut short, the new line's settings
+// not copied, the table full, a taken name (new, rename), the line text not
+// stored, a line with trains not deleted.
+enum : u32 {
+  LIN_MSG_REFS_INCOMPLETE = 304,
+  LIN_MSG_LIST_FULL = 320,
+  LIN_MSG_COPY_FAILED = 379,
+  LIN_MSG_TABLE_FULL = 380,
+  LIN_MSG_NAME_TAKEN = 381,
+  LIN_MSG_LINE_IN_USE = 382,
+  LIN_MSG_RENAME_TAKEN = 384,
+  LIN_MSG_TEXT_FAILED = 387
+};
+enum : u16 {
+  LIN_TEXT_NO_MEMORY = 8005,
+  LIN_TEXT_PASTE_ASK = 12125,
+  LIN_TEXT_PASTE_FIRST = 12126,  // 12126..12129 the buttons of the paste question
+  LIN_TEXT_COPY_FAILED = 18015,
+  LIN_TEXT_TABLE_FULL = 18029,
+  LIN_TEXT_NAME_TAKEN = 18032,
+  LIN_TEXT_LINE_IN_USE = 18074,
+  LIN_TEXT_NEW_NAME = 18075,
+  LIN_TEXT_CURRENT = 18076,
+  LIN_TEXT_RENAME_NAME = 18077,
+  LIN_TEXT_POSITION = 18078,
+  LIN_TEXT_COPY_FROM = 18081,
+  LIN_TEXT_NEW_TITLE = 18300,
+  LIN_TEXT_RENAME_TITLE = 18340,
+  LIN_TEXT_LIST_TITLE = 18660,
+  // The column heads of the list: the line, its trains, the five counts,
+  // its use and its text.
+  LIN_TEXT_HEAD_LINE = 18661,
+  LIN_TEXT_HEAD_TRAINS = 18662,
+  LIN_TEXT_HEAD_COUNTS = 18670,  // 18670..18675: all, other, parked, guests, running, used
+  LIN_TEXT_HEAD_TEXT = 18679,
+  LIN_TEXT_BUTTONS = 18680,  // 18680..18687 the list's buttons from LIN_BTN_RENAME
+  LIN_TEXT_CLOSE = 18688,
+  LIN_TEXT_USED_MARKS = 18690,
+  LIN_TEXT_REFS_TITLE = 18700,
+  LIN_TEXT_REFS_OBJECTS = 18701,
+  LIN_TEXT_KIND_LETTERS = 18710
+};
 // Units a list row may take at most; the builder stops when fewer are left.
 enum { LIN_ROW_RESERVE = 88, LIN_ROW_ALLOC = 90 };
 // A reference row: its key, 86 characters and the zero.
@@ -134,13 +179,8 @@ void LinDlg_GetRefRows(i32* selected, i32* top);
 void LinDlg_SetRefRows(i32 selected, i32 top);
 
 // ---------------------------------------------------------------- the open dialogs
-// What the window half works on: the new-line or rename form that is open
-// (null none), whose OK it checks and stores with LinDlg_ApplyOpenForm
-// (LinDlg_ApplyNew or LinDlg_ApplyRename: 0 stored, the dialog closes; 1
-// refused, it stays open), and the positions (x, y, level a row, by key - 1)
-// of the reference rows shown now (null none).
-LinNameForm* LinDlg_OpenForm(void);
-int LinDlg_ApplyOpenForm(void);
+// What the window half works on: the positions (x, y, level a row, by key
+// - 1) of the reference rows shown now (null none).
 const i32* LinDlg_OpenRefPositions(void);
 
 // ---------------------------------------------------------------- the paste question

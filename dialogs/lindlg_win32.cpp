@@ -91,26 +91,6 @@ const DfwEvent kListEvents[] = {
     {DFW_ON_LIST_KEY, 0, VK_F7, VK_F7, LIN_BTN_TEXT, List_ShowsText},
     {0, 0, 0, 0, 0, nullptr}};
 
-// OK of a form: read back, checked and stored (1); a refusal keeps the
-// dialog open with the focus on the field (0).
-int Form_OnOk(HWND dialog) {
-  DlgDesc* desc = Dfw_DialogDesc(dialog);
-  const LinNameForm* f = LinDlg_OpenForm();
-  if (!desc || !f) return 0;
-  Dfw_ReadBackDesc(dialog, desc);
-  if (!LinDlg_ApplyOpenForm()) return 1;
-  HWND field = Os_GetDlgItem(dialog, f->focus);
-  if (field) {
-    Os_SetFocus(field);
-    Os_SendMessage(field, EM_SETSEL, 0, -1);
-  }
-  return 0;
-}
-
-int Form_Ok(void* dialog, i32) { return Form_OnOk(static_cast<HWND>(dialog)); }
-
-const DfwEvent kFormEvents[] = {{DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Form_Ok}, {0, 0, 0, 0, 0, nullptr}};
-
 // The reference chosen as the list ends with the code: the selected row's
 // position, none for Cancel and the extra button.
 int Refs_Ends(void* window, i32 code) {
@@ -150,12 +130,15 @@ INT_PTR CALLBACK DlgF_LinListe(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   return FALSE;
 }
 
+// The new-line and rename forms: the framework's procedure checks their OK
+// where they stand (Dfw_RunFormOpen) and keeps them open on a refused name;
+// they paint and do nothing of their own.
 INT_PTR CALLBACK DlgF_LinNeu(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kFormEvents);
+  return DlgF_Einfach(dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK DlgF_LinRename(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kFormEvents);
+  return DlgF_Einfach(dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK DlgF_LinRefListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

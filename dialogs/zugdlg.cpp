@@ -159,13 +159,13 @@ static void Zug_PlaceText(u32 depot, u32 place, wch* out) {
   if (depot && Dep_FormatName(depot, -i32(place & 0x7FFF), text, nullptr) == 0) Str_Copy(out, text);
   if (depot && (place & 0x8000)) {
     const i32 n = Str_Len(out);
-    out[n] = Lng_GetText(19000)[0];
+    out[n] = Lng_GetText(ZUG_TEXT_PLACE_MARKER)[0];
     out[n + 1] = 0;
   }
 }
 
 void Zug_CanonicalRoutePlaces(ZugTrainForm* f) {
-  const wch marker = Lng_GetText(19000)[0];
+  const wch marker = Lng_GetText(ZUG_TEXT_PLACE_MARKER)[0];
   for (auto& table : f->placeRef)
     for (wch* text : table) {
       u32 place = 0;
@@ -229,7 +229,7 @@ static i32 Zug_ReadPlace(const wch* text, int flags, i32* place) {
 }
 
 int Zug_IsMarkerOnly(const wch* text) {
-  const wch marker = Lng_GetText(19000)[0];
+  const wch marker = Lng_GetText(ZUG_TEXT_PLACE_MARKER)[0];
   while (*text == u' ') ++text;
   if (!marker || *text != marker) return 0;
   return Zug_IsEmpty(text + 1);
@@ -255,201 +255,213 @@ static int Zug_ReadBlockedWait(const wch* text, i32* out) {
   return 0;
 }
 
-// The train's line, its line now (an existing train's) and its number;
-// a number another train of the line has is refused.
-static int Zug_CheckFormNames(const ZugTrainForm* f, int isNew, const TrainRec* rec, i32* line, i32* curLine,
-                              u32* number) {
-  *line = Lin_FindByName(f->line);
-  if (*line <= 0) {
-    *line = i32(Lin_ReportBadName(*line, f->line, 1));
-    if (*line <= 0) return ZUG_FORM_LINE;
+namespace {
+// What the checks of the train form have read so far, into the record as it
+// is filled (r starts as the old record: an edit keeps what the form does not
+// show).
+struct ZugFormCheck {
+  const ZugTrainForm* f;
+  int isNew;
+  const TrainRec* old;
+  TrainRec r;
+  u32 cells, number, c1, c2, vehicle, h1, h2;
+  i32 line, curLine, home, homePlace, length, blockedWait;
+  int c1ok, c2ok;
+  // The field of a row of fields that failed: added to the row's code.
+  int at;
+};
+
+// A check of the form, in the order of the checks: passes (1), or fails
+// with its message (0: the step showed its own, or none) and its field code.
+struct ZugCheckRow {
+  int code;
+  u32 message;
+  u16 text;
+  int (*passes)(ZugFormCheck* c);
+};
+
+int Zug_HasCells(ZugFormCheck* c) { return c->cells != 0; }
+
+// A line field: a bad name is reported and may be replaced by a new line.
+int Zug_ReadLineField(const wch* field, i32* line) {
+  *line = Lin_FindByName(field);
+  if (*line <= 0) *line = i32(Lin_ReportBadName(*line, field, 1));
+  return *line > 0;
+}
+int Zug_LineNamed(ZugFormCheck* c) { return Zug_ReadLineField(c->f->line, &c->line); }
+// A new train runs as its own line.
+int Zug_CurrentLineNamed(ZugFormCheck* c) {
+  if (c->isNew) {
+    c->curLine = c->line;
+    return 1;
   }
-  *curLine = *line;
-  if (!isNew) {
-    *curLine = Lin_FindByName(f->curLine);
-    if (*curLine <= 0) {
-      *curLine = i32(Lin_ReportBadName(*curLine, f->curLine, 1));
-      if (*curLine <= 0) return ZUG_FORM_CUR_LINE;
-    }
-  }
-  *number = 0;
-  if (!Zug_ReadUnsigned(f->number, number) || *number > TRN_MAX_NUMBER) {
-    Msg_ErrorId(402, 19046);
-    return ZUG_FORM_NUMBER;
-  }
-  if (*number == 0) {
-    Msg_ErrorId(403, 19047);
-    return ZUG_FORM_NUMBER;
-  }
-  if (!isNew && (u32(*line) != rec->Line || i32(*number) != rec->Number) && TrnList_Find(u32(*line), i32(*number))) {
-    Msg_ErrorId(400, 19075);
-    return ZUG_FORM_NUMBER;
-  }
-  return ZUG_FORM_OK;
+  return Zug_ReadLineField(c->f->curLine, &c->curLine);
 }
 
-// The route points into r; a point with a time but no place is the home
-// place.
-static int Zug_CheckFormRoute(const ZugTrainForm* f, i32 home, i32 homePlace, TrainRec* r) {
-  // Route points from the last to the first, B before A, as the focus of
-  // the field codes runs.
-  for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k) {
-    for (int b = 1; b >= 0; --b) {
-      const int code = ZUG_FORM_ROUTE + 4 * k + (b ? 0 : 2);
-      u32* time = b ? &r->TimeB[k] : &r->TimeA[k];
-      u16* depot = b ? &r->DepotB[k] : &r->DepotA[k];
-      u16* place = b ? &r->PlaceB[k] : &r->PlaceA[k];
-      const wch* timeText = f->timeText[b ? 1 : 0][k];
-      const wch* placeText = f->placeRef[b ? 1 : 0][k];
-      if (Zug_IsEmpty(timeText)) {
-        *time = 0;
-        *depot = *place = 0;
-        continue;
-      }
-      u32 week = 0;
-      if (Dlg_ParseWeekTime(timeText, nullptr, nullptr, 0, 1, nullptr, &week) > 0) return code;
-      *time = Trn_EntryTime(week);
-      // Only the place marker: the home place, marked.
-      const int markerOnly = Zug_IsMarkerOnly(placeText);
-      if (Zug_IsEmpty(placeText) || markerOnly) {
-        *depot = u16(home);
-        *place = u16(homePlace | (markerOnly ? 0x8000 : 0));
-        continue;
-      }
-      i32 p = 0;
-      const i32 d = Zug_ReadPlace(placeText, DEP_REF_OFFER_LIST | DEP_REF_FLAG_LETTER, &p);
-      if (d <= 0) {
-        if (d == 0) Msg_ErrorId(404, 19048);
-        return code + 1;
-      }
-      *depot = u16(d);
-      *place = u16(p);
-    }
-  }
-  return ZUG_FORM_OK;
+int Zug_NumberReads(ZugFormCheck* c) {
+  c->number = 0;
+  return Zug_ReadUnsigned(c->f->number, &c->number) && c->number <= TRN_MAX_NUMBER;
+}
+int Zug_NumberNotZero(ZugFormCheck* c) { return c->number != 0; }
+// An edit that changes the line or number may not take another train's.
+int Zug_NumberFree(ZugFormCheck* c) {
+  const int moved = u32(c->line) != c->old->Line || i32(c->number) != c->old->Number;
+  return c->isNew || !moved || !TrnList_Find(u32(c->line), i32(c->number));
 }
 
-// The length and, for an existing train, the second value and the speed
-// caps it raises, into r.
-static int Zug_CheckFormLength(const ZugTrainForm* f, int isNew, const TrainRec* rec, TrainRec* r, i32* length) {
-  *length = Fmt_ParseFixed3(f->length);
-  if (*length < 0) {
-    Msg_ErrorId(426, 19057);
-    return ZUG_FORM_LENGTH;
+int Zug_HomePlaceNamed(ZugFormCheck* c) {
+  c->home = Zug_ReadPlace(c->f->home, DEP_REF_EMPTY_IS_ERROR | DEP_REF_OFFER_LIST | DEP_REF_FLAG_LETTER, &c->homePlace);
+  if (c->home > 0 && (c->homePlace & 0x7FFF) != 0) return 1;
+  if (c->home == 0) Msg_ErrorId(ZUG_MSG_NO_PLACE, ZUG_TEXT_NO_TRAIN);
+  return 0;
+}
+
+// One route point of a timetable (b: timetable B) into the record; *at the
+// offset of the field at fault from the route point's first field.
+int Zug_RoutePointReads(ZugFormCheck* c, int k, int b, int* at) {
+  TrainRec* r = &c->r;
+  u32* time = b ? &r->TimeB[k] : &r->TimeA[k];
+  u16* depot = b ? &r->DepotB[k] : &r->DepotA[k];
+  u16* place = b ? &r->PlaceB[k] : &r->PlaceA[k];
+  const wch* timeText = c->f->timeText[b ? 1 : 0][k];
+  const wch* placeText = c->f->placeRef[b ? 1 : 0][k];
+  *at = 4 * k + (b ? 0 : 2);
+  if (Zug_IsEmpty(timeText)) {
+    *time = 0;
+    *depot = *place = 0;
+    return 1;
   }
-  if (*length < 1 || *length > 600000) {
-    Msg_ErrorId(427, 19058);
-    return ZUG_FORM_LENGTH;
+  u32 week = 0;
+  if (Dlg_ParseWeekTime(timeText, nullptr, nullptr, 0, 1, nullptr, &week) > 0) return 0;
+  *time = Trn_EntryTime(week);
+  // Only the place marker: the home place, marked.
+  const int markerOnly = Zug_IsMarkerOnly(placeText);
+  if (Zug_IsEmpty(placeText) || markerOnly) {
+    *depot = u16(c->home);
+    *place = u16(c->homePlace | (markerOnly ? 0x8000 : 0));
+    return 1;
   }
-  if (isNew) {
+  *at += 1;
+  i32 p = 0;
+  const i32 d = Zug_ReadPlace(placeText, DEP_REF_OFFER_LIST | DEP_REF_FLAG_LETTER, &p);
+  if (d <= 0) {
+    if (d == 0) Msg_ErrorId(ZUG_MSG_NO_PLACE, ZUG_TEXT_NO_TRAIN);
+    return 0;
+  }
+  *depot = u16(d);
+  *place = u16(p);
+  return 1;
+}
+
+// The route points from the first to the last, B before A, as the focus of
+// the field codes runs; a point with a time but no place is the home place.
+int Zug_RouteReads(ZugFormCheck* c) {
+  for (int k = 0; k < TRN_TIMETABLE_ENTRIES; ++k)
+    for (int b = 1; b >= 0; --b)
+      if (!Zug_RoutePointReads(c, k, b, &c->at)) return 0;
+  return 1;
+}
+
+int Zug_LengthReads(ZugFormCheck* c) {
+  c->length = Fmt_ParseFixed3(c->f->length);
+  return c->length >= 0;
+}
+int Zug_LengthInRange(ZugFormCheck* c) { return c->length >= 1 && c->length <= ZUG_LENGTH_MAX; }
+
+// The second value and the speed caps it raises (an existing train's); 0 is
+// what a train off the track and a new train keep, so the form takes back
+// every value the program stores.
+int Zug_SecondFits(ZugFormCheck* c) {
+  TrainRec* r = &c->r;
+  if (c->isNew) {
     r->TargetSpeed = r->SpeedCapA = r->SpeedCapB = r->SpeedCapC = 0;
-    return ZUG_FORM_OK;
+    return 1;
   }
-  // 0 is what a train off the track and a new train keep: the form takes
-  // back every value the program stores.
-  const i32 second = Fmt_ParseFixed3(f->second);
-  if (second > *length) {
-    Msg_ErrorId(428, 19059);
-    return ZUG_FORM_SECOND;
-  }
-  if (rec->StateFlags & TRN_OFF_TRACK) {
+  const i32 second = Fmt_ParseFixed3(c->f->second);
+  if (second > c->length) return 0;
+  if (c->old->StateFlags & TRN_OFF_TRACK) {
     r->TargetSpeed = r->SpeedCapA = r->SpeedCapB = r->SpeedCapC = 0;
   } else if (second < 0) {
     // No value typed: the railway operation's own, under the limits set.
-    r->MaxSpeed = u32(*length);
+    r->MaxSpeed = u32(c->length);
     TrnList_DefaultSecondValue(r);
   } else {
     r->TargetSpeed = u32(second);
     u32* caps[3] = {&r->SpeedCapA, &r->SpeedCapB, &r->SpeedCapC};
-    for (u32* c : caps)
-      if (*c && *c < r->TargetSpeed) *c = r->TargetSpeed;
+    for (u32* cap : caps)
+      if (*cap && *cap < r->TargetSpeed) *cap = r->TargetSpeed;
   }
-  return ZUG_FORM_OK;
+  return 1;
 }
 
-// The two counts: both required and in order when the second category is
-// 1, else what is unreadable or out of order becomes 1.
-static int Zug_CheckFormCounts(const ZugTrainForm* f, u32* c1, u32* c2) {
-  *c1 = *c2 = 0;
-  const int c1ok = Zug_ReadUnsigned(f->count1, c1) && *c1 >= 1 && *c1 <= 960;
-  const int c2ok = Zug_ReadUnsigned(f->count2, c2) && *c2 >= 1 && *c2 <= 960;
-  if (f->category2 == 1) {
-    if (!c1ok) {
-      Msg_ErrorId(437, 19060);
-      return ZUG_FORM_COUNT1;
-    }
-    if (!c2ok) {
-      Msg_ErrorId(439, 19060);
-      return ZUG_FORM_COUNT2;
-    }
-    if (*c2 < *c1) {
-      Msg_ErrorId(440, 19061);
-      return ZUG_FORM_COUNT1;
-    }
-  } else {
-    if (!c1ok) *c1 = 1;
-    if (!c2ok) *c2 = 1;
-    if (*c2 < *c1) *c1 = *c2 = 1;
-  }
-  return ZUG_FORM_OK;
+// The two counts are required and in order only when the second category is
+// 1; else what is unreadable or out of order becomes 1.
+int Zug_CountsBound(ZugFormCheck* c) { return c->f->category2 == 1; }
+int Zug_ReadCount(const wch* text, u32* count) {
+  *count = 0;
+  return Zug_ReadUnsigned(text, count) && *count >= 1 && *count <= ZUG_COUNT_MAX;
+}
+int Zug_FirstCountReads(ZugFormCheck* c) {
+  c->c1ok = Zug_ReadCount(c->f->count1, &c->c1);
+  c->c2ok = Zug_ReadCount(c->f->count2, &c->c2);
+  return !Zug_CountsBound(c) || c->c1ok;
+}
+int Zug_SecondCountReads(ZugFormCheck* c) { return !Zug_CountsBound(c) || c->c2ok; }
+int Zug_CountsInOrder(ZugFormCheck* c) {
+  if (Zug_CountsBound(c)) return c->c2 >= c->c1;
+  if (!c->c1ok) c->c1 = 1;
+  if (!c->c2ok) c->c2 = 1;
+  if (c->c2 < c->c1) c->c1 = c->c2 = 1;
+  return 1;
 }
 
-int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
-  const u32 cells = Zug_CompositionCells(g_zugTrain.entries, g_zugTrain.count);
-  if (cells == 0) {
-    Msg_ErrorId(401, 19043);
-    return ZUG_FORM_NO_CELLS;
-  }
-  i32 line = 0, curLine = 0;
-  u32 number = 0;
-  int code = Zug_CheckFormNames(f, isNew, rec, &line, &curLine, &number);
-  if (code != ZUG_FORM_OK) return code;
-  i32 homePlace = 0;
-  const i32 home = Zug_ReadPlace(f->home, DEP_REF_EMPTY_IS_ERROR | DEP_REF_OFFER_LIST | DEP_REF_FLAG_LETTER, &homePlace);
-  if (home <= 0 || (homePlace & 0x7FFF) == 0) {
-    if (home == 0) Msg_ErrorId(404, 19048);
-    return ZUG_FORM_HOME;
-  }
-  TrainRec r = *rec;
-  code = Zug_CheckFormRoute(f, home, homePlace, &r);
-  if (code != ZUG_FORM_OK) return code;
-  i32 length = 0;
-  code = Zug_CheckFormLength(f, isNew, rec, &r, &length);
-  if (code != ZUG_FORM_OK) return code;
-  u32 c1 = 0, c2 = 0;
-  code = Zug_CheckFormCounts(f, &c1, &c2);
-  if (code != ZUG_FORM_OK) return code;
-  u32 vehicle = 0;
-  if (!isNew && (!Zug_ReadUnsigned(f->vehicleIndex, &vehicle) || vehicle >= g_zugTrain.count)) {
-    Msg_ErrorId(449, 19056);
-    return ZUG_FORM_VEHICLE;
-  }
-  u32 h1 = 0, h2 = 0;
-  if (!Zug_ReadHundredths(f->hundredths1, &h1)) {
-    Msg_ErrorId(450, 19082);
-    return ZUG_FORM_HUNDREDTHS1;
-  }
-  if (!Zug_ReadHundredths(f->hundredths2, &h2)) {
-    Msg_ErrorId(451, 19083);
-    return ZUG_FORM_HUNDREDTHS2;
-  }
-  i32 blockedWait = 0;
-  if (Zug_ReadBlockedWait(f->blockedWait, &blockedWait)) {
-    Msg_ErrorId(436, 19067);
-    return ZUG_FORM_BLOCKED_WAIT;
-  }
-  r.Line = u32(line);
-  r.CurLine = u32(curLine);
-  r.Number = i32(number);
-  r.HomeDepot = u16(home);
-  r.HomePlace = u16(homePlace);
-  r.MaxSpeed = u32(length);
-  r.StopTimeMin = u16(c1);
-  r.StopTimeMax = u16(c2);
-  r.Accel = h1;
-  r.Brake = h2;
-  r.SplitPos = i32(vehicle);
-  r.RetryLimit = blockedWait;
+// An edit names the vehicle behind which the train splits; a new train 0.
+int Zug_VehicleIndexFits(ZugFormCheck* c) {
+  c->vehicle = 0;
+  return c->isNew || (Zug_ReadUnsigned(c->f->vehicleIndex, &c->vehicle) && c->vehicle < g_zugTrain.count);
+}
+
+int Zug_AccelerationFits(ZugFormCheck* c) { return Zug_ReadHundredths(c->f->hundredths1, &c->h1); }
+int Zug_BrakingFits(ZugFormCheck* c) { return Zug_ReadHundredths(c->f->hundredths2, &c->h2); }
+int Zug_BlockedWaitFits(ZugFormCheck* c) { return !Zug_ReadBlockedWait(c->f->blockedWait, &c->blockedWait); }
+
+const ZugCheckRow kFormChecks[] = {
+    {ZUG_FORM_NO_CELLS, ZUG_MSG_NO_CELLS, ZUG_TEXT_NO_CELLS, Zug_HasCells},
+    {ZUG_FORM_LINE, 0, 0, Zug_LineNamed},
+    {ZUG_FORM_CUR_LINE, 0, 0, Zug_CurrentLineNamed},
+    {ZUG_FORM_NUMBER, ZUG_MSG_NUMBER_UNREADABLE, ZUG_TEXT_NUMBER_UNREADABLE, Zug_NumberReads},
+    {ZUG_FORM_NUMBER, ZUG_MSG_NUMBER_ZERO, ZUG_TEXT_NUMBER_ZERO, Zug_NumberNotZero},
+    {ZUG_FORM_NUMBER, ZUG_MSG_NUMBER_TAKEN, ZUG_TEXT_NUMBER_TAKEN, Zug_NumberFree},
+    {ZUG_FORM_HOME, 0, 0, Zug_HomePlaceNamed},
+    {ZUG_FORM_ROUTE, 0, 0, Zug_RouteReads},
+    {ZUG_FORM_LENGTH, ZUG_MSG_LENGTH_UNREADABLE, ZUG_TEXT_LENGTH_UNREADABLE, Zug_LengthReads},
+    {ZUG_FORM_LENGTH, ZUG_MSG_LENGTH_RANGE, ZUG_TEXT_LENGTH_RANGE, Zug_LengthInRange},
+    {ZUG_FORM_SECOND, ZUG_MSG_SECOND_RANGE, ZUG_TEXT_SECOND_RANGE, Zug_SecondFits},
+    {ZUG_FORM_COUNT1, ZUG_MSG_COUNT1_RANGE, ZUG_TEXT_COUNT_RANGE, Zug_FirstCountReads},
+    {ZUG_FORM_COUNT2, ZUG_MSG_COUNT2_RANGE, ZUG_TEXT_COUNT_RANGE, Zug_SecondCountReads},
+    {ZUG_FORM_COUNT1, ZUG_MSG_COUNTS_ORDER, ZUG_TEXT_COUNTS_ORDER, Zug_CountsInOrder},
+    {ZUG_FORM_VEHICLE, ZUG_MSG_VEHICLE_INDEX, ZUG_TEXT_VEHICLE_INDEX, Zug_VehicleIndexFits},
+    {ZUG_FORM_HUNDREDTHS1, ZUG_MSG_ACCELERATION, ZUG_TEXT_ACCELERATION, Zug_AccelerationFits},
+    {ZUG_FORM_HUNDREDTHS2, ZUG_MSG_BRAKING, ZUG_TEXT_BRAKING, Zug_BrakingFits},
+    {ZUG_FORM_BLOCKED_WAIT, ZUG_MSG_BLOCKED_WAIT, ZUG_TEXT_BLOCKED_WAIT, Zug_BlockedWaitFits},
+};
+
+// What every check passed into the record.
+void Zug_FillCheckedRecord(ZugFormCheck* c) {
+  TrainRec& r = c->r;
+  const ZugTrainForm* f = c->f;
+  r.Line = u32(c->line);
+  r.CurLine = u32(c->curLine);
+  r.Number = i32(c->number);
+  r.HomeDepot = u16(c->home);
+  r.HomePlace = u16(c->homePlace);
+  r.MaxSpeed = u32(c->length);
+  r.StopTimeMin = u16(c->c1);
+  r.StopTimeMax = u16(c->c2);
+  r.Accel = c->h1;
+  r.Brake = c->h2;
+  r.SplitPos = i32(c->vehicle);
+  r.RetryLimit = c->blockedWait;
   r.Category = f->category1;
   r.HomeCategory = f->category2;
   r.Type = f->type1;
@@ -461,12 +473,29 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
   // spare slot beyond them for the cell its tail still touches while it
   // runs. A larger count would leave a slot empty on the track, and the
   // train would count as not wholly on it (no split, no reversal).
-  r.LastCell = cells;
-  if (isNew) {
+  r.LastCell = c->cells;
+  if (c->isNew) {
     r.CurDepot = r.HomeDepot;
     r.CurPlace = r.HomePlace;
   }
-  *rec = r;
+}
+}  // namespace
+
+int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec) {
+  ZugFormCheck c{};
+  c.f = f;
+  c.isNew = isNew;
+  c.old = rec;
+  c.r = *rec;
+  c.cells = Zug_CompositionCells(g_zugTrain.entries, g_zugTrain.count);
+  for (const ZugCheckRow& row : kFormChecks) {
+    c.at = 0;
+    if (row.passes(&c)) continue;
+    if (row.message) Msg_ErrorId(row.message, row.text);
+    return row.code + c.at;
+  }
+  Zug_FillCheckedRecord(&c);
+  *rec = c.r;
   return ZUG_FORM_OK;
 }
 
@@ -574,13 +603,20 @@ struct ZugResultRow {
 // The messages of the railway operation's results; a result that is not
 // listed for its operation (other than 0) takes the row with result 255.
 const ZugResultRow kResults[] = {
-    {ZUG_OP_PLACE, 1, 423, 19048, 0, 1},      {ZUG_OP_PLACE, 2, 424, 19050, 0, 1},
-    {ZUG_OP_PLACE, 3, 425, 19051, 0, 1},      {ZUG_OP_PLACE, 4, 430, 19052, 1, 0},
-    {ZUG_OP_START, 1, 432, 19048, 0, 1},      {ZUG_OP_START, 2, 433, 19053, 0, 1},
-    {ZUG_OP_START, 3, 434, 19054, 1, 1},      {ZUG_OP_START, 4, 435, 19055, 0, 1},
-    {ZUG_OP_START, 255, 470, 19051, 0, 1},    {ZUG_OP_DELETE_ONE, 1, 443, 19048, 0, 1},
-    {ZUG_OP_DELETE_ONE, 2, 444, 19064, 0, 1}, {ZUG_OP_DELETE_ALL, 1, 443, 19048, 0, 1},
-    {ZUG_OP_DELETE_ALL, 2, 445, 19065, 1, 0}, {ZUG_OP_FOLLOW, 255, 455, 19066, 1, 1},
+    {ZUG_OP_PLACE, 1, ZUG_MSG_PLACE_NO_TRAIN, ZUG_TEXT_NO_TRAIN, 0, 1},
+    {ZUG_OP_PLACE, 2, ZUG_MSG_PLACE_ON_TRACK, ZUG_TEXT_ON_TRACK, 0, 1},
+    {ZUG_OP_PLACE, 3, ZUG_MSG_PLACE_PAUSED, ZUG_TEXT_PAUSED, 0, 1},
+    {ZUG_OP_PLACE, 4, ZUG_MSG_PLACE_SOME_LEFT, ZUG_TEXT_SOME_LEFT, 1, 0},
+    {ZUG_OP_START, 1, ZUG_MSG_START_NO_TRAIN, ZUG_TEXT_NO_TRAIN, 0, 1},
+    {ZUG_OP_START, 2, ZUG_MSG_START_OFF_TRACK, ZUG_TEXT_OFF_TRACK, 0, 1},
+    {ZUG_OP_START, 3, ZUG_MSG_START_IN_SERVICE, ZUG_TEXT_IN_SERVICE, 1, 1},
+    {ZUG_OP_START, 4, ZUG_MSG_START_NO_HOME, ZUG_TEXT_NO_HOME, 0, 1},
+    {ZUG_OP_START, 255, ZUG_MSG_START_OTHER, ZUG_TEXT_PAUSED, 0, 1},
+    {ZUG_OP_DELETE_ONE, 1, ZUG_MSG_DELETE_NO_TRAIN, ZUG_TEXT_NO_TRAIN, 0, 1},
+    {ZUG_OP_DELETE_ONE, 2, ZUG_MSG_DELETE_ON_TRACK, ZUG_TEXT_DELETE_ON_TRACK, 0, 1},
+    {ZUG_OP_DELETE_ALL, 1, ZUG_MSG_DELETE_NO_TRAIN, ZUG_TEXT_NO_TRAIN, 0, 1},
+    {ZUG_OP_DELETE_ALL, 2, ZUG_MSG_DELETE_SOME_LEFT, ZUG_TEXT_DELETE_SOME_LEFT, 1, 0},
+    {ZUG_OP_FOLLOW, 255, ZUG_MSG_FOLLOW_OFF_TRACK, ZUG_TEXT_FOLLOW_OFF_TRACK, 1, 1},
 };
 }  // namespace
 
@@ -605,28 +641,50 @@ int Zug_ResultMessage(int op, int result, u32* number, u32* text, int* warning) 
 
 // ---------------------------------------------------------------- command dialogs
 
-void Zug_FinishDesc(DlgBuild* b) { Dfw_BuildEndOkCancelHelp(b); }
+int Zug_FinishDesc(DlgBuild* b) { return Dfw_BuildEndOkCancelHelp(b); }
 
 namespace {
-enum : u16 {
-  TXT_LINE_LABEL = 19100, TXT_NUMBER_LABEL = 19101, TXT_TITLE_PLACE = 19102, TXT_TITLE_START = 19103,
-  TXT_TITLE_DELETE = 19104, TXT_TITLE_EDIT = 19105, TXT_TITLE_FOLLOW = 19106, TXT_PLACE_OPTION = 19107,
-  TXT_START_OPTION = 19108, TXT_FOLLOW_AUTO = 19109, TXT_FOLLOW_USER = 19110, TXT_FOLLOW_STOP = 19111,
-  TXT_FOLLOWED_NOW = 19112, TXT_FOLLOWED_NONE = 19113, TXT_FOLLOW_OPTION = 19114  // 19114..19116 the options
-};
-enum : u32 { MSG_PLACE_NUMBER = 420, MSG_START_NUMBER = 431, MSG_DELETE_NUMBER = 442, MSG_EDIT_NUMBER = 462,
-             MSG_FOLLOW_NUMBER = 452 };
 int s_placeOption, s_startOption;
 
-// The line and number dialog of a command: title, the two fields, an option.
-void Zug_BuildLineDesc(DlgBuild* b, u8* bytes, u32 size, u16 title, u16 option, int optionOn) {
-  Dfw_BuildBegin(b, bytes, size);
+// A line and number dialog of a command as Dfw_RunForm shows it: its title,
+// its option (optionOn null none), the message of a number that does not
+// read and whether "*" stands for every line; what was read.
+struct ZugLineForm {
+  i32 focus;
+  u16 title, option;
+  int* optionOn;
+  u32 numberMsg;
+  int allLines;
+  u32 line;
+  i32 number;
+};
+
+// The line and number fields, the focus on the line.
+void Zug_AddLineFields(DlgBuild* b, u16 title) {
   Dfw_AddTitle(b, title, 0, ZUG_CMD_LINE);
-  Dfw_AddStatic(b, ZUG_CMD_LINE_LABEL, TXT_LINE_LABEL);
-  Dfw_AddStatic(b, ZUG_CMD_NUMBER_LABEL, TXT_NUMBER_LABEL);
+  Dfw_AddStatic(b, ZUG_CMD_LINE_LABEL, ZUG_TEXT_LINE_LABEL);
+  Dfw_AddStatic(b, ZUG_CMD_NUMBER_LABEL, ZUG_TEXT_NUMBER_LABEL);
   Dfw_AddEdit(b, ZUG_CMD_LINE, s_lineField, ZUG_NAME_SIZE, DLG_EDIT_TRIM | DLG_EDIT_SPIN, DFW_SPIN_LINE, DFW_SPIN_LINE);
   Dfw_AddEdit(b, ZUG_CMD_NUMBER, s_numberField, ZUG_NUMBER_SIZE, DLG_EDIT_TRIM | DLG_EDIT_SPIN, 0, TRN_MAX_NUMBER);
-  if (option) Dfw_AddCheck(b, ZUG_CMD_OPTION, option, optionOn ? DLG_BUTTON_CHECKED : 0);
+}
+
+int Zug_BuildLineForm(DlgBuild* b, ZugLineForm* f) {
+  Zug_AddLineFields(b, f->title);
+  if (f->option) Dfw_AddCheck(b, ZUG_CMD_OPTION, f->option, *f->optionOn ? DLG_BUTTON_CHECKED : 0);
+  return Zug_FinishDesc(b);
+}
+
+void Zug_ReadLineForm(const DlgDesc* desc, ZugLineForm* f) {
+  if (f->option) *f->optionOn = Dfw_IsChecked(desc, ZUG_CMD_OPTION);
+}
+
+// The line and number typed: 1 read (with allLines a "*" gives line 0),
+// 0 refused with its message.
+int Zug_LineFormReads(ZugLineForm* f) {
+  f->line = 0;
+  f->number = 0;
+  if (f->allLines && Zug_AllLines(s_lineField)) return 1;
+  return Zug_ReadLineNumber(&f->line, &f->number, f->numberMsg, ZUG_TEXT_NUMBER_ALL) == 0;
 }
 
 // Shows the message of a result; 1 when the dialog shows again.
@@ -641,22 +699,8 @@ int Zug_Report(int op, int result) {
   return again;
 }
 
-// Runs a line and number dialog with its option (optionOn may be null):
-// 0 read (*line, *number; with allLines a "*" gives line 0), 1 refused and
-// shown again, 2 left.
-int Zug_AskLineNumber(u32 templateId, u16 title, u16 option, int* optionOn, u32 numberMsg, int allLines, u32* line,
-                      i32* number) {
-  u8 bytes[400];
-  DlgBuild b;
-  Zug_BuildLineDesc(&b, bytes, sizeof bytes, title, option, optionOn ? *optionOn : 0);
-  Zug_FinishDesc(&b);
-  if (Dfw_RunDesc(templateId, bytes) != DLG_RESULT_OK) return 2;
-  if (optionOn) *optionOn = Dfw_IsChecked(bytes, ZUG_CMD_OPTION);
-  *line = 0;
-  *number = 0;
-  if (allLines && Zug_AllLines(s_lineField)) return 0;
-  return Zug_ReadLineNumber(line, number, numberMsg, 19045) ? 1 : 0;
-}
+// What the dialog of a command does once it shows again or ends.
+int Zug_ReportAgain(int op, int result) { return Zug_Report(op, result) ? DFW_FORM_AGAIN : DFW_FORM_STORED; }
 
 }  // namespace
 
@@ -677,13 +721,13 @@ u32 Zug_TrainsDigest(void) {
 int Zug_AfterTrainCommand(u32 before) {
   if (Zug_TrainsDigest() == before) return 0;
   Ewin_SetModified();
-  Map_InvalidateViews(12);
+  Map_InvalidateViews(MAP_INVALIDATE_PICTURE | MAP_INVALIDATE_SCHEMATIC);
   return 1;
 }
 
 void Zug_AddFollowOptions(DlgBuild* b, u32 options) {
   for (u16 i = 0; i < 3; ++i)
-    Dfw_AddCheck(b, u16(ZUG_FOLLOW_OPTION_FIRST + i), u16(TXT_FOLLOW_OPTION + i), (options >> i) & 1 ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddCheck(b, u16(ZUG_FOLLOW_OPTION_FIRST + i), u16(ZUG_TEXT_FOLLOW_OPTION_FIRST + i), (options >> i) & 1 ? DLG_BUTTON_CHECKED : 0);
 }
 
 u32 Zug_ReadFollowOptions(const DlgDesc* desc, u32 options) {
@@ -709,155 +753,187 @@ int Zug_AfterStore(u32 stateFlags, int changed) {
   u32 textMode = 0;
   Disp_GetTrainTextMode(&textMode, nullptr);
   if (textMode & 3) {
-    Map_InvalidateViews(12);
+    Map_InvalidateViews(MAP_INVALIDATE_PICTURE | MAP_INVALIDATE_SCHEMATIC);
     what |= ZUG_STORED_REDRAWN;
   }
   return what;
 }
 
-void Zug_PlaceTrains(void) {
-  for (;;) {
-    u32 line;
-    i32 number;
-    const int asked = Zug_AskLineNumber(ZUG_DLG_PLACE, TXT_TITLE_PLACE, TXT_PLACE_OPTION, &s_placeOption,
-                                        MSG_PLACE_NUMBER, 0, &line, &number);
-    if (asked == 2) return;
-    if (asked == 1) continue;
-    const u32 before = Zug_TrainsDigest();
-    const int r = TrnList_PlaceTrains(line, number, s_placeOption);
-    Zug_AfterTrainCommand(before);
-    if (!Zug_Report(ZUG_OP_PLACE, r)) return;
+namespace {
+int Zug_ApplyPlace(ZugLineForm* f) {
+  if (!Zug_LineFormReads(f)) return DFW_FORM_AGAIN;
+  const u32 before = Zug_TrainsDigest();
+  const int r = TrnList_PlaceTrains(f->line, f->number, s_placeOption);
+  Zug_AfterTrainCommand(before);
+  return Zug_ReportAgain(ZUG_OP_PLACE, r);
+}
+
+int Zug_ApplyStart(ZugLineForm* f) {
+  if (!Zug_LineFormReads(f)) return DFW_FORM_AGAIN;
+  return Zug_ReportAgain(ZUG_OP_START, TrnList_StartTrains(f->line, f->number, s_startOption));
+}
+
+// Number 0 deletes every train of the line, asked first.
+int Zug_ApplyDelete(ZugLineForm* f) {
+  if (!Zug_LineFormReads(f)) return DFW_FORM_AGAIN;
+  if (f->number == 0) {
+    wch name[LINE_NAME_SIZE], text[400];
+    Lin_GetName(f->line, name, 0);
+    Fmt_Print(text, 400, u"%s %s %s", Lng_GetText(ZUG_TEXT_DELETE_ALL_1), name, Lng_GetText(ZUG_TEXT_DELETE_ALL_2));
+    if (Msg_Box(text, Lng_GetText(MSG_TITLE_QUESTION), ZUG_MSG_ASK_DELETE_ALL, 3) != DLG_RESULT_YES)
+      return DFW_FORM_CANCELLED;
   }
+  const u32 before = Zug_TrainsDigest();
+  const int r = TrnList_DeleteTrains(f->line, f->number);
+  Zug_AfterTrainCommand(before);
+  return Zug_ReportAgain(f->number == 0 ? ZUG_OP_DELETE_ALL : ZUG_OP_DELETE_ONE, r);
+}
+
+// Edits the trains of the line one after another. The bounds are looked up
+// before every step: an edit may delete or renumber a train, and the walk
+// must stay on this line's trains.
+void Zug_EditLineTrains(u32 line) {
+  i32 index = TrnList_IndexOf(line, 0);
+  for (;;) {
+    const i32 last = TrnList_IndexOf(line, TrnList_LastNumber(line));
+    if (index < 0 || last < 0 || index > last) return;
+    const TrainRec* t = TrnList_AtIndex(index);
+    if (!t || t->Line != line) return;
+    const int r = Zug_EditTrain(index);
+    if (r == 0) ++index;
+    else if (r == 2) index = TrnList_IndexOf(line, 0);
+    else if (r == 3) return;
+  }
+}
+
+// One train, or with number 0 every train of the line in turn.
+int Zug_ApplyEdit(ZugLineForm* f) {
+  if (!Zug_LineFormReads(f)) return DFW_FORM_AGAIN;
+  if (f->number != 0) {
+    const i32 index = TrnList_IndexOf(f->line, f->number);
+    if (index < 0) {
+      Msg_ErrorId(ZUG_MSG_EDIT_NO_TRAIN, ZUG_TEXT_NO_TRAIN);
+      return DFW_FORM_AGAIN;
+    }
+    Zug_EditTrain(index);
+    return DFW_FORM_STORED;
+  }
+  if (TrnList_IndexOf(f->line, 0) < 0) {
+    Msg_ErrorId(ZUG_MSG_EDIT_NO_TRAINS, ZUG_TEXT_NO_TRAINS);
+    return DFW_FORM_AGAIN;
+  }
+  Zug_EditLineTrains(f->line);
+  return DFW_FORM_STORED;
+}
+
+const DfwForm<ZugLineForm> kPlaceForm = {ZUG_DLG_PLACE, nullptr, Zug_BuildLineForm, Zug_ReadLineForm,
+                                         Zug_ApplyPlace, nullptr, nullptr};
+const DfwForm<ZugLineForm> kStartForm = {ZUG_DLG_START, nullptr, Zug_BuildLineForm, Zug_ReadLineForm,
+                                         Zug_ApplyStart, nullptr, nullptr};
+const DfwForm<ZugLineForm> kDeleteForm = {ZUG_DLG_DELETE, nullptr, Zug_BuildLineForm, Zug_ReadLineForm,
+                                          Zug_ApplyDelete, nullptr, nullptr};
+const DfwForm<ZugLineForm> kEditForm = {ZUG_DLG_DELETE, nullptr, Zug_BuildLineForm, Zug_ReadLineForm,
+                                        Zug_ApplyEdit, nullptr, nullptr};
+
+void Zug_RunLineForm(const DfwForm<ZugLineForm>* steps, u16 title, u16 option, int* optionOn, u32 numberMsg,
+                     int allLines) {
+  ZugLineForm f = {ZUG_CMD_LINE, title, option, optionOn, numberMsg, allLines, 0, 0};
+  Dfw_RunForm(steps, &f);
+}
+}  // namespace
+
+void Zug_PlaceTrains(void) {
+  Zug_RunLineForm(&kPlaceForm, ZUG_TEXT_TITLE_PLACE, ZUG_TEXT_PLACE_OPTION, &s_placeOption, ZUG_MSG_PLACE_NUMBER, 0);
 }
 
 void Zug_StartTrains(void) {
-  for (;;) {
-    u32 line;
-    i32 number;
-    const int asked = Zug_AskLineNumber(ZUG_DLG_START, TXT_TITLE_START, TXT_START_OPTION, &s_startOption,
-                                        MSG_START_NUMBER, 1, &line, &number);
-    if (asked == 2) return;
-    if (asked == 1) continue;
-    if (!Zug_Report(ZUG_OP_START, TrnList_StartTrains(line, number, s_startOption))) return;
-  }
+  Zug_RunLineForm(&kStartForm, ZUG_TEXT_TITLE_START, ZUG_TEXT_START_OPTION, &s_startOption, ZUG_MSG_START_NUMBER, 1);
 }
 
 void Zug_DeleteTrains(void) {
-  for (;;) {
-    u32 line;
-    i32 number;
-    const int asked = Zug_AskLineNumber(ZUG_DLG_DELETE, TXT_TITLE_DELETE, 0, nullptr, MSG_DELETE_NUMBER, 0, &line, &number);
-    if (asked == 2) return;
-    if (asked == 1) continue;
-    if (number == 0) {
-      wch name[LINE_NAME_SIZE], text[400];
-      Lin_GetName(line, name, 0);
-      Fmt_Print(text, 400, u"%s %s %s", Lng_GetText(19181), name, Lng_GetText(19182));
-      if (Msg_Box(text, Lng_GetText(MSG_TITLE_QUESTION), 446, 3) != DLG_RESULT_YES) return;
-    }
-    const u32 before = Zug_TrainsDigest();
-    const int r = TrnList_DeleteTrains(line, number);
-    Zug_AfterTrainCommand(before);
-    if (!Zug_Report(number == 0 ? ZUG_OP_DELETE_ALL : ZUG_OP_DELETE_ONE, r)) return;
-  }
+  Zug_RunLineForm(&kDeleteForm, ZUG_TEXT_TITLE_DELETE, 0, nullptr, ZUG_MSG_DELETE_NUMBER, 0);
 }
 
-void Zug_EditTrains(void) {
-  for (;;) {
-    u32 line;
-    i32 number;
-    const int asked = Zug_AskLineNumber(ZUG_DLG_DELETE, TXT_TITLE_EDIT, 0, nullptr, MSG_EDIT_NUMBER, 0, &line, &number);
-    if (asked == 2) return;
-    if (asked == 1) continue;
-    if (number != 0) {
-      const i32 index = TrnList_IndexOf(line, number);
-      if (index < 0) {
-        Msg_ErrorId(463, 19048);
-        continue;
-      }
-      Zug_EditTrain(index);
-      return;
-    }
-    if (TrnList_IndexOf(line, 0) < 0) {
-      Msg_ErrorId(464, 19049);
-      continue;
-    }
-    // The bounds are looked up before every step: an edit may delete or
-    // renumber a train, and the walk must stay on this line's trains.
-    i32 index = TrnList_IndexOf(line, 0);
-    for (;;) {
-      const i32 last = TrnList_IndexOf(line, TrnList_LastNumber(line));
-      if (index < 0 || last < 0 || index > last) return;
-      const TrainRec* t = TrnList_AtIndex(index);
-      if (!t || t->Line != line) return;
-      const int r = Zug_EditTrain(index);
-      if (r == 0) ++index;
-      else if (r == 2) index = TrnList_IndexOf(line, 0);
-      else if (r == 3) return;
-    }
-  }
-}
+void Zug_EditTrains(void) { Zug_RunLineForm(&kEditForm, ZUG_TEXT_TITLE_EDIT, 0, nullptr, ZUG_MSG_EDIT_NUMBER, 0); }
 
 int Zug_AskFollowMode(void) {
-  const int r = Msg_Box(Lng_GetText(19420), Lng_GetText(19421), 458, 3);
+  const int r = Msg_Box(Lng_GetText(ZUG_TEXT_ASK_FOLLOW_MODE), Lng_GetText(ZUG_TEXT_FOLLOW_MODE_TITLE),
+                        ZUG_MSG_ASK_FOLLOW_MODE, 3);
   return r == DLG_RESULT_YES ? 2 : r == DLG_RESULT_NO ? 1 : 0;
 }
 
-void Zug_FollowTrain(void) {
-  for (;;) {
-    i32 followedNumber = 0;
-    const u32 followedLine = TrnList_FollowedId(&followedNumber);
-    if (followedLine) {
-      Lin_GetName(followedLine, s_lineField, 0);
-      Fmt_Print(s_numberField, ZUG_NUMBER_SIZE, u"%i", followedNumber);
-    }
-    u8 bytes[500];
-    DlgBuild b;
-    Zug_BuildLineDesc(&b, bytes, sizeof bytes, TXT_TITLE_FOLLOW, 0, 0);
-    Dfw_AddCaption(&b, ZUG_FOLLOW_STATE, followedLine ? TXT_FOLLOWED_NOW : TXT_FOLLOWED_NONE, !followedLine);
-    const int user = TrnList_GetFollowMode() == 2;
-    Dfw_AddRadio(&b, ZUG_FOLLOW_AUTO, TXT_FOLLOW_AUTO, user ? 0 : DLG_BUTTON_CHECKED);
-    Dfw_AddRadio(&b, ZUG_FOLLOW_USER, TXT_FOLLOW_USER, user ? DLG_BUTTON_CHECKED : 0);
-    Zug_AddFollowOptions(&b, Trn_GetViewOptions());
-    Dfw_AddCaption(&b, ZUG_FOLLOW_STOP, TXT_FOLLOW_STOP, !followedLine);
-    Zug_FinishDesc(&b);
-    const int result = Dfw_RunDesc(ZUG_DLG_FOLLOW, bytes);
-    // The options hold whatever the user leaves the dialog with: they are
-    // the view's, not the train's.
-    if (result == DLG_RESULT_OK || result == ZUG_FOLLOW_STOP) Trn_SetViewOptions(Zug_ReadFollowOptions(bytes, Trn_GetViewOptions()));
-    if (result == ZUG_FOLLOW_STOP) {
-      TrnList_StopFollowing();
-      return;
-    }
-    if (result != DLG_RESULT_OK) return;
-    u32 line;
-    i32 number;
-    if (Zug_ReadLineNumber(&line, &number, MSG_FOLLOW_NUMBER, 19046)) continue;
-    if (number == 0) {
-      Msg_ErrorId(453, 19047);
-      continue;
-    }
-    if (!TrnList_Find(line, number)) {
-      Msg_ErrorId(454, 19048);
-      continue;
-    }
-    const int r = TrnList_FollowTrain(line, number, Dfw_IsChecked(bytes, ZUG_FOLLOW_USER), -1, 1);
-    if (Zug_Report(ZUG_OP_FOLLOW, r)) continue;
-    return;
+namespace {
+// The follow dialog: the followed train's line and number, its state, the
+// mode, the view's options and the stop button; what the user left of the
+// mode and the options.
+struct ZugFollowForm {
+  i32 focus;
+  u32 options;
+  int userDriven;
+};
+
+int Zug_BuildFollowForm(DlgBuild* b, ZugFollowForm*) {
+  i32 followedNumber = 0;
+  const u32 followedLine = TrnList_FollowedId(&followedNumber);
+  if (followedLine) {
+    Lin_GetName(followedLine, s_lineField, 0);
+    Fmt_Print(s_numberField, ZUG_NUMBER_SIZE, u"%i", followedNumber);
   }
+  Zug_AddLineFields(b, ZUG_TEXT_TITLE_FOLLOW);
+  Dfw_AddCaption(b, ZUG_FOLLOW_STATE, followedLine ? ZUG_TEXT_FOLLOWED_NOW : ZUG_TEXT_FOLLOWED_NONE, !followedLine);
+  const int user = TrnList_GetFollowMode() == 2;
+  Dfw_AddRadio(b, ZUG_FOLLOW_AUTO, ZUG_TEXT_FOLLOW_AUTO, user ? 0 : DLG_BUTTON_CHECKED);
+  Dfw_AddRadio(b, ZUG_FOLLOW_USER, ZUG_TEXT_FOLLOW_USER, user ? DLG_BUTTON_CHECKED : 0);
+  Zug_AddFollowOptions(b, Trn_GetViewOptions());
+  Dfw_AddCaption(b, ZUG_FOLLOW_STOP, ZUG_TEXT_FOLLOW_STOP, !followedLine);
+  return Zug_FinishDesc(b);
+}
+
+void Zug_ReadFollowForm(const DlgDesc* desc, ZugFollowForm* f) {
+  f->options = Zug_ReadFollowOptions(desc, Trn_GetViewOptions());
+  f->userDriven = Dfw_IsChecked(desc, ZUG_FOLLOW_USER);
+}
+
+// The options hold whatever the user leaves the dialog with: they are the
+// view's, not the train's.
+int Zug_ApplyFollow(ZugFollowForm* f) {
+  Trn_SetViewOptions(f->options);
+  u32 line;
+  i32 number;
+  if (Zug_ReadLineNumber(&line, &number, ZUG_MSG_FOLLOW_NUMBER, ZUG_TEXT_NUMBER_UNREADABLE)) return DFW_FORM_AGAIN;
+  if (number == 0) {
+    Msg_ErrorId(ZUG_MSG_FOLLOW_ZERO, ZUG_TEXT_NUMBER_ZERO);
+    return DFW_FORM_AGAIN;
+  }
+  if (!TrnList_Find(line, number)) {
+    Msg_ErrorId(ZUG_MSG_FOLLOW_NO_TRAIN, ZUG_TEXT_NO_TRAIN);
+    return DFW_FORM_AGAIN;
+  }
+  return Zug_ReportAgain(ZUG_OP_FOLLOW, TrnList_FollowTrain(line, number, f->userDriven, -1, 1));
+}
+
+int Zug_FollowButton(ZugFollowForm* f, int endCode) {
+  if (endCode != ZUG_FOLLOW_STOP) return 0;
+  Trn_SetViewOptions(f->options);
+  TrnList_StopFollowing();
+  return 0;
+}
+
+const DfwForm<ZugFollowForm> kFollowForm = {ZUG_DLG_FOLLOW, nullptr, Zug_BuildFollowForm, Zug_ReadFollowForm,
+                                            Zug_ApplyFollow, Zug_FollowButton, nullptr};
+}  // namespace
+
+void Zug_FollowTrain(void) {
+  ZugFollowForm f = {ZUG_CMD_LINE, 0, 0};
+  Dfw_RunForm(&kFollowForm, &f);
 }
 
 // ---------------------------------------------------------------- the properties form
 
 namespace {
-enum : u16 {
-  TXT_TITLE_NEW = 19120, TXT_TITLE_PROPS = 19121, TXT_LABEL_FIRST = 19122,  // 19122..19135 the labels
-  TXT_RESERVES = 19136, TXT_NO_SPLIT = 19137, TXT_BLOCKED_WAIT = 19138
-};
-enum { FORM_LABELS = 14, FORM_DESC_SIZE = 3000 };
+enum { FORM_LABELS = 14 };
 ZugTrainForm s_newForm;
 int s_newFormReady;
-i32 s_formFocus = ZUG_TRAIN_NUMBER;
 
 // The radio group of a value: first control, count, the value's index.
 void Zug_AddRadioGroup(DlgBuild* b, u16 first, u32 count, u16 firstText, u32 index) {
@@ -873,16 +949,13 @@ u32 Zug_RadioIndex(const DlgDesc* desc, i32 first, u32 count) {
 
 u32 Zug_EndModeIndex(u32 mode) { return mode == 4 ? 2 : mode == 2 ? 1 : 0; }
 
-// The form's descriptor; the edit fields point into f.
 // The states in which a train waits for something that the continue button
 // ends.
 const u32 ZUG_WAITING = TRN_AT_STOP | TRN_HELD | TRN_PAUSED | TRN_SET_ASIDE | TRN_REVERSE_WAIT;
 
-// placed: the railway operation's placement check of the train (0 wholly on
-// the track).
-void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, u32 vehicles, int placed) {
-  Dfw_AddTitle(b, isNew ? TXT_TITLE_NEW : TXT_TITLE_PROPS, HELP_TRAINS, s_formFocus);
-  for (u16 i = 0; i < FORM_LABELS; ++i) Dfw_AddStatic(b, u16(ZUG_TRAIN_NUMBER_LABEL + i), u16(TXT_LABEL_FIRST + i));
+// The form's fields; they point into f.
+void Zug_AddFormFields(DlgBuild* b, ZugTrainForm* f, int isNew, u32 vehicles) {
+  for (u16 i = 0; i < FORM_LABELS; ++i) Dfw_AddStatic(b, u16(ZUG_TRAIN_NUMBER_LABEL + i), u16(ZUG_TEXT_FORM_LABEL_FIRST + i));
   const u8 trim = DLG_EDIT_TRIM;
   Dfw_AddEdit(b, ZUG_TRAIN_NUMBER, f->number, ZUG_NUMBER_SIZE, trim | DLG_EDIT_SPIN, 1, TRN_MAX_NUMBER);
   Dfw_AddEdit(b, ZUG_TRAIN_LINE, f->line, ZUG_NAME_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_LINE, DFW_SPIN_LINE);
@@ -896,43 +969,43 @@ void Zug_BuildFormDesc(DlgBuild* b, ZugTrainForm* f, int isNew, u32 stateFlags, 
     Dfw_AddEdit(b, u16(ZUG_TRAIN_ROUTE_FIRST + 2 + 4 * k), f->timeText[0][k], ZUG_TIME_SIZE, trim, 0, 0);
     Dfw_AddEdit(b, u16(ZUG_TRAIN_ROUTE_FIRST + 3 + 4 * k), f->placeRef[0][k], ZUG_REF_SIZE, trim, 0, 0);
   }
-  Dfw_AddEdit(b, ZUG_TRAIN_STOP_SHORTEST, f->count1, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, 1, 960);
-  Dfw_AddEdit(b, ZUG_TRAIN_STOP_LONGEST, f->count2, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, 1, 960);
+  Dfw_AddEdit(b, ZUG_TRAIN_STOP_SHORTEST, f->count1, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, 1, ZUG_COUNT_MAX);
+  Dfw_AddEdit(b, ZUG_TRAIN_STOP_LONGEST, f->count2, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, 1, ZUG_COUNT_MAX);
   Dfw_AddEdit(b, ZUG_TRAIN_SPLIT_BEHIND, f->vehicleIndex, ZUG_VALUE_SIZE, u8(trim | DLG_EDIT_SPIN | (isNew ? DLG_EDIT_DISABLED : 0)), 0,
               vehicles ? i32(vehicles) - 1 : 0);
   Dfw_AddEdit(b, ZUG_TRAIN_ACCELERATION, f->hundredths1, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED2, DFW_SPIN_FIXED2);
   Dfw_AddEdit(b, ZUG_TRAIN_BRAKING, f->hundredths2, ZUG_VALUE_SIZE, trim | DLG_EDIT_SPIN, DFW_SPIN_FIXED2, DFW_SPIN_FIXED2);
-  Dfw_AddStatic(b, ZUG_TRAIN_BLOCKED_WAIT_LABEL, TXT_BLOCKED_WAIT);
+  Dfw_AddStatic(b, ZUG_TRAIN_BLOCKED_WAIT_LABEL, ZUG_TEXT_BLOCKED_WAIT_LABEL);
   Dfw_AddEdit(b, ZUG_TRAIN_BLOCKED_WAIT, f->blockedWait, ZUG_VALUE_SIZE, trim, 0, 0);
-  Zug_AddRadioGroup(b, ZUG_TRAIN_CATEGORY_OWN_FIRST, ZUG_CATEGORY_MAX, 19615, f->category1 - 1);
-  Zug_AddRadioGroup(b, ZUG_TRAIN_CATEGORY_HOME_FIRST, ZUG_CATEGORY_MAX, 19615, f->category2 - 1);
-  Zug_AddRadioGroup(b, ZUG_TRAIN_TYPE_OWN_FIRST, ZUG_TYPE_MAX, 19600, f->type1 - 1);
-  Zug_AddRadioGroup(b, ZUG_TRAIN_TYPE_HOME_FIRST, ZUG_TYPE_MAX, 19600, f->type2 - 1);
-  Zug_AddRadioGroup(b, ZUG_TRAIN_END_MODE_FIRST, 3, 19701, Zug_EndModeIndex(f->endMode));
-  Dfw_AddCheck(b, ZUG_TRAIN_RESERVES, TXT_RESERVES, f->noSplitCheck ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddCheck(b, ZUG_TRAIN_NEVER_SPLIT, TXT_NO_SPLIT, f->extraCheck ? DLG_BUTTON_CHECKED : 0);
-  if (isNew) {
-    Dfw_AddCaption(b, ZUG_NEW_COMPOSITION, 19385, 0);
-    Dfw_AddCaption(b, ZUG_NEW_PLACE, 19384, 0);
-  } else {
-    const int offTrack = (stateFlags & TRN_OFF_TRACK) != 0;
-    // A new composition remakes the train: only one standing off the track
-    // may take it, so that a running train never leaves service unasked.
-    Dfw_AddCaption(b, ZUG_EDIT_COMPOSITION, 19386, !offTrack);
-    Dfw_AddCaption(b, ZUG_EDIT_START, offTrack ? 19389 : (stateFlags & TRN_IN_SERVICE) ? 19399 : 19388,
-                   !offTrack && !(stateFlags & TRN_IN_SERVICE) && (stateFlags & TRN_SET_ASIDE));
-    Dfw_AddCaption(b, ZUG_EDIT_TAKE_OFF, offTrack ? 19391 : 19390, 0);
-    Dfw_AddCaption(b, ZUG_EDIT_REVERSE, 19392, offTrack);
-    Dfw_AddCaption(b, ZUG_EDIT_FOLLOW, (stateFlags & TRN_FOLLOWED) ? 19394 : 19393, 0);
-    Dfw_AddCaption(b, ZUG_EDIT_PAUSE, (stateFlags & TRN_PAUSED) ? 19396 : 19395, 0);
-    // Splitting and setting aside need the train wholly on the track.
-    const int unplaced = offTrack || placed != 0 || (stateFlags & TRN_SET_ASIDE);
-    Dfw_AddCaption(b, ZUG_EDIT_SPLIT, 19397, unplaced || vehicles < 2 || f->extraCheck);
-    Dfw_AddCaption(b, ZUG_EDIT_CONTINUE, 19387, offTrack || !(stateFlags & ZUG_WAITING));
-    Dfw_AddCaption(b, ZUG_EDIT_SET_ASIDE, 19398, unplaced);
-    Dfw_AddCaption(b, ZUG_EDIT_INFO, 19400, 0);
-  }
-  Zug_FinishDesc(b);
+  Zug_AddRadioGroup(b, ZUG_TRAIN_CATEGORY_OWN_FIRST, ZUG_CATEGORY_MAX, ZUG_TEXT_CATEGORY_FIRST, f->category1 - 1);
+  Zug_AddRadioGroup(b, ZUG_TRAIN_CATEGORY_HOME_FIRST, ZUG_CATEGORY_MAX, ZUG_TEXT_CATEGORY_FIRST, f->category2 - 1);
+  Zug_AddRadioGroup(b, ZUG_TRAIN_TYPE_OWN_FIRST, ZUG_TYPE_MAX, ZUG_TEXT_TYPE_FIRST, f->type1 - 1);
+  Zug_AddRadioGroup(b, ZUG_TRAIN_TYPE_HOME_FIRST, ZUG_TYPE_MAX, ZUG_TEXT_TYPE_FIRST, f->type2 - 1);
+  Zug_AddRadioGroup(b, ZUG_TRAIN_END_MODE_FIRST, 3, ZUG_TEXT_END_MODE_FIRST, Zug_EndModeIndex(f->endMode));
+  Dfw_AddCheck(b, ZUG_TRAIN_RESERVES, ZUG_TEXT_RESERVES, f->noSplitCheck ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, ZUG_TRAIN_NEVER_SPLIT, ZUG_TEXT_NO_SPLIT, f->extraCheck ? DLG_BUTTON_CHECKED : 0);
+}
+
+// The buttons of a stored train by its state. placed: the railway
+// operation's placement check of the train (0 wholly on the track).
+void Zug_AddEditButtons(DlgBuild* b, const ZugTrainForm* f, u32 stateFlags, u32 vehicles, int placed) {
+  const int offTrack = (stateFlags & TRN_OFF_TRACK) != 0;
+  // A new composition remakes the train: only one standing off the track
+  // may take it, so that a running train never leaves service unasked.
+  Dfw_AddCaption(b, ZUG_EDIT_COMPOSITION, ZUG_TEXT_EDIT_COMPOSITION, !offTrack);
+  Dfw_AddCaption(b, ZUG_EDIT_START,
+                 offTrack ? ZUG_TEXT_PUT_ON_TRACK : (stateFlags & TRN_IN_SERVICE) ? ZUG_TEXT_NEXT_STEP : ZUG_TEXT_START,
+                 !offTrack && !(stateFlags & TRN_IN_SERVICE) && (stateFlags & TRN_SET_ASIDE));
+  Dfw_AddCaption(b, ZUG_EDIT_TAKE_OFF, offTrack ? ZUG_TEXT_DELETE : ZUG_TEXT_TAKE_OFF, 0);
+  Dfw_AddCaption(b, ZUG_EDIT_REVERSE, ZUG_TEXT_REVERSE, offTrack);
+  Dfw_AddCaption(b, ZUG_EDIT_FOLLOW, (stateFlags & TRN_FOLLOWED) ? ZUG_TEXT_STOP_FOLLOWING : ZUG_TEXT_FOLLOW, 0);
+  Dfw_AddCaption(b, ZUG_EDIT_PAUSE, (stateFlags & TRN_PAUSED) ? ZUG_TEXT_GO_ON : ZUG_TEXT_PAUSE, 0);
+  // Splitting and setting aside need the train wholly on the track.
+  const int unplaced = offTrack || placed != 0 || (stateFlags & TRN_SET_ASIDE);
+  Dfw_AddCaption(b, ZUG_EDIT_SPLIT, ZUG_TEXT_SPLIT, unplaced || vehicles < 2 || f->extraCheck);
+  Dfw_AddCaption(b, ZUG_EDIT_CONTINUE, ZUG_TEXT_CONTINUE, offTrack || !(stateFlags & ZUG_WAITING));
+  Dfw_AddCaption(b, ZUG_EDIT_SET_ASIDE, ZUG_TEXT_SET_ASIDE, unplaced);
+  Dfw_AddCaption(b, ZUG_EDIT_INFO, ZUG_TEXT_INFO, 0);
 }
 
 void Zug_ReadFormRadios(const DlgDesc* desc, ZugTrainForm* f) {
@@ -984,7 +1057,9 @@ int Zug_ActOnTrain(int code, u32 line, i32 number, int numberChanged) {
         TrnList_DeleteTrains(line, number);
         return 1;
       }
-      if (Msg_Box(Lng_GetText(19379), Lng_GetText(19378), 473, 3) != DLG_RESULT_YES) return 0;
+      if (Msg_Box(Lng_GetText(ZUG_TEXT_ASK_TAKE_OFF), Lng_GetText(ZUG_TEXT_TAKE_OFF_TITLE), ZUG_MSG_ASK_TAKE_OFF, 3) !=
+          DLG_RESULT_YES)
+        return 0;
       TrnList_RemoveFromTrack(line, number);
       return 1;
     case ZUG_EDIT_REVERSE: TrnList_ReverseTrain(line, number); break;
@@ -1019,7 +1094,7 @@ static int Zug_EditTrainText(i32 index) {
   if (!TrnList_GetByIndex(index, &out)) return 0;
   fixed.TextLen = Str_Len(buffer);
   if (TrnList_UpdateTrain(index, &fixed, buffer) != TRN_SET_OK) {
-    Msg_ErrorId(421, 8005);
+    Msg_ErrorId(ZUG_MSG_NOT_STORED, ZUG_TEXT_NO_MEMORY);
     return 0;
   }
   Ewin_SetModified();
@@ -1035,104 +1110,175 @@ int Zug_OfferNumber(u32 line, wch* number) {
   // 0 is no train number: an empty field and the reason beat a "0" that
   // only fails when the form is stored.
   number[0] = 0;
-  Msg_ErrorId(414, 19068);
+  Msg_ErrorId(ZUG_MSG_NO_FREE_NUMBER, ZUG_TEXT_NO_FREE_NUMBER);
   return 1;
 }
 
+namespace {
+// The properties form of a new train (index -1) or of the train at the index,
+// as Dfw_RunForm shows it: the fields, the train's record and text, and what
+// the form's buttons did.
+struct ZugTrainRun {
+  ZugTrainForm f;
+  int isNew;
+  i32 index;
+  TrainRec rec;
+  wch* text;
+  u32 oldLine, oldFlags;
+  i32 oldNumber;
+  int compositionChanged;
+  // The focus of the next showing, and the one a button keeps: the field a
+  // check named last.
+  i32 focus, keptFocus;
+  int result;  // Zug_EditTrain's
+};
+
+u32 Zug_TrainTemplate(const ZugTrainRun* run) { return run->isNew ? ZUG_DLG_NEW : ZUG_DLG_EDIT; }
+
+int Zug_BuildTrainForm(DlgBuild* b, ZugTrainRun* run) {
+  Dfw_AddTitle(b, run->isNew ? ZUG_TEXT_TITLE_NEW : ZUG_TEXT_TITLE_PROPS, HELP_TRAINS, run->focus);
+  Zug_AddFormFields(b, &run->f, run->isNew, g_zugTrain.count);
+  if (run->isNew) {
+    Dfw_AddCaption(b, ZUG_NEW_COMPOSITION, ZUG_TEXT_NEW_COMPOSITION, 0);
+    Dfw_AddCaption(b, ZUG_NEW_PLACE, ZUG_TEXT_NEW_PLACE, 0);
+  } else {
+    Zug_AddEditButtons(b, &run->f, run->rec.StateFlags, g_zugTrain.count,
+                       TrnList_CheckTrainPlaced(run->rec.Line, run->rec.Number));
+  }
+  return Zug_FinishDesc(b);
+}
+
+void Zug_ReadTrainForm(const DlgDesc* desc, ZugTrainRun* run) {
+  Zug_ReadFormRadios(desc, &run->f);
+  if (run->isNew) s_newForm = run->f;
+}
+
+// A checked new train made, and put on the track when the form ended with
+// that button.
+int Zug_StoreNewTrain(ZugTrainRun* run, const TrainRec* checked, int endCode) {
+  const int made = TrnList_Create(g_zugTrain.entries, checked, nullptr, -1, 0, 0);
+  if (made) {
+    if (made == TRN_CREATE_EXISTS) Msg_ErrorId(ZUG_MSG_TRAIN_EXISTS, ZUG_TEXT_TRAIN_EXISTS);
+    else Msg_ErrorId(ZUG_MSG_TRAIN_NOT_MADE, ZUG_TEXT_NO_MEMORY);
+    run->focus = run->keptFocus;
+    return DFW_FORM_AGAIN;
+  }
+  if (endCode == ZUG_NEW_PLACE) TrnList_PlaceTrains(checked->Line, checked->Number, 0);
+  const TrainRec* stored = TrnList_Find(checked->Line, checked->Number);
+  Zug_AfterStore(stored ? stored->StateFlags : 0, 1);
+  return DFW_FORM_STORED;
+}
+
+// A checked edit stored, its following kept, then the action of the button
+// the form ended with.
+int Zug_StoreEditedTrain(ZugTrainRun* run, const TrainRec* checked, int endCode) {
+  const int stored = Zug_StoreEdit(run->index, checked, run->text, run->compositionChanged);
+  if (stored == 3 || stored == 1) {
+    Msg_ErrorId(stored == 3 ? ZUG_MSG_NOT_STORED : ZUG_MSG_NOT_REMADE, ZUG_TEXT_NO_MEMORY);
+    run->result = stored;
+    return DFW_FORM_REFUSED;
+  }
+  const int numberChanged = checked->Line != run->oldLine || checked->Number != run->oldNumber;
+  if ((run->oldFlags & TRN_FOLLOWED) && (run->compositionChanged || numberChanged))
+    TrnList_FollowTrain(checked->Line, checked->Number, (run->oldFlags & TRN_USER_DRIVEN) != 0, -1, 0);
+  const TrainRec* now = TrnList_Find(checked->Line, checked->Number);
+  Zug_AfterStore(now ? now->StateFlags : 0, run->compositionChanged || Zug_RecordChanged(&run->rec, checked));
+  run->result = numberChanged ? 2 : 0;
+  if (endCode >= ZUG_EDIT_CONTINUE && endCode <= ZUG_EDIT_SET_ASIDE)
+    run->result = Zug_ActOnTrain(endCode, checked->Line, checked->Number, numberChanged);
+  return DFW_FORM_STORED;
+}
+
+// OK, or a button that stores first: every vehicle there and the form's
+// checks passed, then the train made or stored.
+int Zug_StoreTrainRun(ZugTrainRun* run, int endCode) {
+  run->focus = run->keptFocus;
+  if (Zug_CheckVehiclesPresent(g_zugTrain.entries, g_zugTrain.count)) {
+    Msg_ErrorId(run->isNew ? ZUG_MSG_NEW_VEHICLE_MISSING : ZUG_MSG_EDIT_VEHICLE_MISSING, ZUG_TEXT_VEHICLE_MISSING);
+    return DFW_FORM_AGAIN;
+  }
+  TrainRec checked = run->rec;
+  const int code = Zug_CheckTrainForm(&run->f, run->isNew, &checked);
+  if (code) {
+    run->focus = run->keptFocus = Zug_FormFocus(code, run->isNew);
+    return DFW_FORM_AGAIN;
+  }
+  return run->isNew ? Zug_StoreNewTrain(run, &checked, endCode) : Zug_StoreEditedTrain(run, &checked, endCode);
+}
+
+int Zug_ApplyTrainForm(ZugTrainRun* run) { return Zug_StoreTrainRun(run, DLG_RESULT_OK); }
+
+// The composition and the information text show the form again as it was
+// typed; a new train's form has no split or set aside; every other button
+// stores the train first and acts on it, or shows the form again refused.
+int Zug_TrainFormButton(ZugTrainRun* run, int endCode) {
+  run->focus = run->keptFocus;
+  if (endCode == (run->isNew ? ZUG_NEW_COMPOSITION : ZUG_EDIT_COMPOSITION)) {
+    g_zugWorking = g_zugTrain;
+    if (Zug_EditComposition()) run->compositionChanged = 1;
+    return 1;
+  }
+  if (run->isNew && (endCode == ZUG_EDIT_SPLIT || endCode == ZUG_EDIT_SET_ASIDE)) return 1;
+  if (!run->isNew && endCode == ZUG_EDIT_INFO) {
+    // The information text is stored at once; the form keeps its fields.
+    if (Zug_EditTrainText(run->index)) {
+      run->text = TrnList_AtIndex(run->index)->Text;
+      run->rec.TextLen = TrnList_AtIndex(run->index)->TextLen;
+    }
+    return 1;
+  }
+  return Zug_StoreTrainRun(run, endCode) == DFW_FORM_AGAIN;
+}
+
+// F5, F6 and F7 press the split, set aside and information buttons (the
+// window half's event table, which acts only while they are enabled).
+const DfwForm<ZugTrainRun> kTrainForm = {ZUG_DLG_EDIT,       Zug_TrainTemplate,   Zug_BuildTrainForm,
+                                         Zug_ReadTrainForm,  Zug_ApplyTrainForm,  Zug_TrainFormButton,
+                                         nullptr};
+
+// The form of a new train: the last one typed, its route places as the
+// depot list names them and the line's next free number, without vehicles.
+void Zug_StartNewRun(ZugTrainRun* run) {
+  if (!s_newFormReady) Zug_DefaultForm(&s_newForm);
+  s_newFormReady = 1;
+  run->f = s_newForm;
+  Zug_CanonicalRoutePlaces(&run->f);
+  const i32 line = Lin_FindByName(run->f.line);
+  if (line > 0) Zug_OfferNumber(u32(line), run->f.number);
+  // A new train is made of the vehicles chosen for it: the form starts
+  // with none, whichever train was shown before.
+  g_zugTrain.count = 0;
+}
+
+// The form of the train at the index, its composition the train list; 0 no
+// such train.
+int Zug_StartEditRun(ZugTrainRun* run) {
+  TrainReadOut out{};
+  out.fixed = &run->rec;
+  out.vehicles = g_zugTrain.entries;
+  out.wanted = ZUG_MAX_ENTRIES;
+  out.storedOrder = 1;
+  if (!TrnList_GetByIndex(run->index, &out)) return 0;
+  g_zugTrain.count = run->rec.VehicleCount;
+  run->text = TrnList_AtIndex(run->index)->Text;
+  Zug_FormFromRecord(&run->rec, &run->f);
+  return 1;
+}
+}  // namespace
+
 // The form for a new train (index -1) or the train at the index.
 static int Zug_RunTrainForm(i32 index) {
-  const int isNew = index < 0;
-  ZugTrainForm f;
-  TrainRec rec;
-  Mem_Fill(&rec, 0, sizeof rec);
-  wch* text = nullptr;
-  if (isNew) {
-    if (!s_newFormReady) Zug_DefaultForm(&s_newForm);
-    s_newFormReady = 1;
-    f = s_newForm;
-    Zug_CanonicalRoutePlaces(&f);
-    const i32 line = Lin_FindByName(f.line);
-    if (line > 0) Zug_OfferNumber(u32(line), f.number);
-    // A new train is made of the vehicles chosen for it: the form starts
-    // with none, whichever train was shown before.
-    g_zugTrain.count = 0;
-  } else {
-    TrainReadOut out{};
-    out.fixed = &rec;
-    out.vehicles = g_zugTrain.entries;
-    out.wanted = ZUG_MAX_ENTRIES;
-    out.storedOrder = 1;
-    if (!TrnList_GetByIndex(index, &out)) return 0;
-    g_zugTrain.count = rec.VehicleCount;
-    text = TrnList_AtIndex(index)->Text;
-    Zug_FormFromRecord(&rec, &f);
-  }
-  const u32 oldLine = rec.Line, oldFlags = rec.StateFlags;
-  const i32 oldNumber = rec.Number;
-  int compositionChanged = 0;
-  s_formFocus = ZUG_TRAIN_NUMBER;
-  for (;;) {
-    u8 bytes[FORM_DESC_SIZE];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Zug_BuildFormDesc(&b, &f, isNew, rec.StateFlags, g_zugTrain.count,
-                      isNew ? 11 : TrnList_CheckTrainPlaced(rec.Line, rec.Number));
-    const int r = Dfw_RunDesc(isNew ? ZUG_DLG_NEW : ZUG_DLG_EDIT, bytes);
-    if (r == DLG_RESULT_CANCEL) return 0;
-    Zug_ReadFormRadios(bytes, &f);
-    if (isNew) s_newForm = f;
-    if ((isNew && r == ZUG_NEW_COMPOSITION) || (!isNew && r == ZUG_EDIT_COMPOSITION)) {
-      g_zugWorking = g_zugTrain;
-      if (Zug_EditComposition()) compositionChanged = 1;
-      continue;
-    }
-    if (isNew && (r == ZUG_EDIT_SPLIT || r == ZUG_EDIT_SET_ASIDE)) continue;
-    if (!isNew && r == ZUG_EDIT_INFO) {
-      // The information text is stored at once; the form keeps its fields.
-      if (Zug_EditTrainText(index)) {
-        text = TrnList_AtIndex(index)->Text;
-        rec.TextLen = TrnList_AtIndex(index)->TextLen;
-      }
-      continue;
-    }
-    if (Zug_CheckVehiclesPresent(g_zugTrain.entries, g_zugTrain.count)) {
-      Msg_ErrorId(isNew ? 456 : 457, 19063);
-      continue;
-    }
-    TrainRec checked = rec;
-    const int code = Zug_CheckTrainForm(&f, isNew, &checked);
-    if (code) {
-      s_formFocus = Zug_FormFocus(code, isNew);
-      continue;
-    }
-    if (isNew) {
-      const int made = TrnList_Create(g_zugTrain.entries, &checked, nullptr, -1, 0, 0);
-      if (made) {
-        Msg_ErrorId(made == TRN_CREATE_EXISTS ? 412 : 413, made == TRN_CREATE_EXISTS ? 19062 : 8005);
-        continue;
-      }
-      if (r == ZUG_NEW_PLACE) TrnList_PlaceTrains(checked.Line, checked.Number, 0);
-      const TrainRec* stored = TrnList_Find(checked.Line, checked.Number);
-      Zug_AfterStore(stored ? stored->StateFlags : 0, 1);
-      return 0;
-    }
-    const int stored = Zug_StoreEdit(index, &checked, text, compositionChanged);
-    if (stored == 3) {
-      Msg_ErrorId(421, 8005);
-      return 3;
-    }
-    if (stored == 1) {
-      Msg_ErrorId(471, 8005);
-      return 1;
-    }
-    const int numberChanged = checked.Line != oldLine || checked.Number != oldNumber;
-    if ((oldFlags & TRN_FOLLOWED) && (compositionChanged || numberChanged))
-      TrnList_FollowTrain(checked.Line, checked.Number, (oldFlags & TRN_USER_DRIVEN) != 0, -1, 0);
-    const TrainRec* now = TrnList_Find(checked.Line, checked.Number);
-    Zug_AfterStore(now ? now->StateFlags : 0, compositionChanged || Zug_RecordChanged(&rec, &checked));
-    if (r >= ZUG_EDIT_CONTINUE && r <= ZUG_EDIT_SET_ASIDE) return Zug_ActOnTrain(r, checked.Line, checked.Number, numberChanged);
-    return numberChanged ? 2 : 0;
-  }
+  ZugTrainRun run{};
+  run.isNew = index < 0;
+  run.index = index;
+  if (run.isNew) Zug_StartNewRun(&run);
+  else if (!Zug_StartEditRun(&run)) return 0;
+  run.oldLine = run.rec.Line;
+  run.oldFlags = run.rec.StateFlags;
+  run.oldNumber = run.rec.Number;
+  run.focus = run.keptFocus = ZUG_TRAIN_NUMBER;
+  Dfw_RunForm(&kTrainForm, &run);
+  return run.result;
 }
 
 void Zug_NewTrain(void) { Zug_RunTrainForm(-1); }
@@ -1180,7 +1326,7 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units) {
       // A list that cannot take every vehicle says so, whether its rows or
       // its text ran out first.
       if (s_listCount >= COMPOSE_MAX_ROWS || at + u32(len) + 2 > units) {
-        Msg_WarnId(492, 8005);
+        Msg_WarnId(ZUG_MSG_LIST_FULL, ZUG_TEXT_NO_MEMORY);
         block[at] = 0;
         return s_listCount;
       }
@@ -1193,52 +1339,76 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units) {
   return s_listCount;
 }
 
+namespace {
+// The composition dialog as Dfw_RunForm shows it: the vehicle list's block,
+// built again when the cached sets changed.
+struct ZugComposeForm {
+  i32 focus;
+  wch* block;
+  u32 units;
+  int fill;
+};
+
+int Zug_BuildComposeForm(DlgBuild* b, ZugComposeForm* f) {
+  if (f->fill) {
+    f->fill = 0;
+    Zug_BuildVehicleRows(f->block, f->units);
+    if (s_listRow < 0 || u32(s_listRow) >= s_listCount) s_listRow = 0;
+    Zug_SelectVehicle(Zug_ListVehicle(s_listRow), 0);
+  }
+  Dfw_AddTitle(b, ZUG_TEXT_COMPOSE_TITLE, 0, DLG_ID_LIST);
+  Dfw_AddCaption(b, ZUG_COMPOSE_HEADING, ZUG_TEXT_COMPOSE_HEADING, g_zugTrain.count == 0);
+  for (u16 i = 0; i < 7; ++i) Dfw_AddCaption(b, u16(ZUG_COMPOSE_SETS + i), u16(ZUG_TEXT_COMPOSE_BUTTONS + i), 0);
+  Dfw_AddList(b, DLG_ID_LIST, f->block, 0);
+  return Zug_FinishDesc(b);
+}
+
+int Zug_AskYes(u32 message, u16 text) {
+  return Msg_Box(Lng_GetText(text), Lng_GetText(MSG_TITLE_QUESTION), message, 3) == DLG_RESULT_YES;
+}
+
+// OK: an empty train takes the selected vehicle when the user agrees, a
+// train without a vehicle to lead it only when the user agrees; then the
+// working list becomes the train list.
+int Zug_ApplyComposeForm(ZugComposeForm*) {
+  if (g_zugWorking.count == 0) {
+    if (!Zug_AskYes(ZUG_MSG_ASK_EMPTY, ZUG_TEXT_ASK_EMPTY)) return DFW_FORM_AGAIN;
+    if (Zug_AppendVehicle() != ZUG_APPEND_OK) {
+      Snd_RequestEvent0();
+      return DFW_FORM_AGAIN;
+    }
+  }
+  if (Zug_CountFlaggedVehicles() == 0 && !Zug_AskYes(ZUG_MSG_ASK_NONE_NEEDED, ZUG_TEXT_NONE_NEEDED))
+    return DFW_FORM_AGAIN;
+  g_zugTrain = g_zugWorking;
+  return DFW_FORM_STORED;
+}
+
+// The vehicle sets button: newly cached sets bring their vehicles into the
+// list from its top.
+int Zug_ComposeButton(ZugComposeForm* f, int endCode) {
+  if (endCode != ZUG_COMPOSE_SETS) return 0;
+  if (Zug_ChooseVehicleSets()) {
+    s_listRow = 0;
+    f->fill = 1;
+  }
+  return 1;
+}
+
+const DfwForm<ZugComposeForm> kComposeForm = {ZUG_DLG_COMPOSE, nullptr, Zug_BuildComposeForm, nullptr,
+                                              Zug_ApplyComposeForm, Zug_ComposeButton, nullptr};
+}  // namespace
+
 int Zug_EditComposition(void) {
   if (Zug_CheckVehiclesPresent(g_zugWorking.entries, g_zugWorking.count) == 1) g_zugWorking.count = 0;
   if (!Gfx_FirstCachedVehicleSet()) {
-    if (Msg_Box(Lng_GetText(19071), Lng_GetText(8020), 429, 3) == DLG_RESULT_YES) Zug_ChooseVehicleSets();
+    if (Msg_Box(Lng_GetText(ZUG_TEXT_NO_SETS), Lng_GetText(MSG_TITLE_WARNING), ZUG_MSG_ASK_NO_SETS, 3) == DLG_RESULT_YES)
+      Zug_ChooseVehicleSets();
     if (!Gfx_FirstCachedVehicleSet()) return 0;
   }
   static wch block[COMPOSE_MAX_ROWS * 24];
-  int fill = 1;
-  for (;;) {
-    if (fill) {
-      fill = 0;
-      Zug_BuildVehicleRows(block, sizeof block / sizeof block[0]);
-      if (s_listRow < 0 || u32(s_listRow) >= s_listCount) s_listRow = 0;
-      Zug_SelectVehicle(Zug_ListVehicle(s_listRow), 0);
-    }
-    u8 bytes[400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, 19140, 0, DLG_ID_LIST);
-    Dfw_AddCaption(&b, ZUG_COMPOSE_HEADING, 19141, g_zugTrain.count == 0);
-    for (u16 i = 0; i < 7; ++i) Dfw_AddCaption(&b, u16(ZUG_COMPOSE_SETS + i), u16(19142 + i), 0);
-    Dfw_AddList(&b, DLG_ID_LIST, block, 0);
-    Zug_FinishDesc(&b);
-    const int r = Dfw_RunDesc(ZUG_DLG_COMPOSE, bytes);
-    if (r == DLG_RESULT_CANCEL) return 0;
-    if (r == ZUG_COMPOSE_SETS) {
-      // Newly cached sets bring their vehicles into the list from its top.
-      if (Zug_ChooseVehicleSets()) {
-        s_listRow = 0;
-        fill = 1;
-      }
-      continue;
-    }
-    if (g_zugWorking.count == 0) {
-      if (Msg_Box(Lng_GetText(19074), Lng_GetText(MSG_TITLE_QUESTION), 467, 3) != DLG_RESULT_YES) continue;
-      if (Zug_AppendVehicle() != ZUG_APPEND_OK) {
-        Snd_RequestEvent0();
-        continue;
-      }
-    }
-    if (Zug_CountFlaggedVehicles() == 0 &&
-        Msg_Box(Lng_GetText(19044), Lng_GetText(MSG_TITLE_QUESTION), 468, 3) != DLG_RESULT_YES)
-      continue;
-    g_zugTrain = g_zugWorking;
-    return 1;
-  }
+  ZugComposeForm f = {DLG_ID_LIST, block, sizeof block / sizeof block[0], 1};
+  return Dfw_RunForm(&kComposeForm, &f) == DFW_FORM_STORED;
 }
 
 // ---------------------------------------------------------------- the split by hand
@@ -1256,12 +1426,12 @@ i32 Zug_SplitHandTrain(i32 a, i32 b, i32 c, const wch* upper, const wch* lower) 
   u8 bytes[200];
   DlgBuild build;
   Dfw_BuildBegin(&build, bytes, sizeof bytes);
-  Dfw_AddTitle(&build, 19152, 0, a == b ? ZUG_HAND_POINT : ZUG_HAND_OWN);
+  Dfw_AddTitle(&build, ZUG_TEXT_HAND_TITLE, 0, a == b ? ZUG_HAND_POINT : ZUG_HAND_OWN);
   Dfw_AddStaticString(&build, ZUG_HAND_UPPER, upper);
   Dfw_AddStaticString(&build, ZUG_HAND_LOWER, lower);
-  Dfw_AddCaption(&build, ZUG_HAND_POINT, 19153, b == 0);
-  Dfw_AddCaption(&build, ZUG_HAND_OWN, 19154, 0);
-  Dfw_AddCaption(&build, ZUG_HAND_NONE, 19155, 0);
+  Dfw_AddCaption(&build, ZUG_HAND_POINT, ZUG_TEXT_HAND_POINT, b == 0);
+  Dfw_AddCaption(&build, ZUG_HAND_OWN, ZUG_TEXT_HAND_OWN, 0);
+  Dfw_AddCaption(&build, ZUG_HAND_NONE, ZUG_TEXT_HAND_NONE, 0);
   Dfw_AddButton(&build, DLG_CANCEL);
   Dfw_AddButton(&build, DLG_HELP);
   Dfw_BuildEnd(&build);

@@ -11,10 +11,14 @@
 // the shared line and number fields of the command dialogs and their
 // remembered options; it holds the rules (appending with the coupling ends,
 // lengths in cells, reversing, the form's ranges) and maps every result of
-// the railway operation to its numbered message. The framework runs the
-// templates with the window half's procedures (zugdlg_win32); natively the
-// test's stand-in user answers, else every dialog ends as cancelled. Vehicle lengths and flags come from the trains' vehicle
-// catalogue (Trn_CatalogueVehicleLength / Flags). Main thread only.
+// the railway operation to its numbered message. The command dialogs, the
+// properties form and the composition run as forms (Dfw_RunForm): each is
+// built from its record, read back into it and checked on OK, the form's
+// checks as rows in their order; the framework runs the templates with the
+// window half's procedures (zugdlg_win32); natively the test's stand-in
+// user answers, else every dialog ends as cancelled. Vehicle lengths and
+// flags come from the trains' vehicle catalogue (Trn_CatalogueVehicleLength
+// / Flags). Main thread only.
 #pragma once
 
 // Control ids of the train templates, shared with resources/dialogs.rc (plain
@@ -122,10 +126,75 @@ enum {
   ZUG_DLG_COMPOSE = 106
 };
 
-// ---------------------------------------------------------------- composition
+// ---------------------------------------------------------------- numbers
 // The help page of trains and their timetables: the train form and the train
 // table open it.
 enum { HELP_TRAINS = 7002 };
+// The numbered messages of the train dialogs.
+enum : u32 {
+  // The properties form's checks, in their order, and its storing.
+  ZUG_MSG_NO_CELLS = 401, ZUG_MSG_NUMBER_UNREADABLE = 402, ZUG_MSG_NUMBER_ZERO = 403, ZUG_MSG_NUMBER_TAKEN = 400,
+  ZUG_MSG_NO_PLACE = 404, ZUG_MSG_LENGTH_UNREADABLE = 426, ZUG_MSG_LENGTH_RANGE = 427, ZUG_MSG_SECOND_RANGE = 428,
+  ZUG_MSG_COUNT1_RANGE = 437, ZUG_MSG_COUNT2_RANGE = 439, ZUG_MSG_COUNTS_ORDER = 440, ZUG_MSG_VEHICLE_INDEX = 449,
+  ZUG_MSG_ACCELERATION = 450, ZUG_MSG_BRAKING = 451, ZUG_MSG_BLOCKED_WAIT = 436, ZUG_MSG_NEW_VEHICLE_MISSING = 456,
+  ZUG_MSG_EDIT_VEHICLE_MISSING = 457, ZUG_MSG_TRAIN_EXISTS = 412, ZUG_MSG_TRAIN_NOT_MADE = 413,
+  ZUG_MSG_NO_FREE_NUMBER = 414, ZUG_MSG_NOT_STORED = 421, ZUG_MSG_NOT_REMADE = 471, ZUG_MSG_ASK_TAKE_OFF = 473,
+  // The command dialogs: a number that does not read, the questions, a
+  // train or line without trains.
+  ZUG_MSG_PLACE_NUMBER = 420, ZUG_MSG_START_NUMBER = 431, ZUG_MSG_DELETE_NUMBER = 442, ZUG_MSG_EDIT_NUMBER = 462,
+  ZUG_MSG_FOLLOW_NUMBER = 452, ZUG_MSG_ASK_DELETE_ALL = 446, ZUG_MSG_ASK_FOLLOW_MODE = 458,
+  ZUG_MSG_EDIT_NO_TRAIN = 463, ZUG_MSG_EDIT_NO_TRAINS = 464, ZUG_MSG_FOLLOW_ZERO = 453, ZUG_MSG_FOLLOW_NO_TRAIN = 454,
+  // The railway operation's results.
+  ZUG_MSG_PLACE_NO_TRAIN = 423, ZUG_MSG_PLACE_ON_TRACK = 424, ZUG_MSG_PLACE_PAUSED = 425,
+  ZUG_MSG_PLACE_SOME_LEFT = 430, ZUG_MSG_START_NO_TRAIN = 432, ZUG_MSG_START_OFF_TRACK = 433,
+  ZUG_MSG_START_IN_SERVICE = 434, ZUG_MSG_START_NO_HOME = 435, ZUG_MSG_START_OTHER = 470,
+  ZUG_MSG_DELETE_NO_TRAIN = 443, ZUG_MSG_DELETE_ON_TRACK = 444, ZUG_MSG_DELETE_SOME_LEFT = 445,
+  ZUG_MSG_FOLLOW_OFF_TRACK = 455,
+  // The composition: no vehicle set, an empty train, none to lead it, the
+  // vehicle list cut short.
+  ZUG_MSG_ASK_NO_SETS = 429, ZUG_MSG_ASK_EMPTY = 467, ZUG_MSG_ASK_NONE_NEEDED = 468, ZUG_MSG_LIST_FULL = 492
+};
+// The language texts of the messages, the questions and the place marker.
+enum : u16 {
+  ZUG_TEXT_NO_MEMORY = 8005, ZUG_TEXT_PLACE_MARKER = 19000, ZUG_TEXT_NO_CELLS = 19043, ZUG_TEXT_NONE_NEEDED = 19044,
+  ZUG_TEXT_NUMBER_ALL = 19045, ZUG_TEXT_NUMBER_UNREADABLE = 19046, ZUG_TEXT_NUMBER_ZERO = 19047,
+  ZUG_TEXT_NO_TRAIN = 19048, ZUG_TEXT_NO_TRAINS = 19049, ZUG_TEXT_ON_TRACK = 19050, ZUG_TEXT_PAUSED = 19051,
+  ZUG_TEXT_SOME_LEFT = 19052, ZUG_TEXT_OFF_TRACK = 19053, ZUG_TEXT_IN_SERVICE = 19054, ZUG_TEXT_NO_HOME = 19055,
+  ZUG_TEXT_VEHICLE_INDEX = 19056, ZUG_TEXT_LENGTH_UNREADABLE = 19057, ZUG_TEXT_LENGTH_RANGE = 19058,
+  ZUG_TEXT_SECOND_RANGE = 19059, ZUG_TEXT_COUNT_RANGE = 19060, ZUG_TEXT_COUNTS_ORDER = 19061,
+  ZUG_TEXT_TRAIN_EXISTS = 19062, ZUG_TEXT_VEHICLE_MISSING = 19063, ZUG_TEXT_DELETE_ON_TRACK = 19064,
+  ZUG_TEXT_DELETE_SOME_LEFT = 19065, ZUG_TEXT_FOLLOW_OFF_TRACK = 19066, ZUG_TEXT_BLOCKED_WAIT = 19067,
+  ZUG_TEXT_NO_FREE_NUMBER = 19068, ZUG_TEXT_NO_SETS = 19071, ZUG_TEXT_ASK_EMPTY = 19074,
+  ZUG_TEXT_NUMBER_TAKEN = 19075, ZUG_TEXT_ACCELERATION = 19082, ZUG_TEXT_BRAKING = 19083,
+  ZUG_TEXT_DELETE_ALL_1 = 19181, ZUG_TEXT_DELETE_ALL_2 = 19182, ZUG_TEXT_TAKE_OFF_TITLE = 19378,
+  ZUG_TEXT_ASK_TAKE_OFF = 19379, ZUG_TEXT_ASK_FOLLOW_MODE = 19420, ZUG_TEXT_FOLLOW_MODE_TITLE = 19421
+};
+// The captions of the dialogs: the command dialogs, the properties form and
+// its buttons, the composition and the split by hand.
+enum : u16 {
+  ZUG_TEXT_LINE_LABEL = 19100, ZUG_TEXT_NUMBER_LABEL = 19101, ZUG_TEXT_TITLE_PLACE = 19102,
+  ZUG_TEXT_TITLE_START = 19103, ZUG_TEXT_TITLE_DELETE = 19104, ZUG_TEXT_TITLE_EDIT = 19105,
+  ZUG_TEXT_TITLE_FOLLOW = 19106, ZUG_TEXT_PLACE_OPTION = 19107, ZUG_TEXT_START_OPTION = 19108,
+  ZUG_TEXT_FOLLOW_AUTO = 19109, ZUG_TEXT_FOLLOW_USER = 19110, ZUG_TEXT_FOLLOW_STOP = 19111,
+  ZUG_TEXT_FOLLOWED_NOW = 19112, ZUG_TEXT_FOLLOWED_NONE = 19113,
+  ZUG_TEXT_FOLLOW_OPTION_FIRST = 19114,  // 19114..19116 the options
+  ZUG_TEXT_TITLE_NEW = 19120, ZUG_TEXT_TITLE_PROPS = 19121,
+  ZUG_TEXT_FORM_LABEL_FIRST = 19122,  // 19122..19135 the labels from ZUG_TRAIN_NUMBER_LABEL
+  ZUG_TEXT_RESERVES = 19136, ZUG_TEXT_NO_SPLIT = 19137, ZUG_TEXT_BLOCKED_WAIT_LABEL = 19138,
+  ZUG_TEXT_COMPOSE_TITLE = 19140, ZUG_TEXT_COMPOSE_HEADING = 19141,
+  ZUG_TEXT_COMPOSE_BUTTONS = 19142,  // 19142..19148 the buttons from ZUG_COMPOSE_SETS
+  ZUG_TEXT_HAND_TITLE = 19152, ZUG_TEXT_HAND_POINT = 19153, ZUG_TEXT_HAND_OWN = 19154, ZUG_TEXT_HAND_NONE = 19155,
+  ZUG_TEXT_NEW_PLACE = 19384, ZUG_TEXT_NEW_COMPOSITION = 19385, ZUG_TEXT_EDIT_COMPOSITION = 19386,
+  ZUG_TEXT_CONTINUE = 19387, ZUG_TEXT_START = 19388, ZUG_TEXT_PUT_ON_TRACK = 19389, ZUG_TEXT_TAKE_OFF = 19390,
+  ZUG_TEXT_DELETE = 19391, ZUG_TEXT_REVERSE = 19392, ZUG_TEXT_FOLLOW = 19393, ZUG_TEXT_STOP_FOLLOWING = 19394,
+  ZUG_TEXT_PAUSE = 19395, ZUG_TEXT_GO_ON = 19396, ZUG_TEXT_SPLIT = 19397, ZUG_TEXT_SET_ASIDE = 19398,
+  ZUG_TEXT_NEXT_STEP = 19399, ZUG_TEXT_INFO = 19400,
+  ZUG_TEXT_TYPE_FIRST = 19600,      // the train types' radios
+  ZUG_TEXT_CATEGORY_FIRST = 19615,  // the categories' radios
+  ZUG_TEXT_END_MODE_FIRST = 19701   // the end modes' radios
+};
+
+// ---------------------------------------------------------------- composition
 enum { ZUG_MAX_ENTRIES = 200, ZUG_MAX_CELLS = 200, ZUG_CELL_PIXELS = 32 };
 // Composition flag bits besides the vehicle's coupling bits (2 front, 4 rear).
 enum : u32 { ZUG_VEH_NEEDED = 0x10, ZUG_TURNED = 0x8000 };
@@ -227,6 +296,8 @@ enum {
 };
 // The longest wait of a blocked train before the dispatcher is told: a day.
 enum { ZUG_BLOCKED_WAIT_MAX = 86400 };
+// The longest length (thousandths) and the counts' range.
+enum { ZUG_LENGTH_MAX = 600000, ZUG_COUNT_MAX = 960 };
 // Checks the form against the train list's composition and fills the
 // record's fixed part (rec; for an edit it holds the old record and keeps
 // what the form does not show). isNew: a new train. Every refusal shows its
@@ -301,8 +372,8 @@ int Zug_EditComposition(void);
 // The cell action on a train: its properties.
 int Zug_CellDialog(i32 x, i32 y, i32 level, u32 code, const i32* args);
 
-// Ends a descriptor with OK, Cancel and Help.
-void Zug_FinishDesc(DlgBuild* b);
+// Ends a descriptor with OK, Cancel and Help (Dfw_BuildEnd's answer).
+int Zug_FinishDesc(DlgBuild* b);
 
 // The composition dialog's vehicle list: its rows (one per vehicle of the
 // cached sets, in cache order) into block (units long); their number. The

@@ -825,6 +825,10 @@ i32 Dfw_CheckFields(const DfwFieldCheck* rows, i32 count) {
   return 0;
 }
 
+static DfwOpenCheck* s_openCheck;
+void Dfw_SetOpenCheck(DfwOpenCheck* c) { s_openCheck = c; }
+DfwOpenCheck* Dfw_OpenCheck(void) { return s_openCheck; }
+
 static const DfwHooks kNoHooks = {};
 static const DfwHooks* s_hooks = &kNoHooks;
 static const DfwHooks* ListHooks(void) { return s_hooks; }

@@ -407,8 +407,42 @@ inline int Dfw_FormAgain(i32* focus, i32 control) {
 // A window procedure that needs more than the descriptor (the form it
 // paints from, the rows of its list) asks its module, which hands out what
 // is open.
+// A form checked where it stands: OK reads the input back and runs the
+// form's read and apply steps with its window still open (the window half's
+// generic procedure asks the check of the innermost level). A check that
+// fails keeps the window open with the focus on the field it named, so the
+// user corrects it where it is; any other answer ends the window with OK and
+// is the runner's. Without a window (natively) the form is shown again
+// instead, as Dfw_RunForm shows every form.
+struct DfwOpenCheck {
+  i32 level;  // the nesting level of the form's window
+  // The form's read and apply over the descriptor read back: a DFW_FORM_* result.
+  int (*check)(DfwOpenCheck* c, const DlgDesc* desc);
+  const void* steps;
+  void* form;
+  i32 focus;            // the field a failed check named
+  int answered, answer;  // what the window's OK answered
+};
+// The check of the form that runs now (null none); its runner sets it and
+// puts the one before back.
+void Dfw_SetOpenCheck(DfwOpenCheck* c);
+DfwOpenCheck* Dfw_OpenCheck(void);
+
 template <class Form>
-int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
+int Dfw_CheckOpenForm(DfwOpenCheck* c, const DlgDesc* desc) {
+  const DfwForm<Form>* steps = static_cast<const DfwForm<Form>*>(c->steps);
+  Form* f = static_cast<Form*>(c->form);
+  f->focus = -1;
+  if (steps->read) steps->read(desc, f);
+  const int a = steps->apply(f);
+  c->focus = f->focus;
+  return a;
+}
+
+// Dfw_RunForm and Dfw_RunFormOpen: open, when given, holds the answer the
+// window's OK gave.
+template <class Form>
+int Dfw_RunFormWith(const DfwForm<Form>* steps, Form* f, DfwOpenCheck* open) {
   for (;;) {
     u8 bytes[DFW_FORM_DESC_SIZE];
     DlgBuild b;
@@ -422,9 +456,26 @@ int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
       if (!steps->button || !steps->button(f, r)) return DFW_FORM_CANCELLED;
       continue;
     }
-    const int a = steps->apply(f);
+    const int a = open && open->answered ? open->answer : steps->apply(f);
+    if (open) open->answered = 0;
     if (a != DFW_FORM_AGAIN) return a;
   }
+}
+
+template <class Form>
+int Dfw_RunForm(const DfwForm<Form>* steps, Form* f) {
+  return Dfw_RunFormWith(steps, f, static_cast<DfwOpenCheck*>(nullptr));
+}
+
+// Dfw_RunForm of a form checked where it stands (DfwOpenCheck).
+template <class Form>
+int Dfw_RunFormOpen(const DfwForm<Form>* steps, Form* f) {
+  DfwOpenCheck c = {Dfw_NestingLevel() + 1, Dfw_CheckOpenForm<Form>, steps, f, -1, 0, 0};
+  DfwOpenCheck* outer = Dfw_OpenCheck();
+  Dfw_SetOpenCheck(&c);
+  const int a = Dfw_RunFormWith(steps, f, &c);
+  Dfw_SetOpenCheck(outer);
+  return a;
 }
 
 // A field check that is only a number within a range: the rows of a form's

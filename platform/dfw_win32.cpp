@@ -265,6 +265,25 @@ int Dfw_MeasureListRows(LPARAM lParam, i32 control, UINT height) {
   return 1;
 }
 
+// OK of a form checked where it stands (Dfw_RunFormOpen) at this dialog's
+// level: 1 when a check failed and the dialog stays open with the focus on
+// the field; else the answer is kept for the runner and OK ends it.
+static int RefusedWhileOpen(HWND dialog, DlgDesc* desc) {
+  DfwOpenCheck* c = Dfw_OpenCheck();
+  if (!c || !desc || c->level != Dfw_NestingLevel()) return 0;
+  Dfw_ReadBackDesc(dialog, desc);
+  c->answer = c->check(c, desc);
+  if (c->answer != DFW_FORM_AGAIN) {
+    c->answered = 1;
+    return 0;
+  }
+  if (HWND field = Os_GetDlgItem(dialog, c->focus)) {
+    Os_SetFocus(field);
+    Os_SendMessage(field, EM_SETSEL, 0, -1);
+  }
+  return 1;
+}
+
 INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   DlgDesc* desc = Dfw_DialogDesc(dialog);
   switch (message) {
@@ -276,6 +295,7 @@ INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         ShowDescHelp(desc);
         return TRUE;
       }
+      if (id == DLG_ID_OK && RefusedWhileOpen(dialog, desc)) return TRUE;
       if (id == DLG_ID_OK || id == DLG_ID_CANCEL || id == DLG_ID_YES || id == DLG_ID_NO || id == DLG_ID_EXTRA ||
           (id >= 103 && id <= 105) || (id >= 120 && id <= 137)) {
         Dfw_EndDialog(dialog, id);

@@ -354,6 +354,59 @@ TEST_F(DfwWindow, KeysGivenToADialogEndItWithTheirCodesAndKeepTheInput) {
   }
 }
 
+// A form checked where it stands: the name "good" passes, any other is
+// refused with the focus on the name field.
+struct StandingForm {
+  i32 focus;
+  wch name[10];
+  int applied;
+};
+int BuildStanding(DlgBuild* b, StandingForm* f) {
+  Dfw_AddTitleString(b, u"Checked where it stands", 0, 140);
+  Dfw_AddEdit(b, 141, f->name, 10, 0, 0, 0);
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_CANCEL);
+  return Dfw_BuildEnd(b);
+}
+int ApplyStanding(StandingForm* f) {
+  ++f->applied;
+  return std::u16string(f->name) == u"good" ? DFW_FORM_STORED : Dfw_FormAgain(&f->focus, 141);
+}
+
+// A refused OK keeps the same window open on the field at fault; a passing
+// OK ends it, and the runner takes its answer without applying again.
+TEST_F(DfwWindow, AFormCheckedWhereItStandsStaysOpenOnARefusedOk) {
+  const DfwForm<StandingForm> steps = {kTestDialog, nullptr, BuildStanding, nullptr, ApplyStanding, nullptr, nullptr};
+  StandingForm f = {140, u"", 0};
+  HWND field = nullptr, focused = nullptr;
+  bool stayed = false;
+  Drive([&](HWND d) {
+    SetDlgItemTextW(d, 141, L"bad");
+    SendMessageW(d, WM_COMMAND, IDOK, 0);
+    stayed = IsWindow(d) && Dfw_CurrentDialog() == d;
+    field = GetDlgItem(d, 141);
+    focused = GetFocus();
+    SetDlgItemTextW(d, 141, L"good");
+    SendMessageW(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(DFW_FORM_STORED, Dfw_RunFormOpen(&steps, &f));
+  EXPECT_TRUE(stayed) << "the refused form stays open";
+  EXPECT_NE(nullptr, field);
+  EXPECT_EQ(field, focused) << "on the field the check named";
+  EXPECT_EQ(2, f.applied) << "each OK applied once, none after the window closed";
+  EXPECT_EQ(u"good", std::u16string(f.name));
+  EXPECT_EQ(nullptr, Dfw_OpenCheck()) << "the runner puts the check before it back";
+  // Cancel after a refusal: nothing is applied after the window closed.
+  f = {140, u"", 0};
+  Drive([&](HWND d) {
+    SetDlgItemTextW(d, 141, L"bad");
+    SendMessageW(d, WM_COMMAND, IDOK, 0);
+    SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(DFW_FORM_CANCELLED, Dfw_RunFormOpen(&steps, &f));
+  EXPECT_EQ(1, f.applied);
+}
+
 // ---------------------------------------------------------------- events
 // What the rows of the test dialog's events saw, in order.
 std::vector<std::string> g_seen;

@@ -24,18 +24,8 @@ namespace {
 
 enum : u32 { kMain = 440 };
 
-void Put(DlgDesc* d, i32 control, const wch* text) {
-  u8* r = Dfw_FindDescItem(d, control);
-  ASSERT_NE(nullptr, r) << control;
-  Str_Copy(static_cast<wch*>(Dfw_GetPtr(r, 4)), text);
-}
-
-void Check(DlgDesc* d, i32 control, int on) {
-  u8* r = Dfw_FindDescItem(d, control);
-  ASSERT_NE(nullptr, r) << control;
-  const u32 f = Dfw_ItemFlags(r);
-  Dfw_SetItemFlags(r, on ? (f | DLG_BUTTON_CHECKED) : (f & ~u32(DLG_BUTTON_CHECKED)));
-}
+void Put(DlgDesc* d, i32 control, const wch* text) { Test_PutField(d, control, text); }
+void Check(DlgDesc* d, i32 control, int on) { Test_CheckButton(d, control, on); }
 
 wstr GeneralInfo(int line) {
   wch text[600] = {0};

@@ -24,6 +24,7 @@
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/os.h"
+#include "platform/str.h"
 #include "render/map.h"
 #include "shell/vwin.h"
 
@@ -425,6 +426,19 @@ void Test_AnswerPickList(u32 templateId, u32 key, int end) {
   });
 }
 #endif
+
+void Test_PutField(u8* desc, i32 control, const wch* text) {
+  u8* r = Dfw_FindDescItem(desc, control);
+  ASSERT_NE(nullptr, r) << control;
+  Str_Copy(static_cast<wch*>(Dfw_GetPtr(r, 4)), text);
+}
+
+void Test_CheckButton(u8* desc, i32 control, int on) {
+  u8* r = Dfw_FindDescItem(desc, control);
+  ASSERT_NE(nullptr, r) << control;
+  const u32 f = Dfw_ItemFlags(r);
+  Dfw_SetItemFlags(r, on ? (f | DLG_BUTTON_CHECKED) : (f & ~u32(DLG_BUTTON_CHECKED)));
+}
 
 
 TestStandInView Test_BeginStandInView(i32 x, i32 y, i32 level) {

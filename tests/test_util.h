@@ -47,6 +47,12 @@ int Test_LoadTexts(void);
 // the test sets another answer (Dfw_SetNativeAnswer(nullptr) removes it).
 // Native builds only: the Windows build runs real dialogs.
 void Test_AnswerPickList(u32 templateId, u32 key, int end);
+// What a stand-in user does to a descriptor: types text into the buffer of
+// the control's edit record; checks or clears the control's button record
+// (its other flags kept). Either fails the test when the descriptor has no
+// such control.
+void Test_PutField(u8* desc, i32 control, const wch* text);
+void Test_CheckButton(u8* desc, i32 control, int on);
 
 // A signal installation of the name (maximum 2, limit 1) with the id wanted
 // (0: the next free one); its id, 0 when the store refused it.

@@ -2,6 +2,7 @@
 // actions the train's state offers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "operation/trnlist.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/msg.h"
+#include "platform/str.h"
 #include "render/vehicles.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
@@ -49,33 +52,60 @@ int MakeThenLookAtComposition(u32 templateId, DlgDesc* desc) {
   return DLG_RESULT_CANCEL;
 }
 
+// Line S1 with train 7 of two coaches off the track, the coaches' set cached.
+class ZugForm : public ::testing::Test {
+ protected:
+  LineId line = 0;
+  VehicleId coach = 0;
+  void SetUp() override {
+    Heap_Init();
+    Fio_InitBuffers();
+    Wire_InstallHooks();
+    ASSERT_EQ(0, Test_LoadTexts());
+    Fio_SetFolderPath(0, Test_DataFolder().c_str());
+    ASSERT_EQ(0, Grid_Init());
+    TrnList_Clear();
+    Dep_Clear();
+    ASSERT_EQ(1, Lin_Init());
+    Gfx_EmptyVehicleSets();
+    const VehicleId coaches = 40320u << 4;
+    ASSERT_EQ(VEH_LOAD_OK, Gfx_LoadVehicleSet(coaches, 0));
+    ASSERT_EQ(0, Lin_Create(u"S1", 0, 0, &line));
+    coach = Gfx_GetCachedVehicleId(coaches, 0);
+    const TrainCompositionEntry list[2] = {{coach, 0}, {coach, 0}};
+    TrainRec rec{};
+    rec.Line = rec.CurLine = line;
+    rec.Number = 7;
+    rec.VehicleCount = 2;
+    rec.LastCell = (2 * Gfx_GetVehicleLength(coach) + 31) / 32;
+    rec.MaxSpeed = 30000;
+    rec.StopTimeMin = 20;
+    rec.StopTimeMax = 40;
+    rec.Category = rec.HomeCategory = rec.Type = rec.HomeType = rec.PathOption = 1;
+    DepotPlace home = {};
+    home.X = 30;
+    home.Y = 40;
+    home.Number = 1;
+    ASSERT_EQ(0, Dep_InsertPlace(1, u"Nord", u"N", &home));
+    rec.HomeDepot = rec.CurDepot = 1;
+    rec.HomePlace = rec.CurPlace = 1;
+    ASSERT_EQ(TRN_CREATE_OK, TrnList_Create(list, &rec, nullptr, 0, 0, 0));
+  }
+  void TearDown() override {
+    Dfw_SetNativeAnswer(nullptr);
+    Msg_SetFrontEnd(nullptr);
+    TrnList_Clear();
+    Dep_Clear();
+    Lin_Clear();
+    Gfx_EmptyVehicleSets();
+    Grid_Exit();
+  }
+};
+
 // The properties of a train off the track: what needs the train on the
 // track is disabled; putting it on the track and its information text are
 // offered.
-TEST(ZugForm, OffersWhatTheTrainsStateAllows) {
-  Heap_Init();
-  Fio_InitBuffers();
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Test_LoadTexts());
-  Fio_SetFolderPath(0, Test_DataFolder().c_str());
-  ASSERT_EQ(0, Grid_Init());
-  TrnList_Clear();
-  ASSERT_EQ(1, Lin_Init());
-  Gfx_EmptyVehicleSets();
-  const VehicleId coaches = 40320u << 4;
-  ASSERT_EQ(VEH_LOAD_OK, Gfx_LoadVehicleSet(coaches, 0));
-  LineId line = 0;
-  ASSERT_EQ(0, Lin_Create(u"S1", 0, 0, &line));
-  const VehicleId coach = Gfx_GetCachedVehicleId(coaches, 0);
-  const TrainCompositionEntry list[2] = {{coach, 0}, {coach, 0}};
-  TrainRec rec{};
-  rec.Line = rec.CurLine = line;
-  rec.Number = 7;
-  rec.VehicleCount = 2;
-  rec.LastCell = (2 * Gfx_GetVehicleLength(coach) + 31) / 32;
-  rec.MaxSpeed = 30000;
-  rec.Category = rec.HomeCategory = rec.Type = rec.HomeType = rec.PathOption = 1;
-  ASSERT_EQ(TRN_CREATE_OK, TrnList_Create(list, &rec, nullptr, 0, 0, 0));
+TEST_F(ZugForm, OffersWhatTheTrainsStateAllows) {
   Dfw_SetNativeAnswer(CaptureForm);
   EXPECT_EQ(0, Zug_EditTrain(TrnList_IndexOf(line, 7)));
   Dfw_SetNativeAnswer(nullptr);
@@ -111,10 +141,152 @@ TEST(ZugForm, OffersWhatTheTrainsStateAllows) {
   Dfw_SetNativeAnswer(nullptr);
   EXPECT_EQ(2, g_composed);
   EXPECT_EQ(off, g_restoreHeading);
-  TrnList_Clear();
-  Lin_Clear();
-  Gfx_EmptyVehicleSets();
-  Grid_Exit();
+}
+
+// ---------------------------------------------------------------- the stand-in user's turns
+// Each showing of a template is answered by the next turn; the templates
+// shown, with the focus each showed, and the messages, in order.
+using Turn = std::function<int(DlgDesc*)>;
+std::vector<Turn> g_turns;
+std::vector<std::pair<u32, i32>> g_shown;
+std::vector<u32> g_messages;
+int g_boxAnswer;
+
+int TakeTurn(u32 templateId, DlgDesc* desc) {
+  g_shown.push_back({templateId, i32(Dfw_Get32(desc, 12))});
+  if (g_shown.size() > g_turns.size()) return DLG_RESULT_CANCEL;
+  return g_turns[g_shown.size() - 1](desc);
+}
+int RecordBox(const wch*, const wch*, u32 number, int flags) {
+  g_messages.push_back(number);
+  return (flags & MSG_FLAG_YESNO) ? g_boxAnswer : DLG_RESULT_OK;
+}
+const MsgFrontEnd kRecordingFront = {RecordBox, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+void StartTurns(std::vector<Turn> turns) {
+  g_turns = std::move(turns);
+  g_shown.clear();
+  g_messages.clear();
+  g_boxAnswer = DLG_RESULT_YES;
+  Dfw_SetNativeAnswer(TakeTurn);
+  Msg_SetFrontEnd(&kRecordingFront);
+}
+
+// Types the line and number and ends the dialog with the code.
+Turn LineAndNumber(const wch* line, const wch* number, int end = DLG_RESULT_OK) {
+  return [=](DlgDesc* d) {
+    Test_PutField(d, ZUG_CMD_LINE, line);
+    Test_PutField(d, ZUG_CMD_NUMBER, number);
+    return end;
+  };
+}
+Turn End(int code) {
+  return [=](DlgDesc*) { return code; };
+}
+
+// The command dialogs show again after a line or number they refuse and
+// after a result that says so, and end on the rest.
+TEST_F(ZugForm, CommandDialogsShowAgainOnARefusalAndEndOnTheResult) {
+  struct Case {
+    const char* what;
+    void (*command)(void);
+    std::vector<Turn> turns;
+    std::vector<u32> shown;
+    std::vector<u32> messages;
+    size_t trainsLeft;
+  };
+  const Case cases[] = {
+      {"delete: a number that does not read, then no such train, then cancelled", Zug_DeleteTrains,
+       {LineAndNumber(u"S1", u"x"), LineAndNumber(u"S1", u"9"), End(DLG_RESULT_CANCEL)},
+       {ZUG_DLG_DELETE, ZUG_DLG_DELETE, ZUG_DLG_DELETE},
+       {ZUG_MSG_DELETE_NUMBER, ZUG_MSG_DELETE_NO_TRAIN},
+       1},
+      {"edit: no such train, then train 7's form", Zug_EditTrains,
+       {LineAndNumber(u"S1", u"9"), LineAndNumber(u"S1", u"7"), End(DLG_RESULT_CANCEL)},
+       {ZUG_DLG_DELETE, ZUG_DLG_DELETE, ZUG_DLG_EDIT}, {ZUG_MSG_EDIT_NO_TRAIN}, 1},
+      {"follow: a number 0, then a train that stands off the track", Zug_FollowTrain,
+       {LineAndNumber(u"S1", u"0"), LineAndNumber(u"S1", u"7"), End(DLG_RESULT_CANCEL)},
+       {ZUG_DLG_FOLLOW, ZUG_DLG_FOLLOW, ZUG_DLG_FOLLOW}, {ZUG_MSG_FOLLOW_ZERO, ZUG_MSG_FOLLOW_OFF_TRACK}, 1},
+      // Last: it leaves no train.
+      {"delete every train of the line, asked first", Zug_DeleteTrains, {LineAndNumber(u"S1", u"0")},
+       {ZUG_DLG_DELETE}, {ZUG_MSG_ASK_DELETE_ALL}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartTurns(c.turns);
+    c.command();
+    std::vector<u32> shown;
+    for (const auto& s : g_shown) shown.push_back(s.first);
+    EXPECT_EQ(c.shown, shown);
+    EXPECT_EQ(c.messages, g_messages);
+    EXPECT_EQ(c.trainsLeft, size_t(Trn_GetCount()));
+  }
+  // The place dialog's option is what the user left it at: read back on a
+  // refused number, and kept for the next opening.
+  int checkedAgain = -1, checkedNext = -1;
+  StartTurns({[](DlgDesc* d) {
+                Test_CheckButton(d, ZUG_CMD_OPTION, 1);
+                return LineAndNumber(u"S1", u"x")(d);
+              },
+              [&](DlgDesc* d) {
+                checkedAgain = Dfw_IsChecked(d, ZUG_CMD_OPTION);
+                return int(DLG_RESULT_CANCEL);
+              }});
+  Zug_PlaceTrains();
+  StartTurns({[&](DlgDesc* d) {
+    checkedNext = Dfw_IsChecked(d, ZUG_CMD_OPTION);
+    Test_CheckButton(d, ZUG_CMD_OPTION, 0);
+    return LineAndNumber(u"S1", u"x")(d);
+  }});
+  Zug_PlaceTrains();
+  EXPECT_EQ((std::vector<u32>{ZUG_MSG_PLACE_NUMBER}), g_messages);
+  EXPECT_EQ(1, checkedAgain);
+  EXPECT_EQ(1, checkedNext);
+}
+
+// A button of the properties form that stores first is refused as OK is:
+// the form shows again on the field at fault, and keeps that focus across
+// the composition dialog; OK then stores what was typed.
+TEST_F(ZugForm, ARefusedButtonShowsTheFormAgainOnTheFieldAtFault) {
+  StartTurns({[](DlgDesc* d) {
+                Test_PutField(d, ZUG_TRAIN_BLOCKED_WAIT, u"24:00:01");
+                return int(ZUG_EDIT_REVERSE);
+              },
+              End(ZUG_EDIT_COMPOSITION), End(DLG_RESULT_CANCEL),
+              [](DlgDesc* d) {
+                Test_PutField(d, ZUG_TRAIN_BLOCKED_WAIT, u"0:10:00");
+                return int(DLG_RESULT_OK);
+              }});
+  EXPECT_EQ(0, Zug_EditTrain(TrnList_IndexOf(line, 7)));
+  const std::vector<std::pair<u32, i32>> want = {{ZUG_DLG_EDIT, ZUG_TRAIN_NUMBER},
+                                                 {ZUG_DLG_EDIT, ZUG_TRAIN_BLOCKED_WAIT},
+                                                 {ZUG_DLG_COMPOSE, DLG_ID_LIST},
+                                                 {ZUG_DLG_EDIT, ZUG_TRAIN_BLOCKED_WAIT}};
+  EXPECT_EQ(want, g_shown);
+  EXPECT_EQ((std::vector<u32>{ZUG_MSG_BLOCKED_WAIT}), g_messages);
+  const TrainRec* t = TrnList_Find(line, 7);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(600, t->RetryLimit);
+}
+
+// OK on an empty composition asks whether to take the selected vehicle: No
+// shows the dialog again; Yes appends it, and a train with no vehicle that
+// can lead it is asked about too before it becomes the train list.
+TEST_F(ZugForm, OkOnAnEmptyCompositionAsksBeforeItTakesTheSelectedVehicle) {
+  ASSERT_EQ(0u, Gfx_GetVehicleFlags(coach) & ZUG_VEH_NEEDED) << "a coach cannot lead";
+  g_zugWorking.count = 0;
+  g_zugTrain.count = 0;
+  StartTurns({End(DLG_RESULT_OK), End(DLG_RESULT_CANCEL)});
+  g_boxAnswer = DLG_RESULT_NO;
+  EXPECT_EQ(0, Zug_EditComposition());
+  EXPECT_EQ((std::vector<u32>{ZUG_MSG_ASK_EMPTY}), g_messages);
+  EXPECT_EQ(2u, g_shown.size()) << "No shows the dialog again";
+  EXPECT_EQ(0u, g_zugTrain.count);
+  StartTurns({End(DLG_RESULT_OK)});
+  EXPECT_EQ(1, Zug_EditComposition());
+  EXPECT_EQ((std::vector<u32>{ZUG_MSG_ASK_EMPTY, ZUG_MSG_ASK_NONE_NEEDED}), g_messages);
+  ASSERT_EQ(1u, g_zugTrain.count);
+  EXPECT_EQ(coach, g_zugTrain.entries[0].Vehicle);
 }
 
 }  // namespace
