@@ -44,6 +44,10 @@ const wch* Cfg_BadKeys(void);
 // its name ("orba.ini" unless switch /I named another).
 void Cfg_Folder(wch* folder);
 const wch* Cfg_FileName(void);
+// The range of a number key (lo..hi) and the number its default stands for,
+// as the key's row gives them, for the dialogs that edit the preference.
+// 0 ok; 1 no such key with a range.
+int Cfg_KeyRange(const char* key, i32* lo, i32* hi, i32* byDefault);
 // Key O: the file is written at exit.
 int Cfg_WriteAtExit(void);
 // Sets whether the file is written at exit (key O): 1 or 0.
@@ -59,6 +63,11 @@ void Cfg_SetLanguageFile(int which, const wch* name);
 // one pair of enclosing double quotes are removed, like the system's
 // profile reader. 1 found (buf holds at most size - 1 units), 0 missing.
 int Cfg_FindValue(const wch* text, const wch* section, const wch* key, wch* buf, int size);
+// Splits a value at its commas into at most max parts, blanks around each
+// removed. The count; -1 when there are more than max parts or one is longer
+// than CFG_PART_UNITS - 1 units.
+enum { CFG_PART_UNITS = 40 };
+int Cfg_SplitParts(const wch* value, wch (*parts)[CFG_PART_UNITS], int max);
 // 1 when the section has any key.
 int Cfg_HasSection(const wch* text, const wch* section);
 // Reads the keys from a text already in memory (the file's, or a test's).
