@@ -783,6 +783,58 @@ const OwnerCase kOwnerCases[] = {
      [] { return SigExpr_DefaultsOn() == 0; }},
 };
 
+// Each kind of key refuses its malformed forms alone: the key is named, its
+// value stays what it was, and the good key read after it is taken.
+TEST_F(CfgTest, EachKindRefusesItsMalformedFormsAndNamesTheKey) {
+  struct Case {
+    const char* kind;
+    const char* line;
+  } const cases[] = {
+      {"number, not one", "Backup=ten"},
+      {"number, out of its range", "Q=17"},
+      {"number, refused by its owner", "BremsF=-5"},
+      {"hexadecimal, not one", "Stat_Opt=12G"},
+      {"hexadecimal, too long", "ZeitTrenn=123456789"},
+      {"choice, another letter", "F=Both"},
+      {"choice, empty where a letter is needed", "Schotter="},
+      {"letters, another letter at a strict place", "V=LXE"},
+      {"letters, a needed place missing", "ZugTxte="},
+      {"quoted character, refused by its owner", "Log_Sep=\"\x01\""},
+      {"folder, too long", nullptr},
+      {"file name, too long", nullptr},
+      {"window place, too few parts", "Fenster1=1,2,300,200,N,1"},
+      {"window place, a bad show letter", "Fenster2=1,2,300,200,X,1,G"},
+      {"frame place, a bad letter", "Fenster0=Q,1,2"},
+      {"clock place, four numbers", "FensterU=E,1,2,3"},
+      {"registered number, not one", "BauformHst=x"},
+      {"registered letters, another letter at a strict place", "E=XP"},
+      {"own reader, wrong count", "N=1,2"},
+      {"own reader, numbers", "BauStrecke=1,2"},
+      {"colour, two parts", "Farbe3=10,20"},
+      {"font, five numbers", "FontVarSN=Arial\nFontVarSW=1,2,3,4,5"},
+  };
+  const std::string longPath = "C:\\" + std::string(600, 'a');
+  for (const Case& c : cases) {
+    std::string line = c.line ? c.line : "";
+    if (!c.line) line = std::string(c.kind[0] == 'f' ? "Pfad_nt3=" : "Sprache_P=") + longPath;
+    Cfg_SetDefaults();
+    ASSERT_EQ(0, Cfg_WriteSettings());
+    const std::string before = FileText();
+    const std::string key = line.substr(0, line.find('='));
+    const std::string named = key.rfind("FontVarSN", 0) == 0 ? "FontVarSW" : key;
+    EXPECT_EQ(3, Read(("[ORBA_385]\n" + line + "\nBackup=4\n").c_str())) << c.kind;
+    EXPECT_EQ(W16(named.c_str()), wstr(Cfg_BadKeys())) << c.kind;
+    EXPECT_EQ(c.line && key == "Backup" ? 10 : 4, File_GetBackupCount()) << c.kind;
+    ASSERT_EQ(0, Cfg_WriteSettings());
+    const std::string after = FileText();
+    const auto value = [&](const std::string& text) {
+      const size_t at = text.find("\r\n" + named + "=");
+      return at == std::string::npos ? std::string() : text.substr(at, text.find("\r\n", at + 2) - at);
+    };
+    EXPECT_EQ(value(before), value(after)) << c.kind;
+  }
+}
+
 // A file with every key away from its default reads without a refusal and
 // is written again byte for byte: no key loses or changes its value on the
 // way through its owner.
@@ -909,7 +961,10 @@ TEST_F(CfgTest, EveryKeyAwayFromItsDefaultIsWrittenAsItWasRead) {
   const std::string given = std::string("\r\n") + text;
   for (size_t at = all.find("[ORBA"), end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2) {
     const std::string line = all.substr(at, end - at + 2);
-    if (given.find("\r\n" + line.substr(0, line.find('=') + 1)) != std::string::npos || line[0] == '[') written += line;
+    const std::string key = line.substr(0, line.find('=') + 1);
+    if (given.find("\r\n" + key) != std::string::npos || line[0] == '[') written += line;
+    // A key of the table that the text above leaves out is not tested here.
+    else EXPECT_TRUE(key.rfind("Font", 0) == 0 || key.rfind("Farbe", 0) == 0) << "not in the text: " << key;
   }
   EXPECT_EQ(std::string(text), written);
 }
