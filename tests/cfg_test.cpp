@@ -940,7 +940,7 @@ TEST_F(CfgTest, EveryKeyAwayFromItsDefaultIsWrittenAsItWasRead) {
       "Fenster4=7,8,330,230,N,1,G\r\n"
       "Fenster5=9,10,340,240,A,1,H\r\n"
       "Fenster6=11,12,350,250,K,1,M\r\n"
-      "FensterU=E,40,50,160,90\r\n"
+      "FensterU=A,40,50,160,90\r\n"
       "Sprache_P=en.lng\r\n"
       "Sprache_F=en.lnv\r\n"
       "Hilfe=orba.chm\r\n"
