@@ -22,15 +22,23 @@ namespace {
 
 u8 Checked(int on) { return on ? DLG_BUTTON_CHECKED : 0; }
 
-// Builds the descriptor into storage, runs the template and on OK hands the
-// descriptor to read.
-template <class Build, class Read>
-void Run(u32 templateId, Build build, Read read) {
-  u8 bytes[600];
-  DlgBuild b;
-  Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  if (build(&b) != 0) return;
-  if (Dfw_RunDesc(templateId, bytes) == DLG_RESULT_OK) read(bytes);
+// Each dialog is a form of the framework: the descriptor OK ended with is
+// kept in the form and applied from there; Cancel changes nothing.
+struct OptForm {
+  i32 focus;
+  wch field[OPT_FIELD_UNITS];  // the speed or the frame rate; unused by the others
+  DlgDesc desc[DFW_FORM_DESC_SIZE];
+};
+
+void KeepDesc(const DlgDesc* desc, OptForm* f) {
+  for (int i = 0; i < DFW_FORM_DESC_SIZE; ++i) f->desc[i] = desc[i];
+}
+
+template <class Form>
+void RunOptions(const DfwForm<Form>* steps) {
+  static OptForm form;
+  form.focus = -1;
+  Dfw_RunForm(steps, &form);
 }
 
 enum { MOUSE_EDGE_SCROLL = 1, MOUSE_DRAG_SCROLL = 8 };
@@ -46,7 +54,9 @@ int Opt_BuildMouseDesc(DlgBuild* b, wch* speed) {
   Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_OFF, 18802, Checked(!(flags & MOUSE_EDGE_SCROLL)));
   Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_ON, 18803, Checked(flags & MOUSE_EDGE_SCROLL));
   Dfw_AddStatic(b, OPT_MOUSE_SPEED_LABEL, 18804);
-  Dfw_AddEdit(b, OPT_MOUSE_SPEED, speed, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 10, 100);
+  i32 lo, hi, byDefault;
+  Cfg_KeyRange("MausRBr", &lo, &hi, &byDefault);
+  Dfw_AddEdit(b, OPT_MOUSE_SPEED, speed, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, lo, hi);
   Dfw_AddCheck(b, OPT_MOUSE_DRAG_SCROLL, 18805, Checked(flags & MOUSE_DRAG_SCROLL));
   Dfw_AddStatic(b, OPT_MOUSE_CURSOR_LABEL, 18806);
   Dfw_AddRadio(b, OPT_MOUSE_CURSOR_OWN, 18807, Checked(Cur_GetMode() == CUR_STYLE_OWN));
@@ -61,18 +71,20 @@ void Opt_ReadMouseDesc(const DlgDesc* desc, const wch* speed) {
   if (Dfw_IsChecked(desc, OPT_MOUSE_DRAG_SCROLL)) flags |= MOUSE_DRAG_SCROLL;
   else flags &= ~u32(MOUSE_DRAG_SCROLL);
   Cur_SetFlags(flags);
-  // A speed outside 10..100 or no number at all gives the default.
-  i32 v = 0;
-  if (!Dfw_ReadNumber(speed, &v) || v < 10 || v > 100) v = -1;
+  // A speed outside its range or no number at all gives the default.
+  i32 v = 0, lo, hi, byDefault;
+  Cfg_KeyRange("MausRBr", &lo, &hi, &byDefault);
+  if (!Dfw_ReadNumber(speed, &v) || v < lo || v > hi) v = byDefault;
   Cur_SetScrollSpeed(v);
   if (Dfw_IsChecked(desc, OPT_MOUSE_CURSOR_OWN)) Cur_SetMode(CUR_STYLE_OWN);
   else if (Dfw_IsChecked(desc, OPT_MOUSE_CURSOR_ARROW)) Cur_SetMode(CUR_STYLE_ARROW);
 }
 
 void Dlg_MouseOptions(void) {
-  wch speed[OPT_FIELD_UNITS];
-  Run(OPT_DLG_MOUSE, [&](DlgBuild* b) { return Opt_BuildMouseDesc(b, speed); },
-      [&](const DlgDesc* d) { Opt_ReadMouseDesc(d, speed); });
+  static const DfwForm<OptForm> steps = {
+      OPT_DLG_MOUSE, nullptr, [](DlgBuild* b, OptForm* f) { return Opt_BuildMouseDesc(b, f->field); }, KeepDesc,
+      [](OptForm* f) { return Opt_ReadMouseDesc(f->desc, f->field), int(DFW_FORM_STORED); }, nullptr, nullptr};
+  RunOptions(&steps);
 }
 
 // ---------------------------------------------------------------- editing
@@ -109,7 +121,12 @@ void Opt_ReadEditingDesc(const DlgDesc* desc) {
     if (Dfw_IsChecked(desc, OPT_EDIT_BOX_LEVEL_FIRST + i) && i != mode) Ewin_SetSelectionLevelMode(i, 1);
 }
 
-void Dlg_EditingOptions(void) { Run(OPT_DLG_EDITING, Opt_BuildEditingDesc, Opt_ReadEditingDesc); }
+void Dlg_EditingOptions(void) {
+  static const DfwForm<OptForm> steps = {
+      OPT_DLG_EDITING, nullptr, [](DlgBuild* b, OptForm*) { return Opt_BuildEditingDesc(b); }, KeepDesc,
+      [](OptForm* f) { return Opt_ReadEditingDesc(f->desc), int(DFW_FORM_STORED); }, nullptr, nullptr};
+  RunOptions(&steps);
+}
 
 // ---------------------------------------------------------------- sound
 
@@ -146,7 +163,12 @@ void Opt_ReadSoundDesc(const DlgDesc* desc) {
   Snd_SetOptions(o);
 }
 
-void Dlg_SoundOptions(void) { Run(OPT_DLG_SOUND, Opt_BuildSoundDesc, Opt_ReadSoundDesc); }
+void Dlg_SoundOptions(void) {
+  static const DfwForm<OptForm> steps = {
+      OPT_DLG_SOUND, nullptr, [](DlgBuild* b, OptForm*) { return Opt_BuildSoundDesc(b); }, KeepDesc,
+      [](OptForm* f) { return Opt_ReadSoundDesc(f->desc), int(DFW_FORM_STORED); }, nullptr, nullptr};
+  RunOptions(&steps);
+}
 
 // ---------------------------------------------------------------- display
 
@@ -223,7 +245,9 @@ int Opt_BuildDisplayDesc(DlgBuild* b, wch* frameRate) {
   Dfw_AddStatic(b, OPT_SHOW_OBJECT_TEXT_LABEL, 18632);
   Dfw_AddStatic(b, OPT_SHOW_FRAME_RATE_LABEL, 18633);
   Fmt_Print(frameRate, OPT_FIELD_UNITS, u"%i", Vwin_FrameRate(-1));
-  Dfw_AddEdit(b, OPT_SHOW_FRAME_RATE, frameRate, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 60);
+  i32 lo, hi, byDefault;
+  Cfg_KeyRange("FrameRate", &lo, &hi, &byDefault);
+  Dfw_AddEdit(b, OPT_SHOW_FRAME_RATE, frameRate, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, lo, hi);
   const int zoom = Gfx_GetChosenZoomSet();
   for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SHOW_ZOOM_SET_FIRST + i), u16(18634 + i), Checked(zoom == kZoomSets[i]));
   return Dfw_BuildEndOkCancelHelp(b);
@@ -245,9 +269,10 @@ int Opt_ReadDisplayDesc(const DlgDesc* desc, const wch* frameRate) {
   Disp_GetObjectTextMode(&word, &row);
   const u32 object = ReadBits(desc, OPT_SHOW_OBJECT_TEXT_FIRST, kObjectTextBits, 9, word);
   if (object != word) Disp_SetObjectTextMode(object, row), changed = 1;
-  // A rate outside 1..60 or no number keeps the rate.
-  i32 rate = 0;
-  if (Dfw_ReadNumber(frameRate, &rate) && rate >= 1 && rate <= 60 && rate != Vwin_FrameRate(-1)) {
+  // A rate outside its range or no number keeps the rate.
+  i32 rate = 0, lo, hi, byDefault;
+  Cfg_KeyRange("FrameRate", &lo, &hi, &byDefault);
+  if (Dfw_ReadNumber(frameRate, &rate) && rate >= lo && rate <= hi && rate != Vwin_FrameRate(-1)) {
     Vwin_FrameRate(rate);
     changed = 1;
   }
@@ -262,9 +287,10 @@ int Opt_ReadDisplayDesc(const DlgDesc* desc, const wch* frameRate) {
 }
 
 void Dlg_DisplayOptions(void) {
-  wch rate[OPT_FIELD_UNITS];
-  Run(OPT_DLG_DISPLAY, [&](DlgBuild* b) { return Opt_BuildDisplayDesc(b, rate); },
-      [&](const DlgDesc* d) { Opt_ReadDisplayDesc(d, rate); });
+  static const DfwForm<OptForm> steps = {
+      OPT_DLG_DISPLAY, nullptr, [](DlgBuild* b, OptForm* f) { return Opt_BuildDisplayDesc(b, f->field); }, KeepDesc,
+      [](OptForm* f) { return Opt_ReadDisplayDesc(f->desc, f->field), int(DFW_FORM_STORED); }, nullptr, nullptr};
+  RunOptions(&steps);
 }
 
 // ---------------------------------------------------------------- registration

@@ -2,8 +2,7 @@
 // between the file's keys and the setters and getters of the modules that
 // own each preference.
 //
-// Owns the file's place and name, the parser of its sections and keys, the
-// key table in file order (each key's format, default, and its owner's
+// Owns the key table in file order (each key's format, default, and its owner's
 // setter and getter), the conversion of the keys of older sections, the
 // three language and help file names and the switch that writes the file at
 // exit (key O).
@@ -18,6 +17,8 @@
 // folder. A second instance never writes. Main thread.
 #pragma once
 #include "platform/types.h"
+#include "shell/cfgplace.h"
+#include "shell/cfgtext.h"
 
 enum { CFG_PATH_MAX = 512, CFG_VALUE_MAX = 299 };
 
@@ -40,10 +41,10 @@ int Cfg_WriteSettings(void);
 int Cfg_SaveSettings(void);
 // The names of the keys the last read refused, separated by ", ".
 const wch* Cfg_BadKeys(void);
-// The folder the file lives in (with its separator; OS_MAX_PATH units) and
-// its name ("orba.ini" unless switch /I named another).
-void Cfg_Folder(wch* folder);
-const wch* Cfg_FileName(void);
+// The range of a number key (lo..hi) and the number its default stands for,
+// as the key's row gives them, for the dialogs that edit the preference.
+// 0 ok; 1 no such key with a range.
+int Cfg_KeyRange(const char* key, i32* lo, i32* hi, i32* byDefault);
 // Key O: the file is written at exit.
 int Cfg_WriteAtExit(void);
 // Sets whether the file is written at exit (key O): 1 or 0.
@@ -53,23 +54,8 @@ const wch* Cfg_LanguageFile(int which);
 // Stores one of them (cut to CFG_PATH_MAX units).
 void Cfg_SetLanguageFile(int which, const wch* name);
 
-// ---------------------------------------------------------------- parser
-// A settings text in memory (UTF-16; the reader decodes the file). The
-// value of key in section, case ignored in both; surrounding blanks and
-// one pair of enclosing double quotes are removed, like the system's
-// profile reader. 1 found (buf holds at most size - 1 units), 0 missing.
-int Cfg_FindValue(const wch* text, const wch* section, const wch* key, wch* buf, int size);
-// 1 when the section has any key.
-int Cfg_HasSection(const wch* text, const wch* section);
 // Reads the keys from a text already in memory (the file's, or a test's).
 int Cfg_ReadText(const wch* text, int* zoomSet);
-// The settings of an earlier version when this version has none: looks in
-// the recorded install folders of earlier versions (user values O385_PFAD
-// ... O375_PFAD) and the oldest fixed folders, and records the program
-// folder as O385_PFAD when it differs. 1 with the file's path in found
-// (OS_MAX_PATH units) when one was found elsewhere, else 0.
-int Cfg_FindOldSettings(wch* found);
-
 // ---------------------------------------------------------------- keys of the dialogs
 // Preferences that dialog modules keep (the display styles remembered per
 // element kind, the searched symbol, the search options, the vehicle list's
@@ -110,10 +96,3 @@ struct CfgDialogKeys {
 // Keeps the record; null: the search texts are kept as read, and the train
 // table's letters and the vehicle filter keep their defaults.
 void Cfg_SetDialogKeys(const CfgDialogKeys* keys);
-
-// ---------------------------------------------------------------- the file named on the command line
-// Switch /I: the path made absolute (a relative one from the working
-// folder); its folder becomes the settings folder and its name the file's
-// name (without a name, "orba.ini"). 0 ok; 1 the path is too long (nothing
-// changes).
-int Cfg_SetPath(const wch* given);

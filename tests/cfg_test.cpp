@@ -25,6 +25,7 @@
 #include "render/cursor.h"
 #include "render/disp.h"
 #include "render/font.h"
+#include "render/gfx.h"
 #include "render/map.h"
 #include "render/ovw.h"
 #include "render/pal.h"
@@ -781,6 +782,192 @@ const OwnerCase kOwnerCases[] = {
     {"a new installation from nothing", [] { SigExpr_SetDefaults(0, 0, 0); }, "\r\nStore_SigA=-\r\n",
      [] { return SigExpr_DefaultsOn() == 0; }},
 };
+
+// Each kind of key refuses its malformed forms alone: the key is named, its
+// value stays what it was, and the good key read after it is taken.
+TEST_F(CfgTest, EachKindRefusesItsMalformedFormsAndNamesTheKey) {
+  struct Case {
+    const char* kind;
+    const char* line;
+  } const cases[] = {
+      {"number, not one", "Backup=ten"},
+      {"number, out of its range", "Q=17"},
+      {"number, refused by its owner", "BremsF=-5"},
+      {"hexadecimal, not one", "Stat_Opt=12G"},
+      {"hexadecimal, too long", "ZeitTrenn=123456789"},
+      {"choice, another letter", "F=Both"},
+      {"choice, empty where a letter is needed", "Schotter="},
+      {"letters, another letter at a strict place", "V=LXE"},
+      {"letters, a needed place missing", "ZugTxte="},
+      {"quoted character, refused by its owner", "Log_Sep=\"\x01\""},
+      {"folder, too long", nullptr},
+      {"file name, too long", nullptr},
+      {"window place, too few parts", "Fenster1=1,2,300,200,N,1"},
+      {"window place, a bad show letter", "Fenster2=1,2,300,200,X,1,G"},
+      {"frame place, a bad letter", "Fenster0=Q,1,2"},
+      {"clock place, four numbers", "FensterU=E,1,2,3"},
+      {"registered number, not one", "BauformHst=x"},
+      {"registered letters, another letter at a strict place", "E=XP"},
+      {"own reader, wrong count", "N=1,2"},
+      {"own reader, numbers", "BauStrecke=1,2"},
+      {"colour, two parts", "Farbe3=10,20"},
+      {"font, five numbers", "FontVarSN=Arial\nFontVarSW=1,2,3,4,5"},
+  };
+  const std::string longPath = "C:\\" + std::string(600, 'a');
+  for (const Case& c : cases) {
+    std::string line = c.line ? c.line : "";
+    if (!c.line) line = std::string(c.kind[0] == 'f' ? "Pfad_nt3=" : "Sprache_P=") + longPath;
+    Cfg_SetDefaults();
+    ASSERT_EQ(0, Cfg_WriteSettings());
+    const std::string before = FileText();
+    const std::string key = line.substr(0, line.find('='));
+    const std::string named = key.rfind("FontVarSN", 0) == 0 ? "FontVarSW" : key;
+    EXPECT_EQ(3, Read(("[ORBA_385]\n" + line + "\nBackup=4\n").c_str())) << c.kind;
+    EXPECT_EQ(W16(named.c_str()), wstr(Cfg_BadKeys())) << c.kind;
+    EXPECT_EQ(c.line && key == "Backup" ? 10 : 4, File_GetBackupCount()) << c.kind;
+    ASSERT_EQ(0, Cfg_WriteSettings());
+    const std::string after = FileText();
+    const auto value = [&](const std::string& text) {
+      const size_t at = text.find("\r\n" + named + "=");
+      return at == std::string::npos ? std::string() : text.substr(at, text.find("\r\n", at + 2) - at);
+    };
+    EXPECT_EQ(value(before), value(after)) << c.kind;
+  }
+}
+
+// A file with every key away from its default reads without a refusal and
+// is written again byte for byte: no key loses or changes its value on the
+// way through its owner.
+TEST_F(CfgTest, EveryKeyAwayFromItsDefaultIsWrittenAsItWasRead) {
+  const char* text =
+      "[ORBA_385]\r\n"
+      "FrameRate=30\r\n"
+      "EndeF=q\r\n"
+      "Backup=7\r\n"
+      "CP_AnsiUni=1252\r\n"
+      "CP_UniAnsi=850\r\n"
+      "O=0\r\n"
+      "AutoSpNtDiff=300\r\n"
+      "AutoSpNtOpt=ES\r\n"
+      "P=5\r\n"
+      "Q=4\r\n"
+      "Stat_Opt=1F\r\n"
+      "Stat_Sep=\";\"\r\n"
+      "F=Graph\r\n"
+      "N=2,5,4,S\r\n"
+      "Pfad_nt3=C:\\lay\\\r\n"
+      "Pfad_pcx=C:\\pcx\\\r\n"
+      "Pfad_dat=C:\\dat\\\r\n"
+      "Pfad_log=C:\\log\\\r\n"
+      "Pfad_bna=C:\\bna\\\r\n"
+      "I=NMark\r\n"
+      "Log_P=0\r\n"
+      "Log_Opt=0DA3\r\n"
+      "Log_Sep=\";\"\r\n"
+      "Log_Comm=\"#\"\r\n"
+      "Store_Hst=-\r\n"
+      "Store_SigA=-\r\n"
+      "MausRR=0\r\n"
+      "MausRD=0\r\n"
+      "MausCs=P\r\n"
+      "MausRBr=30\r\n"
+      "DispNAllg=SV\r\n"
+      "DispNn=BjBjBjBjBjBjBjBjBjBjBjBjBjBjB\r\n"
+      "V=LME\r\n"
+      "FontGSym0N=Arial\r\n"
+      "FontGSym0W=12,5,700,1,2,0\r\n"
+      "FontVarSN=Courier New\r\n"
+      "FontVarSW=-11,0,400,0,49,0\r\n"
+      "Farbe0=12,34,56\r\n"
+      "Farbe184=FF,00,80\r\n"
+      "E=IAGDW\r\n"
+      "SuchText0=depot\r\n"
+      "SuchText1=yard\r\n"
+      "SuchSym=1A2B\r\n"
+      "FzgSuchOpt=NT2NGDW4\r\n"
+      "FzgSuchTxt0=abc\r\n"
+      "FzgSuchTxt1=de\r\n"
+      "FzgSuchTxt2=f\r\n"
+      "FzgListOpt=a\r\n"
+      "ZeitTrenn=2e\r\n"
+      "Schotter=G\r\n"
+      "FwH2O=G\r\n"
+      "FwBus=G\r\n"
+      "Rangp=N\r\n"
+      "Lwx=N\r\n"
+      "Lfst=A\r\n"
+      "Sige=A\r\n"
+      "AnzHst=A\r\n"
+      "Txte=N\r\n"
+      "ZugTxte=ZKT--\r\n"
+      "ZugTxteZei=3\r\n"
+      "ObjTxte=tWSTDBL--\r\n"
+      "ObjTxteZei=5\r\n"
+      "DateiDlg=X\r\n"
+      "BremsF=600\r\n"
+      "ViaTimer=V\r\n"
+      "H=0---4Db-\r\n"
+      "HgrBmpOpt=D-\r\n"
+      "RadauOpt=nTVABn\r\n"
+      "KrawallOpt=0\r\n"
+      "Anima=RpFuS\r\n"
+      "WarnUeb=N\r\n"
+      "WarnDatN=N\r\n"
+      "BauStrecke=2,3,0\r\n"
+      "BauFlaeche=5,4,3,2,1,9,8,15,16,11,12,13,14\r\n"
+      "StrUmb=3,4,1\r\n"
+      "MarkZOpt=A\r\n"
+      "EinzelGZG=n\r\n"
+      "Zoom2=E\r\n"
+      "BauformHst=2\r\n"
+      "BauformLfst=2\r\n"
+      "BauformSoundP=2\r\n"
+      "BauformPrell=2\r\n"
+      "BauformRp=2\r\n"
+      "BauformDwx=1\r\n"
+      "BauformTp=2\r\n"
+      "BauformWei=2\r\n"
+      "BauformTunn=2\r\n"
+      "BauformHSig=2\r\n"
+      "BauformVSig=2\r\n"
+      "BauformKSig=2\r\n"
+      "BauformBUESig=2\r\n"
+      "BauformSK=2\r\n"
+      "Fenster0=B,10,20\r\n"
+      "Fenster1=1,2,300,200,A,1,H\r\n"
+      "Fenster2=3,4,310,210,K,1,M\r\n"
+      "Fenster3=5,6,320,220,N,1,N\r\n"
+      "Fenster4=7,8,330,230,N,1,G\r\n"
+      "Fenster5=9,10,340,240,A,1,H\r\n"
+      "Fenster6=11,12,350,250,K,1,M\r\n"
+      "FensterU=A,40,50,160,90\r\n"
+      "Sprache_P=en.lng\r\n"
+      "Sprache_F=en.lnv\r\n"
+      "Hilfe=orba.chm\r\n"
+      "DateiZahl=7\r\n"
+      "DateiTest=n\r\n"
+      "DName0=C:\\a.nt3\r\n"
+      "DName1=C:\\b.nt3\r\n"
+      "DateiAddOnL=a\r\n"
+      "Gfx_Eig=nV\r\n"
+      "LinTxt_Eig=T\r\n";
+  int zoom = 0;
+  ASSERT_EQ(0, Cfg_ReadText(W16(text).c_str(), &zoom)) << U8(Cfg_BadKeys());
+  Gfx_ChooseZoomSet(zoom);  // as at start-up
+  ASSERT_EQ(0, Cfg_WriteSettings());
+  // The fonts and colours not named keep their defaults and are written too.
+  const std::string all = FileText();
+  std::string written;
+  const std::string given = std::string("\r\n") + text;
+  for (size_t at = all.find("[ORBA"), end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    const std::string line = all.substr(at, end - at + 2);
+    const std::string key = line.substr(0, line.find('=') + 1);
+    if (given.find("\r\n" + key) != std::string::npos || line[0] == '[') written += line;
+    // A key of the table that the text above leaves out is not tested here.
+    else EXPECT_TRUE(key.rfind("Font", 0) == 0 || key.rfind("Farbe", 0) == 0) << "not in the text: " << key;
+  }
+  EXPECT_EQ(std::string(text), written);
+}
 
 }  // namespace
 

@@ -210,4 +210,64 @@ TEST_F(OptDlgTest, CancelledDialogsChangeNothing) {
   EXPECT_EQ(u':', Dlg_GetTimeSeparator());
 }
 
+// The native stand-in user ends the dialogs.
+#ifndef _WIN32
+// The commands run their templates through the framework: what the user
+// typed and checked before OK is applied, the fields' ranges are the
+// settings rows' ranges, and Cancel or another end applies nothing.
+struct Typed {
+  u32 templateId;
+  i32 control;
+  const char16_t* text;
+  i32 check;  // a box to turn over, 0 none
+  int result;
+};
+Typed g_typed;
+i32 g_rangeLow, g_rangeHigh;
+int TypeAndEnd(u32 templateId, DlgDesc* desc) {
+  EXPECT_EQ(g_typed.templateId, templateId);
+  u8* r = Dfw_FindDescItem(desc, g_typed.control);
+  if (!r) return DLG_RESULT_CANCEL;
+  Dfw_SpinBarRange(r, &g_rangeLow, &g_rangeHigh);
+  Str_Copy(static_cast<wch*>(Dfw_GetPtr(r, 4)), g_typed.text);
+  if (g_typed.check) SetChecked(desc, g_typed.check, !Dfw_IsChecked(desc, g_typed.check));
+  return g_typed.result;
+}
+
+TEST_F(OptDlgTest, CommandsApplyWhatWasTypedBeforeOkWithTheRangesOfTheSettings) {
+  Dfw_SetNativeAnswer(TypeAndEnd);
+  const int rateBefore = Vwin_FrameRate(-1);
+  struct Case {
+    Typed typed;
+    void (*command)(void);
+    const char* key;
+    int (*value)(void);
+    int expected;
+  } const cases[] = {
+      {{OPT_DLG_DISPLAY, OPT_SHOW_FRAME_RATE, u"17", 0, DLG_RESULT_OK}, Dlg_DisplayOptions, "FrameRate",
+       [] { return Vwin_FrameRate(-1); }, 17},
+      {{OPT_DLG_DISPLAY, OPT_SHOW_FRAME_RATE, u"23", 0, DLG_RESULT_CANCEL}, Dlg_DisplayOptions, "FrameRate",
+       [] { return Vwin_FrameRate(-1); }, 9},
+      {{OPT_DLG_MOUSE, OPT_MOUSE_SPEED, u"70", OPT_MOUSE_DRAG_SCROLL, DLG_RESULT_OK}, Dlg_MouseOptions, "MausRBr",
+       [] { return Cur_GetScrollSpeed() * 100 + int(Cur_GetFlags()); }, 70 * 100 + 1},
+      {{OPT_DLG_MOUSE, OPT_MOUSE_SPEED, u"40", OPT_MOUSE_DRAG_SCROLL, DLG_RESULT_YES}, Dlg_MouseOptions, "MausRBr",
+       [] { return Cur_GetScrollSpeed() * 100 + int(Cur_GetFlags()); }, 55 * 100 + 9},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Vwin_FrameRate(9);
+    g_typed = c.typed;
+    g_rangeLow = g_rangeHigh = -99;
+    c.command();
+    i32 lo, hi, byDefault;
+    ASSERT_EQ(0, Cfg_KeyRange(c.key, &lo, &hi, &byDefault));
+    EXPECT_EQ(lo, g_rangeLow) << c.key;
+    EXPECT_EQ(hi, g_rangeHigh) << c.key;
+    EXPECT_EQ(c.expected, c.value()) << c.key << " " << c.typed.result;
+  }
+  Dfw_SetNativeAnswer(nullptr);
+  Vwin_FrameRate(rateBefore);
+}
+#endif  // _WIN32
+
 }  // namespace

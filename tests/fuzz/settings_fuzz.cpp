@@ -3,7 +3,8 @@
 // with either byte-order mark, or 8-bit text) over settings that differ from
 // the defaults. A refused key keeps the value it had and every key the
 // writer then writes reads back without a refusal and writes the same text
-// again.
+// again. The same bytes as one value go through the splitter of the keys of
+// several parts, which must neither overrun nor lose a part.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -52,10 +53,36 @@ std::vector<std::u16string> Written(void) {
 }
 
 std::u16string KeyOf(const std::u16string& line) { return line.substr(0, line.find(u'=')); }
+
+// The value's parts: as many as its commas say, none with a comma or a
+// blank at either end, none too long; or -1, and then there were too many
+// or one was too long.
+void SplitValue(const u8* data, size_t size) {
+  std::u16string value;
+  for (size_t i = 0; i + 1 < size && value.size() < 400; i += 2) {
+    const char16_t c = char16_t(data[i] | data[i + 1] << 8);
+    if (c) value += c;
+  }
+  enum { kMax = 8 };
+  wch parts[kMax + 1][CFG_PART_UNITS];
+  parts[kMax][0] = u'#';
+  const int n = Cfg_SplitParts(value.c_str(), parts, kMax);
+  FUZZ_CHECK(parts[kMax][0] == u'#', n);
+  size_t commas = 0;
+  for (char16_t c : value) commas += c == u',';
+  if (n < 0) return;
+  FUZZ_CHECK(size_t(n) == commas + 1 && n <= kMax, n);
+  for (int i = 0; i < n; ++i) {
+    const std::u16string part = parts[i];
+    FUZZ_CHECK(part.size() < CFG_PART_UNITS && part.find(u',') == std::u16string::npos, i);
+    FUZZ_CHECK(part.empty() || (part.front() != u' ' && part.front() != u'\t' && part.back() != u' ' && part.back() != u'\t'), i);
+  }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   Fuzz_Init();
+  SplitValue(data, size);
   Start();
   const std::vector<std::u16string> before = Written();
 
