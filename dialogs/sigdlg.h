@@ -263,6 +263,8 @@ enum {
   SIGDLG_MSG_TEXT_STORE = 1945,
   SIGDLG_MSG_CELL_HAS_ELEMENT = 1946
 };
+// Room of the lists' titles with their zero.
+enum { SIGDLG_TITLE_UNITS = 120 };
 // List modes of the manager.
 enum { SIGDLG_MODE_ALL = 0, SIGDLG_MODE_IDS = 1, SIGDLG_MODE_FREE = 2 };
 
@@ -354,6 +356,10 @@ int SigDlg_EditInstallationText(u32 id);
 void SigDlg_GoToByName(void);
 
 // ---------------------------------------------------------------- installation dialog
+// The ranges of the limit values and of the switching duration (seconds).
+enum { SIGDLG_LIMIT_MAX = 500, SIGDLG_DURATION_MAX = 36000 };
+// The fields' sizes with their zero; the labels from SIGDLG_IN_NAME_LABEL on.
+enum { SIGDLG_LIMIT_UNITS = 5, SIGDLG_DURATION_UNITS = 6, SIGDLG_IN_LABELS = 8 };
 // The weekly switching times: the seven weekday schedules, the page of the
 // shown weekday as 24 hour lines, the weekdays that share the page.
 struct SigScheduleForm {
@@ -380,7 +386,14 @@ struct SigInstallationForm {
   SigScheduleForm times;
   // Fields of the installation that the dialog does not show, kept as they are.
   SignalInstallationData data;
+  // The form's run: the field to focus (-1 none), the one the last showing
+  // started on, the code that ended it (SigDlg_EditInstallation's answer).
+  i32 focus, shownFocus;
+  int end;
 };
+// The installation form's steps for Dfw_RunForm: the template with or
+// without the switching times, OK's checks and store, the page buttons.
+extern const DfwForm<SigInstallationForm> g_sigInstallationForm;
 // Fills the form; with the switching times' working memory (message 944
 // and 1 when it cannot be had, the form then to be freed all the same).
 int SigDlg_FillInstallation(SigInstallationForm* f, u32 id);
@@ -421,6 +434,22 @@ void SigDlg_FormatControllerRow(wch* row, const TurnoutController* c);
 
 // ---------------------------------------------------------------- element dialog
 enum { SIGDLG_CONDITION_UNITS = 1260, SIGDLG_LIST_UNITS = 881, SIGDLG_RULE_UNITS = 4001 };
+// The fields' sizes with their zero and the ranges their spin keys step in.
+enum {
+  SIGDLG_SWITCH_TIME_UNITS = 7,
+  SIGDLG_SWITCH_TIME_MAX = 36000,  // seconds
+  SIGDLG_SPEED_UNITS = 5,
+  SIGDLG_SPEED_MAX = 600,          // km/h
+  SIGDLG_EL_LABELS = 12            // the labels from SIGDLG_EL_NAME_LABEL on
+};
+// Where the picture chooser stands, in dialog units.
+enum { SIGDLG_CHOOSER_X = 362, SIGDLG_CHOOSER_Y = 10, SIGDLG_CHOOSER_HEIGHT = 40 };
+// The installations the element refers to, for the manager's list: the
+// ids of its condition and its two lists and those of its bound element,
+// zero-ended (room SIGDLG_ID_LIST_MAX); repeats are the runner's to drop.
+// The ids written.
+enum { SIGDLG_ID_LIST_MAX = 2 * (SIG_TOKENS_MAX + 2 * SIG_LIST_MAX) + 1 };
+i32 SigDlg_ElementIdList(const SignalElementData* d, u32* out);
 struct SigElementForm {
   i32 x, y, level;
   u32 code, type;
@@ -433,7 +462,20 @@ struct SigElementForm {
   u32 flags;  // the check boxes as element flags (32, 0x100, 2, 8, 0x200)
   u32 picture;
   SignalElementData data;  // the element as read
+  // The form's run: the field to focus (-1 none) and the one the last
+  // showing started on, the display style it started with, whether its
+  // input was read back, SigDlg_EditElementAt's answer.
+  i32 focus, shownFocus;
+  u32 shownStyle;
+  int readBack, result;
+  // The chooser's pictures and the installations of the last showing.
+  u32 pictures[SIGDLG_PICTURES_MAX];
+  i32 pictureCount;
+  u32 ids[SIGDLG_ID_LIST_MAX];
 };
+// The element form's steps for Dfw_RunForm: the template of its type, OK's
+// checks and store, the information text, the manager, the bound elements.
+extern const DfwForm<SigElementForm> g_sigElementForm;
 // Fills the form of the element at the cell (or of a new one). 1 for a
 // code that is no signal shape.
 int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code);
@@ -442,12 +484,6 @@ int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code);
 int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* focus);
 // Stores: 0 stored, 1 a message was shown (*focus).
 int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focus);
-// The installations the element refers to, for the manager's list: the
-// ids of its condition and its two lists and those of its bound element,
-// zero-ended (room SIGDLG_ID_LIST_MAX); repeats are the runner's to drop.
-// The ids written.
-enum { SIGDLG_ID_LIST_MAX = 2 * (SIG_TOKENS_MAX + 2 * SIG_LIST_MAX) + 1 };
-i32 SigDlg_ElementIdList(const SignalElementData* d, u32* out);
 // The flags new elements take from the last element stored.
 u32 SigDlg_NewElementFlags(u32 type, int remembered);
 int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code);
