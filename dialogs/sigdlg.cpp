@@ -982,59 +982,96 @@ static i32 g_elementListRow;
 
 i32 SigDlg_ElementListRow(void) { return g_elementListRow; }
 
-void SigDlg_ElementList(i32 selector) {
-  int filter = SIGDLG_FILTER_NONE;
-  for (;;) {
-    const u32 inst = selector > 0 ? u32(selector) : 0;
-    const u32 total =
-        Sig_GetElementCount(nullptr) + (inst ? Dep_CountElementUsers(inst) + Pts_CountInstallationUse(inst) : 0);
-    if (total == 0) return;
-    const i32 room = total > 65534 ? 65534 : i32(total);
-    wch* block = static_cast<wch*>(Heap_Alloc((total + 2) * (SIGDLG_ROW_UNITS + 1) * 2 + 16));
-    SigDlgListCell* cells = static_cast<SigDlgListCell*>(Heap_Alloc((total + 1) * sizeof(SigDlgListCell)));
-    if (!block || !cells) {
-      Heap_Free(block);
-      Heap_Free(cells);
-      Msg_ErrorId(SIGDLG_MSG_ELEMENTS_MEMORY, SIGDLG_TEXT_NO_MEMORY);
-      return;
-    }
-    u32 plain = 0, type10 = 0;
-    const i32 n = SigDlg_FillElementRows(selector, filter, block, cells, room, &plain, &type10);
-    const u32 titled = filter == SIGDLG_FILTER_ALL ? 0 : inst;
-    wch title[80], summary[120], name[SIG_NAME_UNITS] = {0};
-    if (titled) {
-      Sig_GetInstallationName(titled, name);
-      Fmt_Print(title, 80, u"%s %s", Lng_GetText(SIGDLG_TEXT_LIST_OF), name);
-    } else if (selector < 0) {
-      Sig_GetElementName(u32(-selector), name);
-      Fmt_Print(title, 80, u"%s %s", Lng_GetText(SIGDLG_TEXT_BOUND_TO), name);
-    } else {
-      Str_Copy(title, Lng_GetText(SIGDLG_TEXT_ALL_ELEMENTS));
-    }
-    Fmt_Print(summary, 120, u"%s %u   %s %u", Lng_GetText(SIGDLG_TEXT_SUMMARY_ELEMENTS), plain, Lng_GetText(SIGDLG_TEXT_SUMMARY_TYPE10),
-              type10);
-    u8 bytes[300];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitleString(&b, title, SIGDLG_HELP_ELEMENTS, DLG_ID_LIST);
-    Dfw_AddStaticString(&b, SIGDLG_ELEMENTS_SUMMARY, summary);
-    Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED | (n ? 0 : DLG_LIST_DISABLED));
-    for (u16 c = SIGDLG_FILTER_ALL; c <= SIGDLG_FILTER_NO_LISTS; ++c) Dfw_AddCaption(&b, c, u16(SIGDLG_TEXT_FILTER_BUTTONS + c - SIGDLG_FILTER_ALL), 0);
-    // A pick list whose filter buttons end it too: the row is the noted key.
-    const int end = Dfw_BuildEndOkCancelHelp(&b) ? DLG_RESULT_CANCEL : Dfw_RunDesc(SIGDLG_ELEMENT_LIST, bytes);
-    const i32 chosen = i32(Dfw_PickListResult(end)) - 1;
-    if (chosen >= 0) g_elementListRow = chosen;
-    const int picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < n;
-    const SigDlgListCell at = picked ? cells[chosen] : SigDlgListCell{0, 0, 0};
-    Heap_Free(block);
-    Heap_Free(cells);
-    if (end >= SIGDLG_FILTER_ALL && end <= SIGDLG_FILTER_NO_LISTS) {
-      filter = end;
-      continue;
-    }
-    if (picked && g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, at.x, at.y, at.level);
-    return;
+namespace {
+// The element list as a form: what it lists under which filter, its rows
+// and their cells, and the cell of the row taken.
+struct SigElementListForm {
+  i32 selector;
+  int filter;
+  wch* block;
+  SigDlgListCell* cells;
+  i32 room, rows;
+  wch title[SIGDLG_TITLE_UNITS], summary[SIGDLG_TITLE_UNITS];
+  int picked;
+  SigDlgListCell at;
+  i32 focus;
+};
+}  // namespace
+
+// The rows under the filter, the title and the summary anew.
+static int SigDlg_BuildElementList(DlgBuild* b, SigElementListForm* f) {
+  const u32 inst = f->selector > 0 ? u32(f->selector) : 0;
+  u32 plain = 0, type10 = 0;
+  f->rows = SigDlg_FillElementRows(f->selector, f->filter, f->block, f->cells, f->room, &plain, &type10);
+  const u32 titled = f->filter == SIGDLG_FILTER_ALL ? 0 : inst;
+  wch name[SIG_NAME_UNITS] = {0};
+  if (titled) {
+    Sig_GetInstallationName(titled, name);
+    Fmt_Print(f->title, SIGDLG_TITLE_UNITS, u"%s %s", Lng_GetText(SIGDLG_TEXT_LIST_OF), name);
+  } else if (f->selector < 0) {
+    Sig_GetElementName(u32(-f->selector), name);
+    Fmt_Print(f->title, SIGDLG_TITLE_UNITS, u"%s %s", Lng_GetText(SIGDLG_TEXT_BOUND_TO), name);
+  } else {
+    Str_Copy(f->title, Lng_GetText(SIGDLG_TEXT_ALL_ELEMENTS));
   }
+  Fmt_Print(f->summary, SIGDLG_TITLE_UNITS, u"%s %u   %s %u", Lng_GetText(SIGDLG_TEXT_SUMMARY_ELEMENTS), plain,
+            Lng_GetText(SIGDLG_TEXT_SUMMARY_TYPE10), type10);
+  Dfw_AddTitleString(b, f->title, SIGDLG_HELP_ELEMENTS, DLG_ID_LIST);
+  Dfw_AddStaticString(b, SIGDLG_ELEMENTS_SUMMARY, f->summary);
+  Dfw_AddList(b, DLG_ID_LIST, f->block, DLG_LIST_KEYED | (f->rows ? 0 : DLG_LIST_DISABLED));
+  for (u16 c = SIGDLG_FILTER_ALL; c <= SIGDLG_FILTER_NO_LISTS; ++c)
+    Dfw_AddCaption(b, c, u16(SIGDLG_TEXT_FILTER_BUTTONS + c - SIGDLG_FILTER_ALL), 0);
+  return Dfw_BuildEndOkCancelHelp(b);
+}
+
+// A pick list whose filter buttons end it too: the row is the noted key,
+// taken by OK and a double click, remembered for the next opening.
+static void SigDlg_TakeElementRow(SigElementListForm* f, int end) {
+  const i32 chosen = i32(Dfw_PickListResult(end)) - 1;
+  if (chosen >= 0) g_elementListRow = chosen;
+  f->picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < f->rows;
+  if (f->picked) f->at = f->cells[chosen];
+}
+
+static int SigDlg_ApplyElementList(SigElementListForm* f) {
+  SigDlg_TakeElementRow(f, DLG_RESULT_OK);
+  return DFW_FORM_STORED;
+}
+
+// A filter button lists again under its filter; a double click takes its
+// row and ends the list.
+static int SigDlg_ElementListButton(SigElementListForm* f, int end) {
+  SigDlg_TakeElementRow(f, end);
+  if (end < SIGDLG_FILTER_ALL || end > SIGDLG_FILTER_NO_LISTS) return 0;
+  f->filter = end;
+  return 1;
+}
+
+static const DfwForm<SigElementListForm> g_sigElementListForm = {
+    SIGDLG_ELEMENT_LIST,     nullptr, SigDlg_BuildElementList, nullptr, SigDlg_ApplyElementList,
+    SigDlg_ElementListButton, nullptr};
+
+void SigDlg_ElementList(i32 selector) {
+  const u32 inst = selector > 0 ? u32(selector) : 0;
+  const u32 total =
+      Sig_GetElementCount(nullptr) + (inst ? Dep_CountElementUsers(inst) + Pts_CountInstallationUse(inst) : 0);
+  if (total == 0) return;
+  SigElementListForm f = {};
+  f.selector = selector;
+  f.filter = SIGDLG_FILTER_NONE;
+  f.room = total > SIGDLG_LIST_ROWS_MAX ? SIGDLG_LIST_ROWS_MAX : i32(total);
+  f.block = static_cast<wch*>(Heap_Alloc((total + 2) * (SIGDLG_ROW_UNITS + 1) * 2 + 16));
+  f.cells = static_cast<SigDlgListCell*>(Heap_Alloc((total + 1) * sizeof(SigDlgListCell)));
+  if (!f.block || !f.cells) {
+    Msg_ErrorId(SIGDLG_MSG_ELEMENTS_MEMORY, SIGDLG_TEXT_NO_MEMORY);
+  } else {
+    Dfw_RunForm(&g_sigElementListForm, &f);
+    // Cancel takes no row: the key noted is forgotten.
+    Dfw_PickListResult(DLG_RESULT_CANCEL);
+    if (f.picked && g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, f.at.x, f.at.y, f.at.level);
+  }
+  Heap_Free(f.block);
+  Heap_Free(f.cells);
 }
 
 // ---------------------------------------------------------------- element dialog

@@ -265,6 +265,8 @@ enum {
 };
 // Room of the lists' titles with their zero.
 enum { SIGDLG_TITLE_UNITS = 120 };
+// The most rows the element list shows (its keys are 16 bits, never 0).
+enum { SIGDLG_LIST_ROWS_MAX = 65534 };
 // List modes of the manager.
 enum { SIGDLG_MODE_ALL = 0, SIGDLG_MODE_IDS = 1, SIGDLG_MODE_FREE = 2 };
 
