@@ -812,7 +812,7 @@ static int SigDlg_InstallationButton(SigInstallationForm* f, int end) {
     g_withTimes = f->withTimes;
     return 1;
   }
-  if (end != SIGDLG_IN_ELEMENTS && f->withTimes && SigDlg_TimesButton(f, end)) return 1;
+  if (f->withTimes && SigDlg_TimesButton(f, end)) return 1;
   if (end == SIGDLG_IN_ELEMENTS && f->id) SigDlg_ElementList(i32(f->id));
   f->end = end;
   return 0;
