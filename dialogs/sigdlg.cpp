@@ -23,79 +23,6 @@
 #include "shell/palette.h"
 #include "shell/vwin.h"
 
-enum : TextId {
-  TXT_INFO_EDIT = 2200,
-  TXT_INFO_NEW = 2201,
-  TXT_NO_MEMORY = 8005,
-  TXT_NOT_A_NUMBER = 8006,
-  TXT_UNKNOWN = 22003,
-  TXT_SWITCH_RANGE = 22004,
-  TXT_INSTALLATION_NAME = 22005,
-  TXT_DELETE_REFUSED = 22006,
-  TXT_SPEED_RANGE = 22007,
-  TXT_CREATE_FAILED = 22008,
-  TXT_SWITCH_NO_LIST = 22009,
-  TXT_FIRST_RANGE = 22012,
-  TXT_SECOND_RANGE = 22013,
-  TXT_SECOND_ABOVE = 22014,
-  TXT_THIRD_ABOVE = 22015,
-  TXT_ELEMENT_NAME = 22019,
-  TXT_BAD_ELEMENT_NAME = 22020,
-  TXT_CELL_HAS_ELEMENT = 22027,
-  TXT_NOT_ELEMENT = 22021,
-  TXT_WRONG_BOUND = 22022,
-  TXT_PASS_SPEED_RANGE = 22025,
-  TXT_NARROW = 22050,
-  TXT_CROSSING_ON = 22051,
-  TXT_CROSSING_OFF = 22052,
-  TXT_PLAIN = 22053,
-  TXT_DISTANT = 22054,
-  TXT_SHUNT = 22056,
-  TXT_REPEATER = 22057,
-  TXT_SPEED = 22058,
-  TXT_ROUTE = 22059,
-  TXT_GROUP_MAIN = 22061,
-  TXT_GROUP_DISTANT = 22062,
-  TXT_GROUP_COMBINED = 22063,
-  TXT_NO_PICTURE_NAME = 22064,
-  TXT_FAMILY_FIRST = 22070,
-  TXT_FAMILY_SECOND = 22071,
-  TXT_NO_ELEMENTS = 22099,
-  TXT_LIST_OF = 22100,
-  TXT_ALL_ELEMENTS = 22101,
-  TXT_BOUND_TO = 22102,
-  TXT_ROW_MARKS = 22103,
-  TXT_SUMMARY_ELEMENTS = 22112,
-  TXT_SUMMARY_TYPE10 = 22113,
-  TXT_LIST_ALL = 22160,
-  TXT_LIST_OF_ELEMENT = 22161,
-  TXT_LIST_COUNT = 22162,
-  TXT_NO_INSTALLATIONS = 22164,
-  TXT_LABEL_IDS = 22185,
-  TXT_LABEL_ALL = 22187,
-  TXT_LIST_FREE = 22188,
-  TXT_INSTALLATION_TITLE = 22200,
-  TXT_KIND_FREE = 22203,
-  TXT_KIND_FULL = 22204,
-  TXT_DURATION = 22213,
-  TXT_TIME_SHIFT = 22214,
-  TXT_SHOW_TIMES = 22215,
-  TXT_HIDE_TIMES = 22216,
-  TXT_NEXT_DAY = 22217,
-  TXT_DURATION_RANGE = 22016,
-  TXT_COPY_FAILED = 22026,
-  TXT_HOURS = 18100,     // 18100..18123
-  TXT_WEEKDAYS = 17021,  // 17021..17027
-  TXT_PASTE = 2210,
-  TXT_COPY = 2211,
-  TXT_INSTALLATION_LABELS = 22205,  // 22205..22212: the fields' labels
-  TXT_ELEMENTS_BUTTON = 22227,
-  TXT_ELEMENT_TITLE = 22300,       // 22300 type 4, 22301 other, 22302 type 2, 22303 type 10, 22304 type 3
-  TXT_ELEMENT_LABELS = 22310,      // 22310..22321: the fields' labels
-  TXT_STYLE_FIRST = 21323,         // the turnouts' style names 1..3
-  TXT_PROMPT_TITLE = 22330,
-  TXT_PROMPT_LABEL = 22331
-};
 
 namespace {
 
@@ -204,14 +131,14 @@ i32 SigDlg_StylePictures(u32 code, u32 current, u32* list, i32* outSelected) {
 
 SigDlgPictureInfo SigDlg_PictureTexts(u32 type, u32 code, u32 p) {
   SigDlgPictureInfo info = {0, 0, 0, -1, 0};
-  if (type != 10) info.text195 = (Sig_CodeClass(type, p) & 2) ? TXT_FAMILY_SECOND : TXT_FAMILY_FIRST;
+  if (type != 10) info.text195 = (Sig_CodeClass(type, p) & 2) ? SIGDLG_TEXT_FAMILY_SECOND : SIGDLG_TEXT_FAMILY_FIRST;
   if (type == 10) return info;
   if (code >= 7168 && code <= 8191 && type != 4) {
-    info.text194 = TXT_NARROW;
+    info.text194 = SIGDLG_TEXT_NARROW;
     return info;
   }
   if (type == 4) {
-    info.text194 = (p % 8) >= 4 ? TXT_CROSSING_OFF : TXT_CROSSING_ON;
+    info.text194 = (p % 8) >= 4 ? SIGDLG_TEXT_CROSSING_OFF : SIGDLG_TEXT_CROSSING_ON;
     return info;
   }
   // Ranges of the plain pictures per type, then the numbered groups.
@@ -219,16 +146,16 @@ SigDlgPictureInfo SigDlg_PictureTexts(u32 type, u32 code, u32 p) {
     u32 low, high;
     TextId text;
   };
-  static const Range common[] = {{0, 11, TXT_PLAIN}, {12, 20, TXT_DISTANT}, {21, 23, TXT_SHUNT}};
+  static const Range common[] = {{0, 11, SIGDLG_TEXT_PLAIN}, {12, 20, SIGDLG_TEXT_DISTANT}, {21, 23, SIGDLG_TEXT_SHUNT}};
   for (const Range& r : common)
     if (p >= r.low && p <= r.high) {
       info.text194 = r.text;
       return info;
     }
-  static const Range type1[] = {{24, 41, TXT_PLAIN}, {42, 47, TXT_REPEATER}, {48, 53, TXT_SPEED},
-                                {54, 59, TXT_PLAIN}, {60, 65, TXT_ROUTE},    {66, 71, TXT_PLAIN}};
-  static const Range type2[] = {{24, 41, TXT_PLAIN}, {42, 47, TXT_REPEATER}, {48, 53, TXT_SPEED}, {54, 65, TXT_PLAIN}};
-  static const Range type3[] = {{24, 53, TXT_PLAIN}};
+  static const Range type1[] = {{24, 41, SIGDLG_TEXT_PLAIN}, {42, 47, SIGDLG_TEXT_REPEATER}, {48, 53, SIGDLG_TEXT_SPEED},
+                                {54, 59, SIGDLG_TEXT_PLAIN}, {60, 65, SIGDLG_TEXT_ROUTE},    {66, 71, SIGDLG_TEXT_PLAIN}};
+  static const Range type2[] = {{24, 41, SIGDLG_TEXT_PLAIN}, {42, 47, SIGDLG_TEXT_REPEATER}, {48, 53, SIGDLG_TEXT_SPEED}, {54, 65, SIGDLG_TEXT_PLAIN}};
+  static const Range type3[] = {{24, 53, SIGDLG_TEXT_PLAIN}};
   const Range* ranges = type == 2 ? type2 : type == 3 ? type3 : type1;
   const int n = type == 2 ? 4 : type == 3 ? 1 : 6;
   for (int i = 0; i < n; ++i)
@@ -237,10 +164,10 @@ SigDlgPictureInfo SigDlg_PictureTexts(u32 type, u32 code, u32 p) {
       return info;
     }
   const u32 groupStart = type == 2 ? 66 : type == 3 ? 54 : 72;
-  info.text193 = type == 2 ? TXT_GROUP_DISTANT : type == 3 ? TXT_GROUP_COMBINED : TXT_GROUP_MAIN;
+  info.text193 = type == 2 ? SIGDLG_TEXT_GROUP_DISTANT : type == 3 ? SIGDLG_TEXT_GROUP_COMBINED : SIGDLG_TEXT_GROUP_MAIN;
   info.group = i32((p - groupStart) / 3 / 2);
   info.named = 1;
-  info.text194 = TXT_NO_PICTURE_NAME;
+  info.text194 = SIGDLG_TEXT_NO_PICTURE_NAME;
   return info;
 }
 
@@ -339,7 +266,7 @@ i32 SigDlg_ListedInstallations(int mode, const u32* list, u32* ids, i32 room, i3
 
 void SigDlg_ListRowText(wch* row, u32 id) {
   if (id == 0) {
-    Fmt_Print(row, SIGDLG_ROW_UNITS, u"          %s          ", Lng_GetText(TXT_NO_INSTALLATIONS));
+    Fmt_Print(row, SIGDLG_ROW_UNITS, u"          %s          ", Lng_GetText(SIGDLG_TEXT_NO_INSTALLATIONS));
     return;
   }
   const SignalInstallation* a = Sig_FindInstallation(id);
@@ -383,7 +310,7 @@ int SigDlg_EditInstallationText(u32 id) {
   if (!Sig_EnumInstallations(i32(id), &d, &got) || got != id) return 1;
   wch* text = static_cast<wch*>(Heap_Alloc(SIG_TEXT_MAX * sizeof(wch)));
   if (!text) {
-    Msg_ErrorId(1945, TXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_TEXT_STORE, SIGDLG_TEXT_NO_MEMORY);
     return 1;
   }
   SigDlg_CopyText(text, &d);
@@ -392,7 +319,7 @@ int SigDlg_EditInstallationText(u32 id) {
     d.Text = text;
     d.TextLength = Str_IsBlank(text) ? 0 : Str_Len(text) + 1;
     if (Sig_SetInstallation(id, &d) != 0) {
-      Msg_ErrorId(1945, TXT_NO_MEMORY);
+      Msg_ErrorId(SIGDLG_MSG_TEXT_STORE, SIGDLG_TEXT_NO_MEMORY);
       r = 1;
     }
   }
@@ -400,58 +327,82 @@ int SigDlg_EditInstallationText(u32 id) {
   return r;
 }
 
+namespace {
+// The installation list as a form: the mode and ids it lists, its title
+// and the code that ended it (SigDlg_RunInstallationList's answer).
+struct SigListForm {
+  int mode;
+  const u32* list;
+  wch title[SIGDLG_TITLE_UNITS];
+  int end;
+  i32 focus;
+};
+}  // namespace
+
+// The window half fills the list itself (SigDlg_FillList).
+static int SigDlg_BuildList(DlgBuild* b, SigListForm* f) {
+  static wch noItems[1] = {0};
+  const i32 rows = SigDlg_ListedInstallations(f->mode, f->list, nullptr, 0, nullptr);
+  Dfw_AddTitleString(b, f->title, SIGDLG_HELP_LIST, DLG_ID_LIST);
+  Dfw_AddStatic(b, SIGDLG_MANAGER_LABEL, f->mode == SIGDLG_MODE_IDS ? SIGDLG_TEXT_LABEL_IDS : SIGDLG_TEXT_LABEL_ALL);
+  Dfw_AddList(b, DLG_ID_LIST, noItems, rows ? 0 : DLG_LIST_DISABLED);
+  for (u16 c = SIGDLG_END_ELEMENTS; c <= SIGDLG_END_INFO; ++c) {
+    // Elements, edit, delete, switch and info need an installation.
+    const int needs = c != SIGDLG_END_NEW && c != SIGDLG_END_MODE;
+    Dfw_AddCaption(b, c, u16(SIGDLG_TEXT_MANAGER_BUTTONS + c - SIGDLG_END_ELEMENTS), needs && rows == 0);
+  }
+  Dfw_AddButton(b, DLG_OK);
+  Dfw_AddButton(b, DLG_HELP);
+  return Dfw_BuildEnd(b);
+}
+
+static int SigDlg_ApplyList(SigListForm* f) {
+  f->end = DLG_RESULT_OK;
+  return DFW_FORM_STORED;
+}
+
+// F4 switches the current installation and F7 edits its information text,
+// and the list is shown again; a double click counts as OK; every other
+// code ends the list with itself.
+static int SigDlg_ListButton(SigListForm* f, int end) {
+  if (end == SIGDLG_END_SWITCH && g_current) {
+    Sig_SwitchAt(-1, i32(g_current), 0, 2);
+    return 1;
+  }
+  if (end == SIGDLG_END_INFO && g_current) {
+    SigDlg_EditInstallationText(g_current);
+    return 1;
+  }
+  f->end = end == DLG_ID_LIST ? DLG_RESULT_OK : end;
+  return 0;
+}
+
+static const DfwForm<SigListForm> g_sigListForm = {SIGDLG_INSTALLATION_LIST, nullptr, SigDlg_BuildList, nullptr,
+                                                   SigDlg_ApplyList,         SigDlg_ListButton, nullptr};
+
 int SigDlg_RunInstallationList(int* mode, u32* list, u32 elementId) {
   const i32 count = *mode == SIGDLG_MODE_IDS ? SigDlg_CompactIdList(list) : i32(Sig_GetInstallationCount());
-  wch title[120];
+  SigListForm f = {};
+  f.mode = *mode;
+  f.list = list;
+  f.end = DLG_RESULT_CANCEL;
   wch elementName[SIG_NAME_UNITS] = {0};
   if (*mode == SIGDLG_MODE_IDS) {
     Sig_GetElementName(elementId, elementName);
-    Fmt_Print(title, 120, u"%s %s (%s=%u)", Lng_GetText(TXT_LIST_OF_ELEMENT), elementName, Lng_GetText(TXT_LIST_COUNT),
-              u32(count));
+    Fmt_Print(f.title, SIGDLG_TITLE_UNITS, u"%s %s (%s=%u)", Lng_GetText(SIGDLG_TEXT_LIST_OF_ELEMENT), elementName,
+              Lng_GetText(SIGDLG_TEXT_LIST_COUNT), u32(count));
   } else if (*mode == SIGDLG_MODE_FREE) {
-    Str_Copy(title, Lng_GetText(TXT_LIST_FREE));
+    Str_Copy(f.title, Lng_GetText(SIGDLG_TEXT_LIST_FREE));
   } else {
-    Fmt_Print(title, 120, u"%s (%s=%u)", Lng_GetText(TXT_LIST_ALL), Lng_GetText(TXT_LIST_COUNT), u32(count));
+    Fmt_Print(f.title, SIGDLG_TITLE_UNITS, u"%s (%s=%u)", Lng_GetText(SIGDLG_TEXT_LIST_ALL),
+              Lng_GetText(SIGDLG_TEXT_LIST_COUNT), u32(count));
   }
   g_listMode = *mode;
   g_list = list;
-  int end;
-  for (;;) {
-    const i32 rows = SigDlg_ListedInstallations(*mode, list, nullptr, 0, nullptr);
-    // The window half fills the list itself (SigDlg_FillList).
-    static wch noItems[1] = {0};
-    u8 bytes[300];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitleString(&b, title, 41100, DLG_ID_LIST);
-    Dfw_AddStatic(&b, SIGDLG_MANAGER_LABEL, *mode == SIGDLG_MODE_IDS ? TXT_LABEL_IDS : TXT_LABEL_ALL);
-    Dfw_AddList(&b, DLG_ID_LIST, noItems, rows ? 0 : DLG_LIST_DISABLED);
-    for (u16 c = SIGDLG_END_ELEMENTS; c <= SIGDLG_END_INFO; ++c) {
-      // Elements, edit, delete, switch and info need an installation.
-      const int needs = c != SIGDLG_END_NEW && c != SIGDLG_END_MODE;
-      Dfw_AddCaption(&b, c, u16(22170 + c - SIGDLG_END_ELEMENTS), needs && rows == 0);
-    }
-    Dfw_AddButton(&b, DLG_OK);
-    Dfw_AddButton(&b, DLG_HELP);
-    if (Dfw_BuildEnd(&b)) {
-      end = DLG_RESULT_CANCEL;
-      break;
-    }
-    end = Dfw_RunDesc(SIGDLG_INSTALLATION_LIST, bytes);
-    if (end == DLG_ID_LIST) end = DLG_RESULT_OK;
-    if (end == SIGDLG_END_SWITCH && g_current) {
-      Sig_SwitchAt(-1, i32(g_current), 0, 2);
-      continue;
-    }
-    if (end == SIGDLG_END_INFO && g_current) {
-      SigDlg_EditInstallationText(g_current);
-      continue;
-    }
-    break;
-  }
+  Dfw_RunForm(&g_sigListForm, &f);
   g_list = nullptr;
   if (Sig_GetInstallationCount() == 0) g_current = 0;
-  return end;
+  return f.end;
 }
 
 int SigDlg_DeleteCurrentInstallation(void) {
@@ -466,7 +417,7 @@ int SigDlg_DeleteCurrentInstallation(void) {
   }
   const u32 next = after ? after : prev;
   if (Sig_DeleteInstallation(g_current) != 0) {
-    Msg_ErrorId(969, TXT_DELETE_REFUSED);
+    Msg_ErrorId(SIGDLG_MSG_DELETE, SIGDLG_TEXT_DELETE_REFUSED);
     return 1;
   }
   g_current = next;
@@ -494,26 +445,42 @@ u32 SigDlg_Manage(u32* list, u32 elementId) {
   return g_current;
 }
 
-void SigDlg_GoToByName(void) {
-  wch name[SIG_NAME_UNITS + 4] = {0};
-  for (;;) {
-    u8 bytes[120];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_PROMPT_TITLE, 41101, SIGDLG_PROMPT_NAME);
-    Dfw_AddStatic(&b, SIGDLG_PROMPT_LABEL, TXT_PROMPT_LABEL);
-    Dfw_AddEdit(&b, SIGDLG_PROMPT_NAME, name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
-                DFW_SPIN_INSTALLATION);
-    if (Dfw_BuildEndOkCancelHelp(&b) || Dfw_RunDesc(SIGDLG_NAME_PROMPT, bytes) != DLG_RESULT_OK) return;
-    const i32 id = Sig_FindByName(name);
-    if (id <= 0) {
-      ErrorQuoting(943, TXT_UNKNOWN, name);
-      continue;
-    }
-    g_current = u32(id);
-    SigDlg_EditInstallation(u32(id));
-    return;
+namespace {
+// The name prompt: the name typed and the installation it found.
+struct SigPromptForm {
+  wch name[SIG_NAME_UNITS + 4];
+  u32 id;
+  i32 focus;
+};
+}  // namespace
+
+static int SigDlg_BuildPrompt(DlgBuild* b, SigPromptForm* f) {
+  Dfw_AddTitle(b, SIGDLG_TEXT_PROMPT_TITLE, SIGDLG_HELP_PROMPT, SIGDLG_PROMPT_NAME);
+  Dfw_AddStatic(b, SIGDLG_PROMPT_LABEL, SIGDLG_TEXT_PROMPT_LABEL);
+  Dfw_AddEdit(b, SIGDLG_PROMPT_NAME, f->name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
+              DFW_SPIN_INSTALLATION);
+  return Dfw_BuildEndOkCancelHelp(b);
+}
+
+// A name that is no installation is told and asked for again.
+static int SigDlg_ApplyPrompt(SigPromptForm* f) {
+  const i32 id = Sig_FindByName(f->name);
+  if (id <= 0) {
+    ErrorQuoting(SIGDLG_MSG_UNKNOWN, SIGDLG_TEXT_UNKNOWN, f->name);
+    return Dfw_FormAgain(&f->focus, SIGDLG_PROMPT_NAME);
   }
+  f->id = u32(id);
+  return DFW_FORM_STORED;
+}
+
+static const DfwForm<SigPromptForm> g_sigPromptForm = {SIGDLG_NAME_PROMPT, nullptr, SigDlg_BuildPrompt, nullptr,
+                                                       SigDlg_ApplyPrompt, nullptr, nullptr};
+
+void SigDlg_GoToByName(void) {
+  SigPromptForm f = {};
+  if (Dfw_RunForm(&g_sigPromptForm, &f) != DFW_FORM_STORED) return;
+  g_current = f.id;
+  SigDlg_EditInstallation(f.id);
 }
 
 // ---------------------------------------------------------------- installation dialog
@@ -538,7 +505,7 @@ int SigDlg_FillInstallation(SigInstallationForm* f, u32 id) {
                          f->id ? Pts_CountInstallationUse(f->id) : 0};
   for (int i = 0; i < 4; ++i) Fmt_Print(f->counts[i], 8, u"%3u", counts[i]);
   f->hasText = f->data.TextLength > 0;
-  Str_Copy(f->title, Lng_GetText(TXT_INSTALLATION_TITLE));
+  Str_Copy(f->title, Lng_GetText(SIGDLG_TEXT_INSTALLATION_TITLE));
   f->withTimes = g_withTimes;
   SigScheduleForm& t = f->times;
   f->text = static_cast<wch*>(Heap_Alloc(SIG_TEXT_MAX * sizeof(wch)));
@@ -547,7 +514,7 @@ int SigDlg_FillInstallation(SigInstallationForm* f, u32 id) {
   t.scratch = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
   t.merged = static_cast<u8*>(Heap_Alloc(TIM_SCHEDULE_MAX));
   if (!f->text || !t.days || !t.lines || !t.scratch || !t.merged) {
-    Msg_ErrorId(944, TXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_TIMES_MEMORY, SIGDLG_TEXT_NO_MEMORY);
     return 1;
   }
   SigDlg_CopyText(f->text, &f->data);
@@ -606,6 +573,66 @@ int SigDlg_WeekdayOfKey(const SigInstallationForm* f, i32 end) {
   return d;
 }
 
+// The three limits: numbers first, then their ranges, then the second and
+// the third within the first.
+static int SigDlg_CheckLimits(SigInstallationForm* f, i32 values[3], i32* focus) {
+  enum { ANY = 999999999 };
+  const u32 nan = SIGDLG_MSG_NOT_A_NUMBER, nanText = SIGDLG_TEXT_NOT_A_NUMBER;
+  const DfwFieldCheck ranges[] = {
+      {SIGDLG_IN_FIRST_LIMIT, f->limits[0], 0, ANY, nan, nanText, 0, &values[0], 0, 0},
+      {SIGDLG_IN_SECOND_LIMIT, f->limits[1], 0, ANY, nan + 1, nanText, 0, &values[1], 0, 0},
+      {SIGDLG_IN_THIRD_LIMIT, f->limits[2], 0, ANY, nan + 2, nanText, 0, &values[2], 0, 0},
+      {SIGDLG_IN_FIRST_LIMIT, f->limits[0], 1, SIGDLG_LIMIT_MAX, SIGDLG_MSG_FIRST_RANGE, SIGDLG_TEXT_FIRST_RANGE, 0,
+       &values[0], 0, 0},
+      {SIGDLG_IN_SECOND_LIMIT, f->limits[1], 1, SIGDLG_LIMIT_MAX, SIGDLG_MSG_SECOND_RANGE, SIGDLG_TEXT_SECOND_RANGE, 0,
+       &values[1], 0, 0},
+  };
+  i32 bad = Dfw_CheckFields(ranges, i32(sizeof ranges / sizeof ranges[0]));
+  if (!bad) {
+    const DfwFieldCheck within[] = {
+        {SIGDLG_IN_SECOND_LIMIT, f->limits[1], 0, values[0], SIGDLG_MSG_SECOND_ABOVE, SIGDLG_TEXT_SECOND_ABOVE, 0,
+         &values[1], 0, 0},
+        {SIGDLG_IN_THIRD_LIMIT, f->limits[2], 0, values[0], SIGDLG_MSG_THIRD_ABOVE, SIGDLG_TEXT_THIRD_ABOVE, 0,
+         &values[2], 0, 0},
+    };
+    bad = Dfw_CheckFields(within, 2);
+  }
+  if (bad) *focus = bad;
+  return bad != 0;
+}
+
+// The switching times: the duration, the page, then the week merged into
+// what is stored.
+static int SigDlg_CheckTimes(SigInstallationForm* f, i32* focus) {
+  SigScheduleForm& t = f->times;
+  enum { ANY = 999999999 };
+  const DfwFieldCheck duration[] = {
+      {SIGDLG_IN_DURATION, t.duration, -ANY, ANY, SIGDLG_MSG_DURATION_NUMBER, SIGDLG_TEXT_NOT_A_NUMBER, 0, &t.seconds, 0,
+       0},
+      {SIGDLG_IN_DURATION, t.duration, 0, SIGDLG_DURATION_MAX, SIGDLG_MSG_DURATION_RANGE, SIGDLG_TEXT_DURATION_RANGE, 0,
+       &t.seconds, 0, 0},
+  };
+  if (const i32 bad = Dfw_CheckFields(duration, 2)) {
+    *focus = bad;
+    return 1;
+  }
+  if (SigDlg_TakePage(f, focus)) return 1;
+  // A week without a single time stores no schedule.
+  int any = 0;
+  for (int d = 0; d < 7 && !any; ++d) any = t.days[d][1] != 255;
+  t.mergedBytes = 0;
+  if (any) {
+    const i32 n = Tim_ScheduleMerge(t.days, t.merged, TIM_SCHEDULE_MAX);
+    if (n <= 0) {
+      *focus = SIGDLG_IN_HOUR_FIRST;
+      Msg_ErrorId(SIGDLG_MSG_INSTALLATION_STORE, SIGDLG_TEXT_NO_MEMORY);
+      return 1;
+    }
+    t.mergedBytes = n;
+  }
+  return 0;
+}
+
 int SigDlg_CheckInstallation(SigInstallationForm* f, i32 values[3], i32* focus) {
   // Read as every reference reads it, so that what is stored can be named
   // again: an empty name, a bad one or an element's is refused with its own
@@ -619,60 +646,11 @@ int SigDlg_CheckInstallation(SigInstallationForm* f, i32 values[3], i32* focus) 
   Str_Copy(f->name, name);
   if (other > 0 && u32(other) != f->id) {
     *focus = SIGDLG_IN_NAME;
-    ErrorQuoting(942, TXT_INSTALLATION_NAME, f->name);
+    ErrorQuoting(SIGDLG_MSG_NAME_TAKEN, SIGDLG_TEXT_INSTALLATION_NAME, f->name);
     return 1;
   }
-  for (int i = 0; i < 3; ++i)
-    if (!ReadInt(f->limits[i], &values[i]) || values[i] < 0) {
-      *focus = SIGDLG_IN_FIRST_LIMIT + i;
-      Msg_ErrorId(u32(960 + i), TXT_NOT_A_NUMBER);
-      return 1;
-    }
-  struct Check {
-    int failed;
-    u32 message;
-    TextId text;
-    i32 field;
-  };
-  const Check checks[] = {
-      {values[0] < 1 || values[0] > 500, 963, TXT_FIRST_RANGE, SIGDLG_IN_FIRST_LIMIT},
-      {values[1] < 1 || values[1] > 500, 964, TXT_SECOND_RANGE, SIGDLG_IN_SECOND_LIMIT},
-      {values[1] > values[0], 965, TXT_SECOND_ABOVE, SIGDLG_IN_SECOND_LIMIT},
-      {values[2] > values[0], 966, TXT_THIRD_ABOVE, SIGDLG_IN_THIRD_LIMIT},
-  };
-  for (const Check& c : checks)
-    if (c.failed) {
-      *focus = c.field;
-      Msg_ErrorId(c.message, c.text);
-      return 1;
-    }
-  if (!f->withTimes) return 0;
-  SigScheduleForm& t = f->times;
-  if (!ReadInt(t.duration, &t.seconds)) {
-    *focus = SIGDLG_IN_DURATION;
-    Msg_ErrorId(971, TXT_NOT_A_NUMBER);
-    return 1;
-  }
-  if (t.seconds != 0 && (t.seconds < 1 || t.seconds > 36000)) {
-    *focus = SIGDLG_IN_DURATION;
-    Msg_ErrorId(972, TXT_DURATION_RANGE);
-    return 1;
-  }
-  if (SigDlg_TakePage(f, focus)) return 1;
-  // A week without a single time stores no schedule.
-  int any = 0;
-  for (int d = 0; d < 7 && !any; ++d) any = t.days[d][1] != 255;
-  t.mergedBytes = 0;
-  if (any) {
-    const i32 n = Tim_ScheduleMerge(t.days, t.merged, TIM_SCHEDULE_MAX);
-    if (n <= 0) {
-      *focus = SIGDLG_IN_HOUR_FIRST;
-      Msg_ErrorId(952, TXT_NO_MEMORY);
-      return 1;
-    }
-    t.mergedBytes = n;
-  }
-  return 0;
+  if (SigDlg_CheckLimits(f, values, focus)) return 1;
+  return f->withTimes && SigDlg_CheckTimes(f, focus);
 }
 
 int SigDlg_StoreInstallation(SigInstallationForm* f, const i32 values[3]) {
@@ -681,7 +659,7 @@ int SigDlg_StoreInstallation(SigInstallationForm* f, const i32 values[3]) {
   if (created) {
     id = Sig_CreateInstallation(0);
     if (!id) {
-      Msg_ErrorId(953, TXT_CREATE_FAILED);
+      Msg_ErrorId(SIGDLG_MSG_CREATE, SIGDLG_TEXT_CREATE_FAILED);
       return 1;
     }
   }
@@ -705,7 +683,7 @@ int SigDlg_StoreInstallation(SigInstallationForm* f, const i32 values[3]) {
   const int r = Sig_SetInstallation(id, &d);
   if (r != 0) {
     if (created) Sig_DeleteInstallation(id);
-    Msg_ErrorId(952, TXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_INSTALLATION_STORE, SIGDLG_TEXT_NO_MEMORY);
     return 1;
   }
   f->id = id;
@@ -733,19 +711,20 @@ static void SigDlg_PasteTimes(SigInstallationForm* f) {
   Heap_Free(days);
 }
 
-// The installation form's descriptor into bytes; the times page adds the
-// hour lines, weekdays and their buttons. Not 0 when it does not fit.
-static int SigDlg_BuildInstallation(SigInstallationForm* f, u8* bytes, u32 size, i32 focus) {
+// The installation form's descriptor; the times page adds the hour lines,
+// weekdays and their buttons. Not 0 when it does not fit.
+static int SigDlg_BuildInstallation(DlgBuild* bd, SigInstallationForm* f) {
+  DlgBuild& b = *bd;
   SigScheduleForm& t = f->times;
-  DlgBuild b;
-  Dfw_BuildBegin(&b, bytes, size);
-  Dfw_AddTitleString(&b, f->title, f->withTimes ? 41108 : 41107, focus);
-  for (u16 i = 0; i < 8; ++i) Dfw_AddStatic(&b, u16(SIGDLG_IN_NAME_LABEL + i), u16(TXT_INSTALLATION_LABELS + i));
-  Dfw_AddEdit(&b, SIGDLG_IN_NAME, f->name, SIG_NAME_UNITS + 1, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_INSTALLATION,
-              DFW_SPIN_INSTALLATION);
-  Dfw_AddEdit(&b, SIGDLG_IN_FIRST_LIMIT, f->limits[0], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
-  Dfw_AddEdit(&b, SIGDLG_IN_SECOND_LIMIT, f->limits[1], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, 500);
-  Dfw_AddEdit(&b, SIGDLG_IN_THIRD_LIMIT, f->limits[2], 5, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 500);
+  f->shownFocus = f->focus;
+  Dfw_AddTitleString(&b, f->title, f->withTimes ? SIGDLG_HELP_INSTALLATION_TIMES : SIGDLG_HELP_INSTALLATION, f->focus);
+  for (u16 i = 0; i < SIGDLG_IN_LABELS; ++i)
+    Dfw_AddStatic(&b, u16(SIGDLG_IN_NAME_LABEL + i), u16(SIGDLG_TEXT_INSTALLATION_LABELS + i));
+  const u8 spin = DLG_EDIT_SPIN | DLG_EDIT_TRIM;
+  Dfw_AddEdit(&b, SIGDLG_IN_NAME, f->name, SIG_NAME_UNITS + 1, spin, DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
+  Dfw_AddEdit(&b, SIGDLG_IN_FIRST_LIMIT, f->limits[0], SIGDLG_LIMIT_UNITS, spin, 1, SIGDLG_LIMIT_MAX);
+  Dfw_AddEdit(&b, SIGDLG_IN_SECOND_LIMIT, f->limits[1], SIGDLG_LIMIT_UNITS, spin, 1, SIGDLG_LIMIT_MAX);
+  Dfw_AddEdit(&b, SIGDLG_IN_THIRD_LIMIT, f->limits[2], SIGDLG_LIMIT_UNITS, spin, 0, SIGDLG_LIMIT_MAX);
   u32 uses = 0;
   for (u16 i = 0; i < 4; ++i) {
     Dfw_AddStaticString(&b, u16(SIGDLG_IN_USES_FIRST + i), f->counts[i]);
@@ -753,90 +732,107 @@ static int SigDlg_BuildInstallation(SigInstallationForm* f, u8* bytes, u32 size,
     ReadInt(f->counts[i], &v);
     uses += u32(v);
   }
-  Dfw_AddCaption(&b, SIGDLG_IN_ELEMENTS, TXT_ELEMENTS_BUTTON, uses == 0);
-  Dfw_AddCaption(&b, SIGDLG_IN_INFO, f->hasText ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
-  Dfw_AddCaption(&b, SIGDLG_END_TOGGLE_TIMES, f->withTimes ? TXT_HIDE_TIMES : TXT_SHOW_TIMES, 0);
+  Dfw_AddCaption(&b, SIGDLG_IN_ELEMENTS, SIGDLG_TEXT_ELEMENTS_BUTTON, uses == 0);
+  Dfw_AddCaption(&b, SIGDLG_IN_INFO, f->hasText ? SIGDLG_TEXT_INFO_EDIT : SIGDLG_TEXT_INFO_NEW, 0);
+  Dfw_AddCaption(&b, SIGDLG_END_TOGGLE_TIMES, f->withTimes ? SIGDLG_TEXT_HIDE_TIMES : SIGDLG_TEXT_SHOW_TIMES, 0);
   if (f->withTimes) {
     for (u16 h = 0; h < RULE_HOUR_LINES; ++h) {
-      Dfw_AddStatic(&b, u16(SIGDLG_IN_HOUR_LABEL_FIRST + h), u16(TXT_HOURS + h));
-      Dfw_AddEdit(&b, u16(SIGDLG_IN_HOUR_FIRST + h), t.lines + h * RULE_HOUR_LINE, RULE_HOUR_LINE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
+      Dfw_AddStatic(&b, u16(SIGDLG_IN_HOUR_LABEL_FIRST + h), u16(SIGDLG_TEXT_HOURS + h));
+      Dfw_AddEdit(&b, u16(SIGDLG_IN_HOUR_FIRST + h), t.lines + h * RULE_HOUR_LINE, RULE_HOUR_LINE, spin, 0, 59);
     }
     for (u16 d = 0; d < 7; ++d)
-      Dfw_AddCheck(&b, u16(SIGDLG_IN_WEEKDAY_FIRST + d), u16(TXT_WEEKDAYS + d), (t.mask & (1u << d)) ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddRadio(&b, SIGDLG_IN_KIND_FREE, TXT_KIND_FREE, t.counted ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddRadio(&b, SIGDLG_IN_KIND_FULL, TXT_KIND_FULL, t.counted ? 0 : DLG_BUTTON_CHECKED);
-    Dfw_AddStatic(&b, SIGDLG_IN_DURATION_LABEL, TXT_DURATION);
-    Dfw_AddEdit(&b, SIGDLG_IN_DURATION, t.duration, 6, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 36000);
-    Dfw_AddCaption(&b, SIGDLG_END_TIME_SHIFT, TXT_TIME_SHIFT, 0);
-    Dfw_AddCaption(&b, SIGDLG_IN_COPY, TXT_COPY, 0);
-    Dfw_AddCaption(&b, SIGDLG_IN_PASTE, TXT_PASTE, 0);
-    Dfw_AddCaption(&b, SIGDLG_END_NEXT_DAY, TXT_NEXT_DAY, 0);
+      Dfw_AddCheck(&b, u16(SIGDLG_IN_WEEKDAY_FIRST + d), u16(SIGDLG_TEXT_WEEKDAYS + d),
+                   (t.mask & (1u << d)) ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, SIGDLG_IN_KIND_FREE, SIGDLG_TEXT_KIND_FREE, t.counted ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, SIGDLG_IN_KIND_FULL, SIGDLG_TEXT_KIND_FULL, t.counted ? 0 : DLG_BUTTON_CHECKED);
+    Dfw_AddStatic(&b, SIGDLG_IN_DURATION_LABEL, SIGDLG_TEXT_DURATION);
+    Dfw_AddEdit(&b, SIGDLG_IN_DURATION, t.duration, SIGDLG_DURATION_UNITS, spin, 0, SIGDLG_DURATION_MAX);
+    Dfw_AddCaption(&b, SIGDLG_END_TIME_SHIFT, SIGDLG_TEXT_TIME_SHIFT, 0);
+    Dfw_AddCaption(&b, SIGDLG_IN_COPY, SIGDLG_TEXT_COPY, 0);
+    Dfw_AddCaption(&b, SIGDLG_IN_PASTE, SIGDLG_TEXT_PASTE, 0);
+    Dfw_AddCaption(&b, SIGDLG_END_NEXT_DAY, SIGDLG_TEXT_NEXT_DAY, 0);
   }
   return Dfw_BuildEndOkCancelHelp(&b);
 }
 
-int SigDlg_EditInstallation(u32 id) {
-  SigInstallationForm* f = new SigInstallationForm;
-  if (SigDlg_FillInstallation(f, id)) {
-    SigDlg_FreeInstallation(f);
-    delete f;
+static u32 SigDlg_InstallationTemplate(const SigInstallationForm* f) {
+  return f->withTimes ? SIGDLG_INSTALLATION_TIMES : SIGDLG_INSTALLATION;
+}
+
+// The weekdays that share the page and the switching kind; the focus stays
+// on the field the showing started on until a check or a page names another.
+static void SigDlg_ReadInstallation(const DlgDesc* bytes, SigInstallationForm* f) {
+  f->focus = f->shownFocus;
+  if (!f->withTimes) return;
+  SigScheduleForm& t = f->times;
+  t.mask = 0;
+  for (u32 d = 0; d < 7; ++d)
+    if (Dfw_IsChecked(bytes, i32(SIGDLG_IN_WEEKDAY_FIRST + d))) t.mask |= 1u << d;
+  t.counted = Dfw_IsChecked(bytes, SIGDLG_IN_KIND_FREE);
+}
+
+static int SigDlg_ApplyInstallation(SigInstallationForm* f) {
+  i32 values[3];
+  if (SigDlg_CheckInstallation(f, values, &f->focus) || SigDlg_StoreInstallation(f, values)) return DFW_FORM_AGAIN;
+  g_current = f->id;
+  SigExpr_SetDefaults(-1, values[0], values[1]);
+  f->end = DLG_RESULT_OK;
+  return DFW_FORM_STORED;
+}
+
+// The buttons of the switching times page; 0 for another code.
+static int SigDlg_TimesButton(SigInstallationForm* f, int end) {
+  SigScheduleForm& t = f->times;
+  if (end == SIGDLG_END_TIME_SHIFT) {
+    if (Dlg_EditTimeEntry(1, t.lines) == 0) SigDlg_TakePage(f, &f->focus);
+  } else if (end == SIGDLG_IN_COPY) {
+    if (!SigDlg_TakePage(f, &f->focus) && Dlg_CopyObjectLines(f->name, nullptr, 0, t.days, t.duration) != 0)
+      Msg_ErrorId(SIGDLG_MSG_COPY, SIGDLG_TEXT_COPY_FAILED);
+  } else if (end == SIGDLG_IN_PASTE) {
+    SigDlg_PasteTimes(f);
+  } else if (end == SIGDLG_END_NEXT_DAY || (end > SIGDLG_END_WEEKDAY && end <= SIGDLG_END_WEEKDAY + 7)) {
+    SigDlg_TurnPage(f, end, &f->focus);
+  } else {
     return 0;
   }
-  SigScheduleForm& t = f->times;
-  i32 focus = SIGDLG_IN_NAME;
-  int end = DLG_RESULT_CANCEL;
-  // The descriptor of 24 hour lines is too large for the stack.
-  enum { DESC_BYTES = 4000 };
-  u8* bytes = new u8[DESC_BYTES];
-  for (;;) {
-    if (SigDlg_BuildInstallation(f, bytes, DESC_BYTES, focus)) break;
-    end = Dfw_RunDesc(f->withTimes ? SIGDLG_INSTALLATION_TIMES : SIGDLG_INSTALLATION, bytes);
-    if (end == DLG_RESULT_CANCEL) break;
-    if (f->withTimes) {
-      t.mask = 0;
-      for (u32 d = 0; d < 7; ++d)
-        if (Dfw_IsChecked(bytes, i32(SIGDLG_IN_WEEKDAY_FIRST + d))) t.mask |= 1u << d;
-      t.counted = Dfw_IsChecked(bytes, SIGDLG_IN_KIND_FREE);
-    }
-    if (end == SIGDLG_IN_ELEMENTS) {
-      if (f->id) SigDlg_ElementList(i32(f->id));
-      break;
-    }
-    if (end == SIGDLG_IN_INFO) {
-      if (Dlg_EditInfoText(u32(Str_Len(f->text) + 1), f->text, SIG_TEXT_MAX, 2)) f->hasText = !Str_IsBlank(f->text);
-      continue;
-    }
-    if (end == SIGDLG_END_TOGGLE_TIMES) {
-      if (f->withTimes && SigDlg_TakePage(f, &focus)) continue;
-      f->withTimes = !f->withTimes;
-      g_withTimes = f->withTimes;
-      continue;
-    }
-    if (f->withTimes && end == SIGDLG_END_TIME_SHIFT) {
-      if (Dlg_EditTimeEntry(1, t.lines) == 0) SigDlg_TakePage(f, &focus);
-      continue;
-    }
-    if (f->withTimes && end == SIGDLG_IN_COPY) {
-      if (!SigDlg_TakePage(f, &focus) && Dlg_CopyObjectLines(f->name, nullptr, 0, t.days, t.duration) != 0)
-        Msg_ErrorId(970, TXT_COPY_FAILED);
-      continue;
-    }
-    if (f->withTimes && end == SIGDLG_IN_PASTE) {
-      SigDlg_PasteTimes(f);
-      continue;
-    }
-    if (f->withTimes && (end == SIGDLG_END_NEXT_DAY || (end > SIGDLG_END_WEEKDAY && end <= SIGDLG_END_WEEKDAY + 7))) {
-      SigDlg_TurnPage(f, end, &focus);
-      continue;
-    }
-    if (end != DLG_RESULT_OK) break;
-    i32 values[3];
-    if (SigDlg_CheckInstallation(f, values, &focus) || SigDlg_StoreInstallation(f, values)) continue;
-    g_current = f->id;
-    SigExpr_SetDefaults(-1, values[0], values[1]);
-    break;
+  return 1;
+}
+
+// The installation dialog's other buttons: the information text, the
+// switching times shown or hidden and the buttons of their page show the
+// form again; the element list ends it.
+static int SigDlg_InstallationButton(SigInstallationForm* f, int end) {
+  if (end == SIGDLG_IN_INFO) {
+    if (Dlg_EditInfoText(u32(Str_Len(f->text) + 1), f->text, SIG_TEXT_MAX, 2)) f->hasText = !Str_IsBlank(f->text);
+    return 1;
   }
-  delete[] bytes;
+  if (end == SIGDLG_END_TOGGLE_TIMES) {
+    if (f->withTimes && SigDlg_TakePage(f, &f->focus)) return 1;
+    f->withTimes = !f->withTimes;
+    g_withTimes = f->withTimes;
+    return 1;
+  }
+  if (f->withTimes && SigDlg_TimesButton(f, end)) return 1;
+  if (end == SIGDLG_IN_ELEMENTS && f->id) SigDlg_ElementList(i32(f->id));
+  f->end = end;
+  return 0;
+}
+
+const DfwForm<SigInstallationForm> g_sigInstallationForm = {
+    SIGDLG_INSTALLATION,      SigDlg_InstallationTemplate, SigDlg_BuildInstallation, SigDlg_ReadInstallation,
+    SigDlg_ApplyInstallation, SigDlg_InstallationButton,   nullptr};
+
+int SigDlg_EditInstallation(u32 id) {
+  SigInstallationForm* f = new SigInstallationForm;
+  int end = DLG_RESULT_CANCEL;
+  if (SigDlg_FillInstallation(f, id) == 0) {
+    f->focus = SIGDLG_IN_NAME;
+    f->end = DLG_RESULT_CANCEL;
+    Dfw_RunForm(&g_sigInstallationForm, f);
+    end = f->end;
+  } else {
+    end = 0;
+  }
   SigDlg_FreeInstallation(f);
   delete f;
   return end;
@@ -887,7 +883,7 @@ void SigDlg_FormatElementRow(wch* row, const SignalElement* e) {
     if (i) row[n++] = any ? u' ' : u'-';
     row[n++] = marks[i] ? u'x' : u'-';
   }
-  const wch* m = Lng_GetText(TXT_ROW_MARKS);
+  const wch* m = Lng_GetText(SIGDLG_TEXT_ROW_MARKS);
   const i32 ml = Str_Len(m);
   auto mark = [&](int i) { return i < ml ? m[i] : u'?'; };
   row[n++] = u' ';
@@ -975,7 +971,7 @@ i32 SigDlg_FillElementRows(i32 selector, int filter, wch* block, SigDlgListCell*
   }
   if (n == 0) {
     block[at++] = 1;
-    at += Fmt_Print(block + at, SIGDLG_ROW_UNITS, u"          %s          ", Lng_GetText(TXT_NO_ELEMENTS)) + 1;
+    at += Fmt_Print(block + at, SIGDLG_ROW_UNITS, u"          %s          ", Lng_GetText(SIGDLG_TEXT_NO_ELEMENTS)) + 1;
   }
   block[at] = 0;
   return n;
@@ -986,59 +982,96 @@ static i32 g_elementListRow;
 
 i32 SigDlg_ElementListRow(void) { return g_elementListRow; }
 
-void SigDlg_ElementList(i32 selector) {
-  int filter = SIGDLG_FILTER_NONE;
-  for (;;) {
-    const u32 inst = selector > 0 ? u32(selector) : 0;
-    const u32 total =
-        Sig_GetElementCount(nullptr) + (inst ? Dep_CountElementUsers(inst) + Pts_CountInstallationUse(inst) : 0);
-    if (total == 0) return;
-    const i32 room = total > 65534 ? 65534 : i32(total);
-    wch* block = static_cast<wch*>(Heap_Alloc((total + 2) * (SIGDLG_ROW_UNITS + 1) * 2 + 16));
-    SigDlgListCell* cells = static_cast<SigDlgListCell*>(Heap_Alloc((total + 1) * sizeof(SigDlgListCell)));
-    if (!block || !cells) {
-      Heap_Free(block);
-      Heap_Free(cells);
-      Msg_ErrorId(945, TXT_NO_MEMORY);
-      return;
-    }
-    u32 plain = 0, type10 = 0;
-    const i32 n = SigDlg_FillElementRows(selector, filter, block, cells, room, &plain, &type10);
-    const u32 titled = filter == SIGDLG_FILTER_ALL ? 0 : inst;
-    wch title[80], summary[120], name[SIG_NAME_UNITS] = {0};
-    if (titled) {
-      Sig_GetInstallationName(titled, name);
-      Fmt_Print(title, 80, u"%s %s", Lng_GetText(TXT_LIST_OF), name);
-    } else if (selector < 0) {
-      Sig_GetElementName(u32(-selector), name);
-      Fmt_Print(title, 80, u"%s %s", Lng_GetText(TXT_BOUND_TO), name);
-    } else {
-      Str_Copy(title, Lng_GetText(TXT_ALL_ELEMENTS));
-    }
-    Fmt_Print(summary, 120, u"%s %u   %s %u", Lng_GetText(TXT_SUMMARY_ELEMENTS), plain, Lng_GetText(TXT_SUMMARY_TYPE10),
-              type10);
-    u8 bytes[300];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitleString(&b, title, 41103, DLG_ID_LIST);
-    Dfw_AddStaticString(&b, SIGDLG_ELEMENTS_SUMMARY, summary);
-    Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED | (n ? 0 : DLG_LIST_DISABLED));
-    for (u16 c = SIGDLG_FILTER_ALL; c <= SIGDLG_FILTER_NO_LISTS; ++c) Dfw_AddCaption(&b, c, u16(22104 + c - SIGDLG_FILTER_ALL), 0);
-    // A pick list whose filter buttons end it too: the row is the noted key.
-    const int end = Dfw_BuildEndOkCancelHelp(&b) ? DLG_RESULT_CANCEL : Dfw_RunDesc(SIGDLG_ELEMENT_LIST, bytes);
-    const i32 chosen = i32(Dfw_PickListResult(end)) - 1;
-    if (chosen >= 0) g_elementListRow = chosen;
-    const int picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < n;
-    const SigDlgListCell at = picked ? cells[chosen] : SigDlgListCell{0, 0, 0};
-    Heap_Free(block);
-    Heap_Free(cells);
-    if (end >= SIGDLG_FILTER_ALL && end <= SIGDLG_FILTER_NO_LISTS) {
-      filter = end;
-      continue;
-    }
-    if (picked && g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, at.x, at.y, at.level);
-    return;
+namespace {
+// The element list as a form: what it lists under which filter, its rows
+// and their cells, and the cell of the row taken.
+struct SigElementListForm {
+  i32 selector;
+  int filter;
+  wch* block;
+  SigDlgListCell* cells;
+  i32 room, rows;
+  wch title[SIGDLG_TITLE_UNITS], summary[SIGDLG_TITLE_UNITS];
+  int picked;
+  SigDlgListCell at;
+  i32 focus;
+};
+}  // namespace
+
+// The rows under the filter, the title and the summary anew.
+static int SigDlg_BuildElementList(DlgBuild* b, SigElementListForm* f) {
+  const u32 inst = f->selector > 0 ? u32(f->selector) : 0;
+  u32 plain = 0, type10 = 0;
+  f->rows = SigDlg_FillElementRows(f->selector, f->filter, f->block, f->cells, f->room, &plain, &type10);
+  const u32 titled = f->filter == SIGDLG_FILTER_ALL ? 0 : inst;
+  wch name[SIG_NAME_UNITS] = {0};
+  if (titled) {
+    Sig_GetInstallationName(titled, name);
+    Fmt_Print(f->title, SIGDLG_TITLE_UNITS, u"%s %s", Lng_GetText(SIGDLG_TEXT_LIST_OF), name);
+  } else if (f->selector < 0) {
+    Sig_GetElementName(u32(-f->selector), name);
+    Fmt_Print(f->title, SIGDLG_TITLE_UNITS, u"%s %s", Lng_GetText(SIGDLG_TEXT_BOUND_TO), name);
+  } else {
+    Str_Copy(f->title, Lng_GetText(SIGDLG_TEXT_ALL_ELEMENTS));
   }
+  Fmt_Print(f->summary, SIGDLG_TITLE_UNITS, u"%s %u   %s %u", Lng_GetText(SIGDLG_TEXT_SUMMARY_ELEMENTS), plain,
+            Lng_GetText(SIGDLG_TEXT_SUMMARY_TYPE10), type10);
+  Dfw_AddTitleString(b, f->title, SIGDLG_HELP_ELEMENTS, DLG_ID_LIST);
+  Dfw_AddStaticString(b, SIGDLG_ELEMENTS_SUMMARY, f->summary);
+  Dfw_AddList(b, DLG_ID_LIST, f->block, DLG_LIST_KEYED | (f->rows ? 0 : DLG_LIST_DISABLED));
+  for (u16 c = SIGDLG_FILTER_ALL; c <= SIGDLG_FILTER_NO_LISTS; ++c)
+    Dfw_AddCaption(b, c, u16(SIGDLG_TEXT_FILTER_BUTTONS + c - SIGDLG_FILTER_ALL), 0);
+  return Dfw_BuildEndOkCancelHelp(b);
+}
+
+// A pick list whose filter buttons end it too: the row is the noted key,
+// taken by OK and a double click, remembered for the next opening.
+static void SigDlg_TakeElementRow(SigElementListForm* f, int end) {
+  const i32 chosen = i32(Dfw_PickListResult(end)) - 1;
+  if (chosen >= 0) g_elementListRow = chosen;
+  f->picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < f->rows;
+  if (f->picked) f->at = f->cells[chosen];
+}
+
+static int SigDlg_ApplyElementList(SigElementListForm* f) {
+  SigDlg_TakeElementRow(f, DLG_RESULT_OK);
+  return DFW_FORM_STORED;
+}
+
+// A filter button lists again under its filter; a double click takes its
+// row and ends the list.
+static int SigDlg_ElementListButton(SigElementListForm* f, int end) {
+  SigDlg_TakeElementRow(f, end);
+  if (end < SIGDLG_FILTER_ALL || end > SIGDLG_FILTER_NO_LISTS) return 0;
+  f->filter = end;
+  return 1;
+}
+
+static const DfwForm<SigElementListForm> g_sigElementListForm = {
+    SIGDLG_ELEMENT_LIST,     nullptr, SigDlg_BuildElementList, nullptr, SigDlg_ApplyElementList,
+    SigDlg_ElementListButton, nullptr};
+
+void SigDlg_ElementList(i32 selector) {
+  const u32 inst = selector > 0 ? u32(selector) : 0;
+  const u32 total =
+      Sig_GetElementCount(nullptr) + (inst ? Dep_CountElementUsers(inst) + Pts_CountInstallationUse(inst) : 0);
+  if (total == 0) return;
+  SigElementListForm f = {};
+  f.selector = selector;
+  f.filter = SIGDLG_FILTER_NONE;
+  f.room = total > SIGDLG_LIST_ROWS_MAX ? SIGDLG_LIST_ROWS_MAX : i32(total);
+  f.block = static_cast<wch*>(Heap_Alloc((total + 2) * (SIGDLG_ROW_UNITS + 1) * 2 + 16));
+  f.cells = static_cast<SigDlgListCell*>(Heap_Alloc((total + 1) * sizeof(SigDlgListCell)));
+  if (!f.block || !f.cells) {
+    Msg_ErrorId(SIGDLG_MSG_ELEMENTS_MEMORY, SIGDLG_TEXT_NO_MEMORY);
+  } else {
+    Dfw_RunForm(&g_sigElementListForm, &f);
+    // Cancel takes no row: the key noted is forgotten.
+    Dfw_PickListResult(DLG_RESULT_CANCEL);
+    if (f.picked && g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, f.at.x, f.at.y, f.at.level);
+  }
+  Heap_Free(f.block);
+  Heap_Free(f.cells);
 }
 
 // ---------------------------------------------------------------- element dialog
@@ -1124,7 +1157,7 @@ static int SigDlg_CheckElementName(const SigElementForm* f, SignalElementData* d
   if (Str_ParseToken(f->name, token, &used, &stop, SIG_NAME_UNITS - 1) != STR_TOKEN_OK ||
       !Str_IsBlank(f->name + used + (f->name[used] == u'"' ? 1 : 0))) {
     *focus = SIGDLG_EL_NAME;
-    Msg_ErrorId(975, TXT_BAD_ELEMENT_NAME);
+    Msg_ErrorId(SIGDLG_MSG_BAD_NAME, SIGDLG_TEXT_BAD_ELEMENT_NAME);
     return 1;
   }
   Str_Copy(d->Name, token);
@@ -1142,12 +1175,12 @@ static int SigDlg_CheckElementBound(const SigElementForm* f, SignalElementData* 
   if (!self) {
     if (!e) {
       *focus = SIGDLG_EL_BOUND;
-      ErrorQuoting(978, TXT_NOT_ELEMENT, bound);
+      ErrorQuoting(SIGDLG_MSG_NOT_ELEMENT, SIGDLG_TEXT_NOT_ELEMENT, bound);
       return 1;
     }
     if (e->Type != 1 && e->Type != 3 && e->Type != 4) {
       *focus = SIGDLG_EL_BOUND;
-      ErrorQuoting(979, TXT_WRONG_BOUND, bound);
+      ErrorQuoting(SIGDLG_MSG_WRONG_BOUND, SIGDLG_TEXT_WRONG_BOUND, bound);
       return 1;
     }
     d->LinkedId = e->Id;
@@ -1167,8 +1200,8 @@ static int SigDlg_CheckElementSpeeds(const SigElementForm* f, SignalElementData*
     i32 kmh = 0;
     const int blank = Str_IsBlank(f->passSpeed);
     const int read = blank || ReadInt(f->passSpeed, &kmh);
-    if (!read || (kmh != 0 && (kmh < 1 || kmh > 600))) {
-      Msg_WarnId(939, TXT_PASS_SPEED_RANGE);
+    if (!read || (kmh != 0 && (kmh < 1 || kmh > SIGDLG_SPEED_MAX))) {
+      Msg_WarnId(SIGDLG_MSG_PASS_SPEED, SIGDLG_TEXT_PASS_SPEED_RANGE);
     } else if (kmh > 0) {
       d->ExtraValue = u32(kmh) * 1000;
       d->Flags |= SIG_F_EXTRA;
@@ -1177,9 +1210,10 @@ static int SigDlg_CheckElementSpeeds(const SigElementForm* f, SignalElementData*
   d->Value = 0;
   if (t2 || t3) {
     i32 kmh = 0;
-    if (!Str_IsBlank(f->speed) && (!ReadInt(f->speed, &kmh) || (kmh != 0 && (kmh < 1 || kmh > 600)))) {
+    const DfwFieldCheck speed = {SIGDLG_EL_SPEED, f->speed, 0, SIGDLG_SPEED_MAX, SIGDLG_MSG_SPEED, SIGDLG_TEXT_SPEED_RANGE,
+                                 DFW_CHECK_EMPTY_PASSES, &kmh, 0, 0};
+    if (Dfw_CheckFields(&speed, 1)) {
       *focus = SIGDLG_EL_SPEED;
-      Msg_ErrorId(949, TXT_SPEED_RANGE);
       return 1;
     }
     d->Value = u32(kmh) * 1000;
@@ -1191,12 +1225,12 @@ static int SigDlg_CheckElementSpeeds(const SigElementForm* f, SignalElementData*
 // told and taken as none.
 static void SigDlg_CheckElementDelay(const SigElementForm* f, SignalElementData* d) {
   i32 time = 0;
-  if (!Str_IsBlank(f->switchTime) && (!ReadInt(f->switchTime, &time) || time < 0 || time > 36000)) {
-    Msg_FieldBox(973, TXT_SWITCH_RANGE, Lng_GetText(TXT_ELEMENT_LABELS + 4), f->switchTime, nullptr, 1);
+  if (!Str_IsBlank(f->switchTime) && (!ReadInt(f->switchTime, &time) || time < 0 || time > SIGDLG_SWITCH_TIME_MAX)) {
+    Msg_FieldBox(SIGDLG_MSG_SWITCH_RANGE, SIGDLG_TEXT_SWITCH_RANGE, Lng_GetText(SIGDLG_TEXT_ELEMENT_LABELS + 4), f->switchTime, nullptr, 1);
     time = 0;
   }
   if (time && d->List1Count == 0 && d->List2Count == 0) {
-    Msg_WarnId(974, TXT_SWITCH_NO_LIST);
+    Msg_WarnId(SIGDLG_MSG_SWITCH_NO_LIST, SIGDLG_TEXT_SWITCH_NO_LIST);
     time = 0;
   }
   if (time) {
@@ -1270,12 +1304,12 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
   const i32 owner = Sig_FindByName(d.Name);
   if (owner > 0) {
     *focus = SIGDLG_EL_NAME;
-    ErrorQuoting(976, TXT_INSTALLATION_NAME, d.Name);
+    ErrorQuoting(SIGDLG_MSG_INSTALLATION_NAME, SIGDLG_TEXT_INSTALLATION_NAME, d.Name);
     return 1;
   }
   if (owner < 0 && !(f->exists && u32(-owner) == f->data.Id)) {
     *focus = SIGDLG_EL_NAME;
-    ErrorQuoting(977, TXT_ELEMENT_NAME, d.Name);
+    ErrorQuoting(SIGDLG_MSG_ELEMENT_NAME, SIGDLG_TEXT_ELEMENT_NAME, d.Name);
     return 1;
   }
   d.Delay = 0;
@@ -1299,12 +1333,12 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
       // The file keeps one element type per cell: a second element would
       // come back as the first one's type and be dropped.
       *focus = SIGDLG_EL_NAME;
-      Msg_ErrorId(1946, TXT_CELL_HAS_ELEMENT);
+      Msg_ErrorId(SIGDLG_MSG_CELL_HAS_ELEMENT, SIGDLG_TEXT_CELL_HAS_ELEMENT);
       return 1;
     }
     if (r != 0) {
       *focus = SIGDLG_EL_CONDITION;
-      Msg_ErrorId(941, TXT_NO_MEMORY);
+      Msg_ErrorId(SIGDLG_MSG_ELEMENT_STORE, SIGDLG_TEXT_NO_MEMORY);
       return 1;
     }
     created = 1;
@@ -1315,7 +1349,7 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
     // installation does: no half-made element stays on the cell.
     if (created) Sig_DeleteElementAt(f->x, f->y, f->level);
     *focus = r == 5 ? SIGDLG_EL_NAME : SIGDLG_EL_CONDITION;
-    Msg_ErrorId(941, TXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_ELEMENT_STORE, SIGDLG_TEXT_NO_MEMORY);
     return 1;
   }
   f->exists = 1;
@@ -1332,32 +1366,163 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
 
 static u32 SigDlg_ElementTemplate(u32 type, TextId* title, u16* help) {
   switch (type) {
-    case 10: *title = TXT_ELEMENT_TITLE + 3; *help = 41104; return SIGDLG_ELEMENT_TYPE10;
-    case 4: *title = TXT_ELEMENT_TITLE; *help = 41105; return SIGDLG_ELEMENT_TYPE4;
-    case 2: *title = TXT_ELEMENT_TITLE + 2; *help = 41106; return SIGDLG_ELEMENT_TYPE2;
-    case 3: *title = TXT_ELEMENT_TITLE + 4; *help = 41110; return SIGDLG_ELEMENT_TYPE3;
-    default: *title = TXT_ELEMENT_TITLE + 1; *help = 41109; return SIGDLG_ELEMENT_OTHER;
+    case 10: *title = SIGDLG_TEXT_ELEMENT_TITLE + 3; *help = SIGDLG_HELP_TYPE10; return SIGDLG_ELEMENT_TYPE10;
+    case 4: *title = SIGDLG_TEXT_ELEMENT_TITLE; *help = SIGDLG_HELP_TYPE4; return SIGDLG_ELEMENT_TYPE4;
+    case 2: *title = SIGDLG_TEXT_ELEMENT_TITLE + 2; *help = SIGDLG_HELP_TYPE2; return SIGDLG_ELEMENT_TYPE2;
+    case 3: *title = SIGDLG_TEXT_ELEMENT_TITLE + 4; *help = SIGDLG_HELP_TYPE3; return SIGDLG_ELEMENT_TYPE3;
+    default: *title = SIGDLG_TEXT_ELEMENT_TITLE + 1; *help = SIGDLG_HELP_OTHER; return SIGDLG_ELEMENT_OTHER;
   }
 }
 
-// What the element form's run chose: the picture, the style and, unless
-// it was cancelled, the flags.
-static void SigDlg_ReadElementChoices(SigElementForm* f, const u8* bytes, const u32* pictures, i32 count, int end) {
+static u32 SigDlg_ElementTemplateOf(const SigElementForm* f) {
+  TextId title;
+  u16 help;
+  return SigDlg_ElementTemplate(f->type, &title, &help);
+}
+
+// The element's texts and numbers; what a type does not use is shown
+// disabled.
+static void SigDlg_AddElementFields(DlgBuild* b, SigElementForm* f) {
+  const u32 t = f->type;
+  for (u16 i = 0; i < SIGDLG_EL_LABELS; ++i)
+    Dfw_AddStatic(b, u16(SIGDLG_EL_NAME_LABEL + i), u16(SIGDLG_TEXT_ELEMENT_LABELS + i));
+  const u8 spin = DLG_EDIT_SPIN | DLG_EDIT_TRIM;
+  auto off = [](int disabled) { return u8(disabled ? DLG_EDIT_DISABLED : 0); };
+  Dfw_AddEdit(b, SIGDLG_EL_NAME, f->name, SIG_NAME_UNITS + 1, spin, DFW_SPIN_ELEMENT, DFW_SPIN_ELEMENT);
+  Dfw_AddEdit(b, SIGDLG_EL_CONDITION, f->condition, SIGDLG_CONDITION_UNITS, u8(spin | off(t == 10)),
+              DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
+  Dfw_AddEdit(b, SIGDLG_EL_LIST1, f->list1, SIGDLG_LIST_UNITS, u8(spin | off(t == 2 || t == 4)), DFW_SPIN_INSTALLATION,
+              DFW_SPIN_INSTALLATION);
+  Dfw_AddEdit(b, SIGDLG_EL_LIST2, f->list2, SIGDLG_LIST_UNITS, u8(spin | off(t == 2 || t == 4)), DFW_SPIN_INSTALLATION,
+              DFW_SPIN_INSTALLATION);
+  Dfw_AddEdit(b, SIGDLG_EL_SWITCH_TIME, f->switchTime, SIGDLG_SWITCH_TIME_UNITS, u8(spin | off(t == 2 || t == 4)), 0,
+              SIGDLG_SWITCH_TIME_MAX);
+  Dfw_AddEdit(b, SIGDLG_EL_PASS_SPEED, f->passSpeed, SIGDLG_SPEED_UNITS, u8(spin | off(t != 1 && t != 3)), 1,
+              SIGDLG_SPEED_MAX);
+  Dfw_AddEdit(b, SIGDLG_EL_BOUND, f->bound, SIG_NAME_UNITS + 1, u8(spin | off(t != 2 && t != 3)), DFW_SPIN_ELEMENT,
+              DFW_SPIN_ELEMENT);
+  Dfw_AddEdit(b, SIGDLG_EL_SPEED, f->speed, SIGDLG_SPEED_UNITS, u8(spin | off(t != 2 && t != 3)), 1, SIGDLG_SPEED_MAX);
+  Dfw_AddEdit(b, SIGDLG_EL_RULES, f->rules, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | off(t == 10)), 0, 0);
+  Dfw_AddEdit(b, SIGDLG_EL_PLACES, f->places, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | off(t == 10)), DFW_SPIN_PLACE,
+              DFW_SPIN_PLACE);
+}
+
+// The element's options: a check box per flag (disabled where the type has
+// no use for it), then the display style radios.
+static void SigDlg_AddElementOptions(DlgBuild* b, const SigElementForm* f) {
+  const u32 t = f->type;
+  struct Option {
+    u16 control;
+    TextId text;
+    u32 flag;
+    int disabled;
+  };
+  const Option options[] = {
+      {SIGDLG_EL_BLINK_INVERTED, SIGDLG_TEXT_BLINK_INVERTED, SIG_F_BLINK_INVERTED, t != 4},
+      {SIGDLG_EL_COUNT_AMOUNT, SIGDLG_TEXT_COUNT_AMOUNT, SIG_F_COUNT_AMOUNT, t == 2 || t == 4},
+      {SIGDLG_EL_RULES_INVERTED, SIGDLG_TEXT_RULES_INVERTED, SIG_F_RULES_INVERTED, t == 10},
+      {SIGDLG_EL_PLACES_INVERTED, SIGDLG_TEXT_PLACES_INVERTED, SIG_F_PLACES_INVERTED, t == 10},
+      {SIGDLG_EL_FIXED, SIGDLG_TEXT_FIXED, SIG_F_FIXED, t == 4 || t == 10},
+  };
+  for (const Option& o : options)
+    Dfw_AddCheck(b, o.control, u16(o.text),
+                 u8(((f->flags & o.flag) ? DLG_BUTTON_CHECKED : 0) | (o.disabled ? DLG_BUTTON_DISABLED : 0)));
+  for (u16 s = 0; s < 3; ++s)
+    Dfw_AddRadio(b, u16(SIGDLG_EL_STYLE_FIRST + s), u16(SIGDLG_TEXT_STYLE_FIRST + s),
+                 f->shownStyle == s ? DLG_BUTTON_CHECKED : 0);
+}
+
+static int SigDlg_BuildElement(DlgBuild* b, SigElementForm* f) {
+  const u32 t = f->type;
+  TextId title;
+  u16 help;
+  SigDlg_ElementTemplate(t, &title, &help);
+  f->shownFocus = f->focus;
+  f->shownStyle = SigDlg_GetStyle(t);
+  f->readBack = 0;
+  i32 selected = 0;
+  f->pictureCount = SigDlg_StylePictures(f->code, f->picture, f->pictures, &selected);
+  Dfw_AddTitle(b, u16(title), help, f->focus);
+  SigDlg_AddElementFields(b, f);
+  SigDlg_AddElementOptions(b, f);
+  if (f->pictureCount > 0)
+    Dfw_AddChooser(b, SIGDLG_CHOOSER_X, SIGDLG_CHOOSER_Y, SIGDLG_CHOOSER_HEIGHT, u32(f->pictureCount), selected, 0,
+                   f->pictures, DLG_PIC_NAME, 0);
+  Eld_AddInfoCaption(b, f->x, f->y, f->level);
+  const i32 idCount = f->exists ? SigDlg_ElementIdList(&f->data, f->ids) : 0;
+  if (!f->exists) f->ids[0] = 0;
+  Dfw_AddCaption(b, SIGDLG_EL_OWN_INSTALLATIONS, SIGDLG_TEXT_OWN_INSTALLATIONS, idCount == 0);
+  // The manager opens also without installations: it makes the first one.
+  Dfw_AddCaption(b, SIGDLG_EL_ALL_INSTALLATIONS, SIGDLG_TEXT_ALL_INSTALLATIONS, 0);
+  Dfw_AddCaption(b, SIGDLG_EL_INSTALLATION_ELEMENTS, SIGDLG_TEXT_INSTALLATION_ELEMENTS,
+                 !(f->exists && (t == 1 || t == 3) && Sig_CountInstallationElements(f->data.Id) >= 1));
+  Dfw_AddCaption(b, SIGDLG_EL_GO_TO_BOUND, SIGDLG_TEXT_GO_TO_BOUND, !(f->exists && f->data.LinkedId));
+  return Dfw_BuildEndOkCancelHelp(b);
+}
+
+// What the element form's run chose: the picture, the style and the flags.
+// The focus stays on the field the showing started on until a check names
+// another.
+static void SigDlg_ReadElement(const DlgDesc* bytes, SigElementForm* f) {
+  f->focus = f->shownFocus;
+  f->readBack = 1;
   const u8* ch = Dfw_FindDescType(bytes, DLG_PICTURE_CHOOSER);
-  if (ch && count > 0) {
+  if (ch && f->pictureCount > 0) {
     const i32 cur = i32(Dfw_Get32(ch, 16));
-    if (cur >= 0 && cur < count) f->picture = pictures[cur] >> 16;
+    if (cur >= 0 && cur < f->pictureCount) f->picture = f->pictures[cur] >> 16;
   }
   for (u32 s = 0; s < 3; ++s)
     if (Dfw_IsChecked(bytes, i32(SIGDLG_EL_STYLE_FIRST + s))) SigDlg_SetStyle(f->type, s);
-  u32 flags = 0;
-  if (Dfw_IsChecked(bytes, SIGDLG_EL_BLINK_INVERTED)) flags |= SIG_F_BLINK_INVERTED;
-  if (Dfw_IsChecked(bytes, SIGDLG_EL_COUNT_AMOUNT)) flags |= SIG_F_COUNT_AMOUNT;
-  if (Dfw_IsChecked(bytes, SIGDLG_EL_RULES_INVERTED)) flags |= SIG_F_RULES_INVERTED;
-  if (Dfw_IsChecked(bytes, SIGDLG_EL_PLACES_INVERTED)) flags |= SIG_F_PLACES_INVERTED;
-  if (Dfw_IsChecked(bytes, SIGDLG_EL_FIXED)) flags |= SIG_F_FIXED;
-  if (end != DLG_RESULT_CANCEL) f->flags = flags;
+  static const struct {
+    i32 control;
+    u32 flag;
+  } boxes[] = {{SIGDLG_EL_BLINK_INVERTED, SIG_F_BLINK_INVERTED}, {SIGDLG_EL_COUNT_AMOUNT, SIG_F_COUNT_AMOUNT},
+               {SIGDLG_EL_RULES_INVERTED, SIG_F_RULES_INVERTED}, {SIGDLG_EL_PLACES_INVERTED, SIG_F_PLACES_INVERTED},
+               {SIGDLG_EL_FIXED, SIG_F_FIXED}};
+  f->flags = 0;
+  for (const auto& box : boxes)
+    if (Dfw_IsChecked(bytes, box.control)) f->flags |= box.flag;
 }
+
+static int SigDlg_ApplyElement(SigElementForm* f) {
+  SignalElementData d;
+  if (SigDlg_CheckElement(f, &d, &f->focus) || SigDlg_StoreElement(f, &d, &f->focus)) return DFW_FORM_AGAIN;
+  f->result = 0;
+  return DFW_FORM_STORED;
+}
+
+// The element dialog's other buttons: the cell's information text and the
+// installation manager show the form again; the bound elements' list and
+// the bound element's place end it.
+static int SigDlg_ElementButton(SigElementForm* f, int end) {
+  if (Eld_InfoButton(f->x, f->y, f->level, end)) return 1;
+  if (end == SIGDLG_EL_OWN_INSTALLATIONS || end == SIGDLG_EL_ALL_INSTALLATIONS) {
+    SigDlg_Manage(end == SIGDLG_EL_OWN_INSTALLATIONS ? f->ids : nullptr, f->data.Id);
+    // Installations may have been renamed or deleted: the texts anew.
+    if (f->exists) {
+      const i32 focus = f->focus;
+      const int result = f->result;
+      SigDlg_FillElement(f, f->x, f->y, f->level, f->code);
+      f->focus = focus;
+      f->result = result;
+    }
+    return 1;
+  }
+  if (end == SIGDLG_EL_INSTALLATION_ELEMENTS) {
+    SigDlg_ElementList(-i32(f->data.Id));
+    f->result = 0;
+  } else if (end == SIGDLG_EL_GO_TO_BOUND) {
+    i32 bx, by, bl;
+    if (g_activeViewSlot >= 0 && Sig_GetElementPosById(f->data.LinkedId, &bx, &by, &bl) == 0)
+      Ewin_CentreOnCell(g_activeViewSlot, bx, by, bl);
+    f->result = 0;
+  }
+  return 0;
+}
+
+const DfwForm<SigElementForm> g_sigElementForm = {SIGDLG_ELEMENT_OTHER, SigDlg_ElementTemplateOf, SigDlg_BuildElement,
+                                                  SigDlg_ReadElement,   SigDlg_ApplyElement,      SigDlg_ElementButton,
+                                                  nullptr};
 
 int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
   SigElementForm* f = new SigElementForm;
@@ -1365,86 +1530,13 @@ int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code) {
     delete f;
     return 1;
   }
-  const u32 t = f->type;
-  TextId title;
-  u16 help;
-  const u32 templ = SigDlg_ElementTemplate(t, &title, &help);
-  i32 focus = SIGDLG_EL_NAME;
-  int result = 1;
-  for (;;) {
-    u32 pictures[SIGDLG_PICTURES_MAX];
-    i32 selected = 0;
-    const i32 count = SigDlg_StylePictures(code, f->picture, pictures, &selected);
-    u8 bytes[1400];
-    DlgBuild b;
-    Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, title, help, focus);
-    for (u16 i = 0; i < 12; ++i) Dfw_AddStatic(&b, u16(SIGDLG_EL_NAME_LABEL + i), u16(TXT_ELEMENT_LABELS + i));
-    const u8 spin = DLG_EDIT_SPIN | DLG_EDIT_TRIM;
-    Dfw_AddEdit(&b, SIGDLG_EL_NAME, f->name, SIG_NAME_UNITS + 1, spin, DFW_SPIN_ELEMENT, DFW_SPIN_ELEMENT);
-    Dfw_AddEdit(&b, SIGDLG_EL_CONDITION, f->condition, SIGDLG_CONDITION_UNITS, u8(spin | (t == 10 ? DLG_EDIT_DISABLED : 0)),
-                DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
-    Dfw_AddEdit(&b, SIGDLG_EL_LIST1, f->list1, SIGDLG_LIST_UNITS, u8(spin | (t == 2 || t == 4 ? DLG_EDIT_DISABLED : 0)),
-                DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
-    Dfw_AddEdit(&b, SIGDLG_EL_LIST2, f->list2, SIGDLG_LIST_UNITS, u8(spin | (t == 2 || t == 4 ? DLG_EDIT_DISABLED : 0)),
-                DFW_SPIN_INSTALLATION, DFW_SPIN_INSTALLATION);
-    const int timed = t == 1 || t == 3 || t == 10;
-    Dfw_AddEdit(&b, SIGDLG_EL_SWITCH_TIME, f->switchTime, 7, u8(spin | (timed ? 0 : DLG_EDIT_DISABLED)), 0, 36000);
-    Dfw_AddEdit(&b, SIGDLG_EL_PASS_SPEED, f->passSpeed, 5, u8(spin | (t == 1 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
-    Dfw_AddEdit(&b, SIGDLG_EL_BOUND, f->bound, SIG_NAME_UNITS + 1, u8(spin | (t == 2 || t == 3 ? 0 : DLG_EDIT_DISABLED)),
-                DFW_SPIN_ELEMENT, DFW_SPIN_ELEMENT);
-    Dfw_AddEdit(&b, SIGDLG_EL_SPEED, f->speed, 5, u8(spin | (t == 2 || t == 3 ? 0 : DLG_EDIT_DISABLED)), 1, 600);
-    Dfw_AddEdit(&b, SIGDLG_EL_RULES, f->rules, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | (t == 10 ? DLG_EDIT_DISABLED : 0)), 0, 0);
-    Dfw_AddEdit(&b, SIGDLG_EL_PLACES, f->places, SIGDLG_RULE_UNITS, u8(DLG_EDIT_TRIM | (t == 10 ? DLG_EDIT_DISABLED : 0)),
-                DFW_SPIN_PLACE, DFW_SPIN_PLACE);
-    const u8 on = DLG_BUTTON_CHECKED, off = DLG_BUTTON_DISABLED;
-    Dfw_AddCheck(&b, SIGDLG_EL_BLINK_INVERTED, 22323, u8(((f->flags & SIG_F_BLINK_INVERTED) ? on : 0) | (t == 4 ? 0 : off)));
-    Dfw_AddCheck(&b, SIGDLG_EL_COUNT_AMOUNT, 22324, u8(((f->flags & SIG_F_COUNT_AMOUNT) ? on : 0) | (t == 2 || t == 4 ? off : 0)));
-    Dfw_AddCheck(&b, SIGDLG_EL_RULES_INVERTED, 22325, u8(((f->flags & SIG_F_RULES_INVERTED) ? on : 0) | (t == 10 ? off : 0)));
-    Dfw_AddCheck(&b, SIGDLG_EL_PLACES_INVERTED, 22326, u8(((f->flags & SIG_F_PLACES_INVERTED) ? on : 0) | (t == 10 ? off : 0)));
-    Dfw_AddCheck(&b, SIGDLG_EL_FIXED, 22327, u8(((f->flags & SIG_F_FIXED) ? on : 0) | (t == 4 || t == 10 ? off : 0)));
-    const u32 style = SigDlg_GetStyle(t);
-    for (u16 s = 0; s < 3; ++s) Dfw_AddRadio(&b, u16(SIGDLG_EL_STYLE_FIRST + s), u16(TXT_STYLE_FIRST + s), style == s ? on : 0);
-    if (count > 0) Dfw_AddChooser(&b, 362, 10, 40, u32(count), selected, 0, pictures, DLG_PIC_NAME, 0);
-    Dfw_AddCaption(&b, SIGDLG_EL_INFO, Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
-    u32 ids[SIGDLG_ID_LIST_MAX];
-    const i32 idCount = f->exists ? SigDlg_ElementIdList(&f->data, ids) : 0;
-    Dfw_AddCaption(&b, SIGDLG_EL_OWN_INSTALLATIONS, 22332, idCount == 0);
-    // The manager opens also without installations: it makes the first one.
-    Dfw_AddCaption(&b, SIGDLG_EL_ALL_INSTALLATIONS, 22333, 0);
-    Dfw_AddCaption(&b, SIGDLG_EL_INSTALLATION_ELEMENTS, 22334, !(f->exists && (t == 1 || t == 3) && Sig_CountInstallationElements(f->data.Id) >= 1));
-    Dfw_AddCaption(&b, SIGDLG_EL_GO_TO_BOUND, 22335, !(f->exists && f->data.LinkedId));
-    if (Dfw_BuildEndOkCancelHelp(&b)) break;
-    const int end = Dfw_RunDesc(templ, bytes);
-    SigDlg_ReadElementChoices(f, bytes, pictures, count, end);
-    if (end == SIGDLG_EL_INFO) {
-      Dlg_EditInfoAt(x, y, level, 0);
-      continue;
-    }
-    if (end == SIGDLG_EL_OWN_INSTALLATIONS || end == SIGDLG_EL_ALL_INSTALLATIONS) {
-      SigDlg_Manage(end == SIGDLG_EL_OWN_INSTALLATIONS ? ids : nullptr, f->data.Id);
-      // Installations may have been renamed or deleted: the texts anew.
-      if (f->exists) SigDlg_FillElement(f, x, y, level, code);
-      continue;
-    }
-    if (end == SIGDLG_EL_INSTALLATION_ELEMENTS) {
-      SigDlg_ElementList(-i32(f->data.Id));
-      result = 0;
-      break;
-    }
-    if (end == SIGDLG_EL_GO_TO_BOUND) {
-      i32 bx, by, bl;
-      if (g_activeViewSlot >= 0 && Sig_GetElementPosById(f->data.LinkedId, &bx, &by, &bl) == 0)
-        Ewin_CentreOnCell(g_activeViewSlot, bx, by, bl);
-      result = 0;
-      break;
-    }
-    if (end != DLG_RESULT_OK) break;
-    SignalElementData d;
-    if (SigDlg_CheckElement(f, &d, &focus) || SigDlg_StoreElement(f, &d, &focus)) continue;
-    result = 0;
-    break;
-  }
+  f->focus = SIGDLG_EL_NAME;
+  f->result = 1;
+  Dfw_RunForm(&g_sigElementForm, f);
+  // A cancelled showing hands nothing back: the style a radio chose while it
+  // was open goes back to the one it opened with.
+  if (!f->readBack) SigDlg_SetStyle(f->type, f->shownStyle);
+  const int result = f->result;
   delete f;
   return result;
 }

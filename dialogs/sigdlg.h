@@ -119,6 +119,7 @@
 #include "operation/sig.h"
 #include "model/sched.h"
 #include "platform/tim.h"
+#include "platform/lng.h"
 #include "platform/types.h"
 
 enum {
@@ -133,6 +134,139 @@ enum {
   SIGDLG_NAME_PROMPT = 98,
   SIGDLG_ELEMENT_LIST = 99
 };
+// Texts of the signal dialogs (language text numbers).
+enum : TextId {
+  SIGDLG_TEXT_INFO_EDIT = 2200,
+  SIGDLG_TEXT_INFO_NEW = 2201,
+  SIGDLG_TEXT_NO_MEMORY = 8005,
+  SIGDLG_TEXT_NOT_A_NUMBER = 8006,
+  SIGDLG_TEXT_UNKNOWN = 22003,
+  SIGDLG_TEXT_SWITCH_RANGE = 22004,
+  SIGDLG_TEXT_INSTALLATION_NAME = 22005,
+  SIGDLG_TEXT_DELETE_REFUSED = 22006,
+  SIGDLG_TEXT_SPEED_RANGE = 22007,
+  SIGDLG_TEXT_CREATE_FAILED = 22008,
+  SIGDLG_TEXT_SWITCH_NO_LIST = 22009,
+  SIGDLG_TEXT_FIRST_RANGE = 22012,
+  SIGDLG_TEXT_SECOND_RANGE = 22013,
+  SIGDLG_TEXT_SECOND_ABOVE = 22014,
+  SIGDLG_TEXT_THIRD_ABOVE = 22015,
+  SIGDLG_TEXT_ELEMENT_NAME = 22019,
+  SIGDLG_TEXT_BAD_ELEMENT_NAME = 22020,
+  SIGDLG_TEXT_CELL_HAS_ELEMENT = 22027,
+  SIGDLG_TEXT_NOT_ELEMENT = 22021,
+  SIGDLG_TEXT_WRONG_BOUND = 22022,
+  SIGDLG_TEXT_PASS_SPEED_RANGE = 22025,
+  SIGDLG_TEXT_NARROW = 22050,
+  SIGDLG_TEXT_CROSSING_ON = 22051,
+  SIGDLG_TEXT_CROSSING_OFF = 22052,
+  SIGDLG_TEXT_PLAIN = 22053,
+  SIGDLG_TEXT_DISTANT = 22054,
+  SIGDLG_TEXT_SHUNT = 22056,
+  SIGDLG_TEXT_REPEATER = 22057,
+  SIGDLG_TEXT_SPEED = 22058,
+  SIGDLG_TEXT_ROUTE = 22059,
+  SIGDLG_TEXT_GROUP_MAIN = 22061,
+  SIGDLG_TEXT_GROUP_DISTANT = 22062,
+  SIGDLG_TEXT_GROUP_COMBINED = 22063,
+  SIGDLG_TEXT_NO_PICTURE_NAME = 22064,
+  SIGDLG_TEXT_FAMILY_FIRST = 22070,
+  SIGDLG_TEXT_FAMILY_SECOND = 22071,
+  SIGDLG_TEXT_NO_ELEMENTS = 22099,
+  SIGDLG_TEXT_LIST_OF = 22100,
+  SIGDLG_TEXT_ALL_ELEMENTS = 22101,
+  SIGDLG_TEXT_BOUND_TO = 22102,
+  SIGDLG_TEXT_ROW_MARKS = 22103,
+  SIGDLG_TEXT_SUMMARY_ELEMENTS = 22112,
+  SIGDLG_TEXT_SUMMARY_TYPE10 = 22113,
+  SIGDLG_TEXT_LIST_ALL = 22160,
+  SIGDLG_TEXT_LIST_OF_ELEMENT = 22161,
+  SIGDLG_TEXT_LIST_COUNT = 22162,
+  SIGDLG_TEXT_NO_INSTALLATIONS = 22164,
+  SIGDLG_TEXT_LABEL_IDS = 22185,
+  SIGDLG_TEXT_LABEL_ALL = 22187,
+  SIGDLG_TEXT_LIST_FREE = 22188,
+  SIGDLG_TEXT_INSTALLATION_TITLE = 22200,
+  SIGDLG_TEXT_KIND_FREE = 22203,
+  SIGDLG_TEXT_KIND_FULL = 22204,
+  SIGDLG_TEXT_DURATION = 22213,
+  SIGDLG_TEXT_TIME_SHIFT = 22214,
+  SIGDLG_TEXT_SHOW_TIMES = 22215,
+  SIGDLG_TEXT_HIDE_TIMES = 22216,
+  SIGDLG_TEXT_NEXT_DAY = 22217,
+  SIGDLG_TEXT_DURATION_RANGE = 22016,
+  SIGDLG_TEXT_COPY_FAILED = 22026,
+  SIGDLG_TEXT_HOURS = 18100,     // 18100..18123
+  SIGDLG_TEXT_WEEKDAYS = 17021,  // 17021..17027
+  SIGDLG_TEXT_PASTE = 2210,
+  SIGDLG_TEXT_COPY = 2211,
+  SIGDLG_TEXT_INSTALLATION_LABELS = 22205,  // 22205..22212: the fields' labels
+  SIGDLG_TEXT_ELEMENTS_BUTTON = 22227,
+  SIGDLG_TEXT_ELEMENT_TITLE = 22300,       // 22300 type 4, 22301 other, 22302 type 2, 22303 type 10, 22304 type 3
+  SIGDLG_TEXT_ELEMENT_LABELS = 22310,      // 22310..22321: the fields' labels
+  SIGDLG_TEXT_STYLE_FIRST = 21323,         // the turnouts' style names 1..3
+  SIGDLG_TEXT_PROMPT_TITLE = 22330,
+  SIGDLG_TEXT_PROMPT_LABEL = 22331,
+  SIGDLG_TEXT_MANAGER_BUTTONS = 22170,  // 22170..22176: the installation list's buttons 120..126
+  SIGDLG_TEXT_FILTER_BUTTONS = 22104,   // 22104..22110: the element list's filter buttons 120..126
+  SIGDLG_TEXT_BLINK_INVERTED = 22323,
+  SIGDLG_TEXT_COUNT_AMOUNT = 22324,
+  SIGDLG_TEXT_RULES_INVERTED = 22325,
+  SIGDLG_TEXT_PLACES_INVERTED = 22326,
+  SIGDLG_TEXT_FIXED = 22327,
+  SIGDLG_TEXT_OWN_INSTALLATIONS = 22332,
+  SIGDLG_TEXT_ALL_INSTALLATIONS = 22333,
+  SIGDLG_TEXT_INSTALLATION_ELEMENTS = 22334,
+  SIGDLG_TEXT_GO_TO_BOUND = 22335
+};
+// Help topics.
+enum {
+  SIGDLG_HELP_LIST = 41100,
+  SIGDLG_HELP_PROMPT = 41101,
+  SIGDLG_HELP_ELEMENTS = 41103,
+  SIGDLG_HELP_TYPE10 = 41104,
+  SIGDLG_HELP_TYPE4 = 41105,
+  SIGDLG_HELP_TYPE2 = 41106,
+  SIGDLG_HELP_INSTALLATION = 41107,
+  SIGDLG_HELP_INSTALLATION_TIMES = 41108,
+  SIGDLG_HELP_OTHER = 41109,
+  SIGDLG_HELP_TYPE3 = 41110
+};
+// Message numbers.
+enum {
+  SIGDLG_MSG_PASS_SPEED = 939,       // a warning: the speed is taken as none
+  SIGDLG_MSG_ELEMENT_STORE = 941,
+  SIGDLG_MSG_NAME_TAKEN = 942,
+  SIGDLG_MSG_UNKNOWN = 943,
+  SIGDLG_MSG_TIMES_MEMORY = 944,
+  SIGDLG_MSG_ELEMENTS_MEMORY = 945,
+  SIGDLG_MSG_LIST_FULL = 947,
+  SIGDLG_MSG_SPEED = 949,
+  SIGDLG_MSG_INSTALLATION_STORE = 952,
+  SIGDLG_MSG_CREATE = 953,
+  SIGDLG_MSG_NOT_A_NUMBER = 960,     // 960..962: the three limits
+  SIGDLG_MSG_FIRST_RANGE = 963,
+  SIGDLG_MSG_SECOND_RANGE = 964,
+  SIGDLG_MSG_SECOND_ABOVE = 965,
+  SIGDLG_MSG_THIRD_ABOVE = 966,
+  SIGDLG_MSG_DELETE = 969,
+  SIGDLG_MSG_COPY = 970,
+  SIGDLG_MSG_DURATION_NUMBER = 971,
+  SIGDLG_MSG_DURATION_RANGE = 972,
+  SIGDLG_MSG_SWITCH_RANGE = 973,     // a warning: the time is taken as none
+  SIGDLG_MSG_SWITCH_NO_LIST = 974,   // a warning: the time is taken as none
+  SIGDLG_MSG_BAD_NAME = 975,
+  SIGDLG_MSG_INSTALLATION_NAME = 976,
+  SIGDLG_MSG_ELEMENT_NAME = 977,
+  SIGDLG_MSG_NOT_ELEMENT = 978,
+  SIGDLG_MSG_WRONG_BOUND = 979,
+  SIGDLG_MSG_TEXT_STORE = 1945,
+  SIGDLG_MSG_CELL_HAS_ELEMENT = 1946
+};
+// Room of the lists' titles with their zero.
+enum { SIGDLG_TITLE_UNITS = 120 };
+// The most rows the element list shows (its keys are 16 bits, never 0).
+enum { SIGDLG_LIST_ROWS_MAX = 65534 };
 // List modes of the manager.
 enum { SIGDLG_MODE_ALL = 0, SIGDLG_MODE_IDS = 1, SIGDLG_MODE_FREE = 2 };
 
@@ -224,6 +358,10 @@ int SigDlg_EditInstallationText(u32 id);
 void SigDlg_GoToByName(void);
 
 // ---------------------------------------------------------------- installation dialog
+// The ranges of the limit values and of the switching duration (seconds).
+enum { SIGDLG_LIMIT_MAX = 500, SIGDLG_DURATION_MAX = 36000 };
+// The fields' sizes with their zero; the labels from SIGDLG_IN_NAME_LABEL on.
+enum { SIGDLG_LIMIT_UNITS = 5, SIGDLG_DURATION_UNITS = 6, SIGDLG_IN_LABELS = 8 };
 // The weekly switching times: the seven weekday schedules, the page of the
 // shown weekday as 24 hour lines, the weekdays that share the page.
 struct SigScheduleForm {
@@ -250,7 +388,14 @@ struct SigInstallationForm {
   SigScheduleForm times;
   // Fields of the installation that the dialog does not show, kept as they are.
   SignalInstallationData data;
+  // The form's run: the field to focus (-1 none), the one the last showing
+  // started on, the code that ended it (SigDlg_EditInstallation's answer).
+  i32 focus, shownFocus;
+  int end;
 };
+// The installation form's steps for Dfw_RunForm: the template with or
+// without the switching times, OK's checks and store, the page buttons.
+extern const DfwForm<SigInstallationForm> g_sigInstallationForm;
 // Fills the form; with the switching times' working memory (message 944
 // and 1 when it cannot be had, the form then to be freed all the same).
 int SigDlg_FillInstallation(SigInstallationForm* f, u32 id);
@@ -291,6 +436,22 @@ void SigDlg_FormatControllerRow(wch* row, const TurnoutController* c);
 
 // ---------------------------------------------------------------- element dialog
 enum { SIGDLG_CONDITION_UNITS = 1260, SIGDLG_LIST_UNITS = 881, SIGDLG_RULE_UNITS = 4001 };
+// The fields' sizes with their zero and the ranges their spin keys step in.
+enum {
+  SIGDLG_SWITCH_TIME_UNITS = 7,
+  SIGDLG_SWITCH_TIME_MAX = 36000,  // seconds
+  SIGDLG_SPEED_UNITS = 5,
+  SIGDLG_SPEED_MAX = 600,          // km/h
+  SIGDLG_EL_LABELS = 12            // the labels from SIGDLG_EL_NAME_LABEL on
+};
+// Where the picture chooser stands, in dialog units.
+enum { SIGDLG_CHOOSER_X = 362, SIGDLG_CHOOSER_Y = 10, SIGDLG_CHOOSER_HEIGHT = 40 };
+// The installations the element refers to, for the manager's list: the
+// ids of its condition and its two lists and those of its bound element,
+// zero-ended (room SIGDLG_ID_LIST_MAX); repeats are the runner's to drop.
+// The ids written.
+enum { SIGDLG_ID_LIST_MAX = 2 * (SIG_TOKENS_MAX + 2 * SIG_LIST_MAX) + 1 };
+i32 SigDlg_ElementIdList(const SignalElementData* d, u32* out);
 struct SigElementForm {
   i32 x, y, level;
   u32 code, type;
@@ -303,7 +464,20 @@ struct SigElementForm {
   u32 flags;  // the check boxes as element flags (32, 0x100, 2, 8, 0x200)
   u32 picture;
   SignalElementData data;  // the element as read
+  // The form's run: the field to focus (-1 none) and the one the last
+  // showing started on, the display style it started with, whether its
+  // input was read back, SigDlg_EditElementAt's answer.
+  i32 focus, shownFocus;
+  u32 shownStyle;
+  int readBack, result;
+  // The chooser's pictures and the installations of the last showing.
+  u32 pictures[SIGDLG_PICTURES_MAX];
+  i32 pictureCount;
+  u32 ids[SIGDLG_ID_LIST_MAX];
 };
+// The element form's steps for Dfw_RunForm: the template of its type, OK's
+// checks and store, the information text, the manager, the bound elements.
+extern const DfwForm<SigElementForm> g_sigElementForm;
 // Fills the form of the element at the cell (or of a new one). 1 for a
 // code that is no signal shape.
 int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code);
@@ -312,12 +486,6 @@ int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code);
 int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* focus);
 // Stores: 0 stored, 1 a message was shown (*focus).
 int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focus);
-// The installations the element refers to, for the manager's list: the
-// ids of its condition and its two lists and those of its bound element,
-// zero-ended (room SIGDLG_ID_LIST_MAX); repeats are the runner's to drop.
-// The ids written.
-enum { SIGDLG_ID_LIST_MAX = 2 * (SIG_TOKENS_MAX + 2 * SIG_LIST_MAX) + 1 };
-i32 SigDlg_ElementIdList(const SignalElementData* d, u32* out);
 // The flags new elements take from the last element stored.
 u32 SigDlg_NewElementFlags(u32 type, int remembered);
 int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code);

@@ -154,6 +154,27 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   ShotAfter(1500, "signal_elements");
   ASSERT_TRUE(Press(elements, IDCANCEL));
 
+  // The name prompt asks again after a name that is no installation
+  // (message 943) and opens the installation it names.
+  PostMessageW(view, WM_COMMAND, CMD_SIGNAL_BY_NAME, 0);
+  HWND prompt = WaitDialog(p, L"Go to signal installation");
+  ASSERT_NE(nullptr, prompt);
+  SetDlgItemTextW(prompt, SIGDLG_PROMPT_NAME, L"Home");
+  ShotAfter(1500, "signal_name_prompt");
+  ASSERT_TRUE(Press(prompt, IDOK));
+  ASSERT_TRUE(AcknowledgeBox(p, L"943"));
+  prompt = WaitDialog(p, L"Go to signal installation", prompt);
+  ASSERT_NE(nullptr, prompt);
+  SetDlgItemTextW(prompt, SIGDLG_PROMPT_NAME, L"block1");
+  ASSERT_TRUE(Press(prompt, IDOK));
+  inst = WaitDialog(p, L"Signal installation", inst);
+  ASSERT_NE(nullptr, inst);
+  wchar_t named[32] = {};
+  GetDlgItemTextW(inst, SIGDLG_IN_NAME, named, 32);
+  EXPECT_EQ(std::wstring(L"Block1"), std::wstring(named));
+  ASSERT_TRUE(Press(inst, IDCANCEL));
+  Settle();
+
   // What the dialogs stored.
   SaveAndLoad(p, view, dir, u"signals.nt3");
   if (HasFatalFailure()) return;

@@ -786,6 +786,159 @@ TEST_F(SigDlgTest, AnInstallationsListNamesItsDepotPlacesAndControllers) {
   Pts_FreeAll();
   Dep_Clear();
 }
+
+// The dialogs run as forms that are shown again after a button or a failed
+// check: a scripted stand-in user answers each showing, and what the
+// showing started with (its template and the field it focuses) is noted.
+struct Showing {
+  u32 templateId;
+  i32 focus;
+};
+struct Step {
+  u32 templateId;           // the showing expected
+  i32 control;              // a field to type into (0 none)
+  const char16_t* text;
+  int end;                  // the answer
+};
+const Step* g_steps;
+int g_stepCount, g_step;
+std::vector<Showing> g_showings;
+int Scripted(u32 templateId, DlgDesc* desc) {
+  const u8* title = Dfw_FindDescType(desc, DLG_TITLE);
+  if (!title) title = Dfw_FindDescType(desc, DLG_TITLE_STRING);
+  g_showings.push_back({templateId, title ? i32(Dfw_Get32(title, 12)) : -2});
+  if (g_step >= g_stepCount) return DLG_RESULT_CANCEL;
+  const Step& st = g_steps[g_step++];
+  if (st.templateId != templateId) return DLG_RESULT_CANCEL;
+  if (st.control) {
+    u8* r = Dfw_FindDescItem(desc, st.control);
+    if (r) Str_Copy(static_cast<wch*>(Dfw_GetPtr(r, 4)), st.text);
+  }
+  return st.end;
+}
+template <int N>
+void Script(const Step (&steps)[N]) {
+  g_steps = steps;
+  g_stepCount = N;
+  g_step = 0;
+  g_showings.clear();
+  Dfw_SetNativeAnswer(Scripted);
+}
+
+// A failed check keeps its field focused over the buttons that show the
+// element dialog again, and the manager opened from it leaves Cancel's
+// answer as it was.
+TEST_F(SigDlgTest, TheElementDialogKeepsItsFocusAndAnswerOverItsButtons) {
+  const u32 el = SIGDLG_ELEMENT_OTHER, list = SIGDLG_INSTALLATION_LIST;
+  const Step badThenManager[] = {{el, SIGDLG_EL_CONDITION, u"North|(South", DLG_RESULT_OK},
+                                 {el, 0, nullptr, SIGDLG_EL_ALL_INSTALLATIONS},
+                                 {list, 0, nullptr, DLG_RESULT_CANCEL},
+                                 {el, 0, nullptr, DLG_RESULT_CANCEL}};
+  Script(badThenManager);
+  ASSERT_TRUE(Grid_SetCell(30, 5, 0, CellCode(kMain)));
+  EXPECT_EQ(1, SigDlg_EditElementAt(30, 5, 0, kMain)) << "Cancel";
+  ASSERT_EQ(4u, g_showings.size());
+  EXPECT_EQ(SIGDLG_EL_NAME, g_showings[0].focus);
+  EXPECT_EQ(SIGDLG_EL_CONDITION, g_showings[1].focus) << "the failed field";
+  EXPECT_EQ(SIGDLG_EL_CONDITION, g_showings[3].focus) << "kept over the manager";
+  EXPECT_EQ(nullptr, Sig_FindElementAt(30, 5, 0, 0)) << "nothing stored";
+
+  // An element read anew after the manager is still cancelled by Cancel.
+  Element(40, kMain, u"Home");
+  const Step managerThenCancel[] = {{el, 0, nullptr, SIGDLG_EL_ALL_INSTALLATIONS},
+                                    {list, 0, nullptr, DLG_RESULT_CANCEL},
+                                    {el, 0, nullptr, DLG_RESULT_CANCEL}};
+  Script(managerThenCancel);
+  EXPECT_EQ(1, SigDlg_EditElementAt(40, 5, 0, kMain));
+  ASSERT_EQ(3u, g_showings.size());
+  EXPECT_EQ(SIGDLG_EL_NAME, g_showings[2].focus);
+  const Step managerThenOk[] = {{el, 0, nullptr, SIGDLG_EL_ALL_INSTALLATIONS},
+                                {list, 0, nullptr, DLG_RESULT_CANCEL},
+                                {el, SIGDLG_EL_NAME, u"Away", DLG_RESULT_OK}};
+  Script(managerThenOk);
+  EXPECT_EQ(0, SigDlg_EditElementAt(40, 5, 0, kMain));
+  EXPECT_EQ(wstr(u"Away"), wstr(Sig_FindElementAt(40, 5, 0, 0)->Name));
+  Dfw_SetNativeAnswer(nullptr);
+}
+
+// The installation dialog answers with the code that ended it: OK after
+// its pages were turned, a button that ends it, Cancel after buttons that
+// showed it again.
+TEST_F(SigDlgTest, TheInstallationDialogAnswersWithTheCodeThatEndedIt) {
+  const u32 plain = SIGDLG_INSTALLATION, times = SIGDLG_INSTALLATION_TIMES;
+  // The times shown stay shown for the next opening: each case hides them again.
+  const Step pagesThenOk[] = {{plain, 0, nullptr, SIGDLG_END_TOGGLE_TIMES},
+                              {times, 0, nullptr, SIGDLG_END_NEXT_DAY},
+                              {times, 0, nullptr, SIGDLG_END_TOGGLE_TIMES},
+                              {plain, SIGDLG_IN_NAME, u"Gate", DLG_RESULT_OK}};
+  const Step pagesThenCancel[] = {{plain, 0, nullptr, SIGDLG_END_TOGGLE_TIMES},
+                                  {times, 0, nullptr, SIGDLG_END_TOGGLE_TIMES},
+                                  {plain, 0, nullptr, DLG_RESULT_CANCEL}};
+  const Step elements[] = {{plain, 0, nullptr, SIGDLG_IN_ELEMENTS}};
+  const Step badFirst[] = {{plain, SIGDLG_IN_FIRST_LIMIT, u"0", DLG_RESULT_OK},
+                           {plain, SIGDLG_IN_FIRST_LIMIT, u"7", SIGDLG_END_TOGGLE_TIMES},
+                           {times, 0, nullptr, SIGDLG_END_TOGGLE_TIMES},
+                           {plain, SIGDLG_IN_NAME, u"Gate", DLG_RESULT_CANCEL}};
+  const struct {
+    const char* what;
+    const Step* steps;
+    int count;
+    u32 id;
+    int answer;
+    int stored;
+    i32 lastFocus;
+  } cases[] = {{"pages, OK", pagesThenOk, 4, 0, DLG_RESULT_OK, 1, -1},
+               {"pages, Cancel", pagesThenCancel, 3, 0, DLG_RESULT_CANCEL, 0, -1},
+               {"its elements", elements, 1, 0, SIGDLG_IN_ELEMENTS, 0, SIGDLG_IN_NAME},
+               {"a failed limit kept over the page toggle", badFirst, 4, 0, DLG_RESULT_CANCEL, 0,
+                SIGDLG_IN_FIRST_LIMIT}};
+  for (const auto& c : cases) {
+    g_steps = c.steps;
+    g_stepCount = c.count;
+    g_step = 0;
+    g_showings.clear();
+    Dfw_SetNativeAnswer(Scripted);
+    const u32 before = Sig_GetInstallationCount();
+    EXPECT_EQ(c.answer, SigDlg_EditInstallation(c.id)) << c.what;
+    EXPECT_EQ(c.count, i32(g_showings.size())) << c.what;
+    EXPECT_EQ(c.count, g_step) << c.what << ": every showing as expected";
+    EXPECT_EQ(before + u32(c.stored), Sig_GetInstallationCount()) << c.what;
+    if (c.lastFocus != -1) EXPECT_EQ(c.lastFocus, g_showings.back().focus) << c.what;
+    if (c.stored) EXPECT_GT(Sig_FindByName(u"Gate"), 0) << c.what;
+  }
+  Dfw_SetNativeAnswer(nullptr);
+}
+
+// The name prompt asks again after a name that is no installation; the
+// installation list is shown again after the switch key and counts a
+// double click as OK.
+TEST_F(SigDlgTest, ThePromptAndTheListShowAgainUntilAnswered) {
+  Element(40, kMain, u"Home");
+  const Step prompt[] = {{SIGDLG_NAME_PROMPT, SIGDLG_PROMPT_NAME, u"Home", DLG_RESULT_OK},
+                         {SIGDLG_NAME_PROMPT, SIGDLG_PROMPT_NAME, u"south", DLG_RESULT_OK},
+                         {SIGDLG_INSTALLATION, 0, nullptr, DLG_RESULT_CANCEL}};
+  Script(prompt);
+  SigDlg_GoToByName();
+  EXPECT_EQ(SIGDLG_MSG_UNKNOWN, Msg_LastNumber());
+  ASSERT_EQ(3u, g_showings.size());
+  EXPECT_EQ(SIGDLG_PROMPT_NAME, g_showings[1].focus);
+  EXPECT_EQ(south, SigDlg_CurrentInstallation());
+
+  const Step list[] = {{SIGDLG_INSTALLATION_LIST, 0, nullptr, SIGDLG_END_SWITCH},
+                       {SIGDLG_INSTALLATION_LIST, 0, nullptr, DLG_ID_LIST}};
+  Script(list);
+  int mode = SIGDLG_MODE_ALL;
+  EXPECT_EQ(DLG_RESULT_OK, SigDlg_RunInstallationList(&mode, nullptr, 0));
+  EXPECT_EQ(2u, g_showings.size());
+  const Step cancel[] = {{SIGDLG_INSTALLATION_LIST, 0, nullptr, SIGDLG_END_SWITCH},
+                         {SIGDLG_INSTALLATION_LIST, 0, nullptr, DLG_RESULT_CANCEL}};
+  Script(cancel);
+  EXPECT_EQ(DLG_RESULT_CANCEL, SigDlg_RunInstallationList(&mode, nullptr, 0));
+  const Step other[] = {{SIGDLG_INSTALLATION_LIST, 0, nullptr, SIGDLG_END_NEW}};
+  Script(other);
+  EXPECT_EQ(SIGDLG_END_NEW, SigDlg_RunInstallationList(&mode, nullptr, 0));
+  Dfw_SetNativeAnswer(nullptr);
+}
 #endif  // _WIN32
 
 }  // namespace
