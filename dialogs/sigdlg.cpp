@@ -1026,13 +1026,16 @@ void SigDlg_ElementList(i32 selector) {
     for (u16 c = SIGDLG_FILTER_ALL; c <= SIGDLG_FILTER_NO_LISTS; ++c) Dfw_AddCaption(&b, c, u16(22104 + c - SIGDLG_FILTER_ALL), 0);
     // A pick list whose filter buttons end it too: the row is the noted key.
     const int end = Dfw_BuildEndOkCancelHelp(&b) ? DLG_RESULT_CANCEL : Dfw_RunDesc(SIGDLG_ELEMENT_LIST, bytes);
-    const i32 chosen = i32(Dfw_PickListResult(end)) - 1;
+    // A filter button takes the selected row as OK does: the filtered list
+    // opens on the row the user was on.
+    const int filtered = end >= SIGDLG_FILTER_ALL && end <= SIGDLG_FILTER_NO_LISTS;
+    const i32 chosen = i32(Dfw_PickListResult(filtered ? DLG_RESULT_OK : end)) - 1;
     if (chosen >= 0) g_elementListRow = chosen;
     const int picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < n;
     const SigDlgListCell at = picked ? cells[chosen] : SigDlgListCell{0, 0, 0};
     Heap_Free(block);
     Heap_Free(cells);
-    if (end >= SIGDLG_FILTER_ALL && end <= SIGDLG_FILTER_NO_LISTS) {
+    if (filtered) {
       filter = end;
       continue;
     }
