@@ -999,7 +999,7 @@ void SigDlg_ElementList(i32 selector) {
     if (!block || !cells) {
       Heap_Free(block);
       Heap_Free(cells);
-      Msg_ErrorId(945, TXT_NO_MEMORY);
+      Msg_ErrorId(SIGDLG_MSG_LIST_MEMORY, TXT_NO_MEMORY);
       return;
     }
     u32 plain = 0, type10 = 0;
@@ -1020,10 +1020,11 @@ void SigDlg_ElementList(i32 selector) {
     u8 bytes[300];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitleString(&b, title, 41103, DLG_ID_LIST);
+    Dfw_AddTitleString(&b, title, SIGDLG_ELEMENT_LIST_HELP, DLG_ID_LIST);
     Dfw_AddStaticString(&b, SIGDLG_ELEMENTS_SUMMARY, summary);
     Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED | (n ? 0 : DLG_LIST_DISABLED));
-    for (u16 c = SIGDLG_FILTER_ALL; c <= SIGDLG_FILTER_NO_LISTS; ++c) Dfw_AddCaption(&b, c, u16(22104 + c - SIGDLG_FILTER_ALL), 0);
+    for (u16 c = SIGDLG_FILTER_ALL; c <= SIGDLG_FILTER_NO_LISTS; ++c)
+      Dfw_AddCaption(&b, c, u16(SIGDLG_TEXT_FILTER_FIRST + c - SIGDLG_FILTER_ALL), 0);
     // A pick list whose filter buttons end it too: the row is the noted key.
     const int end = Dfw_BuildEndOkCancelHelp(&b) ? DLG_RESULT_CANCEL : Dfw_RunDesc(SIGDLG_ELEMENT_LIST, bytes);
     // A filter button takes the selected row as OK does: the filtered list

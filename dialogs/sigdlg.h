@@ -135,6 +135,9 @@ enum {
 };
 // List modes of the manager.
 enum { SIGDLG_MODE_ALL = 0, SIGDLG_MODE_IDS = 1, SIGDLG_MODE_FREE = 2 };
+// The element list's help, its filter buttons' captions (one text each from
+// the first) and the message when its rows find no memory.
+enum { SIGDLG_ELEMENT_LIST_HELP = 41103, SIGDLG_TEXT_FILTER_FIRST = 22104, SIGDLG_MSG_LIST_MEMORY = 945 };
 
 // ---------------------------------------------------------------- types and pictures
 // The signal type of a code: 1, 2, 3, 4 or 10; 0 for a code that is no
