@@ -15,15 +15,6 @@
 #include "shell/ewin.h"
 #include "shell/vwin.h"
 
-enum : u32 {
-  TXT_BAD_CHAR = 18002, TXT_NO_OPTION = 18010, TXT_NO_DIRECTION = 18040,
-  TXT_TITLE = 18780, TXT_NAME = 18781, TXT_OPTIONS = 18782, TXT_OPTION_FIRST = 18783, TXT_OFF = 18787,
-  TXT_DIRECTIONS = 18788, TXT_DIRECTION_FIRST = 18790, TXT_NO_MEMORY = 8005, TXT_LIST_TITLE = 18900,
-  TXT_LIST_CAPTION = 18901, TXT_LIST_LEGEND = 18902, TXT_LIST_HEAD_FIRST = 18903, TXT_LIST_OFF = 18907,
-  TXT_LIST_POINTS = 18908
-};
-enum : u16 { HELP_POINT = 41015, HELP_LIST = 41017 };
-enum { MSG_BAD_CHAR = 362, MSG_NO_DIRECTION = 360, MSG_NO_OPTION = 365, MSG_STORE = 363, MSG_LIST_MEMORY = 321 };
 
 static const u32 kOptions[4] = {LOGP_F_ENTER, LOGP_F_LEAVE, LOGP_F_DEPART, LOGP_F_ARRIVE};
 
@@ -60,18 +51,30 @@ int Lpd_FillForm(LogpForm* f, i32 x, i32 y, i32 level) {
   return f->exists;
 }
 
+void Lpd_DirectionPicture(wch* out, u32 direction) {
+  out[0] = 1;
+  out[1] = wch(LPD_ONE_WAY_SHAPE + (direction & 7));
+  out[2] = 0;
+  out[3] = 0;
+  out[4] = 0;
+}
+
 static int Lpd_BuildDesc(DlgBuild* b, LogpForm* f) {
   const u8 on = DLG_BUTTON_CHECKED;
-  Dfw_AddTitle(b, TXT_TITLE, HELP_POINT, f->focus);
-  Dfw_AddStatic(b, LPD_ID_NAME_LABEL, TXT_NAME);
-  Dfw_AddStatic(b, LPD_ID_OPTIONS_LABEL, TXT_OPTIONS);
-  Dfw_AddStatic(b, LPD_ID_DIRECTIONS_LABEL, TXT_DIRECTIONS);
+  Dfw_AddTitle(b, LPD_TEXT_TITLE, LPD_HELP_POINT, f->focus);
+  Dfw_AddStatic(b, LPD_ID_NAME_LABEL, LPD_TEXT_NAME);
+  Dfw_AddStatic(b, LPD_ID_OPTIONS_LABEL, LPD_TEXT_OPTIONS);
+  Dfw_AddStatic(b, LPD_ID_DIRECTIONS_LABEL, LPD_TEXT_DIRECTIONS);
   Dfw_AddEdit(b, LPD_ID_NAME, f->name, LPD_NAME_TYPED + 1, DLG_EDIT_TRIM, 0, 0);
-  Dfw_AddCheck(b, LPD_ID_OFF, TXT_OFF, (f->flags & LOGP_F_OFF) ? on : 0);
+  Dfw_AddCheck(b, LPD_ID_OFF, LPD_TEXT_OFF, (f->flags & LOGP_F_OFF) ? on : 0);
   for (u16 i = 0; i < 4; ++i)
-    Dfw_AddCheck(b, u16(LPD_ID_OPTION + i), u16(TXT_OPTION_FIRST + i), (f->flags & kOptions[i]) ? on : 0);
-  for (u16 k = 0; k < 8; ++k)
-    Dfw_AddCheck(b, u16(LPD_ID_DIRECTION + k), u16(TXT_DIRECTION_FIRST + k), (f->directions >> k) & 1 ? on : 0);
+    Dfw_AddCheck(b, u16(LPD_ID_OPTION + i), u16(LPD_TEXT_OPTION_FIRST + i), (f->flags & kOptions[i]) ? on : 0);
+  for (u16 k = 0; k < 8; ++k) {
+    Dfw_AddCheck(b, u16(LPD_ID_DIRECTION + k), u16(LPD_TEXT_DIRECTION_FIRST + k), (f->directions >> k) & 1 ? on : 0);
+    Lpd_DirectionPicture(f->pictures[k], k);
+    Dfw_AddCellImage(b, i16(LPD_PICTURE_X + LPD_PICTURE_COLUMN * (k % 4)), i16(LPD_PICTURE_Y + LPD_PICTURE_ROW * (k / 4)),
+                     0, f->pictures[k], DLG_CELL_SYMBOLS);
+  }
   return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
@@ -111,23 +114,23 @@ static int Lpd_ApplyForm(LogpForm* f) {
   }
   if (t != STR_TOKEN_OK) {
     wch text[200];
-    Fmt_Print(text, 200, u"%s \"%c\"", Lng_GetText(TXT_BAD_CHAR), stop ? stop : u' ');
-    Msg_ErrorText(MSG_BAD_CHAR, text);
+    Fmt_Print(text, 200, u"%s \"%c\"", Lng_GetText(LPD_TEXT_BAD_CHAR), stop ? stop : u' ');
+    Msg_ErrorText(LPD_MSG_BAD_CHAR, text);
     return Dfw_FormAgain(&f->focus, LPD_ID_NAME);
   }
   if ((f->directions & 0xFF) == 0) {
-    Msg_ErrorId(MSG_NO_DIRECTION, TXT_NO_DIRECTION);
+    Msg_ErrorId(LPD_MSG_NO_DIRECTION, LPD_TEXT_NO_DIRECTION);
     return Dfw_FormAgain(&f->focus, LPD_ID_DIRECTION);
   }
   if ((f->flags & (LOGP_F_ENTER | LOGP_F_LEAVE | LOGP_F_DEPART | LOGP_F_ARRIVE)) == 0) {
-    Msg_ErrorId(MSG_NO_OPTION, TXT_NO_OPTION);
+    Msg_ErrorId(LPD_MSG_NO_OPTION, LPD_TEXT_NO_OPTION);
     return Dfw_FormAgain(&f->focus, LPD_ID_OFF);
   }
   if (f->exists && f->flags == f->oldFlags && f->directions == f->oldDirections &&
       Str_CompareEx(name, f->oldName, 0) == 0)
     return DFW_FORM_UNCHANGED;
   if (Logp_Set(f->x, f->y, f->level, f->directions, name, f->flags) != 0) {
-    Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    Msg_ErrorId(LPD_MSG_STORE, LPD_TEXT_NO_MEMORY);
     return Dfw_FormAgain(&f->focus, LPD_ID_NAME);
   }
   return DFW_FORM_STORED;
@@ -243,7 +246,7 @@ u32 Dlg_LogPointList(void) {
   if (!rows || !block) {
     Heap_Free(rows);
     Heap_Free(block);
-    Msg_ErrorId(MSG_LIST_MEMORY, TXT_NO_MEMORY);
+    Msg_ErrorId(LPD_MSG_LIST_MEMORY, LPD_TEXT_NO_MEMORY);
     return 0;
   }
   Dlg_FillLogPointRows(rows);
@@ -251,11 +254,11 @@ u32 Dlg_LogPointList(void) {
   Dfw_KeyListItems(rows, block);
   Heap_Free(rows);
   wch title[160];
-  Fmt_Print(title, 160, u"%s %u %s %u %s", Lng_GetText(TXT_LIST_TITLE), count, Lng_GetText(TXT_LIST_OFF),
-            switchedOff, Lng_GetText(TXT_LIST_POINTS));
+  Fmt_Print(title, 160, u"%s %u %s %u %s", Lng_GetText(LPD_TEXT_LIST_TITLE), count, Lng_GetText(LPD_TEXT_LIST_OFF),
+            switchedOff, Lng_GetText(LPD_TEXT_LIST_POINTS));
   wch heads[4][4];
   for (int i = 0; i < 4; ++i) {
-    const wch* t = Lng_GetText(TXT_LIST_HEAD_FIRST + u32(i));
+    const wch* t = Lng_GetText(LPD_TEXT_LIST_HEAD_FIRST + u32(i));
     i32 n = 0;
     for (; n < 3 && t[n]; ++n) heads[i][n] = t[n];
     heads[i][n] = 0;
@@ -263,10 +266,10 @@ u32 Dlg_LogPointList(void) {
   u8 bytes[300];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
-  Dfw_AddStatic(&b, LPD_ID_LIST_CAPTION, TXT_LIST_CAPTION);
+  Dfw_AddTitleString(&b, title, LPD_HELP_LIST, DLG_ID_LIST);
+  Dfw_AddStatic(&b, LPD_ID_LIST_CAPTION, LPD_TEXT_LIST_CAPTION);
   for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(&b, u16(LPD_ID_LIST_HEAD + i), heads[i]);
-  for (u16 i = 0; i < 5; ++i) Dfw_AddStatic(&b, u16(LPD_ID_LIST_LEGEND + i), u16(TXT_LIST_LEGEND + i));
+  for (u16 i = 0; i < 5; ++i) Dfw_AddStatic(&b, u16(LPD_ID_LIST_LEGEND + i), u16(LPD_TEXT_LIST_LEGEND + i));
   const u8* list = Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
   const u32 key = Dfw_BuildEndOkCancelHelp(&b) == 0 ? Dfw_RunPickList(LPD_DLG_LIST, bytes) : 0;
   // The chosen row's own key holds the point's ordinal.

@@ -34,8 +34,51 @@
 #include "platform/types.h"
 
 enum { LPD_DLG_POINT = 51, LPD_DLG_LIST = 158 };
+enum : u16 { LPD_HELP_POINT = 41015, LPD_HELP_LIST = 41017 };
+// The texts: the point's form (title, labels, the four options from
+// LPD_TEXT_OPTION_FIRST, the eight directions from LPD_TEXT_DIRECTION_FIRST),
+// its checks' messages, and the list (title parts, caption, legend, the
+// four column heads from LPD_TEXT_LIST_HEAD_FIRST).
+enum : u32 {
+  LPD_TEXT_BAD_CHAR = 18002,
+  LPD_TEXT_NO_OPTION = 18010,
+  LPD_TEXT_NO_DIRECTION = 18040,
+  LPD_TEXT_TITLE = 18780,
+  LPD_TEXT_NAME = 18781,
+  LPD_TEXT_OPTIONS = 18782,
+  LPD_TEXT_OPTION_FIRST = 18783,
+  LPD_TEXT_OFF = 18787,
+  LPD_TEXT_DIRECTIONS = 18788,
+  LPD_TEXT_DIRECTION_FIRST = 18790,
+  LPD_TEXT_NO_MEMORY = 8005,
+  LPD_TEXT_LIST_TITLE = 18900,
+  LPD_TEXT_LIST_CAPTION = 18901,
+  LPD_TEXT_LIST_LEGEND = 18902,
+  LPD_TEXT_LIST_HEAD_FIRST = 18903,
+  LPD_TEXT_LIST_OFF = 18907,
+  LPD_TEXT_LIST_POINTS = 18908
+};
+enum {
+  LPD_MSG_BAD_CHAR = 362,
+  LPD_MSG_NO_DIRECTION = 360,
+  LPD_MSG_NO_OPTION = 365,
+  LPD_MSG_STORE = 363,
+  LPD_MSG_LIST_MEMORY = 321
+};
 // The name field holds what the user may type; the name keeps LOGP_NAME_MAX.
 enum { LPD_NAME_TYPED = 65 };
+// Each direction box has the picture of a one-way track piece running that
+// way (shape LPD_ONE_WAY_SHAPE + direction) beside it, a symbol string of
+// one cell item: the code 1, the piece's code as two units, a reserved unit
+// and the end. Its place in dialog units, before the box.
+enum {
+  LPD_ONE_WAY_SHAPE = 160,
+  LPD_PICTURE_UNITS = 5,
+  LPD_PICTURE_X = 7,
+  LPD_PICTURE_Y = 91,
+  LPD_PICTURE_COLUMN = 70,
+  LPD_PICTURE_ROW = 14
+};
 
 struct LogpForm {
   i32 x, y, level;
@@ -46,7 +89,10 @@ struct LogpForm {
   wch oldName[LOGP_NAME_MAX + 1];
   u32 oldDirections, oldFlags;
   i32 focus;              // control that gets the focus, -1 none
+  wch pictures[8][LPD_PICTURE_UNITS];  // the direction boxes' pictures
 };
+// The picture of direction k (0..7): a symbol string of LPD_PICTURE_UNITS.
+void Lpd_DirectionPicture(wch* out, u32 direction);
 // The form of the cell's point, or of a new one: no name, the four options
 // (logging, not switched off) and the directions of the cell's track piece (all eight when
 // it has none). 1 when a point stands there.

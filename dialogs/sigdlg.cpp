@@ -1025,24 +1025,27 @@ static int SigDlg_BuildElementList(DlgBuild* b, SigElementListForm* f) {
 }
 
 // A pick list whose filter buttons end it too: the row is the noted key,
-// taken by OK and a double click, remembered for the next opening.
-static void SigDlg_TakeElementRow(SigElementListForm* f, int end) {
-  const i32 chosen = i32(Dfw_PickListResult(end)) - 1;
+// taken by OK and a double click, remembered for the next opening. A filter
+// button takes the selected row as OK does, so the filtered list opens on
+// the row the user was on.
+static void SigDlg_TakeElementRow(SigElementListForm* f, int end, int filtered) {
+  const i32 chosen = i32(Dfw_PickListResult(filtered ? DLG_RESULT_OK : end)) - 1;
   if (chosen >= 0) g_elementListRow = chosen;
   f->picked = (end == DLG_RESULT_OK || end == DLG_ID_LIST) && chosen >= 0 && chosen < f->rows;
   if (f->picked) f->at = f->cells[chosen];
 }
 
 static int SigDlg_ApplyElementList(SigElementListForm* f) {
-  SigDlg_TakeElementRow(f, DLG_RESULT_OK);
+  SigDlg_TakeElementRow(f, DLG_RESULT_OK, 0);
   return DFW_FORM_STORED;
 }
 
 // A filter button lists again under its filter; a double click takes its
 // row and ends the list.
 static int SigDlg_ElementListButton(SigElementListForm* f, int end) {
-  SigDlg_TakeElementRow(f, end);
-  if (end < SIGDLG_FILTER_ALL || end > SIGDLG_FILTER_NO_LISTS) return 0;
+  const int filtered = end >= SIGDLG_FILTER_ALL && end <= SIGDLG_FILTER_NO_LISTS;
+  SigDlg_TakeElementRow(f, end, filtered);
+  if (!filtered) return 0;
   f->filter = end;
   return 1;
 }

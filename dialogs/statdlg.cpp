@@ -33,17 +33,14 @@
 #include "shell/cfg.h"
 
 namespace {
-enum { LINE_MAX_UNITS = 200, TXT_NO_VERSION_HINT = 18889 };
+enum { LINE_MAX_UNITS = 200 };
 const wch* T(u32 id) { return Lng_GetText(TextId(id)); }
 }  // namespace
 
-void Stat_Line(StatWriter* w, const wch* fmt, ...) {
+static void Stat_LineV(StatWriter* w, const wch* fmt, va_list ap) {
   if (w->full) return;
   wch line[LINE_MAX_UNITS];
-  va_list ap;
-  va_start(ap, fmt);
   Fmt_PrintV(line, LINE_MAX_UNITS, fmt, ap);
-  va_end(ap);
   // An empty line would end the list: it holds one blank.
   if (!line[0]) line[0] = u' ', line[1] = 0;
   const u32 n = u32(Str_Len(line)) + 1;
@@ -56,6 +53,20 @@ void Stat_Line(StatWriter* w, const wch* fmt, ...) {
   w->left -= n;
 }
 
+void Stat_Line(StatWriter* w, const wch* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  Stat_LineV(w, fmt, ap);
+  va_end(ap);
+}
+
+void Stat_TextLine(StatWriter* w, u32 id, const char* kinds, ...) {
+  va_list ap;
+  va_start(ap, kinds);
+  Stat_LineV(w, Lng_GetFormat(TextId(id), kinds), ap);
+  va_end(ap);
+}
+
 void Stat_InfoLine(const wch* text, wch* out, i32 size) {
   const i32 n = Str_Len(text);
   if (n == 0) Fmt_Print(out, size, u" ");
@@ -64,7 +75,7 @@ void Stat_InfoLine(const wch* text, wch* out, i32 size) {
 }
 
 static void Stat_LayoutLines(StatWriter* w) {
-  Stat_Line(w, u"%s %s", T(18886), LayoutFileName);
+  Stat_Line(w, u"%s %s", T(STAT_TEXT_FILE), LayoutFileName);
   int year = 0, second = 0, minute = 0, hour = 0, day = 0, month = 0;
   wch date[64] = {}, time[64] = {};
   if (LayoutFileName[0] &&
@@ -72,48 +83,48 @@ static void Stat_LayoutLines(StatWriter* w) {
     Dfw_FormatDateLocale(u32(day), u32(month), u32(year), date);
     Dfw_FormatTimeLocale(u32(hour), u32(minute), u32(second), time);
   }
-  Stat_Line(w, u"%s %s %s", T(18887), date, time);
+  Stat_Line(w, u"%s %s %s", T(STAT_TEXT_WRITTEN), date, time);
   wch version[16] = {};
   if (LayoutFileVersion) Fmt_Print(version, 16, u"%04X", u32(LayoutFileVersion));
-  Stat_Line(w, u"%s %s  %s", T(18888), version, T(TXT_NO_VERSION_HINT));
+  Stat_Line(w, u"%s %s  %s", T(STAT_TEXT_VERSION), version, T(STAT_TEXT_VERSION_HINT));
   static wch info[81];
   if (Lng_GetGeneralInfo(0, info) != 0) info[0] = 0;
   wch cut[64];
   Stat_InfoLine(info, cut, 64);
   Stat_Line(w, u"%s", cut);
   const u32 m = g_simClock.elapsedMinutes;
-  Stat_Line(w, u"%s %u %02u:%02u", T(18885), m / 1440, m % 1440 / 60, m % 60);
+  Stat_Line(w, u"%s %u %02u:%02u", T(STAT_TEXT_ELAPSED), m / 1440, m % 1440 / 60, m % 60);
 }
 
 static void Stat_ObjectLines(StatWriter* w) {
   Stat_Line(w, u" ");
   u32 infoChars = 0;
   Info_TotalTextLength(&infoChars);
-  Stat_Line(w, u"%s %u (%u)", T(18862), Info_Count(), infoChars);
-  Stat_Line(w, u"%s %u", T(18863),
-            Pts_GetStats(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr));
-  Stat_Line(w, u"%s %u", T(18864), Rp_Count());
-  Stat_Line(w, u"%s %u", T(18865), Tp_Count());
-  Stat_Line(w, u"%s %u", T(18873), Dwx_Count());
-  Stat_Line(w, u"%s %u / %u", T(18866), Sig_GetInstallationCount(), Sig_GetElementCount(nullptr));
-  Stat_Line(w, u"%s %u", T(18867), Hst_Count(nullptr));
-  Stat_Line(w, u"%s %u", T(18870), Lfst_Count());
+  Stat_TextLine(w, STAT_TEXT_INFO_POINTS, "ii", Info_Count(), infoChars);
+  Stat_TextLine(w, STAT_TEXT_CONTROLLERS, "i",
+                Pts_GetStats(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr));
+  Stat_TextLine(w, STAT_TEXT_SHUNTING, "i", Rp_Count());
+  Stat_TextLine(w, STAT_TEXT_TIMETABLE, "i", Tp_Count());
+  Stat_TextLine(w, STAT_TEXT_DWX, "i", Dwx_Count());
+  Stat_TextLine(w, STAT_TEXT_INSTALLATIONS, "ii", Sig_GetInstallationCount(), Sig_GetElementCount(nullptr));
+  Stat_TextLine(w, STAT_TEXT_STOPS, "i", Hst_Count(nullptr));
+  Stat_TextLine(w, STAT_TEXT_LFST, "i", Lfst_Count());
   u32 places = 0;
   const u32 depots = Dep_Count(&places);
-  Stat_Line(w, u"%s %u / %u", T(18868), depots, places);
-  Stat_Line(w, u"%s %u", T(18869), Txt_Count());
+  Stat_TextLine(w, STAT_TEXT_DEPOTS, "ii", depots, places);
+  Stat_TextLine(w, STAT_TEXT_TEXT_RUNS, "i", Txt_Count());
   const u32 lines = Lin_CountAndMax() & 0xFFFF, free = lines < 4000 ? 4000 - lines : 0;
-  Stat_Line(w, u"%s %u%% (%u)", T(18871), free * 100 / 4000, free);
-  Stat_Line(w, u"%s %u", T(18872), Logp_Count() - Logp_CountSwitchedOff());
-  Stat_Line(w, u"%s %u", T(18875), Prell_Count(nullptr));
-  Stat_Line(w, u"%s %u", T(18874), Snd_GetPointCount());
+  Stat_TextLine(w, STAT_TEXT_LINES_FREE, "ii", free * 100 / 4000, free);
+  Stat_TextLine(w, STAT_TEXT_LOG_POINTS, "i", Logp_Count() - Logp_CountSwitchedOff());
+  Stat_TextLine(w, STAT_TEXT_BUFFER_STOPS, "i", Prell_Count(nullptr));
+  Stat_TextLine(w, STAT_TEXT_SOUND_POINTS, "i", Snd_GetPointCount());
 }
 
 static void Stat_TrainLines(StatWriter* w) {
   const u32 trains = Trn_GetCount();
   Stat_Line(w, u" ");
-  Stat_Line(w, u"%s %u", T(18851), trains);
+  Stat_TextLine(w, STAT_TEXT_TRAINS, "i", trains);
   Stat_Line(w, u" ");
   u32 c[8] = {};
   const u32 r = TrnList_CountByState(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6]);
@@ -123,31 +134,32 @@ static void Stat_TrainLines(StatWriter* w) {
   c[7] = trains > counted ? trains - counted : 0;
   const struct {
     u32 text, value;
-  } rows[] = {{18852, c[0]}, {18853, r}, {18854, c[1]}, {18858, c[6]}, {18855, c[2]},
-              {18856, c[5]}, {18859, c[4]}, {18857, c[3]}, {18860, c[7]}};
-  for (const auto& row : rows) Stat_Line(w, u"%s %u", T(row.text), row.value);
+  } rows[] = {{STAT_TEXT_PAUSED, c[0]},         {STAT_TEXT_OFF_TRACK, r},   {STAT_TEXT_AT_STOP, c[1]},
+              {STAT_TEXT_BLOCKED, c[6]},        {STAT_TEXT_REVERSING, c[2]}, {STAT_TEXT_COUPLING, c[5]},
+              {STAT_TEXT_HELD, c[4]},           {STAT_TEXT_DEPARTURE_SOUND, c[3]}, {STAT_TEXT_RUNNING, c[7]}};
+  for (const auto& row : rows) Stat_TextLine(w, row.text, "i", row.value);
   const u32 onTrack = trains > c[0] + r + c[1] ? trains - c[0] - r - c[1] : 0;
-  Stat_Line(w, u"%s %u", T(18861), onTrack);
+  Stat_TextLine(w, STAT_TEXT_ON_TRACK, "i", onTrack);
 }
 
 static void Stat_ExtentLines(StatWriter* w) {
   Stat_Line(w, u" ");
-  Stat_Line(w, u"%s", T(18877));
+  Stat_Line(w, u"%s", T(STAT_TEXT_EXTENT));
   i32 x1 = 0, y1 = 0, l1 = 0, l2 = 0, y2 = 0, x2 = 0;
   const int none = Grid_GetExtent(&x1, &y1, &l1, 1, &l2, &y2, &x2) != 0;
   if (none) x1 = y1 = l1 = l2 = y2 = x2 = 0;
   const i32 width = none ? 0 : x2 - x1 + 1, height = none ? 0 : y2 - y1 + 1, levels = none ? 0 : l2 - l1 + 1;
-  Stat_Line(w, u"%s %i .. %i (%i)", T(18878), x1, x2, width);
-  Stat_Line(w, u"%s %i .. %i (%i)", T(18879), y1, y2, height);
-  Stat_Line(w, u"%s %i .. %i (%i)", T(18880), l1, l2, levels);
+  Stat_TextLine(w, STAT_TEXT_EXTENT_X, "iii", x1, x2, width);
+  Stat_TextLine(w, STAT_TEXT_EXTENT_Y, "iii", y1, y2, height);
+  Stat_TextLine(w, STAT_TEXT_LEVELS, "iii", l1, l2, levels);
   const u32 scale = g_simRate.scale ? g_simRate.scale : 1;
-  Stat_Line(w, u"%s %u", T(18881), scale);
+  Stat_TextLine(w, STAT_TEXT_SCALE, "i", scale);
   const u32 wm = u32(width) * 1000 / scale, hm = u32(height) * 1000 / scale;
-  Stat_Line(w, u"%s %u.%03u x %u.%03u km", T(18882), wm / 1000, wm % 1000, hm / 1000, hm % 1000);
+  Stat_TextLine(w, STAT_TEXT_SIZE, "iiii", wm / 1000, wm % 1000, hm / 1000, hm % 1000);
 }
 
 // The family name of the operating system by its version: an empty prefix
-// and text 18839 for one this table does not know.
+// and the unknown-system text for one this table does not know.
 static const wch* Stat_FamilyName(u32 major, u32 minor, int* known) {
   *known = 1;
   if (major == 4) return u"NT";
@@ -163,24 +175,28 @@ static const wch* Stat_FamilyName(u32 major, u32 minor, int* known) {
 void Stat_SystemLines(StatWriter* w) {
   OsSystemInfo sys;
   if (Os_GetSystemInfo(&sys) != 0) return;
-  Stat_Line(w, u"%s", T(18840));
+  Stat_Line(w, u"%s", T(STAT_TEXT_SYSTEM));
   int known = 0;
   const wch* family = Stat_FamilyName(sys.major, sys.minor, &known);
-  if (known) Stat_Line(w, u" Win%s", family);
-  else Stat_Line(w, u" %s", T(18839));
+  Stat_Line(w, u" %s %s", known ? u"Win" : u"", known ? family : T(STAT_TEXT_UNKNOWN_SYSTEM));
   Stat_Line(w, u" %u.%u %s", sys.major, sys.minor, sys.servicePack);
   Stat_Line(w, u" ");
   u64 availPhys = 0, totalVirtual = 0, availVirtual = 0;
   u32 r1 = 0, r2 = 0, bytes = 0, blocks = 0, load = 0;
   const u64 totalPhys = Heap_GetStats(&availPhys, &totalVirtual, &availVirtual, &r1, &r2, &bytes, &blocks, &load);
   const u64 sizes[4] = {totalPhys, availPhys, totalVirtual, availVirtual};
-  for (u32 i = 0; i < 4; ++i) Stat_Line(w, u"%s %9u KB (%5u MB)", T(18841 + i), u32(sizes[i] >> 10), u32(sizes[i] >> 20));
-  Stat_Line(w, u"%s %u%%", T(18845), load);
-  Stat_Line(w, u"%s %6u %s %u", T(18846), blocks, T(18847), bytes);
-  Stat_Line(w, u" ");
-  Stat_Line(w, u"%s", T(18895));
-  Stat_Line(w, u"%s %i", T(18848), sys.colourBits);
-  Stat_Line(w, u"%s %i x %i", T(18849), sys.screenWidth, sys.screenHeight);
+  for (u32 i = 0; i < 4; ++i)
+    Stat_Line(w, u"%s %9u KB (%5u MB)", T(STAT_TEXT_MEMORY_FIRST + i), u32(sizes[i] >> 10), u32(sizes[i] >> 20));
+  Stat_Line(w, u"%s %u%%", T(STAT_TEXT_MEMORY_LOAD), load);
+  Stat_Line(w, u"%s %6u %s %u", T(STAT_TEXT_BLOCKS), blocks, T(STAT_TEXT_BLOCK_BYTES), bytes);
+}
+
+void Stat_DisplayLines(StatWriter* w) {
+  OsSystemInfo sys;
+  if (Os_GetSystemInfo(&sys) != 0) return;
+  Stat_Line(w, u"%s", T(STAT_TEXT_DISPLAY));
+  Stat_TextLine(w, STAT_TEXT_COLOUR_DEPTH, "i", sys.colourBits);
+  Stat_TextLine(w, STAT_TEXT_SCREEN, "ii", sys.screenWidth, sys.screenHeight);
 }
 
 u32 Dlg_BuildStatusText(wch* buffer, u32 size) {
@@ -192,14 +208,16 @@ u32 Dlg_BuildStatusText(wch* buffer, u32 size) {
   Stat_ExtentLines(&w);
   Stat_Line(&w, u" ");
   Stat_SystemLines(&w);
+  Stat_Line(&w, u" ");
   u32 blocks = 0, kilobytes = 0;
   Grid_GetMemoryStats(&blocks, &kilobytes, nullptr, nullptr);
-  Stat_Line(&w, u"%s %u (%u KB)", T(18894), blocks, kilobytes);
+  Stat_TextLine(&w, STAT_TEXT_GRID_BLOCKS, "ii", blocks, kilobytes);
+  Stat_DisplayLines(&w);
   Stat_Line(&w, u" ");
-  Stat_Line(&w, u"%s", T(18890));
-  Stat_Line(&w, u" %s \"%s\"", T(18891), Cfg_LanguageFile(0));
-  Stat_Line(&w, u" %s \"%s\"", T(18892), Cfg_LanguageFile(1));
-  Stat_Line(&w, u" %s \"%s\"", T(18893), Cfg_LanguageFile(2));
+  Stat_Line(&w, u"%s", T(STAT_TEXT_FILES));
+  Stat_Line(&w, u" %s \"%s\"", T(STAT_TEXT_LANGUAGE_FILE), Cfg_LanguageFile(0));
+  Stat_Line(&w, u" %s \"%s\"", T(STAT_TEXT_SECOND_LANGUAGE_FILE), Cfg_LanguageFile(1));
+  Stat_Line(&w, u" %s \"%s\"", T(STAT_TEXT_HELP_FILE), Cfg_LanguageFile(2));
   Stat_Line(&w, u" ");
   *w.at++ = 0;
   return u32(w.at - buffer);
@@ -213,13 +231,13 @@ void Dlg_StatusInfo(void) {
   wch date[64], time[64], title[200];
   Dfw_FormatDateLocale(now.day, now.month, now.year, date);
   Dfw_FormatTimeLocale(now.hour, now.minute, now.second, time);
-  Fmt_Print(title, 200, u"%s %s  %s", T(18830), date, time);
+  Fmt_Print(title, 200, u"%s %s  %s", T(STAT_TEXT_TITLE), date, time);
   u8 bytes[200];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitleString(&b, title, 41006, DLG_ID_LIST);
+  Dfw_AddTitleString(&b, title, STAT_HELP, DLG_ID_LIST);
   Dfw_AddList(&b, DLG_ID_LIST, s_text, DLG_LIST_INDENT);
-  Dfw_AddCaption(&b, STAT_BTN_COPY, 2211, 0);
+  Dfw_AddCaption(&b, STAT_BTN_COPY, STAT_TEXT_COPY, 0);
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_HELP);
   if (Dfw_BuildEnd(&b) == 0) Dfw_RunDesc(STAT_DLG, bytes);

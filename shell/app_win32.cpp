@@ -467,8 +467,10 @@ static void App_Shutdown(void) {
   g_shutdownDone = 1;
   g_appRunning = 0;
   Stime_StartStep("exit confirmed");
-  // Said only where this instance would have written the settings.
-  if (SecondInstanceFlag && Cfg_WriteAtExit()) Msg_WarnId(211, 11143);
+  // The settings are written first, so that a failure (or a second
+  // instance's refusal) is told over the layout as the user left it.
+  if (App_ModulesReady() && Cfg_WriteAtExit()) File_SaveSettings();
+  Stime_StartStep("exit: settings written");
   // The panel is not hidden here: under Wine a hide of a framed window waits
   // up to 2 s for the window manager (Os_DestroyWindow), while the views,
   // threads and modules go in some tens of milliseconds and the panel with
@@ -485,9 +487,6 @@ static void App_Shutdown(void) {
   Stime_StartStep("exit: timers stopped");
   if (g_simSemaphore) Os_CloseHandle(static_cast<HANDLE>(g_simSemaphore));
   g_simSemaphore = nullptr;
-  // A second instance never writes the settings (its warning came above).
-  if (App_ModulesReady() && Cfg_WriteAtExit() && !SecondInstanceFlag) File_SaveSettings();
-  Stime_StartStep("exit: settings written");
   App_ExitNotice();
   Disp_FreeTitlePicture();
   Map_FreePreviewBitmaps();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/logpdlg.h"
 #include "model/dwx.h"
 #include "model/grid.h"
 #include "model/hst.h"
@@ -25,6 +26,39 @@
 namespace {
 
 void SetField(HWND d, int id, const wchar_t* text) { SetDlgItemTextW(d, id, text); }
+
+// The picture beside the log point dialog's box of direction k: 32 x 14
+// pixels ending just before the box, from its top less one. (Dialog units
+// cannot be turned into pixels from another process.)
+std::vector<unsigned> DirectionPicture(HWND d, int k) {
+  RECT box;
+  GetWindowRect(GetDlgItem(d, LPD_ID_DIRECTION + k), &box);
+  POINT at = {box.left, box.top};
+  ScreenToClient(d, &at);
+  HDC dc = GetDC(d);
+  std::vector<unsigned> px = DcPixels(dc, at.x - 36, at.y - 1, 32, 14);
+  ReleaseDC(d, dc);
+  return px;
+}
+
+// Every direction box has a picture, and no two directions look alike; why
+// not, into why.
+bool DirectionPicturesDiffer(HWND d, std::string* why) {
+  std::vector<std::vector<unsigned>> pictures;
+  for (int k = 0; k < 8; ++k) {
+    pictures.push_back(DirectionPicture(d, k));
+    if (Colours(pictures.back()) < 4) {
+      *why = "direction " + std::to_string(k) + " has no picture";
+      return false;
+    }
+    for (int j = 0; j < k; ++j)
+      if (Differences(pictures[size_t(j)], pictures.back()) < 5) {
+        *why = "directions " + std::to_string(j) + " and " + std::to_string(k) + " look alike";
+        return false;
+      }
+  }
+  return true;
+}
 
 // A layout with a stop element and a Dwx element two cells apart on row
 // kRow and the cursor on the stop, written into the program folder.
@@ -139,6 +173,8 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   EXPECT_TRUE(Contains(ChildTexts(d), L"Edit info text")) << ChildTexts(d);
   for (int id = 471; id <= 474; ++id) EXPECT_TRUE(Checked(d, id)) << id;
   for (int id = 475; id <= 482; ++id) EXPECT_TRUE(Checked(d, id)) << id;  // an empty cell: every direction
+  std::string why;
+  EXPECT_TRUE(WaitFor(5000, [&] { return DirectionPicturesDiffer(d, &why); })) << why;
   SetField(d, 140, L"\"Gate North\"");
   for (int id = 471; id <= 474; ++id) Click(d, id);
   Click(d, 476);

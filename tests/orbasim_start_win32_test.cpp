@@ -1,5 +1,6 @@
 // How the simulation stands after the start: stopped without the title
-// window until the user runs it, running once the title window closes.
+// window until the user runs it, running once the title window closes; and
+// at the end, the settings written while the layout is still shown.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -96,4 +97,26 @@ TEST(OrbasimStart, ClosingTheTitleStartsTheSimulationUnlessStopWasGiven) {
     EXPECT_EQ(c.runs, Changes(clock, 10000)) << "the clock does not run as it should";
     CloseProgram(p);
   }
+}
+
+// Settings that cannot be written at exit are told while the layout is still
+// on the screen: the views close only after the box. Once the program has
+// read its settings, a folder takes the settings file's name, so the write
+// cannot replace it.
+TEST(OrbasimStart, SettingsThatCannotBeWrittenAreToldBeforeTheViewsClose) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
+  HWND view = FirstPaintedView(p, 60000);
+  ASSERT_NE(nullptr, view);
+  const std::wstring settings = dir + L"orba.ini";
+  ASSERT_TRUE(DeleteFileW(settings.c_str()));
+  ASSERT_TRUE(CreateDirectoryW(settings.c_str(), nullptr));
+  PostMessageW(Windows(p, kFrameClass)[0], WM_CLOSE, 0, 0);
+  HWND box = WaitCaption(p, L"213", 10000);
+  EXPECT_NE(nullptr, box) << "no message that the settings were not written";
+  EXPECT_TRUE(IsWindowVisible(view)) << "the views closed before the settings were written";
+  if (box) Press(box, IDOK);
+  EXPECT_EQ(0u, p.WaitExit(10000));
+  RemoveDirectoryW(settings.c_str());
 }

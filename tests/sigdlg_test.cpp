@@ -728,6 +728,26 @@ TEST_F(SigDlgTest, TheElementListCentresTheRowTaken) {
   g_activeViewSlot = savedSlot;
 }
 
+// Each filter button takes the selected row as OK does: the filtered list
+// opens on it, and so does the next list after it was cancelled.
+TEST_F(SigDlgTest, AFilterButtonRemembersTheRowItTook) {
+  Element(40, kMain, u"Home");
+  Element(41, kMain, u"Yard");
+  Element(42, kDistant, u"Gate");
+  Dfw_SetNativeAnswer(ListAnswers);
+  for (u32 filter = SIGDLG_FILTER_ALL; filter <= SIGDLG_FILTER_NO_LISTS; ++filter) {
+    for (u32 row : {3u, 2u}) {
+      const ListAnswer answers[] = {{row, int(filter)}, {0, DLG_RESULT_CANCEL}};
+      g_listAnswers = answers;
+      g_listShown = 0;
+      SigDlg_ElementList(0);
+      EXPECT_EQ(2, g_listShown) << "filter " << filter;
+      EXPECT_EQ(i32(row) - 1, SigDlg_ElementListRow()) << "filter " << filter << ", row " << row;
+    }
+  }
+  Dfw_SetNativeAnswer(nullptr);
+}
+
 // An installation's element list names the depot places and the turnout
 // controllers that use it after its elements, and OK on one of their rows
 // centres the view on its cell.

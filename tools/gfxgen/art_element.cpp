@@ -280,7 +280,9 @@ void SignBoard(Canvas* c, int d, int kind) {
 void ArrowOnTrack(Canvas* c, int d) {
   Frame f = FrameOf(d);
   float px = -f.tv, pv = f.tx;
-  float tip = 6, back = -5, head = 0, hw = 3.2f, sw = 1.1f;
+  // Long and broad enough to show its way at zoom 1, where a vertical track
+  // is half as tall as it is long (the log point dialog shows it there).
+  float tip = 10, back = -8, head = 1, hw = 4.4f, sw = 1.5f;
   float p[14] = {16 + f.tx * tip,           16 + f.tv * tip,
                  16 + f.tx * head + px * hw, 16 + f.tv * head + pv * hw,
                  16 + f.tx * head + px * sw, 16 + f.tv * head + pv * sw,
