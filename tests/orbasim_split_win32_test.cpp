@@ -23,6 +23,7 @@
 #include "shell/app.h"
 #include "shell/wire.h"
 #include "tests/e2e_win32.h"
+#include "tests/startexample.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -44,17 +45,7 @@ CellCode RowShuntCode() {
 // The start example as start-up builds it, with the shunting point, saved
 // into the program folder.
 void WriteLayout(const std::wstring& dir, const wchar_t* name) {
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Test_LoadTexts());
-  Fio_SetFolderPath(FOLDER_PROGRAM, Test_DataFolder().c_str());
-  Heap_Init();
-  ASSERT_EQ(0, Grid_Init());
-  Lin_Init();
-  Lin_Clear();
-  Gfx_EmptyVehicleSets();
-  Clk_Reset();
-  ASSERT_EQ(0, App_BuildStartLayout());
-  ASSERT_EQ(0, App_BuildStartTrain());
+  ASSERT_NO_FATAL_FAILURE(StartExample_Build());
   const CellCode shunt = RowShuntCode();
   ASSERT_NE(0xFFFF, shunt);
   ASSERT_EQ(1, Grid_SetCell(kShuntX, kShuntY, 0, shunt));
@@ -62,7 +53,7 @@ void WriteLayout(const std::wstring& dir, const wchar_t* name) {
   ASSERT_EQ(0, Rp_Edit(kShuntX, kShuntY, 0, nullptr, 0, 30, 15, 0, kBehindTender, kSplit, 0, 0, 0, 0));
   ASSERT_EQ(0, WriteTestLayout(dir, name));
   Lay_ClearLayout();
-  Gfx_EmptyVehicleSets();
+  StartExample_Clear();
   Grid_Exit();
 }
 
