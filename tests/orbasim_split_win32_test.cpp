@@ -85,11 +85,11 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
   ASSERT_TRUE(p.Start(dir, L"/Q split_in.nt3"));
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   ToggleRun(view);
 
   // The start train followed and driven by hand from the follow command.
-  PostMessageW(view, WM_COMMAND, 373, 0);
+  PostMessageW(view, WM_COMMAND, CMD_FOLLOW_TRAIN, 0);
   HWND follow = WaitDialog(p, L"Follow a train");
   ASSERT_NE(nullptr, follow);
   SetDlgItemTextW(follow, 140, L"Demo");
@@ -120,7 +120,7 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
 
   // Two trains of the line: the front part keeps number 1, the rear part
   // takes the line's highest free number.
-  PostMessageW(view, WM_COMMAND, 374, 0);
+  PostMessageW(view, WM_COMMAND, CMD_TRAIN_TABLE, 0);
   HWND filter = WaitDialog(p, L"Train table");
   ASSERT_NE(nullptr, filter);
   ASSERT_TRUE(Press(filter, IDOK));
@@ -135,7 +135,7 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
 
   // Saved, to look at the parts' vehicles once the program has ended.
   const std::wstring file = dir + L"split.nt3";
-  PostMessageW(view, WM_COMMAND, 259, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
   // The title names the file once the save is done.
