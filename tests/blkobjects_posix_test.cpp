@@ -40,6 +40,7 @@
 #include "shell/ewin.h"
 #include "shell/wire.h"
 #include "model/region.h"
+#include "tests/startexample.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -103,38 +104,21 @@ std::string Kinds(const Snapshot& m) {
   return all;
 }
 
-class BlkObjects : public ::testing::Test {
+class BlkObjects : public StartExampleTest {
  protected:
-  static void SetUpTestSuite() {
-    Wire_InstallHooks();
-    Fio_InitBuffers();
-  }
-  static void TearDownTestSuite() { Fio_FreeBuffers(); }
   void SetUp() override {
-    ASSERT_EQ(0, Test_LoadTexts());
-    // The start train's vehicles come from the program's vehicle sets.
-    Fio_SetFolderPath(FOLDER_PROGRAM, Test_DataFolder().c_str());
-    Heap_Init();
     Clip_SetWindow(&g_window);
     ASSERT_EQ(0, Clip_Empty());
-    ASSERT_EQ(0, Grid_Init());
-    Lin_Init();
-    Lin_Clear();
-    Gfx_EmptyVehicleSets();
-    Clk_Reset();
     Ewin_ClearMarks();
-    ASSERT_EQ(0, App_BuildStartLayout());
-    ASSERT_EQ(0, App_BuildStartTrain()) << U8(Msg_LastText());
+    ASSERT_NO_FATAL_FAILURE(StartExampleTest::SetUp());
     AddRow();
     Grid_UpdateExtent(0, 0, 0, 0);
     Ewin_ClearModified();
     Msg_ResetLast();
   }
   void TearDown() override {
-    Lay_ClearLayout();
-    Gfx_EmptyVehicleSets();
+    StartExampleTest::TearDown();
     Clip_SetWindow(nullptr);
-    Grid_Exit();
     Ewin_ClearModified();
   }
   static void Cell(i32 x, u32 code) {

@@ -22,6 +22,7 @@
 #include "shell/ewin.h"
 #include "shell/marks.h"
 #include "shell/wire.h"
+#include "tests/startexample.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -31,34 +32,18 @@ int g_window;
 // The start example's box and where its copy goes.
 const i32 kX1 = 16379, kY1 = 16375, kX2 = 16389, kY2 = 16392, kDx = 41;
 
-class BlkPaste : public ::testing::Test {
+class BlkPaste : public StartExampleTest {
  protected:
-  static void SetUpTestSuite() {
-    Wire_InstallHooks();
-    Fio_InitBuffers();
-  }
-  static void TearDownTestSuite() { Fio_FreeBuffers(); }
   void SetUp() override {
-    ASSERT_EQ(0, Test_LoadTexts());
-    Fio_SetFolderPath(FOLDER_PROGRAM, Test_DataFolder().c_str());
-    Heap_Init();
     Clip_SetWindow(&g_window);
     ASSERT_EQ(0, Clip_Empty());
-    ASSERT_EQ(0, Grid_Init());
-    Lin_Init();
-    Lin_Clear();
-    Gfx_EmptyVehicleSets();
-    Clk_Reset();
     Ewin_ClearMarks();
-    ASSERT_EQ(0, App_BuildStartLayout());
-    ASSERT_EQ(0, App_BuildStartTrain()) << U8(Msg_LastText());
+    ASSERT_NO_FATAL_FAILURE(StartExampleTest::SetUp());
     Grid_UpdateExtent(0, 0, 0, 0);
   }
   void TearDown() override {
-    Lay_ClearLayout();
-    Gfx_EmptyVehicleSets();
+    StartExampleTest::TearDown();
     Clip_SetWindow(nullptr);
-    Grid_Exit();
     Ewin_ClearModified();
   }
 };

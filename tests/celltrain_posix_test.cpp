@@ -24,30 +24,17 @@
 #include "shell/ewin.h"
 #include "shell/vwin.h"
 #include "shell/wire.h"
+#include "tests/startexample.h"
 #include "tests/test_util.h"
 
 namespace {
 
 int g_window;
 
-class CellTrain : public ::testing::Test {
+class CellTrain : public StartExampleTest {
  protected:
-  static void SetUpTestSuite() {
-    Wire_InstallHooks();
-    Fio_InitBuffers();
-  }
-  static void TearDownTestSuite() { Fio_FreeBuffers(); }
   void SetUp() override {
-    ASSERT_EQ(0, Test_LoadTexts());
-    Fio_SetFolderPath(FOLDER_PROGRAM, Test_DataFolder().c_str());
-    Heap_Init();
-    ASSERT_EQ(0, Grid_Init());
-    Lin_Init();
-    Lin_Clear();
-    Gfx_EmptyVehicleSets();
-    Clk_Reset();
-    ASSERT_EQ(0, App_BuildStartLayout());
-    ASSERT_EQ(0, App_BuildStartTrain()) << U8(Msg_LastText());
+    ASSERT_NO_FATAL_FAILURE(StartExampleTest::SetUp());
     saved_ = g_mapViews[0];
     savedSlot_ = g_activeViewSlot;
     g_mapViews[0].window = &g_window;
@@ -57,9 +44,7 @@ class CellTrain : public ::testing::Test {
     TrnList_StopFollowing();
     g_mapViews[0] = saved_;
     g_activeViewSlot = savedSlot_;
-    Lay_ClearLayout();
-    Gfx_EmptyVehicleSets();
-    Grid_Exit();
+    StartExampleTest::TearDown();
     Ewin_ClearModified();
   }
   // Runs the clock until the train stands wholly on the track; the cursor

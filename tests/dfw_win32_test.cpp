@@ -30,34 +30,13 @@
 #include "shell/shell_win32.h"
 #include "shell/vwin.h"
 #include "shell/wire.h"
-#include "tests/render_fixture.h"
+#include "tests/dlgwindow_win32.h"
 
 namespace {
 
 const u32 kTestDialog = 9001;
 
 inline const wchar_t* W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
-
-// ---------------------------------------------------------------- driving a modal dialog
-// The script runs once from a timer inside the modal loop of the next dialog
-// (the timer waits until a dialog is open).
-std::function<void(HWND)> g_script;
-UINT_PTR g_timer;
-
-void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-  HWND d = static_cast<HWND>(Dfw_CurrentDialog());
-  if (!d || !IsWindowVisible(d) || !g_script) return;
-  KillTimer(nullptr, g_timer);
-  g_timer = 0;
-  std::function<void(HWND)> s = std::move(g_script);
-  g_script = nullptr;
-  s(d);
-}
-
-void Drive(std::function<void(HWND)> script) {
-  g_script = std::move(script);
-  g_timer = SetTimer(nullptr, 0, 20, OnTimer);
-}
 
 std::u16string TextOf(HWND w) {
   wchar_t buf[1024] = {};
@@ -113,55 +92,20 @@ void Shot(HWND w, const char* name) {
 u32 g_helpTopic;
 void ShowHelp(u32 topic) { g_helpTopic = topic; }
 
-LRESULT CALLBACK TestOwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, msg, wp, lp); }
-
 // ---------------------------------------------------------------- fixture
-struct DfwWindow : RenderStore {
-  HWND owner = nullptr;
-
-  static void SetUpTestSuite() {
-    RenderStore::SetUpTestSuite();
-    ASSERT_EQ(0, Test_LoadTexts());
-    HINSTANCE inst = GetModuleHandleW(nullptr);
-    g_appInstance = inst;
-    WNDCLASSW oc = {};
-    oc.lpfnWndProc = TestOwnerProc;
-    oc.hInstance = inst;
-    oc.lpszClassName = L"OrbaDfwTestOwner";
-    RegisterClassW(&oc);
-    WNDCLASSW ic = {};
-    ic.lpfnWndProc = InfoBoxWndProc;
-    ic.hInstance = inst;
-    ic.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-    ic.lpszClassName = ORBA_CLASS_INFOBOX;
-    RegisterClassW(&ic);
-    Os_InitCommonControls();
-  }
-
+struct DfwWindow : DlgWindow {
   void SetUp() override {
-    RenderStore::SetUp();
-    owner = CreateWindowExW(0, L"OrbaDfwTestOwner", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
-                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!owner) GTEST_SKIP() << "no window can be made here";
-    g_appFrame = owner;
+    DlgWindow::SetUp();
     Wire_InstallFrameworkHooks();
-    Msg_SetFrontEnd(&g_msgFrontEnd);
     Msg_ResetLast();
     Dfw_SetHelpHook(ShowHelp);
     g_helpTopic = 0;
   }
 
   void TearDown() override {
-    if (g_timer) KillTimer(nullptr, g_timer);
-    g_timer = 0;
-    g_script = nullptr;
     Dfw_SetHelpHook(nullptr);
-    Dfw_SetHooks(nullptr);
-    Msg_SetFrontEnd(nullptr);
     Clip_SetWindow(nullptr);
-    g_appFrame = nullptr;
-    if (owner) DestroyWindow(owner);
-    RenderStore::TearDown();
+    DlgWindow::TearDown();
   }
 };
 
@@ -206,7 +150,7 @@ struct TestDesc {
 TEST_F(DfwWindow, OkReadsTheFieldsBackIntoTheCallersBuffers) {
   TestDesc t;
   int checked = 0;
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     checked = 1;
     EXPECT_EQ(u"Descriptor dialog", TextOf(d));
     EXPECT_EQ(u"42", ItemText(d, 140));
@@ -288,7 +232,7 @@ TEST_F(DfwWindow, OkReadsTheFieldsBackIntoTheCallersBuffers) {
 TEST_F(DfwWindow, CancelAndClosingLeaveTheCallersBuffersAlone) {
   for (int how = 0; how < 3; ++how) {
     TestDesc t;
-    Drive([&](HWND d) {
+    Test_DriveDialog([&](HWND d) {
       SetDlgItemTextW(d, 140, L"7");
       SetDlgItemTextW(d, 141, L"changed");
       Click(d, 401);
@@ -313,7 +257,7 @@ TEST_F(DfwWindow, EndCodesPassThroughAndOthersAreIgnored) {
   } cases[] = {{120, 120}, {137, 137}, {103, 103}, {6, DLG_RESULT_YES}, {7, DLG_RESULT_NO}};
   for (const auto& c : cases) {
     TestDesc t;
-    Drive([&](HWND d) {
+    Test_DriveDialog([&](HWND d) {
       SendMessageW(d, WM_COMMAND, 110, 0);  // not an end code: the dialog stays
       SendMessageW(d, WM_COMMAND, 106, 0);
       EXPECT_TRUE(IsWindow(d));
@@ -343,7 +287,7 @@ TEST_F(DfwWindow, KeysGivenToADialogEndItWithTheirCodesAndKeepTheInput) {
                {&days, VK_F9, DLG_RESULT_CANCEL}};
   for (const auto& c : cases) {
     TestDesc t;
-    Drive([&](HWND d) {
+    Test_DriveDialog([&](HWND d) {
       SetDlgItemTextW(d, 141, L"kept");
       ForwardKey(d, c.vk);
       // A key that ends nothing leaves the dialog open: Cancel ends it.
@@ -473,7 +417,7 @@ TEST_F(DfwWindow, TheEventsOfADialogsControlsRunTheirRows) {
     TestDesc t;
     g_seen.clear();
     std::vector<std::string> opening;
-    Drive([&](HWND d) {
+    Test_DriveDialog([&](HWND d) {
       // Filling the fields is a change too: the rows serve from the start.
       opening = g_seen;
       g_seen.clear();
@@ -487,7 +431,7 @@ TEST_F(DfwWindow, TheEventsOfADialogsControlsRunTheirRows) {
   // Without its table the same dialog serves no event.
   TestDesc t;
   g_seen.clear();
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     command(d, 106, LBN_DBLCLK);
     Click(d, 401);
     SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
@@ -526,7 +470,7 @@ TEST_F(DfwWindow, TheOpenRowRunsOnceTheDialogIsFilled) {
     TestDesc t;
     g_openSaw.clear();
     int focus = 0;
-    Drive([&](HWND d) {
+    Test_DriveDialog([&](HWND d) {
       focus = GetDlgCtrlID(GetFocus());
       SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
     });
@@ -561,7 +505,7 @@ TEST_F(DfwWindow, ALetterRowFindsTheRowOfATypedLetter) {
   for (const auto& c : cases) {
     TestDesc t;
     LRESULT row = -1;
-    Drive([&](HWND d) {
+    Test_DriveDialog([&](HWND d) {
       g_seen.clear();
       SendMessageW(GetDlgItem(d, 106), WM_CHAR, c.letter, 0);
       row = SendDlgItemMessageW(d, 106, LB_GETCURSEL, 0, 0);
@@ -576,7 +520,7 @@ TEST_F(DfwWindow, ALetterRowFindsTheRowOfATypedLetter) {
 TEST_F(DfwWindow, TheEleventhNestedDialogIsRefused) {
   TestDesc t;
   int inner = -1, box = -1;
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     // Nine more levels in use: this dialog is the tenth open one.
     for (int i = 0; i < 9; ++i) ASSERT_EQ(0, Dfw_EnterNesting());
     TestDesc u;
@@ -592,7 +536,7 @@ TEST_F(DfwWindow, TheEleventhNestedDialogIsRefused) {
 
 TEST_F(DfwWindow, ListsRefillAfterARemovalAndStopAtARefusedItem) {
   TestDesc t;
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     HWND list = GetDlgItem(d, 106);
     ASSERT_EQ(0, Dfw_DeleteListItem(d, t.list, 0));
     EXPECT_EQ(2, SendMessageW(list, LB_GETCOUNT, 0, 0));
@@ -639,7 +583,7 @@ TEST_F(DfwWindow, APickListTakesTheSelectedRowsKeyOnOkOrADoubleClick) {
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_CANCEL);
     ASSERT_EQ(0, Dfw_BuildEnd(&b));
-    Drive([&](HWND d) {
+    Test_DriveDialog([&](HWND d) {
       HWND list = GetDlgItem(d, 106);
       if (c.flags == ~0u) {
         // The window half's own rows: their item data are the keys.
@@ -691,7 +635,7 @@ TEST_F(DfwWindow, TheRunnersUseTheProcedureTheTemplateTableNames) {
     Dfw_SetTemplateProcs(c.rows, c.count);
     for (int& n : g_opened) n = 0;
     TestDesc t;
-    Drive([&](HWND d) {
+    Test_DriveDialog([&](HWND d) {
       SetDlgItemTextW(d, 141, L"typed");
       if (c.runner == RUN_KEYS) ForwardKey(d, VK_F5);
       else Click(d, 1);
@@ -741,7 +685,7 @@ TEST_F(DfwWindow, AListThatRefusesItsFiveHundredthItemWarnsOnce) {
   Msg_SetFrontEnd(nullptr);  // the warning is recorded, not shown
   g_cbt = SetWindowsHookExW(WH_CBT, SubclassLists, nullptr, GetCurrentThreadId());
   LRESULT count = -1;
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     count = SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0);
     Click(d, 1);
   });
@@ -755,7 +699,7 @@ TEST_F(DfwWindow, AListThatRefusesItsFiveHundredthItemWarnsOnce) {
 
 TEST_F(DfwWindow, MessageBoxesAreNumberedFrameworkDialogs) {
   int seen = 0;
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     seen = 1;
     EXPECT_EQ(std::u16string(Lng_GetText(8000)) + u" " + Lng_GetText(8040) + u"212", TextOf(d));
     EXPECT_EQ(Lng_GetText(8005), ItemText(d, IDC_MSG_TEXT));
@@ -773,7 +717,7 @@ TEST_F(DfwWindow, MessageBoxesAreNumberedFrameworkDialogs) {
     int result;
   } answers[] = {{IDYES, 3}, {IDNO, 4}, {IDCANCEL, 1}};
   for (const auto& a : answers) {
-    Drive([&](HWND d) {
+    Test_DriveDialog([&](HWND d) {
       EXPECT_EQ(Lng_GetText(DFW_TEXT_YES), ItemText(d, IDYES));
       EXPECT_EQ(Lng_GetText(DFW_TEXT_NO), ItemText(d, IDNO));
       if (a.button == IDYES) Shot(d, "msg_question");
@@ -785,8 +729,8 @@ TEST_F(DfwWindow, MessageBoxesAreNumberedFrameworkDialogs) {
   // A box shown from inside a dialog belongs to that dialog.
   TestDesc t;
   HWND boxOwner = nullptr;
-  Drive([&](HWND d) {
-    Drive([&](HWND box) {
+  Test_DriveDialog([&](HWND d) {
+    Test_DriveDialog([&](HWND box) {
       boxOwner = GetWindow(box, GW_OWNER);
       Click(box, 1);
     });
@@ -921,7 +865,7 @@ TEST_F(DfwWindow, TheDepotPlaceDialogShowsAndStoresItsPlace) {
   ASSERT_EQ(0, Dep_SetPlaceAt(10, 5, 0, 1, u"Nordbahnhof"));
   const u32 depot = u32(Dep_FindByName(u"Nordbahnhof", 0));
   int shown = 0;
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     shown = 1;
     EXPECT_EQ(u"Nordbahnhof: 1", ItemText(d, 140));
     EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(d, 400));
@@ -949,7 +893,7 @@ TEST_F(DfwWindow, TheDispatcherListsHeadingsStandOverTheirColumns) {
   Dmsg_Clear();
   ASSERT_EQ(DMSG_POSTED, Dmsg_Post(5, 1, 1, 0, 0, 123, 0, 0));
   int shown = 0;
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     shown = 1;
     POINT origin = {0, 0};
     MapWindowPoints(GetDlgItem(d, DLG_ID_LIST), d, &origin, 1);
@@ -975,7 +919,7 @@ TEST_F(DfwWindow, ThePastedLineQuestionNamesTheLineAndEndsWithTheAnswer) {
                {123, LIN_PASTE_SKIP_ALL}, {2, 0}};
   for (const auto& c : cases) {
     int shown = 0;
-    Drive([&](HWND d) {
+    Test_DriveDialog([&](HWND d) {
       shown = 1;
       EXPECT_NE(std::u16string::npos, ItemText(d, 190).find(u": S3 Hafen")) << c.button;
       for (int id = 120; id <= 123; ++id) EXPECT_FALSE(ItemText(d, id).empty()) << id;

@@ -313,7 +313,7 @@ HWND StartWithActiveView(Program& p, const std::wstring& dir) {
   if (!p.Start(dir, L"/Q /STOP")) return nullptr;
   HWND view = FirstPaintedView(p, 60000);
   if (!view) return nullptr;
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   WaitScreenStill(1000);
   return view;
 }
@@ -337,7 +337,7 @@ std::vector<std::wstring> CloseBoxes(const Program& p) {
 }
 
 bool SaveAsAndClose(Program& p, HWND view, const std::wstring& file) {
-  PostMessageW(view, WM_COMMAND, 259, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
   if (!AnswerFileDialog(p, L"Save layout as", file, nullptr)) return false;
   if (!WaitFor(10000, [&] { return Exists(file); })) return false;
   // The title names the file once the save is done.
@@ -346,11 +346,11 @@ bool SaveAsAndClose(Program& p, HWND view, const std::wstring& file) {
   return true;
 }
 
-// Opens recent entry n (command 272 + n) and waits until the view's title
+// Opens recent entry n (CMD_RECENT_FIRST + n) and waits until the view's title
 // names the file; the menus of another process cannot be read under Wine,
 // so the entries are checked by what they open.
 bool OpenRecent(HWND view, int n, const std::wstring& path) {
-  PostMessageW(view, WM_COMMAND, WPARAM(272 + n), 0);
+  PostMessageW(view, WM_COMMAND, WPARAM(CMD_RECENT_FIRST + n), 0);
   return WaitFor(10000, [&] { return Caption(view).find(path) != std::wstring::npos; });
 }
 
@@ -383,7 +383,7 @@ std::wstring CursorCell(const Program& p, HWND view) {
 
 std::wstring ListText(HWND d, int row) {
   wchar_t buf[512] = {};
-  SendDlgItemMessageW(d, 106, LB_GETTEXT, WPARAM(row), LPARAM(buf));
+  SendDlgItemMessageW(d, DLG_ID_LIST, LB_GETTEXT, WPARAM(row), LPARAM(buf));
   return buf;
 }
 
@@ -391,7 +391,7 @@ std::wstring TrainRowState(const std::wstring& row) {
   return row.size() >= 16 ? row.substr(row.size() - 16, 2) : L"  ";
 }
 
-int Rows(HWND d) { return int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)); }
+int Rows(HWND d) { return int(SendDlgItemMessageW(d, DLG_ID_LIST, LB_GETCOUNT, 0, 0)); }
 
 int DefaultButton(HWND d) { return LOWORD(SendMessageW(d, DM_GETDEFID, 0, 0)); }
 

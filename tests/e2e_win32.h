@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dfw.h"
+#include "resources/resid.h"
+
 const wchar_t* const kFrameClass = L"VQ_ORBAW32_3853_Status";
 
 const wchar_t* const kViewClass = L"VQ_ORBAW32_3853_Edit";
@@ -139,7 +142,7 @@ void CloseProgram(Program& p);
 // file and closes the program; false when the file did not come.
 bool SaveAsAndClose(Program& p, HWND view, const std::wstring& file);
 
-// Opens recent entry n (command 272 + n) and waits until the view's title
+// Opens recent entry n (CMD_RECENT_FIRST + n) and waits until the view's title
 // names the file; the menus of another process cannot be read under Wine,
 // so the entries are checked by what they open.
 bool OpenRecent(HWND view, int n, const std::wstring& path);
@@ -157,7 +160,7 @@ bool Press(HWND d, int id);
 std::wstring ItemText(HWND d, int id);
 // The active view's cursor as the go-to dialog shows it: "x,y".
 std::wstring CursorCell(const Program& p, HWND view);
-// Row n of a dialog's main list (control 106), and how many rows it has.
+// Row n of a dialog's main list (DLG_ID_LIST), and how many rows it has.
 std::wstring ListText(HWND d, int row);
 int Rows(HWND d);
 // The two state letters of a train table row, which stand before two blanks

@@ -28,73 +28,20 @@
 #include "shell/menu.h"
 #include "shell/vwin.h"
 #include "shell/wire.h"
+#include "tests/filecmd_fixture.h"
 #include "tests/test_util.h"
 
 namespace {
 
 typedef std::vector<u8> Bytes;
 
-// Answers of the message boxes by number (3 Yes, 4 No, 1 Cancel, 2 OK);
-// every box shown is recorded.
-std::map<u32, int> g_answers;
-std::vector<u32> g_shown;
-
-int ScriptedBox(const wch*, const wch*, u32 number, int flags) {
-  g_shown.push_back(number);
-  auto it = g_answers.find(number);
-  if (it != g_answers.end()) return it->second;
-  return (flags & MSG_FLAG_YESNO) ? 1 : 2;
-}
-int NoInfo(int, const wch*, const wch*, int, int) { return 0; }
-void NoUpdate(int, const wch*) {}
-void NoClose(int) {}
-int NotCancelled(void) { return 0; }
-const MsgFrontEnd kScripted = {ScriptedBox, NoInfo, NoUpdate, NoClose, NotCancelled, nullptr};
-
-bool Shown(u32 number) {
-  for (u32 n : g_shown)
-    if (n == number) return true;
-  return false;
-}
-
-class FileTest : public ::testing::Test {
+class FileTest : public FileCommandTest {
  protected:
-  static void SetUpTestSuite() {
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Test_LoadTexts());
-  }
   void SetUp() override {
-    folder = Test_MakeTempFolder();
-    ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    File_ResetLayoutState();
+    ASSERT_NO_FATAL_FAILURE(FileCommandTest::SetUp());
     File_SetBackupCount(10);
-    File_SetAutoSave(0, 0);
-    Menu_RecentAdd(nullptr);
-    g_answers.clear();
-    g_shown.clear();
-    Msg_SetFrontEnd(&kScripted);
-  }
-  void TearDown() override {
-    Msg_SetFrontEnd(nullptr);
-    EXPECT_FALSE(Fio_IsReadOpen());
-    EXPECT_FALSE(Fio_IsWriteOpen());
-    Grid_Exit();
   }
 
-  // A layout whose content tells the versions apart.
-  static void Draw(CellCode code) {
-    Grid_SetCell(16384, 16384, 0, code);
-    Grid_UpdateExtent(0, 0, 0, 0);
-    Ewin_SetModified();
-  }
-  // Names the layout as if it had been opened from path.
-  void Name(const char* name) {
-    Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
-    const wstr w = W16(name);
-    for (size_t i = 0; i <= w.size(); ++i) LayoutFileName[i] = i < w.size() ? w[i] : 0;
-  }
   wstr Path(const char* name) { return folder + W16(name); }
   bool Exists(const char* name) { return Test_FileExists(Path(name)); }
   Bytes Read(const char* name) { return Test_ReadFile(Path(name)); }
@@ -107,8 +54,6 @@ class FileTest : public ::testing::Test {
       ASSERT_EQ(0, Os_CreateFolder(temp));
     }
   }
-
-  wstr folder;
 };
 
 // ---------------------------------------------------------------- backups

@@ -17,8 +17,7 @@
 #include "shell/app.h"
 #include "shell/shell_win32.h"
 #include "shell/wire.h"
-#include "tests/dlgdrive_win32.h"
-#include "tests/render_fixture.h"
+#include "tests/dlgwindow_win32.h"
 
 // With ORBA_SHOT_DIR set, the screen as a BMP (the end-to-end helpers'; their
 // header's names clash with the compositor's).
@@ -34,8 +33,6 @@ int AnswerNo(const wch*, const wch*, u32 number, int) {
 }
 const MsgFrontEnd kAnswerNo = {AnswerNo, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, msg, wp, lp); }
-
 // The dialog point of buffer pixel (x, y) of the side view 283 (placed at 8, 8).
 LPARAM SidePoint(int x, int y) { return MAKELPARAM(8 + 2 + 2 * x + 1, 8 + 2 + 2 * y + 1); }
 
@@ -43,37 +40,12 @@ bool Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != 0; }
 
 void Button(HWND d, int id) { SendMessageW(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(d, id))); }
 
-struct FzgEdWindow : RenderStore {
-  HWND owner = nullptr;
-  static void SetUpTestSuite() {
-    RenderStore::SetUpTestSuite();
-    ASSERT_EQ(0, Test_LoadTexts());
-    HINSTANCE inst = GetModuleHandleW(nullptr);
-    g_appInstance = inst;
-    WNDCLASSW oc = {};
-    oc.lpfnWndProc = OwnerProc;
-    oc.hInstance = inst;
-    oc.lpszClassName = L"OrbaFzgEdTestOwner";
-    RegisterClassW(&oc);
-    Os_InitCommonControls();
-  }
+struct FzgEdWindow : DlgWindow {
   void SetUp() override {
-    RenderStore::SetUp();
-    owner = CreateWindowExW(0, L"OrbaFzgEdTestOwner", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
-                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!owner) GTEST_SKIP() << "no window can be made here";
-    g_appFrame = owner;
+    DlgWindow::SetUp();
     Wire_InstallFrameworkHooks();
     g_asked.clear();
     Msg_SetFrontEnd(&kAnswerNo);
-  }
-  void TearDown() override {
-    Test_StopDriving();
-    Msg_SetFrontEnd(nullptr);
-    Dfw_SetHooks(nullptr);
-    g_appFrame = nullptr;
-    if (owner) DestroyWindow(owner);
-    RenderStore::TearDown();
   }
 };
 

@@ -37,6 +37,7 @@
 #include "render/vehicles.h"
 #include "shell/app.h"
 #include "shell/wire.h"
+#include "tests/startexample.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -79,29 +80,17 @@ CellCode SignalCode(u32 type) {
 
 class LayFieldsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    Wire_InstallHooks();
-    Fio_InitBuffers();
-  }
+  static void SetUpTestSuite() { Fio_InitBuffers(); }
   static void TearDownTestSuite() { Fio_FreeBuffers(); }
   void SetUp() override {
-    ASSERT_EQ(0, Test_LoadTexts());
-    // The start train's vehicles come from the program's vehicle sets.
-    Fio_SetFolderPath(FOLDER_PROGRAM, Test_DataFolder().c_str());
+    ASSERT_NO_FATAL_FAILURE(StartExample_EmptyLayout());
     folder = Test_MakeTempFolder();
     ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(0, Grid_Init());
-    Lin_Init();
-    Lin_Clear();
-    Gfx_EmptyVehicleSets();
-    Clk_Reset();
-    Clk_SetLayoutScale(64);
     LayoutFileVersion = 0;
-    Msg_ResetLast();
   }
   void TearDown() override {
     Lay_ClearLayout();
-    Gfx_EmptyVehicleSets();
+    StartExample_Clear();
     Grid_Exit();
   }
   int SaveAs(const char* name) {

@@ -109,10 +109,10 @@ void Cursor::Place(const Item& item) {
 
 // The picker opened from its command, the item chosen and confirmed.
 bool Pick(const Program& p, HWND view, int item, const char* shot) {
-  PostMessageW(view, WM_COMMAND, 519, 0);
+  PostMessageW(view, WM_COMMAND, CMD_PALETTE_PICKER, 0);
   HWND d = WaitDialog(p, L"Choose a palette page");
   if (!d) return false;
-  SendDlgItemMessageW(d, 106, LB_SETCURSEL, WPARAM(item), 0);
+  SendDlgItemMessageW(d, DLG_ID_LIST, LB_SETCURSEL, WPARAM(item), 0);
   if (shot) ShotAfter(800, shot);
   return Press(d, IDOK);
 }
@@ -156,10 +156,10 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   // The tracks' box marked and their class replaced: row 4 (variant 0)
   // by row 5 (variant 2).
   c.To(kTrackX, kRow);
-  PostMessageW(view, WM_COMMAND, 506, 0);
+  PostMessageW(view, WM_COMMAND, CMD_CELL_BOX_CORNER1, 0);
   c.To(kTrackX + 2, kRow);
-  PostMessageW(view, WM_COMMAND, 507, 0);
-  HWND d = OpenFrom(p, view, 316, L"Replace track");
+  PostMessageW(view, WM_COMMAND, CMD_CELL_BOX_CORNER2, 0);
+  HWND d = OpenFrom(p, view, CMD_REPLACE_GROUND, L"Replace track");
   ASSERT_NE(nullptr, d) << "no replace dialog";
   Click(d, 404);
   Click(d, 425);
@@ -168,7 +168,7 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   ShotAfter(1000, "build_replaced");
 
   // The area scatter and its family weights, closed without a change.
-  d = OpenFrom(p, view, 317, L"Scatter landscape symbols");
+  d = OpenFrom(p, view, CMD_AREA_FILL, L"Scatter landscape symbols");
   ASSERT_NE(nullptr, d) << "no area dialog";
   Click(d, 409);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 140))) << "the typed area serves its choice";
@@ -184,16 +184,16 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
 
   // The element code command: the house's picture code, the stop's value.
   c.To(kHouseX, kRow);
-  d = OpenFrom(p, view, 318, L"Replace picture code");
+  d = OpenFrom(p, view, CMD_ELEMENT_CODE, L"Replace picture code");
   ASSERT_NE(nullptr, d) << "no picture code dialog";
-  EXPECT_GT(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0), 100);
-  EXPECT_GE(SendDlgItemMessageW(d, 106, LB_GETCURSEL, 0, 0), 1) << "the house's code preselected";
+  EXPECT_GT(SendDlgItemMessageW(d, DLG_ID_LIST, LB_GETCOUNT, 0, 0), 100);
+  EXPECT_GE(SendDlgItemMessageW(d, DLG_ID_LIST, LB_GETCURSEL, 0, 0), 1) << "the house's code preselected";
   ShotAfter(800, "build_picture_code_dialog");
   ASSERT_TRUE(Press(d, IDCANCEL));
   c.To(16389, 16379);  // the start example's stop
-  d = OpenFrom(p, view, 510, L"Replace element value");
+  d = OpenFrom(p, view, CMD_CELL_ELEMENT_CODE, L"Replace element value");
   ASSERT_NE(nullptr, d) << "no element value dialog";
-  EXPECT_GE(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_GE(SendDlgItemMessageW(d, DLG_ID_LIST, LB_GETCOUNT, 0, 0), 2);
   ShotAfter(800, "build_element_value_dialog");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
@@ -209,13 +209,13 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   ASSERT_TRUE(Press(d, IDOK));
   for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "the signal element: " << std::string(b.begin(), b.end());
   c.To(kBoxX1, kBoxY1);
-  PostMessageW(view, WM_COMMAND, 506, 0);
+  PostMessageW(view, WM_COMMAND, CMD_CELL_BOX_CORNER1, 0);
   c.To(kBoxX2, kBoxY2);
-  PostMessageW(view, WM_COMMAND, 507, 0);
-  PostMessageW(view, WM_COMMAND, 322, 0);  // copy
+  PostMessageW(view, WM_COMMAND, CMD_CELL_BOX_CORNER2, 0);
+  PostMessageW(view, WM_COMMAND, CMD_COPY, 0);  // copy
   ASSERT_TRUE(AcknowledgeBox(p, L"550")) << "the copy did not report its end";
   c.To(kBoxX1 + kCopyDx, kBoxY1);
-  d = OpenFrom(p, view, 323, L"Paste region");
+  d = OpenFrom(p, view, CMD_PASTE, L"Paste region");
   ASSERT_NE(nullptr, d) << "no paste dialog";
   ASSERT_TRUE(Press(d, IDOK));
   // The depot place exists in its depot already: its warning, and no other.
@@ -255,7 +255,7 @@ Item FindCode(u32 code) {
 
 // The train table of every train; the caller closes it.
 HWND OpenTrainTable(const Program& p, HWND view) {
-  PostMessageW(view, WM_COMMAND, 374, 0);
+  PostMessageW(view, WM_COMMAND, CMD_TRAIN_TABLE, 0);
   HWND filter = WaitDialog(p, L"Train table");
   if (!filter || !Press(filter, IDOK)) return nullptr;
   return WaitDialog(p, L"Train table (");
@@ -273,7 +273,7 @@ std::wstring TrainLetters(const Program& p, HWND view) {
 
 // The simulated time as the clock dialog shows it, "h:mm".
 std::wstring ClockTime(const Program& p, HWND view) {
-  HWND d = OpenFrom(p, view, 386, L"Set the clock");
+  HWND d = OpenFrom(p, view, CMD_SET_CLOCK, L"Set the clock");
   if (!d) return L"";
   auto trim = [](std::wstring s) { return s.erase(0, s.find_first_not_of(L' ')); };
   const std::wstring t = trim(ItemText(d, 140)) + L":" + trim(ItemText(d, 141));
@@ -331,7 +331,7 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   ASSERT_TRUE(p.Start(dir, L"/Q /N /STOP"));
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   Settle();
   Cursor c{view, 0, 0};
   int page = -1;
@@ -368,7 +368,7 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
 
   // A train of a new line Ring at the place: on the track at 8:40 by its
   // timetable B, into service at 8:45 by its timetable A.
-  PostMessageW(view, WM_COMMAND, 368, 0);
+  PostMessageW(view, WM_COMMAND, CMD_NEW_TRAIN, 0);
   HWND form = WaitDialog(p, L"New train");
   ASSERT_NE(nullptr, form) << "no new train form (no depot place?)";
   SetDlgItemTextW(form, 141, L"Ring");
@@ -380,10 +380,10 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   HWND compose = WaitDialog(p, L"Composition");
   ASSERT_NE(nullptr, compose);
   for (const wchar_t* row : {L"Steam locomotives 1 ", L"Passenger coaches 1 "}) {
-    const LRESULT r = SendDlgItemMessageW(compose, 106, LB_FINDSTRING, WPARAM(-1), LPARAM(row));
+    const LRESULT r = SendDlgItemMessageW(compose, DLG_ID_LIST, LB_FINDSTRING, WPARAM(-1), LPARAM(row));
     ASSERT_NE(LB_ERR, r) << "no vehicle set row";
-    SendDlgItemMessageW(compose, 106, LB_SETCURSEL, WPARAM(r), 0);
-    SendMessageW(compose, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(compose, 106)));
+    SendDlgItemMessageW(compose, DLG_ID_LIST, LB_SETCURSEL, WPARAM(r), 0);
+    SendMessageW(compose, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(compose, DLG_ID_LIST)));
     SendMessageW(compose, WM_COMMAND, 122, 0);
   }
   ASSERT_TRUE(Press(compose, IDOK));
@@ -420,12 +420,12 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   view = WaitView(q);
   ASSERT_NE(nullptr, view);
   ASSERT_TRUE(WaitFor(20000, [&] { return Contains(Caption(view), L"ring.nt3"); }));
-  SendMessageW(Windows(q, kFrameClass)[0], WM_COMMAND, 513, 0);
+  SendMessageW(Windows(q, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);
   ShotAfter(1500, "newlayout_reopened");  // the cursor's place in the view
   HWND table = OpenTrainTable(q, view);
   ASSERT_NE(nullptr, table);
-  SendDlgItemMessageW(table, 106, LB_SETCURSEL, 0, 0);
-  SendMessageW(table, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(table, 106)));
+  SendDlgItemMessageW(table, DLG_ID_LIST, LB_SETCURSEL, 0, 0);
+  SendMessageW(table, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(table, DLG_ID_LIST)));
   ASSERT_TRUE(Press(table, 121));
   form = WaitDialog(q, L"Train properties");
   ASSERT_NE(nullptr, form);
@@ -438,7 +438,7 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   // The clock set to 8:39 and the simulation run: the train stays off the
   // track until 8:40, is put on it then (P, not in service), goes into
   // service at 8:45 (S), and stops at both stops.
-  HWND d = OpenFrom(q, view, 386, L"Set the clock");
+  HWND d = OpenFrom(q, view, CMD_SET_CLOCK, L"Set the clock");
   ASSERT_NE(nullptr, d);
   SetDlgItemTextW(d, 140, L"8");
   SetDlgItemTextW(d, 141, L"39");
@@ -462,9 +462,13 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   // moment: at each stop once (a train just out of its place may pass the
   // first stop it meets, so a round may be needed).
   bool stopped[2] = {false, false};
+  DWORD sampled = GetTickCount() - 2500;
   WaitFor(400000, [&] {
-    PostMessageW(view, WM_COMMAND, 258, 0);
-    WaitFor(2500, [] { return false; });
+    if (GetTickCount() - sampled < 2500) return false;  // a save now and then leaves the clock running
+    sampled = GetTickCount();
+    // Sent, not posted: it returns once the save has been written.
+    DWORD_PTR done = 0;
+    if (!SendMessageTimeoutW(view, WM_COMMAND, CMD_SAVE, 0, SMTO_NORMAL, 30000, &done)) return false;
     if (Lay_LoadFile(u"ring.nt3") > LAY_LOAD_WARNINGS) return false;
     const TrainRec* r = TrnList_GetFirst();
     for (int s = 0; r && (r->StateFlags & TRN_AT_STOP) && s < 2; ++s)
@@ -496,7 +500,7 @@ TEST(OrbasimBuild, APlacedSignalIsDrawnAfterOneOk) {
   ASSERT_TRUE(p.Start(dir, L"/Q /N /STOP"));
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   Settle();
   Cursor c{view, 0, 0};
   ASSERT_TRUE(Pick(p, view, track.index, nullptr));

@@ -77,7 +77,7 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
   const POINT cell = CellPixel(view, 16384, 16380);
   const std::vector<unsigned> before = SettledCell(view, cell);
 
-  PostMessageW(view, WM_COMMAND, 497, 0);
+  PostMessageW(view, WM_COMMAND, CMD_CELL_GRAPHIC_EDITOR, 0);
   HWND d = WaitDialog(p, L"Graphic editor");
   ASSERT_NE(nullptr, d);
   EXPECT_FALSE(Enabled(d, 123)) << "nothing to undo yet";
@@ -125,7 +125,7 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
   // ends, No ends without storing.
   for (int answer : {IDYES, IDNO}) {
     const std::vector<unsigned> shown = SettledCell(view, cell);  // before the dialog covers it
-    PostMessageW(view, WM_COMMAND, 497, 0);
+    PostMessageW(view, WM_COMMAND, CMD_CELL_GRAPHIC_EDITOR, 0);
     HWND again = WaitDialog(p, L"Graphic editor", d);
     ASSERT_NE(nullptr, again);
     d = again;
@@ -155,11 +155,11 @@ TEST(OrbasimGfxEdit, ElementAtZoomTwoWithOptionsAndKeys) {
   // The picture view at scale 2: the editor opens at zoom 2.
   int w, h;
   const std::vector<unsigned> scale1 = Pixels(view, &w, &h);
-  PostMessageW(view, WM_COMMAND, 336, 0);
+  PostMessageW(view, WM_COMMAND, CMD_ZOOM_IN, 0);
   ASSERT_TRUE(WaitFor(10000, [&] { return Differences(scale1, Pixels(view, &w, &h)) > 1000; })) << "zoomed in";
   const std::vector<unsigned> before = Settled([&] { return Pixels(view, &w, &h); });
 
-  PostMessageW(view, WM_COMMAND, 497, 0);
+  PostMessageW(view, WM_COMMAND, CMD_CELL_GRAPHIC_EDITOR, 0);
   HWND d = WaitDialog(p, L"Graphic editor");
   ASSERT_NE(nullptr, d);
   EXPECT_TRUE(Contains(Caption(d), L"zoom 2")) << Caption(d);
@@ -269,7 +269,7 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   ASSERT_NE(nullptr, view);
   int w, h;
   const std::vector<unsigned> scale1 = Pixels(view, &w, &h);
-  PostMessageW(view, WM_COMMAND, 336, 0);
+  PostMessageW(view, WM_COMMAND, CMD_ZOOM_IN, 0);
   ASSERT_TRUE(WaitFor(10000, [&] { return Differences(scale1, Pixels(view, &w, &h)) > 1000; })) << "zoomed in";
   // The start train waits in its depot; run until it stands out on the
   // track, then stop so that the view stays still.
@@ -285,19 +285,19 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   // The vehicle list with only the vehicles that trains use: those of the
   // start train. Its locomotive (set 40321, vehicle 3) leads and is out on
   // the track: each row is opened at zoom 2 until the editor names its file.
-  PostMessageW(view, WM_COMMAND, 377, 0);
+  PostMessageW(view, WM_COMMAND, CMD_VEHICLE_LIST, 0);
   HWND list = WaitDialog(p, L"Vehicle list");
   ASSERT_NE(nullptr, list);
   Click(list, 470);
   list = WaitDialog(p, L"Vehicle list", list);
   ASSERT_NE(nullptr, list);
-  const int rows = int(SendDlgItemMessageW(list, 106, LB_GETCOUNT, 0, 0));
+  const int rows = int(SendDlgItemMessageW(list, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
   EXPECT_EQ(4, rows) << "the start train's four vehicles";
   ShotAfter(800, "vehicle_list");
   HWND d = nullptr;
   for (int row = 0; row < rows; ++row) {
-    SendDlgItemMessageW(list, 106, LB_SETCURSEL, WPARAM(row), 0);
-    SendMessageW(list, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(list, 106)));
+    SendDlgItemMessageW(list, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
+    SendMessageW(list, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(list, DLG_ID_LIST)));
     ASSERT_TRUE(WaitFor(3000, [&] { return Enabled(list, 122); })) << "a zoom-2 picture to edit";
     ASSERT_TRUE(Press(list, 122));
     d = WaitDialog(p, L"Graphic editor", d);
@@ -399,17 +399,17 @@ TEST(OrbasimGfxEdit, ZoomFourVehicleMadeFromTheLowerZoomIsStoredAtZoomFour) {
   // The missing zoom-4 pictures are reported; the program goes on.
   if (HWND box = WaitCaption(p, L"620", 3000)) Press(box, IDOK);
 
-  PostMessageW(view, WM_COMMAND, 377, 0);
+  PostMessageW(view, WM_COMMAND, CMD_VEHICLE_LIST, 0);
   HWND list = WaitDialog(p, L"Vehicle list");
   ASSERT_NE(nullptr, list);
   Click(list, 470);
   list = WaitDialog(p, L"Vehicle list", list);
   ASSERT_NE(nullptr, list);
-  const int rows = int(SendDlgItemMessageW(list, 106, LB_GETCOUNT, 0, 0));
+  const int rows = int(SendDlgItemMessageW(list, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
   HWND d = nullptr;
   for (int row = 0; row < rows; ++row) {
-    SendDlgItemMessageW(list, 106, LB_SETCURSEL, WPARAM(row), 0);
-    SendMessageW(list, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(list, 106)));
+    SendDlgItemMessageW(list, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
+    SendMessageW(list, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(list, DLG_ID_LIST)));
     ASSERT_TRUE(WaitFor(3000, [&] { return Enabled(list, 123); })) << "zoom 4 is offered";
     ASSERT_TRUE(Press(list, 123));
     d = WaitDialog(p, L"Graphic editor", d);

@@ -199,7 +199,7 @@ TEST(OrbasimLines, AChosenReferenceBringsTheObjectIntoTheView) {
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
   ASSERT_TRUE(WaitFor(20000, [&] { return Contains(Caption(view), L"lines_in"); }));
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   EXPECT_EQ(L"16380,16380", CursorCell(p, view));
 
   HWND list = OpenDialog(p, view, CMD_LINES, L"Lines (number: 1)");

@@ -38,10 +38,6 @@ BOOL CALLBACK AddScrollBar(HWND c, LPARAM out) {
   return TRUE;
 }
 
-void Pause(DWORD ms) {
-  WaitFor(ms, [] { return false; });
-}
-
 // A visible window of the program of the class, other than the given ones.
 HWND WaitWindowOf(const Program& p, const wchar_t* cls, DWORD ms) {
   HWND found = nullptr;
@@ -120,7 +116,7 @@ bool SameRect(HWND w, const RECT& r) {
 }  // namespace
 
 // A view left in the track-only look (flag letter N) opens in it again: the
-// first command 338 shows the ground detail, the second the start's look.
+// first CMD_TOGGLE_OVERLAY shows the ground detail, the second the start's look.
 TEST(OrbasimMisc, AViewOpensInTheTrackOnlyLookItWasLeftIn) {
   const std::wstring dir = CopyProgramFolder(nullptr);
   WriteSettings(dir, "[ORBA_385]\r\nEndeF=q\r\nFenster1=90,180,520,360,N,101,N\r\n");
@@ -133,11 +129,11 @@ TEST(OrbasimMisc, AViewOpensInTheTrackOnlyLookItWasLeftIn) {
   Shot("trackonly_restored");
   PostMessageW(view, WM_COMMAND, CMD_TOGGLE_OVERLAY, 0);
   EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(view, &w, &h), trackOnly) > 0; }))
-      << "the first command 338 changes nothing: the view showed full detail";
+      << "the first overlay command changes nothing: the view showed full detail";
   Shot("trackonly_off");
   PostMessageW(view, WM_COMMAND, CMD_TOGGLE_OVERLAY, 0);
   EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(view, &w, &h), trackOnly) == 0; }))
-      << "the second command 338 does not give the start's look back";
+      << "the second overlay command does not give the start's look back";
   CloseProgram(p);
 }
 
@@ -239,7 +235,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   ASSERT_TRUE(p.Start(dir, L"/Q /STOP misc_in.nt3"));
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   WaitScreenStill(2000);
 
   // The buffer stop under the cursor, from the cell action: a wait of 601
@@ -276,15 +272,9 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   WaitFor(5000, [&] { return GetForegroundWindow() == d; });
   int w = 0, h = 0;
   // The box as it stands once the closed help window's area is painted
-  // again: two looks in a row that agree.
-  std::vector<unsigned> still = Pixels(d, &w, &h);
-  WaitFor(10000, [&] {
-    Pause(300);
-    std::vector<unsigned> now = Pixels(d, &w, &h);
-    const bool same = Differences(now, still) == 0;
-    still = now;
-    return same;
-  });
+  // again.
+  WaitScreenStill(10000);
+  const std::vector<unsigned> still = Pixels(d, &w, &h);
   PressKeys({VK_CONTROL, VK_F11});
   EXPECT_TRUE(WaitFor(10000, [&] { return Differences(Pixels(d, &w, &h), still) > still.size() / 4; }))
       << "the ticker does not scroll the box";
@@ -412,7 +402,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   }
 
   // Saved, then read back here.
-  PostMessageW(view, WM_COMMAND, 259, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
   CloseProgram(p);

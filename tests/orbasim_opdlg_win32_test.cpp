@@ -165,7 +165,7 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   // Status information: the lines of the layout, the trains, the system.
   d = OpenDialog(p, view, CMD_STATUS_INFO, L"Status information");
   ASSERT_NE(nullptr, d);
-  EXPECT_GT(int(SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0)), 50);
+  EXPECT_GT(int(SendDlgItemMessageW(d, DLG_ID_LIST, LB_GETCOUNT, 0, 0)), 50);
   ShotAfter(800, "opdlg_status");
   ASSERT_TRUE(Press(d, IDOK));
 

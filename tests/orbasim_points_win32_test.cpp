@@ -51,7 +51,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(p.Start(dir, L"/Q /STOP points_in.nt3"));
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   Settle();
 
   // The shunting point: what a taken train undergoes refuses a split
@@ -108,12 +108,12 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
     PostMessageW(view, WM_COMMAND, CMD_LIST_SHUNTING_POINTS, 0);
     d = WaitDialog(p, L"Shunting points (number: 1)", doubleClick ? d : nullptr);
     ASSERT_NE(nullptr, d);
-    EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ(1, SendDlgItemMessageW(d, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
     if (!doubleClick) {
       ShotAfter(1500, "points_shunt_list");
       ASSERT_TRUE(Press(d, IDOK));
     } else {
-      PostMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_DBLCLK), LPARAM(GetDlgItem(d, 106)));
+      PostMessageW(d, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_DBLCLK), LPARAM(GetDlgItem(d, DLG_ID_LIST)));
       ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(d); }));
     }
     EXPECT_EQ(shunt, CursorCell(p, view)) << doubleClick;
@@ -192,7 +192,7 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Saved, then read back here.
-  PostMessageW(view, WM_COMMAND, 259, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
   CloseProgram(p);

@@ -85,7 +85,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   ASSERT_TRUE(p.Start(dir, L"/Q /STOP props_in.nt3"));
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   WaitScreenStill(2000);
 
   // The stop under the cursor: no train type refused with 349, a time of
@@ -132,7 +132,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   PostMessageW(view, WM_COMMAND, CMD_LIST_DWX_POINTS, 0);
   d = WaitDialog(p, L"Dwx points (number: 1)");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(1, SendDlgItemMessageW(d, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
   ShotAfter(500, "props_dwx_list");
   ASSERT_TRUE(Press(d, IDOK));
   EXPECT_EQ(dwxCell, CursorCell(p, view));
@@ -197,9 +197,9 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   d = WaitDialog(p, L"Log points:");
   ASSERT_NE(nullptr, d);
   EXPECT_TRUE(Contains(Caption(d), L"1 points, 0 switched off")) << Caption(d);
-  EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(1, SendDlgItemMessageW(d, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
   ShotAfter(500, "props_log_list");
-  PostMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_DBLCLK), LPARAM(GetDlgItem(d, 106)));
+  PostMessageW(d, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_DBLCLK), LPARAM(GetDlgItem(d, DLG_ID_LIST)));
   ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(d); }));
   EXPECT_EQ(logCell, CursorCell(p, view));
 
@@ -230,7 +230,7 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   ASSERT_TRUE(Press(again, IDCANCEL));
 
   // Saved, then read back here.
-  PostMessageW(view, WM_COMMAND, 259, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
   CloseProgram(p);

@@ -55,20 +55,20 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
   // The box: the cursor from the centre (16384, 16384) to each corner.
   Keys(view, VK_LEFT, 16384 - kX1);
   Keys(view, VK_UP, 16384 - kY1);
-  PostMessageW(view, WM_COMMAND, 506, 0);
+  PostMessageW(view, WM_COMMAND, CMD_CELL_BOX_CORNER1, 0);
   Keys(view, VK_RIGHT, kX2 - kX1);
   Keys(view, VK_DOWN, kY2 - kY1);
-  PostMessageW(view, WM_COMMAND, 507, 0);
+  PostMessageW(view, WM_COMMAND, CMD_CELL_BOX_CORNER2, 0);
   ShotAfter(1000, "regions_marked_box");
 
-  PostMessageW(view, WM_COMMAND, 322, 0);  // copy
+  PostMessageW(view, WM_COMMAND, CMD_COPY, 0);  // copy
   ASSERT_TRUE(AcknowledgeBox(p, L"550")) << "the copy did not report its end";
 
   // The paste corner: the cursor, at the copy's place; the dialog opened
   // from its command, prefilled with it.
   Keys(view, VK_RIGHT, kX1 + kDx - kX2);
   Keys(view, VK_UP, kY2 - kY1);
-  PostMessageW(view, WM_COMMAND, 323, 0);
+  PostMessageW(view, WM_COMMAND, CMD_PASTE, 0);
   HWND d = WaitDialog(p, L"Paste region");
   ASSERT_NE(nullptr, d) << "no paste dialog";
   EXPECT_TRUE(Contains(Caption(d), L"11 x 18 x 1")) << Caption(d).c_str();
@@ -84,7 +84,7 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
   ShotAfter(1500, "regions_pasted");
 
   // The drawing script, from the File menu's command.
-  PostMessageW(view, WM_COMMAND, 260, 0);
+  PostMessageW(view, WM_COMMAND, CMD_IMPORT_SCRIPT, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Import drawing script", script, "regions_script_dialog"));
   // The file dialog goes first; then no box may follow.
   WaitFor(10000, [&] {
@@ -99,11 +99,11 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
   // the paste corner to the lines' corners.
   Keys(view, VK_LEFT, kX1 + kDx - 16380);
   Keys(view, VK_UP, kY1 - 16360);
-  PostMessageW(view, WM_COMMAND, 506, 0);
+  PostMessageW(view, WM_COMMAND, CMD_CELL_BOX_CORNER1, 0);
   Keys(view, VK_RIGHT, 10);
   Keys(view, VK_DOWN, 2);
-  PostMessageW(view, WM_COMMAND, 507, 0);
-  PostMessageW(view, WM_COMMAND, 320, 0);
+  PostMessageW(view, WM_COMMAND, CMD_CELL_BOX_CORNER2, 0);
+  PostMessageW(view, WM_COMMAND, CMD_ENLARGE_BOX, 0);
   d = WaitDialog(p, L"Enlarge");
   ASSERT_NE(nullptr, d) << "no enlarge dialog";
   SetDlgItemTextW(d, 302, L"1");  // y stays
@@ -117,12 +117,12 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
 
   // The track line and move dialogs, opened from their commands and
   // closed without a change.
-  PostMessageW(view, WM_COMMAND, 315, 0);
+  PostMessageW(view, WM_COMMAND, CMD_TRACK_LINE, 0);
   d = WaitDialog(p, L"Track line");
   ASSERT_NE(nullptr, d) << "no track line dialog";
   ShotAfter(1000, "regions_track_line_dialog");
   ASSERT_TRUE(Press(d, IDCANCEL));
-  PostMessageW(view, WM_COMMAND, 319, 0);
+  PostMessageW(view, WM_COMMAND, CMD_MOVE_BOX, 0);
   d = WaitDialog(p, L"Move");
   ASSERT_NE(nullptr, d) << "no move dialog";
   ShotAfter(1000, "regions_move_dialog");

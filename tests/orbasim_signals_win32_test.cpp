@@ -55,7 +55,7 @@ std::vector<unsigned> CellPixels(HWND view, int x, int y) {
 // Saves the layout, ends the program and loads what it wrote here.
 void SaveAndLoad(Program& p, HWND view, const std::wstring& dir, const char16_t* name) {
   // The close is handled after the save it follows.
-  PostMessageW(view, WM_COMMAND, 258, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SAVE, 0);
   CloseProgram(p);
   ASSERT_TRUE(LayoutLoads(dir, name));
 }
@@ -71,7 +71,7 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   HWND view = WaitView(p);
   ShotAfter(1500, "signals_start");
   ASSERT_NE(nullptr, view);
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   Settle();
 
   // The turnout: the kind chooser, then the cyclic controller's dialog.
@@ -99,7 +99,7 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   ASSERT_TRUE(Press(cyclic, IDOK));
 
   // A new installation from the manager.
-  PostMessageW(view, WM_COMMAND, 328, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SIGNAL_INSTALLATION, 0);
   HWND list = WaitDialog(p, L"Signal installations");
   ASSERT_NE(nullptr, list);
   ShotAfter(1500, "signal_installations_empty");
@@ -135,7 +135,7 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   // Switching the installation from the list (F4's command) counts it
   // full: the signal that names it shows stop.
   const std::vector<unsigned> clear = CellPixels(view, kSignalX, kRow);
-  PostMessageW(view, WM_COMMAND, 328, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SIGNAL_INSTALLATION, 0);
   list = WaitDialog(p, L"Signal installations", list);
   ASSERT_NE(nullptr, list);
   ASSERT_TRUE(Press(list, SIGDLG_END_SWITCH));
@@ -147,7 +147,7 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   ShotAfter(1500, "signal_switched");
 
   // The element list of all signals.
-  PostMessageW(view, WM_COMMAND, 426, 0);
+  PostMessageW(view, WM_COMMAND, CMD_LIST_SIGNALS, 0);
   HWND elements = WaitDialog(p, L"All signal elements");
   ASSERT_NE(nullptr, elements);
   EXPECT_EQ(1, int(SendDlgItemMessageW(elements, IDC_LIST, LB_GETCOUNT, 0, 0)));
@@ -206,7 +206,7 @@ TEST(OrbasimSignals, LineListsSwitchingTimesAndTheElementsInstallations) {
   HWND view = WaitView(p);
   Settle();
   ASSERT_NE(nullptr, view);
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);
   Settle();
 
   // The turnout by lines: the chooser's button 124, then the lists.
@@ -226,7 +226,7 @@ TEST(OrbasimSignals, LineListsSwitchingTimesAndTheElementsInstallations) {
   Settle();
 
   // A new installation, its switching times shown (its toggle button).
-  PostMessageW(view, WM_COMMAND, 328, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SIGNAL_INSTALLATION, 0);
   HWND list = WaitDialog(p, L"Signal installations");
   ASSERT_NE(nullptr, list);
   ASSERT_TRUE(Press(list, SIGDLG_END_NEW));

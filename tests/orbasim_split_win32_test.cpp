@@ -23,6 +23,7 @@
 #include "shell/app.h"
 #include "shell/wire.h"
 #include "tests/e2e_win32.h"
+#include "tests/startexample.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -44,17 +45,7 @@ CellCode RowShuntCode() {
 // The start example as start-up builds it, with the shunting point, saved
 // into the program folder.
 void WriteLayout(const std::wstring& dir, const wchar_t* name) {
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Test_LoadTexts());
-  Fio_SetFolderPath(FOLDER_PROGRAM, Test_DataFolder().c_str());
-  Heap_Init();
-  ASSERT_EQ(0, Grid_Init());
-  Lin_Init();
-  Lin_Clear();
-  Gfx_EmptyVehicleSets();
-  Clk_Reset();
-  ASSERT_EQ(0, App_BuildStartLayout());
-  ASSERT_EQ(0, App_BuildStartTrain());
+  ASSERT_NO_FATAL_FAILURE(StartExample_Build());
   const CellCode shunt = RowShuntCode();
   ASSERT_NE(0xFFFF, shunt);
   ASSERT_EQ(1, Grid_SetCell(kShuntX, kShuntY, 0, shunt));
@@ -62,7 +53,7 @@ void WriteLayout(const std::wstring& dir, const wchar_t* name) {
   ASSERT_EQ(0, Rp_Edit(kShuntX, kShuntY, 0, nullptr, 0, 30, 15, 0, kBehindTender, kSplit, 0, 0, 0, 0));
   ASSERT_EQ(0, WriteTestLayout(dir, name));
   Lay_ClearLayout();
-  Gfx_EmptyVehicleSets();
+  StartExample_Clear();
   Grid_Exit();
 }
 
@@ -94,11 +85,11 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
   ASSERT_TRUE(p.Start(dir, L"/Q split_in.nt3"));
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   ToggleRun(view);
 
   // The start train followed and driven by hand from the follow command.
-  PostMessageW(view, WM_COMMAND, 373, 0);
+  PostMessageW(view, WM_COMMAND, CMD_FOLLOW_TRAIN, 0);
   HWND follow = WaitDialog(p, L"Follow a train");
   ASSERT_NE(nullptr, follow);
   SetDlgItemTextW(follow, 140, L"Demo");
@@ -129,7 +120,7 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
 
   // Two trains of the line: the front part keeps number 1, the rear part
   // takes the line's highest free number.
-  PostMessageW(view, WM_COMMAND, 374, 0);
+  PostMessageW(view, WM_COMMAND, CMD_TRAIN_TABLE, 0);
   HWND filter = WaitDialog(p, L"Train table");
   ASSERT_NE(nullptr, filter);
   ASSERT_TRUE(Press(filter, IDOK));
@@ -144,7 +135,7 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
 
   // Saved, to look at the parts' vehicles once the program has ended.
   const std::wstring file = dir + L"split.nt3";
-  PostMessageW(view, WM_COMMAND, 259, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
   // The title names the file once the save is done.

@@ -25,9 +25,9 @@ bool Changes(HWND w, DWORD ms) {
   return WaitFor(ms, [&] { return Differences(before, Picture(w)) > 20; });
 }
 
-// The clock window (command 406), once its figures are painted.
+// The clock window, once its figures are painted.
 HWND ShowClock(const Program& p, HWND view) {
-  SendMessageW(view, WM_COMMAND, 406, 0);
+  SendMessageW(view, WM_COMMAND, CMD_CLOCK_WINDOW, 0);
   HWND clock = nullptr;
   WaitFor(10000, [&] {
     std::vector<HWND> c = Windows(p, kClockClass);
@@ -50,15 +50,21 @@ TEST(OrbasimStart, WithoutTheTitleTheSimulationWaitsForTheRunCommand) {
   HWND view = FirstPaintedView(p, 60000);
   ASSERT_NE(nullptr, view);
   EXPECT_TRUE(Windows(p, kTitleClass).empty());
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   HWND clock = ShowClock(p, view);
   ASSERT_NE(nullptr, clock) << "no clock window";
   WaitScreenStill(2000);  // the first paint settles
 
+  // Watched for ten seconds: either change fails at once.
   const std::vector<unsigned> clockBefore = Picture(clock), viewBefore = Picture(view);
-  WaitFor(10000, [] { return false; });
-  EXPECT_EQ(0u, Differences(clockBefore, Picture(clock))) << "the clock runs before the run command";
-  EXPECT_LE(Differences(viewBefore, Picture(view)), 20u) << "the start train moves before the run command";
+  size_t clockMoved = 0, viewMoved = 0;
+  WaitFor(10000, [&] {
+    clockMoved = Differences(clockBefore, Picture(clock));
+    viewMoved = Differences(viewBefore, Picture(view));
+    return clockMoved > 0 || viewMoved > 20;
+  });
+  EXPECT_EQ(0u, clockMoved) << "the clock runs before the run command";
+  EXPECT_LE(viewMoved, 20u) << "the start train moves before the run command";
 
   ToggleRun(view);
   EXPECT_TRUE(Changes(clock, 20000)) << "the clock stands after the run command";
@@ -90,10 +96,10 @@ TEST(OrbasimStart, ClosingTheTitleStartsTheSimulationUnlessStopWasGiven) {
     HWND view = FirstPaintedView(p, 60000);
     ASSERT_NE(nullptr, view);
     EXPECT_TRUE(WaitFor(10000, [&] { return !IsWindow(title); })) << "the title stays";
-    SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+    SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
     HWND clock = ShowClock(p, view);
     ASSERT_NE(nullptr, clock) << "no clock window";
-    WaitFor(2000, [] { return false; });
+    WaitScreenStill(2000);  // the first paint settles (a running clock keeps it moving)
     EXPECT_EQ(c.runs, Changes(clock, 10000)) << "the clock does not run as it should";
     CloseProgram(p);
   }

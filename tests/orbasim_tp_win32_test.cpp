@@ -51,7 +51,7 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   HWND view = WaitView(p);
   ASSERT_NE(nullptr, view);
   Settle();
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   Settle();
 
   // The loaded point: a name a point cannot have is refused with 883.
@@ -126,12 +126,12 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   PostMessageW(view, WM_COMMAND, CMD_LIST_TIMETABLE_POINTS, 0);
   d = WaitDialog(p, L"Timetable points (number: 1)");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(1, SendDlgItemMessageW(d, 106, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(1, SendDlgItemMessageW(d, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
   ShotAfter(1500, "tp_list");
   ASSERT_TRUE(Press(d, IDOK));
 
   // Saved, then read back here.
-  PostMessageW(view, WM_COMMAND, 259, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
   CloseProgram(p);

@@ -18,16 +18,16 @@ void SettledShot(const char* name) { ShotAfter(1500, name); }
 
 // Selects the list row that begins with the text, as the user's click does.
 bool SelectRow(HWND d, const wchar_t* text) {
-  const LRESULT row = SendDlgItemMessageW(d, 106, LB_FINDSTRING, WPARAM(-1), LPARAM(text));
+  const LRESULT row = SendDlgItemMessageW(d, DLG_ID_LIST, LB_FINDSTRING, WPARAM(-1), LPARAM(text));
   if (row == LB_ERR) return false;
-  SendDlgItemMessageW(d, 106, LB_SETCURSEL, WPARAM(row), 0);
-  SendMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(d, 106)));
+  SendDlgItemMessageW(d, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
+  SendMessageW(d, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(d, DLG_ID_LIST)));
   return true;
 }
 
 // The train table of every train; the caller closes it.
 HWND OpenTable(const Program& p, HWND view) {
-  PostMessageW(view, WM_COMMAND, 374, 0);
+  PostMessageW(view, WM_COMMAND, CMD_TRAIN_TABLE, 0);
   HWND filter = WaitDialog(p, L"Train table");
   if (!filter || !Press(filter, IDOK)) return nullptr;
   return WaitDialog(p, L"Train table (");
@@ -37,8 +37,8 @@ HWND OpenTable(const Program& p, HWND view) {
 HWND OpenProperties(const Program& p, HWND view, int row) {
   HWND table = OpenTable(p, view);
   if (!table) return nullptr;
-  SendDlgItemMessageW(table, 106, LB_SETCURSEL, WPARAM(row), 0);
-  SendMessageW(table, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(table, 106)));
+  SendDlgItemMessageW(table, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
+  SendMessageW(table, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(table, DLG_ID_LIST)));
   if (!Press(table, ZUG_TABLE_PROPERTIES)) return nullptr;
   return WaitDialog(p, L"Train properties");
 }
@@ -74,10 +74,10 @@ size_t PaintedControlColours(HWND d, int id) {
   return n;
 }
 
-// Selects row n of list 106 as the user's click does.
+// Selects row n of the main list (DLG_ID_LIST) as the user's click does.
 void SelectIndex(HWND d, int n) {
-  SendDlgItemMessageW(d, 106, LB_SETCURSEL, WPARAM(n), 0);
-  SendMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(d, 106)));
+  SendDlgItemMessageW(d, DLG_ID_LIST, LB_SETCURSEL, WPARAM(n), 0);
+  SendMessageW(d, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(d, DLG_ID_LIST)));
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_NE(nullptr, view);
 
   // A new train of line Demo, number 2, at the start train's depot place.
-  PostMessageW(view, WM_COMMAND, 368, 0);
+  PostMessageW(view, WM_COMMAND, CMD_NEW_TRAIN, 0);
   HWND form = WaitDialog(p, L"New train");
   ASSERT_NE(nullptr, form);
   SetDlgItemTextW(form, ZUG_TRAIN_LINE, L"Demo");
@@ -119,13 +119,13 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   // The table lists both trains of the line.
   HWND table = OpenTable(p, view);
   ASSERT_NE(nullptr, table);
-  ASSERT_EQ(2, int(SendDlgItemMessageW(table, 106, LB_GETCOUNT, 0, 0)));
+  ASSERT_EQ(2, int(SendDlgItemMessageW(table, DLG_ID_LIST, LB_GETCOUNT, 0, 0)));
   EXPECT_TRUE(Contains(ListText(table, 1), L"2.     Demo"));
   SettledShot("trains_table");
   // Insert switches to rows of two lines; the second line of the composed
   // train's row shows its first vehicles. The row form's button switches
   // back.
-  HWND list = GetDlgItem(table, 106);
+  HWND list = GetDlgItem(table, DLG_ID_LIST);
   auto rowHeight = [&] { return int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0)); };
   EXPECT_EQ(18, rowHeight());
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(table, ZUG_TABLE_HEADING2)));
@@ -160,8 +160,8 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   EXPECT_EQ(L'S', PositionLetter(started)) << started;
 
   // Followed from the table (driven by its timetable, not by hand).
-  SendDlgItemMessageW(table, 106, LB_SETCURSEL, 1, 0);
-  SendMessageW(table, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(table, 106)));
+  SendDlgItemMessageW(table, DLG_ID_LIST, LB_SETCURSEL, 1, 0);
+  SendMessageW(table, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(table, DLG_ID_LIST)));
   ASSERT_TRUE(Press(table, ZUG_TABLE_FOLLOW));
   HWND ask = WaitCaption(p, L"458", 10000);
   ASSERT_NE(nullptr, ask);
@@ -190,7 +190,7 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
 
   // The follow dialog's three boxes, each turned over, are kept when it
   // stops following (and below, across a restart).
-  PostMessageW(view, WM_COMMAND, 373, 0);
+  PostMessageW(view, WM_COMMAND, CMD_FOLLOW_TRAIN, 0);
   HWND follow = WaitDialog(p, L"Follow a train");
   ASSERT_NE(nullptr, follow);
   bool options[3];
@@ -223,7 +223,7 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   CloseTable(p);
   table = OpenTable(p, view);
   ASSERT_NE(nullptr, table);
-  const int trains = int(SendDlgItemMessageW(table, 106, LB_GETCOUNT, 0, 0));
+  const int trains = int(SendDlgItemMessageW(table, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
   EXPECT_EQ(refused ? 2 : 3, trains);
   ASSERT_TRUE(Press(table, IDCANCEL));
 
@@ -239,7 +239,7 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   CloseTable(p);
   table = OpenTable(p, view);
   ASSERT_NE(nullptr, table);
-  EXPECT_EQ(trains - 1, int(SendDlgItemMessageW(table, 106, LB_GETCOUNT, 0, 0)));
+  EXPECT_EQ(trains - 1, int(SendDlgItemMessageW(table, DLG_ID_LIST, LB_GETCOUNT, 0, 0)));
   EXPECT_FALSE(Contains(ListText(table, 1), L"2.     Demo"));
   ASSERT_TRUE(Press(table, IDCANCEL));
 
@@ -268,7 +268,7 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
   ASSERT_TRUE(again.Start(dir, L"/Q /STOP"));
   view = FirstPaintedView(again, 60000);
   ASSERT_NE(nullptr, view);
-  PostMessageW(view, WM_COMMAND, 373, 0);
+  PostMessageW(view, WM_COMMAND, CMD_FOLLOW_TRAIN, 0);
   follow = WaitDialog(again, L"Follow a train");
   ASSERT_NE(nullptr, follow);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(options[i], IsDlgButtonChecked(follow, ZUG_FOLLOW_OPTION_FIRST + i) == BST_CHECKED) << i;
@@ -287,7 +287,7 @@ TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
 
   // The sets of the first source that are not cached yet, two browsed with
   // their vehicles drawn beside the list, the second one cached.
-  PostMessageW(view, WM_COMMAND, 375, 0);
+  PostMessageW(view, WM_COMMAND, CMD_CHOOSE_VEHICLE_SETS, 0);
   HWND source = WaitDialog(p, L"Vehicle sets: source");
   ASSERT_NE(nullptr, source);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(source, 120)));
@@ -303,7 +303,7 @@ TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
   SelectIndex(sets, 1);
   SettledShot("vehsets_choose_second");
   EXPECT_GT(PaintedControlColours(sets, 280), 8u);
-  SendMessageW(sets, WM_COMMAND, MAKEWPARAM(106, LBN_DBLCLK), LPARAM(GetDlgItem(sets, 106)));
+  SendMessageW(sets, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_DBLCLK), LPARAM(GetDlgItem(sets, DLG_ID_LIST)));
   sets = WaitDialog(p, L"Vehicle sets to cache", sets);
   ASSERT_NE(nullptr, sets);
   EXPECT_EQ(offered - 1, Rows(sets));
@@ -331,7 +331,7 @@ TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
 
   // The vehicle list from its command: the vehicles of the cached sets, the
   // chosen one's trains in the train table.
-  PostMessageW(view, WM_COMMAND, 377, 0);
+  PostMessageW(view, WM_COMMAND, CMD_VEHICLE_LIST, 0);
   HWND list = WaitDialog(p, L"Vehicle list");
   ASSERT_NE(nullptr, list);
   ASSERT_GT(Rows(list), 2);
@@ -359,7 +359,7 @@ TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
   ASSERT_TRUE(Press(list, IDCANCEL));
 
   // The set cached above is freed; the start train's sets are not offered.
-  PostMessageW(view, WM_COMMAND, 376, 0);
+  PostMessageW(view, WM_COMMAND, CMD_DELETE_VEHICLE_SETS, 0);
   HWND del = WaitDialog(p, L"Free cached vehicle sets");
   ASSERT_NE(nullptr, del);
   const int unused = Rows(del);

@@ -24,13 +24,13 @@ const DWORD kTrainArrives = 240000;
 // Follows the first train of the table, driven by hand (Yes) or by its
 // timetable (No).
 bool FollowFirstTrain(const Program& p, HWND view, int answer) {
-  PostMessageW(view, WM_COMMAND, 374, 0);
+  PostMessageW(view, WM_COMMAND, CMD_TRAIN_TABLE, 0);
   HWND filter = WaitDialog(p, L"Train table");
   if (!filter || !Press(filter, IDOK)) return false;
   HWND table = WaitDialog(p, L"Train table (");
   if (!table) return false;
-  SendDlgItemMessageW(table, 106, LB_SETCURSEL, 0, 0);
-  SendMessageW(table, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(table, 106)));
+  SendDlgItemMessageW(table, DLG_ID_LIST, LB_SETCURSEL, 0, 0);
+  SendMessageW(table, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(table, DLG_ID_LIST)));
   if (!Press(table, 123)) return false;
   HWND ask = WaitCaption(p, L"458", 10000);
   return ask && Press(ask, answer);
@@ -70,7 +70,7 @@ size_t BranchPictureColours(HWND ask) {
 // table: "O" off the track, "M" moving; blank when the table did not come.
 // The table is modal: the simulation waits while it is open.
 wchar_t FirstTrainState(const Program& p, HWND view) {
-  PostMessageW(view, WM_COMMAND, 374, 0);
+  PostMessageW(view, WM_COMMAND, CMD_TRAIN_TABLE, 0);
   HWND filter = WaitDialog(p, L"Train table");
   if (!filter || !Press(filter, IDOK)) return L' ';
   HWND table = WaitDialog(p, L"Train table (");

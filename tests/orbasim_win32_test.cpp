@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dmsgdlg.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/tp.h"
 #include "operation/clock.h"
+#include "operation/dmsg.h"
 #include "platform/fio.h"
+#include "render/map.h"
 #include "render/status.h"
 #include "shell/marks.h"
 #include "shell/palette.h"
+#include "shell/vwin.h"
 #include "shell/wire.h"
 #include "tests/e2e_win32.h"
 #include "tests/test_util.h"
@@ -43,7 +47,7 @@ TEST(Orbasim, RunsTheStartLayoutScrollsZoomsOpensAViewAndEnds) {
 
   // Scrolled four cells to the right by the scroll bar: the picture moves
   // 128 pixels to the left (scale 1), up to the train that runs meanwhile.
-  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, 513, 0);  // view 1 becomes the active window
+  SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 becomes the active window
   before = Pixels(view, &w, &h);
   for (int i = 0; i < 4; ++i) SendMessageW(view, WM_HSCROLL, SB_LINERIGHT, 0);
   EXPECT_TRUE(WaitFor(5000, [&] {
@@ -56,10 +60,10 @@ TEST(Orbasim, RunsTheStartLayoutScrollsZoomsOpensAViewAndEnds) {
     return same > all * 95 / 100;
   })) << "scrolling did not move the picture by four cells";
 
-  // Zoomed to scale 2 (command 347): the view's title names the new scale.
+  // Zoomed to scale 2: the view's title names the new scale.
   wchar_t title1[256], title2[256];
   GetWindowTextW(view, title1, 256);
-  SendMessageW(view, WM_COMMAND, 347, 0);
+  SendMessageW(view, WM_COMMAND, Vwin_ZoomMenuId(MAP_MODE_PICTURE, 2), 0);
   EXPECT_TRUE(WaitFor(5000, [&] {
     GetWindowTextW(view, title2, 256);
     return lstrcmpW(title1, title2) != 0;
@@ -69,9 +73,9 @@ TEST(Orbasim, RunsTheStartLayoutScrollsZoomsOpensAViewAndEnds) {
     return Colours(Pixels(view, &w2, &h2)) >= 8;
   })) << "the zoomed view is not painted";
 
-  // A second view (command 400) opens where the active view looks: on the
+  // A second view opens where the active view looks: on the
   // layout, not on the empty cells at the grid's origin.
-  SendMessageW(view, WM_COMMAND, 400, 0);
+  SendMessageW(view, WM_COMMAND, CMD_NEW_VIEW, 0);
   EXPECT_TRUE(WaitFor(10000, [&] { return Windows(p, kViewClass).size() == 2; }));
   EXPECT_TRUE(WaitFor(10000, [&] {
     for (HWND v : Windows(p, kViewClass)) {
@@ -162,7 +166,7 @@ TEST(Orbasim, SavesWithBackupsSavesAsAndKeepsTheSettings) {
     ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
     HWND view = FirstPaintedView(p, 60000);
     ASSERT_NE(nullptr, view);
-    PostMessageW(view, WM_COMMAND, 259, 0);
+    PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", first, "save_as_dialog"));
     ASSERT_TRUE(WaitFor(10000, [&] { return Exists(first); }));
     EXPECT_TRUE(WaitFor(5000, [&] { return Contains(Caption(view), L"first.nt3"); })) << Caption(view).c_str();
@@ -178,16 +182,16 @@ TEST(Orbasim, SavesWithBackupsSavesAsAndKeepsTheSettings) {
 
     // Save (F2's command) twice: the older files become backups 000 and 001.
     const std::string v1 = ReadBytes(first);
-    SendMessageW(view, WM_COMMAND, 258, 0);
+    SendMessageW(view, WM_COMMAND, CMD_SAVE, 0);
     EXPECT_TRUE(Exists(dir + L"first.000.nt2"));
     EXPECT_EQ(v1, ReadBytes(dir + L"first.000.nt2"));
-    SendMessageW(view, WM_COMMAND, 258, 0);
+    SendMessageW(view, WM_COMMAND, CMD_SAVE, 0);
     EXPECT_TRUE(Exists(dir + L"first.001.nt2"));
     EXPECT_FALSE(Exists(dir + L"first.002.nt2"));
     EXPECT_TRUE(Exists(first));
 
     // Save as into another folder: the title follows, both files are listed.
-    PostMessageW(view, WM_COMMAND, 259, 0);
+    PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", second, nullptr));
     ASSERT_TRUE(WaitFor(10000, [&] { return Exists(second); }));
     EXPECT_TRUE(WaitFor(5000, [&] { return Contains(Caption(view), second); })) << Caption(view).c_str();
@@ -237,7 +241,7 @@ TEST(Orbasim, OpenRefusesADamagedFileAndKeepsTheLayout) {
   HWND view = FirstPaintedView(p, 60000);
   ASSERT_NE(nullptr, view);
   const std::wstring title = Caption(view);
-  PostMessageW(view, WM_COMMAND, 257, 0);
+  PostMessageW(view, WM_COMMAND, CMD_OPEN, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Open layout", bad, "open_dialog"));
   HWND box = WaitCaption(p, L"103", 10000);
   ASSERT_NE(nullptr, box) << "no message for the damaged file";
@@ -273,7 +277,7 @@ TEST(Orbasim, ASettingsFileWithOneBadKeyKeepsTheOthers) {
   ASSERT_NE(nullptr, view);
   // The entry read from the settings: its file is missing, which the open
   // reports with its path.
-  PostMessageW(view, WM_COMMAND, 272, 0);
+  PostMessageW(view, WM_COMMAND, CMD_RECENT_FIRST, 0);
   HWND missing = WaitCaption(p, L"101", 10000);
   ASSERT_NE(nullptr, missing) << "the recent entry is not there";
   EXPECT_TRUE(Contains(ChildTexts(missing), listed)) << ChildTexts(missing).c_str();
@@ -298,7 +302,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   ASSERT_NE(nullptr, view);
 
   // Picture options: 256 colours without ground detail, 4 cells per pixel.
-  PostMessageW(view, WM_COMMAND, 394, 0);
+  PostMessageW(view, WM_COMMAND, CMD_PICTURE_OPTIONS, 0);
   HWND d = WaitDialog(p, L"Picture options");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 400));  // the default word 1
@@ -310,7 +314,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
 
   // Text listing options: no part chosen is refused (251), then one part
   // and the separator ';' (59) are taken.
-  PostMessageW(view, WM_COMMAND, 395, 0);
+  PostMessageW(view, WM_COMMAND, CMD_TEXT_EXPORT_OPTIONS, 0);
   d = WaitDialog(p, L"Text listing options");
   ASSERT_NE(nullptr, d);
   ShotAfter(1500, "text_listing_options");
@@ -328,7 +332,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   // Run log options: a separator below 32 is refused (256) with the dialog
   // again; then the folder, the boxes, the encoding and both characters are
   // taken and shown again at the next opening.
-  PostMessageW(view, WM_COMMAND, 396, 0);
+  PostMessageW(view, WM_COMMAND, CMD_LOG_OPTIONS, 0);
   d = WaitDialog(p, L"Run log options");
   ASSERT_NE(nullptr, d);
   ShotAfter(1500, "run_log_options");
@@ -367,7 +371,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
     return got == 8;
   })) << "no run log was started";
   EXPECT_EQ("#Run log", logStart);
-  PostMessageW(view, WM_COMMAND, 396, 0);
+  PostMessageW(view, WM_COMMAND, CMD_LOG_OPTIONS, 0);
   d = WaitDialog(p, L"Run log options", again);
   ASSERT_NE(nullptr, d);
   GetDlgItemTextW(d, 140, text, 200);
@@ -381,13 +385,13 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Colours: the list holds the slots; cancelled.
-  PostMessageW(view, WM_COMMAND, 432, 0);
+  PostMessageW(view, WM_COMMAND, CMD_COLOURS, 0);
   d = WaitDialog(p, L"Colours");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(137, int(SendMessageW(GetDlgItem(d, 106), LB_GETCOUNT, 0, 0)));
+  EXPECT_EQ(137, int(SendMessageW(GetDlgItem(d, DLG_ID_LIST), LB_GETCOUNT, 0, 0)));
   // The background's slot shows its colour and its default.
-  SendMessageW(GetDlgItem(d, 106), LB_SETCURSEL, 131, 0);
-  SendMessageW(d, WM_COMMAND, MAKEWPARAM(106, LBN_SELCHANGE), LPARAM(GetDlgItem(d, 106)));
+  SendMessageW(GetDlgItem(d, DLG_ID_LIST), LB_SETCURSEL, 131, 0);
+  SendMessageW(d, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(d, DLG_ID_LIST)));
   GetDlgItemTextW(d, 200, text, 200);
   EXPECT_TRUE(Contains(text, L"176,200,176")) << text;
   GetDlgItemTextW(d, 201, text, 200);
@@ -397,7 +401,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // Background picture: a width of 0 is refused (293) with the dialog again.
-  PostMessageW(view, WM_COMMAND, 389, 0);
+  PostMessageW(view, WM_COMMAND, CMD_BACKGROUND_PICTURE, 0);
   d = WaitDialog(p, L"Background picture");
   ASSERT_NE(nullptr, d);
   ShotAfter(1500, "background_picture");
@@ -409,10 +413,10 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   ASSERT_TRUE(Press(again, IDCANCEL));
 
   // User element graphics: 110 rows, the empty button grey on an empty row.
-  PostMessageW(view, WM_COMMAND, 480, 0);
+  PostMessageW(view, WM_COMMAND, CMD_LIST_USER_ELEMENTS, 0);
   d = WaitDialog(p, L"User element graphics");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(110, int(SendMessageW(GetDlgItem(d, 106), LB_GETCOUNT, 0, 0)));
+  EXPECT_EQ(110, int(SendMessageW(GetDlgItem(d, DLG_ID_LIST), LB_GETCOUNT, 0, 0)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 121)));
   ShotAfter(1500, "user_file_list");
   ASSERT_TRUE(Press(d, IDCANCEL));
@@ -438,7 +442,7 @@ TEST(Orbasim, AProtectionCodeIsAskedBeforeTheNextSave) {
     ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
     HWND view = FirstPaintedView(p, 60000);
     ASSERT_NE(nullptr, view);
-    PostMessageW(view, WM_COMMAND, 265, 0);
+    PostMessageW(view, WM_COMMAND, CMD_PROTECTION, 0);
     HWND d = WaitDialog(p, L"Protection code");
     ASSERT_NE(nullptr, d);
     SetDlgItemTextW(d, 140, L"abc");
@@ -449,7 +453,7 @@ TEST(Orbasim, AProtectionCodeIsAskedBeforeTheNextSave) {
     SetDlgItemTextW(again, 140, L"abcd1234");
     ShotAfter(1500, "protection_code");
     ASSERT_TRUE(Press(again, IDOK));
-    PostMessageW(view, WM_COMMAND, 259, 0);
+    PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
     ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
     CloseProgram(p);
@@ -458,7 +462,7 @@ TEST(Orbasim, AProtectionCodeIsAskedBeforeTheNextSave) {
   ASSERT_TRUE(p.Start(dir, L"/Q /STOP locked.nt3"));
   HWND view = FirstPaintedView(p, 60000);
   ASSERT_NE(nullptr, view);
-  PostMessageW(view, WM_COMMAND, 258, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SAVE, 0);
   HWND d = WaitDialog(p, L"Layout protection code");
   ASSERT_NE(nullptr, d) << "the save does not ask for the code";
   SetDlgItemTextW(d, 140, L"ABCD0000");
@@ -487,10 +491,10 @@ TEST(Orbasim, TheDepotListOpensFromItsCommand) {
   ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
   HWND view = FirstPaintedView(p, 60000);
   ASSERT_NE(nullptr, view);
-  PostMessageW(view, WM_COMMAND, 421, 0);
+  PostMessageW(view, WM_COMMAND, CMD_LIST_DEPOTS, 0);
   HWND d = WaitDialog(p, L"Depot list");
   ASSERT_NE(nullptr, d);
-  HWND list = GetDlgItem(d, 106);
+  HWND list = GetDlgItem(d, DLG_ID_LIST);
   ASSERT_NE(nullptr, list);
   EXPECT_EQ(1, int(SendMessageW(list, LB_GETCOUNT, 0, 0)));
   wchar_t text[200];
@@ -500,23 +504,23 @@ TEST(Orbasim, TheDepotListOpensFromItsCommand) {
   ASSERT_TRUE(Press(d, IDCANCEL));
   // Opened again and confirmed on its one row: the cursor goes to the place.
   const std::wstring start = CursorCell(p, view);
-  PostMessageW(view, WM_COMMAND, 421, 0);
+  PostMessageW(view, WM_COMMAND, CMD_LIST_DEPOTS, 0);
   HWND again = WaitDialog(p, L"Depot list", d);
   ASSERT_NE(nullptr, again);
-  SendMessageW(GetDlgItem(again, 106), LB_SETCURSEL, 0, 0);
+  SendMessageW(GetDlgItem(again, DLG_ID_LIST), LB_SETCURSEL, 0, 0);
   ASSERT_TRUE(Press(again, IDOK));
   EXPECT_TRUE(IsWindow(view));
   const std::wstring place = CursorCell(p, view);
   EXPECT_NE(start, place);
   // The turnout controllers' list: a double click on a row takes its
   // controller as OK would, and the cursor goes there; Cancel takes none.
-  for (WPARAM command : {WPARAM(MAKEWPARAM(106, LBN_DBLCLK)), WPARAM(IDCANCEL)}) {
+  for (WPARAM command : {WPARAM(MAKEWPARAM(DLG_ID_LIST, LBN_DBLCLK)), WPARAM(IDCANCEL)}) {
     const std::wstring before = CursorCell(p, view);
-    PostMessageW(view, WM_COMMAND, 427, 0);
+    PostMessageW(view, WM_COMMAND, CMD_LIST_TURNOUT_CONTROLLERS, 0);
     HWND turnouts = WaitDialog(p, L"Turnout controllers (");
     ASSERT_NE(nullptr, turnouts);
-    EXPECT_LE(1, SendDlgItemMessageW(turnouts, 106, LB_GETCOUNT, 0, 0));
-    PostMessageW(turnouts, WM_COMMAND, command, LPARAM(GetDlgItem(turnouts, 106)));
+    EXPECT_LE(1, SendDlgItemMessageW(turnouts, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
+    PostMessageW(turnouts, WM_COMMAND, command, LPARAM(GetDlgItem(turnouts, DLG_ID_LIST)));
     ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(turnouts); }));
     if (command == IDCANCEL) EXPECT_EQ(before, CursorCell(p, view));
     else EXPECT_NE(place, CursorCell(p, view));
@@ -542,13 +546,33 @@ void WriteTimetableLayout(const std::wstring& dir, const wchar_t* name) {
   Grid_Clear();
 }
 
+// The dispatcher indicator of the frame's status strip: its symbols turn
+// from quiet to calling when a message comes in.
+std::vector<unsigned> DispatcherIndicator(const Program& p) {
+  const std::vector<HWND> frames = Windows(p, kFrameClass);
+  if (frames.empty()) return {};
+  i32 y = 0, w = 0, h = 0;
+  Map_SetFieldLayout(0, 800);
+  const i32 x = Map_GetFieldRect(DMSG_INDICATOR_FIELD, &y, &w, &h);
+  HDC dc = GetDC(frames[0]);
+  std::vector<unsigned> px = DcPixels(dc, x, y, w, h);
+  ReleaseDC(frames[0], dc);
+  return px;
+}
+
+// Waits until a new dispatcher message has come in since the indicator was
+// as given (the list and its warning stand the clock while they are open).
+bool WaitNewMessage(const Program& p, const std::vector<unsigned>& indicator, DWORD ms) {
+  return WaitFor(ms, [&] { return DispatcherIndicator(p) != indicator; });
+}
+
 // The list dialog of the dispatcher messages, once the list holds some: an
 // empty list answers with warning 599 instead, which is closed and asked
-// again while the simulation runs.
+// again once a message has come in.
 HWND OpenDispatcherList(const Program& p, HWND view, DWORD ms) {
   const DWORD until = GetTickCount() + ms;
   while (GetTickCount() < until) {
-    PostMessageW(view, WM_COMMAND, 430, 0);
+    PostMessageW(view, WM_COMMAND, CMD_DISPATCHER_LIST, 0);
     HWND found = nullptr;
     WaitFor(10000, [&] {
       for (HWND w : Windows(p, nullptr)) {
@@ -564,7 +588,8 @@ HWND OpenDispatcherList(const Program& p, HWND view, DWORD ms) {
     if (Contains(Caption(found), L"Dispatcher messages:")) return found;
     PostMessageW(found, WM_COMMAND, IDOK, 0);
     WaitFor(5000, [&] { return !IsWindow(found); });
-    WaitFor(3000, [] { return false; });
+    const DWORD now = GetTickCount();
+    WaitNewMessage(p, DispatcherIndicator(p), until > now ? until - now : 0);
   }
   return nullptr;
 }
@@ -584,17 +609,17 @@ TEST(Orbasim, DispatcherListShowsDeletesAndClearsTheMessagesOfTheRun) {
   for (int tries = 0; tries < 40; ++tries) {
     list = OpenDispatcherList(p, view, 120000);
     ASSERT_NE(nullptr, list) << "the timetable point posted no message";
-    if (SendDlgItemMessageW(list, 106, LB_GETCOUNT, 0, 0) >= 2) break;
+    if (SendDlgItemMessageW(list, DLG_ID_LIST, LB_GETCOUNT, 0, 0) >= 2) break;
     PostMessageW(list, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(list); }));
-    WaitFor(3000, [] { return false; });
+    WaitNewMessage(p, DispatcherIndicator(p), 120000);
   }
-  const int count = int(SendDlgItemMessageW(list, 106, LB_GETCOUNT, 0, 0));
+  const int count = int(SendDlgItemMessageW(list, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
   ASSERT_GE(count, 2);
   EXPECT_EQ(L"Dispatcher messages: " + std::to_wstring(count), Caption(list));
   Shot("dispatcher_list");
   // The options dialog from the list: stop on kinds set to stop, when full.
-  PostMessageW(list, WM_COMMAND, 123, 0);
+  PostMessageW(list, WM_COMMAND, DMSG_BTN_OPTIONS, 0);
   HWND options = WaitCaption(p, L"Dispatcher options", 10000);
   ASSERT_NE(nullptr, options);
   SendDlgItemMessageW(options, 400, BM_SETCHECK, BST_UNCHECKED, 0);
@@ -605,18 +630,17 @@ TEST(Orbasim, DispatcherListShowsDeletesAndClearsTheMessagesOfTheRun) {
   ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(options); }));
   // Delete the first entry: the list comes back one shorter (the clock
   // stands while it is open).
-  PostMessageW(list, WM_COMMAND, 121, 0);
+  PostMessageW(list, WM_COMMAND, DMSG_END_DELETE, 0);
   ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(list); }));
   HWND again = WaitCaption(p, L"Dispatcher messages:", 5000);
   ASSERT_NE(nullptr, again);
-  EXPECT_EQ(count - 1, int(SendDlgItemMessageW(again, 106, LB_GETCOUNT, 0, 0)));
+  EXPECT_EQ(count - 1, int(SendDlgItemMessageW(again, DLG_ID_LIST, LB_GETCOUNT, 0, 0)));
   EXPECT_EQ(L"Dispatcher messages: " + std::to_wstring(count - 1), Caption(again));
   // Clear: the list goes, and the next command finds it empty.
-  PostMessageW(again, WM_COMMAND, 122, 0);
+  PostMessageW(again, WM_COMMAND, DMSG_END_CLEAR, 0);
   ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(again); }));
-  ToggleRun(view);  // stop the clock: no new message comes
-  WaitFor(1000, [] { return false; });
-  PostMessageW(view, WM_COMMAND, 430, 0);
+  ToggleRun(view);  // stop the clock (sent: stopped on return): no new message comes
+  PostMessageW(view, WM_COMMAND, CMD_DISPATCHER_LIST, 0);
   HWND empty = WaitCaption(p, L"599", 10000);
   if (empty) {
     PostMessageW(empty, WM_COMMAND, IDOK, 0);
@@ -626,7 +650,7 @@ TEST(Orbasim, DispatcherListShowsDeletesAndClearsTheMessagesOfTheRun) {
     // It is cleared too, or the close would ask about pending messages.
     HWND one = WaitCaption(p, L"Dispatcher messages: 1", 5000);
     ASSERT_NE(nullptr, one) << "neither the empty warning nor one new message";
-    PostMessageW(one, WM_COMMAND, 122, 0);
+    PostMessageW(one, WM_COMMAND, DMSG_END_CLEAR, 0);
     ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(one); }));
   }
   CloseProgram(p);
@@ -648,13 +672,13 @@ TEST(Orbasim, SchematicViewClockWindowAndOverviewTitleShowTheRun) {
   ASSERT_NE(nullptr, view);
   ToggleRun(view);
   HWND frame = Windows(p, kFrameClass)[0];
-  SendMessageW(frame, WM_COMMAND, 513, 0);  // view 1 active
-  // The picture view at scale 2 (command 347), for a look at the trains.
-  SendMessageW(view, WM_COMMAND, 347, 0);
+  SendMessageW(frame, WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
+  // The picture view at scale 2, for a look at the trains.
+  SendMessageW(view, WM_COMMAND, Vwin_ZoomMenuId(MAP_MODE_PICTURE, 2), 0);
   ShotAfter(3000, "picture_view");
 
-  // Schematic view, scale 1 (command 349): the train's cells in palette 49.
-  SendMessageW(view, WM_COMMAND, 349, 0);
+  // Schematic view, scale 1: the train's cells in palette 49.
+  SendMessageW(view, WM_COMMAND, Vwin_ZoomMenuId(MAP_MODE_SCHEMATIC, 1), 0);
   const unsigned train = 0x28A028, track = 0x7C7C84;  // the default palette's 49 and 92
   int w = 0, h = 0;
   EXPECT_TRUE(WaitFor(20000, [&] {
@@ -663,8 +687,8 @@ TEST(Orbasim, SchematicViewClockWindowAndOverviewTitleShowTheRun) {
   })) << "no train in the schematic view";
   Shot("schematic_view");
 
-  // The clock window (command 406): figures 0x181818 on 0xF0F0F0.
-  SendMessageW(view, WM_COMMAND, 406, 0);
+  // The clock window: figures 0x181818 on 0xF0F0F0.
+  SendMessageW(view, WM_COMMAND, CMD_CLOCK_WINDOW, 0);
   HWND clock = nullptr;
   ASSERT_TRUE(WaitFor(10000, [&] {
     std::vector<HWND> c = Windows(p, kClockClass);
@@ -677,12 +701,12 @@ TEST(Orbasim, SchematicViewClockWindowAndOverviewTitleShowTheRun) {
     return CountColour(px, 0x181818) > 20 && CountColour(px, 0xF0F0F0) > size_t(w * h / 3);
   })) << "the clock's figures are not dark on a light face";
   Shot("clock_window");
-  SendMessageW(view, WM_COMMAND, 406, 0);
+  SendMessageW(view, WM_COMMAND, CMD_CLOCK_WINDOW, 0);
 
-  // Overview map (command 353): its clock at the menu bar's right end. The
+  // Overview map: its clock at the menu bar's right end. The
   // box's first columns are the menu's own colour (drawn opaque), and the
   // figures are in the menu's text colour, at every minute the clock paints.
-  SendMessageW(view, WM_COMMAND, 353, 0);
+  SendMessageW(view, WM_COMMAND, Vwin_ZoomMenuId(MAP_MODE_OVERVIEW, 1), 0);
   RECT wr, cr;
   POINT origin = {0, 0};
   GetWindowRect(view, &wr);
@@ -702,7 +726,8 @@ TEST(Orbasim, SchematicViewClockWindowAndOverviewTitleShowTheRun) {
     for (int y = 0; y < box.bottom - box.top; ++y) edge += px[size_t(y) * 96] == menu && px[size_t(y) * 96 + 1] == menu;
     EXPECT_EQ(size_t(box.bottom - box.top), edge) << "the clock's box is not drawn in the menu colour";
     EXPECT_LT(CountColour(px, ink), px.size() / 2) << "the digits pile up over the last ones";
-    Sleep(1200);
+    // The next look at the clock's next paint.
+    EXPECT_TRUE(WaitFor(10000, [&] { return WindowPixels(view, box) != px; })) << "the clock is not painted again";
   }
   Shot("overview_title");
   CloseProgram(p);
@@ -740,7 +765,7 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   HWND view = FirstPaintedView(p, 60000);
   ASSERT_NE(nullptr, view);
   HWND frame = Windows(p, kFrameClass)[0];
-  SendMessageW(frame, WM_COMMAND, 513, 0);  // view 1 active
+  SendMessageW(frame, WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
   WaitScreenStill(1000);
 
   // Keys: two cells right of the centre, slot 4 (a straight piece); the
@@ -827,9 +852,9 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   // dragged with the mouse from column 16387 to 16391.
   const POINT corner1 = CellPixel(view, 16382, 16394), corner2 = CellPixel(view, 16386, 16397);
   Click(view, WM_LBUTTONDOWN, WM_LBUTTONUP, corner1, MK_LBUTTON);
-  PostMessageW(view, WM_COMMAND, 506, 0);
+  PostMessageW(view, WM_COMMAND, CMD_CELL_BOX_CORNER1, 0);
   Click(view, WM_LBUTTONDOWN, WM_LBUTTONUP, corner2, MK_LBUTTON);
-  PostMessageW(view, WM_COMMAND, 507, 0);
+  PostMessageW(view, WM_COMMAND, CMD_CELL_BOX_CORNER2, 0);
   // The box's top edge over the columns it gains is drawn dotted.
   auto gained = [&] {
     std::vector<unsigned> strip;
@@ -845,7 +870,10 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   POINT screen = edge;
   ClientToScreen(view, &screen);
   SetCursorPos(screen.x, screen.y);
-  WaitFor(500, [] { return false; });
+  WaitFor(5000, [&] {
+    POINT at;
+    return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y;
+  });
   const POINT target = CellPixel(view, 16390, 16395);
   PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edge.x, edge.y));
   PostMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target.x, target.y));
@@ -854,7 +882,7 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
   ShotAfter(1000, "editor_box");
 
   // Saved, then read back here.
-  PostMessageW(view, WM_COMMAND, 259, 0);
+  PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
   ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr));
   ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
   CloseProgram(p);
@@ -926,10 +954,10 @@ TEST(Orbasim, PalettePickerChoosesAPageAndReplaceTrackChangesTheMarkedBox) {
 
   // The picker: every page of groups 0..3 with the start mask; group 2's
   // page 5 comes after the 38 + 4 pages of groups 0 and 1.
-  PostMessageW(view, WM_COMMAND, 519, 0);
+  PostMessageW(view, WM_COMMAND, CMD_PALETTE_PICKER, 0);
   HWND d = WaitDialog(p, L"Choose a palette page");
   ASSERT_NE(nullptr, d);
-  HWND list = GetDlgItem(d, 106);
+  HWND list = GetDlgItem(d, DLG_ID_LIST);
   EXPECT_EQ(38 + 4 + 83 + 550, int(SendMessageW(list, LB_GETCOUNT, 0, 0)));
   SendMessageW(list, LB_SETCURSEL, 0, 0);
   ShotAfter(1500, "palette_picker");
@@ -943,7 +971,7 @@ TEST(Orbasim, PalettePickerChoosesAPageAndReplaceTrackChangesTheMarkedBox) {
   ShotAfter(1500, "palette_bar_group2_page5");
 
   // Replace class 0 (row 4) by class 1024 (row 5) in the first form only.
-  PostMessageW(view, WM_COMMAND, 316, 0);
+  PostMessageW(view, WM_COMMAND, CMD_REPLACE_GROUND, 0);
   d = WaitDialog(p, L"Replace track");
   ASSERT_NE(nullptr, d);
   Click(d, 404);
@@ -951,7 +979,7 @@ TEST(Orbasim, PalettePickerChoosesAPageAndReplaceTrackChangesTheMarkedBox) {
   Click(d, 441);
   ShotAfter(1000, "replace_track");
   ASSERT_TRUE(Press(d, IDOK));
-  SendMessageW(view, WM_COMMAND, 258, 0);  // save
+  SendMessageW(view, WM_COMMAND, CMD_SAVE, 0);  // save
   CloseProgram(p);
 
   EXPECT_TRUE(Contains(SettingsText(dir), L"\r\nN=2,5,1,k\r\n")) << "the palette page is not kept";

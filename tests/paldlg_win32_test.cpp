@@ -21,27 +21,9 @@
 #include "shell/palette.h"
 #include "shell/shell_win32.h"
 #include "shell/wire.h"
-#include "tests/render_fixture.h"
+#include "tests/dlgwindow_win32.h"
 
 namespace {
-
-std::function<void(HWND)> g_script;
-UINT_PTR g_timer;
-
-void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-  HWND d = static_cast<HWND>(Dfw_CurrentDialog());
-  if (!d || !IsWindowVisible(d) || !g_script) return;
-  KillTimer(nullptr, g_timer);
-  g_timer = 0;
-  std::function<void(HWND)> s = std::move(g_script);
-  g_script = nullptr;
-  s(d);
-}
-
-void Drive(std::function<void(HWND)> script) {
-  g_script = std::move(script);
-  g_timer = SetTimer(nullptr, 0, 20, OnTimer);
-}
 
 std::wstring TextOf(HWND d, int id) {
   wchar_t buf[512] = {};
@@ -52,53 +34,21 @@ std::wstring TextOf(HWND d, int id) {
 void Click(HWND d, int id) { SendMessageW(GetDlgItem(d, id), BM_CLICK, 0, 0); }
 void Press(HWND d, int id) { PostMessageW(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(d, id))); }
 
-LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, msg, wp, lp); }
-
-struct PalDlgWindow : RenderStore {
-  HWND owner = nullptr;
-  static void SetUpTestSuite() {
-    RenderStore::SetUpTestSuite();
-    ASSERT_EQ(0, Test_LoadTexts());
-    HINSTANCE inst = GetModuleHandleW(nullptr);
-    g_appInstance = inst;
-    WNDCLASSW oc = {};
-    oc.lpfnWndProc = OwnerProc;
-    oc.hInstance = inst;
-    oc.lpszClassName = L"OrbaPalDlgTestOwner";
-    RegisterClassW(&oc);
-    WNDCLASSW ic = {};
-    ic.lpfnWndProc = InfoBoxWndProc;
-    ic.hInstance = inst;
-    ic.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-    ic.lpszClassName = ORBA_CLASS_INFOBOX;
-    RegisterClassW(&ic);
-    Os_InitCommonControls();
-  }
+struct PalDlgWindow : DlgWindow {
   void SetUp() override {
-    RenderStore::SetUp();
+    DlgWindow::SetUp();
     Wire_InstallHooks();
-    owner = CreateWindowExW(0, L"OrbaPalDlgTestOwner", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
-                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!owner) GTEST_SKIP() << "no window can be made here";
-    g_appFrame = owner;
-    Msg_SetFrontEnd(&g_msgFrontEnd);
     Ewin_ResetPalette();
   }
   void TearDown() override {
-    if (g_timer) KillTimer(nullptr, g_timer);
-    g_timer = 0;
-    g_script = nullptr;
-    Msg_SetFrontEnd(nullptr);
-    g_appFrame = nullptr;
-    if (owner) DestroyWindow(owner);
+    DlgWindow::TearDown();
     Ewin_ResetPalette();
-    RenderStore::TearDown();
   }
 };
 
 TEST_F(PalDlgWindow, PickerChoosesAPageAndItsButtonsRebuildTheList) {
   int before = 0, afterButton = 0;
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     HWND list = GetDlgItem(d, DLG_ID_LIST);
     before = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
     EXPECT_EQ(std::wstring(L"Track: straights and curves"), TextOf(d, PAL_PICKER_NAME));
@@ -137,7 +87,7 @@ TEST_F(PalDlgWindow, CellDialogsWriteTheChosenCode) {
   for (const Case& c : cases) {
     Grid_Clear();
     if (c.code != 49152) ASSERT_EQ(1, Grid_SetCell(5, 5, 0, CellCode(c.code)));
-    Drive([&](HWND d) {
+    Test_DriveDialog([&](HWND d) {
       EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 400)) << c.what;
       Click(d, c.radio);
       Press(d, IDOK);
@@ -148,7 +98,7 @@ TEST_F(PalDlgWindow, CellDialogsWriteTheChosenCode) {
   EXPECT_EQ(2, Ewin_GetTunnelStyle());
   // The generic dialog shows the code; Cancel changes nothing.
   ASSERT_EQ(1, Grid_SetCell(6, 5, 0, 10));
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     EXPECT_EQ(std::wstring(L"10"), TextOf(d, 191));
     EXPECT_EQ(std::wstring(L"Track element"), TextOf(d, 190));
     Press(d, IDCANCEL);
@@ -156,13 +106,13 @@ TEST_F(PalDlgWindow, CellDialogsWriteTheChosenCode) {
   EXPECT_EQ(DLG_RESULT_CANCEL, Ewin_CellInfoDialog(6, 5, 0));
   EXPECT_EQ(10u, Grid_GetCell(6, 5, 0));
   // Its picture code button passes its code through.
-  Drive([&](HWND d) { Press(d, PAL_BTN_PICTURE_CODE); });
+  Test_DriveDialog([&](HWND d) { Press(d, PAL_BTN_PICTURE_CODE); });
   EXPECT_EQ(PAL_BTN_PICTURE_CODE, Ewin_CellInfoDialog(6, 5, 0));
 }
 
 TEST_F(PalDlgWindow, UserSymbolDialogRecomputesItsCode) {
   ASSERT_EQ(1, Grid_SetCell(7, 7, 0, CellCode(55552 + 90 + 5)));
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     EXPECT_EQ(std::wstring(L"1"), TextOf(d, PAL_USER_SET));
     EXPECT_EQ(std::wstring(L"5"), TextOf(d, PAL_USER_PLACE));
     EXPECT_EQ(std::wstring(L"(this set has no user graphics file)"), TextOf(d, PAL_USER_SET_NAME));

@@ -17,6 +17,7 @@
 #include "shell/app.h"
 #include "shell/wire.h"
 #include "tests/render_fixture.h"
+#include "tests/startexample.h"
 
 namespace {
 
@@ -25,21 +26,7 @@ struct RedrawInvariant : RenderStore {
 
   void SetUp() override {
     RenderStore::SetUp();
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Test_LoadTexts());
-    TrnList_FreeAll();
-    Dep_Clear();
-    Hst_Clear();
-    Pts_FreeAll();
-    Lin_Init();
-    Lin_Clear();
-    Dmsg_Clear();
-    Clk_Reset();
-    Clk_ResetPhases();
-    Clk_SetLayoutScale(64);
-    ViaTimer = 0;
-    ASSERT_EQ(0, App_BuildStartLayout());
-    ASSERT_EQ(0, App_BuildStartTrain());
+    ASSERT_NO_FATAL_FAILURE(StartExample_Build());
   }
   void TearDown() override {
     RenderStore::TearDown();

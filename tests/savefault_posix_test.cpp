@@ -30,6 +30,7 @@
 #include "render/font.h"
 #include "render/gfx.h"
 #include "tests/gfx_fixture.h"
+#include "tests/filecmd_fixture.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -65,21 +66,6 @@ int Remove(const wch* p) { return Fails("remove") ? -1 : g_system.remove(p); }
 int Rename(const wch* a, const wch* b) { return Fails("rename") ? -1 : g_system.rename(a, b); }
 const OsFileCalls kFailing = {Open, Create, Read, Write, Flush, Close, Replace, Remove, Rename};
 
-// The message boxes shown, by number; questions answered from a table.
-std::map<u32, int> g_answers;
-std::vector<u32> g_shown;
-int ScriptedBox(const wch*, const wch*, u32 number, int flags) {
-  g_shown.push_back(number);
-  auto it = g_answers.find(number);
-  if (it != g_answers.end()) return it->second;
-  return (flags & MSG_FLAG_YESNO) ? 1 : 2;
-}
-int NoInfo(int, const wch*, const wch*, int, int) { return 0; }
-void NoUpdate(int, const wch*) {}
-void NoClose(int) {}
-int NotCancelled(void) { return 0; }
-const MsgFrontEnd kScripted = {ScriptedBox, NoInfo, NoUpdate, NoClose, NotCancelled, nullptr};
-
 std::string Narrow(const wstr& w) { return std::string(w.begin(), w.end()); }
 
 // A set of files as names with their sizes and a hash of their bytes, for
@@ -94,45 +80,21 @@ std::string Describe(const std::map<std::string, Bytes>& files) {
   return s;
 }
 
-class SaveFaultTest : public ::testing::Test {
+class SaveFaultTest : public FileCommandTest {
  protected:
-  static void SetUpTestSuite() {
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Test_LoadTexts());
-  }
   void SetUp() override {
-    folder = Test_MakeTempFolder();
-    ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    File_ResetLayoutState();
-    File_SetBackupCount(0);
-    File_SetAutoSave(0, 0);
-    Menu_RecentAdd(nullptr);
-    Msg_SetFrontEnd(&kScripted);
+    ASSERT_NO_FATAL_FAILURE(FileCommandTest::SetUp());
     Os_GetFileCalls(&g_system);
     Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
   }
   void TearDown() override {
     Os_SetFileCalls(nullptr);
-    Msg_SetFrontEnd(nullptr);
-    EXPECT_FALSE(Fio_IsReadOpen());
-    EXPECT_FALSE(Fio_IsWriteOpen());
-    Grid_Exit();
+    FileCommandTest::TearDown();
   }
 
-  static void Draw(CellCode code) {
-    Grid_SetCell(16384, 16384, 0, code);
-    Grid_UpdateExtent(0, 0, 0, 0);
-    Ewin_SetModified();
-  }
   // Cells of many codes: a file of several write buffers.
   static void Fill(void) {
     for (i32 x = 0; x < 30000; ++x) Grid_SetCell(100 + x % 3000, 100 + x / 3000, 0, CellCode(1 + (x * 7919) % 4000));
-  }
-  static void Name(const char* name) {
-    const wstr w = W16(name);
-    for (size_t i = 0; i <= w.size(); ++i) LayoutFileName[i] = i < w.size() ? w[i] : 0;
   }
   wstr Path(const std::string& name) { return folder + W16(name.c_str()); }
   Bytes File(const std::string& name) { return Test_ReadFile(Path(name)); }
@@ -190,8 +152,6 @@ class SaveFaultTest : public ::testing::Test {
     for (const std::string& c : calls) s += (s.empty() ? "" : " ") + c;
     return s;
   }
-
-  wstr folder;
 };
 
 // A failed save: the old files as they were, one message, the layout drawn

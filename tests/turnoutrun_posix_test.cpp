@@ -53,9 +53,7 @@ int OpenedTurnout(i32, i32, i32, u32, const i32*) {
 class TurnoutRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(StartExample_EmptyLayout());
-    ASSERT_EQ(0, App_BuildStartLayout());
-    ASSERT_EQ(0, App_BuildStartTrain());
+    ASSERT_NO_FATAL_FAILURE(StartExample_Build());
     // What the cyclic dialog stores for counts 1 and 2 from the start: one
     // train down branch 1, then two into the siding.
     const TurnoutController* c = Pts_Find(kTurnout.x, kTurnout.y, 0, 0);
