@@ -174,6 +174,8 @@ struct CfgOwner {
   i32 (*getPart)(int part);
   int (*setPart)(int part, i32 value);  // 0 taken
   int part;
+  void (*getList)(int part, i32* values);        // a list of numbers (CFG_KIND_NUMBERS)
+  int (*setList)(int part, const i32* values);  // 0 taken
 };
 static constexpr CfgOwner Own(int (*get)(void), int (*set)(int)) {
   CfgOwner o{};
@@ -195,6 +197,12 @@ static constexpr CfgOwner Own(u32 (*get)(void), void (*put)(u32)) {
   o.getWord = get, o.putWord = put;
   return o;
 }
+// The owner's getter; what is read is kept in var for the owner to fetch.
+static constexpr CfgOwner Own(int (*get)(void), int* var) {
+  CfgOwner o{};
+  o.get = get, o.var = var;
+  return o;
+}
 static constexpr CfgOwner Opt(int (*opt)(int), int query) {
   CfgOwner o{};
   o.opt = opt, o.query = query;
@@ -213,6 +221,11 @@ static constexpr CfgOwner Bit(u32 (*get)(void), void (*put)(u32), u32 bit) {
 static constexpr CfgOwner Part(i32 (*get)(int), int (*set)(int, i32), int part) {
   CfgOwner o{};
   o.getPart = get, o.setPart = set, o.part = part;
+  return o;
+}
+static constexpr CfgOwner List(void (*get)(int, i32*), int (*set)(int, const i32*), int part) {
+  CfgOwner o{};
+  o.getList = get, o.setList = set, o.part = part;
   return o;
 }
 
@@ -249,7 +262,8 @@ enum CfgKind : u8 {
   CFG_KIND_FOLDER,    // the folder of FolderIndex slot
   CFG_KIND_NAME,      // language or help file name slot
   CFG_KIND_WINDOW,    // the place of window slot (0 the frame, 1..6 the views, 7 the clock)
-  CFG_KIND_FILTER,    // text slot of the vehicle-set filter
+  CFG_KIND_FILTER,    // text slot of the vehicle-set filter; slot CFG_VEHICLE_TEXTS its flag letters
+  CFG_KIND_NUMBERS,   // a fixed count of comma-separated decimal numbers
   CFG_KIND_OWNED,     // a number or letters whose owner registers it
   CFG_KIND_CUSTOM,    // the row's own reader and writer
   CFG_KIND_FAMILY,    // a numbered family of keys, read and written by the row's own functions
@@ -299,7 +313,7 @@ struct CfgRow {
   i32 lo, hi;  // CFG_KIND_INT's range; the slot of the slot kinds
   i32 fallback;
   const void* form;  // CfgChoice or CfgLetter table
-  int count;
+  int count;  // the table's rows; CFG_KIND_NUMBERS: the count of numbers
   CfgOwner owner;
   const char* defaultText;  // applied by Cfg_SetDefaults through the reader; null none
   int (*read)(const wch* v);  // CFG_KIND_CUSTOM, CFG_KIND_FAMILY (null v)
@@ -342,6 +356,11 @@ static constexpr CfgRow Char(const char* name, wch empty, CfgOwner owner, const 
   r.fallback = empty;
   return r;
 }
+static constexpr CfgRow Numbers(const char* name, int count, CfgOwner owner, const char* def = nullptr) {
+  CfgRow r = Row(name, CFG_KIND_NUMBERS, owner, def);
+  r.count = count;
+  return r;
+}
 static constexpr CfgRow Custom(const char* name, int (*read)(const wch*), void (*write)(wch*), const char* def = nullptr) {
   CfgRow r = Row(name, CFG_KIND_CUSTOM, CfgOwner{}, def);
   r.read = read, r.write = write;
@@ -366,6 +385,7 @@ static const CfgNumberKey* Cfg_NumberKey(const char* name) {
 }
 
 // ---------------------------------------------------------------- readers and writers of the kinds
+enum { CFG_NUMBERS_MAX = 13 };  // the longest list of numbers a row has
 static int Cfg_ReadNumber(const CfgRow& r, const wch* v) {
   i32 n;
   const int number = Cfg_Int(v, &n);
@@ -574,10 +594,15 @@ static int Cfg_ReadRow(const CfgRow& r, const wch* v, const wch* name) {
     case CFG_KIND_FILTER: {
       // Each text alone (the filter empties one of more than 32 characters).
       wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
-      const u32 flags = Cfg_VehicleFilter(texts);
-      Str_Copy(texts[r.lo], v);
+      u32 flags = Cfg_VehicleFilter(texts);
+      if (r.lo < CFG_VEHICLE_TEXTS) Str_Copy(texts[r.lo], v);
+      else if (Cfg_LettersToWord(r, static_cast<const CfgLetter*>(r.form), r.count, v, flags, &flags)) return 3;
       Cfg_SetVehicleFilter(flags, texts);
       return 0;
+    }
+    case CFG_KIND_NUMBERS: {
+      i32 n[CFG_NUMBERS_MAX + 1];
+      return Cfg_Ints(v, n, r.count + 1) == r.count && !r.owner.setList(r.owner.part, n) ? 0 : 3;
     }
     case CFG_KIND_OWNED: return Cfg_ReadOwned(r, v, name);
     default: return r.read ? r.read(v) : 0;
@@ -601,8 +626,15 @@ static int Cfg_WriteRow(const CfgRow& r, wch* out) {
     case CFG_KIND_WINDOW: Cfg_WriteWindow(r.lo, out); return 1;
     case CFG_KIND_FILTER: {
       wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
-      Cfg_VehicleFilter(texts);
-      CFG_OUT(u"%s", texts[r.lo]);
+      const u32 flags = Cfg_VehicleFilter(texts);
+      if (r.lo < CFG_VEHICLE_TEXTS) CFG_OUT(u"%s", texts[r.lo]);
+      else Cfg_WordToLetters(static_cast<const CfgLetter*>(r.form), r.count, flags, out);
+      return 1;
+    }
+    case CFG_KIND_NUMBERS: {
+      i32 n[CFG_NUMBERS_MAX];
+      r.owner.getList(r.owner.part, n);
+      for (int i = 0; i < r.count; ++i) Fmt_Print(out + Str_Len(out), CFG_VALUE_MAX + 1 - Str_Len(out), i ? u",%i" : u"%i", n[i]);
       return 1;
     }
     case CFG_KIND_OWNED: {
@@ -719,21 +751,10 @@ static int Cfg_SetRecent(int, i32 n) {
 
 static u32 Cfg_TimeSeparator(void) { return u32(Dlg_GetTimeSeparator()); }
 static int g_cfgZoomSet = 4;
-static void Cfg_TakeZoomSet(int z) { g_cfgZoomSet = z; }
 static int Cfg_SelectionLevel(void) { return Ewin_GetSelectionBox(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }
 static void Cfg_SetSelectionLevel(int mode) { Ewin_SetSelectionLevelMode(mode, 0); }
 static int Cfg_SetStoreSig(int on) {
   SigExpr_SetDefaults(on, 0, 0);
-  return 0;
-}
-static u32 Cfg_GetVehicleFlags(void) {
-  wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
-  return Cfg_VehicleFilter(texts);
-}
-static int Cfg_SetVehicleFlags(u32 flags) {
-  wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
-  Cfg_VehicleFilter(texts);
-  Cfg_SetVehicleFilter(flags, texts);
   return 0;
 }
 
@@ -849,46 +870,29 @@ static void Cfg_AreaParams(BuildParams* p, const i32* n) {
   for (int i = 0; i < 4; ++i) p->area[i] = n[9 + i];
 }
 
-static int Cfg_ReadBauStrecke(const wch* v) {
-  i32 n[4];
-  if (Cfg_Ints(v, n, 4) != 3) return 3;
+// The build commands' values as lists of numbers: part 0 the track line's
+// width, type and continue flag (key BauStrecke); 1 the area scatter's
+// thirteen (BauFlaeche); 2 the replace choice's from, to and options (StrUmb).
+static void Cfg_BuildList(int part, i32* n) {
+  if (part == 2) {
+    n[2] = i32(Bld_GetReplaceChoice(&n[0], &n[1]));
+    return;
+  }
+  BuildParams p;
+  Bld_GetBuildParams(&p);
+  const i32 line[3] = {p.lineWidth, p.lineType, p.lineContinue};
+  const i32 area[13] = {p.weights[0], p.weights[1], p.weights[2], p.weights[3], p.weights[4], p.extent, p.amount,
+                        p.patchWidth, p.patchHeight, p.area[0], p.area[1], p.area[2], p.area[3]};
+  for (int i = 0; i < (part ? 13 : 3); ++i) n[i] = part ? area[i] : line[i];
+}
+static int Cfg_SetBuildList(int part, const i32* n) {
+  if (part == 2) return Bld_SetReplaceChoice(n[0], n[1], n[2]);
   BuildParams p;
   Bld_GetBuildParams(&p);
   const BuildParams old = p;
-  p.lineWidth = n[0];
-  p.lineType = n[1];
-  p.lineContinue = n[2];
+  if (part == 1) Cfg_AreaParams(&p, n);
+  else p.lineWidth = n[0], p.lineType = n[1], p.lineContinue = n[2];
   return Cfg_StoreBuildParams(&p, &old);
-}
-static void Cfg_WriteBauStrecke(wch* out) {
-  BuildParams p;
-  Bld_GetBuildParams(&p);
-  CFG_OUT(u"%i,%i,%i", p.lineWidth, p.lineType, p.lineContinue);
-}
-static int Cfg_ReadBauFlaeche(const wch* v) {
-  i32 n[14];
-  if (Cfg_Ints(v, n, 14) != 13) return 3;
-  BuildParams p;
-  Bld_GetBuildParams(&p);
-  const BuildParams old = p;
-  Cfg_AreaParams(&p, n);
-  return Cfg_StoreBuildParams(&p, &old);
-}
-static void Cfg_WriteBauFlaeche(wch* out) {
-  BuildParams p;
-  Bld_GetBuildParams(&p);
-  CFG_OUT(u"%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i", p.weights[0], p.weights[1], p.weights[2], p.weights[3],
-          p.weights[4], p.extent, p.amount, p.patchWidth, p.patchHeight, p.area[0], p.area[1], p.area[2], p.area[3]);
-}
-static int Cfg_ReadStrUmb(const wch* v) {
-  i32 n[16];
-  if (Cfg_Ints(v, n, 16) != 3) return 3;
-  return Bld_SetReplaceChoice(n[0], n[1], n[2]) ? 3 : 0;
-}
-static void Cfg_WriteStrUmb(wch* out) {
-  i32 from = 0, to = 0;
-  const u32 options = Bld_GetReplaceChoice(&from, &to);
-  CFG_OUT(u"%i,%i,%i", from, to, i32(options));
 }
 
 // ---------------------------------------------------------------- families of numbered keys
@@ -1121,6 +1125,13 @@ static constexpr CfgRow Owned(const char* name, const CfgLetter* letters, int co
   r.kind = CFG_KIND_OWNED;
   return r;
 }
+// A part of the vehicle-set filter: one of its texts, or its flags as letters.
+static constexpr CfgRow Filter(const char* name, int slot, const CfgLetter* letters = nullptr, int count = 0,
+                               const char* def = nullptr) {
+  CfgRow r = Letters(name, letters, count, CfgOwner{}, def);
+  r.kind = CFG_KIND_FILTER, r.lo = slot;
+  return r;
+}
 static constexpr CfgRow Absent(CfgRow r, int (*absent)(void)) {
   r.absent = absent;
   return r;
@@ -1167,10 +1178,10 @@ static const CfgRow kCfgRows[] = {
     Owned("E", CFG_TABLE(kCfgSearchLetters), "TP"),
     Family("#SuchText", Cfg_ReadSearchTexts, Cfg_WriteSearchTexts),
     Owned("SuchSym", nullptr, 0, nullptr),
-    Letters("FzgSuchOpt", CFG_TABLE(kCfgVehicleLetters), Own(Cfg_GetVehicleFlags, Cfg_SetVehicleFlags), "N"),
-    Slot("FzgSuchTxt0", CFG_KIND_FILTER, 0),
-    Slot("FzgSuchTxt1", CFG_KIND_FILTER, 1),
-    Slot("FzgSuchTxt2", CFG_KIND_FILTER, 2),
+    Filter("FzgSuchOpt", CFG_VEHICLE_TEXTS, CFG_TABLE(kCfgVehicleLetters), "N"),
+    Filter("FzgSuchTxt0", 0),
+    Filter("FzgSuchTxt1", 1),
+    Filter("FzgSuchTxt2", 2),
     Owned("FzgListOpt", CFG_TABLE(kCfgVehicleListLetters), "n"),
     Row("ZeitTrenn", CFG_KIND_HEX, Own(Cfg_TimeSeparator, Dlg_SetTimeSeparator), nullptr),
     Choice("Schotter", CFG_TABLE(kCfgDrawChoices), BAD_, 0, Var(&g_sprOptions.schotter), "Z"),
@@ -1196,13 +1207,13 @@ static const CfgRow kCfgRows[] = {
     Letters("Anima", CFG_TABLE(kCfgAnimaLetters), Own(Mcs_GetAnimationWord, Mcs_SetAnimationWord), nullptr),
     Choice("WarnUeb", CFG_TABLE(kCfgWarnChoices), ELSE_, 2, Opt(Ewin_WarnOverwrite, 0), "J"),
     Choice("WarnDatN", CFG_TABLE(kCfgWarnChoices), ELSE_, 2, Opt(File_OptWarnDatN, 0), "J"),
-    Custom("BauStrecke", Cfg_ReadBauStrecke, Cfg_WriteBauStrecke),
-    Custom("BauFlaeche", Cfg_ReadBauFlaeche, Cfg_WriteBauFlaeche),
-    Custom("StrUmb", Cfg_ReadStrUmb, Cfg_WriteStrUmb, "0,0,-1"),
+    Numbers("BauStrecke", 3, List(Cfg_BuildList, Cfg_SetBuildList, 0)),
+    Numbers("BauFlaeche", 13, List(Cfg_BuildList, Cfg_SetBuildList, 1)),
+    Numbers("StrUmb", 3, List(Cfg_BuildList, Cfg_SetBuildList, 2), "0,0,-1"),
     Choice("MarkZOpt", CFG_TABLE(kCfgLevelChoices), ELSE_, EWIN_SEL_LEVEL_CURSOR,
            Own(Cfg_SelectionLevel, Cfg_SetSelectionLevel), nullptr),
     Choice("EinzelGZG", CFG_TABLE(kCfgSingleFileChoices), ELSE_, 1, Own(Disp_GetSingleFileGfx, Disp_SetSingleFileGfx), "E"),
-    Choice("Zoom2", CFG_TABLE(kCfgZoomChoices), ELSE_, 1, Own(Gfx_GetChosenZoomSet, Cfg_TakeZoomSet), "4"),
+    Choice("Zoom2", CFG_TABLE(kCfgZoomChoices), ELSE_, 1, Own(Gfx_GetChosenZoomSet, &g_cfgZoomSet), "4"),
     Owned("BauformHst", nullptr, 0, nullptr),
     Owned("BauformLfst", nullptr, 0, nullptr),
     Owned("BauformSoundP", nullptr, 0, nullptr),
