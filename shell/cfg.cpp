@@ -23,18 +23,17 @@
 #include "render/cursor.h"
 #include "render/dc.h"
 #include "render/disp.h"
-#include "render/font.h"
 #include "render/gfx.h"
 #include "render/map.h"
 #include "render/ovw.h"
 #include "render/pal.h"
 #include "shell/app.h"
 #include "shell/bld.h"
+#include "shell/cfgfam.h"
 #include "shell/ewin.h"
 #include "shell/file.h"
 #include "shell/filedlg.h"
 #include "shell/marks.h"
-#include "shell/menu.h"
 #include "shell/palette.h"
 #include "shell/userfiles.h"
 #include "shell/vwin.h"
@@ -47,12 +46,10 @@ static const int kCfgViewer = 0;
 
 static int g_cfgWriteAtExit = 1;
 static wch g_cfgLang[3][CFG_PATH_MAX + 1];
-static wch g_cfgBad[400];
 
 int Cfg_WriteAtExit(void) { return g_cfgWriteAtExit; }
 void Cfg_SetWriteAtExit(int on) { g_cfgWriteAtExit = on ? 1 : 0; }
 const wch* Cfg_LanguageFile(int which) { return (which >= 0 && which < 3) ? g_cfgLang[which] : u""; }
-const wch* Cfg_BadKeys(void) { return g_cfgBad; }
 
 void Cfg_SetLanguageFile(int which, const wch* name) {
   if (which < 0 || which > 2) return;
@@ -62,42 +59,6 @@ void Cfg_SetLanguageFile(int which, const wch* name) {
 }
 
 // ---------------------------------------------------------------- values
-static int Cfg_Int(const wch* v, i32* out) { return Str_ToI32(v, out); }
-
-static int Cfg_Hex(const wch* v, u32* out) {
-  const wch* p = v;
-  u32 x = 0;
-  int digits = 0;
-  for (;; ++p, ++digits) {
-    int d;
-    if (*p >= u'0' && *p <= u'9') d = *p - u'0';
-    else if (*p >= u'A' && *p <= u'F') d = *p - u'A' + 10;
-    else if (*p >= u'a' && *p <= u'f') d = *p - u'a' + 10;
-    else break;
-    if (digits >= 8) return 0;
-    x = x * 16 + u32(d);
-  }
-  if (!digits || *p) return 0;
-  *out = x;
-  return 1;
-}
-
-// Comma-separated integers (at most 16); the count read, -1 when one is not
-// a number or there are more than max.
-static int Cfg_Ints(const wch* v, i32* out, int max) {
-  wch parts[16][CFG_PART_UNITS];
-  const int n = Cfg_SplitParts(v, parts, max < 16 ? max : 16);
-  for (int i = 0; i < n; ++i)
-    if (!Cfg_Int(parts[i], &out[i])) return -1;
-  return n;
-}
-
-static wch Cfg_Letter(const wch* v, int i) {
-  for (int k = 0; k < i; ++k)
-    if (!v[k]) return 0;
-  return v[i];
-}
-
 static void Cfg_WideName(const char* s, wch* out) {
   int i = 0;
   for (; s[i] && i < 23; ++i) out[i] = wch(s[i]);
@@ -106,55 +67,8 @@ static void Cfg_WideName(const char* s, wch* out) {
 
 #define CFG_OUT(...) Fmt_Print(out, CFG_VALUE_MAX + 1, __VA_ARGS__)
 
-// ---------------------------------------------------------------- kept texts
-// The values of keys whose owner registered nothing, written back as read.
-enum { CFG_KEPT_MAX = 400 };
-struct CfgKept {
-  wch name[24];
-  wch* value;
-};
-static CfgKept g_cfgKept[CFG_KEPT_MAX];
-static int g_cfgKeptCount;
-
-static void Cfg_ClearKept(void) {
-  for (int i = 0; i < g_cfgKeptCount; ++i) Heap_Free(g_cfgKept[i].value);
-  g_cfgKeptCount = 0;
-}
-
-static CfgKept* Cfg_FindKept(const wch* name) {
-  for (int i = 0; i < g_cfgKeptCount; ++i)
-    if (Str_CompareEx(g_cfgKept[i].name, name, STR_CMP_NOCASE) == 0) return &g_cfgKept[i];
-  return nullptr;
-}
-
-static void Cfg_Keep(const wch* name, const wch* value) {
-  CfgKept* k = Cfg_FindKept(name);
-  if (!k) {
-    if (g_cfgKeptCount >= CFG_KEPT_MAX) return;
-    k = &g_cfgKept[g_cfgKeptCount++];
-    Str_Copy(k->name, name);
-    k->value = nullptr;
-  }
-  const i32 n = Str_Len(value);
-  wch* copy = static_cast<wch*>(Heap_Alloc(u32(n + 1) * sizeof(wch)));
-  if (!copy) return;
-  Str_Copy(copy, value);
-  Heap_Free(k->value);
-  k->value = copy;
-}
-
 static const CfgDialogKeys* g_cfgDialogKeys;
 void Cfg_SetDialogKeys(const CfgDialogKeys* keys) { g_cfgDialogKeys = keys; }
-
-static const wch* g_cfgText;  // the text being read, for keys that look at others
-static const wch* g_cfgSection;
-
-// The value of another key of the section being read.
-static int Cfg_Other(const char* key, wch* buf, int size) {
-  wch name[24];
-  Cfg_WideName(key, name);
-  return g_cfgText && Cfg_Lookup(g_cfgText, g_cfgSection, name, buf, size);
-}
 
 // ---------------------------------------------------------------- owners
 // How a row reaches the preference it stands for: its owner's getter and
@@ -266,7 +180,7 @@ enum CfgKind : u8 {
   CFG_KIND_NUMBERS,   // a fixed count of comma-separated decimal numbers
   CFG_KIND_OWNED,     // a number or letters whose owner registers it
   CFG_KIND_CUSTOM,    // the row's own reader and writer
-  CFG_KIND_FAMILY,    // a numbered family of keys, read and written by the row's own functions
+  CFG_KIND_FAMILY,    // a numbered family of keys (shell/cfgfam; lo the family)
 };
 enum : u8 {
   CFG_VIEWER_SKIPS = 1,  // the viewer has no such key (auto-save)
@@ -316,9 +230,8 @@ struct CfgRow {
   int count;  // the table's rows; CFG_KIND_NUMBERS: the count of numbers
   CfgOwner owner;
   const char* defaultText;  // applied by Cfg_SetDefaults through the reader; null none
-  int (*read)(const wch* v);  // CFG_KIND_CUSTOM, CFG_KIND_FAMILY (null v)
+  int (*read)(const wch* v);  // CFG_KIND_CUSTOM
   void (*write)(wch* out);    // CFG_KIND_CUSTOM
-  int (*writeAll)(void);      // CFG_KIND_FAMILY
   int (*absent)(void);        // what a missing key does (an older key read instead); 0 or 3
 };
 
@@ -366,9 +279,9 @@ static constexpr CfgRow Custom(const char* name, int (*read)(const wch*), void (
   r.read = read, r.write = write;
   return r;
 }
-static constexpr CfgRow Family(const char* name, int (*read)(const wch*), int (*writeAll)(void)) {
+static constexpr CfgRow Family(const char* name, int family) {
   CfgRow r = Row(name, CFG_KIND_FAMILY, CfgOwner{}, nullptr);
-  r.read = read, r.writeAll = writeAll;
+  r.lo = family;
   return r;
 }
 #define CFG_TABLE(t) t, int(sizeof t / sizeof t[0])
@@ -694,7 +607,7 @@ static i32 Cfg_Auto(int part) {
 }
 static int Cfg_SetAuto(int, i32 n) {
   wch opt[40] = {0};
-  Cfg_Other("AutoSpNtOpt", opt, 40);
+  Cfg_Value(u"AutoSpNtOpt", opt, 40);
   u32 o = 0;
   if (opt[0] == u'E') o |= FILE_AUTO_MODIFIED_ONLY;
   if (Cfg_Letter(opt, 1) == u'S') o |= FILE_AUTO_SIMULATED;
@@ -744,7 +657,7 @@ static i32 Cfg_Recent(int part) {
 }
 static int Cfg_SetRecent(int, i32 n) {
   wch test[40] = {0};
-  Cfg_Other("DateiTest", test, 40);
+  Cfg_Value(u"DateiTest", test, 40);
   File_OptRecentFiles(n | (test[0] == u'J' ? FILE_RECENT_TEST : 0));
   return 0;
 }
@@ -763,7 +676,7 @@ static int Cfg_SetStoreSig(int on) {
 static int Cfg_OldBackup(void) {
   wch old[40];
   i32 n;
-  if (!Cfg_Other("U", old, 40)) return 0;
+  if (!Cfg_Value(u"U", old, 40)) return 0;
   if (!Cfg_Int(old, &n)) return 3;
   return File_SetBackupCount(n == 1 ? 10 : n) ? 3 : 0;
 }
@@ -772,7 +685,7 @@ static int Cfg_OldBackup(void) {
 static int Cfg_OldExport(void) {
   wch old[40];
   i32 n;
-  if (!Cfg_Other("S", old, 40)) return 0;
+  if (!Cfg_Value(u"S", old, 40)) return 0;
   if (!Cfg_Int(old, &n) || n == 0) return 3;
   u32 x = u32(n);
   if (x > 127) x = (x & ~0x80u) | 0x280u;
@@ -895,165 +808,6 @@ static int Cfg_SetBuildList(int part, const i32* n) {
   return Cfg_StoreBuildParams(&p, &old);
 }
 
-// ---------------------------------------------------------------- families of numbered keys
-static int Cfg_Refuse(const wch* name);
-static int Cfg_WriteLine(const wch* key, const wch* value);
-static int Cfg_WriteKept(const wch* name);
-
-// Font<k>N the face, Font<k>W height, width, weight, italic, pitch and
-// family, character set: taken only when both are there and whole.
-struct CfgFontKind {
-  const char* kind;
-  void (*get)(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitchAndFamily, i32* charSet);
-  void (*set)(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitchAndFamily, i32 charSet,
-              i32 weight);
-};
-static const CfgFontKind kCfgFonts[] = {
-    {"GSym0", Font_GetMapTextFontParams, Font_SetMapTextFont}, {"GSymZ", Font_GetMapLabelFontParams, Font_SetMapLabelFont},
-    {"FixS", Font_GetFixSFontParams, Font_SetFixSFont},        {"VarS", Font_GetStatusFontParams, Font_SetStatusFont},
-    {"VarE", Font_GetVarEFontParams, Font_SetVarEFont},        {"FixE", Font_GetFixEFontParams, Font_SetFixEFont},
-    {"FixDlg", Font_GetFixDlgFontParams, Font_SetFixDlgFont},  {"Var0", Font_GetVar0FontParams, Font_SetVar0Font},
-};
-
-static void Cfg_FontKeyName(const CfgFontKind& f, char end, wch* name) {
-  char a[40];
-  Fmt_PrintA(a, 40, "Font%s%c", f.kind, end);
-  Cfg_WideName(a, name);
-}
-
-static int Cfg_ReadFonts(const wch*) {
-  int bad = 0;
-  wch name[40], face[CFG_VALUE_MAX + 1], value[CFG_VALUE_MAX + 1];
-  for (const CfgFontKind& f : kCfgFonts) {
-    i32 n[7];
-    Cfg_FontKeyName(f, 'N', name);
-    if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, face, CFG_VALUE_MAX + 1)) continue;
-    Cfg_FontKeyName(f, 'W', name);
-    if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) continue;
-    if (Str_Len(face) > FONT_FACE_MAX - 1 || Cfg_Ints(value, n, 7) != 6) bad |= Cfg_Refuse(name);
-    else f.set(1, n[0], n[1], face, n[3], n[4], n[5], n[2]);
-  }
-  return bad;
-}
-static int Cfg_WriteFonts(void) {
-  int r = 0;
-  wch name[40], value[CFG_VALUE_MAX + 1];
-  for (const CfgFontKind& f : kCfgFonts) {
-    i32 h = 0, w = 0, weight = 0, italic = 0, pitch = 0, charSet = 0;
-    wch face[FONT_FACE_MAX + 1] = {};
-    f.get(&h, &w, &weight, face, &italic, &pitch, &charSet);
-    Cfg_FontKeyName(f, 'N', name);
-    if (!r) r = Cfg_WriteLine(name, face);
-    Cfg_FontKeyName(f, 'W', name);
-    Fmt_Print(value, CFG_VALUE_MAX + 1, u"%i,%i,%i,%i,%i,%i", h, w, weight, italic, pitch, charSet);
-    if (!r) r = Cfg_WriteLine(name, value);
-  }
-  return r;
-}
-
-// Farbe<i>: three hexadecimal numbers red, green, blue, or one colour code
-// 0..62.
-static int Cfg_ReadColour(int i, const wch* v) {
-  wch part[4][CFG_PART_UNITS];
-  u32 rgb[3];
-  i32 code;
-  const int n = Cfg_SplitParts(v, part, 3);
-  int hex = n == 3;
-  for (int k = 0; hex && k < 3; ++k) hex = Cfg_Hex(part[k], &rgb[k]) && rgb[k] <= 255;
-  if (hex) return Pal_SetColour(i, rgb[0] | (rgb[1] << 8) | (rgb[2] << 16)) == PAL_SET_BAD_INDEX ? 3 : 0;
-  if (n == 1 && Cfg_Int(part[0], &code) && code >= 0 && code <= 62)
-    return Pal_SetColour(i, Pal_ColourCodeToRgb(u32(code)) & 0xFFFFFF) == PAL_SET_BAD_INDEX ? 3 : 0;
-  return 3;
-}
-static int Cfg_ReadColours(const wch*) {
-  int bad = 0;
-  wch name[40], value[CFG_VALUE_MAX + 1];
-  for (int i = 0; i < PAL_ENTRIES; ++i) {
-    Fmt_Print(name, 40, u"Farbe%u", u32(i));
-    if (Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1) && Cfg_ReadColour(i, value))
-      bad |= Cfg_Refuse(name);
-  }
-  return bad;
-}
-static int Cfg_WriteColours(void) {
-  int r = 0;
-  wch name[40], value[40];
-  for (int i = 0; i < PAL_ENTRIES && !r; ++i) {
-    const u32 c = Pal_GetColour(i);
-    Fmt_Print(name, 40, u"Farbe%u", u32(i));
-    Fmt_Print(value, 40, u"%02X,%02X,%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    r = Cfg_WriteLine(name, value);
-  }
-  return r;
-}
-
-// SuchText<i>: the search texts, entry 0 the most recent: added last, it
-// stays in front. Without their owner the texts are kept as read.
-static int Cfg_ReadSearchTexts(const wch*) {
-  wch name[40], value[CFG_VALUE_MAX + 1];
-  const CfgDialogKeys* d = g_cfgDialogKeys;
-  if (!d || !d->historyAdd) {
-    for (int i = 0; i < 100; ++i) {
-      Fmt_Print(name, 40, u"SuchText%u", u32(i));
-      if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) break;
-      Cfg_Keep(name, value);
-    }
-    return 0;
-  }
-  int n = 0;
-  for (; n < d->historyCount; ++n) {
-    Fmt_Print(name, 40, u"SuchText%u", u32(n));
-    if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) break;
-  }
-  d->historyAdd(nullptr);
-  while (n-- > 0) {
-    Fmt_Print(name, 40, u"SuchText%u", u32(n));
-    Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1);
-    d->historyAdd(value);
-  }
-  return 0;
-}
-static int Cfg_WriteSearchTexts(void) {
-  int r = 0;
-  wch name[40];
-  const CfgDialogKeys* d = g_cfgDialogKeys;
-  for (int i = 0; !r; ++i) {
-    Fmt_Print(name, 40, u"SuchText%u", u32(i));
-    if (!d || !d->historyEntry) {
-      if (!Cfg_FindKept(name)) break;
-      r = Cfg_WriteKept(name);
-    } else {
-      if (i >= d->historyCount || !d->historyEntry(i)[0]) break;
-      r = Cfg_WriteLine(name, d->historyEntry(i));
-    }
-  }
-  return r;
-}
-
-// DName<i>: the recent files, read oldest first so that each goes on top;
-// with the test switch only files that exist.
-static int Cfg_ReadRecentNames(const wch*) {
-  wch name[40], value[CFG_VALUE_MAX + 1];
-  const int test = File_OptRecentFiles(-1) & FILE_RECENT_TEST;
-  for (int i = MENU_RECENT_SLOTS - 1; i >= 0; --i) {
-    Fmt_Print(name, 40, u"DName%u", u32(i));
-    if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1) || !value[0]) continue;
-    if (test && Os_Access(value, OS_ACCESS_EXISTS) != 0) continue;
-    Menu_RecentAdd(value);
-  }
-  return 0;
-}
-static int Cfg_WriteRecentNames(void) {
-  int r = 0;
-  wch name[40];
-  for (int i = 0; i < MENU_RECENT_SLOTS && !r; ++i) {
-    if (!Menu_RecentSlot(i)[0]) continue;
-    Fmt_Print(name, 40, u"DName%u", u32(i));
-    r = Cfg_WriteLine(name, Menu_RecentSlot(i));
-  }
-  return r;
-}
-
 // ---------------------------------------------------------------- the key table
 static const CfgChoice kCfgExitChoices[] = {{u"q", 0}, {u"E", 1}};
 static const CfgChoice kCfgBarChoices[] = {{u"Text", 0}, {u"Graph", 1}};
@@ -1173,10 +927,10 @@ static const CfgRow kCfgRows[] = {
     Custom("DispNAllg", Dmsg_ParseOptionsKey, Dmsg_FormatOptionsKey),
     Custom("DispNn", Dmsg_ParseKindsKey, Dmsg_FormatKindsKey),
     Letters("V", CFG_TABLE(kCfgViewLetters), Own(Trn_GetViewOptions, Trn_SetViewOptions), nullptr, W_),
-    Family("#Fonts", Cfg_ReadFonts, Cfg_WriteFonts),
-    Family("#Farbe", Cfg_ReadColours, Cfg_WriteColours),
+    Family("#Fonts", CFG_FAMILY_FONTS),
+    Family("#Farbe", CFG_FAMILY_COLOURS),
     Owned("E", CFG_TABLE(kCfgSearchLetters), "TP"),
-    Family("#SuchText", Cfg_ReadSearchTexts, Cfg_WriteSearchTexts),
+    Family("#SuchText", CFG_FAMILY_SEARCH),
     Owned("SuchSym", nullptr, 0, nullptr),
     Filter("FzgSuchOpt", CFG_VEHICLE_TEXTS, CFG_TABLE(kCfgVehicleLetters), "N"),
     Filter("FzgSuchTxt0", 0),
@@ -1241,7 +995,7 @@ static const CfgRow kCfgRows[] = {
     Slot("Hilfe", CFG_KIND_NAME, 2),
     Absent(Int("DateiZahl", 0, 32, Part(Cfg_Recent, Cfg_SetRecent, 0), "20", U_), Cfg_KeepRecentCount),
     Choice("DateiTest", CFG_TABLE(kCfgTestChoices), KEEP_, 0, Part(Cfg_Recent, nullptr, 1), nullptr, CFG_WRITE_ONLY),
-    Family("#DName", Cfg_ReadRecentNames, Cfg_WriteRecentNames),
+    Family("#DName", CFG_FAMILY_RECENT),
     Choice("DateiAddOnL", CFG_TABLE(kCfgAddOnChoices), ELSE_, 2, Opt(File_OptAddOnLoad, 0), nullptr),
     Choice("Gfx_Eig", CFG_TABLE(kCfgStretchChoices), ELSE_, 0, Own(Map_GetStretchCaps, Map_SetStretchCaps), "DV"),
     Choice("LinTxt_Eig", CFG_TABLE(kCfgLineTextChoices), KEEP_, 0, Opt(Rule_LineTextMode, 0), nullptr),
@@ -1282,31 +1036,21 @@ int Cfg_KeyRange(const char* key, i32* lo, i32* hi, i32* byDefault) {
 static const wch* const kCfgSections[] = {u"ORBA_385", u"ORBA_384", u"ORBA_383", u"ORBA_381", u"ORBA_380",
                                           u"ORBA_375", u"ORBA_370", u"ORBA_359", u"ORBA_358"};
 
-// Names a malformed or refused key in the report; reading goes on. 3.
-static int Cfg_Refuse(const wch* name) {
-  const i32 n = Str_Len(g_cfgBad);
-  if (n + Str_Len(name) + 3 < i32(sizeof g_cfgBad / sizeof g_cfgBad[0])) {
-    if (n) Str_Append(g_cfgBad, u", ");
-    Str_Append(g_cfgBad, name);
-  }
-  return 3;
-}
-
 // Reads one key of an older section: its value (null when missing) to its
 // reader.
 static int Cfg_ReadKey(const wch* name, int (*read)(const wch*)) {
   wch value[CFG_VALUE_MAX + 1];
-  const int found = Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1);
+  const int found = Cfg_Value(name, value, CFG_VALUE_MAX + 1);
   return read(found ? value : nullptr) ? Cfg_Refuse(name) : 0;
 }
 
 // Reads the key of a row.
 static int Cfg_ReadRowKey(const CfgRow& r) {
-  if (r.kind == CFG_KIND_FAMILY) return r.read(nullptr);
+  if (r.kind == CFG_KIND_FAMILY) return Cfg_ReadFamily(r.lo, g_cfgDialogKeys);
   if (r.flags & CFG_WRITE_ONLY) return 0;
   wch name[24], value[CFG_VALUE_MAX + 1];
   Cfg_WideName(r.name, name);
-  if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1))
+  if (!Cfg_Value(name, value, CFG_VALUE_MAX + 1))
     return r.absent && r.absent() ? Cfg_Refuse(name) : 0;
   return Cfg_ReadRow(r, value, name) ? Cfg_Refuse(name) : 0;
 }
@@ -1314,9 +1058,9 @@ static int Cfg_ReadRowKey(const CfgRow& r) {
 // ---------------------------------------------------------------- keys of older sections
 // Read only to convert a file of an older section (section is its number,
 // 385 ... 358); never written. Keys of this version read after them win.
-static int Cfg_OldInt(const char* key, i32* n) {
+static int Cfg_OldInt(const wch* key, i32* n) {
   wch v[CFG_VALUE_MAX + 1];
-  if (!Cfg_Other(key, v, CFG_VALUE_MAX + 1)) return 0;
+  if (!Cfg_Value(key, v, CFG_VALUE_MAX + 1)) return 0;
   return Cfg_Int(v, n) ? 1 : -1;
 }
 
@@ -1370,7 +1114,7 @@ static int Cfg_ReadOldKeys(int section) {
     Cfg_WideName(key, name);
     bad |= Cfg_ReadKey(name, read);
   };
-  if (section < 385 && Cfg_Other("Unicode", v, CFG_VALUE_MAX + 1)) {
+  if (section < 385 && Cfg_Value(u"Unicode", v, CFG_VALUE_MAX + 1)) {
     i32 n;
     if (Cfg_Int(v, &n)) Lng_SetCodePages(n, n);
   }
@@ -1378,7 +1122,7 @@ static int Cfg_ReadOldKeys(int section) {
   if (section < 385) old("W", Cfg_ReadOldW);
   if (section < 382) {
     // Blue, green and red of the two colours of entries 131 and 132.
-    static const char* const kKeys[3] = {"B", "G", "R"};
+    static const wch* const kKeys[3] = {u"B", u"G", u"R"};
     static const i32 kDefaults[3] = {0, 28, 0};
     u32 rgb = 0;
     int ok = 1;
@@ -1386,8 +1130,7 @@ static int Cfg_ReadOldKeys(int section) {
       i32 n = kDefaults[i];
       if (Cfg_OldInt(kKeys[i], &n) < 0 || n < 0 || n > 63) {
         ok = 0;
-        Cfg_WideName(kKeys[i], v);
-        bad |= Cfg_Refuse(v);
+        bad |= Cfg_Refuse(kKeys[i]);
         continue;
       }
       rgb |= u32(n * 4) << (8 * (2 - i));
@@ -1416,7 +1159,7 @@ static int Cfg_ReadOldKeys(int section) {
   if (section < 385) {
     // T: 15 gives entries 105 and 106 colour code 15, 0 code 0.
     i32 t = 16;
-    const int got = Cfg_OldInt("T", &t);
+    const int got = Cfg_OldInt(u"T", &t);
     if (got < 0) bad |= Cfg_Refuse(u"T");
     if (got > 0 && (t == 15 || t == 0)) {
       const u32 rgb = Pal_ColourCodeToRgb(u32(t)) & 0xFFFFFF;
@@ -1437,7 +1180,7 @@ static int Cfg_ReadOldKeys(int section) {
       return Cfg_StoreBuildParams(&p, &before);
     });
     // A: the dispatcher's options and kinds, when DispNAllg is missing.
-    if (!Cfg_Other("DispNAllg", v, CFG_VALUE_MAX + 1) && Cfg_Other("A", v, CFG_VALUE_MAX + 1)) {
+    if (!Cfg_Value(u"DispNAllg", v, CFG_VALUE_MAX + 1) && Cfg_Value(u"A", v, CFG_VALUE_MAX + 1)) {
       Dmsg_SetOptions(v[0] == u'S' ? 1 : 0);
       for (u32 kind = 1; kind <= 29 && Cfg_Letter(v, int(kind)); ++kind) {
         const wch c = v[kind];
@@ -1457,16 +1200,10 @@ static int Cfg_SectionNumber(const wch* section) {
 }
 
 int Cfg_ReadText(const wch* text, int* zoomSet) {
-  g_cfgBad[0] = 0;
-  g_cfgText = text;
-  g_cfgSection = kCfgSections[8];
-  for (int s = 0; s < 8; ++s)
-    if (Cfg_HasSection(text, kCfgSections[s])) {
-      g_cfgSection = kCfgSections[s];
-      break;
-    }
-  Cfg_BuildIndex(text, g_cfgSection);
-  const int section = Cfg_SectionNumber(g_cfgSection);
+  int s = 0;
+  while (s < 8 && !Cfg_HasSection(text, kCfgSections[s])) ++s;
+  Cfg_BeginRead(text, kCfgSections[s]);
+  const int section = Cfg_SectionNumber(kCfgSections[s]);
   int bad = Cfg_ReadOldKeys(section);
   for (const CfgRow& r : kCfgRows)
     if (!kCfgViewer || !(r.flags & CFG_VIEWER_SKIPS)) bad |= Cfg_ReadRowKey(r);
@@ -1475,8 +1212,7 @@ int Cfg_ReadText(const wch* text, int* zoomSet) {
     static const u32 kKinds[5] = {3, 4, 5, 11, 17};
     for (u32 kind : kKinds) Dmsg_SetKindEnabled(kind, 1);
   }
-  g_cfgText = nullptr;
-  Cfg_DropIndex();
+  Cfg_EndRead();
   if (zoomSet) *zoomSet = g_cfgZoomSet;
   return bad ? 3 : 0;
 }
@@ -1510,11 +1246,10 @@ void Cfg_SetDefaults(void) {
   for (u32 kind = 1; kind <= DMSG_KINDS; ++kind)
     Dmsg_SetKindEnabled(kind, (kind >= 3 && kind <= 7) || (kind >= 10 && kind <= 12) || (kind >= 16 && kind <= 25) ||
                                   kind == 28 || kind == 29);
-  Menu_RecentAdd(nullptr);
+  Cfg_ResetFamilies();
   Cfg_DefaultColours();
   Bld_ResetParams();
   Ewin_ResetPalette();
-  for (const CfgFontKind& f : kCfgFonts) f.set(0, 0, 0, nullptr, 0, 0, 0, 0);
   // The slots of views that are not open: no place, normal, picture view.
   const VwinPlace none = {-1, -1, 0, 0, VWIN_SHOW_NORMAL, 1, 1, 0};
   for (int slot = 0; slot < VWIN_SLOTS; ++slot)
@@ -1559,7 +1294,7 @@ void Cfg_Locate(void) {
     // user's: only the refused keys keep their defaults.
     wch path[OS_MAX_PATH], text[OS_MAX_PATH + 600];
     Cfg_Path(path);
-    Fmt_Print(text, OS_MAX_PATH + 600, u"%s: \"%s\"\n%s", Lng_GetText(11119), path, g_cfgBad);
+    Fmt_Print(text, OS_MAX_PATH + 600, u"%s: \"%s\"\n%s", Lng_GetText(11119), path, Cfg_BadKeys());
     Msg_ErrorText(212, text);
   }
   if (zoom == 0) zoom = 4;
@@ -1568,18 +1303,6 @@ void Cfg_Locate(void) {
 }
 
 // ---------------------------------------------------------------- writing
-static int Cfg_WriteLine(const wch* key, const wch* value) {
-  int r = Fio_WriteString(key);
-  if (!r) r = Fio_WriteChar(u'=');
-  if (!r) r = Fio_WriteString(value);
-  return r ? r : Fio_WriteCrLf();
-}
-
-static int Cfg_WriteKept(const wch* name) {
-  const CfgKept* k = Cfg_FindKept(name);
-  return k && k->value ? Cfg_WriteLine(name, k->value) : 0;
-}
-
 static int Cfg_WriteKeys(void) {
   wch line[400];
   Fmt_Print(line, 400, u";%s %s", Lng_GetText(800), Lng_GetText(11041));
@@ -1592,7 +1315,7 @@ static int Cfg_WriteKeys(void) {
     if (r) return r;
     if (kCfgViewer && (row.flags & CFG_VIEWER_SKIPS)) continue;
     if (row.kind == CFG_KIND_FAMILY) {
-      r = row.writeAll();
+      r = Cfg_WriteFamily(row.lo, g_cfgDialogKeys);
       continue;
     }
     Cfg_WideName(row.name, name);

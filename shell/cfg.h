@@ -39,8 +39,6 @@ int Cfg_WriteSettings(void);
 // says a failure: warning 211 for a second instance, else error 213 naming
 // the file. Cfg_WriteSettings's result.
 int Cfg_SaveSettings(void);
-// The names of the keys the last read refused, separated by ", ".
-const wch* Cfg_BadKeys(void);
 // The range of a number key (lo..hi) and the number its default stands for,
 // as the key's row gives them, for the dialogs that edit the preference.
 // 0 ok; 1 no such key with a range.
