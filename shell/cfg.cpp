@@ -30,6 +30,7 @@
 #include "shell/app.h"
 #include "shell/bld.h"
 #include "shell/cfgfam.h"
+#include "shell/cfgold.h"
 #include "shell/ewin.h"
 #include "shell/file.h"
 #include "shell/filedlg.h"
@@ -374,7 +375,7 @@ static int Cfg_ReadOwned(const CfgRow& r, const wch* v, const wch* name) {
   return k->set(x) ? 3 : 0;
 }
 
-static int Cfg_ReadFolder(const wch* v, int folder) {
+int Cfg_ReadFolder(const wch* v, int folder) {
   if (!v || !v[0]) return 0;
   wch path[OS_MAX_PATH];
   i32 n = Str_Len(v);
@@ -421,7 +422,7 @@ static const wch kCfgFlagLetters[4] = {u'H', u'G', u'N', u'M'};  // by scroll ba
 enum { CFG_FRAME_SLOT = 0, CFG_CLOCK_SLOT = 7 };
 
 // x, y, width, height, show letter, zoom, flag letter into a slot.
-static int Cfg_ReadSlotParts(int slot, wch (*p)[CFG_PART_UNITS]) {
+int Cfg_ReadSlotParts(int slot, wch (*p)[CFG_PART_UNITS]) {
   VwinPlace place;
   i32 n[5];
   for (int i = 0; i < 4; ++i)
@@ -762,30 +763,10 @@ static void Cfg_WriteN(wch* out) {
   CFG_OUT(u"%u,%u,%X,%c", u32(group), u32(page), mask, flag ? u'S' : u'k');
 }
 
-// The build commands' remembered parameters: the track line's width, type
-// and continue flag; the area scatter's weights, extent, amount, patch size
-// and typed area. The setter stores the values before the first bad one; a
-// refused key must leave the parameters as they were, so the old ones go
-// back.
-static int Cfg_StoreBuildParams(const BuildParams* p, const BuildParams* old) {
-  if (Bld_SetBuildParams(p) == 0) return 0;
-  Bld_SetBuildParams(old);
-  return 3;
-}
-
-// The area scatter's thirteen values in the order of key BauFlaeche.
-static void Cfg_AreaParams(BuildParams* p, const i32* n) {
-  for (int i = 0; i < 5; ++i) p->weights[i] = n[i];
-  p->extent = n[5];
-  p->amount = n[6];
-  p->patchWidth = n[7];
-  p->patchHeight = n[8];
-  for (int i = 0; i < 4; ++i) p->area[i] = n[9 + i];
-}
-
 // The build commands' values as lists of numbers: part 0 the track line's
 // width, type and continue flag (key BauStrecke); 1 the area scatter's
-// thirteen (BauFlaeche); 2 the replace choice's from, to and options (StrUmb).
+// weights, extent, amount, patch size and typed area (BauFlaeche); 2 the
+// replace choice's from, to and options (StrUmb).
 static void Cfg_BuildList(int part, i32* n) {
   if (part == 2) {
     n[2] = i32(Bld_GetReplaceChoice(&n[0], &n[1]));
@@ -798,14 +779,24 @@ static void Cfg_BuildList(int part, i32* n) {
                         p.patchWidth, p.patchHeight, p.area[0], p.area[1], p.area[2], p.area[3]};
   for (int i = 0; i < (part ? 13 : 3); ++i) n[i] = part ? area[i] : line[i];
 }
-static int Cfg_SetBuildList(int part, const i32* n) {
-  if (part == 2) return Bld_SetReplaceChoice(n[0], n[1], n[2]);
+int Cfg_SetBuildList(int part, const i32* n) {
+  if (part == 2) return Bld_SetReplaceChoice(n[0], n[1], n[2]) ? 3 : 0;
   BuildParams p;
   Bld_GetBuildParams(&p);
   const BuildParams old = p;
-  if (part == 1) Cfg_AreaParams(&p, n);
-  else p.lineWidth = n[0], p.lineType = n[1], p.lineContinue = n[2];
-  return Cfg_StoreBuildParams(&p, &old);
+  if (part == 0) p.lineContinue = n[2];
+  if (part != 1) p.lineWidth = n[0], p.lineType = n[1];
+  if (part != 0) {
+    const i32* a = part == 3 ? n + 2 : n;
+    for (int i = 0; i < 5; ++i) p.weights[i] = a[i];
+    p.extent = a[5], p.amount = a[6], p.patchWidth = a[7], p.patchHeight = a[8];
+    for (int i = 0; i < 4; ++i) p.area[i] = a[9 + i];
+  }
+  // The setter stores the values before the first bad one; a refused key
+  // must leave the parameters as they were, so the old ones go back.
+  if (Bld_SetBuildParams(&p) == 0) return 0;
+  Bld_SetBuildParams(&old);
+  return 3;
 }
 
 // ---------------------------------------------------------------- the key table
@@ -1036,14 +1027,6 @@ int Cfg_KeyRange(const char* key, i32* lo, i32* hi, i32* byDefault) {
 static const wch* const kCfgSections[] = {u"ORBA_385", u"ORBA_384", u"ORBA_383", u"ORBA_381", u"ORBA_380",
                                           u"ORBA_375", u"ORBA_370", u"ORBA_359", u"ORBA_358"};
 
-// Reads one key of an older section: its value (null when missing) to its
-// reader.
-static int Cfg_ReadKey(const wch* name, int (*read)(const wch*)) {
-  wch value[CFG_VALUE_MAX + 1];
-  const int found = Cfg_Value(name, value, CFG_VALUE_MAX + 1);
-  return read(found ? value : nullptr) ? Cfg_Refuse(name) : 0;
-}
-
 // Reads the key of a row.
 static int Cfg_ReadRowKey(const CfgRow& r) {
   if (r.kind == CFG_KIND_FAMILY) return Cfg_ReadFamily(r.lo, g_cfgDialogKeys);
@@ -1053,143 +1036,6 @@ static int Cfg_ReadRowKey(const CfgRow& r) {
   if (!Cfg_Value(name, value, CFG_VALUE_MAX + 1))
     return r.absent && r.absent() ? Cfg_Refuse(name) : 0;
   return Cfg_ReadRow(r, value, name) ? Cfg_Refuse(name) : 0;
-}
-
-// ---------------------------------------------------------------- keys of older sections
-// Read only to convert a file of an older section (section is its number,
-// 385 ... 358); never written. Keys of this version read after them win.
-static int Cfg_OldInt(const wch* key, i32* n) {
-  wch v[CFG_VALUE_MAX + 1];
-  if (!Cfg_Value(key, v, CFG_VALUE_MAX + 1)) return 0;
-  return Cfg_Int(v, n) ? 1 : -1;
-}
-
-// M (every section): the edge-scroll flags and the cursor style.
-static int Cfg_ReadOldM(const wch* v) {
-  if (!v) return 0;
-  const wch a = Chr_Upper(v[0]);
-  u32 flags = Cur_GetFlags();
-  if (a == u'N' || a == u'R' || a == u'S') flags = 1;
-  else if (a == u'0') flags = 0;
-  else if (a) return 3;
-  const wch b = Cfg_Letter(v, 1);
-  if (b != u'1' && b != u'M' && b != u' ' && b) return 3;
-  Cur_SetFlags(flags | 8);
-  Cur_SetMode(b == u'1' ? 52 : 51);
-  return 0;
-}
-
-// W: the frame's letter ('0' or 'B') with its corner from place 3, then up
-// to six groups "F" + the view slot's values, the first counting 1, 2, ...
-static int Cfg_ReadOldW(const wch* v) {
-  if (!v) return 0;
-  if ((v[0] != u'0' && v[0] != u'B') || Str_Len(v) < 4) return 3;
-  const wch* groups = v + 3;
-  while (*groups && *groups != u'F') ++groups;
-  wch head[80] = {};
-  for (i32 i = 0; i < 79 && v + 3 + i < groups; ++i) head[i] = v[3 + i];
-  i32 xy[2];
-  if (Cfg_Ints(head, xy, 2) != 2) return 3;
-  Vwin_SetFramePlace(v[0] == u'B', xy[0], xy[1]);
-  for (int slot = 0; *groups == u'F'; ++slot) {
-    wch group[CFG_VALUE_MAX + 1] = {};
-    const wch* g = groups + 1;
-    int k = 0;
-    while (*g && *g != u'F') group[k++] = *g++;
-    groups = g;
-    wch p[9][CFG_PART_UNITS];
-    i32 number;
-    // A flag letter 'F' would end the group early: the letters are G, H, M, N.
-    if (slot >= VWIN_SLOTS || Cfg_SplitParts(group, p, 9) != 8 || !Cfg_Int(p[0], &number) || number != slot + 1) return 3;
-    if (Cfg_ReadSlotParts(slot, p + 1)) return 3;
-  }
-  return 0;
-}
-
-static int Cfg_ReadOldKeys(int section) {
-  int bad = 0;
-  wch v[CFG_VALUE_MAX + 1];
-  const auto old = [&](const char* key, int (*read)(const wch*)) {
-    wch name[24];
-    Cfg_WideName(key, name);
-    bad |= Cfg_ReadKey(name, read);
-  };
-  if (section < 385 && Cfg_Value(u"Unicode", v, CFG_VALUE_MAX + 1)) {
-    i32 n;
-    if (Cfg_Int(v, &n)) Lng_SetCodePages(n, n);
-  }
-  old("M", Cfg_ReadOldM);
-  if (section < 385) old("W", Cfg_ReadOldW);
-  if (section < 382) {
-    // Blue, green and red of the two colours of entries 131 and 132.
-    static const wch* const kKeys[3] = {u"B", u"G", u"R"};
-    static const i32 kDefaults[3] = {0, 28, 0};
-    u32 rgb = 0;
-    int ok = 1;
-    for (int i = 0; i < 3; ++i) {
-      i32 n = kDefaults[i];
-      if (Cfg_OldInt(kKeys[i], &n) < 0 || n < 0 || n > 63) {
-        ok = 0;
-        bad |= Cfg_Refuse(kKeys[i]);
-        continue;
-      }
-      rgb |= u32(n * 4) << (8 * (2 - i));
-    }
-    if (ok) Pal_SetColour(131, rgb), Pal_SetColour(132, rgb);
-  }
-  if (section < 375) {
-    old("D", [](const wch* x) { return Cfg_ReadFolder(x, FOLDER_LAYOUTS); });
-    old("X", [](const wch* x) { return Cfg_ReadFolder(x, FOLDER_PICTURES); });
-    old("Y", [](const wch* x) { return Cfg_ReadFolder(x, FOLDER_EXPORTS); });
-    // C: colour codes for the entries from 0 on, up to the first empty or
-    // unreadable one.
-    old("C", [](const wch* x) {
-      if (!x) return 0;
-      static wch part[PAL_ENTRIES][CFG_PART_UNITS];
-      const int count = Cfg_SplitParts(x, part, PAL_ENTRIES);
-      for (int entry = 0; entry < count; ++entry) {
-        i32 n;
-        if (!part[entry][0] || !Cfg_Int(part[entry], &n)) break;
-        if (n < 0 || n > 62) return 3;
-        Pal_SetColour(entry, Pal_ColourCodeToRgb(u32(n)) & 0xFFFFFF);
-      }
-      return 0;
-    });
-  }
-  if (section < 385) {
-    // T: 15 gives entries 105 and 106 colour code 15, 0 code 0.
-    i32 t = 16;
-    const int got = Cfg_OldInt(u"T", &t);
-    if (got < 0) bad |= Cfg_Refuse(u"T");
-    if (got > 0 && (t == 15 || t == 0)) {
-      const u32 rgb = Pal_ColourCodeToRgb(u32(t)) & 0xFFFFFF;
-      Pal_SetColour(105, rgb);
-      Pal_SetColour(106, rgb);
-    }
-    // L: the line's width and type, then the thirteen values of the area.
-    old("L", [](const wch* x) {
-      i32 n[16];
-      if (!x) return 0;
-      if (Cfg_Ints(x, n, 16) != 15) return 3;
-      BuildParams p;
-      Bld_GetBuildParams(&p);
-      const BuildParams before = p;
-      p.lineWidth = n[0];
-      p.lineType = n[1];
-      Cfg_AreaParams(&p, n + 2);
-      return Cfg_StoreBuildParams(&p, &before);
-    });
-    // A: the dispatcher's options and kinds, when DispNAllg is missing.
-    if (!Cfg_Value(u"DispNAllg", v, CFG_VALUE_MAX + 1) && Cfg_Value(u"A", v, CFG_VALUE_MAX + 1)) {
-      Dmsg_SetOptions(v[0] == u'S' ? 1 : 0);
-      for (u32 kind = 1; kind <= 29 && Cfg_Letter(v, int(kind)); ++kind) {
-        const wch c = v[kind];
-        Dmsg_SetKindEnabled(kind, (c == u'A' && kind != 9) || (c == u'i' && kind >= 18 && kind <= 24));
-      }
-      if (section < 375) Dmsg_SetKindEnabled(28, 1), Dmsg_SetKindEnabled(29, 1);
-    }
-  }
-  return bad;
 }
 
 // The section's number: 385 for ORBA_385.
