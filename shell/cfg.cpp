@@ -23,18 +23,18 @@
 #include "render/cursor.h"
 #include "render/dc.h"
 #include "render/disp.h"
-#include "render/font.h"
 #include "render/gfx.h"
 #include "render/map.h"
 #include "render/ovw.h"
 #include "render/pal.h"
 #include "shell/app.h"
 #include "shell/bld.h"
+#include "shell/cfgfam.h"
+#include "shell/cfgold.h"
 #include "shell/ewin.h"
 #include "shell/file.h"
 #include "shell/filedlg.h"
 #include "shell/marks.h"
-#include "shell/menu.h"
 #include "shell/palette.h"
 #include "shell/userfiles.h"
 #include "shell/vwin.h"
@@ -47,12 +47,10 @@ static const int kCfgViewer = 0;
 
 static int g_cfgWriteAtExit = 1;
 static wch g_cfgLang[3][CFG_PATH_MAX + 1];
-static wch g_cfgBad[400];
 
 int Cfg_WriteAtExit(void) { return g_cfgWriteAtExit; }
 void Cfg_SetWriteAtExit(int on) { g_cfgWriteAtExit = on ? 1 : 0; }
 const wch* Cfg_LanguageFile(int which) { return (which >= 0 && which < 3) ? g_cfgLang[which] : u""; }
-const wch* Cfg_BadKeys(void) { return g_cfgBad; }
 
 void Cfg_SetLanguageFile(int which, const wch* name) {
   if (which < 0 || which > 2) return;
@@ -62,42 +60,6 @@ void Cfg_SetLanguageFile(int which, const wch* name) {
 }
 
 // ---------------------------------------------------------------- values
-static int Cfg_Int(const wch* v, i32* out) { return Str_ToI32(v, out); }
-
-static int Cfg_Hex(const wch* v, u32* out) {
-  const wch* p = v;
-  u32 x = 0;
-  int digits = 0;
-  for (;; ++p, ++digits) {
-    int d;
-    if (*p >= u'0' && *p <= u'9') d = *p - u'0';
-    else if (*p >= u'A' && *p <= u'F') d = *p - u'A' + 10;
-    else if (*p >= u'a' && *p <= u'f') d = *p - u'a' + 10;
-    else break;
-    if (digits >= 8) return 0;
-    x = x * 16 + u32(d);
-  }
-  if (!digits || *p) return 0;
-  *out = x;
-  return 1;
-}
-
-// Comma-separated integers (at most 16); the count read, -1 when one is not
-// a number or there are more than max.
-static int Cfg_Ints(const wch* v, i32* out, int max) {
-  wch parts[16][CFG_PART_UNITS];
-  const int n = Cfg_SplitParts(v, parts, max < 16 ? max : 16);
-  for (int i = 0; i < n; ++i)
-    if (!Cfg_Int(parts[i], &out[i])) return -1;
-  return n;
-}
-
-static wch Cfg_Letter(const wch* v, int i) {
-  for (int k = 0; k < i; ++k)
-    if (!v[k]) return 0;
-  return v[i];
-}
-
 static void Cfg_WideName(const char* s, wch* out) {
   int i = 0;
   for (; s[i] && i < 23; ++i) out[i] = wch(s[i]);
@@ -106,55 +68,8 @@ static void Cfg_WideName(const char* s, wch* out) {
 
 #define CFG_OUT(...) Fmt_Print(out, CFG_VALUE_MAX + 1, __VA_ARGS__)
 
-// ---------------------------------------------------------------- kept texts
-// The values of keys whose owner registered nothing, written back as read.
-enum { CFG_KEPT_MAX = 400 };
-struct CfgKept {
-  wch name[24];
-  wch* value;
-};
-static CfgKept g_cfgKept[CFG_KEPT_MAX];
-static int g_cfgKeptCount;
-
-static void Cfg_ClearKept(void) {
-  for (int i = 0; i < g_cfgKeptCount; ++i) Heap_Free(g_cfgKept[i].value);
-  g_cfgKeptCount = 0;
-}
-
-static CfgKept* Cfg_FindKept(const wch* name) {
-  for (int i = 0; i < g_cfgKeptCount; ++i)
-    if (Str_CompareEx(g_cfgKept[i].name, name, STR_CMP_NOCASE) == 0) return &g_cfgKept[i];
-  return nullptr;
-}
-
-static void Cfg_Keep(const wch* name, const wch* value) {
-  CfgKept* k = Cfg_FindKept(name);
-  if (!k) {
-    if (g_cfgKeptCount >= CFG_KEPT_MAX) return;
-    k = &g_cfgKept[g_cfgKeptCount++];
-    Str_Copy(k->name, name);
-    k->value = nullptr;
-  }
-  const i32 n = Str_Len(value);
-  wch* copy = static_cast<wch*>(Heap_Alloc(u32(n + 1) * sizeof(wch)));
-  if (!copy) return;
-  Str_Copy(copy, value);
-  Heap_Free(k->value);
-  k->value = copy;
-}
-
 static const CfgDialogKeys* g_cfgDialogKeys;
 void Cfg_SetDialogKeys(const CfgDialogKeys* keys) { g_cfgDialogKeys = keys; }
-
-static const wch* g_cfgText;  // the text being read, for keys that look at others
-static const wch* g_cfgSection;
-
-// The value of another key of the section being read.
-static int Cfg_Other(const char* key, wch* buf, int size) {
-  wch name[24];
-  Cfg_WideName(key, name);
-  return g_cfgText && Cfg_Lookup(g_cfgText, g_cfgSection, name, buf, size);
-}
 
 // ---------------------------------------------------------------- owners
 // How a row reaches the preference it stands for: its owner's getter and
@@ -174,6 +89,8 @@ struct CfgOwner {
   i32 (*getPart)(int part);
   int (*setPart)(int part, i32 value);  // 0 taken
   int part;
+  void (*getList)(int part, i32* values);        // a list of numbers (CFG_KIND_NUMBERS)
+  int (*setList)(int part, const i32* values);  // 0 taken
 };
 static constexpr CfgOwner Own(int (*get)(void), int (*set)(int)) {
   CfgOwner o{};
@@ -195,6 +112,12 @@ static constexpr CfgOwner Own(u32 (*get)(void), void (*put)(u32)) {
   o.getWord = get, o.putWord = put;
   return o;
 }
+// The owner's getter; what is read is kept in var for the owner to fetch.
+static constexpr CfgOwner Own(int (*get)(void), int* var) {
+  CfgOwner o{};
+  o.get = get, o.var = var;
+  return o;
+}
 static constexpr CfgOwner Opt(int (*opt)(int), int query) {
   CfgOwner o{};
   o.opt = opt, o.query = query;
@@ -213,6 +136,11 @@ static constexpr CfgOwner Bit(u32 (*get)(void), void (*put)(u32), u32 bit) {
 static constexpr CfgOwner Part(i32 (*get)(int), int (*set)(int, i32), int part) {
   CfgOwner o{};
   o.getPart = get, o.setPart = set, o.part = part;
+  return o;
+}
+static constexpr CfgOwner List(void (*get)(int, i32*), int (*set)(int, const i32*), int part) {
+  CfgOwner o{};
+  o.getList = get, o.setList = set, o.part = part;
   return o;
 }
 
@@ -249,10 +177,11 @@ enum CfgKind : u8 {
   CFG_KIND_FOLDER,    // the folder of FolderIndex slot
   CFG_KIND_NAME,      // language or help file name slot
   CFG_KIND_WINDOW,    // the place of window slot (0 the frame, 1..6 the views, 7 the clock)
-  CFG_KIND_FILTER,    // text slot of the vehicle-set filter
+  CFG_KIND_FILTER,    // text slot of the vehicle-set filter; slot CFG_VEHICLE_TEXTS its flag letters
+  CFG_KIND_NUMBERS,   // a fixed count of comma-separated decimal numbers
   CFG_KIND_OWNED,     // a number or letters whose owner registers it
   CFG_KIND_CUSTOM,    // the row's own reader and writer
-  CFG_KIND_FAMILY,    // a numbered family of keys, read and written by the row's own functions
+  CFG_KIND_FAMILY,    // a numbered family of keys (shell/cfgfam; lo the family)
 };
 enum : u8 {
   CFG_VIEWER_SKIPS = 1,  // the viewer has no such key (auto-save)
@@ -299,12 +228,11 @@ struct CfgRow {
   i32 lo, hi;  // CFG_KIND_INT's range; the slot of the slot kinds
   i32 fallback;
   const void* form;  // CfgChoice or CfgLetter table
-  int count;
+  int count;  // the table's rows; CFG_KIND_NUMBERS: the count of numbers
   CfgOwner owner;
   const char* defaultText;  // applied by Cfg_SetDefaults through the reader; null none
-  int (*read)(const wch* v);  // CFG_KIND_CUSTOM, CFG_KIND_FAMILY (null v)
+  int (*read)(const wch* v);  // CFG_KIND_CUSTOM
   void (*write)(wch* out);    // CFG_KIND_CUSTOM
-  int (*writeAll)(void);      // CFG_KIND_FAMILY
   int (*absent)(void);        // what a missing key does (an older key read instead); 0 or 3
 };
 
@@ -342,14 +270,19 @@ static constexpr CfgRow Char(const char* name, wch empty, CfgOwner owner, const 
   r.fallback = empty;
   return r;
 }
+static constexpr CfgRow Numbers(const char* name, int count, CfgOwner owner, const char* def = nullptr) {
+  CfgRow r = Row(name, CFG_KIND_NUMBERS, owner, def);
+  r.count = count;
+  return r;
+}
 static constexpr CfgRow Custom(const char* name, int (*read)(const wch*), void (*write)(wch*), const char* def = nullptr) {
   CfgRow r = Row(name, CFG_KIND_CUSTOM, CfgOwner{}, def);
   r.read = read, r.write = write;
   return r;
 }
-static constexpr CfgRow Family(const char* name, int (*read)(const wch*), int (*writeAll)(void)) {
+static constexpr CfgRow Family(const char* name, int family) {
   CfgRow r = Row(name, CFG_KIND_FAMILY, CfgOwner{}, nullptr);
-  r.read = read, r.writeAll = writeAll;
+  r.lo = family;
   return r;
 }
 #define CFG_TABLE(t) t, int(sizeof t / sizeof t[0])
@@ -366,6 +299,7 @@ static const CfgNumberKey* Cfg_NumberKey(const char* name) {
 }
 
 // ---------------------------------------------------------------- readers and writers of the kinds
+enum { CFG_NUMBERS_MAX = 13 };  // the longest list of numbers a row has
 static int Cfg_ReadNumber(const CfgRow& r, const wch* v) {
   i32 n;
   const int number = Cfg_Int(v, &n);
@@ -441,7 +375,7 @@ static int Cfg_ReadOwned(const CfgRow& r, const wch* v, const wch* name) {
   return k->set(x) ? 3 : 0;
 }
 
-static int Cfg_ReadFolder(const wch* v, int folder) {
+int Cfg_ReadFolder(const wch* v, int folder) {
   if (!v || !v[0]) return 0;
   wch path[OS_MAX_PATH];
   i32 n = Str_Len(v);
@@ -488,7 +422,7 @@ static const wch kCfgFlagLetters[4] = {u'H', u'G', u'N', u'M'};  // by scroll ba
 enum { CFG_FRAME_SLOT = 0, CFG_CLOCK_SLOT = 7 };
 
 // x, y, width, height, show letter, zoom, flag letter into a slot.
-static int Cfg_ReadSlotParts(int slot, wch (*p)[CFG_PART_UNITS]) {
+int Cfg_ReadSlotParts(int slot, wch (*p)[CFG_PART_UNITS]) {
   VwinPlace place;
   i32 n[5];
   for (int i = 0; i < 4; ++i)
@@ -574,10 +508,15 @@ static int Cfg_ReadRow(const CfgRow& r, const wch* v, const wch* name) {
     case CFG_KIND_FILTER: {
       // Each text alone (the filter empties one of more than 32 characters).
       wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
-      const u32 flags = Cfg_VehicleFilter(texts);
-      Str_Copy(texts[r.lo], v);
+      u32 flags = Cfg_VehicleFilter(texts);
+      if (r.lo < CFG_VEHICLE_TEXTS) Str_Copy(texts[r.lo], v);
+      else if (Cfg_LettersToWord(r, static_cast<const CfgLetter*>(r.form), r.count, v, flags, &flags)) return 3;
       Cfg_SetVehicleFilter(flags, texts);
       return 0;
+    }
+    case CFG_KIND_NUMBERS: {
+      i32 n[CFG_NUMBERS_MAX + 1];
+      return Cfg_Ints(v, n, r.count + 1) == r.count && !r.owner.setList(r.owner.part, n) ? 0 : 3;
     }
     case CFG_KIND_OWNED: return Cfg_ReadOwned(r, v, name);
     default: return r.read ? r.read(v) : 0;
@@ -601,8 +540,15 @@ static int Cfg_WriteRow(const CfgRow& r, wch* out) {
     case CFG_KIND_WINDOW: Cfg_WriteWindow(r.lo, out); return 1;
     case CFG_KIND_FILTER: {
       wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
-      Cfg_VehicleFilter(texts);
-      CFG_OUT(u"%s", texts[r.lo]);
+      const u32 flags = Cfg_VehicleFilter(texts);
+      if (r.lo < CFG_VEHICLE_TEXTS) CFG_OUT(u"%s", texts[r.lo]);
+      else Cfg_WordToLetters(static_cast<const CfgLetter*>(r.form), r.count, flags, out);
+      return 1;
+    }
+    case CFG_KIND_NUMBERS: {
+      i32 n[CFG_NUMBERS_MAX];
+      r.owner.getList(r.owner.part, n);
+      for (int i = 0; i < r.count; ++i) Fmt_Print(out + Str_Len(out), CFG_VALUE_MAX + 1 - Str_Len(out), i ? u",%i" : u"%i", n[i]);
       return 1;
     }
     case CFG_KIND_OWNED: {
@@ -662,7 +608,7 @@ static i32 Cfg_Auto(int part) {
 }
 static int Cfg_SetAuto(int, i32 n) {
   wch opt[40] = {0};
-  Cfg_Other("AutoSpNtOpt", opt, 40);
+  Cfg_Value(u"AutoSpNtOpt", opt, 40);
   u32 o = 0;
   if (opt[0] == u'E') o |= FILE_AUTO_MODIFIED_ONLY;
   if (Cfg_Letter(opt, 1) == u'S') o |= FILE_AUTO_SIMULATED;
@@ -712,28 +658,17 @@ static i32 Cfg_Recent(int part) {
 }
 static int Cfg_SetRecent(int, i32 n) {
   wch test[40] = {0};
-  Cfg_Other("DateiTest", test, 40);
+  Cfg_Value(u"DateiTest", test, 40);
   File_OptRecentFiles(n | (test[0] == u'J' ? FILE_RECENT_TEST : 0));
   return 0;
 }
 
 static u32 Cfg_TimeSeparator(void) { return u32(Dlg_GetTimeSeparator()); }
 static int g_cfgZoomSet = 4;
-static void Cfg_TakeZoomSet(int z) { g_cfgZoomSet = z; }
 static int Cfg_SelectionLevel(void) { return Ewin_GetSelectionBox(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }
 static void Cfg_SetSelectionLevel(int mode) { Ewin_SetSelectionLevelMode(mode, 0); }
 static int Cfg_SetStoreSig(int on) {
   SigExpr_SetDefaults(on, 0, 0);
-  return 0;
-}
-static u32 Cfg_GetVehicleFlags(void) {
-  wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
-  return Cfg_VehicleFilter(texts);
-}
-static int Cfg_SetVehicleFlags(u32 flags) {
-  wch texts[CFG_VEHICLE_TEXTS][CFG_VALUE_MAX + 1];
-  Cfg_VehicleFilter(texts);
-  Cfg_SetVehicleFilter(flags, texts);
   return 0;
 }
 
@@ -742,7 +677,7 @@ static int Cfg_SetVehicleFlags(u32 flags) {
 static int Cfg_OldBackup(void) {
   wch old[40];
   i32 n;
-  if (!Cfg_Other("U", old, 40)) return 0;
+  if (!Cfg_Value(u"U", old, 40)) return 0;
   if (!Cfg_Int(old, &n)) return 3;
   return File_SetBackupCount(n == 1 ? 10 : n) ? 3 : 0;
 }
@@ -751,7 +686,7 @@ static int Cfg_OldBackup(void) {
 static int Cfg_OldExport(void) {
   wch old[40];
   i32 n;
-  if (!Cfg_Other("S", old, 40)) return 0;
+  if (!Cfg_Value(u"S", old, 40)) return 0;
   if (!Cfg_Int(old, &n) || n == 0) return 3;
   u32 x = u32(n);
   if (x > 127) x = (x & ~0x80u) | 0x280u;
@@ -828,226 +763,40 @@ static void Cfg_WriteN(wch* out) {
   CFG_OUT(u"%u,%u,%X,%c", u32(group), u32(page), mask, flag ? u'S' : u'k');
 }
 
-// The build commands' remembered parameters: the track line's width, type
-// and continue flag; the area scatter's weights, extent, amount, patch size
-// and typed area. The setter stores the values before the first bad one; a
-// refused key must leave the parameters as they were, so the old ones go
-// back.
-static int Cfg_StoreBuildParams(const BuildParams* p, const BuildParams* old) {
-  if (Bld_SetBuildParams(p) == 0) return 0;
-  Bld_SetBuildParams(old);
-  return 3;
+// The build commands' values as lists of numbers: part 0 the track line's
+// width, type and continue flag (key BauStrecke); 1 the area scatter's
+// weights, extent, amount, patch size and typed area (BauFlaeche); 2 the
+// replace choice's from, to and options (StrUmb).
+static void Cfg_BuildList(int part, i32* n) {
+  if (part == 2) {
+    n[2] = i32(Bld_GetReplaceChoice(&n[0], &n[1]));
+    return;
+  }
+  BuildParams p;
+  Bld_GetBuildParams(&p);
+  const i32 line[3] = {p.lineWidth, p.lineType, p.lineContinue};
+  const i32 area[13] = {p.weights[0], p.weights[1], p.weights[2], p.weights[3], p.weights[4], p.extent, p.amount,
+                        p.patchWidth, p.patchHeight, p.area[0], p.area[1], p.area[2], p.area[3]};
+  for (int i = 0; i < (part ? 13 : 3); ++i) n[i] = part ? area[i] : line[i];
 }
-
-// The area scatter's thirteen values in the order of key BauFlaeche.
-static void Cfg_AreaParams(BuildParams* p, const i32* n) {
-  for (int i = 0; i < 5; ++i) p->weights[i] = n[i];
-  p->extent = n[5];
-  p->amount = n[6];
-  p->patchWidth = n[7];
-  p->patchHeight = n[8];
-  for (int i = 0; i < 4; ++i) p->area[i] = n[9 + i];
-}
-
-static int Cfg_ReadBauStrecke(const wch* v) {
-  i32 n[4];
-  if (Cfg_Ints(v, n, 4) != 3) return 3;
+int Cfg_SetBuildList(int part, const i32* n) {
+  if (part == 2) return Bld_SetReplaceChoice(n[0], n[1], n[2]) ? 3 : 0;
   BuildParams p;
   Bld_GetBuildParams(&p);
   const BuildParams old = p;
-  p.lineWidth = n[0];
-  p.lineType = n[1];
-  p.lineContinue = n[2];
-  return Cfg_StoreBuildParams(&p, &old);
-}
-static void Cfg_WriteBauStrecke(wch* out) {
-  BuildParams p;
-  Bld_GetBuildParams(&p);
-  CFG_OUT(u"%i,%i,%i", p.lineWidth, p.lineType, p.lineContinue);
-}
-static int Cfg_ReadBauFlaeche(const wch* v) {
-  i32 n[14];
-  if (Cfg_Ints(v, n, 14) != 13) return 3;
-  BuildParams p;
-  Bld_GetBuildParams(&p);
-  const BuildParams old = p;
-  Cfg_AreaParams(&p, n);
-  return Cfg_StoreBuildParams(&p, &old);
-}
-static void Cfg_WriteBauFlaeche(wch* out) {
-  BuildParams p;
-  Bld_GetBuildParams(&p);
-  CFG_OUT(u"%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i,%i", p.weights[0], p.weights[1], p.weights[2], p.weights[3],
-          p.weights[4], p.extent, p.amount, p.patchWidth, p.patchHeight, p.area[0], p.area[1], p.area[2], p.area[3]);
-}
-static int Cfg_ReadStrUmb(const wch* v) {
-  i32 n[16];
-  if (Cfg_Ints(v, n, 16) != 3) return 3;
-  return Bld_SetReplaceChoice(n[0], n[1], n[2]) ? 3 : 0;
-}
-static void Cfg_WriteStrUmb(wch* out) {
-  i32 from = 0, to = 0;
-  const u32 options = Bld_GetReplaceChoice(&from, &to);
-  CFG_OUT(u"%i,%i,%i", from, to, i32(options));
-}
-
-// ---------------------------------------------------------------- families of numbered keys
-static int Cfg_Refuse(const wch* name);
-static int Cfg_WriteLine(const wch* key, const wch* value);
-static int Cfg_WriteKept(const wch* name);
-
-// Font<k>N the face, Font<k>W height, width, weight, italic, pitch and
-// family, character set: taken only when both are there and whole.
-struct CfgFontKind {
-  const char* kind;
-  void (*get)(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitchAndFamily, i32* charSet);
-  void (*set)(int use, i32 height, i32 width, const wch* face, i32 italic, i32 pitchAndFamily, i32 charSet,
-              i32 weight);
-};
-static const CfgFontKind kCfgFonts[] = {
-    {"GSym0", Font_GetMapTextFontParams, Font_SetMapTextFont}, {"GSymZ", Font_GetMapLabelFontParams, Font_SetMapLabelFont},
-    {"FixS", Font_GetFixSFontParams, Font_SetFixSFont},        {"VarS", Font_GetStatusFontParams, Font_SetStatusFont},
-    {"VarE", Font_GetVarEFontParams, Font_SetVarEFont},        {"FixE", Font_GetFixEFontParams, Font_SetFixEFont},
-    {"FixDlg", Font_GetFixDlgFontParams, Font_SetFixDlgFont},  {"Var0", Font_GetVar0FontParams, Font_SetVar0Font},
-};
-
-static void Cfg_FontKeyName(const CfgFontKind& f, char end, wch* name) {
-  char a[40];
-  Fmt_PrintA(a, 40, "Font%s%c", f.kind, end);
-  Cfg_WideName(a, name);
-}
-
-static int Cfg_ReadFonts(const wch*) {
-  int bad = 0;
-  wch name[40], face[CFG_VALUE_MAX + 1], value[CFG_VALUE_MAX + 1];
-  for (const CfgFontKind& f : kCfgFonts) {
-    i32 n[7];
-    Cfg_FontKeyName(f, 'N', name);
-    if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, face, CFG_VALUE_MAX + 1)) continue;
-    Cfg_FontKeyName(f, 'W', name);
-    if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) continue;
-    if (Str_Len(face) > FONT_FACE_MAX - 1 || Cfg_Ints(value, n, 7) != 6) bad |= Cfg_Refuse(name);
-    else f.set(1, n[0], n[1], face, n[3], n[4], n[5], n[2]);
+  if (part == 0) p.lineContinue = n[2];
+  if (part != 1) p.lineWidth = n[0], p.lineType = n[1];
+  if (part != 0) {
+    const i32* a = part == 3 ? n + 2 : n;
+    for (int i = 0; i < 5; ++i) p.weights[i] = a[i];
+    p.extent = a[5], p.amount = a[6], p.patchWidth = a[7], p.patchHeight = a[8];
+    for (int i = 0; i < 4; ++i) p.area[i] = a[9 + i];
   }
-  return bad;
-}
-static int Cfg_WriteFonts(void) {
-  int r = 0;
-  wch name[40], value[CFG_VALUE_MAX + 1];
-  for (const CfgFontKind& f : kCfgFonts) {
-    i32 h = 0, w = 0, weight = 0, italic = 0, pitch = 0, charSet = 0;
-    wch face[FONT_FACE_MAX + 1] = {};
-    f.get(&h, &w, &weight, face, &italic, &pitch, &charSet);
-    Cfg_FontKeyName(f, 'N', name);
-    if (!r) r = Cfg_WriteLine(name, face);
-    Cfg_FontKeyName(f, 'W', name);
-    Fmt_Print(value, CFG_VALUE_MAX + 1, u"%i,%i,%i,%i,%i,%i", h, w, weight, italic, pitch, charSet);
-    if (!r) r = Cfg_WriteLine(name, value);
-  }
-  return r;
-}
-
-// Farbe<i>: three hexadecimal numbers red, green, blue, or one colour code
-// 0..62.
-static int Cfg_ReadColour(int i, const wch* v) {
-  wch part[4][CFG_PART_UNITS];
-  u32 rgb[3];
-  i32 code;
-  const int n = Cfg_SplitParts(v, part, 3);
-  int hex = n == 3;
-  for (int k = 0; hex && k < 3; ++k) hex = Cfg_Hex(part[k], &rgb[k]) && rgb[k] <= 255;
-  if (hex) return Pal_SetColour(i, rgb[0] | (rgb[1] << 8) | (rgb[2] << 16)) == PAL_SET_BAD_INDEX ? 3 : 0;
-  if (n == 1 && Cfg_Int(part[0], &code) && code >= 0 && code <= 62)
-    return Pal_SetColour(i, Pal_ColourCodeToRgb(u32(code)) & 0xFFFFFF) == PAL_SET_BAD_INDEX ? 3 : 0;
+  // The setter stores the values before the first bad one; a refused key
+  // must leave the parameters as they were, so the old ones go back.
+  if (Bld_SetBuildParams(&p) == 0) return 0;
+  Bld_SetBuildParams(&old);
   return 3;
-}
-static int Cfg_ReadColours(const wch*) {
-  int bad = 0;
-  wch name[40], value[CFG_VALUE_MAX + 1];
-  for (int i = 0; i < PAL_ENTRIES; ++i) {
-    Fmt_Print(name, 40, u"Farbe%u", u32(i));
-    if (Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1) && Cfg_ReadColour(i, value))
-      bad |= Cfg_Refuse(name);
-  }
-  return bad;
-}
-static int Cfg_WriteColours(void) {
-  int r = 0;
-  wch name[40], value[40];
-  for (int i = 0; i < PAL_ENTRIES && !r; ++i) {
-    const u32 c = Pal_GetColour(i);
-    Fmt_Print(name, 40, u"Farbe%u", u32(i));
-    Fmt_Print(value, 40, u"%02X,%02X,%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    r = Cfg_WriteLine(name, value);
-  }
-  return r;
-}
-
-// SuchText<i>: the search texts, entry 0 the most recent: added last, it
-// stays in front. Without their owner the texts are kept as read.
-static int Cfg_ReadSearchTexts(const wch*) {
-  wch name[40], value[CFG_VALUE_MAX + 1];
-  const CfgDialogKeys* d = g_cfgDialogKeys;
-  if (!d || !d->historyAdd) {
-    for (int i = 0; i < 100; ++i) {
-      Fmt_Print(name, 40, u"SuchText%u", u32(i));
-      if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) break;
-      Cfg_Keep(name, value);
-    }
-    return 0;
-  }
-  int n = 0;
-  for (; n < d->historyCount; ++n) {
-    Fmt_Print(name, 40, u"SuchText%u", u32(n));
-    if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1)) break;
-  }
-  d->historyAdd(nullptr);
-  while (n-- > 0) {
-    Fmt_Print(name, 40, u"SuchText%u", u32(n));
-    Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1);
-    d->historyAdd(value);
-  }
-  return 0;
-}
-static int Cfg_WriteSearchTexts(void) {
-  int r = 0;
-  wch name[40];
-  const CfgDialogKeys* d = g_cfgDialogKeys;
-  for (int i = 0; !r; ++i) {
-    Fmt_Print(name, 40, u"SuchText%u", u32(i));
-    if (!d || !d->historyEntry) {
-      if (!Cfg_FindKept(name)) break;
-      r = Cfg_WriteKept(name);
-    } else {
-      if (i >= d->historyCount || !d->historyEntry(i)[0]) break;
-      r = Cfg_WriteLine(name, d->historyEntry(i));
-    }
-  }
-  return r;
-}
-
-// DName<i>: the recent files, read oldest first so that each goes on top;
-// with the test switch only files that exist.
-static int Cfg_ReadRecentNames(const wch*) {
-  wch name[40], value[CFG_VALUE_MAX + 1];
-  const int test = File_OptRecentFiles(-1) & FILE_RECENT_TEST;
-  for (int i = MENU_RECENT_SLOTS - 1; i >= 0; --i) {
-    Fmt_Print(name, 40, u"DName%u", u32(i));
-    if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1) || !value[0]) continue;
-    if (test && Os_Access(value, OS_ACCESS_EXISTS) != 0) continue;
-    Menu_RecentAdd(value);
-  }
-  return 0;
-}
-static int Cfg_WriteRecentNames(void) {
-  int r = 0;
-  wch name[40];
-  for (int i = 0; i < MENU_RECENT_SLOTS && !r; ++i) {
-    if (!Menu_RecentSlot(i)[0]) continue;
-    Fmt_Print(name, 40, u"DName%u", u32(i));
-    r = Cfg_WriteLine(name, Menu_RecentSlot(i));
-  }
-  return r;
 }
 
 // ---------------------------------------------------------------- the key table
@@ -1121,6 +870,13 @@ static constexpr CfgRow Owned(const char* name, const CfgLetter* letters, int co
   r.kind = CFG_KIND_OWNED;
   return r;
 }
+// A part of the vehicle-set filter: one of its texts, or its flags as letters.
+static constexpr CfgRow Filter(const char* name, int slot, const CfgLetter* letters = nullptr, int count = 0,
+                               const char* def = nullptr) {
+  CfgRow r = Letters(name, letters, count, CfgOwner{}, def);
+  r.kind = CFG_KIND_FILTER, r.lo = slot;
+  return r;
+}
 static constexpr CfgRow Absent(CfgRow r, int (*absent)(void)) {
   r.absent = absent;
   return r;
@@ -1162,15 +918,15 @@ static const CfgRow kCfgRows[] = {
     Custom("DispNAllg", Dmsg_ParseOptionsKey, Dmsg_FormatOptionsKey),
     Custom("DispNn", Dmsg_ParseKindsKey, Dmsg_FormatKindsKey),
     Letters("V", CFG_TABLE(kCfgViewLetters), Own(Trn_GetViewOptions, Trn_SetViewOptions), nullptr, W_),
-    Family("#Fonts", Cfg_ReadFonts, Cfg_WriteFonts),
-    Family("#Farbe", Cfg_ReadColours, Cfg_WriteColours),
+    Family("#Fonts", CFG_FAMILY_FONTS),
+    Family("#Farbe", CFG_FAMILY_COLOURS),
     Owned("E", CFG_TABLE(kCfgSearchLetters), "TP"),
-    Family("#SuchText", Cfg_ReadSearchTexts, Cfg_WriteSearchTexts),
+    Family("#SuchText", CFG_FAMILY_SEARCH),
     Owned("SuchSym", nullptr, 0, nullptr),
-    Letters("FzgSuchOpt", CFG_TABLE(kCfgVehicleLetters), Own(Cfg_GetVehicleFlags, Cfg_SetVehicleFlags), "N"),
-    Slot("FzgSuchTxt0", CFG_KIND_FILTER, 0),
-    Slot("FzgSuchTxt1", CFG_KIND_FILTER, 1),
-    Slot("FzgSuchTxt2", CFG_KIND_FILTER, 2),
+    Filter("FzgSuchOpt", CFG_VEHICLE_TEXTS, CFG_TABLE(kCfgVehicleLetters), "N"),
+    Filter("FzgSuchTxt0", 0),
+    Filter("FzgSuchTxt1", 1),
+    Filter("FzgSuchTxt2", 2),
     Owned("FzgListOpt", CFG_TABLE(kCfgVehicleListLetters), "n"),
     Row("ZeitTrenn", CFG_KIND_HEX, Own(Cfg_TimeSeparator, Dlg_SetTimeSeparator), nullptr),
     Choice("Schotter", CFG_TABLE(kCfgDrawChoices), BAD_, 0, Var(&g_sprOptions.schotter), "Z"),
@@ -1196,13 +952,13 @@ static const CfgRow kCfgRows[] = {
     Letters("Anima", CFG_TABLE(kCfgAnimaLetters), Own(Mcs_GetAnimationWord, Mcs_SetAnimationWord), nullptr),
     Choice("WarnUeb", CFG_TABLE(kCfgWarnChoices), ELSE_, 2, Opt(Ewin_WarnOverwrite, 0), "J"),
     Choice("WarnDatN", CFG_TABLE(kCfgWarnChoices), ELSE_, 2, Opt(File_OptWarnDatN, 0), "J"),
-    Custom("BauStrecke", Cfg_ReadBauStrecke, Cfg_WriteBauStrecke),
-    Custom("BauFlaeche", Cfg_ReadBauFlaeche, Cfg_WriteBauFlaeche),
-    Custom("StrUmb", Cfg_ReadStrUmb, Cfg_WriteStrUmb, "0,0,-1"),
+    Numbers("BauStrecke", 3, List(Cfg_BuildList, Cfg_SetBuildList, 0)),
+    Numbers("BauFlaeche", 13, List(Cfg_BuildList, Cfg_SetBuildList, 1)),
+    Numbers("StrUmb", 3, List(Cfg_BuildList, Cfg_SetBuildList, 2), "0,0,-1"),
     Choice("MarkZOpt", CFG_TABLE(kCfgLevelChoices), ELSE_, EWIN_SEL_LEVEL_CURSOR,
            Own(Cfg_SelectionLevel, Cfg_SetSelectionLevel), nullptr),
     Choice("EinzelGZG", CFG_TABLE(kCfgSingleFileChoices), ELSE_, 1, Own(Disp_GetSingleFileGfx, Disp_SetSingleFileGfx), "E"),
-    Choice("Zoom2", CFG_TABLE(kCfgZoomChoices), ELSE_, 1, Own(Gfx_GetChosenZoomSet, Cfg_TakeZoomSet), "4"),
+    Choice("Zoom2", CFG_TABLE(kCfgZoomChoices), ELSE_, 1, Own(Gfx_GetChosenZoomSet, &g_cfgZoomSet), "4"),
     Owned("BauformHst", nullptr, 0, nullptr),
     Owned("BauformLfst", nullptr, 0, nullptr),
     Owned("BauformSoundP", nullptr, 0, nullptr),
@@ -1230,7 +986,7 @@ static const CfgRow kCfgRows[] = {
     Slot("Hilfe", CFG_KIND_NAME, 2),
     Absent(Int("DateiZahl", 0, 32, Part(Cfg_Recent, Cfg_SetRecent, 0), "20", U_), Cfg_KeepRecentCount),
     Choice("DateiTest", CFG_TABLE(kCfgTestChoices), KEEP_, 0, Part(Cfg_Recent, nullptr, 1), nullptr, CFG_WRITE_ONLY),
-    Family("#DName", Cfg_ReadRecentNames, Cfg_WriteRecentNames),
+    Family("#DName", CFG_FAMILY_RECENT),
     Choice("DateiAddOnL", CFG_TABLE(kCfgAddOnChoices), ELSE_, 2, Opt(File_OptAddOnLoad, 0), nullptr),
     Choice("Gfx_Eig", CFG_TABLE(kCfgStretchChoices), ELSE_, 0, Own(Map_GetStretchCaps, Map_SetStretchCaps), "DV"),
     Choice("LinTxt_Eig", CFG_TABLE(kCfgLineTextChoices), KEEP_, 0, Opt(Rule_LineTextMode, 0), nullptr),
@@ -1271,171 +1027,15 @@ int Cfg_KeyRange(const char* key, i32* lo, i32* hi, i32* byDefault) {
 static const wch* const kCfgSections[] = {u"ORBA_385", u"ORBA_384", u"ORBA_383", u"ORBA_381", u"ORBA_380",
                                           u"ORBA_375", u"ORBA_370", u"ORBA_359", u"ORBA_358"};
 
-// Names a malformed or refused key in the report; reading goes on. 3.
-static int Cfg_Refuse(const wch* name) {
-  const i32 n = Str_Len(g_cfgBad);
-  if (n + Str_Len(name) + 3 < i32(sizeof g_cfgBad / sizeof g_cfgBad[0])) {
-    if (n) Str_Append(g_cfgBad, u", ");
-    Str_Append(g_cfgBad, name);
-  }
-  return 3;
-}
-
-// Reads one key of an older section: its value (null when missing) to its
-// reader.
-static int Cfg_ReadKey(const wch* name, int (*read)(const wch*)) {
-  wch value[CFG_VALUE_MAX + 1];
-  const int found = Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1);
-  return read(found ? value : nullptr) ? Cfg_Refuse(name) : 0;
-}
-
 // Reads the key of a row.
 static int Cfg_ReadRowKey(const CfgRow& r) {
-  if (r.kind == CFG_KIND_FAMILY) return r.read(nullptr);
+  if (r.kind == CFG_KIND_FAMILY) return Cfg_ReadFamily(r.lo, g_cfgDialogKeys);
   if (r.flags & CFG_WRITE_ONLY) return 0;
   wch name[24], value[CFG_VALUE_MAX + 1];
   Cfg_WideName(r.name, name);
-  if (!Cfg_Lookup(g_cfgText, g_cfgSection, name, value, CFG_VALUE_MAX + 1))
+  if (!Cfg_Value(name, value, CFG_VALUE_MAX + 1))
     return r.absent && r.absent() ? Cfg_Refuse(name) : 0;
   return Cfg_ReadRow(r, value, name) ? Cfg_Refuse(name) : 0;
-}
-
-// ---------------------------------------------------------------- keys of older sections
-// Read only to convert a file of an older section (section is its number,
-// 385 ... 358); never written. Keys of this version read after them win.
-static int Cfg_OldInt(const char* key, i32* n) {
-  wch v[CFG_VALUE_MAX + 1];
-  if (!Cfg_Other(key, v, CFG_VALUE_MAX + 1)) return 0;
-  return Cfg_Int(v, n) ? 1 : -1;
-}
-
-// M (every section): the edge-scroll flags and the cursor style.
-static int Cfg_ReadOldM(const wch* v) {
-  if (!v) return 0;
-  const wch a = Chr_Upper(v[0]);
-  u32 flags = Cur_GetFlags();
-  if (a == u'N' || a == u'R' || a == u'S') flags = 1;
-  else if (a == u'0') flags = 0;
-  else if (a) return 3;
-  const wch b = Cfg_Letter(v, 1);
-  if (b != u'1' && b != u'M' && b != u' ' && b) return 3;
-  Cur_SetFlags(flags | 8);
-  Cur_SetMode(b == u'1' ? 52 : 51);
-  return 0;
-}
-
-// W: the frame's letter ('0' or 'B') with its corner from place 3, then up
-// to six groups "F" + the view slot's values, the first counting 1, 2, ...
-static int Cfg_ReadOldW(const wch* v) {
-  if (!v) return 0;
-  if ((v[0] != u'0' && v[0] != u'B') || Str_Len(v) < 4) return 3;
-  const wch* groups = v + 3;
-  while (*groups && *groups != u'F') ++groups;
-  wch head[80] = {};
-  for (i32 i = 0; i < 79 && v + 3 + i < groups; ++i) head[i] = v[3 + i];
-  i32 xy[2];
-  if (Cfg_Ints(head, xy, 2) != 2) return 3;
-  Vwin_SetFramePlace(v[0] == u'B', xy[0], xy[1]);
-  for (int slot = 0; *groups == u'F'; ++slot) {
-    wch group[CFG_VALUE_MAX + 1] = {};
-    const wch* g = groups + 1;
-    int k = 0;
-    while (*g && *g != u'F') group[k++] = *g++;
-    groups = g;
-    wch p[9][CFG_PART_UNITS];
-    i32 number;
-    // A flag letter 'F' would end the group early: the letters are G, H, M, N.
-    if (slot >= VWIN_SLOTS || Cfg_SplitParts(group, p, 9) != 8 || !Cfg_Int(p[0], &number) || number != slot + 1) return 3;
-    if (Cfg_ReadSlotParts(slot, p + 1)) return 3;
-  }
-  return 0;
-}
-
-static int Cfg_ReadOldKeys(int section) {
-  int bad = 0;
-  wch v[CFG_VALUE_MAX + 1];
-  const auto old = [&](const char* key, int (*read)(const wch*)) {
-    wch name[24];
-    Cfg_WideName(key, name);
-    bad |= Cfg_ReadKey(name, read);
-  };
-  if (section < 385 && Cfg_Other("Unicode", v, CFG_VALUE_MAX + 1)) {
-    i32 n;
-    if (Cfg_Int(v, &n)) Lng_SetCodePages(n, n);
-  }
-  old("M", Cfg_ReadOldM);
-  if (section < 385) old("W", Cfg_ReadOldW);
-  if (section < 382) {
-    // Blue, green and red of the two colours of entries 131 and 132.
-    static const char* const kKeys[3] = {"B", "G", "R"};
-    static const i32 kDefaults[3] = {0, 28, 0};
-    u32 rgb = 0;
-    int ok = 1;
-    for (int i = 0; i < 3; ++i) {
-      i32 n = kDefaults[i];
-      if (Cfg_OldInt(kKeys[i], &n) < 0 || n < 0 || n > 63) {
-        ok = 0;
-        Cfg_WideName(kKeys[i], v);
-        bad |= Cfg_Refuse(v);
-        continue;
-      }
-      rgb |= u32(n * 4) << (8 * (2 - i));
-    }
-    if (ok) Pal_SetColour(131, rgb), Pal_SetColour(132, rgb);
-  }
-  if (section < 375) {
-    old("D", [](const wch* x) { return Cfg_ReadFolder(x, FOLDER_LAYOUTS); });
-    old("X", [](const wch* x) { return Cfg_ReadFolder(x, FOLDER_PICTURES); });
-    old("Y", [](const wch* x) { return Cfg_ReadFolder(x, FOLDER_EXPORTS); });
-    // C: colour codes for the entries from 0 on, up to the first empty or
-    // unreadable one.
-    old("C", [](const wch* x) {
-      if (!x) return 0;
-      static wch part[PAL_ENTRIES][CFG_PART_UNITS];
-      const int count = Cfg_SplitParts(x, part, PAL_ENTRIES);
-      for (int entry = 0; entry < count; ++entry) {
-        i32 n;
-        if (!part[entry][0] || !Cfg_Int(part[entry], &n)) break;
-        if (n < 0 || n > 62) return 3;
-        Pal_SetColour(entry, Pal_ColourCodeToRgb(u32(n)) & 0xFFFFFF);
-      }
-      return 0;
-    });
-  }
-  if (section < 385) {
-    // T: 15 gives entries 105 and 106 colour code 15, 0 code 0.
-    i32 t = 16;
-    const int got = Cfg_OldInt("T", &t);
-    if (got < 0) bad |= Cfg_Refuse(u"T");
-    if (got > 0 && (t == 15 || t == 0)) {
-      const u32 rgb = Pal_ColourCodeToRgb(u32(t)) & 0xFFFFFF;
-      Pal_SetColour(105, rgb);
-      Pal_SetColour(106, rgb);
-    }
-    // L: the line's width and type, then the thirteen values of the area.
-    old("L", [](const wch* x) {
-      i32 n[16];
-      if (!x) return 0;
-      if (Cfg_Ints(x, n, 16) != 15) return 3;
-      BuildParams p;
-      Bld_GetBuildParams(&p);
-      const BuildParams before = p;
-      p.lineWidth = n[0];
-      p.lineType = n[1];
-      Cfg_AreaParams(&p, n + 2);
-      return Cfg_StoreBuildParams(&p, &before);
-    });
-    // A: the dispatcher's options and kinds, when DispNAllg is missing.
-    if (!Cfg_Other("DispNAllg", v, CFG_VALUE_MAX + 1) && Cfg_Other("A", v, CFG_VALUE_MAX + 1)) {
-      Dmsg_SetOptions(v[0] == u'S' ? 1 : 0);
-      for (u32 kind = 1; kind <= 29 && Cfg_Letter(v, int(kind)); ++kind) {
-        const wch c = v[kind];
-        Dmsg_SetKindEnabled(kind, (c == u'A' && kind != 9) || (c == u'i' && kind >= 18 && kind <= 24));
-      }
-      if (section < 375) Dmsg_SetKindEnabled(28, 1), Dmsg_SetKindEnabled(29, 1);
-    }
-  }
-  return bad;
 }
 
 // The section's number: 385 for ORBA_385.
@@ -1446,16 +1046,10 @@ static int Cfg_SectionNumber(const wch* section) {
 }
 
 int Cfg_ReadText(const wch* text, int* zoomSet) {
-  g_cfgBad[0] = 0;
-  g_cfgText = text;
-  g_cfgSection = kCfgSections[8];
-  for (int s = 0; s < 8; ++s)
-    if (Cfg_HasSection(text, kCfgSections[s])) {
-      g_cfgSection = kCfgSections[s];
-      break;
-    }
-  Cfg_BuildIndex(text, g_cfgSection);
-  const int section = Cfg_SectionNumber(g_cfgSection);
+  int s = 0;
+  while (s < 8 && !Cfg_HasSection(text, kCfgSections[s])) ++s;
+  Cfg_BeginRead(text, kCfgSections[s]);
+  const int section = Cfg_SectionNumber(kCfgSections[s]);
   int bad = Cfg_ReadOldKeys(section);
   for (const CfgRow& r : kCfgRows)
     if (!kCfgViewer || !(r.flags & CFG_VIEWER_SKIPS)) bad |= Cfg_ReadRowKey(r);
@@ -1464,8 +1058,7 @@ int Cfg_ReadText(const wch* text, int* zoomSet) {
     static const u32 kKinds[5] = {3, 4, 5, 11, 17};
     for (u32 kind : kKinds) Dmsg_SetKindEnabled(kind, 1);
   }
-  g_cfgText = nullptr;
-  Cfg_DropIndex();
+  Cfg_EndRead();
   if (zoomSet) *zoomSet = g_cfgZoomSet;
   return bad ? 3 : 0;
 }
@@ -1499,11 +1092,10 @@ void Cfg_SetDefaults(void) {
   for (u32 kind = 1; kind <= DMSG_KINDS; ++kind)
     Dmsg_SetKindEnabled(kind, (kind >= 3 && kind <= 7) || (kind >= 10 && kind <= 12) || (kind >= 16 && kind <= 25) ||
                                   kind == 28 || kind == 29);
-  Menu_RecentAdd(nullptr);
+  Cfg_ResetFamilies();
   Cfg_DefaultColours();
   Bld_ResetParams();
   Ewin_ResetPalette();
-  for (const CfgFontKind& f : kCfgFonts) f.set(0, 0, 0, nullptr, 0, 0, 0, 0);
   // The slots of views that are not open: no place, normal, picture view.
   const VwinPlace none = {-1, -1, 0, 0, VWIN_SHOW_NORMAL, 1, 1, 0};
   for (int slot = 0; slot < VWIN_SLOTS; ++slot)
@@ -1548,7 +1140,7 @@ void Cfg_Locate(void) {
     // user's: only the refused keys keep their defaults.
     wch path[OS_MAX_PATH], text[OS_MAX_PATH + 600];
     Cfg_Path(path);
-    Fmt_Print(text, OS_MAX_PATH + 600, u"%s: \"%s\"\n%s", Lng_GetText(11119), path, g_cfgBad);
+    Fmt_Print(text, OS_MAX_PATH + 600, u"%s: \"%s\"\n%s", Lng_GetText(11119), path, Cfg_BadKeys());
     Msg_ErrorText(212, text);
   }
   if (zoom == 0) zoom = 4;
@@ -1557,18 +1149,6 @@ void Cfg_Locate(void) {
 }
 
 // ---------------------------------------------------------------- writing
-static int Cfg_WriteLine(const wch* key, const wch* value) {
-  int r = Fio_WriteString(key);
-  if (!r) r = Fio_WriteChar(u'=');
-  if (!r) r = Fio_WriteString(value);
-  return r ? r : Fio_WriteCrLf();
-}
-
-static int Cfg_WriteKept(const wch* name) {
-  const CfgKept* k = Cfg_FindKept(name);
-  return k && k->value ? Cfg_WriteLine(name, k->value) : 0;
-}
-
 static int Cfg_WriteKeys(void) {
   wch line[400];
   Fmt_Print(line, 400, u";%s %s", Lng_GetText(800), Lng_GetText(11041));
@@ -1581,7 +1161,7 @@ static int Cfg_WriteKeys(void) {
     if (r) return r;
     if (kCfgViewer && (row.flags & CFG_VIEWER_SKIPS)) continue;
     if (row.kind == CFG_KIND_FAMILY) {
-      r = row.writeAll();
+      r = Cfg_WriteFamily(row.lo, g_cfgDialogKeys);
       continue;
     }
     Cfg_WideName(row.name, name);

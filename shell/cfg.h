@@ -3,8 +3,8 @@
 // own each preference.
 //
 // Owns the key table in file order (each key's format, default, and its owner's
-// setter and getter), the conversion of the keys of older sections, the
-// three language and help file names and the switch that writes the file at
+// setter and getter; the numbered families in shell/cfgfam, the keys of
+// older sections in shell/cfgold), the three language and help file names and the switch that writes the file at
 // exit (key O).
 //
 // Promises: a malformed or refused key is skipped and named in the report;
@@ -39,8 +39,6 @@ int Cfg_WriteSettings(void);
 // says a failure: warning 211 for a second instance, else error 213 naming
 // the file. Cfg_WriteSettings's result.
 int Cfg_SaveSettings(void);
-// The names of the keys the last read refused, separated by ", ".
-const wch* Cfg_BadKeys(void);
 // The range of a number key (lo..hi) and the number its default stands for,
 // as the key's row gives them, for the dialogs that edit the preference.
 // 0 ok; 1 no such key with a range.
@@ -56,6 +54,14 @@ void Cfg_SetLanguageFile(int which, const wch* name);
 
 // Reads the keys from a text already in memory (the file's, or a test's).
 int Cfg_ReadText(const wch* text, int* zoomSet);
+// The readers of a folder key (FolderIndex folder) and of a view slot's
+// seven place parts, and the setter of the build commands' number lists
+// (part 0 key BauStrecke, 1 BauFlaeche, 2 StrUmb, 3 the line's width and
+// type and then BauFlaeche's values), shared with the keys of older
+// sections (shell/cfgold): 0 taken, 3 malformed or refused.
+int Cfg_ReadFolder(const wch* v, int folder);
+int Cfg_ReadSlotParts(int slot, wch (*parts)[CFG_PART_UNITS]);
+int Cfg_SetBuildList(int part, const i32* values);
 // ---------------------------------------------------------------- keys of the dialogs
 // Preferences that dialog modules keep (the display styles remembered per
 // element kind, the searched symbol, the search options, the vehicle list's

@@ -1,5 +1,6 @@
 #include "shell/cfgtext.h"
 
+#include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/os.h"
@@ -211,4 +212,124 @@ wch* Cfg_LoadText(const wch* path) {
   }
   Heap_Free(bytes);
   return text;
+}
+
+// ---------------------------------------------------------------- values
+int Cfg_Int(const wch* v, i32* out) { return Str_ToI32(v, out); }
+
+int Cfg_Hex(const wch* v, u32* out) {
+  const wch* p = v;
+  u32 x = 0;
+  int digits = 0;
+  for (;; ++p, ++digits) {
+    int d;
+    if (*p >= u'0' && *p <= u'9') d = *p - u'0';
+    else if (*p >= u'A' && *p <= u'F') d = *p - u'A' + 10;
+    else if (*p >= u'a' && *p <= u'f') d = *p - u'a' + 10;
+    else break;
+    if (digits >= 8) return 0;
+    x = x * 16 + u32(d);
+  }
+  if (!digits || *p) return 0;
+  *out = x;
+  return 1;
+}
+
+int Cfg_Ints(const wch* v, i32* out, int max) {
+  wch parts[16][CFG_PART_UNITS];
+  const int n = Cfg_SplitParts(v, parts, max < 16 ? max : 16);
+  for (int i = 0; i < n; ++i)
+    if (!Cfg_Int(parts[i], &out[i])) return -1;
+  return n;
+}
+
+wch Cfg_Letter(const wch* v, int i) {
+  for (int k = 0; k < i; ++k)
+    if (!v[k]) return 0;
+  return v[i];
+}
+
+// ---------------------------------------------------------------- the text being read
+static const wch* g_cfgText;
+static const wch* g_cfgSection;
+static wch g_cfgBad[400];
+
+void Cfg_BeginRead(const wch* text, const wch* section) {
+  g_cfgBad[0] = 0;
+  g_cfgText = text;
+  g_cfgSection = section;
+  Cfg_BuildIndex(text, section);
+}
+
+void Cfg_EndRead(void) {
+  g_cfgText = nullptr;
+  Cfg_DropIndex();
+}
+
+int Cfg_Value(const wch* key, wch* buf, int size) {
+  return g_cfgText && Cfg_Lookup(g_cfgText, g_cfgSection, key, buf, size);
+}
+
+int Cfg_Refuse(const wch* name) {
+  const i32 n = Str_Len(g_cfgBad);
+  if (n + Str_Len(name) + 3 < i32(sizeof g_cfgBad / sizeof g_cfgBad[0])) {
+    if (n) Str_Append(g_cfgBad, u", ");
+    Str_Append(g_cfgBad, name);
+  }
+  return 3;
+}
+
+const wch* Cfg_BadKeys(void) { return g_cfgBad; }
+
+// ---------------------------------------------------------------- kept texts and written lines
+enum { CFG_KEPT_MAX = 400 };
+struct CfgKept {
+  wch name[24];
+  wch* value;
+};
+static CfgKept g_cfgKept[CFG_KEPT_MAX];
+static int g_cfgKeptCount;
+
+void Cfg_ClearKept(void) {
+  for (int i = 0; i < g_cfgKeptCount; ++i) Heap_Free(g_cfgKept[i].value);
+  g_cfgKeptCount = 0;
+}
+
+static CfgKept* Cfg_FindKept(const wch* name) {
+  for (int i = 0; i < g_cfgKeptCount; ++i)
+    if (Str_CompareEx(g_cfgKept[i].name, name, STR_CMP_NOCASE) == 0) return &g_cfgKept[i];
+  return nullptr;
+}
+
+const wch* Cfg_KeptValue(const wch* name) {
+  const CfgKept* k = Cfg_FindKept(name);
+  return k ? k->value : nullptr;
+}
+
+void Cfg_Keep(const wch* name, const wch* value) {
+  CfgKept* k = Cfg_FindKept(name);
+  if (!k) {
+    if (g_cfgKeptCount >= CFG_KEPT_MAX) return;
+    k = &g_cfgKept[g_cfgKeptCount++];
+    Str_Copy(k->name, name);
+    k->value = nullptr;
+  }
+  const i32 n = Str_Len(value);
+  wch* copy = static_cast<wch*>(Heap_Alloc(u32(n + 1) * sizeof(wch)));
+  if (!copy) return;
+  Str_Copy(copy, value);
+  Heap_Free(k->value);
+  k->value = copy;
+}
+
+int Cfg_WriteLine(const wch* key, const wch* value) {
+  int r = Fio_WriteString(key);
+  if (!r) r = Fio_WriteChar(u'=');
+  if (!r) r = Fio_WriteString(value);
+  return r ? r : Fio_WriteCrLf();
+}
+
+int Cfg_WriteKept(const wch* name) {
+  const wch* v = Cfg_KeptValue(name);
+  return v ? Cfg_WriteLine(name, v) : 0;
 }
