@@ -544,6 +544,9 @@ TEST(GfxgenBuildings, EveryBuildingHasADarkOutlineAtItsTop) {
       for (int zoom : {1, 2}) {
         ApcPicture p;
         RenderSymbol(code, zoom, &p);
+        // A station's forecourt lies flat on the ground in a placement of
+        // its own: the building is the first.
+        p.placements.resize(1);
         const Frame f = FrameOf(p);
         int columns = 0;
         for (int x = -16 * zoom; x < 48 * zoom; ++x) {
