@@ -1880,15 +1880,20 @@ TEST(GfxgenWater, EachGroupHasItsOwnRipplesAndKeepsThemWhole) {
 
 // Fields and forest lie edge to edge over areas of many cells: every part
 // of them covers its whole cell, or the plain ground shows through as a
-// grid of seams across the area.
+// grid of seams across the area. Only a forest's edge toward open ground
+// in front (parts 3 and 4) lets the meadow reach into its front rows.
 TEST(GfxgenArea, FieldsAndForestCoverTheirWholeCell) {
   for (u32 code : {53504u, 53570u, 53590u, 53760u, 53763u})
     for (int zoom : kZooms)
       for (int part = 1; part <= 4; ++part) {
         const std::vector<u32> cell = PartInCell(code, part, zoom);
-        int open = 0;
-        for (u32 v : cell) open += v == CNV_TRANSPARENT;
+        const bool edge = code >= 53760u && part >= 3;
+        const int W = 32 * zoom, front = edge ? 4 * zoom : 0;
+        int open = 0, openInFront = 0;
+        for (size_t i = 0; i < cell.size(); ++i)
+          if (cell[i] == CNV_TRANSPARENT) ++(int(i) / W < front ? openInFront : open);
         EXPECT_EQ(open, 0) << "code " << code << " part " << part << " zoom " << zoom;
+        if (edge) EXPECT_GT(openInFront, 0) << "code " << code << " part " << part << " zoom " << zoom;
       }
 }
 

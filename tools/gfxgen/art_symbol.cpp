@@ -1548,12 +1548,13 @@ void Bush(Canvas* c, float x, float v, float size, u32 seed) {
   Cnv_Ellipse(c, x - rx * 0.4f, cy + ry * 0.4f, rx * 0.3f, ry * 0.26f, Cnv_Shade(base, 1.2f));
 }
 
-void DrawTrees(Canvas* c, u32 h, int count, bool forest) {
+void DrawTrees(Canvas* c, u32 h, int count, bool forest, float back = 4) {
   struct T { float x, v, s; int kind; };
   std::vector<T> trees;
   for (int k = 0; k < count; ++k) {
     u32 r = Asc_Hash(h, u32(k));
-    trees.push_back(T{4 + float(r % 24), 4 + float((r >> 8) % 24), 6 + float((r >> 16) % 5), int((r >> 20) % 3 == 0 || (forest && (r >> 22) % 2))});
+    trees.push_back(T{4 + float(r % 24), back + float((r >> 8) % u32(28 - back)), 6 + float((r >> 16) % 5),
+                      int((r >> 20) % 3 == 0 || (forest && (r >> 22) % 2))});
   }
   // Far trees first.
   for (size_t a = 0; a < trees.size(); ++a)
@@ -1832,14 +1833,16 @@ void DrawFurniture(Canvas* c, u32 h, int i) {
 }
 
 // Fields, forest and water cover areas of many cells: each has four
-// pictures that the compositor picks by cell position (part 1..4, 0 for a
-// code of one picture), and what varies from part to part (tufts, trees,
-// ripples) is placed by a hash of the part, so no grid of equal cells shows.
+// pictures (part 1..4, 0 for a code of one picture), and what varies from
+// part to part (tufts, trees, ripples) is placed by a hash of the part.
 // Furrows run every four units, so they run on over the cell borders.
-// The four parts make a plot of two by two cells (x parity in bit 0 of
-// part - 1, y parity in bit 1): a farm track runs down each plot's left
-// side and a hedge (a rail fence for a fifth of the codes) along its far
-// side, so a large field reads as a patchwork of plots between hedgerows.
+// Water's four parts make a block of two by two cells (x parity in bit 0
+// of part - 1, y parity in bit 1). A field's parts say where it meets
+// another crop or no field, which the compositor finds from the
+// neighbours: bit 0 on the left, where a farm track runs down the side,
+// bit 1 behind, where a hedge (a rail fence for a fifth of the codes)
+// runs along the far side; so hedgerows part the crops and none crosses a
+// field of one crop. A forest's bit 1 says open ground lies in front.
 int PlotCell(int part) { return part >= 1 && part <= 4 ? part - 1 : 0; }
 
 void FieldTrack(Canvas* c, u32 col) {
@@ -1901,11 +1904,12 @@ void DrawField(Canvas* c, u32 h, int i, int part) {
     else { float q[8] = {s, 0, s + 1, 0, s + 1, 32, s, 32}; for (int k = 0; k < 8; ++k) r[k] = q[k]; }
     Asc_Flat(c, r, 4, 0.05f, Cnv_Shade(col, 0.82f));
   }
-  const int cell = PlotCell(part);
-  if ((cell & 1) == 0) FieldTrack(c, col);
-  if ((cell >> 1) == 0) {
+  // A code of one picture has both.
+  const int edges = part >= 1 && part <= 4 ? part - 1 : 3;
+  if (edges & 1) FieldTrack(c, col);
+  if (edges & 2) {
     FieldHedge(c, Asc_Hash(h, u32(part)), i >= 60 && i < 80);
-    if (i >= 80 && (cell & 1)) Asc_Tree(c, 20, 29, 8, 0, h);
+    if (i >= 80 && (h >> 3) % 2) Asc_Tree(c, 20, 29, 8, 0, h);
   }
 }
 
@@ -1916,11 +1920,19 @@ void DrawField(Canvas* c, u32 h, int i, int part) {
 struct ForestFloor {
   float dx, dy, grain;
   u32 moss, litter;
+  bool ragged;  // the floor ends in a ragged line a little way in from the cell's front
 };
 
 u32 ForestFloorPixel(float x, float y, const void* ctx) {
   const ForestFloor& f = *static_cast<const ForestFloor*>(ctx);
   const float bx = x + f.dx, by = (16 - y) + f.dy;
+  if (f.ragged) {
+    // Steps of two units across, one to four rows deep: the meadow in
+    // front reaches in between the shrubs.
+    const u32 r = Asc_Hash(u32(int(std::floor(bx / 2))), 0xED6Eu);
+    const float edge = 1 + float(r % 4);
+    if (y < edge) return CNV_TRANSPARENT;
+  }
   const u32 patch = Asc_Hash(u32(int(std::floor(bx / 8)) & 7) + 8 * (u32(int(std::floor(by / 4))) & 7), 0xF0F0u);
   const u32 base = Cnv_Shade(f.moss, 0.94f + 0.04f * float(patch % 3));
   const u32 r = Asc_Hash(u32(int(std::floor(bx / f.grain))) * 131u + u32(int(std::floor(by / f.grain))), 0xF1u);
@@ -1929,12 +1941,30 @@ u32 ForestFloorPixel(float x, float y, const void* ctx) {
   return base;
 }
 
+// The edge of a forest toward open ground in front: the trees stand back
+// from it, low shrubs line it and one or two small trees stand out on the
+// open ground before it.
+void ForestEdge(Canvas* c, u32 h, int count) {
+  DrawTrees(c, h, count, true, 10);
+  for (int k = 0; k < 4; ++k) {
+    const u32 r = Asc_Hash(h, u32(60 + k));
+    Bush(c, 3 + float(k) * 8 + float(r % 5), 4 + float((r >> 4) % 6), 2.5f + float((r >> 8) % 5) * 0.5f, r);
+  }
+  const u32 r = Asc_Hash(h, 70);
+  Tree(c, 6 + float(r % 20), -7 - float((r >> 5) % 5), 6 + float((r >> 9) % 3), int((r >> 12) % 2), r);
+  if ((r >> 14) % 2) Bush(c, 4 + float((r >> 16) % 24), -3 - float((r >> 20) % 4), 2.5f, r >> 3);
+}
+
 void DrawForest(Canvas* c, u32 h, int i, int part) {
+  // The chequerboard's two pictures take the floor of the two cells of a
+  // plot, so the patches run on between neighbours in a row.
   const int cell = PlotCell(part);
-  ForestFloor f{float(cell & 1) * 32, float(cell >> 1) * 16, c->zoom == 1 ? 1.0f : 0.5f, Cnv_Rgb(92, 112, 62),
-                Cnv_Rgb(140, 112, 70)};
+  ForestFloor f{float(cell & 1) * 32, 0, c->zoom == 1 ? 1.0f : 0.5f, Cnv_Rgb(92, 112, 62), Cnv_Rgb(140, 112, 70),
+                (cell >> 1) != 0};
   Cnv_PaintPixels(c, 0, 0, 32, 16, ForestFloorPixel, &f);
-  DrawTrees(c, part ? Asc_Hash(h, u32(part)) : h, 3 + i % 4, true);
+  const u32 seed = part ? Asc_Hash(h, u32(part)) : h;
+  if (cell >> 1) ForestEdge(c, seed, 2 + i % 3);
+  else DrawTrees(c, seed, 3 + i % 4, true);
 }
 
 // Ripples of open water, placed over the block of two by two cells that the
