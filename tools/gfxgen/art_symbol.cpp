@@ -1563,10 +1563,19 @@ void DrawTrees(Canvas* c, u32 h, int count, bool forest, float back = 4) {
   for (const T& t : trees) Tree(c, t.x, t.v, t.s, t.kind, Asc_Hash(h, u32(t.x)));
 }
 
-void DrawStreet(Canvas* c, u32 code, int i) {
+// A lone straight street without a crossing: its four pictures (by cell
+// parity) put a lamp on every other cell along it, the cells where x + y
+// is even (parts 1 and 4).
+bool IsPlainStraightStreet(int i) {
+  const WayShape w = WayOf(i % 80);
+  return i < 160 && w.n == 1 && (w.paths[0][0] ^ 1) == w.paths[0][1];
+}
+
+void DrawStreet(Canvas* c, u32 code, int i, int part) {
   // Streets: the way shapes with pavements, in asphalt, then in setts, and
   // a fifth of them in asphalt with zebra crossings and their lamps.
-  DrawWay(c, code, i >= 80 && i < 160 ? 1 : 0, i % 80, i >= 160, true, i >= 160);
+  const bool lamp = i >= 160 || (IsPlainStraightStreet(i) && (part == 1 || part == 4));
+  DrawWay(c, code, i >= 80 && i < 160 ? 1 : 0, i % 80, i >= 160, true, lamp);
 }
 
 // Catenary masts stand beside their track, never on it: a single mast faces
@@ -2289,7 +2298,7 @@ void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
       }
       break;
     case F_INDUSTRY: DrawIndustry(c, h, i); break;
-    case F_STREET: DrawStreet(c, code, i); break;
+    case F_STREET: DrawStreet(c, code, i, part); break;
     case F_MAST: DrawMast(c, i, layer); break;
     case F_FURNITURE: DrawFurniture(c, h, i); break;
     case F_CLOCK: break;  // drawn with the animated pictures
@@ -2323,6 +2332,7 @@ int Asy_PartCount(u32 code) {
   if (Aan_FrameCount(code) > 0) return 1;
   const Family* f = FamilyOf(code);
   if (f && f->kind == F_PLATFORM && IsPlatformBand(f, code)) return 4;
+  if (f && f->kind == F_STREET && IsPlainStraightStreet(int(code - f->first))) return 4;
   return f && (f->kind == F_FIELD || f->kind == F_FOREST || f->kind == F_WATER) ? 4 : 1;
 }
 
