@@ -565,6 +565,27 @@ TEST(GfxgenBuildings, EveryBuildingHasADarkOutlineAtItsTop) {
 // Families of many codes take turns through their drawings: two neighbouring
 // codes never share a silhouette, and industry and station buildings each
 // have a dozen distinct drawings (they had a handful for dozens of codes).
+// A station building's forecourt lies flat under what stands around it
+// and reaches down over the cell in front to the back of a platform band
+// in the row below it, so no strip of grass parts the two.
+TEST(GfxgenBuildings, StationForecourtReachesThePlatformInFront) {
+  for (int zoom : kZooms) {
+    ApcPicture station, band;
+    RenderSymbol(50945, zoom, &station);  // a country station
+    RenderSymbol(50452, zoom, &band);     // the near platform band
+    ASSERT_EQ(2u, station.placements.size()) << "zoom " << zoom;
+    const ApcPlacement& court = station.placements[1];
+    EXPECT_EQ(3, court.layer) << "zoom " << zoom;
+    // Rows counted up from the bottom of the platform's cell, one row of
+    // cells below the station.
+    const int courtBottom = court.y + 16 * zoom, bandTop = band.placements[0].y + band.placements[0].h - 1;
+    EXPECT_LE(courtBottom, bandTop) << "zoom " << zoom;
+    // The forecourt stays on the ground: it reaches no higher than the
+    // building's own front.
+    EXPECT_LT(court.y + court.h, station.placements[0].y + station.placements[0].h) << "zoom " << zoom;
+  }
+}
+
 TEST(GfxgenBuildings, NeighbouringCodesAreDifferentDrawings) {
   for (const BuildingFamily& fam : kBuildings) {
     std::set<std::vector<bool>> distinct;
