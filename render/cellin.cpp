@@ -11,6 +11,7 @@
 #include "operation/sigeval.h"
 #include "operation/tracktab.h"
 #include "operation/trnmove.h"
+#include "render/compose.h"
 #include "render/gfx.h"
 
 // The element classes of the track connection table that the shape takes in
@@ -87,4 +88,27 @@ i32 Map_CellPictureVariant(i32 x, i32 y, u32 code) {
   const i32 n = Gfx_PictureFrameCount(code, 0);
   if (n < 2) return 0;
   return n >= variant ? variant : 5 - variant;
+}
+
+// Field and forest codes: the first and last of each family.
+enum : u32 { FIELD_FIRST = 53504, FIELD_LAST = 53605, FOREST_FIRST = 53760, FOREST_LAST = 53849 };
+
+i32 Map_CellPictureVariantAt(i32 x, i32 y, i32 level, u32 code) {
+  const i32 parity = Map_CellPictureVariant(x, y, code);
+  if (parity == 0) return 0;
+  const bool field = code >= FIELD_FIRST && code <= FIELD_LAST, forest = code >= FOREST_FIRST && code <= FOREST_LAST;
+  if (!field && !forest) return parity;
+  if (field) {
+    // A farm track down the left side where the cell to the left is no
+    // field of this crop, a hedge along the far side where the cell behind
+    // is none: a field of one crop has no hedges inside it.
+    const i32 left = Spr_CellCode(x - 1, y, level) != code, behind = Spr_CellCode(x, y - 1, level) != code;
+    return 1 + left + 2 * behind;
+  }
+  // Forest: the edge toward open ground in front (the cell below is no
+  // forest) has shrubs and outlying trees; inside and at the edge two
+  // pictures alternate like a chequerboard.
+  const u32 front = Spr_CellCode(x, y + 1, level);
+  const i32 open = front < FOREST_FIRST || front > FOREST_LAST;
+  return 1 + ((x + y) & 1) + 2 * open;
 }

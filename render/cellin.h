@@ -32,3 +32,8 @@ i32 Map_PieceStateAt(i32 x, i32 y, i32 level, int* hasState, u32 code);
 // y even, 2 x odd, 3 y odd, 4 both), folded to 5 - n when the graphic has
 // fewer pictures; 0 for a single picture and for element codes.
 i32 Map_CellPictureVariant(i32 x, i32 y, u32 code);
+// The sub-picture a cell of the view at level shows: by parity as above,
+// but for fields and forest by their neighbours (fields: 1 + 1 where the
+// cell to the left, + 2 where the cell behind is not the same crop; forest:
+// 1 or 2 in a chequerboard, + 2 where the cell in front is no forest).
+i32 Map_CellPictureVariantAt(i32 x, i32 y, i32 level, u32 code);

@@ -303,7 +303,7 @@ i32 Spr_CellSeed(i32 x, i32 y) { return (x * 73 + y * 151) & 0x7FFF; }
 static const GfxSubPicture* SymbolPicture(u32 code, i32 x, i32 y, i32 level) {
   i32 word = 0;
   const i32 step = Mcs_GetInfo(x, y, level, &word, code);
-  const GfxSubPicture* sp = Gfx_GetSubPicture(code, 0, Map_CellPictureVariant(x, y, code), step);
+  const GfxSubPicture* sp = Gfx_GetSubPicture(code, 0, Map_CellPictureVariantAt(x, y, level, code), step);
   return sp ? sp : Gfx_GetSubPicture(code, 0, 0, 0);
 }
 

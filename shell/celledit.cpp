@@ -429,7 +429,7 @@ void Ewin_EditCellGraphic(void) {
   // multi-cell symbol placed there, as the drawing does.
   i32 variant = 0, step = 0;
   if (code >= CELL_ELEMENT_END) {
-    variant = Map_CellPictureVariant(x, y, code);
+    variant = Map_CellPictureVariantAt(x, y, level, code);
     step = Mcs_GetInfo(x, y, level, nullptr, code);
   }
   // code, state, variant, placed symbol's data, zoom

@@ -524,6 +524,41 @@ TEST_F(ComposeCells, SymbolPictureIsPlacedPixelByPixel) {
   }
 }
 
+// A field's hedge and farm track mark where it meets another crop or no
+// field, never the inside of a field of one crop; a forest's edge faces
+// the open ground in front of it; other pictures keep the cell parity.
+TEST_F(ComposeCells, FieldAndForestPicturesFollowTheirNeighbours) {
+  enum : u32 { WHEAT = 53504, BARLEY = 53505, FOREST = 53760, PINES = 53762, HOUSE = 51200 };
+  // Rows 20..22: a field of wheat with barley on its left and meadow
+  // behind it; rows 30..32: a forest of two codes with meadow in front.
+  for (i32 y = 20; y <= 22; ++y) {
+    Grid_SetCell(10, y, 0, CellCode(BARLEY));
+    for (i32 x = 11; x <= 13; ++x) Grid_SetCell(x, y, 0, CellCode(WHEAT));
+  }
+  for (i32 y = 30; y <= 31; ++y)
+    for (i32 x = 10; x <= 13; ++x) Grid_SetCell(x, y, 0, CellCode(x % 2 ? PINES : FOREST));
+  Grid_SetCell(12, 40, 0, CellCode(HOUSE));
+  struct {
+    i32 x, y;
+    u32 code;
+    i32 variant;
+    const char* what;
+  } cases[] = {
+      {12, 21, WHEAT, 1, "inside the field"},
+      {11, 21, WHEAT, 2, "barley on the left"},
+      {12, 20, WHEAT, 3, "meadow behind"},
+      {11, 20, WHEAT, 4, "barley on the left, meadow behind"},
+      {10, 21, BARLEY, 2, "barley: meadow on the left, barley behind"},
+      {12, 30, FOREST, 1, "forest in front, even"},
+      {11, 30, PINES, 2, "forest of another code in front, odd"},
+      {12, 31, FOREST, 4, "meadow in front, odd"},
+      {11, 31, PINES, 3, "meadow in front, even"},
+      {12, 40, HOUSE, Map_CellPictureVariant(12, 40, HOUSE), "a house by parity"},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(c.variant, Map_CellPictureVariantAt(c.x, c.y, 0, c.code)) << c.what << " at " << c.x << "," << c.y;
+}
+
 TEST_F(ComposeCells, SameCellSameTextureOnEveryRedraw) {
   for (u32 code : {4096u, 5632u, 12288u + 1, 0u + 512}) {
     Grid_SetCell(12, 12, 0, CellCode(code));

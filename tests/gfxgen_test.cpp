@@ -544,6 +544,9 @@ TEST(GfxgenBuildings, EveryBuildingHasADarkOutlineAtItsTop) {
       for (int zoom : {1, 2}) {
         ApcPicture p;
         RenderSymbol(code, zoom, &p);
+        // A station's forecourt lies flat on the ground in a placement of
+        // its own: the building is the first.
+        p.placements.resize(1);
         const Frame f = FrameOf(p);
         int columns = 0;
         for (int x = -16 * zoom; x < 48 * zoom; ++x) {
@@ -562,6 +565,27 @@ TEST(GfxgenBuildings, EveryBuildingHasADarkOutlineAtItsTop) {
 // Families of many codes take turns through their drawings: two neighbouring
 // codes never share a silhouette, and industry and station buildings each
 // have a dozen distinct drawings (they had a handful for dozens of codes).
+// A station building's forecourt lies flat under what stands around it
+// and reaches down over the cell in front to the back of a platform band
+// in the row below it, so no strip of grass parts the two.
+TEST(GfxgenBuildings, StationForecourtReachesThePlatformInFront) {
+  for (int zoom : kZooms) {
+    ApcPicture station, band;
+    RenderSymbol(50945, zoom, &station);  // a country station
+    RenderSymbol(50452, zoom, &band);     // the near platform band
+    ASSERT_EQ(2u, station.placements.size()) << "zoom " << zoom;
+    const ApcPlacement& court = station.placements[1];
+    EXPECT_EQ(3, court.layer) << "zoom " << zoom;
+    // Rows counted up from the bottom of the platform's cell, one row of
+    // cells below the station.
+    const int courtBottom = court.y + 16 * zoom, bandTop = band.placements[0].y + band.placements[0].h - 1;
+    EXPECT_LE(courtBottom, bandTop) << "zoom " << zoom;
+    // The forecourt stays on the ground: it reaches no higher than the
+    // building's own front.
+    EXPECT_LT(court.y + court.h, station.placements[0].y + station.placements[0].h) << "zoom " << zoom;
+  }
+}
+
 TEST(GfxgenBuildings, NeighbouringCodesAreDifferentDrawings) {
   for (const BuildingFamily& fam : kBuildings) {
     std::set<std::vector<bool>> distinct;
@@ -1877,15 +1901,20 @@ TEST(GfxgenWater, EachGroupHasItsOwnRipplesAndKeepsThemWhole) {
 
 // Fields and forest lie edge to edge over areas of many cells: every part
 // of them covers its whole cell, or the plain ground shows through as a
-// grid of seams across the area.
+// grid of seams across the area. Only a forest's edge toward open ground
+// in front (parts 3 and 4) lets the meadow reach into its front rows.
 TEST(GfxgenArea, FieldsAndForestCoverTheirWholeCell) {
   for (u32 code : {53504u, 53570u, 53590u, 53760u, 53763u})
     for (int zoom : kZooms)
       for (int part = 1; part <= 4; ++part) {
         const std::vector<u32> cell = PartInCell(code, part, zoom);
-        int open = 0;
-        for (u32 v : cell) open += v == CNV_TRANSPARENT;
+        const bool edge = code >= 53760u && part >= 3;
+        const int W = 32 * zoom, front = edge ? 4 * zoom : 0;
+        int open = 0, openInFront = 0;
+        for (size_t i = 0; i < cell.size(); ++i)
+          if (cell[i] == CNV_TRANSPARENT) ++(int(i) / W < front ? openInFront : open);
         EXPECT_EQ(open, 0) << "code " << code << " part " << part << " zoom " << zoom;
+        if (edge) EXPECT_GT(openInFront, 0) << "code " << code << " part " << part << " zoom " << zoom;
       }
 }
 

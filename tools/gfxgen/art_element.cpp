@@ -1078,10 +1078,20 @@ void LevelCrossing(Canvas* c, int layerIndex) {
     return;
   }
   // St Andrew's crosses beside the road, left of the track in front and
-  // right of it behind.
+  // right of it behind, each over a pair of warning lights: dark red lenses
+  // on a black plate, and a white lamp on top of the post lit at night, so
+  // the crossing shows in the dark.
   for (int k = 0; k < 2; ++k) {
     float px = k ? 25.0f : 6.0f, pv = k ? 27.0f : 5.0f;
     Asc_Post(c, px, pv, 10, kWhite);
+    {
+      const float lx = std::floor(px) + 0.5f, ly = Asc_Sy(pv, 6.5f), r = c->zoom >= 2 ? 0.9f : 0.6f;
+      Cnv_Rect(c, lx - 3, ly - 1.2f, 6, 2.4f, Cnv_Rgb(36, 36, 38));
+      for (float side : {-1.6f, 1.6f}) Cnv_Ellipse(c, lx + side, ly, r, r, Cnv_Rgb(120, 24, 20));
+      Cnv_SetTag(c, CNV_LAMP);
+      Cnv_Ellipse(c, lx, Asc_Sy(pv, 12.6f), 0.7f, 0.6f, kWhite);
+      Cnv_SetTag(c, 0);
+    }
     float cx = std::floor(px) + 0.5f, cy = Asc_Sy(pv, 10);
     // Two red arms; above zoom 1 each has its dark outline and a light
     // upper edge.

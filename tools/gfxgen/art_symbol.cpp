@@ -1028,6 +1028,39 @@ void Canopy(Canvas* c, float x, float v, float w, float d, float z, u32 col) {
   Cnv_Rect(c, x, y0 - 1, w, 1, Cnv_Shade(col, 0.8f));
 }
 
+// How far a station's forecourt reaches down past its cell (units of
+// depth): to the back of a platform in the row in front, whose band ends
+// 13 units into its cell.
+const float kForecourtReach = 19;
+
+// The buildings travellers walk through to the trains; the rest (signal
+// box, water tower, goods shed, footbridge, engine shed bay) stand on the
+// ground as they are.
+bool HasForecourt(int i) {
+  const int k = i % S_KINDS;
+  return k == S_SHELTER || k == S_COUNTRY || k == S_TOWN || k == S_BRICKHALL || k == S_HALT || k == S_GLASS ||
+         k == S_TERMINUS;
+}
+
+// The paved forecourt that joins a station building to the platform in
+// front of it: slabs in rows with their joints set on by half a slab, a
+// kerb along its sides, flat on the ground under the building and the
+// platform's band.
+void DrawForecourt(Canvas* c) {
+  const u32 paving = Cnv_Rgb(178, 172, 158), kerb = Cnv_Shade(paving, 0.78f), joint = Cnv_Shade(paving, 0.9f);
+  const float x0 = 4, x1 = 28, v0 = -kForecourtReach, v1 = 12, t = Px(c);
+  const float a[8] = {x0, v0, x1, v0, x1, v1, x0, v1};
+  Asc_Flat(c, a, 4, 0, paving);
+  Cnv_Rect(c, x0 - t, Asc_Sy(v0, 0), t, Asc_Sy(v1, 0) - Asc_Sy(v0, 0), kerb);
+  Cnv_Rect(c, x1, Asc_Sy(v0, 0), t, Asc_Sy(v1, 0) - Asc_Sy(v0, 0), kerb);
+  if (c->zoom < 2) return;
+  int row = 0;
+  for (float v = v0 + 3; v < v1; v += 3, ++row) {
+    Cnv_Rect(c, x0, Asc_Sy(v, 0), x1 - x0, t, joint);
+    for (float x = x0 + (row % 2 ? 3.0f : 1.0f); x < x1; x += 4) Cnv_Rect(c, x, Asc_Sy(v, 0) - 1.5f, t, 1.5f, joint);
+  }
+}
+
 void DrawStation(Canvas* c, u32 h, int i) {
   const int k = i % S_KINDS, round = i / S_KINDS;
   static const u32 walls[4] = {Cnv_Rgb(216, 198, 160), Cnv_Rgb(186, 102, 74), Cnv_Rgb(200, 196, 184),
@@ -1274,17 +1307,22 @@ void Person(Canvas* c, float x, float v, float z, u32 coat) {
   Cnv_Rect(c, x - 0.5f, y + 4.6f - t, 1.0f, t, Cnv_Rgb(70, 50, 36));  // hair
 }
 
-// The travellers waiting on a platform piece with furniture: one or two,
-// away from the safety line, their coats chosen by the piece's code.
-void Travellers(Canvas* c, u32 h, bool vertical, float a0, float a1, bool far) {
+// The travellers waiting on a platform piece: away from the safety line,
+// their coats chosen by the piece's code. A piece of one picture has one
+// or two; the pictures a row of cells takes by parity (part 1..4) have
+// their own number and places, so a row of canopies is not one crowd
+// repeated. Plain band pieces have a traveller on two of their four.
+void Travellers(Canvas* c, u32 h, bool vertical, float a0, float a1, bool far, int part, bool plain) {
   static const u32 kCoats[6] = {Cnv_Rgb(160, 52, 44), Cnv_Rgb(52, 78, 140), Cnv_Rgb(196, 160, 60),
                                 Cnv_Rgb(70, 110, 70),  Cnv_Rgb(120, 90, 130), Cnv_Rgb(200, 196, 186)};
-  const u32 r = Asc_Hash(h, 77);
-  const int n = 1 + int(r & 1);
+  static const int kCounts[4] = {2, 1, 0, 2}, kPlainCounts[4] = {0, 1, 1, 0};
+  const u32 r = Asc_Hash(h, 77 + u32(part) * 31);
+  const int n = part < 1 || part > 4 ? 1 + int(r & 1) : plain ? kPlainCounts[part - 1] : kCounts[part - 1];
   for (int k = 0; k < n; ++k) {
     const u32 coat = kCoats[(r >> (4 + 3 * k)) % 6];
     // Along the platform, and a little way back from its edge.
-    const float along = k ? 20.0f : 4.0f + float((r >> 10) % 3);
+    const float along = part < 1 ? (k ? 20.0f : 4.0f + float((r >> 10) % 3))
+                                 : k ? 18.0f + float((r >> 13) % 9) : 3.0f + float((r >> 10) % 9);
     const float back = far ? a0 + 2.5f + float(k) : a0 + 3 + float(k);
     if (vertical) Person(c, back, along, 2.5f, coat);
     else Person(c, along, back, 2.5f, coat);
@@ -1297,7 +1335,7 @@ enum { kBandFirstEnd = 1, kBandLastEnd = 2 };
 
 // A platform picture; a band with the ends given closed by an outline (an
 // open end runs on into the neighbouring cell's band).
-void DrawPlatform(Canvas* c, u32 h, int i, int ends) {
+void DrawPlatform(Canvas* c, u32 h, int i, int ends, int part) {
   const bool vertical = (i / 2) % 2 == 1, far = i % 2 == 1;
   const u32 side = Cnv_Rgb(132, 128, 120), top = Cnv_Rgb(188, 186, 176), edge = Cnv_Rgb(236, 232, 200);
   // The band reaches over its cell's border up to the edge of the vehicles
@@ -1396,22 +1434,24 @@ void DrawPlatform(Canvas* c, u32 h, int i, int ends) {
       Cnv_Rect(c, std::floor(cx) - 3, std::floor(Asc_Sy(cv, 8)) + 1.5f, 7, 1, Cnv_Rgb(24, 56, 130));
     }
     // In front of the canopy and the furniture, where they show.
-    if (k != 3) Travellers(c, h, vertical, a0, a1, far);
+    if (k != 3) Travellers(c, h, vertical, a0, a1, far, part, false);
+  } else if (i < 4 && part > 0) {
+    Travellers(c, h, vertical, a0, a1, far, part, true);
   }
 }
 
 // A platform band comes in three placements: the band as it runs through a
 // row of cells, and what closes its first and its last end, which the
 // compositor adds where the row ends. End pieces are one placement.
-void DrawPlatformPiece(Canvas* c, u32 h, int i, int layerIndex) {
+void DrawPlatformPiece(Canvas* c, u32 h, int i, int layerIndex, int part = 0) {
   if ((i >= 4 && i < 8) || layerIndex == 0) {
-    DrawPlatform(c, h, i, (i >= 4 && i < 8) ? kBandFirstEnd | kBandLastEnd : 0);
+    DrawPlatform(c, h, i, (i >= 4 && i < 8) ? kBandFirstEnd | kBandLastEnd : 0, part);
     return;
   }
-  DrawPlatform(c, h, i, layerIndex);
+  DrawPlatform(c, h, i, layerIndex, part);
   static Canvas open;
   Cnv_Init(&open, c->zoom, c->x0, c->y0, c->w, c->h);
-  DrawPlatform(&open, h, i, 0);
+  DrawPlatform(&open, h, i, 0, part);
   Cnv_KeepChanges(c, &open);
 }
 
@@ -1508,12 +1548,13 @@ void Bush(Canvas* c, float x, float v, float size, u32 seed) {
   Cnv_Ellipse(c, x - rx * 0.4f, cy + ry * 0.4f, rx * 0.3f, ry * 0.26f, Cnv_Shade(base, 1.2f));
 }
 
-void DrawTrees(Canvas* c, u32 h, int count, bool forest) {
+void DrawTrees(Canvas* c, u32 h, int count, bool forest, float back = 4) {
   struct T { float x, v, s; int kind; };
   std::vector<T> trees;
   for (int k = 0; k < count; ++k) {
     u32 r = Asc_Hash(h, u32(k));
-    trees.push_back(T{4 + float(r % 24), 4 + float((r >> 8) % 24), 6 + float((r >> 16) % 5), int((r >> 20) % 3 == 0 || (forest && (r >> 22) % 2))});
+    trees.push_back(T{4 + float(r % 24), back + float((r >> 8) % u32(28 - back)), 6 + float((r >> 16) % 5),
+                      int((r >> 20) % 3 == 0 || (forest && (r >> 22) % 2))});
   }
   // Far trees first.
   for (size_t a = 0; a < trees.size(); ++a)
@@ -1522,10 +1563,19 @@ void DrawTrees(Canvas* c, u32 h, int count, bool forest) {
   for (const T& t : trees) Tree(c, t.x, t.v, t.s, t.kind, Asc_Hash(h, u32(t.x)));
 }
 
-void DrawStreet(Canvas* c, u32 code, int i) {
+// A lone straight street without a crossing: its four pictures (by cell
+// parity) put a lamp on every other cell along it, the cells where x + y
+// is even (parts 1 and 4).
+bool IsPlainStraightStreet(int i) {
+  const WayShape w = WayOf(i % 80);
+  return i < 160 && w.n == 1 && (w.paths[0][0] ^ 1) == w.paths[0][1];
+}
+
+void DrawStreet(Canvas* c, u32 code, int i, int part) {
   // Streets: the way shapes with pavements, in asphalt, then in setts, and
   // a fifth of them in asphalt with zebra crossings and their lamps.
-  DrawWay(c, code, i >= 80 && i < 160 ? 1 : 0, i % 80, i >= 160, true, i >= 160);
+  const bool lamp = i >= 160 || (IsPlainStraightStreet(i) && (part == 1 || part == 4));
+  DrawWay(c, code, i >= 80 && i < 160 ? 1 : 0, i % 80, i >= 160, true, lamp);
 }
 
 // Catenary masts stand beside their track, never on it: a single mast faces
@@ -1792,14 +1842,16 @@ void DrawFurniture(Canvas* c, u32 h, int i) {
 }
 
 // Fields, forest and water cover areas of many cells: each has four
-// pictures that the compositor picks by cell position (part 1..4, 0 for a
-// code of one picture), and what varies from part to part (tufts, trees,
-// ripples) is placed by a hash of the part, so no grid of equal cells shows.
+// pictures (part 1..4, 0 for a code of one picture), and what varies from
+// part to part (tufts, trees, ripples) is placed by a hash of the part.
 // Furrows run every four units, so they run on over the cell borders.
-// The four parts make a plot of two by two cells (x parity in bit 0 of
-// part - 1, y parity in bit 1): a farm track runs down each plot's left
-// side and a hedge (a rail fence for a fifth of the codes) along its far
-// side, so a large field reads as a patchwork of plots between hedgerows.
+// Water's four parts make a block of two by two cells (x parity in bit 0
+// of part - 1, y parity in bit 1). A field's parts say where it meets
+// another crop or no field, which the compositor finds from the
+// neighbours: bit 0 on the left, where a farm track runs down the side,
+// bit 1 behind, where a hedge (a rail fence for a fifth of the codes)
+// runs along the far side; so hedgerows part the crops and none crosses a
+// field of one crop. A forest's bit 1 says open ground lies in front.
 int PlotCell(int part) { return part >= 1 && part <= 4 ? part - 1 : 0; }
 
 void FieldTrack(Canvas* c, u32 col) {
@@ -1861,11 +1913,12 @@ void DrawField(Canvas* c, u32 h, int i, int part) {
     else { float q[8] = {s, 0, s + 1, 0, s + 1, 32, s, 32}; for (int k = 0; k < 8; ++k) r[k] = q[k]; }
     Asc_Flat(c, r, 4, 0.05f, Cnv_Shade(col, 0.82f));
   }
-  const int cell = PlotCell(part);
-  if ((cell & 1) == 0) FieldTrack(c, col);
-  if ((cell >> 1) == 0) {
+  // A code of one picture has both.
+  const int edges = part >= 1 && part <= 4 ? part - 1 : 3;
+  if (edges & 1) FieldTrack(c, col);
+  if (edges & 2) {
     FieldHedge(c, Asc_Hash(h, u32(part)), i >= 60 && i < 80);
-    if (i >= 80 && (cell & 1)) Asc_Tree(c, 20, 29, 8, 0, h);
+    if (i >= 80 && (h >> 3) % 2) Asc_Tree(c, 20, 29, 8, 0, h);
   }
 }
 
@@ -1876,11 +1929,19 @@ void DrawField(Canvas* c, u32 h, int i, int part) {
 struct ForestFloor {
   float dx, dy, grain;
   u32 moss, litter;
+  bool ragged;  // the floor ends in a ragged line a little way in from the cell's front
 };
 
 u32 ForestFloorPixel(float x, float y, const void* ctx) {
   const ForestFloor& f = *static_cast<const ForestFloor*>(ctx);
   const float bx = x + f.dx, by = (16 - y) + f.dy;
+  if (f.ragged) {
+    // Steps of two units across, one to four rows deep: the meadow in
+    // front reaches in between the shrubs.
+    const u32 r = Asc_Hash(u32(int(std::floor(bx / 2))), 0xED6Eu);
+    const float edge = 1 + float(r % 4);
+    if (y < edge) return CNV_TRANSPARENT;
+  }
   const u32 patch = Asc_Hash(u32(int(std::floor(bx / 8)) & 7) + 8 * (u32(int(std::floor(by / 4))) & 7), 0xF0F0u);
   const u32 base = Cnv_Shade(f.moss, 0.94f + 0.04f * float(patch % 3));
   const u32 r = Asc_Hash(u32(int(std::floor(bx / f.grain))) * 131u + u32(int(std::floor(by / f.grain))), 0xF1u);
@@ -1889,12 +1950,30 @@ u32 ForestFloorPixel(float x, float y, const void* ctx) {
   return base;
 }
 
+// The edge of a forest toward open ground in front: the trees stand back
+// from it, low shrubs line it and one or two small trees stand out on the
+// open ground before it.
+void ForestEdge(Canvas* c, u32 h, int count) {
+  DrawTrees(c, h, count, true, 10);
+  for (int k = 0; k < 4; ++k) {
+    const u32 r = Asc_Hash(h, u32(60 + k));
+    Bush(c, 3 + float(k) * 8 + float(r % 5), 4 + float((r >> 4) % 6), 2.5f + float((r >> 8) % 5) * 0.5f, r);
+  }
+  const u32 r = Asc_Hash(h, 70);
+  Tree(c, 6 + float(r % 20), -7 - float((r >> 5) % 5), 6 + float((r >> 9) % 3), int((r >> 12) % 2), r);
+  if ((r >> 14) % 2) Bush(c, 4 + float((r >> 16) % 24), -3 - float((r >> 20) % 4), 2.5f, r >> 3);
+}
+
 void DrawForest(Canvas* c, u32 h, int i, int part) {
+  // The chequerboard's two pictures take the floor of the two cells of a
+  // plot, so the patches run on between neighbours in a row.
   const int cell = PlotCell(part);
-  ForestFloor f{float(cell & 1) * 32, float(cell >> 1) * 16, c->zoom == 1 ? 1.0f : 0.5f, Cnv_Rgb(92, 112, 62),
-                Cnv_Rgb(140, 112, 70)};
+  ForestFloor f{float(cell & 1) * 32, 0, c->zoom == 1 ? 1.0f : 0.5f, Cnv_Rgb(92, 112, 62), Cnv_Rgb(140, 112, 70),
+                (cell >> 1) != 0};
   Cnv_PaintPixels(c, 0, 0, 32, 16, ForestFloorPixel, &f);
-  DrawTrees(c, part ? Asc_Hash(h, u32(part)) : h, 3 + i % 4, true);
+  const u32 seed = part ? Asc_Hash(h, u32(part)) : h;
+  if (cell >> 1) ForestEdge(c, seed, 2 + i % 3);
+  else DrawTrees(c, seed, 3 + i % 4, true);
 }
 
 // Ripples of open water, placed over the block of two by two cells that the
@@ -2182,9 +2261,12 @@ void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
   switch (f->kind) {
     case F_MARK: DrawMark(c, code); break;
     case F_WAY: DrawWay(c, code, int((code - 49408) / 256), i); break;
-    case F_PLATFORM: DrawPlatformPiece(c, h, i, layer); break;
+    case F_PLATFORM: DrawPlatformPiece(c, h, i, layer, part); break;
     case F_FENCE: DrawFence(c, h, i); break;
-    case F_STATION: DrawStation(c, h, i); break;
+    case F_STATION:
+      if (layer == 1) DrawForecourt(c);
+      else DrawStation(c, h, i);
+      break;
     case F_HOUSE: DrawHouse(c, h, i, false); break;
     case F_BOAT: {
       float a[8] = {0, 0, 32, 0, 32, 32, 0, 32};
@@ -2216,7 +2298,7 @@ void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
       }
       break;
     case F_INDUSTRY: DrawIndustry(c, h, i); break;
-    case F_STREET: DrawStreet(c, code, i); break;
+    case F_STREET: DrawStreet(c, code, i, part); break;
     case F_MAST: DrawMast(c, i, layer); break;
     case F_FURNITURE: DrawFurniture(c, h, i); break;
     case F_CLOCK: break;  // drawn with the animated pictures
@@ -2249,6 +2331,8 @@ int Asy_PartCount(u32 code) {
   // An animated picture has its steps, not pictures by cell.
   if (Aan_FrameCount(code) > 0) return 1;
   const Family* f = FamilyOf(code);
+  if (f && f->kind == F_PLATFORM && IsPlatformBand(f, code)) return 4;
+  if (f && f->kind == F_STREET && IsPlainStraightStreet(int(code - f->first))) return 4;
   return f && (f->kind == F_FIELD || f->kind == F_FOREST || f->kind == F_WATER) ? 4 : 1;
 }
 
@@ -2265,6 +2349,12 @@ ApcDraw Asy_Prepare(u32 code, ApcSpec* spec) {
   // The info and log point marks lie in layer 3, under the grid lines.
   const bool mark = code >= 49155 && code <= 49157;
   spec->layers[0] = flat || mark ? 3 : 2;
+  if (f && f->kind == F_STATION && HasForecourt(int(code - f->first))) {
+    spec->layerCount = 2;
+    spec->layers[1] = 3;
+    spec->y0 = -int(kForecourtReach / 2) - 2;
+    spec->h = 48 - spec->y0;
+  }
   if (IsPlatformBand(f, code)) {
     spec->layerCount = 3;
     spec->layers[1] = spec->layers[2] = spec->layers[0];
