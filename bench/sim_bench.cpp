@@ -2,7 +2,7 @@
 // running round its own loop of a network of 100,000 loops: the cost of a
 // tick per moving train (goal: at most 10 ns). A simulated second is 100
 // ticks, so a tick of 100,000 trains runs 10 times faster than real time when
-// it takes at most 1 ms.
+// it takes at most 1 ms; x_real_time gives that multiple.
 #include <benchmark/benchmark.h>
 
 #include "bench/loopnet.h"
@@ -37,6 +37,9 @@ void BM_TrainTick(benchmark::State& state) {
   state.counters["moving"] = double(LoopNet_CountMoving());
   state.counters["ns_per_train"] =
       benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Simulated seconds per second of this core's time: a tick is 10 ms of
+  // simulated time, the budget the tick is measured against.
+  state.counters["x_real_time"] = benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate);
   TrnList_FreeAll();
   Dep_Clear();
 }

@@ -230,27 +230,30 @@ static void App_PaintFrameRate(void);
 static void App_OnFrameMoved(void);
 
 // ---------------------------------------------------------------- classes
-static ATOM App_RegisterClass(HINSTANCE inst, const wchar_t* name, WNDPROC proc, UINT style, int menu) {
-  WNDCLASSEXW wc;
-  ZeroMemory(&wc, sizeof wc);
-  wc.cbSize = sizeof wc;
+static ATOM App_RegisterClass(const WNDCLASSEXW& base, const wchar_t* name, WNDPROC proc, UINT style, int menu) {
+  WNDCLASSEXW wc = base;
   wc.style = style;
   wc.lpfnWndProc = proc;
-  wc.hInstance = inst;
-  wc.hIcon = LoadIconW(inst, MAKEINTRESOURCEW(IDI_ORBA_LARGE));
-  wc.hIconSm = static_cast<HICON>(LoadImageW(inst, MAKEINTRESOURCEW(IDI_ORBA_SMALL), IMAGE_ICON, 16, 16, 0));
   wc.lpszMenuName = menu ? MAKEINTRESOURCEW(menu) : nullptr;
   wc.lpszClassName = name;
   return Os_RegisterClassEx(&wc);
 }
 
 int App_RegisterClasses(void* instance) {
-  HINSTANCE inst = static_cast<HINSTANCE>(instance);
-  return App_RegisterClass(inst, ORBA_CLASS_FRAME, StatusWndProc, 0x23, 0) &&
-         App_RegisterClass(inst, ORBA_CLASS_VIEW, EditWndProc, 0x2028, IDM_VIEW_MENU) &&
-         App_RegisterClass(inst, ORBA_CLASS_INFOBOX, InfoBoxWndProc, 0xA20, 0) &&
-         App_RegisterClass(inst, ORBA_CLASS_TITLE, TitelWndProc, 0x220, 0) &&
-         App_RegisterClass(inst, ORBA_CLASS_CLOCK, UhrWndProc, 0x20, 0);
+  // The icons are loaded once for all the classes: each load is a decode
+  // on the way to the first window.
+  WNDCLASSEXW base;
+  ZeroMemory(&base, sizeof base);
+  base.cbSize = sizeof base;
+  base.hInstance = static_cast<HINSTANCE>(instance);
+  base.hIcon = LoadIconW(base.hInstance, MAKEINTRESOURCEW(IDI_ORBA_LARGE));
+  base.hIconSm =
+      static_cast<HICON>(LoadImageW(base.hInstance, MAKEINTRESOURCEW(IDI_ORBA_SMALL), IMAGE_ICON, 16, 16, 0));
+  return App_RegisterClass(base, ORBA_CLASS_FRAME, StatusWndProc, 0x23, 0) &&
+         App_RegisterClass(base, ORBA_CLASS_VIEW, EditWndProc, 0x2028, IDM_VIEW_MENU) &&
+         App_RegisterClass(base, ORBA_CLASS_INFOBOX, InfoBoxWndProc, 0xA20, 0) &&
+         App_RegisterClass(base, ORBA_CLASS_TITLE, TitelWndProc, 0x220, 0) &&
+         App_RegisterClass(base, ORBA_CLASS_CLOCK, UhrWndProc, 0x20, 0);
 }
 
 // ---------------------------------------------------------------- start-up

@@ -326,6 +326,9 @@ static int Vwin_Open(int scale, const i32* cell) {
   if (arrangedAfter) Vwin_ArrangeWindows(0, 0);
   if (Vwin_FirstFreeSlot() < 0) Menu_Enable(CMD_NEW_VIEW, -1, 1);
   if (cell && !placedFirst) Ewin_CentreOnCell(slot, cell[0], cell[1], cell[2]);
+  // The new view's first frame is on the screen at once, not at the pacer's
+  // next release up to a frame interval later.
+  Vwin_PlatformShowNow(slot);
   return 0;
 }
 
