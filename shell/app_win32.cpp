@@ -456,7 +456,7 @@ void App_ExitNotice(void) {
   wch text[400];
   App_ExitNoticeText(App_SecondsRunning(), text, 400);
   ++g_appModalDepth;
-  Os_MessageBox(Frame(), text, Lng_GetText(1362), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+  Os_MessageBox(Frame(), text, Lng_GetText(APP_TEXT_PROGRAM), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
   --g_appModalDepth;
 }
 
@@ -468,7 +468,7 @@ static void App_Shutdown(void) {
   g_appRunning = 0;
   Stime_StartStep("exit confirmed");
   // Said only where this instance would have written the settings.
-  if (SecondInstanceFlag && Cfg_WriteAtExit()) Msg_WarnId(211, 11143);
+  if (SecondInstanceFlag && Cfg_WriteAtExit()) Msg_WarnId(APP_MSG_SECOND_COPY, APP_TEXT_SECOND_COPY);
   // The panel is not hidden here: under Wine a hide of a framed window waits
   // up to 2 s for the window manager (Os_DestroyWindow), while the views,
   // threads and modules go in some tens of milliseconds and the panel with
@@ -554,7 +554,7 @@ static void App_PaintFrameRate(void) {
     Os_DeleteObject(b);
   }
   wch t[32];
-  Fmt_Print(t, 32, u"%02i%s", Vwin_FrameRate(-1), Lng_GetText(1500));
+  Fmt_Print(t, 32, u"%02i%s", Vwin_FrameRate(-1), Lng_GetText(APP_TEXT_FPS));
   const int saved = SaveDC(dc);
   HFONT font = static_cast<HFONT>(Font_GetStatusFont());
   if (font) Os_SelectObject(dc, font);
