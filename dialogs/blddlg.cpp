@@ -160,7 +160,7 @@ struct MoveForm {
   wch fields[3][16], title[120], ranges[3][40];
 };
 int BuildMove(DlgBuild* d, MoveForm* f) {
-  Dfw_AddTitle(d, TXT_MOVE_TITLE, f->box ? 41208 : 41203, f->focus);
+  Dfw_AddTitle(d, TXT_MOVE_TITLE, f->box ? BLD_HELP_MOVE_BOX : BLD_HELP_MOVE, f->focus);
   Dfw_AddStatic(d, BLD_HEADING, f->heading);
   Dfw_AddStaticString(d, BLD_MOVE_SIZE, f->title);
   for (int i = 0; i < 3; ++i) {
@@ -176,7 +176,7 @@ int ApplyMove(MoveForm* f) {
   int bad = 0;
   const int r = Bld_CheckMoveFields(texts, f->b, f->off, &bad);
   if (r == 0) return DFW_FORM_STORED;
-  Msg_ErrorId(u32(r), r == 908 ? TXT_BAD_NUMBER : TXT_OFFSET_RANGE);
+  Msg_ErrorId(u32(r), r == BLD_MSG_MOVE_BAD_NUMBER ? TXT_BAD_NUMBER : TXT_OFFSET_RANGE);
   return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + bad);
 }
 const DfwForm<MoveForm> kMoveForm = {BLD_DLG_MOVE, nullptr, BuildMove, nullptr, ApplyMove, nullptr, nullptr};
@@ -186,8 +186,8 @@ int Bld_CmdMove(int box) {
   if (g_activeViewSlot < 0) return -1;
   i32 b[6];
   const int area = RegionArea(box, b);
-  if (area == 1) return Msg_ErrorId(907, TXT_EMPTY_LAYOUT), -1;
-  if (area == 2) return Msg_WarnId(926, TXT_NO_CELLS), -1;
+  if (area == 1) return Msg_ErrorId(BLD_MSG_MOVE_EMPTY_LAYOUT, TXT_EMPTY_LAYOUT), -1;
+  if (area == 2) return Msg_WarnId(BLD_MSG_MOVE_NO_CELLS, TXT_NO_CELLS), -1;
   if (area == 3) return -1;
   const MapView& v = g_mapViews[g_activeViewSlot];
   MoveForm form{};
@@ -208,17 +208,17 @@ int Bld_CmdMove(int box) {
   const i32* off = form.off;
   if (off[0] == 0 && off[1] == 0 && off[2] == 0) return -1;
   const i32 target[6] = {b[0] + off[0], b[1] + off[1], b[2] + off[2], b[3] + off[0], b[4] + off[1], b[5] + off[2]};
-  if (box && Blk_CheckTarget(b, target)) return Msg_ErrorId(928, TXT_TARGET_TAKEN), -1;
-  if (Msg_Ask(84, Lng_GetText(TXT_MOVE_ASK), 0) != 3) return -1;
+  if (box && Blk_CheckTarget(b, target)) return Msg_ErrorId(BLD_MSG_MOVE_TARGET_TAKEN, TXT_TARGET_TAKEN), -1;
+  if (Msg_Ask(BLD_MSG_MOVE_ASK, Lng_GetText(TXT_MOVE_ASK), 0) != 3) return -1;
   const int r = Blk_MoveBox(b[0], b[1], b[2], off[2], off[1], off[0], b[5], b[4], b[3]);
-  if (r == 1) return Msg_ErrorId(910, TXT_WRITE_FAILED), r;
+  if (r == 1) return Msg_ErrorId(BLD_MSG_MOVE_WRITE_FAILED, TXT_WRITE_FAILED), r;
   const MapView& now = g_mapViews[g_activeViewSlot];
   if (!(box && now.cursorX == target[0] && now.cursorY == target[1])) {
     auto clamp = [](i32 p, i32 lo, i32 hi) { return p < lo ? lo : p > hi ? hi : p; };
     Ewin_CentreOnCell(g_activeViewSlot, clamp(now.cursorX + off[0], 0, 32767), clamp(now.cursorY + off[1], 0, 32767),
                       clamp(now.level + off[2], -4, 0));
   }
-  if (r == 2) Msg_WarnId(929, TXT_TEXTS_LEFT);
+  if (r == 2) Msg_WarnId(BLD_MSG_MOVE_TEXTS_LEFT, TXT_TEXTS_LEFT);
   return r;
 }
 
@@ -230,7 +230,7 @@ struct EnlargeForm {
   wch fields[4][16];
 };
 int BuildEnlarge(DlgBuild* d, EnlargeForm* f) {
-  Dfw_AddTitle(d, TXT_ENLARGE_TITLE, f->box ? 41209 : 41210, f->focus);
+  Dfw_AddTitle(d, TXT_ENLARGE_TITLE, f->box ? BLD_HELP_ENLARGE_BOX : BLD_HELP_ENLARGE, f->focus);
   Dfw_AddStatic(d, BLD_HEADING, f->box ? TXT_ENLARGE_BOX : TXT_ENLARGE_LAYOUT);
   Dfw_AddStatic(d, BLD_LABEL_FIRST, TXT_LABEL_X);
   Dfw_AddStatic(d, BLD_LABEL_FIRST + 1, TXT_LABEL_X + 1);
@@ -241,7 +241,7 @@ int ApplyEnlarge(EnlargeForm* f) {
   const wch* const texts[4] = {f->fields[0], f->fields[1], f->fields[2], f->fields[3]};
   int bad = 0;
   if (Bld_CheckEnlargeFields(texts, f->k, &bad) == 0) return DFW_FORM_STORED;
-  Msg_ErrorId(571, TXT_BAD_FACTORS);
+  Msg_ErrorId(BLD_MSG_BAD_FACTORS, TXT_BAD_FACTORS);
   return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + bad);
 }
 const DfwForm<EnlargeForm> kEnlargeForm = {BLD_DLG_ENLARGE, nullptr, BuildEnlarge, nullptr, ApplyEnlarge, nullptr, nullptr};
@@ -251,8 +251,8 @@ int Bld_CmdEnlarge(int box) {
   if (g_activeViewSlot < 0) return -1;
   i32 b[6];
   const int area = RegionArea(box, b);
-  if (area == 1) return Msg_ErrorId(570, TXT_EMPTY_LAYOUT), -1;
-  if (area == 2) return Msg_WarnId(558, TXT_NO_CELLS_ENLARGE), -1;
+  if (area == 1) return Msg_ErrorId(BLD_MSG_ENLARGE_EMPTY_LAYOUT, TXT_EMPTY_LAYOUT), -1;
+  if (area == 2) return Msg_WarnId(BLD_MSG_ENLARGE_NO_CELLS, TXT_NO_CELLS_ENLARGE), -1;
   if (area == 3) return -1;
   BuildParams params;
   Bld_GetBuildParams(&params);
@@ -266,19 +266,27 @@ int Bld_CmdEnlarge(int box) {
   Bld_SetBuildParams(&params);
   const i64 farX = b[0] + i64(b[3] - b[0]) * k[0] / k[1], farY = b[1] + i64(b[4] - b[1]) * k[2] / k[3];
   if (farX >= 32768 || farY >= 32768) {
-    Msg_ErrorId(572, TXT_TOO_LARGE);
+    Msg_ErrorId(BLD_MSG_TOO_LARGE, TXT_TOO_LARGE);
   } else if (box) {
     const i32 grown[6] = {b[0], b[1], b[2], i32(farX), i32(farY), b[5]};
-    if (Blk_CheckTarget(b, grown)) return Msg_ErrorId(573, TXT_TARGET_TAKEN), -1;
+    if (Blk_CheckTarget(b, grown)) return Msg_ErrorId(BLD_MSG_ENLARGE_TARGET_TAKEN, TXT_TARGET_TAKEN), -1;
   }
-  if (Msg_Ask(86, Lng_GetText(TXT_ENLARGE_ASK), 0) != 3) return -1;
+  if (Msg_Ask(BLD_MSG_ENLARGE_ASK, Lng_GetText(TXT_ENLARGE_ASK), 0) != 3) return -1;
   // The block operation takes each ratio as divisor over multiplier.
   const int r = Blk_EnlargeBox(b[0], b[1], b[2], k[3], k[2], k[1], k[0], b[5], b[4], b[3]);
   switch (r) {
-    case 1: Msg_ErrorId(919, TXT_WRITE_FAILED); break;
-    case 2: Msg_WarnId(920, TXT_TEXTS_LEFT); break;
-    case 3: Msg_ErrorId(572, TXT_TOO_LARGE); break;
-    case 4: Msg_ErrorId(571, TXT_BAD_FACTORS); break;
+    case 1:
+      Msg_ErrorId(BLD_MSG_ENLARGE_WRITE_FAILED, TXT_WRITE_FAILED);
+      break;
+    case 2:
+      Msg_WarnId(BLD_MSG_ENLARGE_TEXTS_LEFT, TXT_TEXTS_LEFT);
+      break;
+    case 3:
+      Msg_ErrorId(BLD_MSG_TOO_LARGE, TXT_TOO_LARGE);
+      break;
+    case 4:
+      Msg_ErrorId(BLD_MSG_BAD_FACTORS, TXT_BAD_FACTORS);
+      break;
     default: break;
   }
   return r;
@@ -310,7 +318,7 @@ struct LineForm {
   wch fields[6][16];
 };
 int BuildLine(DlgBuild* d, LineForm* f) {
-  Dfw_AddTitle(d, TXT_LINE_TITLE, 41201, f->focus);
+  Dfw_AddTitle(d, TXT_LINE_TITLE, BLD_HELP_LINE, f->focus);
   for (int i = 0; i < 6; ++i) {
     Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(TXT_LINE_LABEL_FIRST + i));
     Dfw_AddEdit(d, u16(BLD_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
@@ -354,11 +362,11 @@ int ApplyLine(LineForm* f) {
   f->drawn = Bld_DrawLine(in[0], in[1], in[2], in[3], in[4], Bld_LineTypeCode(f->type), in[5]);
   if (f->flag) Bld_SetLastLineEnd(in[2], in[3]);
   if (f->drawn == 2) {
-    Msg_ErrorId(905, TXT_LINE_POINT);
+    Msg_ErrorId(BLD_MSG_LINE_POINT, TXT_LINE_POINT);
     return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + f->bad);
   }
-  if (f->drawn == 3) Msg_ErrorId(903, TXT_WRITE_FAILED);
-  if (f->drawn == 1 || f->drawn == 3) Msg_WarnId(904, TXT_LINE_SKIPPED);
+  if (f->drawn == 3) Msg_ErrorId(BLD_MSG_LINE_WRITE_FAILED, TXT_WRITE_FAILED);
+  if (f->drawn == 1 || f->drawn == 3) Msg_WarnId(BLD_MSG_LINE_SKIPPED, TXT_LINE_SKIPPED);
   return DFW_FORM_STORED;
 }
 const DfwForm<LineForm> kLineForm = {BLD_DLG_LINE, nullptr, BuildLine, ReadLine, ApplyLine, nullptr, nullptr};
@@ -546,8 +554,8 @@ int Bld_CmdArea(void) {
   }
   const int r = Bld_ScatterArea(area[0], area[1], area[2], params.weights, params.patchHeight, params.patchWidth,
                                 amount, area[3]);
-  if (r == 1) Msg_ErrorId(916, TXT_WRITE_FAILED);
-  if (r == 3) Msg_ErrorId(917, TXT_AREA_BOUNDS);
+  if (r == 1) Msg_ErrorId(BLD_MSG_AREA_WRITE_FAILED, TXT_WRITE_FAILED);
+  if (r == 3) Msg_ErrorId(BLD_MSG_AREA_BOUNDS, TXT_AREA_BOUNDS);
   return r;
 }
 

@@ -66,8 +66,8 @@ int ApplyPaste(PasteForm* f) {
   wch range[40];
   const i32 lo[3] = {0, 0, -5 + f->levels}, hi[3] = {32768 - f->w, 32768 - f->h, 0};
   Fmt_Print(range, 40, u"%i..%i", lo[bad], hi[bad]);
-  Msg_FieldBox(u32(r), r == 932 ? TXT_BAD_NUMBER : TXT_RANGE, Lng_GetText(u16(TXT_LABEL_X + bad)), f->fields[bad],
-               range, 0);
+  Msg_FieldBox(u32(r), r == BLKDLG_MSG_BAD_NUMBER ? TXT_BAD_NUMBER : TXT_RANGE, Lng_GetText(u16(TXT_LABEL_X + bad)),
+               f->fields[bad], range, 0);
   return Dfw_FormAgain(&f->focus, BLKDLG_X + bad);
 }
 const DfwForm<PasteForm> kPasteForm = {BLKDLG_PASTE, nullptr, BuildPaste, nullptr, ApplyPaste, nullptr, nullptr};

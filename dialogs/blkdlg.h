@@ -31,6 +31,9 @@
 #include "platform/dfw.h"
 #include "platform/types.h"
 
+// Numbered messages, the texts the module shows and its help topics.
+enum { BLKDLG_MSG_BAD_NUMBER = 932 };
+
 enum { BLKDLG_PASTE = 156, BLKDLG_SCRIPT_ERROR = 176 };
 enum { BLKDLG_FIELD = 16 };
 

@@ -56,9 +56,10 @@ int Dlg_ApplySpeedForm(ClkForm* f) {
   i32 speed = 0, delay = 0;
   // The setters take negative steps as commands (one up, one down, the
   // default); a typed number must be a step itself.
-  const DfwFieldCheck checks[] = {
-      {CLK_ID_FIELD_FIRST, f->field[0], 1, CLK_SPEED_MAX, 332, TXT_SPEED_RANGE, 0, &speed, 331, TXT_NOT_A_NUMBER},
-      {CLK_ID_FIELD_FIRST + 1, f->field[1], 1, CLK_DELAY_MAX, 334, TXT_DELAY_RANGE, 0, &delay, 333, TXT_NOT_A_NUMBER}};
+  const DfwFieldCheck checks[] = {{CLK_ID_FIELD_FIRST, f->field[0], 1, CLK_SPEED_MAX, CLK_MSG_SPEED_RANGE,
+                                   TXT_SPEED_RANGE, 0, &speed, CLK_MSG_SPEED_NOT_A_NUMBER, TXT_NOT_A_NUMBER},
+                                  {CLK_ID_FIELD_FIRST + 1, f->field[1], 1, CLK_DELAY_MAX, CLK_MSG_DELAY_RANGE,
+                                   TXT_DELAY_RANGE, 0, &delay, CLK_MSG_DELAY_NOT_A_NUMBER, TXT_NOT_A_NUMBER}};
   if (const i32 bad = Dfw_CheckFields(checks, 2)) return Dfw_FormAgain(&f->focus, bad);
   Clk_SetSpeed(speed);
   Clk_SetDelayFactor(delay);
@@ -80,21 +81,21 @@ int Dlg_ApplyRateForm(ClkForm* f) {
   i32 v[7];
   for (int i = 0; i < 7; ++i)
     if (!Dfw_ReadNumber(f->field[i], &v[i])) {
-      Msg_ErrorId(338, TXT_NOT_A_NUMBER);
+      Msg_ErrorId(CLK_MSG_FIELD_NOT_A_NUMBER, TXT_NOT_A_NUMBER);
       return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST + i);
     }
   if (v[0] < 2 || v[0] > 90) {
-    Msg_ErrorId(339, TXT_SCALE_RANGE);
+    Msg_ErrorId(CLK_MSG_SCALE_RANGE, TXT_SCALE_RANGE);
     return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST);
   }
   for (int i = 1; i <= 2; ++i)
     if (v[i] < 0 || v[i] > 32767) {
-      Msg_ErrorId(336, TXT_POSITION_RANGE);
+      Msg_ErrorId(CLK_MSG_POSITION_RANGE, TXT_POSITION_RANGE);
       return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST + i);
     }
   for (int i = 3; i <= 6; ++i)
     if (v[i] < 2 || v[i] > 512) {
-      Msg_ErrorId(337, TXT_SIZE_RANGE);
+      Msg_ErrorId(CLK_MSG_SIZE_RANGE, TXT_SIZE_RANGE);
       return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST + i);
     }
   const int on = (f->checks & 1) ? 1 : 0;
@@ -216,7 +217,7 @@ int Dlg_ApplyDaylightForm(ClkForm* f) {
     if (!Clk_InWindow(EveryDay(times[k]), EveryDay(before), EveryDay(after))) ok = 0;
   }
   if (!ok) {
-    Msg_ErrorId(340, TXT_DAYLIGHT_ORDER);
+    Msg_ErrorId(CLK_MSG_DAYLIGHT_ORDER, TXT_DAYLIGHT_ORDER);
     return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST);
   }
   int changed = 0;
@@ -254,11 +255,38 @@ struct ClkTemplate {
 };
 
 const ClkTemplate kTemplates[] = {
-    {CLK_DLG_SPEED, 18420, 41008, 2, 1, 18421, 2, {{1, 20}, {1, 5000}}},
-    {CLK_DLG_RATE, 18440, 41009, 7, 1, 18441, 3, {{2, 90}, {0, 32767}, {0, 32767}, {2, 512}, {2, 512}, {2, 512}, {2, 512}}},
-    {CLK_DLG_SET, 18460, 41010, 4, 1, 18461, 4, {{0, 23}, {0, 59}, {0, 59}, {DFW_SPIN_WEEKDAY, DFW_SPIN_WEEKDAY}}},
-    {CLK_DLG_ALARM, 18480, 41031, 4, 0, 18481, 4, {{0, 23}, {0, 59}, {DFW_SPIN_WEEKDAY, DFW_SPIN_WEEKDAY}, {0, 999}}},
-    {CLK_DLG_DAYLIGHT, 18500, 41001, 8, 2, 18501, 6,
+    {CLK_DLG_SPEED, CLK_TEXT_SPEED_TITLE, CLK_HELP_SPEED, 2, 1, CLK_TEXT_SPEED_LABELS, 2, {{1, 20}, {1, 5000}}},
+    {CLK_DLG_RATE,
+     CLK_TEXT_RATE_TITLE,
+     CLK_HELP_RATE,
+     7,
+     1,
+     CLK_TEXT_RATE_LABELS,
+     3,
+     {{2, 90}, {0, 32767}, {0, 32767}, {2, 512}, {2, 512}, {2, 512}, {2, 512}}},
+    {CLK_DLG_SET,
+     CLK_TEXT_SET_TITLE,
+     CLK_HELP_SET,
+     4,
+     1,
+     CLK_TEXT_SET_LABELS,
+     4,
+     {{0, 23}, {0, 59}, {0, 59}, {DFW_SPIN_WEEKDAY, DFW_SPIN_WEEKDAY}}},
+    {CLK_DLG_ALARM,
+     CLK_TEXT_ALARM_TITLE,
+     CLK_HELP_ALARM,
+     4,
+     0,
+     CLK_TEXT_ALARM_LABELS,
+     4,
+     {{0, 23}, {0, 59}, {DFW_SPIN_WEEKDAY, DFW_SPIN_WEEKDAY}, {0, 999}}},
+    {CLK_DLG_DAYLIGHT,
+     CLK_TEXT_DAYLIGHT_TITLE,
+     CLK_HELP_DAYLIGHT,
+     8,
+     2,
+     CLK_TEXT_DAYLIGHT_LABELS,
+     6,
      {{0, 23}, {0, 59}, {0, 23}, {0, 59}, {0, 23}, {0, 59}, {0, 23}, {0, 59}}},
 };
 
@@ -337,7 +365,8 @@ void Dlg_ClockAlarm(void) {
   wch text[200];
   Fmt_Print(text, 200, Lng_GetFormat(TXT_ALARM_TEXT, "ii"), u32(g_simClock.alarmHour), u32(g_simClock.alarmMinute));
   if (Snd_OutputOn() && (Snd_GetOptions() & SND_OPT_ALARM)) Snd_PostRequest(SND_SLOT_ALARM, SND_REQ_SLOT);
-  if (Msg_Box(text, Lng_GetText(TXT_ALARM_TITLE), 346, MSG_FLAG_YESNO | 2) == DLG_RESULT_YES) Dlg_AlarmSettings();
+  if (Msg_Box(text, Lng_GetText(TXT_ALARM_TITLE), CLK_MSG_ALARM_ASK, MSG_FLAG_YESNO | 2) == DLG_RESULT_YES)
+    Dlg_AlarmSettings();
 }
 
 void Dlg_ShowClockText(void* dc) {

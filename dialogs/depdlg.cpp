@@ -332,7 +332,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
     if (digits) seconds = negative ? -v : v;
   }
   if (seconds < 0 || seconds > 600) {
-    Msg_ErrorId(311, TXT_WAIT_RANGE);
+    Msg_ErrorId(DEP_MSG_WAIT_RANGE, TXT_WAIT_RANGE);
     return Dfw_FormAgain(&f->focus, DEP_PLACE_WAIT);
   }
   u32 cond[SIG_TOKENS_MAX];
@@ -341,13 +341,14 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   const i32 countA = f->listA[0] ? Sig_ParseList(f->listA, listA) : 0;
   const i32 countB = f->listB[0] ? Sig_ParseList(f->listB, listB) : 0;
   if (condCount < 0 || countA < 0 || countB < 0) {
-    Msg_ErrorId(323, TXT_BAD_SIGNAL_TEXT);
+    Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, TXT_BAD_SIGNAL_TEXT);
     return Dfw_FormAgain(&f->focus, condCount < 0 ? DEP_PLACE_COND : countA < 0 ? DEP_PLACE_LIST_A : DEP_PLACE_LIST_B);
   }
   // A place without an exit keeps every train put on it blocked there.
   u32 first, second;
   Dep_ExitPair(f->code, &first, &second);
-  if (!(f->directions & (first | second)) && Msg_Ask(341, Lng_GetText(TXT_NO_EXIT_ASK), 0) != DLG_RESULT_YES)
+  if (!(f->directions & (first | second)) &&
+      Msg_Ask(DEP_MSG_NO_EXIT_ASK, Lng_GetText(TXT_NO_EXIT_ASK), 0) != DLG_RESULT_YES)
     return Dfw_FormAgain(&f->focus, DEP_PLACE_EXIT);
   const u32 waitMs = u32(seconds) * 1000;
   wch name[DEP_NAME_MAX + 8];
@@ -367,14 +368,15 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
       const int d = Dep_DeletePlace(f->depot, f->place);
       if (d == 0) return DFW_FORM_STORED;
       if (d >= 2 && d <= 5) Msg_ErrorId(kRefusals[d - 2][0], kRefusals[d - 2][1]);
-      else Msg_ErrorId(323, TXT_STORE_FAILED);
+      else
+        Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, TXT_STORE_FAILED);
       return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
     }
     if (r == 9) {
-      Msg_ErrorId(303, TXT_NUMBER_TAKEN);
+      Msg_ErrorId(DEP_MSG_NUMBER_TAKEN, TXT_NUMBER_TAKEN);
       return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
     }
-    Msg_ErrorId(323, TXT_STORE_FAILED);
+    Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, TXT_STORE_FAILED);
     return Dfw_FormAgain(&f->focus, r == 10 || r == 5 || r == 6 ? DEP_PLACE_SHORT : DEP_PLACE_REF);
   }
 
@@ -387,7 +389,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   if (Dep_FindByName(name, 0) > 0) {
     wch ask[120];
     Fmt_Print(ask, 120, u"%s \"%s\" %s", Lng_GetText(TXT_JOIN_ASK), name, Lng_GetText(TXT_JOIN_ASK2));
-    if (Msg_Ask(316, ask, 0) != DLG_RESULT_YES) return DFW_FORM_CANCELLED;
+    if (Msg_Ask(DEP_MSG_JOIN_ASK, ask, 0) != DLG_RESULT_YES) return DFW_FORM_CANCELLED;
   }
   const int r = Dep_SetPlaceAt(f->x, f->y, f->level, number, name);
   if (r == DEP_SET_NEW) {
@@ -396,7 +398,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
                                          u32(countA), cond, u32(condCount), f->directions, number, number)
                         : 2;
     if (s == 0) return DFW_FORM_STORED;
-    Msg_ErrorId(305, TXT_STORE_FAILED);
+    Msg_ErrorId(DEP_MSG_STORE_FAILED, TXT_STORE_FAILED);
     return Dfw_FormAgain(&f->focus, s == 10 || s == 5 || s == 6 ? DEP_PLACE_SHORT : DEP_PLACE_REF);
   }
   if (r == DEP_SET_MOVED) {
@@ -404,9 +406,12 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
     if (d > 0) Dep_SetDirections(u32(d), number, f->directions);
     return DFW_FORM_STORED;
   }
-  if (r == DEP_SET_LIMIT) Msg_ErrorId(315, TXT_DEPOT_LIMIT);
-  else if (r == DEP_SET_NO_MEMORY) Msg_ErrorId(322, TXT_NO_MEMORY);
-  else Msg_ErrorId(323, TXT_STORE_FAILED);
+  if (r == DEP_SET_LIMIT)
+    Msg_ErrorId(DEP_MSG_DEPOT_LIMIT, TXT_DEPOT_LIMIT);
+  else if (r == DEP_SET_NO_MEMORY)
+    Msg_ErrorId(DEP_MSG_NO_MEMORY, TXT_NO_MEMORY);
+  else
+    Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, TXT_STORE_FAILED);
   return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
 }
 

@@ -42,6 +42,18 @@
 #include "platform/dfw.h"
 #include "platform/types.h"
 
+// Numbered messages, the texts the module shows and its help topics.
+enum {
+  DEP_MSG_WAIT_RANGE = 311,
+  DEP_MSG_BAD_SIGNAL_TEXT = 323,
+  DEP_MSG_NO_EXIT_ASK = 341,
+  DEP_MSG_NUMBER_TAKEN = 303,
+  DEP_MSG_JOIN_ASK = 316,
+  DEP_MSG_STORE_FAILED = 305,
+  DEP_MSG_DEPOT_LIMIT = 315,
+  DEP_MSG_NO_MEMORY = 322
+};
+
 enum { DEP_DLG_LIST = 68, DEP_DLG_REF_ERROR = 69 };
 // The column groups' line drawn over the heads is the text after theirs.
 enum { DEP_HEAD_GROUPS_OFFSET = 1 };

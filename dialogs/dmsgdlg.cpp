@@ -63,12 +63,14 @@ u32 Dmsg_BuildListText(wch* text, u32 units) {
 
 int Dmsg_BuildOptionsDesc(DlgBuild* b) {
   const int o = Dmsg_GetOptions();
-  Dfw_AddTitle(b, 4260, 45004, -1);
-  Dfw_AddStatic(b, DMSG_OPTIONS_STOP_LABEL, 4261);
+  Dfw_AddTitle(b, DMSG_TEXT_OPTIONS_TITLE, DMSG_HELP_OPTIONS, -1);
+  Dfw_AddStatic(b, DMSG_OPTIONS_STOP_LABEL, DMSG_TEXT_STOP_SIMULATION);
   const int which = (o & DMSG_OPT_STOP_ALL) ? 0 : (o & DMSG_OPT_STOP_KINDS) ? 1 : 2;
-  for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(DMSG_OPTIONS_STOP_FIRST + i), u16(4264 + i), which == i ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddCheck(b, DMSG_OPTIONS_STOP_FULL, 4262, (o & DMSG_OPT_STOP_FULL) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddCheck(b, DMSG_OPTIONS_SOUND, 4263,
+  for (int i = 0; i < 3; ++i)
+    Dfw_AddRadio(b, u16(DMSG_OPTIONS_STOP_FIRST + i), u16(DMSG_TEXT_STOP_FIRST + i),
+                 which == i ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, DMSG_OPTIONS_STOP_FULL, DMSG_TEXT_STOP_WHEN_FULL, (o & DMSG_OPT_STOP_FULL) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, DMSG_OPTIONS_SOUND, DMSG_TEXT_SOUND_NEW_MESSAGES,
                u8((s_sound.get && s_sound.get() ? DLG_BUTTON_CHECKED : 0) | (s_sound.set ? 0 : DLG_BUTTON_DISABLED)));
   return Dfw_BuildEndOkCancelHelp(b);
 }
@@ -89,10 +91,11 @@ int Dmsg_BuildKindsDesc(DlgBuild* b, u32 templateId) {
   const u16 help = templateId == DMSG_DLG_KINDS1 ? 45002 : templateId == DMSG_DLG_KINDS2 ? 45005 : 45003;
   Dfw_AddTitle(b, title, help, -1);
   for (u32 i = 0; i < n; ++i) {
-    Dfw_AddStatic(b, u16(DMSG_KIND_LABEL_FIRST + i), u16(4500 + kinds[i]));
+    Dfw_AddStatic(b, u16(DMSG_KIND_LABEL_FIRST + i), u16(DMSG_TEXT_KIND_FIRST + kinds[i]));
     const int setting = Dmsg_KindEnabled(kinds[i]);
     for (int s = 0; s < 3; ++s)
-      Dfw_AddRadio(b, u16(DMSG_KIND_SETTING_FIRST + 3 * i + u32(s)), u16(4230 + s), setting == s ? DLG_BUTTON_CHECKED : 0);
+      Dfw_AddRadio(b, u16(DMSG_KIND_SETTING_FIRST + 3 * i + u32(s)), u16(DMSG_TEXT_SETTING_FIRST + s),
+                   setting == s ? DLG_BUTTON_CHECKED : 0);
   }
   return Dfw_BuildEndOkCancelHelp(b);
 }
@@ -138,7 +141,7 @@ int Dmsg_OnListEnd(int result, i32 entry) {
 void Dmsg_ShowList(void) {
   for (;;) {
     if (Dmsg_Count() == 0) {
-      Msg_WarnId(599, 4000);
+      Msg_WarnId(DMSG_MSG_LIST_EMPTY, DMSG_TEXT_LIST_EMPTY);
       return;
     }
     const u32 units = (DMSG_LINE_WIDTH + 2) * DMSG_MAX_ENTRIES + 1;
@@ -146,15 +149,17 @@ void Dmsg_ShowList(void) {
     if (!block) return;
     Dmsg_BuildListBlock(block, units);
     wch title[64];
-    Fmt_Print(title, 64, Lng_GetFormat(4200, "i"), Dmsg_Count());
+    Fmt_Print(title, 64, Lng_GetFormat(DMSG_TEXT_LIST_TITLE, "i"), Dmsg_Count());
     u8 bytes[300];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitleString(&b, title, 45001, DLG_ID_LIST);
-    for (u16 i = 0; i < 6; ++i) Dfw_AddStatic(&b, u16(DMSG_HEAD_FIRST + i), u16(4210 + i));
-    static const u16 kButtons[8][2] = {{DMSG_END_DELETE, 4201}, {DMSG_END_CLEAR, 4202}, {DMSG_BTN_COPY, 4203},
-                                       {DMSG_BTN_OPTIONS, 4204}, {DMSG_BTN_KINDS1, 4205}, {DMSG_BTN_KINDS2, 4206},
-                                       {DMSG_BTN_KINDS3, 4207}, {DMSG_BTN_HELP, 4208}};
+    Dfw_AddTitleString(&b, title, DMSG_HELP_LIST, DLG_ID_LIST);
+    for (u16 i = 0; i < 6; ++i) Dfw_AddStatic(&b, u16(DMSG_HEAD_FIRST + i), u16(DMSG_TEXT_HEAD_FIRST + i));
+    static const u16 kButtons[8][2] = {
+        {DMSG_END_DELETE, DMSG_TEXT_BTN_DELETE}, {DMSG_END_CLEAR, DMSG_TEXT_BTN_CLEAR},
+        {DMSG_BTN_COPY, DMSG_TEXT_BTN_COPY},     {DMSG_BTN_OPTIONS, DMSG_TEXT_BTN_OPTIONS},
+        {DMSG_BTN_KINDS1, DMSG_TEXT_BTN_KINDS1}, {DMSG_BTN_KINDS2, DMSG_TEXT_BTN_KINDS2},
+        {DMSG_BTN_KINDS3, DMSG_TEXT_BTN_KINDS3}, {DMSG_BTN_HELP, DMSG_TEXT_BTN_HELP}};
     for (const auto& k : kButtons) Dfw_AddCaption(&b, k[0], k[1], 0);
     Dfw_AddList(&b, DLG_ID_LIST, block, DLG_LIST_KEYED);
     Dfw_BuildEndOkCancelHelp(&b);

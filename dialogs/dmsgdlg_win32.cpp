@@ -77,7 +77,8 @@ void Disp_CopyList(void) {
   const u32 units = (DMSG_LINE_WIDTH + 1) * DMSG_MAX_ENTRIES + 2;
   wch* text = static_cast<wch*>(Heap_Alloc(units * sizeof(wch)));
   if (!text) return;
-  if (Dmsg_BuildListText(text, units) && Clip_CopyText(text) == 0) Msg_WarnId(598, 8007);
+  if (Dmsg_BuildListText(text, units) && Clip_CopyText(text) == 0)
+    Msg_WarnId(DMSG_MSG_COPY_FAILED, DMSG_TEXT_COPY_FAILED);
   Heap_Free(text);
 }
 
@@ -86,7 +87,7 @@ int Disp_ShowsHelp(void*, i32) {
   i32 entry = -1;
   Dmsg_GetSelection(nullptr, &entry);
   const DispatcherMessage* e = entry >= 0 ? Dmsg_Get(u32(entry)) : nullptr;
-  if (e) Dfw_ShowHelp(45500 + e->Kind);
+  if (e) Dfw_ShowHelp(DMSG_HELP_KIND_FIRST + e->Kind);
   return 1;
 }
 

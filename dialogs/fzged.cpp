@@ -456,17 +456,17 @@ void FzgEd_FormatSelection(wch* sizeText, wch* cornerText, i32 size) {
 void FzgEd_FormatMeasures(wch out[4][96]) {
   for (int i = 0; i < 4; ++i) Str_Copy(out[i], u"");
   if (g_fzg.kind == FZG_KIND_VEHICLE) {
-    FzgEd_FormatMeasure(out[0], 96, 13753, g_fzg.length);
-    FzgEd_FormatMeasure(out[1], 96, 13754, g_fzg.sideHeight);
-    FzgEd_FormatMeasure(out[2], 96, 13755, g_fzg.endWidth);
-    FzgEd_FormatMeasure(out[3], 96, 13756, g_fzg.endHeight);
+    FzgEd_FormatMeasure(out[0], 96, FZGED_TEXT_LENGTH, g_fzg.length);
+    FzgEd_FormatMeasure(out[1], 96, FZGED_TEXT_SIDE_HEIGHT, g_fzg.sideHeight);
+    FzgEd_FormatMeasure(out[2], 96, FZGED_TEXT_WIDTH, g_fzg.endWidth);
+    FzgEd_FormatMeasure(out[3], 96, FZGED_TEXT_END_HEIGHT, g_fzg.endHeight);
     return;
   }
   const FzgArea& a = g_fzg.area[g_fzg.plane];
-  FzgEd_FormatMeasure(out[0], 96, 13758, a.x);
-  FzgEd_FormatMeasure(out[1], 96, 13759, a.y);
-  FzgEd_FormatMeasure(out[2], 96, 13755, a.w);
-  FzgEd_FormatMeasure(out[3], 96, 13757, a.h);
+  FzgEd_FormatMeasure(out[0], 96, FZGED_TEXT_LEFT, a.x);
+  FzgEd_FormatMeasure(out[1], 96, FZGED_TEXT_BOTTOM, a.y);
+  FzgEd_FormatMeasure(out[2], 96, FZGED_TEXT_WIDTH, a.w);
+  FzgEd_FormatMeasure(out[3], 96, FZGED_TEXT_HEIGHT, a.h);
 }
 
 void FzgEd_FormatTitle(wch* out, i32 size) {
@@ -478,12 +478,16 @@ void FzgEd_FormatTitle(wch* out, i32 size) {
   for (const wch* p = name; *p; ++p)
     if (*p == u'\\' || *p == u'/') shown = p + 1;
   if (g_fzg.kind == FZG_KIND_VEHICLE) {
-    const wch* suffix = g_fzg.mode == 0 ? Lng_GetText(13705) : g_fzg.mode == 1 ? Lng_GetText(13706) : u"";
-    Fmt_Print(out, size, u"%s%i %s \"%s\"%s", Lng_GetText(13700), g_fzg.zoom, Lng_GetText(13701), shown, suffix);
+    const wch* suffix = g_fzg.mode == 0   ? Lng_GetText(FZGED_TEXT_FIRST_COPY)
+                        : g_fzg.mode == 1 ? Lng_GetText(FZGED_TEXT_SECOND_COPY)
+                                          : u"";
+    Fmt_Print(out, size, u"%s%i %s \"%s\"%s", Lng_GetText(FZGED_TEXT_TITLE_ZOOM), g_fzg.zoom,
+              Lng_GetText(FZGED_TEXT_VEHICLE), shown, suffix);
   } else {
-    Fmt_Print(out, size, u"%s%i %s \"%s\"", Lng_GetText(13700), g_fzg.zoom, Lng_GetText(13702), shown);
+    Fmt_Print(out, size, u"%s%i %s \"%s\"", Lng_GetText(FZGED_TEXT_TITLE_ZOOM), g_fzg.zoom,
+              Lng_GetText(FZGED_TEXT_ELEMENT), shown);
   }
-  const wch* mark = Lng_GetText(8123);
+  const wch* mark = Lng_GetText(FZGED_TEXT_CHANGED);
   if (g_fzg.modified && Str_Len(out) < 459 - Str_Len(mark) && Str_Len(out) + 1 + Str_Len(mark) < size) {
     Str_Append(out, u" ");
     Str_Append(out, mark);
@@ -617,7 +621,7 @@ void FzgEd_FormatOptionValues(wch out[FZG_OPTION_TEXTS][64]) {
     if (!(i < 3 ? SmokeOn() : ClockOn()))
       Str_Copy(out[i], u"---");
     else
-      Fmt_Print(out[i], 64, u"%s = %i", Lng_GetText(TextId(13761 + i)), FloorTo(values[i], s) / s);
+      Fmt_Print(out[i], 64, u"%s = %i", Lng_GetText(TextId(FZGED_TEXT_SMOKE_FIRST + i)), FloorTo(values[i], s) / s);
   }
 }
 
@@ -842,7 +846,7 @@ int RunAndAsk(int templateId, u32 question) {
     end = FzgEd_PlatformRun(templateId);
     // 0: no dialog ran (no window system), so nothing can be shown again.
     if (end == 0 || !FzgEd_ModifiedFlag(nullptr, 0)) break;
-    const int answer = Msg_Ask(question, Lng_GetText(13005), 1);
+    const int answer = Msg_Ask(question, Lng_GetText(FZGED_TEXT_STORE_ASK), 1);
     if (answer == DLG_RESULT_YES) {
       const int stored = g_fzg.kind == FZG_KIND_VEHICLE
                              ? FzgEd_StoreVehicle(g_fzg.vehicle, g_fzg.zoom)
@@ -878,7 +882,7 @@ int FzgEd_OpenElement(GraphicCode code, i32 state, i32 third, int zoom, i32 vari
   if (code < GFX_FIRST_PICTURE_CODE) variant = Gfx_ElementVariantIndex(code, state, nullptr);
   wch name[OS_MAX_PATH];
   if (Gfx_ElementFileName(code, state, third, zoom, name, code < GFX_FIRST_PICTURE_CODE ? 0 : variant) == 3) {
-    Msg_WarnId(590, 13008);
+    Msg_WarnId(FZGED_MSG_NO_SINGLE_FILE, FZGED_TEXT_NO_SINGLE_FILE);
     return 0;
   }
   if (FzgEd_AllocBuffer(FZG_KIND_ELEMENT, zoom)) return 0;

@@ -51,21 +51,21 @@ const Place kElementPlaces[] = {
     {FZG_BAR_CLOCK + 2, 400, 656, 250, 16}, {FZG_ID_OPTION_TEXT + 5, 656, 656, 124, 16}};
 
 // The panel's labels: control and language text.
-const int kLabels[][2] = {{FZG_ID_COPY, 13710},
-                          {FZG_ID_PASTE, 13711},
-                          {FZG_ID_STORE, 13712},
-                          {FZG_ID_RELOAD, 13713},
-                          {FZG_ID_UNDO, 13714},
-                          {FZG_ID_REDO, 13715},
-                          {FZG_ID_MIRROR, 13716},
-                          {FZG_ID_FIT, 13717},
-                          {DLG_ID_OK, 13718},
-                          {FZG_ID_HELP, 13719},
-                          {FZG_ID_NAME_LABEL, 13745},
-                          {FZG_ID_LIGHT_FIRST, 13733},
-                          {FZG_ID_LIGHT_FIRST + 1, 13734},
-                          {FZG_ID_LIGHT_FIRST + 2, 13735},
-                          {FZG_ID_LIGHT_FIRST + 3, 13736}};
+const int kLabels[][2] = {{FZG_ID_COPY, FZGED_TEXT_BTN_COPY},
+                          {FZG_ID_PASTE, FZGED_TEXT_BTN_PASTE},
+                          {FZG_ID_STORE, FZGED_TEXT_BTN_STORE},
+                          {FZG_ID_RELOAD, FZGED_TEXT_BTN_RELOAD},
+                          {FZG_ID_UNDO, FZGED_TEXT_BTN_UNDO},
+                          {FZG_ID_REDO, FZGED_TEXT_BTN_REDO},
+                          {FZG_ID_MIRROR, FZGED_TEXT_BTN_MIRROR},
+                          {FZG_ID_FIT, FZGED_TEXT_BTN_FIT},
+                          {DLG_ID_OK, FZGED_TEXT_BTN_CLOSE},
+                          {FZG_ID_HELP, FZGED_TEXT_BTN_HELP},
+                          {FZG_ID_NAME_LABEL, FZGED_TEXT_NAME_LABEL},
+                          {FZG_ID_LIGHT_FIRST, FZGED_TEXT_LIGHT_FIRST},
+                          {FZG_ID_LIGHT_FIRST + 1, FZGED_TEXT_LIGHT_FIRST + 1},
+                          {FZG_ID_LIGHT_FIRST + 2, FZGED_TEXT_LIGHT_FIRST + 2},
+                          {FZG_ID_LIGHT_FIRST + 3, FZGED_TEXT_LIGHT_FIRST + 3}};
 
 int g_filling;  // the dialog's own writes into the name field are no edits
 
@@ -108,7 +108,8 @@ void SetRanges(HWND dialog, int redraw) {
 
 void ShowColourText(HWND dialog, int id, u32 colour) {
   wch text[96];
-  Fmt_Print(text, 96, u"%s %u, %u, %u", Lng_GetText(13100), (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+  Fmt_Print(text, 96, u"%s %u, %u, %u", Lng_GetText(FZGED_TEXT_RED_GREEN_BLUE), (colour >> 16) & 0xFF,
+            (colour >> 8) & 0xFF, colour & 0xFF);
   Os_SetDlgItemText(dialog, id, text);
 }
 
@@ -196,18 +197,21 @@ void OnInit(HWND dialog) {
   }
   for (const auto& l : kLabels) Os_SetDlgItemText(dialog, l[0], Lng_GetText(TextId(l[1])));
   for (int i = 0; i < FZG_CLASS_RADIOS; ++i) {
-    Os_SetDlgItemText(dialog, FZG_ID_CLASS_PRIMARY + i, Lng_GetText(TextId(13720 + i)));
-    Os_SetDlgItemText(dialog, FZG_ID_CLASS_SECONDARY + i, Lng_GetText(TextId(13720 + i)));
+    Os_SetDlgItemText(dialog, FZG_ID_CLASS_PRIMARY + i, Lng_GetText(TextId(FZGED_TEXT_CLASS_FIRST + i)));
+    Os_SetDlgItemText(dialog, FZG_ID_CLASS_SECONDARY + i, Lng_GetText(TextId(FZGED_TEXT_CLASS_FIRST + i)));
   }
   if (g_fzg.kind == FZG_KIND_VEHICLE)
-    for (int i = 0; i < 3; ++i) Os_SetDlgItemText(dialog, FZG_ID_MODE_FIRST + i, Lng_GetText(TextId(13737 + i)));
+    for (int i = 0; i < 3; ++i)
+      Os_SetDlgItemText(dialog, FZG_ID_MODE_FIRST + i, Lng_GetText(TextId(FZGED_TEXT_MODE_FIRST + i)));
   else
-    for (int i = 0; i < 5; ++i) Os_SetDlgItemText(dialog, FZG_ID_MODE_FIRST + i, Lng_GetText(TextId(13740 + i)));
+    for (int i = 0; i < 5; ++i)
+      Os_SetDlgItemText(dialog, FZG_ID_MODE_FIRST + i, Lng_GetText(TextId(FZGED_TEXT_LAYER_MODE_FIRST + i)));
   static const int kOptionRadios[9] = {FZG_ID_SMOKE_FIRST, FZG_ID_SMOKE_FIRST + 1, FZG_ID_SMOKE_FIRST + 2,
                                        FZG_ID_CLOCK_FIRST, FZG_ID_CLOCK_FIRST + 1, FZG_ID_CLOCK_FIRST + 2,
                                        FZG_ID_HANDS_FIRST, FZG_ID_HANDS_FIRST + 1, FZG_ID_HANDS_FIRST + 2};
   if (g_fzg.kind == FZG_KIND_ELEMENT)
-    for (int i = 0; i < 9; ++i) Os_SetDlgItemText(dialog, kOptionRadios[i], Lng_GetText(TextId(13767 + i)));
+    for (int i = 0; i < 9; ++i)
+      Os_SetDlgItemText(dialog, kOptionRadios[i], Lng_GetText(TextId(FZGED_TEXT_OPTION_FIRST + i)));
   Os_SendDlgItemMessage(dialog, FZG_ID_NAME, EM_LIMITTEXT, 0, 80);
   ShowName(dialog);
   FzgEd_UndoClear(dialog);
@@ -260,7 +264,7 @@ void DrawView(HWND dialog, const DRAWITEMSTRUCT* di) {
                   u32(31 - (view - FZG_VIEW_FIRST)));
     const int left = FzgEd_SideViewFacing(MAP_VEH_LEFT), right = FzgEd_SideViewFacing(MAP_VEH_RIGHT);
     if (view == left || view == right) {
-      const wch* label = Lng_GetText(view == left ? 13776 : 13777);
+      const wch* label = Lng_GetText(view == left ? FZGED_TEXT_SIDE_LEFT : FZGED_TEXT_SIDE_RIGHT);
       Os_SetBkMode(mem, OPAQUE);
       Os_SetBkColor(mem, 0xFFFFFF);
       Os_SetTextColor(mem, 0);

@@ -123,8 +123,8 @@ const wch kClipHead[] = u"VQORBACOPYZOOMX-3851,";
 // their 0x1A.
 void HeaderText(char* out, int size, TextId kindText) {
   wch wide[400];
-  Fmt_Print(wide, 400, u"%s%i%s\r\n  %s %s\r\n", Lng_GetText(13355), g_fzg.zoom, Lng_GetText(kindText),
-            Lng_GetText(13357), Lng_GetText(800));
+  Fmt_Print(wide, 400, u"%s%i%s\r\n  %s %s\r\n", Lng_GetText(FZGED_TEXT_SINGLE_ZOOM), g_fzg.zoom, Lng_GetText(kindText),
+            Lng_GetText(FZGED_TEXT_WRITTEN), Lng_GetText(FZGED_TEXT_PROGRAM));
   if (Lng_WideToAnsi(wide, out, size) < 1) out[0] = 0;
 }
 
@@ -344,10 +344,10 @@ int FzgEd_LoadVehicleFallback(void* dialog, VehicleId vehicle, int zoom) {
   if (FzgEd_LoadVehicle(dialog, vehicle, zoom) == 0) return zoom;
   int loaded = 0;
   if (zoom == 4 && FzgEd_LoadVehicle(dialog, vehicle, 2) == 0) {
-    Str_Copy(g_fzg.note, Lng_GetText(13002));
+    Str_Copy(g_fzg.note, Lng_GetText(FZGED_TEXT_ZOOM4_MISSING));
     loaded = 2;
   } else if (zoom != 1 && FzgEd_LoadVehicle(dialog, vehicle, 1) == 0) {
-    Str_Copy(g_fzg.note, Lng_GetText(13001));
+    Str_Copy(g_fzg.note, Lng_GetText(FZGED_TEXT_ZOOM2_MISSING));
     loaded = 1;
   }
   // The lower zoom's picture, filled out to the buffer's grain, is where the
@@ -387,7 +387,7 @@ int FzgEd_LoadElement(void* dialog, GraphicCode code, i32 state, i32 sub, i32 va
   if (!sp->blocks[0][ZoomIndex(loaded)].pixels && loaded == 2) loaded = 1;
   if (!sp->blocks[0][ZoomIndex(loaded)].pixels) return 1;
   if (loaded != zoom && Gfx_GetElementBitmap(code, state, sub, loaded, pictureVariant))
-    Str_Copy(g_fzg.note, Lng_GetText(loaded == 2 ? 13002 : 13001));
+    Str_Copy(g_fzg.note, Lng_GetText(loaded == 2 ? FZGED_TEXT_ZOOM4_MISSING : FZGED_TEXT_ZOOM2_MISSING));
   // A larger picture the files do not hold begins from the lower zoom's,
   // filled out to the buffer's grain below: the editor stays at the zoom
   // asked for and stores it.
@@ -495,7 +495,7 @@ int FzgEd_WriteElementFile(GraphicCode code, i32 state, i32 variant, int zoom, i
   }
   if (r == 0) {
     char header[400];
-    HeaderText(header, sizeof header, 13358);
+    HeaderText(header, sizeof header, FZGED_TEXT_ELEMENT_PICTURES);
     MakeFolder(folder);
     r = GfxFile_SaveSingleElement(name, folder, header, &rec);
   }
@@ -513,11 +513,11 @@ int FzgEd_StoreElement(GraphicCode code, i32 state, i32 variant, int zoom, i32 s
   const int r = FzgEd_WriteElementFile(code, state, variant, zoom, sub);
   if (r == 0) return 0;
   if (r == 5)
-    Msg_WarnId(591, 13006);
+    Msg_WarnId(FZGED_MSG_ALL_LAYERS_EMPTY, FZGED_TEXT_ALL_LAYERS_EMPTY);
   else if (r == 6)
-    Msg_ErrorId(592, 13007);
+    Msg_ErrorId(FZGED_MSG_TOO_MANY_LAYERS, FZGED_TEXT_TOO_MANY_LAYERS);
   else
-    Msg_ErrorId(594, 13004);
+    Msg_ErrorId(FZGED_MSG_STORE_FAILED, FZGED_TEXT_STORE_FAILED);
   return 1;
 }
 
@@ -580,7 +580,7 @@ int FzgEd_WriteVehicleFile(VehicleId vehicle, int zoom) {
   rec.pixelCount = count;
   rec.pixels = pixels;
   char header[400];
-  HeaderText(header, sizeof header, 13356);
+  HeaderText(header, sizeof header, FZGED_TEXT_VEHICLE_PICTURES);
   r = GfxFile_SaveVehicleZoomSingle(name, folder, header, &rec);
   Heap_Free(pixels);
   if (r) return r;
@@ -591,7 +591,7 @@ int FzgEd_WriteVehicleFile(VehicleId vehicle, int zoom) {
 
 int FzgEd_StoreVehicle(VehicleId vehicle, int zoom) {
   if (FzgEd_WriteVehicleFile(vehicle, zoom) == 0) return 0;
-  Msg_ErrorId(596, 13004);
+  Msg_ErrorId(FZGED_MSG_VEHICLE_STORE_FAILED, FZGED_TEXT_STORE_FAILED);
   return 1;
 }
 

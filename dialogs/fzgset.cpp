@@ -160,7 +160,7 @@ i32 Zug_DeleteListRows(wch* buffer, i32 size) {
     if (Gfx_CountVehicleSetUse(set, 0) == 0) {
       const i32 now = Zug_AddListRow(buffer, size, used, set, name);
       if (now < 0) {
-        Msg_WarnId(478, 8005);
+        Msg_WarnId(FZG_MSG_NO_MEMORY, FZG_TEXT_NO_MEMORY);
         break;
       }
       used = now;
@@ -174,7 +174,7 @@ i32 Zug_DeleteListRows(wch* buffer, i32 size) {
 
 void Zug_VehicleSourceLine(u32 vehicle, wch* out, int size) {
   if (vehicle & VEH_LENGTH_BIT) {
-    Fmt_Print(out, size, u"%s", Lng_GetText(19365));
+    Fmt_Print(out, size, u"%s", Lng_GetText(FZG_TEXT_MISSING_VEHICLE));
   } else if (vehicle & VEH_USER_BIT) {
     const u32 number = (vehicle & 0x7FFFFFFFu) >> 4;
     const wch* path = Gfx_GetUserVehicleFile(int(number / 10 + 1));
@@ -185,16 +185,16 @@ void Zug_VehicleSourceLine(u32 vehicle, wch* out, int size) {
     Fio_GetExtension(name, ext);
     const wch* format = Str_CompareEx(ext, u"nfz", STR_CMP_NOCASE | STR_CMP_SKIPBLANK) == 0 ? u"%s%u \"%s\""
                                                                                           : u"%s%u \"%s\"+\".uzz\"";
-    Fmt_Print(out, size, format, Lng_GetText(19361), number / 10, name);
+    Fmt_Print(out, size, format, Lng_GetText(FZG_TEXT_USER_VEHICLE_FILE), number / 10, name);
   } else {
-    Fmt_Print(out, size, u"%s: \"%s\"", Lng_GetText(19360), u"orba.fzg");
+    Fmt_Print(out, size, u"%s: \"%s\"", Lng_GetText(FZG_TEXT_VEHICLE_FILE), u"orba.fzg");
   }
 }
 
 void Zug_ZoomBoxLines(u32 vehicle, int zoom, wch* first, wch* second, int size) {
   second[0] = 0;
   if (vehicle & VEH_LENGTH_BIT) {
-    Fmt_Print(first, size, u"%s", Lng_GetText(19364));
+    Fmt_Print(first, size, u"%s", Lng_GetText(FZG_TEXT_GRAPHIC_MISSING));
     return;
   }
   wch file[OS_MAX_PATH] = u"";
@@ -205,10 +205,14 @@ void Zug_ZoomBoxLines(u32 vehicle, int zoom, wch* first, wch* second, int size) 
   const u32 combined = zoom == 2 ? 0x2000 : 0x4000;
   if (flags == 65535 || (flags & 0x1000) || !pic) note[0] = 0;
   else if (flags & combined) Str_Copy(note, zoom == 2 ? u"(orba.fz2)" : u"(orba.fz4)");
-  else Fmt_Print(note, 64, u"(%s)", Lng_GetText(19367));
-  Fmt_Print(first, size, u"%s \"%s\" %s", Lng_GetText(zoom == 2 ? 19362 : 19368), file, note);
+  else
+    Fmt_Print(note, 64, u"(%s)", Lng_GetText(FZG_TEXT_DRAWN));
+  Fmt_Print(first, size, u"%s \"%s\" %s", Lng_GetText(zoom == 2 ? FZG_TEXT_ZOOM2 : FZG_TEXT_ZOOM4), file, note);
   if (pic) Fmt_Print(second, size, u"%s", pic->text);
-  else Fmt_Print(second, size, u"%s", Lng_GetText(Gfx_GetZoomSet() < zoom ? (zoom == 2 ? 19366 : 19369) : 19363));
+  else
+    Fmt_Print(second, size, u"%s",
+              Lng_GetText(Gfx_GetZoomSet() < zoom ? (zoom == 2 ? FZG_TEXT_ZOOM2_UNUSED : FZG_TEXT_ZOOM4_UNUSED)
+                                                  : FZG_TEXT_NO_LARGER));
 }
 
 // ---------------------------------------------------------------- the search
@@ -302,7 +306,7 @@ i32 Zug_ListSets(int button, wch* buffer, i32 size) {
   s_listStopped = 0;
   // Reading every set of the files takes a while: the box shows how far it
   // got, and F12 stops it with the sets found so far.
-  Msg_InfoOpen(Lng_GetText(19301), Lng_GetText(19302), 10, 1);
+  Msg_InfoOpen(Lng_GetText(FZG_TEXT_SEARCHING_SETS), Lng_GetText(FZG_TEXT_VEHICLE_SETS), 10, 1);
   struct CloseInfo {
     ~CloseInfo() { Msg_InfoClose(); }
   } closeInfo;
@@ -317,7 +321,7 @@ i32 Zug_ListSets(int button, wch* buffer, i32 size) {
       const int r = Gfx_NextVehicleSet(&id, name, file);
       if (r == 4) break;
       if (r != 0) {
-        Msg_ErrorId(search ? 494 : 493, 19072);
+        Msg_ErrorId(search ? FZG_MSG_SEARCH_READ_FAILED : FZG_MSG_READ_FAILED, FZG_TEXT_READ_FAILED);
         return -1;
       }
       wch progress[16];
@@ -332,7 +336,7 @@ i32 Zug_ListSets(int button, wch* buffer, i32 size) {
       const u32 number = user ? (id & 0x7FFFFFFFu) >> 4 : id >> 4;
       if (GfxFile_LoadVehicleSet(path, user ? FOLDER_FULLPATH : FOLDER_PROGRAM, u16(user ? number % 10 + 1 : number),
                                  user, &set) != 0) {
-        Msg_ErrorId(search ? 494 : 493, 19072);
+        Msg_ErrorId(search ? FZG_MSG_SEARCH_READ_FAILED : FZG_MSG_READ_FAILED, FZG_TEXT_READ_FAILED);
         return -1;
       }
       int keep;
@@ -356,7 +360,7 @@ i32 Zug_ListSets(int button, wch* buffer, i32 size) {
       if (!keep) continue;
       const i32 now = Zug_AddListRow(buffer, size, used, id, name);
       if (now < 0) {
-        Msg_WarnId(479, 8005);
+        Msg_WarnId(FZG_MSG_CACHE_NO_MEMORY, FZG_TEXT_NO_MEMORY);
         return used;
       }
       used = now;
@@ -513,8 +517,10 @@ int SourceButton(SourceForm* f, int r) {
   // Stopped before anything was found: the user knows why the list is empty.
   if (used == 0 && s_listStopped) return 1;
   if (used == 0) {
-    if (r == FZG_SOURCE_SEARCH) Msg_WarnId(488, 19310);
-    else Msg_WarnId(490, 19300);
+    if (r == FZG_SOURCE_SEARCH)
+      Msg_WarnId(FZG_MSG_NO_MATCH, FZG_TEXT_NO_MATCH);
+    else
+      Msg_WarnId(FZG_MSG_SOURCE_ALL_CACHED, FZG_TEXT_SOURCE_ALL_CACHED);
     return 1;
   }
   s_setRow = 0;
@@ -550,7 +556,7 @@ struct DeleteForm {
 };
 int BuildDelete(DlgBuild* b, DeleteForm* f) {
   if (Zug_DeleteListRows(f->rows, f->size) == 0) {
-    if (!f->deleted) Msg_WarnId(495, 19073);
+    if (!f->deleted) Msg_WarnId(FZG_MSG_ALL_CACHED_USED, FZG_TEXT_ALL_CACHED_USED);
     return 1;
   }
   Zug_DecodeListZoom();
@@ -589,7 +595,7 @@ const DfwForm<DeleteForm> kDeleteForm = {FZG_DLG_DELETE, nullptr, BuildDelete, n
 
 void Zug_DeleteVehicleSets(void) {
   if (!Gfx_FirstCachedVehicleSet()) {
-    Msg_WarnId(496, 19070);
+    Msg_WarnId(FZG_MSG_NONE_CACHED, FZG_TEXT_NONE_CACHED);
     return;
   }
   s_setRow = -1;
@@ -626,12 +632,13 @@ int BuildVehicles(DlgBuild* b, VehicleForm* f) {
   Zug_DecodeListZoom();
   const u32 units = (v + m) * FZG_VEHICLE_ROW_UNITS + 2;
   f->buf = new RowBuffer(units, s_vehicleFixed, 4000);
-  if (!f->buf->heap && units > 4000) Msg_WarnId(491, 8005);
+  if (!f->buf->heap && units > 4000) Msg_WarnId(FZG_MSG_COUNT_NO_MEMORY, FZG_TEXT_NO_MEMORY);
   const u32 limit = f->buf->heap ? v + m : u32(4000 - 2) / FZG_VEHICLE_ROW_UNITS;
   const u32 sum = Zug_VehicleListRows(f->buf->rows, limit, m, u32(s_vehicleOption));
   s_openRows = f->buf->rows;
   const u32 values[4] = {vehiclesInUse, sum, sets, setsInUse};
-  for (int i = 0; i < 4; ++i) Fmt_Print(f->counts[i], 64, u"%s %u", Lng_GetText(19545 + u32(i)), values[i]);
+  for (int i = 0; i < 4; ++i)
+    Fmt_Print(f->counts[i], 64, u"%s %u", Lng_GetText(FZG_TEXT_COUNT_FIRST + u32(i)), values[i]);
   Dfw_AddTitle(b, TXT_LIST_TITLE, 0, DLG_ID_LIST);
   for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(b, u16(FZG_VEHICLES_COUNT_FIRST + i), f->counts[i]);
   Dfw_AddCheck(b, FZG_VEHICLES_IN_USE, TXT_IN_USE_ONLY, s_vehicleOption ? DLG_BUTTON_CHECKED : 0);

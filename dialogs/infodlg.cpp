@@ -34,7 +34,7 @@ void Info_ApplyLayoutForm(const InfoLayoutForm* f) {
   // The author's line is replaced at once while it is the default text;
   // replacing a real one is asked first.
   if (Str_CompareEx(stored, Lng_GetText(TXT_DEFAULT_AUTHOR), 0) != 0 &&
-      Msg_Ask(318, Lng_GetText(TXT_ASK_REPLACE), 0) != DLG_RESULT_YES)
+      Msg_Ask(INFO_MSG_ASK_REPLACE, Lng_GetText(TXT_ASK_REPLACE), 0) != DLG_RESULT_YES)
     return;
   Lng_SetGeneralInfo(1, f->text1);
 }
@@ -58,7 +58,7 @@ int Info_CopyLayoutTexts(const InfoLayoutForm* f) {
   }
   if (r) {
     Clip_Empty();
-    Msg_ErrorId(317, TXT_CLIP_FAILED);
+    Msg_ErrorId(INFO_MSG_CLIP_FAILED, TXT_CLIP_FAILED);
   }
   return r;
 }
@@ -91,17 +91,17 @@ int Info_PasteLayoutTexts(InfoLayoutForm* f) {
 }
 
 int Info_BuildLayoutDesc(DlgBuild* b, InfoLayoutForm* f) {
-  Dfw_AddTitle(b, 18400, 41007, -1);
-  Dfw_AddStatic(b, INFO_TITLE_LABEL, 18401);
-  Dfw_AddStatic(b, INFO_AUTHOR_LABEL, 18402);
-  Dfw_AddStatic(b, INFO_DESCRIPTION_LABEL, 18403);
+  Dfw_AddTitle(b, INFO_TEXT_TITLE, INFO_HELP, -1);
+  Dfw_AddStatic(b, INFO_TITLE_LABEL, INFO_TEXT_LAYOUT_TITLE);
+  Dfw_AddStatic(b, INFO_AUTHOR_LABEL, INFO_TEXT_AUTHOR);
+  Dfw_AddStatic(b, INFO_DESCRIPTION_LABEL, INFO_TEXT_DESCRIPTION);
   Dfw_AddStatic(b, INFO_FREE_CHARS, 0);
   Dfw_AddEdit(b, INFO_TITLE, f->text0, INFO_TEXT_SHORT, 0, 0, 0);
   Dfw_AddEdit(b, INFO_AUTHOR, f->text1, INFO_TEXT_SHORT, 0, 0, 0);
   Dfw_AddEdit(b, INFO_DESCRIPTION, f->text2, INFO_TEXT_LONG, DLG_EDIT_FIXED_FONT, 0, 0);
-  Dfw_AddCaption(b, INFO_BTN_COPY, 2211, 0);
+  Dfw_AddCaption(b, INFO_BTN_COPY, INFO_TEXT_COPY, 0);
   // Paste waits for a Copy in this dialog.
-  Dfw_AddCaption(b, INFO_BTN_PASTE, 2210, 1);
+  Dfw_AddCaption(b, INFO_BTN_PASTE, INFO_TEXT_PASTE, 1);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 

@@ -24,6 +24,18 @@
 #include "platform/dfw.h"
 #include "platform/types.h"
 
+// Numbered messages, the texts the module shows and its help topics.
+enum { INFO_MSG_ASK_REPLACE = 318, INFO_MSG_CLIP_FAILED = 317 };
+enum {
+  INFO_TEXT_TITLE = 18400,
+  INFO_TEXT_LAYOUT_TITLE = 18401,
+  INFO_TEXT_AUTHOR = 18402,
+  INFO_TEXT_DESCRIPTION = 18403,
+  INFO_TEXT_COPY = 2211,
+  INFO_TEXT_PASTE = 2210
+};
+enum { INFO_HELP = 41007 };
+
 enum { INFO_DLG_LAYOUT = 23 };
 enum { INFO_TEXT_SHORT = 81, INFO_TEXT_LONG = 20001 };
 

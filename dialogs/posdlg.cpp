@@ -127,18 +127,18 @@ int Pos_CheckGoToForm(PosGoToForm* f) {
   i32 v[3];
   for (int i = 0; i < 3; ++i)
     if (!Dfw_ReadNumber(f->field[i], &v[i])) {
-      Msg_ErrorId(371, TXT_NOT_A_NUMBER);
+      Msg_ErrorId(POS_MSG_NOT_A_NUMBER, TXT_NOT_A_NUMBER);
       f->focus = POS_GO_X + i;
       return DFW_FORM_AGAIN;
     }
   for (int i = 0; i < 2; ++i)
     if (v[i] < 0 || v[i] > 32767) {
-      Msg_ErrorId(372, TXT_POSITION_RANGE);
+      Msg_ErrorId(POS_MSG_POSITION_RANGE, TXT_POSITION_RANGE);
       f->focus = POS_GO_X + i;
       return DFW_FORM_AGAIN;
     }
   if (v[2] < -4 || v[2] > 0) {
-    Msg_ErrorId(373, TXT_LEVEL_RANGE);
+    Msg_ErrorId(POS_MSG_LEVEL_RANGE, TXT_LEVEL_RANGE);
     f->focus = POS_GO_LEVEL;
     return DFW_FORM_AGAIN;
   }
@@ -147,8 +147,8 @@ int Pos_CheckGoToForm(PosGoToForm* f) {
 }
 
 static int Pos_BuildGoToDesc(DlgBuild* b, PosGoToForm* f) {
-  Dfw_AddTitle(b, 17560, 41013, f->focus);
-  for (u16 i = 0; i < 3; ++i) Dfw_AddStatic(b, u16(POS_GO_X_LABEL + i), u16(17561 + i));
+  Dfw_AddTitle(b, POS_TEXT_GO_TITLE, POS_HELP_GO, f->focus);
+  for (u16 i = 0; i < 3; ++i) Dfw_AddStatic(b, u16(POS_GO_X_LABEL + i), u16(POS_TEXT_GO_LABEL_FIRST + i));
   Dfw_AddEdit(b, POS_GO_X, f->field[0], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
   Dfw_AddEdit(b, POS_GO_Y, f->field[1], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32767);
   Dfw_AddEdit(b, POS_GO_LEVEL, f->field[2], POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, -4, 0);
@@ -195,12 +195,12 @@ int Pos_ApplyMarkForm(PosMarkForm* f) {
 }
 
 static int Pos_BuildMarkDesc(DlgBuild* b, PosMarkForm* f) {
-  Dfw_AddTitleString(b, f->title, 41029, f->focus);
-  Dfw_AddStatic(b, POS_ED_NAME_LABEL, 18943);
-  Dfw_AddStatic(b, POS_ED_HOUR_LABEL, 18461);
-  Dfw_AddStatic(b, POS_ED_MINUTE_LABEL, 18462);
-  Dfw_AddStatic(b, POS_ED_ALARM_LABEL, 18941);
-  Dfw_AddStatic(b, POS_ED_INFO, 18942);
+  Dfw_AddTitleString(b, f->title, POS_HELP_EDIT_MARK, f->focus);
+  Dfw_AddStatic(b, POS_ED_NAME_LABEL, POS_TEXT_NAME);
+  Dfw_AddStatic(b, POS_ED_HOUR_LABEL, POS_TEXT_HOUR);
+  Dfw_AddStatic(b, POS_ED_MINUTE_LABEL, POS_TEXT_MINUTE);
+  Dfw_AddStatic(b, POS_ED_ALARM_LABEL, POS_TEXT_ALARM_NOTE);
+  Dfw_AddStatic(b, POS_ED_INFO, POS_TEXT_NO_ALARM_NOTE);
   Dfw_AddEdit(b, POS_ED_NAME, f->name, MARK_NAME_MAX + 1, 0, 0, 0);
   Dfw_AddEdit(b, POS_ED_HOUR, f->hour, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
   Dfw_AddEdit(b, POS_ED_MINUTE, f->minute, POS_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
@@ -273,13 +273,13 @@ void Dlg_PositionMarks(void) {
     u8 bytes[300];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, TXT_MARKS_TITLE, 41028, DLG_ID_LIST);
-    for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(&b, u16(POS_MK_HEAD_FIRST + i), u16(18961 + i));
-    Dfw_AddStatic(&b, POS_MK_CURSOR_LABEL, 18968);
+    Dfw_AddTitle(&b, TXT_MARKS_TITLE, POS_HELP_MARKS, DLG_ID_LIST);
+    for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(&b, u16(POS_MK_HEAD_FIRST + i), u16(POS_TEXT_MARK_HEAD_FIRST + i));
+    Dfw_AddStatic(&b, POS_MK_CURSOR_LABEL, POS_TEXT_CURSOR);
     Dfw_AddStaticString(&b, POS_MK_CURSOR, cursor);
-    Dfw_AddCaption(&b, POS_BTN_GO, 18965, 0);
-    Dfw_AddCaption(&b, POS_BTN_STORE, 18966, 0);
-    Dfw_AddCaption(&b, POS_BTN_EDIT, 18967, 0);
+    Dfw_AddCaption(&b, POS_BTN_GO, POS_TEXT_GO, 0);
+    Dfw_AddCaption(&b, POS_BTN_STORE, POS_TEXT_STORE_CURSOR, 0);
+    Dfw_AddCaption(&b, POS_BTN_EDIT, POS_TEXT_EDIT, 0);
     Dfw_AddList(&b, DLG_ID_LIST, s_block, DLG_LIST_KEYED);
     Dfw_AddButton(&b, DLG_HELP);
     // Button 8 closes the list.

@@ -42,6 +42,24 @@
 #include "platform/dfw.h"
 #include "platform/types.h"
 
+// Numbered messages, the texts the module shows and its help topics.
+enum { POS_MSG_NOT_A_NUMBER = 371, POS_MSG_POSITION_RANGE = 372, POS_MSG_LEVEL_RANGE = 373 };
+enum {
+  POS_TEXT_GO_TITLE = 17560,
+  POS_TEXT_GO_LABEL_FIRST = 17561,
+  POS_TEXT_NAME = 18943,
+  POS_TEXT_HOUR = 18461,
+  POS_TEXT_MINUTE = 18462,
+  POS_TEXT_ALARM_NOTE = 18941,
+  POS_TEXT_NO_ALARM_NOTE = 18942,
+  POS_TEXT_MARK_HEAD_FIRST = 18961,
+  POS_TEXT_CURSOR = 18968,
+  POS_TEXT_GO = 18965,
+  POS_TEXT_STORE_CURSOR = 18966,
+  POS_TEXT_EDIT = 18967
+};
+enum { POS_HELP_GO = 41013, POS_HELP_EDIT_MARK = 41029, POS_HELP_MARKS = 41028 };
+
 enum { POS_DLG_GOTO = 24, POS_DLG_MARKS = 25, POS_DLG_EDIT_MARK = 26 };
 // Rows 0..199 are the marks, then the home position, the two corners of the
 // marked box and the end of the last drawn track line.

@@ -106,9 +106,9 @@ int Dlg_PositionMarksMenu(void* dialog, i32 row, i32 x, i32 y) {
   HMENU menu = CreatePopupMenu();
   if (!menu) return 0;
   const UINT goFlags = Pos_RowIsCursor(row) ? MF_GRAYED : MF_ENABLED;
-  Os_AppendMenu(menu, MF_STRING | goFlags, MENU_GO, Lng_GetText(18965));
-  Os_AppendMenu(menu, MF_STRING | goFlags, MENU_STORE, Lng_GetText(18966));
-  Os_AppendMenu(menu, MF_STRING | (row < POS_ROW_HOME ? MF_ENABLED : MF_GRAYED), MENU_EDIT, Lng_GetText(18967));
+  Os_AppendMenu(menu, MF_STRING | goFlags, MENU_GO, Lng_GetText(POS_TEXT_GO));
+  Os_AppendMenu(menu, MF_STRING | goFlags, MENU_STORE, Lng_GetText(POS_TEXT_STORE_CURSOR));
+  Os_AppendMenu(menu, MF_STRING | (row < POS_ROW_HOME ? MF_ENABLED : MF_GRAYED), MENU_EDIT, Lng_GetText(POS_TEXT_EDIT));
   const int id = Os_TrackPopupMenuEx(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y,
                                      static_cast<HWND>(dialog), nullptr);
   Os_DestroyMenu(menu);

@@ -62,15 +62,19 @@ void Prog_FillForm(ProgForm* f, int viewer) {
 int Prog_ApplyForm(ProgForm* f) {
   i32 backups = 0, recent = 0, a2w = -1, w2a = -1, interval = 0;
   // The viewer keeps no backups: its form checks from the recent files on.
-  const DfwFieldCheck counts[] = {{PROG_BACKUPS, f->field[0], 0, 1000, 319, 17846, 0, &backups, 0, 0},
-                                  {PROG_RECENT, f->field[1], 0, 32, 329, 18039, 0, &recent, 0, 0}};
+  const DfwFieldCheck counts[] = {
+      {PROG_BACKUPS, f->field[0], 0, 1000, PROG_MSG_NUMBER_BACKUPS, PROG_TEXT_NUMBER_BACKUPS, 0, &backups, 0, 0},
+      {PROG_RECENT, f->field[1], 0, 32, PROG_MSG_NUMBER_RECENT_FILES, PROG_TEXT_NUMBER_RECENT_FILES, 0, &recent, 0, 0}};
   const int first = f->viewer ? 1 : 0;
   if (const i32 bad = Dfw_CheckFields(counts + first, 2 - first)) return Dfw_FormAgain(&f->focus, bad);
-  if (ReadCodePage(f->field[2], &a2w)) return Refuse(f, 358, 18041, PROG_CODE_PAGE_A2W);
-  if (ReadCodePage(f->field[3], &w2a)) return Refuse(f, 359, 18041, PROG_CODE_PAGE_W2A);
+  if (ReadCodePage(f->field[2], &a2w))
+    return Refuse(f, PROG_MSG_CODE_PAGE_READ, PROG_TEXT_UNKNOWN_CODE_PAGE, PROG_CODE_PAGE_A2W);
+  if (ReadCodePage(f->field[3], &w2a))
+    return Refuse(f, PROG_MSG_CODE_PAGE_WRITTEN, PROG_TEXT_UNKNOWN_CODE_PAGE, PROG_CODE_PAGE_W2A);
   if (!f->viewer && f->autoSave != 0) {
     interval = Fmt_ParseTime(f->field[4], nullptr);
-    if (interval < 1 || interval > 86399) return Refuse(f, 357, 18044, PROG_AUTO_SAVE_TIME);
+    if (interval < 1 || interval > 86399)
+      return Refuse(f, PROG_MSG_AUTO_SAVE_INTERVAL, PROG_TEXT_AUTO_SAVE_INTERVAL, PROG_AUTO_SAVE_TIME);
   }
   if (!f->viewer) File_SetBackupCount(backups);
   const int newRecent = recent | ((f->checks & CHECK_RECENT_TEST) ? FILE_RECENT_TEST : 0);
@@ -91,32 +95,35 @@ int Prog_ApplyForm(ProgForm* f) {
 }
 
 int Prog_BuildDesc(DlgBuild* b, ProgForm* f) {
-  Dfw_AddTitle(b, 17820, 41041, f->focus);
-  Dfw_AddCheck(b, PROG_EXPLORER_DIALOGS, 17821, (f->checks & CHECK_EXPLORER) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddCheck(b, PROG_WARN_DATN, 17822, (f->checks & CHECK_WARN) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddCheck(b, PROG_EMBED_ADD_ONS, 17823, (f->checks & CHECK_EMBED) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddStatic(b, PROG_ADD_ON_LABEL, 17826);
-  Dfw_AddRadio(b, PROG_ADD_ON_LOAD, 17827, f->addOnMode != 2 ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddRadio(b, PROG_ADD_ON_ASK, 17828, f->addOnMode == 2 ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddStatic(b, PROG_RECENT_LABEL, 17832);
+  Dfw_AddTitle(b, PROG_TEXT_TITLE, PROG_HELP, f->focus);
+  Dfw_AddCheck(b, PROG_EXPLORER_DIALOGS, PROG_TEXT_EXPLORER_DIALOGS,
+               (f->checks & CHECK_EXPLORER) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, PROG_WARN_DATN, PROG_TEXT_WARN_OVERWRITE, (f->checks & CHECK_WARN) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, PROG_EMBED_ADD_ONS, PROG_TEXT_EMBED_GRAPHICS, (f->checks & CHECK_EMBED) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddStatic(b, PROG_ADD_ON_LABEL, PROG_TEXT_ADDON_GRAPHICS);
+  Dfw_AddRadio(b, PROG_ADD_ON_LOAD, PROG_TEXT_ADDON_LOAD, f->addOnMode != 2 ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddRadio(b, PROG_ADD_ON_ASK, PROG_TEXT_ADDON_WRITE_NEW, f->addOnMode == 2 ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddStatic(b, PROG_RECENT_LABEL, PROG_TEXT_RECENT_FILES);
   Dfw_AddEdit(b, PROG_RECENT, f->field[1], PROG_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 32);
-  Dfw_AddCheck(b, PROG_RECENT_TEST, 17833, (f->checks & CHECK_RECENT_TEST) ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddStatic(b, PROG_CODE_PAGE_A2W_LABEL, 17851);
+  Dfw_AddCheck(b, PROG_RECENT_TEST, PROG_TEXT_RECENT_EXISTING,
+               (f->checks & CHECK_RECENT_TEST) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddStatic(b, PROG_CODE_PAGE_A2W_LABEL, PROG_TEXT_CODE_PAGE_READ);
   Dfw_AddEdit(b, PROG_CODE_PAGE_A2W, f->field[2], PROG_FIELD_UNITS, DLG_EDIT_TRIM, 0, 0);
-  Dfw_AddStatic(b, PROG_CODE_PAGE_W2A_LABEL, 17852);
+  Dfw_AddStatic(b, PROG_CODE_PAGE_W2A_LABEL, PROG_TEXT_CODE_PAGE_WRITTEN);
   Dfw_AddEdit(b, PROG_CODE_PAGE_W2A, f->field[3], PROG_FIELD_UNITS, DLG_EDIT_TRIM, 0, 0);
   const u8 gone = f->viewer ? DLG_BUTTON_DISABLED : 0;
-  Dfw_AddStatic(b, PROG_BACKUPS_LABEL, 17845);
+  Dfw_AddStatic(b, PROG_BACKUPS_LABEL, PROG_TEXT_NUMBERED_BACKUPS);
   Dfw_AddEdit(b, PROG_BACKUPS, f->field[0], PROG_FIELD_UNITS, u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (f->viewer ? DLG_EDIT_DISABLED : 0)), 0,
               1000);
-  Dfw_AddStatic(b, PROG_AUTO_SAVE_LABEL, 17835);
+  Dfw_AddStatic(b, PROG_AUTO_SAVE_LABEL, PROG_TEXT_AUTO_SAVE);
   for (u16 i = 0; i < 3; ++i)
-    Dfw_AddRadio(b, u16(PROG_AUTO_SAVE_FIRST + i), u16(17836 + i), u8((f->autoSave == i ? DLG_BUTTON_CHECKED : 0) | gone));
-  Dfw_AddStatic(b, PROG_AUTO_SAVE_TIME_LABEL, 17839);
+    Dfw_AddRadio(b, u16(PROG_AUTO_SAVE_FIRST + i), u16(PROG_TEXT_AUTO_SAVE_FIRST + i),
+                 u8((f->autoSave == i ? DLG_BUTTON_CHECKED : 0) | gone));
+  Dfw_AddStatic(b, PROG_AUTO_SAVE_TIME_LABEL, PROG_TEXT_INTERVAL);
   Dfw_AddEdit(b, PROG_AUTO_SAVE_TIME, f->field[4], PROG_FIELD_UNITS, u8(DLG_EDIT_TRIM | (f->viewer ? DLG_EDIT_DISABLED : 0)), 0, 0);
-  Dfw_AddStatic(b, PROG_SIMULATED_LABEL, 17840);
-  Dfw_AddRadio(b, PROG_SIMULATED_ON, 17841, u8((f->simulated ? DLG_BUTTON_CHECKED : 0) | gone));
-  Dfw_AddRadio(b, PROG_SIMULATED_OFF, 17842, u8((f->simulated ? 0 : DLG_BUTTON_CHECKED) | gone));
+  Dfw_AddStatic(b, PROG_SIMULATED_LABEL, PROG_TEXT_INTERVAL_COUNTS);
+  Dfw_AddRadio(b, PROG_SIMULATED_ON, PROG_TEXT_SIMULATED_TIME, u8((f->simulated ? DLG_BUTTON_CHECKED : 0) | gone));
+  Dfw_AddRadio(b, PROG_SIMULATED_OFF, PROG_TEXT_REAL_TIME, u8((f->simulated ? 0 : DLG_BUTTON_CHECKED) | gone));
   return Dfw_BuildEndOkCancelHelp(b);
 }
 

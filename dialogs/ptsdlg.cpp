@@ -1009,7 +1009,7 @@ int PtsDlg_BuildAskDesc(const TurnoutController* c, u32 proposed, u32 cellCode, 
   if (proposed < 1 || proposed > 3 || (proposed == 3 && !c->Exit3)) proposed = 1;
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, size);
-  Dfw_AddTitle(&b, PTSDLG_ASK_TXT_TITLE, 50641, i32(PTSDLG_ASK_BRANCH1 + proposed - 1));
+  Dfw_AddTitle(&b, PTSDLG_ASK_TXT_TITLE, PTSDLG_HELP_ASK_BRANCH, i32(PTSDLG_ASK_BRANCH1 + proposed - 1));
   Dfw_AddStatic(&b, PTSDLG_ASK_TEXT, PTSDLG_ASK_TXT_QUESTION);
   for (int branch = 1; branch <= 3; ++branch) {
     if (branch == 3 && !c->Exit3) continue;

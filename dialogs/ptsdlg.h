@@ -80,6 +80,9 @@
 #include "operation/pts.h"
 #include "platform/types.h"
 
+// Numbered messages, the texts the module shows and its help topics.
+enum { PTSDLG_HELP_ASK_BRANCH = 50641 };
+
 enum {
   PTSDLG_CHOOSER = 30,
   PTSDLG_NUMBER = 31,

@@ -237,7 +237,7 @@ i32 Zug_TableRowText(const TrainRec* t, wch* out, i32 size) {
 // ---------------------------------------------------------------- list rows
 
 wch Zug_ZoomLetter(u32 vehicle) {
-  const wch* letters = Lng_GetText(19099);
+  const wch* letters = Lng_GetText(ZUGTAB_TEXT_WEEKDAY_LETTERS);
   if (Str_Len(letters) < 4) return u'?';
   const int two = Gfx_GetVehicleZoomData(vehicle, 2) != nullptr;
   const int four = Gfx_GetVehicleZoomData(vehicle, 4) != nullptr;
@@ -303,8 +303,8 @@ int Zug_CheckSplitPosition(const TrainRec* t, i32 typed, i32* position) {
   const i32 n = i32(t->VehicleCount);
   if (typed <= -n || typed >= n) {
     wch text[200];
-    Fmt_Print(text, 200, Lng_GetFormat(19077, "ii"), 1 - n, n - 1);
-    Msg_ErrorText(481, text);
+    Fmt_Print(text, 200, Lng_GetFormat(ZUGTAB_TEXT_SPLIT_POSITION, "ii"), 1 - n, n - 1);
+    Msg_ErrorText(ZUGTAB_MSG_SPLIT_POSITION, text);
     return 1;
   }
   *position = typed == 0 ? t->SplitPos : typed;
@@ -348,12 +348,13 @@ void Zug_TableTitle(const ZugTableFilter* filter, wch* out, i32 size) {
   if (!filter->depot || Dep_FormatName(filter->depot, i32(filter->place), depotName, nullptr) != 0)
     Str_Copy(depotName, u"*");
   if (filter->weekdays == 127 || Rule_WeekdayMaskText(filter->weekdays, days, 64) != 0)
-    Str_Copy(days, Lng_GetText(19246));
+    Str_Copy(days, Lng_GetText(ZUGTAB_TEXT_EVERY_DAY));
   const wch* texts[5] = {};
   const wch* vehicle = u"";
   if (filter->vehicle && Gfx_GetVehicleTexts(filter->vehicle, texts) == 0 && texts[0]) vehicle = texts[0];
-  Fmt_Print(out, size, u"%s (%s: %s  %s: %s  %s: %s  %s)", Lng_GetText(19620), Lng_GetText(19672), filter->pattern,
-            Lng_GetText(19673), depotName, Lng_GetText(19674), days, vehicle);
+  Fmt_Print(out, size, u"%s (%s: %s  %s: %s  %s: %s  %s)", Lng_GetText(ZUGTAB_TEXT_TRAIN_TABLE),
+            Lng_GetText(ZUGTAB_TEXT_LINE), filter->pattern, Lng_GetText(ZUGTAB_TEXT_DEPOT), depotName,
+            Lng_GetText(ZUGTAB_TEXT_WEEKDAY), days, vehicle);
 }
 
 namespace {
@@ -366,14 +367,16 @@ struct FilterForm {
 int BuildFilter(DlgBuild* b, FilterForm* f) {
   const u32 o = Zug_GetTableOptions();
   const int radio = !(o & ZUG_TABLE_LINE) ? 1 : (o & ZUG_TABLE_CUR_LINE) ? 2 : 0;
-  Dfw_AddTitle(b, 19620, 0, f->focus);
-  Dfw_AddStatic(b, ZUG_FILTER_PATTERN_LABEL, 19672);
-  Dfw_AddStatic(b, ZUG_FILTER_DEPOT_LABEL, 19673);
-  Dfw_AddStatic(b, ZUG_FILTER_WEEKDAY_LABEL, 19674);
+  Dfw_AddTitle(b, ZUGTAB_TEXT_TRAIN_TABLE, 0, f->focus);
+  Dfw_AddStatic(b, ZUG_FILTER_PATTERN_LABEL, ZUGTAB_TEXT_LINE);
+  Dfw_AddStatic(b, ZUG_FILTER_DEPOT_LABEL, ZUGTAB_TEXT_DEPOT);
+  Dfw_AddStatic(b, ZUG_FILTER_WEEKDAY_LABEL, ZUGTAB_TEXT_WEEKDAY);
   Dfw_AddEdit(b, ZUG_FILTER_PATTERN, s_pattern, ZUG_PATTERN_LEN + 1, DLG_EDIT_TRIM, 0, 0);
   Dfw_AddEdit(b, ZUG_FILTER_DEPOT, s_depotText, DEP_REF_SIZE, DLG_EDIT_TRIM, 0, 0);
   Dfw_AddEdit(b, ZUG_FILTER_WEEKDAY, s_dayText, 32, DLG_EDIT_TRIM, 0, 0);
-  for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(ZUG_FILTER_MATCH_LINE + i), u16(19675 + i), radio == i ? DLG_BUTTON_CHECKED : 0);
+  for (int i = 0; i < 3; ++i)
+    Dfw_AddRadio(b, u16(ZUG_FILTER_MATCH_LINE + i), u16(ZUGTAB_TEXT_MATCH_FIRST + i),
+                 radio == i ? DLG_BUTTON_CHECKED : 0);
   Zug_FinishDesc(b);
   return 0;
 }
@@ -434,7 +437,7 @@ int BuildTable(DlgBuild* b, TableForm* f) {
     minutes += Zug_TrainMinutes(t);
     const i32 len = Str_Len(row);
     if (at + u32(len) + 2 > units) {
-      Msg_WarnId(489, 19303);
+      Msg_WarnId(ZUGTAB_MSG_TABLE_FULL, ZUGTAB_TEXT_TABLE_FULL);
       s_tableCount = i;
       break;
     }
@@ -442,15 +445,16 @@ int BuildTable(DlgBuild* b, TableForm* f) {
   }
   s_tableBlock[at] = 0;
   Zug_TableTitle(&f->filter, f->title, 240);
-  Fmt_Print(f->count, 64, u"%s %u", Lng_GetText(19670), s_tableCount);
-  Fmt_Print(f->total, 64, u"%s %u:%02u", Lng_GetText(19671), minutes / 60, minutes % 60);
+  Fmt_Print(f->count, 64, u"%s %u", Lng_GetText(ZUGTAB_TEXT_TRAINS), s_tableCount);
+  Fmt_Print(f->total, 64, u"%s %u:%02u", Lng_GetText(ZUGTAB_TEXT_TOTAL_RUNNING_TIME), minutes / 60, minutes % 60);
   Dfw_AddTitleString(b, f->title, HELP_TRAINS, DLG_ID_LIST);
-  Dfw_AddStatic(b, ZUG_TABLE_HEADING, 19621);
-  Dfw_AddStatic(b, ZUG_TABLE_HEADING2, 19627);
+  Dfw_AddStatic(b, ZUG_TABLE_HEADING, ZUGTAB_TEXT_HEAD_LINE1);
+  Dfw_AddStatic(b, ZUG_TABLE_HEADING2, ZUGTAB_TEXT_HEAD_LINE2);
   Dfw_AddStaticString(b, ZUG_TABLE_COUNT, f->count);
   Dfw_AddStaticString(b, ZUG_TABLE_TOTAL, f->total);
-  Dfw_AddCaption(b, ZUG_TABLE_ROW_FORM, 19626, 0);
-  for (u16 i = 0; i < 4; ++i) Dfw_AddCaption(b, u16(ZUG_TABLE_PROPERTIES + i), u16(19622 + i), i < 3 && s_tableCount == 0);
+  Dfw_AddCaption(b, ZUG_TABLE_ROW_FORM, ZUGTAB_TEXT_ONE_TWO_LINES, 0);
+  for (u16 i = 0; i < 4; ++i)
+    Dfw_AddCaption(b, u16(ZUG_TABLE_PROPERTIES + i), u16(ZUGTAB_TEXT_CAPTION_FIRST + i), i < 3 && s_tableCount == 0);
   Dfw_AddList(b, DLG_ID_LIST, s_tableBlock, 0);
   Zug_FinishDesc(b);
   if (s_tableRow >= i32(s_tableCount)) s_tableRow = i32(s_tableCount) - 1;
@@ -479,7 +483,8 @@ int TableButton(TableForm*, int result) {
       const TrainRec* t = TrnList_AtIndex(index);
       if (!t) return 1;
       const int mode = Zug_AskFollowMode();
-      if (mode && TrnList_FollowTrain(t->Line, t->Number, mode == 2, -1, 1) != 0) Msg_WarnId(455, 19066);
+      if (mode && TrnList_FollowTrain(t->Line, t->Number, mode == 2, -1, 1) != 0)
+        Msg_WarnId(ZUGTAB_MSG_FOLLOWED_OFF_TRACK, ZUGTAB_TEXT_FOLLOWED_OFF_TRACK);
       return 0;
     }
     case ZUG_TABLE_NEW: Zug_NewTrain(); return 1;
@@ -527,8 +532,8 @@ int BuildSplit(DlgBuild* b, SplitForm* f) {
   out.storedOrder = 1;
   TrnList_GetByIndex(TrnList_IndexOf(f->line, f->number), &out);
   g_zugTrain.count = t->VehicleCount;
-  Dfw_AddTitle(b, 19150, 0, f->focus);
-  Dfw_AddStatic(b, ZUG_SPLIT_BEHIND_LABEL, 19151);
+  Dfw_AddTitle(b, ZUGTAB_TEXT_SPLIT_TRAIN, 0, f->focus);
+  Dfw_AddStatic(b, ZUG_SPLIT_BEHIND_LABEL, ZUGTAB_TEXT_SPLIT_BEHIND_VEHICLE);
   Dfw_AddEdit(b, ZUG_SPLIT_BEHIND, f->field, 12, DLG_EDIT_TRIM | DLG_EDIT_SPIN, 1 - i32(t->VehicleCount),
               i32(t->VehicleCount) - 1);
   Zug_FinishDesc(b);
@@ -560,7 +565,7 @@ int Zug_SplitTrain(i32 index) {
   const TrainRec* t = TrnList_AtIndex(index);
   if (!t) return 0;
   if (t->PropFlags & 4) {
-    Msg_ErrorId(480, 19078);
+    Msg_ErrorId(ZUGTAB_MSG_TRAIN_NOT_SPLIT, ZUGTAB_TEXT_TRAIN_NOT_SPLIT);
     return 0;
   }
   SplitForm f = {t->Line, t->Number, ZUG_SPLIT_BEHIND, u"0"};

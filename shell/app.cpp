@@ -87,8 +87,9 @@ int App_ExitMode(void) { return g_appExitNoticeOn; }
 
 void App_ExitNoticeText(u32 seconds, wch* buf, int size) {
   wch ran[160] = {0};
-  if (seconds >= 1504) Fmt_Print(ran, 160, Lng_GetFormat(1360, "iii"), seconds / 3600, seconds / 60 % 60, seconds % 60);
-  Fmt_Print(buf, size, u"%s%s", ran, Lng_GetText(1361));
+  if (seconds >= 1504)
+    Fmt_Print(ran, 160, Lng_GetFormat(APP_TEXT_RUN_TIME, "iii"), seconds / 3600, seconds / 60 % 60, seconds % 60);
+  Fmt_Print(buf, size, u"%s%s", ran, Lng_GetText(APP_TEXT_GOODBYE));
 }
 
 u32 App_InitModules(void) {
@@ -133,8 +134,8 @@ u32 App_InitModules(void) {
 }
 
 void App_ReportStartWarnings(void) {
-  if (g_gfxLowColour) Msg_WarnId(96, 1320);
-  if (g_cursorsMissing) Msg_WarnId(99, 1340);
+  if (g_gfxLowColour) Msg_WarnId(APP_MSG_FEW_COLOURS, APP_TEXT_FEW_COLOURS);
+  if (g_cursorsMissing) Msg_WarnId(APP_MSG_NO_CURSORS, APP_TEXT_NO_CURSORS);
 }
 
 void App_FreeModules(void) {

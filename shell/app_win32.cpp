@@ -459,7 +459,7 @@ void App_ExitNotice(void) {
   wch text[400];
   App_ExitNoticeText(App_SecondsRunning(), text, 400);
   ++g_appModalDepth;
-  Os_MessageBox(Frame(), text, Lng_GetText(1362), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+  Os_MessageBox(Frame(), text, Lng_GetText(APP_TEXT_PROGRAM), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
   --g_appModalDepth;
 }
 
@@ -556,7 +556,7 @@ static void App_PaintFrameRate(void) {
     Os_DeleteObject(b);
   }
   wch t[32];
-  Fmt_Print(t, 32, u"%02i%s", Vwin_FrameRate(-1), Lng_GetText(1500));
+  Fmt_Print(t, 32, u"%02i%s", Vwin_FrameRate(-1), Lng_GetText(APP_TEXT_FPS));
   const int saved = SaveDC(dc);
   HFONT font = static_cast<HFONT>(Font_GetStatusFont());
   if (font) Os_SelectObject(dc, font);

@@ -423,7 +423,7 @@ int Blk_CheckTrainsInBox(i32 x1, i32 y1, i32 level1, int ask, i32 level2, i32 y2
     wch text[200];
     const int partly = r == 2;
     Fmt_Print(text, 200, u"%s: %i,%i,%i", Lng_GetText(partly ? TXT_TRAIN_PARTLY : TXT_TRAIN_INSIDE), x, y, level);
-    Msg_ErrorText(partly ? 559 : 560, text);
+    Msg_ErrorText(partly ? BLK_MSG_TRAIN_PARTLY : BLK_MSG_TRAIN_INSIDE, text);
     if (g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, x, y, level);
   }
   return r;
@@ -663,12 +663,12 @@ int Blk_CmdCopy(void) {
   const int r = Blk_CopyToClip(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2);
   if (r) {
     if (r == 1)
-      Blk_Error(551, TXT_CLIP_FAILED);
+      Blk_Error(BLK_MSG_COPY_CLIP_FAILED, TXT_CLIP_FAILED);
     else
-      Blk_Error(552, TXT_BLOCK_FAILED);
+      Blk_Error(BLK_MSG_COPY_BLOCK_FAILED, TXT_BLOCK_FAILED);
     return r;
   }
-  Msg_WarnId(550, TXT_COPY_DONE);
+  Msg_WarnId(BLK_MSG_COPY_DONE, TXT_COPY_DONE);
   return 0;
 }
 
@@ -678,19 +678,19 @@ int Blk_CmdCut(void) {
   if (!Blk_ShownBox(&b, &state)) return state;
   if (Blk_CheckTrainsInBox(b.x1, b.y1, b.level1, 1, b.level2, b.y2, b.x2)) return 1;
   if (Dep_TestInBox(b.x1, b.y1, b.level1, b.x2, b.y2, b.level2)) {
-    Blk_Error(554, TXT_DEPOT_INSIDE);
+    Blk_Error(BLK_MSG_CUT_DEPOT_INSIDE, TXT_DEPOT_INSIDE);
     return 2;
   }
   const int c = Blk_CopyToClip(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2);
   if (c) {
     if (c == 1)
-      Blk_Error(555, TXT_CLIP_FAILED);
+      Blk_Error(BLK_MSG_CUT_CLIP_FAILED, TXT_CLIP_FAILED);
     else
-      Blk_Error(556, TXT_BLOCK_FAILED);
+      Blk_Error(BLK_MSG_CUT_BLOCK_FAILED, TXT_BLOCK_FAILED);
     return c;
   }
   const int d = Blk_DeleteBox(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2);
-  if (d == 3) Blk_Error(557, TXT_TEXTS_LEFT);
+  if (d == 3) Blk_Error(BLK_MSG_CUT_TEXTS_LEFT, TXT_TEXTS_LEFT);
   return d == 5 ? 0 : d;
 }
 
@@ -698,14 +698,14 @@ int Blk_CmdDelete(void) {
   RegionBox b;
   int state;
   if (!Blk_ShownBox(&b, &state)) return state;
-  if (Msg_Ask(565, Lng_GetText(TXT_ASK_DELETE), 0) != ANSWER_YES) return 0;
+  if (Msg_Ask(BLK_MSG_DELETE_ASK, Lng_GetText(TXT_ASK_DELETE), 0) != ANSWER_YES) return 0;
   const int d = Blk_DeleteBox(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2);
   if (d == 2)
-    Blk_Error(567, TXT_DEPOT_INSIDE);
+    Blk_Error(BLK_MSG_DELETE_DEPOT_INSIDE, TXT_DEPOT_INSIDE);
   else if (d == 3)
-    Blk_Error(568, TXT_TEXTS_LEFT);
+    Blk_Error(BLK_MSG_DELETE_TEXTS_LEFT, TXT_TEXTS_LEFT);
   else if (d == 5)
-    Blk_Error(569, TXT_BOX_EMPTY);
+    Blk_Error(BLK_MSG_DELETE_BOX_EMPTY, TXT_BOX_EMPTY);
   return d;
 }
 
@@ -751,13 +751,20 @@ static const BlkWarning kWarnings[] = {
 int Blk_ReportPaste(u32 r) {
   switch (r) {
     case 0: return 0;
-    case 1: return Blk_Error(935, TXT_CELL_WRITE), 935;
-    case 2: return Blk_Error(563, TXT_NO_REGION), 563;
-    case 3: return Blk_Error(564, TXT_READ_ERROR), 564;
-    case 4: return Blk_Error(933, TXT_PLACE_RANGE), 933;
-    case 5: return Blk_Error(934, TXT_TARGET_TAKEN), 934;
-    case 6: return Blk_Error(931, TXT_OTHER_VERSION), 931;
-    case 7: return Blk_Error(574, TXT_ONE_CELL_ONLY), 574;
+    case 1:
+      return Blk_Error(BLK_MSG_PASTE_CELL_WRITE, TXT_CELL_WRITE), BLK_MSG_PASTE_CELL_WRITE;
+    case 2:
+      return Blk_Error(BLK_MSG_PASTE_NO_REGION, TXT_NO_REGION), BLK_MSG_PASTE_NO_REGION;
+    case 3:
+      return Blk_Error(BLK_MSG_PASTE_READ_ERROR, TXT_READ_ERROR), BLK_MSG_PASTE_READ_ERROR;
+    case 4:
+      return Blk_Error(BLK_MSG_PASTE_PLACE_RANGE, TXT_PLACE_RANGE), BLK_MSG_PASTE_PLACE_RANGE;
+    case 5:
+      return Blk_Error(BLK_MSG_PASTE_TARGET_TAKEN, TXT_TARGET_TAKEN), BLK_MSG_PASTE_TARGET_TAKEN;
+    case 6:
+      return Blk_Error(BLK_MSG_PASTE_OTHER_VERSION, TXT_OTHER_VERSION), BLK_MSG_PASTE_OTHER_VERSION;
+    case 7:
+      return Blk_Error(BLK_MSG_PASTE_ONE_CELL_ONLY, TXT_ONE_CELL_ONLY), BLK_MSG_PASTE_ONE_CELL_ONLY;
     default: break;
   }
   int last = 0;
@@ -774,24 +781,25 @@ int Blk_ReportPaste(u32 r) {
 // now; else the paste's result code (5 the user declined).
 static int Blk_ClearTarget(i32 x1, i32 y1, i32 l1, i32 l2, i32 y2, i32 x2) {
   if (!Blk_IsBoxOccupied(x1, y1, l1, l2, y2, x2)) return 0;
-  if (Msg_Box(Lng_GetText(TXT_TARGET_TAKEN), Lng_GetText(TXT_WARNING), 934, MSG_FLAG_YESNO | 2) != ANSWER_YES)
+  if (Msg_Box(Lng_GetText(TXT_TARGET_TAKEN), Lng_GetText(TXT_WARNING), BLK_MSG_PASTE_TARGET_TAKEN,
+              MSG_FLAG_YESNO | 2) != ANSWER_YES)
     return 5;
   const int d = Blk_DeleteBox(x1, y1, l1, l2, y2, x2);
   if (d == 1) return 1;
-  if (d == 2) return Blk_Error(561, TXT_DEPOT_INSIDE), 2;
-  if (d == 3) return Blk_Error(562, TXT_TEXTS_LEFT), 3;
+  if (d == 2) return Blk_Error(BLK_MSG_CLEAR_DEPOT_INSIDE, TXT_DEPOT_INSIDE), 2;
+  if (d == 3) return Blk_Error(BLK_MSG_CLEAR_TEXTS_LEFT, TXT_TEXTS_LEFT), 3;
   return 0;
 }
 
 int Blk_CmdPaste(int atCursor) {
   i32 x1, y1, l1, l2, y2, x2;
   const int h = Blk_ReadClipHeader(&x1, &y1, &l1, &l2, &y2, &x2);
-  if (h == 1) return Blk_Error(930, TXT_NO_REGION), 2;
-  if (h == 2) return Blk_Error(931, TXT_OTHER_VERSION), 6;
+  if (h == 1) return Blk_Error(BLK_MSG_PASTE_NOTHING_HELD, TXT_NO_REGION), 2;
+  if (h == 2) return Blk_Error(BLK_MSG_PASTE_OTHER_VERSION, TXT_OTHER_VERSION), 6;
   const int slot = g_activeViewSlot >= 0 ? g_activeViewSlot : 0;
   i32 cx = g_mapViews[slot].cursorX, cy = g_mapViews[slot].cursorY, cl = g_mapViews[slot].level;
   if (atCursor) {
-    if (x1 != x2 || y1 != y2 || l1 != l2) return Blk_Error(574, TXT_ONE_CELL_ONLY), 7;
+    if (x1 != x2 || y1 != y2 || l1 != l2) return Blk_Error(BLK_MSG_PASTE_ONE_CELL_ONLY, TXT_ONE_CELL_ONLY), 7;
     if (const int c = Blk_ClearTarget(cx, cy, cl, cl, cy, cx)) return c;
     const u32 r = Blk_PasteCell(cx, cy, cl);
     Blk_ReportPaste(r);

@@ -252,7 +252,7 @@ int Bna_Error(u32 lineNo, const wch* keyword, const wch* text) {
 void Bna_Fatal(u32 lineNo, const wch* keyword, const wch* text) {
   wch message[600];
   Bna_Format(message, 600, lineNo, keyword, text);
-  Msg_ErrorText(700, message);
+  Msg_ErrorText(BNA_MSG_FATAL, message);
 }
 
 static const wch* s_keyword = u"";

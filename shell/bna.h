@@ -11,6 +11,9 @@
 #pragma once
 #include "platform/types.h"
 
+// Numbered messages, the texts the module shows and its help topics.
+enum { BNA_MSG_FATAL = 700 };
+
 enum { BNA_LINE_MAX = 256, BNA_PATH_MAX = 260, BNA_INFO_FILE_MAX = 10000 };
 enum { BNA_VERSION_MIN = 14160, BNA_VERSION = 14400 };
 

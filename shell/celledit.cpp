@@ -90,18 +90,18 @@ struct KindRow {
 };
 // In the cell action's order (EwinKind).
 const KindRow kKinds[EWIN_KIND_GENERIC] = {
-    {IsTurnout, 523, 2306, DeleteTurnout, TURNOUT_RESULT, 0},
-    {IsShunting, 524, 2307, DeleteShunting, STOP_ON_1, 0},
-    {IsTimetable, 521, 2304, DeleteTimetable, STOP_ON_1, 0},
-    {IsDwx, 522, 2305, DeleteDwx, STOP_ON_1, 0},
-    {IsSignal, 528, 2303, DeleteSignal, STOP_ON_1, 0},
-    {IsStop, 525, 2308, DeleteStop, STOP_ON_0, 0},
+    {IsTurnout, EWIN_MSG_OVERWRITE_TURNOUT, EWIN_TEXT_OVERWRITE_TURNOUT, DeleteTurnout, TURNOUT_RESULT, 0},
+    {IsShunting, EWIN_MSG_OVERWRITE_SHUNTING, EWIN_TEXT_OVERWRITE_SHUNTING, DeleteShunting, STOP_ON_1, 0},
+    {IsTimetable, EWIN_MSG_OVERWRITE_TIMETABLE, EWIN_TEXT_OVERWRITE_TIMETABLE, DeleteTimetable, STOP_ON_1, 0},
+    {IsDwx, EWIN_MSG_OVERWRITE_DWX, EWIN_TEXT_OVERWRITE_DWX, DeleteDwx, STOP_ON_1, 0},
+    {IsSignal, EWIN_MSG_OVERWRITE_SIGNAL, EWIN_TEXT_OVERWRITE_SIGNAL, DeleteSignal, STOP_ON_1, 0},
+    {IsStop, EWIN_MSG_OVERWRITE_STOP, EWIN_TEXT_OVERWRITE_STOP, DeleteStop, STOP_ON_0, 0},
     {Ewin_IsCodeClass136, 0, 0, nullptr, STOP_ON_0, 1},
-    {IsLfst, 526, 2309, DeleteLfst, STOP_ON_0, 0},
+    {IsLfst, EWIN_MSG_OVERWRITE_LFST, EWIN_TEXT_OVERWRITE_LFST, DeleteLfst, STOP_ON_0, 0},
     {IsUserSymbol, 0, 0, nullptr, 0, 0},
     {IsCrossing, 0, 0, nullptr, 0, 0},
-    {IsBuffer, 527, 2310, DeleteBuffer, STOP_ON_0, 0},
-    {IsSound, 529, 2311, DeleteSound, STOP_ON_0, 0},
+    {IsBuffer, EWIN_MSG_OVERWRITE_BUFFER, EWIN_TEXT_OVERWRITE_BUFFER, DeleteBuffer, STOP_ON_0, 0},
+    {IsSound, EWIN_MSG_OVERWRITE_SOUND, EWIN_TEXT_OVERWRITE_SOUND, DeleteSound, STOP_ON_0, 0},
 };
 // The overwrite questions are asked in this order of kinds.
 const u8 kQuestionOrder[] = {EWIN_KIND_SIGNAL, EWIN_KIND_TIMETABLE, EWIN_KIND_DWX,   EWIN_KIND_TURNOUT, EWIN_KIND_SHUNTING,
@@ -243,14 +243,14 @@ int Ewin_PlaceCode(i32 x, i32 y, i32 level, u32 code) {
     return EWIN_PLACE_TRAIN;
   }
   if (Cell_IsReserved(old)) {
-    Msg_ErrorId(502, 2100);
+    Msg_ErrorId(EWIN_MSG_CELL_RESERVED, EWIN_TEXT_CELL_RESERVED);
     return EWIN_PLACE_PROTECTED;
   }
   // An existing place's dialog is the new element's dialog as well.
   const int placeThere = Ewin_IsCodeClass136(old) && Dep_FindAtPosition(x, y, level, nullptr);
   if (placeThere) {
     if (!Ewin_IsCodeClass136(code)) {
-      Msg_ErrorId(501, 2107);
+      Msg_ErrorId(EWIN_MSG_DEPOT_PLACE_CELL, EWIN_TEXT_DEPOT_PLACE_CELL);
       return EWIN_PLACE_DEPOT;
     }
     if (!HasPlaceDialog(EWIN_KIND_DEPOT)) return NoDialog(), EWIN_PLACE_DEPOT;
@@ -272,7 +272,7 @@ int Ewin_PlaceCode(i32 x, i32 y, i32 level, u32 code) {
   u32 placed = code;
   if (code != CELL_EMPTY) {
     if (code != old && !Ewin_WriteCell(x, y, level, 0, code)) {
-      Msg_ErrorId(509, 2106);
+      Msg_ErrorId(EWIN_MSG_WRITE_NO_MEMORY, EWIN_TEXT_WRITE_NO_MEMORY);
       return EWIN_PLACE_FAILED;
     }
     if (Ewin_IsCodeClass216(code) && level != -4) {
@@ -329,12 +329,12 @@ static int ReleaseProtection(i32 x, i32 y, i32 level, u32 code) {
     const i32 n = t->TextLen < 63 ? t->TextLen : 63;
     for (i32 k = 0; k < n; ++k) trainText[k] = t->Text[k];
     trainText[n] = 0;
-    Fmt_Print(text, 400, u"%s %s \"%s\"/%i. %s \"%s\"", Lng_GetText(2325), Lng_GetText(2327), line, t->Number,
-              Lng_GetText(2328), trainText);
+    Fmt_Print(text, 400, u"%s %s \"%s\"/%i. %s \"%s\"", Lng_GetText(EWIN_TEXT_RELEASE_ASK),
+              Lng_GetText(EWIN_TEXT_TRAIN), line, t->Number, Lng_GetText(EWIN_TEXT_TRAIN_TEXT), trainText);
   } else {
-    Fmt_Print(text, 400, u"%s %s", Lng_GetText(2325), Lng_GetText(2326));
+    Fmt_Print(text, 400, u"%s %s", Lng_GetText(EWIN_TEXT_RELEASE_ASK), Lng_GetText(EWIN_TEXT_NO_TRAIN_HOLDS));
   }
-  const int r = Msg_Box(text, Lng_GetText(MSG_TITLE_WARNING), 532, 3);
+  const int r = Msg_Box(text, Lng_GetText(MSG_TITLE_WARNING), EWIN_MSG_RELEASE_ASK, 3);
   if (r != ANSWER_YES && r != ANSWER_RELEASE) return 0;
   if (t) {
     Trn_DropReservation(t);
@@ -374,7 +374,8 @@ void Ewin_CellAction(int flags) {
     code = Grid_GetCellNorm(x, y, level);
   }
   if ((flags == 1 || flags == 5) && Logp_Find(x, y, level)) {
-    const int r = Msg_Box(Lng_GetText(2324), Lng_GetText(MSG_TITLE_WARNING), 531, 3);
+    const int r =
+        Msg_Box(Lng_GetText(EWIN_TEXT_LOG_POINT_ASK), Lng_GetText(MSG_TITLE_WARNING), EWIN_MSG_LOG_POINT_ASK, 3);
     if (r == ANSWER_YES) {
       RunCellDialog(EWIN_KIND_LOG_POINT, x, y, level, code, nullptr);
       return;
@@ -384,7 +385,7 @@ void Ewin_CellAction(int flags) {
   if (flags & 4) return;
   const int kind = Ewin_KindOfCode(code);
   if (kind == EWIN_KIND_TURNOUT && protectedCell)
-    Msg_ErrorId(534, 2111);
+    Msg_ErrorId(EWIN_MSG_TURNOUT_RESERVED, EWIN_TEXT_TURNOUT_RESERVED);
   else
     RunCellDialog(kind, x, y, level, code, nullptr);
   Ewin_RedrawAround(x, y, level);
@@ -513,7 +514,7 @@ int Ewin_FindSymbolFrom(i32* x, i32* y, i32* level, u32 mask, const u32 pattern[
   i32 sx = *x + 1, sy = *y;
   if (sx > maxX) sx = minX, ++sy;
   if (sy < minY) sy = minY, sx = minX;
-  Msg_InfoOpen(Lng_GetText(2120), nullptr, 8, 1);
+  Msg_InfoOpen(Lng_GetText(EWIN_TEXT_SEARCHING_ROW), nullptr, 8, 1);
   int found = 0;
   for (i32 cy = sy; cy <= maxY && !found; ++cy) {
     wch row[16];

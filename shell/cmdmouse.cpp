@@ -367,29 +367,34 @@ int Cmd_ContextMenuItems(int slot, CmdContextItem items[CMD_CONTEXT_ITEMS]) {
     items[i].id = kIds[i];
     items[i].grey = 0;
   }
-  Cmd_Label(&items[0], 1260);
-  Cmd_Label(&items[1], 1280);
-  Cmd_Label(&items[2], Txt_IsAt(x, y, level) ? 1263 : 1262);
-  Cmd_Label(&items[3], Info_Find(x, y, level) ? 1265 : 1264);
+  Cmd_Label(&items[0], CMD_MOUSE_TEXT_MENU_CELL_PROPERTIES);
+  Cmd_Label(&items[1], CMD_MOUSE_TEXT_MENU_CELL_GRAPHIC);
+  Cmd_Label(&items[2], Txt_IsAt(x, y, level) ? CMD_MOUSE_TEXT_MENU_CELL_TEXT : CMD_MOUSE_TEXT_MENU_WRITE_TEXT);
+  Cmd_Label(&items[3], Info_Find(x, y, level) ? CMD_MOUSE_TEXT_MENU_INFO : CMD_MOUSE_TEXT_MENU_NEW_INFO);
   wch name[64];
   if (Logp_Find(x, y, level)) {
     Logp_GetInfo(x, y, level, nullptr, name);
     const wch* n = name;
     while (*n == u' ') ++n;
-    Fmt_Print(items[4].label, CMD_CONTEXT_LABEL, u"%s \"%s\"...", Lng_GetText(1267), n);
+    Fmt_Print(items[4].label, CMD_CONTEXT_LABEL, u"%s \"%s\"...", Lng_GetText(CMD_MOUSE_TEXT_LOG_POINT), n);
   } else {
-    Cmd_Label(&items[4], 1266);
+    Cmd_Label(&items[4], CMD_MOUSE_TEXT_MENU_NEW_LOG_POINT);
   }
-  Cmd_Label(&items[5], 1261);
-  Cmd_Label(&items[6], train && (flags & TRN_PAUSED) ? 1271 : 1270);
-  Cmd_Label(&items[7], 1275);
-  Cmd_Label(&items[8], train ? ((follow & 3) == 1 ? 1274 : 1272) : (mode == 1 ? 1274 : 1272));
-  Cmd_Label(&items[9], train ? ((follow & 3) == 3 ? 1274 : 1273) : (mode == 2 ? 1274 : 1273));
-  Cmd_Label(&items[10], 1268);
-  Cmd_Label(&items[11], 1269);
-  Cmd_Label(&items[12], 1276);
-  Cmd_Label(&items[13], 1277);
-  Cmd_Label(&items[14], 1283);
+  Cmd_Label(&items[5], CMD_MOUSE_TEXT_MENU_TRAIN);
+  Cmd_Label(&items[6],
+            train && (flags & TRN_PAUSED) ? CMD_MOUSE_TEXT_MENU_RESUME_TRAIN : CMD_MOUSE_TEXT_MENU_PAUSE_TRAIN);
+  Cmd_Label(&items[7], CMD_MOUSE_TEXT_MENU_REVERSE_TRAIN);
+  Cmd_Label(&items[8], train
+                           ? ((follow & 3) == 1 ? CMD_MOUSE_TEXT_MENU_STOP_FOLLOWING : CMD_MOUSE_TEXT_MENU_FOLLOW_TRAIN)
+                           : (mode == 1 ? CMD_MOUSE_TEXT_MENU_STOP_FOLLOWING : CMD_MOUSE_TEXT_MENU_FOLLOW_TRAIN));
+  Cmd_Label(&items[9], train
+                           ? ((follow & 3) == 3 ? CMD_MOUSE_TEXT_MENU_STOP_FOLLOWING : CMD_MOUSE_TEXT_MENU_DRIVE_TRAIN)
+                           : (mode == 2 ? CMD_MOUSE_TEXT_MENU_STOP_FOLLOWING : CMD_MOUSE_TEXT_MENU_DRIVE_TRAIN));
+  Cmd_Label(&items[10], CMD_MOUSE_TEXT_MENU_FIRST_CORNER);
+  Cmd_Label(&items[11], CMD_MOUSE_TEXT_MENU_SECOND_CORNER);
+  Cmd_Label(&items[12], CMD_MOUSE_TEXT_MENU_COPY_CELL);
+  Cmd_Label(&items[13], CMD_MOUSE_TEXT_MENU_PASTE_CELL);
+  Cmd_Label(&items[14], CMD_MOUSE_TEXT_MENU_ELEMENT_CODE);
   for (int i = 5; i <= 7; ++i) items[i].grey = !train;
   items[8].grey = items[9].grey = !train && mode == 0;
   items[10].grey = x == x1 && y == y1 && level == l1;
@@ -488,4 +493,4 @@ u16 Cmd_HelpTopicOfPath(int path) {
   return 0;
 }
 
-const wch* Cmd_PanelTooltipText(int field) { return Lng_GetText(TextId(1420 + field)); }
+const wch* Cmd_PanelTooltipText(int field) { return Lng_GetText(TextId(CMD_MOUSE_TEXT_TOOLTIP_FIRST + field)); }

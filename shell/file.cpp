@@ -160,7 +160,7 @@ int File_MakeBackups(const wch* path, int count, int quiet) {
   if (Os_Access(path, OS_ACCESS_EXISTS) != 0) return 0;
   if (Str_Len(path) + 4 >= OS_MAX_PATH) {
     if (quiet) return 1;
-    Msg_WarnId(230, TXT_LONG_NAME);
+    Msg_WarnId(FILE_MSG_LONG_NAME, TXT_LONG_NAME);
     return 0;
   }
   wch base[OS_MAX_PATH], from[OS_MAX_PATH], to[OS_MAX_PATH];
@@ -169,7 +169,7 @@ int File_MakeBackups(const wch* path, int count, int quiet) {
   if (File_BackupName(base, u32(count - 1), to) != 0) return quiet ? 1 : 0;
   if (Fio_DeleteFile(to, FOLDER_FULLPATH) == 2) {
     if (quiet) return 1;
-    Msg_ErrorId(231, TXT_BACKUP_DENIED);
+    Msg_ErrorId(FILE_MSG_BACKUP_DENIED, TXT_BACKUP_DENIED);
   }
   // A backup that stays where it was because it cannot be moved up would be
   // overwritten by the next one moved or copied onto its name: the
@@ -185,7 +185,7 @@ int File_MakeBackups(const wch* path, int count, int quiet) {
   if (quiet) return 1;
   wch text[600];
   Fmt_Print(text, 600, u"%s\n%s", Lng_GetText(TXT_BACKUP_FAILED), Lng_GetText(TXT_BACKUP_ASK));
-  return Msg_Ask(232, text, 0) == 3 ? 0 : 1;
+  return Msg_Ask(FILE_MSG_BACKUP_ASK, text, 0) == 3 ? 0 : 1;
 }
 
 // ---------------------------------------------------------------- file dialog
@@ -298,7 +298,7 @@ int File_Load(const wch* path) {
 // Asks, then loads the file at path.
 static void File_OpenPath(const wch* path) {
   if (Os_Access(path, OS_ACCESS_EXISTS) != 0) {
-    File_ReportMissing(101, path);
+    File_ReportMissing(FILE_MSG_OPEN_MISSING, path);
     return;
   }
   const int modifiedBefore = Ewin_IsModified();
@@ -310,7 +310,9 @@ static void File_OpenPath(const wch* path) {
 
 void File_Open(const wch* start) {
   wch path[OS_MAX_PATH];
-  if (File_FileDialog(TXT_OPEN_TITLE, 11201, 42001, 0, nullptr, FOLDER_LAYOUTS, start, path, u"nt3", TXT_OPEN_FILTER) != 2) return;
+  if (File_FileDialog(TXT_OPEN_TITLE, FILE_TEXT_OPEN_HINT, FILE_HELP_OPEN_LAYOUT, 0, nullptr, FOLDER_LAYOUTS, start,
+                      path, u"nt3", TXT_OPEN_FILTER) != 2)
+    return;
   File_OpenPath(path);
 }
 
@@ -330,7 +332,7 @@ static int g_fileAutoSaveFailed;
 static int File_Write(int backups, int quiet) {
   wch path[OS_MAX_PATH];
   if (File_LayoutPath(path) != 0) {
-    if (!quiet) Msg_WarnId(230, TXT_LONG_NAME);
+    if (!quiet) Msg_WarnId(FILE_MSG_LONG_NAME, TXT_LONG_NAME);
     return 1;
   }
   if (backups && File_MakeBackups(path, g_fileBackups, quiet) != 0) return 1;
@@ -356,7 +358,7 @@ static const int kViewer = 0;
 
 int File_Save(void) {
   if (kViewer) {
-    Msg_ErrorId(233, 8008);
+    Msg_ErrorId(FILE_MSG_VIEWER_ONLY, FILE_TEXT_VIEWER_ONLY);
     return 1;
   }
   if (File_Untitled()) return File_SaveAs();
@@ -366,18 +368,20 @@ int File_Save(void) {
 
 int File_SaveAs(void) {
   if (kViewer) {
-    Msg_ErrorId(233, 8008);
+    Msg_ErrorId(FILE_MSG_VIEWER_ONLY, FILE_TEXT_VIEWER_ONLY);
     return 1;
   }
   if (Lay_MaySave() != 0) return 1;
   wch start[OS_MAX_PATH] = {0};
   if (!File_Untitled()) File_LayoutPath(start);
   wch path[OS_MAX_PATH];
-  if (File_FileDialog(TXT_SAVEAS_TITLE, 11021, 42002, 1, nullptr, FOLDER_LAYOUTS, start, path, u"nt3", TXT_SAVEAS_FILTER) != 2) return 1;
+  if (File_FileDialog(TXT_SAVEAS_TITLE, FILE_TEXT_SAVE_HINT, FILE_HELP_SAVE_LAYOUT, 1, nullptr, FOLDER_LAYOUTS, start,
+                      path, u"nt3", TXT_SAVEAS_FILTER) != 2)
+    return 1;
   if (Os_Access(path, OS_ACCESS_EXISTS) == 0) {
     wch text[OS_MAX_PATH + 200];
     Fmt_Print(text, OS_MAX_PATH + 200, u"%s %s", path, Lng_GetText(TXT_OVERWRITE));
-    if (Msg_Ask(253, text, 0) != 3) return 1;
+    if (Msg_Ask(FILE_MSG_OVERWRITE_ASK, text, 0) != 3) return 1;
   }
   wch oldFolder[OS_MAX_PATH], oldName[OS_MAX_PATH], folder[OS_MAX_PATH], name[OS_MAX_PATH];
   Fio_FolderPath(FOLDER_LAYOUTS, oldFolder, OS_MAX_PATH);
@@ -412,7 +416,7 @@ int File_AutoSave(void) {
     wch path[OS_MAX_PATH], text[OS_MAX_PATH + 100];
     if (File_LayoutPath(path) != 0) Str_Copy(path, LayoutFileName);
     Fmt_Print(text, OS_MAX_PATH + 100, u"%s \"%s\"", Lng_GetText(TXT_AUTO_WRITE_FAILED), path);
-    Msg_ErrorText(244, text);
+    Msg_ErrorText(FILE_MSG_AUTO_WRITE_FAILED, text);
   }
   return 2;
 }
@@ -485,7 +489,7 @@ int File_AskSaveChanges(void) {
   else if (File_LayoutPath(name) != 0) Str_Copy(name, LayoutFileName);
   wch text[OS_MAX_PATH + 300];
   Fmt_Print(text, OS_MAX_PATH + 300, Lng_GetFormat(TXT_ASK_SAVE, "s"), name);
-  switch (Msg_Ask(299, text, 0)) {
+  switch (Msg_Ask(FILE_MSG_SAVE_ASK, text, 0)) {
     case 3:
       if (File_Save() != 0) return 0;
       Ewin_ClearModified();
@@ -514,8 +518,9 @@ static void File_ProgramRelative(const wch* path, wch* out) {
 
 void File_ChooseLanguage(int kind) {
   wch path[OS_MAX_PATH], name[OS_MAX_PATH];
-  if (File_FileDialog(kind ? 11420 : 11430, 11421, kind ? 42020 : 42021, 0, nullptr, FOLDER_PROGRAM, nullptr, path, kind ? u"lng" : u"lnv",
-                      kind ? 11422 : 11432) != 2)
+  if (File_FileDialog(kind ? FILE_TEXT_LANGUAGE_TITLE : FILE_TEXT_VIEWER_LANGUAGE_TITLE, FILE_TEXT_LANGUAGE_HINT,
+                      kind ? FILE_HELP_LANGUAGE : FILE_HELP_VIEWER_LANGUAGE, 0, nullptr, FOLDER_PROGRAM, nullptr, path,
+                      kind ? u"lng" : u"lnv", kind ? FILE_TEXT_LANGUAGE_FILTER : FILE_TEXT_VIEWER_LANGUAGE_FILTER) != 2)
     return;
   File_ProgramRelative(path, name);
   switch (Lng_LoadFile(name, kind ? 1 : 0)) {
@@ -527,18 +532,26 @@ void File_ChooseLanguage(int kind) {
       break;
     // The old texts stay.
     case 1:
-    case 2: Msg_ErrorId(193, 11136); break;
-    case 3: Msg_ErrorId(194, 11137); break;
-    default: Msg_ErrorId(195, 8005); break;
+    case 2:
+      Msg_ErrorId(FILE_MSG_LANGUAGE_UNREADABLE, FILE_TEXT_LANGUAGE_UNREADABLE);
+      break;
+    case 3:
+      Msg_ErrorId(FILE_MSG_LANGUAGE_BAD_LINE, FILE_TEXT_LANGUAGE_BAD_LINE);
+      break;
+    default:
+      Msg_ErrorId(FILE_MSG_LANGUAGE_NO_MEMORY, FILE_TEXT_NOT_ENOUGH_MEMORY);
+      break;
   }
 }
 
 void File_ChooseHelpFile(void) {
   wch path[OS_MAX_PATH], name[OS_MAX_PATH];
-  if (File_FileDialog(11460, 11461, 42006, 0, nullptr, FOLDER_PROGRAM, nullptr, path, u"chm", 11462) != 2) return;
+  if (File_FileDialog(FILE_TEXT_HELP_FILE_TITLE, FILE_TEXT_HELP_FILE_HINT, FILE_HELP_HELP_FILE, 0, nullptr,
+                      FOLDER_PROGRAM, nullptr, path, u"chm", FILE_TEXT_HELP_FILE_FILTER) != 2)
+    return;
   File_ProgramRelative(path, name);
   if (!name[0]) {
-    Msg_WarnId(197, 11138);
+    Msg_WarnId(FILE_MSG_NO_HELP_FILE, FILE_TEXT_NO_HELP_FILE);
     return;
   }
   Cfg_SetLanguageFile(2, name);
@@ -556,19 +569,29 @@ static int File_AskOverwrite(u32 number, const wch* path) {
 
 void File_ExportText(void) {
   wch path[OS_MAX_PATH];
-  if (File_FileDialog(TXT_TEXT_TITLE, 11021, 42003, 1, File_TextExportOptions, FOLDER_EXPORTS, Lng_GetText(TXT_TEXT_NAME), path, u"dat",
-                      TXT_TEXT_FILTER) != 2)
+  if (File_FileDialog(TXT_TEXT_TITLE, FILE_TEXT_SAVE_HINT, FILE_HELP_EXPORT_TEXT, 1, File_TextExportOptions,
+                      FOLDER_EXPORTS, Lng_GetText(TXT_TEXT_NAME), path, u"dat", TXT_TEXT_FILTER) != 2)
     return;
-  if (!File_AskOverwrite(201, path)) return;
+  if (!File_AskOverwrite(FILE_MSG_TEXT_OVERWRITE_ASK, path)) return;
   Lay_Busy(1);
   const int r = Lay_ExportText(path);
   Lay_Busy(0);
   switch (r) {
-    case 1: Msg_ErrorId(204, 11109); break;
-    case 2: Msg_ErrorId(205, 11110); break;
-    case 3: Msg_ErrorId(202, 11108); break;
-    case 4: Msg_ErrorId(208, 11105); break;
-    case 5: Msg_ErrorId(209, 11106); break;
+    case 1:
+      Msg_ErrorId(FILE_MSG_TEXT_WRITE_ERROR, FILE_TEXT_WRITE_ERROR);
+      break;
+    case 2:
+      Msg_ErrorId(FILE_MSG_TEXT_WRITE_PARTLY, FILE_TEXT_WRITE_PARTLY);
+      break;
+    case 3:
+      Msg_ErrorId(FILE_MSG_TEXT_CREATE_FAILED, FILE_TEXT_CREATE_FAILED);
+      break;
+    case 4:
+      Msg_ErrorId(FILE_MSG_TEXT_CLOSE_ERROR, FILE_TEXT_CLOSE_ERROR);
+      break;
+    case 5:
+      Msg_ErrorId(FILE_MSG_TEXT_CLOSE_PARTLY, FILE_TEXT_CLOSE_PARTLY);
+      break;
   }
 }
 
@@ -580,10 +603,10 @@ void File_ExportPicture(void) {
   wch start[OS_MAX_PATH];
   Fmt_Print(start, OS_MAX_PATH, u"*.%s", g_filePictureExt);
   wch path[OS_MAX_PATH];
-  if (File_FileDialog(box ? TXT_PICTURE_BOX_TITLE : TXT_PICTURE_TITLE, 11021, 42004, 1, File_PictureOptions, FOLDER_PICTURES, start, path,
-                      g_filePictureExt, TXT_PICTURE_FILTER) != 2)
+  if (File_FileDialog(box ? TXT_PICTURE_BOX_TITLE : TXT_PICTURE_TITLE, FILE_TEXT_SAVE_HINT, FILE_HELP_EXPORT_PICTURE, 1,
+                      File_PictureOptions, FOLDER_PICTURES, start, path, g_filePictureExt, TXT_PICTURE_FILTER) != 2)
     return;
-  if (!File_AskOverwrite(221, path)) return;
+  if (!File_AskOverwrite(FILE_MSG_PICTURE_OVERWRITE_ASK, path)) return;
   Lay_Busy(1);
   if (box) Ewin_SelectionShown(EWIN_SEL_HIDE);
   wch ext[OS_MAX_PATH];
@@ -595,11 +618,21 @@ void File_ExportPicture(void) {
   if (box) Ewin_SelectionShown(EWIN_SEL_SHOW);
   Lay_Busy(0);
   switch (r) {
-    case 1: Msg_ErrorId(224, 11109); break;
-    case 2: Msg_ErrorId(225, 11110); break;
-    case 3: Msg_ErrorId(222, 11108); break;
-    case 4: Msg_ErrorId(228, 11105); break;
-    case 5: Msg_ErrorId(229, 11106); break;
+    case 1:
+      Msg_ErrorId(FILE_MSG_PICTURE_WRITE_ERROR, FILE_TEXT_WRITE_ERROR);
+      break;
+    case 2:
+      Msg_ErrorId(FILE_MSG_PICTURE_WRITE_PARTLY, FILE_TEXT_WRITE_PARTLY);
+      break;
+    case 3:
+      Msg_ErrorId(FILE_MSG_PICTURE_CREATE_FAILED, FILE_TEXT_CREATE_FAILED);
+      break;
+    case 4:
+      Msg_ErrorId(FILE_MSG_PICTURE_CLOSE_ERROR, FILE_TEXT_CLOSE_ERROR);
+      break;
+    case 5:
+      Msg_ErrorId(FILE_MSG_PICTURE_CLOSE_PARTLY, FILE_TEXT_CLOSE_PARTLY);
+      break;
     case IMG_EMPTY: break;
   }
 }
@@ -608,15 +641,17 @@ void File_ExportPicture(void) {
 
 void File_ImportScript(void) {
   wch path[OS_MAX_PATH];
-  if (File_FileDialog(11740, 11201, 42007, 0, nullptr, FOLDER_SCRIPTS, nullptr, path, u"bna", 11743) != 2) return;
+  if (File_FileDialog(FILE_TEXT_SCRIPT_TITLE, FILE_TEXT_OPEN_HINT, FILE_HELP_SCRIPT, 0, nullptr, FOLDER_SCRIPTS,
+                      nullptr, path, u"bna", FILE_TEXT_SCRIPT_FILTER) != 2)
+    return;
   if (!Fio_FileExists(path, FOLDER_FULLPATH)) {
     wch text[OS_MAX_PATH + 200];
-    Fmt_Print(text, OS_MAX_PATH + 200, u"%s%s\"", Lng_GetText(11107), path);
-    Msg_ErrorText(102, text);
+    Fmt_Print(text, OS_MAX_PATH + 200, u"%s%s\"", Lng_GetText(FILE_TEXT_NOT_FOUND), path);
+    Msg_ErrorText(FILE_MSG_SCRIPT_NOT_FOUND, text);
     return;
   }
   Cur_SetState(CUR_WAIT_BEGIN);
-  Msg_InfoOpen(Lng_GetText(3101), Lng_GetText(3100), 0, 0);
+  Msg_InfoOpen(Lng_GetText(FILE_TEXT_DRAWING_LINE), Lng_GetText(FILE_TEXT_LINE_TITLE), 0, 0);
   const int ran = SimRunFlag;
   Ewin_RunStop(EWIN_RUN_STOP);
   App_SuspendDrawing(0);

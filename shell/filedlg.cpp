@@ -154,8 +154,12 @@ static wch File_LogCode(const wch* text) {
 int File_LogStore(const FileLogForm* form, u32 flags, i32* focus) {
   switch (Logp_SetSettings(flags, File_LogCode(form->separator), File_LogCode(form->comment))) {
     case 0: return 0;
-    case 2: *focus = FILE_LOG_SEPARATOR; return 256;
-    default: *focus = FILE_LOG_COMMENT; return 257;
+    case 2:
+      *focus = FILE_LOG_SEPARATOR;
+      return FILEDLG_MSG_LOG_SEPARATOR;
+    default:
+      *focus = FILE_LOG_COMMENT;
+      return FILEDLG_MSG_LOG_COMMENT;
   }
 }
 
@@ -248,8 +252,8 @@ int File_ChooseUserFile(wch* buffer, int kind) {
   static const TextId kFilter[3] = {11662, 11663, 11664};
   static const wch* const kExtension[3] = {u"uzg", u"nfz", u"uz1"};
   if (kind < 0 || kind > 2) return 1;
-  return File_FileDialog(11660, 11661, 42016, 0, nullptr, FOLDER_PROGRAM, nullptr, buffer, kExtension[kind],
-                         kFilter[kind]) == 2
+  return File_FileDialog(FILEDLG_TEXT_USER_FILE_TITLE, FILEDLG_TEXT_USER_FILE_HINT, FILEDLG_HELP_FILE_CHOOSER, 0,
+                         nullptr, FOLDER_PROGRAM, nullptr, buffer, kExtension[kind], kFilter[kind]) == 2
              ? 0
              : 1;
 }
@@ -340,14 +344,14 @@ int File_BgpReadArea(const wch* const texts[4], i32 out[4], int* field) {
     while (*t == u' ') ++t;
     if (!Str_ToI32(t, &out[i])) {
       *field = i;
-      return 291;
+      return FILEDLG_MSG_BGP_NOT_A_NUMBER;
     }
   }
   for (int i = 0; i < 4; ++i) {
     const i32 lo = i < 2 ? 0 : 1;
     if (out[i] < lo || out[i] > 32767) {
       *field = i;
-      return i < 2 ? 292 : 293;
+      return i < 2 ? FILEDLG_MSG_BGP_PLACE_RANGE : FILEDLG_MSG_BGP_SIZE_RANGE;
     }
   }
   return 0;

@@ -105,7 +105,7 @@ static void File_HookInit(HWND child, const FileHookData* data) {
   Os_SetDlgItemText(child, FILE_HOOK_TEXT, data->second ? Lng_GetText(data->second) : u"");
   HWND options = Os_GetDlgItem(child, DLG_ID_EXTRA);
   if (!options) return;
-  Os_SetWindowText(options, Lng_GetText(11024));
+  Os_SetWindowText(options, Lng_GetText(FILEDLG_TEXT_OPTIONS));
   Os_ShowWindow(options, data->options ? SW_SHOW : SW_HIDE);
 }
 
@@ -142,15 +142,17 @@ int File_PictureOptions(void* owner) {
   u8 bytes[400];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitle(&b, 11300, HELP_PICTURE, -1);
-  Dfw_AddStatic(&b, FILE_PIC_KIND_LABEL, 11312);
-  Dfw_AddStatic(&b, FILE_PIC_SCALE_LABEL, 11313);
+  Dfw_AddTitle(&b, FILEDLG_TEXT_PICTURE_TITLE, HELP_PICTURE, -1);
+  Dfw_AddStatic(&b, FILE_PIC_KIND_LABEL, FILEDLG_TEXT_PICTURE);
+  Dfw_AddStatic(&b, FILE_PIC_SCALE_LABEL, FILEDLG_TEXT_CELLS_PER_PIXEL);
   const int kind = File_PictureKindButton(g_ovwExport.options);
   const int scale = File_PictureScaleButton(g_ovwExport.scale);
   for (int i = 0; i < FILE_PICTURE_KINDS; ++i)
-    Dfw_AddRadio(&b, u16(FILE_PIC_KIND_FIRST + i), u16(11301 + i), i == kind ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, u16(FILE_PIC_KIND_FIRST + i), u16(FILEDLG_TEXT_PIC_KIND_FIRST + i),
+                 i == kind ? DLG_BUTTON_CHECKED : 0);
   for (int i = 0; i < FILE_PICTURE_SCALES; ++i)
-    Dfw_AddRadio(&b, u16(FILE_PIC_SCALE_FIRST + i), u16(11307 + i), i == scale ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, u16(FILE_PIC_SCALE_FIRST + i), u16(FILEDLG_TEXT_PIC_SCALE_FIRST + i),
+                 i == scale ? DLG_BUTTON_CHECKED : 0);
   if (Dfw_BuildEndOkCancelHelp(&b)) return DLG_RESULT_CANCEL;
   const int r = Dfw_RunModal(static_cast<HWND>(owner), IDD_PICTURE_OPTIONS, DlgF_Einfach, bytes);
   if (r != DLG_RESULT_OK) return r;
@@ -170,17 +172,19 @@ int File_TextExportOptions(void* owner) {
     u8 bytes[600];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, 11320, HELP_TEXT, FILE_TEXT_SECTION_FIRST);
-    Dfw_AddStatic(&b, FILE_TEXT_SECTIONS_LABEL, 11335);
-    Dfw_AddStatic(&b, FILE_TEXT_SEPARATOR_LABEL, 11336);
-    Dfw_AddStatic(&b, FILE_TEXT_ENCODING_LABEL, 11337);
+    Dfw_AddTitle(&b, FILEDLG_TEXT_LISTING_TITLE, HELP_TEXT, FILE_TEXT_SECTION_FIRST);
+    Dfw_AddStatic(&b, FILE_TEXT_SECTIONS_LABEL, FILEDLG_TEXT_LISTING_PARTS);
+    Dfw_AddStatic(&b, FILE_TEXT_SEPARATOR_LABEL, FILEDLG_TEXT_SEPARATOR);
+    Dfw_AddStatic(&b, FILE_TEXT_ENCODING_LABEL, FILEDLG_TEXT_ENCODING);
     const u32 checks = File_TextChecksOfWord(word);
     for (int i = 0; i < FILE_TEXT_CHECKS; ++i)
-      Dfw_AddCheck(&b, u16(FILE_TEXT_SECTION_FIRST + i), u16(11321 + i), (checks >> i) & 1 ? DLG_BUTTON_CHECKED : 0);
+      Dfw_AddCheck(&b, u16(FILE_TEXT_SECTION_FIRST + i), u16(FILEDLG_TEXT_SECTION_FIRST + i),
+                   (checks >> i) & 1 ? DLG_BUTTON_CHECKED : 0);
     Dfw_AddEdit(&b, FILE_TEXT_SEPARATOR, separator, 6, DLG_EDIT_TRIM, 32, 65535);
     const int encoding = File_TextEncodingOfWord(word);
     for (int i = 0; i < 3; ++i)
-      Dfw_AddRadio(&b, u16(FILE_TEXT_ENCODING_FIRST + i), u16(11338 + i), i == encoding ? DLG_BUTTON_CHECKED : 0);
+      Dfw_AddRadio(&b, u16(FILE_TEXT_ENCODING_FIRST + i), u16(FILEDLG_TEXT_ENCODING_FIRST + i),
+                   i == encoding ? DLG_BUTTON_CHECKED : 0);
     if (Dfw_BuildEndOkCancelHelp(&b)) return DLG_RESULT_CANCEL;
     const int r = Dfw_RunModal(static_cast<HWND>(owner), IDD_TEXT_OPTIONS, DlgF_Einfach, bytes);
     if (r != DLG_RESULT_OK) return r;
@@ -190,7 +194,7 @@ int File_TextExportOptions(void* owner) {
     const int enc = File_CheckedIndex(bytes, FILE_TEXT_ENCODING_FIRST, 3);
     word = File_TextWordOf(now, enc < 0 ? 0 : enc, word);
     if (File_TextNoSection(word)) {
-      Msg_ErrorId(251, 11129);
+      Msg_ErrorId(FILEDLG_MSG_NOTHING_CHOSEN, FILEDLG_TEXT_NOTHING_CHOSEN);
       continue;
     }
     i32 code = 32;
@@ -218,14 +222,14 @@ void File_LogOptions(void) {
     if (Dfw_RunModal(nullptr, IDD_LOG_OPTIONS, DlgF_Einfach, bytes) != DLG_RESULT_OK) return;
     flags = File_LogFlagsOfDesc(bytes, flags);
     if (const int error = File_LogStore(&form, flags, &focus)) {
-      static const TextId kTexts[2] = {11145, 11146};
-      Msg_ErrorId(u32(error), kTexts[error - 256]);
+      static const TextId kTexts[2] = {FILEDLG_TEXT_LOG_SEPARATOR, FILEDLG_TEXT_LOG_COMMENT};
+      Msg_ErrorId(u32(error), kTexts[error - FILEDLG_MSG_LOG_SEPARATOR]);
       continue;
     }
     if (File_LogSetFolder(&form) == 1) {
       // The file dialogs never change the working folder, so it is still
       // the one the program started in.
-      Msg_WarnId(258, 11128);
+      Msg_WarnId(FILEDLG_MSG_NO_LOG_FOLDER, FILEDLG_TEXT_NO_LOG_FOLDER);
       wch cwd[OS_MAX_PATH];
       if (Os_GetCwd(cwd, OS_MAX_PATH - 1) == 0) {
         Str_Copy(form.folder, cwd);
@@ -244,11 +248,11 @@ static int File_RunCodeDialog(int prompt, wch* entry) {
   u8 bytes[200];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitle(&b, prompt ? 11760 : 11765, HELP_CODE, FILE_CODE_ENTRY);
-  Dfw_AddStatic(&b, FILE_CODE_HEADING, prompt ? 11761 : 11767);
-  Dfw_AddStatic(&b, FILE_CODE_TEXT, prompt ? 11762 : 11766);
+  Dfw_AddTitle(&b, prompt ? FILEDLG_TEXT_CODE_ASK_TITLE : FILEDLG_TEXT_CODE_SET_TITLE, HELP_CODE, FILE_CODE_ENTRY);
+  Dfw_AddStatic(&b, FILE_CODE_HEADING, prompt ? FILEDLG_TEXT_CODE_ASK_HEADING : FILEDLG_TEXT_CODE_SET_HEADING);
+  Dfw_AddStatic(&b, FILE_CODE_TEXT, prompt ? FILEDLG_TEXT_CODE_ASK_TEXT : FILEDLG_TEXT_CODE_SET_TEXT);
   Dfw_AddEdit(&b, FILE_CODE_ENTRY, entry, LAY_CODE_MAX + 5, DLG_EDIT_TRIM, 0, 0);
-  Dfw_AddStatic(&b, FILE_CODE_NOTE, prompt ? 11684 : 11768);
+  Dfw_AddStatic(&b, FILE_CODE_NOTE, prompt ? FILEDLG_TEXT_CODE_ASK_NOTE : FILEDLG_TEXT_CODE_SET_NOTE);
   if (Dfw_BuildEndOkCancelHelp(&b)) return DLG_RESULT_CANCEL;
   return Dfw_RunModal(nullptr, prompt ? IDD_CODE_PROMPT : IDD_CODE, DlgF_Einfach, bytes);
 }
@@ -265,7 +269,7 @@ int File_AskCodePrompt(void) {
 
 void File_SetProtectCode(void) {
   if (kViewer) {
-    Msg_ErrorId(235, 8008);
+    Msg_ErrorId(FILEDLG_MSG_VIEWER_ONLY, FILEDLG_TEXT_VIEWER_ONLY);
     return;
   }
   if (Lay_HasProtectCode() && Lay_AskProtectCode() != 0) return;
@@ -350,7 +354,7 @@ static void File_ListRun(int list) {
   FileListState* st = static_cast<FileListState*>(Heap_Alloc(sizeof(FileListState)));
   if (!k || !st) {
     if (st) Heap_Free(st);
-    Msg_ErrorId(195, 8005);
+    Msg_ErrorId(FILEDLG_MSG_NO_MEMORY, FILEDLG_TEXT_NO_MEMORY);
     return;
   }
   Mem_Fill(st, 0, sizeof *st);
@@ -371,8 +375,8 @@ static void File_ListRun(int list) {
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
     Dfw_AddTitle(&b, k->title, HELP_LISTS, DLG_ID_LIST);
     Dfw_AddList(&b, DLG_ID_LIST, st->block, 0);
-    Dfw_AddCaption(&b, FILE_LIST_CHOOSE, 11653, 0);
-    Dfw_AddCaption(&b, FILE_LIST_EMPTY, 11654, 0);
+    Dfw_AddCaption(&b, FILE_LIST_CHOOSE, FILEDLG_TEXT_CHOOSE_FILE, 0);
+    Dfw_AddCaption(&b, FILE_LIST_EMPTY, FILEDLG_TEXT_EMPTY_SLOT, 0);
     if (Dfw_BuildEndOkCancelHelp(&b)) break;
     g_fileList = st;
     const int r = Dfw_RunModal(nullptr, k->templateId, DlgF_DateiListe, bytes);
@@ -415,7 +419,8 @@ static int g_fileColourLast;
 
 static void File_ColourText(HWND dialog, int control, u32 c) {
   wch text[120];
-  Fmt_Print(text, 120, u"%s %u,%u,%u", Lng_GetText(11502), c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  Fmt_Print(text, 120, u"%s %u,%u,%u", Lng_GetText(FILEDLG_TEXT_RED_GREEN_BLUE), c & 0xFF, (c >> 8) & 0xFF,
+            (c >> 16) & 0xFF);
   Os_SetDlgItemText(dialog, control, text);
 }
 
@@ -477,7 +482,8 @@ INT_PTR CALLBACK DlgF_SetFarben(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG: {
       const int r = int(Dfw_HandleWithEvents(dialog, message, wParam, lParam, kColourEvents));
       HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
-      if (int(Os_SendMessage(list, LB_GETCOUNT, 0, 0)) < FILE_COLOUR_SLOTS) Msg_ErrorId(290, 11117);
+      if (int(Os_SendMessage(list, LB_GETCOUNT, 0, 0)) < FILE_COLOUR_SLOTS)
+        Msg_ErrorId(FILEDLG_MSG_COLOURS_NOT_FILLED, FILEDLG_TEXT_COLOURS_NOT_FILLED);
       if (st) Os_SendMessage(list, LB_SETCURSEL, WPARAM(st->current), 0);
       File_ColourShow(dialog);
       return r;
@@ -508,7 +514,7 @@ void File_ColourSettings(void) {
   if (!st || !block) {
     Heap_Free(st);
     Heap_Free(block);
-    Msg_ErrorId(290, 11117);
+    Msg_ErrorId(FILEDLG_MSG_COLOURS_NOT_FILLED, FILEDLG_TEXT_COLOURS_NOT_FILLED);
     return;
   }
   Mem_Fill(st, 0, sizeof *st);
@@ -523,12 +529,12 @@ void File_ColourSettings(void) {
   u8 bytes[200];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitle(&b, 11500, HELP_COLOURS, DLG_ID_LIST);
-  Dfw_AddStatic(&b, FILE_COLOUR_LABEL, 11501);
+  Dfw_AddTitle(&b, FILEDLG_TEXT_COLOURS, HELP_COLOURS, DLG_ID_LIST);
+  Dfw_AddStatic(&b, FILE_COLOUR_LABEL, FILEDLG_TEXT_COLOUR_SLOTS);
   Dfw_AddList(&b, DLG_ID_LIST, block, 0);
-  Dfw_AddCaption(&b, FILE_COLOUR_CHOOSE, 11505, 0);
-  Dfw_AddCaption(&b, FILE_COLOUR_TAKE_DEFAULT, 11506, 0);
-  Dfw_AddCaption(&b, FILE_COLOUR_ALL_DEFAULTS, 11507, 0);
+  Dfw_AddCaption(&b, FILE_COLOUR_CHOOSE, FILEDLG_TEXT_CHANGE, 0);
+  Dfw_AddCaption(&b, FILE_COLOUR_TAKE_DEFAULT, FILEDLG_TEXT_DEFAULT_COLOUR, 0);
+  Dfw_AddCaption(&b, FILE_COLOUR_ALL_DEFAULTS, FILEDLG_TEXT_ALL_DEFAULTS, 0);
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
@@ -594,7 +600,7 @@ static void File_BgpShowLength(HWND dialog, int field) {
   if (!Str_ToI32(text, &cells) || cells < 0) cells = 0;
   const u32 scale = g_simRate.scale ? g_simRate.scale : u32(CLK_SCALE_DEFAULT);
   Fmt_Fixed3(fixed, u32(i64(cells) * 1000 / scale));
-  Fmt_Print(line, 80, u"= %s %s", fixed, Lng_GetText(11839));
+  Fmt_Print(line, 80, u"= %s %s", fixed, Lng_GetText(FILEDLG_TEXT_KM));
   Os_SetDlgItemText(dialog, field == FILE_BGP_WIDTH ? FILE_BGP_WIDTH_LENGTH : FILE_BGP_HEIGHT_LENGTH, line);
 }
 
@@ -653,7 +659,7 @@ void File_BackgroundPicture(void) {
     g_fileBgp = FileBgpState{loaded ? pw : 0, loaded ? ph : 0, g_fileBgpKeep};
     wch size[80], memory[4][16];
     if (loaded) {
-      Fmt_Print(size, 80, u"%i x %i %s", pw, ph, Lng_GetText(11832));
+      Fmt_Print(size, 80, u"%i x %i %s", pw, ph, Lng_GetText(FILEDLG_TEXT_PIXELS));
       i32 est[4];
       File_BgpEstimates(pw, ph, bits, est);
       for (int i = 0; i < 4; ++i) Fmt_Fixed2(memory[i], u32(est[i]));
@@ -665,24 +671,25 @@ void File_BackgroundPicture(void) {
     u8 bytes[700];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, 11820, HELP_BACKGROUND, focus);
-    Dfw_AddStatic(&b, FILE_BGP_FILE_LABEL, 11821);
-    Dfw_AddStaticString(&b, FILE_BGP_FILE, path && path[0] ? path : Lng_GetText(11730));
+    Dfw_AddTitle(&b, FILEDLG_TEXT_BGP_TITLE, HELP_BACKGROUND, focus);
+    Dfw_AddStatic(&b, FILE_BGP_FILE_LABEL, FILEDLG_TEXT_PICTURE_FILE);
+    Dfw_AddStaticString(&b, FILE_BGP_FILE, path && path[0] ? path : Lng_GetText(FILEDLG_TEXT_EMPTY));
     Dfw_AddStaticString(&b, FILE_BGP_SIZE, size);
     for (int i = 0; i < 4; ++i) {
-      Dfw_AddStatic(&b, u16(FILE_BGP_AREA_LABEL_FIRST + i), u16(11822 + i));
+      Dfw_AddStatic(&b, u16(FILE_BGP_AREA_LABEL_FIRST + i), u16(FILEDLG_TEXT_BGP_AREA_FIRST + i));
       Dfw_AddEdit(&b, u16(FILE_BGP_AREA_FIRST + i), fields[i], 12, DLG_EDIT_TRIM, 0, 32767);
     }
-    Dfw_AddCheck(&b, FILE_BGP_KEEP_RATIO, 11830, g_fileBgpKeep ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddCheck(&b, FILE_BGP_SHOWN, 11831,
+    Dfw_AddCheck(&b, FILE_BGP_KEEP_RATIO, FILEDLG_TEXT_KEEP_PROPORTIONS, g_fileBgpKeep ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddCheck(&b, FILE_BGP_SHOWN, FILEDLG_TEXT_SHOW_PICTURE,
                  u8((shown ? DLG_BUTTON_CHECKED : 0) | (path && path[0] ? 0 : DLG_BUTTON_DISABLED)));
-    Dfw_AddStatic(&b, FILE_BGP_MODE_LABEL, 11836);
+    Dfw_AddStatic(&b, FILE_BGP_MODE_LABEL, FILEDLG_TEXT_COLOUR_DEPTH);
     for (int i = 0; i < 4; ++i)
-      Dfw_AddRadio(&b, u16(FILE_BGP_MODE_FIRST + i), u16(11826 + i), mode == i + 1 ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddStatic(&b, FILE_BGP_MEMORY_LABEL, 11833);
+      Dfw_AddRadio(&b, u16(FILE_BGP_MODE_FIRST + i), u16(FILEDLG_TEXT_BGP_MODE_FIRST + i),
+                   mode == i + 1 ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddStatic(&b, FILE_BGP_MEMORY_LABEL, FILEDLG_TEXT_MEMORY_SIZES);
     for (int i = 0; i < 4; ++i) Dfw_AddStaticString(&b, u16(FILE_BGP_MEMORY_FIRST + i), memory[i]);
-    Dfw_AddCaption(&b, FILE_BGP_CHOOSE, 11834, 0);
-    Dfw_AddCaption(&b, FILE_BGP_REMOVE, 11835, 0);
+    Dfw_AddCaption(&b, FILE_BGP_CHOOSE, FILEDLG_TEXT_CHOOSE_PICTURE, 0);
+    Dfw_AddCaption(&b, FILE_BGP_REMOVE, FILEDLG_TEXT_REMOVE_PICTURE, 0);
     if (Dfw_BuildEndOkCancelHelp(&b)) return;
     const int r = Dfw_RunModal(nullptr, IDD_BACKGROUND, DlgF_SetHgrBitmap, bytes);
     focus = FILE_BGP_AREA_FIRST;
@@ -696,7 +703,8 @@ void File_BackgroundPicture(void) {
     }
     if (r == FILE_BGP_CHOOSE) {
       wch chosen[OS_MAX_PATH];
-      if (File_FileDialog(11840, 11841, HELP_BGP_CHOOSER, 0, nullptr, FOLDER_PICTURES, path, chosen, u"bmp", 11842) == 2 &&
+      if (File_FileDialog(FILEDLG_TEXT_BGP_CHOOSE_TITLE, FILEDLG_TEXT_BGP_CHOOSE_HINT, HELP_BGP_CHOOSER, 0, nullptr,
+                          FOLDER_PICTURES, path, chosen, u"bmp", FILEDLG_TEXT_BGP_FILTER) == 2 &&
           Bgp_SetPath(chosen) == 0 && Bgp_LoadPicture() == 0) {
         changed = 1;
         // A new picture covers as many cells as it has pixels, until the
@@ -711,7 +719,7 @@ void File_BackgroundPicture(void) {
     i32 values[4];
     int field = 0;
     if (const int error = File_BgpReadArea(texts, values, &field)) {
-      Msg_ErrorId(u32(error), error == 291 ? 8006 : 18009);
+      Msg_ErrorId(u32(error), error == FILEDLG_MSG_BGP_NOT_A_NUMBER ? FILEDLG_TEXT_NO_NUMBER : FILEDLG_TEXT_RANGE);
       focus = FILE_BGP_AREA_FIRST + field;
       continue;
     }
@@ -742,14 +750,15 @@ void File_SetMessageListHook(void (*show)(void)) { g_fileMessageList = show; }
 
 int File_AskPendingMessages(void) {
   wch title[80];
-  Fmt_Print(title, 80, u"%s %s%u", Lng_GetText(8010), Lng_GetText(8040), 298u);
+  Fmt_Print(title, 80, u"%s %s%u", Lng_GetText(MSG_TITLE_QUESTION), Lng_GetText(MSG_TEXT_NUMBER),
+            u32(FILEDLG_MSG_PENDING));
   u8 bytes[120];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitleString(&b, title, u16(Msg_HelpTopic(298)), FILE_PENDING_GO_ON);
-  Dfw_AddStatic(&b, FILE_PENDING_TEXT, 11241);
-  Dfw_AddCaption(&b, FILE_PENDING_GO_ON, 11242, 0);
-  Dfw_AddCaption(&b, FILE_PENDING_LIST, 11243, 0);
+  Dfw_AddTitleString(&b, title, u16(Msg_HelpTopic(FILEDLG_MSG_PENDING)), FILE_PENDING_GO_ON);
+  Dfw_AddStatic(&b, FILE_PENDING_TEXT, FILEDLG_TEXT_PENDING);
+  Dfw_AddCaption(&b, FILE_PENDING_GO_ON, FILEDLG_TEXT_PENDING_GO_ON, 0);
+  Dfw_AddCaption(&b, FILE_PENDING_LIST, FILEDLG_TEXT_PENDING_LIST, 0);
   Dfw_AddButton(&b, DLG_CANCEL);
   if (Dfw_BuildEnd(&b)) return 0;
   const int r = Dfw_RunModal(nullptr, IDD_PENDING_MESSAGES, DlgF_Einfach, bytes);

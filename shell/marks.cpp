@@ -110,7 +110,7 @@ int Ewin_CheckMarkAlarms(void) {
       g_alarmHooks.openView();
     Ewin_CentreOnCell(g_activeViewSlot, m.x, m.y, m.level);
     wch text[200];
-    Fmt_Print(text, 200, u"%s%u %s", Lng_GetText(2421), u32(i), m.name);
+    Fmt_Print(text, 200, u"%s%u %s", Lng_GetText(MARK_TEXT_ALARM), u32(i), m.name);
     if (!g_alarmHooks.show) continue;
     while (g_alarmHooks.show(text) == EWIN_ALARM_OPEN_MARKS)
       if (g_alarmHooks.openMarks) g_alarmHooks.openMarks();

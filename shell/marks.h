@@ -12,6 +12,9 @@
 #include "platform/tim.h"
 #include "platform/types.h"
 
+// Numbered messages, the texts the module shows and its help topics.
+enum { MARK_TEXT_ALARM = 2421 };
+
 enum { MARK_COUNT = 200, MARK_NAME_MAX = 64, MARK_CLEAR_XY = 16384 };
 
 struct PositionMark {

@@ -233,7 +233,7 @@ static void Menu_ProductWord(int viewer, wch* buf, int size) {
 // layout, a new one) is called by text 11060, so that no title shows a gap.
 static void Menu_LayoutPath(wch* buf, int size) {
   if (LayoutFileName[0] == 0) {
-    Fmt_Print(buf, size, u"%s", Lng_GetText(11060));
+    Fmt_Print(buf, size, u"%s", Lng_GetText(MENU_TEXT_UNTITLED));
     return;
   }
   wch path[OS_MAX_PATH];

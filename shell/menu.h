@@ -12,6 +12,9 @@
 #include "platform/lng.h"
 #include "platform/types.h"
 
+// Numbered messages, the texts the module shows and its help topics.
+enum { MENU_TEXT_UNTITLED = 11060 };
+
 // A menu path: the high byte is the position (from 1) of a popup of the
 // menu bar, or 0 for the menu bar itself; the low byte the position (from 1)
 // of a popup inside it. Separators count as positions.

@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
-"""Counts bare (numeric) dialog control ids, per file.
+"""Counts bare (numeric) dialog control ids, message numbers, text ids and
+help topics, per file.
 
-Usage: tools/bareids.py [-v] [--check] [DIR_OR_FILE...]
+Usage: tools/bareids.py [-v] [--check] [--allow PATH]... [DIR_OR_FILE...]
 Without paths it looks at dialogs/, shell/ and resources/*.rc. -v lists
-every site as file:line: text.
+every site as file:line: kind: text; --check does too and exits 1 when any
+site counts. A file given with --allow (a file, or a folder and all below
+it) still has its message, text and help sites listed, marked "allowed",
+but they do not count; its control ids always count.
 
-A site is one place where a control id is written as a number instead of a
-name:
+A site is one place where a number is written instead of a name. A number
+is written only where its name is defined (an enum or #define; a module's
+messages, texts and help topics in its header); every use names it.
+
+Control ids:
   templates (.rc)  a control statement (LTEXT, PUSHBUTTON, EDITTEXT,
                    CONTROL, ...) whose id is a number other than -1;
   code             the control argument of a call that takes one (the
@@ -21,10 +28,27 @@ name:
                    variable that holds a control (id, control, ctl, bar,
                    focus, CtlID, LOWORD(wParam)) of a number of 100 or more
                    (below that such names also hold other things).
+Message numbers, text ids and help topics (code only), the arguments of
+the calls in MESSAGE_CALLS below:
+  message          the number of a message box (Msg_* and the modules'
+                   own message helpers, named in MESSAGE_CALLS) and the two
+                   messages of a DfwFieldCheck row;
+  text             the text of a message box, of a descriptor record
+                   (Dfw_AddTitle, Dfw_AddStatic, Dfw_AddCaption,
+                   Dfw_AddRadio, Dfw_AddCheck), of a DfwFieldCheck row's
+                   messages and of a language look-up (Lng_GetText,
+                   Lng_GetTextA, Lng_GetFormat, Lng_GetTextLength) and
+                   of the modules' helpers that take one;
+  help             the help topic of Dfw_AddTitle*, Dfw_ShowHelp,
+                   Help_Show and the file dialog.
+Rows of a module's own tables of messages or texts are not read: give
+their numbers names too.
 An argument or operand is bare when it is a number other than 0 and -1, or
 holds a number of 100 or more (such as `190 + i`); a small offset added to a
-name (`FIRST + 2`) is named. Comments and strings are not read.
-Exits 0, or with --check 1 when any site is found, so a check can call it.
+name (`FIRST + 2`) is named; in a message, text or help argument a mask
+(`x & 127`) is not read. Comments and strings are not read.
+Exits 0, or with --check 1 when any counted site is found, so a check can
+call it.
 """
 import os
 import re
@@ -53,6 +77,30 @@ CALLS = {
     "Dfw_AddCaption": [1], "Dfw_AddPicture": [1, 7], "Dfw_AddList": [1], "Dfw_AddEdit": [1],
     "Dfw_AddRadio": [1], "Dfw_AddCheck": [1],
 }
+# The index and kind of the message, text and help arguments of each call.
+MESSAGE_CALLS = {
+    "Msg_Box": {2: "message"}, "Msg_ErrorId": {0: "message", 1: "text"}, "Msg_ErrorText": {0: "message"},
+    "Msg_WarnId": {0: "message", 1: "text"}, "Msg_WarnText": {0: "message"},
+    "Msg_FieldBox": {0: "message", 1: "text"}, "Msg_Ask": {0: "message"},
+    # The modules' own helpers that take a message, a text or a help topic.
+    "Blk_Error": {0: "message", 1: "text"}, "Refuse": {1: "message", 2: "text"},
+    "Eld_ReadRuleField": {2: "message", 3: "text"}, "Eld_StoredAnswer": {1: "message", 2: "text"},
+    "ErrorQuoting": {0: "message", 1: "text"}, "File_ReportMissing": {0: "message"},
+    "File_AskOverwrite": {0: "message"}, "GfxWarn_BuildDesc": {0: "message"}, "GfxWarn_Show": {0: "message"},
+    "Tpd_Ask": {0: "message", 1: "text", 3: "text"}, "WholeNumberRow": {2: "message"},
+    "RunChoices": {3: "text", 4: "help"}, "FzgEd_FormatMeasure": {2: "text"}, "HeaderText": {2: "text"},
+    "Tpd_PutText": {1: "text"}, "Blk_Begin": {0: "text"}, "Blk_Progress": {0: "text"}, "Bna_Report": {0: "text"},
+    "Bna_ReportFatal": {0: "text"}, "Cmd_Label": {1: "text"}, "Ewin_TextChar": {0: "text"}, "TextChar": {0: "text"},
+    "Menu_SetItemText": {3: "text"}, "Menu_SetTextAt": {2: "text"}, "Menu_SetItemTextIn": {3: "text"}, "T": {0: "text"},
+    "Dfw_AddTitle": {1: "text", 2: "help"}, "Dfw_AddTitleString": {2: "help"}, "Dfw_AddStatic": {2: "text"},
+    "Dfw_AddCaption": {2: "text"}, "Dfw_AddRadio": {2: "text"}, "Dfw_AddCheck": {2: "text"},
+    "Lng_GetText": {0: "text"}, "Lng_GetTextA": {0: "text"}, "Lng_GetFormat": {0: "text"},
+    "Lng_GetTextLength": {0: "text"},
+    "Dfw_ShowHelp": {0: "help"}, "Help_Show": {0: "help"},
+    "File_FileDialog": {0: "text", 1: "text", 2: "help", 9: "text"},
+}
+# The message and text fields of a DfwFieldCheck row.
+FIELD_CHECK_KINDS = {4: "message", 5: "text", 8: "message", 9: "text"}
 KEY_KINDS = {"DFW_ON_KEY", "DFW_ON_LIST_KEY", "DFW_ON_LETTER"}
 HOLDER = r"(?:\b(?:id|control|ctl|ctrl|bar|focus|CtlID)\b|LOWORD\s*\(\s*wParam\s*\))"
 NUMBER = r"(?:0[xX][0-9a-fA-F]+|\d+)"
@@ -143,41 +191,59 @@ def scan_code(path):
     text = strip_code(raw)
     lines = raw.split("\n")
     sites = set()
+
+    def add(pos, kind="control"):
+        sites.add((line_of(text, pos), kind))
+
     for m in re.finditer(r"\b(" + "|".join(CALLS) + r")\s*\(", text):
         args, _ = split_args(text, m.end() - 1)
         for k in CALLS[m.group(1)]:
             if k < len(args) and bare_literal_arg(args[k]):
-                sites.add(line_of(text, m.start()))
+                add(m.start())
+    for m in re.finditer(r"(?<![\w.>])(" + "|".join(MESSAGE_CALLS) + r")\s*\(", text):
+        args, _ = split_args(text, m.end() - 1)
+        for k, kind in MESSAGE_CALLS[m.group(1)].items():
+            if k < len(args) and bare_id_arg(args[k]):
+                add(m.start(), kind)
     for m in re.finditer(r"\{\s*(DFW_ON_\w+)\s*,", text):
         args, _ = split_args(text, m.start())
         if len(args) < 5:
             continue
         if m.group(1) not in KEY_KINDS and (bare_literal_arg(args[2]) or bare_literal_arg(args[3])):
-            sites.add(line_of(text, m.start()))
+            add(m.start())
         elif args[4].strip() not in ("0", "") and bare_literal_arg(args[4]):
-            sites.add(line_of(text, m.start()))
+            add(m.start())
     for m in re.finditer(r"DfwFieldCheck\s+\w+\s*\[\s*\w*\s*\]\s*=\s*\{", text):
         _, end = split_args(text, m.end() - 1)
         body = text[m.end():end - 1]
         for r in re.finditer(r"(?:^|[,{])\s*\{", body):
             args, _ = split_args(body, r.end() - 1)
             if args and bare_literal_arg(args[0]):
-                sites.add(line_of(text, m.end() + r.end()))
+                add(m.end() + r.end())
+            for k, kind in FIELD_CHECK_KINDS.items():
+                if k < len(args) and bare_id_arg(args[k]):
+                    add(m.end() + r.end(), kind)
     for m in re.finditer(r"\bswitch\s*\(\s*(" + HOLDER + r")\s*\)\s*\{", text):
         _, end = split_args(text, m.end() - 1)
         body = text[m.end():end]
         for c in re.finditer(r"\bcase\s+(" + NUMBER + r")\s*:", body):
             if bare_literal(c.group(1)):
-                sites.add(line_of(text, m.end() + c.start()))
+                add(m.end() + c.start())
     for m in COMPARE.finditer(text):
         n = m.group(2) or m.group(3)
         if int(n, 0) >= 100:
-            sites.add(line_of(text, m.start()))
-    return [(path, ln, lines[ln - 1].strip()) for ln in sorted(sites)]
+            add(m.start())
+    return [(path, ln, kind, lines[ln - 1].strip()) for ln, kind in sorted(sites)]
 
 
 def bare_literal_arg(a):
     return is_bare(a)
+
+
+def bare_id_arg(a):
+    """A message, text or help argument: as a control's, but a mask (a
+    number beside a single &) is not an id."""
+    return is_bare(re.sub(r"(?<!&)&\s*" + NUMBER + r"\b|\b" + NUMBER + r"\s*&(?!&)", "&", a))
 
 
 def scan_rc(path):
@@ -200,7 +266,7 @@ def scan_rc(path):
         args.append("".join(cur).strip())
         idx = 0 if m.group(1) in RC_NO_TEXT else 1
         if idx < len(args) and re.fullmatch(NUMBER, args[idx]) and args[idx] != "-1":
-            out.append((path, ln, line.strip()))
+            out.append((path, ln, "control", line.strip()))
     return out
 
 
@@ -215,22 +281,45 @@ def files(paths):
                     yield os.path.join(root, n)
 
 
+def allowed(path, allow):
+    p = os.path.normpath(path)
+    return any(p == a or p.startswith(a + os.sep) for a in allow)
+
+
 def main(argv):
     verbose = "-v" in argv
     check = "--check" in argv
-    paths = [a for a in argv if a not in ("-v", "--check")] or DEFAULT
-    total, counts = 0, []
+    allow, paths, i = [], [], 0
+    while i < len(argv):
+        a = argv[i]
+        if a == "--allow" and i + 1 < len(argv):
+            allow.append(os.path.normpath(argv[i + 1]))
+            i += 1
+        elif a not in ("-v", "--check"):
+            paths.append(a)
+        i += 1
+    paths = paths or DEFAULT
+    total, allowed_total, counts = 0, 0, []
     for f in sorted(files(paths)):
         sites = scan_rc(f) if f.endswith(".rc") else scan_code(f)
-        if sites:
-            counts.append((f, len(sites)))
-            total += len(sites)
-            if verbose:
-                for path, ln, s in sites:
-                    print(f"{path}:{ln}: {s}")
-    for f, n in counts:
-        print(f"{n:5d} {f}")
-    print(f"{total:5d} total")
+        if not sites:
+            continue
+        excused = allowed(f, allow)
+        kinds = {}
+        for path, ln, kind, s in sites:
+            free = excused and kind != "control"
+            kinds[kind] = kinds.get(kind, 0) + 1
+            if free:
+                allowed_total += 1
+            else:
+                total += 1
+            if verbose or check:
+                print(f"{path}:{ln}: {kind}{' (allowed)' if free else ''}: {s}")
+        counts.append((f, len(sites), kinds, excused))
+    for f, n, kinds, excused in counts:
+        detail = ", ".join(f"{k} {kinds[k]}" for k in ("control", "message", "text", "help") if k in kinds)
+        print(f"{n:5d} {f} ({detail}){' allowed' if excused else ''}")
+    print(f"{total:5d} total" + (f", {allowed_total} more in allowed files" if allowed_total else ""))
     return 1 if check and total else 0
 
 
