@@ -50,17 +50,17 @@ enum { MOUSE_EDGE_SCROLL = 1, MOUSE_DRAG_SCROLL = 8 };
 int Opt_BuildMouseDesc(DlgBuild* b, wch* speed) {
   const u32 flags = Cur_GetFlags();
   Fmt_Print(speed, OPT_FIELD_UNITS, u"%u", Cur_GetScrollSpeed());
-  Dfw_AddTitle(b, 18800, 41039, -1);
-  Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_OFF, 18802, Checked(!(flags & MOUSE_EDGE_SCROLL)));
-  Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_ON, 18803, Checked(flags & MOUSE_EDGE_SCROLL));
-  Dfw_AddStatic(b, OPT_MOUSE_SPEED_LABEL, 18804);
+  Dfw_AddTitle(b, OPT_TEXT_MOUSE_TITLE, OPT_HELP_MOUSE, -1);
+  Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_OFF, OPT_TEXT_MOUSE_EDGE_SCROLL_OFF, Checked(!(flags & MOUSE_EDGE_SCROLL)));
+  Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_ON, OPT_TEXT_MOUSE_EDGE_SCROLL_ON, Checked(flags & MOUSE_EDGE_SCROLL));
+  Dfw_AddStatic(b, OPT_MOUSE_SPEED_LABEL, OPT_TEXT_MOUSE_SPEED_LABEL);
   i32 lo, hi, byDefault;
   Cfg_KeyRange("MausRBr", &lo, &hi, &byDefault);
   Dfw_AddEdit(b, OPT_MOUSE_SPEED, speed, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, lo, hi);
-  Dfw_AddCheck(b, OPT_MOUSE_DRAG_SCROLL, 18805, Checked(flags & MOUSE_DRAG_SCROLL));
-  Dfw_AddStatic(b, OPT_MOUSE_CURSOR_LABEL, 18806);
-  Dfw_AddRadio(b, OPT_MOUSE_CURSOR_OWN, 18807, Checked(Cur_GetMode() == CUR_STYLE_OWN));
-  Dfw_AddRadio(b, OPT_MOUSE_CURSOR_ARROW, 18808, Checked(Cur_GetMode() != CUR_STYLE_OWN));
+  Dfw_AddCheck(b, OPT_MOUSE_DRAG_SCROLL, OPT_TEXT_MOUSE_DRAG_SCROLL, Checked(flags & MOUSE_DRAG_SCROLL));
+  Dfw_AddStatic(b, OPT_MOUSE_CURSOR_LABEL, OPT_TEXT_MOUSE_CURSOR_LABEL);
+  Dfw_AddRadio(b, OPT_MOUSE_CURSOR_OWN, OPT_TEXT_MOUSE_CURSOR_OWN, Checked(Cur_GetMode() == CUR_STYLE_OWN));
+  Dfw_AddRadio(b, OPT_MOUSE_CURSOR_ARROW, OPT_TEXT_MOUSE_CURSOR_ARROW, Checked(Cur_GetMode() != CUR_STYLE_OWN));
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -90,17 +90,17 @@ void Dlg_MouseOptions(void) {
 // ---------------------------------------------------------------- editing
 
 int Opt_BuildEditingDesc(DlgBuild* b) {
-  Dfw_AddTitle(b, 17600, 41040, -1);
-  Dfw_AddCheck(b, OPT_EDIT_WRITE_AT_EXIT, 17601, Checked(Cfg_WriteAtExit()));
-  Dfw_AddCheck(b, OPT_EDIT_CODE_LISTS, 17602, Checked(Ewin_GetCodeListMode()));
-  Dfw_AddCheck(b, OPT_EDIT_STOP_TAKES_LAST, 17603, Checked(Hsd_GetStoreLast()));
-  Dfw_AddCheck(b, OPT_EDIT_INSTALLATION_TAKES_LAST, 17604, Checked(SigExpr_DefaultsOn()));
-  Dfw_AddCheck(b, OPT_EDIT_WARN_OVERWRITE, 17605, Checked(Ewin_WarnOverwrite(0) == 1));
-  Dfw_AddCheck(b, OPT_EDIT_LINE_TEXT_GROUPS, 17606, Checked(Rule_LineTextMode(0)));
-  Dfw_AddCheck(b, OPT_EDIT_TIME_SEPARATOR, 17607, Checked(Dlg_GetTimeSeparator() != 0));
-  Dfw_AddStatic(b, OPT_EDIT_BOX_LEVEL_LABEL, 17620);
+  Dfw_AddTitle(b, OPT_TEXT_EDIT_TITLE, OPT_HELP_EDIT, -1);
+  Dfw_AddCheck(b, OPT_EDIT_WRITE_AT_EXIT, OPT_TEXT_EDIT_WRITE_AT_EXIT, Checked(Cfg_WriteAtExit()));
+  Dfw_AddCheck(b, OPT_EDIT_CODE_LISTS, OPT_TEXT_EDIT_CODE_LISTS, Checked(Ewin_GetCodeListMode()));
+  Dfw_AddCheck(b, OPT_EDIT_STOP_TAKES_LAST, OPT_TEXT_EDIT_STOP_TAKES_LAST, Checked(Hsd_GetStoreLast()));
+  Dfw_AddCheck(b, OPT_EDIT_INSTALLATION_TAKES_LAST, OPT_TEXT_EDIT_INSTALLATION_TAKES_LAST, Checked(SigExpr_DefaultsOn()));
+  Dfw_AddCheck(b, OPT_EDIT_WARN_OVERWRITE, OPT_TEXT_EDIT_WARN_OVERWRITE, Checked(Ewin_WarnOverwrite(0) == 1));
+  Dfw_AddCheck(b, OPT_EDIT_LINE_TEXT_GROUPS, OPT_TEXT_EDIT_LINE_TEXT_GROUPS, Checked(Rule_LineTextMode(0)));
+  Dfw_AddCheck(b, OPT_EDIT_TIME_SEPARATOR, OPT_TEXT_EDIT_TIME_SEPARATOR, Checked(Dlg_GetTimeSeparator() != 0));
+  Dfw_AddStatic(b, OPT_EDIT_BOX_LEVEL_LABEL, OPT_TEXT_EDIT_BOX_LEVEL_LABEL);
   const int mode = Ewin_GetSelectionBox(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_EDIT_BOX_LEVEL_FIRST + i), u16(17621 + i), Checked(mode == i));
+  for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_EDIT_BOX_LEVEL_FIRST + i), u16(OPT_TEXT_EDIT_BOX_LEVEL_FIRST + i), Checked(mode == i));
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -139,12 +139,12 @@ const u32 kTrainBits[2] = {SND_OPT_ALL_TRAINS, SND_OPT_FOLLOWED_TRAIN};
 
 int Opt_BuildSoundDesc(DlgBuild* b) {
   const u32 o = Snd_GetOptions();
-  Dfw_AddTitle(b, 18580, 41012, -1);
-  Dfw_AddCheck(b, OPT_SOUND_OUTPUT, 18581, Checked(Snd_OutputOn()));
-  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(OPT_SOUND_KIND_FIRST + i), u16(18582 + i), Checked(o & kSoundBits[i]));
-  Dfw_AddStatic(b, OPT_SOUND_TRAINS_LABEL, 18587);
+  Dfw_AddTitle(b, OPT_TEXT_SOUND_TITLE, OPT_HELP_SOUND, -1);
+  Dfw_AddCheck(b, OPT_SOUND_OUTPUT, OPT_TEXT_SOUND_OUTPUT, Checked(Snd_OutputOn()));
+  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(OPT_SOUND_KIND_FIRST + i), u16(OPT_TEXT_SOUND_KIND_FIRST + i), Checked(o & kSoundBits[i]));
+  Dfw_AddStatic(b, OPT_SOUND_TRAINS_LABEL, OPT_TEXT_SOUND_TRAINS_LABEL);
   const int train = (o & SND_OPT_ALL_TRAINS) ? 0 : (o & SND_OPT_FOLLOWED_TRAIN) ? 1 : 2;
-  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SOUND_TRAINS_FIRST + i), u16(18588 + i), Checked(train == i));
+  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SOUND_TRAINS_FIRST + i), u16(OPT_TEXT_SOUND_TRAINS_FIRST + i), Checked(train == i));
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -233,23 +233,23 @@ u32 ReadBits(const DlgDesc* desc, int first, const u32* bits, int n, u32 word) {
 }  // namespace
 
 int Opt_BuildDisplayDesc(DlgBuild* b, wch* frameRate) {
-  Dfw_AddTitle(b, 18600, 41003, -1);
-  for (const DisplaySwitch& s : kSwitches) Dfw_AddCheck(b, s.control, u16(18601 + (s.control - OPT_SHOW_INFO_MARKS)), Checked(s.get()));
+  Dfw_AddTitle(b, OPT_TEXT_SHOW_TITLE, OPT_HELP_SHOW, -1);
+  for (const DisplaySwitch& s : kSwitches) Dfw_AddCheck(b, s.control, u16(OPT_TEXT_SHOW_INFO_MARKS + (s.control - OPT_SHOW_INFO_MARKS)), Checked(s.get()));
   u32 word = 0;
   Disp_GetTrainTextMode(&word, nullptr);
-  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(OPT_SHOW_TRAIN_TEXT_FIRST + i), u16(18611 + i), Checked(word & kTrainTextBits[i]));
+  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(OPT_SHOW_TRAIN_TEXT_FIRST + i), u16(OPT_TEXT_SHOW_TRAIN_TEXT_FIRST + i), Checked(word & kTrainTextBits[i]));
   Disp_GetObjectTextMode(&word, nullptr);
-  for (u16 i = 0; i < 9; ++i) Dfw_AddCheck(b, u16(OPT_SHOW_OBJECT_TEXT_FIRST + i), u16(18621 + i), Checked(word & kObjectTextBits[i]));
-  Dfw_AddStatic(b, OPT_SHOW_LABEL, 18630);
-  Dfw_AddStatic(b, OPT_SHOW_TRAIN_TEXT_LABEL, 18631);
-  Dfw_AddStatic(b, OPT_SHOW_OBJECT_TEXT_LABEL, 18632);
-  Dfw_AddStatic(b, OPT_SHOW_FRAME_RATE_LABEL, 18633);
+  for (u16 i = 0; i < 9; ++i) Dfw_AddCheck(b, u16(OPT_SHOW_OBJECT_TEXT_FIRST + i), u16(OPT_TEXT_SHOW_OBJECT_TEXT_FIRST + i), Checked(word & kObjectTextBits[i]));
+  Dfw_AddStatic(b, OPT_SHOW_LABEL, OPT_TEXT_SHOW_LABEL);
+  Dfw_AddStatic(b, OPT_SHOW_TRAIN_TEXT_LABEL, OPT_TEXT_SHOW_TRAIN_TEXT_LABEL);
+  Dfw_AddStatic(b, OPT_SHOW_OBJECT_TEXT_LABEL, OPT_TEXT_SHOW_OBJECT_TEXT_LABEL);
+  Dfw_AddStatic(b, OPT_SHOW_FRAME_RATE_LABEL, OPT_TEXT_SHOW_FRAME_RATE_LABEL);
   Fmt_Print(frameRate, OPT_FIELD_UNITS, u"%i", Vwin_FrameRate(-1));
   i32 lo, hi, byDefault;
   Cfg_KeyRange("FrameRate", &lo, &hi, &byDefault);
   Dfw_AddEdit(b, OPT_SHOW_FRAME_RATE, frameRate, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, lo, hi);
   const int zoom = Gfx_GetChosenZoomSet();
-  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SHOW_ZOOM_SET_FIRST + i), u16(18634 + i), Checked(zoom == kZoomSets[i]));
+  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SHOW_ZOOM_SET_FIRST + i), u16(OPT_TEXT_SHOW_ZOOM_SET_FIRST + i), Checked(zoom == kZoomSets[i]));
   return Dfw_BuildEndOkCancelHelp(b);
 }
 

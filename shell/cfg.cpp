@@ -1140,8 +1140,8 @@ void Cfg_Locate(void) {
     // user's: only the refused keys keep their defaults.
     wch path[OS_MAX_PATH], text[OS_MAX_PATH + 600];
     Cfg_Path(path);
-    Fmt_Print(text, OS_MAX_PATH + 600, u"%s: \"%s\"\n%s", Lng_GetText(11119), path, Cfg_BadKeys());
-    Msg_ErrorText(212, text);
+    Fmt_Print(text, OS_MAX_PATH + 600, u"%s: \"%s\"\n%s", Lng_GetText(CFG_TEXT_BAD_KEYS), path, Cfg_BadKeys());
+    Msg_ErrorText(CFG_MSG_BAD_KEYS, text);
   }
   if (zoom == 0) zoom = 4;
   // The pictures of zooms above 1 are decoded when a view first shows them.
@@ -1151,7 +1151,7 @@ void Cfg_Locate(void) {
 // ---------------------------------------------------------------- writing
 static int Cfg_WriteKeys(void) {
   wch line[400];
-  Fmt_Print(line, 400, u";%s %s", Lng_GetText(800), Lng_GetText(11041));
+  Fmt_Print(line, 400, u";%s %s", Lng_GetText(CFG_TEXT_PROGRAM), Lng_GetText(CFG_TEXT_SETTINGS));
   int r = Fio_WriteString(line);
   if (!r) r = Fio_WriteCrLf();
   if (!r) r = Fio_WriteString(u"[ORBA_385]");
@@ -1187,17 +1187,16 @@ int Cfg_WriteSettings(void) {
 }
 
 int Cfg_SaveSettings(void) {
-  enum : TextId { TXT_SETTINGS_FAILED = 11120, TXT_SECOND_INSTANCE = 11143 };
   const int r = Cfg_WriteSettings();
   if (r == 0) return 0;
   if (r == 3) {
-    Msg_WarnId(211, TXT_SECOND_INSTANCE);
+    Msg_WarnId(CFG_MSG_SECOND_INSTANCE, CFG_TEXT_SECOND_INSTANCE);
     return r;
   }
   wch folder[OS_MAX_PATH], text[OS_MAX_PATH + 200];
   Cfg_Folder(folder);
-  Fmt_Print(text, OS_MAX_PATH + 200, u"%s: \"%s%s\"", Lng_GetText(TXT_SETTINGS_FAILED), folder, Cfg_FileName());
+  Fmt_Print(text, OS_MAX_PATH + 200, u"%s: \"%s%s\"", Lng_GetText(CFG_TEXT_WRITE_FAILED), folder, Cfg_FileName());
   // The old file stays: the writer replaces it only once the new one is whole.
-  Msg_ErrorText(213, text);
+  Msg_ErrorText(CFG_MSG_WRITE_FAILED, text);
   return r;
 }

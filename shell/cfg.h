@@ -21,6 +21,24 @@
 #include "shell/cfgtext.h"
 
 enum { CFG_PATH_MAX = 512, CFG_VALUE_MAX = 299 };
+// Numbered messages of the settings file and the texts they show.
+enum {
+  CFG_MSG_SECOND_INSTANCE = 211,  // this instance does not write the settings
+  CFG_MSG_BAD_KEYS = 212,         // keys refused when reading, named
+  CFG_MSG_WRITE_FAILED = 213,
+  CFG_MSG_OFFER_OLD = 214,        // take over an earlier version's settings?
+  CFG_MSG_OLD_NOT_COPIED = 215,
+};
+enum {
+  CFG_TEXT_PROGRAM = 800,
+  CFG_TEXT_SETTINGS = 11041,
+  CFG_TEXT_BAD_KEYS = 11119,
+  CFG_TEXT_WRITE_FAILED = 11120,
+  CFG_TEXT_SECOND_INSTANCE = 11143,
+  CFG_TEXT_OLD_TITLE = 11800,
+  CFG_TEXT_OFFER_OLD = 11801,
+  CFG_TEXT_OLD_NOT_COPIED = 11802,
+};
 
 // The start-up step: the user file slots emptied, then Cfg_Locate.
 void Cfg_Startup(void);

@@ -7,6 +7,7 @@
 #include "platform/os.h"
 #include "platform/print.h"
 #include "platform/str.h"
+#include "shell/cfg.h"
 
 #ifdef ORBA_VIEWER
 static const wch kCfgName[] = u"orbaview.ini";
@@ -146,7 +147,7 @@ int Cfg_FindOldSettings(wch* found) {
 void Cfg_OfferOldSettings(void) {
   wch old[OS_MAX_PATH], text[OS_MAX_PATH + 300], to[OS_MAX_PATH];
   if (!Cfg_FindOldSettings(old)) return;
-  Fmt_Print(text, OS_MAX_PATH + 300, u"%s (\"%s\")", Lng_GetText(11801), old);
-  if (Msg_Box(text, Lng_GetText(11800), 214, 3) != 3) return;
-  if (Cfg_Path(to) != 0 || Fio_CopyFile(old, to) != 0) Msg_WarnId(215, 11802);
+  Fmt_Print(text, OS_MAX_PATH + 300, u"%s (\"%s\")", Lng_GetText(CFG_TEXT_OFFER_OLD), old);
+  if (Msg_Box(text, Lng_GetText(CFG_TEXT_OLD_TITLE), CFG_MSG_OFFER_OLD, 3) != 3) return;
+  if (Cfg_Path(to) != 0 || Fio_CopyFile(old, to) != 0) Msg_WarnId(CFG_MSG_OLD_NOT_COPIED, CFG_TEXT_OLD_NOT_COPIED);
 }

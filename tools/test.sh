@@ -65,22 +65,7 @@ bash "$root/tools/check-layers.sh" || fail layers
 # id or help topic written as a number in the product: both figures are kept
 # at nothing.
 python3 "$root/tools/longfn.py" || fail "long functions"
-# TEMPORARY: files whose message numbers, texts and help topics are still
-# being named; bareids.py lists their sites as allowed (their control ids
-# count). Empty this list once they are named.
-bareids_allow_until_named=(
-  shell/cfg.cpp shell/cfg.h
-  dialogs/optdlg.cpp dialogs/optdlg.h
-  dialogs/sigdlg.cpp dialogs/sigdlg.h dialogs/sigdlg_win32.cpp
-  dialogs/zugdlg.cpp dialogs/zugdlg.h dialogs/zugdlg_win32.cpp dialogs/zugform.cpp dialogs/zugform.h
-  dialogs/lindlg.cpp dialogs/lindlg.h dialogs/lindlg_win32.cpp
-  dialogs/statdlg.cpp dialogs/statdlg.h dialogs/statdlg_win32.cpp
-  dialogs/logpdlg.cpp dialogs/logpdlg.h dialogs/logpdlg_win32.cpp
-  dialogs/eldlg.cpp dialogs/eldlg.h
-)
-bareids_allow=()
-for f in "${bareids_allow_until_named[@]}"; do bareids_allow+=(--allow "$f"); done
-(cd "$root" && python3 tools/bareids.py --check "${bareids_allow[@]}") || fail "bare ids"
+(cd "$root" && python3 tools/bareids.py --check) || fail "bare ids"
 stage "native tests"
 (cd "$root/build/native" && ctest --output-on-failure -j "$jobs") || fail "native tests"
 # The code that runs on threads of its own under ThreadSanitizer: the paint
