@@ -248,6 +248,12 @@ int Pos_OnMarksEnd(int code, i32 row) {
   switch (code) {
     case DLG_ID_LIST:
     case POS_BTN_GO: {
+      // The remembered cursor has its own go-to, which leaves a view whose
+      // cursor already stands there as it is.
+      if (row == POS_ROW_HOME) {
+        if (ActiveView()) Ewin_GoToRememberedCursor(g_activeViewSlot);
+        return 0;
+      }
       i32 x, y, level;
       Pos_RowPosition(row, &x, &y, &level);
       // The line end has no level of its own: the view keeps its level.

@@ -258,3 +258,18 @@ TEST_F(PosDlgTest, TheDialogsReadWhatTheUserTypedAndComeBackAtTheBadField) {
 #endif
 
 }  // namespace
+
+// Go on the stored position centres the view on it, and leaves a view whose
+// cursor already stands there as it is: no step is added to its history.
+TEST_F(PosDlgTest, GoToTheStoredPositionMovesOnlyAViewThatIsElsewhere) {
+  Pos_StoreCursor(POS_ROW_HOME);
+  Ewin_HistoryClear();
+  EXPECT_EQ(0, Pos_OnMarksEnd(POS_BTN_GO, POS_ROW_HOME));
+  EXPECT_FALSE(Ewin_HistoryCanBack(g_activeViewSlot)) << "the cursor stood there already";
+  Ewin_CentreOnCell(g_activeViewSlot, 500, 600, 0);
+  EXPECT_EQ(0, Pos_OnMarksEnd(POS_BTN_GO, POS_ROW_HOME));
+  const MapView& m = g_mapViews[g_activeViewSlot];
+  EXPECT_EQ(120, m.cursorX);
+  EXPECT_EQ(340, m.cursorY);
+  EXPECT_EQ(-2, m.level);
+}
