@@ -324,7 +324,7 @@ TEST_F(DfwWindow, AFormCheckedWhereItStandsStaysOpenOnARefusedOk) {
   StandingForm f = {140, u"", 0};
   HWND field = nullptr, focused = nullptr;
   bool stayed = false;
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     SetDlgItemTextW(d, 141, L"bad");
     SendMessageW(d, WM_COMMAND, IDOK, 0);
     stayed = IsWindow(d) && Dfw_CurrentDialog() == d;
@@ -342,7 +342,7 @@ TEST_F(DfwWindow, AFormCheckedWhereItStandsStaysOpenOnARefusedOk) {
   EXPECT_EQ(nullptr, Dfw_OpenCheck()) << "the runner puts the check before it back";
   // Cancel after a refusal: nothing is applied after the window closed.
   f = {140, u"", 0};
-  Drive([&](HWND d) {
+  Test_DriveDialog([&](HWND d) {
     SetDlgItemTextW(d, 141, L"bad");
     SendMessageW(d, WM_COMMAND, IDOK, 0);
     SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
