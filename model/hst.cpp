@@ -470,9 +470,13 @@ int Hst_WriteText(int withInfo) {
     } else {
       HST_W(Hst_Line(Lng_GetText(HST_TEXT_EVERY_LINE)));
     }
-    HST_W(Hst_Line(Lng_GetText((s->Flags & 0x2) ? HST_TEXT_MODE_2 : (s->Flags & 0x1) ? HST_TEXT_MODE_1 : HST_TEXT_MODE_0)));
-    if (s->Flags & HST_F_EXTRA) Fmt_Print(line, 300, u"%s %i%s", Lng_GetText(HST_TEXT_EXTRA), i32(s->Extra / 1000), Lng_GetText(HST_TEXT_UNITS));
-    else Fmt_Print(line, 300, u"%s%s", Lng_GetText(HST_TEXT_EXTRA), Lng_GetText(HST_TEXT_EXTRA_NONE));
+    HST_W(Hst_Line(Lng_GetText((s->Flags & 0x2)   ? HST_TEXT_MODE_2
+                               : (s->Flags & 0x1) ? HST_TEXT_MODE_1
+                                                  : HST_TEXT_MODE_0)));
+    if (s->Flags & HST_F_EXTRA)
+      Fmt_Print(line, 300, u"%s %i%s", Lng_GetText(HST_TEXT_EXTRA), i32(s->Extra / 1000), Lng_GetText(HST_TEXT_UNITS));
+    else
+      Fmt_Print(line, 300, u"%s%s", Lng_GetText(HST_TEXT_EXTRA), Lng_GetText(HST_TEXT_EXTRA_NONE));
     HST_W(Hst_Line(line));
     HST_W(Hst_Line(Lng_GetText((s->Flags & HST_F_PAIRS) ? HST_TEXT_NUMBER_LIST : HST_TEXT_NO_NUMBER_LIST)));
     if (withInfo) HST_W(Info_WriteCellText(p->X, p->Y, p->Level));

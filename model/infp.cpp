@@ -170,7 +170,8 @@ int Info_WriteCellText(i32 x, i32 y, i32 level) {
   const InfoRec* r = Info_At(x, y, level);
   if (!r) return 0;
   int e;
-  if ((e = Fio_WriteString(Lng_GetText(INFO_TEXT_INFO))) || (e = Fio_WriteString(u" ")) || (e = Fio_WriteString(r->Text)))
+  if ((e = Fio_WriteString(Lng_GetText(INFO_TEXT_INFO))) || (e = Fio_WriteString(u" ")) ||
+      (e = Fio_WriteString(r->Text)))
     return e;
   return Fio_WriteCrLf();
 }

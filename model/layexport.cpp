@@ -54,7 +54,8 @@ int Lay_WriteReport(void) {
   LAY_W(Fio_WriteSeparator());
   wch time[64];
   Dfw_FormatTimeLocale(c.hour, c.minute, c.second, time);
-  LAY_W(Fio_WriteFormat(u"\r\n%s: %s %s\r\n\r\n", Lng_GetText(LAY_TEXT_EXPORT_CLOCK), Lng_GetText(LNG_TEXT_WEEKDAY + c.weekday), time));
+  LAY_W(Fio_WriteFormat(u"\r\n%s: %s %s\r\n\r\n", Lng_GetText(LAY_TEXT_EXPORT_CLOCK),
+                        Lng_GetText(LNG_TEXT_WEEKDAY + c.weekday), time));
   i32 x0, y0, l0, l1, y1, x1;
   if (!Grid_IsEmpty() && Grid_GetExtent(&x0, &y0, &l0, 1, &l1, &y1, &x1) == 0) {
     const u32 scale = g_simRate.scale ? g_simRate.scale : u32(CLK_SCALE_DEFAULT);

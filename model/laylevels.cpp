@@ -111,8 +111,8 @@ i32 Lay_ConvertLevels(void) {
     for (i32 y = minY; y <= maxY && result >= 0; ++y) {
       if ((y & 63) == 0) {
         wch text[120];
-        Fmt_Print(text, 120, u"%s %i %s %i %s %i", Lng_GetText(LAY_TEXT_LEVELS_PASS), int(kPass[pass + 1]), Lng_GetText(LAY_TEXT_LEVELS_ROW),
-                  int(y), Lng_GetText(LAY_TEXT_LEVELS_CONVERTED), int(p.converted));
+        Fmt_Print(text, 120, u"%s %i %s %i %s %i", Lng_GetText(LAY_TEXT_LEVELS_PASS), int(kPass[pass + 1]),
+                  Lng_GetText(LAY_TEXT_LEVELS_ROW), int(y), Lng_GetText(LAY_TEXT_LEVELS_CONVERTED), int(p.converted));
         Msg_InfoUpdate(text);
       }
       for (i32 x = minX; x <= maxX && result >= 0; ++x) {

@@ -425,11 +425,15 @@ int Logp_StartRunLog(void) {
   const TextId program = 800;
 #endif
   Fmt_Print(buf, LOGP_LOG_LINE, u"(%s)", Lng_GetText(LOGP_TEXT_VERSION));
-  if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_WRITTEN_BY), Lng_GetText(program), buf, Lng_GetText(LOGP_TEXT_PROGRAM_KIND), nullptr)) return 0;
+  if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_WRITTEN_BY), Lng_GetText(program), buf, Lng_GetText(LOGP_TEXT_PROGRAM_KIND),
+                      nullptr))
+    return 0;
   if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_STARTED), date, time, Lng_GetText(LOGP_TEXT_LOCAL_TIME), nullptr)) return 0;
-  if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_LAYOUT), LayoutFileName, Lng_GetText(LOGP_TEXT_CLOCK), clock, nullptr)) return 0;
+  if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_LAYOUT), LayoutFileName, Lng_GetText(LOGP_TEXT_CLOCK), clock, nullptr))
+    return 0;
   Fmt_Print(buf, LOGP_LOG_LINE, u"%s %s %s %s %s %s", Lng_GetText(LOGP_TEXT_OPT_POINTS), Logp_OnOff(LOGP_OPT_POINTS),
-            Lng_GetText(LOGP_TEXT_OPT_MESSAGES), Logp_OnOff(LOGP_OPT_DISPATCH), Lng_GetText(LOGP_TEXT_OPT_VEHICLES), Logp_OnOff(LOGP_OPT_VEHICLES));
+            Lng_GetText(LOGP_TEXT_OPT_MESSAGES), Logp_OnOff(LOGP_OPT_DISPATCH), Lng_GetText(LOGP_TEXT_OPT_VEHICLES),
+            Logp_OnOff(LOGP_OPT_VEHICLES));
   if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_OPTIONS), buf, nullptr, nullptr, nullptr)) return 0;
   Logp_HeaderLine(Lng_GetText(LOGP_TEXT_COLUMNS), nullptr, nullptr, nullptr, nullptr);
   return 0;

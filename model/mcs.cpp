@@ -191,7 +191,8 @@ int Mcs_ParseStep(const wch* text, McsStep* step) {
 
 static void Mcs_LineWarning(u32 number, TextId text, const wch* file, i32 line) {
   wch msg[OS_MAX_PATH + 120];
-  Fmt_Print(msg, OS_MAX_PATH + 120, u"%s: \"%s\" %s %i", Lng_GetText(text), file, Lng_GetText(MCS_TEXT_LINE), int(line));
+  Fmt_Print(msg, OS_MAX_PATH + 120, u"%s: \"%s\" %s %i", Lng_GetText(text), file, Lng_GetText(MCS_TEXT_LINE),
+            int(line));
   Msg_WarnText(number, msg);
 }
 

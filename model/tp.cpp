@@ -1119,8 +1119,8 @@ int Tp_WriteText(int withInfo) {
   TP_W(Fio_WriteSeparator());
   for (const TimetablePoint* p = s_first; p; p = p->Next) {
     const TpCell& m = p->Cells[0];
-    TP_W(Fio_WriteFormat(u"%s %s\r\n%s %5i,%5i,%+i\r\n", Lng_GetText(TP_TEXT_POINT), p->Name, Lng_GetText(TP_TEXT_POSITION), m.X, m.Y,
-                         m.Level));
+    TP_W(Fio_WriteFormat(u"%s %s\r\n%s %5i,%5i,%+i\r\n", Lng_GetText(TP_TEXT_POINT), p->Name,
+                         Lng_GetText(TP_TEXT_POSITION), m.X, m.Y, m.Level));
     if (withInfo) TP_W(Info_WriteCellText(m.X, m.Y, m.Level));
     if (p->ExtraCells) {
       TP_W(Fio_WriteFormat(Lng_GetFormat(TP_TEXT_CELLS, "i"), p->ExtraCells + 1u));

@@ -27,15 +27,16 @@ static void Logp_VehicleLines(const TrainRec* t) {
   Logp_GetSettings(nullptr, &sep, nullptr, nullptr);
   const unsigned c = sep;
   wch line[LOGP_LOG_LINE];
-  Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%u%c%s%c%u%c%s%c%s", Lng_GetText(LOGP_TEXT_VEHICLES), c, unsigned(t->VehicleCount), c,
-            Lng_GetText(LOGP_TEXT_LENGTH), c, unsigned(t->TailOffset), c, Lng_GetText(LOGP_TEXT_TURNED),
-            c, Logp_YesNo((t->StateFlags & 0x20) != 0));
+  Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%u%c%s%c%u%c%s%c%s", Lng_GetText(LOGP_TEXT_VEHICLES), c,
+            unsigned(t->VehicleCount), c, Lng_GetText(LOGP_TEXT_LENGTH), c, unsigned(t->TailOffset), c,
+            Lng_GetText(LOGP_TEXT_TURNED), c, Logp_YesNo((t->StateFlags & 0x20) != 0));
   if (Logp_AppendLine(line)) return;
   const TrainVehicle* v = Trn_Vehicles(t);
   for (u32 i = 0; i < t->VehicleCount; ++i) {
-    Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%u%c%s%c%u%c%s%c%u%c%s%c%s%c%s%c%s", Lng_GetText(LOGP_TEXT_VEHICLE), c, unsigned(i + 1), c,
-              Lng_GetText(LOGP_TEXT_VEHICLE_NUMBER), c, unsigned(v[i].Vehicle), c, Lng_GetText(LOGP_TEXT_VEHICLE_LENGTH), c, unsigned(v[i].Length), c,
-              Lng_GetText(LOGP_TEXT_VEHICLE_TURNED), c, Logp_YesNo((v[i].VehFlags & TRN_VEH_TURNED) != 0), c, Lng_GetText(LOGP_TEXT_PICTURE_MISSING), c,
+    Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%u%c%s%c%u%c%s%c%u%c%s%c%s%c%s%c%s", Lng_GetText(LOGP_TEXT_VEHICLE), c,
+              unsigned(i + 1), c, Lng_GetText(LOGP_TEXT_VEHICLE_NUMBER), c, unsigned(v[i].Vehicle), c,
+              Lng_GetText(LOGP_TEXT_VEHICLE_LENGTH), c, unsigned(v[i].Length), c, Lng_GetText(LOGP_TEXT_VEHICLE_TURNED),
+              c, Logp_YesNo((v[i].VehFlags & TRN_VEH_TURNED) != 0), c, Lng_GetText(LOGP_TEXT_PICTURE_MISSING), c,
               Logp_YesNo((v[i].VehFlags & TRN_VEH_MISSING) != 0));
     if (Logp_AppendLine(line)) return;
   }
