@@ -187,7 +187,7 @@ i32 Dep_PlaceInstallation(u32 depot, u32 place) {
   const DepotPlace& p = d->Places[index];
   u32 found = 0;
   auto take = [&found](u32 id) {
-    if (id == 0 || id > 0x3FFFF) return 0;  // operators of the condition
+    if (id == 0 || id > DEP_CONDITION_ID_MAX) return 0;  // operators of the condition
     if (found && found != id) return 1;
     found = id;
     return 0;

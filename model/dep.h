@@ -12,6 +12,11 @@
 #pragma once
 #include "platform/types.h"
 
+// The highest word of a depot condition that names a line; above it its operators.
+enum {
+  DEP_CONDITION_ID_MAX = 0x3FFFF
+};
+
 enum {
   DEP_MAX_DEPOTS = 4000,
   DEP_MAX_PLACES = 99,

@@ -199,13 +199,13 @@ i32 Rule_ParsePlaceListCore(wch* text, u32* out, const u32* other, int quiet, i3
     for (u32 p = from; p <= to; ++p) {
       if (count + 2 > RULE_PLACE_LIST_MAX) {
         if (quiet) return count;
-        Msg_ErrorId(824, TXT_LIST_LONG);
+        Msg_ErrorId(DEP_MSG_LIST_LONG, TXT_LIST_LONG);
         return -1;
       }
       if (!quiet && (Dep_ListClash(out, count, u32(depot), p) || (other && Dep_ListClash(other, otherCount, u32(depot), p)))) {
         wch msg[80];
         Fmt_Print(msg, 80, u"%s \"%.19s\"", Lng_GetText(TXT_LIST_TWICE), entry);
-        Msg_ErrorText(Dep_ListClash(out, count, u32(depot), p) ? 832 : 773, msg);
+        Msg_ErrorText(Dep_ListClash(out, count, u32(depot), p) ? DEP_MSG_PLACE_TWICE : DEP_MSG_PLACE_IN_OTHER, msg);
         return -2;
       }
       out[count++] = u32(depot);

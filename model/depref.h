@@ -11,6 +11,13 @@
 #pragma once
 #include "platform/types.h"
 
+// Messages of the depot place lists.
+enum {
+  DEP_MSG_LIST_LONG = 824,
+  DEP_MSG_PLACE_TWICE = 832,
+  DEP_MSG_PLACE_IN_OTHER = 773
+};
+
 enum {
   DEP_REF_EMPTY_IS_ERROR = 1,
   DEP_REF_OFFER_LIST = 2,

@@ -451,30 +451,34 @@ int Hst_WriteText(int withInfo) {
   u32 only1, with2, pairs, extra;
   const u32 flagged = Hst_CountByFlags(&only1, &with2, &pairs, &extra);
   const u32 count = s_stops.Count;
-  HST_W(Hst_Line(Lng_GetText(3400)));
+  HST_W(Hst_Line(Lng_GetText(HST_TEXT_STOPS)));
   const u32 counts[7] = {count, count - only1 - with2, only1, with2, extra, pairs, flagged};
   for (int k = 0; k < 7; ++k) {
-    Fmt_Print(line, 300, Lng_GetFormat(TextId(3401 + k), "i"), counts[k]);
+    Fmt_Print(line, 300, Lng_GetFormat(TextId(HST_TEXT_STOP_COUNT + k), "i"), counts[k]);
     HST_W(Hst_Line(line));
   }
   HST_W(Fio_WriteSeparator());
   for (const PointHead* p = s_stops.First; p; p = p->Next) {
     const StopRec* s = reinterpret_cast<const StopRec*>(p);
-    HST_W(Hst_Line(Lng_GetText(3440)));
-    Fmt_Print(line, 300, u"%s %5i,%5i,%+i%s", Lng_GetText(3441), p->X, p->Y, p->Level,
-              (s->Flags & HST_F_FLAGGED) ? Lng_GetText(3442) : u"");
+    HST_W(Hst_Line(Lng_GetText(HST_TEXT_STOP)));
+    Fmt_Print(line, 300, u"%s %5i,%5i,%+i%s", Lng_GetText(HST_TEXT_CELL), p->X, p->Y, p->Level,
+              (s->Flags & HST_F_FLAGGED) ? Lng_GetText(HST_TEXT_FLAGGED) : u"");
     HST_W(Hst_Line(line));
     if ((s->Flags & HST_F_LINES) && s->Words) {
-      HST_W(Fio_WriteString(Lng_GetText((s->Flags & HST_F_LINES_ONLY) ? 3445 : 3446)));
+      HST_W(Fio_WriteString(Lng_GetText((s->Flags & HST_F_LINES_ONLY) ? HST_TEXT_ONLY_FOR : HST_TEXT_NOT_FOR)));
       HST_W(Rule_PrintText(s->Words, i32(s->WordCount)));
     } else {
-      HST_W(Hst_Line(Lng_GetText(3447)));
+      HST_W(Hst_Line(Lng_GetText(HST_TEXT_EVERY_LINE)));
     }
-    HST_W(Hst_Line(Lng_GetText((s->Flags & 0x2) ? 3453 : (s->Flags & 0x1) ? 3452 : 3451)));
-    if (s->Flags & HST_F_EXTRA) Fmt_Print(line, 300, u"%s %i%s", Lng_GetText(3454), i32(s->Extra / 1000), Lng_GetText(3456));
-    else Fmt_Print(line, 300, u"%s%s", Lng_GetText(3454), Lng_GetText(3455));
+    HST_W(Hst_Line(Lng_GetText((s->Flags & 0x2)   ? HST_TEXT_MODE_2
+                               : (s->Flags & 0x1) ? HST_TEXT_MODE_1
+                                                  : HST_TEXT_MODE_0)));
+    if (s->Flags & HST_F_EXTRA)
+      Fmt_Print(line, 300, u"%s %i%s", Lng_GetText(HST_TEXT_EXTRA), i32(s->Extra / 1000), Lng_GetText(HST_TEXT_UNITS));
+    else
+      Fmt_Print(line, 300, u"%s%s", Lng_GetText(HST_TEXT_EXTRA), Lng_GetText(HST_TEXT_EXTRA_NONE));
     HST_W(Hst_Line(line));
-    HST_W(Hst_Line(Lng_GetText((s->Flags & HST_F_PAIRS) ? 3458 : 3457)));
+    HST_W(Hst_Line(Lng_GetText((s->Flags & HST_F_PAIRS) ? HST_TEXT_NUMBER_LIST : HST_TEXT_NO_NUMBER_LIST)));
     if (withInfo) HST_W(Info_WriteCellText(p->X, p->Y, p->Level));
     HST_W(Fio_WriteSeparator());
   }

@@ -13,6 +13,26 @@
 #include "model/pointobj.h"
 #include "platform/types.h"
 
+// Texts of the stop listing.
+enum {
+  HST_TEXT_STOPS = 3400,
+  HST_TEXT_STOP_COUNT = 3401,
+  HST_TEXT_STOP = 3440,
+  HST_TEXT_CELL = 3441,
+  HST_TEXT_FLAGGED = 3442,
+  HST_TEXT_ONLY_FOR = 3445,
+  HST_TEXT_NOT_FOR = 3446,
+  HST_TEXT_EVERY_LINE = 3447,
+  HST_TEXT_MODE_0 = 3451,
+  HST_TEXT_MODE_1 = 3452,
+  HST_TEXT_MODE_2 = 3453,
+  HST_TEXT_EXTRA = 3454,
+  HST_TEXT_EXTRA_NONE = 3455,
+  HST_TEXT_UNITS = 3456,
+  HST_TEXT_NO_NUMBER_LIST = 3457,
+  HST_TEXT_NUMBER_LIST = 3458
+};
+
 enum { HST_MAX = 40000, HST_MAX_PAIRS = 50, HST_MAX_WORDS = 1200 };
 
 // Stop flags.

@@ -170,7 +170,8 @@ int Info_WriteCellText(i32 x, i32 y, i32 level) {
   const InfoRec* r = Info_At(x, y, level);
   if (!r) return 0;
   int e;
-  if ((e = Fio_WriteString(Lng_GetText(3820))) || (e = Fio_WriteString(u" ")) || (e = Fio_WriteString(r->Text)))
+  if ((e = Fio_WriteString(Lng_GetText(INFO_TEXT_INFO))) || (e = Fio_WriteString(u" ")) ||
+      (e = Fio_WriteString(r->Text)))
     return e;
   return Fio_WriteCrLf();
 }
@@ -184,7 +185,7 @@ int Info_TestInBox(const i32 source[6], const i32 target[6]) { return Pobj_TestI
 static int Info_Escaped(wch c) { return c < 32 || c == 0x2028 || c == 0x2029 || c == u'\\'; }
 
 int Info_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Msg_InfoUpdate(Lng_GetText(3800));
+  Msg_InfoUpdate(Lng_GetText(INFO_TEXT_PROGRESS));
   wch line[INFO_CLIP_LINE + 8];
   int r = Clip_AppendLine(u"INFO_A");
   for (const PointHead* p = s_infos.First; p && !r; p = p->Next) {
@@ -220,7 +221,7 @@ static int Info_HexDigit(wch c) {
 }
 
 int Info_PasteFromClip(u32* line, i32 dx, i32 dy, i32 dlevel) {
-  Msg_InfoUpdate(Lng_GetText(3800));
+  Msg_InfoUpdate(Lng_GetText(INFO_TEXT_PROGRESS));
   wch buf[INFO_CLIP_READ + 1];
   u32 n = *line;
   if (Clip_ReadLine(i32(n++), INFO_CLIP_LINE, buf) != 0) return 2;

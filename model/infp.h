@@ -12,6 +12,12 @@
 #include "platform/types.h"
 #include "model/pointobj.h"
 
+// Texts of the info points.
+enum {
+  INFO_TEXT_PROGRESS = 3800,
+  INFO_TEXT_INFO = 3820
+};
+
 struct InfoRec {
   PointHead Head;
   u32 Length;  // UTF-16 units with the terminating 0, 2 or more

@@ -18,6 +18,12 @@
 #pragma once
 #include "platform/types.h"
 
+// The message and text of an add-on that finds no memory.
+enum {
+  LAY_MSG_ADDON_NO_MEMORY = 281,
+  LAY_TEXT_NO_MEMORY = 8005
+};
+
 // The kinds of the candidates the hooks list.
 enum {
   LAY_ADDON_OWN = 0,        // a slot's own file, its (uzz), the background picture: reported when missing

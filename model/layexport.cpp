@@ -36,36 +36,37 @@ void Lay_GetExportOptions(LayExportOptions* options) { *options = g_layExport; }
 
 int Lay_WriteReport(void) {
   wch info[20001];
-  LAY_W(Fio_WriteFormat(Lng_GetFormat(11443, "s"), LayoutFileName));
+  LAY_W(Fio_WriteFormat(Lng_GetFormat(LAY_TEXT_EXPORT_FILE, "s"), LayoutFileName));
   LAY_W(Fio_WriteCrLf());
   for (int slot = 0; slot < 2; ++slot) {
     if (Lng_GetGeneralInfo(slot, info) != 0) info[0] = 0;
-    LAY_W(Fio_WriteString(Lng_GetText(slot == 0 ? 11440 : 11441)));
+    LAY_W(Fio_WriteString(Lng_GetText(slot == 0 ? LAY_TEXT_EXPORT_NAME : LAY_TEXT_EXPORT_AUTHOR)));
     LAY_W(Fio_WriteString(info));
     LAY_W(Fio_WriteCrLf());
   }
   const SimClock& c = g_simClock;
   const u32 days = c.elapsedMinutes / 1440, rest = c.elapsedMinutes % 1440;
-  LAY_W(Fio_WriteFormat(u"%s %u %u:%02u\r\n", Lng_GetText(11446), days, rest / 60, rest % 60));
+  LAY_W(Fio_WriteFormat(u"%s %u %u:%02u\r\n", Lng_GetText(LAY_TEXT_EXPORT_ELAPSED), days, rest / 60, rest % 60));
   if (Lng_GetGeneralInfo(2, info) != 0) info[0] = 0;
-  LAY_W(Fio_WriteString(Lng_GetText(11442)));
+  LAY_W(Fio_WriteString(Lng_GetText(LAY_TEXT_EXPORT_INFORMATION)));
   LAY_W(Fio_WriteString(info));
   LAY_W(Fio_WriteCrLf());
   LAY_W(Fio_WriteSeparator());
   wch time[64];
   Dfw_FormatTimeLocale(c.hour, c.minute, c.second, time);
-  LAY_W(Fio_WriteFormat(u"\r\n%s: %s %s\r\n\r\n", Lng_GetText(11450), Lng_GetText(17020 + c.weekday), time));
+  LAY_W(Fio_WriteFormat(u"\r\n%s: %s %s\r\n\r\n", Lng_GetText(LAY_TEXT_EXPORT_CLOCK),
+                        Lng_GetText(LNG_TEXT_WEEKDAY + c.weekday), time));
   i32 x0, y0, l0, l1, y1, x1;
   if (!Grid_IsEmpty() && Grid_GetExtent(&x0, &y0, &l0, 1, &l1, &y1, &x1) == 0) {
     const u32 scale = g_simRate.scale ? g_simRate.scale : u32(CLK_SCALE_DEFAULT);
     const u32 w = u32(x1 - x0 + 1), h = u32(y1 - y0 + 1);
-    LAY_W(Fio_WriteFormat(Lng_GetFormat(11451, "i"), scale));
+    LAY_W(Fio_WriteFormat(Lng_GetFormat(LAY_TEXT_EXPORT_SCALE, "i"), scale));
     LAY_W(Fio_WriteCrLf());
-    LAY_W(Fio_WriteFormat(Lng_GetFormat(11452, "iiiii"), x0, x1, w, w / scale, (w * 1000 / scale) % 1000));
+    LAY_W(Fio_WriteFormat(Lng_GetFormat(LAY_TEXT_EXPORT_X, "iiiii"), x0, x1, w, w / scale, (w * 1000 / scale) % 1000));
     LAY_W(Fio_WriteCrLf());
-    LAY_W(Fio_WriteFormat(Lng_GetFormat(11453, "iiiii"), y0, y1, h, h / scale, (h * 1000 / scale) % 1000));
+    LAY_W(Fio_WriteFormat(Lng_GetFormat(LAY_TEXT_EXPORT_Y, "iiiii"), y0, y1, h, h / scale, (h * 1000 / scale) % 1000));
     LAY_W(Fio_WriteCrLf());
-    LAY_W(Fio_WriteFormat(Lng_GetFormat(11454, "iii"), l0, l1, u32(l1 - l0 + 1)));
+    LAY_W(Fio_WriteFormat(Lng_GetFormat(LAY_TEXT_EXPORT_LEVELS, "iii"), l0, l1, u32(l1 - l0 + 1)));
     LAY_W(Fio_WriteCrLf());
   }
   return Fio_WriteSeparator();
@@ -81,7 +82,7 @@ static int Lay_ExportChapter(int module, u16 chapter, u16 option) {
 int Lay_ExportText(const wch* fileName) {
   const u16 sel = g_layExport.selection;
   const int boxes = Msg_InfoDepth();
-  Msg_InfoOpen(Lng_GetText(11001), Lng_GetText(11000), 0, 0);
+  Msg_InfoOpen(Lng_GetText(LAY_TEXT_SAVE_BOX), Lng_GetText(LAY_TEXT_SAVE_TITLE), 0, 0);
   int flags = FIO_WRITE_BOM;
   if (sel & LAY_EXPORT_ANSI) flags = FIO_ANSI;
   else if (sel & LAY_EXPORT_UTF16) flags = FIO_UTF16LE | FIO_WRITE_BOM;

@@ -67,8 +67,8 @@ static int Lay_WriteBackground(void) {
 }
 
 enum : TextId {
-  TXT_SAVE_TITLE = 11000,
-  TXT_SAVE_BOX = 11001,
+  TXT_SAVE_TITLE = LAY_TEXT_SAVE_TITLE,
+  TXT_SAVE_BOX = LAY_TEXT_SAVE_BOX,
   TXT_LOAD_TITLE = 11002,
   TXT_LOAD_BOX = 11202,
   TXT_HEADER_PROGRAM = 11040,
@@ -349,18 +349,18 @@ int Lay_Save(const wch* folderPath, wch* failedName) {
   Lay_Busy(0);
   wch text[OS_MAX_PATH + 128];
   switch (r) {
-    case 1: Msg_ErrorId(244, TXT_WRITE_FAILED); break;
-    case 2: Msg_ErrorId(245, TXT_WRITE_SHORT); break;
-    case 3: Msg_ErrorId(242, TXT_CREATE_FAILED); break;
-    case 4: Msg_ErrorId(248, TXT_CLOSE_FAILED); break;
-    case 5: Msg_ErrorId(249, TXT_CLOSE_SHORT); break;
+    case 1: Msg_ErrorId(LAY_MSG_SAVE_WRITE_FAILED, TXT_WRITE_FAILED); break;
+    case 2: Msg_ErrorId(LAY_MSG_SAVE_WRITE_SHORT, TXT_WRITE_SHORT); break;
+    case 3: Msg_ErrorId(LAY_MSG_SAVE_CREATE_FAILED, TXT_CREATE_FAILED); break;
+    case 4: Msg_ErrorId(LAY_MSG_SAVE_CLOSE_FAILED, TXT_CLOSE_FAILED); break;
+    case 5: Msg_ErrorId(LAY_MSG_SAVE_CLOSE_SHORT, TXT_CLOSE_SHORT); break;
     case LAY_SAVE_ADDON_UNREADABLE:
       Fmt_Print(text, OS_MAX_PATH + 128, u"%s: \"%s\"", Lng_GetText(TXT_ADDON_UNREADABLE), name);
-      Msg_ErrorText(246, text);
+      Msg_ErrorText(LAY_MSG_SAVE_ADDON_UNREADABLE, text);
       break;
     case LAY_SAVE_ADDON_NOT_STORED:
       Fmt_Print(text, OS_MAX_PATH + 128, u"%s: \"%s\"", Lng_GetText(TXT_ADDON_NOT_STORED), name);
-      Msg_WarnText(247, text);
+      Msg_WarnText(LAY_MSG_SAVE_ADDON_NOT_STORED, text);
       break;
     default: break;
   }
@@ -560,7 +560,7 @@ static int Lay_Load(const wch* name) {
     Fmt_Print(text, 400, u"%s %i  %s %i\n\r%s", Lng_GetText(TXT_FLAGGED_1), int(g_layLevelFailures),
               Lng_GetText(TXT_FLAGGED_2),
               int(flagged), Lng_GetText(TXT_FLAGGED_3));
-    Msg_WarnText(296, text);
+    Msg_WarnText(LAY_MSG_LEVELS_FLAGGED, text);
   }
   return r ? r : (warned ? LAY_LOAD_WARNINGS : 0);
 }
@@ -582,20 +582,20 @@ int Lay_LoadFile(const wch* name) {
 void Lay_ReportLoadResult(int result) {
   switch (result) {
     case LAY_LOAD_OK: return;
-    case LAY_LOAD_NO_FILE: Msg_ErrorId(105, TXT_CANNOT_OPEN); return;
-    case LAY_LOAD_NO_HEADER: Msg_ErrorId(106, TXT_BAD_FILE); return;
-    case LAY_LOAD_BAD_MAGIC: Msg_ErrorId(103, TXT_BAD_MAGIC); return;
-    case LAY_LOAD_TOO_OLD: Msg_ErrorId(107, TXT_TOO_OLD); return;
-    case LAY_LOAD_TOO_NEW: Msg_ErrorId(108, TXT_TOO_NEW); return;
-    case LAY_LOAD_WARNINGS: Msg_WarnId(104, TXT_WARNINGS); return;
-    case LAY_LOAD_NO_TRAILER: Msg_ErrorId(148, TXT_BAD_FILE); return;
-    case LAY_LOAD_CLOSE_FAILED: Msg_ErrorId(149, TXT_CLOSE_FAILED); return;
-    case LAY_LOAD_NO_SNAPSHOT: Msg_ErrorId(113, TXT_NO_MEMORY); return;
-    case LAY_LOAD_NOT_RESTORED: Msg_ErrorId(118, TXT_NO_MEMORY); return;
-    case LAY_LOAD_LEVEL_PASS: Msg_ErrorId(199, TXT_LEVEL_PASS); return;
-    case LAY_LOAD_TRAIN_REMAP: Msg_ErrorId(109, TXT_TRAIN_REMAP); return;
-    case LAY_LOAD_OLD_STOPS: Msg_ErrorId(185, TXT_BAD_FILE); return;
-    case LAY_LOAD_LFST_CONVERSION: Msg_ErrorId(186, TXT_BAD_FILE); return;
+    case LAY_LOAD_NO_FILE: Msg_ErrorId(LAY_MSG_LOAD_NO_FILE, TXT_CANNOT_OPEN); return;
+    case LAY_LOAD_NO_HEADER: Msg_ErrorId(LAY_MSG_LOAD_NO_HEADER, TXT_BAD_FILE); return;
+    case LAY_LOAD_BAD_MAGIC: Msg_ErrorId(LAY_MSG_LOAD_BAD_MAGIC, TXT_BAD_MAGIC); return;
+    case LAY_LOAD_TOO_OLD: Msg_ErrorId(LAY_MSG_LOAD_TOO_OLD, TXT_TOO_OLD); return;
+    case LAY_LOAD_TOO_NEW: Msg_ErrorId(LAY_MSG_LOAD_TOO_NEW, TXT_TOO_NEW); return;
+    case LAY_LOAD_WARNINGS: Msg_WarnId(LAY_MSG_LOAD_WARNINGS, TXT_WARNINGS); return;
+    case LAY_LOAD_NO_TRAILER: Msg_ErrorId(LAY_MSG_LOAD_NO_TRAILER, TXT_BAD_FILE); return;
+    case LAY_LOAD_CLOSE_FAILED: Msg_ErrorId(LAY_MSG_LOAD_CLOSE_FAILED, TXT_CLOSE_FAILED); return;
+    case LAY_LOAD_NO_SNAPSHOT: Msg_ErrorId(LAY_MSG_LOAD_NO_SNAPSHOT, TXT_NO_MEMORY); return;
+    case LAY_LOAD_NOT_RESTORED: Msg_ErrorId(LAY_MSG_LOAD_NOT_RESTORED, TXT_NO_MEMORY); return;
+    case LAY_LOAD_LEVEL_PASS: Msg_ErrorId(LAY_MSG_LOAD_LEVEL_PASS, TXT_LEVEL_PASS); return;
+    case LAY_LOAD_TRAIN_REMAP: Msg_ErrorId(LAY_MSG_LOAD_TRAIN_REMAP, TXT_TRAIN_REMAP); return;
+    case LAY_LOAD_OLD_STOPS: Msg_ErrorId(LAY_MSG_LOAD_OLD_STOPS, TXT_BAD_FILE); return;
+    case LAY_LOAD_LFST_CONVERSION: Msg_ErrorId(LAY_MSG_LOAD_LFST_CONVERSION, TXT_BAD_FILE); return;
     default: break;
   }
   if (result < 21) return;
@@ -604,11 +604,11 @@ void Lay_ReportLoadResult(int result) {
   // The protection code's slices share base 180 and have numbers of their own.
   const bool lock = base == 180;
   if (e == 1) {
-    Msg_ErrorId(lock ? 177 : 110, TXT_NOT_FOUND);
+    Msg_ErrorId(lock ? LAY_MSG_LOCK_NOT_FOUND : LAY_MSG_LOAD_NOT_FOUND, TXT_NOT_FOUND);
     return;
   }
   if (e == 2) {
-    Msg_ErrorId(lock ? 117 : 111, TXT_READ_ERROR);
+    Msg_ErrorId(lock ? LAY_MSG_LOCK_READ_ERROR : LAY_MSG_LOAD_READ_ERROR, TXT_READ_ERROR);
     return;
   }
   if (e != 3 && e != 4) return;

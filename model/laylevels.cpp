@@ -103,7 +103,7 @@ i32 Lay_ConvertLevels(void) {
   i32 minX, minY, maxX, maxY;
   if (Grid_GetExtent(&minX, &minY, nullptr, 0, nullptr, &maxY, &maxX) != 0) return 0;
   const int boxes = Msg_InfoDepth();
-  Msg_InfoOpen(Lng_GetText(11860), nullptr, 0, 0);
+  Msg_InfoOpen(Lng_GetText(LAY_TEXT_LEVELS_BUILDING), nullptr, 0, 0);
   static const i32 kPass[7] = {0, 2, 4, 6, 8, 10, 32768};
   LevelPass p = {0, 0};
   i32 result = 0;
@@ -111,8 +111,8 @@ i32 Lay_ConvertLevels(void) {
     for (i32 y = minY; y <= maxY && result >= 0; ++y) {
       if ((y & 63) == 0) {
         wch text[120];
-        Fmt_Print(text, 120, u"%s %i %s %i %s %i", Lng_GetText(11861), int(kPass[pass + 1]), Lng_GetText(11862),
-                  int(y), Lng_GetText(11863), int(p.converted));
+        Fmt_Print(text, 120, u"%s %i %s %i %s %i", Lng_GetText(LAY_TEXT_LEVELS_PASS), int(kPass[pass + 1]),
+                  Lng_GetText(LAY_TEXT_LEVELS_ROW), int(y), Lng_GetText(LAY_TEXT_LEVELS_CONVERTED), int(p.converted));
         Msg_InfoUpdate(text);
       }
       for (i32 x = minX; x <= maxX && result >= 0; ++x) {

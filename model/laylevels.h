@@ -12,6 +12,14 @@
 #pragma once
 #include "platform/types.h"
 
+// Texts of building the levels below ramps.
+enum {
+  LAY_TEXT_LEVELS_BUILDING = 11860,
+  LAY_TEXT_LEVELS_PASS = 11861,
+  LAY_TEXT_LEVELS_ROW = 11862,
+  LAY_TEXT_LEVELS_CONVERTED = 11863
+};
+
 // -1 when a cell could not be written (no memory for a block); else the
 // number of places not converted (0 all done, also for an empty grid).
 i32 Lay_ConvertLevels(void);

@@ -125,7 +125,7 @@ int Lay_AskProtectCode(void) {
 int Lay_MaySave(void) {
   if (Lay_AskProtectCode() != 0) return 1;
   if (LayoutFileVersion != 0 && LayoutFileVersion != LAY_VERSION) {
-    if (Msg_Ask(241, Lng_GetText(11480), 0) != 3) return 1;
+    if (Msg_Ask(LAY_MSG_CONVERT_ASK, Lng_GetText(LAY_TEXT_CONVERT_ASK), 0) != 3) return 1;
     LayoutFileVersion = LAY_VERSION;
   }
   return 0;

@@ -12,6 +12,12 @@
 #pragma once
 #include "platform/types.h"
 
+// The question before saving converts an older layout.
+enum {
+  LAY_MSG_CONVERT_ASK = 241,
+  LAY_TEXT_CONVERT_ASK = 11480
+};
+
 enum { LAY_CODE_MIN = 8, LAY_CODE_MAX = 16 };
 
 // One slice: a byte for each index from..to of the encoded code (0 at and

@@ -265,28 +265,28 @@ LineId Lin_ReportNameError(int code, const wch* name, int offerCreate) {
           break;
         }
       Fmt_Print(text, 256, u"%s \"%c\": \"%.3s..\"", Lng_GetText(TXT_LIN_BAD_CHAR), bad, name);
-      Msg_ErrorText(664, text);
+      Msg_ErrorText(LIN_MSG_BAD_CHAR, text);
       return 0;
     }
-    case -1: Msg_ErrorId(663, TXT_LIN_EMPTY); return 0;
+    case -1: Msg_ErrorId(LIN_MSG_EMPTY, TXT_LIN_EMPTY); return 0;
     case 0:
       if (offerCreate) {
         Fmt_Print(text, 256, u"%s: \"%s\" %s", Lng_GetText(TXT_LIN_UNKNOWN), name, Lng_GetText(TXT_LIN_CREATE_ASK));
-        if (Msg_Ask(660, text, 0) != 3) return 0;
+        if (Msg_Ask(LIN_MSG_CREATE_ASK, text, 0) != 3) return 0;
         LineId id = 0;
         const int r = Lin_Create(name, 0, 0, &id);
         if (r != LIN_OK && r != LIN_COPY_FAILED) {
-          Msg_ErrorId(661, TXT_LIN_CREATE_FAILED);
+          Msg_ErrorId(LIN_MSG_CREATE_FAILED, TXT_LIN_CREATE_FAILED);
           return 0;
         }
         return id;
       }
       Fmt_Print(text, 256, u"%s: \"%s\"", Lng_GetText(TXT_LIN_UNKNOWN), name);
-      Msg_ErrorText(662, text);
+      Msg_ErrorText(LIN_MSG_UNKNOWN, text);
       return 0;
     default:
       Fmt_Print(text, 256, u"%s: \"%s...\"", Lng_GetText(TXT_LIN_BAD_NAME), name);
-      Msg_ErrorText(665, text);
+      Msg_ErrorText(LIN_MSG_BAD_NAME, text);
       return 0;
   }
 }

@@ -16,6 +16,18 @@
 #pragma once
 #include "platform/types.h"
 
+// Messages of a line name that does not parse or is unknown, and the id
+// Lin_ParseName gives an unknown name.
+enum {
+  LIN_MSG_CREATE_ASK = 660,
+  LIN_MSG_CREATE_FAILED = 661,
+  LIN_MSG_UNKNOWN = 662,
+  LIN_MSG_EMPTY = 663,
+  LIN_MSG_BAD_CHAR = 664,
+  LIN_MSG_BAD_NAME = 665,
+  LIN_ID_UNKNOWN = 65535
+};
+
 typedef u32 LineId;
 
 enum {

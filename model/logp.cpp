@@ -128,7 +128,7 @@ int Logp_GetExtent(i32* minX, i32* minY, i32* minLevel, i32* maxLevel, i32* maxY
 int Logp_TestInBox(const i32 source[6], const i32 target[6]) { return Pobj_TestInBox(&s_points, source, target); }
 
 int Logp_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Msg_InfoUpdate(Lng_GetText(6100));
+  Msg_InfoUpdate(Lng_GetText(LOGP_TEXT_PROGRESS));
   wch line[LOGP_LINE];
   int r = Clip_AppendLine(u"LOG_A");
   for (const PointHead* h = s_points.First; h && !r; h = h->Next) {
@@ -142,7 +142,7 @@ int Logp_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
 }
 
 int Logp_PasteFromClip(u32* line, i32 dx, i32 dy, i32 dlevel) {
-  Msg_InfoUpdate(Lng_GetText(6100));
+  Msg_InfoUpdate(Lng_GetText(LOGP_TEXT_PROGRESS));
   wch buf[LOGP_LINE];
   u32 n = *line;
   if (Clip_ReadLine(i32(n++), LOGP_LINE, buf) != 0) return 2;
@@ -239,18 +239,18 @@ int Logp_ExportText(void) {
   wch line[LOGP_LINE];
   int r;
   const u32 off = Logp_CountSwitchedOff();
-  if ((r = Fio_WriteString(Lng_GetText(6400))) || (r = Fio_WriteCrLf())) return r;
-  Fmt_Print(line, LOGP_LINE, u"%s %u", Lng_GetText(6401), unsigned(s_points.Count));
+  if ((r = Fio_WriteString(Lng_GetText(LOGP_TEXT_LIST))) || (r = Fio_WriteCrLf())) return r;
+  Fmt_Print(line, LOGP_LINE, u"%s %u", Lng_GetText(LOGP_TEXT_COUNT), unsigned(s_points.Count));
   if ((r = Fio_WriteString(line)) || (r = Fio_WriteCrLf())) return r;
-  Fmt_Print(line, LOGP_LINE, u"%s %u", Lng_GetText(6402), unsigned(s_points.Count - off));
+  Fmt_Print(line, LOGP_LINE, u"%s %u", Lng_GetText(LOGP_TEXT_ON_COUNT), unsigned(s_points.Count - off));
   if ((r = Fio_WriteString(line)) || (r = Fio_WriteCrLf())) return r;
-  Fmt_Print(line, LOGP_LINE, u"%s %u", Lng_GetText(6403), unsigned(off));
+  Fmt_Print(line, LOGP_LINE, u"%s %u", Lng_GetText(LOGP_TEXT_OFF_COUNT), unsigned(off));
   if ((r = Fio_WriteString(line)) || (r = Fio_WriteCrLf()) || (r = Fio_WriteSeparator())) return r;
   for (const PointHead* h = s_points.First; h; h = h->Next) {
     const LogPoint* p = reinterpret_cast<const LogPoint*>(h);
-    Fmt_Print(line, LOGP_LINE, u"%s %s", Lng_GetText(6440), p->Name);
+    Fmt_Print(line, LOGP_LINE, u"%s %s", Lng_GetText(LOGP_TEXT_POINT), p->Name);
     if ((r = Fio_WriteString(line)) || (r = Fio_WriteCrLf())) return r;
-    Fmt_Print(line, LOGP_LINE, u"%s %5i,%5i,%+i", Lng_GetText(6441), int(h->X), int(h->Y), int(h->Level));
+    Fmt_Print(line, LOGP_LINE, u"%s %5i,%5i,%+i", Lng_GetText(LOGP_TEXT_AT), int(h->X), int(h->Y), int(h->Level));
     if ((r = Fio_WriteString(line)) || (r = Fio_WriteCrLf())) return r;
   }
   return 0;
@@ -377,7 +377,7 @@ static void Logp_NowTexts(wch* date, wch* time) {
   Dfw_FormatTimeLocale(now.hour, now.minute, now.second, time);
 }
 
-static const wch* Logp_OnOff(u32 flag) { return Lng_GetText((s_logFlags & flag) ? 6129 : 6130); }
+static const wch* Logp_OnOff(u32 flag) { return Lng_GetText((s_logFlags & flag) ? LOGP_TEXT_ON : LOGP_TEXT_OFF); }
 
 int Logp_StartRunLog(void) {
   Logp_StopRunLog();
@@ -391,7 +391,7 @@ int Logp_StartRunLog(void) {
   }
   Str_Copy(s_logName, name);
   if (!found) {
-    Msg_ErrorId(680, 6000);
+    Msg_ErrorId(LOGP_MSG_NO_LOG_NAME, LOGP_TEXT_NO_LOG_NAME);
     return 680;
   }
   // The file is made with its byte-order mark only; every line is appended
@@ -418,20 +418,24 @@ int Logp_StartRunLog(void) {
   wch date[64], time[64], clock[16], buf[LOGP_LOG_LINE];
   Logp_NowTexts(date, time);
   Logp_ClockText(clock);
-  if (Logp_HeaderLine(Lng_GetText(6120), nullptr, nullptr, nullptr, nullptr)) return 0;
+  if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_RUN_LOG), nullptr, nullptr, nullptr, nullptr)) return 0;
 #ifdef ORBA_VIEWER
   const TextId program = 810;
 #else
   const TextId program = 800;
 #endif
-  Fmt_Print(buf, LOGP_LOG_LINE, u"(%s)", Lng_GetText(804));
-  if (Logp_HeaderLine(Lng_GetText(6121), Lng_GetText(program), buf, Lng_GetText(805), nullptr)) return 0;
-  if (Logp_HeaderLine(Lng_GetText(6122), date, time, Lng_GetText(6123), nullptr)) return 0;
-  if (Logp_HeaderLine(Lng_GetText(6124), LayoutFileName, Lng_GetText(6125), clock, nullptr)) return 0;
-  Fmt_Print(buf, LOGP_LOG_LINE, u"%s %s %s %s %s %s", Lng_GetText(6127), Logp_OnOff(LOGP_OPT_POINTS),
-            Lng_GetText(6128), Logp_OnOff(LOGP_OPT_DISPATCH), Lng_GetText(6135), Logp_OnOff(LOGP_OPT_VEHICLES));
-  if (Logp_HeaderLine(Lng_GetText(6126), buf, nullptr, nullptr, nullptr)) return 0;
-  Logp_HeaderLine(Lng_GetText(6131), nullptr, nullptr, nullptr, nullptr);
+  Fmt_Print(buf, LOGP_LOG_LINE, u"(%s)", Lng_GetText(LOGP_TEXT_VERSION));
+  if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_WRITTEN_BY), Lng_GetText(program), buf, Lng_GetText(LOGP_TEXT_PROGRAM_KIND),
+                      nullptr))
+    return 0;
+  if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_STARTED), date, time, Lng_GetText(LOGP_TEXT_LOCAL_TIME), nullptr)) return 0;
+  if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_LAYOUT), LayoutFileName, Lng_GetText(LOGP_TEXT_CLOCK), clock, nullptr))
+    return 0;
+  Fmt_Print(buf, LOGP_LOG_LINE, u"%s %s %s %s %s %s", Lng_GetText(LOGP_TEXT_OPT_POINTS), Logp_OnOff(LOGP_OPT_POINTS),
+            Lng_GetText(LOGP_TEXT_OPT_MESSAGES), Logp_OnOff(LOGP_OPT_DISPATCH), Lng_GetText(LOGP_TEXT_OPT_VEHICLES),
+            Logp_OnOff(LOGP_OPT_VEHICLES));
+  if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_OPTIONS), buf, nullptr, nullptr, nullptr)) return 0;
+  Logp_HeaderLine(Lng_GetText(LOGP_TEXT_COLUMNS), nullptr, nullptr, nullptr, nullptr);
   return 0;
 }
 
@@ -440,8 +444,8 @@ void Logp_StopRunLog(void) {
   wch date[64], time[64], clock[16];
   Logp_NowTexts(date, time);
   Logp_ClockText(clock);
-  if (!Logp_HeaderLine(Lng_GetText(6132), date, time, Lng_GetText(6123), nullptr))
-    Logp_HeaderLine(Lng_GetText(6124), LayoutFileName, Lng_GetText(6125), clock, nullptr);
+  if (!Logp_HeaderLine(Lng_GetText(LOGP_TEXT_STOPPED), date, time, Lng_GetText(LOGP_TEXT_LOCAL_TIME), nullptr))
+    Logp_HeaderLine(Lng_GetText(LOGP_TEXT_LAYOUT), LayoutFileName, Lng_GetText(LOGP_TEXT_CLOCK), clock, nullptr);
   s_logging = 0;
   Logp_Retitle();
 }

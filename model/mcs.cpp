@@ -191,7 +191,8 @@ int Mcs_ParseStep(const wch* text, McsStep* step) {
 
 static void Mcs_LineWarning(u32 number, TextId text, const wch* file, i32 line) {
   wch msg[OS_MAX_PATH + 120];
-  Fmt_Print(msg, OS_MAX_PATH + 120, u"%s: \"%s\" %s %i", Lng_GetText(text), file, Lng_GetText(6802), int(line));
+  Fmt_Print(msg, OS_MAX_PATH + 120, u"%s: \"%s\" %s %i", Lng_GetText(text), file, Lng_GetText(MCS_TEXT_LINE),
+            int(line));
   Msg_WarnText(number, msg);
 }
 
@@ -266,8 +267,8 @@ int Mcs_LoadDefinitions(int which) {
   if (which == 0) {
     if (Mcs_OpenDefinitions(u"orba.bnm", FOLDER_PROGRAM) != 0) {
       wch msg[OS_MAX_PATH + 60];
-      Fmt_Print(msg, OS_MAX_PATH + 60, u"%s: \"%s\"", Lng_GetText(6800), u"orba.bnm");
-      Msg_WarnText(585, msg);
+      Fmt_Print(msg, OS_MAX_PATH + 60, u"%s: \"%s\"", Lng_GetText(MCS_TEXT_NO_FILE), u"orba.bnm");
+      Msg_WarnText(MCS_MSG_NO_FILE, msg);
       return 1;
     }
     if (Mcs_ReadFile(u"orba.bnm", FOLDER_PROGRAM, 0)) return 3;

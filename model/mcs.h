@@ -11,6 +11,13 @@
 #pragma once
 #include "platform/types.h"
 
+// The message and texts of the multi-cell symbol file.
+enum {
+  MCS_MSG_NO_FILE = 585,
+  MCS_TEXT_NO_FILE = 6800,
+  MCS_TEXT_LINE = 6802
+};
+
 struct McsStep {
   i32 Picture;  // 0..99; 0 draws nothing of its own
   i32 MinTicks, MaxTicks;

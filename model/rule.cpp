@@ -204,7 +204,7 @@ static int Rule_ReadLine(RuleParser& p, LineId* id, bool* unknown, int errorCode
     return errorCode;
   }
   p.pos += r;
-  if (*id == 65535) {
+  if (*id == LIN_ID_UNKNOWN) {
     if (p.lenient) {
       *unknown = true;
       return 1;
@@ -302,7 +302,7 @@ static int Rule_ReadPlaceRef(RuleParser& p, int stopAtFlag, u32 msgBadChar, u32 
     // No depots exist: every reference names a place that is not there.
     wch msg[120];
     Fmt_Print(msg, 120, u"%s \"%.16s\"", Lng_GetText(TXT_PLACE_UNKNOWN), ref);
-    Msg_ErrorText(309, msg);
+    Msg_ErrorText(RULE_MSG_PLACE_UNKNOWN, msg);
   }
   if (d < 1) return 0;
   *depot = u32(d);
@@ -375,8 +375,8 @@ static int Rule_ReadNumbers(RuleParser& p, RuleGroup& g) {
     const i32 at = p.pos;
     if (!Rule_ReadInt(p, &a) || a < 1 || a > 999) {
       wch msg[120];
-      Fmt_Print(msg, 120, u"%s: \"%.10s...\"", Lng_GetText(21090), p.text + at);
-      Msg_ErrorText(753, msg);
+      Fmt_Print(msg, 120, u"%s: \"%.10s...\"", Lng_GetText(RULE_TEXT_NOT_TRAIN_NUMBER), p.text + at);
+      Msg_ErrorText(RULE_MSG_NOT_TRAIN_NUMBER, msg);
       return RULE_ERR_NUMBERS;
     }
     Rule_SkipBlanks(p);
@@ -386,14 +386,14 @@ static int Rule_ReadNumbers(RuleParser& p, RuleGroup& g) {
       const i32 atB = p.pos;
       if (!Rule_ReadInt(p, &b) || b < 1 || b > 999) {
         wch msg[120];
-        Fmt_Print(msg, 120, u"%s: \"%.10s...\"", Lng_GetText(21090), p.text + atB);
-        Msg_ErrorText(753, msg);
+        Fmt_Print(msg, 120, u"%s: \"%.10s...\"", Lng_GetText(RULE_TEXT_NOT_TRAIN_NUMBER), p.text + atB);
+        Msg_ErrorText(RULE_MSG_NOT_TRAIN_NUMBER, msg);
         return RULE_ERR_NUMBERS;
       }
       if (a >= b) {
         wch msg[120];
-        Fmt_Print(msg, 120, u"%s: %u >= %u", Lng_GetText(21091), u32(a), u32(b));
-        Msg_ErrorText(754, msg);
+        Fmt_Print(msg, 120, u"%s: %u >= %u", Lng_GetText(RULE_TEXT_RANGE_NOT_RISING), u32(a), u32(b));
+        Msg_ErrorText(RULE_MSG_RANGE_NOT_RISING, msg);
         return RULE_ERR_NUMBERS;
       }
       if (g.numberCount + 3 > 20) return Rule_ValueError(756, 21093, RULE_ERR_NUMBERS);
@@ -765,7 +765,7 @@ static int Rule_CheckGroups(const u32* words, i32 count) {
           if (sharedFound && shared != 0) {
             Rule_OverlapError(853, 21017, shared, 0, false);
           } else {
-            Msg_ErrorId(869, 21019);
+            Msg_ErrorId(RULE_MSG_STAR_GROUP, RULE_TEXT_STAR_GROUP);
           }
           return RULE_ERR_LINE_TWICE;
         }
@@ -1116,7 +1116,7 @@ int Rule_FormatCore(wch* out, i32 capacity, const u32* words, int perLine, i32 c
 
 int Rule_Format(wch* out, i32 capacity, const u32* words, int perLine, int errorBox, i32 count) {
   const int r = Rule_FormatCore(out, capacity, words, perLine, count);
-  if (r && errorBox) Msg_WarnId(867, TXT_FORMAT_CUT);
+  if (r && errorBox) Msg_WarnId(RULE_MSG_FORMAT_CUT, TXT_FORMAT_CUT);
   return r;
 }
 

@@ -19,6 +19,18 @@
 #include "model/line.h"
 #include "platform/types.h"
 
+// Messages and texts of rules that do not parse.
+enum {
+  RULE_MSG_PLACE_UNKNOWN = 309,
+  RULE_MSG_NOT_TRAIN_NUMBER = 753,
+  RULE_TEXT_NOT_TRAIN_NUMBER = 21090,
+  RULE_MSG_RANGE_NOT_RISING = 754,
+  RULE_TEXT_RANGE_NOT_RISING = 21091,
+  RULE_MSG_STAR_GROUP = 869,
+  RULE_TEXT_STAR_GROUP = 21019,
+  RULE_MSG_FORMAT_CUT = 867
+};
+
 // Parse modes: which options the caller's objects accept.
 enum {
   RULE_MODE_SIGNAL = 1,  // signals, LFST point dialog, turnout controllers, shunting rules 1 and 3

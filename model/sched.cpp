@@ -10,7 +10,7 @@
 enum : TextId {
   TXT_DAY_NAME = 17000,   // + weekday: the names of mask texts
   TXT_EVERY_DAY = 17008,
-  TXT_DAY_SHORT = 17020,  // + weekday: the names of week times, read and written
+  TXT_DAY_SHORT = LNG_TEXT_WEEKDAY,  // + weekday: the names of week times, read and written
   TXT_EVERY_DAY_SHORT = 17028,
   TXT_SCHED_REPEAT = 21006,
   TXT_SCHED_MINUTE = 21007,
@@ -143,7 +143,7 @@ static void Rule_ShowBadDay(const wch* text, i32 n) {
   Mem_CopyWide(name, text, k);
   name[k] = 0;
   Fmt_Print(msg, 160, u"%s: \"%s\"", Lng_GetText(TXT_DAY_UNKNOWN), name);
-  Msg_ErrorText(819, msg);
+  Msg_ErrorText(RULE_MSG_DAY_UNKNOWN, msg);
 }
 
 int Rule_CheckNameList(const wch* text, int showError) { return Rule_ReadWeekdayName(text, showError); }
@@ -177,7 +177,7 @@ u32 Rule_ReadWeekdayList(const wch* text, i32* consumed, int showError) {
       }
       runStart = 0;
       if (text[pos] == u'-') {
-        if (showError) Msg_ErrorId(875, TXT_DAY_JOINER);
+        if (showError) Msg_ErrorId(RULE_MSG_DAY_JOINER, TXT_DAY_JOINER);
         return 0;
       }
     } else {
@@ -327,7 +327,7 @@ static i32 Rule_ParseHourEntries(const wch* line, int hour, u8* bytes) {
     if (used == 0) {
       wch msg[600];
       Fmt_Print(msg, 600, Lng_GetFormat(TXT_SCHED_UNREADABLE, "si"), line + pos, u32(hour));
-      Msg_ErrorText(864, msg);
+      Msg_ErrorText(RULE_MSG_SCHED_UNREADABLE, msg);
       return -RULE_SCHED_UNREADABLE;
     }
     pos += used;

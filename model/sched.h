@@ -19,6 +19,13 @@
 #include "platform/tim.h"
 #include "platform/types.h"
 
+// Messages of week days and schedules that do not parse.
+enum {
+  RULE_MSG_DAY_UNKNOWN = 819,
+  RULE_MSG_DAY_JOINER = 875,
+  RULE_MSG_SCHED_UNREADABLE = 864
+};
+
 typedef u8 WeekdayMask;  // bit d-1 for weekday d; 127 every day
 
 enum { RULE_HOUR_LINES = 24, RULE_HOUR_LINE = 400 };

@@ -975,7 +975,7 @@ static int Tp_CopyCell(const TimetablePoint* p, const TpCell& c) {
 }
 
 int Tp_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Msg_InfoUpdate(Lng_GetText(9120));
+  Msg_InfoUpdate(Lng_GetText(TP_TEXT_COPYING));
   int r = Clip_AppendLine(u"TP_A");
   if (r) return r;
   // The cells of the points inside the box, by level, then y, then x: the
@@ -1114,26 +1114,26 @@ int Tp_PasteFromClip(i32* lineNo, i32 dx, i32 dy, i32 dlevel) {
   } while (0)
 
 int Tp_WriteText(int withInfo) {
-  TP_W(Fio_WriteFormat(Lng_GetFormat(9000, "i"), s_count));
+  TP_W(Fio_WriteFormat(Lng_GetFormat(TP_TEXT_COUNT, "i"), s_count));
   TP_W(Fio_WriteCrLf());
   TP_W(Fio_WriteSeparator());
   for (const TimetablePoint* p = s_first; p; p = p->Next) {
     const TpCell& m = p->Cells[0];
-    TP_W(Fio_WriteFormat(u"%s %s\r\n%s %5i,%5i,%+i\r\n", Lng_GetText(9020), p->Name, Lng_GetText(9021), m.X, m.Y,
-                         m.Level));
+    TP_W(Fio_WriteFormat(u"%s %s\r\n%s %5i,%5i,%+i\r\n", Lng_GetText(TP_TEXT_POINT), p->Name,
+                         Lng_GetText(TP_TEXT_POSITION), m.X, m.Y, m.Level));
     if (withInfo) TP_W(Info_WriteCellText(m.X, m.Y, m.Level));
     if (p->ExtraCells) {
-      TP_W(Fio_WriteFormat(Lng_GetFormat(9027, "i"), p->ExtraCells + 1u));
+      TP_W(Fio_WriteFormat(Lng_GetFormat(TP_TEXT_CELLS, "i"), p->ExtraCells + 1u));
       TP_W(Fio_WriteCrLf());
       for (u32 k = 1; k <= p->ExtraCells; ++k) {
-        TP_W(Fio_WriteFormat(Lng_GetFormat(9028, "i"), k + 1));
+        TP_W(Fio_WriteFormat(Lng_GetFormat(TP_TEXT_CELL, "i"), k + 1));
         TP_W(Fio_WriteFormat(u"%5i,%5i,%+i\r\n", p->Cells[k].X, p->Cells[k].Y, p->Cells[k].Level));
         if (withInfo) TP_W(Info_WriteCellText(p->Cells[k].X, p->Cells[k].Y, p->Cells[k].Level));
       }
     }
-    TP_W(Fio_WriteFormat(Lng_GetFormat(9029, "ii"), u32(p->Capacity), u32(p->QueueCount)));
+    TP_W(Fio_WriteFormat(Lng_GetFormat(TP_TEXT_QUEUE, "ii"), u32(p->Capacity), u32(p->QueueCount)));
     TP_W(Fio_WriteCrLf());
-    TP_W(Fio_WriteString(Lng_GetText(9030)));
+    TP_W(Fio_WriteString(Lng_GetText(TP_TEXT_QUEUE_RESET)));
     int any = 0;
     for (int i = 0; i < TP_RESET_TIMES; ++i) {
       if (!p->Reset[i]) continue;
@@ -1142,21 +1142,21 @@ int Tp_WriteText(int withInfo) {
       TP_W(Fio_WriteFormat(u" %s", t));
       any = 1;
     }
-    if (!any) TP_W(Fio_WriteString(Lng_GetText(9031)));
+    if (!any) TP_W(Fio_WriteString(Lng_GetText(TP_TEXT_NONE)));
     TP_W(Fio_WriteCrLf());
     if (p->WordCount) {
-      TP_W(Fio_WriteString(Lng_GetText(9023)));
+      TP_W(Fio_WriteString(Lng_GetText(TP_TEXT_RULES)));
       TP_W(Rule_PrintText(p->Words, i32(p->WordCount)));
     } else {
-      TP_W(Fio_WriteString(Lng_GetText(9024)));
+      TP_W(Fio_WriteString(Lng_GetText(TP_TEXT_NO_RULES)));
       TP_W(Fio_WriteCrLf());
     }
     if (p->ScheduleLength >= 3) {
-      TP_W(Fio_WriteString(Lng_GetText(9026)));
+      TP_W(Fio_WriteString(Lng_GetText(TP_TEXT_SCHEDULE)));
       TP_W(Fio_WriteCrLf());
       TP_W(Rule_PrintSchedule(p->Schedule));
     } else {
-      TP_W(Fio_WriteString(Lng_GetText(9025)));
+      TP_W(Fio_WriteString(Lng_GetText(TP_TEXT_NO_SCHEDULE)));
       TP_W(Fio_WriteCrLf());
     }
     TP_W(Fio_WriteSeparator());

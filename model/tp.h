@@ -17,6 +17,23 @@
 #include "platform/tim.h"
 #include "platform/types.h"
 
+// Texts of the timetable point listing.
+enum {
+  TP_TEXT_COUNT = 9000,
+  TP_TEXT_POINT = 9020,
+  TP_TEXT_POSITION = 9021,
+  TP_TEXT_RULES = 9023,
+  TP_TEXT_NO_RULES = 9024,
+  TP_TEXT_NO_SCHEDULE = 9025,
+  TP_TEXT_SCHEDULE = 9026,
+  TP_TEXT_CELLS = 9027,
+  TP_TEXT_CELL = 9028,
+  TP_TEXT_QUEUE = 9029,
+  TP_TEXT_QUEUE_RESET = 9030,
+  TP_TEXT_NONE = 9031,
+  TP_TEXT_COPYING = 9120
+};
+
 enum {
   TP_MAX_ID = 20000,
   TP_MAX_CELLS = 8,

@@ -328,7 +328,7 @@ static void Txt_CellOf(const TextRun* r, i32 i, TxtCell* c) {
 // drop is set), cells outside where they were. 1 when a cell found no
 // memory.
 static int Txt_Rewrite(TextRun* taken, const i32 box[6], int drop, i32 dx, i32 dy, i32 dlevel) {
-  Msg_InfoUpdate(Lng_GetText(3520));
+  Msg_InfoUpdate(Lng_GetText(TXT_TEXT_PROGRESS));
   int result = 0;
   for (TextRun* r = taken; r; r = r->Next)
     for (i32 i = 0; i < Txt_Cells(r); ++i) {
@@ -423,7 +423,7 @@ int Txt_GetExtent(i32* minX, i32* minY, i32* minLevel, i32* maxLevel, i32* maxY,
 // ---------------------------------------------------------------- clipboard
 
 int Txt_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Msg_InfoUpdate(Lng_GetText(3520));
+  Msg_InfoUpdate(Lng_GetText(TXT_TEXT_PROGRESS));
   const i32 box[6] = {x1, y1, level1, x2, y2, level2};
   wch line[TXT_CLIP_LINE];
   int r = Clip_AppendLine(u"STRING_A");
@@ -445,7 +445,7 @@ int Txt_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
 }
 
 int Txt_PasteFromClip(u32* line, i32 dx, i32 dy, i32 dlevel) {
-  Msg_InfoUpdate(Lng_GetText(3520));
+  Msg_InfoUpdate(Lng_GetText(TXT_TEXT_PROGRESS));
   wch buf[TXT_CLIP_LINE];
   u32 n = *line;
   if (Clip_ReadLine(i32(n++), TXT_CLIP_LINE, buf) != 0) return 2;

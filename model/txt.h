@@ -12,6 +12,11 @@
 #pragma once
 #include "platform/types.h"
 
+// The text of the progress box over the grid's texts.
+enum {
+  TXT_TEXT_PROGRESS = 3520
+};
+
 enum : u32 { TXT_DEFAULT_COLOUR = 0x80000001u };
 
 struct TextRun {

@@ -56,7 +56,7 @@ void Zug_StateLetters(u32 flags, wch letters[2], u32 colours[2]) {
     case 130:
       // Paused off the track: the position column tells it is off the track.
       state = 19015, stateColour = 64;
-      pos = Lng_GetText(19012)[0], posColour = 60;
+      pos = Lng_GetText(ZUG_TEXT_POS_OFF_TRACK)[0], posColour = 60;
       break;
     case 2048: state = 19016, stateColour = 65; break;
     case 4096:
@@ -70,8 +70,8 @@ void Zug_StateLetters(u32 flags, wch letters[2], u32 colours[2]) {
 }
 
 const wch* Zug_EndModeText(u32 mode) {
-  if (mode & 1) return Lng_GetText(19701);
-  if (mode & 2) return Lng_GetText(19702);
-  if (mode & 4) return Lng_GetText(19703);
-  return Lng_GetText(19700);
+  if (mode & 1) return Lng_GetText(ZUG_TEXT_MODE_REVERSE);
+  if (mode & 2) return Lng_GetText(ZUG_TEXT_MODE_STOP);
+  if (mode & 4) return Lng_GetText(ZUG_TEXT_MODE_TO_DEPOT);
+  return Lng_GetText(ZUG_TEXT_MODE_NONE);
 }

@@ -7,6 +7,15 @@
 #pragma once
 #include "platform/types.h"
 
+// Texts of a train's state.
+enum {
+  ZUG_TEXT_POS_OFF_TRACK = 19012,
+  ZUG_TEXT_MODE_NONE = 19700,
+  ZUG_TEXT_MODE_REVERSE = 19701,
+  ZUG_TEXT_MODE_STOP = 19702,
+  ZUG_TEXT_MODE_TO_DEPOT = 19703
+};
+
 enum { ZUG_CATEGORY_MAX = 3, ZUG_TYPE_MAX = 10 };
 
 // The letter of a category 1..3 or type 1..10; "*" for 0, "?" out of range.

@@ -273,7 +273,7 @@ void Dmsg_ListLine(u32 index, wch* line) {
   if (e) {
     const u32 day = e->Day - s_entries[0].Day;
     i32 n = day > 999 ? Fmt_Print(buf, 512, u"??? ") : Fmt_Print(buf, 512, u"%3u ", day);
-    const wch* wd = Lng_GetText(TextId(17020 + e->Weekday));
+    const wch* wd = Lng_GetText(TextId(LNG_TEXT_WEEKDAY + e->Weekday));
     wch abbr[4] = {0};
     for (int i = 0; i < 3 && wd[i]; ++i) abbr[i] = wd[i];
     n += Fmt_Print(buf + n, 512 - n, u"%3s %2u:%02u", abbr, u32(e->Hour), u32(e->Minute));

@@ -16,7 +16,7 @@ static void Logp_TrainFields(LogpLine* l, const TrainRec* t) {
   if (metres >= 0) Fmt_Print(l->distance, 16, u"%5i.%03i", int(metres / 1000 % 100000), int(metres % 1000));
 }
 
-static const wch* Logp_YesNo(int on) { return Lng_GetText(on ? 6129 : 6130); }
+static const wch* Logp_YesNo(int on) { return Lng_GetText(on ? LOGP_TEXT_ON : LOGP_TEXT_OFF); }
 
 // With option 16, the vehicles of a train that carries its vehicle list
 // (the followed one) follow its line: one line for the train, one per
@@ -27,15 +27,16 @@ static void Logp_VehicleLines(const TrainRec* t) {
   Logp_GetSettings(nullptr, &sep, nullptr, nullptr);
   const unsigned c = sep;
   wch line[LOGP_LOG_LINE];
-  Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%u%c%s%c%u%c%s%c%s", Lng_GetText(6080), c, unsigned(t->VehicleCount), c,
-            Lng_GetText(6081), c, unsigned(t->TailOffset), c, Lng_GetText(6082),
-            c, Logp_YesNo((t->StateFlags & 0x20) != 0));
+  Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%u%c%s%c%u%c%s%c%s", Lng_GetText(LOGP_TEXT_VEHICLES), c,
+            unsigned(t->VehicleCount), c, Lng_GetText(LOGP_TEXT_LENGTH), c, unsigned(t->TailOffset), c,
+            Lng_GetText(LOGP_TEXT_TURNED), c, Logp_YesNo((t->StateFlags & 0x20) != 0));
   if (Logp_AppendLine(line)) return;
   const TrainVehicle* v = Trn_Vehicles(t);
   for (u32 i = 0; i < t->VehicleCount; ++i) {
-    Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%u%c%s%c%u%c%s%c%u%c%s%c%s%c%s%c%s", Lng_GetText(6090), c, unsigned(i + 1), c,
-              Lng_GetText(6091), c, unsigned(v[i].Vehicle), c, Lng_GetText(6092), c, unsigned(v[i].Length), c,
-              Lng_GetText(6093), c, Logp_YesNo((v[i].VehFlags & TRN_VEH_TURNED) != 0), c, Lng_GetText(6094), c,
+    Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%u%c%s%c%u%c%s%c%u%c%s%c%s%c%s%c%s", Lng_GetText(LOGP_TEXT_VEHICLE), c,
+              unsigned(i + 1), c, Lng_GetText(LOGP_TEXT_VEHICLE_NUMBER), c, unsigned(v[i].Vehicle), c,
+              Lng_GetText(LOGP_TEXT_VEHICLE_LENGTH), c, unsigned(v[i].Length), c, Lng_GetText(LOGP_TEXT_VEHICLE_TURNED),
+              c, Logp_YesNo((v[i].VehFlags & TRN_VEH_TURNED) != 0), c, Lng_GetText(LOGP_TEXT_PICTURE_MISSING), c,
               Logp_YesNo((v[i].VehFlags & TRN_VEH_MISSING) != 0));
     if (Logp_AppendLine(line)) return;
   }
@@ -87,7 +88,7 @@ void Logp_LogDispatchMsg(i32 x, i32 y, i32 level, const wch* lineText, const wch
                          const TrainRec* t) {
   if (!Logp_IsLogging() || !(Logp_LogFlags() & LOGP_OPT_DISPATCH)) return;
   LogpLine l = {};
-  l.event = Lng_GetText(6054);
+  l.event = Lng_GetText(LOGP_TEXT_MESSAGE);
   if (lineText && lineText[0]) Fmt_Print(l.field4, 16, u"%s", lineText);
   else Str_Copy(l.field4, u"        ");
   if (t) {

@@ -4,6 +4,19 @@
 #pragma once
 #include "model/logp.h"
 
+// Texts of the run log's train and vehicle lines and its message events.
+enum {
+  LOGP_TEXT_VEHICLES = 6080,
+  LOGP_TEXT_LENGTH = 6081,
+  LOGP_TEXT_TURNED = 6082,
+  LOGP_TEXT_VEHICLE = 6090,
+  LOGP_TEXT_VEHICLE_NUMBER = 6091,
+  LOGP_TEXT_VEHICLE_LENGTH = 6092,
+  LOGP_TEXT_VEHICLE_TURNED = 6093,
+  LOGP_TEXT_PICTURE_MISSING = 6094,
+  LOGP_TEXT_MESSAGE = 6054
+};
+
 struct TrainRec;
 
 // One event line (kinds 0..6) for the train at its head cell; time: the

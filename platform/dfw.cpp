@@ -601,7 +601,7 @@ static i32 Wrap(i32 v, i32 lo, i32 hi) {
 // The weekday (1..7) whose name (text 17020 + n) the text holds, 0 when none.
 static i32 WeekdayOfName(const wch* text) {
   for (i32 n = 1; n <= 7; ++n) {
-    const wch* name = Lng_GetText(u16(17020 + n));
+    const wch* name = Lng_GetText(u16(LNG_TEXT_WEEKDAY + n));
     if (name && *name && Str_CompareEx(text, name, STR_CMP_NOCASE | STR_CMP_SKIPBLANK) == 0) return n;
   }
   return 0;
@@ -642,7 +642,7 @@ static int StepToken(i32 kind, i32 lo, i32 hi, i32 step, const wch* token, i32 w
     case DFW_SPIN_WEEKDAY: {
       i32 n = WeekdayOfName(token);
       n = n == 0 ? 1 : Wrap(n + step, 1, 7);
-      Fmt_Print(out, outSize, u"%s", Lng_GetText(u16(17020 + n)));
+      Fmt_Print(out, outSize, u"%s", Lng_GetText(u16(LNG_TEXT_WEEKDAY + n)));
       return 1;
     }
   }

@@ -297,7 +297,8 @@ INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       }
       if (id == DLG_ID_OK && RefusedWhileOpen(dialog, desc)) return TRUE;
       if (id == DLG_ID_OK || id == DLG_ID_CANCEL || id == DLG_ID_YES || id == DLG_ID_NO || id == DLG_ID_EXTRA ||
-          (id >= 103 && id <= 105) || (id >= 120 && id <= 137)) {
+          (id >= DLG_ID_END_FIRST && id <= DLG_ID_END_LAST) ||
+          (id >= DLG_ID_BUTTON_FIRST && id <= DLG_ID_BUTTON_LAST)) {
         Dfw_EndDialog(dialog, id);
         return TRUE;
       }

@@ -10,6 +10,11 @@
 #pragma once
 #include "platform/types.h"
 
+// The names of the week days: this text + weekday (1..7); the text itself is "None".
+enum {
+  LNG_TEXT_WEEKDAY = 17020
+};
+
 typedef u32 TextId;
 
 int Lng_Init(void);

@@ -13,7 +13,7 @@ void Clk_SetRunningQuery(int (*running)(void)) { g_clkRunning = running; }
 int Clk_SecondsHidden(void) { return g_clkRunning && g_clkRunning() && Clk_GetSpeed() >= 15; }
 
 void Clk_WeekdayText(wch* buf, int size) {
-  const wch* name = Lng_GetText(17020 + g_simClock.weekday);
+  const wch* name = Lng_GetText(LNG_TEXT_WEEKDAY + g_simClock.weekday);
   wch three[4] = {0, 0, 0, 0};
   for (int i = 0; i < 3 && name[i]; ++i) three[i] = name[i];
   Fmt_Print(buf, size, u"%3s", three);

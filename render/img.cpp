@@ -1,6 +1,7 @@
 #include "render/img.h"
 
 #include "model/grid.h"
+#include "model/layfile.h"
 #include "platform/fio.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
@@ -78,7 +79,7 @@ static void Img_Colour(i32 i, u8* r, u8* g, u8* b) {
 // stream is free again on every path.
 static int Img_Write(const wch* path, int (*body)(const ImgPlan&), const ImgPlan& p) {
   const int boxes = Msg_InfoDepth();
-  Msg_InfoOpen(Lng_GetText(11001), Lng_GetText(11000), 0, 0);
+  Msg_InfoOpen(Lng_GetText(LAY_TEXT_SAVE_BOX), Lng_GetText(LAY_TEXT_SAVE_TITLE), 0, 0);
   int r;
   if (Fio_OpenWrite(path, 0, FOLDER_FULLPATH) != 0) {
     r = 3;

@@ -3,7 +3,8 @@
 help topics, per file.
 
 Usage: tools/bareids.py [-v] [--check] [--allow PATH]... [DIR_OR_FILE...]
-Without paths it looks at dialogs/, shell/ and resources/*.rc. -v lists
+Without paths it looks at every product folder (platform/, model/,
+operation/, render/, shell/, dialogs/) and resources/*.rc. -v lists
 every site as file:line: kind: text; --check does too and exits 1 when any
 site counts. A file given with --allow (a file, or a folder and all below
 it) still has its message, text and help sites listed, marked "allowed",
@@ -54,7 +55,7 @@ import os
 import re
 import sys
 
-DEFAULT = ["dialogs", "shell", "resources"]
+DEFAULT = ["platform", "model", "operation", "render", "shell", "dialogs", "resources"]
 
 RC_CONTROLS = {
     "LTEXT", "RTEXT", "CTEXT", "PUSHBUTTON", "DEFPUSHBUTTON", "AUTORADIOBUTTON", "RADIOBUTTON",
