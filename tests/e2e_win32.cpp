@@ -1,5 +1,6 @@
 #include "tests/e2e_win32.h"
 
+#include "dialogs/posdlg.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "platform/fio.h"
@@ -376,7 +377,7 @@ std::wstring CursorCell(const Program& p, HWND view) {
   PostMessageW(view, WM_COMMAND, CMD_GOTO_POSITION, 0);
   HWND d = WaitDialog(p, L"Go to a position");
   if (!d) return L"(no dialog)";
-  const std::wstring cell = ItemText(d, 140) + L"," + ItemText(d, 141);
+  const std::wstring cell = ItemText(d, POS_GO_X) + L"," + ItemText(d, POS_GO_Y);
   Press(d, IDCANCEL);
   return cell;
 }
