@@ -1,5 +1,8 @@
 #include "tests/e2e_win32.h"
 
+#include <dlgs.h>
+
+#include "dialogs/posdlg.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "platform/fio.h"
@@ -286,11 +289,11 @@ bool AnswerFileDialog(const Program& p, const wchar_t* title, const std::wstring
   if (!d) return false;
   // The name field is there once the dialog is set up; a picture gives it
   // a moment more to fill its lists.
-  WaitFor(5000, [&] { return GetDlgItem(d, 0x47C) || GetDlgItem(d, 0x480); });
+  WaitFor(5000, [&] { return GetDlgItem(d, cmb13) || GetDlgItem(d, edt1); });
   if (shot) ShotAfter(1500, shot);
-  // The name field: the Explorer dialog's combo box (cmb13), or the older
-  // edit field (edt1).
-  if (!SetDlgItemTextW(d, 0x47C, path.c_str())) SetDlgItemTextW(d, 0x480, path.c_str());
+  // The name field: the Explorer dialog's combo box, or the older edit
+  // field.
+  if (!SetDlgItemTextW(d, cmb13, path.c_str())) SetDlgItemTextW(d, edt1, path.c_str());
   PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(d, IDOK)));
   return WaitFor(10000, [&] { return !IsWindow(d); });
 }
@@ -376,7 +379,7 @@ std::wstring CursorCell(const Program& p, HWND view) {
   PostMessageW(view, WM_COMMAND, CMD_GOTO_POSITION, 0);
   HWND d = WaitDialog(p, L"Go to a position");
   if (!d) return L"(no dialog)";
-  const std::wstring cell = ItemText(d, 140) + L"," + ItemText(d, 141);
+  const std::wstring cell = ItemText(d, POS_GO_X) + L"," + ItemText(d, POS_GO_Y);
   Press(d, IDCANCEL);
   return cell;
 }

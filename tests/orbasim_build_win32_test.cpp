@@ -14,7 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/blddlg.h"
+#include "dialogs/clkdlg.h"
+#include "dialogs/depdlg.h"
+#include "dialogs/hstdlg.h"
 #include "dialogs/paldlg.h"
+#include "dialogs/sigdlg.h"
+#include "dialogs/zugdlg.h"
+#include "dialogs/zugtab.h"
 #include "model/grid.h"
 #include "model/cellcode.h"
 #include "model/dep.h"
@@ -161,8 +168,8 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   PostMessageW(view, WM_COMMAND, CMD_CELL_BOX_CORNER2, 0);
   HWND d = OpenFrom(p, view, CMD_REPLACE_GROUND, L"Replace track");
   ASSERT_NE(nullptr, d) << "no replace dialog";
-  Click(d, 404);
-  Click(d, 425);
+  Click(d, BLD_FROM_FIRST + 4);
+  Click(d, BLD_TO_FIRST + 5);
   ShotAfter(800, "build_replace_dialog");
   ASSERT_TRUE(Press(d, IDOK));
   ShotAfter(1000, "build_replaced");
@@ -170,12 +177,12 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   // The area scatter and its family weights, closed without a change.
   d = OpenFrom(p, view, CMD_AREA_FILL, L"Scatter landscape symbols");
   ASSERT_NE(nullptr, d) << "no area dialog";
-  Click(d, 409);
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 140))) << "the typed area serves its choice";
-  Click(d, 400);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 144))) << "one patch needs no amount";
+  Click(d, BLD_AREA_CHOICE_FIRST + 9);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, BLD_AREA_FIELD_FIRST))) << "the typed area serves its choice";
+  Click(d, BLD_AREA_CHOICE_FIRST);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, BLD_AREA_AMOUNT))) << "one patch needs no amount";
   ShotAfter(500, "build_area_dialog");
-  PostMessageW(d, WM_COMMAND, MAKEWPARAM(120, BN_CLICKED), LPARAM(GetDlgItem(d, 120)));
+  PostMessageW(d, WM_COMMAND, MAKEWPARAM(BLD_AREA_WEIGHTS_BUTTON, BN_CLICKED), LPARAM(GetDlgItem(d, BLD_AREA_WEIGHTS_BUTTON)));
   HWND w = WaitDialog(p, L"Symbol families");
   ASSERT_NE(nullptr, w) << "no weights dialog";
   ShotAfter(500, "build_weights_dialog");
@@ -205,7 +212,7 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   c.Place(signal);
   d = WaitDialog(p, L"Main signal element");
   ASSERT_NE(nullptr, d) << "no signal element dialog";
-  SetDlgItemTextW(d, 140, L"Home");
+  SetDlgItemTextW(d, SIGDLG_EL_NAME, L"Home");
   ASSERT_TRUE(Press(d, IDOK));
   for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "the signal element: " << std::string(b.begin(), b.end());
   c.To(kBoxX1, kBoxY1);
@@ -276,7 +283,7 @@ std::wstring ClockTime(const Program& p, HWND view) {
   HWND d = OpenFrom(p, view, CMD_SET_CLOCK, L"Set the clock");
   if (!d) return L"";
   auto trim = [](std::wstring s) { return s.erase(0, s.find_first_not_of(L' ')); };
-  const std::wstring t = trim(ItemText(d, 140)) + L":" + trim(ItemText(d, 141));
+  const std::wstring t = trim(ItemText(d, CLK_ID_FIELD_FIRST)) + L":" + trim(ItemText(d, CLK_ID_FIELD_FIRST + 1));
   Press(d, IDCANCEL);
   return t;
 }
@@ -349,17 +356,17 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
       // starts from the first one's values, so the box is ticked, not toggled.
       HWND d = WaitDialog(p, L"Stop");
       ASSERT_NE(nullptr, d) << "no stop dialog on placement";
-      if (IsDlgButtonChecked(d, 470) != BST_CHECKED) Click(d, 470);
+      if (IsDlgButtonChecked(d, HSD_ID_TYPE) != BST_CHECKED) Click(d, HSD_ID_TYPE);
       if (piece.dx == kRingStops[0].dx) ShotAfter(800, "newlayout_stop_dialog");
       ASSERT_TRUE(Press(d, IDOK));
     } else if (piece.code == kRingPlace.code) {
       HWND d = WaitDialog(p, L"New depot place");
       ASSERT_NE(nullptr, d) << "no depot place dialog on placement";
-      SetDlgItemTextW(d, 140, L"Hafen:1");
-      SetDlgItemTextW(d, 141, L"H");
+      SetDlgItemTextW(d, DEP_PLACE_REF, L"Hafen:1");
+      SetDlgItemTextW(d, DEP_PLACE_SHORT, L"H");
       // The first way, south onto the siding, is chosen already.
-      EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 400)) << "no exit preselected";
-      EXPECT_NE(BST_CHECKED, IsDlgButtonChecked(d, 401));
+      EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, DEP_PLACE_EXIT)) << "no exit preselected";
+      EXPECT_NE(BST_CHECKED, IsDlgButtonChecked(d, DEP_PLACE_EXIT + 1));
       ShotAfter(800, "newlayout_depot_dialog");
       ASSERT_TRUE(Press(d, IDOK));
     }
@@ -371,12 +378,12 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   PostMessageW(view, WM_COMMAND, CMD_NEW_TRAIN, 0);
   HWND form = WaitDialog(p, L"New train");
   ASSERT_NE(nullptr, form) << "no new train form (no depot place?)";
-  SetDlgItemTextW(form, 141, L"Ring");
-  SetDlgItemTextW(form, 140, L"1");
-  SetDlgItemTextW(form, 142, L"Hafen:1");
-  SetDlgItemTextW(form, 145, L"8:40");
-  SetDlgItemTextW(form, 147, L"8:45");
-  ASSERT_TRUE(Press(form, 121));
+  SetDlgItemTextW(form, ZUG_TRAIN_LINE, L"Ring");
+  SetDlgItemTextW(form, ZUG_TRAIN_NUMBER, L"1");
+  SetDlgItemTextW(form, ZUG_TRAIN_HOME, L"Hafen:1");
+  SetDlgItemTextW(form, ZUG_TRAIN_ROUTE_FIRST, L"8:40");
+  SetDlgItemTextW(form, ZUG_TRAIN_ROUTE_FIRST + 2, L"8:45");
+  ASSERT_TRUE(Press(form, ZUG_NEW_COMPOSITION));
   HWND compose = WaitDialog(p, L"Composition");
   ASSERT_NE(nullptr, compose);
   for (const wchar_t* row : {L"Steam locomotives 1 ", L"Passenger coaches 1 "}) {
@@ -384,7 +391,7 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
     ASSERT_NE(LB_ERR, r) << "no vehicle set row";
     SendDlgItemMessageW(compose, DLG_ID_LIST, LB_SETCURSEL, WPARAM(r), 0);
     SendMessageW(compose, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(compose, DLG_ID_LIST)));
-    SendMessageW(compose, WM_COMMAND, 122, 0);
+    SendMessageW(compose, WM_COMMAND, ZUG_COMPOSE_APPEND, 0);
   }
   ASSERT_TRUE(Press(compose, IDOK));
   form = WaitDialog(p, L"New train", form);
@@ -426,11 +433,11 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   ASSERT_NE(nullptr, table);
   SendDlgItemMessageW(table, DLG_ID_LIST, LB_SETCURSEL, 0, 0);
   SendMessageW(table, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(table, DLG_ID_LIST)));
-  ASSERT_TRUE(Press(table, 121));
+  ASSERT_TRUE(Press(table, ZUG_TABLE_PROPERTIES));
   form = WaitDialog(q, L"Train properties");
   ASSERT_NE(nullptr, form);
-  EXPECT_EQ(L"8:40", ItemText(form, 145));
-  EXPECT_EQ(L"8:45", ItemText(form, 147));
+  EXPECT_EQ(L"8:40", ItemText(form, ZUG_TRAIN_ROUTE_FIRST));
+  EXPECT_EQ(L"8:45", ItemText(form, ZUG_TRAIN_ROUTE_FIRST + 2));
   ASSERT_TRUE(Press(form, IDCANCEL));
   table = WaitDialog(q, L"Train table (");
   if (table) Press(table, IDCANCEL);
@@ -440,9 +447,9 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   // service at 8:45 (S), and stops at both stops.
   HWND d = OpenFrom(q, view, CMD_SET_CLOCK, L"Set the clock");
   ASSERT_NE(nullptr, d);
-  SetDlgItemTextW(d, 140, L"8");
-  SetDlgItemTextW(d, 141, L"39");
-  SetDlgItemTextW(d, 142, L"50");
+  SetDlgItemTextW(d, CLK_ID_FIELD_FIRST, L"8");
+  SetDlgItemTextW(d, CLK_ID_FIELD_FIRST + 1, L"39");
+  SetDlgItemTextW(d, CLK_ID_FIELD_FIRST + 2, L"50");
   ASSERT_TRUE(Press(d, IDOK));
   ToggleRun(view);
   std::wstring entered, served;
@@ -517,7 +524,7 @@ TEST(OrbasimBuild, APlacedSignalIsDrawnAfterOneOk) {
   c.Place(signal);
   HWND d = WaitDialog(p, L"Main signal element");
   ASSERT_NE(nullptr, d) << "no signal element dialog on placement";
-  SetDlgItemTextW(d, 140, L"Home");
+  SetDlgItemTextW(d, SIGDLG_EL_NAME, L"Home");
   ASSERT_TRUE(Press(d, IDOK));
   ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(d); }));
   for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "the signal element: " << std::string(b.begin(), b.end());

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/fzged.h"
+#include "dialogs/fzgset.h"
 #include "tests/e2e_win32.h"
 
 namespace {
@@ -80,11 +82,11 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
   PostMessageW(view, WM_COMMAND, CMD_CELL_GRAPHIC_EDITOR, 0);
   HWND d = WaitDialog(p, L"Graphic editor");
   ASSERT_NE(nullptr, d);
-  EXPECT_FALSE(Enabled(d, 123)) << "nothing to undo yet";
+  EXPECT_FALSE(Enabled(d, FZG_ID_UNDO)) << "nothing to undo yet";
   ShotAfter(1500, "graphic_editor_element");
 
   // Scrolled to the bottom, the cell's rows stand in the view.
-  SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(GetDlgItem(d, 292)));
+  SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(GetDlgItem(d, FZG_BAR_SCROLL)));
   const int scroll = 448 - (520 - 4) / 2;
   const std::wstring clean = Caption(d);
   // A short band of black graphic pixels (4 buffer pixels each at zoom 1),
@@ -92,15 +94,15 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
   // zoom-1 picture to tell.
   for (int y : {32, 28})
     for (int x = 40; x < 88; x += 4) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, ElementPoint(x, y, scroll), MK_LBUTTON);
-  EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); })) << "painting can be undone";
-  EXPECT_FALSE(Enabled(d, 124));
+  EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, FZG_ID_UNDO); })) << "painting can be undone";
+  EXPECT_FALSE(Enabled(d, FZG_ID_REDO));
   EXPECT_TRUE(WaitFor(10000, [&] { return Caption(d) != clean; })) << "the title shows the change";
   ShotAfter(1000, "graphic_editor_painted");
 
-  Command(d, 123);
-  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, 124); })) << "an undone step can be redone";
-  Command(d, 124);
-  EXPECT_TRUE(WaitFor(10000, [&] { return !Enabled(d, 124); }));
+  Command(d, FZG_ID_UNDO);
+  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, FZG_ID_REDO); })) << "an undone step can be redone";
+  Command(d, FZG_ID_REDO);
+  EXPECT_TRUE(WaitFor(10000, [&] { return !Enabled(d, FZG_ID_REDO); }));
 
   // The picture's single file in the zoom-1 folder of single files.
   auto stored = [&] {
@@ -111,7 +113,7 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
     return true;
   };
   EXPECT_FALSE(stored());
-  Command(d, 121);
+  Command(d, FZG_ID_STORE);
   EXPECT_TRUE(WaitFor(10000, stored)) << "the picture's single file";
   EXPECT_TRUE(WaitFor(3000, [&] { return Caption(d) == clean; })) << "stored: no longer changed";
 
@@ -129,11 +131,11 @@ TEST(OrbasimGfxEdit, ElementEditedStoredAndShownInTheLayout) {
     HWND again = WaitDialog(p, L"Graphic editor", d);
     ASSERT_NE(nullptr, again);
     d = again;
-    SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(GetDlgItem(d, 292)));
+    SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(GetDlgItem(d, FZG_BAR_SCROLL)));
     // A line of transparent graphic pixels through the picture.
     for (int x = 20; x < 108; x += 4)
       Click(d, WM_RBUTTONDOWN, WM_RBUTTONUP, ElementPoint(x, answer == IDYES ? 24 : 40, scroll), MK_RBUTTON);
-    EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); }));
+    EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, FZG_ID_UNDO); }));
     PostMessageW(d, WM_COMMAND, IDOK, 0);
     HWND box = WaitCaption(p, L"593", 10000);
     ASSERT_NE(nullptr, box) << "closing a changed graphic asks first";
@@ -163,46 +165,46 @@ TEST(OrbasimGfxEdit, ElementAtZoomTwoWithOptionsAndKeys) {
   HWND d = WaitDialog(p, L"Graphic editor");
   ASSERT_NE(nullptr, d);
   EXPECT_TRUE(Contains(Caption(d), L"zoom 2")) << Caption(d);
-  SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(GetDlgItem(d, 292)));
+  SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(GetDlgItem(d, FZG_BAR_SCROLL)));
   const int scroll = 448 - (520 - 4) / 2;
 
   // Smoke and clock: off at first, their bars and values with them.
-  EXPECT_TRUE(Checked(d, 460));
-  EXPECT_TRUE(Checked(d, 465));
-  EXPECT_FALSE(Enabled(d, 456)) << "the hands wait for a clock";
-  EXPECT_FALSE(Enabled(d, 302));
-  EXPECT_EQ(L"---", ItemText(d, 209));
-  Click(d, 466);
-  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, 456) && Enabled(d, 302); }));
-  EXPECT_TRUE(Checked(d, 456));
-  EXPECT_NE(L"---", ItemText(d, 209)) << "the clock's place is shown";
-  Click(d, 462);
-  EXPECT_TRUE(WaitFor(3000, [&] { return ItemText(d, 206) != L"---"; }));
+  EXPECT_TRUE(Checked(d, FZG_ID_SMOKE_FIRST));
+  EXPECT_TRUE(Checked(d, FZG_ID_CLOCK_FIRST));
+  EXPECT_FALSE(Enabled(d, FZG_ID_HANDS_FIRST)) << "the hands wait for a clock";
+  EXPECT_FALSE(Enabled(d, FZG_BAR_CLOCK));
+  EXPECT_EQ(L"---", ItemText(d, FZG_ID_OPTION_TEXT + 3));
+  Click(d, FZG_ID_CLOCK_FIRST + 1);
+  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, FZG_ID_HANDS_FIRST) && Enabled(d, FZG_BAR_CLOCK); }));
+  EXPECT_TRUE(Checked(d, FZG_ID_HANDS_FIRST));
+  EXPECT_NE(L"---", ItemText(d, FZG_ID_OPTION_TEXT + 3)) << "the clock's place is shown";
+  Click(d, FZG_ID_SMOKE_FIRST + 2);
+  EXPECT_TRUE(WaitFor(3000, [&] { return ItemText(d, FZG_ID_OPTION_TEXT) != L"---"; }));
   Settled([&] {
     int dw, dh;
     return Pixels(d, &dw, &dh);
   });  // painted, for the picture
   Shot("graphic_editor_options");
   // Back off: the stored picture is then the painted one alone.
-  Click(d, 460);
-  Click(d, 465);
-  EXPECT_TRUE(WaitFor(3000, [&] { return !Enabled(d, 302) && ItemText(d, 206) == L"---"; }));
+  Click(d, FZG_ID_SMOKE_FIRST);
+  Click(d, FZG_ID_CLOCK_FIRST);
+  EXPECT_TRUE(WaitFor(3000, [&] { return !Enabled(d, FZG_BAR_CLOCK) && ItemText(d, FZG_ID_OPTION_TEXT) == L"---"; }));
 
   // Paint two lines of graphic pixels (2 buffer pixels each at zoom 2).
   for (int y : {30, 26})
     for (int x = 40; x < 88; x += 2) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, ElementPoint(x, y, scroll), MK_LBUTTON);
-  EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); }));
-  Command(d, 123);
-  EXPECT_TRUE(WaitFor(10000, [&] { return Enabled(d, 124); }));
-  Command(d, 124);
-  EXPECT_TRUE(WaitFor(10000, [&] { return !Enabled(d, 124); }));
+  EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, FZG_ID_UNDO); }));
+  Command(d, FZG_ID_UNDO);
+  EXPECT_TRUE(WaitFor(10000, [&] { return Enabled(d, FZG_ID_REDO); }));
+  Command(d, FZG_ID_REDO);
+  EXPECT_TRUE(WaitFor(10000, [&] { return !Enabled(d, FZG_ID_REDO); }));
 
   // A selection with Shift, copied by Ctrl+C (the character it types).
   Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, ElementPoint(40, 34, scroll), MK_LBUTTON | MK_SHIFT);
   Click(d, WM_RBUTTONDOWN, WM_RBUTTONUP, ElementPoint(49, 28, scroll), MK_RBUTTON | MK_SHIFT);
-  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, 104); })) << "a selection can be copied";
+  EXPECT_TRUE(WaitFor(3000, [&] { return Enabled(d, FZG_ID_COPY); })) << "a selection can be copied";
   EXPECT_EQ(std::wstring::npos, ClipboardText().find(L"VQORBACOPYZOOMX")) << "nothing copied yet";
-  PostMessageW(GetDlgItem(d, 121), WM_CHAR, 3, 1);
+  PostMessageW(GetDlgItem(d, FZG_ID_STORE), WM_CHAR, 3, 1);
   // Looked at seldom: while this process holds the clipboard open the
   // program cannot write it.
   EXPECT_TRUE(WaitFor(10000, [] {
@@ -210,12 +212,12 @@ TEST(OrbasimGfxEdit, ElementAtZoomTwoWithOptionsAndKeys) {
     return ClipboardText().rfind(L"VQORBACOPYZOOMX-3851,", 0) == 0;
   })) << "Ctrl+C copies the selection";
   // Ctrl+V pastes it: a new change, so what was undone can no longer be redone.
-  Command(d, 123);
-  EXPECT_TRUE(WaitFor(10000, [&] { return Enabled(d, 124); }));
-  PostMessageW(GetDlgItem(d, 121), WM_CHAR, 22, 1);
-  EXPECT_TRUE(WaitFor(5000, [&] { return !Enabled(d, 124); })) << "Ctrl+V pastes";
+  Command(d, FZG_ID_UNDO);
+  EXPECT_TRUE(WaitFor(10000, [&] { return Enabled(d, FZG_ID_REDO); }));
+  PostMessageW(GetDlgItem(d, FZG_ID_STORE), WM_CHAR, 22, 1);
+  EXPECT_TRUE(WaitFor(5000, [&] { return !Enabled(d, FZG_ID_REDO); })) << "Ctrl+V pastes";
 
-  Command(d, 121);
+  Command(d, FZG_ID_STORE);
   EXPECT_TRUE(WaitFor(10000, [&] { return !Contains(Caption(d), L"(changed)"); })) << "stored";
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); }));
@@ -288,7 +290,7 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   PostMessageW(view, WM_COMMAND, CMD_VEHICLE_LIST, 0);
   HWND list = WaitDialog(p, L"Vehicle list");
   ASSERT_NE(nullptr, list);
-  Click(list, 470);
+  Click(list, FZG_VEHICLES_IN_USE);
   list = WaitDialog(p, L"Vehicle list", list);
   ASSERT_NE(nullptr, list);
   const int rows = int(SendDlgItemMessageW(list, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
@@ -298,8 +300,8 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   for (int row = 0; row < rows; ++row) {
     SendDlgItemMessageW(list, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
     SendMessageW(list, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(list, DLG_ID_LIST)));
-    ASSERT_TRUE(WaitFor(3000, [&] { return Enabled(list, 122); })) << "a zoom-2 picture to edit";
-    ASSERT_TRUE(Press(list, 122));
+    ASSERT_TRUE(WaitFor(3000, [&] { return Enabled(list, FZG_VEHICLES_EDIT_ZOOM2); })) << "a zoom-2 picture to edit";
+    ASSERT_TRUE(Press(list, FZG_VEHICLES_EDIT_ZOOM2));
     d = WaitDialog(p, L"Graphic editor", d);
     ASSERT_NE(nullptr, d);
     EXPECT_TRUE(Contains(Caption(d), L"zoom 2 vehicle")) << Caption(d);
@@ -311,9 +313,9 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
     ASSERT_NE(nullptr, list);
   }
   ASSERT_TRUE(IsWindow(d) && Contains(Caption(d), L"40321-03")) << "the locomotive is listed";
-  EXPECT_FALSE(Enabled(d, 123)) << "nothing to undo yet";
-  const int length = Measure(d, 190), width = Measure(d, 192);
-  const std::wstring lengthText = ItemText(d, 190);
+  EXPECT_FALSE(Enabled(d, FZG_ID_UNDO)) << "nothing to undo yet";
+  const int length = Measure(d, FZG_ID_MEASURE_FIRST), width = Measure(d, FZG_ID_MEASURE_FIRST + 2);
+  const std::wstring lengthText = ItemText(d, FZG_ID_MEASURE_FIRST);
   ASSERT_GE(length, 8) << std::string(lengthText.begin(), lengthText.end());
   ASSERT_GE(width, 4);
   const std::wstring clean = Caption(d);
@@ -324,29 +326,29 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   // graphic pixel at zoom 2. Each click repaints its view and is a step of
   // its own: the last pixel, read from the screen, tells when all are done
   // and what undo and redo do.
-  const int middle = 56 - Measure(d, 191);
+  const int middle = 56 - Measure(d, FZG_ID_MEASURE_FIRST + 1);
   POINT last = {};
-  for (int side : {282, 283})
+  for (int side : {FZG_VIEW_SIDE, FZG_VIEW_SIDE_UPPER})
     for (int y : {middle, middle + 2})
       for (int x = 16; x < 80; x += 2) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, side, x, y), MK_LBUTTON);
-  for (int end : {286, 287})
+  for (int end : {FZG_VIEW_END, FZG_VIEW_END + 1})
     for (int x : {width - 2, width})
       for (int y = 8; y < 24; y += 2) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, end, x, y), MK_LBUTTON);
-  for (int top : {284, 285})
+  for (int top : {FZG_VIEW_TOP, FZG_VIEW_TOP + 1})
     for (int x : {width - 2, width})
       for (int y = 16; y < 80; y += 2) {
         Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, top, x, y), MK_LBUTTON);
         last = POINT{x, y};
       }
-  const POINT lastAt = VehiclePoint(d, 285, last.x, last.y);
+  const POINT lastAt = VehiclePoint(d, FZG_VIEW_TOP + 1, last.x, last.y);
   auto lastBlack = [&] {
     int dw, dh;
     const std::vector<unsigned> px = Pixels(d, &dw, &dh);
     return px.size() == size_t(dw) * size_t(dh) && px[size_t(lastAt.y) * size_t(dw) + size_t(lastAt.x)] == 0;
   };
   EXPECT_TRUE(WaitFor(120000, lastBlack)) << "every click reached the editor";
-  EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 123); })) << "painting can be undone";
-  EXPECT_FALSE(Enabled(d, 124));
+  EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, FZG_ID_UNDO); })) << "painting can be undone";
+  EXPECT_FALSE(Enabled(d, FZG_ID_REDO));
   EXPECT_TRUE(WaitFor(10000, [&] { return Caption(d) != clean; })) << "the title shows the change";
   Settled([&] {
     int dw, dh;
@@ -354,12 +356,12 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   });
   Shot("graphic_editor_vehicle_painted");
 
-  Command(d, 123);
-  EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, 124) && !lastBlack(); })) << "undo takes the last pixel back";
-  Command(d, 124);
-  EXPECT_TRUE(WaitFor(5000, [&] { return !Enabled(d, 124) && lastBlack(); })) << "redo paints it again";
+  Command(d, FZG_ID_UNDO);
+  EXPECT_TRUE(WaitFor(5000, [&] { return Enabled(d, FZG_ID_REDO) && !lastBlack(); })) << "undo takes the last pixel back";
+  Command(d, FZG_ID_REDO);
+  EXPECT_TRUE(WaitFor(5000, [&] { return !Enabled(d, FZG_ID_REDO) && lastBlack(); })) << "redo paints it again";
 
-  Command(d, 121);
+  Command(d, FZG_ID_STORE);
   EXPECT_TRUE(WaitFor(10000, [&] { return Caption(d) == clean; })) << "stored: no longer changed";
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); })) << "a stored vehicle closes without a question";
@@ -402,7 +404,7 @@ TEST(OrbasimGfxEdit, ZoomFourVehicleMadeFromTheLowerZoomIsStoredAtZoomFour) {
   PostMessageW(view, WM_COMMAND, CMD_VEHICLE_LIST, 0);
   HWND list = WaitDialog(p, L"Vehicle list");
   ASSERT_NE(nullptr, list);
-  Click(list, 470);
+  Click(list, FZG_VEHICLES_IN_USE);
   list = WaitDialog(p, L"Vehicle list", list);
   ASSERT_NE(nullptr, list);
   const int rows = int(SendDlgItemMessageW(list, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
@@ -410,8 +412,8 @@ TEST(OrbasimGfxEdit, ZoomFourVehicleMadeFromTheLowerZoomIsStoredAtZoomFour) {
   for (int row = 0; row < rows; ++row) {
     SendDlgItemMessageW(list, DLG_ID_LIST, LB_SETCURSEL, WPARAM(row), 0);
     SendMessageW(list, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(list, DLG_ID_LIST)));
-    ASSERT_TRUE(WaitFor(3000, [&] { return Enabled(list, 123); })) << "zoom 4 is offered";
-    ASSERT_TRUE(Press(list, 123));
+    ASSERT_TRUE(WaitFor(3000, [&] { return Enabled(list, FZG_VEHICLES_EDIT_ZOOM4); })) << "zoom 4 is offered";
+    ASSERT_TRUE(Press(list, FZG_VEHICLES_EDIT_ZOOM4));
     d = WaitDialog(p, L"Graphic editor", d);
     ASSERT_NE(nullptr, d);
     EXPECT_TRUE(Contains(Caption(d), L"zoom 4 vehicle")) << "it stays at zoom 4";
@@ -425,18 +427,18 @@ TEST(OrbasimGfxEdit, ZoomFourVehicleMadeFromTheLowerZoomIsStoredAtZoomFour) {
   const std::wstring clean = Caption(d);
   // A black band, one buffer pixel a graphic pixel at zoom 4, along the
   // middle of both side views and down the middle of both top views.
-  const int middle = 56 - Measure(d, 191) / 2, across = Measure(d, 192) / 2;
-  for (int side : {282, 283})
+  const int middle = 56 - Measure(d, FZG_ID_MEASURE_FIRST + 1) / 2, across = Measure(d, FZG_ID_MEASURE_FIRST + 2) / 2;
+  for (int side : {FZG_VIEW_SIDE, FZG_VIEW_SIDE_UPPER})
     for (int y : {middle, middle + 1})
       for (int x = 16; x < 80; ++x) Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, side, x, y), MK_LBUTTON);
   POINT last = {};
-  for (int top : {284, 285})
+  for (int top : {FZG_VIEW_TOP, FZG_VIEW_TOP + 1})
     for (int x : {across - 1, across})
       for (int y = 16; y < 80; ++y) {
         Click(d, WM_LBUTTONDOWN, WM_LBUTTONUP, VehiclePoint(d, top, x, y), MK_LBUTTON);
         last = POINT{x, y};
       }
-  const POINT lastAt = VehiclePoint(d, 285, last.x, last.y);
+  const POINT lastAt = VehiclePoint(d, FZG_VIEW_TOP + 1, last.x, last.y);
   EXPECT_TRUE(WaitFor(120000, [&] {
     int dw, dh;
     const std::vector<unsigned> px = Pixels(d, &dw, &dh);
@@ -447,7 +449,7 @@ TEST(OrbasimGfxEdit, ZoomFourVehicleMadeFromTheLowerZoomIsStoredAtZoomFour) {
     return Pixels(d, &dw, &dh);
   });
   Shot("graphic_editor_vehicle_zoom4");
-  Command(d, 121);
+  Command(d, FZG_ID_STORE);
   EXPECT_TRUE(WaitFor(10000, [&] { return Caption(d) == clean; })) << "stored";
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((dir + L"zoom4\\40321-03.fz4").c_str()))
       << "the zoom-4 file";

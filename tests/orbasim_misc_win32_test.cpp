@@ -6,6 +6,7 @@
 // changed is in the saved layout, the settings file or the dialog opened
 // again.
 #include <windows.h>
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/fontdlg.h"
+#include "dialogs/posdlg.h"
 #include "dialogs/prelldlg.h"
+#include "dialogs/txtdlg.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/prlb.h"
@@ -81,7 +85,7 @@ void WriteLayout(const std::wstring& dir, const wchar_t* name) {
 // chooser, where the size is confirmed; the list that opens again, once it
 // shows that size (null when it does not).
 HWND ChooseFirstFontSize(const Program& p, HWND d, const wchar_t* points) {
-  PostMessageW(d, WM_COMMAND, 121, 0);
+  PostMessageW(d, WM_COMMAND, FND_BTN_FIRST + 1, 0);
   // The system's chooser: the dialog that is not the list.
   HWND chooser = nullptr;
   std::wstring seen;
@@ -96,15 +100,15 @@ HWND ChooseFirstFontSize(const Program& p, HWND d, const wchar_t* points) {
   EXPECT_NE(nullptr, chooser) << "no font chooser: " << testing::PrintToString(seen);
   if (!chooser) return nullptr;
   ShotAfter(500, "misc_font_chooser");
-  HWND size = GetDlgItem(chooser, 0x0472);  // the size box (cmb3)
+  HWND size = GetDlgItem(chooser, cmb3);  // the size box
   SendMessageW(size, CB_SELECTSTRING, WPARAM(-1), LPARAM(points));
-  SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(0x0472, CBN_SELCHANGE), LPARAM(size));
+  SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(cmb3, CBN_SELCHANGE), LPARAM(size));
   PostMessageW(chooser, WM_COMMAND, IDOK, 0);
   d = WaitDialog(p, L"Fonts");
   if (!d) return nullptr;
   const std::wstring shown = std::wstring(points) + L" pt";
-  WaitFor(5000, [&] { return Contains(ItemText(d, 191), shown); });
-  EXPECT_TRUE(Contains(ItemText(d, 191), shown)) << testing::PrintToString(ItemText(d, 191));
+  WaitFor(5000, [&] { return Contains(ItemText(d, FND_ID_SAMPLE + 1), shown); });
+  EXPECT_TRUE(Contains(ItemText(d, FND_ID_SAMPLE + 1), shown)) << testing::PrintToString(ItemText(d, FND_ID_SAMPLE + 1));
   return d;
 }
 
@@ -155,7 +159,7 @@ TEST(OrbasimMisc, AClickOnAViewBehindADialogIsRefused) {
   HWND d = OpenDialog(p, second, CMD_GOTO_POSITION, L"Go to a position");
   ASSERT_NE(nullptr, d);
   ASSERT_TRUE(WaitFor(5000, [&] { return GetForegroundWindow() == d; }));
-  HWND field = GetDlgItem(d, 140);
+  HWND field = GetDlgItem(d, POS_GO_X);
   SetWindowTextW(field, L"");
   SetFocus(field);
   RECT r;
@@ -170,7 +174,7 @@ TEST(OrbasimMisc, AClickOnAViewBehindADialogIsRefused) {
   mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
   keybd_event('7', 0, 0, 0);
   keybd_event('7', 0, KEYEVENTF_KEYUP, 0);
-  EXPECT_TRUE(WaitFor(10000, [&] { return ItemText(d, 140) == L"7"; }))
+  EXPECT_TRUE(WaitFor(10000, [&] { return ItemText(d, POS_GO_X) == L"7"; }))
       << "the key after the click did not reach the dialog: the click activated the view";
   EXPECT_NE(first, GetForegroundWindow());
   Press(d, IDCANCEL);
@@ -219,8 +223,8 @@ TEST(OrbasimMisc, WindowPlacesTheClockAndAFontComeBackAfterARestart) {
   if (clock) EXPECT_TRUE(SameRect(clock, clockRect)) << "the clock window is not where it was left";
   HWND d = OpenDialog(p, view, CMD_FONTS, L"Fonts");
   ASSERT_NE(nullptr, d);
-  WaitFor(5000, [&] { return Contains(ItemText(d, 191), L"14 pt"); });
-  EXPECT_TRUE(Contains(ItemText(d, 191), L"14 pt")) << "the chosen font: " << testing::PrintToString(ItemText(d, 191));
+  WaitFor(5000, [&] { return Contains(ItemText(d, FND_ID_SAMPLE + 1), L"14 pt"); });
+  EXPECT_TRUE(Contains(ItemText(d, FND_ID_SAMPLE + 1), L"14 pt")) << "the chosen font: " << testing::PrintToString(ItemText(d, FND_ID_SAMPLE + 1));
   Shot("restart_after");
   ASSERT_TRUE(Press(d, IDCANCEL));
   CloseProgram(p);
@@ -289,18 +293,18 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   Key(view, VK_RIGHT);
   d = OpenDialog(p, view, CMD_TEXT_AT_CURSOR, L"Layout text");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"", ItemText(d, 140));
-  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 403)) << "no background yet";
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 121)));
-  SetDlgItemTextW(d, 140, L"Quay");
-  Click(d, 404);
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 121))) << "a background colour can be chosen now";
+  EXPECT_EQ(L"", ItemText(d, TXD_ID_TEXT));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, TXD_ID_BACK_NONE)) << "no background yet";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, TXD_BTN_BACK_COLOUR)));
+  SetDlgItemTextW(d, TXD_ID_TEXT, L"Quay");
+  Click(d, TXD_ID_BACK_NONE + 1);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, TXD_BTN_BACK_COLOUR))) << "a background colour can be chosen now";
   ShotAfter(500, "misc_layout_text");
   ASSERT_TRUE(Press(d, IDOK));
   d = OpenDialog(p, view, CMD_TEXT_AT_CURSOR, L"Layout text");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"Quay", ItemText(d, 140)) << "the text was not written at the cursor";
-  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 404));
+  EXPECT_EQ(L"Quay", ItemText(d, TXD_ID_TEXT)) << "the text was not written at the cursor";
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, TXD_ID_BACK_NONE + 1));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // The fonts: the defaults button opens the list again; a font's button
@@ -308,7 +312,7 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   d = OpenDialog(p, view, CMD_FONTS, L"Fonts");
   ASSERT_NE(nullptr, d);
   ShotAfter(500, "misc_fonts");
-  ASSERT_TRUE(Press(d, 128));
+  ASSERT_TRUE(Press(d, FND_BTN_DEFAULTS));
   d = WaitDialog(p, L"Fonts", d);
   ASSERT_NE(nullptr, d) << "the list does not open again after the defaults";
   d = ChooseFirstFontSize(p, d, L"12");

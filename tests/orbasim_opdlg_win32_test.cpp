@@ -178,7 +178,7 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   d = OpenDialog(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(UINT(BST_UNCHECKED), IsDlgButtonChecked(d, PROG_EMBED_ADD_ONS));
-  CheckDlgButton(d, 472, BST_CHECKED);
+  CheckDlgButton(d, PROG_EMBED_ADD_ONS, BST_CHECKED);
   ASSERT_TRUE(Press(d, IDOK));
   EXPECT_TRUE(WaitFor(5000, [&] { return Contains(Caption(view), L"(changed)"); })) << Caption(view).c_str();
   ShotAfter(800, "opdlg_title_changed");
@@ -193,7 +193,7 @@ TEST(OrbasimOpDlg, ClockOptionPositionAndInformationDialogsOpenCheckAndKeepTheir
   d = OpenDialog(p, view, CMD_PROGRAM_SETTINGS, L"Program settings");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(UINT(BST_UNCHECKED), IsDlgButtonChecked(d, PROG_EMBED_ADD_ONS)) << "the option is the opened layout's";
-  CheckDlgButton(d, 472, BST_CHECKED);
+  CheckDlgButton(d, PROG_EMBED_ADD_ONS, BST_CHECKED);
   ASSERT_TRUE(Press(d, IDOK));
 
   // Closing the last view by its command (Alt+F3) asks to save the changed

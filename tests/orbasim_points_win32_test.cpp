@@ -8,6 +8,10 @@
 
 #include <string>
 
+#include "dialogs/lfstdlg.h"
+#include "dialogs/mweidlg.h"
+#include "dialogs/rpdlg.h"
+#include "dialogs/sndpdlg.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/lfst.h"
@@ -60,43 +64,43 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   DoubleClick(view, At(kShuntX, kRow));
   HWND d = WaitDialog(p, L"Shunting point");
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(Checked(d, 400));
-  EXPECT_TRUE(Checked(d, 404));  // both directions
+  EXPECT_TRUE(Checked(d, RPD_ID_TYPE));
+  EXPECT_TRUE(Checked(d, RPD_ID_DIRECTION + 2));  // both directions
   ShotAfter(1500, "points_shunt");
-  ASSERT_TRUE(Press(d, 120));
+  ASSERT_TRUE(Press(d, RPD_BTN_ACTION));
   HWND a = WaitDialog(p, L"What the shunting point does");
   ASSERT_NE(nullptr, a);
-  EXPECT_TRUE(Checked(a, 400));
-  EXPECT_EQ(L"30", ItemText(a, 141));
-  Click(a, 401);
-  SetDlgItemTextW(a, 140, L"500");
+  EXPECT_TRUE(Checked(a, RPA_ID_ACTION));
+  EXPECT_EQ(L"30", ItemText(a, RPA_ID_PARK_WAIT));
+  Click(a, RPA_ID_ACTION + 1);
+  SetDlgItemTextW(a, RPA_ID_POSITION, L"500");
   ShotAfter(1500, "points_shunt_action");
   PostMessageW(a, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"898"));
   HWND again = WaitDialog(p, L"What the shunting point does", a);
   ASSERT_NE(nullptr, again);
-  EXPECT_TRUE(Checked(again, 401));
-  SetDlgItemTextW(again, 140, L"-3");
+  EXPECT_TRUE(Checked(again, RPA_ID_ACTION + 1));
+  SetDlgItemTextW(again, RPA_ID_POSITION, L"-3");
   ASSERT_TRUE(Press(again, IDOK));
   d = WaitDialog(p, L"Shunting point", d);
   ASSERT_NE(nullptr, d);
-  Click(d, 401);
-  SetDlgItemTextW(d, 140, L"(((");  // a rule that does not parse: 856
+  Click(d, RPD_ID_TYPE + 1);
+  SetDlgItemTextW(d, RPD_ID_LIST1, L"(((");  // a rule that does not parse: 856
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"856"));
   again = WaitDialog(p, L"Shunting point", d);
   ASSERT_NE(nullptr, again);
-  EXPECT_TRUE(Checked(again, 401));
-  EXPECT_EQ(L"(((", ItemText(again, 140));
-  SetDlgItemTextW(again, 140, L"");
+  EXPECT_TRUE(Checked(again, RPD_ID_TYPE + 1));
+  EXPECT_EQ(L"(((", ItemText(again, RPD_ID_LIST1));
+  SetDlgItemTextW(again, RPD_ID_LIST1, L"");
   ASSERT_TRUE(Press(again, IDOK));
   // Cancel keeps what was stored.
   DoubleClick(view, At(kShuntX, kRow));
   d = WaitDialog(p, L"Shunting point", again);
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(Checked(d, 401));
-  Click(d, 400);
-  Click(d, 402);
+  EXPECT_TRUE(Checked(d, RPD_ID_TYPE + 1));
+  Click(d, RPD_ID_TYPE);
+  Click(d, RPD_ID_DIRECTION);
   ASSERT_TRUE(Press(d, IDCANCEL));
   // The list from its command: the one point; OK chooses it, and so does a
   // double click, each bringing the cursor to the point from elsewhere.
@@ -125,25 +129,25 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   DoubleClick(view, At(kLfstX, kRow));
   d = WaitDialog(p, L"LFST point");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(nullptr, GetDlgItem(d, 141)) << "the compact form";
-  SetDlgItemTextW(d, 140, L"700");
+  EXPECT_EQ(nullptr, GetDlgItem(d, LFD_ID_VALUE + 1)) << "the compact form";
+  SetDlgItemTextW(d, LFD_ID_VALUE, L"700");
   ShotAfter(1500, "points_lfst_compact");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"377"));
   again = WaitDialog(p, L"LFST point", d);
   ASSERT_NE(nullptr, again);
-  SetDlgItemTextW(again, 140, L"45");
+  SetDlgItemTextW(again, LFD_ID_VALUE, L"45");
   ASSERT_TRUE(Press(again, IDOK));
   DoubleClick(view, At(kLfstX, kRow));
   d = WaitDialog(p, L"LFST point", again);
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"45", ItemText(d, 140));
-  ASSERT_TRUE(Press(d, 120));
+  EXPECT_EQ(L"45", ItemText(d, LFD_ID_VALUE));
+  ASSERT_TRUE(Press(d, LFD_BTN_EMPTY));
   again = WaitDialog(p, L"LFST point", d);
   ASSERT_NE(nullptr, again);
-  ASSERT_NE(nullptr, GetDlgItem(again, 169)) << "the full form";
-  EXPECT_EQ(L"", ItemText(again, 140));
-  SetDlgItemTextW(again, 145, L"12.5");
+  ASSERT_NE(nullptr, GetDlgItem(again, LFD_ID_VALUE + 29)) << "the full form";
+  EXPECT_EQ(L"", ItemText(again, LFD_ID_VALUE));
+  SetDlgItemTextW(again, LFD_ID_VALUE + 5, L"12.5");
   ShotAfter(1500, "points_lfst_full");
   ASSERT_TRUE(Press(again, IDCANCEL));
 
@@ -152,22 +156,22 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   DoubleClick(view, At(kSoundX, kRow));
   d = WaitDialog(p, L"Sound point");
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(Checked(d, 403));
-  Click(d, 405);
-  Click(d, 409);
+  EXPECT_TRUE(Checked(d, SPD_ID_HORN));
+  Click(d, SPD_ID_HORN + 2);
+  Click(d, SPD_ID_RUN + 3);
   ShotAfter(1500, "points_sound");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"306"));
   again = WaitDialog(p, L"Sound point", d);
   ASSERT_NE(nullptr, again);
-  EXPECT_TRUE(Checked(again, 405));
-  Click(again, 406);
+  EXPECT_TRUE(Checked(again, SPD_ID_HORN + 2));
+  Click(again, SPD_ID_RUN);
   ASSERT_TRUE(Press(again, IDOK));
   DoubleClick(view, At(kSoundX, kRow));
   d = WaitDialog(p, L"Sound point", again);
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(Checked(d, 406));
-  Click(d, 403);
+  EXPECT_TRUE(Checked(d, SPD_ID_RUN));
+  Click(d, SPD_ID_HORN);
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // A double slip without controllers: its four parts; a part's editor
@@ -175,10 +179,10 @@ TEST(OrbasimPoints, PointDialogsStoreWhatTheyShow) {
   DoubleClick(view, At(kSlipX, kRow));
   d = WaitDialog(p, L"Double slip, controller 1 (four parts)");
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 123)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, MWD_BTN_PART + 3)));
   EXPECT_TRUE(Contains(ChildTexts(d), L"Always one branch")) << ChildTexts(d);
   ShotAfter(1500, "points_multi_turnout");
-  ASSERT_TRUE(Press(d, 121));
+  ASSERT_TRUE(Press(d, MWD_BTN_PART + 1));
   HWND chooser = WaitDialog(p, L"Turnout controller");
   ASSERT_NE(nullptr, chooser);
   ASSERT_TRUE(Press(chooser, IDCANCEL));

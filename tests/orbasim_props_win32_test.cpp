@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dwxdlg.h"
+#include "dialogs/hstdlg.h"
+#include "dialogs/infotext.h"
 #include "dialogs/logpdlg.h"
+#include "dialogs/weidlg.h"
 #include "model/dwx.h"
 #include "model/grid.h"
 #include "model/hst.h"
@@ -98,14 +102,14 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   ASSERT_TRUE(AcknowledgeBox(p, L"349"));
   HWND again = WaitDialog(p, L"Stop", d);
   ASSERT_NE(nullptr, again);
-  Click(again, 470);
-  SetField(again, 141, L"601");
+  Click(again, HSD_ID_TYPE);
+  SetField(again, HSD_ID_TIME, L"601");
   PostMessageW(again, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"355"));
   d = WaitDialog(p, L"Stop", again);
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(Checked(d, 470));
-  SetField(d, 141, L"45");
+  EXPECT_TRUE(Checked(d, HSD_ID_TYPE));
+  SetField(d, HSD_ID_TIME, L"45");
   ASSERT_TRUE(Press(d, IDOK));
 
   // The Dwx element two cells on: a name with a character a name cannot
@@ -115,14 +119,14 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   Key(view, VK_RETURN);
   d = WaitDialog(p, L"Dwx point");
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(Contains(ItemText(d, 140), L"DW_")) << ItemText(d, 140);
-  SetField(d, 140, L"bad:name");
+  EXPECT_TRUE(Contains(ItemText(d, DWD_ID_NAME), L"DW_")) << ItemText(d, DWD_ID_NAME);
+  SetField(d, DWD_ID_NAME, L"bad:name");
   ShotAfter(500, "props_dwx");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"812"));
   again = WaitDialog(p, L"Dwx point", d);
   ASSERT_NE(nullptr, again);
-  SetField(again, 140, L"Depot");
+  SetField(again, DWD_ID_NAME, L"Depot");
   ASSERT_TRUE(Press(again, IDOK));
   // The Dwx list from its command: the one point; OK chooses it and brings
   // the cursor back to it.
@@ -146,14 +150,14 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   PostMessageW(view, WM_COMMAND, CMD_INFO_POINT, 0);
   d = WaitDialog(p, L"Info text");
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(Contains(ItemText(d, 191), L"10000")) << ItemText(d, 191);
+  EXPECT_TRUE(Contains(ItemText(d, INFD_ID_FREE), L"10000")) << ItemText(d, INFD_ID_FREE);
   // A multi-line field tells no change of a text set from outside: the
   // last character is typed.
-  SetField(d, 140, L"Signal box\r\nopen 6-2");
-  HWND edit = GetDlgItem(d, 140);
+  SetField(d, INFD_ID_EDIT, L"Signal box\r\nopen 6-2");
+  HWND edit = GetDlgItem(d, INFD_ID_EDIT);
   SendMessageW(edit, EM_SETSEL, 20, 20);
   PostMessageW(edit, WM_CHAR, L'2', 1);
-  EXPECT_TRUE(WaitFor(5000, [&] { return Contains(ItemText(d, 191), L"9979"); })) << ItemText(d, 191);
+  EXPECT_TRUE(WaitFor(5000, [&] { return Contains(ItemText(d, INFD_ID_FREE), L"9979"); })) << ItemText(d, INFD_ID_FREE);
   ShotAfter(500, "props_info_text");
   ASSERT_TRUE(Press(d, IDOK));
   // Opened again from the cell's context command, it shows the text;
@@ -161,8 +165,8 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   PostMessageW(view, WM_COMMAND, CMD_CELL_INFO_POINT, 0);
   again = WaitDialog(p, L"Info text", d);
   ASSERT_NE(nullptr, again);
-  EXPECT_EQ(L"Signal box\r\nopen 6-22", ItemText(again, 140));
-  SetDlgItemTextW(again, 140, L"thrown away");
+  EXPECT_EQ(L"Signal box\r\nopen 6-22", ItemText(again, INFD_ID_EDIT));
+  SetDlgItemTextW(again, INFD_ID_EDIT, L"thrown away");
   ASSERT_TRUE(Press(again, IDCANCEL));
 
   // A log point at the same cell: all four options cleared is refused with
@@ -171,21 +175,21 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   d = WaitDialog(p, L"Log point");
   ASSERT_NE(nullptr, d);
   EXPECT_TRUE(Contains(ChildTexts(d), L"Edit info text")) << ChildTexts(d);
-  for (int id = 471; id <= 474; ++id) EXPECT_TRUE(Checked(d, id)) << id;
-  for (int id = 475; id <= 482; ++id) EXPECT_TRUE(Checked(d, id)) << id;  // an empty cell: every direction
+  for (int id = LPD_ID_OPTION; id <= LPD_ID_OPTION + 3; ++id) EXPECT_TRUE(Checked(d, id)) << id;
+  for (int id = LPD_ID_DIRECTION; id <= LPD_ID_DIRECTION + 7; ++id) EXPECT_TRUE(Checked(d, id)) << id;  // an empty cell: every direction
   std::string why;
   EXPECT_TRUE(WaitFor(5000, [&] { return DirectionPicturesDiffer(d, &why); })) << why;
-  SetField(d, 140, L"\"Gate North\"");
-  for (int id = 471; id <= 474; ++id) Click(d, id);
-  Click(d, 476);
+  SetField(d, LPD_ID_NAME, L"\"Gate North\"");
+  for (int id = LPD_ID_OPTION; id <= LPD_ID_OPTION + 3; ++id) Click(d, id);
+  Click(d, LPD_ID_DIRECTION + 1);
   ShotAfter(500, "props_log_point");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"365"));
   again = WaitDialog(p, L"Log point", d);
   ASSERT_NE(nullptr, again);
-  EXPECT_EQ(L"\"Gate North\"", ItemText(again, 140));
-  EXPECT_FALSE(Checked(again, 476));
-  Click(again, 472);
+  EXPECT_EQ(L"\"Gate North\"", ItemText(again, LPD_ID_NAME));
+  EXPECT_FALSE(Checked(again, LPD_ID_DIRECTION + 1));
+  Click(again, LPD_ID_OPTION + 1);
   ASSERT_TRUE(Press(again, IDOK));
 
   // The list from its command: one row; a double click chooses it as OK
@@ -211,17 +215,17 @@ TEST(OrbasimProps, CellPropertyDialogsEditTheCellAndAreSaved) {
   ASSERT_TRUE(Press(ask, IDYES));
   d = WaitDialog(p, L"Log point");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"\"Gate North\"", ItemText(d, 140));
-  EXPECT_TRUE(Checked(d, 472));
-  EXPECT_FALSE(Checked(d, 471));
-  SetDlgItemTextW(d, 140, L"");
+  EXPECT_EQ(L"\"Gate North\"", ItemText(d, LPD_ID_NAME));
+  EXPECT_TRUE(Checked(d, LPD_ID_OPTION + 1));
+  EXPECT_FALSE(Checked(d, LPD_ID_OPTION));
+  SetDlgItemTextW(d, LPD_ID_NAME, L"");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // A turnout controller by a number that is none: 870, asked again.
   PostMessageW(view, WM_COMMAND, CMD_TURNOUT_CONTROLLER, 0);
   d = WaitDialog(p, L"Turnout controller by number");
   ASSERT_NE(nullptr, d);
-  SetField(d, 140, L"abc");
+  SetField(d, WED_ID_NUMBER, L"abc");
   ShotAfter(300, "props_turnout_number");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"870"));

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/blddlg.h"
+#include "dialogs/blkdlg.h"
 #include "model/cellcode.h"
 #include "model/grid.h"
 #include "model/hst.h"
@@ -73,7 +75,7 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
   ASSERT_NE(nullptr, d) << "no paste dialog";
   EXPECT_TRUE(Contains(Caption(d), L"11 x 18 x 1")) << Caption(d).c_str();
   wchar_t field[32] = {};
-  GetDlgItemTextW(d, 300, field, 32);
+  GetDlgItemTextW(d, BLKDLG_X, field, 32);
   EXPECT_EQ(std::to_wstring(kX1 + kDx), std::wstring(field).substr(std::wstring(field).find_first_not_of(L' ')));
   ShotAfter(1000, "regions_paste_dialog");
   ASSERT_TRUE(Press(d, IDOK));
@@ -106,7 +108,7 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
   PostMessageW(view, WM_COMMAND, CMD_ENLARGE_BOX, 0);
   d = WaitDialog(p, L"Enlarge");
   ASSERT_NE(nullptr, d) << "no enlarge dialog";
-  SetDlgItemTextW(d, 302, L"1");  // y stays
+  SetDlgItemTextW(d, BLD_FIELD_FIRST + 2, L"1");  // y stays
   ShotAfter(1000, "regions_enlarge_dialog");
   ASSERT_TRUE(Press(d, IDOK));
   HWND ask = WaitDialog(p, L"86");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/ptsdlg.h"
 #include "dialogs/sigdlg.h"
 #include "model/grid.h"
 #include "model/layfile.h"
@@ -78,23 +79,23 @@ TEST(OrbasimSignals, TurnoutAndSignalDialogsStoreWhatTheyShow) {
   DoubleClick(view, At(kTurnoutX, kRow));
   HWND chooser = WaitDialog(p, L"Turnout controller");
   ASSERT_NE(nullptr, chooser);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(chooser, 123))) << "a two-branch turnout offers no branch 3";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(chooser, PTSDLG_BTN_KIND_FIRST + 3))) << "a two-branch turnout offers no branch 3";
   ShotAfter(1500, "turnout_chooser");
-  ASSERT_TRUE(Press(chooser, 125));
+  ASSERT_TRUE(Press(chooser, PTSDLG_BTN_KIND_FIRST + 5));
   HWND cyclic = WaitDialog(p, L"Cyclic turnout controller");
   ASSERT_NE(nullptr, cyclic);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(cyclic, 142)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(cyclic, PTSDLG_CYC_COUNT_FIRST + 2)));
   // Counts that are all zero are refused with message 837.
-  for (int id : {140, 141}) SetDlgItemTextW(cyclic, id, L"0");
+  for (int id : {PTSDLG_CYC_COUNT_FIRST, PTSDLG_CYC_COUNT_FIRST + 1}) SetDlgItemTextW(cyclic, id, L"0");
   ASSERT_TRUE(Press(cyclic, IDOK));
   ASSERT_TRUE(AcknowledgeBox(p, L"837"));
   cyclic = WaitDialog(p, L"Cyclic turnout controller", cyclic);
   ASSERT_NE(nullptr, cyclic);
-  SetDlgItemTextW(cyclic, 140, L"2");
-  SetDlgItemTextW(cyclic, 141, L"3");
-  SetDlgItemTextW(cyclic, 143, L"1");
-  SetDlgItemTextW(cyclic, 144, L"6:30");
-  SetDlgItemTextW(cyclic, 145, L"4");
+  SetDlgItemTextW(cyclic, PTSDLG_CYC_COUNT_FIRST, L"2");
+  SetDlgItemTextW(cyclic, PTSDLG_CYC_COUNT_FIRST + 1, L"3");
+  SetDlgItemTextW(cyclic, PTSDLG_CYC_START, L"1");
+  SetDlgItemTextW(cyclic, PTSDLG_CYC_TIME_FIRST, L"6:30");
+  SetDlgItemTextW(cyclic, PTSDLG_CYC_POS_FIRST, L"4");
   ShotAfter(1500, "turnout_cyclic");
   ASSERT_TRUE(Press(cyclic, IDOK));
 
@@ -209,18 +210,18 @@ TEST(OrbasimSignals, LineListsSwitchingTimesAndTheElementsInstallations) {
   SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);
   Settle();
 
-  // The turnout by lines: the chooser's button 124, then the lists.
+  // The turnout by lines: the chooser's by-lines button, then the lists.
   DoubleClick(view, At(kTurnoutX, kRow));
   HWND chooser = WaitDialog(p, L"Turnout controller");
   ASSERT_NE(nullptr, chooser);
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(chooser, 124)));
-  ASSERT_TRUE(Press(chooser, 124));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(chooser, PTSDLG_BTN_KIND_FIRST + 4)));
+  ASSERT_TRUE(Press(chooser, PTSDLG_BTN_KIND_FIRST + 4));
   HWND lines = WaitDialog(p, L"Turnout controller by lines");
   ASSERT_NE(nullptr, lines);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(lines, 142))) << "a two-branch turnout has no branch 3";
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(lines, 402)));
-  SetDlgItemTextW(lines, 140, L"IC");
-  Click(lines, 401);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(lines, PTSDLG_LINES_LINE_FIRST + 2))) << "a two-branch turnout has no branch 3";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(lines, PTSDLG_LINES_OTHERWISE_FIRST + 2)));
+  SetDlgItemTextW(lines, PTSDLG_LINES_LINE_FIRST, L"IC");
+  Click(lines, PTSDLG_LINES_OTHERWISE_FIRST + 1);
   ShotAfter(1500, "turnout_lines");
   ASSERT_TRUE(Press(lines, IDOK));
   Settle();

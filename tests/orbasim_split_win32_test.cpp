@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "dialogs/rpdlg.h"
+#include "dialogs/zugdlg.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/line.h"
@@ -21,6 +23,7 @@
 #include "platform/heap.h"
 #include "render/vehicles.h"
 #include "shell/app.h"
+#include "shell/filedlg.h"
 #include "shell/wire.h"
 #include "tests/e2e_win32.h"
 #include "tests/startexample.h"
@@ -92,9 +95,9 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
   PostMessageW(view, WM_COMMAND, CMD_FOLLOW_TRAIN, 0);
   HWND follow = WaitDialog(p, L"Follow a train");
   ASSERT_NE(nullptr, follow);
-  SetDlgItemTextW(follow, 140, L"Demo");
-  SetDlgItemTextW(follow, 141, L"1");
-  Click(follow, 401);
+  SetDlgItemTextW(follow, ZUG_CMD_LINE, L"Demo");
+  SetDlgItemTextW(follow, ZUG_CMD_NUMBER, L"1");
+  Click(follow, ZUG_FOLLOW_USER);
   ASSERT_TRUE(Press(follow, IDOK));
   // Faster, so that the train reaches the point soon.
   for (int i = 0; i < 5; ++i) PostMessageW(view, WM_CHAR, '=', 1);
@@ -102,18 +105,18 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
   // The shunting point asks first; as set, it splits.
   HWND ask = RunToShuntingQuestion(p);
   ASSERT_NE(nullptr, ask);
-  ASSERT_TRUE(Press(ask, 122));
+  ASSERT_TRUE(Press(ask, RPD_ASK_AS_SET));
 
   // Then where: the point's position (behind the tender) is proposed, the
   // train's own (0: none stored) splits nothing, and the two lines say so.
   HWND split = WaitDialog(p, L"A train driven by hand is split");
   ASSERT_NE(nullptr, split);
-  EXPECT_EQ(120, DefaultButton(split));
-  EXPECT_EQ(L"At the point's position 2: 2 + 2 vehicles", ItemText(split, 191));
-  EXPECT_EQ(L"At the train's own position 0: 0 + 0 vehicles", ItemText(split, 192));
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(split, 120)));
+  EXPECT_EQ(ZUG_HAND_POINT, DefaultButton(split));
+  EXPECT_EQ(L"At the point's position 2: 2 + 2 vehicles", ItemText(split, ZUG_HAND_UPPER));
+  EXPECT_EQ(L"At the train's own position 0: 0 + 0 vehicles", ItemText(split, ZUG_HAND_LOWER));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(split, ZUG_HAND_POINT)));
   ShotAfter(1500, "split_hand");
-  ASSERT_TRUE(Press(split, 120));
+  ASSERT_TRUE(Press(split, ZUG_HAND_POINT));
   // The run stops, so that the front part, still driven by hand, does not
   // come round to the point again while the trains are looked at.
   ToggleRun(view);
@@ -146,7 +149,7 @@ TEST(OrbasimSplit, TheDriverOfAHandDrivenTrainChoosesWhereItSplits) {
   PostMessageW(Windows(p, kFrameClass)[0], WM_CLOSE, 0, 0);
   DWORD code = STILL_ACTIVE;
   WaitFor(30000, [&] {
-    if (HWND pending = WaitCaption(p, L"298", 1)) Press(pending, 120);
+    if (HWND pending = WaitCaption(p, L"298", 1)) Press(pending, FILE_PENDING_GO_ON);
     if (HWND save = WaitCaption(p, L"299", 1)) Press(save, IDNO);
     code = p.WaitExit(0);
     return code != STILL_ACTIVE;

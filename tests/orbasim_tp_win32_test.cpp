@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/tpdlg.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/sched.h"
@@ -58,53 +59,53 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   DoubleClick(view, At(kYardX, kRow));
   HWND d = WaitDialog(p, L"Timetable point Yard");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(L"Yard", ItemText(d, 140));
-  for (int id = 470; id <= 476; ++id) EXPECT_TRUE(Checked(d, id)) << id;  // no times: every day alike
-  EXPECT_TRUE(Checked(d, 400));  // the element's own direction, as it was made
+  EXPECT_EQ(L"Yard", ItemText(d, TPD_ID_NAME));
+  for (int id = TPD_ID_DAY_FIRST; id <= TPD_ID_DAY_FIRST + 6; ++id) EXPECT_TRUE(Checked(d, id)) << id;  // no times: every day alike
+  EXPECT_TRUE(Checked(d, TPD_ID_DIRECTION));  // the element's own direction, as it was made
   ShotAfter(1500, "tp_dialog");
-  SetDlgItemTextW(d, 140, L"Ya:rd");
+  SetDlgItemTextW(d, TPD_ID_NAME, L"Ya:rd");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"883"));
   HWND again = WaitDialog(p, L"Timetable point Yard", d);
   ASSERT_NE(nullptr, again);
-  EXPECT_EQ(L"Ya:rd", ItemText(again, 140));
+  EXPECT_EQ(L"Ya:rd", ItemText(again, TPD_ID_NAME));
   d = again;
 
   // Monday's page: 7:15 and 7:45; F3 shows Tuesday, which has none.
-  SetDlgItemTextW(d, 140, L"Yard");
-  for (int id = 471; id <= 476; ++id) Click(d, id);
-  SetDlgItemTextW(d, 142 + 7, L"15,45");
-  PostMessageW(GetDlgItem(d, 142 + 7), WM_KEYDOWN, VK_F3, 0);
+  SetDlgItemTextW(d, TPD_ID_NAME, L"Yard");
+  for (int id = TPD_ID_DAY_FIRST + 1; id <= TPD_ID_DAY_FIRST + 6; ++id) Click(d, id);
+  SetDlgItemTextW(d, TPD_ID_HOUR_FIRST + 7, L"15,45");
+  PostMessageW(GetDlgItem(d, TPD_ID_HOUR_FIRST + 7), WM_KEYDOWN, VK_F3, 0);
   again = WaitDialog(p, L"Timetable point Yard", d);
   ASSERT_NE(nullptr, again);
   d = again;
-  EXPECT_EQ(L"", ItemText(d, 142 + 7));
-  EXPECT_FALSE(Checked(d, 470));
-  for (int id = 471; id <= 476; ++id) EXPECT_TRUE(Checked(d, id)) << id;
+  EXPECT_EQ(L"", ItemText(d, TPD_ID_HOUR_FIRST + 7));
+  EXPECT_FALSE(Checked(d, TPD_ID_DAY_FIRST));
+  for (int id = TPD_ID_DAY_FIRST + 1; id <= TPD_ID_DAY_FIRST + 6; ++id) EXPECT_TRUE(Checked(d, id)) << id;
 
   // The kept departures: 3 may be kept.
-  ASSERT_TRUE(Press(d, 120));
+  ASSERT_TRUE(Press(d, TPD_BTN_SETTINGS));
   HWND sub = WaitDialog(p, L"Timetable point: kept departures");
   ASSERT_NE(nullptr, sub);
-  EXPECT_EQ(L"0", ItemText(sub, 140));
-  EXPECT_TRUE(Checked(sub, 470));
+  EXPECT_EQ(L"0", ItemText(sub, TPD_ID_CAPACITY));
+  EXPECT_TRUE(Checked(sub, TPD_ID_REPORT_IDLE));
   // 61 kept departures are refused with 877 and the dialog shows again.
-  SetDlgItemTextW(sub, 140, L"61");
+  SetDlgItemTextW(sub, TPD_ID_CAPACITY, L"61");
   PostMessageW(sub, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"877"));
   HWND subAgain = WaitDialog(p, L"Timetable point: kept departures", sub);
   ASSERT_NE(nullptr, subAgain);
   sub = subAgain;
-  EXPECT_EQ(L"61", ItemText(sub, 140));
-  SetDlgItemTextW(sub, 140, L"3");
-  SetDlgItemTextW(sub, 142, L"Mon-Fri:4:00");
+  EXPECT_EQ(L"61", ItemText(sub, TPD_ID_CAPACITY));
+  SetDlgItemTextW(sub, TPD_ID_CAPACITY, L"3");
+  SetDlgItemTextW(sub, TPD_ID_RESET_FIRST, L"Mon-Fri:4:00");
   ShotAfter(1500, "tp_kept_departures");
   ASSERT_TRUE(Press(sub, IDOK));
   d = WaitDialog(p, L"Timetable point Yard", d);
   ASSERT_NE(nullptr, d);
 
   // The time shift opens for the shown page; cancelled, it changes nothing.
-  ASSERT_TRUE(Press(d, 121));
+  ASSERT_TRUE(Press(d, TPD_BTN_SHIFT));
   HWND shift = WaitDialog(p, L"Shift the times");
   ASSERT_NE(nullptr, shift);
   ShotAfter(1500, "tp_time_shift");
@@ -118,8 +119,8 @@ TEST(OrbasimTp, TimetablePointDialogsStoreWhatTheyShow) {
   DoubleClick(view, At(kNewX, kRow));
   d = WaitDialog(p, L"Timetable point");
   ASSERT_NE(nullptr, d);
-  EXPECT_TRUE(Contains(ItemText(d, 140), L"TP_")) << ItemText(d, 140);
-  SetDlgItemTextW(d, 140, L"Other");
+  EXPECT_TRUE(Contains(ItemText(d, TPD_ID_NAME), L"TP_")) << ItemText(d, TPD_ID_NAME);
+  SetDlgItemTextW(d, TPD_ID_NAME, L"Other");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
   // The list from its command: the one point.

@@ -7,8 +7,10 @@
 
 #include <string>
 
+#include "dialogs/fzgset.h"
 #include "dialogs/zugdlg.h"
 #include "dialogs/zugtab.h"
+#include "shell/filedlg.h"
 #include "tests/e2e_win32.h"
 
 namespace {
@@ -254,7 +256,7 @@ TEST(OrbasimTrains, ComposePlaceListFollowChangeSplitAndDelete) {
     return save || pending;
   });
   if (pending) {
-    ASSERT_TRUE(Press(pending, 120));
+    ASSERT_TRUE(Press(pending, FILE_PENDING_GO_ON));
     save = WaitCaption(p, L"299", 20000);
   }
   std::wstring shown;
@@ -290,19 +292,19 @@ TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
   PostMessageW(view, WM_COMMAND, CMD_CHOOSE_VEHICLE_SETS, 0);
   HWND source = WaitDialog(p, L"Vehicle sets: source");
   ASSERT_NE(nullptr, source);
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(source, 120)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(source, FZG_SOURCE_FIRST)));
   SettledShot("vehsets_source");
-  ASSERT_TRUE(Press(source, 120));
+  ASSERT_TRUE(Press(source, FZG_SOURCE_FIRST));
   HWND sets = WaitDialog(p, L"Vehicle sets to cache");
   ASSERT_NE(nullptr, sets);
   const int offered = Rows(sets);
   ASSERT_GT(offered, 2);
   SelectIndex(sets, 0);
   SettledShot("vehsets_choose_first");
-  EXPECT_GT(PaintedControlColours(sets, 280), 8u);
+  EXPECT_GT(PaintedControlColours(sets, FZG_SET_PICTURE), 8u);
   SelectIndex(sets, 1);
   SettledShot("vehsets_choose_second");
-  EXPECT_GT(PaintedControlColours(sets, 280), 8u);
+  EXPECT_GT(PaintedControlColours(sets, FZG_SET_PICTURE), 8u);
   SendMessageW(sets, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_DBLCLK), LPARAM(GetDlgItem(sets, DLG_ID_LIST)));
   sets = WaitDialog(p, L"Vehicle sets to cache", sets);
   ASSERT_NE(nullptr, sets);
@@ -312,13 +314,13 @@ TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
   ASSERT_NE(nullptr, source);
 
   // The search filter by a range of set numbers finds the two sets.
-  ASSERT_TRUE(Press(source, 136));
+  ASSERT_TRUE(Press(source, FZG_SOURCE_SEARCH));
   HWND search = WaitDialog(p, L"Search vehicle sets");
   ASSERT_NE(nullptr, search);
-  SetDlgItemTextW(search, 140, L"#40320-40321");
+  SetDlgItemTextW(search, FZG_SEARCH_TEXT_FIRST, L"#40320-40321");
   // The filter starts by skipping the sets already cached; the second set
   // was cached above, and both are wanted here.
-  CheckDlgButton(search, 401, BST_UNCHECKED);
+  CheckDlgButton(search, FZG_SEARCH_SKIP_CACHED, BST_UNCHECKED);
   SettledShot("vehsets_search");
   ASSERT_TRUE(Press(search, IDOK));
   sets = WaitDialog(p, L"Vehicle sets to cache");
@@ -337,23 +339,23 @@ TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
   ASSERT_GT(Rows(list), 2);
   SelectIndex(list, 1);
   SettledShot("vehsets_vehicle_list");
-  EXPECT_GT(PaintedControlColours(list, 280), 8u);
-  EXPECT_TRUE(Contains(ItemText(list, 193), L"Cached sets:"));
+  EXPECT_GT(PaintedControlColours(list, FZG_SET_PICTURE), 8u);
+  EXPECT_TRUE(Contains(ItemText(list, FZG_VEHICLES_COUNT_FIRST + 2), L"Cached sets:"));
   // Only the vehicles of the start train.
-  Click(list, 470);
+  Click(list, FZG_VEHICLES_IN_USE);
   list = WaitDialog(p, L"Vehicle list", list);
   ASSERT_NE(nullptr, list);
   const int used = Rows(list);
   EXPECT_GE(used, 1);
   SelectIndex(list, 0);
-  ASSERT_TRUE(Press(list, 121));
+  ASSERT_TRUE(Press(list, FZG_VEHICLES_TRAINS));
   HWND table = WaitDialog(p, L"Train table (");
   ASSERT_NE(nullptr, table);
   EXPECT_EQ(1, Rows(table));
   ASSERT_TRUE(Press(table, IDCANCEL));
   list = WaitDialog(p, L"Vehicle list");
   ASSERT_NE(nullptr, list);
-  Click(list, 470);
+  Click(list, FZG_VEHICLES_IN_USE);
   list = WaitDialog(p, L"Vehicle list", list);
   ASSERT_NE(nullptr, list);
   ASSERT_TRUE(Press(list, IDCANCEL));
@@ -366,8 +368,8 @@ TEST(OrbasimTrains, VehicleSetsAreBrowsedCachedListedAndFreed) {
   ASSERT_GE(unused, 1);
   SelectIndex(del, 0);
   SettledShot("vehsets_delete");
-  EXPECT_GT(PaintedControlColours(del, 280), 8u);
-  ASSERT_TRUE(Press(del, 120));
+  EXPECT_GT(PaintedControlColours(del, FZG_SET_PICTURE), 8u);
+  ASSERT_TRUE(Press(del, FZG_DELETE_ONE));
   if (unused > 1) {
     del = WaitDialog(p, L"Free cached vehicle sets", del);
     ASSERT_NE(nullptr, del);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/ptsdlg.h"
+#include "dialogs/zugtab.h"
 #include "tests/e2e_win32.h"
 
 namespace {
@@ -31,7 +33,7 @@ bool FollowFirstTrain(const Program& p, HWND view, int answer) {
   if (!table) return false;
   SendDlgItemMessageW(table, DLG_ID_LIST, LB_SETCURSEL, 0, 0);
   SendMessageW(table, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(table, DLG_ID_LIST)));
-  if (!Press(table, 123)) return false;
+  if (!Press(table, ZUG_TABLE_FOLLOW)) return false;
   HWND ask = WaitCaption(p, L"458", 10000);
   return ask && Press(ask, answer);
 }
@@ -57,8 +59,8 @@ HWND WaitQuestion(const Program& p, DWORD ms, HWND old = nullptr) {
 size_t BranchPictureColours(HWND ask) {
   RECT window, first, last;
   GetWindowRect(ask, &window);
-  GetWindowRect(GetDlgItem(ask, 120), &first);
-  GetWindowRect(GetDlgItem(ask, 122), &last);
+  GetWindowRect(GetDlgItem(ask, PTSDLG_ASK_BRANCH1), &first);
+  GetWindowRect(GetDlgItem(ask, PTSDLG_ASK_BRANCH3), &last);
   POINT client = {0, 0};
   ClientToScreen(ask, &client);
   const int top = client.y + (first.top - client.y) / 3;
@@ -87,9 +89,9 @@ HWND OpenCyclicAgain(const Program& p, HWND view) {
   DoubleClick(view, CellPixel(view, kTurnoutX, kTurnoutY));
   HWND chooser = WaitDialog(p, L"Turnout controller");
   if (!chooser) return nullptr;
-  EXPECT_TRUE(Contains(ItemText(chooser, 194), L"7"));
-  EXPECT_EQ(125, LOWORD(SendMessageW(chooser, DM_GETDEFID, 0, 0))) << "the cyclic kind is not the default";
-  if (!Press(chooser, 125)) return nullptr;
+  EXPECT_TRUE(Contains(ItemText(chooser, PTSDLG_CHOOSER_NUMBER), L"7"));
+  EXPECT_EQ(PTSDLG_BTN_KIND_FIRST + 5, LOWORD(SendMessageW(chooser, DM_GETDEFID, 0, 0))) << "the cyclic kind is not the default";
+  if (!Press(chooser, PTSDLG_BTN_KIND_FIRST + 5)) return nullptr;
   return WaitDialog(p, L"Cyclic turnout controller");
 }
 
@@ -108,21 +110,21 @@ TEST(OrbasimTurnouts, ATrainDrivenByHandIsAskedAtEachControllerItReaches) {
   ASSERT_NE(nullptr, ask) << "no question at the turnout";
   ShotAfter(1500, "turnout_question");
   // A two-branch turnout: branches 1 and 2 can be taken, branch 3 not.
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ask, 120)));
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ask, 121)));
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(ask, 122)));
-  for (int id : {123, 124, 125}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ask, id))) << id;
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ask, PTSDLG_ASK_BRANCH1)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ask, PTSDLG_ASK_BRANCH1 + 1)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(ask, PTSDLG_ASK_BRANCH3)));
+  for (int id : {PTSDLG_ASK_STOP_FOLLOWING, PTSDLG_ASK_FOLLOW, PTSDLG_ASK_STOP_SIMULATION}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ask, id))) << id;
   EXPECT_TRUE(WaitFor(10000, [&] { return BranchPictureColours(ask) > 4; })) << "the branches are not pictured";
   // Branch 1 answered: the train goes on and the question does not come
   // back for the same arrival.
-  ASSERT_TRUE(Press(ask, 120));
+  ASSERT_TRUE(Press(ask, PTSDLG_ASK_BRANCH1));
   EXPECT_EQ(nullptr, WaitQuestion(p, 3000, ask)) << "asked twice";
 
   // Followed by its timetable, it is asked no more.
   // (Stop following at the next question, then it runs on unasked.)
   ask = WaitQuestion(p, kTrainArrives, ask);
   ASSERT_NE(nullptr, ask) << "no question at the next turnout";
-  ASSERT_TRUE(Press(ask, 123));
+  ASSERT_TRUE(Press(ask, PTSDLG_ASK_STOP_FOLLOWING));
   EXPECT_EQ(nullptr, WaitQuestion(p, 20000, ask)) << "asked once no longer driven";
   CloseBoxes(p);
 }
@@ -145,25 +147,25 @@ TEST(OrbasimTurnouts, ACyclicControllerSetInItsDialogSendsTheTrainTheWayItSays) 
   DoubleClick(view, CellPixel(view, kTurnoutX, kTurnoutY));
   HWND chooser = WaitDialog(p, L"Turnout controller");
   ASSERT_NE(nullptr, chooser);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(chooser, 123))) << "a two-branch turnout offers no branch 3";
-  ASSERT_TRUE(Press(chooser, 129));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(chooser, PTSDLG_BTN_KIND_FIRST + 3))) << "a two-branch turnout offers no branch 3";
+  ASSERT_TRUE(Press(chooser, PTSDLG_BTN_NUMBER));
   HWND number = WaitDialog(p, L"Turnout controller number");
   ASSERT_NE(nullptr, number);
-  SetDlgItemTextW(number, 140, L"7");
+  SetDlgItemTextW(number, PTSDLG_NUM_FIELD, L"7");
   ShotAfter(1500, "turnout_number");
   ASSERT_TRUE(Press(number, IDOK));
   chooser = WaitDialog(p, L"Turnout controller", chooser);
   ASSERT_NE(nullptr, chooser);
-  EXPECT_TRUE(Contains(ItemText(chooser, 194), L"7")) << "the chooser shows the new number";
-  ASSERT_TRUE(Press(chooser, 125));
+  EXPECT_TRUE(Contains(ItemText(chooser, PTSDLG_CHOOSER_NUMBER), L"7")) << "the chooser shows the new number";
+  ASSERT_TRUE(Press(chooser, PTSDLG_BTN_KIND_FIRST + 5));
 
   // One train to branch 1, then two to branch 2, from the start.
   HWND cyclic = WaitDialog(p, L"Cyclic turnout controller");
   ASSERT_NE(nullptr, cyclic);
   EXPECT_TRUE(Contains(Caption(cyclic), L"7)")) << "the cyclic dialog names the number given";
-  SetDlgItemTextW(cyclic, 140, L"1");
-  SetDlgItemTextW(cyclic, 141, L"2");
-  SetDlgItemTextW(cyclic, 143, L"0");
+  SetDlgItemTextW(cyclic, PTSDLG_CYC_COUNT_FIRST, L"1");
+  SetDlgItemTextW(cyclic, PTSDLG_CYC_COUNT_FIRST + 1, L"2");
+  SetDlgItemTextW(cyclic, PTSDLG_CYC_START, L"0");
   ShotAfter(1500, "turnout_cyclic");
   ASSERT_TRUE(Press(cyclic, IDOK));
   EXPECT_TRUE(CloseBoxes(p).empty()) << "the controller was refused";
@@ -172,9 +174,9 @@ TEST(OrbasimTurnouts, ACyclicControllerSetInItsDialogSendsTheTrainTheWayItSays) 
   // The cell action opens the chooser again, on the controller stored.
   cyclic = OpenCyclicAgain(p, view);
   ASSERT_NE(nullptr, cyclic);
-  EXPECT_EQ(L"1", ItemText(cyclic, 140));
-  EXPECT_EQ(L"2", ItemText(cyclic, 141));
-  EXPECT_EQ(L"0", ItemText(cyclic, 143));
+  EXPECT_EQ(L"1", ItemText(cyclic, PTSDLG_CYC_COUNT_FIRST));
+  EXPECT_EQ(L"2", ItemText(cyclic, PTSDLG_CYC_COUNT_FIRST + 1));
+  EXPECT_EQ(L"0", ItemText(cyclic, PTSDLG_CYC_START));
   ASSERT_TRUE(Press(cyclic, IDCANCEL));
   ASSERT_TRUE(WaitFor(10000, [&] { return Windows(p, L"#32770").empty(); }));
 
@@ -195,7 +197,7 @@ TEST(OrbasimTurnouts, ACyclicControllerSetInItsDialogSendsTheTrainTheWayItSays) 
   // have ended its run then), the second into the siding.
   cyclic = OpenCyclicAgain(p, view);
   ASSERT_NE(nullptr, cyclic);
-  EXPECT_EQ(L"2", ItemText(cyclic, 143)) << "the trains counted";
+  EXPECT_EQ(L"2", ItemText(cyclic, PTSDLG_CYC_START)) << "the trains counted";
   Press(cyclic, IDCANCEL);
   CloseBoxes(p);
 }

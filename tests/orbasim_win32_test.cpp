@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/blddlg.h"
+#include "dialogs/depdlg.h"
 #include "dialogs/dmsgdlg.h"
+#include "dialogs/paldlg.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "model/tp.h"
@@ -17,6 +20,7 @@
 #include "platform/fio.h"
 #include "render/map.h"
 #include "render/status.h"
+#include "shell/filedlg.h"
 #include "shell/marks.h"
 #include "shell/palette.h"
 #include "shell/vwin.h"
@@ -305,11 +309,11 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   PostMessageW(view, WM_COMMAND, CMD_PICTURE_OPTIONS, 0);
   HWND d = WaitDialog(p, L"Picture options");
   ASSERT_NE(nullptr, d);
-  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 400));  // the default word 1
-  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 406));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, FILE_PIC_KIND_FIRST));  // the default word 1
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, FILE_PIC_SCALE_FIRST));
   ShotAfter(1500, "picture_options");
-  Click(d, 403);
-  Click(d, 408);
+  Click(d, FILE_PIC_KIND_FIRST + 3);
+  Click(d, FILE_PIC_SCALE_FIRST + 2);
   ASSERT_TRUE(Press(d, IDOK));
 
   // Text listing options: no part chosen is refused (251), then one part
@@ -318,14 +322,14 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   d = WaitDialog(p, L"Text listing options");
   ASSERT_NE(nullptr, d);
   ShotAfter(1500, "text_listing_options");
-  for (int id = 470; id <= 483; ++id) SendMessageW(GetDlgItem(d, id), BM_SETCHECK, BST_UNCHECKED, 0);
+  for (int id = FILE_TEXT_SECTION_FIRST; id <= FILE_TEXT_SECTION_FIRST + 13; ++id) SendMessageW(GetDlgItem(d, id), BM_SETCHECK, BST_UNCHECKED, 0);
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"251"));
   HWND again = WaitDialog(p, L"Text listing options", d);
   ASSERT_NE(nullptr, again) << "the dialog does not open again";
-  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(again, 470));
-  Click(again, 470);
-  SetDlgItemTextW(again, 141, L"59");
+  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(again, FILE_TEXT_SECTION_FIRST));
+  Click(again, FILE_TEXT_SECTION_FIRST);
+  SetDlgItemTextW(again, FILE_TEXT_SEPARATOR, L"59");
   ASSERT_TRUE(Press(again, IDOK));
 
   wchar_t text[200];
@@ -336,7 +340,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   d = WaitDialog(p, L"Run log options");
   ASSERT_NE(nullptr, d);
   ShotAfter(1500, "run_log_options");
-  SetDlgItemTextW(d, 141, L"31");
+  SetDlgItemTextW(d, FILE_LOG_SEPARATOR, L"31");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"256"));
   again = WaitDialog(p, L"Run log options", d);
@@ -344,16 +348,16 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   EXPECT_TRUE(WaitFor(5000, [&] {
     GUITHREADINFO gui = {};
     gui.cbSize = sizeof gui;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(again, nullptr), &gui) && gui.hwndFocus == GetDlgItem(again, 141);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(again, nullptr), &gui) && gui.hwndFocus == GetDlgItem(again, FILE_LOG_SEPARATOR);
   })) << "the refused field has the focus";
   const std::wstring logs = dir + L"runlogs";
   ASSERT_TRUE(CreateDirectoryW(logs.c_str(), nullptr));
-  SetDlgItemTextW(again, 140, logs.c_str());
+  SetDlgItemTextW(again, FILE_LOG_FOLDER, logs.c_str());
   const int boxes[3] = {BST_CHECKED, BST_UNCHECKED, BST_CHECKED};
-  for (int i = 0; i < 3; ++i) SendMessageW(GetDlgItem(again, 470 + i), BM_SETCHECK, boxes[i], 0);
-  for (int i = 0; i < 3; ++i) SendMessageW(GetDlgItem(again, 400 + i), BM_SETCHECK, i == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
-  SetDlgItemTextW(again, 141, L"59");
-  SetDlgItemTextW(again, 142, L"35");
+  for (int i = 0; i < 3; ++i) SendMessageW(GetDlgItem(again, FILE_LOG_CHECK_FIRST + i), BM_SETCHECK, boxes[i], 0);
+  for (int i = 0; i < 3; ++i) SendMessageW(GetDlgItem(again, FILE_LOG_ENCODING_FIRST + i), BM_SETCHECK, i == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
+  SetDlgItemTextW(again, FILE_LOG_SEPARATOR, L"59");
+  SetDlgItemTextW(again, FILE_LOG_COMMENT, L"35");
   ASSERT_TRUE(Press(again, IDOK));
   // Taking options with something to log starts a run log in the folder:
   // 8-bit text, its header lines begin with the comment character '#'.
@@ -374,13 +378,13 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   PostMessageW(view, WM_COMMAND, CMD_LOG_OPTIONS, 0);
   d = WaitDialog(p, L"Run log options", again);
   ASSERT_NE(nullptr, d);
-  GetDlgItemTextW(d, 140, text, 200);
+  GetDlgItemTextW(d, FILE_LOG_FOLDER, text, 200);
   EXPECT_EQ(logs + L"\\", std::wstring(text));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(boxes[i], int(IsDlgButtonChecked(d, 470 + i))) << i;
-  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 401));
-  GetDlgItemTextW(d, 141, text, 200);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(boxes[i], int(IsDlgButtonChecked(d, FILE_LOG_CHECK_FIRST + i))) << i;
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, FILE_LOG_ENCODING_FIRST + 1));
+  GetDlgItemTextW(d, FILE_LOG_SEPARATOR, text, 200);
   EXPECT_EQ(std::wstring(L"59"), std::wstring(text));
-  GetDlgItemTextW(d, 142, text, 200);
+  GetDlgItemTextW(d, FILE_LOG_COMMENT, text, 200);
   EXPECT_EQ(std::wstring(L"35"), std::wstring(text));
   ASSERT_TRUE(Press(d, IDCANCEL));
 
@@ -392,11 +396,11 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   // The background's slot shows its colour and its default.
   SendMessageW(GetDlgItem(d, DLG_ID_LIST), LB_SETCURSEL, 131, 0);
   SendMessageW(d, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_SELCHANGE), LPARAM(GetDlgItem(d, DLG_ID_LIST)));
-  GetDlgItemTextW(d, 200, text, 200);
+  GetDlgItemTextW(d, FILE_COLOUR_NOW_TEXT, text, 200);
   EXPECT_TRUE(Contains(text, L"176,200,176")) << text;
-  GetDlgItemTextW(d, 201, text, 200);
+  GetDlgItemTextW(d, FILE_COLOUR_DEFAULT_TEXT, text, 200);
   EXPECT_TRUE(Contains(text, L"176,200,176")) << text;
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 121))) << "the colour is its default";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, FILE_COLOUR_TAKE_DEFAULT))) << "the colour is its default";
   ShotAfter(1500, "colours_dialog");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
@@ -405,7 +409,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   d = WaitDialog(p, L"Background picture");
   ASSERT_NE(nullptr, d);
   ShotAfter(1500, "background_picture");
-  SetDlgItemTextW(d, 143, L"0");
+  SetDlgItemTextW(d, FILE_BGP_WIDTH, L"0");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(AcknowledgeBox(p, L"293"));
   again = WaitDialog(p, L"Background picture", d);
@@ -417,7 +421,7 @@ TEST(Orbasim, FileCommandDialogsOpenFromTheirCommandsAndKeepTheChoices) {
   d = WaitDialog(p, L"User element graphics");
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(110, int(SendMessageW(GetDlgItem(d, DLG_ID_LIST), LB_GETCOUNT, 0, 0)));
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 121)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, FILE_LIST_EMPTY)));
   ShotAfter(1500, "user_file_list");
   ASSERT_TRUE(Press(d, IDCANCEL));
 
@@ -445,12 +449,12 @@ TEST(Orbasim, AProtectionCodeIsAskedBeforeTheNextSave) {
     PostMessageW(view, WM_COMMAND, CMD_PROTECTION, 0);
     HWND d = WaitDialog(p, L"Protection code");
     ASSERT_NE(nullptr, d);
-    SetDlgItemTextW(d, 140, L"abc");
+    SetDlgItemTextW(d, FILE_CODE_ENTRY, L"abc");
     PostMessageW(d, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(AcknowledgeBox(p, L"275"));
     HWND again = WaitDialog(p, L"Protection code", d);
     ASSERT_NE(nullptr, again);
-    SetDlgItemTextW(again, 140, L"abcd1234");
+    SetDlgItemTextW(again, FILE_CODE_ENTRY, L"abcd1234");
     ShotAfter(1500, "protection_code");
     ASSERT_TRUE(Press(again, IDOK));
     PostMessageW(view, WM_COMMAND, CMD_SAVE_AS, 0);
@@ -465,7 +469,7 @@ TEST(Orbasim, AProtectionCodeIsAskedBeforeTheNextSave) {
   PostMessageW(view, WM_COMMAND, CMD_SAVE, 0);
   HWND d = WaitDialog(p, L"Layout protection code");
   ASSERT_NE(nullptr, d) << "the save does not ask for the code";
-  SetDlgItemTextW(d, 140, L"ABCD0000");
+  SetDlgItemTextW(d, FILE_CODE_ENTRY, L"ABCD0000");
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   // A code of the right form but the wrong value is told so, not told the form.
   HWND wrong = WaitCaption(p, L"274", 10000);
@@ -477,7 +481,7 @@ TEST(Orbasim, AProtectionCodeIsAskedBeforeTheNextSave) {
   HWND again = WaitDialog(p, L"Layout protection code", d);
   ASSERT_NE(nullptr, again);
   EXPECT_FALSE(Exists(dir + L"locked.000.nt2"));
-  SetDlgItemTextW(again, 140, L"ABCD1234");
+  SetDlgItemTextW(again, FILE_CODE_ENTRY, L"ABCD1234");
   ASSERT_TRUE(Press(again, IDOK));
   EXPECT_TRUE(WaitFor(10000, [&] { return Exists(dir + L"locked.000.nt2"); })) << "not saved after the right code";
   CloseProgram(p);
@@ -498,7 +502,7 @@ TEST(Orbasim, TheDepotListOpensFromItsCommand) {
   ASSERT_NE(nullptr, list);
   EXPECT_EQ(1, int(SendMessageW(list, LB_GETCOUNT, 0, 0)));
   wchar_t text[200];
-  GetDlgItemTextW(d, 190, text, 200);
+  GetDlgItemTextW(d, DEP_LIST_CAPTION, text, 200);
   EXPECT_TRUE(Contains(text, L"depots: 1 places: 1")) << text;
   ShotAfter(1500, "depot_list");
   ASSERT_TRUE(Press(d, IDCANCEL));
@@ -622,10 +626,10 @@ TEST(Orbasim, DispatcherListShowsDeletesAndClearsTheMessagesOfTheRun) {
   PostMessageW(list, WM_COMMAND, DMSG_BTN_OPTIONS, 0);
   HWND options = WaitCaption(p, L"Dispatcher options", 10000);
   ASSERT_NE(nullptr, options);
-  SendDlgItemMessageW(options, 400, BM_SETCHECK, BST_UNCHECKED, 0);
-  SendDlgItemMessageW(options, 402, BM_SETCHECK, BST_UNCHECKED, 0);
-  SendDlgItemMessageW(options, 401, BM_SETCHECK, BST_CHECKED, 0);
-  SendDlgItemMessageW(options, 470, BM_SETCHECK, BST_CHECKED, 0);
+  SendDlgItemMessageW(options, DMSG_OPTIONS_STOP_FIRST, BM_SETCHECK, BST_UNCHECKED, 0);
+  SendDlgItemMessageW(options, DMSG_OPTIONS_STOP_FIRST + 2, BM_SETCHECK, BST_UNCHECKED, 0);
+  SendDlgItemMessageW(options, DMSG_OPTIONS_STOP_FIRST + 1, BM_SETCHECK, BST_CHECKED, 0);
+  SendDlgItemMessageW(options, DMSG_OPTIONS_STOP_FULL, BM_SETCHECK, BST_CHECKED, 0);
   PostMessageW(options, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(options); }));
   // Delete the first entry: the list comes back one shorter (the clock
@@ -962,9 +966,9 @@ TEST(Orbasim, PalettePickerChoosesAPageAndReplaceTrackChangesTheMarkedBox) {
   SendMessageW(list, LB_SETCURSEL, 0, 0);
   ShotAfter(1500, "palette_picker");
   // A variant button keeps the list open and the list takes the mask.
-  Click(d, 129);  // variant 12: group 0 pages 11..13 and 27 drop out
+  Click(d, PAL_BTN_TURN + 9);  // variant 12: group 0 pages 11..13 and 27 drop out
   EXPECT_EQ(34 + 4 + 83 + 550, int(SendMessageW(list, LB_GETCOUNT, 0, 0)));
-  Click(d, 121);  // back to variant 0
+  Click(d, PAL_BTN_TURN + 1);  // back to variant 0
   EXPECT_EQ(38 + 4 + 83 + 550, int(SendMessageW(list, LB_GETCOUNT, 0, 0)));
   SendMessageW(list, LB_SETCURSEL, 38 + 4 + 5, 0);
   ASSERT_TRUE(Press(d, IDOK));
@@ -974,9 +978,9 @@ TEST(Orbasim, PalettePickerChoosesAPageAndReplaceTrackChangesTheMarkedBox) {
   PostMessageW(view, WM_COMMAND, CMD_REPLACE_GROUND, 0);
   d = WaitDialog(p, L"Replace track");
   ASSERT_NE(nullptr, d);
-  Click(d, 404);
-  Click(d, 425);
-  Click(d, 441);
+  Click(d, BLD_FROM_FIRST + 4);
+  Click(d, BLD_TO_FIRST + 5);
+  Click(d, BLD_CELLS_FIRST + 1);
   ShotAfter(1000, "replace_track");
   ASSERT_TRUE(Press(d, IDOK));
   SendMessageW(view, WM_COMMAND, CMD_SAVE, 0);  // save
