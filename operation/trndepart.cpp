@@ -14,8 +14,9 @@
 // ---------------------------------------------------------------- neighbours
 
 // The depot place's cell, direction code and speed limit (km/h); 1 when
-// there is no such place. A place keeps no speed limit of its own yet: 0,
-// no cap.
+// there is no such place. The place record (and the layout file's depot
+// section) holds no speed field, so a train leaves a place without cap A:
+// 0, which the target speed rule reads as no cap.
 static int Trn_DepotPlaceInfo(u32 depot, u32 place, i32* x, i32* y, i32* level, u32* dirCode, u32* speedKmh) {
   DepotPlaceInfo info;
   if (Dep_GetPlace(depot, place, &info)) return 1;
