@@ -827,6 +827,64 @@ TEST(GfxgenSymbols, CatenaryWiresOfMastsThreeCellsApartMeet) {
     }
 }
 
+// An electric engine standing crosswise under the catenary touches the
+// contact wire with its raised pantographs and never cuts through it: at
+// every zoom the wire's lowest pixel over each east-west track lies on the
+// row just above the pantographs' top, and the wire sags no more than a
+// zoom-1 pixel above that between the masts. The pantographs' top is found
+// from the pictures (raised against lowered), the wire's from a mast in
+// front of its track, one behind it and a portal over two tracks.
+TEST(GfxgenSymbols, PantographsMeetTheContactWireWithoutCuttingIt) {
+  for (int zoom : kZooms) {
+    std::set<int> tops;  // pixel rows above the rail line
+    for (int i = 0; i < Avh_SetCount(); ++i)
+      for (int k = 0; k < Avh_Set(i)->count; ++k) {
+        const AvhVehicle* v = &Avh_Set(i)->vehicles[k];
+        if (!Avh_HasView(v, AVH_SIDE_1_ALT)) continue;
+        auto height = [&](int view) {
+          std::vector<u32> px;
+          int w = 0, h = 0;
+          Avh_View(v, view, zoom, &px, &w, &h);
+          for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+              if (Drawn(px[size_t(r) * size_t(w) + size_t(c)])) return h - r;
+          return 0;
+        };
+        const int raised = height(AVH_SIDE_1), lowered = height(AVH_SIDE_1_ALT);
+        if (raised > lowered) tops.insert(raised);
+      }
+    ASSERT_EQ(tops.size(), 1u) << "zoom " << zoom << ": every pantograph reaches one height";
+    const int top = *tops.begin();
+    // Mast codes and the depths of the tracks they carry wires over.
+    struct Mast { u32 code; std::vector<int> tracks; };
+    const Mast kMasts[] = {{52736, {-16}}, {52740, {48}}, {52760, {48, 80}}};
+    for (const Mast& m : kMasts) {
+      ApcPicture p;
+      RenderSymbol(m.code, zoom, &p);
+      for (int tv : m.tracks) {
+        const int rail = tv / 2 * zoom, lo = rail + 8 * zoom, hi = rail + 20 * zoom;
+        // The lowest drawn pixel of each column away from the mast and its
+        // brackets, in the rows above this track's rails.
+        std::map<int, int> lowest;
+        for (const ApcPlacement& pl : p.placements)
+          for (int r = 0; r < pl.h; ++r)
+            for (int c = 0; c < pl.w; ++c) {
+              const int x = pl.x + c, y = pl.y + pl.h - 1 - r;
+              if (x >= 8 * zoom && x < 28 * zoom) continue;
+              if (y < lo || y >= hi || !Drawn(pl.px[size_t(r) * size_t(pl.w) + size_t(c)])) continue;
+              auto it = lowest.find(x);
+              if (it == lowest.end() || y < it->second) lowest[x] = y;
+            }
+        ASSERT_EQ(lowest.size(), size_t(76 * zoom)) << m.code << " zoom " << zoom << ": the wire runs on";
+        int least = hi, most = lo;
+        for (const auto& e : lowest) least = std::min(least, e.second), most = std::max(most, e.second);
+        EXPECT_EQ(least, rail + top) << m.code << " track " << tv << " zoom " << zoom;
+        EXPECT_LE(most, rail + top + zoom) << m.code << " track " << tv << " zoom " << zoom;
+      }
+    }
+  }
+}
+
 // A platform meets the train on the neighbouring track: the band reaches
 // over its cell's border up to the edge of the vehicles there (11 wide about
 // that cell's middle, 16 deep from the border), with no grass between them,

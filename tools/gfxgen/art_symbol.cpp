@@ -1602,7 +1602,18 @@ MastPlan MastPlanOf(int i) {
   return kBeside[k - 9];
 }
 
-const float kWireZ = 12.5f, kMessengerZ = 15.5f, kArmZ = 17.0f, kMastTop = 19.0f;
+// Heights in zoom-1 units over the rails. A vehicle standing crosswise on
+// an east-west track stands on the rail line (the cell's middle) and rises
+// as many rows as its picture has; a raised pantograph ends at the top row
+// of its 14-row picture, so the contact wire's underside lies kWireZ over
+// the rails: an electric engine under it touches the wire and never cuts
+// it. That puts the wire in the row behind its track, where no wire lower
+// than the pantographs could go; what keeps it reading as a wire over the
+// rails rather than a fence are the masts beside the ballast (kMastSide
+// from the track's centre, so the wire meets them high up, not at their
+// feet), one-pixel wires that sag between masts, few droppers, and the
+// wire's faint shadow on its own track's ballast.
+const float kWireZ = 14.0f, kMessengerZ = 16.5f, kArmZ = 18.0f, kMastTop = 20.0f, kMastSide = 12.0f;
 const float kStagger = 1.2f;
 const u32 kWire = Cnv_Rgb(58, 50, 44), kWireLit = Cnv_Rgb(170, 150, 120);
 
@@ -1642,43 +1653,50 @@ void MastShaft(Canvas* c, float x, float v, int style) {
 float WireStagger(float d) { return kStagger * (1 - std::fabs(d) / 24); }
 
 // The wires across the view over the track at depth tv, from x = -32 to 64
-// with the mast at 16: the contact wire with a lit lower edge at the larger
-// zooms and its faint shadow on the ballast a little behind the rails; the
-// messenger above, sagging a pixel toward the middle between two masts
-// (three cells apart, so each mast's run ends where the sag is deepest),
-// with a dropper every half cell at zoom 4 and every cell at zoom 2, so the
-// pair reads as wires rather than a fence.
+// with the mast at 16, each drawn column by column one pixel thin: the
+// contact wire a pixel higher near the mast, where its registration arm
+// holds it, than in the span (masts three cells apart meet at the lowest
+// point), with a lit upper edge at zoom 4; at the larger zooms the
+// messenger above it, sagging a pixel toward the middle of the span, with a
+// dropper a cell either side of the mast at zoom 4 only, so the pair reads
+// as wires rather than a fence.
+float WireLift(float x) {
+  const float f = 1 - std::min(1.0f, std::fabs(x - 16) / 48);
+  return f * f;
+}
+
+// The contact wire's underside at column x, on whole pixels.
+float WireBottom(const Canvas* c, float tv, float x) {
+  const float t = Px(c);
+  return Asc_Sy(tv, kWireZ) + std::floor(WireLift(x) / t + 0.5f) * t;
+}
+
 void WireAcross(Canvas* c, float tv) {
   const float t = Px(c);
-  // The shadow of a wire at kWireZ falls behind and right of it, as the
-  // masts' do.
-  const float sy = Asc_Sy(tv, 0) + kWireZ * 0.15f;
-  const float sh[8] = {-32, sy, 64, sy, 64, sy + std::max(t, 0.5f), -32, sy + std::max(t, 0.5f)};
-  Cnv_ShadowPoly(c, sh, 4);
-  for (int k = 0; k < 2; ++k) {
-    if (k == 1 && c->zoom == 1) break;
-    const float o = k ? -t : 0;
-    const float pts[6] = {-32, Asc_Sy(tv - kStagger, kWireZ) + o, 16, Asc_Sy(tv + kStagger, kWireZ) + o, 64,
-                          Asc_Sy(tv - kStagger, kWireZ) + o};
-    Cnv_Polyline(c, pts, 3, t, k ? kWireLit : kWire);
+  for (float x = -32; x < 64; x += t) {
+    const float y = WireBottom(c, tv, x);
+    Cnv_Rect(c, x, y, t, t, kWire);
+    if (c->zoom == 4) Cnv_Rect(c, x, y + t, t, t, kWireLit);
   }
   if (c->zoom == 1) return;
-  auto messenger = [](float x) {
+  auto messenger = [&](float x) {
     const float f = std::min(1.0f, std::fabs(x - 16) / 48);
-    return kMessengerZ - f * f;
+    return Asc_Sy(tv, kMessengerZ) + std::floor((1 - f * f) / t + 0.5f) * t;
   };
-  float pts[2 * 13];
-  for (int i = 0; i <= 12; ++i) {
-    const float x = -32 + 8.0f * float(i);
-    pts[2 * i] = x, pts[2 * i + 1] = Asc_Sy(tv, messenger(x));
+  for (float x = -32; x < 64; x += t) Cnv_Rect(c, x, messenger(x), t, t, Cnv_Shade(kWire, 1.3f));
+  if (c->zoom < 4) return;
+  for (float x : {-16.0f, 48.0f}) {
+    const float y0 = WireBottom(c, tv, x) + 2 * t;
+    Cnv_Rect(c, x, y0, t, messenger(x) - y0, Cnv_Shade(kWire, 1.5f));
   }
-  Cnv_Polyline(c, pts, 13, t, Cnv_Shade(kWire, 1.3f));
-  const float pitch = c->zoom == 2 ? 32 : 16;
-  for (float x = 16 - pitch * 3; x < 64; x += pitch) {
-    if (x <= -32 || x == 16) continue;
-    const float cv = tv + WireStagger(x - 16);
-    Cnv_Line(c, x, Asc_Sy(cv, kWireZ), x, Asc_Sy(tv, messenger(x)), t, Cnv_Shade(kWire, 1.5f));
-  }
+}
+
+// The contact wire's shadow on the ballast of its own track at depth tv,
+// a little behind the rails, as the masts' shadows fall.
+void WireShadow(Canvas* c, float tv) {
+  const float t = Px(c), sy = Asc_Sy(tv, 0) + kWireZ * 0.15f;
+  const float sh[8] = {-32, sy, 64, sy, 64, sy + t, -32, sy + t};
+  Cnv_ShadowPoly(c, sh, 4);
 }
 
 // The wire along a track at x = tx running away from the viewer, the mast
@@ -1700,25 +1718,56 @@ void WireAlong(Canvas* c, float tx, float v0, float v1) {
   Cnv_Polyline(c, pts, n, t, kWireLit);
 }
 
-// The cantilever from the mast at (x, v) over the wire at (tx, tv): a tube
-// at the arm's height, a stay from lower on the mast, the registration arm
-// and an insulator near the mast.
-void MastArm(Canvas* c, float x, float v, float tx, float tv, int style) {
+// The cantilever from the mast at (x, v) over the wire at (tx, v) of a
+// track beside it: a tube at the arm's height, a stay from lower on the
+// mast, the registration arm and an insulator near the mast.
+void MastArm(Canvas* c, float x, float v, float tx, int style) {
   const u32 steel = Cnv_Shade(MastColour(style == 2 ? 1 : style), 0.9f), ink = Ink(steel);
-  const float t = Px(c);
-  // An arm toward or away from the viewer hangs on the mast's lit side, so
-  // that it shows beside the shaft.
-  const float mx = std::floor(x) + (tx == x ? 2.2f : 0.5f);
-  if (tx == x) tx = mx;
-  const float ex = tx + (tx - mx) * 0.15f, ev = tv + (tv - v) * 0.15f;
-  Cnv_Line(c, mx, Asc_Sy(v, kArmZ), ex, Asc_Sy(ev, kArmZ), c->zoom == 1 ? 1 : 0.8f, ink);
-  Cnv_Line(c, mx, Asc_Sy(v, kWireZ - 1), tx, Asc_Sy(tv, kMessengerZ - 0.4f), c->zoom == 1 ? 1 : 0.6f, ink);
+  const float t = Px(c), mx = std::floor(x) + 0.5f, ex = tx + (tx - mx) * 0.15f;
+  Cnv_Line(c, mx, Asc_Sy(v, kArmZ), ex, Asc_Sy(v, kArmZ), c->zoom == 1 ? 1 : 0.8f, ink);
+  Cnv_Line(c, mx, Asc_Sy(v, kWireZ - 1), tx, Asc_Sy(v, kMessengerZ - 0.4f), c->zoom == 1 ? 1 : 0.6f, ink);
   if (c->zoom > 1) {
-    Cnv_Line(c, mx, Asc_Sy(v, kArmZ) + t, ex, Asc_Sy(ev, kArmZ) + t, t, Cnv_Shade(steel, 1.3f));
-    Cnv_Rect(c, mx + (tx - mx) * 0.15f - 0.4f, Asc_Sy(v + (tv - v) * 0.15f, kArmZ) - 0.3f, 0.8f, 1.2f,
-             Cnv_Rgb(150, 96, 60));
+    Cnv_Line(c, mx, Asc_Sy(v, kArmZ) + t, ex, Asc_Sy(v, kArmZ) + t, t, Cnv_Shade(steel, 1.3f));
+    Cnv_Rect(c, mx + (tx - mx) * 0.15f - 0.4f, Asc_Sy(v, kArmZ) - 0.3f, 0.8f, 1.2f, Cnv_Rgb(150, 96, 60));
   }
-  Cnv_Line(c, tx, Asc_Sy(tv, kArmZ), tx, Asc_Sy(tv, kWireZ), t, ink);
+  Cnv_Line(c, tx, Asc_Sy(v, kArmZ), tx, Asc_Sy(v, kWireZ), t, ink);
+}
+
+// The bracket over an east-west track at depth tv, from which its wire
+// hangs: reaching toward or away from the viewer, a cantilever would hide
+// in the shaft, so brackets lean out on the shaft's right.
+float BracketX(int style) { return 16 + (style == 0 ? 2 : 1.5f) + 2; }
+
+// The hanger from the bracket down to the wire, which it holds a pixel up
+// (WireLift).
+void WireHanger(Canvas* c, float tv, u32 ink, int style) {
+  const float t = Px(c), tip = Asc_Sy(tv, kArmZ), wire = Asc_Sy(tv, kWireZ) + 1 + t;
+  Cnv_Rect(c, BracketX(style) - t, wire, t, tip - wire, ink);
+}
+
+u32 ArmInk(int style) { return Ink(Cnv_Shade(MastColour(style == 2 ? 1 : style), 0.9f)); }
+
+// The cantilever of a mast at (16, v) over the east-west track at depth tv,
+// in front of it or behind it: a tube from high on the mast out to the
+// bracket, the stay below it and an insulator at the larger zooms, and the
+// hanger.
+void ArmAcross(Canvas* c, float v, float tv, int style) {
+  const u32 ink = ArmInk(style);
+  const float t = Px(c), mx = BracketX(style) - 2, ex = BracketX(style), tip = Asc_Sy(tv, kArmZ);
+  Cnv_Line(c, mx, Asc_Sy(v, kArmZ), ex, tip, c->zoom == 1 ? 1 : 0.7f, ink);
+  if (c->zoom > 1) {
+    Cnv_Line(c, mx, Asc_Sy(v, kArmZ - 3), ex - t, tip - 1.2f, t, ink);
+    Cnv_Rect(c, mx, Asc_Sy(v, kArmZ) - 0.6f, 0.8f, 1.2f, Cnv_Rgb(150, 96, 60));
+  }
+  WireHanger(c, tv, ink, style);
+}
+
+// Under a portal's girder each wire hangs from a bracket over its own track.
+void PortalHanger(Canvas* c, float tv, int style) {
+  const u32 ink = ArmInk(style);
+  const float t = Px(c);
+  Cnv_Rect(c, 16.5f, Asc_Sy(tv, kArmZ) - t, BracketX(style) - 16.5f, t, ink);
+  WireHanger(c, tv, ink, style);
 }
 
 // The portal's girder between the masts at ground (x, v0) and (x, v1) or
@@ -1752,29 +1801,36 @@ void DrawMast(Canvas* c, int i, int layer) {
   const MastPlan m = MastPlanOf(i);
   const u32 ink = Ink(MastColour(m.style));
   // Layer index 1 holds what passes over the cell in front, over the
-  // vehicles there that reach up into this cell.
+  // vehicles there that reach up into this cell; the wire's shadow and the
+  // mast's foot, which stands just over the border beside the ballast, lie
+  // under them.
   const bool over = layer == 1;
   switch (m.axis) {
-    case 0:  // the track in front: the mast at the near border
-      if (!over) MastShaft(c, 16, 4, m.style);
-      else MastArm(c, 16, 4, 16, -16, m.style), WireAcross(c, -16);
+    case 0: {  // the track in front: the mast just behind its ballast
+      const float v = -16 + kMastSide;
+      if (!over) MastShaft(c, 16, v, m.style), WireShadow(c, -16);
+      else ArmAcross(c, v, -16, m.style), WireAcross(c, -16);
       return;
-    case 2: {  // the tracks behind: the mast at the far border
+    }
+    case 2: {  // the tracks behind: the mast just in front of the near one
+      const float near = 48 - kMastSide;
       if (m.portal == 0) {
+        WireShadow(c, 48);
         WireAcross(c, 48);
-        MastShaft(c, 16, 28, m.style);
-        MastArm(c, 16, 28, 16, 48, m.style);
+        MastShaft(c, 16, near, m.style);
+        ArmAcross(c, near, 48, m.style);
         return;
       }
-      const float far = 32.0f * float(m.portal + 1) + 4;
+      const float far = 32.0f * float(m.portal) + 16 + kMastSide;
       MastShaft(c, 16, far, m.style);
       for (int k = m.portal; k >= 1; --k) {
         const float tv = 32.0f * float(k) + 16;
+        WireShadow(c, tv);
         WireAcross(c, tv);
-        Cnv_Line(c, 16.5f, Asc_Sy(tv, kArmZ), 16.5f, Asc_Sy(tv, kMessengerZ), Px(c), ink);
+        PortalHanger(c, tv, m.style);
       }
-      PortalBeam(c, 16.5f, 28, 16.5f, far, m.style);
-      MastShaft(c, 16, 28, m.style);
+      PortalBeam(c, 16.5f, near, 16.5f, far, m.style);
+      MastShaft(c, 16, near, m.style);
       return;
     }
     default: {  // the track beside, running north-south
@@ -1786,7 +1842,7 @@ void DrawMast(Canvas* c, int i, int layer) {
       WireAlong(c, track, 0, 64);
       MastShaft(c, mx, 16, m.style);
       if (m.portal == 0) {
-        MastArm(c, mx, 16, track + kStagger, 16, m.style);
+        MastArm(c, mx, 16, track + kStagger, m.style);
         return;
       }
       const float ox = m.axis == 1 ? 62 : -30;

@@ -475,61 +475,149 @@ void RoundBandsAcross(Canvas* c, float x, float w, float y, float h, u32 col) {
   }
 }
 
-void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
-  const float L = float(v->length), A = float(v->a);
-  const bool tank = v->kind == AVH_TANK_LOCO;
-  const int coupled = 2 + (v->style & 3);
-  const bool plates = (v->style & 4) != 0, secondDome = (v->style & 8) != 0, trailing = (v->style & 16) != 0;
-  const bool streamlined = (v->style & 32) != 0 && !tank;
-  const float cabX = tank ? std::min(8.0f, L * 0.16f) : 2, cabW = tank ? 10 : 12;
-  const float R = coupled <= 2 ? 3.0f : coupled == 3 ? 2.7f : coupled == 4 ? 2.35f : 2.1f;
-  const u32 smoke = Cnv_Rgb(52, 52, 56), rod = Cnv_Rgb(196, 196, 200), brass = kBrass;
-  // Red wheels where the lining is red, else wheels in the body's colour.
-  const bool redTrim = ((v->trim >> 16) & 255) > 150 && ((v->trim >> 8) & 255) < 100;
-  const u32 wheel = redTrim ? Cnv_Shade(v->trim, 0.85f) : Cnv_Mix(v->body, kWheel, 0.3f);
-  // Frame and red buffer beam.
-  Cnv_Rect(c, 1, 2.4f, L - 2, 1.4f, kBlackish);
-  Cnv_Rect(c, L - 1.6f, 2.4f, 1.2f, 1.8f, Cnv_Mix(v->trim, Cnv_Rgb(180, 30, 30), 0.5f));
-  // Boiler from the firebox to the smokebox, its top below the cab roof.
-  const float by = 4.8f, bt = A - 2.6f, bx0 = cabX + cabW, sbx = L - 7.5f;
-  RoundBands(c, bx0, sbx - bx0, by, bt, v->body);
-  for (float x = bx0 + 5; x < sbx - 2; x += 6.5f) Cnv_Rect(c, x, by + 0.3f, 0.5f, bt - by - 0.5f, Cnv_Mix(v->trim, v->body, 0.4f));
-  Cnv_Rect(c, bx0, by + (bt - by) * 0.5f, sbx - bx0, 0.3f, SteamTone(v->body, 1.8f));  // the hand rail
-  // The firebox under the boiler's rear, its ash pan below.
-  Cnv_Rect(c, bx0, 2.8f, 5.5f, by - 2.8f, Cnv_Shade(v->body, 0.7f));
-  // The smokebox, a little larger than the boiler, its door ring in front.
-  RoundBands(c, sbx, L - 1.8f - sbx, by - 0.3f, bt + 0.3f, smoke);
-  Cnv_Rect(c, L - 2.4f, by, 0.6f, bt - by, SteamTone(smoke, 1.5f));
-  // Chimney with its cap, domes and the safety valves in brass.
-  Cnv_Rect(c, sbx + 2.0f, bt, 1.8f, A - 0.9f - bt, smoke);
-  Cnv_Rect(c, sbx + 1.5f, A - 1.2f, 2.8f, 0.8f, SteamTone(smoke, 1.3f));
-  const float dome = bx0 + (sbx - bx0) * (secondDome ? 0.62f : 0.5f);
-  Cnv_Ellipse(c, dome, bt, 1.5f, 1.4f, secondDome ? v->body : brass);
-  Cnv_Ellipse(c, dome - 0.5f, bt + 0.7f, 0.6f, 0.4f, SteamTone(secondDome ? v->body : brass, 1.5f));
-  if (secondDome) Cnv_Ellipse(c, bx0 + (sbx - bx0) * 0.3f, bt, 1.3f, 1.2f, brass);
-  Cnv_Rect(c, bx0 + 1.5f, bt, 1.0f, 0.9f, brass);
-  // Running board over the wheels.
-  Cnv_Rect(c, bx0, by - 0.6f, L - bx0 - 1.5f, 0.7f, v->trim);
+const float kBoilerBand = 5.5f;  // the boiler bands' spacing along the barrel
+const u32 kCylinder = Cnv_Rgb(104, 106, 112);
+
+// Where the parts of a steam engine lie along it (side 1, front at x = L),
+// the same in its side and its top pictures: the cab, the firebox from bx0
+// to bx1, the boiler's barrel to the smokebox at sbx, the cylinder from cx0
+// to cx1 over the leading wheels.
+struct SteamPlan {
+  float cabX, cabW, bx0, bx1, sbx, cx0, cx1;
+};
+
+SteamPlan SteamPlanOf(const AvhVehicle* v) {
+  const float L = float(v->length);
+  const bool tank = v->kind == AVH_TANK_LOCO, bogie = L >= 60;
+  SteamPlan p;
+  p.cabX = tank ? std::min(8.0f, L * 0.16f) : 2;
+  p.cabW = tank ? 10 : 12;
+  p.bx0 = p.cabX + p.cabW;
+  p.sbx = L - 7.5f;
+  p.bx1 = p.bx0 + std::min(8.0f, std::max(4.0f, (p.sbx - p.bx0) * 0.2f));
+  p.cx1 = bogie ? L - 5.4f : L - 2.4f;
+  p.cx0 = p.cx1 - (bogie ? 5.4f : 4.2f);
+  return p;
+}
+
+// A coupled wheel of radius R at x: a tyre round the dark space between the
+// spokes, with the counterweight and the tyre lit on its left at zoom 2 and
+// 4, and the hub.
+void DriverWheel(Canvas* c, float x, float R, u32 wheel) {
+  const float t = 1.0f / float(c->zoom), tyre = c->zoom == 1 ? 1.0f : 0.6f;
+  Cnv_Ellipse(c, x, R, R, R, wheel);
+  Cnv_Ellipse(c, x, R, R - tyre, R - tyre, Cnv_Shade(wheel, 0.5f));
+  if (c->zoom >= 2) {
+    for (int k = 0; k < 8; ++k) {
+      const float a = 0.3927f + 0.7854f * float(k);
+      Cnv_Line(c, x, R, x + std::cos(a) * (R - tyre), R + std::sin(a) * (R - tyre), t, Cnv_Shade(wheel, 0.9f));
+    }
+    Cnv_Ellipse(c, x + R * 0.35f, R + R * 0.3f, R * 0.32f, R * 0.26f, Cnv_Shade(wheel, 0.8f));
+    Cnv_Rect(c, x - R + t, R + R * 0.2f, t, R * 0.5f, SteamTone(wheel, 1.6f));
+  }
+  Cnv_Ellipse(c, x, R, R * 0.22f, R * 0.22f, SteamTone(wheel, 1.5f));
+}
+
+// A tank engine's saddle tank (style bit 2) or side tanks and its bunker
+// with coal; a tender engine's smoke deflectors (bit 2).
+void TanksOrDeflectors(Canvas* c, const AvhVehicle* v, const SteamPlan& sp, float board, float by, float bt) {
+  const float A = float(v->a), bx0 = sp.bx0, bx1 = sp.bx1, sbx = sp.sbx, cabX = sp.cabX;
+  const bool tank = v->kind == AVH_TANK_LOCO, plates = (v->style & 4) != 0;
   if (tank) {
     if (plates) {
       // A saddle tank over the boiler's top, round like it.
-      const float t0 = bx0 + 1, t1 = bx0 + (sbx - bx0) * 0.78f;
+      const float t0 = bx1 + 0.5f, t1 = bx1 + (sbx - bx1) * 0.78f;
       RoundBands(c, t0, t1 - t0, by + 0.8f, bt + 0.8f, v->body);
     } else {
       // Side tanks beside the boiler, down to the running board, their top
       // below the boiler's so the boiler shows over them.
       const float t1 = bx0 + (sbx - bx0) * 0.72f, top = by + (bt - by) * 0.7f;
-      Cnv_Rect(c, bx0, by - 0.6f, t1 - bx0, top - by + 0.6f, Cnv_Shade(v->body, 0.95f));
+      Cnv_Rect(c, bx0, board - 1.2f, t1 - bx0, top - board + 1.2f, Cnv_Shade(v->body, 0.95f));
       Cnv_Rect(c, bx0, top - 0.5f, t1 - bx0, 0.5f, SteamTone(v->body, 1.4f));
+      Cnv_Rect(c, bx0, board - 1.2f, t1 - bx0, 0.5f, v->trim);
     }
     // The bunker behind the cab with its coal.
     Cnv_Rect(c, 1, 3.6f, cabX, A - 5.6f, v->body);
     Cnv_Rect(c, 1.4f, A - 2.4f, cabX - 1, 0.9f, Cnv_Rgb(46, 44, 42));
   } else if (plates) {
     // Smoke deflectors standing up beside the smokebox, over its top.
-    Cnv_Rect(c, sbx - 1.4f, by - 0.5f, 1.1f, bt - by + 1.6f, Cnv_Shade(v->body, 0.85f));
-    Cnv_Rect(c, sbx - 1.4f, bt + 0.6f, 1.1f, 0.5f, SteamTone(v->body, 1.4f));
+    Cnv_Rect(c, sbx - 1.4f, board, 1.1f, bt - board + 1.2f, Cnv_Shade(v->body, 0.85f));
+    Cnv_Rect(c, sbx - 1.4f, bt + 0.7f, 1.1f, 0.5f, SteamTone(v->body, 1.4f));
   }
+}
+
+// The cylinder over the leading wheels, round, with its valve chest up to
+// the running board and its covers lit; at zoom 2 and 4 the piston rod
+// along the slide bar to the crosshead, the connecting rod to the crank of
+// the main driver (`back` behind the leading one) and the coupling rod over
+// the drivers from `rear` to `lead`. At zoom 1 a rod would bar the wheels
+// out.
+void CylinderAndRods(Canvas* c, const SteamPlan& sp, float board, float R, float rear, float lead, float back) {
+  const float t = 1.0f / float(c->zoom), cx0 = sp.cx0, cx1 = sp.cx1, cy0 = 2.8f, cy1 = std::min(board - 0.6f, 5.6f);
+  const u32 rod = Cnv_Rgb(196, 196, 200);
+  RoundBands(c, cx0, cx1 - cx0, cy0, cy1, kCylinder);
+  Cnv_Rect(c, cx0 + 0.8f, cy1, cx1 - cx0 - 1.6f, board - 0.5f - cy1, Cnv_Shade(kCylinder, 0.8f));
+  for (float x : {cx0, cx1 - std::max(t, 0.5f)}) Cnv_Rect(c, x, cy0, std::max(t, 0.5f), cy1 - cy0, Cnv_Shade(kCylinder, 1.3f));
+  if (c->zoom == 1) return;
+  const float crank = R - 0.6f, cyl = (cy0 + cy1) * 0.5f, main = lead - back - R * 0.4f;
+  const float head = std::max(main + R + 0.8f, cx0 - 4.0f);
+  Cnv_Rect(c, head, cyl + 0.4f, cx0 - head, t, Cnv_Shade(rod, 0.8f));
+  Cnv_Line(c, head, cyl, cx0, cyl, 0.5f, rod);
+  Cnv_Rect(c, head - 0.4f, cyl - 0.5f, 0.9f, 1.0f, Cnv_Shade(rod, 0.75f));
+  Cnv_Line(c, head, cyl, main, crank, 0.5f, rod);
+  Cnv_Line(c, rear - R * 0.4f, crank, lead - R * 0.4f, crank, 0.5f, rod);
+}
+
+void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
+  const float L = float(v->length), A = float(v->a), t = 1.0f / float(c->zoom);
+  const bool tank = v->kind == AVH_TANK_LOCO;
+  const int coupled = 2 + (v->style & 3);
+  const bool secondDome = (v->style & 8) != 0, trailing = (v->style & 16) != 0;
+  const bool streamlined = (v->style & 32) != 0 && !tank;
+  const SteamPlan sp = SteamPlanOf(v);
+  const float cabX = sp.cabX, cabW = sp.cabW;
+  // Drivers nearly as tall as the boiler: an express engine's two or three
+  // a little taller, a goods engine's four or five a little lower.
+  const float R = coupled <= 2 ? 3.0f : coupled == 3 ? 2.8f : coupled == 4 ? 2.5f : 2.25f;
+  const u32 smoke = Cnv_Rgb(52, 52, 56), brass = kBrass;
+  // Red wheels where the lining is red, else wheels in the body's colour.
+  const bool redTrim = ((v->trim >> 16) & 255) > 150 && ((v->trim >> 8) & 255) < 100;
+  const u32 wheel = redTrim ? Cnv_Shade(v->trim, 0.85f) : Cnv_Mix(v->body, kWheel, 0.3f);
+  // Frame behind the wheels and the red buffer beam.
+  Cnv_Rect(c, 1, 2.4f, L - 2, 1.4f, kBlackish);
+  Cnv_Rect(c, L - 1.6f, 2.4f, 1.2f, 1.8f, Cnv_Mix(v->trim, Cnv_Rgb(180, 30, 30), 0.5f));
+  // The running board just over the drivers, the boiler on it up to under
+  // the cab roof; behind it the firebox at the cab, its flat top a step over
+  // the boiler's and its foot a step under the running board.
+  const float board = std::max(4.4f, 2 * R + 0.3f), by = board + 0.5f, bt = A - 1.9f;
+  const float bx0 = sp.bx0, bx1 = sp.bx1, sbx = sp.sbx, fire = bx1 - bx0;
+  RoundBands(c, bx1, sbx - bx1, by, bt, v->body);
+  RoundBands(c, bx0, fire, board - 1.2f, bt + 0.6f, v->body);
+  Cnv_Rect(c, bx0, bt + 0.6f - t, fire, t, SteamTone(v->body, 1.6f));
+  // Boiler bands in the lining's colour: at the firebox, along the barrel
+  // and at the smokebox.
+  const u32 band = Cnv_Mix(v->trim, v->body, 0.3f);
+  for (float x = bx1; x < sbx; x += kBoilerBand) Cnv_Rect(c, x, by + 0.2f, std::max(t, 0.5f), bt - by - 0.3f, band);
+  Cnv_Rect(c, sbx - std::max(t, 0.5f), by + 0.2f, std::max(t, 0.5f), bt - by - 0.3f, band);
+  Cnv_Rect(c, bx1, by + (bt - by) * 0.55f, sbx - bx1, t, SteamTone(v->body, 1.8f));  // the hand rail
+  // The smokebox, a little larger than the boiler, its door ring in front.
+  RoundBands(c, sbx, L - 1.8f - sbx, by - 0.3f, bt + 0.3f, smoke);
+  Cnv_Rect(c, L - 2.4f, by, 0.6f, bt - by, SteamTone(smoke, 1.5f));
+  // Chimney with its cap, domes and the safety valves in brass.
+  Cnv_Rect(c, sbx + 2.0f, bt, 1.8f, A - 0.9f - bt, smoke);
+  Cnv_Rect(c, sbx + 1.5f, A - 1.2f, 2.8f, 0.8f, SteamTone(smoke, 1.3f));
+  const float dome = bx1 + (sbx - bx1) * (secondDome ? 0.6f : 0.45f);
+  Cnv_Ellipse(c, dome, bt, 1.5f, 1.2f, secondDome ? v->body : brass);
+  Cnv_Ellipse(c, dome - 0.5f, bt + 0.6f, 0.6f, 0.35f, SteamTone(secondDome ? v->body : brass, 1.5f));
+  if (secondDome) Cnv_Ellipse(c, bx1 + (sbx - bx1) * 0.25f, bt, 1.3f, 1.0f, brass);
+  Cnv_Rect(c, bx0 + 1.5f, bt + 0.6f, 1.0f, 0.7f, brass);
+  // The running board in the lining's colour over its dark valance, with
+  // the step down under the firebox.
+  Cnv_Rect(c, bx1, board - 0.5f, L - bx1 - 1.5f, 0.5f, Cnv_Shade(smoke, 0.9f));
+  Cnv_Rect(c, bx1, board, L - bx1 - 1.5f, 0.5f, v->trim);
+  Cnv_Rect(c, bx0, board - 1.7f, fire, 0.5f, v->trim);
+  Cnv_Rect(c, bx1 - 0.5f, board - 1.7f, 0.5f, 1.7f, v->trim);
+  TanksOrDeflectors(c, v, sp, board, by, bt);
   // Cab: windows, a roof that overhangs, the trim along its bottom.
   Cnv_Rect(c, cabX, 3.6f, cabW, A - 4.6f, v->body);
   Cnv_Rect(c, cabX, A - 2.0f, cabW, 0.6f, SteamTone(v->body, 1.35f));
@@ -541,16 +629,16 @@ void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
   if (streamlined) {
     // A casing from the cab to a rounded nose over the buffer beam, its
     // valance over the tops of the wheels, the chimney flush in it.
-    const float top = bt + 1.2f;
-    const float shell[14] = {bx0 - 0.5f, 3.0f, L - 0.6f, 3.0f, L - 0.6f, by + 0.8f, L - 2.5f, bt - 0.2f,
-                             L - 6.0f, top, bx0 - 0.5f, top, bx0 - 0.5f, 3.0f};
+    const float top = bt + 0.6f;
+    const float shell[14] = {bx0 - 0.5f, board - 1.0f, L - 0.6f, board - 1.0f, L - 0.6f, by + 0.8f, L - 2.5f, bt - 0.2f,
+                             L - 6.0f, top, bx0 - 0.5f, top, bx0 - 0.5f, board - 1.0f};
     Cnv_FillPoly(c, shell, 7, v->body);
     Cnv_Rect(c, bx0 - 0.5f, top - 1.6f, L - 7 - bx0, 0.9f, SteamTone(v->body, 1.4f));
-    Cnv_Rect(c, bx0 - 0.5f, 3.0f, L - bx0 - 1, 0.8f, Cnv_Shade(v->body, 0.6f));
+    Cnv_Rect(c, bx0 - 0.5f, board - 1.0f, L - bx0 - 1, 0.8f, Cnv_Shade(v->body, 0.6f));
     Cnv_Rect(c, bx0 - 0.5f, by + 0.2f, L - bx0 - 3, 0.6f, v->trim);
   }
-  // Cylinder in front, the coupled wheels spread under the boiler with
-  // their rods, the pony truck and, under the cab, the trailing truck.
+  // The coupled wheels spread under the boiler, the leading bogie or pony
+  // truck and, under the cab, the trailing truck.
   const bool bogie = L >= 60;
   const float front = L - (bogie ? 11.6f : 7.8f) - R, rearMost = bx0 + (trailing ? 2.5f : 1.0f) + R * 0.6f;
   const float pitch = coupled > 1 ? std::max(2 * R + 0.5f, std::min(2 * R + 3.0f, (front - rearMost) / float(coupled - 1))) : 0;
@@ -558,22 +646,13 @@ void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
   const float rear = std::max(front - float(coupled - 1) * pitch - std::max(0.0f, front - rearMost - float(coupled - 1) * pitch) * 0.6f,
                               std::min(rearMost, front - float(coupled - 1) * pitch));
   const float lead = rear + float(coupled - 1) * pitch;
-  Cnv_Rect(c, L - 9.8f, 3.0f, 5, 2.6f, Cnv_Shade(smoke, 1.2f));
-  Cnv_Rect(c, L - 9.8f, 5.0f, 5, 0.6f, Cnv_Shade(smoke, 1.6f));
-  for (int i = 0; i < coupled; ++i) {
-    const float x = rear + float(i) * pitch;
-    Cnv_Ellipse(c, x, R, R, R, wheel);
-    Cnv_Ellipse(c, x, R, R * 0.55f, R * 0.55f, Cnv_Shade(wheel, 0.55f));
-    Cnv_Ellipse(c, x - R * 0.2f, R + R * 0.2f, R * 0.22f, R * 0.22f, SteamTone(wheel, 1.6f));
-    if (c->zoom >= 2) Cnv_Ellipse(c, x, R, R * 0.2f, R * 0.2f, Cnv_Shade(wheel, 1.3f));
-  }
-  Cnv_Line(c, rear - R * 0.4f, R - 0.6f, lead - R * 0.4f, R - 0.6f, 0.5f, rod);
-  Cnv_Line(c, L - 9.8f, 4.0f, lead - (coupled > 2 ? pitch : 0) - R * 0.4f, R - 0.6f, 0.5f, rod);
   if (bogie) Wheels(c, L - 9.2f, L - 5, 2, 1.5f);
   else Wheels(c, L - 4.6f, L - 4.6f, 1, 1.4f);
   // Tank engines carry their bunker on a truck, two-axled with bit 4.
   if (tank && trailing) Wheels(c, cabX * 0.5f + 1, cabX + cabW * 0.5f, 2, 1.5f);
   else if (trailing || tank) Wheels(c, cabX + cabW * 0.5f, cabX + cabW * 0.5f, 1, 1.6f);
+  for (int i = 0; i < coupled; ++i) DriverWheel(c, rear + float(i) * pitch, R, wheel);
+  CylinderAndRods(c, sp, board, R, rear, lead, coupled > 2 ? pitch : 0);
   Buffers(c, L, 3.0f);
   HeadLight(c, L - 1.3f, by + 0.6f, 1.0f, 0.8f);
 }
@@ -1142,6 +1221,33 @@ void Eaves(Canvas* c, float B, float H, u32 body, u32 trim) {
   Cnv_Rect(c, B - 1.5f, 0.5f, 0.5f, H - 1, Cnv_Shade(trim, 0.84f));
 }
 
+// What a steam engine's top picture shows of its side's parts: the
+// firebox a little wider than the barrel up to `cabRow` rows behind the
+// front, the bands across the boiler where the side pictures have them
+// (every other one at zoom 1, where each takes a whole row), and the
+// cylinders beside the running boards in front.
+void SteamTopDetails(Canvas* c, const AvhVehicle* v, bool frontUp, float cabRow) {
+  const SteamPlan sp = SteamPlanOf(v);
+  const float B = float(v->b), L = float(v->length), H = L / 2, t = 1.0f / float(c->zoom);
+  // The rows from a to b behind the front, a side picture's x at x = L - 2 * row.
+  auto rows = [&](float a, float b, float* y, float* h) {
+    *y = frontUp ? H - std::max(a, b) : std::min(a, b);
+    *h = std::fabs(b - a);
+  };
+  float y, h;
+  rows((L - sp.bx1) / 2, cabRow, &y, &h);
+  RoundBandsAcross(c, 1, B - 2, y, h, v->body);
+  const u32 band = Cnv_Mix(v->trim, v->body, 0.3f);
+  const float w = std::max(t, 0.5f);
+  for (float x = sp.bx1; x <= sp.sbx; x += kBoilerBand * (c->zoom == 1 ? 2 : 1)) {
+    rows((L - x) / 2 - w / 2, (L - x) / 2 + w / 2, &y, &h);
+    Cnv_Rect(c, 1.5f, y, B - 3, h, band);
+  }
+  rows((L - sp.cx1) / 2, (L - sp.cx0) / 2, &y, &h);
+  Cnv_Rect(c, 0, y, 1.6f, h, Cnv_Shade(kCylinder, 1.2f));
+  Cnv_Rect(c, B - 1.6f, y, 1.6f, h, Cnv_Shade(kCylinder, 0.8f));
+}
+
 // Top view: B wide, L / 2 rows, the vehicle's front on the top row when
 // frontUp, else on the bottom row; the near end's face shows on the bottom.
 void DrawTop(Canvas* c, const AvhVehicle* v, bool frontUp) {
@@ -1168,6 +1274,7 @@ void DrawTop(Canvas* c, const AvhVehicle* v, bool frontUp) {
       const float cab = tank ? 7 : 6;
       span(1, H - cab, &y, &h);
       RoundBandsAcross(c, 1.5f, B - 3, y, h, v->body);
+      SteamTopDetails(c, v, frontUp, H - cab);
       if (tank) {
         span(5, H - cab, &y, &h);
         Cnv_Rect(c, 0.5f, y, 2.2f, h, Cnv_Shade(v->body, 1.1f));

@@ -215,6 +215,11 @@ inline void BuildScene(i32 ox, i32 oy) {
   // An express behind a blue steam engine running east on the main line.
   PlaceComposed(ox + 34, oy + 13, 1, 0,
                 {Veh(40323, 0), Veh(40323, 1), Veh(40320, 3), Veh(40320, 1), Veh(40320, 0), Veh(40320, 2)}, 901);
+  // Electric trains under the catenary east of the station, their raised
+  // pantographs on the wire: one on track 13 by the single masts, one on
+  // track 14 under the portal.
+  PlaceComposed(ox + 43, oy + 13, 1, 0, {kElectric, kIcCoach}, 921);
+  PlaceComposed(ox + 49, oy + 14, 1, 0, {Veh(40740, 1), Veh(40740, 2)}, 922);
   // An intercity train at platform 1, leaving west.
   PlaceComposed(ox + 10, oy + 12, -1, 0, {kElectric, kIcCoach, kIcFirst, kIcControl}, 902, TRN_AT_STOP);
   // An electric multiple unit at platform 2.
