@@ -779,6 +779,38 @@ TEST_F(ComposeCells, APictureRisingFromATrainsCellLiesWhereItStands) {
     }
 }
 
+// The roof of a shed over east-west track is higher than any engine that
+// stands in it: whatever an engine raises into the cell above (a steam
+// engine's chimney and dome, a diesel's cab, an electric's pantograph)
+// lies under the roof there, so the cell above shows the shed alone.
+TEST_F(ComposeCells, AShedOverEastWestTrackCoversTheTopOfTheEngineInIt) {
+  const u32 ground = 4096, shed = 4096 + 136;
+  const VehicleId engines[] = {40321u << 4, (40321u << 4) | 2, (40321u << 4) | 3, 40510u << 4, (40510u << 4) | 1,
+                               40740u << 4};
+  for (VehicleId id : engines) {
+    ASSERT_EQ(0, Gfx_LoadVehicleSet(id, 0));
+    for (int scale : {1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << "vehicle " << id << ", scale " << scale);
+      for (i32 x = 10; x <= 20; ++x) Grid_SetCell(x, 13, 0, ground);
+      OpenView(scale, 0);
+      auto above = [&] {
+        Map_RedrawCell(13, 13, 0, MAP_REDRAW_ALL);
+        return Redrawn(13, 12);
+      };
+      const std::vector<u32> plain = above();
+      Grid_SetCell(13, 13, 0, shed);
+      const std::vector<u32> withShed = above();
+      Grid_SetCell(13, 13, 0, ground);
+      ASSERT_NE(nullptr, demo::PlaceTrain(14, 13, 0, 1, 0, 3, 1, id, 1));
+      EXPECT_NE(plain, above()) << "the engine reaches up into the cell above";
+      Trn_SetCellGraphic(13, 13, 0, shed, Grid_GetCell(13, 13, 0));
+      EXPECT_EQ(withShed, above()) << "the engine's top shows over the shed's roof";
+      TrnList_Clear();
+      Map_CloseView(0);
+    }
+  }
+}
+
 // Vehicles at zoom 2 and 4 come from their own pictures of that zoom
 // (enlarging the zoom-1 picture loses their detail), from the section the
 // direction names: crosswise the second side view, travelling up the top
