@@ -781,7 +781,7 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
   // over a passing train). Likewise the pictures of the cell below, drawn
   // under its train where it reaches up into this cell.
   const int ownTrain = level <= 0 && level >= -4 && Cell_IsTrainMarker(Grid_GetCell(x, y, level));
-  int belowDrawn = 0;  // the cell below's layer 2 lies under its train here
+  int belowTrain = 0;
   // The order visits each of the 3 x 8 neighbours up to three times, and
   // nearly all of them are plain track or empty: inside the window only the
   // steps in which a neighbour's picture reaches this cell are taken; else
@@ -831,11 +831,11 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
         found |= u32(1) << n;
       }
       const CellPicture none = {nullptr, 0, 0};
-      belowDrawn = TrainsFromBelow(zoom, level, y, x, ((found >> n) & 1) ? pictures[n] : none);
+      belowTrain = TrainsFromBelow(zoom, level, y, x, ((found >> n) & 1) ? pictures[n] : none);
       continue;
     }
     // Layer 5 of the own code lies over the train and stays.
-    if (s.dx == 0 && ((s.dy == 0 && ownTrain && s.layer != 5) || (s.dy == 1 && belowDrawn && s.layer == 2))) continue;
+    if (s.dx == 0 && ((s.dy == 0 && ownTrain && s.layer != 5) || (s.dy == 1 && belowTrain && s.layer == 2))) continue;
     const i32 cx = x + s.dx, cy = y + s.dy;
     const int n = StepPlace(s);
     if (!((found >> n) & 1)) {
