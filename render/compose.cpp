@@ -659,11 +659,19 @@ void Spr_CompletePortal(int bit, int zoom, i32 level, i32 y, i32 x, int hidden) 
   for (const LayerStep& s : kAboveLayer2) LayerOf(s, zoom, level, y, x, hidden);
 }
 
+// A depot shed along east-west track stands over the track, its roof over
+// the engine's top: its picture rising from a train's cell lies over the
+// vehicles reaching up, in the layer order.
+static int ShedOverTrack(u32 code) {
+  return code < CELL_RESERVED_BIT && Cell_HasShapeIn(code, 136, 151) && (Cell_Shape(code) & 3) == 0;
+}
+
 // The vehicles of the train standing in the cell below that reach up into
-// this cell, unless the code they stand on hides them; 1 when drawn. The
-// pictures of a train's cell lie under its vehicles here as in its own
-// cell: the cell below's layer 2 (a shed behind the track, a stop sign)
-// comes first, which the layer order would draw over the vehicles.
+// this cell, unless the code they stand on hides them. The pictures of a
+// train's cell lie under its vehicles here as in its own cell: the cell
+// below's layer 2 (a shed behind the track, a stop sign) comes first, which
+// the layer order would draw over the vehicles; 1 when it did (the order
+// then leaves it out). A shed over the track keeps its place in the order.
 static int TrainsFromBelow(int zoom, i32 level, i32 y, i32 x, const CellPicture& below) {
   if (y >= 32767 || level > 0 || level < -4) return 0;
   u32 raw = Grid_GetCell(x, y + 1, level);
@@ -671,9 +679,10 @@ static int TrainsFromBelow(int zoom, i32 level, i32 y, i32 x, const CellPicture&
   TrnCellImage img;
   u16 saved = Trn_CellVehicleImage(x, y + 1, level, &img, u16(raw));
   if (img.count <= 0 || Spr_HidesTrain(saved)) return 0;
-  DrawPictureLayer(below, zoom, y + 1, x, 2, 16, 0);
+  const int under = !ShedOverTrack(saved);
+  if (under) DrawPictureLayer(below, zoom, y + 1, x, 2, 16, 0);
   Spr_DrawTrainPartsFromBelow(&img, zoom);
-  return 1;
+  return under;
 }
 
 // A step of the layer order or of a cell's own composition names a

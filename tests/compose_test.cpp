@@ -354,6 +354,34 @@ struct ComposeCells : RenderStore {
     Map_RedrawCell(x, y, 0, MAP_REDRAW_ALL);
     return Cell(x, y);
   }
+  // The cell above a cell of east-west track at a scale: plain, with the
+  // code in the cell, with an engine standing there, and with the engine
+  // standing on the code.
+  struct AboveATrain {
+    std::vector<u32> plain, withCode, train, both;
+  };
+  AboveATrain CellAboveATrain(u32 code, VehicleId engine, int scale) {
+    const u32 ground = 4096;
+    for (i32 x = 10; x <= 20; ++x) Grid_SetCell(x, 13, 0, ground);
+    OpenView(scale, 0);
+    auto above = [&] {
+      Map_RedrawCell(13, 13, 0, MAP_REDRAW_ALL);
+      return Redrawn(13, 12);
+    };
+    AboveATrain a;
+    a.plain = above();
+    Grid_SetCell(13, 13, 0, code);
+    a.withCode = above();
+    Grid_SetCell(13, 13, 0, ground);
+    if (demo::PlaceTrain(14, 13, 0, 1, 0, 3, 1, engine, 1)) {
+      a.train = above();
+      Trn_SetCellGraphic(13, 13, 0, code, Grid_GetCell(13, 13, 0));
+      a.both = above();
+    }
+    TrnList_Clear();
+    Map_CloseView(0);
+    return a;
+  }
 };
 
 // A kept ground goes to the view from its tile. A tile of plain colours is
@@ -724,45 +752,62 @@ TEST_F(ComposeCells, LayerFiveOfATrainsCellLiesOverTheTrain) {
   for (u16* layer : lifted) *layer = 2;
 }
 
-// A picture that rises from a train's cell into the cell above (a depot
-// shed behind the track) lies under the train there as in its own cell; it
-// was left out of the cell above while the train stood below.
-TEST_F(ComposeCells, APictureRisingFromATrainsCellStaysUnderTheTrain) {
+// A picture that rises from a train's cell into the cell above lies there
+// as the thing it shows stands: a stop sign or a shed behind the track
+// under the train, as in its own cell (it was left out of the cell above
+// while the train stood below); a shed over east-west track, whose roof
+// holds the engine, over the vehicle's top, in the layer order.
+TEST_F(ComposeCells, APictureRisingFromATrainsCellLiesWhereItStands) {
   const VehicleId id = 40321u << 4;
   ASSERT_EQ(0, Gfx_LoadVehicleSet(id, 0));
-  const u32 ground = 4096, shed = 4096 + 136;
-  for (int scale : {1, 2, 4}) {
-    SCOPED_TRACE(scale);
-    for (i32 x = 10; x <= 20; ++x) Grid_SetCell(x, 13, 0, ground);
-    OpenView(scale, 0);
-    auto above = [&] {
-      Map_RedrawCell(13, 13, 0, MAP_REDRAW_ALL);
-      return Redrawn(13, 12);
-    };
-    const std::vector<u32> plain = above();
-    Grid_SetCell(13, 13, 0, shed);
-    const std::vector<u32> withShed = above();
-    Grid_SetCell(13, 13, 0, ground);
-    ASSERT_NE(plain, withShed) << "the shed rises into the cell above";
-    ASSERT_NE(nullptr, demo::PlaceTrain(14, 13, 0, 1, 0, 3, 1, id, 1));
-    const std::vector<u32> train = above();
-    Trn_SetCellGraphic(13, 13, 0, shed, Grid_GetCell(13, 13, 0));
-    const std::vector<u32> both = above();
-    size_t vehicle = 0, shedShown = 0, wrong = 0;
-    for (size_t i = 0; i < plain.size(); ++i) {
-      if (train[i] != plain[i]) {
-        ++vehicle;
-        wrong += both[i] != train[i];  // the vehicle stands in front of the shed
-      } else if (withShed[i] != plain[i]) {
-        ++shedShown;
-        wrong += both[i] != withShed[i];  // beside the vehicle the shed shows
+  struct Case {
+    u32 code;
+    bool overTrain;
+    const char* what;
+  };
+  const Case cases[] = {{4096 + 266, false, "stop sign"},
+                        {4096 + 138, false, "shed behind diagonal track"},
+                        {4096 + 136, true, "shed over east-west track"},
+                        {4096 + 148, true, "shed over east-west track, style 3"}};
+  for (const Case& k : cases)
+    for (int scale : {1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << k.what << ", scale " << scale);
+      const AboveATrain a = CellAboveATrain(k.code, id, scale);
+      ASSERT_NE(a.plain, a.withCode) << "the picture rises into the cell above";
+      ASSERT_FALSE(a.both.empty());
+      size_t vehicle = 0, overlap = 0, shown = 0, wrong = 0;
+      for (size_t i = 0; i < a.plain.size(); ++i) {
+        const bool isVehicle = a.train[i] != a.plain[i], isPicture = a.withCode[i] != a.plain[i];
+        vehicle += isVehicle;
+        overlap += isVehicle && isPicture;
+        shown += isPicture && !isVehicle;
+        if (isVehicle && isPicture) wrong += a.both[i] != (k.overTrain ? a.withCode[i] : a.train[i]);
+        else if (isVehicle) wrong += a.both[i] != a.train[i];
+        else if (isPicture) wrong += a.both[i] != a.withCode[i];
       }
+      EXPECT_GT(vehicle, 0u);
+      EXPECT_GT(overlap, 0u) << "the picture and the vehicle must overlap for the test to mean anything";
+      EXPECT_GT(shown, 0u);
+      EXPECT_EQ(0u, wrong);
     }
-    EXPECT_GT(vehicle, 0u);
-    EXPECT_GT(shedShown, 0u);
-    EXPECT_EQ(0u, wrong);
-    TrnList_Clear();
-    Map_CloseView(0);
+}
+
+// The roof of a shed over east-west track is higher than any engine that
+// stands in it: whatever an engine raises into the cell above (a steam
+// engine's chimney and dome, a diesel's cab, an electric's pantograph)
+// lies under the roof there, so the cell above shows the shed alone.
+TEST_F(ComposeCells, AShedOverEastWestTrackCoversTheTopOfTheEngineInIt) {
+  const VehicleId engines[] = {40321u << 4, (40321u << 4) | 2, (40321u << 4) | 3, 40510u << 4, (40510u << 4) | 1,
+                               40740u << 4};
+  for (VehicleId id : engines) {
+    ASSERT_EQ(0, Gfx_LoadVehicleSet(id, 0));
+    for (int scale : {1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << "vehicle " << id << ", scale " << scale);
+      const AboveATrain a = CellAboveATrain(4096 + 136, id, scale);
+      ASSERT_FALSE(a.both.empty());
+      EXPECT_NE(a.plain, a.train) << "the engine reaches up into the cell above";
+      EXPECT_EQ(a.withCode, a.both) << "the engine's top shows over the shed's roof";
+    }
   }
 }
 

@@ -715,6 +715,31 @@ TEST(GfxgenDepots, DepotPlacesInARowMakeOneShed) {
     }
 }
 
+// A shed over east-west track holds the engine standing in it: the
+// compositor draws what rises into the cell above over the vehicles' tops
+// and what lies in the cell under them. So the eaves, lit, lie right on the
+// cell's top border across the whole cell, and the dark inside (the foot of
+// the far wall) wholly under it: a roof dipping into the cell would lie
+// under the engine there, an inside reaching over the border over it.
+TEST(GfxgenDepots, AShedOverEastWestTrackHasItsEavesOnTheCellsTopBorder) {
+  for (int style = 0; style < 4; ++style)
+    for (int zoom : kZooms) {
+      SCOPED_TRACE(testing::Message() << "style " << style << ", zoom " << zoom);
+      ApcPicture p;
+      RenderElement(u32(4096 + 136 + 4 * style), zoom, &p);
+      const Frame f = FrameOf(p, 1);
+      const int border = 16 * zoom;
+      const u32 inside = f.At(16 * zoom, border - 1);
+      ASSERT_TRUE(Drawn(inside));
+      for (int x = 0; x < 32 * zoom; ++x) {
+        EXPECT_EQ(inside, f.At(x, border - 1)) << "the inside under the border, column " << x;
+        const u32 eaves = f.At(x, border);
+        EXPECT_TRUE(Drawn(eaves) && Luma(eaves) > Luma(inside)) << "the eaves on the border, column " << x;
+        for (int y = border; y < 48 * zoom; ++y) EXPECT_NE(inside, f.At(x, y)) << "the inside over the border, column " << x;
+      }
+    }
+}
+
 // Pieces that run along a row of cells - depot sheds along straight track,
 // platform bands - have three placements at every zoom: the middle piece,
 // what closes the first end (left, or near along vertical track) and what

@@ -872,6 +872,11 @@ void DepotChimney(int shape, float* x, float* v, float* top) {
     *x = 26;
     *v = 4;
     *top = 14;
+  } else if (axis == 0) {
+    // Behind the ridge of the shed over the track.
+    *x = 7;
+    *v = 22;
+    *top = 25;
   } else {
     float bx = axis == 0 ? 0 : axis == 2 ? 20 : 0, bv = axis == 0 ? 23 : 24;
     *x = bx + 8;
@@ -883,6 +888,77 @@ void DepotChimney(int shape, float* x, float* v, float* top) {
 // The ends of a shed along straight track: the near end (vertical track)
 // or the left one (horizontal), and the far or right one.
 enum { kShedFirstEnd = 1, kShedLastEnd = 2 };
+
+const u32 kChimney = Cnv_Rgb(120, 70, 56), kChimneyTop = Cnv_Rgb(64, 56, 54);
+
+// A depot shed over east-west track holds the engine standing in it: its
+// long side toward the viewer is open under the eaves, which lie on the
+// cell's top border (what rises over the cell above lies over the vehicles'
+// tops there), so the engine shows under a roof higher than any vehicle.
+// The first (left) end has a pier and a door leaf swung open against the
+// front, into the cell the track comes from; the last end a pier.
+enum { kEwShedFront = 6, kEwShedBack = 28, kEwShedEaves = 16 };
+void EwShed(Canvas* c, int ends, u32 wall, u32 roof) {
+  const float t = 1.0f / float(c->zoom), band = c->zoom == 1 ? 1.0f : 0.5f;
+  const float ridgeV = 17, ridgeZ = 18, ridge = Asc_Sy(ridgeV, ridgeZ);
+  const float left = ends & kShedFirstEnd ? -2.5f : 0, right = ends & kShedLastEnd ? 34.5f : 32;
+  // Inside: the floor in the roof's shade (the track shows through it), the
+  // foot of the far wall, dark.
+  Cnv_ShadowRect(c, 0, Asc_Sy(kEwShedFront, 0), 32, Asc_Sy(kEwShedBack, 0) - Asc_Sy(kEwShedFront, 0));
+  Cnv_Rect(c, 0, Asc_Sy(kEwShedBack, 0), 32, kEwShedEaves - Asc_Sy(kEwShedBack, 0), Cnv_Shade(wall, 0.42f));
+  // The chimney stands behind the ridge; the roof hides its foot.
+  float chx, chv, chz;
+  DepotChimney(136, &chx, &chv, &chz);
+  Asc_Box(c, chx, chv, 1.6f, 1.6f, ridgeZ - 3, chz, kChimney, kChimneyTop);
+  // The roof from the eaves up to the ridge, lighter toward the ridge, in
+  // courses of slates whose joints are staggered from course to course (and
+  // never on the cell's border, where the next cell's roof goes on), and
+  // the smoke vent along the ridge: louvres with a lit window now and then.
+  const float slope[8] = {left, float(kEwShedEaves), right, float(kEwShedEaves), right, ridge, left, ridge};
+  Cnv_FillPoly(c, slope, 4, roof);
+  Cnv_Rect(c, left, ridge - 3, right - left, 3, Cnv_Shade(roof, 1.12f));
+  const float course = c->zoom == 1 ? 3 : 2;
+  for (float y = kEwShedEaves + course, row = 0; y < ridge - 0.5f; y += course, ++row) {
+    Cnv_Rect(c, left, y, right - left, band * 0.5f, Cnv_Shade(roof, 0.78f));
+    if (c->zoom == 1) continue;
+    for (float x = (int(row) & 1 ? 2.5f : 1.0f); x < 31; x += 4) Cnv_Rect(c, x, y - course, t, course, Cnv_Shade(roof, 0.85f));
+  }
+  const float vent = ridge + 2.5f;
+  Cnv_Rect(c, left + (ends & kShedFirstEnd ? 3 : 0), ridge, right - left - (ends & kShedFirstEnd ? 3 : 0) - (ends & kShedLastEnd ? 3 : 0), 2.5f, Cnv_Shade(roof, 0.45f));
+  Cnv_SetTag(c, CNV_WINDOW | (1u << 24));
+  for (float x = 4; x < 32; x += 8) Cnv_Rect(c, x, ridge + 0.5f, 2, 1.5f, Cnv_Rgb(70, 90, 110));
+  Cnv_SetTag(c, 0);
+  const float cap[8] = {left, vent, right, vent, right, vent + 1.5f, left, vent + 1.5f};
+  Cnv_FillPoly(c, cap, 4, Cnv_Shade(roof, 1.15f));
+  // The fascia along the eaves, lit from above.
+  Cnv_Rect(c, left, kEwShedEaves, right - left, 1, Cnv_Shade(wall, 0.8f));
+  Cnv_Rect(c, left, kEwShedEaves + 1 - band * 0.5f, right - left, band * 0.5f, Cnv_Mix(wall, kWhite, 0.25f));
+  // The piers at the closed ends carry the eaves: the left one lit on its
+  // face, the right one in shade; the verges lit and shaded alike.
+  const float foot = Asc_Sy(kEwShedFront, 0);
+  if (ends & kShedFirstEnd) {
+    Cnv_Rect(c, -2.5f, foot, 2.5f, kEwShedEaves - foot, wall);
+    if (c->zoom >= 2) Cnv_Rect(c, -2.5f + t, foot, t, kEwShedEaves - foot - band, Cnv_Mix(wall, kWhite, 0.3f));
+    Cnv_Rect(c, -2.5f, kEwShedEaves + 1, 1, ridge - kEwShedEaves - 1, Cnv_Shade(roof, 1.3f));
+    // The door leaf swung open against the front, facing the viewer: boards
+    // and a brace, hinged on the pier.
+    const u32 timber = Cnv_Shade(wall, 0.55f);
+    const float d0 = -11.5f, d1 = -2.5f, dv = kEwShedFront - 1, dy = Asc_Sy(dv, 0), top = Asc_Sy(dv, 11);
+    Cnv_Rect(c, d0, dy, d1 - d0, top - dy, timber);
+    if (c->zoom >= 2)
+      for (float x = d0 + 2; x < d1 - 0.5f; x += 2) Cnv_Rect(c, x, dy, t, top - dy, Cnv_Shade(timber, 0.8f));
+    Cnv_Line(c, d0 + 1, dy + 1, d1 - 1, top - 1, c->zoom >= 2 ? 0.8f : 0.6f, Cnv_Shade(timber, 1.25f));
+    Cnv_Rect(c, d0, top - band, d1 - d0, band, Cnv_Shade(timber, 1.25f));
+    // A lamp over the door way, lit at night.
+    Cnv_SetTag(c, CNV_LAMP);
+    Cnv_Rect(c, -2, kEwShedEaves - 2.5f, 1.5f, 1, kWhite);
+    Cnv_SetTag(c, 0);
+  }
+  if (ends & kShedLastEnd) {
+    Cnv_Rect(c, 32, foot, 2.5f, kEwShedEaves - foot, Cnv_Shade(wall, 0.7f));
+    Cnv_Rect(c, 33.5f, kEwShedEaves + 1, 1, ridge - kEwShedEaves - 1, Cnv_Shade(roof, 0.65f));
+  }
+}
 
 // A depot shed with the ends given closed: an end left open runs on into
 // the neighbouring cell's shed without an outline across it.
@@ -951,14 +1027,15 @@ void DepotShed(Canvas* c, int shape, int ends) {
     Cnv_Rect(c, in0 - band, Asc_Sy(-1, ridge) - 0.5f, band, 17, Cnv_Shade(roof, 1.3f));
     Cnv_Rect(c, in1, Asc_Sy(-1, ridge) - 0.5f, band, 17, Cnv_Shade(roof, 0.7f));
     if (ends & kShedFirstEnd) front(0, wall, true);
+  } else if (axis == 0) {
+    EwShed(c, ends, wall, roofs[style]);
   } else {
-    // Horizontal track: behind it; diagonals: in the far corner the track leaves free.
-    float x = axis == 0 ? 0 : axis == 2 ? 20 : 0, v = axis == 0 ? 23 : 24, w = axis == 0 ? 32 : 12;
+    // Diagonals: in the far corner the track leaves free.
+    float x = axis == 2 ? 20 : 0, v = 24, w = 12;
     Asc_Shadow(c, x, v, w, 8, 9);
     Asc_Box(c, x, v, w, 8, 0, 7, wall, wall);
     wallLight(x, w, Asc_Sy(v, 0), Asc_Sy(v, 7) - 0.5f);
     Asc_GableRoof(c, x, v, w, 8, 7, 3, true, roofs[style]);
-    if (axis == 0) x = 10;  // the gate in the middle of the long wall
     // The gate: two dark leaves in a frame, a window either side.
     const float gy = Asc_Sy(v, 0);
     Cnv_FramedRect(c, x + 3, gy, 6, 5, Cnv_Shade(wall, 0.42f), Cnv_Shade(wall, 0.62f));
@@ -968,9 +1045,11 @@ void DepotShed(Canvas* c, int shape, int ends) {
     Cnv_Rect(c, x + 10, gy + 2.5f, 1, 2, glass);
     Cnv_SetTag(c, 0);
   }
-  float chx, chv, chz;
-  DepotChimney(shape, &chx, &chv, &chz);
-  Asc_Box(c, chx, chv, 1.6f, 1.6f, chz - 5, chz, Cnv_Rgb(120, 70, 56), Cnv_Rgb(64, 56, 54));
+  if (axis != 0) {
+    float chx, chv, chz;
+    DepotChimney(shape, &chx, &chv, &chz);
+    Asc_Box(c, chx, chv, 1.6f, 1.6f, chz - 5, chz, kChimney, kChimneyTop);
+  }
   // An open end stays uninked: along horizontal track the shed's ends at
   // the cell's sides, along vertical track the roof's far edge and the foot
   // of the roof going on at the near end.
@@ -986,11 +1065,11 @@ void DepotShed(Canvas* c, int shape, int ends) {
   // Yellow and black depot board by the track, once for a long shed: at its
   // near end along vertical track, at its right end along horizontal track.
   if (axis < 2 && !(ends & (axis == 1 ? kShedFirstEnd : kShedLastEnd))) return;
-  // Over the vertical track it hangs on the lintel over the doors.
-  static const float boards[4][2] = {{26, 5}, {16, 0}, {9, 9}, {23, 9}};
+  // Over the track it hangs on the lintel over the doors, or on the eaves.
+  static const float boards[4][2] = {{26, 0}, {16, 0}, {9, 9}, {23, 9}};
   float bx = boards[axis][0], bv = boards[axis][1];
-  if (axis != 1) Asc_Post(c, bx, bv, 7, kPostGrey);
-  float b = axis == 1 ? 10 : std::floor(Asc_Sy(bv, 7) + 0.5f);
+  if (axis >= 2) Asc_Post(c, bx, bv, 7, kPostGrey);
+  float b = axis == 1 ? 10 : axis == 0 ? kEwShedEaves + 1 : std::floor(Asc_Sy(bv, 7) + 0.5f);
   // Yellow with a black figure: at zoom 1 still more yellow than black.
   const float l = std::floor(bx) - 3;
   Asc_Panel(c, l, b, 7, 5, kYellow);

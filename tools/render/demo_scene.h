@@ -230,11 +230,11 @@ inline void BuildScene(i32 ox, i32 oy) {
   // A heavy electric freight leaving the station westbound on track 14.
   PlaceComposed(ox + 9, oy + 14, -1, 0,
                 {Veh(40740, 1), Veh(40316, 1), Veh(40316, 3), Veh(40315, 2), Veh(40313, 1), Veh(40317, 1)}, 906);
-  // Yard: wagons on the fan, a shunter, an engine at each shed.
+  // Yard: wagons on the fan, a shunter, an engine before one shed and one in the other.
   PlaceComposed(ox + 56, oy + 16, 1, 0, {Veh(40313, 0), Veh(40313, 1), Veh(40313, 4), Veh(40310, 3)}, 907);
   PlaceComposed(ox + 55, oy + 17, 1, 0, {kShunter, kBoxWagon, Veh(40310, 5), Veh(40316, 2)}, 908, TRN_PAUSED);
   PlaceComposed(ox + 58, oy + 18, 1, 0, {kTankLoco}, 909, TRN_PAUSED);
-  PlaceComposed(ox + 58, oy + 19, 1, 0, {kRoadDiesel}, 910, TRN_PAUSED);
+  PlaceComposed(ox + 59, oy + 19, 1, 0, {kRoadDiesel}, 910, TRN_PAUSED);
   // The industrial siding: a works engine with timber and tank wagons.
   PlaceComposed(ox + 26, oy + 18, 1, 0, {Veh(40322, 4), Veh(40315, 0), kTimber, Veh(40310, 6), Veh(40314, 1)}, 911);
   // A rail bus at the halt on the branch, about to leave north.
