@@ -11,6 +11,9 @@
 //                                put into the window as one picture: the
 //                                least memory such a view touches, one frame
 //                                to compose into and the window's surface.
+//   orba_minwin WIDTH HEIGHT view
+//                                the same in a frame like the view's: both
+//                                scroll bars and a menu bar of seven menus.
 #include <windows.h>
 
 #include <cwchar>
@@ -66,15 +69,34 @@ static LRESULT CALLBACK MinWinProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);
 }
 
+// The menu bar of a view: seven menus of one command each.
+static HMENU ViewMenu(void) {
+  HMENU bar = CreateMenu();
+  for (int i = 0; i < 7; ++i) {
+    HMENU sub = CreatePopupMenu();
+    AppendMenuW(sub, MF_STRING, UINT_PTR(100 + i), L"Command");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), L"Menu");
+  }
+  return bar;
+}
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR line, int show) {
-  const DWORD style = WS_OVERLAPPEDWINDOW;
+  DWORD style = WS_OVERLAPPEDWINDOW;
+  HMENU menu = nullptr;
   RECT r = {0, 0, 640, 480};
-  if (swscanf(line, L"%d %d", &g_width, &g_height) == 2 && g_width > 0 && g_height > 0) {
+  wchar_t kind[8] = L"";
+  if (swscanf(line, L"%d %d %7ls", &g_width, &g_height, kind) >= 2 && g_width > 0 && g_height > 0) {
     g_frame = static_cast<unsigned*>(VirtualAlloc(nullptr, size_t(g_width) * g_height * 4, MEM_COMMIT, PAGE_READWRITE));
     if (!g_frame) return 1;
     ComposeFrame();
     r = {0, 0, g_width, g_height};
-    AdjustWindowRect(&r, style, FALSE);
+    if (lstrcmpW(kind, L"view") == 0) {
+      style |= WS_HSCROLL | WS_VSCROLL;
+      menu = ViewMenu();
+      r.right += GetSystemMetrics(SM_CXVSCROLL);
+      r.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    }
+    AdjustWindowRect(&r, style, menu != nullptr);
   }
   WNDCLASSW c = {};
   c.lpfnWndProc = MinWinProc;
@@ -82,8 +104,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR line, int show) {
   c.hCursor = LoadCursor(nullptr, IDC_ARROW);
   c.lpszClassName = L"OrbaMinWin";
   RegisterClassW(&c);
-  HWND w = CreateWindowW(L"OrbaMinWin", L"minimal", style, 0, 0, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+  HWND w = CreateWindowW(L"OrbaMinWin", L"minimal", style, 0, 0, r.right - r.left, r.bottom - r.top, nullptr, menu,
                          instance, nullptr);
+  if (menu) {
+    SetScrollRange(w, SB_HORZ, 0, 32767, FALSE);
+    SetScrollRange(w, SB_VERT, 0, 32767, FALSE);
+  }
   ShowWindow(w, show);
   UpdateWindow(w);
   MSG m;
