@@ -1,12 +1,16 @@
 // Start and exit of the program as a user sees them, under Windows or Wine:
 //   start: process creation to the first painted view (orbasim /Q /STOP),
 //          beside the same for a minimal program that opens one window and
-//          paints it (minwin_win32.cpp), the two interleaved run by run so
-//          that both see the same load;
+//          paints it (minwin_win32.cpp), and for the same minimal program
+//          opening a window of the view's client size and painting it from
+//          one frame of fresh memory of that size (the floor of the fresh
+//          memory such a view touches), once in a plain frame and once in a
+//          frame like the view's (both scroll bars, a menu bar), the four
+//          interleaved run by run so that all see the same load;
 //   exit:  the frame's close (no question asked, no running-time notice) to
 //          the end of the process.
 // Each run starts in a fresh copy of the program folder. Medians are printed
-// with the ratio of the starts.
+// with the ratios of the starts.
 //
 //   orba_startexit [RUNS]        (default 5; run from the program folder)
 #include <windows.h>
@@ -148,6 +152,7 @@ double Repaint(HWND view, int command) {
 
 struct Run {
   double start = -1, exit = -1, zoom2 = -1, zoom4 = -1, zoom1 = -1;
+  RECT client = {};  // of the painted window
 };
 
 // The picture zoom commands: 2 and 4 from the start's 1 (their pictures are
@@ -172,6 +177,7 @@ Run Measure(const std::wstring& dir, const std::wstring& line, const wchar_t* pa
     HWND w = WindowOf(pi.dwProcessId, painted);
     if (w && Painted(w)) {
       run.start = Ms(t0);
+      GetClientRect(w, &run.client);
       break;
     }
     if (Ms(t0) > 60000 || WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) break;
@@ -214,28 +220,40 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-  std::vector<double> progStart, progExit, minStart, minExit, zoom2, zoom4, zoom1;
+  std::vector<double> progStart, progExit, minStart, minExit, floorStart, viewStart, zoom2, zoom4, zoom1;
+  const std::wstring minwin = L"\"" + Folder() + L"orba_minwin.exe\"";
   for (int i = 0; i < runs; ++i) {
     const std::wstring dir = CopyFolder(i);
-    const Run m = Measure(Folder(), L"\"" + Folder() + L"orba_minwin.exe\"", L"OrbaMinWin", L"OrbaMinWin", false);
+    const Run m = Measure(Folder(), minwin, L"OrbaMinWin", L"OrbaMinWin", false);
     const Run p = Measure(dir, L"\"" + dir + L"orbasim.exe\" /Q /STOP", L"VQ_ORBAW32_3853_Edit",
                           L"VQ_ORBAW32_3853_Status", true);
-    printf("run %d: minimal window %.1f ms, exit %.1f ms; orbasim first view %.1f ms, zoom 2 %.1f ms, zoom 4 %.1f ms, "
-           "back to 1 %.1f ms, exit %.1f ms\n",
-           i, m.start, m.exit, p.start, p.zoom2, p.zoom4, p.zoom1, p.exit);
+    Run f, v;
+    if (p.start >= 0) {
+      const std::wstring size = L" " + std::to_wstring(p.client.right) + L" " + std::to_wstring(p.client.bottom);
+      f = Measure(Folder(), minwin + size, L"OrbaMinWin", L"OrbaMinWin", false);
+      v = Measure(Folder(), minwin + size + L" view", L"OrbaMinWin", L"OrbaMinWin", false);
+    }
+    printf("run %d: minimal window %.1f ms, exit %.1f ms; at the view's size %ldx%ld %.1f ms, in the view's frame "
+           "%.1f ms; orbasim first view %.1f ms, zoom 2 %.1f ms, zoom 4 %.1f ms, back to 1 %.1f ms, exit %.1f ms\n",
+           i, m.start, m.exit, long(p.client.right), long(p.client.bottom), f.start, v.start, p.start, p.zoom2,
+           p.zoom4, p.zoom1, p.exit);
     fflush(stdout);
     if (m.start >= 0) minStart.push_back(m.start);
     if (m.exit >= 0) minExit.push_back(m.exit);
+    if (f.start >= 0) floorStart.push_back(f.start);
+    if (v.start >= 0) viewStart.push_back(v.start);
     if (p.start >= 0) progStart.push_back(p.start);
     if (p.exit >= 0) progExit.push_back(p.exit);
     if (p.zoom2 >= 0) zoom2.push_back(p.zoom2);
     if (p.zoom4 >= 0) zoom4.push_back(p.zoom4);
     if (p.zoom1 >= 0) zoom1.push_back(p.zoom1);
   }
-  const double ms = Median(minStart), ps = Median(progStart);
-  printf("median: minimal window %.1f ms (exit %.1f ms), orbasim first view %.1f ms (exit %.1f ms), start ratio %.2f; "
-         "first switch to zoom 2 %.1f ms, to zoom 4 %.1f ms, back to zoom 1 %.1f ms\n",
-         ms, Median(minExit), ps, Median(progExit), ms > 0 ? ps / ms : -1.0, Median(zoom2), Median(zoom4),
-         Median(zoom1));
+  const double ms = Median(minStart), fs = Median(floorStart), vs = Median(viewStart), ps = Median(progStart);
+  printf("median: minimal window %.1f ms (exit %.1f ms), at the view's size %.1f ms, in the view's frame %.1f ms, "
+         "orbasim first view %.1f ms (exit %.1f ms); start ratio %.2f against the minimal window, %.2f against it at "
+         "the view's size, %.2f in the view's frame; first switch to zoom 2 %.1f ms, to zoom 4 %.1f ms, back to zoom 1 "
+         "%.1f ms\n",
+         ms, Median(minExit), fs, vs, ps, Median(progExit), ms > 0 ? ps / ms : -1.0, fs > 0 ? ps / fs : -1.0,
+         vs > 0 ? ps / vs : -1.0, Median(zoom2), Median(zoom4), Median(zoom1));
   return progStart.size() == size_t(runs) && progExit.size() == size_t(runs) ? 0 : 1;
 }

@@ -225,14 +225,8 @@ void DrawView(HWND dialog, const DRAWITEMSTRUCT* di) {
   const int view = int(di->CtlID);
   const i32 w = di->rcItem.right - di->rcItem.left, h = di->rcItem.bottom - di->rcItem.top;
   if (w <= 0 || h <= 0) return;
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(di->hDC, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bmp = Os_CreateTopDownBitmap(di->hDC, w, h, &bits);
   if (!bmp) return;
   u32* px = static_cast<u32*>(bits);
   for (i32 i = 0; i < w * h; ++i) px[i] = 0x808080;

@@ -183,6 +183,10 @@ HDC Os_GetWindowDC(HWND window);
 HDC Os_CreateCompatibleDC(HDC dc);
 BOOL Os_DeleteDC(HDC dc);
 HBITMAP Os_CreateCompatibleBitmap(HDC dc, int width, int height);
+// A 32-bit device-independent bitmap of width x height pixels, top row
+// first, blue in the low byte; *bits its pixels. Null (and *bits null) when
+// it cannot be made.
+HBITMAP Os_CreateTopDownBitmap(HDC dc, int width, int height, void** bits);
 BOOL Os_StretchBlt(HDC to, int x, int y, int width, int height, HDC from, int fromX, int fromY, int fromWidth,
                    int fromHeight, DWORD rop);
 UINT Os_SetTextAlign(HDC dc, UINT align);

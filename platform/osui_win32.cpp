@@ -373,6 +373,23 @@ HDC Os_GetWindowDC(HWND window) { return GetWindowDC(window); }
 HDC Os_CreateCompatibleDC(HDC dc) { return CreateCompatibleDC(dc); }
 BOOL Os_DeleteDC(HDC dc) { return DeleteDC(dc); }
 HBITMAP Os_CreateCompatibleBitmap(HDC dc, int width, int height) { return CreateCompatibleBitmap(dc, width, height); }
+HBITMAP Os_CreateTopDownBitmap(HDC dc, int width, int height, void** bits) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  *bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+  if (bitmap && !*bits) {
+    DeleteObject(bitmap);
+    bitmap = nullptr;
+  }
+  if (!bitmap) *bits = nullptr;
+  return bitmap;
+}
 BOOL Os_StretchBlt(HDC to, int x, int y, int width, int height, HDC from, int fromX, int fromY, int fromWidth,
                    int fromHeight, DWORD rop) {
   return StretchBlt(to, x, y, width, height, from, fromX, fromY, fromWidth, fromHeight, rop);

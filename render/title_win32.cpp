@@ -13,17 +13,9 @@ i32 Disp_PlatformMakeTitle(const u32* colours, i32 width, i32 height) {
   Disp_PlatformFreeTitle();
   g_titleDc = Os_CreateCompatibleDC(nullptr);
   if (!g_titleDc) return -4;
-  BITMAPINFO bi;
-  ZeroMemory(&bi, sizeof bi);
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;  // top row first
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  g_titleBitmap = CreateDIBSection(g_titleDc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!g_titleBitmap || !bits) {
+  g_titleBitmap = Os_CreateTopDownBitmap(g_titleDc, width, height, &bits);
+  if (!g_titleBitmap) {
     Disp_PlatformFreeTitle();
     return -5;
   }

@@ -41,8 +41,9 @@ struct VwinSlot {
   i32 historyCount[2];
   // Presentation (Windows): the window's device context, the bitmap
   // selected into the memory device context (MapView.memDC) with the one it
-  // replaced, and the device-independent copy of the back buffer; the
-  // bitmap and the copy are bitmapWidth x bitmapHeight pixels.
+  // replaced, and the bitmap's own pixels (a device-independent bitmap, top
+  // row first), into which the paint thread copies the back buffer; the
+  // bitmap is bitmapWidth x bitmapHeight pixels.
   void* windowDC;
   void* bitmap;
   void* oldBitmap;

@@ -7,7 +7,6 @@
 #include "platform/heap.h"
 #include "platform/osui.h"
 #include "render/cursor.h"
-#include "render/dc.h"
 #include "render/map.h"
 #include "render/overlay.h"
 #include "resources/resid.h"
@@ -40,9 +39,8 @@ static void Vwin_PresentFrame(int slot) {
   if (!Os_LockTryEnter(&s.presentLock)) return;
   // The pixels and the overlay list the main thread prepared, taken
   // together under the buffer lock; nothing of the model is read here.
+  // The back buffer's pixels go straight into the memory bitmap's.
   if (Map_TakeFrame(slot, s.copy, s.bitmapWidth, s.bitmapHeight) && s.copy && m.memDC && s.windowDC) {
-    SchBuf b = {s.copy, s.bitmapWidth, s.bitmapHeight};
-    Map_BlitToDC(m.memDC, 0, 0, b.width, b.height, &b);
     Map_PresentOverlays(slot, m.memDC);
     BitBlt(static_cast<HDC>(s.windowDC), 0, 0, s.bitmapWidth, s.bitmapHeight, static_cast<HDC>(m.memDC), 0, 0,
            SRCCOPY);
@@ -130,24 +128,22 @@ int Vwin_ResizeBuffers(int slot, i32 width, i32 height, int redraw) {
   HBITMAP bitmap = nullptr;
   u32* copy = nullptr;
   const int newCopy = !s.copy || s.bitmapWidth != width || s.bitmapHeight != height;
+  void* bits = nullptr;
   if (newCopy) {
-    bitmap = Os_CreateCompatibleBitmap(windowDC, width, height);
-    copy = static_cast<u32*>(Heap_Alloc(u32(width) * u32(height) * 4));
+    bitmap = Os_CreateTopDownBitmap(windowDC, width, height, &bits);
+    copy = static_cast<u32*>(bits);
   }
-  if (!m.memDC || (newCopy && (!bitmap || !copy)) || Vwin_SizeBackBuffer(slot, width, height) != 0) {
+  if (!m.memDC || (newCopy && !bitmap) || Vwin_SizeBackBuffer(slot, width, height) != 0) {
     if (bitmap) Os_DeleteObject(bitmap);
-    if (copy) Heap_Free(copy);
     Os_LockLeave(&m.lock);
     Os_LockLeave(&s.presentLock);
     return 1;
   }
   HBITMAP oldBitmap = nullptr;
-  u32* oldCopy = nullptr;
   if (newCopy) {
     HGDIOBJ was = Os_SelectObject(static_cast<HDC>(m.memDC), bitmap);
     if (!s.oldBitmap) s.oldBitmap = was;
     oldBitmap = static_cast<HBITMAP>(s.bitmap);
-    oldCopy = s.copy;
     s.bitmap = bitmap;
     s.copy = copy;
     s.bitmapWidth = width;
@@ -157,16 +153,14 @@ int Vwin_ResizeBuffers(int slot, i32 width, i32 height, int redraw) {
   if (redraw) Map_RedrawView(slot);
   Os_LockLeave(&s.presentLock);
   if (oldBitmap) Os_DeleteObject(oldBitmap);
-  if (oldCopy) Heap_Free(oldCopy);
   return 0;
 }
 
-// Everything of the presentation: the copy, the bitmap, the memory device
-// context and the window's device context.
+// Everything of the presentation: the bitmap with its pixels, the memory
+// device context and the window's device context.
 static void Vwin_FreePresentation(HWND window, int slot) {
   VwinSlot& s = g_vwinSlots[slot];
   MapView& m = g_mapViews[slot];
-  if (s.copy) Heap_Free(s.copy);
   s.copy = nullptr;
   if (m.memDC) {
     if (s.oldBitmap) Os_SelectObject(static_cast<HDC>(m.memDC), s.oldBitmap);

@@ -9,6 +9,7 @@
 
 #include "operation/dmsg.h"
 #include "platform/lng.h"
+#include "platform/osui.h"
 #include "render/dc.h"
 #include "render/status.h"
 #include "render/symstr.h"
@@ -23,16 +24,9 @@ struct MemDC {
   u32* bits = nullptr;
   i32 w = 0, h = 0;
   MemDC(i32 width, i32 height) : w(width), h(height) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     dc = CreateCompatibleDC(nullptr);
     void* p = nullptr;
-    bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bitmap = Os_CreateTopDownBitmap(dc, w, h, &p);
     bits = static_cast<u32*>(p);
     if (dc && bitmap) old = static_cast<HBITMAP>(SelectObject(dc, bitmap));
   }

@@ -196,6 +196,38 @@ TEST(OsUiPainting, FontsMeasureTextOnAMemoryDc) {
   Os_ReleaseDC(nullptr, screen);
 }
 
+// The pixels of a top-down bitmap are its words in order: the first is the
+// top-left pixel, the last row the bottom one, blue in the low byte; a
+// size no bitmap can have gives none.
+TEST(OsUiPainting, TopDownBitmapPixelsAreItsWordsInOrder) {
+  HDC mem = Os_CreateCompatibleDC(nullptr);
+  ASSERT_NE(nullptr, mem);
+  void* bits = nullptr;
+  HBITMAP bmp = Os_CreateTopDownBitmap(mem, 5, 3, &bits);
+  ASSERT_NE(nullptr, bmp);
+  ASSERT_NE(nullptr, bits);
+  u32* px = static_cast<u32*>(bits);
+  for (int i = 0; i < 15; ++i) px[i] = 0x00FFFFFFu;
+  px[0] = 0x00112233u;
+  px[2 * 5 + 4] = 0x00445566u;
+  HGDIOBJ old = Os_SelectObject(mem, bmp);
+  EXPECT_EQ(RGB(0x11, 0x22, 0x33), GetPixel(mem, 0, 0));
+  EXPECT_EQ(RGB(0x44, 0x55, 0x66), GetPixel(mem, 4, 2));
+  EXPECT_EQ(RGB(255, 255, 255), GetPixel(mem, 4, 0));
+  // Drawn by the system, read as words.
+  SetPixel(mem, 1, 2, RGB(0x77, 0x88, 0x99));
+  GdiFlush();
+  EXPECT_EQ(0x778899u, px[2 * 5 + 1] & 0xFFFFFFu);
+  Os_SelectObject(mem, old);
+  Os_DeleteObject(bmp);
+  for (const int w : {0, -4}) {
+    bits = &bits;
+    EXPECT_EQ(nullptr, Os_CreateTopDownBitmap(mem, w, 3, &bits)) << w;
+    EXPECT_EQ(nullptr, bits) << w;
+  }
+  Os_DeleteDC(mem);
+}
+
 unsigned Spin(void* arg) {
   static_cast<std::atomic<int>*>(arg)->store(1);
   for (;;) Os_Sleep(10);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "model/logp.h"
+#include "platform/osui.h"
 #include "render/disp.h"
 #include "render/objtext.h"
 #include "render/overlay.h"
@@ -45,15 +46,8 @@ struct OverlayWindow : RenderStore {
     HDC wdc = GetDC(window);
     mem = CreateCompatibleDC(wdc);
     ReleaseDC(window, wdc);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = W;
-    bi.bmiHeader.biHeight = -H;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bitmap = Os_CreateTopDownBitmap(mem, W, H, &bits);
     ASSERT_TRUE(mem && bitmap);
     old = static_cast<HBITMAP>(SelectObject(mem, bitmap));
     RECT r = {0, 0, W, H};
