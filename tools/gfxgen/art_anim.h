@@ -6,7 +6,8 @@
 // definitions cycle through.
 //
 // Owns: which picture codes are animated, how many pictures each has and
-// how every one of them is drawn.
+// how every one of them is drawn; the barrier drawing, which the level
+// crossing element shares.
 //
 // Promises: every picture of a code stands in the same place and keeps
 // inside the drawing box of Aan_Spec, so the steps replace each other
