@@ -604,6 +604,33 @@ TEST(GfxgenBuildings, NeighbouringCodesAreDifferentDrawings) {
   }
 }
 
+// Small families draw every code differently at every zoom: road signs,
+// boats and bridge piers once took turns through four, two and three
+// drawings, so most of their codes offered the user nothing new.
+TEST(GfxgenSymbols, EveryCodeOfASmallFamilyIsItsOwnPicture) {
+  struct Family {
+    u32 first, last;
+    const char* name;
+  };
+  const Family families[] = {{54784, 54831, "sign"}, {51456, 51463, "boat"}, {51712, 51721, "bridge pier"}};
+  for (const Family& f : families)
+    for (int zoom : kZooms) {
+      std::map<std::vector<u32>, u32> seen;
+      for (u32 code = f.first; code <= f.last; ++code) {
+        ApcPicture p;
+        RenderSymbol(code, zoom, &p);
+        std::vector<u32> all;
+        for (const ApcPlacement& pl : p.placements) {
+          all.push_back(u32(pl.x)), all.push_back(u32(pl.y)), all.push_back(u32(pl.w));
+          all.insert(all.end(), pl.px.begin(), pl.px.end());
+        }
+        auto it = seen.emplace(all, code);
+        EXPECT_TRUE(it.second) << f.name << " " << code << " draws the picture of " << it.first->second << " at zoom "
+                               << zoom;
+      }
+    }
+}
+
 // The door of a building takes the place of a ground-floor window: no
 // window lies under it or touches its top (the door was once painted over a
 // window). A smoking chimney stands on the roof: its column is whole from

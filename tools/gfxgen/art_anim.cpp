@@ -159,18 +159,21 @@ void WarningCross(Canvas* c, float x, float v, int lit) {
 
 // The barrier arm from its pivot (screen px, py) toward dir (-1 left, +1
 // right), at angle degrees above the road (90 open, 0 closed): red and
-// white bands with a dark edge, and the counterweight behind the pivot.
+// white bands, and the counterweight behind the pivot; above zoom 1 each
+// has a dark outline in a darker shade of itself.
 void BarrierArm(Canvas* c, float px, float py, float dir, float angle) {
   const float a = angle * 3.14159265f / 180.0f;
   const float dx = std::cos(a) * dir, dy = std::sin(a), len = 14;
-  Cnv_Line(c, px, py, px + dx * len, py + dy * len, 1.5f, kOutline);
+  const float t = 1.0f / float(c->zoom), ink = c->zoom >= 2 ? t : 0;
+  const u32 red = Cnv_Rgb(210, 36, 30), white = Cnv_Rgb(240, 240, 236), weight = Cnv_Rgb(84, 82, 80);
+  if (ink > 0) Cnv_Line(c, px, py, px - dx * 2.5f, py - dy * 2.5f, 1.8f, Cnv_Shade(weight, 0.55f));
+  Cnv_Line(c, px, py, px - dx * (2.5f - ink), py - dy * (2.5f - ink), 1.8f - 2 * ink, weight);
+  if (ink > 0) Cnv_Line(c, px, py, px + dx * len, py + dy * len, 1.5f, Cnv_Shade(red, 0.45f));
   const int bands = 7;
   for (int k = 0; k < bands; ++k) {
-    const float t0 = len * float(k) / bands + 0.3f, t1 = len * float(k + 1) / bands - 0.3f;
-    Cnv_Line(c, px + dx * t0, py + dy * t0, px + dx * t1, py + dy * t1, 0.7f,
-             k % 2 ? Cnv_Rgb(240, 240, 236) : Cnv_Rgb(210, 36, 30));
+    const float t0 = len * float(k) / bands, t1 = k + 1 == bands ? len - ink : len * float(k + 1) / bands;
+    Cnv_Line(c, px + dx * t0, py + dy * t0, px + dx * t1, py + dy * t1, 1.5f - 2 * ink, k % 2 ? white : red);
   }
-  Cnv_Line(c, px, py, px - dx * 2.5f, py - dy * 2.5f, 1.8f, kOutline);
 }
 
 // Frames: 0 open and dark, 1 open with the first lamp, 2 half way down
@@ -188,13 +191,11 @@ void Barrier(Canvas* c, u32 code, int frame) {
   // barrier, behind the far one.
   const float crossX = near ? 28.5f : 3.5f, crossV = near ? 12 : 16;
   if (near) {
-    Asc_Box(c, postX - 1, postV - 1, 2.5f, 2, 0, 4, Cnv_Rgb(190, 190, 186), Cnv_Rgb(220, 220, 216));
-    BarrierArm(c, postX, Asc_Sy(postV, 4.5f), dir, kAngle[f]);
+    Aan_DrawBarrier(c, postX, postV, dir, kAngle[f]);
     WarningCross(c, crossX, crossV, kLamp[f]);
   } else {
     WarningCross(c, crossX, crossV, kLamp[f]);
-    Asc_Box(c, postX - 1, postV - 1, 2.5f, 2, 0, 4, Cnv_Rgb(190, 190, 186), Cnv_Rgb(220, 220, 216));
-    BarrierArm(c, postX, Asc_Sy(postV, 4.5f), dir, kAngle[f]);
+    Aan_DrawBarrier(c, postX, postV, dir, kAngle[f]);
   }
 }
 
@@ -332,6 +333,11 @@ void ClockTower(Canvas* c, u32 code, int frame) {
 }
 
 }  // namespace
+
+void Aan_DrawBarrier(Canvas* c, float postX, float postV, float dir, float angle) {
+  Asc_Box(c, postX - 1, postV - 1, 2.5f, 2, 0, 4, Cnv_Rgb(190, 190, 186), Cnv_Rgb(220, 220, 216));
+  BarrierArm(c, postX, Asc_Sy(postV, 4.5f), dir, angle);
+}
 
 int Aan_FrameCount(u32 code) {
   for (const Animated& a : kAnimated)

@@ -6,7 +6,8 @@
 // definitions cycle through.
 //
 // Owns: which picture codes are animated, how many pictures each has and
-// how every one of them is drawn.
+// how every one of them is drawn; the barrier drawing, which the level
+// crossing element shares.
 //
 // Promises: every picture of a code stands in the same place and keeps
 // inside the drawing box of Aan_Spec, so the steps replace each other
@@ -30,3 +31,8 @@ int Aan_Draw(Canvas* c, u32 code);
 // The drawing box of a code's pictures (taller than a plain symbol's:
 // sails and flags reach above the cell row).
 void Aan_Spec(u32 code, ApcSpec* spec);
+// A level-crossing barrier: its drive housing on the ground at (postX,
+// postV) and its red and white arm toward dir (-1 left, +1 right), angle
+// degrees above the road (90 raised, 0 closed). Crossings that know no
+// train draw it raised.
+void Aan_DrawBarrier(Canvas* c, float postX, float postV, float dir, float angle);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/gfxgen/art_anim.h"
 #include "tools/gfxgen/art_scene.h"
 #include "tools/gfxgen/art_symbol.h"
 #include "tools/gfxgen/art_track.h"
@@ -1159,7 +1160,10 @@ void LevelCrossing(Canvas* c, int layerIndex) {
   // St Andrew's crosses beside the road, left of the track in front and
   // right of it behind, each over a pair of warning lights: dark red lenses
   // on a black plate, and a white lamp on top of the post lit at night, so
-  // the crossing shows in the dark.
+  // the crossing shows in the dark. Between each cross and the rails a
+  // barrier stands raised (a picture knows no train), leaning away from
+  // the track, each drawn in its depth among the crosses.
+  Aan_DrawBarrier(c, 22.0f, 28.0f, 1.0f, 84.0f);
   for (int k = 0; k < 2; ++k) {
     float px = k ? 25.0f : 6.0f, pv = k ? 27.0f : 5.0f;
     Asc_Post(c, px, pv, 10, kWhite);
@@ -1186,6 +1190,7 @@ void LevelCrossing(Canvas* c, int layerIndex) {
                cy + 2 * a - (c->zoom >= 2 ? t * 0.5f : 0), c->zoom >= 2 ? 1.0f - t : 1.0f, kRed);
     }
   }
+  Aan_DrawBarrier(c, 10.5f, 4.0f, -1.0f, 84.0f);
 }
 
 // The line of a curve's path moved sideways by offset (positive: to the

@@ -2185,34 +2185,180 @@ void DrawRocks(Canvas* c, u32 h, int i) {
   if (i >= 100) Bush(c, 24, 8, 4, h);
 }
 
-void DrawSign(Canvas* c, u32 h, int i) {
-  const int k = i % 4;
-  const u32 grey = Cnv_Rgb(130, 130, 130), red = Cnv_Rgb(210, 34, 30);
-  Pole(c, 16, 12, 9, grey);
-  const float b = std::floor(Asc_Sy(12, 9));
-  if (k == 0) {
-    // A warning triangle: the red rim outlined in its own ink, white inside.
+// Road signs: the code's place in fours gives the kind (a warning
+// triangle, a round prohibition sign, a blue square information sign, a
+// direction board on two poles), the rest (i / 4) the symbol on it (three
+// of each kind) and how it is mounted: alone, over a white plate, higher
+// on a longer pole, or over a small blue sign. So each of the 48 codes
+// draws its own sign, at zoom 1 too.
+void SignSymbol(Canvas* c, int kind, int symbol, float b) {
+  const u32 red = Cnv_Rgb(210, 34, 30), blue = Cnv_Rgb(30, 80, 180);
+  const float t = Px(c);
+  if (kind == 0) {
+    // A warning triangle: the red rim outlined in its own ink, white
+    // inside, and its symbol: danger, a bend, a level crossing's gate.
     const float p[6] = {12, b, 20, b, 16, b + 6};
     Rim(c, p, 3, Ink(red));
     Cnv_FillPoly(c, p, 3, red);
     const float q[6] = {13.6f, b + 1, 18.4f, b + 1, 16, b + 4.4f};
     Cnv_FillPoly(c, q, 3, kWhite);
-  } else if (k == 1) {
-    Cnv_Ellipse(c, 16.5f, b + 3, 3.2f + Px(c), 3.2f + Px(c), Ink(red));
+    if (symbol == 0) {
+      Cnv_Rect(c, 15.6f, b + 2.0f, 1, 1.6f, kDark);
+      Cnv_Rect(c, 15.6f, b + 1.1f, 1, 0.5f, kDark);
+    } else if (symbol == 1) {
+      Cnv_Line(c, 14.6f, b + 1.4f, 16.2f, b + 1.6f, 0.9f, kDark);
+      Cnv_Line(c, 16.2f, b + 1.6f, 16.6f, b + 3.4f, 0.9f, kDark);
+    } else {
+      Cnv_Rect(c, 14.4f, b + 1.4f, 3.4f, 0.9f, kDark);
+      Cnv_Rect(c, 14.4f, b + 2.3f, 0.6f, 0.8f, kDark);
+      Cnv_Rect(c, 17.2f, b + 2.3f, 0.6f, 0.8f, kDark);
+    }
+  } else if (kind == 1) {
+    // Round: closed to traffic (a red ring), no entry (a red disc with a
+    // white bar), a speed limit (dark figures in the ring).
+    Cnv_Ellipse(c, 16.5f, b + 3, 3.2f + t, 3.2f + t, Ink(red));
     Cnv_Ellipse(c, 16.5f, b + 3, 3.2f, 3.2f, red);
+    if (symbol == 1) {
+      Cnv_Rect(c, 14.2f, b + 2.5f, 4.6f, 1.0f, kWhite);
+      return;
+    }
     Cnv_Ellipse(c, 16.5f, b + 3, 2.3f, 2.3f, kWhite);
-  } else if (k == 2) {
-    const u32 blue = Cnv_Rgb(30, 80, 180);
+    if (symbol == 2)
+      for (float x : {15.0f, 17.0f}) Cnv_Rect(c, x, b + 2.0f, 1.0f, 2.0f, kDark);
+  } else if (kind == 2) {
+    // Blue squares: parking, one way, a pedestrian crossing.
     RimRect(c, 13, b, 7, 6, Ink(blue));
     Cnv_FramedRect(c, 13, b, 7, 6, blue, kWhite);
+    if (symbol == 0) {
+      Cnv_Rect(c, 15.2f, b + 1.2f, 1.0f, 3.6f, kWhite);
+      Cnv_Rect(c, 15.2f, b + 3.8f, 2.6f, 1.0f, kWhite);
+      Cnv_Rect(c, 17.0f, b + 2.8f, 0.8f, 1.4f, kWhite);
+      Cnv_Rect(c, 15.2f, b + 2.8f, 2.6f, 0.8f, kWhite);
+    } else if (symbol == 1) {
+      Cnv_Rect(c, 16.0f, b + 1.2f, 1.0f, 2.6f, kWhite);
+      const float a[6] = {14.6f, b + 3.4f, 18.4f, b + 3.4f, 16.5f, b + 5.0f};
+      Cnv_FillPoly(c, a, 3, kWhite);
+    } else {
+      const float w[6] = {14.2f, b + 1.2f, 18.8f, b + 1.2f, 16.5f, b + 4.8f};
+      Cnv_FillPoly(c, w, 3, kWhite);
+      Cnv_Rect(c, 16.0f, b + 1.8f, 1.0f, 1.6f, kDark);
+    }
   } else {
-    const u32 blue = Cnv_Rgb(20, 40, 110);
-    Pole(c, 8, 12, 9, grey);
-    RimRect(c, 6, b, 14, 5, Ink(kWhite));
-    Cnv_FramedRect(c, 6, b, 14, 5, kWhite, blue);
-    Cnv_Rect(c, 8, b + 2, 10, 1, blue);
+    // Direction boards: white with blue lettering, yellow with dark
+    // lettering, green with an arrow.
+    const u32 navy = Cnv_Rgb(20, 40, 110);
+    const u32 face = symbol == 0 ? kWhite : symbol == 1 ? Cnv_Rgb(236, 196, 40) : Cnv_Rgb(30, 110, 60);
+    const u32 frame = symbol == 0 ? navy : symbol == 1 ? Cnv_Shade(face, 0.45f) : kWhite,
+              letters = symbol == 2 ? kWhite : frame;
+    RimRect(c, 6, b, 14, 5, Ink(symbol == 2 ? face : frame));
+    Cnv_FramedRect(c, 6, b, 14, 5, face, frame);
+    if (symbol == 2) {
+      Cnv_Rect(c, 8, b + 2, 7, 1, letters);
+      const float a[6] = {15, b + 1, 15, b + 4, 18, b + 2.5f};
+      Cnv_FillPoly(c, a, 3, letters);
+    } else {
+      Cnv_Rect(c, 8, b + 2.6f, 10, 1, letters);
+      if (symbol == 1) Cnv_Rect(c, 8, b + 1.0f, 6, 0.8f, letters);
+    }
+  }
+}
+
+void DrawSign(Canvas* c, u32 h, int i) {
+  const int kind = i % 4, symbol = (i / 4) % 3, mount = i / 12;
+  const u32 grey = Cnv_Rgb(130, 130, 130), blue = Cnv_Rgb(30, 80, 180);
+  const float pole = mount == 2 ? 12 : 9;
+  Pole(c, 16, 12, pole, grey);
+  if (kind == 3) Pole(c, 8, 12, pole, grey);
+  const float b = std::floor(Asc_Sy(12, pole));
+  SignSymbol(c, kind, symbol, b);
+  if (mount == 1) {
+    // A white plate under the sign, with a line of lettering.
+    RimRect(c, 13, b - 2.8f, 7, 2, Ink(kWhite));
+    Cnv_Rect(c, 13, b - 2.8f, 7, 2, kWhite);
+    Cnv_Rect(c, 14, b - 2.1f, 5, 0.7f, kDark);
+  } else if (mount == 3) {
+    // A small blue sign under the first, a white arrow on it.
+    Cnv_Ellipse(c, 16.5f, b - 2.4f, 1.9f + Px(c), 1.9f + Px(c), Ink(blue));
+    Cnv_Ellipse(c, 16.5f, b - 2.4f, 1.9f, 1.9f, blue);
+    Cnv_Rect(c, 16.0f, b - 3.3f, 1.0f, 1.6f, kWhite);
   }
   (void)h;
+}
+
+// Boats on their cell of water: the hull white or red by the code's
+// parity, and by i / 2 a motor launch with its cabin, a sailing yacht, a
+// rowing boat with its oars out, or a long canal boat; each hull outlined
+// in its own ink, a line of foam along the waterline.
+void DrawBoat(Canvas* c, int i) {
+  const float water[8] = {0, 0, 32, 0, 32, 32, 0, 32};
+  const u32 sea = Cnv_Rgb(70, 120, 180);
+  Asc_Flat(c, water, 4, 0, sea);
+  const int kind = (i / 2) % 4;
+  const u32 hull = i % 2 ? Cnv_Rgb(180, 60, 40) : kWhite, wood = Cnv_Rgb(132, 92, 56);
+  // Hull ends (x0, x1), deck height and the bow's rake for each kind.
+  static const float kX0[4] = {6, 8, 11, 2}, kX1[4] = {26, 25, 21, 30}, kDeck[4] = {3, 2.4f, 1.8f, 2};
+  const float x0 = kX0[kind], x1 = kX1[kind], deck = kDeck[kind], y0 = Asc_Sy(14, 0), y1 = Asc_Sy(14, deck);
+  Cnv_Rect(c, x0 - 1, y0 - 0.6f, x1 - x0 + 3, 0.6f, Cnv_Mix(sea, kWhite, 0.45f));  // foam
+  const float p[8] = {x0, y0, x1, y0, x1 + (kind == 3 ? 0.5f : 2.5f), y1, x0 - (kind == 2 ? 1.5f : 2), y1};
+  Rim(c, p, 4, Ink(hull));
+  Cnv_FillPoly(c, p, 4, hull);
+  Cnv_Rect(c, x0 - 1.5f, y1 - Px(c), x1 - x0 + 3.5f, Px(c), Cnv_Shade(hull, 1.15f));
+  if (kind == 0) {
+    Asc_Box(c, 12, 15, 8, 4, deck, deck + 3, kWhite, Cnv_Rgb(200, 200, 200));
+    Cnv_SetTag(c, CNV_WINDOW);
+    for (float x : {13.0f, 15.5f, 18.0f}) Cnv_Rect(c, x, Asc_Sy(15, deck + 1.4f), 1.2f, 1.0f, kGlass);
+    Cnv_SetTag(c, 0);
+  } else if (kind == 1) {
+    // The mast, the mainsail to the boom over the stern, the jib forward.
+    const float foot = Asc_Sy(15, deck), top = foot + 14;
+    Cnv_Rect(c, 16, foot, 0.7f, top - foot, Cnv_Rgb(120, 100, 80));
+    const float sail[6] = {15.6f, foot + 1.5f, 15.6f, top - 0.5f, 9.5f, foot + 1.5f};
+    Rim(c, sail, 3, Ink(kWhite));
+    Cnv_FillPoly(c, sail, 3, kWhite);
+    const float jib[6] = {17.2f, foot + 1.2f, 17.2f, top - 2.5f, 23.5f, foot + 1.2f};
+    Rim(c, jib, 3, Ink(kWhite));
+    Cnv_FillPoly(c, jib, 3, Cnv_Rgb(226, 222, 210));
+  } else if (kind == 2) {
+    // The inside of the hull and the oars out to both sides.
+    Cnv_Rect(c, x0 + 0.5f, y1 - 0.8f, x1 - x0 - 1, 0.8f, wood);
+    Cnv_Line(c, 13, y1, 8, y0 - 1.5f, 0.6f, wood);
+    Cnv_Line(c, 19, y1, 24, y0 - 1.5f, 0.6f, wood);
+  } else {
+    // A long low cabin with round windows and the tiller at the stern.
+    Asc_Box(c, 7, 15, 20, 3, deck, deck + 2.4f, Cnv_Rgb(40, 90, 60), Cnv_Rgb(150, 60, 40));
+    Cnv_SetTag(c, CNV_WINDOW);
+    for (float x = 9; x < 26; x += 4) Cnv_Rect(c, x, Asc_Sy(15, deck + 1.0f), 1.0f, 0.9f, Cnv_Rgb(220, 200, 120));
+    Cnv_SetTag(c, 0);
+    Cnv_Line(c, 3, y1, 4.5f, y1 + 2, 0.5f, wood);
+  }
+}
+
+// Bridge piers: the height by the code's place in threes (10, 14 or 18),
+// the build by i / 3: coursed stone, stone with a cutwater in front,
+// brick with stone bands, or a concrete column under a wide cap; each with
+// the dark outline of the set.
+void DrawPier(Canvas* c, int i) {
+  const float H = 10 + float(i % 3) * 4;
+  const int kind = (i / 3) % 4;
+  const u32 stone = Cnv_Rgb(150, 146, 136), brick = Cnv_Rgb(164, 88, 64), concrete = Cnv_Rgb(176, 174, 168);
+  const u32 wall = kind == 2 ? brick : kind == 3 ? concrete : stone;
+  Asc_Shadow(c, 12, 12, 8, 8, H + 4);
+  if (kind == 1) {
+    const float nose[10] = {12, 14, 16, 9.5f, 20, 14, 20, 20, 12, 20};
+    Asc_Prism(c, nose, 5, 0, H, wall, Cnv_Shade(wall, 1.15f));
+  } else if (kind == 3) {
+    Asc_Box(c, 13.5f, 13.5f, 5, 5, 0, H - 2.5f, wall, Cnv_Shade(wall, 1.15f));
+    Asc_Box(c, 10, 12, 12, 8, H - 2.5f, H, Cnv_Shade(wall, 0.95f), Cnv_Shade(wall, 1.15f));
+  } else {
+    Asc_Box(c, 12, 12, 8, 8, 0, H, wall, Cnv_Shade(wall, 1.15f));
+  }
+  // Courses of stone and the bands of a brick pier, on the walls in front.
+  const float y = Asc_Sy(12, 0);
+  if (kind == 0 && c->zoom >= 2)
+    for (float z = 2.5f; z < H - 0.5f; z += 2.5f) Cnv_Rect(c, 12, y + z, 8, Px(c), Cnv_Shade(wall, 0.82f));
+  if (kind == 2)
+    for (float z : {H * 0.5f, H - 1.5f}) Cnv_Rect(c, 12, y + z, 8, 1.0f, Cnv_Shade(stone, 1.1f));
+  Cnv_InkEdges(c, 0.55f, -16, -8, 64, 56);
 }
 
 void DrawMark(Canvas* c, u32 code) {
@@ -2324,21 +2470,8 @@ void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
       else DrawStation(c, h, i);
       break;
     case F_HOUSE: DrawHouse(c, h, i, false); break;
-    case F_BOAT: {
-      float a[8] = {0, 0, 32, 0, 32, 32, 0, 32};
-      Asc_Flat(c, a, 4, 0, Cnv_Rgb(70, 120, 180));
-      u32 hull = i % 2 ? Cnv_Rgb(180, 60, 40) : kWhite;
-      float p[8] = {6, Asc_Sy(14, 0), 26, Asc_Sy(14, 0), 28, Asc_Sy(14, 3), 4, Asc_Sy(14, 3)};
-      Cnv_FillPoly(c, p, 4, hull);
-      Asc_Box(c, 12, 15, 8, 4, 3, 6, kWhite, Cnv_Rgb(200, 200, 200));
-      break;
-    }
-    case F_PIER: {
-      u32 stone = Cnv_Rgb(150, 146, 136);
-      Asc_Shadow(c, 12, 12, 8, 8, 14);
-      Asc_Box(c, 12, 12, 8, 8, 0, 10 + float(i % 3) * 4, stone, Cnv_Shade(stone, 1.15f));
-      break;
-    }
+    case F_BOAT: DrawBoat(c, i); break;
+    case F_PIER: DrawPier(c, i); break;
     case F_TREE:
       if (i < 40) Tree(c, 16, 16, 7 + float(i % 5), i % 3 == 2, h);
       else if (i < 70) DrawTrees(c, h, 2 + i % 3, false);

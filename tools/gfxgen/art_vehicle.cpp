@@ -768,7 +768,68 @@ void DrawHoodSide(Canvas* c, const AvhVehicle* v) {
   Cnv_Rect(c, 0.6f, hoodTop - 1.4f, 1.0f, 0.9f, Cnv_Rgb(150, 40, 36));
 }
 
-// Everything with a long body on two bogies: cab locomotives, railcars,
+// Main-line diesels with a cab at each end: a locomotive, not a coach, from
+// any distance. The cab ends rake back under their windscreens (style 1: a
+// long sloped nose in front) and carry a panel in the trim colour below
+// them; between the cabs the machine room has no windows, only the
+// radiator grille near the rear cab and panel seams; on the roof the fan
+// housings of the radiator rise over the rear part and the silencer stands
+// in the middle; a fuel tank hangs between the bogies. The livery band runs
+// low along the body, a lit line under the roof.
+void DrawCabDieselSide(Canvas* c, const AvhVehicle* v) {
+  const float L = float(v->length), A = float(v->a);
+  const bool nose = v->style == 1;
+  const float bodyTop = A - 2.6f, winY = kFloorY + 3.9f, winH = std::max(1.4f, bodyTop - winY - 0.7f);
+  const float rake = 3.0f, front = nose ? 6.0f : rake, cab = std::min(10.0f, L * 0.14f);
+  Bogie(c, 11, kWheelR);
+  Bogie(c, L - 11, kWheelR);
+  Cnv_Rect(c, 18, 0.9f, L - 36, 1.8f, Cnv_Rgb(58, 58, 60));  // the fuel tank
+  Cnv_Rect(c, 18.5f, 2.2f, L - 37, 0.4f, Cnv_Rgb(86, 86, 88));
+  Cnv_Rect(c, 1, kFloorY, L - 2, 1.0f, kBlackish);
+  const float shell[12] = {0.5f,      kFloorY + 0.8f, L - 0.5f, kFloorY + 0.8f, L - 0.5f, winY - 0.4f,
+                           L - front, bodyTop + 1.0f, rake + 0.5f, bodyTop + 1.0f, 0.5f, winY - 0.4f};
+  Cnv_FillPoly(c, shell, 6, v->body);
+  RoundedRoof(c, rake + 0.5f, L - front, bodyTop, 1.0f, v->roof);
+  // The livery: the skirt in shade, a waist line in the trim colour from cab
+  // to cab that sweeps down to the buffer beam at both ends, the end panels
+  // below the windscreens in the trim colour, a lit line under the roof.
+  Cnv_Rect(c, 0.5f, kFloorY + 0.8f, L - 1, 0.9f, Cnv_Shade(v->body, 0.74f));
+  const float waist = winY - 1.5f;
+  Cnv_Rect(c, cab, waist, L - 2 * cab, 0.9f, v->trim);
+  for (float e : {0.0f, 1.0f}) {
+    const float x0 = e ? L - cab : cab, x1 = e ? L - 1.2f : 1.2f;
+    Cnv_Line(c, x0, waist + 0.45f, x1, kFloorY + 1.9f, 0.9f, v->trim);
+    Cnv_Rect(c, e ? L - 2.1f : 0.5f, kFloorY + 1.7f, 1.6f, winY - kFloorY - 2.1f, v->trim);
+  }
+  Cnv_Rect(c, rake + 0.5f, bodyTop - 0.5f, L - front - rake - 0.5f, 0.5f, Cnv_Shade(v->body, 1.22f));
+  // Windscreens along both rakes, a side window and door in each cab.
+  const float ws[8] = {L - front, bodyTop + 0.6f, L - front + 2.2f, bodyTop + 0.6f, L - 0.8f, winY,
+                       L - 2.8f, winY};
+  Cnv_FillPoly(c, ws, 4, kWindowDark);
+  const float wr[8] = {rake + 0.5f, bodyTop + 0.6f, rake - 1.7f, bodyTop + 0.6f, 0.8f, winY, 2.8f, winY};
+  Cnv_FillPoly(c, wr, 4, kWindowDark);
+  for (float x : {rake + 1.2f, L - front - 4.4f}) CabWindow(c, x, winY, 3.2f, winH);
+  for (float seam : {cab, L - cab}) Cnv_Rect(c, seam, waist + 0.9f, 0.4f, bodyTop - waist - 1.1f, Cnv_Shade(v->body, 0.7f));
+  // The machine room: the radiator grille behind the rear cab, panel seams.
+  const float gx = cab + 2, gw = std::min(12.0f, L * 0.17f);
+  Cnv_Rect(c, gx, winY - 0.3f, gw, bodyTop - winY - 0.1f, Cnv_Shade(v->body, 0.62f));
+  for (float x = gx + 0.6f; x < gx + gw - 0.3f; x += c->zoom >= 2 ? 0.75f : 2.0f)
+    Cnv_Rect(c, x, winY, 0.3f, bodyTop - winY - 0.7f, Cnv_Shade(v->body, 0.85f));
+  for (float x = gx + gw + 8; x < L - cab - 4; x += 9)
+    Cnv_Rect(c, x, waist + 0.9f, 0.35f, bodyTop - waist - 1.3f, Cnv_Shade(v->body, 0.82f));
+  // On the roof: the radiator's fan housings over the grille, the silencer.
+  const u32 fan = Cnv_Shade(v->roof, 0.62f);
+  Cnv_Rect(c, gx - 0.5f, bodyTop + 0.8f, gw + 1, 0.9f, Cnv_Shade(v->roof, 0.85f));
+  for (float x = gx + 0.5f; x + 3 <= gx + gw + 0.5f; x += 4) Cnv_Rect(c, x, bodyTop + 1.4f, 3, 0.8f, fan);
+  Cnv_Rect(c, L * 0.45f, bodyTop + 0.8f, 4, 1.2f, Cnv_Rgb(60, 60, 60));
+  HeadLight(c, L - 1.6f, kFloorY + 1.0f, 1.0f, 0.9f);
+  Cnv_SetTag(c, CNV_LAMP_RED);
+  Cnv_Rect(c, 0.6f, kFloorY + 1.0f, 1.0f, 0.9f, Cnv_Rgb(176, 40, 36));
+  Cnv_SetTag(c, 0);
+  Buffers(c, L, kFloorY + 0.3f);
+}
+
+// Everything with a long body on two bogies: electric locomotives, railcars,
 // control cars, multiple units, coaches and baggage cars. The style gives
 // the era and the shape: coaches 1 panelled wood under a clerestory roof,
 // 2 fluted steel; locomotives and driving cars 1 a sloped nose; electric
@@ -777,7 +838,7 @@ void DrawHoodSide(Canvas* c, const AvhVehicle* v) {
 void DrawCarBodySide(Canvas* c, const AvhVehicle* v, bool alt) {
   const float L = float(v->length), A = float(v->a);
   const int k = v->kind, style = v->style;
-  bool loco = k == AVH_DIESEL_CAB || k == AVH_ELECTRIC;
+  bool loco = k == AVH_ELECTRIC;
   bool cabFront = loco || k == AVH_RAILCAR || k == AVH_CONTROL_CAR || k == AVH_EMU_HEAD;
   bool cabRear = loco;
   bool multipleUnit = k == AVH_EMU_HEAD || k == AVH_EMU_MIDDLE;
@@ -893,7 +954,7 @@ void DrawCarBodySide(Canvas* c, const AvhVehicle* v, bool alt) {
     Pantograph(c, L - 14, top, alt);
   }
   if (multipleUnit) Pantograph(c, k == AVH_EMU_HEAD ? L - 30 : 24, top, alt);
-  if (k == AVH_DIESEL_CAB || k == AVH_RAILCAR) Cnv_Rect(c, L * 0.45f, top - 0.3f, 4, 1, Cnv_Rgb(60, 60, 60));
+  if (k == AVH_RAILCAR) Cnv_Rect(c, L * 0.45f, top - 0.3f, 4, 1, Cnv_Rgb(60, 60, 60));
   Buffers(c, L, kFloorY + 0.3f);
 }
 
@@ -1158,7 +1219,8 @@ void DrawSide(Canvas* c, const AvhVehicle* v, bool alt) {
     case AVH_STEAM: case AVH_TANK_LOCO: DrawSteamSide(c, v); break;
     case AVH_TENDER: DrawTenderSide(c, v); break;
     case AVH_DIESEL_HOOD: case AVH_SHUNTER: DrawHoodSide(c, v); break;
-    case AVH_DIESEL_CAB: case AVH_ELECTRIC: case AVH_RAILCAR: case AVH_CONTROL_CAR:
+    case AVH_DIESEL_CAB: DrawCabDieselSide(c, v); break;
+    case AVH_ELECTRIC: case AVH_RAILCAR: case AVH_CONTROL_CAR:
     case AVH_EMU_HEAD: case AVH_EMU_MIDDLE: case AVH_COACH: case AVH_BAGGAGE: DrawCarBodySide(c, v, alt); break;
     case AVH_BOX: case AVH_INSULATED: case AVH_BRAKE_VAN: DrawCoveredSide(c, v); break;
     case AVH_TANK: DrawTankSide(c, v); break;
@@ -1355,10 +1417,19 @@ void DrawTop(Canvas* c, const AvhVehicle* v, bool frontUp) {
         PantographTop(c, B, at(p1));
         if (k == AVH_ELECTRIC) PantographTop(c, B, at(p2));
       } else if (k == AVH_DIESEL_CAB) {
-        for (float f = 8; f < H - 8; f += 5) {
-          Cnv_Ellipse(c, B / 2, at(f), 1.6f, 1.4f, Cnv_Shade(v->roof, 0.5f));
+        // As on the side: the raked windscreens across both ends, the
+        // radiator's fans over the rear part and the silencer amidships.
+        for (float f : {0.6f, H - 2.0f}) {
+          span(f, f + 1.4f, &y, &h);
+          Cnv_Rect(c, 1.5f, y, B - 3, h, kWindowDark);
+        }
+        const float rear = H - std::min(5.0f, H * 0.14f) - 1;
+        for (float f = rear - 1.5f; f > rear - std::min(6.0f, H * 0.17f); f -= 2.2f) {
+          Cnv_Ellipse(c, B / 2, at(f), 1.6f, 1.0f, Cnv_Shade(v->roof, 0.5f));
           Cnv_Line(c, B / 2 - 1.2f, at(f), B / 2 + 1.2f, at(f), 0.3f, Cnv_Shade(v->roof, 0.9f));
         }
+        span(H * 0.53f, H * 0.53f + 2, &y, &h);
+        Cnv_Rect(c, B / 2 - 1, y, 2, h, Cnv_Rgb(60, 60, 60));
       } else if (k == AVH_BUS) {
         span(H * 0.35f, H * 0.6f, &y, &h);
         Cnv_FramedRect(c, 2.5f, y, B - 5, h, Cnv_Rgb(210, 210, 206), Cnv_Rgb(150, 150, 146));
