@@ -694,22 +694,31 @@ void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x) {
 // near, 4 left, 8 right); every 16 codes the same shores again, with the
 // ripples of another group.
 enum : u32 { WATER_FIRST = 54272, WATER_LAST = 54417 };
-enum { SHORE_FAR = 1, SHORE_NEAR = 2, SHORE_LEFT = 4, SHORE_RIGHT = 8 };
 // The depth of the sand at a cell's corner, in ground units (x across, v
 // twice the rows away from the viewer).
 static const float kShoreCornerDepth = 6;
 
 int Spr_IsWaterCode(u32 code) { return code >= WATER_FIRST && code <= WATER_LAST; }
 
+u32 Spr_WaterCornerShore(u32 code) {
+  if (!Spr_IsWaterCode(code)) return 0;
+  const u32 sides = (code - WATER_FIRST) & 15, farNear = sides & 3, leftRight = sides & 12;
+  return farNear == 0 || farNear == 3 || leftRight == 0 || leftRight == 12 ? 0 : sides;
+}
+
 // One inward corner of a water cell: the picture of the water cell with the
 // shore on the corner's left or right side, drawn into the buffer, gives its
 // sand; the sand is kept within a quarter circle about the corner, whose
 // rim takes the shore's damp line, and the rest of the cell is restored.
-static void RoundCorner(int zoom, i32 level, i32 y, i32 x, int hidden, u32 open, int right, int bottom,
+// With `cut` the slant of a corner piece beside runs on through the corner
+// instead: each row takes the side picture's sand and shallows shifted
+// along the row by its distance from the corner's edge (two columns a row,
+// rows being half as deep as columns), so they lie along the slant.
+static void RoundCorner(int zoom, i32 level, i32 y, i32 x, int hidden, u32 open, int right, int bottom, int cut,
                         const CellPixel* own) {
   const int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom);
   CellPixel* buf = Spr_Buffer(zoom);
-  Spr_DrawCellLayer(open + u32(right ? SHORE_RIGHT : SHORE_LEFT), 0, 0, zoom, level, y, x, hidden, 3, 0, 0);
+  Spr_DrawCellLayer(open + u32(right ? SPR_SHORE_RIGHT : SPR_SHORE_LEFT), 0, 0, zoom, level, y, x, hidden, 3, 0, 0);
   const int cols = int(kShoreCornerDepth) * zoom + 1, rows = int(kShoreCornerDepth / 2) * zoom + 1;
   const float r2 = kShoreCornerDepth * kShoreCornerDepth;
   auto inside = [&](int c, int r) {
@@ -722,6 +731,17 @@ static void RoundCorner(int zoom, i32 level, i32 y, i32 x, int hidden, u32 open,
     const int row = bottom ? r : H - 1 - r;
     CellPixel* line = buf + row * W;
     const CellPixel* mine = own + row * W;
+    if (cut) {
+      // Only the side picture's sand and shallows (within 14 units of its
+      // side) move: the cell's own shores elsewhere stay.
+      static CellPixel side[128];
+      Mem_Copy(side, line, i32(W * i32(sizeof(CellPixel))));
+      for (int c = 0; c < W; ++c) {
+        const int at = right ? W - 1 - c : c, from = c + 2 * r + 1, src = right ? W - 1 - from : from;
+        line[at] = from < 14 * zoom && side[src] != mine[src] ? side[src] : mine[at];
+      }
+      continue;
+    }
     // The shore picture's sand on this row: from the side to its first
     // water pixel (where it matches the open water), the damp line last.
     int sand = 0;
@@ -748,14 +768,23 @@ void Spr_RoundInwardShores(u32 code, int zoom, i32 level, i32 y, i32 x, int hidd
   if (!Spr_IsWaterCode(code) || hidden || (zoom != 1 && zoom != 2 && zoom != 4)) return;
   const u32 sides = (code - WATER_FIRST) & 15, open = code - sides;
   // A corner turns inward where both of its sides go on as water and the
-  // cell across the corner is dry.
-  int corners = 0;
+  // cell across the corner is dry. Where a cell beside it has its shore on
+  // the two sides toward that dry cell, it cuts across its corner there
+  // (the other cell beside is water on its slant) and the slant runs on
+  // straight through this corner: so a cell's picture depends on its eight
+  // neighbours only.
+  int corners = 0, cuts = 0;
   for (int k = 0; k < 4; ++k) {
     const int right = k & 1, bottom = k >> 1;
-    const u32 across = right ? SHORE_RIGHT : SHORE_LEFT, along = bottom ? SHORE_NEAR : SHORE_FAR;
+    const u32 across = right ? SPR_SHORE_RIGHT : SPR_SHORE_LEFT, along = bottom ? SPR_SHORE_NEAR : SPR_SHORE_FAR;
     if ((sides & across) || (sides & along)) continue;
-    if (Spr_IsWaterCode(Spr_CellCode(x + (right ? 1 : -1), y + (bottom ? 1 : -1), level))) continue;
+    const i32 sx = right ? 1 : -1, sy = bottom ? 1 : -1;
+    if (Spr_IsWaterCode(Spr_CellCode(x + sx, y + sy, level))) continue;
     corners |= 1 << k;
+    const u32 toward = across | along;
+    if (Spr_WaterCornerShore(Spr_CellCode(x + sx, y, level)) == toward ||
+        Spr_WaterCornerShore(Spr_CellCode(x, y + sy, level)) == toward)
+      cuts |= 1 << k;
   }
   if (!corners) return;
   static CellPixel own[128 * 64], done[128 * 64];
@@ -766,7 +795,7 @@ void Spr_RoundInwardShores(u32 code, int zoom, i32 level, i32 y, i32 x, int hidd
   Mem_Copy(done, buf, bytes);
   for (int k = 0; k < 4; ++k) {
     if (!(corners & (1 << k))) continue;
-    RoundCorner(zoom, level, y, x, hidden, open, k & 1, k >> 1, own);
+    RoundCorner(zoom, level, y, x, hidden, open, k & 1, k >> 1, cuts >> k & 1, own);
     // Each corner's sand joins the others'.
     for (int i = 0; i < n; ++i)
       if (buf[i] != own[i]) done[i] = buf[i];

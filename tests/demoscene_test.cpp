@@ -4,6 +4,8 @@
 // inward corner of the outline curves round the dry cell across it.
 #include <vector>
 
+#include "render/cellin.h"
+#include "render/terrain.h"
 #include "tests/render_fixture.h"
 #include "tools/render/demo_scene.h"
 
@@ -38,12 +40,19 @@ TEST_F(DemoLake, ShoreShowsOnEveryDrySideAndOnlyThere) {
     };
     const int s = scale;
     const Side sides[4] = {{0, -1, 16 * s, 0}, {0, 1, 16 * s, 16 * s - 1}, {-1, 0, 0, 8 * s}, {1, 0, 32 * s - 1, 8 * s}};
-    int cells = 0, dry = 0, wet = 0;
+    int cells = 0, dry = 0, wet = 0, cut = 0;
     for (i32 y = y0 + 1; y < y0 + h - 1; ++y)
       for (i32 x = x0 + 1; x < x0 + w - 1; ++x) {
         if (!IsWater(x, y)) continue;
         ++cells;
-        EXPECT_TRUE(BluePixel(Map_GetBackPixel(0, (x - x0) * 32 * s + 16 * s, (y - y0) * 16 * s + 8 * s)))
+        // A cell whose shore cuts across its dry corner is water in the
+        // quarter toward the opposite corner.
+        const u32 code = CellCode(Grid_GetCell(x, y, 0));
+        const u32 corner = Map_WaterCutsCorner(x, y, 0, code) ? Spr_WaterCornerShore(code) : 0;
+        const int mx = corner & SPR_SHORE_LEFT ? 24 * s : corner ? 8 * s : 16 * s;
+        const int my = corner & SPR_SHORE_FAR ? 12 * s : corner ? 4 * s : 8 * s;
+        cut += corner != 0;
+        EXPECT_TRUE(BluePixel(Map_GetBackPixel(0, (x - x0) * 32 * s + mx, (y - y0) * 16 * s + my)))
             << "the middle of cell " << x << "," << y << " is water";
         for (const Side& d : sides) {
           const bool neighbourWet = IsWater(x + d.dx, y + d.dy);
@@ -54,6 +63,7 @@ TEST_F(DemoLake, ShoreShowsOnEveryDrySideAndOnlyThere) {
         }
       }
     EXPECT_GT(cells, 60) << "the scene has a lake";
+    EXPECT_GT(cut, 4) << "its shore runs along the slant";
     EXPECT_GT(dry, 20);
     EXPECT_GT(wet, 200);
     Map_CloseView(0);
