@@ -1979,6 +1979,15 @@ TEST(GfxgenWater, ShoresCurveAcrossTheCellAndJoinAtItsBorders) {
             const int ix = leftRight == 2 ? 15 * zoom / 2 : W - 1 - 15 * zoom / 2;
             const int iy = farNear == 1 ? 15 * zoom / 4 : H - 1 - 15 * zoom / 4;
             EXPECT_EQ(water.count(px[size_t(iy * W + ix)]), 0u) << "inside the corner of " << k << " part " << part << " zoom " << zoom;
+            if (!cut) continue;
+            // Cut across, the sand stays inside the diagonal through the
+            // cell's other corners: on the dry sides' border lines it shows
+            // only at their ends, so none is cut off by the dry cells beside.
+            int onFar = 0, onSide = 0;
+            for (int x = 0; x < W; ++x) onFar += px[size_t(cy * W + x)] != CNV_TRANSPARENT;
+            for (int y = 0; y < H; ++y) onSide += px[size_t(y * W + cx)] != CNV_TRANSPARENT;
+            EXPECT_LE(onFar, 2 * zoom) << "far or near border of " << k << " part " << part << " zoom " << zoom;
+            EXPECT_LE(onSide, zoom) << "left or right border of " << k << " part " << part << " zoom " << zoom;
           }
       }
     for (int side = 0; side < 4; ++side) {
