@@ -2,10 +2,12 @@
 // exactly the sides where the ground beside them is dry, so the shore runs
 // round the whole outline and no sand strip cuts through the open water; an
 // inward corner of the outline curves round the dry cell across it.
+#include <algorithm>
 #include <vector>
 
 #include "render/cellin.h"
 #include "render/terrain.h"
+#include "shell/celledit.h"
 #include "tests/render_fixture.h"
 #include "tools/render/demo_scene.h"
 
@@ -101,6 +103,37 @@ TEST_F(DemoLake, InwardCornersCurveRoundTheDryCellAcross) {
       }
     EXPECT_GT(inward, 4) << "the lake's outline turns inward";
     EXPECT_GT(open, 100);
+    Map_CloseView(0);
+  }
+}
+
+// A water piece's picture depends on its eight neighbours (a corner cut
+// across where the cell on its slant is water, an inward corner where the
+// cell across is dry): editing a cell redraws all of them, so the view
+// shows what a redraw of the whole view shows.
+TEST_F(DemoLake, EditingACellRedrawsTheShoresAroundIt) {
+  // A lake of four by three cells; then water above it right of its far
+  // left corner, on that corner's slant, and dry ground in its middle.
+  auto wet = [](i32 x, i32 y) { return x >= 10 && x <= 13 && y >= 10 && y <= 12; };
+  for (i32 y = 10; y <= 12; ++y)
+    for (i32 x = 10; x <= 13; ++x) Grid_SetCell(x, y, 0, CellCode(demo::WaterPiece(kWaterFirst, x, y, wet)));
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    int window = 0;
+    ASSERT_EQ(0, Map_OpenView(0, &window, MAP_MODE_PICTURE, scale, 6, 6, 0, 12 * 32 * scale, 10 * 16 * scale));
+    Map_RedrawView(0);
+    const MapView& w = g_mapViews[0];
+    const size_t n = size_t(w.backWidth) * size_t(w.backHeight);
+    for (const auto& edit : {std::pair<i32, i32>{11, 9}, std::pair<i32, i32>{12, 11}}) {
+      const u32 was = Grid_GetCell(edit.first, edit.second, 0);
+      Grid_SetCell(edit.first, edit.second, 0, CellCode(Spr_IsWaterCode(CellCode(was)) ? 49152 : kWaterFirst));
+      Ewin_RedrawAround(edit.first, edit.second, 0);
+      const std::vector<u32> incremental(w.back, w.back + n);
+      Map_RedrawView(0);
+      EXPECT_TRUE(std::equal(incremental.begin(), incremental.end(), w.back)) << "after editing " << edit.first << "," << edit.second;
+      Grid_SetCell(edit.first, edit.second, 0, was);
+      Map_RedrawView(0);
+    }
     Map_CloseView(0);
   }
 }
