@@ -13,6 +13,7 @@
 #include "operation/trnmove.h"
 #include "render/compose.h"
 #include "render/gfx.h"
+#include "render/terrain.h"
 
 // The element classes of the track connection table that the shape takes in
 // any of the eight directions of entry, as a bit set by class. Every cell of
@@ -93,10 +94,23 @@ i32 Map_CellPictureVariant(i32 x, i32 y, u32 code) {
 // Field and forest codes: the first and last of each family.
 enum : u32 { FIELD_FIRST = 53504, FIELD_LAST = 53605, FOREST_FIRST = 53760, FOREST_LAST = 53849 };
 
+int Map_WaterCutsCorner(i32 x, i32 y, i32 level, u32 code) {
+  const u32 sides = Spr_WaterCornerShore(code);
+  if (!sides) return 0;
+  // The dry corner lies toward (sx, sy); the shore runs on along the slant
+  // through the cells beside the two other corners.
+  const i32 sx = sides & SPR_SHORE_LEFT ? -1 : 1, sy = sides & SPR_SHORE_FAR ? -1 : 1;
+  return Spr_IsWaterCode(Spr_CellCode(x + sx, y - sy, level)) || Spr_IsWaterCode(Spr_CellCode(x - sx, y + sy, level));
+}
+
 i32 Map_CellPictureVariantAt(i32 x, i32 y, i32 level, u32 code) {
   const i32 parity = Map_CellPictureVariant(x, y, code);
   if (parity == 0) return 0;
   const bool field = code >= FIELD_FIRST && code <= FIELD_LAST, forest = code >= FOREST_FIRST && code <= FOREST_LAST;
+  // Water with shore on two sides that meet at a corner: the corner rounded
+  // (1, 2) or cut across (3, 4), by x parity.
+  if (Spr_WaterCornerShore(code) && Gfx_PictureFrameCount(code, 0) >= 4)
+    return 1 + (x & 1) + 2 * Map_WaterCutsCorner(x, y, level, code);
   if (!field && !forest) return parity;
   if (field) {
     // A farm track down the left side where the cell to the left is no

@@ -34,6 +34,12 @@ i32 Map_PieceStateAt(i32 x, i32 y, i32 level, int* hasState, u32 code);
 i32 Map_CellPictureVariant(i32 x, i32 y, u32 code);
 // The sub-picture a cell of the view at level shows: by parity as above,
 // but for fields and forest by their neighbours (fields: 1 + 1 where the
-// cell to the left, + 2 where the cell behind is not the same crop; forest:
-// 1 or 2 in a chequerboard, + 2 where the cell in front is no forest).
+// cell to the left, + 2 where the cell behind is not the same crop;
+// forest: 1 or 2 in a chequerboard, + 2 where the cell in front is no
+// forest; water whose shore lies on two sides meeting at a corner: 1 + x
+// parity with the corner rounded, + 2 where it is cut across).
 i32 Map_CellPictureVariantAt(i32 x, i32 y, i32 level, u32 code);
+// Whether a water cell's shore cuts across its dry corner: the code has
+// shore on two sides that meet at a corner and the shore runs on along the
+// slant (a cell diagonally beside it, not across the dry corner, is water).
+int Map_WaterCutsCorner(i32 x, i32 y, i32 level, u32 code);

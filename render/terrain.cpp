@@ -127,7 +127,7 @@ struct PieceSpans {
   u16 first[TERRAIN_PIECES];   // where piece n starts in off
   u16 count[TERRAIN_PIECES];
   u8* two;                     // SPR_TP_TWO: 1 where (column + row) is odd
-  u8* shade;                   // zoom 4: the light of each pixel's 2 x 2 block
+  u8* shade;                   // the rails' light: zoom 4 each pixel's 2 x 2 block, else LineShade
 };
 
 // Zoom 4 draws each mask pixel as a 2 x 2 block, room for the light of the
@@ -145,6 +145,22 @@ static u8 BlockShade(const u8* m, int mw, int mh, int row, int col) {
   if (!rail(row - 1, col)) return SHADE_HEAD | SHADE_HEAD << 2;  // the top row
   if (!rail(row, col - 1)) return SHADE_HEAD | SHADE_HEAD << 4;  // the left column
   return 0;
+}
+
+// Zoom 1 and 2 draw a rail one pixel wide: the whole rail is its polished
+// head, and the bed beside it on the side away from the light (below it,
+// or right of a rail that runs down the cell) takes the rail's shadow, so
+// the rail reads as a bright line on a dark edge by day and stays lighter
+// than the ground in the night's grey. Low bits: the light of the pixel;
+// RAIL_SHADOW_BELOW and RAIL_SHADOW_RIGHT: the neighbour to darken.
+enum : u8 { RAIL_SHADOW_BELOW = 4, RAIL_SHADOW_RIGHT = 8 };
+
+static u8 LineShade(const u8* m, int mw, int mh, int row, int col) {
+  if (m[row * mw + col] != MASK_RAIL) return 0;
+  auto bed = [&](int r, int c) { return r >= 0 && r < mh && c >= 0 && c < mw && m[r * mw + c] != MASK_RAIL; };
+  if (bed(row + 1, col)) return SHADE_HEAD | RAIL_SHADOW_BELOW;
+  if (bed(row, col + 1)) return SHADE_HEAD | RAIL_SHADOW_RIGHT;
+  return SHADE_HEAD;
 }
 
 // The colour of one block pixel in its light; the marker bits stay. A rail's
@@ -208,7 +224,7 @@ static const PieceSpans* SpansOf(int kind, int zoom) {
   if (!p) return nullptr;
   p->off = static_cast<u16*>(Heap_Alloc((total + 1) * sizeof(u16)));
   p->two = kind == SPR_TP_TWO ? static_cast<u8*>(Heap_Alloc(total + 1)) : nullptr;
-  const int shaded = zoom == 4 && KindShaded(kind);
+  const int shaded = KindShaded(kind);
   p->shade = shaded ? static_cast<u8*>(Heap_Alloc(total + 1)) : nullptr;
   if (!p->off || (kind == SPR_TP_TWO && !p->two) || (shaded && !p->shade)) {
     if (p->off) Heap_Free(p->off);
@@ -224,7 +240,7 @@ static const PieceSpans* SpansOf(int kind, int zoom) {
       for (int col = 0; col < mw; ++col) {
         if (!(mask(n)[row * mw + col] & bits)) continue;
         if (p->two) p->two[k] = u8((col + row) & 1);
-        if (p->shade) p->shade[k] = BlockShade(mask(n), mw, mh, row, col);
+        if (p->shade) p->shade[k] = (zoom == 4 ? BlockShade : LineShade)(mask(n), mw, mh, row, col);
         p->off[k++] = u16((mh - 1 - row) * f * W + col * f);
       }
     p->count[n] = u16(k - p->first[n]);
@@ -297,15 +313,18 @@ struct PieceTarget {
   CellPixel* buf;
   const u16* off;
   int count, W, zoom;
-  const u8* shade;  // zoom 4 on track, else null
+  const u8* shade;  // the rails' light on track, else null
   // Zoom 4 writes 2 x 2 blocks of the zoom-2 mask.
   void Put(int k, u32 v) const {
     CellPixel* t = buf + off[k];
+    const u8 s = shade ? shade[k] : 0;
     if (zoom != 4) {
-      t[0] = v;
+      t[0] = ShadedColour(v, s & 3);
+      // The buffer runs upward: t[-W] is the pixel below.
+      CellPixel* dark = s & RAIL_SHADOW_BELOW ? t - W : s & RAIL_SHADOW_RIGHT ? t + 1 : nullptr;
+      if (dark && !(*dark >> 31)) *dark = ShadedColour(*dark, SHADE_DARK);
       return;
     }
-    const u8 s = shade ? shade[k] : 0;
     if (!s) {
       t[0] = t[1] = t[W] = t[W + 1] = v;
       return;
@@ -335,12 +354,13 @@ static void BlitOlive(const PieceTarget& t, i32 seed, int strip) {
   if (t.zoom == 1) {
     int r = (seed % 32 + 32) % 32;
     for (int k = 0; k < t.count; ++k) {
-      t.buf[t.off[k]] = olive(r);
+      t.Put(k, olive(r));
       r = (r + 17) % 32;
     }
     return;
   }
-  // Zoom 4 takes a new number for each pixel of its 2 x 2 blocks.
+  // Zoom 2 takes a number per pixel, zoom 4 a new one for each pixel of
+  // its 2 x 2 blocks.
   const u8* q = SeedSequence(&g_seqOlive, ((seed + strip) * 3) % 31, 31);
   int live = !q;
   if (live) Rnd_OwnNext(-(((seed + strip) * 3) % 31));
@@ -348,15 +368,17 @@ static void BlitOlive(const PieceTarget& t, i32 seed, int strip) {
   auto next = [&]() { return live ? Rnd_OwnNext(31) : q[j++]; };
   const int W = t.W;
   for (int k = 0; k < t.count; ++k) {
-    CellPixel* p = t.buf + t.off[k];
     // The rail's head catches the light as on the other track classes.
+    if (t.zoom != 4) {
+      t.Put(k, olive(next()));
+      continue;
+    }
+    CellPixel* p = t.buf + t.off[k];
     const u8 s = t.shade ? t.shade[k] : 0;
     p[0] = ShadedColour(olive(next()), (s >> 4) & 3);
-    if (t.zoom == 4) {
-      p[1] = ShadedColour(olive(next()), s >> 6);
-      p[W] = ShadedColour(olive(next()), s & 3);
-      p[W + 1] = ShadedColour(olive(next()), (s >> 2) & 3);
-    }
+    p[1] = ShadedColour(olive(next()), s >> 6);
+    p[W] = ShadedColour(olive(next()), s & 3);
+    p[W + 1] = ShadedColour(olive(next()), (s >> 2) & 3);
   }
 }
 
@@ -672,22 +694,31 @@ void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x) {
 // near, 4 left, 8 right); every 16 codes the same shores again, with the
 // ripples of another group.
 enum : u32 { WATER_FIRST = 54272, WATER_LAST = 54417 };
-enum { SHORE_FAR = 1, SHORE_NEAR = 2, SHORE_LEFT = 4, SHORE_RIGHT = 8 };
 // The depth of the sand at a cell's corner, in ground units (x across, v
 // twice the rows away from the viewer).
 static const float kShoreCornerDepth = 6;
 
 int Spr_IsWaterCode(u32 code) { return code >= WATER_FIRST && code <= WATER_LAST; }
 
+u32 Spr_WaterCornerShore(u32 code) {
+  if (!Spr_IsWaterCode(code)) return 0;
+  const u32 sides = (code - WATER_FIRST) & 15, farNear = sides & 3, leftRight = sides & 12;
+  return farNear == 0 || farNear == 3 || leftRight == 0 || leftRight == 12 ? 0 : sides;
+}
+
 // One inward corner of a water cell: the picture of the water cell with the
 // shore on the corner's left or right side, drawn into the buffer, gives its
 // sand; the sand is kept within a quarter circle about the corner, whose
 // rim takes the shore's damp line, and the rest of the cell is restored.
-static void RoundCorner(int zoom, i32 level, i32 y, i32 x, int hidden, u32 open, int right, int bottom,
+// With `cut` the slant of a corner piece beside runs on through the corner
+// instead: each row takes the side picture's sand and shallows shifted
+// along the row by its distance from the corner's edge (two columns a row,
+// rows being half as deep as columns), so they lie along the slant.
+static void RoundCorner(int zoom, i32 level, i32 y, i32 x, int hidden, u32 open, int right, int bottom, int cut,
                         const CellPixel* own) {
   const int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom);
   CellPixel* buf = Spr_Buffer(zoom);
-  Spr_DrawCellLayer(open + u32(right ? SHORE_RIGHT : SHORE_LEFT), 0, 0, zoom, level, y, x, hidden, 3, 0, 0);
+  Spr_DrawCellLayer(open + u32(right ? SPR_SHORE_RIGHT : SPR_SHORE_LEFT), 0, 0, zoom, level, y, x, hidden, 3, 0, 0);
   const int cols = int(kShoreCornerDepth) * zoom + 1, rows = int(kShoreCornerDepth / 2) * zoom + 1;
   const float r2 = kShoreCornerDepth * kShoreCornerDepth;
   auto inside = [&](int c, int r) {
@@ -700,6 +731,17 @@ static void RoundCorner(int zoom, i32 level, i32 y, i32 x, int hidden, u32 open,
     const int row = bottom ? r : H - 1 - r;
     CellPixel* line = buf + row * W;
     const CellPixel* mine = own + row * W;
+    if (cut) {
+      // Only the side picture's sand and shallows (within 14 units of its
+      // side) move: the cell's own shores elsewhere stay.
+      static CellPixel side[128];
+      Mem_Copy(side, line, i32(W * i32(sizeof(CellPixel))));
+      for (int c = 0; c < W; ++c) {
+        const int at = right ? W - 1 - c : c, from = c + 2 * r + 1, src = right ? W - 1 - from : from;
+        line[at] = from < 14 * zoom && side[src] != mine[src] ? side[src] : mine[at];
+      }
+      continue;
+    }
     // The shore picture's sand on this row: from the side to its first
     // water pixel (where it matches the open water), the damp line last.
     int sand = 0;
@@ -726,14 +768,23 @@ void Spr_RoundInwardShores(u32 code, int zoom, i32 level, i32 y, i32 x, int hidd
   if (!Spr_IsWaterCode(code) || hidden || (zoom != 1 && zoom != 2 && zoom != 4)) return;
   const u32 sides = (code - WATER_FIRST) & 15, open = code - sides;
   // A corner turns inward where both of its sides go on as water and the
-  // cell across the corner is dry.
-  int corners = 0;
+  // cell across the corner is dry. Where a cell beside it has its shore on
+  // the two sides toward that dry cell, it cuts across its corner there
+  // (the other cell beside is water on its slant) and the slant runs on
+  // straight through this corner: so a cell's picture depends on its eight
+  // neighbours only.
+  int corners = 0, cuts = 0;
   for (int k = 0; k < 4; ++k) {
     const int right = k & 1, bottom = k >> 1;
-    const u32 across = right ? SHORE_RIGHT : SHORE_LEFT, along = bottom ? SHORE_NEAR : SHORE_FAR;
+    const u32 across = right ? SPR_SHORE_RIGHT : SPR_SHORE_LEFT, along = bottom ? SPR_SHORE_NEAR : SPR_SHORE_FAR;
     if ((sides & across) || (sides & along)) continue;
-    if (Spr_IsWaterCode(Spr_CellCode(x + (right ? 1 : -1), y + (bottom ? 1 : -1), level))) continue;
+    const i32 sx = right ? 1 : -1, sy = bottom ? 1 : -1;
+    if (Spr_IsWaterCode(Spr_CellCode(x + sx, y + sy, level))) continue;
     corners |= 1 << k;
+    const u32 toward = across | along;
+    if (Spr_WaterCornerShore(Spr_CellCode(x + sx, y, level)) == toward ||
+        Spr_WaterCornerShore(Spr_CellCode(x, y + sy, level)) == toward)
+      cuts |= 1 << k;
   }
   if (!corners) return;
   static CellPixel own[128 * 64], done[128 * 64];
@@ -744,7 +795,7 @@ void Spr_RoundInwardShores(u32 code, int zoom, i32 level, i32 y, i32 x, int hidd
   Mem_Copy(done, buf, bytes);
   for (int k = 0; k < 4; ++k) {
     if (!(corners & (1 << k))) continue;
-    RoundCorner(zoom, level, y, x, hidden, open, k & 1, k >> 1, own);
+    RoundCorner(zoom, level, y, x, hidden, open, k & 1, k >> 1, cuts >> k & 1, own);
     // Each corner's sand joins the others'.
     for (int i = 0; i < n; ++i)
       if (buf[i] != own[i]) done[i] = buf[i];

@@ -53,6 +53,12 @@ u32 Spr_GroundPixel(u32 colour, int zoom, i32 y, i32 x, int col, int row);
 
 // Whether a code is one of the water symbols.
 int Spr_IsWaterCode(u32 code);
+// The sides of a water code's shore (the code's place in its group of
+// sixteen): far (the row above), near, left, right.
+enum { SPR_SHORE_FAR = 1, SPR_SHORE_NEAR = 2, SPR_SHORE_LEFT = 4, SPR_SHORE_RIGHT = 8 };
+// The shore sides of a water code whose shore lies on two sides meeting at
+// a corner (one of far and near, one of left and right); else 0.
+u32 Spr_WaterCornerShore(u32 code);
 // A water cell's inward shore corners: where the shore turns round a dry
 // cell across a corner (the water going on at both its sides), sand about
 // the corner, so the shore curves on instead of meeting at a point. Called

@@ -194,12 +194,13 @@ void Ewin_ClearCell(i32 x, i32 y, i32 level, int redraw) {
 void Ewin_RedrawAround(i32 x, i32 y, i32 level) {
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   // A picture may reach up to six cells above its own and into the columns
-  // beside it.
+  // beside it; the pictures of the eight neighbours may depend on this cell
+  // (water's shore, fields, forest).
   for (i32 dy = 1; dy <= 6 && y - dy >= 0; ++dy) Map_RedrawCell(x, y - dy, level, MAP_REDRAW_PICTURE);
   if (y < 32767) Map_RedrawCell(x, y + 1, level, MAP_REDRAW_PICTURE);
   for (i32 dx = -1; dx <= 1; dx += 2) {
     if (x + dx < 0 || x + dx > 32767) continue;
-    for (i32 dy = 0; dy <= 6 && y - dy >= 0; ++dy) Map_RedrawCell(x + dx, y - dy, level, MAP_REDRAW_PICTURE);
+    for (i32 dy = y < 32767 ? -1 : 0; dy <= 6 && y - dy >= 0; ++dy) Map_RedrawCell(x + dx, y - dy, level, MAP_REDRAW_PICTURE);
   }
 }
 

@@ -167,14 +167,19 @@ TEST_F(BlitStore, TerrainPiecesFollowTheirMaskBits) {
     piece = n;
   }
   ASSERT_GT(set7, 0) << "some piece has ground pixels";
+  // A rail (mask value 144) is its polished head: the colour most of the
+  // way to white.
+  u32 head = 0;
+  for (int sh = 0; sh <= 16; sh += 8) head |= ((0x00ABCDEFu >> sh & 255) + (255 - (0x00ABCDEFu >> sh & 255)) * 7 / 10) << sh;
   for (int strip = 0; strip < 4; ++strip) {
     Spr_FillBuffer(SPR_TRANSPARENT, 1);
     Spr_BlitTerrainPiece(SPR_TP_SOLID, piece, strip, 0x00ABCDEF, 0, 0, 1);
     CellPixel* b = Spr_Buffer(1);
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 32; ++c) {
-        bool in = c / 8 == strip && (m[r * 8 + c % 8] & 0x80);
-        ASSERT_EQ(in ? 0x00ABCDEFu : SPR_TRANSPARENT, b[(15 - r) * 32 + c]) << strip << " " << c << "," << r;
+        const u8 v = m[r * 8 + c % 8];
+        bool in = c / 8 == strip && (v & 0x80);
+        ASSERT_EQ(in ? (v == 144 ? head : 0x00ABCDEFu) : SPR_TRANSPARENT, b[(15 - r) * 32 + c]) << strip << " " << c << "," << r;
       }
   }
   EXPECT_EQ(nullptr, Spr_TerrainMask(120, 1)) << "pieces end after the last grid glyph, 119";

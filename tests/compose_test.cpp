@@ -587,6 +587,36 @@ TEST_F(ComposeCells, FieldAndForestPicturesFollowTheirNeighbours) {
     EXPECT_EQ(c.variant, Map_CellPictureVariantAt(c.x, c.y, 0, c.code)) << c.what << " at " << c.x << "," << c.y;
 }
 
+// A water piece with shore on two sides that meet at a corner cuts across
+// that corner where the shore runs on along the slant (a cell diagonally
+// beside it, not across the dry corner, is water) and rounds it elsewhere,
+// its two pictures of each kind by x parity; other water keeps the parity.
+TEST_F(ComposeCells, WaterCornersCutAcrossWhereTheShoreRunsOnAlongTheSlant) {
+  enum : u32 { WATER = 54272, FAR_LEFT = WATER + 5, NEAR_LEFT = WATER + 6, NEAR_RIGHT = WATER + 10 };
+  const struct {
+    i32 x, y;
+    u32 code;
+    i32 wx, wy;  // a water cell beside it (none when wx is 0)
+    i32 variant;
+    const char* what;
+  } cases[] = {
+      {20, 50, FAR_LEFT, 19, 51, 3, "far and left dry, water on the slant below left"},
+      {31, 50, FAR_LEFT, 32, 49, 4, "far and left dry, water on the slant above right, odd"},
+      {40, 50, FAR_LEFT, 39, 49, 1, "far and left dry, water only across the dry corner"},
+      {42, 50, FAR_LEFT, 0, 0, 1, "far and left dry, alone"},
+      {51, 50, NEAR_RIGHT, 52, 49, 4, "near and right dry, water on the slant above right"},
+      {53, 50, NEAR_RIGHT, 54, 51, 2, "near and right dry, water only across the dry corner"},
+      {70, 50, NEAR_LEFT + 16 * 3, 71, 51, 3, "near and left dry in another group, water on the slant"},
+      {80, 51, WATER + 1, 79, 52, Map_CellPictureVariant(80, 51, WATER + 1), "a straight shore by parity"},
+  };
+  for (const auto& c : cases) {
+    Grid_SetCell(c.x, c.y, 0, CellCode(c.code));
+    if (c.wx) Grid_SetCell(c.wx, c.wy, 0, CellCode(WATER));
+  }
+  for (const auto& c : cases)
+    EXPECT_EQ(c.variant, Map_CellPictureVariantAt(c.x, c.y, 0, c.code)) << c.what << " at " << c.x << "," << c.y;
+}
+
 TEST_F(ComposeCells, SameCellSameTextureOnEveryRedraw) {
   for (u32 code : {4096u, 5632u, 12288u + 1, 0u + 512}) {
     Grid_SetCell(12, 12, 0, CellCode(code));

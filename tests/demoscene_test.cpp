@@ -2,8 +2,12 @@
 // exactly the sides where the ground beside them is dry, so the shore runs
 // round the whole outline and no sand strip cuts through the open water; an
 // inward corner of the outline curves round the dry cell across it.
+#include <algorithm>
 #include <vector>
 
+#include "render/cellin.h"
+#include "render/terrain.h"
+#include "shell/celledit.h"
 #include "tests/render_fixture.h"
 #include "tools/render/demo_scene.h"
 
@@ -38,12 +42,19 @@ TEST_F(DemoLake, ShoreShowsOnEveryDrySideAndOnlyThere) {
     };
     const int s = scale;
     const Side sides[4] = {{0, -1, 16 * s, 0}, {0, 1, 16 * s, 16 * s - 1}, {-1, 0, 0, 8 * s}, {1, 0, 32 * s - 1, 8 * s}};
-    int cells = 0, dry = 0, wet = 0;
+    int cells = 0, dry = 0, wet = 0, cut = 0;
     for (i32 y = y0 + 1; y < y0 + h - 1; ++y)
       for (i32 x = x0 + 1; x < x0 + w - 1; ++x) {
         if (!IsWater(x, y)) continue;
         ++cells;
-        EXPECT_TRUE(BluePixel(Map_GetBackPixel(0, (x - x0) * 32 * s + 16 * s, (y - y0) * 16 * s + 8 * s)))
+        // A cell whose shore cuts across its dry corner is water in the
+        // quarter toward the opposite corner.
+        const u32 code = CellCode(Grid_GetCell(x, y, 0));
+        const u32 corner = Map_WaterCutsCorner(x, y, 0, code) ? Spr_WaterCornerShore(code) : 0;
+        const int mx = corner & SPR_SHORE_LEFT ? 24 * s : corner ? 8 * s : 16 * s;
+        const int my = corner & SPR_SHORE_FAR ? 12 * s : corner ? 4 * s : 8 * s;
+        cut += corner != 0;
+        EXPECT_TRUE(BluePixel(Map_GetBackPixel(0, (x - x0) * 32 * s + mx, (y - y0) * 16 * s + my)))
             << "the middle of cell " << x << "," << y << " is water";
         for (const Side& d : sides) {
           const bool neighbourWet = IsWater(x + d.dx, y + d.dy);
@@ -54,6 +65,7 @@ TEST_F(DemoLake, ShoreShowsOnEveryDrySideAndOnlyThere) {
         }
       }
     EXPECT_GT(cells, 60) << "the scene has a lake";
+    EXPECT_GT(cut, 4) << "its shore runs along the slant";
     EXPECT_GT(dry, 20);
     EXPECT_GT(wet, 200);
     Map_CloseView(0);
@@ -91,6 +103,37 @@ TEST_F(DemoLake, InwardCornersCurveRoundTheDryCellAcross) {
       }
     EXPECT_GT(inward, 4) << "the lake's outline turns inward";
     EXPECT_GT(open, 100);
+    Map_CloseView(0);
+  }
+}
+
+// A water piece's picture depends on its eight neighbours (a corner cut
+// across where the cell on its slant is water, an inward corner where the
+// cell across is dry): editing a cell redraws all of them, so the view
+// shows what a redraw of the whole view shows.
+TEST_F(DemoLake, EditingACellRedrawsTheShoresAroundIt) {
+  // A lake of four by three cells; then water above it right of its far
+  // left corner, on that corner's slant, and dry ground in its middle.
+  auto wet = [](i32 x, i32 y) { return x >= 10 && x <= 13 && y >= 10 && y <= 12; };
+  for (i32 y = 10; y <= 12; ++y)
+    for (i32 x = 10; x <= 13; ++x) Grid_SetCell(x, y, 0, CellCode(demo::WaterPiece(kWaterFirst, x, y, wet)));
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    int window = 0;
+    ASSERT_EQ(0, Map_OpenView(0, &window, MAP_MODE_PICTURE, scale, 6, 6, 0, 12 * 32 * scale, 10 * 16 * scale));
+    Map_RedrawView(0);
+    const MapView& w = g_mapViews[0];
+    const size_t n = size_t(w.backWidth) * size_t(w.backHeight);
+    for (const auto& edit : {std::pair<i32, i32>{11, 9}, std::pair<i32, i32>{12, 11}}) {
+      const u32 was = Grid_GetCell(edit.first, edit.second, 0);
+      Grid_SetCell(edit.first, edit.second, 0, CellCode(Spr_IsWaterCode(CellCode(was)) ? 49152 : kWaterFirst));
+      Ewin_RedrawAround(edit.first, edit.second, 0);
+      const std::vector<u32> incremental(w.back, w.back + n);
+      Map_RedrawView(0);
+      EXPECT_TRUE(std::equal(incremental.begin(), incremental.end(), w.back)) << "after editing " << edit.first << "," << edit.second;
+      Grid_SetCell(edit.first, edit.second, 0, was);
+      Map_RedrawView(0);
+    }
     Map_CloseView(0);
   }
 }

@@ -2058,17 +2058,22 @@ TEST(GfxgenWater, ShoresCurveAcrossTheCellAndJoinAtItsBorders) {
       }
       return n;
     };
-    std::set<int> borderDepth[4];
+    // A corner piece cut across (parts 3 and 4 of a piece with shore on two
+    // sides that meet) meets the border on its slant, which steps two
+    // columns a row: within two pixels.
+    std::set<int> borderDepth[4], cutDepth[4];
     for (int part = 1; part <= 4; ++part)
       for (int k = 1; k < 16; ++k) {
         const std::vector<u32> px = PartInCell(first + u32(k), part, zoom);
+        const bool cut = part >= 3 && (k & 3) && (k & 3) != 3 && (k & 12) && (k & 12) != 12;
         for (int side = 0; side < 4; ++side) {
           if (!(k & (1 << side))) continue;
           // The ends of the side whose crossing side has no shore.
           const int length = side < 2 ? W : H;
           const int lowEnd = side < 2 ? 4 : 2, highEnd = side < 2 ? 8 : 1;  // left, right / near, far
-          if (!(k & lowEnd)) borderDepth[side].insert(depth(px, side, 0));
-          if (!(k & highEnd)) borderDepth[side].insert(depth(px, side, length - 1));
+          std::set<int>& ends = cut ? cutDepth[side] : borderDepth[side];
+          if (!(k & lowEnd)) ends.insert(depth(px, side, 0));
+          if (!(k & highEnd)) ends.insert(depth(px, side, length - 1));
           if (k == (1 << side) && zoom >= 2) {
             std::set<int> along;
             for (int at = 0; at < length; ++at) along.insert(depth(px, side, at));
@@ -2084,11 +2089,22 @@ TEST(GfxgenWater, ShoresCurveAcrossTheCellAndJoinAtItsBorders) {
             const int ix = leftRight == 2 ? 15 * zoom / 2 : W - 1 - 15 * zoom / 2;
             const int iy = farNear == 1 ? 15 * zoom / 4 : H - 1 - 15 * zoom / 4;
             EXPECT_EQ(water.count(px[size_t(iy * W + ix)]), 0u) << "inside the corner of " << k << " part " << part << " zoom " << zoom;
+            if (!cut) continue;
+            // Cut across, the sand stays inside the diagonal through the
+            // cell's other corners: on the dry sides' border lines it shows
+            // only at their ends, so none is cut off by the dry cells beside.
+            int onFar = 0, onSide = 0;
+            for (int x = 0; x < W; ++x) onFar += px[size_t(cy * W + x)] != CNV_TRANSPARENT;
+            for (int y = 0; y < H; ++y) onSide += px[size_t(y * W + cx)] != CNV_TRANSPARENT;
+            EXPECT_LE(onFar, 2 * zoom) << "far or near border of " << k << " part " << part << " zoom " << zoom;
+            EXPECT_LE(onSide, zoom) << "left or right border of " << k << " part " << part << " zoom " << zoom;
           }
       }
     for (int side = 0; side < 4; ++side) {
       ASSERT_EQ(borderDepth[side].size(), 1u) << "side " << side << " zoom " << zoom;
       EXPECT_GT(*borderDepth[side].begin(), 0) << "side " << side << " zoom " << zoom;
+      ASSERT_FALSE(cutDepth[side].empty());
+      for (int d : cutDepth[side]) EXPECT_LE(std::abs(d - *borderDepth[side].begin()), 2) << "cut, side " << side << " zoom " << zoom;
     }
   }
 }

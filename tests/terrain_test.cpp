@@ -39,6 +39,26 @@ u32 Px(int zoom, int c, int r) {
   return Spr_Buffer(zoom)[(H - 1 - r) * W + c];
 }
 
+// A rail at zoom 1 and 2 is its polished head, most of the way from its
+// colour to white, and darkens the bed beside it on the side away from the
+// light by three tenths.
+u32 RailHead(u32 c) {
+  u32 out = 0;
+  for (int sh = 0; sh <= 16; sh += 8) out |= (((c >> sh) & 255) + (255 - ((c >> sh) & 255)) * 7 / 10) << sh;
+  return out;
+}
+u32 RailShadow(u32 c) {
+  u32 out = 0;
+  for (int sh = 0; sh <= 16; sh += 8) out |= (((c >> sh) & 255) * 7 / 10) << sh;
+  return out;
+}
+// Whether pixel (c, r) of a zoom-1 mask of w columns lies in a rail's
+// shadow: the rail is above it or left of it.
+bool InRailShadow(const std::vector<u8>& mask, int w, int c, int r) {
+  return mask[size_t(r * w + c)] != 144 &&
+         ((r > 0 && mask[size_t((r - 1) * w + c)] == 144) || (c > 0 && mask[size_t(r * w + c - 1)] == 144));
+}
+
 std::vector<u32> BufferCopy(int zoom) {
   const CellPixel* b = Spr_Buffer(zoom);
   return std::vector<u32>(b, b + 32 * zoom * 16 * zoom);
@@ -135,7 +155,8 @@ TEST_F(TerrainCells, DiagonalEdgesMeetTheirCellAcrossTheBorder) {
 // ---------------------------------------------------------------- classes
 
 // Each class paints the horizontal track row (no neighbours) with exactly
-// the mask bits its rule names, in its named colours.
+// the mask bits its rule names, in its named colours (the rails' in the
+// light of their heads, the bed beside them in their shadow).
 TEST_F(TerrainCells, EveryClassDrawsItsMaskBitsInItsColours) {
   auto bgr = [](u32 code) { return Pal_ColourCodeToBgr(code) & 0xFFFFFF; };
   std::set<u32> stones, seq26, tab36, codes45;
@@ -214,6 +235,10 @@ TEST_F(TerrainCells, EveryClassDrawsItsMaskBitsInItsColours) {
         u8 m = mask[size_t(r * 32 + c)];
         // Around the bed the plain ground shows, with its variation.
         std::set<u32> ok = k.allowed(m, Spr_GroundPixel(bg, 1, 12, 12, c, r));
+        for (u32 v : std::set<u32>(ok)) {
+          if (m == 144) ok.insert(RailHead(v));
+          if (InRailShadow(mask, 32, c, r)) ok.insert(RailShadow(v));
+        }
         ASSERT_EQ(1u, ok.count(Px(1, c, r))) << "code " << k.code << " at " << c << "," << r << " mask " << int(m)
                                              << " got " << std::hex << Px(1, c, r);
         painted += m != 0;
@@ -231,7 +256,9 @@ TEST_F(TerrainCells, SwitchesLeaveStonesAndLanesOut) {
   for (int i = 0; i < 512; ++i) {
     u8 m = mask[size_t(i)];
     if ((m & 0x02) && !(m & 0x8C)) {
-      EXPECT_EQ(Spr_GroundPixel(bg, 1, 12, 12, i % 32, i / 32), Px(1, i % 32, i / 32)) << "no stones without Schotter";
+      u32 ground = Spr_GroundPixel(bg, 1, 12, 12, i % 32, i / 32);
+      if (InRailShadow(mask, 32, i % 32, i / 32)) ground = RailShadow(ground);
+      EXPECT_EQ(ground, Px(1, i % 32, i / 32)) << "no stones without Schotter";
     }
   }
   Compose(7168, 1);
@@ -427,6 +454,28 @@ TEST_F(TerrainCells, CrossingsLieOnTheStraightsTimbers) {
 // top (and stays lighter than the plain ground in the night's grey), the
 // bed's shoulder lighter at its upper edge and darker at its lower one than
 // its top, and where a turnout's runs join, no shoulder lies inside the bed.
+// At zoom 1 and 2 a rail is one pixel wide: its head, lit, over the shadow
+// it casts on the bed below; in the night's grey the head stays lighter
+// than the plain ground and than its shadow, so the rails still read.
+TEST_F(TerrainCells, NarrowRailsKeepTheirHeadLightAtNight) {
+  auto night = [](u32 v) { return Map_ShadeColour(v, 1) & 255; };
+  for (int zoom : {1, 2})
+    for (u32 code : {4096u, 4608u, 5120u, 5632u, 12288u}) {
+      Compose(code, zoom);
+      const int w = 32 * zoom, h = 16 * zoom;
+      const std::vector<u8> m = RowMask(GroundRow(code), zoom == 1 ? 1 : 2);
+      int heads = 0;
+      for (int r = 0; r + 1 < h; ++r)
+        for (int c = 0; c < w; ++c) {
+          if (m[size_t(r * w + c)] != 144 || m[size_t((r + 1) * w + c)] == 144) continue;
+          EXPECT_GT(night(Px(zoom, c, r)), night(Spr_Palette(131))) << "code " << code << " zoom " << zoom << " at " << c << "," << r;
+          EXPECT_GT(night(Px(zoom, c, r)), night(Px(zoom, c, r + 1))) << "code " << code << " zoom " << zoom << " at " << c << "," << r;
+          ++heads;
+        }
+      EXPECT_GT(heads, 0) << "code " << code << " zoom " << zoom;
+    }
+}
+
 TEST_F(TerrainCells, ZoomFourTrackHasLitRailHeadsAndAShoulder) {
   auto light = [](u32 v) { return (v & 255) + ((v >> 8) & 255) + ((v >> 16) & 255); };
   std::set<u32> stones;
@@ -506,12 +555,13 @@ TEST_F(TerrainCells, EdgeFillNeverWritesTheNoColourMarker) {
       Spr_TerrainEdgeAbove(zoom, 0, 14, 12, 1, SPR_NO_COLOUR);
       for (u32 v : BufferCopy(zoom)) ASSERT_EQ(0x00123456u, v) << "below " << below << " zoom " << zoom;
     }
-  // With a colour, the neighbour's rails over the border take it.
+  // With a colour, the neighbour's rails over the border take it, in the
+  // light of their heads.
   Grid_SetCell(12, 13, 0, CellCode(4096 + 2));
   Spr_FillBuffer(0x00123456, 1);
   Spr_TerrainEdgeBelow(1, 0, 12, 12, 1, 0x00ABCDEF);
   int filled = 0;
-  for (u32 v : BufferCopy(1)) filled += v == 0x00ABCDEF;
+  for (u32 v : BufferCopy(1)) filled += v == RailHead(0x00ABCDEF);
   EXPECT_GT(filled, 0);
 }
 

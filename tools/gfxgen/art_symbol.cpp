@@ -2080,6 +2080,7 @@ u32 WaterPixel(float x, float y, const void* ctx) {
 // square corner, the ground showing outside the sand.
 struct Shore {
   int sides;     // bit 0 far (top), 1 near (bottom), 2 left, 3 right
+  int cut;       // two sides that meet at a corner: the shore cuts across it
   float swingX;  // +1 or -1: the sign of the far and near shores' swing
   float swingV;  // the same for the left and right shores
   u32 sand, damp, grain, glint;
@@ -2090,10 +2091,35 @@ struct Shore {
 
 const float kShoreDepth = 6, kShoreSwing = 2, kShoreRound = 12, kShoreShallow = 2.5f;
 
+// A corner piece cut across (where the shore runs on diagonally, a cell on
+// the slant beside it being water too): the water's edge runs from the far
+// side's depth at one border to the crossing side's depth at the other, so
+// it meets a straight shore beside it at its depth and the slant of the
+// next corner piece; the sand lies between it and the diagonal through the
+// cell's two other corners, beyond which the ground shows, so no sand
+// reaches the dry cells beside. p and q are the distances from the dry
+// sides, and the distance is measured as p + q: the sand and the shallows
+// of the water cells beside (drawn by the compositor from their side's
+// shore picture, slanted) are as deep along a row as here. Between the
+// borders the sand widens a little, by x parity more or less.
+float CutShoreDistance(const Shore& s, float x, float v, float* ground) {
+  const float pi = 3.14159265f;
+  const float p = s.sides & 4 ? x : 32 - x, q = s.sides & 1 ? 32 - v : v;
+  const float t = (p - q + 32) / 64;  // 0..1 along the slant
+  const float w = t > 0.1f && t < 0.9f ? std::sin(pi * (t - 0.1f) / 0.8f) : 0;
+  const float edge = (3.0f + 2.0f * s.swingX) * w * w;
+  *ground = p + q - 32 - std::sin(pi * t) * std::sin(pi * t);
+  return p + q - (32 + kShoreDepth) - edge;
+}
+
 // Signed distance of ground point (x, v) from the water's edge, positive
 // on the water.
 float ShoreDistance(const Shore& s, float x, float v) {
   const float pi = 3.14159265f;
+  if (s.cut) {
+    float ground;
+    return CutShoreDistance(s, x, v, &ground);
+  }
   const float wx = kShoreSwing * s.swingX * std::sin(pi * x / 32), wv = kShoreSwing * s.swingV * std::sin(pi * v / 32);
   const float far = 32 - v - (kShoreDepth + wx), nearSide = v - (kShoreDepth - wx);
   const float left = x - (kShoreDepth + wv), right = 32 - x - (kShoreDepth - wv);
@@ -2124,7 +2150,9 @@ u32 ShorePixel(float x, float y, const void* ctx) {
     return d < kShoreShallow ? s.shallow : s.shelf;
   }
   // Round a corner the sand too: beyond its widest the ground shows.
-  if (d < -(kShoreDepth + kShoreSwing)) return CNV_TRANSPARENT;
+  float ground = 0;
+  if (s.cut) CutShoreDistance(s, x, 2 * y, &ground);
+  if (s.cut ? ground < 0 : d < -(kShoreDepth + kShoreSwing)) return CNV_TRANSPARENT;
   // Sand, damp along the water's edge.
   for (float d : {s.px, s.wet})
     if (OnWater(s, x + d, y) || OnWater(s, x - d, y) || OnWater(s, x, y + d) || OnWater(s, x, y - d)) return s.damp;
@@ -2150,6 +2178,11 @@ void DrawWater(Canvas* c, u32 h, int i, int part) {
   wb.trough = Cnv_Shade(water, 0.86f);
   const float px = 1.0f / float(c->zoom);
   s.sides = k;
+  // A piece with shore on two sides that meet at a corner has the corner
+  // rounded in parts 1 and 2 and cut across in parts 3 and 4 (the view
+  // chooses by the cells on the slant), each pair by x parity.
+  const bool corner = (k & 3) && (k & 3) != 3 && (k & 12) && (k & 12) != 12;
+  s.cut = corner && (cell >> 1);
   s.swingX = cell & 1 ? -1.0f : 1.0f;
   s.swingV = cell & 2 ? -1.0f : 1.0f;
   s.sand = shore;
