@@ -33,6 +33,19 @@ void BuildNetwork(void) {
   g_built = true;
 }
 
+// Steps that many ticks, counting the trains due in each (the visits of a
+// tick's walk, which passes over the others): the visits a tick, on average.
+u32 CountVisits(i32 ticks) {
+  const TrnMovingArray& m = g_trnMoving;
+  u64 visits = 0;
+  for (i32 i = 0; i < ticks; ++i) {
+    for (u32 k = m.begin; k < m.end; ++k)
+      if (m.slots[k] && i32(m.due[k] - (m.tick + 1)) <= 0) ++visits;
+    Clk_Tick();
+  }
+  return u32(visits / u32(ticks));
+}
+
 void BM_TrainTick(benchmark::State& state) {
   BuildNetwork();
   const i32 n = i32(state.range(0));
@@ -44,6 +57,11 @@ void BM_TrainTick(benchmark::State& state) {
   if (moving != n) state.SkipWithError("not every train is moving");
   for (auto _ : state) Clk_Tick();
   state.counters["moving"] = double(LoopNet_CountMoving());
+  // The time of a visit: the tick's time over the visits it makes.
+  const u32 visits = CountVisits(100);
+  state.counters["visits_per_tick"] = double(visits);
+  state.counters["ns_per_visit"] =
+      benchmark::Counter(double(visits), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["ns_per_train"] =
       benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   // Simulated seconds per second of this core's time: a tick is 10 ms of
@@ -71,14 +89,8 @@ struct FloorPlan {
 
 FloorPlan PlanFloor(i32 ticks) {
   FloorPlan plan;
-  TrnMovingArray& m = g_trnMoving;
-  u64 visits = 0;
-  for (i32 i = 0; i < ticks; ++i) {
-    for (u32 k = m.begin; k < m.end; ++k)
-      if (m.slots[k] && i32(m.due[k] - (m.tick + 1)) <= 0) ++visits;
-    Clk_Tick();
-  }
-  plan.perTick = u32(visits / u32(ticks));
+  const TrnMovingArray& m = g_trnMoving;
+  plan.perTick = CountVisits(ticks);
   std::vector<std::pair<u32, u32>> keyed;
   for (u32 k = m.begin; k < m.end; ++k)
     if (m.slots[k]) keyed.push_back({m.due[k] - m.tick, k});
@@ -155,6 +167,8 @@ void BM_TrainTickFloor(benchmark::State& state) {
     if (at >= total) at -= total;
   }
   state.counters["visits_per_tick"] = double(per);
+  state.counters["ns_per_visit"] =
+      benchmark::Counter(double(per), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["ns_per_train"] =
       benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["x_real_time"] = benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate);
