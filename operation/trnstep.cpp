@@ -88,12 +88,17 @@ static int Trn_Unseen(const TrainRec* t, const GridViewBox& box) {
 
 // The number of sub-steps from offset o on that only lower it: each leaves
 // the train inside its head cell (offset above 0) with the cells it covers
-// unchanged, so it gives none back.
+// unchanged, so it gives none back. Above offset 0 the count of covered
+// cells is (TailOffset + o + 31) / 32 (Trn_CoveredAt, never below 1 there)
+// and falls with the offset: it stays while the offset is at least the
+// lowest offset lo that gives the same count, so the sub-steps of 4 down to
+// max(lo, 1) are counted at once.
 static inline u32 Trn_QuietSubSteps(const TrainRec* t, i32 o) {
-  const u32 covered = Trn_CoveredAt(t, o);
-  u32 q = 0;
-  for (o -= 4; o > 0 && Trn_CoveredAt(t, o) == covered; o -= 4) ++q;
-  return q;
+  if (o <= 4) return 0;
+  const i64 tail = i64(t->TailOffset);
+  i64 lo = 32 * i64(Trn_CoveredAt(t, o)) - 31 - tail;
+  if (lo < 1) lo = 1;
+  return u32((o - lo) / 4);
 }
 
 // The ticks a countdown c > 0 takes to run out by d a tick. The decrements
