@@ -58,7 +58,7 @@ void BM_TrainTick(benchmark::State& state) {
   for (auto _ : state) Clk_Tick();
   state.counters["moving"] = double(LoopNet_CountMoving());
   // The time of a visit: the tick's time over the visits it makes.
-  const u32 visits = CountVisits(100);
+  const u32 visits = CountVisits(1000);
   state.counters["visits_per_tick"] = double(visits);
   state.counters["ns_per_visit"] =
       benchmark::Counter(double(visits), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -154,7 +154,7 @@ void BM_TrainTickFloor(benchmark::State& state) {
   Clk_ResetPhases();
   Clk_SetLayoutScale(64);
   LoopNet_StartTrains(n);
-  const FloorPlan plan = PlanFloor(100);
+  const FloorPlan plan = PlanFloor(1000);
   const u32 total = u32(plan.order.size()), per = plan.perTick;
   // Two rounds end to end, so that a pass near the end reads on unbroken.
   std::vector<const TrainRec*> twice(plan.order);
