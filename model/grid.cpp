@@ -72,6 +72,7 @@ static u32 s_gridQueued;  // cells handed to the views' queue since its last flu
 void Grid_HoldViews(void) {
   GridHold& h = g_gridHold;
   h.held = g_gridViews.openBox && g_gridViews.countRedraws;
+  h.redrawHeld = h.held && g_gridViews.redrawCell;
   h.queueHeld = h.held && g_gridViews.queueRedraw;
   h.counted = 0;
   if (h.held) g_gridViews.openBox(&h.box);
@@ -80,14 +81,12 @@ void Grid_HoldViews(void) {
 void Grid_ReleaseViews(void) {
   GridHold& h = g_gridHold;
   if (h.counted && g_gridViews.countRedraws) g_gridViews.countRedraws(h.counted);
-  h.held = h.queueHeld = 0;
+  h.held = h.redrawHeld = h.queueHeld = 0;
   h.counted = 0;
 }
 
-void Grid_RedrawCell(i32 x, i32 y, i32 level, int mask) {
-  if (!g_gridViews.redrawCell) return;
-  if (g_gridHold.held && !Grid_BoxHolds(g_gridHold.box, x, y, level)) g_gridHold.counted++;
-  else g_gridViews.redrawCell(x, y, level, mask);
+void Grid_RedrawShownCell(i32 x, i32 y, i32 level, int mask) {
+  if (g_gridViews.redrawCell) g_gridViews.redrawCell(x, y, level, mask);
 }
 
 void Grid_QueueShownRedraw(i32 x, i32 y, i32 level) {
