@@ -3,10 +3,19 @@
 // tick per moving train (goal: at most 10 ns). A simulated second is 100
 // ticks, so a tick of 100,000 trains runs 10 times faster than real time when
 // it takes at most 1 ms; x_real_time gives that multiple.
+//
+// Beside it, the memory floor of the tick (BM_TrainTickFloor): the reads a
+// tick of as many trains makes for the trains it visits, without the train
+// logic, measured in the same run.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "bench/loopnet.h"
 #include "model/line.h"
+#include "platform/heap.h"
 #include "shell/wire.h"
 
 namespace {
@@ -24,6 +33,19 @@ void BuildNetwork(void) {
   g_built = true;
 }
 
+// Steps that many ticks, counting the trains due in each (the visits of a
+// tick's walk, which passes over the others): the visits a tick, on average.
+u32 CountVisits(i32 ticks) {
+  const TrnMovingArray& m = g_trnMoving;
+  u64 visits = 0;
+  for (i32 i = 0; i < ticks; ++i) {
+    for (u32 k = m.begin; k < m.end; ++k)
+      if (m.slots[k] && i32(m.due[k] - (m.tick + 1)) <= 0) ++visits;
+    Clk_Tick();
+  }
+  return u32(visits / u32(ticks));
+}
+
 void BM_TrainTick(benchmark::State& state) {
   BuildNetwork();
   const i32 n = i32(state.range(0));
@@ -35,6 +57,11 @@ void BM_TrainTick(benchmark::State& state) {
   if (moving != n) state.SkipWithError("not every train is moving");
   for (auto _ : state) Clk_Tick();
   state.counters["moving"] = double(LoopNet_CountMoving());
+  // The time of a visit: the tick's time over the visits it makes.
+  const u32 visits = CountVisits(1000);
+  state.counters["visits_per_tick"] = double(visits);
+  state.counters["ns_per_visit"] =
+      benchmark::Counter(double(visits), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["ns_per_train"] =
       benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   // Simulated seconds per second of this core's time: a tick is 10 ms of
@@ -44,5 +71,110 @@ void BM_TrainTick(benchmark::State& state) {
   Dep_Clear();
 }
 BENCHMARK(BM_TrainTick)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// The floor of a tick: what it reads for the trains it visits, without the
+// train logic. A tick visits the trains due, from the due array: for each it
+// reads the first line of the record, the cell slots and the grid words of
+// the cells the train holds and of the cell ahead. The floor reads the same
+// for as many trains a pass as a tick visits, the trains in the order of
+// their next visits, so that a train is read about as often as the tick
+// visits it and the passes go round every train. Two ways: train by train,
+// each read waiting on the one before as in a visit (record, slots, grid), and
+// all of a pass's records, then all slots, then all grid words, so that the
+// reads of different trains overlap as far as memory allows.
+struct FloorPlan {
+  std::vector<const TrainRec*> order;  // the trains by next visit, then by slot
+  u32 perTick;                         // the trains a tick visits, on average
+};
+
+FloorPlan PlanFloor(i32 ticks) {
+  FloorPlan plan;
+  const TrnMovingArray& m = g_trnMoving;
+  plan.perTick = CountVisits(ticks);
+  std::vector<std::pair<u32, u32>> keyed;
+  for (u32 k = m.begin; k < m.end; ++k)
+    if (m.slots[k]) keyed.push_back({m.due[k] - m.tick, k});
+  std::sort(keyed.begin(), keyed.end());
+  for (const auto& e : keyed) plan.order.push_back(m.slots[e.second]);
+  return plan;
+}
+
+inline u32 ReadCells(const TrainRec* t, const TrainCell* c) {
+  u32 sum = 0;
+  for (u32 i = 0; i <= t->LastCell; ++i)
+    if (c[i].SavedCode != TRN_NO_CODE && c[i].GridWord) sum += *c[i].GridWord;
+  const CellCode* ahead = Grid_StepInBlock(c[0].GridWord, c[0].X, c[0].Y, t->DirX, t->DirY);
+  return ahead ? sum + *ahead : sum;
+}
+
+u32 ReadInTurn(const TrainRec* const* trains, u32 count) {
+  u32 sum = 0;
+  for (u32 i = 0; i < count; ++i) {
+    const TrainRec* t = trains[i];
+    sum += t->StateFlags + t->Speed + u32(t->StepCountdown) + ReadCells(t, Trn_Cells(t));
+  }
+  return sum;
+}
+
+u32 ReadBatch(const TrainRec* const* trains, u32 count, const TrainCell** cells) {
+  u32 sum = 0;
+  for (u32 i = 0; i < count; ++i) Heap_Prefetch(trains[i]);
+  for (u32 i = 0; i < count; ++i) {
+    const TrainRec* t = trains[i];
+    const TrainCell* c = Trn_Cells(t);
+    cells[i] = c;
+    sum += t->StateFlags + t->Speed + u32(t->StepCountdown);
+    const char* r = reinterpret_cast<const char*>(t);
+    for (const char* p = reinterpret_cast<const char*>(c); p < r; p += 64) Heap_Prefetch(p);
+  }
+  for (u32 i = 0; i < count; ++i) {
+    const TrainCell* c = cells[i];
+    for (u32 k = 0; k <= trains[i]->LastCell; ++k)
+      if (c[k].GridWord) Heap_Prefetch(c[k].GridWord);
+  }
+  for (u32 i = 0; i < count; ++i) sum += ReadCells(trains[i], cells[i]);
+  return sum;
+}
+
+// A few dozen trains at a time: the lines asked for stay in the nearest cache
+// until read.
+u32 ReadBatched(const TrainRec* const* trains, u32 count) {
+  enum : u32 { kBatch = 32 };
+  const TrainCell* cells[kBatch];
+  u32 sum = 0;
+  for (u32 i = 0; i < count; i += kBatch) sum += ReadBatch(trains + i, std::min(u32(kBatch), count - i), cells);
+  return sum;
+}
+
+void BM_TrainTickFloor(benchmark::State& state) {
+  BuildNetwork();
+  const i32 n = i32(state.range(0));
+  const bool batched = state.range(1) != 0;
+  Clk_Reset();
+  Clk_ResetPhases();
+  Clk_SetLayoutScale(64);
+  LoopNet_StartTrains(n);
+  const FloorPlan plan = PlanFloor(1000);
+  const u32 total = u32(plan.order.size()), per = plan.perTick;
+  // Two rounds end to end, so that a pass near the end reads on unbroken.
+  std::vector<const TrainRec*> twice(plan.order);
+  twice.insert(twice.end(), plan.order.begin(), plan.order.end());
+  u32 at = 0;
+  for (auto _ : state) {
+    const TrainRec* const* pass = twice.data() + at;
+    benchmark::DoNotOptimize(batched ? ReadBatched(pass, per) : ReadInTurn(pass, per));
+    at += per;
+    if (at >= total) at -= total;
+  }
+  state.counters["visits_per_tick"] = double(per);
+  state.counters["ns_per_visit"] =
+      benchmark::Counter(double(per), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_train"] =
+      benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["x_real_time"] = benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate);
+  TrnList_FreeAll();
+  Dep_Clear();
+}
+BENCHMARK(BM_TrainTickFloor)->ArgNames({"trains", "batched"})->ArgsProduct({{10000, 100000}, {0, 1}});
 
 }  // namespace

@@ -66,42 +66,37 @@ i32 Grid_ViewLevelCheck(int slot, i32 x, i32 y, i32 level) {
   return v;
 }
 
-static GridViewBox s_gridHeldBox;
-static int s_gridHeld;
+GridHold g_gridHold;
 static u32 s_gridQueued;  // cells handed to the views' queue since its last flush
 
 void Grid_HoldViews(void) {
-  s_gridHeld = g_gridViews.openBox && g_gridViews.countRedraws;
-  if (s_gridHeld) g_gridViews.openBox(&s_gridHeldBox);
+  GridHold& h = g_gridHold;
+  h.held = g_gridViews.openBox && g_gridViews.countRedraws;
+  h.redrawHeld = h.held && g_gridViews.redrawCell;
+  h.queueHeld = h.held && g_gridViews.queueRedraw;
+  h.counted = 0;
+  if (h.held) g_gridViews.openBox(&h.box);
 }
 
-void Grid_ReleaseViews(void) { s_gridHeld = 0; }
-
-// Whether, with the views held, no view shows the cell.
-static inline int Grid_HeldOutside(i32 x, i32 y, i32 level) {
-  return s_gridHeld && !Grid_BoxHolds(s_gridHeldBox, x, y, level);
+void Grid_ReleaseViews(void) {
+  GridHold& h = g_gridHold;
+  if (h.counted && g_gridViews.countRedraws) g_gridViews.countRedraws(h.counted);
+  h.held = h.redrawHeld = h.queueHeld = 0;
+  h.counted = 0;
 }
 
-void Grid_RedrawCell(i32 x, i32 y, i32 level, int mask) {
-  if (!g_gridViews.redrawCell) return;
-  if (Grid_HeldOutside(x, y, level)) g_gridViews.countRedraws(1);
-  else g_gridViews.redrawCell(x, y, level, mask);
+void Grid_RedrawShownCell(i32 x, i32 y, i32 level, int mask) {
+  if (g_gridViews.redrawCell) g_gridViews.redrawCell(x, y, level, mask);
 }
 
-void Grid_QueueRedraw(i32 x, i32 y, i32 level) {
+void Grid_QueueShownRedraw(i32 x, i32 y, i32 level) {
   if (!g_gridViews.queueRedraw) return;
-  // The box takes in the row below the views, so the row above a cell
-  // outside it lies outside too: a request for each, as the flush counts.
-  if (Grid_HeldOutside(x, y, level)) {
-    g_gridViews.countRedraws(y >= 1 ? 2 : 1);
-    return;
-  }
   s_gridQueued++;
   g_gridViews.queueRedraw(x, y, level);
 }
 
 void Grid_FlushRedraws(int full) {
-  if (!g_gridViews.flushRedraws || (s_gridHeld && !s_gridQueued)) return;
+  if (!g_gridViews.flushRedraws || (g_gridHold.held && !s_gridQueued)) return;
   s_gridQueued = 0;
   g_gridViews.flushRedraws(full);
 }

@@ -153,16 +153,46 @@ struct GridViewHooks {
 };
 // Copies the hooks; null or a null member: that call does nothing.
 void Grid_SetViewHooks(const GridViewHooks* hooks);
-void Grid_RedrawCell(i32 x, i32 y, i32 level, int mask);
-void Grid_QueueRedraw(i32 x, i32 y, i32 level);
 void Grid_FlushRedraws(int full);
 // While the moving trains are stepped no view opens, closes or moves: the
 // walk holds the box of the open views, and a redraw of a cell outside it
 // (for a queued cell: nor the row above) is only counted, as the views would
-// count it, without asking each view. Nothing is held without the openBox
-// and countRedraws hooks. Grid_ReleaseViews ends the hold.
+// count it, without asking each view; Grid_ReleaseViews ends the hold and
+// hands the views the count. Nothing is held without the openBox and
+// countRedraws hooks.
 void Grid_HoldViews(void);
 void Grid_ReleaseViews(void);
+// The hold: its box, whether a redraw and a queued redraw may be held (the
+// redrawCell and the queueRedraw hook too), and the requests counted outside
+// the box since it began.
+struct GridHold {
+  GridViewBox box;
+  int held, redrawHeld, queueHeld;
+  u32 counted;
+};
+extern GridHold g_gridHold;
+// A redraw and a queued redraw of a shown cell, or of any cell while nothing
+// is held.
+void Grid_RedrawShownCell(i32 x, i32 y, i32 level, int mask);
+void Grid_QueueShownRedraw(i32 x, i32 y, i32 level);
+// Redraws the cell in every open view of a kind in mask that shows it.
+inline void Grid_RedrawCell(i32 x, i32 y, i32 level, int mask) {
+  if (g_gridHold.redrawHeld && !Grid_BoxHolds(g_gridHold.box, x, y, level)) {
+    g_gridHold.counted++;
+    return;
+  }
+  Grid_RedrawShownCell(x, y, level, mask);
+}
+// Queues the cell for redraw in the views (Grid_FlushRedraws draws the queue).
+// Called for every cell a moving train holds: the held cells outside the box
+// are counted here.
+inline void Grid_QueueRedraw(i32 x, i32 y, i32 level) {
+  if (g_gridHold.queueHeld && !Grid_BoxHolds(g_gridHold.box, x, y, level)) {
+    g_gridHold.counted += y >= 1 ? 2 : 1;
+    return;
+  }
+  Grid_QueueShownRedraw(x, y, level);
+}
 void Grid_InvalidateViews(int mask);
 // The box of the open picture views; empty without the hook.
 void Grid_GetViewBox(GridViewBox* out);

@@ -1,6 +1,9 @@
 #include "operation/trnstep.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/grid.h"
 #include "operation/clock.h"
@@ -85,12 +88,17 @@ static int Trn_Unseen(const TrainRec* t, const GridViewBox& box) {
 
 // The number of sub-steps from offset o on that only lower it: each leaves
 // the train inside its head cell (offset above 0) with the cells it covers
-// unchanged, so it gives none back.
+// unchanged, so it gives none back. Above offset 0 the count of covered
+// cells is (TailOffset + o + 31) / 32 (Trn_CoveredAt, never below 1 there)
+// and falls with the offset: it stays while the offset is at least the
+// lowest offset lo that gives the same count, so the sub-steps of 4 down to
+// max(lo, 1) are counted at once.
 static inline u32 Trn_QuietSubSteps(const TrainRec* t, i32 o) {
-  const u32 covered = Trn_CoveredAt(t, o);
-  u32 q = 0;
-  for (o -= 4; o > 0 && Trn_CoveredAt(t, o) == covered; o -= 4) ++q;
-  return q;
+  if (o <= 4) return 0;
+  const i64 tail = i64(t->TailOffset);
+  i64 lo = 32 * i64(Trn_CoveredAt(t, o)) - 31 - tail;
+  if (lo < 1) lo = 1;
+  return u32((o - lo) / 4);
 }
 
 // The ticks a countdown c > 0 takes to run out by d a tick. The decrements
@@ -222,13 +230,32 @@ void Trn_StepTrain(TrainRec* first) {
 // The first slot from i whose visit is due in tick n (empty slots among
 // them); end when none is. Sixteen slots at a time while none is due: with
 // many trains most are passed over in a tick, and this scan reads every slot.
+// Each lane compares by wrapping, as for one slot below: a lane is due when
+// its due tick less n is not above 0.
+#if defined(__SSE2__)
+static inline u32 Trn_NextDueSlot(const u32* due, u32 i, u32 end, u32 n) {
+  const __m128i now = _mm_set1_epi32(i32(n)), zero = _mm_setzero_si128();
+  while (i + 16 <= end) {
+    const __m128i* p = reinterpret_cast<const __m128i*>(due + i);
+    const __m128i later0 = _mm_cmpgt_epi32(_mm_sub_epi32(_mm_loadu_si128(p), now), zero);
+    const __m128i later1 = _mm_cmpgt_epi32(_mm_sub_epi32(_mm_loadu_si128(p + 1), now), zero);
+    const __m128i later2 = _mm_cmpgt_epi32(_mm_sub_epi32(_mm_loadu_si128(p + 2), now), zero);
+    const __m128i later3 = _mm_cmpgt_epi32(_mm_sub_epi32(_mm_loadu_si128(p + 3), now), zero);
+    const __m128i all = _mm_and_si128(_mm_and_si128(later0, later1), _mm_and_si128(later2, later3));
+    if (_mm_movemask_epi8(all) != 0xFFFF) break;
+    i += 16;
+  }
+  while (i < end && i32(due[i] - n) > 0) ++i;
+  return i;
+}
+#else
 typedef i32 TrnDueVec __attribute__((vector_size(16)));
 static inline u32 Trn_NextDueSlot(const u32* due, u32 i, u32 end, u32 n) {
   const TrnDueVec now = {i32(n), i32(n), i32(n), i32(n)};
   while (i + 16 <= end) {
     TrnDueVec v[4];
     std::memcpy(v, due + i, sizeof v);
-    // Wrapping comparisons, as for one slot below: each lane is -1 when due.
+    // Each lane is -1 when due.
     const TrnDueVec any = ((v[0] - now) <= 0) | ((v[1] - now) <= 0) | ((v[2] - now) <= 0) | ((v[3] - now) <= 0);
     u64 half[2];
     std::memcpy(half, &any, sizeof half);
@@ -238,6 +265,7 @@ static inline u32 Trn_NextDueSlot(const u32* due, u32 i, u32 end, u32 n) {
   while (i < end && i32(due[i] - n) > 0) ++i;
   return i;
 }
+#endif
 
 // How many due trains ahead of the one visited the walk asks for records,
 // and how near it asks for the rest of what a sub-step reads: enough to keep

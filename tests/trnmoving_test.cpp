@@ -12,6 +12,7 @@
 #include "operation/clock.h"
 #include "operation/trn.h"
 #include "operation/trnlist.h"
+#include "operation/trnmove.h"
 #include "operation/trnstep.h"
 
 namespace {
@@ -216,6 +217,65 @@ TEST_F(TrnMovingTest, TrainsPassedOverMeetEveryChangeMadeBetweenTicks) {
   int movingHalfway = 0;
   for (const TrainState& s : whenDue[300]) movingHalfway += s.list == TRN_LIST_MOVING;
   EXPECT_GT(movingHalfway, 0);
+}
+
+// Trains of four cells on straight track whose last vehicles end at many
+// points of a cell: the walk by the array passes a train over only up to the
+// sub-step that gives its last cell back, so tick by tick each train is at
+// the offset, and holds the cells, that the walk visiting every train every
+// tick gives it.
+TEST_F(TrnMovingTest, TrainsPassedOverGiveTheirLastCellBackInItsTick) {
+  enum : i32 { kTrains = 12, kFirstX = 10, kEndX = 400 };
+  auto run = [this](int byArray) {
+    Grid_Clear();
+    for (i32 i = 0; i < kTrains; ++i) {
+      const i32 y = 10 + 2 * i;
+      for (i32 x = kFirstX; x < kEndX; ++x) Grid_SetCell(x, y, 0, 0);  // straight track
+      TrainRec* t = Trn_AllocRecord(3, 0);
+      t->Number = i + 1;
+      t->AtStop = TRN_NONE;
+      made.push_back(t);
+      t->MarkerCode = u16(CELL_TRAIN_FIRST + i);
+      t->PathOption = 1;
+      t->DirX = 1;
+      t->TailOffset = u32(33 + 3 * i);  // 33 .. 66: the tail ends in the third or the fourth cell
+      t->SubCellOffset = 4 * (i % 7);
+      t->StepDecrement = 10;
+      t->MaxSpeed = 90000 + u32(i % 3) * 15000;
+      Trn_SetAccelSteps(t);
+      Trn_UpdateTargetSpeed(t);
+      TrainCell* c = Trn_Cells(t);
+      for (u32 k = 0; k < Trn_CoveredAt(t, t->SubCellOffset); ++k) {
+        c[k].X = 60 - i32(k);
+        c[k].Y = y;
+        c[k].SavedCode = 0;
+        c[k].GridWord = Grid_CellPtr(c[k].X, y, 0);
+        Grid_SetCell(c[k].X, y, 0, t->MarkerCode);
+      }
+      TrnList_AppendMoving(t);
+    }
+    // Per tick and train: the offset, then the columns holding its marker.
+    std::vector<std::vector<i32>> ticks;
+    for (int k = 0; k < 700; ++k) {
+      if (byArray) Trn_StepAll();
+      else Trn_StepTrain(TrnList_StateHead(TRN_LIST_MOVING));
+      std::vector<i32> held;
+      for (const TrainRec* t : made) {
+        held.push_back(TrnList_ExactSubCell(t));
+        for (i32 x = kFirstX; x < kEndX; ++x)
+          if (Grid_GetCell(x, Trn_Cells(t)[0].Y, 0) == t->MarkerCode) held.push_back(x);
+      }
+      ticks.push_back(held);
+    }
+    FreeMade();
+    return ticks;
+  };
+  const auto everyTick = run(0);
+  const auto whenDue = run(1);
+  ASSERT_EQ(everyTick.size(), whenDue.size());
+  for (size_t k = 0; k < everyTick.size(); ++k) ASSERT_EQ(everyTick[k], whenDue[k]) << "tick " << k;
+  // The trains ran on for several cells.
+  EXPECT_GT(whenDue.back()[whenDue.back().size() - 1], 60 + 5);
 }
 
 // A train at its target speed is passed over until its countdown runs out:
