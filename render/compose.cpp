@@ -620,12 +620,17 @@ void Spr_DrawCellBackground(i32 x, i32 y, int zoom) {
 int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   u32 code = Spr_CellCode(x, y, level);
   u32 edge = SPR_NO_COLOUR;
+  // A code without pictures of its own draws nothing between its ground and
+  // the fill stages of the edges: the terrain draws them, and keeps them
+  // with the ground.
+  int edgesDrawn = 0;
   if (code >= GFX_FIRST_PICTURE_CODE) {
     if (!Spr_IsSeeThrough(code, level)) Spr_FillGround(g_levelBg, zoom, y, x);
     Spr_DrawCellBackground(x, y, zoom);
     Spr_ComposeNeighbourEdges(zoom, level, y, x, hidden);
   } else {
-    edge = Spr_ComposeTerrain(code, zoom, level, y, x, hidden);
+    edgesDrawn = !Spr_HasLayerPictures(code, hidden);
+    edge = Spr_ComposeTerrain(code, zoom, level, y, x, hidden, edgesDrawn);
   }
   // Inside the window a layer whose picture reaches no pixel of the cell
   // is passed over.
@@ -638,8 +643,10 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   if (drew > 0 && Spr_PortalBit(code)) return Spr_PortalBit(code);
   if (reaches(kCellStepsFirst + 1)) Layer(code, zoom, level, y, x, hidden, 3, 0, 0);
   Spr_RoundInwardShores(code, zoom, level, y, x, hidden);
-  Spr_TerrainEdgeAbove(zoom, level, y, x, 1, edge);
-  Spr_TerrainEdgeBelow(zoom, level, y, x, 1, edge);
+  if (!edgesDrawn) {
+    Spr_TerrainEdgeAbove(zoom, level, y, x, 1, edge);
+    Spr_TerrainEdgeBelow(zoom, level, y, x, 1, edge);
+  }
   for (u32 k = kCellStepsFirst + 2; k < kCellStepsFirst + 5; ++k)
     if (reaches(k)) LayerOf(kCellSteps[k - kCellStepsFirst], zoom, level, y, x, hidden);
   return 0;
