@@ -620,22 +620,22 @@ void Spr_DrawCellBackground(i32 x, i32 y, int zoom) {
 int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   u32 code = Spr_CellCode(x, y, level);
   u32 edge = SPR_NO_COLOUR;
-  // A code without pictures of its own draws nothing between its ground and
-  // the fill stages of the edges: the terrain draws them, and keeps them
-  // with the ground.
+  // Inside the window a layer whose picture reaches no pixel of the cell
+  // is passed over.
+  const u64* steps = WindowSteps(x, y, 2, level, zoom, hidden);
+  auto reaches = [&](u32 k) { return !steps || (*steps >> k & 1); };
+  // A code whose own layers 4 and 3 draw nothing draws nothing between its
+  // ground and the fill stages of the edges: the terrain draws them, and
+  // keeps them with the ground.
   int edgesDrawn = 0;
   if (code >= GFX_FIRST_PICTURE_CODE) {
     if (!Spr_IsSeeThrough(code, level)) Spr_FillGround(g_levelBg, zoom, y, x);
     Spr_DrawCellBackground(x, y, zoom);
     Spr_ComposeNeighbourEdges(zoom, level, y, x, hidden);
   } else {
-    edgesDrawn = !Spr_HasLayerPictures(code, hidden);
+    edgesDrawn = !Spr_HasLayerPictures(code, hidden) || (!reaches(kCellStepsFirst) && !reaches(kCellStepsFirst + 1));
     edge = Spr_ComposeTerrain(code, zoom, level, y, x, hidden, edgesDrawn);
   }
-  // Inside the window a layer whose picture reaches no pixel of the cell
-  // is passed over.
-  const u64* steps = WindowSteps(x, y, 2, level, zoom, hidden);
-  auto reaches = [&](u32 k) { return !steps || (*steps >> k & 1); };
   int drew = 0;
   if (code != CELL_EMPTY && reaches(kCellStepsFirst)) {
     drew = DrawPictureLayer(PictureAt(code, level, y, x, hidden), zoom, y, x, 4, 0, 0);
