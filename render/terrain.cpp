@@ -1089,6 +1089,7 @@ static u32 SetOf(const GroundKey& k, int bits) {
 // Marks a slot of the set at `first` as the one last used.
 static void TouchSlot(GroundTiles* t, u32 first, u32 slot) {
   const u8 was = t->age[slot];
+  if (was == 0) return;
   for (u32 i = first; i < first + GROUND_WAYS; ++i)
     if (t->age[i] < was) ++t->age[i];
   t->age[slot] = 0;
@@ -1140,20 +1141,21 @@ u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
       GroundKeyOf(code, zoom, level, y, x, hidden, below, above, edges, &key) ? GroundTilesOf(zoom) : nullptr;
   if (!t) return DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
   const u32 first = SetOf(key, t->bits), n = u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
-  u32 slot = first;
   for (u32 i = first; i < first + GROUND_WAYS; ++i) {
-    if (t->used[i] && SameKey(t->keys[i], key)) {
-      CellPixel* tile = t->pixels + i * n;
-      if (ORBA_CHECKS_ON) {
-        const u32 ground = DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
-        ORBA_CHECK(ground == t->grounds[i] && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
-      }
-      TouchSlot(t, first, i);
-      Spr_TakeTile(zoom, tile, t->plain[i]);
-      return t->grounds[i];
+    if (!t->used[i] || !SameKey(t->keys[i], key)) continue;
+    CellPixel* tile = t->pixels + i * n;
+    if (ORBA_CHECKS_ON) {
+      const u32 ground = DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
+      ORBA_CHECK(ground == t->grounds[i] && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
     }
-    if (t->age[i] > t->age[slot]) slot = i;
+    TouchSlot(t, first, i);
+    Spr_TakeTile(zoom, tile, t->plain[i]);
+    return t->grounds[i];
   }
+  // Only a miss looks for the slot of the set used longest ago.
+  u32 slot = first;
+  for (u32 i = first + 1; i < first + GROUND_WAYS; ++i)
+    if (t->age[i] > t->age[slot]) slot = i;
   CellPixel* tile = t->pixels + slot * n;
   TouchSlot(t, first, slot);
   const u32 ground = DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
