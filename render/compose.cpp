@@ -895,6 +895,18 @@ static u32 MaskedCopy32(const CellPixel* __restrict src, u32* __restrict dst) {
   return any;
 }
 
+// The colours of n pixels without light: markers and darkened colours
+// resolved, every pixel computed the same way (no branch per pixel), so
+// that the compiler makes vector code of it; src may be dst.
+static void ResolveRun(const CellPixel* src, u32* dst, int n) {
+  const u32 bg = g_levelBg;
+  for (int i = 0; i < n; ++i) {
+    const u32 c = src[i];
+    const u32 marked = (c == SPR_TRANSPARENT || c == SPR_NO_COLOUR) ? bg : c == SPR_DARKEN ? 0u : Spr_Darken(c);
+    dst[i] = (c & 0x80000000u) ? marked : c & 0xFFFFFF;
+  }
+}
+
 void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode) {
   if (mode == 0) {
     // No light: only markers and darkened colours change; a run without any
@@ -918,13 +930,7 @@ void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode) {
         return;
       }
     }
-    for (int i = 0; i < n; ++i) {
-      u32 c = src[i];
-      if (!(c & 0x80000000u)) dst[i] = c & 0xFFFFFF;
-      else if (c == SPR_TRANSPARENT || c == SPR_NO_COLOUR) dst[i] = g_levelBg;
-      else if (c == SPR_DARKEN) dst[i] = 0;
-      else dst[i] = Spr_Darken(c);
-    }
+    ResolveRun(src, dst, n);
     return;
   }
   u32 lastIn = 0xFFFFFFFFu, lastOut = 0;
@@ -959,6 +965,14 @@ void Spr_ShadeRows(const CellPixel* src, i32 srcStride, u32* dst, i32 dstStride,
       for (int i = 0; i < n; i += 32) any |= MaskedCopy32(s + i, d + i);
     }
     if (!(any & 0x80000000u)) return;
+    // Only the rows with a mark are resolved again.
+    for (int r = 0; r < rows; ++r) {
+      const CellPixel* s = src + i64(r) * srcStride;
+      u32 marks = 0;
+      for (int i = 0; i < n; ++i) marks |= s[i];
+      if (marks & 0x80000000u) ResolveRun(s, dst + i64(r) * dstStride, n);
+    }
+    return;
   }
   for (int r = 0; r < rows; ++r) Spr_ShadeRun(src + i64(r) * srcStride, dst + i64(r) * dstStride, n, mode);
 }
@@ -970,13 +984,7 @@ void Spr_ShadeBuffer(int zoom, i32 viewLevel, int overlayFlags) {
 
 void Spr_ResolveMarkers(int zoom) {
   CellPixel* p = Spr_Buffer(zoom);
-  int n = Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom);
-  for (int i = 0; i < n; ++i) {
-    u32 c = p[i];
-    if (c == SPR_TRANSPARENT || c == SPR_NO_COLOUR) p[i] = g_levelBg;
-    else if (c == SPR_DARKEN) p[i] = 0;
-    else p[i] = (c & 0x80000000u) ? Spr_Darken(c) : (c & 0xFFFFFF);
-  }
+  ResolveRun(p, p, Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
 }
 
 // ---------------------------------------------------------------- clocks and smoke
