@@ -736,8 +736,9 @@ static u64 StepsDrawn(const CellPicture& p, int zoom) {
 // The first call of a redraw finds the picture of every cell of the window
 // with one, the steps each draws in as a neighbour, and from them the steps
 // the composition of each cell takes: a picture's steps go to the cells it
-// is the neighbour of, so cells with no picture near cost nothing.
-static void FindWindowSteps(i32 level, int zoom, int hidden) {
+// is the neighbour of, so cells with no picture near cost nothing. Once a
+// redraw: kept out of WindowSteps, which every cell calls.
+__attribute__((noinline)) static void FindWindowSteps(i32 level, int zoom, int hidden) {
   auto& g = g_codeWindow;
   const StepsByPlace& byPlace = StepsOfPlaces();
   const i32 n = g.w * g.h;
