@@ -1,6 +1,7 @@
 // The compositor over whole views: BM_ComposeView recomposes every cell of
 // a 1920 x 1080 picture view of a dense layout (track on every row, element
 // pictures, symbols, 50 trains in view) at zoom 1, 2 and 4, beside
+// BM_GroundViewFloor, the same view over the ground alone, and
 // BM_CopyViewFloor, one copy of a picture that size; BM_OverviewMap
 // paints an overview map of a 4096 x 4096-cell area. The picture files are
 // those the build generates into its data folder.
@@ -25,6 +26,7 @@
 namespace {
 
 int g_window;
+enum { kGroundX = 3000 };
 
 bool Prepare() {
   static int done = 0;
@@ -48,6 +50,10 @@ bool Prepare() {
   for (i32 y = 0; y < 68 && trains < 50; y += 4)
     for (i32 x = 8; x < 60 && trains < 50; x += 16)
       if (demo::PlaceTrain(1000 + x, 1000 + y, 0, 1, 0, 6, 4, 645136, trains + 1)) ++trains;
+  // The same ground without element pictures, symbols or trains: the
+  // ground floor's area.
+  for (i32 y = 0; y < 80; ++y)
+    for (i32 x = 0; x < 70; ++x) Grid_SetCell(kGroundX + x, 1000 + y, 0, CellCode(y % 2 == 0 ? 4096 : 0));
   // The overview area: 4096 x 4096 cells with track every fourth row.
   for (i32 y = 0; y < 4096; y += 4)
     for (i32 x = 0; x < 4096; ++x) Grid_SetCell(8192 + x, 8192 + y, 0, CellCode((x & 255) ? 4096 : 8192 + 300));
@@ -70,6 +76,25 @@ void BM_ComposeView(benchmark::State& state) {
   Map_CloseView(0);
 }
 BENCHMARK(BM_ComposeView)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The floor the pictures stand on: the same view over the same ground
+// (track on every other row, plain ground between) without any element
+// picture, symbol or train. What it takes is the ground of every cell made
+// or taken from the kept grounds, and transferred into the view; the
+// layers over it cost the rest of BM_ComposeView.
+void BM_GroundViewFloor(benchmark::State& state) {
+  if (!Prepare()) {
+    state.SkipWithError("graphics or layout set-up failed");
+    return;
+  }
+  Map_OpenView(0, &g_window, MAP_MODE_PICTURE, int(state.range(0)), kGroundX, 1000, 0, 1920, 1080);
+  for (auto _ : state) {
+    Map_RedrawView(0);
+    benchmark::DoNotOptimize(g_mapViews[0].back[0]);
+  }
+  Map_CloseView(0);
+}
+BENCHMARK(BM_GroundViewFloor)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The floor of a redraw: the 1920 x 1080 picture copied once from one
 // buffer into another, every pixel read and written as a composition

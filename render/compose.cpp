@@ -620,17 +620,22 @@ void Spr_DrawCellBackground(i32 x, i32 y, int zoom) {
 int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   u32 code = Spr_CellCode(x, y, level);
   u32 edge = SPR_NO_COLOUR;
+  // Inside the window a layer whose picture reaches no pixel of the cell
+  // is passed over.
+  const u64* steps = WindowSteps(x, y, 2, level, zoom, hidden);
+  auto reaches = [&](u32 k) { return !steps || (*steps >> k & 1); };
+  // A code whose own layers 4 and 3 draw nothing draws nothing between its
+  // ground and the fill stages of the edges: the terrain draws them, and
+  // keeps them with the ground.
+  int edgesDrawn = 0;
   if (code >= GFX_FIRST_PICTURE_CODE) {
     if (!Spr_IsSeeThrough(code, level)) Spr_FillGround(g_levelBg, zoom, y, x);
     Spr_DrawCellBackground(x, y, zoom);
     Spr_ComposeNeighbourEdges(zoom, level, y, x, hidden);
   } else {
-    edge = Spr_ComposeTerrain(code, zoom, level, y, x, hidden);
+    edgesDrawn = !Spr_HasLayerPictures(code, hidden) || (!reaches(kCellStepsFirst) && !reaches(kCellStepsFirst + 1));
+    edge = Spr_ComposeTerrain(code, zoom, level, y, x, hidden, edgesDrawn);
   }
-  // Inside the window a layer whose picture reaches no pixel of the cell
-  // is passed over.
-  const u64* steps = WindowSteps(x, y, 2, level, zoom, hidden);
-  auto reaches = [&](u32 k) { return !steps || (*steps >> k & 1); };
   int drew = 0;
   if (code != CELL_EMPTY && reaches(kCellStepsFirst)) {
     drew = DrawPictureLayer(PictureAt(code, level, y, x, hidden), zoom, y, x, 4, 0, 0);
@@ -638,8 +643,10 @@ int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int hidden) {
   if (drew > 0 && Spr_PortalBit(code)) return Spr_PortalBit(code);
   if (reaches(kCellStepsFirst + 1)) Layer(code, zoom, level, y, x, hidden, 3, 0, 0);
   Spr_RoundInwardShores(code, zoom, level, y, x, hidden);
-  Spr_TerrainEdgeAbove(zoom, level, y, x, 1, edge);
-  Spr_TerrainEdgeBelow(zoom, level, y, x, 1, edge);
+  if (!edgesDrawn) {
+    Spr_TerrainEdgeAbove(zoom, level, y, x, 1, edge);
+    Spr_TerrainEdgeBelow(zoom, level, y, x, 1, edge);
+  }
   for (u32 k = kCellStepsFirst + 2; k < kCellStepsFirst + 5; ++k)
     if (reaches(k)) LayerOf(kCellSteps[k - kCellStepsFirst], zoom, level, y, x, hidden);
   return 0;
@@ -738,8 +745,9 @@ static u64 StepsDrawn(const CellPicture& p, int zoom) {
 // The first call of a redraw finds the picture of every cell of the window
 // with one, the steps each draws in as a neighbour, and from them the steps
 // the composition of each cell takes: a picture's steps go to the cells it
-// is the neighbour of, so cells with no picture near cost nothing.
-static void FindWindowSteps(i32 level, int zoom, int hidden) {
+// is the neighbour of, so cells with no picture near cost nothing. Once a
+// redraw: kept out of WindowSteps, which every cell calls.
+__attribute__((noinline)) static void FindWindowSteps(i32 level, int zoom, int hidden) {
   auto& g = g_codeWindow;
   const StepsByPlace& byPlace = StepsOfPlaces();
   const i32 n = g.w * g.h;
@@ -897,6 +905,18 @@ static u32 MaskedCopy32(const CellPixel* __restrict src, u32* __restrict dst) {
   return any;
 }
 
+// The colours of n pixels without light: markers and darkened colours
+// resolved, every pixel computed the same way (no branch per pixel), so
+// that the compiler makes vector code of it; src may be dst.
+static void ResolveRun(const CellPixel* src, u32* dst, int n) {
+  const u32 bg = g_levelBg;
+  for (int i = 0; i < n; ++i) {
+    const u32 c = src[i];
+    const u32 marked = (c == SPR_TRANSPARENT || c == SPR_NO_COLOUR) ? bg : c == SPR_DARKEN ? 0u : Spr_Darken(c);
+    dst[i] = (c & 0x80000000u) ? marked : c & 0xFFFFFF;
+  }
+}
+
 void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode) {
   if (mode == 0) {
     // No light: only markers and darkened colours change; a run without any
@@ -920,13 +940,7 @@ void Spr_ShadeRun(const CellPixel* src, u32* dst, int n, u32 mode) {
         return;
       }
     }
-    for (int i = 0; i < n; ++i) {
-      u32 c = src[i];
-      if (!(c & 0x80000000u)) dst[i] = c & 0xFFFFFF;
-      else if (c == SPR_TRANSPARENT || c == SPR_NO_COLOUR) dst[i] = g_levelBg;
-      else if (c == SPR_DARKEN) dst[i] = 0;
-      else dst[i] = Spr_Darken(c);
-    }
+    ResolveRun(src, dst, n);
     return;
   }
   u32 lastIn = 0xFFFFFFFFu, lastOut = 0;
@@ -961,6 +975,14 @@ void Spr_ShadeRows(const CellPixel* src, i32 srcStride, u32* dst, i32 dstStride,
       for (int i = 0; i < n; i += 32) any |= MaskedCopy32(s + i, d + i);
     }
     if (!(any & 0x80000000u)) return;
+    // Only the rows with a mark are resolved again.
+    for (int r = 0; r < rows; ++r) {
+      const CellPixel* s = src + i64(r) * srcStride;
+      u32 marks = 0;
+      for (int i = 0; i < n; ++i) marks |= s[i];
+      if (marks & 0x80000000u) ResolveRun(s, dst + i64(r) * dstStride, n);
+    }
+    return;
   }
   for (int r = 0; r < rows; ++r) Spr_ShadeRun(src + i64(r) * srcStride, dst + i64(r) * dstStride, n, mode);
 }
@@ -972,13 +994,7 @@ void Spr_ShadeBuffer(int zoom, i32 viewLevel, int overlayFlags) {
 
 void Spr_ResolveMarkers(int zoom) {
   CellPixel* p = Spr_Buffer(zoom);
-  int n = Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom);
-  for (int i = 0; i < n; ++i) {
-    u32 c = p[i];
-    if (c == SPR_TRANSPARENT || c == SPR_NO_COLOUR) p[i] = g_levelBg;
-    else if (c == SPR_DARKEN) p[i] = 0;
-    else p[i] = (c & 0x80000000u) ? Spr_Darken(c) : (c & 0xFFFFFF);
-  }
+  ResolveRun(p, p, Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
 }
 
 // ---------------------------------------------------------------- clocks and smoke

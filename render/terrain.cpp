@@ -1067,7 +1067,8 @@ struct GroundKey {
   u32 place;               // the seed of the patterns: the parity, or the
                            // place in the plain ground's 8-cell pattern
   u32 background;          // the level's ground under the edges
-  u32 options;             // the ground switches, and the night's larger steps
+  u32 options;             // the ground switches, the night's larger steps and
+                           // whether the edges' fill stages are in the tile
   u32 palette;             // Pal_GetVersion() when drawn
 };
 
@@ -1139,6 +1140,7 @@ static u32 SetOf(const GroundKey& k, int bits) {
 // Marks a slot of the set at `first` as the one last used.
 static void TouchSlot(GroundTiles* t, u32 first, u32 slot) {
   const u8 was = t->age[slot];
+  if (was == 0) return;
   for (u32 i = first; i < first + GROUND_WAYS; ++i)
     if (t->age[i] < was) ++t->age[i];
   t->age[slot] = 0;
@@ -1149,7 +1151,8 @@ static void TouchSlot(GroundTiles* t, u32 first, u32 slot) {
 // olive runs on from cell to cell), a neighbour whose picture draws into the
 // ground (layer 1 of the cell below, layer 3 of the cell above), a
 // background picture, the grid's border rows.
-static int GroundKeyOf(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, u32 below, u32 above, GroundKey* key) {
+static int GroundKeyOf(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, u32 below, u32 above, int edges,
+                       GroundKey* key) {
   if (zoom != 1 && zoom != 2 && zoom != 4) return 0;
   if (y < 1 || y > 32766) return 0;
   int variant = 0;
@@ -1167,34 +1170,46 @@ static int GroundKeyOf(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
   key->place = plainGround ? u32(x & (GROUND_TILE - 1)) | u32(y & (GROUND_TILE - 1)) << 8 : u32((x ^ y) & 1);
   key->background = Spr_CurrentBackground();
   key->options = u32(g_sprOptions.schotter != 0) | u32(g_sprOptions.fwH2O != 0) << 1 | u32(g_sprOptions.fwBus != 0) << 2 |
-                 u32(GroundAtNight()) << 3;
+                 u32(GroundAtNight()) << 3 | u32(edges != 0) << 4;
   key->palette = Pal_GetVersion();
   return 1;
 }
 
-u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden) {
+// The ground of a cell, with the fill stages of its edges when asked for.
+static u32 DrawGround(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, u32 below, u32 above, int edges) {
+  const u32 ground = DrawTerrain(code, zoom, level, y, x, hidden, below, above);
+  if (edges) {
+    if (y - 1 >= 0) EdgeOf(above, 0, zoom, (x ^ (y - 1)) & 1, 1, ground);
+    if (y + 1 <= 32767) EdgeOf(below, 1, zoom, (x ^ (y + 1)) & 1, 1, ground);
+  }
+  return ground;
+}
+
+u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, int edges) {
   const u32 below = Spr_CellCode(x, y + 1, level), above = Spr_CellCode(x, y - 1, level);
   GroundKey key;
-  GroundTiles* t = GroundKeyOf(code, zoom, level, y, x, hidden, below, above, &key) ? GroundTilesOf(zoom) : nullptr;
-  if (!t) return DrawTerrain(code, zoom, level, y, x, hidden, below, above);
+  GroundTiles* t =
+      GroundKeyOf(code, zoom, level, y, x, hidden, below, above, edges, &key) ? GroundTilesOf(zoom) : nullptr;
+  if (!t) return DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
   const u32 first = SetOf(key, t->bits), n = u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
-  u32 slot = first;
   for (u32 i = first; i < first + GROUND_WAYS; ++i) {
-    if (t->used[i] && SameKey(t->keys[i], key)) {
-      CellPixel* tile = t->pixels + i * n;
-      if (ORBA_CHECKS_ON) {
-        const u32 ground = DrawTerrain(code, zoom, level, y, x, hidden, below, above);
-        ORBA_CHECK(ground == t->grounds[i] && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
-      }
-      TouchSlot(t, first, i);
-      Spr_TakeTile(zoom, tile, t->plain[i]);
-      return t->grounds[i];
+    if (!t->used[i] || !SameKey(t->keys[i], key)) continue;
+    CellPixel* tile = t->pixels + i * n;
+    if (ORBA_CHECKS_ON) {
+      const u32 ground = DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
+      ORBA_CHECK(ground == t->grounds[i] && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
     }
-    if (t->age[i] > t->age[slot]) slot = i;
+    TouchSlot(t, first, i);
+    Spr_TakeTile(zoom, tile, t->plain[i]);
+    return t->grounds[i];
   }
+  // Only a miss looks for the slot of the set used longest ago.
+  u32 slot = first;
+  for (u32 i = first + 1; i < first + GROUND_WAYS; ++i)
+    if (t->age[i] > t->age[slot]) slot = i;
   CellPixel* tile = t->pixels + slot * n;
   TouchSlot(t, first, slot);
-  const u32 ground = DrawTerrain(code, zoom, level, y, x, hidden, below, above);
+  const u32 ground = DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
   Asm_CopyDwords(tile, Spr_Buffer(zoom), n);
   u32 bits = 0;
   for (u32 i = 0; i < n; ++i) bits |= tile[i];

@@ -65,8 +65,11 @@ u32 Spr_WaterCornerShore(u32 code);
 // with the cell's own picture in the buffer.
 void Spr_RoundInwardShores(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden);
 
-// Terrain of a code below 16384; the ground colour or SPR_NO_COLOUR.
-u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int symbolsHidden);
+// Terrain of a code below 16384; the ground colour or SPR_NO_COLOUR. With
+// edges, the fill stages of the edges above and below follow in that
+// colour (a code whose own pictures lie between them draws them itself),
+// and a kept ground holds them too.
+u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int edges = 0);
 // The edge of the neighbour's ground reaching over the border (below: the
 // cell y + 1, else y - 1); fill draws its core in colour (no-colour: the
 // neighbour's own ground colour).

@@ -565,6 +565,31 @@ TEST_F(TerrainCells, EdgeFillNeverWritesTheNoColourMarker) {
   EXPECT_GT(filled, 0);
 }
 
+// A ground composed with its edges, drawn or taken from the kept grounds,
+// is the ground with the edges' fill drawn after it; a ground asked for
+// without them never takes the kept one that holds them.
+TEST_F(TerrainCells, GroundKeptWithItsEdgesIsTheGroundWithTheEdgesFilledAfterIt) {
+  Grid_SetCell(12, 11, 0, CellCode(4096 + 2));
+  Grid_SetCell(12, 13, 0, CellCode(4096 + 2));
+  for (int zoom : {1, 2, 4})
+    for (u32 code : {0u, 4096u}) {
+      SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", code " << code);
+      Grid_SetCell(12, 12, 0, CellCode(code));
+      const u32 ground = Spr_ComposeTerrain(code, zoom, 0, 12, 12, 0);
+      const std::vector<u32> bare = BufferCopy(zoom);
+      Spr_TerrainEdgeAbove(zoom, 0, 12, 12, 1, ground);
+      Spr_TerrainEdgeBelow(zoom, 0, 12, 12, 1, ground);
+      const std::vector<u32> edged = BufferCopy(zoom);
+      ASSERT_NE(bare, edged) << "the neighbours' edges reach into the cell";
+      for (int pass = 0; pass < 2; ++pass) {  // drawn and kept, then taken
+        EXPECT_EQ(ground, Spr_ComposeTerrain(code, zoom, 0, 12, 12, 0, 1));
+        EXPECT_EQ(edged, BufferCopy(zoom)) << "pass " << pass;
+      }
+      Spr_ComposeTerrain(code, zoom, 0, 12, 12, 0);
+      EXPECT_EQ(bare, BufferCopy(zoom));
+    }
+}
+
 // The plain ground's pattern is made cell by cell as cells are drawn, last
 // cell of the pattern first here: each cell's ground is the pattern's pixels
 // at its place, the same at its place eight cells on, and shaded in each of
