@@ -4,14 +4,15 @@
 //   orba_render OUT.bmp [--layout FILE] [--mode 1|2|3] [--scale N]
 //               [--level L] [--x X] [--y Y] [--width W] [--height H]
 //               [--zoomset 1|2|4] [--night] [--dusk] [--grid] [--data DIR]
-//               [--start [TICKS]] [--portals]
+//               [--start [TICKS]] [--portals] [--save DIR NAME]
 //
 // Without --layout the demo layout built in code is drawn (origin 100, 100)
 // together with the scene (origin 300, 100, 64 x 40 cells); with --start the
 // program's start layout and train instead (the train run on for TICKS
 // simulation steps), the view at the layout unless --x and --y say otherwise;
 // with --portals every tunnel portal and ramp shape alone and side by side
-// (origin 100, 100).
+// (origin 100, 100). --save also writes the layout drawn as NAME in the
+// folder DIR, so the demo scene can be opened in the programs themselves.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,15 @@ static int WriteBmp(const char* path, const u32* px, i32 w, i32 h) {
   return n == b.size() ? 0 : 1;
 }
 
+// The layout in memory as `name` in the folder `dir`.
+static int SaveLayout(const std::string& dir, const std::string& name) {
+  const std::u16string file = Widen(name), folder = Widen(dir.empty() || dir.back() == '/' ? dir : dir + "/");
+  if (file.size() >= OS_MAX_PATH) return 1;
+  for (size_t i = 0; i <= file.size(); ++i) LayoutFileName[i] = i < file.size() ? wch(file[i]) : 0;
+  Fio_SetFolderPath(FOLDER_LAYOUTS, folder.c_str());
+  return Lay_WriteFile(folder.c_str(), nullptr);
+}
+
 int main(int argc, char** argv) {
   // An option in place of the output name is a request for help, not a
   // file to write.
@@ -81,10 +91,10 @@ int main(int argc, char** argv) {
     fprintf(stderr,
             "usage: orba_render OUT.bmp [--layout FILE] [--mode 1|2|3] [--scale N] [--level L] [--x X] [--y Y]\n"
             "       [--width W] [--height H] [--zoomset 1|2|4] [--night] [--dusk] [--grid] [--data DIR]\n"
-            "       [--start [TICKS]] [--portals]\n");
+            "       [--start [TICKS]] [--portals] [--save DIR NAME]\n");
     return 2;
   }
-  std::string out = argv[1], layout, data = ORBA_DATA_DIR;
+  std::string out = argv[1], layout, data = ORBA_DATA_DIR, saveDir, saveName;
   int mode = 1, scale = 1, zoomSet = 4, night = 0, dusk = 0, grid = 0, start = 0, placed = 0, portals = 0;
   long startTicks = 0;
   i32 level = 0, x = 100, y = 100, width = 1024, height = 768;
@@ -109,6 +119,7 @@ int main(int argc, char** argv) {
     else if (a == "--dusk") dusk = 1;
     else if (a == "--grid") grid = 1;
     else if (a == "--portals") portals = 1;
+    else if (a == "--save" && i + 2 < argc) saveDir = argv[i + 1], saveName = argv[i + 2], i += 2;
     else {
       fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
@@ -129,6 +140,12 @@ int main(int argc, char** argv) {
   Spr_LoadTerrainMasks();
   if (Grid_Init() != 0) return 1;
   if (!layout.empty()) {
+    // A layout file is named relative to the layouts folder: its own.
+    const size_t slash = layout.find_last_of('/');
+    if (slash != std::string::npos) {
+      Fio_SetFolderPath(FOLDER_LAYOUTS, Widen(layout.substr(0, slash + 1)).c_str());
+      layout.erase(0, slash + 1);
+    }
     r = Lay_LoadFile(Widen(layout).c_str());
     if (r != 0) {
       fprintf(stderr, "layout: %d\n", r);
@@ -166,6 +183,10 @@ int main(int argc, char** argv) {
   if (grid) {
     g_sprGrid = SprGrid{1, 0, 0, 10, 10, 2, 2};
     g_sprBox = SprBox{1, x + 2, y + 2, x + 6, y + 5, -4, 0};
+  }
+  if (!saveName.empty() && SaveLayout(saveDir, saveName) != 0) {
+    fprintf(stderr, "cannot save %s in %s\n", saveName.c_str(), saveDir.c_str());
+    return 1;
   }
   static int window;
   r = Map_OpenView(0, &window, mode, scale, x, y, level, width, height);
