@@ -82,13 +82,18 @@ i32 Map_PieceStateAt(i32 x, i32 y, i32 level, int* hasState, u32 code) {
   return 0;
 }
 
+// A graphic with fewer pictures than the variant still alternates: 3 and 4
+// fold onto 2 and 1. Fewer than 2 pictures: nothing to choose (0).
+static i32 Map_FoldVariant(i32 variant, i32 pictures) {
+  if (pictures < 2) return 0;
+  return pictures >= variant ? variant : 5 - variant;
+}
+
 i32 Map_CellPictureVariant(i32 x, i32 y, u32 code) {
   if (code < 16384 || code > 65535) return 0;
   const i32 variant = 1 + (x & 1) + 2 * (y & 1);
   if (code == 49152) return variant;
-  const i32 n = Gfx_PictureFrameCount(code, 0);
-  if (n < 2) return 0;
-  return n >= variant ? variant : 5 - variant;
+  return Map_FoldVariant(variant, Gfx_PictureFrameCount(code, 0));
 }
 
 // Field and forest codes: the first and last of each family.
@@ -107,22 +112,28 @@ i32 Map_CellPictureVariantAt(i32 x, i32 y, i32 level, u32 code) {
   const i32 parity = Map_CellPictureVariant(x, y, code);
   if (parity == 0) return 0;
   const bool field = code >= FIELD_FIRST && code <= FIELD_LAST, forest = code >= FOREST_FIRST && code <= FOREST_LAST;
-  // Water with shore on two sides that meet at a corner: the corner rounded
-  // (1, 2) or cut across (3, 4), by x parity.
-  if (Spr_WaterCornerShore(code) && Gfx_PictureFrameCount(code, 0) >= 4)
-    return 1 + (x & 1) + 2 * Map_WaterCutsCorner(x, y, level, code);
-  if (!field && !forest) return parity;
-  if (field) {
+  const i32 pictures = Gfx_PictureFrameCount(code, 0);
+  i32 variant;
+  if (Spr_WaterCornerShore(code) && pictures >= 4) {
+    // Water with shore on two sides that meet at a corner: the corner
+    // rounded (1, 2) or cut across (3, 4), by x parity.
+    variant = 1 + (x & 1) + 2 * Map_WaterCutsCorner(x, y, level, code);
+  } else if (field) {
     // A farm track down the left side where the cell to the left is no
     // field of this crop, a hedge along the far side where the cell behind
     // is none: a field of one crop has no hedges inside it.
     const i32 left = Spr_CellCode(x - 1, y, level) != code, behind = Spr_CellCode(x, y - 1, level) != code;
-    return 1 + left + 2 * behind;
+    variant = 1 + left + 2 * behind;
+  } else if (forest) {
+    // Forest: the edge toward open ground in front (the cell below is no
+    // forest) has shrubs and outlying trees; inside and at the edge two
+    // pictures alternate like a chequerboard.
+    const u32 front = Spr_CellCode(x, y + 1, level);
+    const i32 open = front < FOREST_FIRST || front > FOREST_LAST;
+    variant = 1 + ((x + y) & 1) + 2 * open;
+  } else {
+    return parity;
   }
-  // Forest: the edge toward open ground in front (the cell below is no
-  // forest) has shrubs and outlying trees; inside and at the edge two
-  // pictures alternate like a chequerboard.
-  const u32 front = Spr_CellCode(x, y + 1, level);
-  const i32 open = front < FOREST_FIRST || front > FOREST_LAST;
-  return 1 + ((x + y) & 1) + 2 * open;
+  // A user's graphic of two or three pictures folds as the parity does.
+  return Map_FoldVariant(variant, pictures);
 }

@@ -37,7 +37,8 @@ i32 Map_CellPictureVariant(i32 x, i32 y, u32 code);
 // cell to the left, + 2 where the cell behind is not the same crop;
 // forest: 1 or 2 in a chequerboard, + 2 where the cell in front is no
 // forest; water whose shore lies on two sides meeting at a corner: 1 + x
-// parity with the corner rounded, + 2 where it is cut across).
+// parity with the corner rounded, + 2 where it is cut across), folded onto
+// a graphic of two or three pictures as the parity is.
 i32 Map_CellPictureVariantAt(i32 x, i32 y, i32 level, u32 code);
 // Whether a water cell's shore cuts across its dry corner: the code has
 // shore on two sides that meet at a corner and the shore runs on along the

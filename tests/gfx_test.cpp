@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/grid.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/msg.h"
@@ -333,6 +334,50 @@ TEST_F(GfxStoreTest, PictureVariantByCellParity) {
   };
   for (auto& c : cases)
     EXPECT_EQ(c.variant, Map_CellPictureVariant(c.x, c.y, c.code)) << c.code << " " << c.x << "," << c.y;
+}
+
+// A user's field graphic of two pictures and forest graphic of three keep
+// their edges alternating: the neighbours' choice of 3 and 4 folds onto 2
+// and 1 as the parity does, never all onto picture 1.
+TEST_F(GfxStoreTest, FieldAndForestOfTwoOrThreePicturesFoldTheirEdgePictures) {
+  ASSERT_EQ(0, fx.Write(0, 1));
+  enum : u32 { BARLEY = 53505, PINES = 53761 };
+  std::vector<GfxElementRecord> recs;
+  for (u32 seed = 1; seed <= 6; ++seed) recs.push_back(fx.Record(1, seed, 32, 16));
+  const GfxCombinedEntry entries[] = {
+      {49154, 0, 0, 0, nullptr, &recs[0]}, {BARLEY, 0, 1, 0, nullptr, &recs[1]}, {BARLEY, 0, 2, 0, nullptr, &recs[2]},
+      {PINES, 0, 1, 0, nullptr, &recs[3]}, {PINES, 0, 2, 0, nullptr, &recs[4]},  {PINES, 0, 3, 0, nullptr, &recs[5]}};
+  ASSERT_EQ(0, GfxFile_SaveCombined(u"orba.fx1", FOLDER_PROGRAM, "Test pictures\r\n", "GZX", 1, entries, 6));
+  ASSERT_EQ(Ready(), Gfx_Init());
+  ASSERT_EQ(2, Gfx_PictureFrameCount(BARLEY, 0));
+  ASSERT_EQ(3, Gfx_PictureFrameCount(PINES, 0));
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  // Barley from x 11 on, rows 21..22, meadow left and behind; pines in row
+  // 30 with meadow in front, in row 40 with pines in front.
+  for (i32 y = 21; y <= 22; ++y)
+    for (i32 x = 11; x <= 13; ++x) Grid_SetCell(x, y, 0, CellCode(BARLEY));
+  for (i32 x = 10; x <= 13; ++x) Grid_SetCell(x, 30, 0, CellCode(PINES));
+  for (i32 y = 40; y <= 41; ++y)
+    for (i32 x = 10; x <= 13; ++x) Grid_SetCell(x, y, 0, CellCode(PINES));
+  const struct {
+    i32 x, y;
+    u32 code;
+    i32 variant;
+    const char* what;
+  } cases[] = {
+      {12, 22, BARLEY, 1, "inside the field"},
+      {11, 22, BARLEY, 2, "meadow on the left"},
+      {12, 21, BARLEY, 5 - 3, "meadow behind: 3 folds onto 2"},
+      {11, 21, BARLEY, 5 - 4, "meadow left and behind: 4 folds onto 1"},
+      {12, 30, PINES, 3, "meadow in front, even: three pictures keep 3"},
+      {11, 30, PINES, 5 - 4, "meadow in front, odd: 4 folds onto 1"},
+      {12, 40, PINES, 1, "pines in front, even"},
+      {11, 40, PINES, 2, "pines in front, odd"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.variant, Map_CellPictureVariantAt(c.x, c.y, 0, c.code)) << c.what << " at " << c.x << "," << c.y;
+  Grid_Exit();
 }
 
 TEST_F(GfxStoreTest, EveryStatesPictureIsLoadedNotOnlyStateZeros) {
