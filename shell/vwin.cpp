@@ -694,46 +694,30 @@ int Vwin_ScrollBy(int slot, i32 dx, i32 dy) {
   return (cy < 0 ? -cy : cy) * 256 + (cx < 0 ? -cx : cx);
 }
 
-// One scroll-bar line: a cell, or in an overview map the block of a pixel.
+// One wheel step: a cell, or in an overview map the block of a pixel.
 static i32 LineCells(const MapView& m) { return m.mode == MAP_MODE_OVERVIEW && m.scale > 1 ? m.scale : 1; }
 
-// Puts the cursor's x (or y) at pos and scrolls as far as needed to show it.
-static void MoveCursorTo(int slot, int vertical, i32 pos) {
-  MapView& m = g_mapViews[slot];
-  i32 cols, rows;
-  CellsOf(m, &cols, &rows);
-  pos = Clamp(pos, 0, VWIN_GRID_CELLS - 1);
-  i32 origin = vertical ? m.originY : m.originX, cells = vertical ? rows : cols;
-  (vertical ? m.cursorY : m.cursorX) = pos;
-  i32 d = 0;
-  if (pos < origin)
-    d = pos - origin;
-  else if (cells > 0 && pos > origin + cells - 1)
-    d = pos - (origin + cells - 1);
-  Vwin_ScrollCells(slot, vertical ? 0 : d, vertical ? d : 0);
-  Map_OverlayChanged(slot);  // the cursor mark moves with the next frame
-}
-
+// The bars show the cursor, so they move it as the keys do: a line is the
+// cursor key's step, a page the page key's, and the thumb and the ends put
+// the cursor there and bring it into view. Each move is recorded in the
+// view history (Backspace goes back over it) and shown in the panel.
 void Vwin_OnScrollBar(int slot, int vertical, int request, i32 pos) {
   MapView* m = OpenView(slot);
   if (!m) return;
-  i32 cols, rows;
-  CellsOf(*m, &cols, &rows);
-  const i32 line = LineCells(*m), cells = vertical ? rows : cols;
-  const i32 page = cells - line > line ? cells - line : line;
-  i32 d = 0;
   switch (request) {
-    case VWIN_SB_LINE_BACK: d = -line; break;
-    case VWIN_SB_LINE_ON: d = line; break;
-    case VWIN_SB_PAGE_BACK: d = -page; break;
-    case VWIN_SB_PAGE_ON: d = page; break;
+    case VWIN_SB_LINE_BACK: vertical ? Ewin_CursorUp(slot) : Ewin_CursorLeft(slot); return;
+    case VWIN_SB_LINE_ON: vertical ? Ewin_CursorDown(slot) : Ewin_CursorRight(slot); return;
+    case VWIN_SB_PAGE_BACK: vertical ? Ewin_PageUp(slot, 0) : Ewin_PageLeft(slot, 0); return;
+    case VWIN_SB_PAGE_ON: vertical ? Ewin_PageDown(slot, 0) : Ewin_PageRight(slot, 0); return;
     case VWIN_SB_THUMB_POSITION:
-    case VWIN_SB_THUMB_TRACK: MoveCursorTo(slot, vertical, pos); return;
-    case VWIN_SB_TOP: MoveCursorTo(slot, vertical, 0); return;
-    case VWIN_SB_BOTTOM: MoveCursorTo(slot, vertical, VWIN_GRID_CELLS - 1); return;
+    case VWIN_SB_THUMB_TRACK: break;
+    case VWIN_SB_TOP: pos = 0; break;
+    case VWIN_SB_BOTTOM: pos = VWIN_GRID_CELLS - 1; break;
     default: return;
   }
-  Vwin_ScrollCells(slot, vertical ? 0 : d, vertical ? d : 0);
+  pos = Clamp(pos, 0, VWIN_GRID_CELLS - 1);
+  if (pos == (vertical ? m->cursorY : m->cursorX)) return;
+  Ewin_CentreOnCell(slot, vertical ? m->cursorX : pos, vertical ? pos : m->cursorY, m->level);
 }
 
 void Vwin_OnWheel(int slot, i32 delta, int ctrl) {

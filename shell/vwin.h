@@ -165,10 +165,11 @@ int Vwin_ScrollBy(int slot, i32 dx, i32 dy);
 // Scrolls the view by whole cells, the origin kept within the grid, the
 // window's content moved with it and the cursor kept inside the view.
 void Vwin_ScrollCells(int slot, i32 dx, i32 dy);
-// A scroll-bar request on the horizontal (vertical 0) or vertical bar: a
-// line is a cell (a pixel's block in an overview), a page the view's size
-// less a line; the thumb, top and bottom put the cursor's x (or y) there and
-// scroll it into view.
+// A scroll-bar request on the horizontal (vertical 0) or vertical bar, the
+// bars standing at the cursor: a line moves the cursor as its cursor key
+// does, a page as its page key (Ewin's steps); the thumb, top and bottom
+// centre on the cursor with its x (or y) put there (Ewin_CentreOnCell).
+// Every move is recorded in the view history.
 void Vwin_OnScrollBar(int slot, int vertical, int request, i32 pos);
 // The wheel: a positive delta scrolls one cell up, a negative one down;
 // with Ctrl left and right.

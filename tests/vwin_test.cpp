@@ -8,6 +8,8 @@
 #include "model/grid.h"
 #include "render/map.h"
 #include "shell/cmd.h"
+#include "shell/ewin.h"
+#include "shell/marks.h"
 #include "shell/vwin.h"
 
 namespace {
@@ -18,7 +20,11 @@ struct Vwin : ::testing::Test {
     Heap_Init();
     Vwin_ClearSlots();
   }
-  void TearDown() override { Vwin_ClearSlots(); }
+  void TearDown() override {
+    for (VwinSlot& s : g_vwinSlots) Heap_Free(s.history);
+    Vwin_ClearSlots();
+    Grid_Exit();
+  }
   // Opens slot with a stand-in window, the origin at x, y and the cursor
   // at its top-left cell.
   void Open(int slot, int mode, int scale, i32 width = 320, i32 height = 160, i32 x = 100, i32 y = 200) {
@@ -27,6 +33,15 @@ struct Vwin : ::testing::Test {
     g_mapViews[slot].cursorY = y;
   }
   MapView& View(int slot) { return g_mapViews[slot]; }
+  // Makes slot the active view with an empty view history, over an empty
+  // layout: what the cursor moves of the editor need.
+  void Activate(int slot) {
+    ASSERT_EQ(0, Grid_Init());
+    Grid_Clear();
+    g_vwinSlots[slot].history = static_cast<u32*>(Heap_Alloc(VWIN_HISTORY_WORDS * 4));
+    g_vwinSlots[slot].historyCount[0] = g_vwinSlots[slot].historyCount[1] = 0;
+    g_activeViewSlot = slot;
+  }
 };
 
 // ---------------------------------------------------------------- zoom table
@@ -410,32 +425,73 @@ TEST_F(Vwin, AnOverviewShiftsByWholePixelsOrIsDrawnAgain) {
   EXPECT_EQ(100, m.updRight);
 }
 
-TEST_F(Vwin, ScrollBarLinesPagesThumbAndEnds) {
+// The bars stand at the cursor: a line moves it one cell as its cursor
+// key does (the view follows only near the edge), a page moves cursor and
+// view together by the view less a cell, the thumb and the ends put it
+// there with the view around it. Every move shows the new cursor in the
+// panel and can be gone back over.
+TEST_F(Vwin, ScrollBarsMoveTheCursorAsTheKeysDo) {
   Open(0, 1, 1, 320, 160, 100, 100);  // 10 x 10 cells
-  View(0).cursorX = 104;
-  View(0).cursorY = 104;
-  Vwin_OnScrollBar(0, 0, VWIN_SB_LINE_ON, 0);
-  EXPECT_EQ(101, View(0).originX);
-  Vwin_OnScrollBar(0, 1, VWIN_SB_LINE_BACK, 0);
-  EXPECT_EQ(99, View(0).originY);
+  Activate(0);
+  MapView& m = View(0);
+  m.cursorX = 104;
+  m.cursorY = 104;
+  struct Step {
+    int vertical, request;
+    i32 pos, cursorX, cursorY, originX, originY;
+    const char* what;
+  } steps[] = {
+      {0, VWIN_SB_LINE_ON, 0, 105, 104, 100, 100, "a line right: the cursor a cell, the view stays"},
+      {1, VWIN_SB_LINE_BACK, 0, 105, 103, 100, 100, "a line up"},
+      {0, VWIN_SB_PAGE_ON, 0, 114, 103, 109, 100, "a page right: cursor and view by 9"},
+      {1, VWIN_SB_PAGE_ON, 0, 114, 112, 109, 109, "a page down"},
+      {0, VWIN_SB_PAGE_BACK, 0, 105, 112, 100, 109, "a page left"},
+      {0, VWIN_SB_THUMB_TRACK, 20000, 20000, 112, 20000 - 4, 109, "the thumb: centred on the cursor"},
+      {1, VWIN_SB_THUMB_POSITION, 113, 20000, 113, 20000 - 4, 109, "the thumb well inside the view: it stays"},
+      {0, VWIN_SB_TOP, 0, 0, 113, 0, 109, "the left end"},
+      {1, VWIN_SB_BOTTOM, 0, 0, 32767, 0, 32758, "the bottom end"},
+      {1, 8, 0, 0, 32767, 0, 32758, "the end of a scroll: nothing"},
+  };
+  for (const Step& s : steps) {
+    const i32 historyBefore = g_vwinSlots[0].historyCount[0];
+    Vwin_OnScrollBar(0, s.vertical, s.request, s.pos);
+    EXPECT_EQ(s.cursorX, m.cursorX) << s.what;
+    EXPECT_EQ(s.cursorY, m.cursorY) << s.what;
+    EXPECT_EQ(s.originX, m.originX) << s.what;
+    EXPECT_EQ(s.originY, m.originY) << s.what;
+    if (s.request != 8) EXPECT_EQ(historyBefore + 3, g_vwinSlots[0].historyCount[0]) << s.what << ": recorded";
+    wch shown[40];
+    Ewin_FormatCoordinates(shown, 40);
+    EXPECT_EQ(std::u16string(shown), std::u16string(Ewin_FieldTextForTest(23))) << s.what << ": the panel shows the cursor";
+  }
+  // Back over the bottom end and the left end to where the thumb put it.
+  Ewin_HistoryBack();
+  EXPECT_EQ(0, m.cursorX);
+  EXPECT_EQ(113, m.cursorY);
+  Ewin_HistoryBack();
+  EXPECT_EQ(20000, m.cursorX);
+}
+
+// A page of a schematic view is half the view less a cell; Backspace goes
+// back over a page of the bar.
+TEST_F(Vwin, ASchematicPageIsHalfTheViewAndCanBeGoneBack) {
+  Open(0, 2, 1, 320, 160, 100, 100);  // 20 x 10 cells
+  Activate(0);
+  MapView& m = View(0);
+  m.cursorX = 104;
+  m.cursorY = 104;
   Vwin_OnScrollBar(0, 0, VWIN_SB_PAGE_ON, 0);
-  EXPECT_EQ(110, View(0).originX) << "a page is the view less a cell";
-  Vwin_OnScrollBar(0, 0, VWIN_SB_PAGE_BACK, 0);
-  EXPECT_EQ(101, View(0).originX);
-  Vwin_OnScrollBar(0, 0, VWIN_SB_THUMB_TRACK, 20000);
-  EXPECT_EQ(20000, View(0).cursorX);
-  EXPECT_EQ(20000 - 9, View(0).originX) << "just far enough to show the cursor";
-  Vwin_OnScrollBar(0, 1, VWIN_SB_THUMB_POSITION, 50);
-  EXPECT_EQ(50, View(0).cursorY);
-  EXPECT_EQ(50, View(0).originY);
-  Vwin_OnScrollBar(0, 0, VWIN_SB_TOP, 0);
-  EXPECT_EQ(0, View(0).cursorX);
-  EXPECT_EQ(0, View(0).originX);
-  Vwin_OnScrollBar(0, 1, VWIN_SB_BOTTOM, 0);
-  EXPECT_EQ(32767, View(0).cursorY);
-  EXPECT_EQ(32758, View(0).originY);
-  Vwin_OnScrollBar(0, 1, 8, 0);  // the end of a scroll: nothing
-  EXPECT_EQ(32758, View(0).originY);
+  EXPECT_EQ(104 + 9, m.cursorX);
+  EXPECT_EQ(100 + 9, m.originX);
+  Vwin_OnScrollBar(0, 1, VWIN_SB_PAGE_BACK, 0);
+  EXPECT_EQ(104 - 4, m.cursorY);
+  EXPECT_EQ(100 - 4, m.originY);
+  Ewin_HistoryBack();
+  EXPECT_EQ(113, m.cursorX);
+  EXPECT_EQ(104, m.cursorY);
+  Ewin_HistoryBack();
+  EXPECT_EQ(104, m.cursorX);
+  EXPECT_EQ(104, m.cursorY);
 }
 
 TEST_F(Vwin, WheelScrollsUpDownOrWithCtrlSideways) {
