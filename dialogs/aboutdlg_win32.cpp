@@ -6,6 +6,7 @@
 #include "platform/str.h"
 #include "render/pal.h"
 #include "render/title.h"
+#include "shell/app.h"
 #include "shell/shell_win32.h"
 
 namespace {
@@ -32,6 +33,7 @@ void PaintPicture(HWND dialog) {
 void StartTicker(HWND dialog) {
   if (s_ticker.running) return;
   Abd_TickerStart(&s_ticker);
+  g_appTickerRunning = 1;
   Os_SetTimer(dialog, ABD_TICKER_TIMER, ABD_TICKER_MS, nullptr);
   Os_SetCapture(dialog);
   Os_SetFocus(dialog);
@@ -40,6 +42,7 @@ void StartTicker(HWND dialog) {
 void StopTicker(HWND dialog) {
   if (!s_ticker.running) return;
   Abd_TickerStop(&s_ticker);
+  g_appTickerRunning = 0;
   Os_ReleaseCapture();
   Os_KillTimer(dialog, ABD_TICKER_TIMER);
   Os_InvalidateRect(dialog, nullptr, TRUE);
@@ -78,7 +81,8 @@ void Tick(HWND dialog) {
 }
 
 // Keys the frame forwards from the dialog's loop: Ctrl+F11 starts the
-// ticker, any other key stops it.
+// ticker, any other key stops it. While it runs the frame sends every key
+// here and none reaches the box's buttons (Enter and Escape do not close it).
 INT_PTR OnKey(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (wParam == VK_F11 && (Os_GetKeyState(VK_CONTROL) & 0x8000)) {
     StartTicker(dialog);

@@ -357,8 +357,6 @@ INT_PTR CALLBACK DlgF_Einfach(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         Dfw_EndDialog(dialog, end);
         return Handled(dialog, 1);
       }
-      // F1 asks help for the dialog's topic, as its Help button does.
-      if (wParam == VK_F1) return Handled(dialog, ShowDescHelp(desc));
       return Handled(dialog, desc ? Dfw_SpinKey(desc, int(wParam)) : 0);
     }
   }

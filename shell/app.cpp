@@ -62,6 +62,7 @@ static int g_inIdleStep;
 int g_appRunning;
 int g_appModalDepth;
 int g_appMenuOpen;
+int g_appTickerRunning;
 
 // ---------------------------------------------------------------- modules
 

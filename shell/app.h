@@ -45,6 +45,10 @@ extern int g_appModalDepth;
 // 1 while a menu of a view or the frame is open: no step runs then either,
 // and the budget stays owed as under a dialog.
 extern int g_appMenuOpen;
+// 1 while the about box's ticker runs (the box sets it): the message filter
+// then sends every key to the box, which stops the ticker, and lets none
+// act on the box itself.
+extern int g_appTickerRunning;
 // Counters and flags of the timing threads.
 extern volatile int g_appAnimationRequest;
 extern volatile u32 g_appBlinkCount;

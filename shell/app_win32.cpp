@@ -486,6 +486,8 @@ static void App_Shutdown(void) {
   g_appTooltip = nullptr;
   if (g_hook) Os_UnhookWindowsHook(g_hook);
   g_hook = nullptr;
+  // Before the goodbye box: a help window left open would stand over it.
+  Help_Show(HELP_ID_CLOSE_ALL);
   App_StopTimers();
   Stime_StartStep("exit: timers stopped");
   if (g_simSemaphore) Os_CloseHandle(static_cast<HANDLE>(g_simSemaphore));
@@ -649,18 +651,35 @@ static LRESULT App_OnPanelScroll(HWND bar, WPARAM wp) {
   return 0;
 }
 
-// Keys caught by the filter hook inside dialogs and menus. F1 in a menu
-// shows the open popup's help (Shift: the index). Keys caught inside a
-// dialog's loop go to the innermost framework dialog (F1 its help topic,
-// the spin fields); a key it handles goes no further.
+// F1 in a dialog: with Ctrl the dialog's own help (the dispatcher list's
+// on the selected message's kind), else its Help button, with Shift the
+// help index.
+static LRESULT App_DialogHelpKey(HWND dialog) {
+  if (Os_GetKeyState(VK_CONTROL) & 0x8000) Os_SendMessage(dialog, WM_COMMAND, DLG_ID_OWN_HELP, 0);
+  else if (!(Os_GetKeyState(VK_SHIFT) & 0x8000)) Os_SendMessage(dialog, WM_COMMAND, DLG_ID_HELP, 0);
+  else Help_Show(HELP_ID_INDEX);
+  return 1;
+}
+
+// Keys caught by the filter hook inside dialogs and menus. While the about
+// box's ticker runs every key goes to it (and stops the ticker). F1 in a
+// menu shows the open popup's help (Shift: the index), in a dialog as
+// App_DialogHelpKey says. Other keys caught inside a dialog's loop go to
+// the innermost framework dialog (the spin fields, its own keys); a key it
+// handles goes no further.
 static LRESULT App_OnHookKey(WPARAM code, LPARAM key) {
+  HWND dialog = static_cast<HWND>(Dfw_CurrentDialog());
+  if (g_appTickerRunning) {
+    if (dialog) Os_SendMessage(dialog, WM_APP_DLGKEY, WPARAM(key), 0);
+    return 1;
+  }
   if (code == MSGF_MENU) {
     if (key != VK_F1) return 0;
     Help_Show((Os_GetKeyState(VK_SHIFT) & 0x8000) ? HELP_ID_INDEX : HELP_ID_CONTEXT);
     return 1;
   }
-  HWND dialog = static_cast<HWND>(Dfw_CurrentDialog());
   if (code != MSGF_DIALOGBOX || !dialog) return 0;
+  if (key == VK_F1) return App_DialogHelpKey(dialog);
   return Os_SendMessage(dialog, WM_APP_DLGKEY2, WPARAM(key), 0);
 }
 
@@ -704,11 +723,17 @@ LRESULT CALLBACK StatusWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK FilterFunc(int code, WPARAM wp, LPARAM lp) {
   if (code < 0) return Os_CallNextHook(g_hook, code, wp, lp);
   const MSG* m = reinterpret_cast<const MSG*>(lp);
-  if ((code == MSGF_DIALOGBOX || code == MSGF_MENU) && m && m->message == WM_KEYDOWN) {
+  if (!m || !Frame()) return 0;
+  if ((code == MSGF_DIALOGBOX || code == MSGF_MENU) && m->message == WM_KEYDOWN) {
     const WPARAM k = m->wParam;
     const bool caught = (k >= VK_F1 && k <= VK_F12) || k == VK_INSERT || k == VK_DELETE || k == VK_UP ||
                         k == VK_DOWN || k == VK_PRIOR || k == VK_NEXT || k == VK_HOME || (k >= 'A' && k <= 'Z');
-    if (caught && Frame()) return Os_SendMessage(Frame(), WM_APP_HOOKKEY, WPARAM(code), LPARAM(k));
+    if (caught) return Os_SendMessage(Frame(), WM_APP_HOOKKEY, WPARAM(code), LPARAM(k));
+  }
+  // The ticker takes every key, Enter and Escape too, so none closes the box.
+  if (g_appTickerRunning && (m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN)) {
+    Os_SendMessage(Frame(), WM_APP_HOOKKEY, WPARAM(code), LPARAM(m->wParam));
+    return 1;
   }
   return 0;
 }

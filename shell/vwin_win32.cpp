@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include "platform/dfw.h"
 #include "platform/heap.h"
 #include "platform/osui.h"
 #include "render/cursor.h"
@@ -589,8 +590,10 @@ static LRESULT Vwin_OnNcRightDown(HWND window, UINT message, WPARAM hit, LPARAM 
   return 0;
 }
 
+// Behind an open dialog the whole window, caption and frame too, shows
+// the refusal cursor, as the frame does.
 static LRESULT Vwin_OnSetCursor(HWND window, UINT message, WPARAM wp, LPARAM lp) {
-  if (LOWORD(lp) != HTCLIENT) return Os_DefWindowProc(window, message, wp, lp);
+  if (LOWORD(lp) != HTCLIENT && !Dfw_IsAnyOpen()) return Os_DefWindowProc(window, message, wp, lp);
   Cur_OnSetCursor(window, 0);
   return TRUE;
 }
