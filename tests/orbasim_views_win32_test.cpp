@@ -181,11 +181,15 @@ TEST(OrbasimViews, TheExitNoticeComesWithNoHelpWindowOpen) {
   Program p;
   HWND view = StartWithActiveView(p, dir);
   ASSERT_NE(nullptr, view);
-  SetForegroundWindow(view);
-  WaitFor(5000, [&] { return GetForegroundWindow() == view; });
+  // F1 with the panel active: the help window is the frame's, which stays
+  // until after the notice (a view's goes with the view).
+  HWND frame = Windows(p, kFrameClass)[0];
+  SendMessageW(frame, WM_COMMAND, CMD_ACTIVATE_FRAME, 0);
+  SetForegroundWindow(frame);
+  WaitFor(5000, [&] { return GetForegroundWindow() == frame; });
   PressKeys({VK_F1});
-  ASSERT_NE(nullptr, WaitHelp(p)) << "F1 in the view opened no help window";
-  PostMessageW(Windows(p, kFrameClass)[0], WM_CLOSE, 0, 0);
+  ASSERT_NE(nullptr, WaitHelp(p)) << "F1 in the panel opened no help window";
+  PostMessageW(frame, WM_CLOSE, 0, 0);
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor(20000, [&] {
     for (HWND w : Windows(p, L"#32770"))
