@@ -3,7 +3,8 @@
 // the bars move the cursor as the keys do and Backspace goes back over
 // them; while the ticker runs Enter and Escape only stop it; Ctrl+F1 asks
 // the dialog for its own help and Shift+F1 opens the index; the goodbye
-// box comes with no help window left over it.
+// box comes with no help window left over it; behind a dialog a view's
+// caption refuses the mouse as the panel does.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -169,6 +170,50 @@ TEST(OrbasimViews, F1InADialogFollowsItsModifiers) {
       << "Ctrl+F1 then Shift+F1: the window shows tab " << HelpTab(help) << ", not the index";
   ShotAfter(1000, "views_help_index");
   CloseHelp(p, help);
+  ASSERT_TRUE(Press(d, IDOK));
+  CloseProgram(p);
+}
+
+// The cursor the mouse shows at a screen point once it rests there.
+HCURSOR CursorAt(POINT at) {
+  SetCursorPos(at.x + 1, at.y);
+  SetCursorPos(at.x, at.y);
+  HCURSOR shown = nullptr;
+  WaitFor(3000, [&] {
+    CURSORINFO ci = {};
+    ci.cbSize = sizeof ci;
+    if (!GetCursorInfo(&ci)) return false;
+    const bool same = shown == ci.hCursor;
+    shown = ci.hCursor;
+    return same && shown != nullptr;
+  });
+  return shown;
+}
+
+// Behind an open dialog the view's caption shows the refusal cursor the
+// panel shows, not the arrow.
+TEST(OrbasimViews, AViewsCaptionRefusesTheMouseBehindADialog) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  HWND view = StartWithActiveView(p, dir);
+  ASSERT_NE(nullptr, view);
+  HWND frame = Windows(p, kFrameClass)[0];
+  RECT vr;
+  GetWindowRect(view, &vr);
+  const POINT caption = {vr.left + 40, vr.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+  ASSERT_EQ(HTCAPTION, SendMessageW(view, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)));
+  const HCURSOR free = CursorAt(caption);
+  HWND d = OpenDialog(p, view, CMD_ABOUT, L"About ORBA");
+  ASSERT_NE(nullptr, d);
+  RECT dr, fr;
+  GetWindowRect(d, &dr);
+  GetWindowRect(frame, &fr);
+  ASSERT_FALSE(PtInRect(&dr, caption)) << "the box covers the view's caption";
+  POINT panel = {fr.left + 10, fr.bottom - 10};
+  ASSERT_EQ(frame, WindowFromPoint(panel));
+  const HCURSOR refused = CursorAt(panel);
+  ASSERT_NE(free, refused) << "the panel shows the arrow behind the box";
+  EXPECT_EQ(refused, CursorAt(caption)) << "the view's caption does not refuse the mouse behind the box";
   ASSERT_TRUE(Press(d, IDOK));
   CloseProgram(p);
 }
