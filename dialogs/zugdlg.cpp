@@ -15,6 +15,7 @@
 #include "operation/trnlist.h"
 #include "operation/trnops.h"
 #include "platform/fmt.h"
+#include "platform/heap.h"
 #include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/print.h"
@@ -1295,10 +1296,37 @@ int Zug_CellDialog(i32 x, i32 y, i32 level, u32, const i32*) {
 // ---------------------------------------------------------------- the composition dialog
 
 namespace {
-enum { COMPOSE_ROW = 64, COMPOSE_MAX_ROWS = 2000 };
-u32 s_listVehicles[COMPOSE_MAX_ROWS];
+// A row's room; the text block that a list cannot get on the heap falls
+// back to a fixed one of COMPOSE_FALLBACK units.
+enum { COMPOSE_ROW = 64, COMPOSE_FALLBACK = 256 };
+// The vehicle of each row, as many entries as the cached sets have
+// vehicles (grown on the heap, kept while the program runs).
+u32* s_listVehicles;
+u32 s_listRoom;
 u32 s_listCount;
 i32 s_listRow;
+
+u32 Zug_CachedVehicleCount(void) {
+  u32 vehicles = 0;
+  for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
+    u32 count = 0, next = 0;
+    if (!Gfx_GetVehicleSetName(set, &count, &next, nullptr)) break;
+    vehicles += count;
+    set = next;
+  }
+  return vehicles;
+}
+
+// Room for n rows in the row table; a table that cannot grow keeps its
+// room (the list then ends early, with warning 492).
+void Zug_ReserveListRows(u32 n) {
+  if (n <= s_listRoom) return;
+  void* block = s_listVehicles ? Heap_Realloc(s_listVehicles, n * sizeof(u32)) : Heap_Alloc(n * sizeof(u32));
+  if (u32* grown = static_cast<u32*>(block)) {
+    s_listVehicles = grown;
+    s_listRoom = n;
+  }
+}
 }  // namespace
 
 u32 Zug_ListVehicle(i32 row) { return row >= 0 && u32(row) < s_listCount ? s_listVehicles[row] : 0; }
@@ -1311,6 +1339,7 @@ void Zug_SetListRow(i32 row) {
 u32 Zug_BuildVehicleRows(wch* block, u32 units) {
   u32 at = 0;
   s_listCount = 0;
+  Zug_ReserveListRows(Zug_CachedVehicleCount());
   for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
     u32 count = 0, next = 0;
     wch name[40];
@@ -1325,7 +1354,7 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units) {
                                 TrnList_CountVehicleUse(id), Zug_ZoomLetter(id));
       // A list that cannot take every vehicle says so, whether its rows or
       // its text ran out first.
-      if (s_listCount >= COMPOSE_MAX_ROWS || at + u32(len) + 2 > units) {
+      if (s_listCount >= s_listRoom || at + u32(len) + 2 > units) {
         Msg_WarnId(ZUG_MSG_LIST_FULL, ZUG_TEXT_NO_MEMORY);
         block[at] = 0;
         return s_listCount;
@@ -1344,14 +1373,28 @@ namespace {
 // built again when the cached sets changed.
 struct ZugComposeForm {
   i32 focus;
-  wch* block;
+  wch* block;  // on the heap, or fallback when none was to be had
   u32 units;
   int fill;
+  wch fallback[COMPOSE_FALLBACK];
 };
+
+// A block with a row for every cached vehicle; one that cannot be had
+// keeps the block as it is (the list then ends early, with warning 492).
+void Zug_MakeBlockRoom(ZugComposeForm* f) {
+  const u32 units = (Zug_CachedVehicleCount() + 1) * COMPOSE_ROW + 2;
+  if (units <= f->units) return;
+  wch* grown = static_cast<wch*>(Heap_Alloc(units * sizeof(wch)));
+  if (!grown) return;
+  if (f->block != f->fallback) Heap_Free(f->block);
+  f->block = grown;
+  f->units = units;
+}
 
 int Zug_BuildComposeForm(DlgBuild* b, ZugComposeForm* f) {
   if (f->fill) {
     f->fill = 0;
+    Zug_MakeBlockRoom(f);
     Zug_BuildVehicleRows(f->block, f->units);
     if (s_listRow < 0 || u32(s_listRow) >= s_listCount) s_listRow = 0;
     Zug_SelectVehicle(Zug_ListVehicle(s_listRow), 0);
@@ -1406,9 +1449,11 @@ int Zug_EditComposition(void) {
       Zug_ChooseVehicleSets();
     if (!Gfx_FirstCachedVehicleSet()) return 0;
   }
-  static wch block[COMPOSE_MAX_ROWS * 24];
-  ZugComposeForm f = {DLG_ID_LIST, block, sizeof block / sizeof block[0], 1};
-  return Dfw_RunForm(&kComposeForm, &f) == DFW_FORM_STORED;
+  ZugComposeForm f = {DLG_ID_LIST, nullptr, COMPOSE_FALLBACK, 1, {}};
+  f.block = f.fallback;
+  const int stored = Dfw_RunForm(&kComposeForm, &f) == DFW_FORM_STORED;
+  if (f.block != f.fallback) Heap_Free(f.block);
+  return stored;
 }
 
 // ---------------------------------------------------------------- the split by hand

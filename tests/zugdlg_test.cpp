@@ -25,6 +25,7 @@
 #include "platform/msg.h"
 #include "platform/str.h"
 #include "render/disp.h"
+#include "render/vehicles.h"
 #include "shell/ewin.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
@@ -623,6 +624,36 @@ TEST_F(ZugDlgTest, TableOptionsPatternsAndRows) {
   Zug_TableRowText(TrnList_Find(s1, 7), text, 200);
   EXPECT_EQ(0u, U8(text).find("  7.       S1       S1"));
   ASSERT_EQ(0, Zug_SetTableOptions(old));
+}
+
+// The composition's vehicle list has a row for every vehicle of the cached
+// sets, however many (here 2,080); only a text block too small for them
+// ends it early, and says so with warning 492.
+TEST_F(ZugDlgTest, TheVehicleListHoldsEveryCachedVehicle) {
+  const u32 sets = 130;
+  std::vector<VehicleSetRecord> cached(sets);
+  for (u32 i = 0; i < sets; ++i) {
+    cached[i].id = (i + 1) << 4;
+    cached[i].next = i + 1 < sets ? &cached[i + 1] : nullptr;
+    cached[i].count = 16;
+    for (u32 k = 0; k < 16; ++k) {
+      cached[i].vehicles[k].index = u8(k);
+      cached[i].vehicles[k].length = 64;
+    }
+  }
+  Gfx_SetVehicleSetList(&cached[0]);
+  std::vector<wch> block((sets * 16 + 1) * 64 + 2);
+  EXPECT_EQ(sets * 16, Zug_BuildVehicleRows(block.data(), u32(block.size())));
+  EXPECT_EQ(0u, Msg_LastNumber()) << "a full list warns";
+  EXPECT_EQ(cached[sets - 1].id | 15, Zug_ListVehicle(i32(sets * 16 - 1))) << "the last set's last vehicle";
+  EXPECT_EQ(0u, Zug_ListVehicle(i32(sets * 16)));
+  std::vector<wch> small(64 * 10);
+  const u32 rows = Zug_BuildVehicleRows(small.data(), u32(small.size()));
+  EXPECT_GT(rows, 0u);
+  EXPECT_LT(rows, 640u / 8) << "rows of at least 8 units";
+  EXPECT_EQ(492u, Msg_LastNumber()) << "a block too small ends the list and says so";
+  EXPECT_EQ(0u, Zug_ListVehicle(i32(rows)));
+  Gfx_SetVehicleSetList(nullptr);
 }
 
 TEST_F(ZugDlgTest, SetRowsKeepTheOrderOfNamesAndTheirRoom) {
