@@ -49,11 +49,12 @@ TEST(Orbasim, RunsTheStartLayoutScrollsZoomsOpensAViewAndEnds) {
   });
   EXPECT_TRUE(moved) << "the view did not change while the simulation ran";
 
-  // Scrolled four cells to the right by the scroll bar: the picture moves
-  // 128 pixels to the left (scale 1), up to the train that runs meanwhile.
+  // Scrolled four cells to the right by the wheel with Ctrl: the picture
+  // moves 128 pixels to the left (scale 1), up to the train that runs
+  // meanwhile.
   SendMessageW(Windows(p, kFrameClass)[0], WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 becomes the active window
   before = Pixels(view, &w, &h);
-  for (int i = 0; i < 4; ++i) SendMessageW(view, WM_HSCROLL, SB_LINERIGHT, 0);
+  for (int i = 0; i < 4; ++i) SendMessageW(view, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -WHEEL_DELTA), 0);
   EXPECT_TRUE(WaitFor(5000, [&] {
     int w2, h2;
     const std::vector<unsigned> after = Pixels(view, &w2, &h2);

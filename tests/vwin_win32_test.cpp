@@ -376,17 +376,19 @@ TEST_F(VwinWindow, ActivationAndScrollBarsOfTheActiveView) {
   HWND w = Window(1);
   EXPECT_EQ(w, GetActiveWindow());
   MapView& m = g_mapViews[1];
-  const i32 y = m.originY;
+  const i32 y = m.cursorY;
   SendMessageW(w, WM_VSCROLL, SB_LINEDOWN, 0);
-  EXPECT_EQ(y + 1, m.originY);
+  EXPECT_EQ(y + 1, m.cursorY) << "a line of the bar moves the cursor";
+  EXPECT_EQ(y + 1, GetScrollPos(w, SB_VERT)) << "the bar follows the cursor";
   SendMessageW(w, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 5000), 0);
   EXPECT_EQ(5000, m.cursorX);
   EXPECT_EQ(5000, GetScrollPos(w, SB_HORZ)) << "the thumb follows the cursor";
-  const i32 other = g_mapViews[0].originY;
+  const i32 other = g_mapViews[0].cursorY;
   SendMessageW(Window(0), WM_VSCROLL, SB_LINEDOWN, 0);
-  EXPECT_EQ(other, g_mapViews[0].originY) << "a view that is not active does not scroll";
+  EXPECT_EQ(other, g_mapViews[0].cursorY) << "a view that is not active does not scroll";
+  const i32 origin = m.originY;
   SendMessageW(w, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
-  EXPECT_EQ(y, m.originY);
+  EXPECT_EQ(origin - 1, m.originY) << "the wheel scrolls the view";
 }
 
 TEST_F(VwinWindow, TrackingLimitsOfTheWindow) {
