@@ -27,12 +27,15 @@ u64 Heap_GetStats(u64* availPhys, u64* totalVirtual, u64* availVirtual, u32* res
                   u32* bytes, u32* blocks, u32* loadPercent);
 
 // Asks the processor to bring the memory line holding p closer, a hint that
-// changes nothing and never faults. The 32-bit build targets processors
-// without the streaming extensions, for which the compiler's own prefetch
-// gives no instruction at all; every processor a 32-bit Windows runs on
-// today has the instruction, so it is written out there.
+// changes nothing and never faults. It is written out as an instruction the
+// compiler must keep: the compiler's own prefetch counts as no effect, so a
+// function that does nothing but prefetch is taken for one without effects
+// and its calls are dropped (the cells of the trains' walk were never asked
+// for so). It also gives the 32-bit build, which targets processors without
+// the streaming extensions, an instruction every processor a 32-bit Windows
+// runs on today has.
 inline void Heap_Prefetch(const void* p) {
-#if defined(__i386__) && !defined(__SSE__)
+#if defined(__i386__) || defined(__x86_64__)
   __asm__ __volatile__("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
 #else
   __builtin_prefetch(p, 1);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (tests/fuzz, clang with libFuzzer and the address
 # and undefined-behaviour sanitizers) in build/fuzz and runs one target or
-# all of them, each for the given number of seconds, one after the other,
-# each in one process.
+# all of them, each for the given number of seconds in one process, as many
+# at once as ORBA_JOBS (default: the cores).
 #
 #   bash tools/fuzz.sh [SECONDS] [TARGET...]      (default 60 seconds, all)
 #
@@ -40,28 +40,45 @@ cmake --build "$build" -j "$jobs" --target orba_fuzz_seeds "${targets[@]}"
 rm -rf "$build/seeds"
 ASAN_OPTIONS=detect_leaks=0 "$build/orba_fuzz_seeds" "$build/seeds"
 
-status=0
-for t in "${targets[@]}"; do
-  corpus="$build/corpus/$t"
-  crashes="$build/crashes/$t"
-  seeds="$build/seeds/${t%_fuzz}"
+# One target's run; its lines of the summary go to its own file, printed in
+# the targets' order once all have run.
+fuzz_one() {
+  local t=$1 out=$2
+  local corpus="$build/corpus/$t" crashes="$build/crashes/$t" seeds="$build/seeds/${t%_fuzz}"
   mkdir -p "$corpus" "$crashes" "$seeds"
-  fixtures=()
+  local fixtures=()
   [ -d "$root/tests/fuzz/fixtures/${t%_fuzz}" ] && fixtures=("$root/tests/fuzz/fixtures/${t%_fuzz}")
-  echo "== $t for ${seconds}s"
-  # The fuzzer's own limits: 2 GB, 10 s for one input, inputs up to 64 KB.
   if ! "$build/$t" "$corpus" "$seeds" "${fixtures[@]}" -dict="$root/tests/fuzz/orba.dict" \
        -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
        -artifact_prefix="$crashes/" -print_final_stats=1 >"$build/$t.log" 2>&1; then
-    status=1
-    echo "$t: FAILED (input in $crashes/, log in $build/$t.log)"
-    grep -m5 -E "ERROR|fuzz check failed|runtime error|SUMMARY" "$build/$t.log" || true
-    continue
+    { echo "$t: FAILED (input in $crashes/, log in $build/$t.log)"
+      grep -m5 -E "ERROR|fuzz check failed|runtime error|SUMMARY" "$build/$t.log" || true; } >"$out"
+    return 1
   fi
-  # The executions and the coverage of the run.
+  local runs cov corp
   runs=$(grep -Eo "stat::number_of_executed_units: *[0-9]+" "$build/$t.log" | grep -Eo "[0-9]+$" || echo "?")
   cov=$(grep -Eo "cov: [0-9]+ ft: [0-9]+" "$build/$t.log" | tail -1 || echo "cov: ?")
   corp=$(grep -Eo "corp: [0-9]+/[0-9]+[a-zA-Z]*" "$build/$t.log" | tail -1 || true)
-  echo "$t: ok, $runs executions, $cov, $corp"
+  echo "$t: ok, $runs executions, $cov, $corp" >"$out"
+}
+
+# Each target is one process on one core: as many run at once as there are
+# jobs, each still for the full time, so a run of every target takes the
+# time of one on a machine with that many cores.
+status=0
+summary=$(mktemp -d)
+pids=()
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  echo "== $t for ${seconds}s"
+  fuzz_one "$t" "$summary/$i" &
+  pids+=($!)
+  if [ ${#pids[@]} -ge "$jobs" ]; then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
+  fi
 done
+for p in "${pids[@]}"; do wait "$p" || status=1; done
+for i in "${!targets[@]}"; do cat "$summary/$i"; done
+rm -rf "$summary"
 exit $status
