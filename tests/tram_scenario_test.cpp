@@ -17,6 +17,7 @@
 #include "model/tp.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
+#include "operation/sig.h"
 #include "operation/tprun.h"
 #include "operation/trn.h"
 #include "operation/trnlist.h"
@@ -54,6 +55,7 @@ class TramScenarioTest : public ::testing::Test {
     Dep_Clear();
     Hst_Clear();
     Tp_Clear();
+    Sig_Clear();
     Lin_Init();
     Lin_Clear();
     Dmsg_Clear();
@@ -66,6 +68,7 @@ class TramScenarioTest : public ::testing::Test {
   void TearDown() override {
     TrnList_FreeAll();
     Tp_Clear();
+    Sig_Clear();
     Hst_Clear();
     Dep_Clear();
     Lin_Clear();
@@ -93,6 +96,10 @@ class TramScenarioTest : public ::testing::Test {
     Put(kStopWest, stopWest);
     Put(kEnd, turn);
     Put(kTp, tp);
+    // A main signal for trams running east, as its dialog makes it.
+    const CellCode signal = CellCode(kStreet | 443);
+    Put(kSignal, signal);
+    ASSERT_EQ(0, Sig_CreateElement(kSignal, kY, 0, 0, signal));
     ASSERT_EQ(0, Lin_Create(u"A", 0, 0, &lineA));
     ASSERT_EQ(0, Lin_Create(u"B", lineA, 0, &lineB));
     // Both places leave east and take only the tram in service bound for them:
