@@ -13,6 +13,7 @@
 #include "model/dep.h"
 #include "model/grid.h"
 #include "model/hst.h"
+#include "model/layfile.h"
 #include "model/line.h"
 #include "model/tp.h"
 #include "operation/clock.h"
@@ -23,7 +24,9 @@
 #include "operation/trnlist.h"
 #include "operation/trnmove.h"
 #include "operation/trnstep.h"
+#include "platform/fio.h"
 #include "shell/wire.h"
+#include "tests/test_util.h"
 
 namespace {
 
@@ -114,10 +117,11 @@ class TramScenarioTest : public ::testing::Test {
       place.Options = 0x2000;
       ASSERT_EQ(0, Dep_InsertPlace(1, u"Depot", u"D", &place));
     }
-    // The shared stop both ways, every train type.
-    ASSERT_EQ(0, Hst_Create(kStopEast, kY, 0, 0, nullptr, 0, nullptr, 0, 0, 8, 0, 0xFFFF));
-    ASSERT_EQ(0, Hst_Create(kStopWest, kY, 0, 0, nullptr, 0, nullptr, 0, 0, 4, 0, 0xFFFF));
-    ASSERT_EQ(0, Hst_Create(kEnd, kY, 0, 0, nullptr, 0, nullptr, 0, 0, 8, 0, 0xFFFF));
+    // The shared stop, one cell for each way, and the far end, where trams
+    // running east stop and turn: each for trains of type A, as the trams are.
+    ASSERT_EQ(0, Hst_Create(kStopEast, kY, 0, 0, nullptr, 0, nullptr, 0, 0, 8, 0, 1));
+    ASSERT_EQ(0, Hst_Create(kStopWest, kY, 0, 0, nullptr, 0, nullptr, 0, 0, 4, 0, 1));
+    ASSERT_EQ(0, Hst_Create(kEnd, kY, 0, 0, nullptr, 0, nullptr, 0, 0, 8, 0, 1));
     // The timetable point holds trams running east to its departures, 6:01
     // and 6:21 every day for both lines: the trams' A times. A held tram
     // whose own A time came before the point's departure would leave at its
@@ -219,6 +223,31 @@ TEST_F(TramScenarioTest, BothTramsServeTheLineAndComeHome) {
   for (const TrainRec* t : {a, b}) {
     EXPECT_TRUE(t->StateFlags & TRN_OFF_TRACK);
     EXPECT_EQ(1u, t->CurDepot);
+  }
+  // Saved and read back: both trams off the track at their home places,
+  // with their times.
+  const wstr folder = Test_MakeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  Fio_InitBuffers();
+  const wstr name = W16("tram.nt3");
+  for (size_t i = 0; i <= name.size(); ++i) LayoutFileName[i] = i < name.size() ? name[i] : 0;
+  ASSERT_EQ(0, Lay_WriteFile(folder.c_str(), nullptr));
+  const int loaded = Lay_LoadFile(u"tram.nt3");
+  ASSERT_TRUE(loaded == 0 || loaded == 6) << loaded;  // 6: the test's vehicles are missing
+  const struct {
+    LineId line;
+    u16 place;
+    u32 timeB, timeA;
+  } saved[] = {{lineA, 1, 6 << 16, 6 << 16 | 1 << 8}, {lineB, 2, 6 << 16 | 20 << 8, 6 << 16 | 21 << 8}};
+  for (const auto& w : saved) {
+    const TrainRec* t = TrnList_Find(w.line, 1);
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->StateFlags & TRN_OFF_TRACK);
+    EXPECT_EQ(Trn_Cells(t)[0].X, w.place == 1 ? kPlaceA : kPlaceB);
+    EXPECT_EQ(w.place, t->HomePlace);
+    EXPECT_EQ(kTramKind, t->PathOption);
+    EXPECT_EQ(1u << 24 | w.timeB, t->TimeB[0]);
+    EXPECT_EQ(1u << 24 | w.timeA, t->TimeA[0]);
   }
   // No foreign place, no track kind refused, no departure missed.
   for (u32 i = 0; i < Dmsg_Count(); ++i) ADD_FAILURE() << "message " << Dmsg_Get(i)->Kind << " data " << Dmsg_Get(i)->Data << " at " << Dmsg_Get(i)->Hour << ":" << Dmsg_Get(i)->Minute << ":" << Dmsg_Get(i)->Second;
