@@ -15,6 +15,7 @@
 #include "model/hst.h"
 #include "model/layfile.h"
 #include "model/line.h"
+#include "model/rule.h"
 #include "model/tp.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
@@ -130,8 +131,11 @@ class TramScenarioTest : public ::testing::Test {
     const PackedWeekTime none[TP_RESET_TIMES] = {0, 0, 0, 0, 0, 0};
     ASSERT_EQ(TP_OK, Tp_Create(kTp, kY, 0, 0, none, 1, 0, 1, 8, 0, u"Market"));
     const u8 schedule[] = {127, 6, 1, 21, 254, 255, 0};
-    const u32 rules[6] = {1, lineA, 0, 1, lineB, 0};
-    ASSERT_EQ(0, Tp_SetListsRaw(kTp, kY, 0, schedule, sizeof schedule, rules, 6));
+    // The rule as the help page has it typed.
+    u32 rules[RULE_WORDS_MAX];
+    const i32 words = Rule_Parse(u"A+B", 2, rules);
+    ASSERT_GT(words, 0);
+    ASSERT_EQ(0, Tp_SetListsRaw(kTp, kY, 0, schedule, sizeof schedule, rules, u32(words)));
   }
 
   // A tram of one vehicle at its home place, B (insertion) and A (service
