@@ -43,9 +43,16 @@ i32 SelectRemembered(HWND dialog, i32 row) {
 }
 
 // A line of text centred in the box, clipped to it.
+// A line wider than the box starts at its left edge instead: centred, it
+// would lose its beginning and its end, and the beginning says what it is.
 void CentredLine(HDC dc, const RECT& box, i32 y, const wch* text) {
   RECT clip = box;
-  Os_ExtTextOut(dc, (box.left + box.right) / 2, y, ETO_CLIPPED, &clip, text, UINT(Str_Len(text)), nullptr);
+  const i32 length = Str_Len(text);
+  SIZE size = {0, 0};
+  const int fits = !Os_GetTextExtentPoint32(dc, text, length, &size) || size.cx <= box.right - box.left - 4;
+  Os_SetTextAlign(dc, fits ? TA_CENTER | TA_TOP : TA_LEFT | TA_TOP);
+  Os_ExtTextOut(dc, fits ? (box.left + box.right) / 2 : box.left + 2, y, ETO_CLIPPED, &clip, text, UINT(length),
+                nullptr);
 }
 
 // A text box: the control's rectangle shrunk by a pixel, on palette colour

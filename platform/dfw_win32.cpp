@@ -129,7 +129,8 @@ void InitSpinBars(HWND dialog, DlgDesc* desc) {
   }
 }
 
-// Focus for the control of the title record; 1 when it was set.
+// Focus for the control of the title record, its text selected; 1 when it
+// was set.
 int SetInitialFocus(HWND dialog, i32 focus) {
   if (focus == -1) return 0;
   HWND c = Os_GetDlgItem(dialog, focus);
@@ -137,6 +138,9 @@ int SetInitialFocus(HWND dialog, i32 focus) {
   if (!c) return 0;
   Os_SetFocus(c);
   const LRESULT code = Os_SendMessage(c, WM_GETDLGCODE, 0, 0);
+  // As the dialog manager does on Tab: what the user types replaces the
+  // value the field opened with instead of being added to it.
+  if (code & DLGC_HASSETSEL) Os_SendMessage(c, EM_SETSEL, 0, -1);
   if (code & (DLGC_UNDEFPUSHBUTTON | DLGC_DEFPUSHBUTTON)) Os_SendMessage(dialog, DM_SETDEFID, WPARAM(Os_GetDlgCtrlID(c)), 0);
   return 1;
 }

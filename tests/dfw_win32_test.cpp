@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/depdlg.h"
@@ -227,6 +228,40 @@ TEST_F(DfwWindow, OkReadsTheFieldsBackIntoTheCallersBuffers) {
   EXPECT_EQ(1u, Dfw_Get32(t.chooser, 16));
   EXPECT_EQ(-1, Dfw_NestingLevel());
   EXPECT_EQ(nullptr, Dfw_CurrentDialog());
+}
+
+// The selection of an edit field as (start, end).
+std::pair<DWORD, DWORD> Selection(HWND edit) {
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+  return {start, end};
+}
+
+// A field that has the focus when the dialog opens, or that Tab reaches, has
+// its whole text selected, so what the user types replaces the old value
+// (a filled-in time "6:00" must not become "6:006:10").
+TEST_F(DfwWindow, AFieldFocusedOnOpeningOrReachedByTabHasItsTextSelected) {
+  TestDesc t;
+  std::pair<DWORD, DWORD> onOpen, afterTab;
+  HWND afterTabFocus = nullptr, second = nullptr;
+  Test_DriveDialog([&](HWND d) {
+    onOpen = Selection(GetDlgItem(d, 140));
+    Type(GetDlgItem(d, 140), "7");
+    // Tab as the modal loop hands it to the dialog manager.
+    MSG m = {GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+    IsDialogMessageW(d, &m);
+    afterTabFocus = GetFocus();
+    second = GetDlgItem(d, 141);
+    afterTab = Selection(GetDlgItem(d, 141));
+    Type(GetDlgItem(d, 141), "new");
+    Click(d, 1);
+  });
+  EXPECT_EQ(DLG_RESULT_OK, Dfw_RunModal(owner, kTestDialog, DlgF_Einfach, t.bytes));
+  EXPECT_EQ(std::make_pair(DWORD(0), DWORD(2)), onOpen) << "the opening field's \"42\" is selected";
+  EXPECT_EQ(std::u16string(u"7"), t.number);
+  EXPECT_EQ(second, afterTabFocus);
+  EXPECT_EQ(std::make_pair(DWORD(0), DWORD(4)), afterTab) << "the field Tab reached has its \"name\" selected";
+  EXPECT_EQ(std::u16string(u"new"), t.name);
 }
 
 TEST_F(DfwWindow, CancelAndClosingLeaveTheCallersBuffersAlone) {

@@ -274,6 +274,37 @@ TEST_F(TpDlg, PlacingAnElementOpensTheDialogAndStopsWhenNothingWasStored) {
   EXPECT_NE(nullptr, Tp_FindAtCell(3, 4, 0));
 }
 
+// A point laid again on its own cell keeps the direction it was given: the
+// dialog opens on the point as it is, and OK stores it unchanged.
+TEST_F(TpDlg, LayingThePointAgainOnItsCellKeepsItsDirection) {
+  static int choice;
+  Dfw_SetNativeAnswer([](u32, DlgDesc* d) {
+    for (int k = 0; k < 3; ++k) {
+      u8* r = Dfw_FindDescItem(d, TPD_ID_DIRECTION + k);
+      EXPECT_NE(nullptr, r);
+      if (!r) return int(DLG_RESULT_CANCEL);
+      if (choice < 0) {
+        if (r[6] & DLG_BUTTON_CHECKED) choice = -10 - k;  // what the dialog shows
+      } else {
+        r[6] = u8(k == choice ? r[6] | DLG_BUTTON_CHECKED : r[6] & ~DLG_BUTTON_CHECKED);
+      }
+    }
+    return int(DLG_RESULT_OK);
+  });
+  choice = 0;  // own direction
+  ASSERT_EQ(EWIN_PLACED, Ewin_PlaceCode(3, 4, 0, kTpCode));
+  u32 dirs = 0;
+  ASSERT_EQ(0, Tp_GetInfo(3, 4, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          &dirs, nullptr, nullptr));
+  EXPECT_EQ(4u, dirs & 12u);
+  choice = -1;  // the dialog as it opens, confirmed
+  Ewin_PlaceCode(3, 4, 0, kTpCode);
+  EXPECT_EQ(-10, choice) << "the dialog showed the point's own direction";
+  ASSERT_EQ(0, Tp_GetInfo(3, 4, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          &dirs, nullptr, nullptr));
+  EXPECT_EQ(4u, dirs & 12u) << "laid again, the point keeps its direction";
+}
+
 TEST_F(TpDlg, TheStyleBarChangesTheCellsStyleAndIsRemembered) {
   ASSERT_EQ(0, Dlg_SetBauformTp(0));
   ASSERT_EQ(0, Tp_Create(1, 1, 0, 0, nullptr, 0, 0, 4, 4, 0, u"Yard"));
