@@ -5,7 +5,6 @@
 #include "dialogs/infotext.h"
 #include "dialogs/zugtab.h"
 #include "model/dep.h"
-#include "model/grid.h"
 #include "model/depref.h"
 #include "model/infp.h"
 #include "model/line.h"
@@ -13,7 +12,6 @@
 #include "operation/sig.h"
 #include "operation/sigclip.h"
 #include "operation/trndepart.h"
-#include "operation/trnmove.h"
 #include "operation/trnops.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -187,29 +185,10 @@ enum : u32 { PLACE_OPT_CONDITION = 1, PLACE_OPT_SIDE_A = 0x4000, PLACE_OPT_SIDE_
 // Option bits 2, 4 and 8 are shown as check boxes that are checked when clear.
 static const u32 kClearOptions[3] = {2, 4, 8};
 
-// The two exit bits of an element orientation (the low two bits of its code).
-static void Dep_ExitPair(u32 code, u32* first, u32* second) {
-  static const u8 kPairs[4][2] = {{8, 4}, {2, 1}, {16, 32}, {64, 128}};
-  *first = kPairs[code & 3][0];
-  *second = kPairs[code & 3][1];
-}
-
 static void Dep_Copy(wch* dst, const wch* src, i32 size) {
   i32 n = 0;
   while (n < size - 1 && src && src[n]) dst[n] = src[n], ++n;
   dst[n] = 0;
-}
-
-u32 Dep_ConnectedExit(i32 x, i32 y, i32 level, u32 code) {
-  u32 ways[2];
-  Dep_ExitPair(code, &ways[0], &ways[1]);
-  for (u32 way : ways) {
-    const i32 dx = Trn_DirectionDx(way), dy = Trn_DirectionDy(way);
-    int cls = 0;
-    // Track of any kind: the trains the place will serve are not known here.
-    if (Trn_TrackConnection(dx, dy, Grid_GetCellNorm(x + dx, y + dy, level), &cls, 1) != 0) return way;
-  }
-  return 0;
 }
 
 int Dep_FillPlaceForm(DepPlaceForm* f, i32 x, i32 y, i32 level, u32 code) {
@@ -222,7 +201,7 @@ int Dep_FillPlaceForm(DepPlaceForm* f, i32 x, i32 y, i32 level, u32 code) {
     f->depot = f->place = 0;
     Fmt_Print(f->title, 80, u"%s", Lng_GetText(TXT_NEW_PLACE));
     Fmt_Print(f->ref, 24, u":1");
-    f->directions = Dep_ConnectedExit(x, y, level, code);
+    f->directions = Trn_PlaceExitWay(x, y, level, code);
     return 0;
   }
   Dep_FormatName(f->depot, i32(f->place), f->ref, nullptr);
@@ -318,6 +297,15 @@ static u32 Dep_SplitRef(const wch* ref, wch* name) {
   return number;
 }
 
+// A place without an exit keeps every train put on it blocked there: the
+// user is asked first. 1 when the form has an exit or the user keeps it so.
+static int Dep_ExitAccepted(const DepPlaceForm* f) {
+  u32 first, second;
+  Dep_ExitPair(f->code, &first, &second);
+  if (f->directions & (first | second)) return 1;
+  return Msg_Ask(DEP_MSG_NO_EXIT_ASK, Lng_GetText(TXT_NO_EXIT_ASK), 0) == DLG_RESULT_YES;
+}
+
 int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   // The waiting time in whole seconds; empty or not a number: none.
   i32 seconds = 0;
@@ -344,12 +332,6 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
     Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, TXT_BAD_SIGNAL_TEXT);
     return Dfw_FormAgain(&f->focus, condCount < 0 ? DEP_PLACE_COND : countA < 0 ? DEP_PLACE_LIST_A : DEP_PLACE_LIST_B);
   }
-  // A place without an exit keeps every train put on it blocked there.
-  u32 first, second;
-  Dep_ExitPair(f->code, &first, &second);
-  if (!(f->directions & (first | second)) &&
-      Msg_Ask(DEP_MSG_NO_EXIT_ASK, Lng_GetText(TXT_NO_EXIT_ASK), 0) != DLG_RESULT_YES)
-    return Dfw_FormAgain(&f->focus, DEP_PLACE_EXIT);
   const u32 waitMs = u32(seconds) * 1000;
   wch name[DEP_NAME_MAX + 8];
 
@@ -358,6 +340,8 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
       return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
     u32 number = Dep_SplitRef(f->ref, name);
     if (number == 0) number = 1;
+    // An empty name deletes the place: its exit no longer matters.
+    if (name[0] && !Dep_ExitAccepted(f)) return Dfw_FormAgain(&f->focus, DEP_PLACE_EXIT);
     const int r = Dep_StorePlace(f->depot, name, f->shortName, f->options, waitMs, listB, u32(countB), listA,
                                  u32(countA), cond, u32(condCount), f->directions, number, f->place);
     if (r == 0) return DFW_FORM_STORED;
@@ -384,6 +368,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   const i32 depot = Dep_ResolvePlaceRef(f->ref, DEP_REF_EMPTY_IS_ERROR | DEP_REF_OFFER_LIST | DEP_REF_ACCEPT_UNKNOWN,
                                         314, nullptr, &place, 313);
   if (depot < 0) return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
+  if (!Dep_ExitAccepted(f)) return Dfw_FormAgain(&f->focus, DEP_PLACE_EXIT);
   u32 number = Dep_SplitRef(f->ref, name);
   if (number == 0) number = 1;
   if (Dep_FindByName(name, 0) > 0) {

@@ -46,7 +46,7 @@
 enum {
   DEP_MSG_WAIT_RANGE = 311,
   DEP_MSG_BAD_SIGNAL_TEXT = 323,
-  DEP_MSG_NO_EXIT_ASK = 341,
+  DEP_MSG_NO_EXIT_ASK = 328,
   DEP_MSG_NUMBER_TAKEN = 303,
   DEP_MSG_JOIN_ASK = 316,
   DEP_MSG_STORE_FAILED = 305,
@@ -117,12 +117,9 @@ struct DepPlaceForm {
   i32 focus;        // control that gets the focus, -1 none
 };
 // The form of the cell's place (or of a new one). 1 when a place stands
-// there, 0 for a new one, whose exit is the way onto the track beside it.
+// there, 0 for a new one, whose exit is the way onto the track beside it
+// (Trn_PlaceExitWay: track of any kind).
 int Dep_FillPlaceForm(DepPlaceForm* f, i32 x, i32 y, i32 level, u32 code);
-// The exit bit of a place of that code at the cell whose way leads onto track
-// that a train can run on from there: the first of the cell's two ways when
-// both do, 0 when neither does.
-u32 Dep_ConnectedExit(i32 x, i32 y, i32 level, u32 code);
 // The descriptor over the form.
 int Dep_BuildPlaceDesc(DlgBuild* b, DepPlaceForm* f);
 // The radios and check boxes read back into the form's bits.

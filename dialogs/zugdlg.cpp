@@ -711,7 +711,8 @@ u32 Zug_TrainsDigest(void) {
   i32 i = 0;
   for (const TrainRec* t; (t = TrnList_AtIndex(i)) != nullptr; ++i) {
     const TrainCell& head = Trn_Cells(t)[0];
-    const u32 words[] = {t->Line,     u32(t->Number), t->StateFlags, u32(t->DirX),  u32(t->DirY),
+    // Following is the view's and is never saved: it changes nothing here.
+    const u32 words[] = {t->Line,     u32(t->Number), t->StateFlags & ~TRN_FOLLOW_STATE, u32(t->DirX),  u32(t->DirY),
                          u32(head.X), u32(head.Y),    u32(head.Level), t->LastCell, t->VehicleCount};
     for (u32 v : words) mix(v);
   }

@@ -449,8 +449,11 @@ static int Dep_IsDepotCell(i32 x, i32 y, i32 level) {
   return Cell_HasShapeIn(code, DEP_SHAPE_FIRST, DEP_SHAPE_LAST);
 }
 
-// The two exit bits of each cell orientation (the low two bits of the code).
-static const u32 kDepExitPair[4][2] = {{8, 4}, {2, 1}, {16, 32}, {64, 128}};
+void Dep_ExitPair(u32 code, u32* first, u32* second) {
+  static const u8 kPairs[4][2] = {{8, 4}, {2, 1}, {16, 32}, {64, 128}};
+  *first = kPairs[code & 3][0];
+  *second = kPairs[code & 3][1];
+}
 
 static DepotPlace* Dep_PlaceAtCell(i32 x, i32 y, i32 level) {
   for (DepotRec* d = s_first; d; d = d->Next)
@@ -485,8 +488,9 @@ int Dep_SetPlaceAt(i32 x, i32 y, i32 level, u32 place, const wch* name) {
     p.X = x;
     p.Y = y;
     p.Level = level;
-    const u32* pair = kDepExitPair[Grid_GetCellNorm(x, y, level) & 3];
-    if (!(p.Directions & (pair[0] | pair[1]))) p.Directions |= pair[0];
+    u32 first, second;
+    Dep_ExitPair(Grid_GetCellNorm(x, y, level), &first, &second);
+    if (!(p.Directions & (first | second))) p.Directions |= first;
     if (s_hooks.movePlacePos) s_hooks.movePlacePos(ox, oy, ol, x, y, level);
     Grid_RedrawCell(ox, oy, ol, GRID_REDRAW_ALL);
     Grid_RedrawCell(x, y, level, GRID_REDRAW_ALL);
@@ -929,6 +933,19 @@ static int Dep_ReadOldName(wch* out) {
   return 0;
 }
 
+// The oldest form stores no exit way: a converted place takes the way onto
+// the track beside it, as a new place does, or else, as a moved place, the
+// first way of its cell's pair. Without one every train put there would stay
+// blocked. The grid section comes before this one, so the track is in.
+static u32 Dep_ConvertedExit(const DepotPlace& p) {
+  const u32 code = Grid_GetCellNorm(p.X, p.Y, p.Level);
+  const u32 way = s_hooks.connectedExit ? s_hooks.connectedExit(p.X, p.Y, p.Level, code) : 0;
+  if (way) return way;
+  u32 first, second;
+  Dep_ExitPair(code, &first, &second);
+  return first;
+}
+
 // The oldest form (before the wide one): two-letter tag, u16 count, one
 // entry per place with an 8-bit depot name and no place number. Entries of
 // one name form a depot whose places are numbered 1, 2, ... in file order;
@@ -961,6 +978,7 @@ static int Dep_LoadOldSection(u16 version) {
       }
       if (wait != DEP_OLD_NO_WAIT) p.WaitMs = u32(wait) * 1000;
     }
+    p.Directions = Dep_ConvertedExit(p);
     // By the long name alone: the short names made so far are no names of
     // the file.
     const DepotRec* d = s_first;

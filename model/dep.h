@@ -73,8 +73,11 @@ void Dep_Clear(void);
 // whose current place it is), a place that moved its cell
 // (TrnList_MovePlacePos), and the signal elements' text forms of the
 // clipboard block (Sig_FormatList, Sig_FormatCondition, Sig_ParseList,
-// Sig_ParseCondition; a parse gives the count, -1 refused). Without them no
-// train uses a place and the block carries no condition or list.
+// Sig_ParseCondition; a parse gives the count, -1 refused), and the way a
+// place on a cell of the code leaves onto the track beside it
+// (Trn_PlaceExitWay: one exit bit of the cell's pair, 0 none). Without them
+// no train uses a place, the block carries no condition or list and a place
+// of the oldest file form takes the first way of its pair.
 enum { DEP_SIG_TOKENS_MAX = 60, DEP_SIG_LIST_MAX = 40 };
 struct DepHooks {
   u32 (*countUses)(u32 depot, u32 place, i32 x, i32 y, i32 level, u32 weekdays, u32* timetableA, u32* timetableB,
@@ -84,9 +87,15 @@ struct DepHooks {
   void (*formatCondition)(wch* out, i32 size, const u32* tokens, i32 count);
   i32 (*parseList)(const wch* text, i32* ids);
   i32 (*parseCondition)(const wch* text, u32* tokens);
+  u32 (*connectedExit)(i32 x, i32 y, i32 level, u32 code);
 };
 // Copies the hooks; null or a null member: that question answers neutrally.
 void Dep_SetHooks(const DepHooks* hooks);
+
+// The two exit bits of a depot element's orientation (the low two bits of
+// its code): orientation 0 gives 8 and 4, 1 gives 2 and 1, 2 gives 16 and
+// 32, 3 gives 64 and 128.
+void Dep_ExitPair(u32 code, u32* first, u32* second);
 
 // Number of depots; the total place count in *places (may be null).
 u32 Dep_Count(u32* places);

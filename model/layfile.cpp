@@ -522,7 +522,7 @@ static int Lay_Load(const wch* name) {
     // the grid only once every section is in.
     if (g_layRun.recalcIntervals) g_layRun.recalcIntervals();
     const int g = g_layHooks.loadLayoutGraphics ? g_layHooks.loadLayoutGraphics(version) : 0;
-    if (g == 3) r = LAY_LOAD_NO_SNAPSHOT;
+    if (g == 3) r = LAY_LOAD_VEHICLES_NO_MEMORY;
     else if (g) warned = 1;
   }
   if (!r) {
@@ -596,6 +596,10 @@ void Lay_ReportLoadResult(int result) {
     case LAY_LOAD_TRAIN_REMAP: Msg_ErrorId(LAY_MSG_LOAD_TRAIN_REMAP, TXT_TRAIN_REMAP); return;
     case LAY_LOAD_OLD_STOPS: Msg_ErrorId(LAY_MSG_LOAD_OLD_STOPS, TXT_BAD_FILE); return;
     case LAY_LOAD_LFST_CONVERSION: Msg_ErrorId(LAY_MSG_LOAD_LFST_CONVERSION, TXT_BAD_FILE); return;
+    // The vehicle sets' loader and the reload of the user graphics showed
+    // their own messages.
+    case LAY_LOAD_VEHICLES_NO_MEMORY:
+    case LAY_LOAD_RELOAD_ABORTED: return;
     default: break;
   }
   if (result < 21) return;

@@ -79,22 +79,25 @@ enum {
   LAY_LOAD_TOO_NEW = 5,
   LAY_LOAD_WARNINGS = 6,
   LAY_LOAD_NO_TRAILER = 11,
+  // No memory to keep the layout for a refused load: nothing was read or
+  // cleared, as with results 1 to 5.
+  LAY_LOAD_NO_SNAPSHOT = 7,
   LAY_LOAD_CLOSE_FAILED = 12,
-  // No memory to keep the layout for a refused load: nothing was read.
-  LAY_LOAD_NO_SNAPSHOT = 13,
+  // No memory for the layout's vehicle sets; their loader said so itself.
+  LAY_LOAD_VEHICLES_NO_MEMORY = 13,
   LAY_LOAD_TRAIN_REMAP = 15,
   // The LFST elements of a file before 14344 could not all get their points.
   LAY_LOAD_LFST_CONVERSION = 18,
   LAY_LOAD_SIGNAL_CONVERSION = 18,  // the orphan signal cells of an old file
   // Refused, and the layout could not be given back (no memory): an empty
   // layout without a name stands in its place.
-  LAY_LOAD_NOT_RESTORED = 16,
+  LAY_LOAD_NOT_RESTORED = 19,
   // The after-load level pass of an old file ran out of memory.
   LAY_LOAD_LEVEL_PASS = 14,
   // An old stop element could not become a stop.
   LAY_LOAD_OLD_STOPS = 17,
   // Reloading the user graphics was aborted (it showed its own message).
-  LAY_LOAD_RELOAD_ABORTED = 19
+  LAY_LOAD_RELOAD_ABORTED = 16
 };
 
 // Save results (Lay_WriteFile): 1 and 2 a write failed with that stream code,

@@ -128,9 +128,10 @@ i32 Lay_ConvertLevels(void) {
         i32 x2 = x, y2 = y, steps = 0;
         const int walk = Lay_FindRampAlong(&x2, &y2, &steps, dir);
         if (walk != 0 && walk != 1) continue;
-        // The walk's cells, both ends included.
+        // The pass windows take the walk's length (its steps); the ramp
+        // spans its cells, both ends included.
+        if (steps < kPass[pass] || steps >= kPass[pass + 1]) continue;
         const i32 len = steps + 1;
-        if (len < kPass[pass] || len >= kPass[pass + 1]) continue;
         const i32 dy = (dir & 0x52) ? 1 : 0;
         const i32 dx = (dir & 0x18) ? 1 : (dir & 0x40) ? -1 : 0;
         const u32 kind = dir == 0x08 ? 0 : dir == 0x10 ? 2 : dir == 0x40 ? 3 : 1;

@@ -412,7 +412,8 @@ int TrnList_SetByIndex(i32 index, const TrainRec* fixed, const wch* text) {
     TrnList_UnlinkSorted(t);
     TrnList_InsertSorted(t);
   }
-  Lay_MarkModified();
+  // The caller marks the layout modified when the record changed: an OK
+  // that changed nothing asks no save question and redraws no view.
   return TRN_SET_OK;
 }
 

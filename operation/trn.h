@@ -51,6 +51,9 @@ enum : u32 {
   TRN_STOP_SOUND = 0x10000,
   TRN_REVERSE_WAIT = 0x20000
 };
+// The state bits of following (Zug_FollowTrain, TrnList_StopFollowing): the
+// view's, not the layout's; the train section never writes them.
+enum : u32 { TRN_FOLLOW_STATE = TRN_FOLLOWED | TRN_USER_DRIVEN };
 
 // Vehicle flag bits (TrainVehicle.VehFlags), the one table every module
 // uses. Coupling bits name the vehicle's own ends: on a turned vehicle its
@@ -244,7 +247,8 @@ enum { TRN_SET_OK = 0, TRN_SET_NONE = 1, TRN_SET_NO_MEMORY = 2, TRN_SET_KEY_TAKE
 // record's size, its list links and the list and follow bits of its state
 // stay. 0 set (a new line or number re-sorts the list); 1 no train at the
 // index; 2 no memory; 3 another train has the new line and number, or the
-// text length is out of range.
+// text length is out of range. It marks nothing: the caller marks the layout
+// modified when what it stored differs.
 int TrnList_UpdateTrain(i32 index, const TrainRec* fixed, const wch* text);
 // The same under the name of the train records.
 int TrnList_SetByIndex(i32 index, const TrainRec* fixed, const wch* text);

@@ -48,6 +48,27 @@ i32 Trn_DirectionDy(u32 code) {
   return 0;
 }
 
+u32 Trn_PlaceExitWay(i32 x, i32 y, i32 level, u32 code) {
+  u32 ways[2];
+  Dep_ExitPair(code, &ways[0], &ways[1]);
+  // Track of any kind: the trains the place will serve are not known here,
+  // and a tram place beside street track is as much a place as one beside
+  // railway track.
+  static const u32 kKinds[3] = {1, 2, 4};
+  for (u32 way : ways) {
+    const i32 dx = Trn_DirectionDx(way), dy = Trn_DirectionDy(way);
+    const u32 beside = Grid_GetCellNorm(x + dx, y + dy, level);
+    for (u32 kind : kKinds) {
+      // Trains of kind 4 run freely on the first kind's track (check 4):
+      // there the track's own shape decides, as it does for the first kind.
+      if (Trn_TrackKindCheck(kind, beside) == 4) continue;
+      int cls = 0;
+      if (Trn_TrackConnection(dx, dy, beside, &cls, kind) != 0) return way;
+    }
+  }
+  return 0;
+}
+
 // ---------------------------------------------------------------- timetables
 
 static int Trn_EntryMatches(u32 entry, u32 now) {

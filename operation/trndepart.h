@@ -17,6 +17,14 @@
 i32 Trn_DirectionDx(u32 code);
 i32 Trn_DirectionDy(u32 code);
 
+// The way a depot place on the cell (x, y, level), whose element has the
+// code, leaves onto the track beside it: the first exit bit of the code's
+// pair (Dep_ExitPair) whose neighbour takes a train of any track kind (1, 2
+// or 4, as Trn_TrackKindCheck reads them) coming from the place, the first
+// kind's track by its shape; 0 none.
+// The new place's dialog and the oldest file form's places ask it.
+u32 Trn_PlaceExitWay(i32 x, i32 y, i32 level, u32 code);
+
 // now = today's weekday bit << 24 | hh:mm:ss. The 1-based index of the first
 // entry of timetable A whose time equals now's and whose mask holds today;
 // 0 none.

@@ -82,7 +82,7 @@ static void TrnFile_WriteFixed(FioFields* out, const TrainRec* t, u32 index, u32
 
 static int TrnFile_WriteTrain(const TrainRec* t, u32 index) {
   FioFields out = {0};
-  TrnFile_WriteFixed(&out, t, index, t->StateFlags & ~(TRN_FOLLOWED | TRN_USER_DRIVEN));
+  TrnFile_WriteFixed(&out, t, index, t->StateFlags & ~TRN_FOLLOW_STATE);
   const TrainCell* c = Trn_Cells(t);
   for (u32 i = 0; i <= t->LastCell && !out.error; ++i) {
     Fio_KeepCode(&out, Grid_WritePos(c[i].X, c[i].Y, c[i].Level));

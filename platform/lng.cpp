@@ -543,9 +543,13 @@ u32 Lng_GetTextLength(TextId id) {
   return Lng_FindRecord(t, id) >= 0 ? t->cacheLength : 0;
 }
 
+// A code page the system does not know would make every conversion empty
+// (8-bit exports, run logs, old layouts' names): it becomes the system's own.
+static int Lng_KnownCodePage(int page) { return Os_ValidCodePage(page) ? page : -1; }
+
 void Lng_SetCodePages(int ansiToWide, int wideToAnsi) {
-  g_lngCpAnsiUni = ansiToWide;
-  g_lngCpUniAnsi = wideToAnsi;
+  g_lngCpAnsiUni = Lng_KnownCodePage(ansiToWide);
+  g_lngCpUniAnsi = Lng_KnownCodePage(wideToAnsi);
 }
 
 void Lng_GetCodePages(int* ansiToWide, int* wideToAnsi) {

@@ -38,7 +38,8 @@ u32 Lng_GetTextLength(TextId id);
 // that leaves some out is used as it is. Valid until four more such copies
 // were made.
 const wch* Lng_GetFormat(TextId id, const char* kinds);
-// Code pages: -1 the system default.
+// Code pages: -1 the system default; a page the system does not know
+// (Os_ValidCodePage) is taken as -1.
 void Lng_SetCodePages(int ansiToWide, int wideToAnsi);
 void Lng_GetCodePages(int* ansiToWide, int* wideToAnsi);
 // Returns the length with the zero; an empty string gives one zero byte.

@@ -1112,7 +1112,7 @@ void Cfg_SetDefaults(void) {
 // ---------------------------------------------------------------- reading the file
 int Cfg_ReadSettings(int* zoomSet) {
   wch path[OS_MAX_PATH];
-  if (Cfg_Path(path) != 0) return 1;
+  if (Cfg_ReadPath(path) != 0) return 1;
   wch* text = Cfg_LoadText(path);
   if (!text) return 1;
   const int r = Cfg_ReadText(text, zoomSet);
@@ -1139,7 +1139,7 @@ void Cfg_Locate(void) {
     // The keys that could be read stay applied and the file stays the
     // user's: only the refused keys keep their defaults.
     wch path[OS_MAX_PATH], text[OS_MAX_PATH + 600];
-    Cfg_Path(path);
+    Cfg_ReadPath(path);
     Fmt_Print(text, OS_MAX_PATH + 600, u"%s: \"%s\"\n%s", Lng_GetText(CFG_TEXT_BAD_KEYS), path, Cfg_BadKeys());
     Msg_ErrorText(CFG_MSG_BAD_KEYS, text);
   }

@@ -10,9 +10,13 @@
 #include "shell/cfg.h"
 
 #ifdef ORBA_VIEWER
+// The viewer keeps settings of its own, and starts on the simulator's where
+// its folder holds no file of its own; it writes only its own file.
 static const wch kCfgName[] = u"orbaview.ini";
+static const wch kCfgOtherName[] = u"orba.ini";
 #else
 static const wch kCfgName[] = u"orba.ini";
+static const wch kCfgOtherName[] = u"";
 #endif
 
 static wch g_cfgFolder[OS_MAX_PATH];
@@ -20,6 +24,19 @@ static wch g_cfgFileName[OS_MAX_PATH];  // empty: kCfgName
 const wch* Cfg_FileName(void) { return g_cfgFileName[0] ? g_cfgFileName : kCfgName; }
 
 // ---------------------------------------------------------------- place
+// The settings file in folder (with its separator) under the program's own
+// name, or, when that is missing, under the other program's name (the
+// viewer's first look, then the simulator's); 0 with the path, 1 when
+// neither is there or the path is too long.
+static int Cfg_FileIn(const wch* folder, wch* path) {
+  const wch* names[2] = {kCfgName, kCfgOtherName};
+  for (const wch* name : names) {
+    if (!name[0] || Fmt_Print(path, OS_MAX_PATH, u"%s%s", folder, name) >= OS_MAX_PATH - 1) continue;
+    if (Os_Access(path, OS_ACCESS_EXISTS) == 0) return 0;
+  }
+  return 1;
+}
+
 // 1 when a file can be made in folder (a probe written and removed).
 static int Cfg_FolderWritable(const wch* folder) {
   wch probe[OS_MAX_PATH];
@@ -61,9 +78,8 @@ void Cfg_SettleFolder(void) {
   Os_CreateFolder(own);
   Str_Copy(g_cfgFolder, own);
   wch from[OS_MAX_PATH], to[OS_MAX_PATH];
-  if (Fmt_Print(from, OS_MAX_PATH, u"%s%s", program, kCfgName) < OS_MAX_PATH - 1 &&
-      Fmt_Print(to, OS_MAX_PATH, u"%s%s", own, kCfgName) < OS_MAX_PATH - 1 &&
-      Os_Access(to, OS_ACCESS_EXISTS) != 0 && Os_Access(from, OS_ACCESS_EXISTS) == 0)
+  if (Fmt_Print(to, OS_MAX_PATH, u"%s%s", own, kCfgName) < OS_MAX_PATH - 1 && Os_Access(to, OS_ACCESS_EXISTS) != 0 &&
+      Cfg_FileIn(program, from) == 0)
     Fio_CopyFile(from, to);
 }
 
@@ -84,6 +100,16 @@ int Cfg_Path(wch* path) {
   wch folder[OS_MAX_PATH];
   Cfg_Folder(folder);
   return Fmt_Print(path, OS_MAX_PATH, u"%s%s", folder, Cfg_FileName()) >= OS_MAX_PATH - 1 ? 1 : 0;
+}
+
+int Cfg_ReadPath(wch* path) {
+  if (Cfg_Path(path) != 0) return 1;
+  // A file that switch /I named is read under that name only.
+  if (g_cfgFileName[0]) return 0;
+  wch folder[OS_MAX_PATH], found[OS_MAX_PATH];
+  Cfg_Folder(folder);
+  if (Cfg_FileIn(folder, found) == 0) Str_Copy(path, found);
+  return 0;
 }
 
 // ---------------------------------------------------------------- earlier versions
@@ -113,7 +139,7 @@ int Cfg_FindOldSettings(wch* found) {
   wch given[OS_MAX_PATH], program[OS_MAX_PATH], path[OS_MAX_PATH];
   if (Fio_FolderPath(FOLDER_SETTINGS, given, OS_MAX_PATH) == 0 && given[0]) return 0;
   if (Fio_FolderPath(FOLDER_PROGRAM, program, OS_MAX_PATH) != 0) program[0] = 0;
-  int here = Cfg_Path(path) == 0 && Os_Access(path, OS_ACCESS_EXISTS) == 0;
+  int here = Cfg_ReadPath(path) == 0 && Os_Access(path, OS_ACCESS_EXISTS) == 0;
   wch recorded[OS_MAX_PATH];
   if (Os_GetUserValue(kCfgOldValues[0], recorded, OS_MAX_PATH) != 0) recorded[0] = 0;
   const int differs = !Cfg_SameFolder(recorded, program);
@@ -125,8 +151,8 @@ int Cfg_FindOldSettings(wch* found) {
     const i32 n = Str_Len(folder);
     if (n < 1 || n > 239 || Str_Len(program) >= 240) continue;
     const int closed = folder[n - 1] == u'\\' || folder[n - 1] == u'/';
-    Fmt_Print(path, OS_MAX_PATH, u"%s%s%s", folder, closed ? u"" : u"\\", kCfgName);
-    if (Os_Access(path, OS_ACCESS_EXISTS) != 0) continue;
+    if (!closed) Str_Append(folder, u"\\");
+    if (Cfg_FileIn(folder, path) != 0) continue;
     if (differs) {
       elsewhere = 1;
       Str_Copy(found, path);

@@ -7,7 +7,8 @@
 #include "platform/types.h"
 
 // The folder the file lives in (with its separator; OS_MAX_PATH units) and
-// its name ("orba.ini" unless switch /I named another).
+// its name ("orba.ini", the viewer's "orbaview.ini", unless switch /I named
+// another).
 void Cfg_Folder(wch* folder);
 const wch* Cfg_FileName(void);
 // The settings of an earlier version when this version has none: looks in
@@ -26,8 +27,13 @@ int Cfg_SetPath(const wch* given);
 // program folder when it can be written; else the user's own folder, which
 // takes over a file the program folder holds.
 void Cfg_SettleFolder(void);
-// The file's full path. 0 ok; 1 too long.
+// The file's full path, where it is written. 0 ok; 1 too long.
 int Cfg_Path(wch* path);
+// The path the settings are read from: Cfg_Path, but the viewer, while its
+// folder holds no "orbaview.ini", reads the simulator's "orba.ini" there (it
+// still writes only its own). A name given by switch /I is read as it is.
+// 0 ok; 1 too long.
+int Cfg_ReadPath(wch* path);
 // Offers the settings of an earlier version (question 214) and copies them
 // where this version reads its own (warning 215 when that fails).
 void Cfg_OfferOldSettings(void);

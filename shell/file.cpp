@@ -658,9 +658,9 @@ void File_ImportScript(void) {
   Bna_Import(path);
   Grid_UpdateExtent(0, 0, 0, 0);
   App_SuspendDrawing(1);
-  // A load that found flagged trains or unconverted ramps stopped the run
-  // for the user to see them first.
-  if (ran && !Lay_LastLoadStoppedRun()) Ewin_RunStop(EWIN_RUN_START);
+  // The run goes on as it was: an import loads no layout, so what the last
+  // layout load decided about the run has no say here.
+  if (ran) Ewin_RunStop(EWIN_RUN_START);
   Msg_InfoClose();
   Cur_SetState(CUR_WAIT_END);
   Mcs_Revalidate(-1, nullptr);

@@ -70,6 +70,7 @@
 #include "operation/sigfile.h"
 #include "operation/snd.h"
 #include "operation/trn.h"
+#include "operation/trndepart.h"
 #include "operation/trnexport.h"
 #include "operation/trnfile.h"
 #include "operation/trnfollow.h"
@@ -615,7 +616,7 @@ static void Wire_InstallModules(void) {
   static const LayLevelHooks levels = {Trn_RampDownClass, Trn_RampPartnerCode, Trn_FindRampAlong};
   Lay_SetLevelHooks(&levels);
   static const DepHooks depots = {TrnList_CountUses, TrnList_MovePlacePos, Sig_FormatList,
-                                  Sig_FormatCondition, Sig_ParseList, Sig_ParseCondition};
+                                  Sig_FormatCondition, Sig_ParseList, Sig_ParseCondition, Trn_PlaceExitWay};
   Dep_SetHooks(&depots);
 }
 

@@ -1105,6 +1105,26 @@ TEST_F(CfgTest, OlderSectionsAreConverted) {
          Lng_GetCodePages(&a, &w);
          return a == 1252 && w == 1252;
        }},
+      // A code page the system does not know, as a carried-over file may
+      // hold, would make every conversion empty: it becomes the system's.
+      {"code pages the system knows", "[ORBA_385]\nCP_AnsiUni=1252\nCP_UniAnsi=850\n", 0,
+       [] {
+         int a, w;
+         Lng_GetCodePages(&a, &w);
+         return a == 1252 && w == 850;
+       }},
+      {"code pages the system does not know", "[ORBA_385]\nCP_AnsiUni=70000\nCP_UniAnsi=0\n", 0,
+       [] {
+         int a, w;
+         Lng_GetCodePages(&a, &w);
+         return a == -1 && w == -1;
+       }},
+      {"an unknown code page of key Unicode", "[ORBA_383]\nUnicode=-7\n", 0,
+       [] {
+         int a, w;
+         Lng_GetCodePages(&a, &w);
+         return a == -1 && w == -1;
+       }},
   };
   for (const Case& c : cases) {
     Cfg_SetDefaults();

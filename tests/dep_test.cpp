@@ -42,8 +42,14 @@ int Insert(u32 depot, const wch* name, const wch* shortName, DepotPlace p) {
 
 class DepTest : public ::testing::Test {
  protected:
-  void SetUp() override { Dep_Clear(); }
-  void TearDown() override { Dep_Clear(); }
+  void SetUp() override {
+    ASSERT_EQ(0, Grid_Init());
+    Dep_Clear();
+  }
+  void TearDown() override {
+    Dep_Clear();
+    Grid_Exit();
+  }
 };
 
 TEST_F(DepTest, PlacesAreSortedAndFoundByCellAndName) {
@@ -317,6 +323,10 @@ TEST_F(DepTest, TheOldestFormNumbersEachDepotsPlacesInFileOrder) {
     }
     ASSERT_EQ(0, Dep_GetPlace(nord, 2, &info));
     EXPECT_EQ(0u, info.WaitMs) << "400 s stands for no waiting time";
+    // The oldest form has no exit way; without railway operation to find the
+    // track beside a place, it takes the first way of its cell's pair, as a
+    // moved place does (an empty cell: orientation 0, east).
+    EXPECT_EQ(8u, info.Directions) << version;
   }
   // Too many entries for a file of its time.
   Bytes many;

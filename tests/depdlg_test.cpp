@@ -13,6 +13,7 @@
 #include "operation/clock.h"
 #include "operation/sig.h"
 #include "operation/trn.h"
+#include "operation/trndepart.h"
 #include "platform/msg.h"
 #include "shell/vwin.h"
 #include "shell/wire.h"
@@ -310,7 +311,8 @@ TEST_F(DepDlgTest, ThePlaceFormStoresRenumbersDeletesAndRefuses) {
   Dep_Copy16(f.ref, u"Süd:2");
   Msg_ResetLast();
   EXPECT_EQ(DFW_FORM_AGAIN, Dep_ApplyPlaceForm(&f));
-  EXPECT_EQ(341u, Msg_LastNumber());
+  EXPECT_EQ(u32(DEP_MSG_NO_EXIT_ASK), Msg_LastNumber());
+  EXPECT_EQ(328u, Msg_LastNumber()) << "341 is the week-time reader's";
   EXPECT_EQ(DEP_PLACE_EXIT, f.focus);
   f.directions = 2;
   Dep_Copy16(f.shortName, u"SD");
@@ -331,8 +333,10 @@ TEST_F(DepDlgTest, ThePlaceFormStoresRenumbersDeletesAndRefuses) {
 // A new place's exit is the way that leads onto track a train can run on
 // from the place: a straight, a curve that takes the train, not one that
 // turns its back on it, nor a cell beyond the grid's edge of the level.
+// Track of every kind counts: railway track, street track (codes 7168..8191,
+// the trams' kind 2) and track of kind 4 (codes 8192..12799).
 TEST_F(DepDlgTest, ANewPlaceLeavesByTheWayOntoItsTrack) {
-  enum : u32 { kEastWest = 136, kNorthSouth = 137 };
+  enum : u32 { kEastWest = 136, kNorthSouth = 137, kStreet = 7168, kKind4 = 8192 };
   const struct {
     const char* what;
     u32 place;
@@ -348,13 +352,17 @@ TEST_F(DepDlgTest, ANewPlaceLeavesByTheWayOntoItsTrack) {
       {"a straight to the north", kNorthSouth, 0, -1, 1, 1},
       {"a curve that takes a train from the west", kEastWest, 1, 0, 8, 8},
       {"a curve turned away from the place", kEastWest, 1, 0, 11, 0},
+      {"a street straight to the east", kEastWest, 1, 0, kStreet, 8},
+      {"a street straight to the north", kNorthSouth, 0, -1, kStreet + 1, 1},
+      {"a street straight across the way", kEastWest, 1, 0, kStreet + 1, 0},
+      {"a straight of the fourth kind to the west", kEastWest, -1, 0, kKind4, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Grid_Clear();
     ASSERT_EQ(1, Grid_SetCell(20, 20, 0, CellCode(c.place)));
     if (c.neighbour != 49152) ASSERT_EQ(1, Grid_SetCell(20 + c.dx, 20 + c.dy, 0, CellCode(c.neighbour)));
-    EXPECT_EQ(c.exit, Dep_ConnectedExit(20, 20, 0, c.place));
+    EXPECT_EQ(c.exit, Trn_PlaceExitWay(20, 20, 0, c.place));
     DepPlaceForm f;
     ASSERT_EQ(0, Dep_FillPlaceForm(&f, 20, 20, 0, c.place));
     EXPECT_EQ(c.exit, f.directions);
@@ -367,6 +375,46 @@ TEST_F(DepDlgTest, ANewPlaceLeavesByTheWayOntoItsTrack) {
     EXPECT_EQ(first, (Dfw_ItemFlags(Dfw_FindDescItem(bytes, DEP_PLACE_EXIT)) & DLG_BUTTON_CHECKED) != 0);
     EXPECT_EQ(second, (Dfw_ItemFlags(Dfw_FindDescItem(bytes, DEP_PLACE_EXIT + 1)) & DLG_BUTTON_CHECKED) != 0);
   }
+  Grid_Clear();
+}
+
+// An empty name deletes the place whatever its exit: the question about a
+// place without an exit comes only when the place is kept.
+TEST_F(DepDlgTest, AnEmptyNameDeletesAPlaceWithoutAnExitUnasked) {
+  const struct {
+    const char* what;
+    u32 directions;
+    const char16_t* ref;
+    int result;
+    u32 message;
+    i32 focus;
+    u32 placesLeft;
+  } cases[] = {
+      {"an exit, the name emptied", 8, u"", DFW_FORM_STORED, 0, -1, 0},
+      {"no exit, the name emptied", 0, u"", DFW_FORM_STORED, 0, -1, 0},
+      {"no exit, the name kept", 0, u"Nord:1", DFW_FORM_AGAIN, DEP_MSG_NO_EXIT_ASK, DEP_PLACE_EXIT, 1},
+      {"an exit of another orientation only", 2, u"Nord:1", DFW_FORM_AGAIN, DEP_MSG_NO_EXIT_ASK, DEP_PLACE_EXIT, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dep_Clear();
+    Grid_Clear();
+    ASSERT_EQ(1, Grid_SetCell(10, 5, 0, CellCode(136)));
+    ASSERT_EQ(0, Dep_SetPlaceAt(10, 5, 0, 1, u"Nord"));
+    const u32 nord = u32(Dep_FindByName(u"Nord", 0));
+    ASSERT_EQ(0, Dep_SetDirections(nord, 1, c.directions));
+    DepPlaceForm f;
+    ASSERT_EQ(1, Dep_FillPlaceForm(&f, 10, 5, 0, 136));
+    Dep_Copy16(f.ref, c.ref);
+    Msg_ResetLast();
+    EXPECT_EQ(c.result, Dep_ApplyPlaceForm(&f));
+    EXPECT_EQ(c.message, Msg_LastNumber());
+    EXPECT_EQ(c.focus, f.focus);
+    u32 places = 0;
+    Dep_Count(&places);
+    EXPECT_EQ(c.placesLeft, places);
+  }
+  Dep_Clear();
   Grid_Clear();
 }
 

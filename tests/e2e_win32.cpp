@@ -40,8 +40,8 @@ std::string ReadBytes(const std::wstring& path) {
 }
 
 // The settings file as text: UTF-16LE with its mark, or 8-bit.
-std::wstring SettingsText(const std::wstring& dir) {
-  const std::string b = ReadBytes(dir + L"orba.ini");
+std::wstring SettingsText(const std::wstring& dir, const wchar_t* name) {
+  const std::string b = ReadBytes(dir + name);
   std::wstring t;
   if (b.size() >= 2 && u8(b[0]) == 0xFF && u8(b[1]) == 0xFE)
     for (size_t i = 2; i + 1 < b.size(); i += 2) t += wchar_t(u8(b[i]) | (u8(b[i + 1]) << 8));

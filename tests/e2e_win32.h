@@ -25,7 +25,7 @@ void WriteSettings(const std::wstring& dir, const std::string& text);
 std::string ReadBytes(const std::wstring& path);
 
 // The settings file as text: UTF-16LE with its mark, or 8-bit.
-std::wstring SettingsText(const std::wstring& dir);
+std::wstring SettingsText(const std::wstring& dir, const wchar_t* name = L"orba.ini");
 
 bool Exists(const std::wstring& path);
 
@@ -38,8 +38,8 @@ std::wstring CopyProgramFolder(const wchar_t* leaveOut);
 struct Program {
   PROCESS_INFORMATION pi = {};
   DWORD started = 0;
-  bool Start(const std::wstring& dir, const wchar_t* args) {
-    std::wstring line = L"\"" + dir + L"orbasim.exe\" " + args;
+  bool Start(const std::wstring& dir, const wchar_t* args, const wchar_t* exe = L"orbasim.exe") {
+    std::wstring line = L"\"" + dir + exe + L"\" " + args;
     std::vector<wchar_t> buf(line.begin(), line.end());
     buf.push_back(0);
     STARTUPINFOW si = {};

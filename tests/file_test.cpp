@@ -354,7 +354,8 @@ TEST_F(FileTest, ARefusedOpenKeepsTheLayoutItsNameAndItsChanges) {
 
 // A load that flagged trains (or could not convert ramps) stopped the run
 // for the user to look at them: the open that stopped it around the load
-// leaves it stopped. Every open starts the auto-save interval anew.
+// leaves it stopped, and a later script import does not stop it again once
+// the user has started it. Every open starts the auto-save interval anew.
 u32 g_flaggedTrains;
 u32 FlaggedTrains(void) { return g_flaggedTrains; }
 
@@ -381,6 +382,13 @@ TEST_F(FileTest, OpenKeepsTheRunStoppedThatTheLoadStoppedAndRestartsTheAutoSaveC
     EXPECT_EQ(c.running, SimRunFlag) << c.flagged;
     EXPECT_EQ(c.warned, Shown(296)) << c.flagged;
     EXPECT_EQ(120, AutoSaveCountdown) << c.flagged;
+    // The user starts the run again and imports a drawing script: the import
+    // loads no layout, so the run goes on whatever the open had decided.
+    Ewin_RunStop(EWIN_RUN_START);
+    ASSERT_TRUE(Test_WriteFile(Path("lines.bna"), {}));
+    Os_QueueFileDialogAnswer(Path("lines.bna").c_str());
+    File_ImportScript();
+    EXPECT_EQ(1, SimRunFlag) << c.flagged;
   }
   Wire_InstallHooks();
   Ewin_RunStop(EWIN_RUN_STOP);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "model/clkstate.h"
+#include "model/dep.h"
 #include "model/grid.h"
 #include "model/hst.h"
 #include "model/infp.h"
@@ -11,7 +13,12 @@
 #include "model/txt.h"
 #include "model/layfile.h"
 #include "model/lfst.h"
+#include "operation/clock.h"
 #include "operation/snd.h"
+#include "operation/trn.h"
+#include "operation/trndepart.h"
+#include "operation/trnlist.h"
+#include "operation/trnstep.h"
 #include "platform/fio.h"
 #include "platform/msg.h"
 #include "platform/os.h"
@@ -143,6 +150,45 @@ Bytes BodyWith(const Bytes& afterMiddle) {
   PutBlock(b, 640, 640, -1, 0x0077);
   PutAll(b, MiddleSections());
   PutAll(b, afterMiddle);
+  return b;
+}
+
+// A body of an old version: its general section, the grid as given, empty
+// trains, the depot places as given ("BF" entries after the count; none by
+// default), lines and background section in their old forms, "MA" and the
+// trailer.
+Bytes OldBody(u16 version, const Bytes& grid, u16 depotEntries = 0, const Bytes& depots = Bytes()) {
+  Bytes b = Test_MinimalGenlOld(version);
+  PutAll(b, grid);
+  PutTag(b, "ZU");
+  Test_Put16(b, 0);
+  PutTag(b, "WE");  // no turnout controllers
+  Test_Put16(b, 0);
+  PutTag(b, "BF");  // files before 13575 mark the tag with 99
+  if (version < 13575) Test_Put16(b, 99);
+  Test_Put16(b, depotEntries);
+  PutAll(b, depots);
+  PutTag(b, "EP");  // no timetable points
+  if (version >= 14171) Test_Put32(b, 0);
+  else Test_Put16(b, 0);
+  PutTag(b, "SI");  // a word that is skipped, no installations
+  Test_Put16(b, 0);
+  Test_Put16(b, 0);
+  PutTag(b, "ZK");  // no texts on the grid
+  Test_Put16(b, 0);
+  PutTag(b, "HS");  // no stops
+  Test_Put16(b, 0);
+  PutTag(b, "LF");  // no LFST points
+  Test_Put16(b, 0);
+  PutAll(b, Test_MinimalLindOld());
+  PutTag(b, "ZG");
+  Test_Put16(b, 0);
+  PutAll(b, Ma());
+  PutTag(b, "ZA");  // no log points; no buffer-stop section yet
+  Test_Put16(b, 0);
+  PutTag(b, "IF");  // no info points
+  Test_Put16(b, 0);
+  PutAll(b, Trailer());
   return b;
 }
 
@@ -342,41 +388,7 @@ TEST_F(LayfileTest, OlderHeadersAndBodiesLoad) {
     u16 version;
     CellCode cell;  // at 0, 0, 0
   };
-  // Each body: the general section of its version, the grid, empty trains,
-  // lines and background section in their old forms, "MA" and the trailer.
-  auto body = [](u16 version, const Bytes& grid) {
-    Bytes b = Test_MinimalGenlOld(version);
-    PutAll(b, grid);
-    PutTag(b, "ZU");
-    Test_Put16(b, 0);
-    PutTag(b, "WE");  // no turnout controllers
-    Test_Put16(b, 0);
-    PutTag(b, "BF");  // no depots; files before 13575 mark the tag with 99
-    if (version < 13575) Test_Put16(b, 99);
-    Test_Put16(b, 0);
-    PutTag(b, "EP");  // no timetable points
-    if (version >= 14171) Test_Put32(b, 0);
-    else Test_Put16(b, 0);
-    PutTag(b, "SI");  // a word that is skipped, no installations
-    Test_Put16(b, 0);
-    Test_Put16(b, 0);
-    PutTag(b, "ZK");  // no texts on the grid
-    Test_Put16(b, 0);
-    PutTag(b, "HS");  // no stops
-    Test_Put16(b, 0);
-    PutTag(b, "LF");  // no LFST points
-    Test_Put16(b, 0);
-    PutAll(b, Test_MinimalLindOld());
-    PutTag(b, "ZG");
-    Test_Put16(b, 0);
-    PutAll(b, Ma());
-    PutTag(b, "ZA");  // no log points; no buffer-stop section yet
-    Test_Put16(b, 0);
-    PutTag(b, "IF");  // no info points
-    Test_Put16(b, 0);
-    PutAll(b, Trailer());
-    return b;
-  };
+  auto body = [](u16 version, const Bytes& grid) { return OldBody(version, grid); };
   // 0x35xx: "NP", the chunk head with 255, a "QU" part of u16 fields.
   Bytes np;
   PutTag(np, "NP");
@@ -428,6 +440,82 @@ TEST_F(LayfileTest, OlderHeadersAndBodiesLoad) {
   EXPECT_EQ(LAY_LOAD_SIGNAL_CONVERSION, Load("old.nt3"));
   EXPECT_EQ(0x0001u, u32(Grid_GetCell(7, 7, 0))) << "the layout before is back";
   Wire_InstallHooks();
+}
+
+// The oldest depot section stores no exit way. A place converted from it
+// leaves onto the track beside it, as a new place does, so that the old
+// layout runs: a train put at the place drives out along the track.
+TEST_F(LayfileTest, AnOldLayoutsDepotPlaceLetsItsTrainOut) {
+  const u16 version = 0x3510;
+  enum : u16 { kPlace = 136, kTrack = 0 };  // a depot element and track, east-west
+  // One block at (0, 0): the place at (10, 5), track east of it to x 20.
+  Bytes grid;
+  PutTag(grid, "NP");
+  Test_Put32(grid, 0);
+  Put8(grid, 255);
+  PutTag(grid, "QU");
+  Test_Put16(grid, 64);
+  Test_Put16(grid, 64);
+  Test_Put16(grid, 1);
+  Test_Put16(grid, 0);
+  Test_Put16(grid, 0);
+  const u32 at = 5 * 64 + 10;
+  Test_Put16(grid, 0x80FF);                 // cells 0..255 empty
+  Test_Put16(grid, 0x8000 | (at - 256 - 1));  // up to the place
+  Test_Put16(grid, kPlace);
+  for (int i = 0; i < 10; ++i) Test_Put16(grid, kTrack);
+  u32 rest = 64 * 64 - (at + 11);
+  for (; rest > 256; rest -= 256) Test_Put16(grid, 0x80FF);
+  Test_Put16(grid, 0x8000 | (rest - 1));
+  Bytes depots;
+  Test_Put16(depots, 10);
+  Test_Put16(depots, 5);
+  PutTag(depots, "Hafen   ");
+  Test_Put16(depots, 0);    // no element
+  Test_Put16(depots, 400);  // no waiting time
+  Bytes file = HeaderText();
+  PutAll(file, {0x35, 0x56, 0xD1, 0x4E, 0xD4, 0x10});
+  PutAll(file, OldBody(version, grid, 1, depots));
+  WriteRaw("old.nt3", file);
+  ASSERT_EQ(0, Load("old.nt3"));
+  // The old codes are today's of the same shapes.
+  ASSERT_EQ(u32(kPlace), Cell_Shape(Grid_GetCell(10, 5, 0)));
+  ASSERT_EQ(u32(kTrack), Cell_Shape(Grid_GetCell(11, 5, 0)));
+  u32 place = 0;
+  const u32 depot = Dep_FindAtPosition(10, 5, 0, &place);
+  ASSERT_NE(0u, depot);
+  DepotPlaceInfo info;
+  ASSERT_EQ(0, Dep_GetPlace(depot, place, &info));
+  EXPECT_EQ(8u, info.Directions) << "east, onto the track beside it";
+
+  // A train of one coach put at the place leaves it eastwards.
+  Clk_ResetPhases();
+  Clk_SetLayoutScale(64);
+  ViaTimer = 0;
+  TrainRec tmpl = {};
+  tmpl.Line = tmpl.CurLine = 1;
+  tmpl.Number = 1;
+  tmpl.LastCell = 1;
+  tmpl.VehicleCount = 1;
+  tmpl.MaxSpeed = 40000;
+  tmpl.Accel = tmpl.Brake = 100;
+  tmpl.PathOption = 1;
+  tmpl.Category = tmpl.HomeCategory = tmpl.Type = tmpl.HomeType = 1;
+  tmpl.HomeDepot = u16(depot);
+  tmpl.HomePlace = u16(place);
+  const TrainCompositionEntry coach = {TRN_MISSING_VEHICLE | 32, 0};
+  ASSERT_EQ(TRN_CREATE_OK, TrnList_Create(&coach, &tmpl, nullptr, -1, 0, 0));
+  TrainRec* t = TrnList_Find(1, 1);
+  ASSERT_NE(nullptr, t);
+  Trn_Vehicles(t)[0].Length = 32;
+  t->TailOffset = 32;
+  Trn_SetAccelSteps(t);
+  ASSERT_EQ(0, Trn_PlaceAtDepotPlace(t, 0, 0, 0));
+  for (int tick = 0; tick < 100 * 120 && Trn_Cells(t)[0].X < 15; ++tick) Clk_Tick();
+  EXPECT_GE(Trn_Cells(t)[0].X, 15) << "the train stayed at its place";
+  EXPECT_EQ(5, Trn_Cells(t)[0].Y);
+  TrnList_Clear();
+  Dep_Clear();
 }
 
 // ---------------------------------------------------------------- refused loads
@@ -697,14 +785,26 @@ TEST_F(LayfileTest, LoadResultMessages) {
     int result;
     u32 number;
   } cases[] = {{0, 0},     {1, 105},   {2, 106},   {3, 103},   {4, 107},   {5, 108},   {6, 104},
-               {11, 148},  {12, 149},  {13, 113},  {14, 199},  {15, 109},  {16, 118},    {17, 185},
-               {18, 186},  {31, 110},  {32, 111},  {33, 115},  {34, 116},  {35, 0},    {141, 110},
-               {142, 111}, {143, 158}, {144, 159}, {181, 177}, {182, 117}};
+               {11, 148},  {12, 149},  {14, 199},  {15, 109},  {17, 185},  {18, 186},  {31, 110},
+               {32, 111},  {33, 115},  {34, 116},  {35, 0},    {141, 110}, {142, 111}, {143, 158},
+               {144, 159}, {181, 177}, {182, 117},
+               // No memory for the vehicle sets and an aborted reload of the
+               // user graphics: their own loaders showed why.
+               {13, 0},    {16, 0},
+               // This program's own: no memory for the snapshot of the layout
+               // before, and a refused load whose layout could not come back.
+               {7, 113},   {19, 118}};
   for (const Case& c : cases) {
     Msg_ResetLast();
     Lay_ReportLoadResult(c.result);
     EXPECT_EQ(c.number, Msg_LastNumber()) << c.result;
   }
+  // The causes behind the file's results.
+  const struct {
+    int result, number;
+  } codes[] = {{LAY_LOAD_VEHICLES_NO_MEMORY, 13}, {LAY_LOAD_RELOAD_ABORTED, 16}, {LAY_LOAD_NO_SNAPSHOT, 7},
+               {LAY_LOAD_NOT_RESTORED, 19}};
+  for (const auto& c : codes) EXPECT_EQ(c.number, c.result);
 }
 
 // ---------------------------------------------------------------- failed saves

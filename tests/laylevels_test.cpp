@@ -116,4 +116,31 @@ TEST_F(LevelPassTest, ThreeOldGrids) {
   }
 }
 
+// The pass windows take the walk's length: a ramp of 3 steps is converted
+// in the pass [2, 4), before one of 4 steps in [4, 6). Here the shorter
+// ramp runs east under the longer one's track: converted first, it keeps
+// level -1, and the longer one, met in the middle of its span there, goes
+// one level deeper. Taken the other way round the shorter one would find
+// its span blocked beside its end and stay unconverted.
+TEST_F(LevelPassTest, AShorterRampIsConvertedBeforeALongerOne) {
+  enum : CellCode { RAMP_EAST = 219, RAMP_EAST_END = 218, TRACK_EW = 0 };
+  Ramp();  // south from (10, 10) to (10, 14): 4 steps
+  Grid_SetCell(8, 12, 0, RAMP_EAST);
+  Grid_SetCell(9, 12, 0, TRACK_EW);
+  Grid_SetCell(11, 12, 0, RAMP_EAST_END);  // (10, 12) is the other ramp's track
+  Grid_UpdateExtent(0, 0, 0, 0);
+  i32 x = 8, y = 12, steps = 0;
+  ASSERT_EQ(0, Trn_FindRampAlong(&x, &y, &steps, 8));
+  ASSERT_EQ(11, x);
+  ASSERT_EQ(3, steps);
+  EXPECT_EQ(0, Lay_ConvertLevels()) << "every ramp converted";
+  std::string row;
+  for (i32 cx = 8; cx <= 11; ++cx) row += std::to_string(Grid_GetCell(cx, 12, -1)) + " ";
+  EXPECT_EQ(std::to_string(Trn_RampPartnerCode(RAMP_EAST)) + " 0 0 " +
+                std::to_string(Trn_RampPartnerCode(RAMP_EAST_END)) + " ",
+            row);
+  EXPECT_EQ("184 217 0 216 185 ", Column(-1));
+  EXPECT_EQ("49152 184 1 185 49152 ", Column(-2));
+}
+
 }  // namespace

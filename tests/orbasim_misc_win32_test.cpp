@@ -230,6 +230,28 @@ TEST(OrbasimMisc, WindowPlacesTheClockAndAFontComeBackAfterARestart) {
   CloseProgram(p);
 }
 
+// The viewer keeps settings of its own, "orbaview.ini". Where it has none
+// yet it starts on the simulator's "orba.ini" of its folder, which it never
+// writes: what it read there comes back in its own file at exit.
+TEST(OrbasimMisc, TheViewerStartsOnTheSimulatorsSettingsAndWritesOnlyItsOwn) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  ASSERT_FALSE(Exists(dir + L"orbaview.ini"));
+  WriteSettings(dir, "[ORBA_385]\r\nEndeF=q\r\nDateiZahl=7\r\nZeitTrenn=2e\r\n");
+  const std::string simulators = ReadBytes(dir + L"orba.ini");
+  {
+    Program p;
+    ASSERT_TRUE(p.Start(dir, L"/Q /STOP", L"orbaview.exe"));
+    ASSERT_TRUE(WaitFor(60000, [&] { return !Windows(p, kFrameClass).empty(); })) << "the viewer shows no window";
+    WaitScreenStill(1000);
+    Shot("viewer_settings");
+    CloseProgram(p);
+  }
+  EXPECT_EQ(simulators, ReadBytes(dir + L"orba.ini")) << "the viewer wrote the simulator's settings";
+  const std::wstring own = SettingsText(dir, L"orbaview.ini");
+  EXPECT_TRUE(Contains(own, L"\r\nDateiZahl=7\r\n")) << std::string(own.begin(), own.end());
+  EXPECT_TRUE(Contains(own, L"\r\nZeitTrenn=2e\r\n")) << std::string(own.begin(), own.end());
+}
+
 TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) {
   const std::wstring dir = CopyProgramFolder(nullptr);
   const std::wstring file = dir + L"misc.nt3";

@@ -11,12 +11,14 @@
 #include "model/grid.h"
 #include "model/line.h"
 #include "operation/trn.h"
+#include "operation/trnfollow.h"
 #include "operation/trnlist.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/msg.h"
 #include "platform/str.h"
 #include "render/vehicles.h"
+#include "shell/ewin.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
@@ -267,6 +269,46 @@ TEST_F(ZugForm, ARefusedButtonShowsTheFormAgainOnTheFieldAtFault) {
   const TrainRec* t = TrnList_Find(line, 7);
   ASSERT_NE(nullptr, t);
   EXPECT_EQ(600, t->RetryLimit);
+}
+
+// Following a train and no longer following it change nothing the layout
+// file holds, and neither does OK on a form left as it was: none of them
+// marks the layout modified (no save question, no redraw of every view). A
+// changed field does.
+TEST_F(ZugForm, FollowingAndAnUnchangedOkLeaveTheLayoutUnmodified) {
+  TrnFollowHooks follow = {};
+  follow.bindView = [](i32) { return i32(0); };
+  Trn_SetFollowHooks(&follow);
+  struct Case {
+    const char* what;
+    std::vector<Turn> turns;
+    u32 following;  // the train's follow bits afterwards
+    int modified;
+  };
+  const Case cases[] = {
+      {"OK, nothing changed", {End(DLG_RESULT_OK)}, 0, 0},
+      {"Follow, driven by the user (Yes)", {End(ZUG_EDIT_FOLLOW)}, TRN_FOLLOW_STATE, 0},
+      {"Stop following", {End(ZUG_EDIT_FOLLOW)}, 0, 0},
+      {"OK, the blocked wait changed",
+       {[](DlgDesc* d) {
+         Test_PutField(d, ZUG_TRAIN_BLOCKED_WAIT, u"0:10:00");
+         return int(DLG_RESULT_OK);
+       }},
+       0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ewin_ClearModified();
+    StartTurns(c.turns);
+    Zug_EditTrain(TrnList_IndexOf(line, 7));
+    const TrainRec* t = TrnList_Find(line, 7);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(c.following, t->StateFlags & TRN_FOLLOW_STATE);
+    EXPECT_EQ(c.modified, Ewin_IsModified());
+  }
+  TrnList_StopFollowing();
+  Ewin_ClearModified();
+  Wire_InstallHooks();
 }
 
 // OK on an empty composition asks whether to take the selected vehicle: No
