@@ -1078,9 +1078,11 @@ static int PtsDlg_CellDialog(i32 x, i32 y, i32 level, u32 code, const i32*) {
   return Dlg_EditTurnout(x, y, level, code, -1);
 }
 // A placed combined piece needs its parts; a placed simple turnout keeps
-// its code (its controller is made from the cell action).
+// its code (its controller is made from the cell action), and a controller
+// the cell has already takes the new piece's sides.
 static int PtsDlg_PlaceDialog(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
   if (Pts_ShapeClass(newCode, nullptr, nullptr) >= 3) return Dlg_EditMultiWei(x, y, level, newCode, oldCode);
+  Pts_FitToPiece(x, y, level, newCode);
   return 2;
 }
 

@@ -1054,11 +1054,25 @@ static const DfwForm<SigElementListForm> g_sigElementListForm = {
     SIGDLG_ELEMENT_LIST,     nullptr, SigDlg_BuildElementList, nullptr, SigDlg_ApplyElementList,
     SigDlg_ElementListButton, nullptr};
 
+// What the list of the selector would show: an installation's users (both
+// kinds of elements, depot places and controllers), every element for 0,
+// the elements bound to a (negated) element.
+static u32 SigDlg_SelectorUses(i32 selector) {
+  if (selector == 0) return Sig_GetElementCount(nullptr);
+  if (selector < 0) return Sig_CountInstallationElements(u32(-selector));
+  const u32 inst = u32(selector);
+  u32 type10 = 0;
+  const u32 users = Sig_InstallationFreeCount(inst, &type10);
+  return users + type10 + Dep_CountElementUsers(inst) + Pts_CountInstallationUse(inst);
+}
+
 void SigDlg_ElementList(i32 selector) {
+  // Nothing uses it: there is no list to show, only an empty one.
+  if (SigDlg_SelectorUses(selector) < 1) return;
   const u32 inst = selector > 0 ? u32(selector) : 0;
+  // The rows: a filter may list every element whatever the selector.
   const u32 total =
       Sig_GetElementCount(nullptr) + (inst ? Dep_CountElementUsers(inst) + Pts_CountInstallationUse(inst) : 0);
-  if (total == 0) return;
   SigElementListForm f = {};
   f.selector = selector;
   f.filter = SIGDLG_FILTER_NONE;
@@ -1099,9 +1113,12 @@ i32 SigDlg_ElementIdList(const SignalElementData* d, u32* out) {
 }
 
 u32 SigDlg_NewElementFlags(u32 type, int remembered) {
+  // Without the remembered defaults a new element starts plain, as a new
+  // installation starts from 1 and 1.
+  if (!remembered) return 0;
   u32 flags = 0;
   if (type == 1 || type == 3 || type == 10) flags |= g_lastFlags & (SIG_F_COUNT_AMOUNT | SIG_F_DELAYED);
-  if (remembered && (type == 1 || type == 3)) flags |= g_lastFlags & SIG_F_EXTRA;
+  if (type == 1 || type == 3) flags |= g_lastFlags & SIG_F_EXTRA;
   return flags;
 }
 

@@ -423,6 +423,9 @@ int SigDlg_EditInstallation(u32 id);
 int SigDlg_ElementPasses(const SignalElement* e, int filter);
 // The element's row (symbol string of SIGDLG_ROW_UNITS units with its zero).
 void SigDlg_FormatElementRow(wch* row, const SignalElement* e);
+// The element list of an installation (selector above 0), of every element
+// (0) or of the elements bound to an element (its id negated); not shown
+// when nothing would be listed (an installation nothing uses).
 void SigDlg_ElementList(i32 selector);
 // The element list's row last taken (OK, a double click or a filter
 // button); the list opens on it, clamped to its last row.
@@ -486,7 +489,8 @@ int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code);
 int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* focus);
 // Stores: 0 stored, 1 a message was shown (*focus).
 int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focus);
-// The flags new elements take from the last element stored.
+// The flags new elements take from the last element stored: none unless
+// remembered (the remembered defaults setting is on).
 u32 SigDlg_NewElementFlags(u32 type, int remembered);
 int SigDlg_EditElementAt(i32 x, i32 y, i32 level, u32 code);
 

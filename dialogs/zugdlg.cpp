@@ -369,9 +369,9 @@ int Zug_LengthReads(ZugFormCheck* c) {
 }
 int Zug_LengthInRange(ZugFormCheck* c) { return c->length >= 1 && c->length <= ZUG_LENGTH_MAX; }
 
-// The second value and the speed caps it raises (an existing train's); 0 is
-// what a train off the track and a new train keep, so the form takes back
-// every value the program stores.
+// The second value and the speed caps it raises (an existing train's). A
+// typed value runs from 0.001 to the length: 0, what a train off the track
+// and a new train keep, is shown as an empty field, which is no value.
 int Zug_SecondFits(ZugFormCheck* c) {
   TrainRec* r = &c->r;
   if (c->isNew) {
@@ -379,7 +379,7 @@ int Zug_SecondFits(ZugFormCheck* c) {
     return 1;
   }
   const i32 second = Fmt_ParseFixed3(c->f->second);
-  if (second > c->length) return 0;
+  if (second == 0 || second > c->length) return 0;
   if (c->old->StateFlags & TRN_OFF_TRACK) {
     r->TargetSpeed = r->SpeedCapA = r->SpeedCapB = r->SpeedCapC = 0;
   } else if (second < 0) {

@@ -8,6 +8,7 @@
 #include "model/line.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
+#include "operation/ptsfile.h"
 #include "operation/sig.h"
 #include "operation/sigeval.h"
 #include "operation/trn.h"
@@ -407,6 +408,21 @@ int Pts_SetMode(i32 x, i32 y, i32 level, u32 entry, u32 exit1, u32 exit2, u32 ex
     Pts_LinkOrdered(c);
   }
   Lay_MarkModified();
+  return PTS_OK;
+}
+
+int Pts_FitToPiece(i32 x, i32 y, i32 level, u32 code) {
+  u32 words[4], low = 0, high = 0;
+  const int cls = Pts_ShapeClass(code, &low, &high);
+  if (cls < 1 || cls > 2 || Pts_TileConnections(code, words)) return PTS_BAD_VALUES;
+  // Parts belong to a combined piece: on a simple one no train would ever
+  // find the entry they wait at.
+  int changed = 0;
+  for (i32 part = 1; part <= i32(PTS_PARTS); ++part) changed |= Pts_DeleteAt(x, y, level, part);
+  TurnoutController* c = Pts_FindAt(x, y, level, 0);
+  if (!c) return changed ? PTS_OK : PTS_NONE;
+  Pts_SetMode(x, y, level, words[0], words[1], words[2], words[3], 0, 0);
+  if (c->Option < low || c->Option > high) c->Option = low;
   return PTS_OK;
 }
 

@@ -187,6 +187,12 @@ int Pts_SetById(i32 x, i32 y, i32 level, u32 option, u32 entry, u32 exit1, u32 e
 // Sets the part and the four connector words; 2 another controller at the
 // cell has the new part already.
 int Pts_SetMode(i32 x, i32 y, i32 level, u32 entry, u32 exit1, u32 exit2, u32 exit3, u32 newPart, i32 part);
+// A simple turnout piece (shape class 1 or 2) of the code is put on the
+// cell: its single controller takes the piece's connector words (and the
+// first display variant when its own is beyond the piece's), so that trains
+// are sent only to sides the piece has; part controllers go. 0 done, 1 no
+// controller there, 3 the code is no simple turnout piece.
+int Pts_FitToPiece(i32 x, i32 y, i32 level, u32 code);
 // The option word of every controller at the cell.
 int Pts_SetOptionWord(i32 x, i32 y, i32 level, u32 option);
 // Kind 11: counts of branches 1..3 (at least two above 0, the total at most

@@ -420,8 +420,10 @@ static void Sig_PlainTrack(i32 x, i32 y, i32 level) {
   Grid_SetCell(x, y, level, CellCode(Cell_WithShape(code, track)));
 }
 
-// A block cut inside an element's announced lines: the element made for it
-// has no name and no data yet, and no copy could carry it, so it goes.
+// A block cut inside an element's announced lines, or one of them that does
+// not parse: the block is damaged and the paste is refused (fatal), so the
+// element made for the record goes with it; kept, it would stand without its
+// name and data, or with part of its condition or lists quietly missing.
 static int Sig_PasteCut(int created, i32 x, i32 y, i32 level) {
   if (created) Sig_DeleteElementAt(x, y, level);
   return 2;
@@ -519,6 +521,7 @@ int Sig_PasteElementsFromClip(const SigClipLines* clip, u32* line, i32 dx, i32 d
       if (!Sig_FindElementAt(x, y, level, 0) && !Sig_FindElementAt(x, y, level, 1)) Sig_PlainTrack(x, y, level);
       continue;
     }
+    if (bad) return Sig_PasteCut(created, x, y, level);
     d.Type = type;
     d.Delay = i32(f[5]);
     d.Value = f[8];
@@ -526,7 +529,7 @@ int Sig_PasteElementsFromClip(const SigClipLines* clip, u32* line, i32 dx, i32 d
     d.LinkedId = linkedByName < 0 ? u32(-linkedByName) : 0;
     d.PasteId = f[12];
     d.PasteLinkId = f[13];
-    if (bad || Sig_MakeUniqueElementName(d.Name, type) || Sig_SetElement(x, y, level, &d)) {
+    if (Sig_MakeUniqueElementName(d.Name, type) || Sig_SetElement(x, y, level, &d)) {
       SignalElement* e = Sig_FindElementAt(x, y, level, type == 10);
       if (e) Sig_DeleteElementAt(x, y, level);
       Sig_PlainTrack(x, y, level);

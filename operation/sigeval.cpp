@@ -6,6 +6,7 @@
 #include "model/dep.h"
 #include "model/grid.h"
 #include "model/line.h"
+#include "model/pointobj.h"
 #include "operation/dmsg.h"
 #include "operation/sigtime.h"
 #include "operation/trnquery.h"
@@ -520,10 +521,13 @@ i32 Sig_RemapStatesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
     if (!Cell_IsElement(cell)) continue;
     cell = Cell_WithoutMark(cell);
     if (!(dirMask & (1u << (cell & 7)))) continue;
+    // The option bits choose code ranges (the point objects' classes), not
+    // aspects; without them the cell's bank must be the code's, whatever
+    // its direction (the direction mask judges that).
     if (classMask) {
-      if (!(classMask & (1u << Sig_ShapeKind(cell)))) continue;
+      if (!((classMask >> Pobj_CodeClass(cell)) & 1)) continue;
     } else {
-      const u32 mine = cell & ~0x1F8u, given = code & ~0x1F8u;
+      const u32 mine = Cell_WithoutShape(cell), given = Cell_WithoutShape(code);
       const int variantClass = code < 4096 || (code >= 8192 && code <= 12287) || (code >= 7168 && code <= 8191);
       if (mine != given && !(variantClass && mine == (given ^ CELL_VARIANT_BIT))) continue;
     }
@@ -532,8 +536,11 @@ i32 Sig_RemapStatesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
       next = fromState;
     } else {
       next = e->State - gt + gf;
+      // The second family holds its two clear pictures in the other order:
+      // between families they change places, and the first of the group
+      // stays first, in the new group and not in the one after it.
       if (type <= 3 && Sig_SecondFamily(Sig_CodeClass(type, e->State)) != Sig_SecondFamily(Sig_CodeClass(type, gf)))
-        next = gt - e->State + 3 + gf;
+        next = gf + (3 - (e->State - gt)) % 3;
     }
     u32 lo = 0, hi = 0;
     Sig_ShapeTypeRange(cell, &lo, &hi);

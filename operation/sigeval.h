@@ -119,7 +119,10 @@ int Sig_SwitchAt(i32 x, i32 y, i32 level, int mode);
 
 // Class bits of a picture style of a type (1 first-family, 2 second, ...).
 u32 Sig_CodeClass(u32 type, u32 state);
-// Replaces styles of the type's elements inside the box; -1 for a bad code
-// or type, else the number changed.
+// Replaces styles of the type's elements inside the box: those in the group
+// of toState (three styles, two for type 4) take fromState with exact, else
+// the same place in fromState's group; the cell in dirMask and of a class in
+// classMask, or in the code's bank without one. -1 for a bad code or type,
+// else the number changed.
 i32 Sig_RemapStatesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, u32 type, int exact, u32 dirMask,
                          u32 code, u32 classMask, u32 fromState, u32 toState);

@@ -739,6 +739,11 @@ int Sig_LoadSection(u16 version) {
 
 // ---------------------------------------------------------------- orphan tiles
 
+// Every level, not level 0 only: a grid read from an old file may hold
+// cells below level 0 too (ramps led down before trains knew their level),
+// and a signal shape left there without its element would stand on the
+// track with no element to answer the trains that reach it. Where only
+// level 0 holds cells the other levels hold none to change.
 i32 Sig_RemoveOrphanSignalTiles(void) {
   LayoutExtent box;
   if (Grid_ScanExtent(&box) != 0 || box.minX >= GRID_EXTENT_GROW) return 0;

@@ -839,6 +839,10 @@ int TrnList_AfterLoad(u16 version) {
     }
     if (version < LAYVER_HOME) Trn_MarkVehicleStarts(t);
     if (version <= LAYVER_LISTS) t->TailOffset = Trn_TotalLength(t);
+    // The stop-sound wait is not kept: a train saved during it comes back
+    // moving. When its stop ends with reversing, the turn that wait would
+    // have ended with is taken now, or it would run on the way it came.
+    if (t->StateList == TRN_LIST_MOVING) Trn_ReverseAfterStop(t);
   }
   return result;
 }

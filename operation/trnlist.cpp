@@ -538,10 +538,17 @@ void TrnList_AddStopSoundWait(TrainRec* train) { TrnList_AddDelta(TRN_LIST_STOP_
 
 // A stop or hold that ends with reversing turns the train as a buffer stop
 // does before it moves on; a driving user's train keeps its order.
-static void Trn_ReverseAfterStop(TrainRec* train) {
+void Trn_ReverseAfterStop(TrainRec* train) {
   if (!(train->StateFlags & TRN_STOP_REVERSE)) return;
   train->StateFlags &= ~TRN_STOP_REVERSE;
-  Trn_Reverse(train, 1, (train->StateFlags & TRN_USER_DRIVEN) != 0);
+  const TrainCell at = Trn_Cells(train)[0];
+  if (Trn_Reverse(train, 1, (train->StateFlags & TRN_USER_DRIVEN) != 0)) return;
+  // A train no longer than a cell keeps its head in the stop's cell, half
+  // way along it: run on from there, it would reach the cell's end again
+  // and stop a second time, the other way. It stands at that end at once
+  // and leaves the stop it has served.
+  const TrainCell& head = Trn_Cells(train)[0];
+  if (head.X == at.X && head.Y == at.Y && head.Level == at.Level) train->SubCellOffset = 0;
 }
 
 void TrnList_AddStopSound(TrainRec* train) {

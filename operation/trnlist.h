@@ -232,6 +232,10 @@ void Trn_EndStop(TrainRec* train);
 void Trn_EndStopSound(TrainRec* train);
 void Trn_EndReverseWait(TrainRec* train);
 void Trn_ReleaseHeld(TrainRec* train, int release);
+// The turn a stop or hold ending with reversing (flag 0x40000) owes the
+// train, taken when its stop-sound wait ends; clears the flag. Nothing for
+// a train without it.
+void Trn_ReverseAfterStop(TrainRec* train);
 
 // ---------------------------------------------------------------- markers
 // Gives the train the next marker code (0xBF01 first after a reset, 0xBF00

@@ -49,18 +49,25 @@ void Trn_ReverseVehicles(TrainRec* t) {
 }
 
 // A train that reaches into more cells than LastCell stands at the start of
-// its head cell again: the cell its tail still touches is given back.
-static void Trn_PullInTail(TrainRec* t) {
-  if (Trn_CoveredCells(t) <= t->LastCell) return;
-  t->SubCellOffset = 0;
-  Trn_ReleaseTail(t);
+// its head cell again: the cell its tail still touches is given back. The
+// result is the number of cells the train covers then.
+static u32 Trn_PullInTail(TrainRec* t) {
+  if (Trn_CoveredCells(t) > t->LastCell) {
+    t->SubCellOffset = 0;
+    Trn_ReleaseTail(t);
+  }
+  return Trn_CoveredCells(t);
 }
 
 int Trn_Reverse(TrainRec* t, int setOffset, int keepOrder) {
   if (t->StateFlags & TRN_OFF_TRACK) return 1;
-  Trn_PullInTail(t);
   TrainCell* c = Trn_Cells(t);
-  const u32 n = t->LastCell;
+  // The slots the train covers turn round; a record with more slots than
+  // its length needs (a one-cell train on three slots) has empty ones
+  // behind its tail, which are no gap in the train. The first of them
+  // takes the spare cell as the last slot does for a train that fills all.
+  u32 n = Trn_PullInTail(t);
+  if (n > t->LastCell) n = t->LastCell;
   if (n < 1 || c[n - 1].SavedCode == TRN_NO_CODE) return 1;
   Trn_DropReservation(t);
   // This reversal takes the place of one the hold would end with.

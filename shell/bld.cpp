@@ -14,6 +14,7 @@
 #include "model/tp.h"
 #include "model/txt.h"
 #include "operation/sig.h"
+#include "operation/sigeval.h"
 #include "operation/snd.h"
 #include "operation/trnquery.h"
 #include "platform/lng.h"
@@ -761,28 +762,6 @@ const ValueKind kValueKindsInOrder[BLD_VALUE_KINDS] = {
     {PrellIsCode, Prell_GetKind, Prell_SetKind},
 };
 
-// The signal elements' state replacement, matched as the point objects'
-// kind replacement matches its cells.
-i32 ReplaceSignalStates(const i32 b[6], int exact, u32 dirMask, u32 code, u32 classMask, u32 to, u32 from) {
-  if (!classMask && code > 16383) return -1;
-  i32 changed = 0;
-  for (i32 level = b[2]; level <= b[5]; ++level)
-    for (i32 y = b[1]; y <= b[4]; ++y)
-      for (i32 x = b[0]; x <= b[3];) {
-        const i32 at = x;
-        const u32 cell = Cell_WithoutMark(Grid_NextInRow(&x, y, level));
-        u32 low, high;
-        if (cell >= 16384 || !SignalIsCode(cell, &low, &high) || !Pobj_CodeMatches(cell, dirMask, code, classMask))
-          continue;
-        const u32 state = SigState(at, y, level);
-        const int taken = exact ? state == from : (state | 1u) == (from | 1u);
-        const u32 fresh = exact ? to : (state & 1) ? (to | 1u) : (to & ~1u);
-        if (!taken || fresh < low || fresh > high || fresh == state) continue;
-        if (Sig_SetElementState(at, y, level, fresh) == 0) ++changed;
-      }
-  return changed;
-}
-
 }  // namespace
 
 int Bld_ValueKindOf(u32 code, u32* low, u32* high) {
@@ -805,7 +784,11 @@ i32 Bld_ReplaceValues(int kind, const i32 box[6], int exact, u32 dirMask, u32 co
   i32 b[6];
   OrderBox(box, b);
   switch (kind) {
-    case BLD_VALUE_SIGNAL: return ReplaceSignalStates(b, exact, dirMask, code, classMask, newValue, oldValue);
+    case BLD_VALUE_SIGNAL:
+      // Elements of the code's type only, each state of the old value's
+      // group to its place in the new one.
+      return Sig_RemapStatesInBox(b[0], b[1], b[2], b[3], b[4], b[5], Sig_ShapeTypeRange(code, nullptr, nullptr), exact,
+                                  dirMask, code, classMask, newValue, oldValue);
     case BLD_VALUE_STOP:
       return Hst_ReplaceCodesInBox(b[0], b[1], b[2], u32(exact), dirMask, code, classMask, newValue, oldValue, b[5],
                                    b[4], b[3]);

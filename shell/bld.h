@@ -148,7 +148,9 @@ int Bld_ValueKindOf(u32 code, u32* low, u32* high);
 u32 Bld_ValueAt(int kind, i32 x, i32 y, i32 level);
 // Replaces value old by new at the kind's objects in the box whose cell is
 // in a direction of dirMask and matches the code (classMask 0) or has its
-// class bit in classMask; exact 0 takes the values' pairs too. The number
-// changed (below 1: nothing).
+// class bit in classMask; exact 0 takes the values' pairs too (signal
+// elements: only those of the code's type, the old value's whole group of
+// states, each to its place in the new value's group; exact sets that group
+// to the new value). The number changed (below 1: nothing).
 i32 Bld_ReplaceValues(int kind, const i32 box[6], int exact, u32 dirMask, u32 code, u32 classMask, u32 newValue,
                       u32 oldValue);

@@ -5,6 +5,8 @@
 // the element value replacement of every kind that keeps a value.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/cellcode.h"
 #include "model/grid.h"
 #include "model/hst.h"
@@ -283,4 +285,62 @@ TEST_F(BldTest, ElementValuesOfEveryKindAreReplacedInTheBox) {
     EXPECT_LT(Bld_ReplaceValues(kind, box, 1, 0xFFu & ~(1u << (code & 7)), code, 0, low, high), 1);
     EXPECT_EQ(high, Bld_ValueAt(kind, 10, 7, 0));
   }
+}
+
+// Signal elements keep their states in groups of three (two for level
+// crossings): the command takes the element type of the code it was given,
+// the whole group of the old value, each state to its own place in the new
+// group (or all to the new value with the exact flag); between the picture
+// families the two clear pictures change places. The option bits choose
+// code ranges, as for the other kinds.
+TEST_F(BldTest, SignalStatesAreReplacedByGroupsOfTheCodesType) {
+  enum : u32 {
+    kMain = 440,                // type 1
+    kMainOtherBank = 8192 + 440,
+    kDistant = 424,             // type 2, the same bank
+    kCrossing = 456,            // type 4
+  };
+  struct Cell {
+    u32 code, state, after;
+  };
+  const struct {
+    const char* what;
+    u32 code;
+    int exact;
+    u32 options, newValue, oldValue;
+    std::vector<Cell> cells;
+  } cases[] = {
+      {"each state of the group to its place",
+       kMain, 0, 0, 7, 1,
+       {{kMain, 0, 6}, {kMain, 1, 7}, {kMain, 2, 8}, {kMain, 3, 3}, {kMain | 1, 0, 6}, {kDistant, 1, 1}}},
+      {"exact: the whole group takes the new value",
+       kMain, 1, 0, 7, 1,
+       {{kMain, 0, 7}, {kMain, 1, 7}, {kMain, 2, 7}, {kMain, 3, 3}, {kDistant, 0, 0}}},
+      {"level crossings by pairs", kCrossing, 0, 0, 6, 3, {{kCrossing, 2, 6}, {kCrossing, 3, 7}, {kCrossing, 4, 4}}},
+      {"into the other family: the clear pictures change places",
+       kMain, 0, 0, 3, 0,
+       {{kMain, 0, 3}, {kMain, 1, 5}, {kMain, 2, 4}, {kMain, 6, 6}}},
+      {"an option chooses a code range", kMain, 0, 8, 7, 1, {{kMain, 1, 1}, {kMainOtherBank, 1, 7}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Grid_Clear();
+    Sig_Clear();
+    i32 x = 10;
+    i32 expected = 0;
+    for (const Cell& e : c.cells) {
+      Put(x, 7, e.code);
+      ASSERT_EQ(0, Sig_CreateElement(x++, 7, 0, e.state, e.code));
+      expected += e.after != e.state;
+    }
+    const i32 box[6] = {10, 7, 0, x, 7, 0};
+    EXPECT_EQ(expected, Bld_ReplaceValues(BLD_VALUE_SIGNAL, box, c.exact, 255, c.code, c.options, c.newValue,
+                                          c.oldValue));
+    x = 10;
+    for (const Cell& e : c.cells) {
+      EXPECT_EQ(e.after, Bld_ValueAt(BLD_VALUE_SIGNAL, x, 7, 0)) << "code " << e.code << " state " << e.state;
+      ++x;
+    }
+  }
+  Sig_Clear();
 }

@@ -191,4 +191,52 @@ TEST_F(MweiDlg, AStoppedPlacementLeavesTheCellAndItsControllers) {
   EXPECT_EQ(EWIN_PLACED, Ewin_PlaceCode(4, 3, 0, kSimple));
 }
 
+// A simple turnout piece placed over another piece (no dialog opens): the
+// controller the cell keeps takes the new piece's sides, so trains are sent
+// only where the piece leads; parts of a combined piece that was there go.
+TEST_F(MweiDlg, APlacedSimplePieceGivesTheCellsControllerItsSides) {
+  Dfw_SetNativeAnswer([](u32, DlgDesc*) { return int(DLG_RESULT_OK); });
+  const u32 kBranchLeft = 52, kThreeWay = 72;
+  const struct {
+    const char* what;
+    u32 oldCode, newCode;
+    int single;  // a single controller stands at the cell, else the parts
+  } cases[] = {
+      {"two branches over two of another shape", kSimple, kBranchLeft, 1},
+      {"three branches over two", kSimple, kThreeWay, 1},
+      {"two branches over three", kThreeWay, kSimple, 1},
+      {"a simple piece over a combined one", kDoubleSlip, kSimple, 0},
+  };
+  i32 x = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(1, Grid_SetCell(x, 5, 0, CellCode(c.oldCode)));
+    u32 old[4];
+    ASSERT_EQ(0, Pts_TileConnections(c.oldCode, old));
+    if (c.single) {
+      ASSERT_EQ(PTS_OK, Pts_SetById(x, 5, 0, 2, old[0], old[1], old[2], old[3], u32(x), PTS_KIND_BRANCH2, 0));
+    } else {
+      u32 id = 0;
+      ASSERT_EQ(0, Mwd_EnsureParts(x, 5, 0, c.oldCode, &id));
+      ASSERT_EQ(4, Parts(x, 5));
+    }
+    EXPECT_EQ(EWIN_PLACED, Ewin_PlaceCode(x, 5, 0, c.newCode));
+    EXPECT_EQ(c.newCode, Grid_GetCell(x, 5, 0));
+    u32 w[4];
+    ASSERT_EQ(0, Pts_TileConnections(c.newCode, w));
+    const TurnoutController* t = Pts_Find(x, 5, 0, 0);
+    EXPECT_EQ(c.single, Parts(x, 5)) << "no part of the old piece stays";
+    if (c.single) {
+      ASSERT_NE(nullptr, t);
+      EXPECT_EQ(w[0], t->EntryDir);
+      EXPECT_EQ(w[1], t->Exit1);
+      EXPECT_EQ(w[2], t->Exit2);
+      EXPECT_EQ(w[3], t->Exit3);
+      EXPECT_EQ(u32(PTS_KIND_BRANCH2), t->Kind) << "the controller keeps its rule";
+      EXPECT_EQ(u32(x), t->Id);
+    }
+    ++x;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // elements kept; damaged blocks are refused.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -251,13 +252,39 @@ TEST_F(SigClipTest, DamagedBlocksAndRefusedRecords) {
   EXPECT_EQ(4, Sig_PasteElementsFromClip(&kClip, &line, 0, 0, 0));
   EXPECT_EQ(4u, line);
   EXPECT_EQ(0x1000, Grid_GetCell(5, 5, 0)) << "the low 9 bits: (2 >> 1) with 0 and 1 exchanged";
-  // A signal cell whose list names an unknown installation.
-  Put(6, 5, 440 | 3);
-  g_lines = {u"SIGELEM_A", u"\"E\",\"\",6,5,0,0,0,0,0,0,0,0,1,0,9,0", u"Nobody+", u"SIGELEM_E"};
-  line = 0;
-  EXPECT_EQ(4, Sig_PasteElementsFromClip(&kClip, &line, 0, 0, 0));
-  EXPECT_EQ(0u, Sig_GetElementCount(nullptr));
-  EXPECT_EQ(0u, Grid_GetCell(6, 5, 0)) << "((3 >> 1) with 0 and 1 exchanged) = 0";
+}
+
+// One announced line of a pasted signal element that does not parse (a
+// condition, a list naming an installation the paste does not bring, a rule,
+// a place list): the block is damaged, the paste is refused (the region
+// paste then undoes it with its message), and no element made for it stays
+// behind. Kept with the line missing, a signal would show clear where its
+// condition had it at stop.
+TEST_F(SigClipTest, AnElementLineThatDoesNotParseRefusesThePaste) {
+  Inst(u"Known");
+  const struct {
+    const char* what;
+    wstr record, bad;
+  } cases[] = {
+      // flags, state, delays, token count, values, list counts, old ids
+      {"condition", u"0,0,0,0,1,0,0,0,0,9,0", u"Known+Nobody"},
+      {"list 1", u"0,0,0,0,0,0,0,1,0,9,0", u"Nobody+"},
+      {"list 2", u"0,0,0,0,0,0,0,0,1,9,0", u"Known+Nobody+"},
+      {"rules", u"1,0,0,0,0,0,0,0,0,9,0", u"(((("},
+      {"places", u"4,0,0,0,0,0,0,0,0,9,0", u"no place"},
+  };
+  i32 x = 6;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(x, 5, 440 | 3);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%x", unsigned(x));
+    g_lines = {u"SIGELEM_A", u"\"E\",\"\"," + W16(hex) + u",5,0," + c.record, c.bad, u"SIGELEM_E"};
+    u32 line = 0;
+    EXPECT_EQ(2, Sig_PasteElementsFromClip(&kClip, &line, 0, 0, 0));
+    EXPECT_EQ(0u, Sig_GetElementCount(nullptr));
+    ++x;
+  }
 }
 
 // A block cut inside an element's own lines: the element made for it would

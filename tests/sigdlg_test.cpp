@@ -633,6 +633,29 @@ TEST_F(SigDlgTest, StoredElementFollowsItsCondition) {
   delete again;
 }
 
+// A new element takes the counting flag (0x100) of the last element stored
+// only while the remembered defaults setting is on; off, it starts plain.
+TEST_F(SigDlgTest, NewElementsTakeTheLastFlagsOnlyWithTheRememberedDefaults) {
+  for (const int on : {0, 1}) {
+    SCOPED_TRACE(on ? "remembered defaults on" : "off");
+    SigExpr_SetDefaults(on, -1, -1);
+    SigElementForm* f = Form(on ? 60 : 50, kMain);
+    Str_Copy(f->list1, u"South+");
+    f->flags |= SIG_F_COUNT_AMOUNT;
+    SignalElementData d;
+    i32 focus = -1;
+    ASSERT_EQ(0, SigDlg_CheckElement(f, &d, &focus));
+    ASSERT_EQ(0, SigDlg_StoreElement(f, &d, &focus));
+    ASSERT_TRUE(Sig_FindElementAt(f->x, 5, 0, 0)->Flags & SIG_F_COUNT_AMOUNT);
+    SigElementForm* fresh = Form(f->x + 1, kMain);
+    EXPECT_FALSE(fresh->exists);
+    EXPECT_EQ(on ? u32(SIG_F_COUNT_AMOUNT) : 0u, fresh->flags & SIG_F_COUNT_AMOUNT);
+    delete fresh;
+    delete f;
+  }
+  SigExpr_SetDefaults(0, -1, -1);
+}
+
 TEST_F(SigDlgTest, ElementFilters) {
   const SignalElement* main = Element(1, kMain, u"M");
   const SignalElement* distant = Element(2, kDistant, u"D");
@@ -726,6 +749,37 @@ TEST_F(SigDlgTest, TheElementListCentresTheRowTaken) {
   Dfw_SetNativeAnswer(nullptr);
   g_mapViews[0].window = savedWindow;
   g_activeViewSlot = savedSlot;
+}
+
+// The list opens only when it has something to list: not for an installation
+// nothing uses (though other elements exist), nor for an element nothing is
+// bound to; it does for one element naming the installation.
+TEST_F(SigDlgTest, TheElementListOfWhatNothingUsesIsNotShown) {
+  const SignalElement* home = Element(40, kMain, u"Home");
+  const u32 homeId = home->Id;
+  const ListAnswer cancel[] = {{0, DLG_RESULT_CANCEL}};
+  Dfw_SetNativeAnswer(ListAnswers);
+  const struct {
+    const char* what;
+    i32 selector;
+    int shown;
+  } cases[] = {
+      {"an installation nothing uses", i32(north), 0},
+      {"an element nothing is bound to", -i32(homeId), 0},
+      {"every element", 0, 1},
+  };
+  for (const auto& c : cases) {
+    g_listAnswers = cancel;
+    g_listShown = 0;
+    SigDlg_ElementList(c.selector);
+    EXPECT_EQ(c.shown, g_listShown) << c.what;
+  }
+  Names(40, north);
+  g_listAnswers = cancel;
+  g_listShown = 0;
+  SigDlg_ElementList(i32(north));
+  EXPECT_EQ(1, g_listShown) << "an installation an element names";
+  Dfw_SetNativeAnswer(nullptr);
 }
 
 // Each filter button takes the selected row as OK does: the filtered list

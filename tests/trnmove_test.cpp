@@ -8,11 +8,13 @@
 #include "model/grid.h"
 #include "model/hst.h"
 #include "model/infp.h"
+#include "model/layfile.h"
 #include "model/tp.h"
 #include "operation/dmsg.h"
 #include "operation/sndcat.h"
 #include "operation/tracktab.h"
 #include "operation/trn.h"
+#include "operation/trnfile.h"
 #include "operation/trnfollow.h"
 #include "operation/trnlist.h"
 #include "operation/trnmove.h"
@@ -20,6 +22,7 @@
 #include "operation/trnres.h"
 #include "operation/trnretry.h"
 #include "platform/check.h"
+#include "platform/fio.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -813,6 +816,87 @@ TEST_F(TrnEntryFixture, AStopThatEndsWithReversingSendsTheTrainBack) {
     for (int s = 0; s < 16 && Trn_Cells(t)[0].Y <= 36; ++s) SubStep(t);
     EXPECT_EQ(37, Trn_Cells(t)[0].Y) << "the train did not leave the other way";
   }
+  Hst_Clear();
+}
+
+// However the stop at a reversing stop (class 7, serving both ways) ends,
+// the train turns and leaves the way it came, without stopping there once
+// more: also a train shorter than a cell, whose head stays in the stop's
+// cell after the turn; a train of one cell on more slots than it needs; and
+// a train saved and read back while it waited for its stop sound or stood
+// at the stop (the reader keeps no stop-sound wait).
+TEST_F(TrnEntryFixture, AReversingStopTurnsTheTrainOnceHoweverItsStopEnds) {
+  const u32 reverseStop = CodeForClass(TRK_CLASS_STOP_REVERSE, -1, 0, -1);
+  ASSERT_NE(0xFFFFu, reverseStop);
+  Snd_ClearCatalogue();
+  ASSERT_EQ(0, Snd_AddEntry(1, 3000, u"stop.wav", nullptr));
+  ASSERT_EQ(0, Fio_InitBuffers());
+  enum Reload { kNone, kDuringSound, kDuringStop };
+  const struct {
+    const char* what;
+    u32 lastCell, tail;
+    Reload reload;
+  } cases[] = {
+      {"two cells", 2, 40, kNone},
+      {"half a cell", 1, 16, kNone},
+      {"one cell on three slots", 2, 32, kNone},
+      {"two cells, read back during the stop sound", 2, 40, kDuringSound},
+      {"half a cell, read back during the stop sound", 1, 16, kDuringSound},
+      {"two cells, read back during the stop", 2, 40, kDuringStop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrnList_Clear();
+    Hst_Clear();
+    Grid_Clear();
+    auto layTrack = [&] {
+      for (i32 y = 30; y <= 42; ++y) Grid_SetCell(7, y, 0, 1);  // straight along y
+      Grid_SetCell(7, 35, 0, CellCode(reverseStop));
+    };
+    layTrack();
+    ASSERT_EQ(0, Hst_Set(7, 35, 0, 0, nullptr, 0, nullptr, 1, 0, 0xFF, 0, 1));
+    TrainRec* t = Train(1, c.lastCell, c.tail, 7, 36, 0, -1);
+    t->StopSound = 1;
+    for (int s = 0; s < 8; ++s) SubStep(t);
+    ASSERT_EQ(u32(TRN_LIST_STOP), t->StateList);
+    ASSERT_EQ(35, Trn_Cells(t)[0].Y);
+    if (c.reload == kDuringSound) {
+      for (int second = 0; second < 30 && t->StateList == TRN_LIST_STOP; ++second) TrnList_StepStopList();
+      ASSERT_EQ(u32(TRN_LIST_STOP_SOUND), t->StateList);
+    }
+    if (c.reload != kNone) {
+      const std::vector<u8> saved = Test_SaveSection(TrnList_SaveSection);
+      ASSERT_FALSE(saved.empty());
+      TrnList_Clear();
+      layTrack();
+      ASSERT_EQ(0, Test_LoadSection(saved, TrnList_LoadSection, LAY_VERSION));
+      ASSERT_NE(1, TrnList_AfterLoad(LAY_VERSION)) << "the vehicles could not be resolved";
+      TrnList_RefreshCellCodes(1);
+      t = TrnList_Find(1, 1);
+      ASSERT_NE(nullptr, t);
+    }
+    for (int second = 0; second < 30 && t->StateList != TRN_LIST_MOVING; ++second) {
+      TrnList_StepStopList();
+      TrnList_StepStopSoundList();
+    }
+    ASSERT_EQ(u32(TRN_LIST_MOVING), t->StateList) << "the stop did not end";
+    EXPECT_EQ(1, t->DirY) << "the train did not turn";
+    EXPECT_FALSE(t->StateFlags & TRN_STOP_REVERSE);
+    ASSERT_EQ(1, Trn_CheckMarkers(t));
+    int stoppedAgain = 0;
+    for (int s = 0; s < 40 && Trn_Cells(t)[0].Y < 39; ++s) {
+      if (t->StateList != TRN_LIST_MOVING) {
+        stoppedAgain = 1;
+        break;
+      }
+      SubStep(t);
+      ASSERT_EQ(1, Trn_CheckMarkers(t));
+    }
+    EXPECT_FALSE(stoppedAgain) << "the train stopped a second time at y " << Trn_Cells(t)[0].Y;
+    EXPECT_EQ(39, Trn_Cells(t)[0].Y) << "the train did not leave the other way";
+  }
+  Fio_FreeBuffers();
+  Snd_ClearCatalogue();
   Hst_Clear();
 }
 

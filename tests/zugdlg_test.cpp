@@ -414,7 +414,7 @@ TEST_F(ZugDlgTest, TheSecondValueDefaultsUnderTheLimits) {
       {u"", 0, 0, 30000, 0, 0},                 // no limit: the length
       {u"x", 25000, 22000, 22000, 25000, 22000},
       {u"24.000", 20000, 26000, 24000, 24000, 26000},  // a smaller limit is raised to it
-      {u"0.000", 20000, 0, 0, 20000, 0},  // what a train taken off the track keeps
+      {u"0.001", 0, 0, 1, 0, 0},                       // the least a typed value may be
   };
   for (const auto& c : cases) {
     ZugTrainForm f = Form();
@@ -429,13 +429,15 @@ TEST_F(ZugDlgTest, TheSecondValueDefaultsUnderTheLimits) {
     EXPECT_EQ(c.wantCapA, rec.SpeedCapA) << U8(c.typed);
     EXPECT_EQ(c.wantCapB, rec.SpeedCapB) << U8(c.typed);
   }
-  // Above the maximum speed: refused.
-  ZugTrainForm f = Form();
-  Str_Copy(f.second, u"30.001");
-  TrainRec rec{};
-  Msg_ResetLast();
-  EXPECT_EQ(ZUG_FORM_SECOND, Zug_CheckTrainForm(&f, 0, &rec));
-  EXPECT_EQ(428u, Msg_LastNumber());
+  // Above the maximum speed, or below 0.001: refused.
+  for (const char16_t* typed : {u"30.001", u"0.000", u"0"}) {
+    ZugTrainForm f = Form();
+    Str_Copy(f.second, typed);
+    TrainRec rec{};
+    Msg_ResetLast();
+    EXPECT_EQ(ZUG_FORM_SECOND, Zug_CheckTrainForm(&f, 0, &rec)) << U8(typed);
+    EXPECT_EQ(428u, Msg_LastNumber()) << U8(typed);
+  }
 }
 
 TEST_F(ZugDlgTest, AChangedCompositionNeverLosesTheTrain) {
