@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "operation/dmsg.h"
+#include "platform/lng.h"
 #include "shell/cmdmouse.h"
 #include "shell/help.h"
 #include "shell/menu.h"
@@ -173,6 +174,32 @@ TEST_F(HelpFile, TheContentsTheIndexAndBothWindowTypesAreCompiledIn) {
     if (e.name == "/#WINDOWS") windows = e.length == 8 + 2 * 196;
   EXPECT_TRUE(windows);
   EXPECT_NE(std::string::npos, bytes_.find("ViewerIndexOff"));
+}
+
+// "Help on message" in the dispatcher list opens 45500 + the entry's kind:
+// each kind has a page of its own, titled with the kind's text as the list
+// shows it, and no two kinds share their explanation.
+TEST(HelpPages, EachDispatcherMessageKindHasItsOwnPage) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  std::set<std::string> bodies;
+  for (u32 kind = 1; kind <= DMSG_KINDS; ++kind) {
+    wch name[32];
+    Help_PageFile(Help_PageOf(45500 + kind), name);
+    std::u16string file = Test_DataFolder() + u"../help/";
+    for (const wch* p = name; *p; ++p) file += (*p == u'\\') ? wch(Test_DataFolder().back()) : *p;
+    const std::vector<u8> bytes = Test_ReadFile(file);
+    ASSERT_FALSE(bytes.empty()) << "kind " << kind << ": no page";
+    const std::string page(bytes.begin(), bytes.end());
+    const size_t h1 = page.find("<h1>"), end = page.find("</h1>");
+    ASSERT_NE(std::string::npos, h1);
+    const std::string title = page.substr(h1 + 4, end - h1 - 4);
+    // The kind's text up to its first sign: what the message list shows.
+    std::string text;
+    for (const wch* t = Lng_GetText(TextId(4500 + kind)); *t && *t != u':' && *t != u',' && *t != u';' && *t != u'.'; ++t)
+      text += char(*t);
+    EXPECT_NE(std::string::npos, title.find(text)) << "kind " << kind << ": \"" << title << "\" names \"" << text << "\"";
+    EXPECT_TRUE(bodies.insert(page.substr(end)).second) << "kind " << kind << " explains what another kind does";
+  }
 }
 
 }  // namespace
