@@ -14,6 +14,7 @@
 #include "dialogs/depdlg.h"
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/lindlg.h"
+#include "dialogs/zugdlg.h"
 #include "platform/dfw_win32.h"
 #include "model/dep.h"
 #include "model/grid.h"
@@ -910,6 +911,36 @@ TEST_F(DfwWindow, TheDispatcherListsHeadingsStandOverTheirColumns) {
   Dmsg_ShowList();
   EXPECT_EQ(1, shown);
   Dmsg_Clear();
+}
+
+// The new-train form (template 104) names the track kinds by the grounds
+// they run on, each radio wide enough for its text, the first one checked.
+TEST_F(DfwWindow, TheNewTrainFormNamesTheTrackKinds) {
+  int shown = 0;
+  Test_DriveDialog([&](HWND d) {
+    shown = 1;
+    EXPECT_EQ(u"Runs on track laid on the grounds (F9 variants):", ItemText(d, ZUG_TRAIN_TRACK_KIND_LABEL));
+    const char16_t* kinds[3] = {u"Rail (0-11)", u"Water (12, 13)", u"Road (14-22, 0-7)"};
+    for (int i = 0; i < 3; ++i) {
+      HWND r = GetDlgItem(d, ZUG_TRAIN_TRACK_KIND_FIRST + i);
+      EXPECT_EQ(kinds[i], ItemText(d, ZUG_TRAIN_TRACK_KIND_FIRST + i));
+      // The text and the radio's box fit the control.
+      HDC dc = GetDC(r);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(r, WM_GETFONT, 0, 0)));
+      SIZE ext = {};
+      GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(kinds[i]), int(Str_Len(kinds[i])), &ext);
+      SelectObject(dc, old);
+      ReleaseDC(r, dc);
+      RECT rc;
+      GetClientRect(r, &rc);
+      EXPECT_LE(ext.cx + GetSystemMetrics(SM_CXMENUCHECK) + 4, rc.right) << i;
+    }
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, ZUG_TRAIN_TRACK_KIND_FIRST));
+    Shot(d, "train_form_track_kind");
+    Click(d, 2);
+  });
+  Zug_NewTrain();
+  EXPECT_EQ(1, shown);
 }
 
 TEST_F(DfwWindow, ThePastedLineQuestionNamesTheLineAndEndsWithTheAnswer) {

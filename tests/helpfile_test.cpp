@@ -134,6 +134,8 @@ TEST_F(HelpFile, EveryTopicTheProgramAsksForHasItsPage) {
                         42016, 42017, 42020, 42021}},
       {"dispatcher and palette", {45001, 45002, 45003, 45004, 45005, 45985, 46035, 46036, 46037, 46038, 46039,
                                   46040, 46041}},
+      // Warning 430 of Put trains on the track.
+      {"messages", {50430}},
   };
   for (const auto& g : groups)
     for (u32 topic : g.topics) EXPECT_TRUE(Has(topic)) << g.what << ": topic " << topic << " -> " << PageOf(topic);
