@@ -943,6 +943,46 @@ TEST_F(DfwWindow, TheNewTrainFormNamesTheTrackKinds) {
   EXPECT_EQ(1, shown);
 }
 
+// The width a static or button control needs for its text in its own font.
+int TextWidth(HWND c) {
+  const std::u16string t = TextOf(c);
+  HDC dc = GetDC(c);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(c, WM_GETFONT, 0, 0)));
+  SIZE ext = {};
+  GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(t.c_str()), int(t.size()), &ext);
+  SelectObject(dc, old);
+  ReleaseDC(c, dc);
+  return ext.cx;
+}
+
+// Each of the three message kind dialogs shows the text of every kind it
+// sets whole, in the width of its label.
+TEST_F(DfwWindow, TheMessageKindDialogsShowEachKindsWholeText) {
+  const struct {
+    u32 templateId;
+    const char* shot;
+  } dialogs[] = {{DMSG_DLG_KINDS1, "dispatcher_kinds1"},
+                 {DMSG_DLG_KINDS2, "dispatcher_kinds2"},
+                 {DMSG_DLG_KINDS3, "dispatcher_kinds3"}};
+  for (const auto& k : dialogs) {
+    int labels = 0;
+    Test_DriveDialog([&](HWND d) {
+      for (int i = 0; i < DMSG_KINDS_MAX_PER_DIALOG; ++i) {
+        HWND l = GetDlgItem(d, DMSG_KIND_LABEL_FIRST + i);
+        if (!l || TextOf(l).empty()) continue;
+        ++labels;
+        RECT rc;
+        GetClientRect(l, &rc);
+        EXPECT_LE(TextWidth(l), rc.right) << k.shot << ": " << std::string(TextOf(l).begin(), TextOf(l).end());
+      }
+      Shot(d, k.shot);
+      Click(d, 2);
+    });
+    Dmsg_ShowOptions(k.templateId);
+    EXPECT_GT(labels, 5) << k.shot;
+  }
+}
+
 TEST_F(DfwWindow, ThePastedLineQuestionNamesTheLineAndEndsWithTheAnswer) {
   const struct {
     int button, result;

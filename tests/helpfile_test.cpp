@@ -2,6 +2,7 @@
 // its index and both window types the help front end appends to the name.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "shell/cmdmouse.h"
 #include "shell/help.h"
 #include "shell/menu.h"
+#include "shell/palette.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -201,6 +203,44 @@ TEST(HelpPages, EachDispatcherMessageKindHasItsOwnPage) {
       text += char(*t);
     EXPECT_NE(std::string::npos, title.find(text)) << "kind " << kind << ": \"" << title << "\" names \"" << text << "\"";
     EXPECT_TRUE(bodies.insert(page.substr(end)).second) << "kind " << kind << " explains what another kind does";
+  }
+}
+
+// The keys page lists exactly the letters that choose a palette page in a
+// view, each with the page it chooses: the first page of groups 0 to 2 with
+// that key letter, and the user symbols' letter.
+TEST(HelpPages, TheKeysPageListsTheLettersThatChooseAPage) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  wch name[32];
+  Help_PageFile(44005, name);
+  std::u16string file = Test_DataFolder() + u"../help/";
+  for (const wch* p = name; *p; ++p) file += (*p == u'\\') ? wch(Test_DataFolder().back()) : *p;
+  const std::vector<u8> bytes = Test_ReadFile(file);
+  ASSERT_FALSE(bytes.empty());
+  const std::string page(bytes.begin(), bytes.end());
+  // The table's cells, in pairs: letter, page.
+  std::map<char, std::string> listed;
+  std::vector<std::string> cells;
+  for (size_t at = page.find("<td>"); at != std::string::npos; at = page.find("<td>", at + 4))
+    cells.push_back(page.substr(at + 4, page.find("</td>", at) - at - 4));
+  for (size_t i = 0; i + 1 < cells.size(); i += 2)
+    if (cells[i].size() == 1) listed[cells[i][0]] = cells[i + 1];
+  std::map<char, std::string> works;
+  works[char(Ewin_PaletteLetter(14))] = "User symbols";
+  for (int g = 0; g < 3; ++g)
+    for (i32 p = 0; p < 200; ++p) {
+      const wch c = Ewin_PageLetter(g, p);
+      if (c == u' ' || works.count(char(c))) continue;
+      wch pageName[200];
+      Ewin_PageName(g, p, 1, 0, pageName, 200);
+      std::string n;
+      for (const wch* t = pageName; *t; ++t) n += char(*t);
+      works[char(c)] = n;
+    }
+  ASSERT_EQ(works.size(), listed.size());
+  for (const auto& w : works) {
+    ASSERT_TRUE(listed.count(w.first)) << "letter " << w.first << " (" << w.second << ") is not listed";
+    EXPECT_EQ(0u, w.second.rfind(listed[w.first], 0)) << w.first << ": " << listed[w.first] << " / " << w.second;
   }
 }
 
