@@ -149,7 +149,7 @@ void Zug_DefaultForm(ZugTrainForm* f) {
   Str_Copy(f->count1, u" 20");
   Str_Copy(f->count2, u" 40");
   Str_Copy(f->vehicleIndex, u"0");
-  f->category1 = f->category2 = f->type1 = f->type2 = f->endMode = 1;
+  f->category1 = f->category2 = f->type1 = f->type2 = f->trackKind = 1;
   f->noSplitCheck = 1;
 }
 
@@ -211,7 +211,7 @@ void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f) {
   f->category2 = t->HomeCategory;
   f->type1 = t->Type;
   f->type2 = t->HomeType;
-  f->endMode = t->PathOption;
+  f->trackKind = t->PathOption;
   f->noSplitCheck = !(t->PropFlags & 8);
   f->extraCheck = (t->PropFlags & 4) != 0;
 }
@@ -467,7 +467,7 @@ void Zug_FillCheckedRecord(ZugFormCheck* c) {
   r.HomeCategory = f->category2;
   r.Type = f->type1;
   r.HomeType = f->type2;
-  r.PathOption = f->endMode;
+  r.PathOption = f->trackKind;
   r.PropFlags = (f->noSplitCheck ? 0u : 8u) | (f->extraCheck ? 4u : 0u);
   r.VehicleCount = g_zugTrain.count;
   // The cells the train covers standing on cell borders; the record keeps a
@@ -949,7 +949,9 @@ u32 Zug_RadioIndex(const DlgDesc* desc, i32 first, u32 count) {
   return 0;
 }
 
-u32 Zug_EndModeIndex(u32 mode) { return mode == 4 ? 2 : mode == 2 ? 1 : 0; }
+// The radio of a track kind: the bit the movement tests first (water, then
+// rail, then road) is the kind the train runs as.
+u32 Zug_TrackKindIndex(u32 kind) { return (kind & 2) ? 1 : (kind & 1) ? 0 : (kind & 4) ? 2 : 0; }
 
 // The states in which a train waits for something that the continue button
 // ends.
@@ -983,7 +985,7 @@ void Zug_AddFormFields(DlgBuild* b, ZugTrainForm* f, int isNew, u32 vehicles) {
   Zug_AddRadioGroup(b, ZUG_TRAIN_CATEGORY_HOME_FIRST, ZUG_CATEGORY_MAX, ZUG_TEXT_CATEGORY_FIRST, f->category2 - 1);
   Zug_AddRadioGroup(b, ZUG_TRAIN_TYPE_OWN_FIRST, ZUG_TYPE_MAX, ZUG_TEXT_TYPE_FIRST, f->type1 - 1);
   Zug_AddRadioGroup(b, ZUG_TRAIN_TYPE_HOME_FIRST, ZUG_TYPE_MAX, ZUG_TEXT_TYPE_FIRST, f->type2 - 1);
-  Zug_AddRadioGroup(b, ZUG_TRAIN_END_MODE_FIRST, 3, ZUG_TEXT_END_MODE_FIRST, Zug_EndModeIndex(f->endMode));
+  Zug_AddRadioGroup(b, ZUG_TRAIN_TRACK_KIND_FIRST, 3, ZUG_TEXT_TRACK_KIND_FIRST, Zug_TrackKindIndex(f->trackKind));
   Dfw_AddCheck(b, ZUG_TRAIN_RESERVES, ZUG_TEXT_RESERVES, f->noSplitCheck ? DLG_BUTTON_CHECKED : 0);
   Dfw_AddCheck(b, ZUG_TRAIN_NEVER_SPLIT, ZUG_TEXT_NO_SPLIT, f->extraCheck ? DLG_BUTTON_CHECKED : 0);
 }
@@ -1015,7 +1017,7 @@ void Zug_ReadFormRadios(const DlgDesc* desc, ZugTrainForm* f) {
   f->category2 = Zug_RadioIndex(desc, ZUG_TRAIN_CATEGORY_HOME_FIRST, ZUG_CATEGORY_MAX) + 1;
   f->type1 = Zug_RadioIndex(desc, ZUG_TRAIN_TYPE_OWN_FIRST, ZUG_TYPE_MAX) + 1;
   f->type2 = Zug_RadioIndex(desc, ZUG_TRAIN_TYPE_HOME_FIRST, ZUG_TYPE_MAX) + 1;
-  f->endMode = 1u << Zug_RadioIndex(desc, ZUG_TRAIN_END_MODE_FIRST, 3);
+  f->trackKind = 1u << Zug_RadioIndex(desc, ZUG_TRAIN_TRACK_KIND_FIRST, 3);
   f->noSplitCheck = Dfw_IsChecked(desc, ZUG_TRAIN_RESERVES);
   f->extraCheck = Dfw_IsChecked(desc, ZUG_TRAIN_NEVER_SPLIT);
 }

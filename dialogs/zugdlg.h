@@ -65,13 +65,13 @@
 #define ZUG_TRAIN_DRIVING_LABEL 200
 #define ZUG_TRAIN_CATEGORY_LABEL 201
 #define ZUG_TRAIN_TYPE_LABEL 202
-#define ZUG_TRAIN_END_MODE_LABEL 203
+#define ZUG_TRAIN_TRACK_KIND_LABEL 203
 #define ZUG_TRAIN_BLOCKED_WAIT_LABEL 204
 #define ZUG_TRAIN_CATEGORY_OWN_FIRST 400   // 400..402
 #define ZUG_TRAIN_CATEGORY_HOME_FIRST 403  // 403..405
 #define ZUG_TRAIN_TYPE_OWN_FIRST 406       // 406..415
 #define ZUG_TRAIN_TYPE_HOME_FIRST 416      // 416..425
-#define ZUG_TRAIN_END_MODE_FIRST 426       // 426..428
+#define ZUG_TRAIN_TRACK_KIND_FIRST 426     // 426..428: rail, water, road
 #define ZUG_TRAIN_RESERVES 472
 #define ZUG_TRAIN_NEVER_SPLIT 473
 #define ZUG_TRAIN_STRIP 288                // the composition's frame (also the split dialog's)
@@ -191,7 +191,7 @@ enum : u16 {
   ZUG_TEXT_NEXT_STEP = 19399, ZUG_TEXT_INFO = 19400,
   ZUG_TEXT_TYPE_FIRST = 19600,      // the train types' radios
   ZUG_TEXT_CATEGORY_FIRST = 19615,  // the categories' radios
-  ZUG_TEXT_END_MODE_FIRST = 19701   // the end modes' radios
+  ZUG_TEXT_TRACK_KIND_FIRST = 19704   // the track kinds' radios: rail, water, road
 };
 
 // ---------------------------------------------------------------- composition
@@ -257,7 +257,8 @@ int Zug_StripTooLong(const ZugComposition* c, i32 frameWidth);
 // ---------------------------------------------------------------- the form
 enum { ZUG_NAME_SIZE = 10, ZUG_NUMBER_SIZE = 8, ZUG_REF_SIZE = 41, ZUG_TIME_SIZE = 51, ZUG_VALUE_SIZE = 16 };
 // The train properties as typed; radio values are stored values (category
-// 1..3, type 1..10, end mode 1, 2 or 4), the check boxes as flags.
+// 1..3, type 1..10, track kind 1 rail, 2 water or 4 road), the check boxes
+// as flags.
 struct ZugTrainForm {
   wch line[ZUG_NAME_SIZE], curLine[ZUG_NAME_SIZE], number[ZUG_NUMBER_SIZE];
   wch home[ZUG_REF_SIZE];
@@ -270,11 +271,11 @@ struct ZugTrainForm {
   wch vehicleIndex[ZUG_VALUE_SIZE];
   // How long a blocked train waits before the dispatcher is told (h:mm:ss).
   wch blockedWait[FMT_NUMBER_SIZE];
-  u32 category1, category2, type1, type2, endMode;
+  u32 category1, category2, type1, type2, trackKind;
   int noSplitCheck, extraCheck;  // check boxes 472 (checked: flag 8 off) and 473 (flag 4)
 };
 // The form's defaults: length 30.000, counts 20 and 40, vehicle index 0,
-// category and type 1, end mode 1, box 472 checked.
+// category and type 1, track kind 1 (rail), box 472 checked.
 void Zug_DefaultForm(ZugTrainForm* f);
 // The form of a train record (its line names, number, home place, values).
 void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f);
@@ -307,7 +308,7 @@ int Zug_CheckTrainForm(const ZugTrainForm* f, int isNew, TrainRec* rec);
 // names the train's home place, marked (bit 15).
 int Zug_IsMarkerOnly(const wch* text);
 // Whether the form's part of the fixed record differs (lines, number, home
-// place, route points, values, categories, types, end mode, flags, vehicles).
+// place, route points, values, categories, types, track kind, flags, vehicles).
 int Zug_RecordChanged(const TrainRec* a, const TrainRec* b);
 // After a train was stored: the layout marked modified when something
 // changed; a train with state flag 1 or 2 tells the followed view that it

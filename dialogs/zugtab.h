@@ -105,7 +105,7 @@ int Zug_TrainPasses(const TrainRec* t, const ZugTableFilter* filter);
 // for max); their number.
 u32 Zug_TableRows(const ZugTableFilter* filter, i32* rows, u32 max);
 // A row of the table (one line of text) for the train: number, line and
-// current line, letters, end mode, values, state letters, then timetable A's
+// current line, letters, track kind, values, state letters, then timetable A's
 // first time of day and its run (12 characters). The place of the two state
 // letters in the
 // text (drawn in their colours), -1 when they did not fit.

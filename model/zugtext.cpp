@@ -70,8 +70,8 @@ void Zug_StateLetters(u32 flags, wch letters[2], u32 colours[2]) {
 }
 
 const wch* Zug_EndModeText(u32 mode) {
-  if (mode & 1) return Lng_GetText(ZUG_TEXT_MODE_REVERSE);
-  if (mode & 2) return Lng_GetText(ZUG_TEXT_MODE_STOP);
-  if (mode & 4) return Lng_GetText(ZUG_TEXT_MODE_TO_DEPOT);
-  return Lng_GetText(ZUG_TEXT_MODE_NONE);
+  if (mode & 2) return Lng_GetText(ZUG_TEXT_TRACK_WATER);
+  if (mode & 1) return Lng_GetText(ZUG_TEXT_TRACK_RAIL);
+  if (mode & 4) return Lng_GetText(ZUG_TEXT_TRACK_ROAD);
+  return Lng_GetText(ZUG_TEXT_TRACK_NONE);
 }

@@ -10,10 +10,10 @@
 // Texts of a train's state.
 enum {
   ZUG_TEXT_POS_OFF_TRACK = 19012,
-  ZUG_TEXT_MODE_NONE = 19700,
-  ZUG_TEXT_MODE_REVERSE = 19701,
-  ZUG_TEXT_MODE_STOP = 19702,
-  ZUG_TEXT_MODE_TO_DEPOT = 19703
+  ZUG_TEXT_TRACK_NONE = 19700,
+  ZUG_TEXT_TRACK_RAIL = 19701,
+  ZUG_TEXT_TRACK_WATER = 19702,
+  ZUG_TEXT_TRACK_ROAD = 19703
 };
 
 enum { ZUG_CATEGORY_MAX = 3, ZUG_TYPE_MAX = 10 };
@@ -32,6 +32,10 @@ u32 Zug_TypeFromLetter(wch c);
 // state letter (first characters of texts 19011..19019). colours may be null.
 void Zug_StateLetters(u32 flags, wch letters[2], u32 colours[2]);
 
-// The text of a train's end mode: 19701 for bit 1, 19702 for bit 2, 19703
-// for bit 4 (the lowest bit set wins), 19700 otherwise.
+// The name of a train's track kind (its option word, TrainRec.PathOption:
+// bit 1 rail, bit 2 water, bit 4 road): the train table's Track column and
+// the train list export show it. The bit the movement tests first names the
+// kind: bit 2 (19702) before bit 1 (19701) before bit 4 (19703), so a word of
+// several bits is named by the only track it runs on, or by the first
+// (rail, for rail and road); no bit of these gives 19700.
 const wch* Zug_EndModeText(u32 mode);

@@ -15,6 +15,7 @@
 #include "dialogs/depdlg.h"
 #include "dialogs/dmsgdlg.h"
 #include "dialogs/lindlg.h"
+#include "dialogs/zugdlg.h"
 #include "platform/dfw_win32.h"
 #include "model/dep.h"
 #include "model/grid.h"
@@ -945,6 +946,76 @@ TEST_F(DfwWindow, TheDispatcherListsHeadingsStandOverTheirColumns) {
   Dmsg_ShowList();
   EXPECT_EQ(1, shown);
   Dmsg_Clear();
+}
+
+// The new-train form (template 104) names the track kinds by the grounds
+// they run on, each radio wide enough for its text, the first one checked.
+TEST_F(DfwWindow, TheNewTrainFormNamesTheTrackKinds) {
+  int shown = 0;
+  Test_DriveDialog([&](HWND d) {
+    shown = 1;
+    EXPECT_EQ(u"Runs on track laid on the grounds (F9 variants):", ItemText(d, ZUG_TRAIN_TRACK_KIND_LABEL));
+    const char16_t* kinds[3] = {u"Rail (0-11)", u"Water (12, 13)", u"Road (14-22, 0-7)"};
+    for (int i = 0; i < 3; ++i) {
+      HWND r = GetDlgItem(d, ZUG_TRAIN_TRACK_KIND_FIRST + i);
+      EXPECT_EQ(kinds[i], ItemText(d, ZUG_TRAIN_TRACK_KIND_FIRST + i));
+      // The text and the radio's box fit the control.
+      HDC dc = GetDC(r);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(r, WM_GETFONT, 0, 0)));
+      SIZE ext = {};
+      GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(kinds[i]), int(Str_Len(kinds[i])), &ext);
+      SelectObject(dc, old);
+      ReleaseDC(r, dc);
+      RECT rc;
+      GetClientRect(r, &rc);
+      EXPECT_LE(ext.cx + GetSystemMetrics(SM_CXMENUCHECK) + 4, rc.right) << i;
+    }
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, ZUG_TRAIN_TRACK_KIND_FIRST));
+    Shot(d, "train_form_track_kind");
+    Click(d, 2);
+  });
+  Zug_NewTrain();
+  EXPECT_EQ(1, shown);
+}
+
+// The width a static or button control needs for its text in its own font.
+int TextWidth(HWND c) {
+  const std::u16string t = TextOf(c);
+  HDC dc = GetDC(c);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(c, WM_GETFONT, 0, 0)));
+  SIZE ext = {};
+  GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(t.c_str()), int(t.size()), &ext);
+  SelectObject(dc, old);
+  ReleaseDC(c, dc);
+  return ext.cx;
+}
+
+// Each of the three message kind dialogs shows the text of every kind it
+// sets whole, in the width of its label.
+TEST_F(DfwWindow, TheMessageKindDialogsShowEachKindsWholeText) {
+  const struct {
+    u32 templateId;
+    const char* shot;
+  } dialogs[] = {{DMSG_DLG_KINDS1, "dispatcher_kinds1"},
+                 {DMSG_DLG_KINDS2, "dispatcher_kinds2"},
+                 {DMSG_DLG_KINDS3, "dispatcher_kinds3"}};
+  for (const auto& k : dialogs) {
+    int labels = 0;
+    Test_DriveDialog([&](HWND d) {
+      for (int i = 0; i < DMSG_KINDS_MAX_PER_DIALOG; ++i) {
+        HWND l = GetDlgItem(d, DMSG_KIND_LABEL_FIRST + i);
+        if (!l || TextOf(l).empty()) continue;
+        ++labels;
+        RECT rc;
+        GetClientRect(l, &rc);
+        EXPECT_LE(TextWidth(l), rc.right) << k.shot << ": " << std::string(TextOf(l).begin(), TextOf(l).end());
+      }
+      Shot(d, k.shot);
+      Click(d, 2);
+    });
+    Dmsg_ShowOptions(k.templateId);
+    EXPECT_GT(labels, 5) << k.shot;
+  }
 }
 
 TEST_F(DfwWindow, ThePastedLineQuestionNamesTheLineAndEndsWithTheAnswer) {

@@ -2,14 +2,17 @@
 // its index and both window types the help front end appends to the name.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "operation/dmsg.h"
+#include "platform/lng.h"
 #include "shell/cmdmouse.h"
 #include "shell/help.h"
 #include "shell/menu.h"
+#include "shell/palette.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -133,6 +136,8 @@ TEST_F(HelpFile, EveryTopicTheProgramAsksForHasItsPage) {
                         42016, 42017, 42020, 42021}},
       {"dispatcher and palette", {45001, 45002, 45003, 45004, 45005, 45985, 46035, 46036, 46037, 46038, 46039,
                                   46040, 46041}},
+      // Warning 430 of Put trains on the track.
+      {"messages", {50430}},
   };
   for (const auto& g : groups)
     for (u32 topic : g.topics) EXPECT_TRUE(Has(topic)) << g.what << ": topic " << topic << " -> " << PageOf(topic);
@@ -173,6 +178,70 @@ TEST_F(HelpFile, TheContentsTheIndexAndBothWindowTypesAreCompiledIn) {
     if (e.name == "/#WINDOWS") windows = e.length == 8 + 2 * 196;
   EXPECT_TRUE(windows);
   EXPECT_NE(std::string::npos, bytes_.find("ViewerIndexOff"));
+}
+
+// "Help on message" in the dispatcher list opens 45500 + the entry's kind:
+// each kind has a page of its own, titled with the kind's text as the list
+// shows it, and no two kinds share their explanation.
+TEST(HelpPages, EachDispatcherMessageKindHasItsOwnPage) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  std::set<std::string> bodies;
+  for (u32 kind = 1; kind <= DMSG_KINDS; ++kind) {
+    wch name[32];
+    Help_PageFile(Help_PageOf(45500 + kind), name);
+    std::u16string file = Test_DataFolder() + u"../help/";
+    for (const wch* p = name; *p; ++p) file += (*p == u'\\') ? wch(Test_DataFolder().back()) : *p;
+    const std::vector<u8> bytes = Test_ReadFile(file);
+    ASSERT_FALSE(bytes.empty()) << "kind " << kind << ": no page";
+    const std::string page(bytes.begin(), bytes.end());
+    const size_t h1 = page.find("<h1>"), end = page.find("</h1>");
+    ASSERT_NE(std::string::npos, h1);
+    const std::string title = page.substr(h1 + 4, end - h1 - 4);
+    // The kind's text up to its first sign: what the message list shows.
+    std::string text;
+    for (const wch* t = Lng_GetText(TextId(4500 + kind)); *t && *t != u':' && *t != u',' && *t != u';' && *t != u'.'; ++t)
+      text += char(*t);
+    EXPECT_NE(std::string::npos, title.find(text)) << "kind " << kind << ": \"" << title << "\" names \"" << text << "\"";
+    EXPECT_TRUE(bodies.insert(page.substr(end)).second) << "kind " << kind << " explains what another kind does";
+  }
+}
+
+// The keys page lists exactly the letters that choose a palette page in a
+// view, each with the page it chooses: the first page of groups 0 to 2 with
+// that key letter, and the user symbols' letter.
+TEST(HelpPages, TheKeysPageListsTheLettersThatChooseAPage) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  wch name[32];
+  Help_PageFile(44005, name);
+  std::u16string file = Test_DataFolder() + u"../help/";
+  for (const wch* p = name; *p; ++p) file += (*p == u'\\') ? wch(Test_DataFolder().back()) : *p;
+  const std::vector<u8> bytes = Test_ReadFile(file);
+  ASSERT_FALSE(bytes.empty());
+  const std::string page(bytes.begin(), bytes.end());
+  // The table's cells, in pairs: letter, page.
+  std::map<char, std::string> listed;
+  std::vector<std::string> cells;
+  for (size_t at = page.find("<td>"); at != std::string::npos; at = page.find("<td>", at + 4))
+    cells.push_back(page.substr(at + 4, page.find("</td>", at) - at - 4));
+  for (size_t i = 0; i + 1 < cells.size(); i += 2)
+    if (cells[i].size() == 1) listed[cells[i][0]] = cells[i + 1];
+  std::map<char, std::string> works;
+  works[char(Ewin_PaletteLetter(14))] = "User symbols";
+  for (int g = 0; g < 3; ++g)
+    for (i32 p = 0; p < 200; ++p) {
+      const wch c = Ewin_PageLetter(g, p);
+      if (c == u' ' || works.count(char(c))) continue;
+      wch pageName[200];
+      Ewin_PageName(g, p, 1, 0, pageName, 200);
+      std::string n;
+      for (const wch* t = pageName; *t; ++t) n += char(*t);
+      works[char(c)] = n;
+    }
+  ASSERT_EQ(works.size(), listed.size());
+  for (const auto& w : works) {
+    ASSERT_TRUE(listed.count(w.first)) << "letter " << w.first << " (" << w.second << ") is not listed";
+    EXPECT_EQ(0u, w.second.rfind(listed[w.first], 0)) << w.first << ": " << listed[w.first] << " / " << w.second;
+  }
 }
 
 }  // namespace

@@ -714,9 +714,9 @@ TEST_F(ZugDlgTest, TheTrainsChapterOfTheListing) {
   std::string rest;
   for (int i = 0; i < 5; ++i) rest += empty;
   const std::string want =
-      std::string("\r\nTrains: 1\r\n") + "    Line; No.;  Running;          Home place;Speed; Cat/Typ;St; Stop times; End\r\n" +
+      std::string("\r\nTrains: 1\r\n") + "    Line; No.;  Running;          Home place;Speed; Cat/Typ;St; Stop times; Track\r\n" +
       "          Timetable B (route points 1-6), then timetable A\r\n" +
-      "      S1;  7.;      S1;            Nord: 1;   30; PP/AA;  O;  20;  40; Reverse\r\n" +
+      "      S1;  7.;      S1;            Nord: 1;   30; PP/AA;  O;  20;  40; Rail\r\n" +
       "        Nord: 1;   8:15;" + rest + "\r\n" + std::string(71, ' ') + empty + rest + "\r\n" +
       "Information: Runs on weekdays\r\n\r\n" + "\r\n------------------------------------------------------------\r\n";
   EXPECT_EQ(want, got);

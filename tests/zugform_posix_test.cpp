@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,15 +12,19 @@
 #include "model/dep.h"
 #include "model/grid.h"
 #include "model/line.h"
+#include "model/zugtext.h"
 #include "operation/trn.h"
 #include "operation/trnfollow.h"
 #include "operation/trnlist.h"
+#include "operation/trnmove.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/lng.h"
 #include "platform/msg.h"
 #include "platform/str.h"
 #include "render/vehicles.h"
 #include "shell/ewin.h"
+#include "shell/palette.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
@@ -329,6 +335,84 @@ TEST_F(ZugForm, OkOnAnEmptyCompositionAsksBeforeItTakesTheSelectedVehicle) {
   EXPECT_EQ((std::vector<u32>{ZUG_MSG_ASK_EMPTY, ZUG_MSG_ASK_NONE_NEEDED}), g_messages);
   ASSERT_EQ(1u, g_zugTrain.count);
   EXPECT_EQ(coach, g_zugTrain.entries[0].Vehicle);
+}
+
+// The track kind radio the form checks for the train, and its text.
+std::u16string g_kindRadio;
+int CaptureTrackKind(u32 templateId, DlgDesc* desc) {
+  g_kindRadio.clear();
+  for (u8* r = desc; Dfw_RecordSize(r[0]); r = Dfw_NextDescItem(r)) {
+    const i32 c = Dfw_ItemControl(r);
+    if (r[0] == DLG_RADIO && c >= ZUG_TRAIN_TRACK_KIND_FIRST && c < ZUG_TRAIN_TRACK_KIND_FIRST + 3 &&
+        (r[6] & DLG_BUTTON_CHECKED))
+      g_kindRadio = Lng_GetText(TextId(Dfw_Get16(r, 4)));
+  }
+  (void)templateId;
+  return DLG_RESULT_CANCEL;
+}
+
+// The ground variants a radio text names in its brackets: "Road (14-22, 0-7)"
+// gives 0..7 and 14..22.
+std::set<int> NamedVariants(const std::u16string& text) {
+  std::set<int> out;
+  const size_t open = text.find(u'(');
+  if (open == std::u16string::npos) return out;
+  int from = -1, n = -1;
+  for (size_t i = open + 1; i <= text.size(); ++i) {
+    const wch c = i < text.size() ? text[i] : u')';
+    if (c >= u'0' && c <= u'9') {
+      n = (n < 0 ? 0 : n * 10) + (c - u'0');
+      continue;
+    }
+    if (c == u'-') {
+      from = n, n = -1;
+      continue;
+    }
+    if (n >= 0)
+      for (int v = from < 0 ? n : from; v <= n; ++v) out.insert(v);
+    from = n = -1;
+    if (c == u')') break;
+  }
+  return out;
+}
+
+// The form and the train table name a train's track kind (its option word)
+// by the track it runs on: for each word, the radio the form checks names
+// the ground variants on whose track the movement lets it run, and the
+// table's Track column the same kind. The track is the straight piece the
+// palette places in each of the 23 variants.
+TEST_F(ZugForm, TheTrackKindIsNamedByTheGroundsItRunsOn) {
+  const struct {
+    u32 word;
+    const char16_t* table;  // the train table's Track column
+    const char16_t* radio;  // the form's checked radio
+  } rows[] = {
+      {1, u"Rail", u"Rail (0-11)"},   {2, u"Water", u"Water (12, 13)"}, {4, u"Road", u"Road (14-22, 0-7)"},
+      // Words of several bits (from a file or a rule text): the bit the
+      // movement tests first decides where the train runs.
+      {3, u"Water", u"Water (12, 13)"}, {6, u"Water", u"Water (12, 13)"}, {7, u"Water", u"Water (12, 13)"},
+  };
+  TrainRec* t = TrnList_Find(line, 7);
+  ASSERT_NE(nullptr, t);
+  for (const auto& row : rows) {
+    t->PathOption = row.word;
+    Dfw_SetNativeAnswer(CaptureTrackKind);
+    Zug_EditTrain(TrnList_IndexOf(line, 7));
+    Dfw_SetNativeAnswer(nullptr);
+    EXPECT_EQ(std::u16string(row.radio), g_kindRadio) << "word " << row.word;
+    EXPECT_EQ(std::u16string(row.table), std::u16string(Zug_EndModeText(row.word))) << "word " << row.word;
+    EXPECT_EQ(0u, g_kindRadio.rfind(Zug_EndModeText(row.word), 0)) << "the radio starts with the table's name";
+    const std::set<int> named = NamedVariants(g_kindRadio);
+    for (int v = 0; v <= 22; ++v) {
+      const u32 straight = Ewin_SlotCodeWith(0, 1, 0, 1u << v, 0);
+      EXPECT_EQ(named.count(v) != 0, Trn_TrackKindCheck(row.word, straight) != 0)
+          << "word " << row.word << ", variant " << v << ", code " << straight;
+    }
+  }
+  // Rail and road together: named by the first, rail; it runs on both.
+  EXPECT_EQ(std::u16string(u"Rail"), std::u16string(Zug_EndModeText(5)));
+  EXPECT_NE(0, Trn_TrackKindCheck(5, Ewin_SlotCodeWith(0, 1, 0, 1u << 14, 0)));
+  EXPECT_EQ(std::u16string(u"---"), std::u16string(Zug_EndModeText(0)));
 }
 
 }  // namespace
