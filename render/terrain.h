@@ -46,7 +46,7 @@ u32 Spr_Seq26Colour(int i);
 u32 Spr_Tab36Colour(int i);
 
 // The plain ground of cell (x, y) in the buffer: the colour with a soft,
-// seamless variation that repeats every 8 cells each way.
+// seamless variation of the world place, without a period a user would see.
 void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x);
 // The pixel that fill puts at column col, row row (from the cell's top).
 u32 Spr_GroundPixel(u32 colour, int zoom, i32 y, i32 x, int col, int row);

@@ -359,14 +359,13 @@ TEST_F(TerrainCells, ElementPicturesAboveReachIntoTheGroundOrLeaveIt) {
     SCOPED_TRACE(::testing::Message() << "above " << above << (draws ? " reaching down" : " staying above"));
     Grid_Clear();
     Grid_SetCell(12, 11, 0, CellCode(above));
-    Grid_SetCell(20, 11, 0, CellCode(above));  // the same place in the ground's pattern
     Compose(4096, 1, 12, 12);
     const std::vector<u32> first = BufferCopy(1);
-    Compose(4096, 1, 20, 12);
+    Compose(4096, 1, 12, 12);
     EXPECT_EQ(first, BufferCopy(1)) << "same inputs, same ground";
     Spr_FreeTerrainMasks();
     ASSERT_EQ(0, Spr_LoadTerrainMasks());
-    Compose(4096, 1, 20, 12);
+    Compose(4096, 1, 12, 12);
     EXPECT_EQ(first, BufferCopy(1)) << "as drawn anew";
   }
   EXPECT_GT(reaching, 0) << "no element picture reaches into the cell below";
@@ -592,9 +591,8 @@ TEST_F(TerrainCells, GroundKeptWithItsEdgesIsTheGroundWithTheEdgesFilledAfterIt)
 
 // The plain ground's pattern is made cell by cell as cells are drawn, last
 // cell of the pattern first here: each cell's ground is the pattern's pixels
-// at its place, the same at its place eight cells on, and shaded in each of
-// its quarters (a part whose pattern were never made would be one flat
-// colour).
+// at its place, and shaded in each of its quarters (a part whose pattern
+// were never made would be one flat colour).
 TEST_F(TerrainCells, PlainGroundPatternIsOneWorldPatternCellByCell) {
   const u32 colour = 0x406080;
   for (int zoom : {4, 2, 1}) {
@@ -612,10 +610,41 @@ TEST_F(TerrainCells, PlainGroundPatternIsOneWorldPatternCellByCell) {
         }
         for (int r = 0; r < H; r += 3)
           for (int c = 0; c < W; c += 5) ASSERT_EQ(Spr_GroundPixel(colour, zoom, y, x, c, r), Px(zoom, c, r)) << c << ", " << r;
-        if (x >= 8 && y >= 8) continue;
-        Spr_FillGround(colour, zoom, y + 8, x + 8);
-        EXPECT_EQ(here, BufferCopy(zoom)) << "eight cells on";
+        Spr_FillGround(colour, zoom, y, x);
+        EXPECT_EQ(here, BufferCopy(zoom)) << "drawn again";
       }
+  }
+}
+
+// The ground once repeated every eight cells each way, a lattice of blobs
+// over the whole first screen. Cells a block (8 cells) apart now mostly
+// differ, and so do cells 16 and 24 apart; yet a view's plain cells still
+// take few different grounds, or keeping grounds would stop paying.
+TEST_F(TerrainCells, PlainGroundHasNoPeriodAndFewDifferentCells) {
+  const u32 colour = 0x406080;
+  for (int zoom : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+    for (int step : {8, 16, 24}) {
+      int same = 0, cells = 0;
+      for (i32 y = 16360; y < 16384; ++y)
+        for (i32 x = 16360; x < 16384; ++x) {
+          Spr_FillGround(colour, zoom, y, x);
+          const std::vector<u32> here = BufferCopy(zoom);
+          Spr_FillGround(colour, zoom, y + (step == 16 ? 0 : step), x + step);
+          same += here == BufferCopy(zoom);
+          ++cells;
+        }
+      EXPECT_LT(same * 4, cells) << "cells " << step << " apart are alike";
+    }
+    std::set<std::vector<u32>> grounds;
+    int cells = 0;
+    for (i32 y = 16340; y < 16390; ++y)
+      for (i32 x = 16344; x < 16384; ++x, ++cells) {
+        Spr_FillGround(colour, zoom, y, x);
+        grounds.insert(BufferCopy(zoom));
+      }
+    EXPECT_LT(grounds.size() * 2, size_t(cells)) << "a view of 40 x 50 cells draws " << grounds.size() << " grounds";
+    EXPECT_GT(grounds.size(), 64u);
   }
 }
 
@@ -626,7 +655,7 @@ TEST_F(TerrainCells, PlainGroundPatternKeepsItsPixels) {
   const struct {
     int zoom;
     u32 hash;  // an FNV-1a style hash of the cells' pixels, top row first, cell by cell
-  } kCases[] = {{1, 4218817334u}, {2, 2503696954u}, {4, 2069167741u}};
+  } kCases[] = {{1, 1383958887u}, {2, 746759123u}, {4, 908271288u}};
   for (const auto& k : kCases) {
     u32 h = 2166136261u;
     for (i32 y = 0; y < 8; ++y)
