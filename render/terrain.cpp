@@ -154,14 +154,39 @@ static u8 BlockShade(const u8* m, int mw, int mh, int row, int col) {
 // the rail reads as a bright line on a dark edge by day and stays lighter
 // than the ground in the night's grey. Low bits: the light of the pixel;
 // RAIL_SHADOW_BELOW and RAIL_SHADOW_RIGHT: the neighbour to darken.
-enum : u8 { RAIL_SHADOW_BELOW = 4, RAIL_SHADOW_RIGHT = 8 };
+// By day a one-pixel rail is mid steel-grey and only the lit rail of each
+// pair (RAIL_LIT: the upper one, or the left one of a pair running down the
+// cell) shows its polished head; two white lines read as a drawing, not as
+// steel. The night keeps every head light.
+enum : u8 { RAIL_SHADOW_BELOW = 4, RAIL_SHADOW_RIGHT = 8, RAIL_LIT = 16 };
 
 static u8 LineShade(const u8* m, int mw, int mh, int row, int col) {
   if (m[row * mw + col] != MASK_RAIL) return 0;
-  auto bed = [&](int r, int c) { return r >= 0 && r < mh && c >= 0 && c < mw && m[r * mw + c] != MASK_RAIL; };
-  if (bed(row + 1, col)) return SHADE_HEAD | RAIL_SHADOW_BELOW;
-  if (bed(row, col + 1)) return SHADE_HEAD | RAIL_SHADOW_RIGHT;
-  return SHADE_HEAD;
+  auto inside = [&](int r, int c) { return r >= 0 && r < mh && c >= 0 && c < mw; };
+  auto bed = [&](int r, int c) { return inside(r, c) && m[r * mw + c] != MASK_RAIL; };
+  // The other rail of the pair within a gauge below, or to the right.
+  const int z = mw / 8, down = 4 * z, across = 7 * z;
+  auto railFrom = [&](int dr, int dc, int n) {
+    for (int i = 2; i <= n; ++i)
+      if (inside(row + dr * i, col + dc * i) && m[(row + dr * i) * mw + col + dc * i] == MASK_RAIL) return true;
+    return false;
+  };
+  const u8 lit = (bed(row + 1, col) && railFrom(1, 0, down)) || (bed(row, col + 1) && railFrom(0, 1, across)) ? RAIL_LIT : 0;
+  if (bed(row + 1, col)) return SHADE_HEAD | RAIL_SHADOW_BELOW | lit;
+  if (bed(row, col + 1)) return SHADE_HEAD | RAIL_SHADOW_RIGHT | lit;
+  return SHADE_HEAD | lit;
+}
+
+// A one-pixel rail by day: mid steel-grey, the lit rail's head lighter.
+static u32 DayRail(u32 c, int lit) {
+  const u32 steel = 0xDCE2EAu;  // a cool white, bitmap order
+  const int part = lit ? 66 : 16;
+  u32 out = c & 0xFF000000u;
+  for (int sh = 0; sh <= 16; sh += 8) {
+    const int a = int((c >> sh) & 255), b = int((steel >> sh) & 255);
+    out |= u32(a + (b - a) * part / 100) << sh;
+  }
+  return out;
 }
 
 // The colour of one block pixel in its light; the marker bits stay. A rail's
@@ -287,6 +312,18 @@ static const u32 kTab36[36] = {
 static const u8 kCodes45[45] = {17, 26, 53, 18, 8, 27, 19, 54, 17, 53, 26, 18, 27, 8, 54, 19, 53, 17, 26, 18, 8, 54, 27, 19, 17, 53, 18, 26, 8, 27, 54, 19, 53, 17, 18, 26, 27, 8, 54, 53, 17, 19, 26, 18, 8};
 
 u32 Spr_Seq26Colour(int i) { return kSeq26[((i % 26) + 26) % 26]; }
+
+// The ballast a little warmer than the palette's stone greys, so that the
+// steel of the rails stands apart from it.
+u32 Spr_StoneColour(int i) {
+  const u32 c = Spr_Palette(110 + ((i % 15) + 15) % 15), warm = 0xA88458u;
+  u32 v = c & 0xFF000000u;
+  for (int sh = 0; sh <= 16; sh += 8) {
+    const int a = int((c >> sh) & 255), b = int((warm >> sh) & 255);
+    v |= u32(a + (b - a) * 18 / 100) << sh;
+  }
+  return v;
+}
 u32 Spr_Tab36Colour(int i) { return kTab36[((i % 36) + 36) % 36]; }
 
 // The palette colours the textured kinds pick from, looked up once for a
@@ -299,7 +336,7 @@ struct PieceColours {
 // The colours for the kind in *pc, or null when the kind needs none.
 static const PieceColours* ResolveColours(int kind, PieceColours* pc) {
   if (kind == SPR_TP_STONES) {
-    for (int i = 0; i < 15; ++i) pc->stones[i] = Spr_Palette(110 + i);
+    for (int i = 0; i < 15; ++i) pc->stones[i] = Spr_StoneColour(i);
     return pc;
   }
   if (kind == SPR_TP_CODES45) {
@@ -315,12 +352,13 @@ struct PieceTarget {
   const u16* off;
   int count, W, zoom;
   const u8* shade;  // the rails' light on track, else null
+  int night;        // the night's lighting is on
   // Zoom 4 writes 2 x 2 blocks of the zoom-2 mask.
   void Put(int k, u32 v) const {
     CellPixel* t = buf + off[k];
     const u8 s = shade ? shade[k] : 0;
     if (zoom != 4) {
-      t[0] = ShadedColour(v, s & 3);
+      t[0] = (s & 3) == SHADE_HEAD && !night ? DayRail(v, s & RAIL_LIT) : ShadedColour(v, s & 3);
       // The buffer runs upward: t[-W] is the pixel below.
       CellPixel* dark = s & RAIL_SHADOW_BELOW ? t - W : s & RAIL_SHADOW_RIGHT ? t + 1 : nullptr;
       if (dark && !(*dark >> 31)) *dark = ShadedColour(*dark, SHADE_DARK);
@@ -390,7 +428,8 @@ static void BlitPiece(int kind, int piece, int strip, u32 colourA, u32 colourB, 
   const PieceSpans* sp = SpansOf(kind, zoom);
   if (!sp || !sp->count[piece]) return;
   const PieceTarget t = {Spr_Buffer(zoom) + strip * 8 * zoom, sp->off + sp->first[piece], sp->count[piece],
-                         Spr_BufferWidth(zoom), zoom, sp->shade ? sp->shade + sp->first[piece] : nullptr};
+                         Spr_BufferWidth(zoom), zoom, sp->shade ? sp->shade + sp->first[piece] : nullptr,
+                         int(Spr_LightingMode(0, 0) & 1)};
   const int count = t.count;
   // Every sequence starts from the cell's own seed, so a redraw repeats it.
   switch (kind) {

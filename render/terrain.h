@@ -43,6 +43,8 @@ const u8* Spr_TerrainMask(int piece, int zoom);
 void Spr_BlitTerrainPiece(int kind, int piece, int strip, u32 colourA, u32 colourB, i32 seed, int zoom);
 // The colour tables of the sequence blitters (values in bitmap order).
 u32 Spr_Seq26Colour(int i);
+// The stones of the ballast (kind SPR_TP_STONES), palette 110 + i warmed.
+u32 Spr_StoneColour(int i);
 u32 Spr_Tab36Colour(int i);
 
 // The plain ground of cell (x, y) in the buffer: the colour with a soft,

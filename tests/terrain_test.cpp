@@ -39,14 +39,24 @@ u32 Px(int zoom, int c, int r) {
   return Spr_Buffer(zoom)[(H - 1 - r) * W + c];
 }
 
-// A rail at zoom 1 and 2 is its polished head, most of the way from its
-// colour to white, and darkens the bed beside it on the side away from the
-// light by three tenths.
+// A rail at zoom 1 and 2 darkens the bed beside it on the side away from
+// the light by three tenths. At night it is its polished head, most of the
+// way from its colour to white; by day steel-grey, a part of the way to a
+// cool white, the lit rail of a pair further.
 u32 RailHead(u32 c) {
   u32 out = 0;
   for (int sh = 0; sh <= 16; sh += 8) out |= (((c >> sh) & 255) + (255 - ((c >> sh) & 255)) * 7 / 10) << sh;
   return out;
 }
+u32 RailSteel(u32 c, int part) {
+  u32 out = 0;
+  for (int sh = 0; sh <= 16; sh += 8) {
+    const int a = int((c >> sh) & 255), b = int((0xDCE2EAu >> sh) & 255);
+    out |= u32(a + (b - a) * part / 100) << sh;
+  }
+  return out;
+}
+int Lightness(u32 c) { return int((c & 255) + ((c >> 8) & 255) + ((c >> 16) & 255)); }
 u32 RailShadow(u32 c) {
   u32 out = 0;
   for (int sh = 0; sh <= 16; sh += 8) out |= (((c >> sh) & 255) * 7 / 10) << sh;
@@ -156,11 +166,11 @@ TEST_F(TerrainCells, DiagonalEdgesMeetTheirCellAcrossTheBorder) {
 
 // Each class paints the horizontal track row (no neighbours) with exactly
 // the mask bits its rule names, in its named colours (the rails' in the
-// light of their heads, the bed beside them in their shadow).
+// day's steel, the bed beside them in their shadow).
 TEST_F(TerrainCells, EveryClassDrawsItsMaskBitsInItsColours) {
   auto bgr = [](u32 code) { return Pal_ColourCodeToBgr(code) & 0xFFFFFF; };
   std::set<u32> stones, seq26, tab36, codes45;
-  for (int i = 0; i < 15; ++i) stones.insert(Spr_Palette(110 + i));
+  for (int i = 0; i < 15; ++i) stones.insert(Spr_StoneColour(i));
   for (int i = 0; i < 26; ++i) seq26.insert(Spr_Seq26Colour(i));
   for (int i = 0; i < 36; ++i) tab36.insert(Spr_Tab36Colour(i));
   for (u32 c : {8u, 17u, 18u, 19u, 26u, 27u, 53u, 54u}) codes45.insert(bgr(c));
@@ -236,7 +246,7 @@ TEST_F(TerrainCells, EveryClassDrawsItsMaskBitsInItsColours) {
         // Around the bed the plain ground shows, with its variation.
         std::set<u32> ok = k.allowed(m, Spr_GroundPixel(bg, 1, 12, 12, c, r));
         for (u32 v : std::set<u32>(ok)) {
-          if (m == 144) ok.insert(RailHead(v));
+          if (m == 144) ok.insert({RailSteel(v, 16), RailSteel(v, 66)});
           if (InRailShadow(mask, 32, c, r)) ok.insert(RailShadow(v));
         }
         ASSERT_EQ(1u, ok.count(Px(1, c, r))) << "code " << k.code << " at " << c << "," << r << " mask " << int(m)
@@ -244,6 +254,31 @@ TEST_F(TerrainCells, EveryClassDrawsItsMaskBitsInItsColours) {
         painted += m != 0;
       }
     EXPECT_GT(painted, 0);
+  }
+}
+
+// By day at zoom 1 and 2 the two rails of a straight track once were two
+// white lines: now the upper rail, the lit one, is lighter than the lower,
+// and both are darker than the polished head they show at night.
+TEST_F(TerrainCells, DayRailsAreSteelWithOneLitHead) {
+  for (int zoom : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+    Compose(4096, zoom);
+    const int W = 32 * zoom, H = 16 * zoom;
+    const std::vector<u8> mask = RowMask(GroundRow(4096), zoom);
+    const int head = Lightness(RailHead(Spr_Palette(78)));
+    int columns = 0;
+    for (int c = 0; c < W; ++c) {
+      std::vector<int> rows;
+      for (int r = 0; r < H; ++r)
+        if (mask[size_t(r * W + c)] == 144) rows.push_back(r);
+      if (rows.size() != 2) continue;
+      ++columns;
+      const int upper = Lightness(Px(zoom, c, rows[0])), lower = Lightness(Px(zoom, c, rows[1]));
+      EXPECT_GT(upper, lower) << "column " << c;
+      EXPECT_LT(lower, head) << "column " << c;
+    }
+    EXPECT_GT(columns, W / 2);
   }
 }
 
@@ -281,7 +316,7 @@ TEST_F(TerrainCells, StonesFollowTheirSeedPerStrip) {
       int checked = 0;
       for (int i = 0; i < 128 && checked < 6; ++i) {
         if (!(piece[i] & 0x02)) continue;
-        u32 want = Spr_Palette(110 + g.Next(15));
+        u32 want = Spr_StoneColour(int(g.Next(15)));
         int r = i / 8, c = s * 8 + i % 8;
         if (mask[size_t(r * 32 + c)] & 0x8C) continue;  // painted over by sleepers or rails
         EXPECT_EQ(want, Px(1, c, r)) << "strip " << s << " parity " << parity;
@@ -391,7 +426,7 @@ TEST_F(TerrainCells, OliveAtZoomFourVariesInsideItsBlocks) {
   // Stones double: every stone block is one colour.
   Compose(4096, 4);
   std::set<u32> stones;
-  for (int i = 0; i < 15; ++i) stones.insert(Spr_Palette(110 + i));
+  for (int i = 0; i < 15; ++i) stones.insert(Spr_StoneColour(i));
   for (int r = 0; r < 64; r += 2)
     for (int c = 0; c < 128; c += 2)
       if (stones.count(Px(4, c, r))) {
@@ -458,6 +493,9 @@ TEST_F(TerrainCells, CrossingsLieOnTheStraightsTimbers) {
 // than the plain ground and than its shadow, so the rails still read.
 TEST_F(TerrainCells, NarrowRailsKeepTheirHeadLightAtNight) {
   auto night = [](u32 v) { return Map_ShadeColour(v, 1) & 255; };
+  const u32 phase = g_daylight.phase;
+  Test_SetLighting(1);
+  g_daylight.phase = DAYLIGHT_NIGHT;
   for (int zoom : {1, 2})
     for (u32 code : {4096u, 4608u, 5120u, 5632u, 12288u}) {
       Compose(code, zoom);
@@ -473,12 +511,14 @@ TEST_F(TerrainCells, NarrowRailsKeepTheirHeadLightAtNight) {
         }
       EXPECT_GT(heads, 0) << "code " << code << " zoom " << zoom;
     }
+  g_daylight.phase = phase;
+  Test_SetLighting(0);
 }
 
 TEST_F(TerrainCells, ZoomFourTrackHasLitRailHeadsAndAShoulder) {
   auto light = [](u32 v) { return (v & 255) + ((v >> 8) & 255) + ((v >> 16) & 255); };
   std::set<u32> stones;
-  for (int i = 0; i < 15; ++i) stones.insert(Spr_Palette(110 + i));
+  for (int i = 0; i < 15; ++i) stones.insert(Spr_StoneColour(i));
   Compose(4096, 4);  // horizontal track
   std::vector<u8> m = RowMask(GroundRow(4096), 2);
   u32 top = 0, inside = 0, bottom = 0;
@@ -555,12 +595,12 @@ TEST_F(TerrainCells, EdgeFillNeverWritesTheNoColourMarker) {
       for (u32 v : BufferCopy(zoom)) ASSERT_EQ(0x00123456u, v) << "below " << below << " zoom " << zoom;
     }
   // With a colour, the neighbour's rails over the border take it, in the
-  // light of their heads.
+  // day's steel.
   Grid_SetCell(12, 13, 0, CellCode(4096 + 2));
   Spr_FillBuffer(0x00123456, 1);
   Spr_TerrainEdgeBelow(1, 0, 12, 12, 1, 0x00ABCDEF);
   int filled = 0;
-  for (u32 v : BufferCopy(1)) filled += v == RailHead(0x00ABCDEF);
+  for (u32 v : BufferCopy(1)) filled += v == RailSteel(0x00ABCDEF, 16) || v == RailSteel(0x00ABCDEF, 66);
   EXPECT_GT(filled, 0);
 }
 
