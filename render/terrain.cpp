@@ -1,5 +1,6 @@
 #include "render/terrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -153,14 +154,39 @@ static u8 BlockShade(const u8* m, int mw, int mh, int row, int col) {
 // the rail reads as a bright line on a dark edge by day and stays lighter
 // than the ground in the night's grey. Low bits: the light of the pixel;
 // RAIL_SHADOW_BELOW and RAIL_SHADOW_RIGHT: the neighbour to darken.
-enum : u8 { RAIL_SHADOW_BELOW = 4, RAIL_SHADOW_RIGHT = 8 };
+// By day a one-pixel rail is mid steel-grey and only the lit rail of each
+// pair (RAIL_LIT: the upper one, or the left one of a pair running down the
+// cell) shows its polished head; two white lines read as a drawing, not as
+// steel. The night keeps every head light.
+enum : u8 { RAIL_SHADOW_BELOW = 4, RAIL_SHADOW_RIGHT = 8, RAIL_LIT = 16 };
 
 static u8 LineShade(const u8* m, int mw, int mh, int row, int col) {
   if (m[row * mw + col] != MASK_RAIL) return 0;
-  auto bed = [&](int r, int c) { return r >= 0 && r < mh && c >= 0 && c < mw && m[r * mw + c] != MASK_RAIL; };
-  if (bed(row + 1, col)) return SHADE_HEAD | RAIL_SHADOW_BELOW;
-  if (bed(row, col + 1)) return SHADE_HEAD | RAIL_SHADOW_RIGHT;
-  return SHADE_HEAD;
+  auto inside = [&](int r, int c) { return r >= 0 && r < mh && c >= 0 && c < mw; };
+  auto bed = [&](int r, int c) { return inside(r, c) && m[r * mw + c] != MASK_RAIL; };
+  // The other rail of the pair within a gauge below, or to the right.
+  const int z = mw / 8, down = 4 * z, across = 7 * z;
+  auto railFrom = [&](int dr, int dc, int n) {
+    for (int i = 2; i <= n; ++i)
+      if (inside(row + dr * i, col + dc * i) && m[(row + dr * i) * mw + col + dc * i] == MASK_RAIL) return true;
+    return false;
+  };
+  const u8 lit = (bed(row + 1, col) && railFrom(1, 0, down)) || (bed(row, col + 1) && railFrom(0, 1, across)) ? RAIL_LIT : 0;
+  if (bed(row + 1, col)) return SHADE_HEAD | RAIL_SHADOW_BELOW | lit;
+  if (bed(row, col + 1)) return SHADE_HEAD | RAIL_SHADOW_RIGHT | lit;
+  return SHADE_HEAD | lit;
+}
+
+// A one-pixel rail by day: mid steel-grey, the lit rail's head lighter.
+static u32 DayRail(u32 c, int lit) {
+  const u32 steel = 0xDCE2EAu;  // a cool white, bitmap order
+  const int part = lit ? 66 : 16;
+  u32 out = c & 0xFF000000u;
+  for (int sh = 0; sh <= 16; sh += 8) {
+    const int a = int((c >> sh) & 255), b = int((steel >> sh) & 255);
+    out |= u32(a + (b - a) * part / 100) << sh;
+  }
+  return out;
 }
 
 // The colour of one block pixel in its light; the marker bits stay. A rail's
@@ -286,6 +312,18 @@ static const u32 kTab36[36] = {
 static const u8 kCodes45[45] = {17, 26, 53, 18, 8, 27, 19, 54, 17, 53, 26, 18, 27, 8, 54, 19, 53, 17, 26, 18, 8, 54, 27, 19, 17, 53, 18, 26, 8, 27, 54, 19, 53, 17, 18, 26, 27, 8, 54, 53, 17, 19, 26, 18, 8};
 
 u32 Spr_Seq26Colour(int i) { return kSeq26[((i % 26) + 26) % 26]; }
+
+// The ballast a little warmer than the palette's stone greys, so that the
+// steel of the rails stands apart from it.
+u32 Spr_StoneColour(int i) {
+  const u32 c = Spr_Palette(110 + ((i % 15) + 15) % 15), warm = 0xA88458u;
+  u32 v = c & 0xFF000000u;
+  for (int sh = 0; sh <= 16; sh += 8) {
+    const int a = int((c >> sh) & 255), b = int((warm >> sh) & 255);
+    v |= u32(a + (b - a) * 18 / 100) << sh;
+  }
+  return v;
+}
 u32 Spr_Tab36Colour(int i) { return kTab36[((i % 36) + 36) % 36]; }
 
 // The palette colours the textured kinds pick from, looked up once for a
@@ -298,7 +336,7 @@ struct PieceColours {
 // The colours for the kind in *pc, or null when the kind needs none.
 static const PieceColours* ResolveColours(int kind, PieceColours* pc) {
   if (kind == SPR_TP_STONES) {
-    for (int i = 0; i < 15; ++i) pc->stones[i] = Spr_Palette(110 + i);
+    for (int i = 0; i < 15; ++i) pc->stones[i] = Spr_StoneColour(i);
     return pc;
   }
   if (kind == SPR_TP_CODES45) {
@@ -314,12 +352,13 @@ struct PieceTarget {
   const u16* off;
   int count, W, zoom;
   const u8* shade;  // the rails' light on track, else null
+  int night;        // the night's lighting is on
   // Zoom 4 writes 2 x 2 blocks of the zoom-2 mask.
   void Put(int k, u32 v) const {
     CellPixel* t = buf + off[k];
     const u8 s = shade ? shade[k] : 0;
     if (zoom != 4) {
-      t[0] = ShadedColour(v, s & 3);
+      t[0] = (s & 3) == SHADE_HEAD && !night ? DayRail(v, s & RAIL_LIT) : ShadedColour(v, s & 3);
       // The buffer runs upward: t[-W] is the pixel below.
       CellPixel* dark = s & RAIL_SHADOW_BELOW ? t - W : s & RAIL_SHADOW_RIGHT ? t + 1 : nullptr;
       if (dark && !(*dark >> 31)) *dark = ShadedColour(*dark, SHADE_DARK);
@@ -389,7 +428,8 @@ static void BlitPiece(int kind, int piece, int strip, u32 colourA, u32 colourB, 
   const PieceSpans* sp = SpansOf(kind, zoom);
   if (!sp || !sp->count[piece]) return;
   const PieceTarget t = {Spr_Buffer(zoom) + strip * 8 * zoom, sp->off + sp->first[piece], sp->count[piece],
-                         Spr_BufferWidth(zoom), zoom, sp->shade ? sp->shade + sp->first[piece] : nullptr};
+                         Spr_BufferWidth(zoom), zoom, sp->shade ? sp->shade + sp->first[piece] : nullptr,
+                         int(Spr_LightingMode(0, 0) & 1)};
   const int count = t.count;
   // Every sequence starts from the cell's own seed, so a redraw repeats it.
   switch (kind) {
@@ -451,33 +491,38 @@ void Spr_BlitTerrainPiece(int kind, int piece, int strip, u32 colourA, u32 colou
 
 // The plain ground is not one flat colour: soft patches a few cells wide
 // with a finer mottle and a sparse grain, a few steps lighter or darker than
-// the level's colour. The pattern is a function of the pixel's place in a
-// block of GROUND_TILE x GROUND_TILE cells, the same world pattern at every
-// zoom, so neighbouring cells join without a seam, a redraw repeats it, and
-// a cell's ground depends only on its code and (x mod 8, y mod 8).
-enum { GROUND_TILE = 8, GROUND_STEPS = 4 };
-// A pattern pixel is a step of lightness in a meadow zone (cooler, plain
-// or warmer: step + 9 x zone), or one of the few details the zones carry:
-// a bare patch (a step of its own) or a flower of one of two colours.
-enum {
-  GROUND_ZONE = 2 * GROUND_STEPS + 1,
-  GROUND_BARE = 20,
-  GROUND_FLOWER = 24,
-  GROUND_LOWEST = -GROUND_STEPS - GROUND_ZONE,
-  GROUND_VALUES = GROUND_FLOWER + 2 - GROUND_LOWEST
-};
-static i8 g_groundTile1[GROUND_TILE * 16][GROUND_TILE * 32];
-static i8 g_groundTile2[GROUND_TILE * 32][GROUND_TILE * 64];
-static i8 g_groundTile4[GROUND_TILE * 64][GROUND_TILE * 128];
-// Per zoom, the cells of the tile whose pattern is made: a cell's pattern is
-// made when it is first drawn, so a view pays for the cells it shows.
-static u8 g_groundMade[3][GROUND_TILE * GROUND_TILE];
+// the level's colour. The fine pattern is made for a block of GROUND_TILE x
+// GROUND_TILE cells in GROUND_VARIANTS variants, the same world pattern at
+// every zoom; each block of the world takes a variant by a hash of its
+// place. The variants share the noise's lattice lines on the block's
+// borders, so any two of them join without a seam. Over that lie meadow
+// zones some twenty to forty cells across, warmer or cooler, from a noise
+// of the world cell: the ground shows no period a user could find, and a
+// redraw repeats it.
+enum { GROUND_TILE = 8, GROUND_VARIANTS = 4, GROUND_STEPS = 4 };
+// A pattern pixel is a step of lightness (-4..4) plus GROUND_KIND times its
+// kind: plain ground or a flower of one of two colours.
+enum { GROUND_KIND = 2 * GROUND_STEPS + 1 };
+enum { KIND_PLAIN, KIND_FLOWER, KIND_FLOWER2, GROUND_KINDS };
+enum { GROUND_VALUES = GROUND_KIND * GROUND_KINDS, GROUND_ZONES = 3 };
+static i8 g_groundTile1[GROUND_VARIANTS][GROUND_TILE * 16][GROUND_TILE * 32];
+static i8 g_groundTile2[GROUND_VARIANTS][GROUND_TILE * 32][GROUND_TILE * 64];
+static i8 g_groundTile4[GROUND_VARIANTS][GROUND_TILE * 64][GROUND_TILE * 128];
+// Per zoom and variant, the cells of the tile whose pattern is made: a
+// cell's pattern is made when it is first drawn, so a view pays for the
+// cells it shows.
+static u8 g_groundMade[3][GROUND_VARIANTS][GROUND_TILE * GROUND_TILE];
 
 static u32 GroundHash(u32 a, u32 b) {
   u32 h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   return h ^ (h >> 12);
+}
+
+// The variant of the block that holds cell (x, y).
+static int GroundVariant(i32 x, i32 y) {
+  return int(GroundHash(u32(x) / GROUND_TILE + 0x6B43u, u32(y) / GROUND_TILE + 0x1D2Fu) >> 7) & (GROUND_VARIANTS - 1);
 }
 
 // The pattern's arithmetic is single-precision floating point in every
@@ -490,15 +535,27 @@ static u32 GroundHash(u32 a, u32 b) {
 #define GROUND_FLOAT
 #endif
 
+static float GroundUnit(u32 h) { return float(h & 1023) / 511.5f - 1.0f; }
+
 // The lattice values of one noise of period N x N (N a power of two), -1..1,
-// worked out once: hashing and scaling them again for every pixel made the
-// first draw at zoom 4 take longer than the rest of the view's compose.
+// for each variant, worked out once: hashing and scaling them again for
+// every pixel made the first draw at zoom 4 take longer than the rest of
+// the view's compose. The lines on the block's borders (a or b 0) are the
+// same in every variant.
+// The shared border lines are kept near the middle of the range: lines of
+// the same values every GROUND_TILE cells would otherwise show as bands.
+static const float kGroundBorder = 0.25f;
+
 template <int N>
 struct GroundLattice {
-  float at[N][N];
+  float at[GROUND_VARIANTS][N][N];
   GROUND_FLOAT explicit GroundLattice(u32 salt) {
-    for (int a = 0; a < N; ++a)
-      for (int b = 0; b < N; ++b) at[a][b] = float(GroundHash(u32(a) + salt, u32(b)) & 1023) / 511.5f - 1.0f;
+    for (int v = 0; v < GROUND_VARIANTS; ++v)
+      for (int a = 0; a < N; ++a)
+        for (int b = 0; b < N; ++b) {
+          const u32 own = a && b ? u32(v) * 0x3B9Du : 0;
+          at[v][a][b] = GroundUnit(GroundHash(u32(a) + salt + own, u32(b) + own * 7)) * (a && b ? 1.0f : kGroundBorder);
+        }
   }
 };
 
@@ -509,50 +566,55 @@ struct GroundAxis {
   float s;
 };
 
+GROUND_FLOAT static inline float GroundSmooth(float f) { return f * f * (3 - 2 * f); }
+
 template <int N>
 GROUND_FLOAT static inline GroundAxis GroundAxisAt(float w) {
   const int i = int(w);
   const float f = w - float(i);
-  return {i & (N - 1), (i + 1) & (N - 1), f * f * (3 - 2 * f)};
+  return {i & (N - 1), (i + 1) & (N - 1), GroundSmooth(f)};
 }
 
 // The noise along u on lattice line j of v.
 template <int N>
-GROUND_FLOAT static inline float GroundAcross(const GroundLattice<N>& l, const GroundAxis& u, int j) {
-  return l.at[u.lo][j] + (l.at[u.hi][j] - l.at[u.lo][j]) * u.s;
+GROUND_FLOAT static inline float GroundAcross(const float (&l)[N][N], const GroundAxis& u, int j) {
+  return l[u.lo][j] + (l[u.hi][j] - l[u.lo][j]) * u.s;
 }
 
-// The meadow zone and the sparse details of the pattern pixel (X, Y) of a
-// zoom, whose lightness step and mottle are given: zones warmer or cooler
-// than the level's colour over several cells, a bare patch where the
-// mottle is deepest, and by hash of the ground unit a tuft (a darker blade
-// with a lit tip) or, more rarely, a flower. Zoom 1 stays calm: its tufts
-// are fewer and show no tip, and it has no flowers.
-GROUND_FLOAT static int GroundDetail(int step, int zoom, int X, int Y, float m, float d) {
-  static const GroundLattice<2> zones(0xC7u);
+// The details of the pattern pixel (X, Y) of a zoom, whose lightness step
+// is given: by hash of the ground unit a tuft (a darker blade with a lit
+// tip) or, more rarely, a flower. Zoom 1 stays calm: its tufts are fewer
+// and show no tip, and it has no flowers.
+GROUND_FLOAT static int GroundDetail(int step, int zoom, int variant, int X, int Y) {
   const int ux = X / zoom, uy = Y / zoom;
-  const GroundAxis zu = GroundAxisAt<2>((float(ux) + 0.5f) / 128), zv = GroundAxisAt<2>((float(uy) + 0.5f) / 64);
-  const float top = GroundAcross(zones, zu, zv.lo), bottom = GroundAcross(zones, zu, zv.hi);
-  const float z = (top + (bottom - top) * zv.s) * 1.8f + (d - 0.5f) * 0.6f;
-  const int zone = z > 0.5f ? 1 : z < -0.5f ? -1 : 0;
-  if (zone > 0 && m < -0.8f) return GROUND_BARE + (step > 0) - (step < 0);
-  const u32 h = GroundHash(u32(ux) + 0x5A17u, u32(uy) + 0x3C9Du), below = GroundHash(u32(ux) + 0x5A17u, u32(uy) + 0x3C9Eu);
+  const u32 salt = 0x5A17u + u32(variant) * 0x2E9Bu;
+  const u32 h = GroundHash(u32(ux) + salt, u32(uy) + 0x3C9Du), below = GroundHash(u32(ux) + salt, u32(uy) + 0x3C9Eu);
   const u32 tufts = zoom == 1 ? 2 : 5;
-  if ((h & 255) < tufts) step = step - 3 < -GROUND_STEPS ? -GROUND_STEPS : step - 3;
-  else if (zoom > 1 && (below & 255) < tufts) step = step + 2 > GROUND_STEPS ? GROUND_STEPS : step + 2;
-  else if (zoom > 1 && ((h >> 8) & 2047) < 3) return GROUND_FLOWER + int((h >> 20) & 1);
-  return step + GROUND_ZONE * zone;
+  if ((h & 255) < tufts) return step - 3 < -GROUND_STEPS ? -GROUND_STEPS : step - 3;
+  if (zoom > 1 && (below & 255) < tufts) return step + 2 > GROUND_STEPS ? GROUND_STEPS : step + 2;
+  if (zoom > 1 && ((h >> 8) & 2047) < 3) return (KIND_FLOWER + int((h >> 20) & 1)) * GROUND_KIND;
+  return step;
 }
 
-// Makes the pattern of cell (cx, cy) of a zoom's tile. Value noise of two
-// periods: the values along u on the lattice lines above and below a row
-// are the same for every row between those lines, so they are worked out
-// per column when a row reaches new lines; a pixel only blends them.
-GROUND_FLOAT static void MakeGroundCell(i8* t, int zoom, int cx, int cy) {
+// An ordered dither between the steps, so a patch fades out rather than
+// ending in a contour line.
+static float GroundDither(int X, int Y) {
+  static const u8 kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  return (float(kBayer[Y & 3][X & 3]) + 0.5f) / 16.0f;
+}
+
+// Makes the pattern of cell (cx, cy) of a zoom's tile of a variant. Value
+// noise of two periods: the values along u on the lattice lines above and
+// below a row are the same for every row between those lines, so they are
+// worked out per column when a row reaches new lines; a pixel only blends
+// them.
+GROUND_FLOAT static void MakeGroundCell(i8* t, int zoom, int variant, int cx, int cy) {
   // Ground units of zoom 1: patches on a lattice of 2 cells, a mottle on one
   // of a quarter cell; the grain is the zoom's own pixel.
-  static const GroundLattice<GROUND_TILE / 2> patches(0x51u);
-  static const GroundLattice<GROUND_TILE * 4> mottle(0xA3u);
+  static const GroundLattice<GROUND_TILE / 2> patchLattice(0x51u);
+  static const GroundLattice<GROUND_TILE * 4> mottleLattice(0xA3u);
+  const auto& patches = patchLattice.at[variant];
+  const auto& mottle = mottleLattice.at[variant];
   enum { MOST = 32 * 4 };
   const int cw = 32 * zoom, ch = 16 * zoom, W = GROUND_TILE * cw;
   GroundAxis pu[MOST], mu[MOST];
@@ -561,14 +623,9 @@ GROUND_FLOAT static void MakeGroundCell(i8* t, int zoom, int cx, int cy) {
     pu[c] = GroundAxisAt<GROUND_TILE / 2>(u / 64);
     mu[c] = GroundAxisAt<GROUND_TILE * 4>(u / 8);
   }
-  // An ordered dither between the steps, so a patch fades out rather than
-  // ending in a contour line.
-  static const u8 kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  float dither[4][4];
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) dither[r][c] = (float(kBayer[r][c]) + 0.5f) / 16.0f;
   float pTop[MOST], pBottom[MOST], mTop[MOST], mBottom[MOST];
   int pLine = -1, mLine = -1;
+  const u32 grain = 0x1234u + u32(variant) * 0x8000u;
   for (int Y = cy * ch; Y < (cy + 1) * ch; ++Y) {
     const float v = (float(Y) + 0.5f) / float(zoom);
     const GroundAxis pv = GroundAxisAt<GROUND_TILE / 2>(v / 32), mv = GroundAxisAt<GROUND_TILE * 4>(v / 4);
@@ -587,37 +644,92 @@ GROUND_FLOAT static void MakeGroundCell(i8* t, int zoom, int cx, int cy) {
       mLine = mv.lo;
     }
     i8* out = t + Y * W + cx * cw;
-    const float* d = dither[Y & 3];
     for (int c = 0; c < cw; ++c) {
       const int X = cx * cw + c;
       const float p = pTop[c] + (pBottom[c] - pTop[c]) * pv.s, m = mTop[c] + (mBottom[c] - mTop[c]) * mv.s;
       const float n = 0.7f * p + 0.3f * m;
       // The step below n * 3.2 + d: truncation rounds a negative value up.
-      const float x = n * 3.2f + d[X & 3];
+      const float x = n * 3.2f + GroundDither(X, Y);
       int step = int(x);
       if (float(step) > x) step -= 1;
-      const u32 g = GroundHash(u32(X) + 0x1234u, u32(Y)) & 31;
+      const u32 g = GroundHash(u32(X) + grain, u32(Y)) & 31;
       if (g == 0) step += 1;
       else if (g == 1) step -= 1;
       if (step > GROUND_STEPS) step = GROUND_STEPS;
       if (step < -GROUND_STEPS) step = -GROUND_STEPS;
-      out[c] = i8(GroundDetail(step, zoom, X, Y, m, dither[Y & 3][X & 3]));
+      out[c] = i8(GroundDetail(step, zoom, variant, X, Y));
     }
   }
 }
 
-// The tile of a zoom with the pattern of the cell of its pixel (px, py)
-// made (px across, py down, both counted from the tile's corner).
-static i8* GroundTile(int zoom, int px, int py) {
+// The tile of a zoom and variant with the pattern of the cell of its pixel
+// (px, py) made (px across, py down, both counted from the tile's corner).
+static i8* GroundTile(int zoom, int variant, int px, int py) {
   const int zi = zoom == 4 ? 2 : zoom == 2 ? 1 : 0;
-  i8* t = zi == 2 ? &g_groundTile4[0][0] : zi == 1 ? &g_groundTile2[0][0] : &g_groundTile1[0][0];
+  i8* t = zi == 2 ? &g_groundTile4[variant][0][0] : zi == 1 ? &g_groundTile2[variant][0][0] : &g_groundTile1[variant][0][0];
   const int cw = 32 * zoom, ch = 16 * zoom;
   const int cx = px / cw, cy = py / ch;
   if (px < 0 || py < 0 || cx >= GROUND_TILE || cy >= GROUND_TILE) return t;
-  u8& made = g_groundMade[zi][cy * GROUND_TILE + cx];
-  if (!made) MakeGroundCell(t, zoom, cx, cy);
+  u8& made = g_groundMade[zi][variant][cy * GROUND_TILE + cx];
+  if (!made) MakeGroundCell(t, zoom, variant, cx, cy);
   made = 1;
   return t;
+}
+
+// ------------------------------------------------ meadow zones
+
+// The zones' noise has a lattice line every GROUND_ZONE_CELLS cells each
+// way; a zone is where it lies above or below a threshold, some twenty to
+// forty cells across. A cell lies inside one lattice square, so its noise
+// is a blend of four values, and it is highest and lowest at the cell's
+// corners (the smoothed blend moves one way along each axis).
+enum { GROUND_ZONE_CELLS = 24 };
+static const float kZoneScale = 1.8f, kZoneEdge = 0.5f, kZoneDither = 0.16f;
+
+struct GroundZoneCell {
+  float v00, v10, v01, v11;  // the lattice values at the square's corners
+  float x0, y0;              // the cell's corner within the square, 0..1
+};
+
+static GroundZoneCell ZoneCellOf(i32 x, i32 y) {
+  const u32 ix = u32(x) / GROUND_ZONE_CELLS, iy = u32(y) / GROUND_ZONE_CELLS;
+  auto at = [](u32 a, u32 b) { return GroundUnit(GroundHash(a + 0xC7u, b + 0x91E3u)); };
+  GroundZoneCell z;
+  z.v00 = at(ix, iy), z.v10 = at(ix + 1, iy), z.v01 = at(ix, iy + 1), z.v11 = at(ix + 1, iy + 1);
+  z.x0 = float(u32(x) % GROUND_ZONE_CELLS) / GROUND_ZONE_CELLS;
+  z.y0 = float(u32(y) % GROUND_ZONE_CELLS) / GROUND_ZONE_CELLS;
+  return z;
+}
+
+// The zone noise at (fx, fy), each 0..1 across the cell.
+GROUND_FLOAT static float ZoneNoise(const GroundZoneCell& z, float fx, float fy) {
+  const float sx = GroundSmooth(z.x0 + fx / GROUND_ZONE_CELLS), sy = GroundSmooth(z.y0 + fy / GROUND_ZONE_CELLS);
+  const float top = z.v00 + (z.v10 - z.v00) * sx, bottom = z.v01 + (z.v11 - z.v01) * sx;
+  return (top + (bottom - top) * sy) * kZoneScale;
+}
+
+// The zone of a pixel whose noise is given: 0 cooler, 1 plain, 2 warmer.
+GROUND_FLOAT static int ZoneOf(float noise, int X, int Y) {
+  const float z = noise + (GroundDither(X, Y) - 0.5f) * kZoneDither;
+  return z > kZoneEdge ? 2 : z < -kZoneEdge ? 0 : 1;
+}
+
+// The zone every pixel of cell (x, y) lies in, or -1 when a zone's edge
+// crosses the cell.
+GROUND_FLOAT static int GroundCellZone(i32 x, i32 y) {
+  const GroundZoneCell z = ZoneCellOf(x, y);
+  float lo = 1e9f, hi = -1e9f;
+  for (float fy : {0.0f, 1.0f})
+    for (float fx : {0.0f, 1.0f}) {
+      const float n = ZoneNoise(z, fx, fy);
+      lo = n < lo ? n : lo;
+      hi = n > hi ? n : hi;
+    }
+  const float d = kZoneDither / 2;
+  if (lo - d > kZoneEdge) return 2;
+  if (hi + d < -kZoneEdge) return 0;
+  if (lo - d > -kZoneEdge && hi + d < kZoneEdge) return 1;
+  return -1;
 }
 
 // The night turns every colour into a grey of an eighth of its channels'
@@ -625,67 +737,128 @@ static i8* GroundTile(int zoom, int px, int py) {
 // the steps move further, so the ground keeps a subtle variation.
 static int GroundAtNight(void) { return int(Spr_LightingMode(0, 0) & 1); }
 
-// The colours of the pattern values of one ground colour (GROUND_LOWEST
-// first): the steps of each zone, greens moving most, the cooler zone a
-// little bluer and the warmer one a little redder; the bare patches a third
-// of the way to dry earth; the flowers half way to white and to yellow.
-static void GroundSteps(u32 colour, u32 out[GROUND_VALUES]) {
+// A colour `part` percent of the way to `target`.
+static u32 GroundToward(u32 colour, u32 target, int part) {
+  u32 v = 0;
+  for (int ch = 0; ch < 3; ++ch) {
+    const int a = int((colour >> (8 * ch)) & 0xFF), b = int((target >> (8 * ch)) & 0xFF);
+    v |= u32(a + (b - a) * part / 100) << (8 * ch);
+  }
+  return v;
+}
+
+// The colours of the pattern values of one ground colour in one zone
+// (value + GROUND_STEPS): the steps, greens moving most, the cooler zone a
+// little bluer and the warmer one a little redder; the flowers half way to
+// white and to yellow.
+static void GroundSteps(u32 colour, int zone, u32 out[GROUND_VALUES]) {
   static const int kWeight[3] = {3, 5, 4};  // halves of a level per step: blue, green, red (bitmap order)
   static const int kZone[3][3] = {{3, 0, -3}, {0, 0, 0}, {-4, 1, 4}};  // cooler, plain, warmer
   const int boost = GroundAtNight() ? 3 : 1;
-  auto shifted = [&](u32 base, int s, const int* zone) {
+  auto shifted = [&](u32 base, int s, const int* shift) {
     u32 v = 0;
     for (int ch = 0; ch < 3; ++ch) {
       // A zone's step moves no channel further than its plain steps go.
-      const int most = GROUND_STEPS * boost * kWeight[ch] / 2, step = s * boost * kWeight[ch] / 2 + zone[ch];
+      const int most = GROUND_STEPS * boost * kWeight[ch] / 2, step = s * boost * kWeight[ch] / 2 + shift[ch];
       int c = int((base >> (8 * ch)) & 0xFF) + (step > most ? most : step < -most ? -most : step);
       v |= u32(c < 0 ? 0 : c > 255 ? 255 : c) << (8 * ch);
     }
     return v;
   };
-  auto toward = [&](u32 target, int part) {
-    u32 v = 0;
-    for (int ch = 0; ch < 3; ++ch) {
-      const int a = int((colour >> (8 * ch)) & 0xFF), b = int((target >> (8 * ch)) & 0xFF);
-      v |= u32(a + (b - a) * part / 100) << (8 * ch);
+  u32* o = out + GROUND_STEPS;
+  const u32 flowers[2] = {GroundToward(colour, 0xF0EEDCu, 55), GroundToward(colour, 0xE8C840u, 55)};
+  for (int s = -GROUND_STEPS; s <= GROUND_STEPS; ++s) {
+    o[s] = shifted(colour, s, kZone[zone]);
+    o[KIND_FLOWER * GROUND_KIND + s] = flowers[0];
+    o[KIND_FLOWER2 * GROUND_KIND + s] = flowers[1];
+  }
+}
+
+// ------------------------------------------------ bare blots
+
+// Here and there, by a hash of the world cell, a patch of bare earth: one
+// solid olive-brown blot of two overlapping ellipses, with a lighter rim,
+// inside its cell (so a blot never meets a cell's edge). 0 when the cell
+// has none, else what shapes and places it.
+enum { GROUND_BLOT_EVERY = 36 };
+static u32 GroundBlot(i32 x, i32 y) {
+  const u32 h = GroundHash(u32(x) + 0xB107u, u32(y) + 0x5E11u);
+  return h % GROUND_BLOT_EVERY == 0 ? 1 + ((h >> 16) & 0x3FF) : 0;
+}
+
+// Draws the blot `blot` over rows r0..r1 - 1 and columns c0..c1 - 1 of a
+// cell's ground through put(row, col, colour). In ground units the core is
+// 8 to 14 across and half as high, its centre 11..18 across and 6..9 down:
+// the rim ends at least a unit inside the cell.
+template <typename Put>
+GROUND_FLOAT static void GroundBlotPixels(u32 colour, u32 blot, int zoom, int r0, int r1, int c0, int c1,
+                                          const Put& put) {
+  const u32 p = blot - 1;
+  const float rx = 4.0f + float((p >> 5) & 3), ry = rx * 0.5f;
+  const float cx = 11.0f + float(p & 7), cy = 6.0f + float((p >> 3) & 3);
+  const float lx = cx + ((p >> 7) & 1 ? 0.6f : -0.6f) * rx, ly = cy - ((p >> 8) & 1 ? 0.4f : -0.4f) * ry;
+  const u32 earth = GroundToward(colour, 0x8C7C4Eu, 50), rim = GroundToward(colour, 0xC8BC90u, 45);
+  for (int r = r0; r < r1; ++r)
+    for (int c = c0; c < c1; ++c) {
+      const float ux = (float(c) + 0.5f) / float(zoom), uy = (float(r) + 0.5f) / float(zoom);
+      const float ax = (ux - cx) / rx, ay = (uy - cy) / ry, bx = (ux - lx) / (rx * 0.7f), by = (uy - ly) / (ry * 0.7f);
+      const float d = std::min(ax * ax + ay * ay, bx * bx + by * by);
+      if (d < 1.0f) put(r, c, earth);
+      else if (d < 1.6f) put(r, c, rim);
     }
-    return v;
-  };
-  for (int i = 0; i < GROUND_VALUES; ++i) out[i] = colour;
-  for (int zone = -1; zone <= 1; ++zone)
-    for (int s = -GROUND_STEPS; s <= GROUND_STEPS; ++s)
-      out[s + GROUND_ZONE * zone - GROUND_LOWEST] = shifted(colour, s, kZone[zone + 1]);
-  const u32 bare = toward(0xB09668u, 30);
-  for (int s = -1; s <= 1; ++s) out[GROUND_BARE + s - GROUND_LOWEST] = shifted(bare, s, kZone[1]);
-  out[GROUND_FLOWER - GROUND_LOWEST] = toward(0xF0EEDCu, 55);
-  out[GROUND_FLOWER + 1 - GROUND_LOWEST] = toward(0xE8C840u, 55);
+}
+
+// Calls put(row, col, colour) for the ground pixels of cell (x, y) in rows
+// r0..r1 - 1 and columns c0..c1 - 1 (rows from the cell's top).
+template <typename Put>
+GROUND_FLOAT static void GroundPixels(u32 colour, int zoom, i32 y, i32 x, int r0, int r1, int c0, int c1,
+                                      const Put& put) {
+  const int variant = GroundVariant(x, y), W = 32 * zoom, H = 16 * zoom, TW = GROUND_TILE * W;
+  const int X = int(u32(x) & (GROUND_TILE - 1)) * W, Y = int(u32(y) & (GROUND_TILE - 1)) * H;
+  const i8* src = GroundTile(zoom, variant, X, Y) + Y * TW + X;
+  const int zone = GroundCellZone(x, y);
+  u32 steps[GROUND_ZONES][GROUND_VALUES];
+  if (zone >= 0) {
+    GroundSteps(colour, zone, steps[0]);
+    const u32* lut = steps[0] + GROUND_STEPS;
+    for (int r = r0; r < r1; ++r)
+      for (int c = c0; c < c1; ++c) put(r, c, lut[src[r * TW + c]]);
+  } else {
+    // A zone's edge crosses the cell: the zone pixel by pixel.
+    for (int z = 0; z < GROUND_ZONES; ++z) GroundSteps(colour, z, steps[z]);
+    const GroundZoneCell z = ZoneCellOf(x, y);
+    for (int r = r0; r < r1; ++r)
+      for (int c = c0; c < c1; ++c) {
+        const float n = ZoneNoise(z, (float(c) + 0.5f) / float(W), (float(r) + 0.5f) / float(H));
+        put(r, c, steps[ZoneOf(n, X + c, Y + r)][GROUND_STEPS + src[r * TW + c]]);
+      }
+  }
+  if (const u32 blot = GroundBlot(x, y)) GroundBlotPixels(colour, blot, zoom, r0, r1, c0, c1, put);
+}
+
+// What the ground of cell (x, y) depends on besides its colour and zoom:
+// its place in the block, the block's variant and the cell's zone; a cell
+// that a zone's edge crosses depends on its world place.
+static u32 GroundPlaceOf(i32 y, i32 x) {
+  const int zone = GroundCellZone(x, y);
+  if (zone < 0) return 0x80000000u | (u32(x) & 0x7FFF) | (u32(y) & 0x7FFF) << 15;
+  return (u32(x) & (GROUND_TILE - 1)) | (u32(y) & (GROUND_TILE - 1)) << 3 | u32(GroundVariant(x, y)) << 6 |
+         u32(zone) << 8 | GroundBlot(x, y) << 10;
 }
 
 u32 Spr_GroundPixel(u32 colour, int zoom, i32 y, i32 x, int col, int row) {
   if (zoom != 1 && zoom != 2 && zoom != 4) zoom = 1;
-  u32 steps[GROUND_VALUES];
-  GroundSteps(colour, steps);
-  const int W = GROUND_TILE * 32 * zoom;
-  const int X = (x & (GROUND_TILE - 1)) * 32 * zoom + col, Y = (y & (GROUND_TILE - 1)) * 16 * zoom + row;
-  const int at = Y * W + X;
-  return steps[GroundTile(zoom, at % W, at / W)[at] - GROUND_LOWEST];
+  u32 out = 0;
+  GroundPixels(colour, zoom, y, x, row, row + 1, col, col + 1, [&](int, int, u32 v) { out = v; });
+  return out;
 }
 
 void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x) {
   if (zoom != 1 && zoom != 2 && zoom != 4) return;
-  u32 steps[GROUND_VALUES];
-  GroundSteps(colour, steps);
-  const u32* lut = steps - GROUND_LOWEST;
-  const int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom), TW = GROUND_TILE * 32 * zoom;
-  const int X = (x & (GROUND_TILE - 1)) * W, Y = (y & (GROUND_TILE - 1)) * H;
-  const i8* src = GroundTile(zoom, X, Y) + Y * TW + X;
+  const int W = Spr_BufferWidth(zoom), H = Spr_BufferHeight(zoom);
   CellPixel* buf = Spr_Buffer(zoom);
   // Buffer rows run from the bottom: the cell's top row is the last one.
-  for (int r = 0; r < H; ++r) {
-    const i8* s = src + r * TW;
-    CellPixel* d = buf + (H - 1 - r) * W;
-    for (int c = 0; c < W; ++c) d[c] = lut[s[c]];
-  }
+  GroundPixels(colour, zoom, y, x, 0, H, 0, W, [&](int r, int c, u32 v) { buf[(H - 1 - r) * W + c] = v; });
 }
 
 // ---------------------------------------------------------------- shores
@@ -1064,20 +1237,21 @@ static u32 DrawTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
 // there. The checked build draws every kept ground again and compares.
 struct GroundKey {
   u32 code, below, above;  // the cell's code; its neighbours' edges reach over
-  u32 place;               // the seed of the patterns: the parity, or the
-                           // place in the plain ground's 8-cell pattern
+  u32 place;               // the seed of the patterns: the parity, or what
+                           // the plain ground depends on (GroundPlaceOf)
   u32 background;          // the level's ground under the edges
   u32 options;             // the ground switches, the night's larger steps and
                            // whether the edges' fill stages are in the tile
   u32 palette;             // Pal_GetVersion() when drawn
 };
 
-// Slots by zoom: room for the few hundred grounds a full-screen view draws
-// (2, 4 and 8 MB of tiles). A key may take any of the GROUND_WAYS slots of
-// its set, least recently used first, so that grounds whose keys meet in one
-// place do not push each other out on every cell of a view.
-enum { GROUND_SLOTS_MAX = 1024, GROUND_WAYS = 8 };
-static const int kGroundSlotBits[3] = {10, 9, 8};
+// Slots by zoom: room for the grounds a full-screen view draws, up to a
+// thousand at zoom 1 where the plain ground has no period (4, 8 and 8 MB of
+// tiles). A key may take any of the GROUND_WAYS slots of its set, least
+// recently used first, so that grounds whose keys meet in one place do not
+// push each other out on every cell of a view.
+enum { GROUND_SLOTS_MAX = 2048, GROUND_WAYS = 8 };
+static const int kGroundSlotBits[3] = {11, 10, 8};
 
 struct GroundTiles {
   int bits;  // 1 << bits slots
@@ -1167,7 +1341,7 @@ static int GroundKeyOf(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
   // The grounds laid on the plain ground vary with the cell's place in its
   // pattern; the others only with the parity.
   const int plainGround = (cls >= 5 && cls <= 8) || variant;
-  key->place = plainGround ? u32(x & (GROUND_TILE - 1)) | u32(y & (GROUND_TILE - 1)) << 8 : u32((x ^ y) & 1);
+  key->place = plainGround ? GroundPlaceOf(y, x) : u32((x ^ y) & 1);
   key->background = Spr_CurrentBackground();
   key->options = u32(g_sprOptions.schotter != 0) | u32(g_sprOptions.fwH2O != 0) << 1 | u32(g_sprOptions.fwBus != 0) << 2 |
                  u32(GroundAtNight()) << 3 | u32(edges != 0) << 4;

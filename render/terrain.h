@@ -43,10 +43,12 @@ const u8* Spr_TerrainMask(int piece, int zoom);
 void Spr_BlitTerrainPiece(int kind, int piece, int strip, u32 colourA, u32 colourB, i32 seed, int zoom);
 // The colour tables of the sequence blitters (values in bitmap order).
 u32 Spr_Seq26Colour(int i);
+// The stones of the ballast (kind SPR_TP_STONES), palette 110 + i warmed.
+u32 Spr_StoneColour(int i);
 u32 Spr_Tab36Colour(int i);
 
 // The plain ground of cell (x, y) in the buffer: the colour with a soft,
-// seamless variation that repeats every 8 cells each way.
+// seamless variation of the world place, without a period a user would see.
 void Spr_FillGround(u32 colour, int zoom, i32 y, i32 x);
 // The pixel that fill puts at column col, row row (from the cell's top).
 u32 Spr_GroundPixel(u32 colour, int zoom, i32 y, i32 x, int col, int row);

@@ -282,9 +282,11 @@ int App_BuildStartLayout(void) {
 
 namespace {
 
-// Express steam locomotive with its tender, a first and a second class coach.
+// A steam locomotive of 64 units with its tender, a first and a second class
+// coach. The engine is no longer than the diagonal of the oval's corners
+// holds (two cells), so it does not show in three pieces going round them.
 const TrainCompositionEntry kStartComposition[] = {
-    {40321u << 4 | 3, 0}, {40321u << 4 | 4, 0}, {40320u << 4 | 1, 0}, {40320u << 4 | 0, 0}};
+    {40321u << 4 | 0, 0}, {40321u << 4 | 1, 0}, {40320u << 4 | 1, 0}, {40320u << 4 | 0, 0}};
 enum : u32 {
   START_VEHICLES = sizeof kStartComposition / sizeof kStartComposition[0],
   START_MAX_SPEED = 60000,  // metres per hour

@@ -579,6 +579,20 @@ TEST_F(AppStartTest, TheStartTrainsVehiclesCarryTheBitsALoadGivesThem) {
   EXPECT_NE(0u, withBits) << "the start vehicles have bits to carry";
 }
 
+// The oval's corners are diagonals of about two cells: an engine longer than
+// 64 units showed there in three pieces (its top view split over three
+// cells at two angles), the first thing a user saw move.
+TEST_F(AppStartTest, TheStartEngineFitsTheOvalsCornerDiagonal) {
+  ASSERT_EQ(0, App_BuildStartLayout());
+  ASSERT_EQ(0, App_BuildStartTrain());
+  const TrainRec* t = TrnList_GetFirst();
+  ASSERT_TRUE(t);
+  ASSERT_GT(t->VehicleCount, 0u);
+  const u32 engine = Gfx_GetVehicleLength(Trn_Vehicles(t)[0].Vehicle);
+  EXPECT_GT(engine, 0u);
+  EXPECT_LE(engine, 64u) << "the leading engine spans more than two cells";
+}
+
 TEST_F(AppStartTest, TrainLeavesTheDepotAndStopsAlongTheOval) {
   ASSERT_EQ(0, App_BuildStartLayout());
   const auto laid = Cells();

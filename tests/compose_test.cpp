@@ -460,11 +460,11 @@ TEST_F(ComposeCells, EmptyCellShowsTheLevelsGround) {
     }
 }
 
-// The ground is one pattern over the world, the same every 8 cells: a row
-// of nine cells repeats its first in its last, and the steps between
-// neighbouring columns across each cell border (the repeat's own border
-// too) are no larger than inside the cells, so no seam shows.
-TEST_F(ComposeCells, GroundRepeatsEvery8CellsWithoutASeam) {
+// The ground is one pattern over the world: along a row of nine cells, over
+// the border of a block of the pattern's variants, the steps between
+// neighbouring columns across each cell border are no larger than inside
+// the cells, so no seam shows.
+TEST_F(ComposeCells, GroundRunsOnWithoutASeam) {
   for (int scale : {1, 2, 4}) {
     OpenView(scale, 0, 16, 11, 9 * 32 * scale, 32 * scale);
     const int W = 32 * scale, H = 16 * scale;
@@ -473,7 +473,6 @@ TEST_F(ComposeCells, GroundRepeatsEvery8CellsWithoutASeam) {
       Map_RedrawCell(x, 12, 0, MAP_REDRAW_ALL);
       cells.push_back(Cell(x, 12));
     }
-    EXPECT_EQ(cells[0], cells[8]) << "scale " << scale;
     auto step = [](u32 a, u32 b) {
       int s = 0;
       for (int ch = 0; ch < 24; ch += 8) s += std::abs(int((a >> ch) & 0xFF) - int((b >> ch) & 0xFF));

@@ -285,7 +285,7 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
   Shot("graphic_editor_vehicle_layout_before");
 
   // The vehicle list with only the vehicles that trains use: those of the
-  // start train. Its locomotive (set 40321, vehicle 3) leads and is out on
+  // start train. Its locomotive (set 40321, vehicle 0) leads and is out on
   // the track: each row is opened at zoom 2 until the editor names its file.
   PostMessageW(view, WM_COMMAND, CMD_VEHICLE_LIST, 0);
   HWND list = WaitDialog(p, L"Vehicle list");
@@ -305,14 +305,14 @@ TEST(OrbasimGfxEdit, VehicleFromTheListEditedStoredAndShownAtZoomTwo) {
     d = WaitDialog(p, L"Graphic editor", d);
     ASSERT_NE(nullptr, d);
     EXPECT_TRUE(Contains(Caption(d), L"zoom 2 vehicle")) << Caption(d);
-    if (Contains(Caption(d), L"\"40321-03.fz2\"")) break;
+    if (Contains(Caption(d), L"\"40321-00.fz2\"")) break;
     // Another vehicle, left unchanged: closed without a question.
     PostMessageW(d, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); }));
     list = WaitDialog(p, L"Vehicle list", list);
     ASSERT_NE(nullptr, list);
   }
-  ASSERT_TRUE(IsWindow(d) && Contains(Caption(d), L"40321-03")) << "the locomotive is listed";
+  ASSERT_TRUE(IsWindow(d) && Contains(Caption(d), L"40321-00")) << "the locomotive is listed";
   EXPECT_FALSE(Enabled(d, FZG_ID_UNDO)) << "nothing to undo yet";
   const int length = Measure(d, FZG_ID_MEASURE_FIRST), width = Measure(d, FZG_ID_MEASURE_FIRST + 2);
   const std::wstring lengthText = ItemText(d, FZG_ID_MEASURE_FIRST);
@@ -417,13 +417,13 @@ TEST(OrbasimGfxEdit, ZoomFourVehicleMadeFromTheLowerZoomIsStoredAtZoomFour) {
     d = WaitDialog(p, L"Graphic editor", d);
     ASSERT_NE(nullptr, d);
     EXPECT_TRUE(Contains(Caption(d), L"zoom 4 vehicle")) << "it stays at zoom 4";
-    if (Contains(Caption(d), L"\"40321-03.fz4\"")) break;
+    if (Contains(Caption(d), L"\"40321-00.fz4\"")) break;
     PostMessageW(d, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); }));
     list = WaitDialog(p, L"Vehicle list", list);
     ASSERT_NE(nullptr, list);
   }
-  ASSERT_TRUE(IsWindow(d) && Contains(Caption(d), L"40321-03")) << "the locomotive is listed";
+  ASSERT_TRUE(IsWindow(d) && Contains(Caption(d), L"40321-00")) << "the locomotive is listed";
   const std::wstring clean = Caption(d);
   // A black band, one buffer pixel a graphic pixel at zoom 4, along the
   // middle of both side views and down the middle of both top views.
@@ -451,7 +451,7 @@ TEST(OrbasimGfxEdit, ZoomFourVehicleMadeFromTheLowerZoomIsStoredAtZoomFour) {
   Shot("graphic_editor_vehicle_zoom4");
   Command(d, FZG_ID_STORE);
   EXPECT_TRUE(WaitFor(10000, [&] { return Caption(d) == clean; })) << "stored";
-  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((dir + L"zoom4\\40321-03.fz4").c_str()))
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((dir + L"zoom4\\40321-00.fz4").c_str()))
       << "the zoom-4 file";
   PostMessageW(d, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitFor(5000, [&] { return !IsWindow(d); }));

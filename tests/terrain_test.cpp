@@ -39,14 +39,24 @@ u32 Px(int zoom, int c, int r) {
   return Spr_Buffer(zoom)[(H - 1 - r) * W + c];
 }
 
-// A rail at zoom 1 and 2 is its polished head, most of the way from its
-// colour to white, and darkens the bed beside it on the side away from the
-// light by three tenths.
+// A rail at zoom 1 and 2 darkens the bed beside it on the side away from
+// the light by three tenths. At night it is its polished head, most of the
+// way from its colour to white; by day steel-grey, a part of the way to a
+// cool white, the lit rail of a pair further.
 u32 RailHead(u32 c) {
   u32 out = 0;
   for (int sh = 0; sh <= 16; sh += 8) out |= (((c >> sh) & 255) + (255 - ((c >> sh) & 255)) * 7 / 10) << sh;
   return out;
 }
+u32 RailSteel(u32 c, int part) {
+  u32 out = 0;
+  for (int sh = 0; sh <= 16; sh += 8) {
+    const int a = int((c >> sh) & 255), b = int((0xDCE2EAu >> sh) & 255);
+    out |= u32(a + (b - a) * part / 100) << sh;
+  }
+  return out;
+}
+int Lightness(u32 c) { return int((c & 255) + ((c >> 8) & 255) + ((c >> 16) & 255)); }
 u32 RailShadow(u32 c) {
   u32 out = 0;
   for (int sh = 0; sh <= 16; sh += 8) out |= (((c >> sh) & 255) * 7 / 10) << sh;
@@ -156,11 +166,11 @@ TEST_F(TerrainCells, DiagonalEdgesMeetTheirCellAcrossTheBorder) {
 
 // Each class paints the horizontal track row (no neighbours) with exactly
 // the mask bits its rule names, in its named colours (the rails' in the
-// light of their heads, the bed beside them in their shadow).
+// day's steel, the bed beside them in their shadow).
 TEST_F(TerrainCells, EveryClassDrawsItsMaskBitsInItsColours) {
   auto bgr = [](u32 code) { return Pal_ColourCodeToBgr(code) & 0xFFFFFF; };
   std::set<u32> stones, seq26, tab36, codes45;
-  for (int i = 0; i < 15; ++i) stones.insert(Spr_Palette(110 + i));
+  for (int i = 0; i < 15; ++i) stones.insert(Spr_StoneColour(i));
   for (int i = 0; i < 26; ++i) seq26.insert(Spr_Seq26Colour(i));
   for (int i = 0; i < 36; ++i) tab36.insert(Spr_Tab36Colour(i));
   for (u32 c : {8u, 17u, 18u, 19u, 26u, 27u, 53u, 54u}) codes45.insert(bgr(c));
@@ -236,7 +246,7 @@ TEST_F(TerrainCells, EveryClassDrawsItsMaskBitsInItsColours) {
         // Around the bed the plain ground shows, with its variation.
         std::set<u32> ok = k.allowed(m, Spr_GroundPixel(bg, 1, 12, 12, c, r));
         for (u32 v : std::set<u32>(ok)) {
-          if (m == 144) ok.insert(RailHead(v));
+          if (m == 144) ok.insert({RailSteel(v, 16), RailSteel(v, 66)});
           if (InRailShadow(mask, 32, c, r)) ok.insert(RailShadow(v));
         }
         ASSERT_EQ(1u, ok.count(Px(1, c, r))) << "code " << k.code << " at " << c << "," << r << " mask " << int(m)
@@ -244,6 +254,31 @@ TEST_F(TerrainCells, EveryClassDrawsItsMaskBitsInItsColours) {
         painted += m != 0;
       }
     EXPECT_GT(painted, 0);
+  }
+}
+
+// By day at zoom 1 and 2 the two rails of a straight track once were two
+// white lines: now the upper rail, the lit one, is lighter than the lower,
+// and both are darker than the polished head they show at night.
+TEST_F(TerrainCells, DayRailsAreSteelWithOneLitHead) {
+  for (int zoom : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+    Compose(4096, zoom);
+    const int W = 32 * zoom, H = 16 * zoom;
+    const std::vector<u8> mask = RowMask(GroundRow(4096), zoom);
+    const int head = Lightness(RailHead(Spr_Palette(78)));
+    int columns = 0;
+    for (int c = 0; c < W; ++c) {
+      std::vector<int> rows;
+      for (int r = 0; r < H; ++r)
+        if (mask[size_t(r * W + c)] == 144) rows.push_back(r);
+      if (rows.size() != 2) continue;
+      ++columns;
+      const int upper = Lightness(Px(zoom, c, rows[0])), lower = Lightness(Px(zoom, c, rows[1]));
+      EXPECT_GT(upper, lower) << "column " << c;
+      EXPECT_LT(lower, head) << "column " << c;
+    }
+    EXPECT_GT(columns, W / 2);
   }
 }
 
@@ -281,7 +316,7 @@ TEST_F(TerrainCells, StonesFollowTheirSeedPerStrip) {
       int checked = 0;
       for (int i = 0; i < 128 && checked < 6; ++i) {
         if (!(piece[i] & 0x02)) continue;
-        u32 want = Spr_Palette(110 + g.Next(15));
+        u32 want = Spr_StoneColour(int(g.Next(15)));
         int r = i / 8, c = s * 8 + i % 8;
         if (mask[size_t(r * 32 + c)] & 0x8C) continue;  // painted over by sleepers or rails
         EXPECT_EQ(want, Px(1, c, r)) << "strip " << s << " parity " << parity;
@@ -359,14 +394,13 @@ TEST_F(TerrainCells, ElementPicturesAboveReachIntoTheGroundOrLeaveIt) {
     SCOPED_TRACE(::testing::Message() << "above " << above << (draws ? " reaching down" : " staying above"));
     Grid_Clear();
     Grid_SetCell(12, 11, 0, CellCode(above));
-    Grid_SetCell(20, 11, 0, CellCode(above));  // the same place in the ground's pattern
     Compose(4096, 1, 12, 12);
     const std::vector<u32> first = BufferCopy(1);
-    Compose(4096, 1, 20, 12);
+    Compose(4096, 1, 12, 12);
     EXPECT_EQ(first, BufferCopy(1)) << "same inputs, same ground";
     Spr_FreeTerrainMasks();
     ASSERT_EQ(0, Spr_LoadTerrainMasks());
-    Compose(4096, 1, 20, 12);
+    Compose(4096, 1, 12, 12);
     EXPECT_EQ(first, BufferCopy(1)) << "as drawn anew";
   }
   EXPECT_GT(reaching, 0) << "no element picture reaches into the cell below";
@@ -392,7 +426,7 @@ TEST_F(TerrainCells, OliveAtZoomFourVariesInsideItsBlocks) {
   // Stones double: every stone block is one colour.
   Compose(4096, 4);
   std::set<u32> stones;
-  for (int i = 0; i < 15; ++i) stones.insert(Spr_Palette(110 + i));
+  for (int i = 0; i < 15; ++i) stones.insert(Spr_StoneColour(i));
   for (int r = 0; r < 64; r += 2)
     for (int c = 0; c < 128; c += 2)
       if (stones.count(Px(4, c, r))) {
@@ -459,6 +493,9 @@ TEST_F(TerrainCells, CrossingsLieOnTheStraightsTimbers) {
 // than the plain ground and than its shadow, so the rails still read.
 TEST_F(TerrainCells, NarrowRailsKeepTheirHeadLightAtNight) {
   auto night = [](u32 v) { return Map_ShadeColour(v, 1) & 255; };
+  const u32 phase = g_daylight.phase;
+  Test_SetLighting(1);
+  g_daylight.phase = DAYLIGHT_NIGHT;
   for (int zoom : {1, 2})
     for (u32 code : {4096u, 4608u, 5120u, 5632u, 12288u}) {
       Compose(code, zoom);
@@ -474,12 +511,14 @@ TEST_F(TerrainCells, NarrowRailsKeepTheirHeadLightAtNight) {
         }
       EXPECT_GT(heads, 0) << "code " << code << " zoom " << zoom;
     }
+  g_daylight.phase = phase;
+  Test_SetLighting(0);
 }
 
 TEST_F(TerrainCells, ZoomFourTrackHasLitRailHeadsAndAShoulder) {
   auto light = [](u32 v) { return (v & 255) + ((v >> 8) & 255) + ((v >> 16) & 255); };
   std::set<u32> stones;
-  for (int i = 0; i < 15; ++i) stones.insert(Spr_Palette(110 + i));
+  for (int i = 0; i < 15; ++i) stones.insert(Spr_StoneColour(i));
   Compose(4096, 4);  // horizontal track
   std::vector<u8> m = RowMask(GroundRow(4096), 2);
   u32 top = 0, inside = 0, bottom = 0;
@@ -556,12 +595,12 @@ TEST_F(TerrainCells, EdgeFillNeverWritesTheNoColourMarker) {
       for (u32 v : BufferCopy(zoom)) ASSERT_EQ(0x00123456u, v) << "below " << below << " zoom " << zoom;
     }
   // With a colour, the neighbour's rails over the border take it, in the
-  // light of their heads.
+  // day's steel.
   Grid_SetCell(12, 13, 0, CellCode(4096 + 2));
   Spr_FillBuffer(0x00123456, 1);
   Spr_TerrainEdgeBelow(1, 0, 12, 12, 1, 0x00ABCDEF);
   int filled = 0;
-  for (u32 v : BufferCopy(1)) filled += v == RailHead(0x00ABCDEF);
+  for (u32 v : BufferCopy(1)) filled += v == RailSteel(0x00ABCDEF, 16) || v == RailSteel(0x00ABCDEF, 66);
   EXPECT_GT(filled, 0);
 }
 
@@ -592,9 +631,8 @@ TEST_F(TerrainCells, GroundKeptWithItsEdgesIsTheGroundWithTheEdgesFilledAfterIt)
 
 // The plain ground's pattern is made cell by cell as cells are drawn, last
 // cell of the pattern first here: each cell's ground is the pattern's pixels
-// at its place, the same at its place eight cells on, and shaded in each of
-// its quarters (a part whose pattern were never made would be one flat
-// colour).
+// at its place, and shaded in each of its quarters (a part whose pattern
+// were never made would be one flat colour).
 TEST_F(TerrainCells, PlainGroundPatternIsOneWorldPatternCellByCell) {
   const u32 colour = 0x406080;
   for (int zoom : {4, 2, 1}) {
@@ -612,10 +650,41 @@ TEST_F(TerrainCells, PlainGroundPatternIsOneWorldPatternCellByCell) {
         }
         for (int r = 0; r < H; r += 3)
           for (int c = 0; c < W; c += 5) ASSERT_EQ(Spr_GroundPixel(colour, zoom, y, x, c, r), Px(zoom, c, r)) << c << ", " << r;
-        if (x >= 8 && y >= 8) continue;
-        Spr_FillGround(colour, zoom, y + 8, x + 8);
-        EXPECT_EQ(here, BufferCopy(zoom)) << "eight cells on";
+        Spr_FillGround(colour, zoom, y, x);
+        EXPECT_EQ(here, BufferCopy(zoom)) << "drawn again";
       }
+  }
+}
+
+// The ground once repeated every eight cells each way, a lattice of blobs
+// over the whole first screen. Cells a block (8 cells) apart now mostly
+// differ, and so do cells 16 and 24 apart; yet a view's plain cells still
+// take few different grounds, or keeping grounds would stop paying.
+TEST_F(TerrainCells, PlainGroundHasNoPeriodAndFewDifferentCells) {
+  const u32 colour = 0x406080;
+  for (int zoom : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+    for (int step : {8, 16, 24}) {
+      int same = 0, cells = 0;
+      for (i32 y = 16360; y < 16384; ++y)
+        for (i32 x = 16360; x < 16384; ++x) {
+          Spr_FillGround(colour, zoom, y, x);
+          const std::vector<u32> here = BufferCopy(zoom);
+          Spr_FillGround(colour, zoom, y + (step == 16 ? 0 : step), x + step);
+          same += here == BufferCopy(zoom);
+          ++cells;
+        }
+      EXPECT_LT(same * 4, cells) << "cells " << step << " apart are alike";
+    }
+    std::set<std::vector<u32>> grounds;
+    int cells = 0;
+    for (i32 y = 16340; y < 16390; ++y)
+      for (i32 x = 16344; x < 16384; ++x, ++cells) {
+        Spr_FillGround(colour, zoom, y, x);
+        grounds.insert(BufferCopy(zoom));
+      }
+    EXPECT_LT(grounds.size() * 2, size_t(cells)) << "a view of 40 x 50 cells draws " << grounds.size() << " grounds";
+    EXPECT_GT(grounds.size(), 64u);
   }
 }
 
@@ -626,7 +695,7 @@ TEST_F(TerrainCells, PlainGroundPatternKeepsItsPixels) {
   const struct {
     int zoom;
     u32 hash;  // an FNV-1a style hash of the cells' pixels, top row first, cell by cell
-  } kCases[] = {{1, 4218817334u}, {2, 2503696954u}, {4, 2069167741u}};
+  } kCases[] = {{1, 1383958887u}, {2, 746759123u}, {4, 908271288u}};
   for (const auto& k : kCases) {
     u32 h = 2166136261u;
     for (i32 y = 0; y < 8; ++y)

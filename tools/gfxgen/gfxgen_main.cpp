@@ -17,6 +17,7 @@
 
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/os.h"
 #include "render/gfxfile.h"
 #include "tools/gfxgen/art_anim.h"
 #include "tools/gfxgen/art_base.h"
@@ -411,6 +412,13 @@ int main(int argc, char** argv) {
   static AtkGround ground;
   static Sheet sheet;
   Sheet* sh = g_sheet.empty() ? nullptr : &sheet;
+  // The sheet folder is made (one level) before any file is written, so a
+  // missing folder does not stop the run half way with the data files part
+  // written.
+  if (sh && Os_CreateFolder(Widen(g_sheet).c_str()) != 0) {
+    fprintf(stderr, "gfxgen: the sheet folder %s does not exist and cannot be made\n", g_sheet.c_str());
+    return 1;
+  }
   if (sh) Ash_Init(sh, 2400);
   if (WriteBase(&ground) != 0) return 1;
   if (!g_tables.empty()) {

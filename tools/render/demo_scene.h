@@ -192,6 +192,16 @@ inline void BuildScene(i32 ox, i32 oy) {
   P(61, 20, station + 4);
 
   // ---- Country south of the line: fields, a forest, a lake and a farm.
+  // The fields are strips of unequal width, each cut into plots of its own
+  // length at staggered places, as farmland is, not a grid of equal squares.
+  auto FieldPlot = [](i32 x, i32 y) {
+    static const i32 kStripEnd[4] = {24, 29, 32, 36};
+    static const i32 kPlotLength[4] = {5, 3, 6, 4};
+    int strip = 0;
+    while (x >= kStripEnd[strip]) ++strip;
+    const int plot = (y - 23 + 2 * strip) / kPlotLength[strip];
+    return u32(strip * 3 + plot * 5 + (strip ^ plot)) % 7;
+  };
   // The lake: a round basin with a bay to the south-east, so its shore
   // turns both ways.
   auto lake = [](i32 x, i32 y) {
@@ -201,7 +211,7 @@ inline void BuildScene(i32 ox, i32 oy) {
     return in(7.5, 29, 6.2, 5.6) || in(11.5, 33.5, 3.9, 3.2);
   };
   for (i32 y = 23; y <= 37; ++y) {
-    for (i32 x = 20; x <= 35; ++x) P(x, y, field + u32(((x - 20) / 4 + (y - 23) / 4 * 3) % 7));
+    for (i32 x = 20; x <= 35; ++x) P(x, y, field + FieldPlot(x, y));
     for (i32 x = 39; x <= 58; ++x)
       if ((x - 39) + (37 - y) / 2 < 18) P(x, y, forest + u32((x + y) % 5));
     for (i32 x = 2; x <= 15; ++x)
