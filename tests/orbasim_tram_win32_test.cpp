@@ -1,8 +1,8 @@
-// The help page "Build a tram line" in the real program. The street track
+// The help page "Build a tram line" in the real program. The road track
 // with its two depot places, the shared stop, the timetable point, the
 // signal and the stop at the far end is written here as the page lays it
 // (the same cells and settings the tram scenario runs); the two trams are
-// made in the program with its new-train form (line, home place, the street
+// made in the program with its new-train form (line, home place, the road
 // track kind, B and A times, a tram vehicle from the composition), the clock
 // is set with its dialog, the simulation runs at its fastest step, and the
 // layout the program saves must hold both trams off the track at their
@@ -33,12 +33,13 @@
 
 namespace {
 
-// One row of street track (ground variant 14) from kWest to kEnd.
-const u32 kStreet = 14u << 9;
+// One row of track on the ground "road 1" (ground variant 14, codes from
+// 8192) from kWest to kEnd.
+const u32 kRoad = 16u << 9;
 const int kY = 3, kWest = 2, kPlaceA = 2, kPlaceB = 3, kStopEast = 6, kStopWest = 7, kTp = 10, kSignal = 13,
           kEnd = 22;
 
-void Put(int x, u32 shape) { ASSERT_EQ(1, Grid_SetCell(x, kY, 0, CellCode(kStreet | shape))) << x; }
+void Put(int x, u32 shape) { ASSERT_EQ(1, Grid_SetCell(x, kY, 0, CellCode(kRoad | shape))) << x; }
 
 void WriteTramLine(const std::wstring& dir, const wchar_t* name) {
   ASSERT_EQ(0, StartTestLayout());
@@ -81,13 +82,13 @@ void WriteTramLine(const std::wstring& dir, const wchar_t* name) {
   const i32 words = Rule_Parse(u"A+B", 2, rules);
   ASSERT_GT(words, 0);
   ASSERT_EQ(0, Tp_SetListsRaw(kTp, kY, 0, schedule, sizeof schedule, rules, u32(words)));
-  ASSERT_EQ(0, Sig_CreateElement(kSignal, kY, 0, 0, kStreet | 443));
+  ASSERT_EQ(0, Sig_CreateElement(kSignal, kY, 0, 0, kRoad | 443));
   ASSERT_EQ(0, WriteTestLayout(dir, name));
   Grid_Clear();
 }
 
 // A tram made with the new-train form as the page says: line, number 1,
-// home place, the street track kind, B and A times, one tram vehicle.
+// home place, the road track kind, B and A times, one tram vehicle.
 void MakeTram(const Program& p, HWND view, const wchar_t* line, const wchar_t* home, const wchar_t* timeB,
               const wchar_t* timeA, bool firstTram, const char* shot) {
   PostMessageW(view, WM_COMMAND, CMD_NEW_TRAIN, 0);
@@ -98,7 +99,7 @@ void MakeTram(const Program& p, HWND view, const wchar_t* line, const wchar_t* h
   SetDlgItemTextW(form, ZUG_TRAIN_HOME, home);
   SetDlgItemTextW(form, ZUG_TRAIN_ROUTE_FIRST, timeB);
   SetDlgItemTextW(form, ZUG_TRAIN_ROUTE_FIRST + 2, timeA);
-  Click(form, ZUG_TRAIN_END_MODE_FIRST + 1);  // option word 2: street track
+  Click(form, ZUG_TRAIN_END_MODE_FIRST + 2);  // option word 4: road track
   ASSERT_TRUE(Press(form, ZUG_NEW_COMPOSITION));
   if (firstTram) {
     // The layout caches no vehicle set yet: the program offers to choose
@@ -124,7 +125,9 @@ void MakeTram(const Program& p, HWND view, const wchar_t* line, const wchar_t* h
       const bool last = Rows(sets) == 1;
       SendMessageW(sets, WM_COMMAND, MAKEWPARAM(DLG_ID_LIST, LBN_DBLCLK), LPARAM(GetDlgItem(sets, DLG_ID_LIST)));
       HWND again = last ? nullptr : WaitDialog(p, L"Vehicle sets to cache", sets);
-      if (!again && !last) ASSERT_TRUE(Press(sets, IDCANCEL));
+      if (!again && !last) {
+        ASSERT_TRUE(Press(sets, IDCANCEL));
+      }
       sets = again;
     }
     source = WaitDialog(p, L"Vehicle sets: source");
@@ -149,7 +152,7 @@ void MakeTram(const Program& p, HWND view, const wchar_t* line, const wchar_t* h
   ASSERT_TRUE(Press(compose, IDOK));
   form = WaitDialog(p, L"New train", form);
   ASSERT_NE(nullptr, form);
-  EXPECT_TRUE(Checked(form, ZUG_TRAIN_END_MODE_FIRST + 1)) << "the street track kind";
+  EXPECT_TRUE(Checked(form, ZUG_TRAIN_END_MODE_FIRST + 2)) << "the road track kind";
   ShotAfter(800, shot);
   PostMessageW(form, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(form, IDOK)));
   ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(form); }));
@@ -219,7 +222,7 @@ TEST(OrbasimTram, BothTramsOfTheWalkThroughComeHome) {
       EXPECT_EQ(w.x, Trn_Cells(t)[0].X) << "in its home place";
       EXPECT_EQ(kY, Trn_Cells(t)[0].Y);
       EXPECT_EQ(u32(w.place), t->HomePlace);
-      EXPECT_EQ(2u, t->PathOption) << "the street track kind";
+      EXPECT_EQ(4u, t->PathOption) << "the road track kind";
       EXPECT_EQ(w.timeB, t->TimeB[0] & 0xFFFFFFu);
       EXPECT_EQ(w.timeA, t->TimeA[0] & 0xFFFFFFu);
     }

@@ -1,10 +1,10 @@
 // The tram line of the help page "Build a tram line", run tick by tick: two
-// lines on one street track with a shared stop, a timetable point and a
+// lines on one row of road track with a shared stop, a timetable point and a
 // signal; at the west end two depot places, one per line; at the east end a
-// stop where the trams turn. Each tram of the street kind is put on its place
-// by its B time, leaves, serves the stops, waits at the timetable point, runs
-// to the far end, turns, and goes into service for its home place by its A
-// time, so that it comes home and no other place takes it.
+// stop where the trams turn. Each tram of the road track kind is put on its
+// place by its B time, leaves, serves the stops, waits at the timetable
+// point, runs to the far end, turns, and goes into service for its home
+// place by its A time, so that it comes home and no other place takes it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,23 +26,25 @@
 #include "operation/trnmove.h"
 #include "operation/trnstep.h"
 #include "platform/fio.h"
+#include "shell/palette.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
 namespace {
 
-// Street ground: codes 7168..8191, the only track trams of the street kind run on.
-enum : u32 { kStreet = 14u << 9, kTramKind = 2 };
+// Road ground "road 1" (codes from 8192), what the palette's ground variant
+// 14 lays; trams of the road track kind run on it.
+enum : u32 { kRoad = 16u << 9, kTramKind = 4 };
 enum : i32 { kY = 10, kPlaceA = 10, kPlaceB = 11, kStopEast = 14, kStopWest = 15, kTp = 18, kSignal = 21,
              kEnd = 30 };
 
-// The first street code with the shape range and the class whose way for a
-// tram running (dx, 0) is that of plain street track.
-CellCode StreetCode(u32 firstShape, u32 lastShape, int wantClass, i32 dx) {
+// The first road code with the shape range and the class whose way for a
+// tram running (dx, 0) is that of the plain straight.
+CellCode RoadCode(u32 firstShape, u32 lastShape, int wantClass, i32 dx) {
   int cls = 0;
-  const int plain = Trn_TrackConnection(dx, 0, kStreet, &cls, kTramKind) & 0xFF;
+  const int plain = Trn_TrackConnection(dx, 0, kRoad, &cls, kTramKind) & 0xFF;
   for (u32 shape = firstShape; shape <= lastShape; ++shape) {
-    const u32 code = kStreet | shape;
+    const u32 code = kRoad | shape;
     const int r = Trn_TrackConnection(dx, 0, code, &cls, kTramKind);
     if (cls == wantClass && (r & 0xFF) == plain) return CellCode(code);
   }
@@ -83,17 +85,19 @@ class TramScenarioTest : public ::testing::Test {
   void Put(i32 x, CellCode code) { ASSERT_EQ(1, Grid_SetCell(x, kY, 0, code)) << x; }
 
   void Build() {
-    const CellCode depot = StreetCode(136, 151, TRK_CLASS_DEPOT, 1);
-    const CellCode stopEast = StreetCode(264, 271, TRK_CLASS_STOP, 1);
-    const CellCode stopWest = StreetCode(264, 271, TRK_CLASS_STOP, -1);
-    const CellCode turn = StreetCode(264, 271, TRK_CLASS_STOP_REVERSE, 1);
-    const CellCode tp = StreetCode(152, 159, TRK_CLASS_TP, 1);
+    const CellCode depot = RoadCode(136, 151, TRK_CLASS_DEPOT, 1);
+    const CellCode stopEast = RoadCode(264, 271, TRK_CLASS_STOP, 1);
+    const CellCode stopWest = RoadCode(264, 271, TRK_CLASS_STOP, -1);
+    const CellCode turn = RoadCode(264, 271, TRK_CLASS_STOP_REVERSE, 1);
+    const CellCode tp = RoadCode(152, 159, TRK_CLASS_TP, 1);
     ASSERT_NE(CELL_EMPTY, depot);
     ASSERT_NE(CELL_EMPTY, stopEast);
     ASSERT_NE(CELL_EMPTY, stopWest);
     ASSERT_NE(CELL_EMPTY, turn) << "no stop where a tram running east turns";
     ASSERT_NE(CELL_EMPTY, tp);
-    for (i32 x = kPlaceA; x <= kEnd; ++x) Put(x, kStreet);
+    // The plain straight as the palette lays it under "variant 14: road 1".
+    ASSERT_EQ(u32(kRoad), Ewin_SlotCodeWith(0, 0, 2, 1u << 14, 0));
+    for (i32 x = kPlaceA; x <= kEnd; ++x) Put(x, kRoad);
     Put(kPlaceA, depot);
     Put(kPlaceB, depot);
     Put(kStopEast, stopEast);
@@ -101,7 +105,7 @@ class TramScenarioTest : public ::testing::Test {
     Put(kEnd, turn);
     Put(kTp, tp);
     // A main signal for trams running east, as its dialog makes it.
-    const CellCode signal = CellCode(kStreet | 443);
+    const CellCode signal = CellCode(kRoad | 443);
     Put(kSignal, signal);
     ASSERT_EQ(0, Sig_CreateElement(kSignal, kY, 0, 0, signal));
     ASSERT_EQ(0, Lin_Create(u"A", 0, 0, &lineA));
