@@ -117,7 +117,7 @@ u32 g_bauformWei = 0;
 void AddBranchPictures(DlgBuild* b, const PtsDlgCell* cell, i16 x, i16 y, i16 step) {
   for (int branch = 1; branch <= 3; ++branch)
     if (branch < 3 || PtsDlg_HasThird(cell))
-      Dfw_AddCellImage(b, x, i16(y + (branch - 1) * step), PtsDlg_BranchPicture(cell->words, branch), nullptr, 0);
+      PtsDlg_AddBranchPicture(b, x, i16(y + (branch - 1) * step), cell->code, cell->words, branch);
 }
 
 // The info button names what it opens: the cell's info text, or a new one.
@@ -178,8 +178,8 @@ int Dlg_SetBauformWei(u32 style) {
   return 0;
 }
 
-u32 PtsDlg_BranchPicture(const u32 words[4], int branch) {
-  return (words[branch] << 8) | (words[0] | words[1] | words[2] | words[3]);
+u8* PtsDlg_AddBranchPicture(DlgBuild* b, i16 x, i16 y, u32 cellCode, const u32 words[4], int branch) {
+  return Dfw_AddBranchImage(b, x, y, Cell_Normalised(cellCode), u8(words[branch]), u8(branch));
 }
 
 int PtsDlg_ReadCell(PtsDlgCell* cell, i32 x, i32 y, i32 level, u32 code, i32 part) {
@@ -1005,7 +1005,6 @@ int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
 
 int PtsDlg_BuildAskDesc(const TurnoutController* c, u32 proposed, u32 cellCode, u8* bytes, u32 size) {
   const u32 words[4] = {c->EntryDir, c->Exit1, c->Exit2, c->Exit3};
-  const u32 all = words[0] | words[1] | words[2] | words[3];
   if (proposed < 1 || proposed > 3 || (proposed == 3 && !c->Exit3)) proposed = 1;
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, size);
@@ -1014,7 +1013,7 @@ int PtsDlg_BuildAskDesc(const TurnoutController* c, u32 proposed, u32 cellCode, 
   for (int branch = 1; branch <= 3; ++branch) {
     if (branch == 3 && !c->Exit3) continue;
     // The picture above the branch's button.
-    Dfw_AddCellImage(&b, i16(20 + 54 * (branch - 1)), 26, (words[branch] << 8) | all, nullptr, 0);
+    PtsDlg_AddBranchPicture(&b, i16(20 + 54 * (branch - 1)), 26, cellCode, words, branch);
   }
   // The turnout's piece drawn in the controller's style, beside the cell as
   // the map shows it; a reservation mark is no part of the piece's code.

@@ -111,8 +111,10 @@ struct PtsDlgCell {
 // when the code is no turnout piece.
 int PtsDlg_ReadCell(PtsDlgCell* cell, i32 x, i32 y, i32 level, u32 code, i32 part);
 inline int PtsDlg_HasThird(const PtsDlgCell* cell) { return cell->words[3] != 0; }
-// The small picture of branch 1..3: (its exit << 8) | all four words.
-u32 PtsDlg_BranchPicture(const u32 words[4], int branch);
+// The small picture of branch 1..3: the cell's own piece with the branch's
+// number at the edge its exit leaves by, so that a user sees which arm is
+// which branch.
+u8* PtsDlg_AddBranchPicture(DlgBuild* b, i16 x, i16 y, u32 cellCode, const u32 words[4], int branch);
 
 // The display style of new controllers (0..2): 0 ok, 1 refused.
 u32 Dlg_GetBauformWei(void);

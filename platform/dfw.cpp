@@ -299,6 +299,14 @@ u8* Dfw_AddCellImage(DlgBuild* b, i16 x, i16 y, u32 code, const wch* symbols, u8
   return r;
 }
 
+u8* Dfw_AddBranchImage(DlgBuild* b, i16 x, i16 y, u32 code, u8 exitDir, u8 number) {
+  u8* r = Dfw_AddCellImage(b, x, y, code, nullptr, DLG_CELL_BRANCH);
+  if (!r) return r;
+  r[13] = exitDir;
+  r[14] = number;
+  return r;
+}
+
 u8* Dfw_AddList(DlgBuild* b, u16 control, wch* block, u32 flags) {
   u8* r = Dfw_AddRecord(b, DLG_LIST);
   if (!r) return r;

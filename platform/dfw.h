@@ -43,7 +43,8 @@ enum {
   DLG_PICTURE = 14,         // 20: u16@2 control, i16@4 x, i16@6 y, u32@8 code, u32@12 extra, u8@16 flags, u16@18 name control
   DLG_PICTURE_VALUE = 15,   // 24: u16@2 bar, i16@4 x, i16@6 y, i16@8 height, u32@12 code, u8@16 value, u8@17 min, u8@18 max, u8@19 flags, u16@20 name control
   DLG_PICTURE_CHOOSER = 16, // 32: u16@2 bar, i16@4 x, i16@6 y, i16@8 height, u32@12 count, i32@16 current, i32@20 page, ptr@24 table, u8@28 flags, u16@30 name control
-  DLG_CELL_IMAGE = 17,      // 16: i16@2 x, i16@4 y, u32@8 code or ptr to a symbol string (flag 4), u8@12 flags
+  DLG_CELL_IMAGE = 17,      // 16: i16@2 x, i16@4 y, u32@8 code or ptr to a symbol string (flag 4), u8@12 flags,
+                            //     with flag 16 u8@13 the branch's exit direction bit, u8@14 its number
   DLG_LIST = 18,            // 12: u16@2 control, ptr@4 item block, u32@8 flags
   DLG_EDIT = 19,            // 24: u16@2 control, ptr@4 buffer, u32@8 size with the zero, u8@12 flags, i32@16 min, i32@20 max
   DLG_RADIO = 20,           // 8: u16@2 control, u16@4 TextId (0 six blanks), u8@6 flags
@@ -53,7 +54,7 @@ enum {
 
 // Flags of picture records (types 14, 15, 16) and cell images (17).
 enum { DLG_PIC_SMALL = 1, DLG_PIC_NAME = 2 };
-enum { DLG_CELL_ALT_COLOURS = 1, DLG_CELL_FRAME = 2, DLG_CELL_SYMBOLS = 4, DLG_CELL_SHIFTED = 8 };
+enum { DLG_CELL_ALT_COLOURS = 1, DLG_CELL_FRAME = 2, DLG_CELL_SYMBOLS = 4, DLG_CELL_SHIFTED = 8, DLG_CELL_BRANCH = 16 };
 // List flags.
 enum { DLG_LIST_SORT = 1, DLG_LIST_FONT_ONLY = 2, DLG_LIST_DISABLED = 4, DLG_LIST_KEYED = 8, DLG_LIST_INDENT = 16 };
 // Edit field flags.
@@ -146,6 +147,11 @@ u8* Dfw_AddChooser(DlgBuild* b, i16 x, i16 y, i16 height, u32 count, i32 current
                    u8 flags, u16 nameControl);
 // code: a cell code; with DLG_CELL_SYMBOLS give symbols instead.
 u8* Dfw_AddCellImage(DlgBuild* b, i16 x, i16 y, u32 code, const wch* symbols, u8 flags);
+// A turnout piece's cell with one branch marked: its number (1..3) at the
+// cell's edge that the exit direction (one direction bit) leaves by. The
+// painter gets the exit in bits 8..15 and the number in bits 16..23 of the
+// flags.
+u8* Dfw_AddBranchImage(DlgBuild* b, i16 x, i16 y, u32 code, u8 exitDir, u8 number);
 u8* Dfw_AddList(DlgBuild* b, u16 control, wch* block, u32 flags);
 u8* Dfw_AddEdit(DlgBuild* b, u16 control, wch* buffer, u32 size, u8 flags, i32 minimum, i32 maximum);
 u8* Dfw_AddRadio(DlgBuild* b, u16 control, u16 textId, u8 flags);

@@ -164,8 +164,9 @@ void PaintCellImage(const u8* rec, HWND dialog, HDC dc) {
   if (!Hooks()->paintCell) return;
   i32 x, y;
   Dfw_DialogToPixel(dialog, i16(Dfw_Get16(rec, 2)), i16(Dfw_Get16(rec, 4)), &x, &y);
-  const u8 flags = rec[12];
+  u32 flags = rec[12];
   const wch* symbols = (flags & DLG_CELL_SYMBOLS) ? static_cast<const wch*>(Dfw_GetPtr(rec, 8)) : nullptr;
+  if (flags & DLG_CELL_BRANCH) flags |= u32(rec[13]) << 8 | u32(rec[14]) << 16;
   Hooks()->paintCell(dc, x, y, symbols ? 0 : Dfw_Get32(rec, 8), symbols, flags);
 }
 

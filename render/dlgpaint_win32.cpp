@@ -8,6 +8,7 @@
 #include "render/map.h"
 #include "render/pal.h"
 #include "render/preview.h"
+#include "render/schem.h"
 #include "render/symstr.h"
 
 namespace {
@@ -58,6 +59,9 @@ void Map_PaintDialogCell(void* dcp, i32 x, i32 y, u32 code, const wch* symbols, 
     } else {
       Map_DrawCellPreview(b, 0, 0, MAP_TARGET_PREVIEW1, code, 0, 0);
     }
+    if (flags & DLG_CELL_BRANCH)
+      Map_DrawBranchNumber(&inner, frame, frame, (flags >> 8) & 0xFF, (flags >> 16) & 0xFF,
+                           Map_RgbToBuf(RGB(255, 255, 255)), Map_RgbToBuf(RGB(0, 0, 0)));
   });
 }
 

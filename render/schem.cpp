@@ -19,6 +19,27 @@
 
 // ---------------------------------------------------------------- primitives
 
+int Map_DrawBranchNumber(SchBuf* b, i32 x, i32 y, u32 exitDir, u32 number, u32 ink, u32 back) {
+  // The box's top-left in the cell for directions 0..7: up, down, left,
+  // right, down-right, up-left, down-left, up-right, as the schematic lines
+  // run.
+  static const i8 kBox[8][2] = {{14, 0}, {14, 9}, {0, 5}, {27, 5}, {27, 9}, {0, 0}, {0, 9}, {27, 0}};
+  // Five rows of three pixels: the smallest digits that still read.
+  static const char* const kDigits[3][5] = {{".X.", "XX.", ".X.", ".X.", "XXX"},
+                                            {"XX.", "..X", ".X.", "X..", "XXX"},
+                                            {"XX.", "..X", ".X.", "..X", "XX."}};
+  if (number < 1 || number > 3 || !exitDir || (exitDir & (exitDir - 1)) || exitDir > 128) return 1;
+  int k = 0;
+  while (!(exitDir & (1u << k))) ++k;
+  const i32 bx = x + kBox[k][0], by = y + kBox[k][1];
+  for (i32 j = 0; j < 7; ++j)
+    for (i32 i = 0; i < 5; ++i) {
+      const int inDigit = i >= 1 && i <= 3 && j >= 1 && j <= 5 && kDigits[number - 1][j - 1][i - 1] == 'X';
+      Map_BufSetPixel(b, bx + i, by + j, inDigit ? ink : back);
+    }
+  return 0;
+}
+
 void Map_BufSetPixel(SchBuf* b, i32 x, i32 y, u32 colour) {
   if (!b || !b->pixels || x < 0 || y < 0 || x >= b->width || y >= b->height) return;
   b->pixels[i64(y) * b->width + x] = colour;

@@ -15,6 +15,11 @@ struct SchBuf {
   i32 width, height;
 };
 void Map_BufSetPixel(SchBuf* b, i32 x, i32 y, u32 colour);
+// The number (1..3) of a turnout branch on the 32 x 16 cell picture at x, y:
+// a 5 x 7 box in back with the digit in ink, at the cell's edge that the
+// exit direction bit (direction k as 1 << k) leaves by. 0 drawn, 1 when the
+// exit is not one direction bit or the number is outside 1..3.
+int Map_DrawBranchNumber(SchBuf* b, i32 x, i32 y, u32 exitDir, u32 number, u32 ink, u32 back);
 // Every step-th pixel between the two ends (either order).
 // The positions a, a + step, ... up to b (or b down to a: the smaller end
 // first, as the lines draw) that lie in lo..hi, as first and last. In 64

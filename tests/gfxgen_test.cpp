@@ -22,6 +22,7 @@
 #include "tools/gfxgen/art_canvas.h"
 #include "tools/gfxgen/art_element.h"
 #include "tools/gfxgen/art_picture.h"
+#include "tools/gfxgen/art_scene.h"
 #include "tools/gfxgen/art_symbol.h"
 #include "tools/gfxgen/art_track.h"
 #include "tools/gfxgen/art_vehicle.h"
@@ -208,6 +209,40 @@ TEST(GfxgenElements, NoFamilyDrawsOnePictureForAllItsCodes) {
   }
   for (const auto& f : families)
     if (members[f.first] > 1) EXPECT_GT(f.second.size(), 1u) << "shapes " << f.first * 8 << ".." << f.first * 8 + 7;
+}
+
+// A timetable point holds trains in one direction: its picture carries a
+// yellow arrow along the track, the point's own and opposite direction are
+// told apart by it, and the arrow's broad head lies toward the direction
+// (checked across the two east-west directions, whose x is the screen's).
+TEST(GfxgenElements, TimetablePointsShowTheirDirectionByAnArrow) {
+  const u32 arrow = Cnv_Rgb(255, 196, 0);
+  for (int zoom : kZooms)
+    for (int d = 0; d < 8; ++d) {
+      ApcPicture own, opposite;
+      RenderElement(u32(4096 + 152 + d), zoom, &own);
+      RenderElement(u32(4096 + 152 + (d ^ 1)), zoom, &opposite);
+      EXPECT_GE(ColourPixels(own, arrow), 6 * zoom * zoom) << "dir " << d << " zoom " << zoom;
+      std::vector<u32> a, b;
+      for (const ApcPlacement& pl : own.placements) a.insert(a.end(), pl.px.begin(), pl.px.end());
+      for (const ApcPlacement& pl : opposite.placements) b.insert(b.end(), pl.px.begin(), pl.px.end());
+      EXPECT_NE(a, b) << "dir " << d << " zoom " << zoom;
+      float tx, tv;
+      Asc_DirVector(d, &tx, &tv);
+      if (tv != 0 || tx == 0) continue;
+      // The column with most arrow pixels (the head) against the middle of
+      // the arrow's columns.
+      std::map<int, int> columns;
+      for (const ApcPlacement& pl : own.placements)
+        for (int i = 0; i < pl.w * pl.h; ++i)
+          if (!(pl.px[size_t(i)] & 0x80000000u) && (pl.px[size_t(i)] & 0xFFFFFFu) == arrow) ++columns[pl.x + i % pl.w];
+      ASSERT_FALSE(columns.empty());
+      int widest = columns.begin()->first;
+      for (const auto& col : columns)
+        if (col.second > columns[widest]) widest = col.first;
+      const float middle = (columns.begin()->first + columns.rbegin()->first) / 2.0f;
+      EXPECT_GT((widest - middle) * tx, 0) << "dir " << d << " zoom " << zoom;
+    }
 }
 
 TEST(GfxgenElements, SignalAspectsShowTheirOwnLampColour) {

@@ -47,11 +47,27 @@ class PtsDlgTest : public ::testing::Test {
   static void Put(wch* field, const char16_t* text) { Str_Copy(field, text); }
 };
 
-TEST_F(PtsDlgTest, BranchPicturesCarryTheirExitAndAllConnections) {
-  u32 w[4];
-  ASSERT_EQ(0, Pts_TileConnections(kThree, w));
-  const u32 all = w[0] | w[1] | w[2] | w[3];
-  for (int b = 1; b <= 3; ++b) EXPECT_EQ((w[b] << 8) | all, PtsDlg_BranchPicture(w, b)) << b;
+// Every branch picture is the cell's own piece (a reservation mark is no
+// part of it) with the branch's number at the edge its exit leaves by, in
+// the order of the controller's exits.
+TEST_F(PtsDlgTest, BranchPicturesShowTheCellsPieceWithTheBranchNumbered) {
+  for (u32 code : {u32(kTwo), u32(kThree), u32(CELL_RESERVED_BIT | kThree)}) {
+    u32 w[4];
+    ASSERT_EQ(0, Pts_TileConnections(code, w));
+    u8 bytes[256];
+    DlgBuild b;
+    Dfw_BuildBegin(&b, bytes, sizeof bytes);
+    for (int branch = 1; branch <= 3; ++branch) {
+      const u8* r = PtsDlg_AddBranchPicture(&b, 0, i16(10 * branch), code, w, branch);
+      ASSERT_NE(nullptr, r);
+      EXPECT_EQ(DLG_CELL_IMAGE, r[0]);
+      EXPECT_EQ(Cell_Normalised(code), Dfw_Get32(r, 8)) << code;
+      EXPECT_EQ(DLG_CELL_BRANCH, r[12]);
+      EXPECT_EQ(w[branch], r[13]) << code << " branch " << branch;
+      EXPECT_EQ(branch, r[14]);
+    }
+    EXPECT_EQ(0, Dfw_BuildEnd(&b));
+  }
   const PtsDlgCell two = Cell(1, kTwo), three = Cell(2, kThree);
   EXPECT_FALSE(PtsDlg_HasThird(&two));
   EXPECT_TRUE(PtsDlg_HasThird(&three));
@@ -351,8 +367,12 @@ TEST(PtsDlgQuestionTest, DescriptorOffersTheTurnoutsBranches) {
     for (const u8* r = bytes; r; r = Dfw_NextDescItem(const_cast<u8*>(r)))
       if (r[0] == DLG_CELL_IMAGE) ++pictures;
     EXPECT_EQ(exit3 ? 4 : 3, pictures);
+    // Branch 1's picture: the turnout itself with its exit numbered 1.
     const u8* first = Dfw_FindDescType(bytes, DLG_CELL_IMAGE);
-    EXPECT_EQ((4u << 8) | (1 | 4 | 8 | exit3), Dfw_Get32(first, 8));
+    EXPECT_EQ(48u, Dfw_Get32(first, 8));
+    EXPECT_EQ(DLG_CELL_BRANCH, first[12]);
+    EXPECT_EQ(4, first[13]);
+    EXPECT_EQ(1, first[14]);
   }
 }
 

@@ -49,6 +49,39 @@ TEST(SchemRules, PrimitivesClipToTheBuffer) {
   EXPECT_EQ(5u, px[2 * 16 + 2]);
 }
 
+// A turnout branch's number sits at the cell's edge its exit leaves by
+// (direction k as bit 1 << k: up, down, left, right, down-right, up-left,
+// down-left, up-right), never over the middle of the piece; each number is
+// its own figure, and what is no branch draws nothing.
+TEST(SchemRules, BranchNumbersStandAtTheEdgeOfTheirExit) {
+  const struct {
+    int dir;
+    i32 x, y;  // a pixel of that edge
+  } edges[] = {{0, 16, 0}, {1, 16, 15}, {2, 0, 8}, {3, 31, 8}, {4, 31, 15}, {5, 0, 0}, {6, 0, 15}, {7, 31, 0}};
+  std::vector<std::vector<u32>> figures;
+  for (const auto& e : edges)
+    for (u32 number = 1; number <= 3; ++number) {
+      std::vector<u32> px(32 * 16, 0);
+      SchBuf b = {px.data(), 32, 16};
+      ASSERT_EQ(0, Map_DrawBranchNumber(&b, 0, 0, 1u << e.dir, number, 7, 9));
+      EXPECT_NE(0u, px[size_t(e.y * 32 + e.x)]) << "dir " << e.dir;
+      EXPECT_EQ(0u, px[8 * 32 + 16]) << "dir " << e.dir;
+      int ink = 0;
+      for (u32 v : px) ink += v == 7;
+      EXPECT_GE(ink, 5) << "dir " << e.dir << " number " << number;
+      if (e.dir == 3) figures.push_back(px);
+    }
+  ASSERT_EQ(3u, figures.size());
+  EXPECT_NE(figures[0], figures[1]);
+  EXPECT_NE(figures[1], figures[2]);
+  EXPECT_NE(figures[0], figures[2]);
+  std::vector<u32> px(32 * 16, 0);
+  SchBuf b = {px.data(), 32, 16};
+  for (u32 exit : {0u, 3u, 256u}) EXPECT_EQ(1, Map_DrawBranchNumber(&b, 0, 0, exit, 1, 7, 9)) << exit;
+  for (u32 number : {0u, 4u}) EXPECT_EQ(1, Map_DrawBranchNumber(&b, 0, 0, 8, number, 7, 9)) << number;
+  EXPECT_EQ(std::vector<u32>(32 * 16, 0), px);
+}
+
 TEST(SchemRules, LinesReachingTheLargestCoordinateKeepTheirStepAndEnd) {
   std::vector<u32> px(16 * 8, 0);
   SchBuf b = {px.data(), 16, 8};

@@ -198,9 +198,14 @@ void ClockPointDial(int d, float* cx, float* cy) {
   *cy = Asc_Sy(v, 17);
 }
 
-// The hands are the compositor's: they show the simulated time.
+void ArrowShape(Canvas* c, int d, u32 colour);
+
+// The hands are the compositor's: they show the simulated time. A yellow
+// arrow on the track shows the way the point holds its trains, so its own
+// and its opposite direction read apart (a one-way piece's arrow is white).
 void DrawClockPoint(Canvas* c, int d) {
   Platform(c, d, 11.5f, 10, 4);
+  ArrowShape(c, d, kYellow);
   Cnv_InkEdges(c, kInk, -16, -8, 64, 56);
   float x, v;
   PostPlace(d, 10, 0, &x, &v);
@@ -278,7 +283,8 @@ void SignBoard(Canvas* c, int d, int kind) {
 }
 
 // ---------------------------------------------------------------- track pieces
-void ArrowOnTrack(Canvas* c, int d) {
+// An arrow along the track toward d, without its outline.
+void ArrowShape(Canvas* c, int d, u32 colour) {
   Frame f = FrameOf(d);
   float px = -f.tv, pv = f.tx;
   // Long and broad enough to show its way at zoom 1, where a vertical track
@@ -291,7 +297,11 @@ void ArrowOnTrack(Canvas* c, int d) {
                  16 + f.tx * back - px * sw, 16 + f.tv * back - pv * sw,
                  16 + f.tx * head - px * sw, 16 + f.tv * head - pv * sw,
                  16 + f.tx * head - px * hw, 16 + f.tv * head - pv * hw};
-  Asc_Flat(c, p, 7, 0.2f, kWhite);
+  Asc_Flat(c, p, 7, 0.2f, colour);
+}
+
+void ArrowOnTrack(Canvas* c, int d) {
+  ArrowShape(c, d, kWhite);
   // The outline lets the arrow read on the light ballast.
   Cnv_InkEdges(c, kInk, -16, -8, 64, 56);
 }
