@@ -9,6 +9,7 @@
 #include "operation/sigexpr.h"
 #include "operation/snd.h"
 #include "operation/trnfollow.h"
+#include "platform/check.h"
 #include "platform/dfwfmt.h"
 #include "platform/fio.h"
 #include "platform/fmt.h"
@@ -74,96 +75,141 @@ void Cfg_SetDialogKeys(const CfgDialogKeys* keys) { g_cfgDialogKeys = keys; }
 // ---------------------------------------------------------------- owners
 // How a row reaches the preference it stands for: its owner's getter and
 // setter in one of the shapes the owners have, a variable, one bit of a
-// word, or one part of a record that an accessor here takes apart.
+// word, or one part of a record that an accessor here takes apart. The
+// shape is the owner's kind; Cfg_CheckRows checks once at start-up that
+// each row's owner has what its kind reads and writes through.
+enum CfgOwnerKind : u8 {
+  CFG_OWN_NONE,      // the row reads and writes by its own kind (slots, families, custom)
+  CFG_OWN_SET,       // int get(), int set(int): 0 taken
+  CFG_OWN_PUT,       // int get(), void put(int)
+  CFG_OWN_WORD_SET,  // u32 get(), int set(u32): 0 taken
+  CFG_OWN_WORD_PUT,  // u32 get(), void put(u32)
+  CFG_OWN_GET_VAR,   // int get(); what is read is kept in var for the owner to fetch
+  CFG_OWN_OPT,       // one function: the query value asks, any other sets
+  CFG_OWN_VAR,       // a variable
+  CFG_OWN_BIT,       // one bit of a word with get and put
+  CFG_OWN_PART,      // one part of a record: get(part), set(part, value)
+  CFG_OWN_LIST,      // a list of numbers (CFG_KIND_NUMBERS): get(part, values), set(part, values)
+};
 struct CfgOwner {
+  CfgOwnerKind kind;
   int (*get)(void);
   int (*set)(int);  // 0 taken
   void (*put)(int);
-  int (*opt)(int);  // one function: the query value asks, any other sets
+  int (*opt)(int);
   int query;
   int* var;
   u32 (*getWord)(void);
   int (*setWord)(u32);  // 0 taken
   void (*putWord)(u32);
-  u32 bit;  // the row is this bit of the word
+  u32 bit;
   i32 (*getPart)(int part);
-  int (*setPart)(int part, i32 value);  // 0 taken
+  int (*setPart)(int part, i32 value);  // 0 taken; null: a part written only
   int part;
-  void (*getList)(int part, i32* values);        // a list of numbers (CFG_KIND_NUMBERS)
+  void (*getList)(int part, i32* values);
   int (*setList)(int part, const i32* values);  // 0 taken
 };
 static constexpr CfgOwner Own(int (*get)(void), int (*set)(int)) {
   CfgOwner o{};
-  o.get = get, o.set = set;
+  o.kind = CFG_OWN_SET, o.get = get, o.set = set;
   return o;
 }
 static constexpr CfgOwner Own(int (*get)(void), void (*put)(int)) {
   CfgOwner o{};
-  o.get = get, o.put = put;
+  o.kind = CFG_OWN_PUT, o.get = get, o.put = put;
   return o;
 }
 static constexpr CfgOwner Own(u32 (*get)(void), int (*set)(u32)) {
   CfgOwner o{};
-  o.getWord = get, o.setWord = set;
+  o.kind = CFG_OWN_WORD_SET, o.getWord = get, o.setWord = set;
   return o;
 }
 static constexpr CfgOwner Own(u32 (*get)(void), void (*put)(u32)) {
   CfgOwner o{};
-  o.getWord = get, o.putWord = put;
+  o.kind = CFG_OWN_WORD_PUT, o.getWord = get, o.putWord = put;
   return o;
 }
-// The owner's getter; what is read is kept in var for the owner to fetch.
 static constexpr CfgOwner Own(int (*get)(void), int* var) {
   CfgOwner o{};
-  o.get = get, o.var = var;
+  o.kind = CFG_OWN_GET_VAR, o.get = get, o.var = var;
   return o;
 }
 static constexpr CfgOwner Opt(int (*opt)(int), int query) {
   CfgOwner o{};
-  o.opt = opt, o.query = query;
+  o.kind = CFG_OWN_OPT, o.opt = opt, o.query = query;
   return o;
 }
 static constexpr CfgOwner Var(int* var) {
   CfgOwner o{};
-  o.var = var;
+  o.kind = CFG_OWN_VAR, o.var = var;
   return o;
 }
 static constexpr CfgOwner Bit(u32 (*get)(void), void (*put)(u32), u32 bit) {
-  CfgOwner o = Own(get, put);
-  o.bit = bit;
+  CfgOwner o{};
+  o.kind = CFG_OWN_BIT, o.getWord = get, o.putWord = put, o.bit = bit;
   return o;
 }
 static constexpr CfgOwner Part(i32 (*get)(int), int (*set)(int, i32), int part) {
   CfgOwner o{};
-  o.getPart = get, o.setPart = set, o.part = part;
+  o.kind = CFG_OWN_PART, o.getPart = get, o.setPart = set, o.part = part;
   return o;
 }
 static constexpr CfgOwner List(void (*get)(int, i32*), int (*set)(int, const i32*), int part) {
   CfgOwner o{};
-  o.getList = get, o.setList = set, o.part = part;
+  o.kind = CFG_OWN_LIST, o.getList = get, o.setList = set, o.part = part;
   return o;
 }
 
+// 1 when the owner has every function its kind calls.
+static int Cfg_OwnerWhole(const CfgOwner& o) {
+  switch (o.kind) {
+    case CFG_OWN_NONE: return 1;
+    case CFG_OWN_SET: return o.get && o.set;
+    case CFG_OWN_PUT: return o.get && o.put;
+    case CFG_OWN_WORD_SET: return o.getWord && o.setWord;
+    case CFG_OWN_WORD_PUT: return o.getWord && o.putWord;
+    case CFG_OWN_GET_VAR: return o.get && o.var;
+    case CFG_OWN_OPT: return o.opt != nullptr;
+    case CFG_OWN_VAR: return o.var != nullptr;
+    case CFG_OWN_BIT: return o.getWord && o.putWord && o.bit;
+    case CFG_OWN_PART: return o.getPart != nullptr;
+    case CFG_OWN_LIST: return o.getList && o.setList;
+  }
+  return 0;
+}
+
 static i32 Cfg_Get(const CfgOwner& o) {
-  if (o.bit) return (o.getWord() & o.bit) ? 1 : 0;
-  if (o.getWord) return i32(o.getWord());
-  if (o.get) return o.get();
-  if (o.opt) return o.opt(o.query);
-  if (o.var) return *o.var;
-  return o.getPart ? o.getPart(o.part) : 0;
+  switch (o.kind) {
+    case CFG_OWN_SET:
+    case CFG_OWN_PUT:
+    case CFG_OWN_GET_VAR: return o.get();
+    case CFG_OWN_WORD_SET:
+    case CFG_OWN_WORD_PUT: return i32(o.getWord());
+    case CFG_OWN_OPT: return o.opt(o.query);
+    case CFG_OWN_VAR: return *o.var;
+    case CFG_OWN_BIT: return (o.getWord() & o.bit) ? 1 : 0;
+    case CFG_OWN_PART: return o.getPart(o.part);
+    default: return 0;
+  }
 }
 
 // 0 taken, 3 refused.
 static int Cfg_Set(const CfgOwner& o, i32 v) {
   int refused = 0;
-  if (o.bit) o.putWord(v ? o.getWord() | o.bit : o.getWord() & ~o.bit);
-  else if (o.setWord) refused = o.setWord(u32(v));
-  else if (o.putWord) o.putWord(u32(v));
-  else if (o.set) refused = o.set(v);
-  else if (o.put) o.put(v);
-  else if (o.opt) o.opt(v);
-  else if (o.var) *o.var = v;
-  else if (o.setPart) refused = o.setPart(o.part, v);
+  switch (o.kind) {
+    case CFG_OWN_SET: refused = o.set(v); break;
+    case CFG_OWN_PUT: o.put(v); break;
+    case CFG_OWN_WORD_SET: refused = o.setWord(u32(v)); break;
+    case CFG_OWN_WORD_PUT: o.putWord(u32(v)); break;
+    case CFG_OWN_GET_VAR:
+    case CFG_OWN_VAR: *o.var = v; break;
+    case CFG_OWN_OPT: o.opt(v); break;
+    case CFG_OWN_BIT: o.putWord(v ? o.getWord() | o.bit : o.getWord() & ~o.bit); break;
+    case CFG_OWN_PART:
+      if (o.setPart) refused = o.setPart(o.part, v);
+      break;
+    default: break;
+  }
   return refused ? 3 : 0;
 }
 
@@ -1015,14 +1061,51 @@ int Cfg_RegisterNumberKey(const CfgNumberKey* key) {
   return 0;
 }
 
-int Cfg_KeyRange(const char* key, i32* lo, i32* hi, i32* byDefault) {
-  const CfgRow* r = Cfg_Row(key);
-  if (!r || r->kind != CFG_KIND_INT || r->lo > r->hi) return 1;
-  *lo = r->lo;
-  *hi = r->hi;
-  wch text[24] = {0};
-  if (r->defaultText) Cfg_WideName(r->defaultText, text);
-  if (!Str_ToI32(text, byDefault)) *byDefault = r->lo;
+// The range and default of a number row; 1 when the row has none.
+static int Cfg_RangeOf(const CfgRow* r, CfgRange* range) {
+  if (!r || r->kind != CFG_KIND_INT || r->lo > r->hi || !r->defaultText) return 1;
+  wch text[24];
+  Cfg_WideName(r->defaultText, text);
+  i32 byDefault;
+  if (!Str_ToI32(text, &byDefault)) return 1;
+  *range = CfgRange{r->lo, r->hi, byDefault};
+  return 0;
+}
+
+static const char* const kCfgRangeKeys[CFG_RANGE_KEYS] = {"FrameRate", "MausRBr"};
+
+CfgRange Cfg_KeyRange(CfgRangeKey key) {
+  CfgRange range = {0, 0, 0};
+  const int found = key >= 0 && key < CFG_RANGE_KEYS && Cfg_RangeOf(Cfg_Row(kCfgRangeKeys[key]), &range) == 0;
+  ORBA_CHECK(found);
+  return range;
+}
+
+// 1 when the row's owner is of the kind its row kind reads and writes
+// through, has what that kind calls, and the row carries its default.
+static int Cfg_RowWhole(const CfgRow& r) {
+  if (!Cfg_OwnerWhole(r.owner)) return 0;
+  if (!r.defaultText && r.kind != CFG_KIND_FAMILY && !(r.flags & CFG_WRITE_ONLY)) return 0;
+  switch (r.kind) {
+    case CFG_KIND_INT:
+    case CFG_KIND_HEX:
+    case CFG_KIND_CHAR: return r.owner.kind != CFG_OWN_NONE && r.owner.kind != CFG_OWN_LIST;
+    case CFG_KIND_CHOICE:
+    case CFG_KIND_LETTERS: return r.owner.kind != CFG_OWN_NONE && r.owner.kind != CFG_OWN_LIST && r.form && r.count > 0;
+    case CFG_KIND_NUMBERS: return r.owner.kind == CFG_OWN_LIST && r.count > 0 && r.count <= CFG_NUMBERS_MAX;
+    case CFG_KIND_CUSTOM: return r.owner.kind == CFG_OWN_NONE && r.read && r.write;
+    default: return r.owner.kind == CFG_OWN_NONE;
+  }
+}
+
+int Cfg_CheckRows(void) {
+  const int rows = int(sizeof kCfgRows / sizeof kCfgRows[0]);
+  for (int i = 0; i < rows; ++i)
+    if (!Cfg_RowWhole(kCfgRows[i])) return 1 + i;
+  for (int k = 0; k < CFG_RANGE_KEYS; ++k) {
+    CfgRange range;
+    if (Cfg_RangeOf(Cfg_Row(kCfgRangeKeys[k]), &range)) return 1 + rows + k;
+  }
   return 0;
 }
 
@@ -1112,6 +1195,9 @@ int Cfg_ReadSettings(int* zoomSet) {
 }
 
 void Cfg_Startup(void) {
+  // The table is fixed at build time: a row that does not fit its kind is
+  // a fault of this file, found by the first start of a checked build.
+  ORBA_CHECK(Cfg_CheckRows() == 0);
   File_ClearUserFileNames();
   Cfg_Locate();
 }

@@ -1217,3 +1217,18 @@ TEST_F(CfgTest, TheCommandLineNamesTheSettingsFile) {
   Cfg_SetPath((folder + u"orba.ini").c_str());
   Cfg_SetDefaults();
 }
+
+// The key table is whole: each row's owner has what its kind reads and
+// writes through, each row carries its default, and the keys the dialogs
+// take their ranges from are number rows with a range and a default.
+TEST_F(CfgTest, EveryRowFitsItsKindAndTheRangeKeysHaveTheirRows) {
+  EXPECT_EQ(0, Cfg_CheckRows());
+  const CfgRange rate = Cfg_KeyRange(CFG_RANGE_FRAME_RATE);
+  EXPECT_EQ(1, rate.lo);
+  EXPECT_EQ(60, rate.hi);
+  EXPECT_EQ(0, rate.byDefault);
+  const CfgRange speed = Cfg_KeyRange(CFG_RANGE_MOUSE_SPEED);
+  EXPECT_EQ(10, speed.lo);
+  EXPECT_EQ(100, speed.hi);
+  EXPECT_EQ(-1, speed.byDefault);
+}
