@@ -350,6 +350,26 @@ void Test_Put32(std::vector<u8>& b, u32 v) {
   Test_Put16(b, v >> 16);
 }
 
+std::vector<u8> Test_GridHead(u32 blocks) {
+  std::vector<u8> b;
+  for (const char* tag : {"NETZ", "QUAD"})
+    while (*tag) b.push_back(u8(*tag++));
+  Test_Put32(b, 64);
+  Test_Put32(b, 64);
+  Test_Put32(b, 5);
+  Test_Put32(b, blocks);
+  return b;
+}
+
+void Test_PutGridBlock(std::vector<u8>& b, u32 x, u32 y, i32 level, u16 firstCode) {
+  Test_Put16(b, x);
+  Test_Put16(b, y);
+  b.push_back(u8(level));
+  Test_Put16(b, firstCode);
+  for (int i = 0; i < 15; ++i) Test_Put16(b, 0x80FF);  // empty cells
+  Test_Put16(b, 0x80FE);                               // the block's end
+}
+
 std::vector<u8> Test_Bmp(u16 bits, i32 w, i32 h, const std::vector<u32>& table, const std::vector<u8>& rows,
                          u32 used) {
   std::vector<u8> b = {'B', 'M'};
