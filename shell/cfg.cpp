@@ -1179,7 +1179,7 @@ static void Cfg_DefaultRow(const CfgRow& r) {
 void Cfg_SetDefaults(void) {
   Cfg_ClearKept();
   for (const CfgRow& r : kCfgRows) Cfg_DefaultRow(r);
-  Cfg_ResetFamilies();
+  Cfg_ResetFamilies(g_cfgDialogKeys);
   Cfg_DefaultColours();
 }
 
