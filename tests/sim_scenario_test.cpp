@@ -18,6 +18,7 @@
 #include "platform/tim.h"
 #include "shell/wire.h"
 #include "tests/loop_fixture.h"
+#include "tests/test_util.h"
 #include "tests/state_digest.h"
 
 namespace {
@@ -51,18 +52,8 @@ struct Trace {
 class SimScenarioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    TrnList_FreeAll();
-    Dep_Clear();
-    Hst_Clear();
-    Lin_Init();
-    Lin_Clear();
-    Clk_Reset();
-    Clk_ResetPhases();
+    ASSERT_EQ(0, Test_FreshProgram());
     Clk_SetLayoutScale(64);
-    ViaTimer = 0;
     // The layout's seed: the stop times drawn from it repeat in every run.
     Rnd_SetLayoutSeed(4711);
     BuildLoop();

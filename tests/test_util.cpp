@@ -20,6 +20,13 @@
 #define TEST_PROCESS_ID() getpid()
 #endif
 
+#include "model/grid.h"
+#include "model/layfile.h"
+#include "model/line.h"
+#include "model/clkstate.h"
+#include "operation/clock.h"
+#include "shell/cfg.h"
+#include "shell/wire.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -472,4 +479,14 @@ TestStandInView Test_BeginStandInView(i32 x, i32 y, i32 level) {
 void Test_EndStandInView(const TestStandInView& saved) {
   g_mapViews[0].window = saved.window;
   g_activeViewSlot = saved.activeSlot;
+}
+
+int Test_FreshProgram(void) {
+  Wire_InstallHooks();
+  if (Grid_Init() != 0 || !Lin_Init()) return 1;
+  Lay_ClearLayout();
+  Cfg_SetDefaults();
+  Clk_Reset();
+  Clk_ResetPhases();
+  return 0;
 }

@@ -104,3 +104,10 @@ struct TestStandInView {
 TestStandInView Test_BeginStandInView(i32 x, i32 y, i32 level);
 void Test_EndStandInView(const TestStandInView& saved);
 
+// The state of a program that has just started, for a test's SetUp: every
+// module of the layout empty through the layout's own clear (a module that
+// joins the layout is cleared here too), the settings at their defaults and
+// the clock and its phases at their start. Installs the hooks and makes the
+// stores a program makes at start-up (grid, lines). 0 done; 1 a store could
+// not be made.
+int Test_FreshProgram(void);
