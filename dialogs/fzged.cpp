@@ -309,7 +309,7 @@ int FzgEd_RadioOfColour(int kind, u32 colour, int secondary) {
   const u32 cls = (colour >> 24) == 0x80 ? colour : (colour & 0xFF000000u);
   for (int i = 0; i < FZG_CLASS_RADIOS; ++i) {
     u32 v;
-    FzgEd_ClassOfRadio(kind, base + i, &v);
+    if (FzgEd_ClassOfRadio(kind, base + i, &v)) continue;  // no radio of a class there
     if (v == cls && !(i == 12 && kind == FZG_KIND_VEHICLE)) return base + i;
   }
   return 0;

@@ -67,7 +67,7 @@ int Infd_BuildDesc(DlgBuild* b, InfoForm* f) {
   Dfw_AddTitle(b, f->title, f->help, f->focus);
   // The label names what the text belongs to: the info point of the cell,
   // or the line or train whose text the editor shows.
-  Dfw_AddStatic(b, INFD_ID_LABEL, f->title == TXT_INFO_TITLE ? TXT_INFO_LABEL : f->title);
+  Dfw_AddStatic(b, INFD_ID_LABEL, f->title == TXT_INFO_TITLE ? u16(TXT_INFO_LABEL) : f->title);
   Dfw_AddStatic(b, INFD_ID_FREE, 0);
   Dfw_AddEdit(b, INFD_ID_EDIT, f->text, INFD_BUFFER, DLG_EDIT_FIXED_FONT, 0, 0);
   Dfw_AddCaption(b, INFD_BTN_COPY, TXT_COPY, 0);

@@ -54,9 +54,8 @@ int Opt_BuildMouseDesc(DlgBuild* b, wch* speed) {
   Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_OFF, OPT_TEXT_MOUSE_EDGE_SCROLL_OFF, Checked(!(flags & MOUSE_EDGE_SCROLL)));
   Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_ON, OPT_TEXT_MOUSE_EDGE_SCROLL_ON, Checked(flags & MOUSE_EDGE_SCROLL));
   Dfw_AddStatic(b, OPT_MOUSE_SPEED_LABEL, OPT_TEXT_MOUSE_SPEED_LABEL);
-  i32 lo, hi, byDefault;
-  Cfg_KeyRange("MausRBr", &lo, &hi, &byDefault);
-  Dfw_AddEdit(b, OPT_MOUSE_SPEED, speed, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, lo, hi);
+  const CfgRange range = Cfg_KeyRange(CFG_RANGE_MOUSE_SPEED);
+  Dfw_AddEdit(b, OPT_MOUSE_SPEED, speed, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, range.lo, range.hi);
   Dfw_AddCheck(b, OPT_MOUSE_DRAG_SCROLL, OPT_TEXT_MOUSE_DRAG_SCROLL, Checked(flags & MOUSE_DRAG_SCROLL));
   Dfw_AddStatic(b, OPT_MOUSE_CURSOR_LABEL, OPT_TEXT_MOUSE_CURSOR_LABEL);
   Dfw_AddRadio(b, OPT_MOUSE_CURSOR_OWN, OPT_TEXT_MOUSE_CURSOR_OWN, Checked(Cur_GetMode() == CUR_STYLE_OWN));
@@ -72,9 +71,9 @@ void Opt_ReadMouseDesc(const DlgDesc* desc, const wch* speed) {
   else flags &= ~u32(MOUSE_DRAG_SCROLL);
   Cur_SetFlags(flags);
   // A speed outside its range or no number at all gives the default.
-  i32 v = 0, lo, hi, byDefault;
-  Cfg_KeyRange("MausRBr", &lo, &hi, &byDefault);
-  if (!Dfw_ReadNumber(speed, &v) || v < lo || v > hi) v = byDefault;
+  i32 v = 0;
+  const CfgRange range = Cfg_KeyRange(CFG_RANGE_MOUSE_SPEED);
+  if (!Dfw_ReadNumber(speed, &v) || v < range.lo || v > range.hi) v = range.byDefault;
   Cur_SetScrollSpeed(v);
   if (Dfw_IsChecked(desc, OPT_MOUSE_CURSOR_OWN)) Cur_SetMode(CUR_STYLE_OWN);
   else if (Dfw_IsChecked(desc, OPT_MOUSE_CURSOR_ARROW)) Cur_SetMode(CUR_STYLE_ARROW);
@@ -245,9 +244,8 @@ int Opt_BuildDisplayDesc(DlgBuild* b, wch* frameRate) {
   Dfw_AddStatic(b, OPT_SHOW_OBJECT_TEXT_LABEL, OPT_TEXT_SHOW_OBJECT_TEXT_LABEL);
   Dfw_AddStatic(b, OPT_SHOW_FRAME_RATE_LABEL, OPT_TEXT_SHOW_FRAME_RATE_LABEL);
   Fmt_Print(frameRate, OPT_FIELD_UNITS, u"%i", Vwin_FrameRate(-1));
-  i32 lo, hi, byDefault;
-  Cfg_KeyRange("FrameRate", &lo, &hi, &byDefault);
-  Dfw_AddEdit(b, OPT_SHOW_FRAME_RATE, frameRate, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, lo, hi);
+  const CfgRange range = Cfg_KeyRange(CFG_RANGE_FRAME_RATE);
+  Dfw_AddEdit(b, OPT_SHOW_FRAME_RATE, frameRate, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, range.lo, range.hi);
   const int zoom = Gfx_GetChosenZoomSet();
   for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SHOW_ZOOM_SET_FIRST + i), u16(OPT_TEXT_SHOW_ZOOM_SET_FIRST + i), Checked(zoom == kZoomSets[i]));
   return Dfw_BuildEndOkCancelHelp(b);
@@ -270,9 +268,9 @@ int Opt_ReadDisplayDesc(const DlgDesc* desc, const wch* frameRate) {
   const u32 object = ReadBits(desc, OPT_SHOW_OBJECT_TEXT_FIRST, kObjectTextBits, 9, word);
   if (object != word) Disp_SetObjectTextMode(object, row), changed = 1;
   // A rate outside its range or no number keeps the rate.
-  i32 rate = 0, lo, hi, byDefault;
-  Cfg_KeyRange("FrameRate", &lo, &hi, &byDefault);
-  if (Dfw_ReadNumber(frameRate, &rate) && rate >= lo && rate <= hi && rate != Vwin_FrameRate(-1)) {
+  i32 rate = 0;
+  const CfgRange range = Cfg_KeyRange(CFG_RANGE_FRAME_RATE);
+  if (Dfw_ReadNumber(frameRate, &rate) && rate >= range.lo && rate <= range.hi && rate != Vwin_FrameRate(-1)) {
     Vwin_FrameRate(rate);
     changed = 1;
   }

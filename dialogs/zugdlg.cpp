@@ -1140,7 +1140,7 @@ struct ZugTrainRun {
 u32 Zug_TrainTemplate(const ZugTrainRun* run) { return run->isNew ? ZUG_DLG_NEW : ZUG_DLG_EDIT; }
 
 int Zug_BuildTrainForm(DlgBuild* b, ZugTrainRun* run) {
-  Dfw_AddTitle(b, run->isNew ? ZUG_TEXT_TITLE_NEW : ZUG_TEXT_TITLE_PROPS, HELP_TRAINS, run->focus);
+  Dfw_AddTitle(b, run->isNew ? ZUG_TEXT_TITLE_NEW : ZUG_TEXT_TITLE_PROPS, ZUG_HELP_TRAINS, run->focus);
   Zug_AddFormFields(b, &run->f, run->isNew, g_zugTrain.count);
   if (run->isNew) {
     Dfw_AddCaption(b, ZUG_NEW_COMPOSITION, ZUG_TEXT_NEW_COMPOSITION, 0);

@@ -129,7 +129,7 @@ enum {
 // ---------------------------------------------------------------- numbers
 // The help page of trains and their timetables: the train form and the train
 // table open it.
-enum { HELP_TRAINS = 7002 };
+enum { ZUG_HELP_TRAINS = 7002 };
 // The numbered messages of the train dialogs.
 enum : u32 {
   // The properties form's checks, in their order, and its storing.

@@ -447,7 +447,7 @@ int BuildTable(DlgBuild* b, TableForm* f) {
   Zug_TableTitle(&f->filter, f->title, 240);
   Fmt_Print(f->count, 64, u"%s %u", Lng_GetText(ZUGTAB_TEXT_TRAINS), s_tableCount);
   Fmt_Print(f->total, 64, u"%s %u:%02u", Lng_GetText(ZUGTAB_TEXT_TOTAL_RUNNING_TIME), minutes / 60, minutes % 60);
-  Dfw_AddTitleString(b, f->title, HELP_TRAINS, DLG_ID_LIST);
+  Dfw_AddTitleString(b, f->title, ZUG_HELP_TRAINS, DLG_ID_LIST);
   Dfw_AddStatic(b, ZUG_TABLE_HEADING, ZUGTAB_TEXT_HEAD_LINE1);
   Dfw_AddStatic(b, ZUG_TABLE_HEADING2, ZUGTAB_TEXT_HEAD_LINE2);
   Dfw_AddStaticString(b, ZUG_TABLE_COUNT, f->count);

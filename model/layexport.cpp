@@ -79,32 +79,14 @@ static int Lay_ExportChapter(int module, u16 chapter, u16 option) {
   return m->exportText ? m->exportText(chapter, g_layExport.separator, option) : 0;
 }
 
-int Lay_ExportText(const wch* fileName) {
-  const u16 sel = g_layExport.selection;
+int Lay_WriteWithBox(const wch* path, int fioFlags, int (*body)(const void* arg), const void* arg) {
   const int boxes = Msg_InfoDepth();
   Msg_InfoOpen(Lng_GetText(LAY_TEXT_SAVE_BOX), Lng_GetText(LAY_TEXT_SAVE_TITLE), 0, 0);
-  int flags = FIO_WRITE_BOM;
-  if (sel & LAY_EXPORT_ANSI) flags = FIO_ANSI;
-  else if (sel & LAY_EXPORT_UTF16) flags = FIO_UTF16LE | FIO_WRITE_BOM;
-  int r = 0;
-  if (Fio_OpenWrite(fileName, flags, FOLDER_FULLPATH) != 0) {
+  int r;
+  if (Fio_OpenWrite(path, fioFlags, FOLDER_FULLPATH) != 0) {
     r = 3;
   } else {
-    // The parts in the listing's order.
-    const u16 option = sel & LAY_EXPORT_OPTION;
-    if (sel & LAY_EXPORT_SUMMARY) r = Lay_WriteReport();
-    if (!r && (sel & LAY_EXPORT_LINES)) r = Lin_ExportText(g_layExport.separator, option);
-    if (!r && (sel & LAY_EXPORT_DEPOTS)) r = Dep_WriteReport(g_layExport.separator, option);
-    if (!r && (sel & LAY_EXPORT_TRAINS)) r = Lay_ExportChapter(LAYMOD_TRAINS, LAY_EXPORT_TRAINS, option);
-    if (!r && (sel & LAY_EXPORT_TIMETABLE_POINTS)) r = Tp_WriteText(option);
-    if (!r && (sel & LAY_EXPORT_DWX)) r = Dwx_WriteReport(option);
-    if (!r && (sel & LAY_EXPORT_TURNOUTS)) r = Lay_ExportChapter(LAYMOD_TURNOUTS, LAY_EXPORT_TURNOUTS, option);
-    if (!r && (sel & LAY_EXPORT_SHUNTING)) r = Rp_WriteText(option);
-    if (!r && (sel & LAY_EXPORT_SIGNAL_INSTALLATIONS)) r = Lay_ExportChapter(LAYMOD_SIGNALS, LAY_EXPORT_SIGNAL_INSTALLATIONS, option);
-    if (!r && (sel & LAY_EXPORT_SIGNAL_ELEMENTS)) r = Lay_ExportChapter(LAYMOD_SIGNALS, LAY_EXPORT_SIGNAL_ELEMENTS, option);
-    if (!r && (sel & LAY_EXPORT_STOPS)) r = Hst_WriteText(option);
-    if (!r && (sel & LAY_EXPORT_LFST)) r = Lfst_WriteText(option);
-    if (!r && (sel & LAY_EXPORT_LOG_POINTS)) r = Logp_ExportText();
+    r = body(arg);
     if (r) {
       Fio_CancelWrite();
     } else {
@@ -118,4 +100,33 @@ int Lay_ExportText(const wch* fileName) {
   while (Msg_InfoDepth() > boxes)
     if (Msg_InfoClose() < 0) break;
   return r;
+}
+
+// The parts in the listing's order.
+static int Lay_ExportParts(const void*) {
+  const u16 sel = g_layExport.selection;
+  const u16 option = sel & LAY_EXPORT_OPTION;
+  int r = 0;
+  if (sel & LAY_EXPORT_SUMMARY) r = Lay_WriteReport();
+  if (!r && (sel & LAY_EXPORT_LINES)) r = Lin_ExportText(g_layExport.separator, option);
+  if (!r && (sel & LAY_EXPORT_DEPOTS)) r = Dep_WriteReport(g_layExport.separator, option);
+  if (!r && (sel & LAY_EXPORT_TRAINS)) r = Lay_ExportChapter(LAYMOD_TRAINS, LAY_EXPORT_TRAINS, option);
+  if (!r && (sel & LAY_EXPORT_TIMETABLE_POINTS)) r = Tp_WriteText(option);
+  if (!r && (sel & LAY_EXPORT_DWX)) r = Dwx_WriteReport(option);
+  if (!r && (sel & LAY_EXPORT_TURNOUTS)) r = Lay_ExportChapter(LAYMOD_TURNOUTS, LAY_EXPORT_TURNOUTS, option);
+  if (!r && (sel & LAY_EXPORT_SHUNTING)) r = Rp_WriteText(option);
+  if (!r && (sel & LAY_EXPORT_SIGNAL_INSTALLATIONS)) r = Lay_ExportChapter(LAYMOD_SIGNALS, LAY_EXPORT_SIGNAL_INSTALLATIONS, option);
+  if (!r && (sel & LAY_EXPORT_SIGNAL_ELEMENTS)) r = Lay_ExportChapter(LAYMOD_SIGNALS, LAY_EXPORT_SIGNAL_ELEMENTS, option);
+  if (!r && (sel & LAY_EXPORT_STOPS)) r = Hst_WriteText(option);
+  if (!r && (sel & LAY_EXPORT_LFST)) r = Lfst_WriteText(option);
+  if (!r && (sel & LAY_EXPORT_LOG_POINTS)) r = Logp_ExportText();
+  return r;
+}
+
+int Lay_ExportText(const wch* fileName) {
+  const u16 sel = g_layExport.selection;
+  int flags = FIO_WRITE_BOM;
+  if (sel & LAY_EXPORT_ANSI) flags = FIO_ANSI;
+  else if (sel & LAY_EXPORT_UTF16) flags = FIO_UTF16LE | FIO_WRITE_BOM;
+  return Lay_WriteWithBox(fileName, flags, Lay_ExportParts, nullptr);
 }

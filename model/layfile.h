@@ -142,6 +142,12 @@ void Lay_ClearLayout(void);
 // written into fileName (a full path). 0 written; 3 the file could not be
 // created; a part's stream code; close code + 3 when closing fails.
 int Lay_ExportText(const wch* fileName);
+// Writes a file of the layout's (the listing, a picture) with the saving
+// box on screen: opens the stream with fioFlags, runs body, closes. The
+// stream is free and every box the body left is closed again on every
+// path. 0 written; 3 the file could not be created; the body's stream code;
+// close code + 3 when closing fails.
+int Lay_WriteWithBox(const wch* path, int fioFlags, int (*body)(const void* arg), const void* arg);
 // The layout summary, the first part of the listing; 0 or the first stream
 // code.
 int Lay_WriteReport(void);

@@ -75,29 +75,17 @@ static void Img_Colour(i32 i, u8* r, u8* g, u8* b) {
     if (r_) return r_;     \
   } while (0)
 
-// Opens the stream with the progress box, runs the body, closes; the
-// stream is free again on every path.
+// The picture through the layout's writer of files (its saving box, and the
+// stream free again on every path).
 static int Img_Write(const wch* path, int (*body)(const ImgPlan&), const ImgPlan& p) {
-  const int boxes = Msg_InfoDepth();
-  Msg_InfoOpen(Lng_GetText(LAY_TEXT_SAVE_BOX), Lng_GetText(LAY_TEXT_SAVE_TITLE), 0, 0);
-  int r;
-  if (Fio_OpenWrite(path, 0, FOLDER_FULLPATH) != 0) {
-    r = 3;
-  } else {
-    r = body(p);
-    if (r) {
-      Fio_CancelWrite();
-    } else {
-      const int c = Fio_CloseWrite();
-      if (c) {
-        Fio_CancelWrite();
-        r = c + 3;
-      }
-    }
-  }
-  while (Msg_InfoDepth() > boxes)
-    if (Msg_InfoClose() < 0) break;
-  return r;
+  struct Job {
+    int (*body)(const ImgPlan&);
+    const ImgPlan* plan;
+  } job = {body, &p};
+  return Lay_WriteWithBox(path, 0, [](const void* a) {
+    const Job* j = static_cast<const Job*>(a);
+    return j->body(*j->plan);
+  }, &job);
 }
 
 // ---------------------------------------------------------------- PCX

@@ -21,6 +21,7 @@
 // Numbered messages, the texts the module shows and its help topics.
 enum {
   BLK_MSG_TRAIN_PARTLY = 559,
+  BLK_MSG_TRAIN_INSIDE = 560,
   BLK_MSG_COPY_CLIP_FAILED = 551,
   BLK_MSG_COPY_BLOCK_FAILED = 552,
   BLK_MSG_COPY_DONE = 550,
@@ -43,7 +44,6 @@ enum {
   BLK_MSG_CLEAR_TEXTS_LEFT = 562,
   BLK_MSG_PASTE_NOTHING_HELD = 930
 };
-enum { BLK_MSG_TRAIN_INSIDE = 560 };
 
 enum { BLK_VERSION = 3851, BLK_LINE_CLOSE = 1960, BLK_LINE_READ = 4000, BLK_HEADER_READ = 2000 };
 

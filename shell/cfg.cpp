@@ -9,6 +9,7 @@
 #include "operation/sigexpr.h"
 #include "operation/snd.h"
 #include "operation/trnfollow.h"
+#include "platform/check.h"
 #include "platform/dfwfmt.h"
 #include "platform/fio.h"
 #include "platform/fmt.h"
@@ -74,96 +75,141 @@ void Cfg_SetDialogKeys(const CfgDialogKeys* keys) { g_cfgDialogKeys = keys; }
 // ---------------------------------------------------------------- owners
 // How a row reaches the preference it stands for: its owner's getter and
 // setter in one of the shapes the owners have, a variable, one bit of a
-// word, or one part of a record that an accessor here takes apart.
+// word, or one part of a record that an accessor here takes apart. The
+// shape is the owner's kind; Cfg_CheckRows checks once at start-up that
+// each row's owner has what its kind reads and writes through.
+enum CfgOwnerKind : u8 {
+  CFG_OWN_NONE,      // the row reads and writes by its own kind (slots, families, custom)
+  CFG_OWN_SET,       // int get(), int set(int): 0 taken
+  CFG_OWN_PUT,       // int get(), void put(int)
+  CFG_OWN_WORD_SET,  // u32 get(), int set(u32): 0 taken
+  CFG_OWN_WORD_PUT,  // u32 get(), void put(u32)
+  CFG_OWN_GET_VAR,   // int get(); what is read is kept in var for the owner to fetch
+  CFG_OWN_OPT,       // one function: the query value asks, any other sets
+  CFG_OWN_VAR,       // a variable
+  CFG_OWN_BIT,       // one bit of a word with get and put
+  CFG_OWN_PART,      // one part of a record: get(part), set(part, value)
+  CFG_OWN_LIST,      // a list of numbers (CFG_KIND_NUMBERS): get(part, values), set(part, values)
+};
 struct CfgOwner {
+  CfgOwnerKind kind;
   int (*get)(void);
   int (*set)(int);  // 0 taken
   void (*put)(int);
-  int (*opt)(int);  // one function: the query value asks, any other sets
+  int (*opt)(int);
   int query;
   int* var;
   u32 (*getWord)(void);
   int (*setWord)(u32);  // 0 taken
   void (*putWord)(u32);
-  u32 bit;  // the row is this bit of the word
+  u32 bit;
   i32 (*getPart)(int part);
-  int (*setPart)(int part, i32 value);  // 0 taken
+  int (*setPart)(int part, i32 value);  // 0 taken; null: a part written only
   int part;
-  void (*getList)(int part, i32* values);        // a list of numbers (CFG_KIND_NUMBERS)
+  void (*getList)(int part, i32* values);
   int (*setList)(int part, const i32* values);  // 0 taken
 };
 static constexpr CfgOwner Own(int (*get)(void), int (*set)(int)) {
   CfgOwner o{};
-  o.get = get, o.set = set;
+  o.kind = CFG_OWN_SET, o.get = get, o.set = set;
   return o;
 }
 static constexpr CfgOwner Own(int (*get)(void), void (*put)(int)) {
   CfgOwner o{};
-  o.get = get, o.put = put;
+  o.kind = CFG_OWN_PUT, o.get = get, o.put = put;
   return o;
 }
 static constexpr CfgOwner Own(u32 (*get)(void), int (*set)(u32)) {
   CfgOwner o{};
-  o.getWord = get, o.setWord = set;
+  o.kind = CFG_OWN_WORD_SET, o.getWord = get, o.setWord = set;
   return o;
 }
 static constexpr CfgOwner Own(u32 (*get)(void), void (*put)(u32)) {
   CfgOwner o{};
-  o.getWord = get, o.putWord = put;
+  o.kind = CFG_OWN_WORD_PUT, o.getWord = get, o.putWord = put;
   return o;
 }
-// The owner's getter; what is read is kept in var for the owner to fetch.
 static constexpr CfgOwner Own(int (*get)(void), int* var) {
   CfgOwner o{};
-  o.get = get, o.var = var;
+  o.kind = CFG_OWN_GET_VAR, o.get = get, o.var = var;
   return o;
 }
 static constexpr CfgOwner Opt(int (*opt)(int), int query) {
   CfgOwner o{};
-  o.opt = opt, o.query = query;
+  o.kind = CFG_OWN_OPT, o.opt = opt, o.query = query;
   return o;
 }
 static constexpr CfgOwner Var(int* var) {
   CfgOwner o{};
-  o.var = var;
+  o.kind = CFG_OWN_VAR, o.var = var;
   return o;
 }
 static constexpr CfgOwner Bit(u32 (*get)(void), void (*put)(u32), u32 bit) {
-  CfgOwner o = Own(get, put);
-  o.bit = bit;
+  CfgOwner o{};
+  o.kind = CFG_OWN_BIT, o.getWord = get, o.putWord = put, o.bit = bit;
   return o;
 }
 static constexpr CfgOwner Part(i32 (*get)(int), int (*set)(int, i32), int part) {
   CfgOwner o{};
-  o.getPart = get, o.setPart = set, o.part = part;
+  o.kind = CFG_OWN_PART, o.getPart = get, o.setPart = set, o.part = part;
   return o;
 }
 static constexpr CfgOwner List(void (*get)(int, i32*), int (*set)(int, const i32*), int part) {
   CfgOwner o{};
-  o.getList = get, o.setList = set, o.part = part;
+  o.kind = CFG_OWN_LIST, o.getList = get, o.setList = set, o.part = part;
   return o;
 }
 
+// 1 when the owner has every function its kind calls.
+static int Cfg_OwnerWhole(const CfgOwner& o) {
+  switch (o.kind) {
+    case CFG_OWN_NONE: return 1;
+    case CFG_OWN_SET: return o.get && o.set;
+    case CFG_OWN_PUT: return o.get && o.put;
+    case CFG_OWN_WORD_SET: return o.getWord && o.setWord;
+    case CFG_OWN_WORD_PUT: return o.getWord && o.putWord;
+    case CFG_OWN_GET_VAR: return o.get && o.var;
+    case CFG_OWN_OPT: return o.opt != nullptr;
+    case CFG_OWN_VAR: return o.var != nullptr;
+    case CFG_OWN_BIT: return o.getWord && o.putWord && o.bit;
+    case CFG_OWN_PART: return o.getPart != nullptr;
+    case CFG_OWN_LIST: return o.getList && o.setList;
+  }
+  return 0;
+}
+
 static i32 Cfg_Get(const CfgOwner& o) {
-  if (o.bit) return (o.getWord() & o.bit) ? 1 : 0;
-  if (o.getWord) return i32(o.getWord());
-  if (o.get) return o.get();
-  if (o.opt) return o.opt(o.query);
-  if (o.var) return *o.var;
-  return o.getPart ? o.getPart(o.part) : 0;
+  switch (o.kind) {
+    case CFG_OWN_SET:
+    case CFG_OWN_PUT:
+    case CFG_OWN_GET_VAR: return o.get();
+    case CFG_OWN_WORD_SET:
+    case CFG_OWN_WORD_PUT: return i32(o.getWord());
+    case CFG_OWN_OPT: return o.opt(o.query);
+    case CFG_OWN_VAR: return *o.var;
+    case CFG_OWN_BIT: return (o.getWord() & o.bit) ? 1 : 0;
+    case CFG_OWN_PART: return o.getPart(o.part);
+    default: return 0;
+  }
 }
 
 // 0 taken, 3 refused.
 static int Cfg_Set(const CfgOwner& o, i32 v) {
   int refused = 0;
-  if (o.bit) o.putWord(v ? o.getWord() | o.bit : o.getWord() & ~o.bit);
-  else if (o.setWord) refused = o.setWord(u32(v));
-  else if (o.putWord) o.putWord(u32(v));
-  else if (o.set) refused = o.set(v);
-  else if (o.put) o.put(v);
-  else if (o.opt) o.opt(v);
-  else if (o.var) *o.var = v;
-  else if (o.setPart) refused = o.setPart(o.part, v);
+  switch (o.kind) {
+    case CFG_OWN_SET: refused = o.set(v); break;
+    case CFG_OWN_PUT: o.put(v); break;
+    case CFG_OWN_WORD_SET: refused = o.setWord(u32(v)); break;
+    case CFG_OWN_WORD_PUT: o.putWord(u32(v)); break;
+    case CFG_OWN_GET_VAR:
+    case CFG_OWN_VAR: *o.var = v; break;
+    case CFG_OWN_OPT: o.opt(v); break;
+    case CFG_OWN_BIT: o.putWord(v ? o.getWord() | o.bit : o.getWord() & ~o.bit); break;
+    case CFG_OWN_PART:
+      if (o.setPart) refused = o.setPart(o.part, v);
+      break;
+    default: break;
+  }
   return refused ? 3 : 0;
 }
 
@@ -726,7 +772,8 @@ static int Cfg_ReadH(const wch* v) {
     table |= match == u'b' ? 4 | 8 : match == u'a' ? 8 : 4;
     if (d->setTrainTable(table)) return 3;
   }
-  if (Cfg_Letter(v, 7) == u'i') Ewin_SetCodeListMode(1);
+  // Any other letter: the code list's default, off.
+  Ewin_SetCodeListMode(Cfg_Letter(v, 7) == u'i');
   return 0;
 }
 static void Cfg_WriteH(wch* out) {
@@ -899,11 +946,11 @@ static const CfgRow kCfgRows[] = {
     Char("Stat_Sep", u' ', Part(Cfg_Export, Cfg_SetExport, 3), " "),
     Choice("F", CFG_TABLE(kCfgBarChoices), BAD_, 0, Own(Ewin_GetPaletteOption, Ewin_SetPaletteOption), "Text"),
     Custom("N", Cfg_ReadN, Cfg_WriteN, "0"),
-    Slot("Pfad_nt3", CFG_KIND_FOLDER, FOLDER_LAYOUTS),
-    Slot("Pfad_pcx", CFG_KIND_FOLDER, FOLDER_PICTURES),
-    Slot("Pfad_dat", CFG_KIND_FOLDER, FOLDER_EXPORTS),
-    Slot("Pfad_log", CFG_KIND_FOLDER, FOLDER_LOGS),
-    Slot("Pfad_bna", CFG_KIND_FOLDER, FOLDER_SCRIPTS),
+    Slot("Pfad_nt3", CFG_KIND_FOLDER, FOLDER_LAYOUTS, ""),
+    Slot("Pfad_pcx", CFG_KIND_FOLDER, FOLDER_PICTURES, ""),
+    Slot("Pfad_dat", CFG_KIND_FOLDER, FOLDER_EXPORTS, ""),
+    Slot("Pfad_log", CFG_KIND_FOLDER, FOLDER_LOGS, ""),
+    Slot("Pfad_bna", CFG_KIND_FOLDER, FOLDER_SCRIPTS, ""),
     Choice("I", CFG_TABLE(kCfgInfoMarkChoices), ELSE_, 0, Var(&g_sprOptions.infoMarks), "M"),
     Choice("Log_P", CFG_TABLE(kCfgMarkChoices), ELSE_, 0, Var(&g_sprOptions.logMarks), "M"),
     Letters("Log_Opt", CFG_TABLE(kCfgLogLetters), Part(Cfg_Log, Cfg_SetLog, 0), "PD23", W_),
@@ -911,24 +958,26 @@ static const CfgRow kCfgRows[] = {
     Char("Log_Comm", u';', Part(Cfg_Log, Cfg_SetLog, 2), ";"),
     Owned("Store_Hst", CFG_TABLE(kCfgStoreStopLetters), "H"),
     Letters("Store_SigA", CFG_TABLE(kCfgStoreSigLetters), Own(SigExpr_DefaultsOn, Cfg_SetStoreSig), "S"),
-    Choice("MausRR", CFG_TABLE(kCfgEdgeChoices), KEEP_, 0, Bit(Cur_GetFlags, Cur_SetFlags, 1), nullptr),
-    Choice("MausRD", CFG_TABLE(kCfgDragChoices), KEEP_, 0, Bit(Cur_GetFlags, Cur_SetFlags, 8), nullptr, CFG_UPPER),
-    Choice("MausCs", CFG_TABLE(kCfgCursorChoices), KEEP_, 0, Own(Cur_GetMode, Cur_SetMode), nullptr),
+    Choice("MausRR", CFG_TABLE(kCfgEdgeChoices), KEEP_, 0, Bit(Cur_GetFlags, Cur_SetFlags, 1), "R"),
+    Choice("MausRD", CFG_TABLE(kCfgDragChoices), KEEP_, 0, Bit(Cur_GetFlags, Cur_SetFlags, 8), "L", CFG_UPPER),
+    Choice("MausCs", CFG_TABLE(kCfgCursorChoices), KEEP_, 0, Own(Cur_GetMode, Cur_SetMode), "M"),
     Int("MausRBr", 10, 100, Own(Cur_GetScrollSpeed, Cur_SetScrollSpeed), "-1", U_ | CFG_OWNER_RANGE),
-    Custom("DispNAllg", Dmsg_ParseOptionsKey, Dmsg_FormatOptionsKey),
-    Custom("DispNn", Dmsg_ParseKindsKey, Dmsg_FormatKindsKey),
-    Letters("V", CFG_TABLE(kCfgViewLetters), Own(Trn_GetViewOptions, Trn_SetViewOptions), nullptr, W_),
+    Custom("DispNAllg", Dmsg_ParseOptionsKey, Dmsg_FormatOptionsKey, "00"),
+    // What stops or strands trains is reported from the start (kinds 3-7,
+    // 10-12, 16-25, 28 and 29); the rest a user switches on.
+    Custom("DispNn", Dmsg_ParseKindsKey, Dmsg_FormatKindsKey, "jjBBBBBjjBBBjjjBBBBBBBBBBjjBB"),
+    Letters("V", CFG_TABLE(kCfgViewLetters), Own(Trn_GetViewOptions, Trn_SetViewOptions), "Dsv", W_),
     Family("#Fonts", CFG_FAMILY_FONTS),
     Family("#Farbe", CFG_FAMILY_COLOURS),
     Owned("E", CFG_TABLE(kCfgSearchLetters), "TP"),
     Family("#SuchText", CFG_FAMILY_SEARCH),
-    Owned("SuchSym", nullptr, 0, nullptr),
+    Owned("SuchSym", nullptr, 0, "0"),
     Filter("FzgSuchOpt", CFG_VEHICLE_TEXTS, CFG_TABLE(kCfgVehicleLetters), "N"),
-    Filter("FzgSuchTxt0", 0),
-    Filter("FzgSuchTxt1", 1),
-    Filter("FzgSuchTxt2", 2),
+    Filter("FzgSuchTxt0", 0, nullptr, 0, ""),
+    Filter("FzgSuchTxt1", 1, nullptr, 0, ""),
+    Filter("FzgSuchTxt2", 2, nullptr, 0, ""),
     Owned("FzgListOpt", CFG_TABLE(kCfgVehicleListLetters), "n"),
-    Row("ZeitTrenn", CFG_KIND_HEX, Own(Cfg_TimeSeparator, Dlg_SetTimeSeparator), nullptr),
+    Row("ZeitTrenn", CFG_KIND_HEX, Own(Cfg_TimeSeparator, Dlg_SetTimeSeparator), "3a"),
     Choice("Schotter", CFG_TABLE(kCfgDrawChoices), BAD_, 0, Var(&g_sprOptions.schotter), "Z"),
     Choice("FwH2O", CFG_TABLE(kCfgDrawChoices), BAD_, 0, Var(&g_sprOptions.fwH2O), "Z"),
     Choice("FwBus", CFG_TABLE(kCfgDrawChoices), BAD_, 0, Var(&g_sprOptions.fwBus), "Z"),
@@ -939,57 +988,57 @@ static const CfgRow kCfgRows[] = {
     Choice("AnzHst", CFG_TABLE(kCfgShownChoices), BAD_, 0, Own(Disp_GetOptAnzHst, Disp_SetOptAnzHst), "S", E_),
     Choice("Txte", CFG_TABLE(kCfgTextChoices), BAD_, 0, Own(Disp_GetOptTxte, Disp_SetOptTxte), "T", E_),
     Letters("ZugTxte", CFG_TABLE(kCfgTrainLetters), Part(Cfg_Label, Cfg_SetLabel, 0), "N", W_),
-    Int("ZugTxteZei", 0, DISP_TEXT_ROW_MAX, Part(Cfg_Label, Cfg_SetLabel, 1), nullptr),
+    Int("ZugTxteZei", 0, DISP_TEXT_ROW_MAX, Part(Cfg_Label, Cfg_SetLabel, 1), "0"),
     Letters("ObjTxte", CFG_TABLE(kCfgObjectLetters), Part(Cfg_Label, Cfg_SetLabel, 2), "n", W_),
-    Int("ObjTxteZei", 0, DISP_TEXT_ROW_MAX, Part(Cfg_Label, Cfg_SetLabel, 3), nullptr),
+    Int("ObjTxteZei", 0, DISP_TEXT_ROW_MAX, Part(Cfg_Label, Cfg_SetLabel, 3), "0"),
     Letters("DateiDlg", CFG_TABLE(kCfgExplorerLetters), Opt(File_OptExplorerDialogs, 0), "N"),
     Int("BremsF", 1, 0, Own(Clk_GetDelayFactor, Clk_SetDelayFactor), "-1", U_),
     Choice("ViaTimer", CFG_TABLE(kCfgTimerChoices), BAD_, 0, Var(&ViaTimer), "T", E_),
-    Custom("H", Cfg_ReadH, Cfg_WriteH),
-    Choice("HgrBmpOpt", CFG_TABLE(kCfgPictureChoices), ELSE_, 1, Own(Bgp_GetMode, Bgp_SetMode), nullptr, E_),
-    Letters("RadauOpt", CFG_TABLE(kCfgRadauLetters), Own(Snd_GetOptions, Snd_SetOptions), nullptr, W_),
+    Custom("H", Cfg_ReadH, Cfg_WriteH, "0-------"),
+    Choice("HgrBmpOpt", CFG_TABLE(kCfgPictureChoices), ELSE_, 1, Own(Bgp_GetMode, Bgp_SetMode), "0-", E_),
+    Letters("RadauOpt", CFG_TABLE(kCfgRadauLetters), Own(Snd_GetOptions, Snd_SetOptions), "HnnnnS", W_),
     Choice("KrawallOpt", CFG_TABLE(kCfgSoundChoices), ELSE_, 0, Own(Snd_OutputOn, Snd_SetOutput), "1"),
-    Letters("Anima", CFG_TABLE(kCfgAnimaLetters), Own(Mcs_GetAnimationWord, Mcs_SetAnimationWord), nullptr),
+    Letters("Anima", CFG_TABLE(kCfgAnimaLetters), Own(Mcs_GetAnimationWord, Mcs_SetAnimationWord), "RPFUS"),
     Choice("WarnUeb", CFG_TABLE(kCfgWarnChoices), ELSE_, 2, Opt(Ewin_WarnOverwrite, 0), "J"),
     Choice("WarnDatN", CFG_TABLE(kCfgWarnChoices), ELSE_, 2, Opt(File_OptWarnDatN, 0), "J"),
-    Numbers("BauStrecke", 3, List(Cfg_BuildList, Cfg_SetBuildList, 0)),
-    Numbers("BauFlaeche", 13, List(Cfg_BuildList, Cfg_SetBuildList, 1)),
+    Numbers("BauStrecke", 3, List(Cfg_BuildList, Cfg_SetBuildList, 0), "1,1,1"),
+    Numbers("BauFlaeche", 13, List(Cfg_BuildList, Cfg_SetBuildList, 1), "10,10,10,10,10,1,10,20,20,0,0,32767,32767"),
     Numbers("StrUmb", 3, List(Cfg_BuildList, Cfg_SetBuildList, 2), "0,0,-1"),
     Choice("MarkZOpt", CFG_TABLE(kCfgLevelChoices), ELSE_, EWIN_SEL_LEVEL_CURSOR,
-           Own(Cfg_SelectionLevel, Cfg_SetSelectionLevel), nullptr),
+           Own(Cfg_SelectionLevel, Cfg_SetSelectionLevel), "M"),
     Choice("EinzelGZG", CFG_TABLE(kCfgSingleFileChoices), ELSE_, 1, Own(Disp_GetSingleFileGfx, Disp_SetSingleFileGfx), "E"),
     Choice("Zoom2", CFG_TABLE(kCfgZoomChoices), ELSE_, 1, Own(Gfx_GetChosenZoomSet, &g_cfgZoomSet), "4"),
-    Owned("BauformHst", nullptr, 0, nullptr),
-    Owned("BauformLfst", nullptr, 0, nullptr),
-    Owned("BauformSoundP", nullptr, 0, nullptr),
-    Owned("BauformPrell", nullptr, 0, nullptr),
-    Owned("BauformRp", nullptr, 0, nullptr),
-    Owned("BauformDwx", nullptr, 0, nullptr),
-    Owned("BauformTp", nullptr, 0, nullptr),
-    Owned("BauformWei", nullptr, 0, nullptr),
+    Owned("BauformHst", nullptr, 0, "0"),
+    Owned("BauformLfst", nullptr, 0, "0"),
+    Owned("BauformSoundP", nullptr, 0, "0"),
+    Owned("BauformPrell", nullptr, 0, "0"),
+    Owned("BauformRp", nullptr, 0, "0"),
+    Owned("BauformDwx", nullptr, 0, "0"),
+    Owned("BauformTp", nullptr, 0, "0"),
+    Owned("BauformWei", nullptr, 0, "0"),
     Int("BauformTunn", 1, 0, Own(Ewin_GetTunnelStyle, Ewin_SetTunnelStyle), "1"),
-    Owned("BauformHSig", nullptr, 0, nullptr),
-    Owned("BauformVSig", nullptr, 0, nullptr),
-    Owned("BauformKSig", nullptr, 0, nullptr),
-    Owned("BauformBUESig", nullptr, 0, nullptr),
-    Owned("BauformSK", nullptr, 0, nullptr),
-    Slot("Fenster0", CFG_KIND_WINDOW, CFG_FRAME_SLOT),
-    Slot("Fenster1", CFG_KIND_WINDOW, 1),
-    Slot("Fenster2", CFG_KIND_WINDOW, 2),
-    Slot("Fenster3", CFG_KIND_WINDOW, 3),
-    Slot("Fenster4", CFG_KIND_WINDOW, 4),
-    Slot("Fenster5", CFG_KIND_WINDOW, 5),
-    Slot("Fenster6", CFG_KIND_WINDOW, 6),
-    Slot("FensterU", CFG_KIND_WINDOW, CFG_CLOCK_SLOT),
-    Slot("Sprache_P", CFG_KIND_NAME, 0),
-    Slot("Sprache_F", CFG_KIND_NAME, 1),
-    Slot("Hilfe", CFG_KIND_NAME, 2),
+    Owned("BauformHSig", nullptr, 0, "0"),
+    Owned("BauformVSig", nullptr, 0, "0"),
+    Owned("BauformKSig", nullptr, 0, "0"),
+    Owned("BauformBUESig", nullptr, 0, "0"),
+    Owned("BauformSK", nullptr, 0, "0"),
+    Slot("Fenster0", CFG_KIND_WINDOW, CFG_FRAME_SLOT, "S,-1,-1"),
+    Slot("Fenster1", CFG_KIND_WINDOW, 1, "-1,-1,0,0,N,1,M"),
+    Slot("Fenster2", CFG_KIND_WINDOW, 2, "-1,-1,0,0,N,1,M"),
+    Slot("Fenster3", CFG_KIND_WINDOW, 3, "-1,-1,0,0,N,1,M"),
+    Slot("Fenster4", CFG_KIND_WINDOW, 4, "-1,-1,0,0,N,1,M"),
+    Slot("Fenster5", CFG_KIND_WINDOW, 5, "-1,-1,0,0,N,1,M"),
+    Slot("Fenster6", CFG_KIND_WINDOW, 6, "-1,-1,0,0,N,1,M"),
+    Slot("FensterU", CFG_KIND_WINDOW, CFG_CLOCK_SLOT, "A,-1,-1,140,60"),
+    Slot("Sprache_P", CFG_KIND_NAME, 0, "orba.lng"),
+    Slot("Sprache_F", CFG_KIND_NAME, 1, "orba.lnv"),
+    Slot("Hilfe", CFG_KIND_NAME, 2, "orba.chm"),
     Absent(Int("DateiZahl", 0, 32, Part(Cfg_Recent, Cfg_SetRecent, 0), "20", U_), Cfg_KeepRecentCount),
     Choice("DateiTest", CFG_TABLE(kCfgTestChoices), KEEP_, 0, Part(Cfg_Recent, nullptr, 1), nullptr, CFG_WRITE_ONLY),
     Family("#DName", CFG_FAMILY_RECENT),
-    Choice("DateiAddOnL", CFG_TABLE(kCfgAddOnChoices), ELSE_, 2, Opt(File_OptAddOnLoad, 0), nullptr),
+    Choice("DateiAddOnL", CFG_TABLE(kCfgAddOnChoices), ELSE_, 2, Opt(File_OptAddOnLoad, 0), "n"),
     Choice("Gfx_Eig", CFG_TABLE(kCfgStretchChoices), ELSE_, 0, Own(Map_GetStretchCaps, Map_SetStretchCaps), "DV"),
-    Choice("LinTxt_Eig", CFG_TABLE(kCfgLineTextChoices), KEEP_, 0, Opt(Rule_LineTextMode, 0), nullptr),
+    Choice("LinTxt_Eig", CFG_TABLE(kCfgLineTextChoices), KEEP_, 0, Opt(Rule_LineTextMode, 0), "n"),
 };
 
 static const CfgRow* Cfg_Row(const char* name) {
@@ -1012,14 +1061,51 @@ int Cfg_RegisterNumberKey(const CfgNumberKey* key) {
   return 0;
 }
 
-int Cfg_KeyRange(const char* key, i32* lo, i32* hi, i32* byDefault) {
-  const CfgRow* r = Cfg_Row(key);
-  if (!r || r->kind != CFG_KIND_INT || r->lo > r->hi) return 1;
-  *lo = r->lo;
-  *hi = r->hi;
-  wch text[24] = {0};
-  if (r->defaultText) Cfg_WideName(r->defaultText, text);
-  if (!Str_ToI32(text, byDefault)) *byDefault = r->lo;
+// The range and default of a number row; 1 when the row has none.
+static int Cfg_RangeOf(const CfgRow* r, CfgRange* range) {
+  if (!r || r->kind != CFG_KIND_INT || r->lo > r->hi || !r->defaultText) return 1;
+  wch text[24];
+  Cfg_WideName(r->defaultText, text);
+  i32 byDefault;
+  if (!Str_ToI32(text, &byDefault)) return 1;
+  *range = CfgRange{r->lo, r->hi, byDefault};
+  return 0;
+}
+
+static const char* const kCfgRangeKeys[CFG_RANGE_KEYS] = {"FrameRate", "MausRBr"};
+
+CfgRange Cfg_KeyRange(CfgRangeKey key) {
+  CfgRange range = {0, 0, 0};
+  const int found = key >= 0 && key < CFG_RANGE_KEYS && Cfg_RangeOf(Cfg_Row(kCfgRangeKeys[key]), &range) == 0;
+  ORBA_CHECK(found);
+  return range;
+}
+
+// 1 when the row's owner is of the kind its row kind reads and writes
+// through, has what that kind calls, and the row carries its default.
+static int Cfg_RowWhole(const CfgRow& r) {
+  if (!Cfg_OwnerWhole(r.owner)) return 0;
+  if (!r.defaultText && r.kind != CFG_KIND_FAMILY && !(r.flags & CFG_WRITE_ONLY)) return 0;
+  switch (r.kind) {
+    case CFG_KIND_INT:
+    case CFG_KIND_HEX:
+    case CFG_KIND_CHAR: return r.owner.kind != CFG_OWN_NONE && r.owner.kind != CFG_OWN_LIST;
+    case CFG_KIND_CHOICE:
+    case CFG_KIND_LETTERS: return r.owner.kind != CFG_OWN_NONE && r.owner.kind != CFG_OWN_LIST && r.form && r.count > 0;
+    case CFG_KIND_NUMBERS: return r.owner.kind == CFG_OWN_LIST && r.count > 0 && r.count <= CFG_NUMBERS_MAX;
+    case CFG_KIND_CUSTOM: return r.owner.kind == CFG_OWN_NONE && r.read && r.write;
+    default: return r.owner.kind == CFG_OWN_NONE;
+  }
+}
+
+int Cfg_CheckRows(void) {
+  const int rows = int(sizeof kCfgRows / sizeof kCfgRows[0]);
+  for (int i = 0; i < rows; ++i)
+    if (!Cfg_RowWhole(kCfgRows[i])) return 1 + i;
+  for (int k = 0; k < CFG_RANGE_KEYS; ++k) {
+    CfgRange range;
+    if (Cfg_RangeOf(Cfg_Row(kCfgRangeKeys[k]), &range)) return 1 + rows + k;
+  }
   return 0;
 }
 
@@ -1069,44 +1155,32 @@ void Cfg_DefaultColours(void) {
   Pal_Reset();
 }
 
-void Cfg_SetDefaults(void) {
-  g_cfgWriteAtExit = 1;
-  Cfg_ClearKept();
-  Snd_SetOptions(SND_OPT_EVENTS | SND_OPT_ALARM);
-  Mcs_SetAnimationWord(MCS_ANIM_ALL);
-  Trn_SetViewOptions(0);
-  Str_Copy(g_cfgLang[0], u"orba.lng");
-  Str_Copy(g_cfgLang[1], u"orba.lnv");
-  Str_Copy(g_cfgLang[2], u"orba.chm");
-  g_ovwExport.options = 1;
-  g_ovwExport.scale = 1;
-  Cur_SetFlags(9);
-  Cur_SetScrollSpeed(-1);
-  Cur_SetMode(51);
-  File_OptRecentFiles(20);
-  File_OptAddOnLoad(2);
-  File_SetAutoSave(0, 0);
-  // The dispatcher reports what stops or strands trains from the start;
-  // the rest a user switches on.
-  Dmsg_SetOptions(0);
-  for (u32 kind = 1; kind <= DMSG_KINDS; ++kind)
-    Dmsg_SetKindEnabled(kind, (kind >= 3 && kind <= 7) || (kind >= 10 && kind <= 12) || (kind >= 16 && kind <= 25) ||
-                                  kind == 28 || kind == 29);
-  Cfg_ResetFamilies();
-  Cfg_DefaultColours();
-  Bld_ResetParams();
-  Ewin_ResetPalette();
-  // The slots of views that are not open: no place, normal, picture view.
-  const VwinPlace none = {-1, -1, 0, 0, VWIN_SHOW_NORMAL, 1, 1, 0};
-  for (int slot = 0; slot < VWIN_SLOTS; ++slot)
-    if (!g_mapViews[slot].window) Vwin_SetPlace(slot, &none);
-  wch name[24], value[40];
-  for (const CfgRow& r : kCfgRows) {
-    if (!r.defaultText) continue;
-    Cfg_WideName(r.name, name);
-    Cfg_WideName(r.defaultText, value);
-    Cfg_ReadRow(r, value, name);
+// A row's default, given as the file would give it. A family is reset with
+// the others, a key written only is set with the key it is read with, and
+// the place of an open view stays where the user has it. The folders'
+// default, empty, keeps them: they are the folder the program started in,
+// set before the settings are read.
+static void Cfg_DefaultRow(const CfgRow& r) {
+  if (r.kind == CFG_KIND_FAMILY || (r.flags & CFG_WRITE_ONLY)) return;
+  // The help file's own reader takes only a file that exists.
+  if (r.kind == CFG_KIND_NAME) {
+    Cfg_WideName(r.defaultText, g_cfgLang[r.lo]);
+    return;
   }
+  if (r.kind == CFG_KIND_WINDOW && r.lo != CFG_FRAME_SLOT && r.lo != CFG_CLOCK_SLOT && g_mapViews[r.lo - 1].window) return;
+  wch name[24], value[CFG_VALUE_MAX + 1];
+  Cfg_WideName(r.name, name);
+  i32 n = 0;
+  for (; r.defaultText[n] && n < CFG_VALUE_MAX; ++n) value[n] = wch(r.defaultText[n]);
+  value[n] = 0;
+  Cfg_ReadRow(r, value, name);
+}
+
+void Cfg_SetDefaults(void) {
+  Cfg_ClearKept();
+  for (const CfgRow& r : kCfgRows) Cfg_DefaultRow(r);
+  Cfg_ResetFamilies(g_cfgDialogKeys);
+  Cfg_DefaultColours();
 }
 
 // ---------------------------------------------------------------- reading the file
@@ -1121,6 +1195,9 @@ int Cfg_ReadSettings(int* zoomSet) {
 }
 
 void Cfg_Startup(void) {
+  // The table is fixed at build time: a row that does not fit its kind is
+  // a fault of this file, found by the first start of a checked build.
+  ORBA_CHECK(Cfg_CheckRows() == 0);
   File_ClearUserFileNames();
   Cfg_Locate();
 }

@@ -57,10 +57,23 @@ int Cfg_WriteSettings(void);
 // says a failure: warning 211 for a second instance, else error 213 naming
 // the file. Cfg_WriteSettings's result.
 int Cfg_SaveSettings(void);
-// The range of a number key (lo..hi) and the number its default stands for,
-// as the key's row gives them, for the dialogs that edit the preference.
-// 0 ok; 1 no such key with a range.
-int Cfg_KeyRange(const char* key, i32* lo, i32* hi, i32* byDefault);
+// The number keys whose range and default a dialog's field offers.
+enum CfgRangeKey { CFG_RANGE_FRAME_RATE, CFG_RANGE_MOUSE_SPEED, CFG_RANGE_KEYS };
+struct CfgRange {
+  i32 lo, hi;      // the range the key takes
+  i32 byDefault;   // the number the key's default stands for
+};
+// The range of a number key and its default, as the key's row gives them,
+// for the dialogs that edit the preference. Cfg_CheckRows makes sure that
+// each CfgRangeKey has a row with both.
+CfgRange Cfg_KeyRange(CfgRangeKey key);
+// 0 when every row of the key table is whole: its owner has what the row's
+// kind reads and writes through, it carries its default (a family and a
+// key written only with another excepted), and every CfgRangeKey names a
+// number row with a range and a default. Else 1 + the index of the first
+// row that is not (the range keys counted after the rows). Cfg_Startup
+// checks it once.
+int Cfg_CheckRows(void);
 // Key O: the file is written at exit.
 int Cfg_WriteAtExit(void);
 // Sets whether the file is written at exit (key O): 1 or 0.

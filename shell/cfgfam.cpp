@@ -176,7 +176,8 @@ int Cfg_WriteFamily(int family, const CfgDialogKeys* dialogs) {
   }
 }
 
-void Cfg_ResetFamilies(void) {
+void Cfg_ResetFamilies(const CfgDialogKeys* dialogs) {
   for (const CfgFontKind& f : kCfgFonts) f.set(0, 0, 0, nullptr, 0, 0, 0, 0);
   Menu_RecentAdd(nullptr);
+  if (dialogs && dialogs->historyAdd) dialogs->historyAdd(nullptr);
 }

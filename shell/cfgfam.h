@@ -14,5 +14,6 @@ enum { CFG_FAMILY_FONTS, CFG_FAMILY_COLOURS, CFG_FAMILY_SEARCH, CFG_FAMILY_RECEN
 int Cfg_ReadFamily(int family, const CfgDialogKeys* dialogs);
 // Writes a family's keys: 0 or the write stream's first error.
 int Cfg_WriteFamily(int family, const CfgDialogKeys* dialogs);
-// The fonts to their built-in faces and the recent-file list emptied.
-void Cfg_ResetFamilies(void);
+// The fonts to their built-in faces, the recent-file list and (through
+// dialogs, when given) the searched texts emptied.
+void Cfg_ResetFamilies(const CfgDialogKeys* dialogs);

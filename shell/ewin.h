@@ -8,8 +8,9 @@
 // the view's level); the moves here change it, scroll the view so that the
 // cursor stays inside its central band, record the move in the slot's view
 // history (shell/marks) and bring the scroll bars and the control panel's
-// coordinates up to date. Main thread; the paint threads only read the
-// cursor to draw its mark.
+// coordinates up to date. Main thread only: the cursor's mark is built
+// into the view's overlay list on the main thread (render/overlay), so the
+// paint threads draw the mark without reading the cursor.
 #pragma once
 #include "platform/types.h"
 

@@ -37,6 +37,7 @@
 #include "dialogs/zugtab.h"
 #include "resources/resid.h"
 #include "shell/cfg.h"
+#include "shell/cfgplace.h"
 #include "shell/file.h"
 #include "shell/filedlg.h"
 #include "shell/app.h"
@@ -77,6 +78,46 @@ class CfgTest : public ::testing::Test {
   }
   wstr folder;
 };
+
+// What a program does around its settings: the folders are the one it
+// started in, set before, and the zoom set is chosen once the settings are
+// in (a start without a file chooses 4).
+void TakeStartPlaces() {
+  const wstr start = Test_ProcessFolder();
+  for (int f = FOLDER_LAYOUTS; f <= FOLDER_SCRIPTS; ++f) Fio_SetFolderPath(f, start.c_str());
+  Gfx_ChooseZoomSet(4);
+}
+
+std::vector<u8> SettingsFileBytes() {
+  wch path[OS_MAX_PATH];
+  if (Cfg_Path(path) != 0) return {};
+  return Test_ReadFile(path);
+}
+
+std::string AsciiOf(const std::vector<u8>& b) {
+  std::string s;
+  for (size_t i = 2; i + 1 < b.size(); i += 2) s += char(b[i]);
+  return s;
+}
+
+// The settings file of a program that has just started without one, written
+// before any test changed a setting.
+std::vector<u8>& FreshFile() {
+  static std::vector<u8> bytes;
+  return bytes;
+}
+class FreshSettingsFile : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    Wire_InstallHooks();
+    ASSERT_EQ(0, Test_LoadTexts());
+    Cfg_SetDefaults();
+    TakeStartPlaces();
+    ASSERT_EQ(0, Cfg_WriteSettings());
+    FreshFile() = SettingsFileBytes();
+  }
+};
+::testing::Environment* const kFreshSettingsFile = ::testing::AddGlobalTestEnvironment(new FreshSettingsFile);
 
 TEST_F(CfgTest, ParserFindsKeysLikeTheSystemProfileReader) {
   const wstr text = W16(
@@ -835,122 +876,126 @@ TEST_F(CfgTest, EachKindRefusesItsMalformedFormsAndNamesTheKey) {
   }
 }
 
+// Every key of the table away from its default (the fonts and colours
+// apart from a few).
+const char* const kEveryKeyText =
+    "[ORBA_385]\r\n"
+    "FrameRate=30\r\n"
+    "EndeF=q\r\n"
+    "Backup=7\r\n"
+    "CP_AnsiUni=1252\r\n"
+    "CP_UniAnsi=850\r\n"
+    "O=0\r\n"
+    "AutoSpNtDiff=300\r\n"
+    "AutoSpNtOpt=ES\r\n"
+    "P=5\r\n"
+    "Q=4\r\n"
+    "Stat_Opt=1F\r\n"
+    "Stat_Sep=\";\"\r\n"
+    "F=Graph\r\n"
+    "N=2,5,4,S\r\n"
+    "Pfad_nt3=C:\\lay\\\r\n"
+    "Pfad_pcx=C:\\pcx\\\r\n"
+    "Pfad_dat=C:\\dat\\\r\n"
+    "Pfad_log=C:\\log\\\r\n"
+    "Pfad_bna=C:\\bna\\\r\n"
+    "I=NMark\r\n"
+    "Log_P=0\r\n"
+    "Log_Opt=0DA3\r\n"
+    "Log_Sep=\";\"\r\n"
+    "Log_Comm=\"#\"\r\n"
+    "Store_Hst=-\r\n"
+    "Store_SigA=-\r\n"
+    "MausRR=0\r\n"
+    "MausRD=0\r\n"
+    "MausCs=P\r\n"
+    "MausRBr=30\r\n"
+    "DispNAllg=SV\r\n"
+    "DispNn=BjBjBjBjBjBjBjBjBjBjBjBjBjBjB\r\n"
+    "V=LME\r\n"
+    "FontGSym0N=Arial\r\n"
+    "FontGSym0W=12,5,700,1,2,0\r\n"
+    "FontVarSN=Courier New\r\n"
+    "FontVarSW=-11,0,400,0,49,0\r\n"
+    "Farbe0=12,34,56\r\n"
+    "Farbe184=FF,00,80\r\n"
+    "E=IAGDW\r\n"
+    "SuchText0=depot\r\n"
+    "SuchText1=yard\r\n"
+    "SuchSym=1A2B\r\n"
+    "FzgSuchOpt=NT2NGDW4\r\n"
+    "FzgSuchTxt0=abc\r\n"
+    "FzgSuchTxt1=de\r\n"
+    "FzgSuchTxt2=f\r\n"
+    "FzgListOpt=a\r\n"
+    "ZeitTrenn=2e\r\n"
+    "Schotter=G\r\n"
+    "FwH2O=G\r\n"
+    "FwBus=G\r\n"
+    "Rangp=N\r\n"
+    "Lwx=N\r\n"
+    "Lfst=A\r\n"
+    "Sige=A\r\n"
+    "AnzHst=A\r\n"
+    "Txte=N\r\n"
+    "ZugTxte=ZKT--\r\n"
+    "ZugTxteZei=3\r\n"
+    "ObjTxte=tWSTDBL--\r\n"
+    "ObjTxteZei=5\r\n"
+    "DateiDlg=X\r\n"
+    "BremsF=600\r\n"
+    "ViaTimer=V\r\n"
+    "H=0---4Db-\r\n"
+    "HgrBmpOpt=D-\r\n"
+    "RadauOpt=nTVABn\r\n"
+    "KrawallOpt=0\r\n"
+    "Anima=RpFuS\r\n"
+    "WarnUeb=N\r\n"
+    "WarnDatN=N\r\n"
+    "BauStrecke=2,3,0\r\n"
+    "BauFlaeche=5,4,3,2,1,9,8,15,16,11,12,13,14\r\n"
+    "StrUmb=3,4,1\r\n"
+    "MarkZOpt=A\r\n"
+    "EinzelGZG=n\r\n"
+    "Zoom2=E\r\n"
+    "BauformHst=2\r\n"
+    "BauformLfst=2\r\n"
+    "BauformSoundP=2\r\n"
+    "BauformPrell=2\r\n"
+    "BauformRp=2\r\n"
+    "BauformDwx=1\r\n"
+    "BauformTp=2\r\n"
+    "BauformWei=2\r\n"
+    "BauformTunn=2\r\n"
+    "BauformHSig=2\r\n"
+    "BauformVSig=2\r\n"
+    "BauformKSig=2\r\n"
+    "BauformBUESig=2\r\n"
+    "BauformSK=2\r\n"
+    "Fenster0=B,10,20\r\n"
+    "Fenster1=1,2,300,200,A,1,H\r\n"
+    "Fenster2=3,4,310,210,K,1,M\r\n"
+    "Fenster3=5,6,320,220,N,1,N\r\n"
+    "Fenster4=7,8,330,230,N,1,G\r\n"
+    "Fenster5=9,10,340,240,A,1,H\r\n"
+    "Fenster6=11,12,350,250,K,1,M\r\n"
+    "FensterU=A,40,50,160,90\r\n"
+    "Sprache_P=en.lng\r\n"
+    "Sprache_F=en.lnv\r\n"
+    "Hilfe=orba.chm\r\n"
+    "DateiZahl=7\r\n"
+    "DateiTest=n\r\n"
+    "DName0=C:\\a.nt3\r\n"
+    "DName1=C:\\b.nt3\r\n"
+    "DateiAddOnL=a\r\n"
+    "Gfx_Eig=nV\r\n"
+    "LinTxt_Eig=T\r\n";
+
 // A file with every key away from its default reads without a refusal and
 // is written again byte for byte: no key loses or changes its value on the
 // way through its owner.
 TEST_F(CfgTest, EveryKeyAwayFromItsDefaultIsWrittenAsItWasRead) {
-  const char* text =
-      "[ORBA_385]\r\n"
-      "FrameRate=30\r\n"
-      "EndeF=q\r\n"
-      "Backup=7\r\n"
-      "CP_AnsiUni=1252\r\n"
-      "CP_UniAnsi=850\r\n"
-      "O=0\r\n"
-      "AutoSpNtDiff=300\r\n"
-      "AutoSpNtOpt=ES\r\n"
-      "P=5\r\n"
-      "Q=4\r\n"
-      "Stat_Opt=1F\r\n"
-      "Stat_Sep=\";\"\r\n"
-      "F=Graph\r\n"
-      "N=2,5,4,S\r\n"
-      "Pfad_nt3=C:\\lay\\\r\n"
-      "Pfad_pcx=C:\\pcx\\\r\n"
-      "Pfad_dat=C:\\dat\\\r\n"
-      "Pfad_log=C:\\log\\\r\n"
-      "Pfad_bna=C:\\bna\\\r\n"
-      "I=NMark\r\n"
-      "Log_P=0\r\n"
-      "Log_Opt=0DA3\r\n"
-      "Log_Sep=\";\"\r\n"
-      "Log_Comm=\"#\"\r\n"
-      "Store_Hst=-\r\n"
-      "Store_SigA=-\r\n"
-      "MausRR=0\r\n"
-      "MausRD=0\r\n"
-      "MausCs=P\r\n"
-      "MausRBr=30\r\n"
-      "DispNAllg=SV\r\n"
-      "DispNn=BjBjBjBjBjBjBjBjBjBjBjBjBjBjB\r\n"
-      "V=LME\r\n"
-      "FontGSym0N=Arial\r\n"
-      "FontGSym0W=12,5,700,1,2,0\r\n"
-      "FontVarSN=Courier New\r\n"
-      "FontVarSW=-11,0,400,0,49,0\r\n"
-      "Farbe0=12,34,56\r\n"
-      "Farbe184=FF,00,80\r\n"
-      "E=IAGDW\r\n"
-      "SuchText0=depot\r\n"
-      "SuchText1=yard\r\n"
-      "SuchSym=1A2B\r\n"
-      "FzgSuchOpt=NT2NGDW4\r\n"
-      "FzgSuchTxt0=abc\r\n"
-      "FzgSuchTxt1=de\r\n"
-      "FzgSuchTxt2=f\r\n"
-      "FzgListOpt=a\r\n"
-      "ZeitTrenn=2e\r\n"
-      "Schotter=G\r\n"
-      "FwH2O=G\r\n"
-      "FwBus=G\r\n"
-      "Rangp=N\r\n"
-      "Lwx=N\r\n"
-      "Lfst=A\r\n"
-      "Sige=A\r\n"
-      "AnzHst=A\r\n"
-      "Txte=N\r\n"
-      "ZugTxte=ZKT--\r\n"
-      "ZugTxteZei=3\r\n"
-      "ObjTxte=tWSTDBL--\r\n"
-      "ObjTxteZei=5\r\n"
-      "DateiDlg=X\r\n"
-      "BremsF=600\r\n"
-      "ViaTimer=V\r\n"
-      "H=0---4Db-\r\n"
-      "HgrBmpOpt=D-\r\n"
-      "RadauOpt=nTVABn\r\n"
-      "KrawallOpt=0\r\n"
-      "Anima=RpFuS\r\n"
-      "WarnUeb=N\r\n"
-      "WarnDatN=N\r\n"
-      "BauStrecke=2,3,0\r\n"
-      "BauFlaeche=5,4,3,2,1,9,8,15,16,11,12,13,14\r\n"
-      "StrUmb=3,4,1\r\n"
-      "MarkZOpt=A\r\n"
-      "EinzelGZG=n\r\n"
-      "Zoom2=E\r\n"
-      "BauformHst=2\r\n"
-      "BauformLfst=2\r\n"
-      "BauformSoundP=2\r\n"
-      "BauformPrell=2\r\n"
-      "BauformRp=2\r\n"
-      "BauformDwx=1\r\n"
-      "BauformTp=2\r\n"
-      "BauformWei=2\r\n"
-      "BauformTunn=2\r\n"
-      "BauformHSig=2\r\n"
-      "BauformVSig=2\r\n"
-      "BauformKSig=2\r\n"
-      "BauformBUESig=2\r\n"
-      "BauformSK=2\r\n"
-      "Fenster0=B,10,20\r\n"
-      "Fenster1=1,2,300,200,A,1,H\r\n"
-      "Fenster2=3,4,310,210,K,1,M\r\n"
-      "Fenster3=5,6,320,220,N,1,N\r\n"
-      "Fenster4=7,8,330,230,N,1,G\r\n"
-      "Fenster5=9,10,340,240,A,1,H\r\n"
-      "Fenster6=11,12,350,250,K,1,M\r\n"
-      "FensterU=A,40,50,160,90\r\n"
-      "Sprache_P=en.lng\r\n"
-      "Sprache_F=en.lnv\r\n"
-      "Hilfe=orba.chm\r\n"
-      "DateiZahl=7\r\n"
-      "DateiTest=n\r\n"
-      "DName0=C:\\a.nt3\r\n"
-      "DName1=C:\\b.nt3\r\n"
-      "DateiAddOnL=a\r\n"
-      "Gfx_Eig=nV\r\n"
-      "LinTxt_Eig=T\r\n";
+  const char* text = kEveryKeyText;
   int zoom = 0;
   ASSERT_EQ(0, Cfg_ReadText(W16(text).c_str(), &zoom)) << U8(Cfg_BadKeys());
   Gfx_ChooseZoomSet(zoom);  // as at start-up
@@ -967,6 +1012,19 @@ TEST_F(CfgTest, EveryKeyAwayFromItsDefaultIsWrittenAsItWasRead) {
     else EXPECT_TRUE(key.rfind("Font", 0) == 0 || key.rfind("Farbe", 0) == 0) << "not in the text: " << key;
   }
   EXPECT_EQ(std::string(text), written);
+}
+
+// A reset is a reset: after every key was read away from its default, the
+// defaults and a write give the file of a program that started without one,
+// byte for byte.
+TEST_F(CfgTest, AResetGivesTheFileOfAFreshProgram) {
+  ASSERT_FALSE(FreshFile().empty());
+  ASSERT_EQ(0, Cfg_ReadText(W16(kEveryKeyText).c_str(), nullptr)) << U8(Cfg_BadKeys());
+  Cfg_SetDefaults();
+  TakeStartPlaces();
+  ASSERT_EQ(0, Cfg_WriteSettings());
+  const std::vector<u8> reset = SettingsFileBytes();
+  EXPECT_EQ(FreshFile(), reset) << "fresh:\n" << AsciiOf(FreshFile()) << "\nreset:\n" << AsciiOf(reset);
 }
 
 }  // namespace
@@ -1178,4 +1236,19 @@ TEST_F(CfgTest, TheCommandLineNamesTheSettingsFile) {
   // Back to the default name in the test's folder.
   Cfg_SetPath((folder + u"orba.ini").c_str());
   Cfg_SetDefaults();
+}
+
+// The key table is whole: each row's owner has what its kind reads and
+// writes through, each row carries its default, and the keys the dialogs
+// take their ranges from are number rows with a range and a default.
+TEST_F(CfgTest, EveryRowFitsItsKindAndTheRangeKeysHaveTheirRows) {
+  EXPECT_EQ(0, Cfg_CheckRows());
+  const CfgRange rate = Cfg_KeyRange(CFG_RANGE_FRAME_RATE);
+  EXPECT_EQ(1, rate.lo);
+  EXPECT_EQ(60, rate.hi);
+  EXPECT_EQ(0, rate.byDefault);
+  const CfgRange speed = Cfg_KeyRange(CFG_RANGE_MOUSE_SPEED);
+  EXPECT_EQ(10, speed.lo);
+  EXPECT_EQ(100, speed.hi);
+  EXPECT_EQ(-1, speed.byDefault);
 }

@@ -361,7 +361,9 @@ TEST_F(DepDlgTest, ANewPlaceLeavesByTheWayOntoItsTrack) {
     SCOPED_TRACE(c.what);
     Grid_Clear();
     ASSERT_EQ(1, Grid_SetCell(20, 20, 0, CellCode(c.place)));
-    if (c.neighbour != 49152) ASSERT_EQ(1, Grid_SetCell(20 + c.dx, 20 + c.dy, 0, CellCode(c.neighbour)));
+    if (c.neighbour != 49152) {
+      ASSERT_EQ(1, Grid_SetCell(20 + c.dx, 20 + c.dy, 0, CellCode(c.neighbour)));
+    }
     EXPECT_EQ(c.exit, Trn_PlaceExitWay(20, 20, 0, c.place));
     DepPlaceForm f;
     ASSERT_EQ(0, Dep_FillPlaceForm(&f, 20, 20, 0, c.place));

@@ -293,7 +293,9 @@ TEST_F(DmsgTest, EachFieldStartsAtItsHeadingsColumn) {
     const i32 at = Dmsg_ListColumn(f);
     ASSERT_GE(at, 0) << f;
     EXPECT_EQ(starts[f], l.substr(size_t(at), starts[f].size())) << f;
-    if (f > 0) EXPECT_EQ(u' ', l[size_t(at) - 1]) << f;
+    if (f > 0) {
+      EXPECT_EQ(u' ', l[size_t(at) - 1]) << f;
+    }
   }
   EXPECT_EQ(-1, Dmsg_ListColumn(DMSG_LIST_FIELDS));
 }

@@ -156,7 +156,9 @@ TEST_F(DwxDlg, OkWithoutChangeStoresNothing) {
     EXPECT_EQ(c.result == 2, Ewin_IsModified() != 0);
     EXPECT_EQ(1, shown);
     EXPECT_EQ(0u, Msg_LastNumber());
-    if (c.result == 1) EXPECT_EQ(before, Dwx_FindAt(1, 1, 0));
+    if (c.result == 1) {
+      EXPECT_EQ(before, Dwx_FindAt(1, 1, 0));
+    }
   }
   edit = nullptr;
 }

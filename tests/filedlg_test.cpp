@@ -446,7 +446,9 @@ TEST_F(LogOptionsTest, OkKeepsAnUnchangedLogAndClearingTheOptionsEndsIt) {
     EXPECT_EQ(0u, Msg_LastNumber()) << c.what;
     const wch* name = Logp_GetLogFileName();
     EXPECT_EQ(W16(c.file), wstr(name ? name : u"")) << c.what;
-    if (c.file[0]) EXPECT_TRUE(Test_FileExists((c.otherFolder ? other : logs) + W16(c.file))) << c.what;
+    if (c.file[0]) {
+      EXPECT_TRUE(Test_FileExists((c.otherFolder ? other : logs) + W16(c.file))) << c.what;
+    }
   }
   EXPECT_FALSE(Test_FileExists(logs + u"orba_02.log"));
   u32 flags;

@@ -135,7 +135,9 @@ TEST_F(FontDlg, TheAboutBoxsTickerShowsEveryOtherRowAndStartsAgainAfterItsLastLi
   ASSERT_EQ(PAL_SET_OK, Pal_SetColour(PAL_STATIC_TEXT, Pal_ColourCodeToRgb(128) & 0xFFFFFF));
   const u32 onCode15With128 = Abd_TickerColourCode();
   Pal_Reset();
-  if ((Pal_GetColour(PAL_STATIC_BACK) & 0xFFFFFF) != (Pal_ColourCodeToRgb(15) & 0xFFFFFF)) EXPECT_EQ(143u, usual);
+  if ((Pal_GetColour(PAL_STATIC_BACK) & 0xFFFFFF) != (Pal_ColourCodeToRgb(15) & 0xFFFFFF)) {
+    EXPECT_EQ(143u, usual);
+  }
   EXPECT_EQ(128u, onCode15);
   EXPECT_EQ(132u, onCode15With128);
 }

@@ -94,7 +94,9 @@ TEST_F(FzgEdWindow, VehicleEditorPaintsUndoesAndAsksBeforeClosing) {
   EXPECT_TRUE(painted);
   EXPECT_TRUE(undone);
   EXPECT_TRUE(redone);
-  if (held) EXPECT_TRUE(doubled) << "F2 held with the help button";
+  if (held) {
+    EXPECT_TRUE(doubled) << "F2 held with the help button";
+  }
   ASSERT_EQ(1u, g_asked.size()) << "a changed vehicle is asked about";
   EXPECT_EQ(595u, g_asked[0]);
   EXPECT_EQ(nullptr, g_fzg.buffer) << "the buffer goes with the editor";

@@ -528,7 +528,9 @@ TEST_F(GfxStoreTest, ChosenZoomSetDecodesOnFirstUse) {
     const GfxBlock* b = Gfx_GetElementBitmap(49154, 0, 0, z, 0);
     ASSERT_NE(nullptr, b) << z;
     lazy[i].assign(b->pixels, b->pixels + b->width * b->height);
-    if (z > 1) EXPECT_NE(nullptr, Gfx_GetVehicleZoomData(kRequiredVehicleSets[3] | 1, z)) << z;
+    if (z > 1) {
+      EXPECT_NE(nullptr, Gfx_GetVehicleZoomData(kRequiredVehicleSets[3] | 1, z)) << z;
+    }
   }
   Gfx_Free();
   ASSERT_EQ(Ready(), Gfx_Init());
@@ -704,10 +706,14 @@ TEST_F(GfxStoreTest, UserSlotsLoadTheFilesTheyName) {
       {1, 1, u"none" + sep + u"a.uz1", 6, 0},  // no record in its folder: a bad file
   };
   for (const Case& c : cases) {
-    if (c.vehicles && c.name.size() && c.result == 6) ASSERT_TRUE(Test_WriteFile(folder + c.name, {1}));
+    if (c.vehicles && c.name.size() && c.result == 6) {
+      ASSERT_TRUE(Test_WriteFile(folder + c.name, {1}));
+    }
     const int r = c.vehicles ? Gfx_LoadUserVehicleSlot(c.slot, c.name.c_str()) : Gfx_LoadUserElementSlot(c.slot, c.name.c_str());
     EXPECT_EQ(c.result, r) << c.vehicles << " " << c.slot;
-    if (c.width) EXPECT_EQ(c.width, Gfx_GetElementBitmap(code, 0, 0, 1, 0)->width) << c.slot;
+    if (c.width) {
+      EXPECT_EQ(c.width, Gfx_GetElementBitmap(code, 0, 0, 1, 0)->width) << c.slot;
+    }
   }
 }
 

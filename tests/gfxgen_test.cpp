@@ -208,7 +208,9 @@ TEST(GfxgenElements, NoFamilyDrawsOnePictureForAllItsCodes) {
     ++members[u32(shape) >> 3];
   }
   for (const auto& f : families)
-    if (members[f.first] > 1) EXPECT_GT(f.second.size(), 1u) << "shapes " << f.first * 8 << ".." << f.first * 8 + 7;
+    if (members[f.first] > 1) {
+      EXPECT_GT(f.second.size(), 1u) << "shapes " << f.first * 8 << ".." << f.first * 8 + 7;
+    }
 }
 
 // A timetable point holds trains in one direction: its picture carries a
@@ -834,11 +836,19 @@ TEST(GfxgenDepots, RowPiecesCloseEachEndWithAPlacementOfItsOwn) {
             ++drawn;
             if ((v & 0xFFFFFFu) == board) continue;
             const int col = pl.x + x, row = pl.y + pl.h - 1 - y;  // up from the cell bottom
-            if (k.vertical && end == 1) EXPECT_LT(row, 15 * zoom) << k.code << " near end, zoom " << zoom;
-            if (k.vertical && end == 2) EXPECT_GE(row, 18 * zoom) << k.code << " far end, zoom " << zoom;
-            if (!k.vertical && end == 1) EXPECT_LT(col, 1 * zoom) << k.code << " left end, zoom " << zoom;
+            if (k.vertical && end == 1) {
+              EXPECT_LT(row, 15 * zoom) << k.code << " near end, zoom " << zoom;
+            }
+            if (k.vertical && end == 2) {
+              EXPECT_GE(row, 18 * zoom) << k.code << " far end, zoom " << zoom;
+            }
+            if (!k.vertical && end == 1) {
+              EXPECT_LT(col, 1 * zoom) << k.code << " left end, zoom " << zoom;
+            }
             // The board stands in the right half.
-            if (!k.vertical && end == 2) EXPECT_GE(col, (k.element ? 16 : 31) * zoom) << k.code << " right end, zoom " << zoom;
+            if (!k.vertical && end == 2) {
+              EXPECT_GE(col, (k.element ? 16 : 31) * zoom) << k.code << " right end, zoom " << zoom;
+            }
           }
         EXPECT_GT(drawn, 0) << k.code << " end " << end << " zoom " << zoom;
         boards += HasColour(ApcPicture{zoom, {pl}}, board);
@@ -909,7 +919,9 @@ TEST(GfxgenSymbols, CatenaryWiresOfMastsThreeCellsApartMeet) {
         EXPECT_EQ(first[k].at, last[k].at) << code << " zoom " << zoom;
         // Along the track the near end passes over the cell in front and
         // lies over the vehicles there, the far end does not.
-        if (across) EXPECT_EQ(first[k].layer, last[k].layer) << code << " zoom " << zoom;
+        if (across) {
+          EXPECT_EQ(first[k].layer, last[k].layer) << code << " zoom " << zoom;
+        }
       }
     }
 }
@@ -2059,7 +2071,9 @@ TEST(GfxgenArea, FieldsAndForestCoverTheirWholeCell) {
         for (size_t i = 0; i < cell.size(); ++i)
           if (cell[i] == CNV_TRANSPARENT) ++(int(i) / W < front ? openInFront : open);
         EXPECT_EQ(open, 0) << "code " << code << " part " << part << " zoom " << zoom;
-        if (edge) EXPECT_GT(openInFront, 0) << "code " << code << " part " << part << " zoom " << zoom;
+        if (edge) {
+          EXPECT_GT(openInFront, 0) << "code " << code << " part " << part << " zoom " << zoom;
+        }
       }
 }
 

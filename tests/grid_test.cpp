@@ -18,28 +18,6 @@ void PutTag(Bytes& b, const char* tag) {
 }
 u16 Get16(const Bytes& b, size_t at) { return u16(b[at] | (b[at + 1] << 8)); }
 
-// A section head of today's form with the given block count.
-Bytes QuadHead(u32 blocks) {
-  Bytes b;
-  PutTag(b, "NETZ");
-  PutTag(b, "QUAD");
-  Test_Put32(b, 64);
-  Test_Put32(b, 64);
-  Test_Put32(b, 5);
-  Test_Put32(b, blocks);
-  return b;
-}
-
-// A block of today's form: position, one code at cell 0, the rest empty.
-void PutBlock(Bytes& b, u32 x, u32 y, i32 level, u16 firstCode) {
-  Test_Put16(b, x);
-  Test_Put16(b, y);
-  Put8(b, u8(level));
-  Test_Put16(b, firstCode);
-  for (int i = 0; i < 15; ++i) Test_Put16(b, 0x80FF);
-  Test_Put16(b, 0x80FE);
-}
-
 class GridTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -288,7 +266,7 @@ TEST_F(GridTest, ExtentGrowsByPoints) {
 
 // ---------------------------------------------------------------- section as written
 
-TEST_F(GridTest, EmptyGridWritesTheHeadOnly) { EXPECT_EQ(QuadHead(0), WriteSection()); }
+TEST_F(GridTest, EmptyGridWritesTheHeadOnly) { EXPECT_EQ(Test_GridHead(0), WriteSection()); }
 
 TEST_F(GridTest, SectionBytesOfSingleBlocks) {
   struct Case {
@@ -324,7 +302,7 @@ TEST_F(GridTest, SectionBytesOfSingleBlocks) {
   for (const Case& c : cases) {
     Grid_Clear();
     c.fill();
-    Bytes expect = QuadHead(1);
+    Bytes expect = Test_GridHead(1);
     Test_Put16(expect, 64);
     Test_Put16(expect, 128);
     Put8(expect, 0xFE);
@@ -371,8 +349,8 @@ TEST_F(GridTest, ATrainMarkerInAFileReadsAsEmpty) {
   // the code the train keeps): one there stands for no train. It once stayed
   // in the cell, and the layout saved from it read back as a different one.
   for (u16 version : {u16(0x3850), u16(0x3844)}) {
-    Bytes b = QuadHead(1);
-    PutBlock(b, 0, 0, 0, 0xBF01);
+    Bytes b = Test_GridHead(1);
+    Test_PutGridBlock(b, 0, 0, 0, 0xBF01);
     ASSERT_EQ(0, ReadSection(b, version)) << version;
     EXPECT_EQ(CELL_EMPTY, Grid_GetCell(0, 0, 0)) << version;
     const Bytes saved = WriteSection();
@@ -421,14 +399,14 @@ TEST_F(GridTest, SectionRoundTrip) {
 }
 
 TEST_F(GridTest, RunsCountOnlyTheirLowByteAndEndTheBlockWhenTheyOvershoot) {
-  Bytes b = QuadHead(2);
+  Bytes b = Test_GridHead(2);
   Test_Put16(b, 0);
   Test_Put16(b, 0);
   Put8(b, 0);
   Test_Put16(b, 0x8FFF);  // 256 cells: the high bits of the marker do not count
   Test_Put16(b, 0x0011);  // cell 256
   for (int i = 0; i < 15; ++i) Test_Put16(b, 0x80FF);  // 3840 more: overshoots by one
-  PutBlock(b, 64, 0, 0, 0x0022);
+  Test_PutGridBlock(b, 64, 0, 0, 0x0022);
   ASSERT_EQ(0, ReadSection(b, 0x3850));
   EXPECT_EQ(0x0011, Grid_GetCell(0, 4, 0));
   EXPECT_EQ(0x0022, Grid_GetCell(64, 0, 0));
@@ -451,11 +429,11 @@ TEST_F(GridTest, MalformedSectionsFail) {
     return b;
   };
   auto withBlock = [](Bytes b, u32 x, u32 y, i32 level) {
-    PutBlock(b, x, y, level, 0x0001);
+    Test_PutGridBlock(b, x, y, level, 0x0001);
     return b;
   };
-  Bytes twice = withBlock(withBlock(QuadHead(2), 0, 0, 0), 0, 0, 0);
-  Bytes cut = QuadHead(1);
+  Bytes twice = withBlock(withBlock(Test_GridHead(2), 0, 0, 0), 0, 0, 0);
+  Bytes cut = Test_GridHead(1);
   Test_Put16(cut, 0);
   Test_Put16(cut, 0);
   Put8(cut, 0);
@@ -467,14 +445,14 @@ TEST_F(GridTest, MalformedSectionsFail) {
       {"block height 128", head("NETZ", "QUAD", 64, 128, 5, 0), 3},
       {"four levels", head("NETZ", "QUAD", 64, 64, 4, 0), 3},
       {"more blocks than the grid holds", head("NETZ", "QUAD", 64, 64, 5, 0xFFFFFFFF), 3},
-      {"x not a multiple of 64", withBlock(QuadHead(1), 65, 0, 0), 3},
-      {"y not a multiple of 64", withBlock(QuadHead(1), 0, 32, 0), 3},
-      {"y outside the grid", withBlock(QuadHead(1), 0, 32768, 0), 3},
-      {"level 1", withBlock(QuadHead(1), 0, 0, 1), 3},
-      {"level -5", withBlock(QuadHead(1), 0, 0, -5), 3},
+      {"x not a multiple of 64", withBlock(Test_GridHead(1), 65, 0, 0), 3},
+      {"y not a multiple of 64", withBlock(Test_GridHead(1), 0, 32, 0), 3},
+      {"y outside the grid", withBlock(Test_GridHead(1), 0, 32768, 0), 3},
+      {"level 1", withBlock(Test_GridHead(1), 0, 0, 1), 3},
+      {"level -5", withBlock(Test_GridHead(1), 0, 0, -5), 3},
       {"a block twice", twice, 4},
       {"ends inside a block", cut, 1},
-      {"fewer blocks than counted", withBlock(QuadHead(2), 0, 0, 0), 1},
+      {"fewer blocks than counted", withBlock(Test_GridHead(2), 0, 0, 0), 1},
       {"nothing at all", Bytes(), 1},
   };
   for (const Case& c : cases) {
@@ -628,8 +606,8 @@ TEST_F(GridTest, CellCodesOfOlderFiles) {
 
 TEST_F(GridTest, OlderSectionFormsAreRead) {
   // 0x3844: today's form, old symbol numbers.
-  Bytes a = QuadHead(1);
-  PutBlock(a, 0, 64, -1, 0xE048);
+  Bytes a = Test_GridHead(1);
+  Test_PutGridBlock(a, 0, 64, -1, 0xE048);
   ASSERT_EQ(0, ReadSection(a, 0x3844));
   EXPECT_EQ(0xD95A, Grid_GetCell(0, 64, -1));
 

@@ -73,26 +73,6 @@ Bytes FileOf(const Bytes& body) {
   return b;
 }
 
-Bytes NetzHead(u32 blocks) {
-  Bytes b;
-  PutTag(b, "NETZ");
-  PutTag(b, "QUAD");
-  Test_Put32(b, 64);
-  Test_Put32(b, 64);
-  Test_Put32(b, 5);
-  Test_Put32(b, blocks);
-  return b;
-}
-
-void PutBlock(Bytes& b, u32 x, u32 y, i32 level, u16 firstCode) {
-  Test_Put16(b, x);
-  Test_Put16(b, y);
-  Put8(b, u8(level));
-  Test_Put16(b, firstCode);
-  for (int i = 0; i < 15; ++i) Test_Put16(b, 0x80FF);
-  Test_Put16(b, 0x80FE);
-}
-
 Bytes Ma() { return Bytes{0x4D, 0x41, 0x00, 0x00}; }
 Bytes Trailer() { return Bytes(16, 0); }
 // An empty sound-point section, the last before the trailer.
@@ -146,8 +126,8 @@ Bytes MaAndObjects() {
 // Body with one block (a cell 0x0077 at 640, 640 on level -1), the empty
 // sections up to "MA", then what is given.
 Bytes BodyWith(const Bytes& afterMiddle) {
-  Bytes b = NetzHead(1);
-  PutBlock(b, 640, 640, -1, 0x0077);
+  Bytes b = Test_GridHead(1);
+  Test_PutGridBlock(b, 640, 640, -1, 0x0077);
   PutAll(b, MiddleSections());
   PutAll(b, afterMiddle);
   return b;
@@ -531,12 +511,12 @@ TEST_F(LayfileTest, RefusedLoadsGiveTheirCodeAndLeaveTheLayoutAsItWas) {
     PutAll(b, Bytes(after));
     return b;
   };
-  Bytes netzCut = NetzHead(2);
-  PutBlock(netzCut, 0, 0, 0, 0x0001);
+  Bytes netzCut = Test_GridHead(2);
+  Test_PutGridBlock(netzCut, 0, 0, 0, 0x0001);
   Test_Put16(netzCut, 64);
-  Bytes twice = NetzHead(2);
-  PutBlock(twice, 0, 0, 0, 0x0001);
-  PutBlock(twice, 0, 0, 0, 0x0002);
+  Bytes twice = Test_GridHead(2);
+  Test_PutGridBlock(twice, 0, 0, 0, 0x0001);
+  Test_PutGridBlock(twice, 0, 0, 0, 0x0002);
   Bytes genl;
   PutTag(genl, "GENL");
   Test_Put32(genl, 0);
@@ -554,8 +534,8 @@ TEST_F(LayfileTest, RefusedLoadsGiveTheirCodeAndLeaveTheLayoutAsItWas) {
   const Bytes genlHead = Test_MinimalGenl();
   genlCut.insert(genlCut.end(), genlHead.begin(), genlHead.begin() + 30);
   // A line table of 4001 lines.
-  Bytes manyLines = NetzHead(1);
-  PutBlock(manyLines, 640, 640, -1, 0x0077);
+  Bytes manyLines = Test_GridHead(1);
+  Test_PutGridBlock(manyLines, 640, 640, -1, 0x0077);
   PutTag(manyLines, "ZUGD");
   Test_Put32(manyLines, 0);
   PutTag(manyLines, "WEIN");
@@ -646,7 +626,7 @@ TEST_F(LayfileTest, RefusedLoadKeepsTheVehicleSetsAndTheBackgroundPicture) {
   const Bytes tenBytes = {'n', 't', '3', 0x1A, 0x38, 0x56, 0xD1, 0x4E, 0xD4, 0x50};
   ASSERT_EQ(10u, tenBytes.size());
   // Refused after its own "ZG" was read: a set list and a picture of its own.
-  Bytes otherGraphics = NetzHead(0);
+  Bytes otherGraphics = Test_GridHead(0);
   PutTag(otherGraphics, "ZUGD");
   Test_Put32(otherGraphics, 0);
   PutTag(otherGraphics, "WEIN");

@@ -437,7 +437,9 @@ TEST_F(MenuTitles, ViewsShowUnsavedChangesAndTheFrameTheRunLog) {
   for (const Case& c : cases) {
     if (c.modified) Ewin_SetModified();
     else Ewin_ClearModified();
-    if (c.logging && !Logp_IsLogging()) ASSERT_EQ(0, Logp_StartRunLog());
+    if (c.logging && !Logp_IsLogging()) {
+      ASSERT_EQ(0, Logp_StartRunLog());
+    }
     if (!c.logging) Logp_StopRunLog();
     EXPECT_EQ(c.frame, Title(MENU_TITLE_FRAME));
     EXPECT_EQ(c.main, Title(MENU_TITLE_MAIN));

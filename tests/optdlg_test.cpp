@@ -240,17 +240,17 @@ TEST_F(OptDlgTest, CommandsApplyWhatWasTypedBeforeOkWithTheRangesOfTheSettings) 
   struct Case {
     Typed typed;
     void (*command)(void);
-    const char* key;
+    CfgRangeKey key;
     int (*value)(void);
     int expected;
   } const cases[] = {
-      {{OPT_DLG_DISPLAY, OPT_SHOW_FRAME_RATE, u"17", 0, DLG_RESULT_OK}, Dlg_DisplayOptions, "FrameRate",
+      {{OPT_DLG_DISPLAY, OPT_SHOW_FRAME_RATE, u"17", 0, DLG_RESULT_OK}, Dlg_DisplayOptions, CFG_RANGE_FRAME_RATE,
        [] { return Vwin_FrameRate(-1); }, 17},
-      {{OPT_DLG_DISPLAY, OPT_SHOW_FRAME_RATE, u"23", 0, DLG_RESULT_CANCEL}, Dlg_DisplayOptions, "FrameRate",
+      {{OPT_DLG_DISPLAY, OPT_SHOW_FRAME_RATE, u"23", 0, DLG_RESULT_CANCEL}, Dlg_DisplayOptions, CFG_RANGE_FRAME_RATE,
        [] { return Vwin_FrameRate(-1); }, 9},
-      {{OPT_DLG_MOUSE, OPT_MOUSE_SPEED, u"70", OPT_MOUSE_DRAG_SCROLL, DLG_RESULT_OK}, Dlg_MouseOptions, "MausRBr",
+      {{OPT_DLG_MOUSE, OPT_MOUSE_SPEED, u"70", OPT_MOUSE_DRAG_SCROLL, DLG_RESULT_OK}, Dlg_MouseOptions, CFG_RANGE_MOUSE_SPEED,
        [] { return Cur_GetScrollSpeed() * 100 + int(Cur_GetFlags()); }, 70 * 100 + 1},
-      {{OPT_DLG_MOUSE, OPT_MOUSE_SPEED, u"40", OPT_MOUSE_DRAG_SCROLL, DLG_RESULT_YES}, Dlg_MouseOptions, "MausRBr",
+      {{OPT_DLG_MOUSE, OPT_MOUSE_SPEED, u"40", OPT_MOUSE_DRAG_SCROLL, DLG_RESULT_YES}, Dlg_MouseOptions, CFG_RANGE_MOUSE_SPEED,
        [] { return Cur_GetScrollSpeed() * 100 + int(Cur_GetFlags()); }, 55 * 100 + 9},
   };
   for (const Case& c : cases) {
@@ -259,10 +259,9 @@ TEST_F(OptDlgTest, CommandsApplyWhatWasTypedBeforeOkWithTheRangesOfTheSettings) 
     g_typed = c.typed;
     g_rangeLow = g_rangeHigh = -99;
     c.command();
-    i32 lo, hi, byDefault;
-    ASSERT_EQ(0, Cfg_KeyRange(c.key, &lo, &hi, &byDefault));
-    EXPECT_EQ(lo, g_rangeLow) << c.key;
-    EXPECT_EQ(hi, g_rangeHigh) << c.key;
+    const CfgRange range = Cfg_KeyRange(c.key);
+    EXPECT_EQ(range.lo, g_rangeLow) << c.key;
+    EXPECT_EQ(range.hi, g_rangeHigh) << c.key;
     EXPECT_EQ(c.expected, c.value()) << c.key << " " << c.typed.result;
   }
   Dfw_SetNativeAnswer(nullptr);

@@ -220,7 +220,9 @@ TEST(OrbasimMisc, WindowPlacesTheClockAndAFontComeBackAfterARestart) {
   EXPECT_TRUE(SameRect(view, viewRect)) << "the view is not where it was left";
   HWND clock = WaitWindowOf(p, kClockClass, 10000);
   EXPECT_TRUE(clock && IsWindowVisible(clock)) << "the clock window shown at exit is not shown again";
-  if (clock) EXPECT_TRUE(SameRect(clock, clockRect)) << "the clock window is not where it was left";
+  if (clock) {
+    EXPECT_TRUE(SameRect(clock, clockRect)) << "the clock window is not where it was left";
+  }
   HWND d = OpenDialog(p, view, CMD_FONTS, L"Fonts");
   ASSERT_NE(nullptr, d);
   WaitFor(5000, [&] { return Contains(ItemText(d, FND_ID_SAMPLE + 1), L"14 pt"); });

@@ -148,7 +148,7 @@ TEST(OrbasimRegions, CopiesAndPastesTheStartExampleAndImportsAScript) {
   EXPECT_NE(nullptr, Pts_Find(16380 + kDx, 16389, 0, -1));
   // The script's lines, every cell moved to twice its distance from x 16380.
   for (int x = 16380; x <= 16400; ++x) {
-    const u32 want = (x - 16380) % 2 ? CELL_EMPTY : 4096u;
+    const u32 want = (x - 16380) % 2 ? u32(CELL_EMPTY) : 4096u;
     EXPECT_EQ(want, Grid_GetCell(x, 16360, 0)) << x;
     EXPECT_EQ(want, Grid_GetCell(x, 16362, 0)) << x;
   }

@@ -527,8 +527,11 @@ TEST(Orbasim, TheDepotListOpensFromItsCommand) {
     EXPECT_LE(1, SendDlgItemMessageW(turnouts, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
     PostMessageW(turnouts, WM_COMMAND, command, LPARAM(GetDlgItem(turnouts, DLG_ID_LIST)));
     ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(turnouts); }));
-    if (command == IDCANCEL) EXPECT_EQ(before, CursorCell(p, view));
-    else EXPECT_NE(place, CursorCell(p, view));
+    if (command == IDCANCEL) {
+      EXPECT_EQ(before, CursorCell(p, view));
+    } else {
+      EXPECT_NE(place, CursorCell(p, view));
+    }
   }
   CloseProgram(p);
 }

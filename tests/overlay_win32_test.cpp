@@ -61,7 +61,7 @@ struct OverlayWindow : RenderStore {
     v.ready = 1;
     v.cursorX = 13;
     v.cursorY = 6;
-    MapShellHooks hooks = {ActiveZero, NoView, nullptr};
+    MapShellHooks hooks = {ActiveZero, NoView, nullptr, nullptr};
     Map_SetShellHooks(&hooks);
   }
   void TearDown() override {
@@ -100,7 +100,7 @@ TEST_F(OverlayWindow, CursorMarkOutlinesTheCursorCell) {
   EXPECT_EQ(0, Count(c, 0, 0, W - 1, 31));
 
   // Not the active view: nothing is drawn.
-  MapShellHooks none = {NoView, NoView, nullptr};
+  MapShellHooks none = {NoView, NoView, nullptr, nullptr};
   Map_SetShellHooks(&none);
   g_mapViews[0].cursorX = 2;
   EXPECT_EQ(MAP_CURSOR_NOT_ACTIVE, Map_PaintCursorMark(0));

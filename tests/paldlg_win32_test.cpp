@@ -86,7 +86,9 @@ TEST_F(PalDlgWindow, CellDialogsWriteTheChosenCode) {
   };
   for (const Case& c : cases) {
     Grid_Clear();
-    if (c.code != 49152) ASSERT_EQ(1, Grid_SetCell(5, 5, 0, CellCode(c.code)));
+    if (c.code != 49152) {
+      ASSERT_EQ(1, Grid_SetCell(5, 5, 0, CellCode(c.code)));
+    }
     Test_DriveDialog([&](HWND d) {
       EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 400)) << c.what;
       Click(d, c.radio);

@@ -245,8 +245,11 @@ TEST_F(PointTrainTest, ShuntingPointsTakeTrainsAsideOrLetThemPass) {
     ASSERT_EQ(0, Rp_Edit(6, 3, 0, nullptr, 0, 30, 15, 0, 0, c.resultValue, 0, 0, 0, 0));
     RunPast(t);
     EXPECT_EQ(c.aside, (t->StateFlags & TRN_SET_ASIDE) != 0) << c.what;
-    if (c.aside) EXPECT_EQ(30, t->WaitLeft) << c.what;
-    else EXPECT_EQ(7, Trn_Cells(t)[0].X) << c.what;
+    if (c.aside) {
+      EXPECT_EQ(30, t->WaitLeft) << c.what;
+    } else {
+      EXPECT_EQ(7, Trn_Cells(t)[0].X) << c.what;
+    }
     CheckMarkers();
   }
 }

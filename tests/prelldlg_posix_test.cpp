@@ -135,7 +135,9 @@ TEST_F(PrellDlg, OkChecksTheWaitAndStoresWhatChanged) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Prell_Clear();
-    if (c.exists) ASSERT_EQ(0, Prell_Set(7, 7, 0, 2, 30));
+    if (c.exists) {
+      ASSERT_EQ(0, Prell_Set(7, 7, 0, 2, 30));
+    }
     Dlg_SetBauformPrell(0);
     Ewin_ClearModified();
     Msg_ResetLast();
@@ -145,7 +147,9 @@ TEST_F(PrellDlg, OkChecksTheWaitAndStoresWhatChanged) {
     EXPECT_EQ(c.opened, g_opened);
     EXPECT_EQ(c.message, Msg_LastNumber());
     EXPECT_EQ(c.value, Prell_GetValue(7, 7, 0));
-    if (c.value >= 0) EXPECT_EQ(c.kind, Prell_GetKind(7, 7, 0));
+    if (c.value >= 0) {
+      EXPECT_EQ(c.kind, Prell_GetKind(7, 7, 0));
+    }
     EXPECT_EQ(c.remembered, Dlg_GetBauformPrell());
     EXPECT_EQ(c.modified, Ewin_IsModified());
   }

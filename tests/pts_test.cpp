@@ -548,8 +548,11 @@ TEST_F(PtsTest, WeightedBranchesKeepTheirShares) {
         ++n[b];
       }
       for (int b = 1; b <= 3; ++b) {
-        if (c.share[b - 1] == 0) EXPECT_EQ(0, n[b]) << b;
-        else EXPECT_NEAR(c.share[b - 1], double(n[b]) / draws, 0.02) << b;
+        if (c.share[b - 1] == 0) {
+          EXPECT_EQ(0, n[b]) << b;
+        } else {
+          EXPECT_NEAR(c.share[b - 1], double(n[b]) / draws, 0.02) << b;
+        }
       }
     }
   }

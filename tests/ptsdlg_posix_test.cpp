@@ -294,7 +294,9 @@ int AnswerKindStep(u32 t, DlgDesc* d) {
   const KindStep s = g_kindSteps.front();
   g_kindSteps.erase(g_kindSteps.begin());
   EXPECT_EQ(s.templateId, t);
-  if (s.focus != -2) EXPECT_EQ(s.focus, TitleFocus(d)) << "template " << t;
+  if (s.focus != -2) {
+    EXPECT_EQ(s.focus, TitleFocus(d)) << "template " << t;
+  }
   EXPECT_EQ(s.messageBefore, Msg_LastNumber()) << "template " << t;
   Msg_ResetLast();
   if (s.field) {

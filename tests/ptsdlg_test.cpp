@@ -220,7 +220,9 @@ TEST_F(PtsDlgTest, CyclicTimesDropRepeatsAndKeepUnchangedWeekdays) {
     Put(f.time[2], u"");
     const i32 r = PtsDlg_CheckCyclic(&f, 0, &v);
     EXPECT_EQ(w.focus, r) << "row " << row;
-    if (!r) EXPECT_EQ(w.time, v.times[0]) << "row " << row;
+    if (!r) {
+      EXPECT_EQ(w.time, v.times[0]) << "row " << row;
+    }
   }
   const u32 monday[3] = {Tim_PackWeekTime(0x01, 8, 0, 0), 0, 0};
   ASSERT_EQ(0, Pts_SetCyclic(1, 10, 0, counts, 1, monday, starts, 0));

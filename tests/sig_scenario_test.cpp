@@ -22,21 +22,12 @@
 #include "operation/trnquery.h"
 #include "platform/fio.h"
 #include "shell/wire.h"
+#include "tests/loop_fixture.h"
 #include "tests/test_util.h"
 
 namespace {
 
-// The loop runs clockwise as in the timetable scenario: the top row east,
-// the right column south, the bottom row west, the left column north.
-enum : i32 { kLeft = 10, kRight = 30, kTop = 10, kBottom = 20 };
 enum : CellCode {
-  kHorizontal = 0,
-  kVertical = 1,
-  kCornerTopRight = 8,
-  kCornerBottomRight = 9,
-  kWestToNorthwest = 30,
-  kNorthwestToNorth = 26,
-  kCornerTopLeft = 11,
   kDepotPlace = 136,
   kMainNorth = 440,  // main signals, clear; + 8 shows stop
   kMainSouth = 441,
@@ -48,11 +39,7 @@ enum : CellCode {
   kCountEast = 395,
 };
 
-struct Cell {
-  i32 x, y;
-  bool operator<(const Cell& o) const { return x != o.x ? x < o.x : y < o.y; }
-  bool operator==(const Cell& o) const { return x == o.x && y == o.y; }
-};
+using Cell = LoopCell;
 
 // Block k begins at signal k and ends at signal k + 1; the counting element
 // five cells behind signal k counts the train out of block k - 1 once its
@@ -97,24 +84,9 @@ class SigScenarioTest : public ::testing::Test {
     Grid_Clear();
   }
 
-  void Put(i32 x, i32 y, CellCode code) {
-    ASSERT_EQ(1, Grid_SetCell(x, y, 0, code));
-    original[{x, y}] = code;
-  }
+  void Put(i32 x, i32 y, CellCode code) { Loop_Put(&original, x, y, code); }
   void BuildLoop() {
-    for (i32 x = kLeft + 1; x < kRight; ++x) {
-      Put(x, kTop, kHorizontal);
-      Put(x, kBottom, kHorizontal);
-    }
-    for (i32 y = kTop + 1; y < kBottom; ++y) {
-      Put(kLeft, y, kVertical);
-      Put(kRight, y, kVertical);
-    }
-    Put(kRight, kTop, kCornerTopRight);
-    Put(kRight, kBottom, kCornerBottomRight);
-    Put(kLeft + 1, kBottom, kWestToNorthwest);
-    Put(kLeft, kBottom - 1, kNorthwestToNorth);
-    Put(kLeft, kTop, kCornerTopLeft);
+    Loop_Build(&original);
     for (int k = 0; k < 4; ++k) {
       SignalInstallationData d = {};
       d.Name[0] = u'B';

@@ -977,8 +977,12 @@ TEST_F(SigDlgTest, TheInstallationDialogAnswersWithTheCodeThatEndedIt) {
     EXPECT_EQ(c.count, i32(g_showings.size())) << c.what;
     EXPECT_EQ(c.count, g_step) << c.what << ": every showing as expected";
     EXPECT_EQ(before + u32(c.stored), Sig_GetInstallationCount()) << c.what;
-    if (c.lastFocus != -1) EXPECT_EQ(c.lastFocus, g_showings.back().focus) << c.what;
-    if (c.stored) EXPECT_GT(Sig_FindByName(u"Gate"), 0) << c.what;
+    if (c.lastFocus != -1) {
+      EXPECT_EQ(c.lastFocus, g_showings.back().focus) << c.what;
+    }
+    if (c.stored) {
+      EXPECT_GT(Sig_FindByName(u"Gate"), 0) << c.what;
+    }
   }
   Dfw_SetNativeAnswer(nullptr);
 }

@@ -17,22 +17,13 @@
 #include "operation/trnstep.h"
 #include "platform/tim.h"
 #include "shell/wire.h"
+#include "tests/loop_fixture.h"
+#include "tests/test_util.h"
 #include "tests/state_digest.h"
 
 namespace {
 
-// The loop runs clockwise: the top row east, the right column south, the
-// bottom row west, the left column north; the bottom left corner is cut by
-// one diagonal step.
-enum : i32 { kLeft = 10, kRight = 30, kTop = 10, kBottom = 20 };
 enum : CellCode {
-  kHorizontal = 0,
-  kVertical = 1,
-  kCornerTopRight = 8,     // east in, south out
-  kCornerBottomRight = 9,  // south in, west out
-  kWestToNorthwest = 30,   // west in, north-west out
-  kNorthwestToNorth = 26,  // north-west in, north out
-  kCornerTopLeft = 11,     // north in, east out
   kDepotPlace = 136,       // east-west depot place
   kStopSouth = 265,        // a stop for trains running south
   kStopWest = 266          // a stop for trains running west
@@ -42,10 +33,7 @@ const CellPos kStop1 = {kRight, 15, 0};
 const CellPos kStop2 = {25, kBottom, 0};
 enum : u32 { kMaxSpeed = 40000, kAccel = 50, kStopMin = 20, kStopMax = 40, kVehicleLength = 32 };
 
-struct Key {
-  i32 x, y;
-  bool operator<(const Key& o) const { return x != o.x ? x < o.x : y < o.y; }
-};
+using Key = LoopCell;
 
 // What one train did, tick by tick.
 struct Trace {
@@ -64,18 +52,8 @@ struct Trace {
 class SimScenarioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    TrnList_FreeAll();
-    Dep_Clear();
-    Hst_Clear();
-    Lin_Init();
-    Lin_Clear();
-    Clk_Reset();
-    Clk_ResetPhases();
+    ASSERT_EQ(0, Test_FreshProgram());
     Clk_SetLayoutScale(64);
-    ViaTimer = 0;
     // The layout's seed: the stop times drawn from it repeat in every run.
     Rnd_SetLayoutSeed(4711);
     BuildLoop();
@@ -88,24 +66,9 @@ class SimScenarioTest : public ::testing::Test {
     Grid_Clear();
   }
 
-  void Put(i32 x, i32 y, CellCode code) {
-    ASSERT_EQ(1, Grid_SetCell(x, y, 0, code));
-    original[{x, y}] = code;
-  }
+  void Put(i32 x, i32 y, CellCode code) { Loop_Put(&original, x, y, code); }
   void BuildLoop() {
-    for (i32 x = kLeft + 1; x < kRight; ++x) {
-      Put(x, kTop, kHorizontal);
-      Put(x, kBottom, kHorizontal);
-    }
-    for (i32 y = kTop + 1; y < kBottom; ++y) {
-      Put(kLeft, y, kVertical);
-      Put(kRight, y, kVertical);
-    }
-    Put(kRight, kTop, kCornerTopRight);
-    Put(kRight, kBottom, kCornerBottomRight);
-    Put(kLeft + 1, kBottom, kWestToNorthwest);
-    Put(kLeft, kBottom - 1, kNorthwestToNorth);
-    Put(kLeft, kTop, kCornerTopLeft);
+    Loop_Build(&original);
     Put(kPlace.x, kPlace.y, kDepotPlace);
     Put(kStop1.x, kStop1.y, kStopSouth);
     Put(kStop2.x, kStop2.y, kStopWest);

@@ -298,10 +298,15 @@ TEST_F(SymStrPictures, VehicleItemShowsBothWaysInItsCells) {
     for (i32 y = 0; y < 16; ++y)
       for (i32 x = 0; x < 140; ++x) {
         u32 v = got[size_t(y) * 140 + x];
-        if (x < 64) ASSERT_EQ(left[size_t(y) * 64 + x], v) << id << " at " << x << "," << y;
-        else if (x < 72) ASSERT_EQ(kBack, v) << "the blank glyph";
-        else if (x < 136) ASSERT_EQ(right[size_t(y) * 64 + x - 72], v) << id << " at " << x << "," << y;
-        else ASSERT_EQ(kSentinel, v) << "17 cells";
+        if (x < 64) {
+          ASSERT_EQ(left[size_t(y) * 64 + x], v) << id << " at " << x << "," << y;
+        } else if (x < 72) {
+          ASSERT_EQ(kBack, v) << "the blank glyph";
+        } else if (x < 136) {
+          ASSERT_EQ(right[size_t(y) * 64 + x - 72], v) << id << " at " << x << "," << y;
+        } else {
+          ASSERT_EQ(kSentinel, v) << "17 cells";
+        }
       }
     bool vehicle = false;
     for (u32 v : right) vehicle |= v != Spr_LevelBackground(0);

@@ -20,6 +20,13 @@
 #define TEST_PROCESS_ID() getpid()
 #endif
 
+#include "model/grid.h"
+#include "model/layfile.h"
+#include "model/line.h"
+#include "model/clkstate.h"
+#include "operation/clock.h"
+#include "shell/cfg.h"
+#include "shell/wire.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
 #include "platform/lng.h"
@@ -350,6 +357,26 @@ void Test_Put32(std::vector<u8>& b, u32 v) {
   Test_Put16(b, v >> 16);
 }
 
+std::vector<u8> Test_GridHead(u32 blocks) {
+  std::vector<u8> b;
+  for (const char* tag : {"NETZ", "QUAD"})
+    while (*tag) b.push_back(u8(*tag++));
+  Test_Put32(b, 64);
+  Test_Put32(b, 64);
+  Test_Put32(b, 5);
+  Test_Put32(b, blocks);
+  return b;
+}
+
+void Test_PutGridBlock(std::vector<u8>& b, u32 x, u32 y, i32 level, u16 firstCode) {
+  Test_Put16(b, x);
+  Test_Put16(b, y);
+  b.push_back(u8(level));
+  Test_Put16(b, firstCode);
+  for (int i = 0; i < 15; ++i) Test_Put16(b, 0x80FF);  // empty cells
+  Test_Put16(b, 0x80FE);                               // the block's end
+}
+
 std::vector<u8> Test_Bmp(u16 bits, i32 w, i32 h, const std::vector<u32>& table, const std::vector<u8>& rows,
                          u32 used) {
   std::vector<u8> b = {'B', 'M'};
@@ -452,4 +479,14 @@ TestStandInView Test_BeginStandInView(i32 x, i32 y, i32 level) {
 void Test_EndStandInView(const TestStandInView& saved) {
   g_mapViews[0].window = saved.window;
   g_activeViewSlot = saved.activeSlot;
+}
+
+int Test_FreshProgram(void) {
+  Wire_InstallHooks();
+  if (Grid_Init() != 0 || !Lin_Init()) return 1;
+  Lay_ClearLayout();
+  Cfg_SetDefaults();
+  Clk_Reset();
+  Clk_ResetPhases();
+  return 0;
 }

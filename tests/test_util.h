@@ -83,6 +83,11 @@ int Test_ClipRead(i32 n, i32 size, wch* buf);
 // Little-endian values appended to bytes built by hand.
 void Test_Put16(std::vector<u8>& b, u32 v);
 void Test_Put32(std::vector<u8>& b, u32 v);
+// The grid section of today's form built by hand: its head (NETZ, QUAD,
+// 64 x 64 blocks of 5 levels) with the given block count, and one block at
+// x, y and level with firstCode in cell 0 and the other cells empty.
+std::vector<u8> Test_GridHead(u32 blocks);
+void Test_PutGridBlock(std::vector<u8>& b, u32 x, u32 y, i32 level, u16 firstCode);
 // A Windows BMP of w x h (40-byte information header, no compression) with
 // the given stored rows, each padded by the caller, and colour table entries
 // given as COLORREF; used: the header's used-colours count.
@@ -98,3 +103,11 @@ struct TestStandInView {
 };
 TestStandInView Test_BeginStandInView(i32 x, i32 y, i32 level);
 void Test_EndStandInView(const TestStandInView& saved);
+
+// The state of a program that has just started, for a test's SetUp: every
+// module of the layout empty through the layout's own clear (a module that
+// joins the layout is cleared here too), the settings at their defaults and
+// the clock and its phases at their start. Installs the hooks and makes the
+// stores a program makes at start-up (grid, lines). 0 done; 1 a store could
+// not be made.
+int Test_FreshProgram(void);

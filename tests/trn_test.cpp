@@ -618,7 +618,9 @@ TEST_F(TrnTest, TheTrainLastFoundInABucketAnswersOnlyForItsOwnCells) {
     for (const auto& c : cases) {
       u32 slot = 99;
       EXPECT_EQ(c.want, Trn_FindAtCell(c.x, 1000, 0, &slot, code)) << c.x;
-      if (c.want) EXPECT_EQ(c.slot, slot) << c.x;
+      if (c.want) {
+        EXPECT_EQ(c.slot, slot) << c.x;
+      }
     }
   EXPECT_EQ(a, Trn_FindAtCell(1000, 1000, 0, nullptr, code));
   EXPECT_EQ(1, TrnList_RemoveFromTrack(1, 1));
@@ -683,7 +685,9 @@ TEST_F(TrnTest, HeldTrainsAnswerUnmarkedCellsAsTheWalkOfEveryTrain) {
   Grid_HoldTrains(0);
   for (size_t i = 0; i < probes.size(); ++i) {
     EXPECT_EQ(walked[i].train, held[i].train) << probes[i].x << " level " << probes[i].level;
-    if (walked[i].train) EXPECT_EQ(walked[i].slot, held[i].slot) << probes[i].x;
+    if (walked[i].train) {
+      EXPECT_EQ(walked[i].slot, held[i].slot) << probes[i].x;
+    }
     EXPECT_EQ(walked[i].occ[0], held[i].occ[0]) << probes[i].x;
     EXPECT_EQ(walked[i].occ[1], held[i].occ[1]) << probes[i].x;
   }

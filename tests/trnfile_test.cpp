@@ -118,8 +118,7 @@ class TrnFileTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { Fio_FreeBuffers(); }
   void SetUp() override {
-    ASSERT_EQ(0, Grid_Init());
-    TrnList_Clear();
+    ASSERT_EQ(0, Test_FreshProgram());
   }
   void TearDown() override {
     EXPECT_FALSE(Fio_IsReadOpen());

@@ -755,8 +755,11 @@ TEST_F(TrnEntryFixture, TrainsMeeting) {
     Trn_EnterNextCell(t);
     EXPECT_EQ(10, Trn_Cells(t)[0].X);
     EXPECT_TRUE(t->StateFlags & TRN_BLOCKED);
-    if (tc.message) EXPECT_TRUE(HasMessage(tc.message));
-    else EXPECT_EQ(0u, Dmsg_Count());
+    if (tc.message) {
+      EXPECT_TRUE(HasMessage(tc.message));
+    } else {
+      EXPECT_EQ(0u, Dmsg_Count());
+    }
     EXPECT_EQ(o->MarkerCode, Grid_GetCell(11, 5, 0));
     EXPECT_EQ(1, Trn_CheckMarkers(t));
     EXPECT_EQ(1, Trn_CheckMarkers(o));

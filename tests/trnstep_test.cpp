@@ -80,8 +80,11 @@ TEST_F(TrnStepTest, AcceleratesAndBrakesByTheirSteps) {
     while (t->Speed != c.target && ticks < 100000) {
       Trn_StepAll();
       ticks++;
-      if (c.target > c.from) ASSERT_LE(t->Speed, c.target);
-      else ASSERT_GE(t->Speed, c.target);
+      if (c.target > c.from) {
+        ASSERT_LE(t->Speed, c.target);
+      } else {
+        ASSERT_GE(t->Speed, c.target);
+      }
     }
     EXPECT_EQ(want, ticks) << c.from << " -> " << c.target;
     EXPECT_EQ(c.wantTicks, ticks) << c.from << " -> " << c.target;

@@ -394,7 +394,9 @@ TEST_F(ZugDlgTest, RoutePointTimesSurviveTheFileAndMeetTheirDeparture) {
     const u32 day = c.days & 4;
     EXPECT_EQ(1, Trn_MatchDeparture(t, day << 24 | c.hour << 16 | c.minute << 8)) << U8(c.text);
     EXPECT_EQ(0, Trn_MatchDeparture(t, day << 24 | c.hour << 16 | (c.minute - 1) << 8)) << U8(c.text);
-    if (!(c.days & 1)) EXPECT_EQ(0, Trn_MatchDeparture(t, 1u << 24 | c.hour << 16 | c.minute << 8)) << U8(c.text);
+    if (!(c.days & 1)) {
+      EXPECT_EQ(0, Trn_MatchDeparture(t, 1u << 24 | c.hour << 16 | c.minute << 8)) << U8(c.text);
+    }
   }
   Test_EndTest(false);
 }

@@ -1703,7 +1703,7 @@ void WireShadow(Canvas* c, float tv) {
 // at depth 16, from depth v0 to v1 (within -32..64).
 void WireAlong(Canvas* c, float tx, float v0, float v1) {
   const float t = Px(c);
-  float pts[6];
+  float pts[6] = {};
   int n = 0;
   for (float v : {v0, 16.0f, v1}) {
     if (v < v0 || v > v1) continue;
