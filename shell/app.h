@@ -129,7 +129,8 @@ int App_LookDue(AppLook* look, u32 now);
 void App_IdleStep(void);
 // Set by the message loop while it waits for the next message. A run that
 // starts, or a speed step that reaches the loop-driven steps, inside a sent
-// message is handled inside that wait, which no posted message may end.
+// message is handled inside that wait, and no posted message need come to
+// end it.
 extern int g_appLoopWaits;
 // The tick message 1028: spends the budget. 1 when the loop drives the
 // simulation but waits for a message: the caller posts it one to wake it
