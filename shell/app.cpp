@@ -260,24 +260,32 @@ void App_IdleStep(void) {
   g_inIdleStep = 0;
 }
 
-void App_OnTick(void) {
+int g_appLoopWaits;
+
+int App_OnTick(void) {
   // Ticks arrive inside the boxes of start-up and after the modules are
   // freed; only a running program steps.
-  if (!g_appRunning || App_LoopDrives()) return;
+  if (!g_appRunning) return 0;
+  if (App_LoopDrives()) {
+    const int wake = g_appLoopWaits;
+    g_appLoopWaits = 0;
+    return wake;
+  }
   App_AddElapsed(&g_stepBudget, &g_lastTick, Os_GetTickCount());
   while (g_stepBudget >= 1) {
     g_stepBudget -= 20;
-    if (g_appModalDepth > 0 || g_appMenuOpen) return;
+    if (g_appModalDepth > 0 || g_appMenuOpen) return 0;
     const int n = App_PortionSteps(SimRunFlag, Clk_GetSpeed(), Clk_GetDelayFactor(), &g_speed1Acc);
     for (int k = 1; k <= n; ++k) {
       App_IdleStep();
       if (k % 5 == 0 && App_LookDue(&g_inputLook, Os_GetTickCount()) &&
           (g_inputLook.found = App_PlatformInputPending()) != 0) {
         g_stepBudget = 0;
-        return;
+        return 0;
       }
     }
   }
+  return 0;
 }
 
 void App_ResetPacing(void) {

@@ -131,8 +131,15 @@ struct AppLook {
 int App_LookDue(AppLook* look, u32 now);
 // One simulation step with its side work.
 void App_IdleStep(void);
-// The tick message 1028: spends the budget.
-void App_OnTick(void);
+// Set by the message loop while it waits for the next message. A run that
+// starts, or a speed step that reaches the loop-driven steps, inside a sent
+// message is handled inside that wait, and no posted message need come to
+// end it.
+extern int g_appLoopWaits;
+// The tick message 1028: spends the budget. 1 when the loop drives the
+// simulation but waits for a message: the caller posts it one to wake it
+// (once; g_appLoopWaits is cleared), else 0.
+int App_OnTick(void);
 
 // ---------------------------------------------------------------- clock window
 // Where the clock window goes on a work area: each axis that lies outside is

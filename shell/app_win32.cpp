@@ -709,7 +709,9 @@ LRESULT CALLBACK StatusWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case WM_MOUSEMOVE: Cur_OnSetCursor(w, 0); return 0;
     case WM_APP_HOOKKEY: return App_OnHookKey(wp, lp);
-    case WM_APP_TICK: App_OnTick(); return 0;
+    case WM_APP_TICK:
+      if (App_OnTick()) Os_PostMessage(w, WM_NULL, 0, 0);
+      return 0;
     case WM_TIMER:
       if (wp == APP_LATE_START_TIMER) App_LateStart(w);
       return 0;
@@ -906,7 +908,12 @@ static int App_RunLoop(void) {
       Stime_Add(STIME_PEEK, at);
       if (look.found) break;
     }
+    // A sent message (a command from another program, the tick) is handled
+    // inside this wait without ending it: the tick wakes a loop that should
+    // be driving the simulation by then.
+    g_appLoopWaits = 1;
     const BOOL got = GetMessageW(&m, nullptr, 0, 0);
+    g_appLoopWaits = 0;
     if (got == 0 || got == -1) {
       Stime_StartStep("exit: message loop left");
       return got == 0 ? int(m.wParam) : 0;

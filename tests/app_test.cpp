@@ -349,6 +349,48 @@ TEST(AppPacing, NoStepRunsWhileAMenuOrADialogIsOpen) {
   SimRunFlag = savedRun;
 }
 
+// A run that starts (or a speed step that reaches the loop-driven steps)
+// inside a sent message finds the loop waiting for a posted message that
+// may never come. The tick then asks its caller, once, to wake the loop; it
+// runs no step itself. Stopped, or at a tick-driven step, it paces as ever.
+TEST(AppPacing, ATickWakesALoopThatWaitsWhileItShouldDriveTheSimulation) {
+  const int savedRun = SimRunFlag, savedVia = ViaTimer;
+  const i32 savedSpeed = Clk_GetSpeed(), savedCountdown = AutoSaveCountdown;
+  AutoSaveCountdown = 1000000;
+  g_appRunning = 1;
+  struct {
+    int running, speed, viaTimer, waits, wake, stepped;
+  } cases[] = {
+      {1, 20, 0, 1, 1, 0},  // the loop should drive and waits: woken
+      {1, 20, 0, 0, 0, 0},  // the loop drives already: nothing to do
+      {1, 2, 1, 1, 1, 0},   // delay mode from step 2 up: the loop drives too
+      {1, 19, 1, 0, 0, 0},
+      {0, 20, 0, 1, 0, 1},  // stopped: the tick's one idle step, no wake
+      {0, 20, 1, 1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    App_ResetPacing();
+    SimRunFlag = c.running;
+    ViaTimer = c.viaTimer;
+    ASSERT_EQ(0, Clk_SetSpeed(c.speed));
+    g_appLoopWaits = c.waits;
+    g_appBlinkCount = 1;
+    EXPECT_EQ(c.wake, App_OnTick()) << c.running << " " << c.speed << " " << c.viaTimer << " " << c.waits;
+    EXPECT_EQ(u32(c.stepped ? 0 : 1), u32(g_appBlinkCount)) << c.running << " " << c.speed << " " << c.viaTimer;
+    // One wake is enough: the next tick, before the loop has run, asks again
+    // only when the loop waits again.
+    if (c.wake) EXPECT_EQ(0, App_OnTick());
+  }
+  g_appLoopWaits = 0;
+  g_appBlinkCount = 0;
+  g_appRunning = 0;
+  App_ResetPacing();
+  ViaTimer = savedVia;
+  Clk_SetSpeed(savedSpeed);
+  AutoSaveCountdown = savedCountdown;
+  SimRunFlag = savedRun;
+}
+
 TEST(AppClock, OffTheWorkAreaIsCentredOnThatAxisOnly) {
   struct Case {
     i32 x, y, wantX, wantY;
