@@ -2058,6 +2058,26 @@ TEST(GfxgenArea, FieldsAndForestCoverTheirWholeCell) {
       }
 }
 
+// A slanted shore (a corner piece cut across) wanders by a hash of its
+// water group instead of running ruler-straight: the sand of the same piece
+// differs from group to group, every zoom, while the border depths the
+// test below checks stay put.
+TEST(GfxgenWater, SlantedShoresWanderByGroup) {
+  const u32 first = 54272;
+  for (int zoom : kZooms)
+    for (int part = 3; part <= 4; ++part)
+      for (u32 k : {5u, 6u, 9u, 10u}) {
+        std::set<std::vector<bool>> shapes;
+        for (u32 group = 0; group < 7; ++group) {
+          std::vector<bool> sand;
+          for (u32 v : PartInCell(first + 16 * group + k, part, zoom))
+            sand.push_back(Drawn(v) && int((v >> 16) & 255) > int(v & 255) + 30);
+          shapes.insert(sand);
+        }
+        EXPECT_GE(shapes.size(), 3u) << "piece " << k << " part " << part << " zoom " << zoom;
+      }
+}
+
 // Shores: a water piece names its sides of shore in the bits of its index
 // (1 far, 2 near, 4 left, 8 right). The water's edge swings across the cell
 // but meets the cell border at one depth for every piece and every part,

@@ -2115,8 +2115,14 @@ float CutShoreDistance(const Shore& s, float x, float v, float* ground) {
   const float p = s.sides & 4 ? x : 32 - x, q = s.sides & 1 ? 32 - v : v;
   const float t = (p - q + 32) / 64;  // 0..1 along the slant
   const float w = t > 0.1f && t < 0.9f ? std::sin(pi * (t - 0.1f) / 0.8f) : 0;
-  const float edge = (3.0f + 2.0f * s.swingX) * w * w;
-  *ground = p + q - 32 - std::sin(pi * t) * std::sin(pi * t);
+  // A slant ruled straight reads as drawn, not grown: both its edges
+  // wander a unit or so by a hash of the piece, inside the borders only, so
+  // the pieces beside still meet it where they did.
+  const u32 r = Asc_Hash(s.water.seed * 4 + u32(s.swingX > 0) + 2 * u32(s.swingV > 0), 0x51A7u);
+  const float phase = float(r % 64) / 64 * 2 * pi, waves = 2.0f + float((r >> 8) % 2);
+  const float wander = w * std::sin(waves * pi * t + phase);
+  const float edge = (3.0f + 2.0f * s.swingX) * w * w + 1.2f * wander;
+  *ground = p + q - 32 - std::sin(pi * t) * std::sin(pi * t) - 0.8f * wander;
   return p + q - (32 + kShoreDepth) - edge;
 }
 
