@@ -932,7 +932,8 @@ TEST(GfxgenSymbols, CatenaryWiresOfMastsThreeCellsApartMeet) {
 // row just above the pantographs' top, and the wire sags no more than a
 // zoom-1 pixel above that between the masts. The pantographs' top is found
 // from the pictures (raised against lowered), the wire's from a mast in
-// front of its track, one behind it and a portal over two tracks.
+// front of its track, one behind it and a portal over two tracks (whose
+// near track shows only a stub of wire: see the next test).
 TEST(GfxgenSymbols, PantographsMeetTheContactWireWithoutCuttingIt) {
   for (int zoom : kZooms) {
     std::set<int> tops;  // pixel rows above the rail line
@@ -956,7 +957,7 @@ TEST(GfxgenSymbols, PantographsMeetTheContactWireWithoutCuttingIt) {
     const int top = *tops.begin();
     // Mast codes and the depths of the tracks they carry wires over.
     struct Mast { u32 code; std::vector<int> tracks; };
-    const Mast kMasts[] = {{52736, {-16}}, {52740, {48}}, {52760, {48, 80}}};
+    const Mast kMasts[] = {{52736, {-16}}, {52740, {48}}, {52760, {80}}};
     for (const Mast& m : kMasts) {
       ApcPicture p;
       RenderSymbol(m.code, zoom, &p);
@@ -982,6 +983,35 @@ TEST(GfxgenSymbols, PantographsMeetTheContactWireWithoutCuttingIt) {
       }
     }
   }
+}
+
+// Under a portal a track's contact wire lies in the row behind it, on the
+// ballast of the next track: there it read as a third rail. A track with
+// another behind it keeps only the stub its bracket holds, so away from the
+// mast and its brackets nothing is drawn in the rows its wire would take,
+// while the farthest track's wire still runs across. Portals over two and
+// three tracks, lattice and H-beam.
+TEST(GfxgenSymbols, UnderAPortalTheNearWiresLeaveTheFarBallastBare) {
+  struct Portal { u32 code; int tracks; };
+  const Portal kPortals[] = {{52739, 2}, {52741, 3}, {52760, 2}, {52747, 3}};
+  for (int zoom : kZooms)
+    for (const Portal& m : kPortals) {
+      ApcPicture p;
+      RenderSymbol(m.code, zoom, &p);
+      for (int k = 1; k <= m.tracks; ++k) {
+        const int tv = 32 * k + 16, rail = tv / 2 * zoom, lo = rail + 8 * zoom, hi = rail + 20 * zoom;
+        std::set<int> columns;
+        for (const ApcPlacement& pl : p.placements)
+          for (int r = 0; r < pl.h; ++r)
+            for (int c = 0; c < pl.w; ++c) {
+              const int x = pl.x + c, y = pl.y + pl.h - 1 - r;
+              if (x >= 8 * zoom && x < 28 * zoom) continue;
+              if (y >= lo && y < hi && Drawn(pl.px[size_t(r) * size_t(pl.w) + size_t(c)])) columns.insert(x);
+            }
+        if (k < m.tracks) EXPECT_TRUE(columns.empty()) << m.code << " track " << tv << " zoom " << zoom;
+        else EXPECT_EQ(columns.size(), size_t(76 * zoom)) << m.code << " track " << tv << " zoom " << zoom;
+      }
+    }
 }
 
 // A platform meets the train on the neighbouring track: the band reaches
@@ -2074,6 +2104,26 @@ TEST(GfxgenArea, FieldsAndForestCoverTheirWholeCell) {
         if (edge) {
           EXPECT_GT(openInFront, 0) << "code " << code << " part " << part << " zoom " << zoom;
         }
+      }
+}
+
+// A slanted shore (a corner piece cut across) wanders by a hash of its
+// water group instead of running ruler-straight: the sand of the same piece
+// differs from group to group, every zoom, while the border depths the
+// test below checks stay put.
+TEST(GfxgenWater, SlantedShoresWanderByGroup) {
+  const u32 first = 54272;
+  for (int zoom : kZooms)
+    for (int part = 3; part <= 4; ++part)
+      for (u32 k : {5u, 6u, 9u, 10u}) {
+        std::set<std::vector<bool>> shapes;
+        for (u32 group = 0; group < 7; ++group) {
+          std::vector<bool> sand;
+          for (u32 v : PartInCell(first + 16 * group + k, part, zoom))
+            sand.push_back(Drawn(v) && int((v >> 16) & 255) > int(v & 255) + 30);
+          shapes.insert(sand);
+        }
+        EXPECT_GE(shapes.size(), 3u) << "piece " << k << " part " << part << " zoom " << zoom;
       }
 }
 

@@ -1671,9 +1671,10 @@ float WireBottom(const Canvas* c, float tv, float x) {
   return Asc_Sy(tv, kWireZ) + std::floor(WireLift(x) / t + 0.5f) * t;
 }
 
-void WireAcross(Canvas* c, float tv) {
+// Drawn from x0 to x1 only, it is the stub a bracket holds (DrawMast).
+void WireAcross(Canvas* c, float tv, float x0 = -32, float x1 = 64) {
   const float t = Px(c);
-  for (float x = -32; x < 64; x += t) {
+  for (float x = x0; x < x1; x += t) {
     const float y = WireBottom(c, tv, x);
     Cnv_Rect(c, x, y, t, t, kWire);
     if (c->zoom == 4) Cnv_Rect(c, x, y + t, t, t, kWireLit);
@@ -1683,9 +1684,10 @@ void WireAcross(Canvas* c, float tv) {
     const float f = std::min(1.0f, std::fabs(x - 16) / 48);
     return Asc_Sy(tv, kMessengerZ) + std::floor((1 - f * f) / t + 0.5f) * t;
   };
-  for (float x = -32; x < 64; x += t) Cnv_Rect(c, x, messenger(x), t, t, Cnv_Shade(kWire, 1.3f));
+  for (float x = x0; x < x1; x += t) Cnv_Rect(c, x, messenger(x), t, t, Cnv_Shade(kWire, 1.3f));
   if (c->zoom < 4) return;
   for (float x : {-16.0f, 48.0f}) {
+    if (x < x0 || x >= x1) continue;
     const float y0 = WireBottom(c, tv, x) + 2 * t;
     Cnv_Rect(c, x, y0, t, messenger(x) - y0, Cnv_Shade(kWire, 1.5f));
   }
@@ -1823,10 +1825,16 @@ void DrawMast(Canvas* c, int i, int layer) {
       }
       const float far = 32.0f * float(m.portal) + 16 + kMastSide;
       MastShaft(c, 16, far, m.style);
+      // A track's wire lies in the row behind it (kWireZ), where under a
+      // portal the next track's ballast is: drawn across, it read as a
+      // third rail there. So a track with another behind it shows its wire
+      // only as the stub its bracket holds, its shadow on its own ballast
+      // telling where it runs on.
       for (int k = m.portal; k >= 1; --k) {
-        const float tv = 32.0f * float(k) + 16;
+        const float tv = 32.0f * float(k) + 16, bx = BracketX(m.style);
         WireShadow(c, tv);
-        WireAcross(c, tv);
+        if (k == m.portal) WireAcross(c, tv);
+        else WireAcross(c, tv, bx - 3, bx + 3);
         PortalHanger(c, tv, m.style);
       }
       PortalBeam(c, 16.5f, near, 16.5f, far, m.style);
@@ -2107,8 +2115,14 @@ float CutShoreDistance(const Shore& s, float x, float v, float* ground) {
   const float p = s.sides & 4 ? x : 32 - x, q = s.sides & 1 ? 32 - v : v;
   const float t = (p - q + 32) / 64;  // 0..1 along the slant
   const float w = t > 0.1f && t < 0.9f ? std::sin(pi * (t - 0.1f) / 0.8f) : 0;
-  const float edge = (3.0f + 2.0f * s.swingX) * w * w;
-  *ground = p + q - 32 - std::sin(pi * t) * std::sin(pi * t);
+  // A slant ruled straight reads as drawn, not grown: both its edges
+  // wander a unit or so by a hash of the piece, inside the borders only, so
+  // the pieces beside still meet it where they did.
+  const u32 r = Asc_Hash(s.water.seed * 4 + u32(s.swingX > 0) + 2 * u32(s.swingV > 0), 0x51A7u);
+  const float phase = float(r % 64) / 64 * 2 * pi, waves = 2.0f + float((r >> 8) % 2);
+  const float wander = w * std::sin(waves * pi * t + phase);
+  const float edge = (3.0f + 2.0f * s.swingX) * w * w + 1.2f * wander;
+  *ground = p + q - 32 - std::sin(pi * t) * std::sin(pi * t) - 0.8f * wander;
   return p + q - (32 + kShoreDepth) - edge;
 }
 
