@@ -495,7 +495,8 @@ SteamPlan SteamPlanOf(const AvhVehicle* v) {
   p.bx0 = p.cabX + p.cabW;
   p.sbx = L - 7.5f;
   p.bx1 = p.bx0 + std::min(8.0f, std::max(4.0f, (p.sbx - p.bx0) * 0.2f));
-  p.cx1 = bogie ? L - 5.4f : L - 2.4f;
+  // The cylinder stands over the leading bogie, under the smokebox.
+  p.cx1 = bogie ? L - 3.6f : L - 2.4f;
   p.cx0 = p.cx1 - (bogie ? 5.4f : 4.2f);
   return p;
 }
@@ -549,8 +550,8 @@ void TanksOrDeflectors(Canvas* c, const AvhVehicle* v, const SteamPlan& sp, floa
 // The cylinder over the leading wheels, round, with its valve chest up to
 // the running board and its covers lit; at zoom 2 and 4 the piston rod
 // along the slide bar to the crosshead, the connecting rod to the crank of
-// the main driver (`back` behind the leading one) and the coupling rod over
-// the drivers from `rear` to `lead`. At zoom 1 a rod would bar the wheels
+// the main driver (`back` behind the leading one) and the coupling rod from
+// `rear` to `lead`, one driver spacing, so it does not read as a railing. At zoom 1 a rod would bar the wheels
 // out.
 void CylinderAndRods(Canvas* c, const SteamPlan& sp, float board, float R, float rear, float lead, float back) {
   const float t = 1.0f / float(c->zoom), cx0 = sp.cx0, cx1 = sp.cx1, cy0 = 2.8f, cy1 = std::min(board - 0.6f, 5.6f);
@@ -589,16 +590,19 @@ void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
   // The running board just over the drivers, the boiler on it up to under
   // the cab roof; behind it the firebox at the cab, its flat top a step over
   // the boiler's and its foot a step under the running board.
-  const float board = std::max(4.4f, 2 * R + 0.3f), by = board + 0.5f, bt = A - 1.9f;
+  const float board = std::max(4.4f, 2 * R + 0.3f), by = board + 0.2f, bt = A - 1.5f;
   const float bx0 = sp.bx0, bx1 = sp.bx1, sbx = sp.sbx, fire = bx1 - bx0;
   RoundBands(c, bx1, sbx - bx1, by, bt, v->body);
   RoundBands(c, bx0, fire, board - 1.2f, bt + 0.6f, v->body);
   Cnv_Rect(c, bx0, bt + 0.6f - t, fire, t, SteamTone(v->body, 1.6f));
-  // Boiler bands in the lining's colour: at the firebox, along the barrel
-  // and at the smokebox.
+  // Boiler bands in the lining's colour: the firebox joint, the middle of
+  // the barrel and the smokebox; more would read as a railing, and at zoom 1
+  // any would stripe the boiler like a flat wagon's stakes.
   const u32 band = Cnv_Mix(v->trim, v->body, 0.3f);
-  for (float x = bx1; x < sbx; x += kBoilerBand) Cnv_Rect(c, x, by + 0.2f, std::max(t, 0.5f), bt - by - 0.3f, band);
-  Cnv_Rect(c, sbx - std::max(t, 0.5f), by + 0.2f, std::max(t, 0.5f), bt - by - 0.3f, band);
+  if (c->zoom >= 2) {
+    const float bw = std::max(t, 0.5f);
+    for (float x : {bx1, (bx1 + sbx) * 0.5f, sbx - bw}) Cnv_Rect(c, x, by + 0.2f, bw, bt - by - 0.3f, band);
+  }
   Cnv_Rect(c, bx1, by + (bt - by) * 0.55f, sbx - bx1, t, SteamTone(v->body, 1.8f));  // the hand rail
   // The smokebox, a little larger than the boiler, its door ring in front.
   RoundBands(c, sbx, L - 1.8f - sbx, by - 0.3f, bt + 0.3f, smoke);
@@ -606,10 +610,6 @@ void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
   // Chimney with its cap, domes and the safety valves in brass.
   Cnv_Rect(c, sbx + 2.0f, bt, 1.8f, A - 0.9f - bt, smoke);
   Cnv_Rect(c, sbx + 1.5f, A - 1.2f, 2.8f, 0.8f, SteamTone(smoke, 1.3f));
-  const float dome = bx1 + (sbx - bx1) * (secondDome ? 0.6f : 0.45f);
-  Cnv_Ellipse(c, dome, bt, 1.5f, 1.2f, secondDome ? v->body : brass);
-  Cnv_Ellipse(c, dome - 0.5f, bt + 0.6f, 0.6f, 0.35f, SteamTone(secondDome ? v->body : brass, 1.5f));
-  if (secondDome) Cnv_Ellipse(c, bx1 + (sbx - bx1) * 0.25f, bt, 1.3f, 1.0f, brass);
   Cnv_Rect(c, bx0 + 1.5f, bt + 0.6f, 1.0f, 0.7f, brass);
   // The running board in the lining's colour over its dark valance, with
   // the step down under the firebox.
@@ -618,6 +618,11 @@ void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
   Cnv_Rect(c, bx0, board - 1.7f, fire, 0.5f, v->trim);
   Cnv_Rect(c, bx1 - 0.5f, board - 1.7f, 0.5f, 1.7f, v->trim);
   TanksOrDeflectors(c, v, sp, board, by, bt);
+  // The domes after the tanks, so a saddle tank carries them on its top.
+  const float dome = bx1 + (sbx - bx1) * (secondDome ? 0.6f : 0.45f);
+  Cnv_Ellipse(c, dome, bt, 1.5f, 1.2f, secondDome ? v->body : brass);
+  Cnv_Ellipse(c, dome - 0.5f, bt + 0.6f, 0.6f, 0.35f, SteamTone(secondDome ? v->body : brass, 1.5f));
+  if (secondDome) Cnv_Ellipse(c, bx1 + (sbx - bx1) * 0.25f, bt, 1.3f, 1.0f, brass);
   // Cab: windows, a roof that overhangs, the trim along its bottom.
   Cnv_Rect(c, cabX, 3.6f, cabW, A - 4.6f, v->body);
   Cnv_Rect(c, cabX, A - 2.0f, cabW, 0.6f, SteamTone(v->body, 1.35f));
@@ -640,19 +645,19 @@ void DrawSteamSide(Canvas* c, const AvhVehicle* v) {
   // The coupled wheels spread under the boiler, the leading bogie or pony
   // truck and, under the cab, the trailing truck.
   const bool bogie = L >= 60;
-  const float front = L - (bogie ? 11.6f : 7.8f) - R, rearMost = bx0 + (trailing ? 2.5f : 1.0f) + R * 0.6f;
+  // The drivers reach forward to just behind the cylinder, so the engine
+  // does not stand on a cluster of wheels with an empty nose.
+  const float front = sp.cx0 - 0.6f - R, rearMost = bx0 + (trailing ? 2.5f : 1.0f) + R * 0.6f;
   const float pitch = coupled > 1 ? std::max(2 * R + 0.5f, std::min(2 * R + 3.0f, (front - rearMost) / float(coupled - 1))) : 0;
-  // What room the group leaves lies mostly between it and the pony truck.
-  const float rear = std::max(front - float(coupled - 1) * pitch - std::max(0.0f, front - rearMost - float(coupled - 1) * pitch) * 0.6f,
-                              std::min(rearMost, front - float(coupled - 1) * pitch));
+  const float rear = front - float(coupled - 1) * pitch;
   const float lead = rear + float(coupled - 1) * pitch;
-  if (bogie) Wheels(c, L - 9.2f, L - 5, 2, 1.5f);
+  if (bogie) Wheels(c, L - 7.4f, L - 3.6f, 2, 1.5f);
   else Wheels(c, L - 4.6f, L - 4.6f, 1, 1.4f);
   // Tank engines carry their bunker on a truck, two-axled with bit 4.
   if (tank && trailing) Wheels(c, cabX * 0.5f + 1, cabX + cabW * 0.5f, 2, 1.5f);
   else if (trailing || tank) Wheels(c, cabX + cabW * 0.5f, cabX + cabW * 0.5f, 1, 1.6f);
   for (int i = 0; i < coupled; ++i) DriverWheel(c, rear + float(i) * pitch, R, wheel);
-  CylinderAndRods(c, sp, board, R, rear, lead, coupled > 2 ? pitch : 0);
+  CylinderAndRods(c, sp, board, R, coupled > 1 ? lead - pitch : rear, lead, coupled > 2 ? pitch : 0);
   Buffers(c, L, 3.0f);
   HeadLight(c, L - 1.3f, by + 0.6f, 1.0f, 0.8f);
 }
