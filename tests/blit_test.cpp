@@ -167,10 +167,9 @@ TEST_F(BlitStore, TerrainPiecesFollowTheirMaskBits) {
     piece = n;
   }
   ASSERT_GT(set7, 0) << "some piece has ground pixels";
-  // A rail (mask value 144) is its polished head: the colour most of the
-  // way to white.
-  u32 head = 0;
-  for (int sh = 0; sh <= 16; sh += 8) head |= ((0x00ABCDEFu >> sh & 255) + (255 - (0x00ABCDEFu >> sh & 255)) * 7 / 10) << sh;
+  // A rail (mask value 144) is drawn in its own light (steel, its head
+  // lighter), never in the plain fill; its exact shade is the terrain
+  // tests' concern.
   for (int strip = 0; strip < 4; ++strip) {
     Spr_FillBuffer(SPR_TRANSPARENT, 1);
     Spr_BlitTerrainPiece(SPR_TP_SOLID, piece, strip, 0x00ABCDEF, 0, 0, 1);
@@ -179,7 +178,13 @@ TEST_F(BlitStore, TerrainPiecesFollowTheirMaskBits) {
       for (int c = 0; c < 32; ++c) {
         const u8 v = m[r * 8 + c % 8];
         bool in = c / 8 == strip && (v & 0x80);
-        ASSERT_EQ(in ? (v == 144 ? head : 0x00ABCDEFu) : SPR_TRANSPARENT, b[(15 - r) * 32 + c]) << strip << " " << c << "," << r;
+        const CellPixel got = b[(15 - r) * 32 + c];
+        if (in && v == 144) {
+          ASSERT_NE(SPR_TRANSPARENT, got) << strip << " " << c << "," << r;
+          ASSERT_NE(0x00ABCDEFu, got) << strip << " " << c << "," << r;
+        } else {
+          ASSERT_EQ(in ? 0x00ABCDEFu : SPR_TRANSPARENT, got) << strip << " " << c << "," << r;
+        }
       }
   }
   EXPECT_EQ(nullptr, Spr_TerrainMask(120, 1)) << "pieces end after the last grid glyph, 119";
