@@ -379,7 +379,9 @@ TEST(AppPacing, ATickWakesALoopThatWaitsWhileItShouldDriveTheSimulation) {
     EXPECT_EQ(u32(c.stepped ? 0 : 1), u32(g_appBlinkCount)) << c.running << " " << c.speed << " " << c.viaTimer;
     // One wake is enough: the next tick, before the loop has run, asks again
     // only when the loop waits again.
-    if (c.wake) EXPECT_EQ(0, App_OnTick());
+    if (c.wake) {
+      EXPECT_EQ(0, App_OnTick());
+    }
   }
   g_appLoopWaits = 0;
   g_appBlinkCount = 0;

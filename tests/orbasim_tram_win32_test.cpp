@@ -99,7 +99,7 @@ void MakeTram(const Program& p, HWND view, const wchar_t* line, const wchar_t* h
   SetDlgItemTextW(form, ZUG_TRAIN_HOME, home);
   SetDlgItemTextW(form, ZUG_TRAIN_ROUTE_FIRST, timeB);
   SetDlgItemTextW(form, ZUG_TRAIN_ROUTE_FIRST + 2, timeA);
-  Click(form, ZUG_TRAIN_END_MODE_FIRST + 2);  // option word 4: road track
+  Click(form, ZUG_TRAIN_TRACK_KIND_FIRST + 2);  // option word 4: road track
   ASSERT_TRUE(Press(form, ZUG_NEW_COMPOSITION));
   if (firstTram) {
     // The layout caches no vehicle set yet: the program offers to choose
@@ -152,7 +152,7 @@ void MakeTram(const Program& p, HWND view, const wchar_t* line, const wchar_t* h
   ASSERT_TRUE(Press(compose, IDOK));
   form = WaitDialog(p, L"New train", form);
   ASSERT_NE(nullptr, form);
-  EXPECT_TRUE(Checked(form, ZUG_TRAIN_END_MODE_FIRST + 2)) << "the road track kind";
+  EXPECT_TRUE(Checked(form, ZUG_TRAIN_TRACK_KIND_FIRST + 2)) << "the road track kind";
   ShotAfter(800, shot);
   PostMessageW(form, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(form, IDOK)));
   ASSERT_TRUE(WaitFor(10000, [&] { return !IsWindow(form); }));
