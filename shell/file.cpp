@@ -297,7 +297,7 @@ int File_Load(const wch* path) {
 
 // Asks, then loads the file at path.
 static void File_OpenPath(const wch* path) {
-  if (Os_Access(path, OS_ACCESS_EXISTS) != 0) {
+  if (Lay_PathMissing(path)) {
     File_ReportMissing(FILE_MSG_OPEN_MISSING, path);
     return;
   }
