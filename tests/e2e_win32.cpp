@@ -3,10 +3,12 @@
 #include <dlgs.h>
 
 #include "dialogs/posdlg.h"
+#include "model/clkstate.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "platform/fio.h"
 #include "resources/resid.h"
+#include "shell/marks.h"
 #include "shell/wire.h"
 #include "tests/test_util.h"
 
@@ -528,4 +530,34 @@ int WriteTestLayout(const std::wstring& dir, const wchar_t* name) {
   const int loaded = Lay_LoadFile(name);
   if (loaded == LAY_LOAD_OK || loaded == LAY_LOAD_WARNINGS) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the load ended with " << loaded;
+}
+
+void PressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> in;
+  for (int up = 0; up < 2; ++up)
+    for (size_t i = 0; i < keys.size(); ++i) {
+      INPUT k = {};
+      k.type = INPUT_KEYBOARD;
+      k.ki.wVk = keys.begin()[up ? keys.size() - 1 - i : i];
+      k.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      in.push_back(k);
+    }
+  SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
+}
+
+void WriteAlarmLayout(const std::wstring& dir, const wchar_t* name, int mark, const char16_t* markName) {
+  Wire_InstallHooks();
+  ASSERT_EQ(0, Grid_Init());
+  Fio_InitBuffers();
+  Lay_ClearLayout();
+  ASSERT_EQ(1, Grid_SetCell(16384, 16384, 0, 1));
+  Ewin_ClearMarks();
+  const PackedWeekTime monday0001 = 1u << 24 | 0u << 16 | 1u << 8;
+  ASSERT_EQ(0, Ewin_SetMark(mark, 16390, 16392, monday0001, markName, 0));
+  Clk_Reset();
+  g_simClock.second = 50;
+  ASSERT_EQ(0, WriteTestLayout(dir, name));
+  Ewin_ClearMarks();
+  Clk_Reset();
+  Grid_Clear();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -233,3 +234,12 @@ int WriteTestLayout(const std::wstring& dir, const wchar_t* name);
 // The layout file name in dir, read back into this process's emptied
 // model: passes when it loads, at most with warnings.
 ::testing::AssertionResult LayoutLoads(const std::wstring& dir, const char16_t* name);
+
+// Keys pressed together through the system's input: down in the order
+// given, up in the reverse order ({VK_MENU, 'F'} is Alt+F).
+void PressKeys(std::initializer_list<WORD> keys);
+
+// A layout with one piece of track, saved with the clock at Monday 0:00:50
+// and position mark `mark` (named markName) whose alarm is due at 0:01: an
+// alarm box shows that the clock ran ten simulated seconds.
+void WriteAlarmLayout(const std::wstring& dir, const wchar_t* name, int mark, const char16_t* markName);

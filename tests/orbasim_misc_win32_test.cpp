@@ -53,21 +53,6 @@ HWND WaitWindowOf(const Program& p, const wchar_t* cls, DWORD ms) {
   return found;
 }
 
-// Keys pressed together through the system's input: down in the order
-// given, up in the reverse order ({VK_MENU, 'F'} is Alt+F).
-void PressKeys(std::initializer_list<WORD> keys) {
-  std::vector<INPUT> in;
-  for (int up = 0; up < 2; ++up)
-    for (size_t i = 0; i < keys.size(); ++i) {
-      INPUT k = {};
-      k.type = INPUT_KEYBOARD;
-      k.ki.wVk = keys.begin()[up ? keys.size() - 1 - i : i];
-      k.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-      in.push_back(k);
-    }
-  SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
-}
-
 // A layout with a buffer stop (kinds 0..11) under the cursor and empty
 // cells to its right, written into the program folder.
 const int kRow = 16390, kStopX = 16384, kTextX = 16386;

@@ -10,37 +10,8 @@
 #include <string>
 
 #include "model/clkstate.h"
-#include "model/grid.h"
-#include "model/layfile.h"
-#include "platform/fio.h"
-#include "shell/marks.h"
-#include "shell/wire.h"
 #include "resources/resid.h"
 #include "tests/e2e_win32.h"
-
-namespace {
-
-// A layout saved with the clock at Monday 0:00:50 and a
-// position mark whose alarm is due at 0:01: the alarm box shows that the
-// clock ran ten simulated seconds.
-void WriteAlarmLayout(const std::wstring& dir, const wchar_t* name) {
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Fio_InitBuffers();
-  Lay_ClearLayout();
-  ASSERT_EQ(1, Grid_SetCell(16384, 16384, 0, 1));
-  Ewin_ClearMarks();
-  const PackedWeekTime monday0001 = 1u << 24 | 0u << 16 | 1u << 8;
-  ASSERT_EQ(0, Ewin_SetMark(3, 16390, 16392, monday0001, u"Quay", 0));
-  Clk_Reset();
-  g_simClock.second = 50;
-  ASSERT_EQ(0, WriteTestLayout(dir, name));
-  Ewin_ClearMarks();
-  Clk_Reset();
-  Grid_Clear();
-}
-
-}  // namespace
 
 // The speed step set with the '+' key, the program left to settle, and the
 // run started by a sent command: at the fastest tick-driven step and at the
@@ -51,7 +22,7 @@ TEST(OrbasimSpeed, ARunStartedByASentCommandAdvancesTheClockAtTheFastestSteps) {
   for (const i32 speed : {i32(CLK_SPEED_MAX) - 1, i32(CLK_SPEED_MAX)}) {
     SCOPED_TRACE("speed step " + std::to_string(speed));
     const std::wstring dir = CopyProgramFolder(nullptr);
-    WriteAlarmLayout(dir, L"fast.nt3");
+    WriteAlarmLayout(dir, L"fast.nt3", 3, u"Quay");
     if (HasFatalFailure()) return;
     Program p;
     ASSERT_TRUE(p.Start(dir, L"/Q fast.nt3"));

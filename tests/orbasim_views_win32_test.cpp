@@ -19,21 +19,6 @@
 
 namespace {
 
-// Keys pressed together through the system's input: down in the order
-// given, up in the reverse order.
-void PressKeys(std::initializer_list<WORD> keys) {
-  std::vector<INPUT> in;
-  for (int up = 0; up < 2; ++up)
-    for (size_t i = 0; i < keys.size(); ++i) {
-      INPUT k = {};
-      k.type = INPUT_KEYBOARD;
-      k.ki.wVk = keys.begin()[up ? keys.size() - 1 - i : i];
-      k.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-      in.push_back(k);
-    }
-  SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
-}
-
 // The cursor of the active view as the go-to dialog shows it.
 POINT Cursor(const Program& p, HWND view) {
   const std::wstring cell = CursorCell(p, view);

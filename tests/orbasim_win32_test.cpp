@@ -915,20 +915,7 @@ TEST(Orbasim, EditsCellsWithTheKeysAndTheMouseAndSavesThem) {
 // run and shows its text with the mark's number and name.
 TEST(Orbasim, APositionMarksAlarmStopsTheRunAndShowsTheMark) {
   const std::wstring dir = CopyProgramFolder(nullptr);
-  Wire_InstallHooks();
-  ASSERT_EQ(0, Grid_Init());
-  Fio_InitBuffers();
-  Lay_ClearLayout();
-  ASSERT_EQ(1, Grid_SetCell(16384, 16384, 0, 1));
-  Ewin_ClearMarks();
-  const PackedWeekTime monday0001 = 1u << 24 | 0u << 16 | 1u << 8;
-  ASSERT_EQ(0, Ewin_SetMark(7, 16390, 16392, monday0001, u"Bridge", 0));
-  Clk_Reset();
-  g_simClock.second = 50;
-  ASSERT_EQ(0, WriteTestLayout(dir, L"alarm.nt3"));
-  Ewin_ClearMarks();
-  Clk_Reset();
-  Grid_Clear();
+  WriteAlarmLayout(dir, L"alarm.nt3", 7, u"Bridge");
 
   Program p;
   ASSERT_TRUE(p.Start(dir, L"/Q alarm.nt3"));
