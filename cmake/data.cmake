@@ -31,14 +31,25 @@ list(APPEND ORBA_DATA_FILES ${ORBA_DATA_OUT}/orba.bnm)
 # The compiled help file, made from the pages in docs/help by chmcmd (Free
 # Pascal's help compiler, Debian's fp-utils), under the name the program's
 # help front end opens by default.
+# The pages show the pictures of the track grounds, one per palette variant,
+# which the picture generator draws from the picture files at build time
+# (cmake/gfxdata.cmake); mkhelp.py carries the ones the pages name.
+set(ORBA_HELP_PICTURE_DIR ${CMAKE_BINARY_DIR}/help/pictures)
+set(ORBA_HELP_PICTURES)
+foreach(variant RANGE 0 22)
+  if(variant LESS 10)
+    set(variant 0${variant})
+  endif()
+  list(APPEND ORBA_HELP_PICTURES ${ORBA_HELP_PICTURE_DIR}/ground${variant}.bmp)
+endforeach()
 find_program(ORBA_CHMCMD chmcmd)
 find_package(Python3 COMPONENTS Interpreter)
 if(ORBA_CHMCMD AND Python3_Interpreter_FOUND)
   add_custom_command(
     OUTPUT ${ORBA_DATA_OUT}/orba.chm
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/mkhelp.py ${CMAKE_SOURCE_DIR}/docs/help/pages.txt
-            ${CMAKE_BINARY_DIR}/help ${ORBA_CHMCMD} ${ORBA_DATA_OUT}/orba.chm
-    DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/pages.txt ${CMAKE_SOURCE_DIR}/tools/mkhelp.py
+            ${CMAKE_BINARY_DIR}/help ${ORBA_CHMCMD} ${ORBA_DATA_OUT}/orba.chm ${ORBA_HELP_PICTURE_DIR}
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/pages.txt ${CMAKE_SOURCE_DIR}/tools/mkhelp.py ${ORBA_HELP_PICTURES}
     COMMENT "Help file orba.chm")
   list(APPEND ORBA_DATA_FILES ${ORBA_DATA_OUT}/orba.chm)
 else()

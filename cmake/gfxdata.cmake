@@ -58,14 +58,25 @@ add_custom_command(
   DEPENDS ${GFXGEN_DEPENDS}
   COMMENT "Picture files"
   VERBATIM)
-add_custom_target(gfxdata ALL DEPENDS ${GFXGEN_OUTPUTS})
+# The help's pictures of the track grounds, drawn from those files through a
+# picture view (cmake/data.cmake names them).
+add_custom_command(
+  OUTPUT ${ORBA_HELP_PICTURES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORBA_HELP_PICTURE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          ${GFXGEN_COMMAND} --grounds ${ORBA_DATA_OUT} ${ORBA_HELP_PICTURE_DIR}
+  DEPENDS ${GFXGEN_DEPENDS} ${GFXGEN_OUTPUTS}
+  COMMENT "Help pictures of the track grounds"
+  VERBATIM)
+add_custom_target(gfxdata ALL DEPENDS ${GFXGEN_OUTPUTS} ${ORBA_HELP_PICTURES})
 add_dependencies(orba_data gfxdata)
 
-# The generator's test and the palette's (every page offers codes that have
-# pictures) need the drawing library; the test targets are made after this
+# The generator's test, the palette's (every page offers codes that have
+# pictures) and the help file's (the ground pictures' names) need the
+# drawing library; the test targets are made after this
 # file is read, so the link is added when the folder is done.
 function(gfxgen_link_test)
-  foreach(t gfxgen_test palette_test)
+  foreach(t gfxgen_test palette_test helpfile_test)
     if(TARGET ${t})
       target_link_libraries(${t} PRIVATE gfxgen_art)
     endif()

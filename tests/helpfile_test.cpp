@@ -2,6 +2,7 @@
 // its index and both window types the help front end appends to the name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "shell/menu.h"
 #include "shell/palette.h"
 #include "tests/test_util.h"
+#include "tools/gfxgen/art_helppic.h"
 
 namespace {
 
@@ -178,6 +180,76 @@ TEST_F(HelpFile, TheContentsTheIndexAndBothWindowTypesAreCompiledIn) {
     if (e.name == "/#WINDOWS") windows = e.length == 8 + 2 * 196;
   EXPECT_TRUE(windows);
   EXPECT_NE(std::string::npos, bytes_.find("ViewerIndexOff"));
+}
+
+// The plain page or picture the help build wrote beside the compiled file,
+// by its name inside that file ("/html/44006.htm").
+std::vector<u8> BuiltHelpFile(const std::string& name) {
+  std::u16string file = Test_DataFolder() + u"../help";
+  for (char c : name) file += c == '/' ? wch(Test_DataFolder().back()) : wch(c);
+  return Test_ReadFile(file);
+}
+
+// The pictures a page's HTML shows (its src attributes).
+std::vector<std::string> PicturesShown(const std::vector<u8>& page) {
+  const std::string text(page.begin(), page.end());
+  std::vector<std::string> out;
+  for (size_t at = text.find("src=\""); at != std::string::npos; at = text.find("src=\"", at + 5))
+    out.push_back(text.substr(at + 5, text.find('"', at + 5) - at - 5));
+  return out;
+}
+
+TEST_F(HelpFile, EveryPictureAPageShowsIsCompiledInWhole) {
+  std::map<std::string, u64> lengths;
+  for (const ChmEntry& e : entries_) lengths[e.name] = e.length;
+  int pages = 0, shown = 0;
+  for (const ChmEntry& e : entries_) {
+    if (e.name.rfind("/html/", 0) != 0 || e.name.size() < 4 || e.name.compare(e.name.size() - 4, 4, ".htm") != 0)
+      continue;
+    const std::vector<u8> page = BuiltHelpFile(e.name);
+    ASSERT_FALSE(page.empty()) << e.name << " was not written beside the help file";
+    ++pages;
+    for (const std::string& picture : PicturesShown(page)) {
+      ++shown;
+      const std::string inside = "/html/" + picture;
+      ASSERT_TRUE(lengths.count(inside)) << e.name << " shows " << picture << ", which the help file does not carry";
+      EXPECT_EQ(u64(BuiltHelpFile(inside).size()), lengths[inside]) << picture << " is not carried whole";
+    }
+  }
+  EXPECT_GT(pages, 150);
+  EXPECT_GT(shown, 0);
+}
+
+// Every ground the palette's variants lay track on has its picture on the
+// grounds page, each picture a drawing of its own: a generator that drew
+// one ground for all variants, or a page row that lost its picture, fails.
+TEST_F(HelpFile, TheGroundsPageShowsTheTrackOfEachPaletteVariant) {
+  const std::vector<u8> page = BuiltHelpFile(PageOf(44006));
+  ASSERT_FALSE(page.empty());
+  const std::vector<std::string> shown = PicturesShown(page);
+  const u32 variants = Ewin_PageVariants(0, 0);
+  ASSERT_NE(0u, variants);
+  std::map<std::vector<u8>, int> drawings;
+  size_t count = 0;
+  for (int v = 0; v < 32; ++v) {
+    if (!(variants & (1u << v))) continue;
+    ++count;
+    char name[16];
+    Ahp_FileName(v, name);
+    EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), name)) << "variant " << v << ": " << name;
+    EXPECT_TRUE(names_.count(std::string("/html/") + name)) << "variant " << v << ": " << name << " not compiled in";
+    const std::vector<u8> bmp = BuiltHelpFile(std::string("/html/") + name);
+    ASSERT_GT(bmp.size(), 54u) << name;
+    EXPECT_EQ('B', bmp[0]);
+    EXPECT_EQ('M', bmp[1]);
+    const std::vector<u8> pixels(bmp.begin() + 54, bmp.end());
+    const auto known = drawings.find(pixels);
+    EXPECT_EQ(drawings.end(), known) << "variant " << v << " is drawn like variant "
+                                     << (known == drawings.end() ? -1 : known->second);
+    drawings[pixels] = v;
+  }
+  EXPECT_EQ(count, drawings.size());
+  EXPECT_EQ(23u, count);
 }
 
 // "Help on message" in the dispatcher list opens 45500 + the entry's kind:

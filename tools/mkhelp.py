@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the compiled help file from docs/help/pages.txt.
 
-usage: mkhelp.py PAGES OUTDIR CHMCMD OUTFILE
+usage: mkhelp.py PAGES OUTDIR CHMCMD OUTFILE [PICTURES]
 
 The page source holds one block per page:
 
@@ -12,13 +12,17 @@ The page source holds one block per page:
 
 Each page becomes html/NNNNN.htm (five digits, the name the program asks
 the help system for); the contents list follows the order of the source,
-the index holds every title and every index word. The window types
+the index holds every title and every index word. A picture a page shows
+(src="NAME" in its HTML) is taken from the folder PICTURES into html/
+beside the pages and compiled in; a page that names a picture the folder
+does not hold stops the build. The window types
 ViewerIndexOn (navigation pane shown) and ViewerIndexOff (hidden) are the
 ones the program appends to the file name.
 """
 import html
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -134,17 +138,32 @@ def mend_directory(path):
         f.write(data)
 
 
+def copy_pictures(page, text, pictures, outdir):
+    """Copies the pictures the page's HTML shows into html/; their names."""
+    names = re.findall(r'\bsrc="([^"]*)"', text)
+    for name in names:
+        source = os.path.join(pictures, name) if pictures else None
+        if not re.fullmatch(r"[A-Za-z0-9_-]+\.(bmp|gif|png)", name) or not source or not os.path.isfile(source):
+            sys.exit(f"page {page['number']} shows the picture '{name}', which the build did not draw"
+                     + (f" into {pictures}" if pictures else " (no picture folder given)"))
+        shutil.copyfile(source, os.path.join(outdir, "html", name))
+    return names
+
+
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) not in (5, 6):
         sys.exit(__doc__)
-    source, outdir, chmcmd, outfile = sys.argv[1:]
+    source, outdir, chmcmd, outfile = sys.argv[1:5]
+    pictures = sys.argv[5] if len(sys.argv) == 6 else None
     pages = read_pages(source)
     titles = {p["number"]: p["title"] for p in pages}
     os.makedirs(os.path.join(outdir, "html"), exist_ok=True)
+    shown = set()
     for p in pages:
         text = ('<html><head><meta http-equiv="Content-Type" content="text/html; charset=utf-8">'
                 "<title>%s</title><style>%s</style></head><body>\n<h1>%s</h1>\n%s\n</body></html>\n"
                 % (html.escape(p["title"]), STYLE, html.escape(p["title"]), body_html(p, titles)))
+        shown.update(copy_pictures(p, text, pictures, outdir))
         with open(os.path.join(outdir, "html", "%05d.htm" % p["number"]), "w", encoding="utf-8") as f:
             f.write(text)
     first = pages[0]["number"]
@@ -162,6 +181,8 @@ def main():
         f.write("ViewerIndexOff=" + window % (page_file(first), page_file(first), 0) + "\n\n[FILES]\n")
         for p in pages:
             f.write(page_file(p["number"]) + "\n")
+        for name in sorted(shown):
+            f.write("html\\" + name + "\n")
     result = subprocess.run([chmcmd, "orba.hhp"], cwd=outdir, capture_output=True, text=True)
     built = os.path.join(outdir, "orba.chm")
     if result.returncode != 0 or not os.path.exists(built):

@@ -8,6 +8,11 @@
 // "orba.fz4" and "orba.tbd" into the output folder; with --sheet also the
 // contact sheets (BMP) for review, with --tables the ground pattern tables
 // as C++ source. The same build writes the same bytes.
+//
+//   gfxgen --grounds DATA_FOLDER PICTURE_FOLDER
+//
+// Draws the help's picture of each track ground (art_helppic.h) from the
+// picture files an earlier run wrote into DATA_FOLDER.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +27,7 @@
 #include "tools/gfxgen/art_anim.h"
 #include "tools/gfxgen/art_base.h"
 #include "tools/gfxgen/art_element.h"
+#include "tools/gfxgen/art_helppic.h"
 #include "tools/gfxgen/art_sheet.h"
 #include "tools/gfxgen/art_symbol.h"
 #include "tools/gfxgen/art_title.h"
@@ -394,9 +400,18 @@ int SaveSheet(Sheet* sh, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: gfxgen OUTPUT_FOLDER [--sheet SHEET_FOLDER] [--tables FILE]\n");
+  if (argc < 2 || (strcmp(argv[1], "--grounds") == 0 && argc != 4)) {
+    fprintf(stderr,
+            "usage: gfxgen OUTPUT_FOLDER [--sheet SHEET_FOLDER] [--tables FILE]\n"
+            "       gfxgen --grounds DATA_FOLDER PICTURE_FOLDER\n");
     return 2;
+  }
+  if (strcmp(argv[1], "--grounds") == 0) {
+    Heap_Init();
+    Fio_InitBuffers();
+    const int r = Ahp_WriteAll(argv[2], argv[3]);
+    if (r != 0) fprintf(stderr, "gfxgen: the ground pictures of %s into %s failed (%d)\n", argv[2], argv[3], r);
+    return r ? 1 : 0;
   }
   g_out = argv[1];
   if (!g_out.empty() && g_out.back() != '/' && g_out.back() != '\\') g_out += '/';
