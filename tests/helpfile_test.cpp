@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "operation/dmsg.h"
+#include "operation/trnmove.h"
 #include "platform/lng.h"
 #include "shell/cmdmouse.h"
 #include "shell/help.h"
@@ -250,6 +251,36 @@ TEST_F(HelpFile, TheGroundsPageShowsTheTrackOfEachPaletteVariant) {
   }
   EXPECT_EQ(count, drawings.size());
   EXPECT_EQ(23u, count);
+}
+
+// The grounds table tells, for each variant, the ground's name as the
+// palette names it and which track kinds run on track laid with the
+// palette's pieces there, as the train movement decides it.
+TEST(HelpPages, TheGroundsTableSaysWhichTrackKindsRunOnEachGround) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  const std::vector<u8> bytes = BuiltHelpFile("/html/44006.htm");
+  ASSERT_FALSE(bytes.empty());
+  const std::string page(bytes.begin(), bytes.end());
+  // The kinds in the table's column order, by their bits of the train's option.
+  const u32 kinds[3] = {1, 2, 4};  // Rail, Water, Road
+  std::set<int> rows;
+  for (size_t at = page.find("<tr><td>"); at != std::string::npos; at = page.find("<tr><td>", at + 8)) {
+    const std::string row = page.substr(at, page.find("</tr>", at) - at);
+    std::vector<std::string> cells;
+    for (size_t c = row.find("<td>"); c != std::string::npos; c = row.find("<td>", c + 4))
+      cells.push_back(row.substr(c + 4, row.find("</td>", c) - c - 4));
+    ASSERT_EQ(6u, cells.size()) << row;
+    const int v = std::stoi(cells[0]);
+    ASSERT_TRUE(v >= 0 && v < 23 && rows.insert(v).second) << "variant " << cells[0];
+    std::string ground;
+    for (const wch* t = Lng_GetText(TextId(PAL_TEXT_GROUNDS + v)); *t; ++t) ground += char(*t);
+    EXPECT_EQ(ground, cells[1]) << "variant " << v;
+    const u32 straight = Ewin_SlotCodeWith(0, 0, 2, 1u << v, 0);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(Trn_TrackKindCheck(kinds[k], straight) != 0 ? "run" : "-", cells[size_t(3 + k)])
+          << "variant " << v << ", kind bit " << kinds[k] << " (code " << straight << ")";
+  }
+  EXPECT_EQ(23u, rows.size());
 }
 
 // "Help on message" in the dispatcher list opens 45500 + the entry's kind:
