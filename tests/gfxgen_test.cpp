@@ -15,6 +15,7 @@
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "model/mcs.h"
+#include "render/compose.h"
 #include "render/gfxfile.h"
 #include "tests/test_util.h"
 #include "tools/gfxgen/art_anim.h"
@@ -800,6 +801,32 @@ TEST(GfxgenDepots, AShedOverEastWestTrackHasItsEavesOnTheCellsTopBorder) {
         const u32 eaves = f.At(x, border);
         EXPECT_TRUE(Drawn(eaves) && Luma(eaves) > Luma(inside)) << "the eaves on the border, column " << x;
         for (int y = border; y < 48 * zoom; ++y) EXPECT_NE(inside, f.At(x, y)) << "the inside over the border, column " << x;
+      }
+    }
+}
+
+// The roof of a shed over east-west track is two roofs: the low one ends in
+// a lit ridge just under the height the compositor cuts a shed in front of
+// another at, so the cut shows a slate roof with its ridge; each closed end
+// rises as a plain gable, darker than the pier under it, so that sheds side
+// by side in a yard each show where they end.
+TEST(GfxgenDepots, AShedOverEastWestTrackHasALowRidgeAndDarkGables) {
+  for (int style = 0; style < 4; ++style)
+    for (int zoom : kZooms) {
+      SCOPED_TRACE(testing::Message() << "style " << style << ", zoom " << zoom);
+      ApcPicture p;
+      RenderElement(u32(4096 + 136 + 4 * style), zoom, &p);
+      const Frame middle = FrameOf(p, 1), whole = FrameOf(p, 7);
+      const int ridge = SPR_SHED_LOW_ROOF * zoom - 1, slates = ridge - 2 * zoom;
+      for (int x = 0; x < 32 * zoom; ++x)
+        EXPECT_GT(Luma(middle.At(x, ridge)), Luma(middle.At(x, slates))) << "a lit ridge, column " << x;
+      // Columns inside each end's pier, clear of its outline and lit edge.
+      for (int x : {zoom == 1 ? -2 : -3 * zoom / 2, 33 * zoom}) {
+        ASSERT_TRUE(Drawn(whole.At(x, 17 * zoom)) && Drawn(whole.At(x, 8 * zoom))) << "column " << x;
+        const u32 gable = whole.At(x, 17 * zoom) & 0xFFFFFFu, pier = whole.At(x, 8 * zoom) & 0xFFFFFFu;
+        EXPECT_LT(Luma(gable), Luma(pier)) << "the gable darker than the pier, column " << x;
+        for (int y = 17 * zoom; y < ridge; ++y)
+          EXPECT_EQ(gable, whole.At(x, y) & 0xFFFFFFu) << "a plain gable, column " << x << " row " << y;
       }
     }
 }
