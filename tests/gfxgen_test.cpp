@@ -780,6 +780,36 @@ TEST(GfxgenDepots, DepotPlacesInARowMakeOneShed) {
     }
 }
 
+// A street lamp's pool is lamplight at night, not only the day's grey: a
+// few pixels at its centre on the ground, well under the lamp's head, carry
+// the lamp tag (their day colour by day, the lamp's warm light at night),
+// fewer than the pool's pixels that keep their day colour.
+TEST(GfxgenElements, AStreetLampsPoolHasAWarmCentre) {
+  for (u32 code : {52640u, 52641u, 52659u})
+    for (int zoom : kZooms) {
+      SCOPED_TRACE(testing::Message() << "street " << code << ", zoom " << zoom);
+      ApcPicture p;
+      RenderSymbol(code, zoom, &p);
+      const Frame f = FrameOf(p);
+      int top = -1000, groundGlow = 0, pool = 0;
+      for (int y = -8 * zoom; y < 48 * zoom; ++y)
+        for (int x = -16 * zoom; x < 48 * zoom; ++x) {
+          const u32 v = f.At(x, y);
+          if (!Drawn(v)) continue;
+          if (((v >> 28) & 7) == 5) top = std::max(top, y);
+          pool += ((v >> 28) & 7) == 4;
+        }
+      ASSERT_GT(top, -1000) << "the lamp's head";
+      for (int y = -8 * zoom; y < top - 8 * zoom; ++y)
+        for (int x = -16 * zoom; x < 48 * zoom; ++x) {
+          const u32 v = f.At(x, y);
+          groundGlow += Drawn(v) && ((v >> 28) & 7) == 5;
+        }
+      EXPECT_GT(groundGlow, 0) << "lamplight on the ground";
+      EXPECT_LT(groundGlow * 3, pool) << "a faint centre";
+    }
+}
+
 // A shed over east-west track holds the engine standing in it: the
 // compositor draws what rises into the cell above over the vehicles' tops
 // and what lies in the cell under them. So the eaves, lit, lie right on the
