@@ -307,15 +307,33 @@ static const GfxSubPicture* SymbolPicture(u32 code, i32 x, i32 y, i32 level) {
   return sp ? sp : Gfx_GetSubPicture(code, 0, 0, 0);
 }
 
+// The rows of a block below the height cut (zoom-1 units above the cell's
+// bottom; 0 keeps the block whole) as a block of their own; false when no
+// row is left.
+static bool CutBlock(const GfxBlock* b, int dz, int cut, GfxBlock* out) {
+  *out = *b;
+  if (!cut) return true;
+  const int keep = cut * dz - i16(b->y);
+  if (keep <= 0) return false;
+  if (keep < b->height) {
+    out->pixels = b->pixels + u32(b->height - keep) * b->width;  // rows are stored top first
+    out->height = u16(keep);
+  }
+  return true;
+}
+
 // Draws the placements of a record in `mask` (bit p: placement p) that
-// belong to the layer and meet the window; the number drawn.
-static int PlacePictures(const GfxSubPicture* sp, int zoom, int layer, int dy, int dx, u32 mask = 7) {
+// belong to the layer and meet the window, cut at the height `cut`; the
+// number drawn.
+static int PlacePictures(const GfxSubPicture* sp, int zoom, int layer, int dy, int dx, u32 mask = 7, int cut = 0) {
   int drawn = 0;
   for (int p = 0; p < 3; ++p) {
     int dz = 1;
-    const GfxBlock* b = Spr_ChooseBlock(sp, p, zoom, &dz);
-    if (!b) break;
-    if (!(mask >> p & 1) || b->layer != layer) continue;
+    const GfxBlock* whole = Spr_ChooseBlock(sp, p, zoom, &dz);
+    if (!whole) break;
+    GfxBlock cutBlock;
+    if (!(mask >> p & 1) || whole->layer != layer || !CutBlock(whole, dz, cut, &cutBlock)) continue;
+    const GfxBlock* b = &cutBlock;
     if (!Spr_BoxMeetsWindow(i16(b->x), i16(b->y), b->width, b->height, dz, dx, dy)) continue;
     Spr_PlaceBlock(zoom, dz, dx, dy, b);
     ++drawn;
@@ -413,6 +431,15 @@ u32 Spr_JoinedPlacements(u32 code, i32 x, i32 y, i32 level) {
   return 1u | (joinsFirst ? 0u : 2u) | (joinsLast ? 0u : 4u);
 }
 
+// A depot shed over east-west track.
+static int ShedOverTrack(u32 code) {
+  return code < CELL_RESERVED_BIT && Cell_HasShapeIn(code, 136, 151) && (Cell_Shape(code) & 3) == 0;
+}
+
+int Spr_PictureCut(u32 code, i32 x, i32 y, i32 level) {
+  return ShedOverTrack(code) && y > 0 && ShedOverTrack(Spr_CellCode(x, y - 1, level)) ? SPR_SHED_LOW_ROOF : 0;
+}
+
 // Track shapes below 96 have no picture slot; most cells are such, and the
 // layer order skips them before it asks for anything else.
 int Spr_HasLayerPictures(u32 code, int symbolsHidden) {
@@ -428,19 +455,22 @@ struct CellPicture {
   const GfxSubPicture* sp;
   u32 placements;
   int continues;
+  int cut;  // Spr_PictureCut: the height it is drawn up to, 0 whole
 };
 
 static CellPicture PictureOf(u32 code, i32 state, i32 level, i32 y, i32 x, int symbolsHidden) {
-  if (!Spr_HasLayerPictures(code, symbolsHidden)) return {nullptr, 0, 0};
+  if (!Spr_HasLayerPictures(code, symbolsHidden)) return {nullptr, 0, 0, 0};
   const GfxSubPicture* sp = code < GFX_FIRST_PICTURE_CODE ? Gfx_GetSubPicture(code, state, 0, 0) : SymbolPicture(code, x, y, level);
-  if (!sp) return {nullptr, 0, 0};
-  return {sp, Spr_JoinedPlacements(code, x, y, level), Spr_PlatformContinues(code, x, y, level)};
+  if (!sp) return {nullptr, 0, 0, 0};
+  return {sp, Spr_JoinedPlacements(code, x, y, level), Spr_PlatformContinues(code, x, y, level),
+          Spr_PictureCut(code, x, y, level)};
 }
 
 static int DrawPictureLayer(const CellPicture& p, int zoom, i32 y, i32 x, int layer, int dy, int dx) {
   if (!p.sp) return 0;
-  int drawn = PlacePictures(p.sp, zoom, layer, dy, dx, p.placements);
-  DrawEffects(p.sp, zoom, layer, dy, dx, Spr_CellSeed(x, y), p.continues);
+  int drawn = PlacePictures(p.sp, zoom, layer, dy, dx, p.placements, p.cut);
+  // A picture cut below its chimney does not smoke.
+  if (!p.cut) DrawEffects(p.sp, zoom, layer, dy, dx, Spr_CellSeed(x, y), p.continues);
   return drawn;
 }
 
@@ -462,7 +492,7 @@ static int PictureBoxes(const CellPicture& p, int zoom, PictureBox out[5]) {
   }
   GfxEffects fx;
   if (!Gfx_PictureEffects(p.sp, &fx)) return n;
-  if (fx.smoke) out[n++] = PictureBox{2, fx.smokeX * zoom, fx.smokeY * zoom, fx.smokeWidth * zoom, 5 * zoom, zoom};
+  if (fx.smoke && !p.cut) out[n++] = PictureBox{2, fx.smokeX * zoom, fx.smokeY * zoom, fx.smokeWidth * zoom, 5 * zoom, zoom};
   if (fx.clock && !p.continues) {
     const int zi = zoom == 4 ? 2 : zoom == 2 ? 1 : 0;
     out[n++] = PictureBox{fx.clockLayer, fx.clockX[zi], fx.clockY[zi], fx.clockSize[zi], fx.clockSize[zi], zoom};
@@ -522,7 +552,7 @@ static i64 PictureIndex(u32 code, i32 level, i32 y, i32 x, int hidden) {
 
 // The picture of the code at the cell in its current state.
 static CellPicture PictureAt(u32 code, i32 level, i32 y, i32 x, int hidden) {
-  if (!Spr_HasLayerPictures(code, hidden)) return {nullptr, 0, 0};
+  if (!Spr_HasLayerPictures(code, hidden)) return {nullptr, 0, 0, 0};
   const i64 i = PictureIndex(code, level, y, x, hidden);
   return i >= 0 ? g_codeWindow.pictures[i] : PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
 }
@@ -669,9 +699,6 @@ void Spr_CompletePortal(int bit, int zoom, i32 level, i32 y, i32 x, int hidden) 
 // A depot shed along east-west track stands over the track, its roof over
 // the engine's top: its picture rising from a train's cell lies over the
 // vehicles reaching up, in the layer order.
-static int ShedOverTrack(u32 code) {
-  return code < CELL_RESERVED_BIT && Cell_HasShapeIn(code, 136, 151) && (Cell_Shape(code) & 3) == 0;
-}
 
 // The vehicles of the train standing in the cell below that reach up into
 // this cell, unless the code they stand on hides them. The pictures of a
@@ -838,7 +865,7 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
         pictures[n] = PictureAt(codeAt(n), level, y + 1, x, hidden);
         found |= u32(1) << n;
       }
-      const CellPicture none = {nullptr, 0, 0};
+      const CellPicture none = {nullptr, 0, 0, 0};
       belowTrain = TrainsFromBelow(zoom, level, y, x, ((found >> n) & 1) ? pictures[n] : none);
       continue;
     }

@@ -174,6 +174,15 @@ int Spr_PlatformContinues(u32 code, i32 x, i32 y, i32 level);
 // to the next portal facing the same way (to its right, or behind it along
 // east-west track), drawn only where that portal stands.
 u32 Spr_JoinedPlacements(u32 code, i32 x, i32 y, i32 level);
+// A depot shed over east-west track lies in front of the cell behind it up
+// to its ridge and smoke vent. Where that cell holds such a shed too, the
+// front shed is drawn only up to SPR_SHED_LOW_ROOF (zoom-1 units above its
+// cell's bottom; the picture's lower roof ends in a ridge there) and without
+// its smoke, so the shed behind shows its open front and the engines in it.
+enum { SPR_SHED_LOW_ROOF = 22 };
+// The height a cell's picture is cut at (zoom-1 units above the cell's
+// bottom), 0 for the whole picture.
+int Spr_PictureCut(u32 code, i32 x, i32 y, i32 level);
 // Ground and lower layers of an ordinary cell; 0 or a portal direction bit.
 int Spr_ComposeCell(int zoom, i32 level, i32 y, i32 x, int symbolsHidden);
 // Completes a cell whose ground step returned a portal bit.

@@ -471,6 +471,9 @@ int Cmd_KeyHandler(int key, int modifiers, int inView) {
   if (modifiers & (CMD_MOD_CTRL | CMD_MOD_ALT)) return 0;
   // The keypad's digits (Num Lock on) are the digits; with Num Lock off the
   // same keys arrive as the cursor and page keys and move.
+  // A digit key with Shift types the character above it ("*" zooms in on
+  // many keyboards), which arrives on its own: its key-down is no digit.
+  if (key >= '0' && key <= '9' && (modifiers & CMD_MOD_SHIFT)) return 0;
   if (key >= VKEY_NUMPAD0 && key <= VKEY_NUMPAD0 + 9) key = '0' + (key - VKEY_NUMPAD0);
   // Digits place a slot, letters (as key-down) and other characters from ':'
   // up (typed, upper-cased) go to the palette's key letters.

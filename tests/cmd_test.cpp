@@ -520,6 +520,33 @@ TEST(CmdKeys, KeypadDigitsPlaceSlotsAndItsArrowsMove) {
   Grid_Clear();
 }
 
+// A digit key pressed with Shift types the character above it ("*" over 8
+// on many keyboards, which zooms in as it arrives): the digit's key-down must
+// place nothing, or zooming in drops a piece at the cursor at every step.
+TEST(CmdKeys, ShiftedDigitKeysPlaceNothing) {
+  ASSERT_EQ(0, Test_LoadTexts());
+  ASSERT_EQ(0, Grid_Init());
+  Grid_Clear();
+  FakeActiveView view(MAP_MODE_PICTURE);
+  Ewin_ResetPalette();
+  ASSERT_EQ(0, Ewin_SetPalettePage(0, 1, 1, 0));
+  MapView& m = g_mapViews[0];
+  for (int n = 0; n <= 9; ++n) {
+    ASSERT_NE(u32(CELL_EMPTY), Ewin_SlotCode(-1, -1, n)) << n;
+    m.cursorX = 10;
+    m.cursorY = 12;
+    Cmd_KeyHandler('0' + n, CMD_MOD_SHIFT, 1);
+    EXPECT_EQ(u32(CELL_EMPTY), Grid_GetCell(10, 12, 0)) << n;
+    EXPECT_EQ(10, m.cursorX) << n;
+    EXPECT_EQ(12, m.cursorY) << n;
+  }
+  // Without Shift the same key still places its slot.
+  EXPECT_EQ(1, Cmd_KeyHandler('8', 0, 1));
+  EXPECT_EQ(Ewin_SlotCode(-1, -1, 8), Grid_GetCell(10, 12, 0));
+  Ewin_ResetPalette();
+  Grid_Clear();
+}
+
 // The panel's scroll bars: field 3 turns the page (up the next), field 6
 // steps the variant (left the previous), field 39 the last view's level
 // within 0..-4.

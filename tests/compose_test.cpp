@@ -1381,6 +1381,53 @@ TEST_F(ComposeCells, ThreeDepotPlacesShowOneShedWithOneFrontAndBoard) {
   }
 }
 
+// Depot sheds over east-west track in neighbouring rows of a yard: the
+// front shed's roof rising over the shed behind is cut to its low roof, so
+// the shed behind keeps its open front (and the engines in it) above that
+// roof; a shed with no shed behind keeps its whole roof.
+TEST_F(ComposeCells, AShedInFrontOfAnotherLeavesItsOpenFrontShowing) {
+  enum : u32 { SHED = 4096 + 136, SHED_STYLE1 = 4096 + 140, SHED_V = 4096 + 137, TRACK = 4096 };
+  struct Case {
+    u32 front, behind;
+    int cut;
+    const char* what;
+  } cases[] = {{SHED, SHED, SPR_SHED_LOW_ROOF, "a shed behind a shed"},
+               {SHED_STYLE1, SHED, SPR_SHED_LOW_ROOF, "sheds of two styles"},
+               {SHED, SHED_V, 0, "a shed along vertical track behind"},
+               {SHED_V, SHED, 0, "a shed along vertical track in front"},
+               {SHED, TRACK, 0, "plain track behind"},
+               {TRACK, SHED, 0, "plain track in front"}};
+  for (const Case& c : cases) {
+    Grid_SetCell(30, 40, 0, CellCode(c.behind));
+    Grid_SetCell(30, 41, 0, CellCode(c.front));
+    EXPECT_EQ(c.cut, Spr_PictureCut(c.front, 30, 41, 0)) << c.what;
+  }
+  // The cell of the shed behind with a shed in front and with plain track in
+  // front: alike down to the front shed's low roof; and a lone shed's roof
+  // still rises over the plain ground behind it.
+  for (i32 x = 10; x <= 11; ++x) Grid_SetCell(x, 20, 0, CellCode(SHED));
+  for (int scale : {1, 2, 4}) {
+    OpenView(scale, 0, 8, 16, 128 * scale, 128 * scale);
+    auto backCell = [&](u32 front) {
+      for (i32 x = 10; x <= 11; ++x) Grid_SetCell(x, 21, 0, CellCode(front));
+      for (i32 y = 19; y <= 22; ++y) Map_RedrawCell(10, y, 0, MAP_REDRAW_ALL);
+      return Cell(10, 20);
+    };
+    const std::vector<u32> open = backCell(TRACK), shaded = backCell(SHED);
+    const size_t above = size_t(16 - (SPR_SHED_LOW_ROOF - 16)) * size_t(32 * scale * scale);
+    EXPECT_TRUE(std::equal(open.begin(), open.begin() + long(above), shaded.begin()))
+        << "the shed behind is hidden above the front shed's low roof, scale " << scale;
+    EXPECT_NE(open, shaded) << "the front shed's low roof, scale " << scale;
+    for (i32 x = 10; x <= 11; ++x) Grid_SetCell(x, 20, 0, TRACK);
+    const std::vector<u32> ground = backCell(TRACK), roofed = backCell(SHED);
+    const size_t top = size_t(4 * scale) * size_t(32 * scale);
+    EXPECT_FALSE(std::equal(ground.begin(), ground.begin() + long(top), roofed.begin()))
+        << "a lone shed's whole roof rises over the cell behind, scale " << scale;
+    for (i32 x = 10; x <= 11; ++x) Grid_SetCell(x, 20, 0, CellCode(SHED));
+    Map_CloseView(0);
+  }
+}
+
 // The night greys every colour to an eighth of its channels' sum, which
 // flattened the ground's variation to one or two greys; the ground keeps a
 // subtle variation at night, and by day it is the same as before the night.

@@ -15,6 +15,7 @@
 #include "platform/heap.h"
 #include "platform/lng.h"
 #include "model/mcs.h"
+#include "render/compose.h"
 #include "render/gfxfile.h"
 #include "tests/test_util.h"
 #include "tools/gfxgen/art_anim.h"
@@ -779,6 +780,36 @@ TEST(GfxgenDepots, DepotPlacesInARowMakeOneShed) {
     }
 }
 
+// A street lamp's pool is lamplight at night, not only the day's grey: a
+// few pixels at its centre on the ground, well under the lamp's head, carry
+// the lamp tag (their day colour by day, the lamp's warm light at night),
+// fewer than the pool's pixels that keep their day colour.
+TEST(GfxgenElements, AStreetLampsPoolHasAWarmCentre) {
+  for (u32 code : {52640u, 52641u, 52659u})
+    for (int zoom : kZooms) {
+      SCOPED_TRACE(testing::Message() << "street " << code << ", zoom " << zoom);
+      ApcPicture p;
+      RenderSymbol(code, zoom, &p);
+      const Frame f = FrameOf(p);
+      int top = -1000, groundGlow = 0, pool = 0;
+      for (int y = -8 * zoom; y < 48 * zoom; ++y)
+        for (int x = -16 * zoom; x < 48 * zoom; ++x) {
+          const u32 v = f.At(x, y);
+          if (!Drawn(v)) continue;
+          if (((v >> 28) & 7) == 5) top = std::max(top, y);
+          pool += ((v >> 28) & 7) == 4;
+        }
+      ASSERT_GT(top, -1000) << "the lamp's head";
+      for (int y = -8 * zoom; y < top - 8 * zoom; ++y)
+        for (int x = -16 * zoom; x < 48 * zoom; ++x) {
+          const u32 v = f.At(x, y);
+          groundGlow += Drawn(v) && ((v >> 28) & 7) == 5;
+        }
+      EXPECT_GT(groundGlow, 0) << "lamplight on the ground";
+      EXPECT_LT(groundGlow * 3, pool) << "a faint centre";
+    }
+}
+
 // A shed over east-west track holds the engine standing in it: the
 // compositor draws what rises into the cell above over the vehicles' tops
 // and what lies in the cell under them. So the eaves, lit, lie right on the
@@ -800,6 +831,32 @@ TEST(GfxgenDepots, AShedOverEastWestTrackHasItsEavesOnTheCellsTopBorder) {
         const u32 eaves = f.At(x, border);
         EXPECT_TRUE(Drawn(eaves) && Luma(eaves) > Luma(inside)) << "the eaves on the border, column " << x;
         for (int y = border; y < 48 * zoom; ++y) EXPECT_NE(inside, f.At(x, y)) << "the inside over the border, column " << x;
+      }
+    }
+}
+
+// The roof of a shed over east-west track is two roofs: the low one ends in
+// a lit ridge just under the height the compositor cuts a shed in front of
+// another at, so the cut shows a slate roof with its ridge; each closed end
+// rises as a plain gable, darker than the pier under it, so that sheds side
+// by side in a yard each show where they end.
+TEST(GfxgenDepots, AShedOverEastWestTrackHasALowRidgeAndDarkGables) {
+  for (int style = 0; style < 4; ++style)
+    for (int zoom : kZooms) {
+      SCOPED_TRACE(testing::Message() << "style " << style << ", zoom " << zoom);
+      ApcPicture p;
+      RenderElement(u32(4096 + 136 + 4 * style), zoom, &p);
+      const Frame middle = FrameOf(p, 1), whole = FrameOf(p, 7);
+      const int ridge = SPR_SHED_LOW_ROOF * zoom - 1, slates = ridge - 2 * zoom;
+      for (int x = 0; x < 32 * zoom; ++x)
+        EXPECT_GT(Luma(middle.At(x, ridge)), Luma(middle.At(x, slates))) << "a lit ridge, column " << x;
+      // Columns inside each end's pier, clear of its outline and lit edge.
+      for (int x : {zoom == 1 ? -2 : -3 * zoom / 2, 33 * zoom}) {
+        ASSERT_TRUE(Drawn(whole.At(x, 17 * zoom)) && Drawn(whole.At(x, 8 * zoom))) << "column " << x;
+        const u32 gable = whole.At(x, 17 * zoom) & 0xFFFFFFu, pier = whole.At(x, 8 * zoom) & 0xFFFFFFu;
+        EXPECT_LT(Luma(gable), Luma(pier)) << "the gable darker than the pier, column " << x;
+        for (int y = 17 * zoom; y < ridge; ++y)
+          EXPECT_EQ(gable, whole.At(x, y) & 0xFFFFFFu) << "a plain gable, column " << x << " row " << y;
       }
     }
 }

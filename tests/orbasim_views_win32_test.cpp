@@ -4,7 +4,8 @@
 // them; while the ticker runs Enter and Escape only stop it; Ctrl+F1 asks
 // the dialog for its own help and Shift+F1 opens the index; the goodbye
 // box comes with no help window left over it; behind a dialog a view's
-// caption refuses the mouse as the panel does.
+// caption refuses the mouse as the panel does; "*" typed on the main
+// keyboard zooms in and places nothing.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -93,6 +94,26 @@ TEST(OrbasimViews, ScrollBarsMoveTheCursorAndBackspaceGoesBack) {
   EXPECT_TRUE(WaitCursor(p, view, start.x, start.y + 1, &seen)) << "a line down: " << seen.x << "," << seen.y;
   PostMessageW(view, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 20000), 0);
   EXPECT_TRUE(WaitCursor(p, view, 20000, start.y + 1, &seen)) << "the thumb: " << seen.x << "," << seen.y;
+  CloseProgram(p);
+}
+
+// "*" typed on the main keyboard (Shift with the 8 key) zooms the view in
+// and changes nothing in the layout: the 8 key's own key-down placed the
+// palette's piece 8 at the cursor before, at every step of the zoom.
+TEST(OrbasimViews, StarOnTheMainKeyboardZoomsInAndPlacesNothing) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  Program p;
+  HWND view = StartWithActiveView(p, dir);
+  ASSERT_NE(nullptr, view);
+  ASSERT_NE(std::wstring::npos, Caption(view).find(L"1:1")) << "the first view at scale 1: " << Caption(view).c_str();
+  const POINT start = Cursor(p, view);
+  PressKeys({VK_SHIFT, '8'});
+  EXPECT_TRUE(WaitFor(10000, [&] { return Caption(view).find(L"2:1") != std::wstring::npos; }))
+      << "not zoomed in: " << Caption(view).c_str();
+  ShotAfter(1000, "views_star_zoom");
+  EXPECT_EQ(std::wstring::npos, Caption(view).find(L"(changed)")) << "the layout changed: " << Caption(view).c_str();
+  POINT seen = Cursor(p, view);
+  EXPECT_TRUE(seen.x == start.x && seen.y == start.y) << "the cursor moved to " << seen.x << "," << seen.y;
   CloseProgram(p);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "render/compose.h"
 #include "tools/gfxgen/art_anim.h"
 #include "tools/gfxgen/art_scene.h"
 #include "tools/gfxgen/art_symbol.h"
@@ -909,6 +910,15 @@ const u32 kChimney = Cnv_Rgb(120, 70, 56), kChimneyTop = Cnv_Rgb(64, 56, 54);
 // The first (left) end has a pier and a door leaf swung open against the
 // front, into the cell the track comes from; the last end a pier.
 enum { kEwShedFront = 6, kEwShedBack = 28, kEwShedEaves = 16 };
+// A closed end's gable over its pier, darker than the front, so that each
+// shed of a yard shows where it ends: from the eaves up, highest at the
+// roof's side (inner), with the verge along its sloping top.
+void EwShedGable(Canvas* c, float outer, float inner, float top, u32 face, u32 verge) {
+  const float band = c->zoom == 1 ? 1.0f : 0.5f, eaves = kEwShedEaves;
+  const float g[8] = {outer, eaves, inner, eaves, inner, top, outer, top - 2.5f};
+  Cnv_FillPoly(c, g, 4, face);
+  Cnv_Line(c, outer, top - 2.5f, inner, top, band, verge);
+}
 void EwShed(Canvas* c, int ends, u32 wall, u32 roof) {
   const float t = 1.0f / float(c->zoom), band = c->zoom == 1 ? 1.0f : 0.5f;
   const float ridgeV = 17, ridgeZ = 18, ridge = Asc_Sy(ridgeV, ridgeZ);
@@ -921,26 +931,35 @@ void EwShed(Canvas* c, int ends, u32 wall, u32 roof) {
   float chx, chv, chz;
   DepotChimney(136, &chx, &chv, &chz);
   Asc_Box(c, chx, chv, 1.6f, 1.6f, ridgeZ - 3, chz, kChimney, kChimneyTop);
-  // The roof from the eaves up to the ridge, lighter toward the ridge, in
-  // courses of slates whose joints are staggered from course to course (and
-  // never on the cell's border, where the next cell's roof goes on), and
-  // the smoke vent along the ridge: louvres with a lit window now and then.
-  const float slope[8] = {left, float(kEwShedEaves), right, float(kEwShedEaves), right, ridge, left, ridge};
-  Cnv_FillPoly(c, slope, 4, roof);
-  Cnv_Rect(c, left, ridge - 3, right - left, 3, Cnv_Shade(roof, 1.12f));
+  // Two roofs, one over the other: the low roof from the eaves up to its
+  // ridge, which ends at the height a shed in front of another is cut at
+  // (so that one shows a slate roof with its ridge), and over it, set back,
+  // the raised roof of the smoke vent: louvres with a lit window now and
+  // then, then its own slates up to the top ridge. Slates lie in courses
+  // whose joints are staggered from course to course (and never on the
+  // cell's border, where the next cell's roof goes on).
+  const float low = float(SPR_SHED_LOW_ROOF), cap = c->zoom == 1 ? 1.0f : 1.5f;
   const float course = c->zoom == 1 ? 3 : 2;
-  for (float y = kEwShedEaves + course, row = 0; y < ridge - 0.5f; y += course, ++row) {
-    Cnv_Rect(c, left, y, right - left, band * 0.5f, Cnv_Shade(roof, 0.78f));
-    if (c->zoom == 1) continue;
-    for (float x = (int(row) & 1 ? 2.5f : 1.0f); x < 31; x += 4) Cnv_Rect(c, x, y - course, t, course, Cnv_Shade(roof, 0.85f));
-  }
-  const float vent = ridge + 2.5f;
-  Cnv_Rect(c, left + (ends & kShedFirstEnd ? 3 : 0), ridge, right - left - (ends & kShedFirstEnd ? 3 : 0) - (ends & kShedLastEnd ? 3 : 0), 2.5f, Cnv_Shade(roof, 0.45f));
+  auto slates = [&](float y0, float y1, u32 colour) {
+    const float q[8] = {left, y0, right, y0, right, y1, left, y1};
+    Cnv_FillPoly(c, q, 4, colour);
+    for (float y = y0 + course, row = 0; y < y1 - 0.5f; y += course, ++row) {
+      Cnv_Rect(c, left, y, right - left, band * 0.5f, Cnv_Shade(colour, 0.78f));
+      if (c->zoom == 1) continue;
+      for (float x = (int(row) & 1 ? 2.5f : 1.0f); x < 31; x += 4) Cnv_Rect(c, x, y - course, t, course, Cnv_Shade(colour, 0.85f));
+    }
+  };
+  slates(kEwShedEaves, low - cap, roof);
+  // The low roof's ridge: a lit capping along its top.
+  Cnv_Rect(c, left, low - cap, right - left, cap, Cnv_Shade(roof, 1.3f));
+  const float vent = low + 2.5f, top = ridge + 4;
+  const float inset = ends & kShedFirstEnd ? 3 : 0, outset = ends & kShedLastEnd ? 3 : 0;
+  Cnv_Rect(c, left + inset, low, right - left - inset - outset, vent - low, Cnv_Shade(roof, 0.45f));
   Cnv_SetTag(c, CNV_WINDOW | (1u << 24));
-  for (float x = 4; x < 32; x += 8) Cnv_Rect(c, x, ridge + 0.5f, 2, 1.5f, Cnv_Rgb(70, 90, 110));
+  for (float x = 4; x < 32; x += 8) Cnv_Rect(c, x, low + 0.5f, 2, 1.5f, Cnv_Rgb(70, 90, 110));
   Cnv_SetTag(c, 0);
-  const float cap[8] = {left, vent, right, vent, right, vent + 1.5f, left, vent + 1.5f};
-  Cnv_FillPoly(c, cap, 4, Cnv_Shade(roof, 1.15f));
+  slates(vent, top - cap, Cnv_Shade(roof, 1.08f));
+  Cnv_Rect(c, left, top - cap, right - left, cap, Cnv_Shade(roof, 1.15f));
   // The fascia along the eaves, lit from above.
   Cnv_Rect(c, left, kEwShedEaves, right - left, 1, Cnv_Shade(wall, 0.8f));
   Cnv_Rect(c, left, kEwShedEaves + 1 - band * 0.5f, right - left, band * 0.5f, Cnv_Mix(wall, kWhite, 0.25f));
@@ -950,7 +969,7 @@ void EwShed(Canvas* c, int ends, u32 wall, u32 roof) {
   if (ends & kShedFirstEnd) {
     Cnv_Rect(c, -2.5f, foot, 2.5f, kEwShedEaves - foot, wall);
     if (c->zoom >= 2) Cnv_Rect(c, -2.5f + t, foot, t, kEwShedEaves - foot - band, Cnv_Mix(wall, kWhite, 0.3f));
-    Cnv_Rect(c, -2.5f, kEwShedEaves + 1, 1, ridge - kEwShedEaves - 1, Cnv_Shade(roof, 1.3f));
+    EwShedGable(c, -2.5f, 0, ridge + 4, Cnv_Shade(wall, 0.62f), Cnv_Shade(roof, 1.3f));
     // The door leaf swung open against the front, facing the viewer: boards
     // and a brace, hinged on the pier.
     const u32 timber = Cnv_Shade(wall, 0.55f);
@@ -967,7 +986,7 @@ void EwShed(Canvas* c, int ends, u32 wall, u32 roof) {
   }
   if (ends & kShedLastEnd) {
     Cnv_Rect(c, 32, foot, 2.5f, kEwShedEaves - foot, Cnv_Shade(wall, 0.7f));
-    Cnv_Rect(c, 33.5f, kEwShedEaves + 1, 1, ridge - kEwShedEaves - 1, Cnv_Shade(roof, 0.65f));
+    EwShedGable(c, 34.5f, 32, ridge + 4, Cnv_Shade(wall, 0.48f), Cnv_Shade(roof, 0.65f));
   }
 }
 

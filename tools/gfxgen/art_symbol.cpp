@@ -180,18 +180,23 @@ u32 WayColour(const WayStyle& st, float x, float y);
 
 // The pool a street lamp lights keeps its day colour at night (the never
 // shaded tag), at zoom 2 and 4 fading out over its rim in an ordered dither.
+// Its centre glows warm: there a few pixels, fewer toward the rim, carry
+// the lamp tag, which keeps their day colour by day and gives them the
+// lamp's warm light at night.
 u32 WayPixel(float x, float y, const void* ctx) {
   const WayStyle& st = *static_cast<const WayStyle*>(ctx);
   const u32 col = WayColour(st, x, y);
   if (!st.lamp || col == CNV_TRANSPARENT) return col;
   const float d = std::hypot(x - st.lampX, 2 * y - st.lampV) / st.lampR;
-  // A zoom-1 pixel is too coarse for a dithered rim.
-  if (st.zoom == 1) return d < 0.8f ? col | CNV_UNSHADED : col;
   if (d >= 1) return col;
   static const u8 kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   const int px = int(std::floor(x * float(st.zoom))) & 3, py = int(std::floor(y * float(st.zoom))) & 3;
+  const float order = (float(kBayer[py][px]) + 0.5f) / 16.0f, warm = 0.4f * (1 - d / 0.45f);
+  if (order < warm) return col | CNV_LAMP;
+  // A zoom-1 pixel is too coarse for a dithered rim.
+  if (st.zoom == 1) return d < 0.8f ? col | CNV_UNSHADED : col;
   const float rim = (d - 0.6f) / 0.4f;
-  return rim <= 0 || (float(kBayer[py][px]) + 0.5f) / 16.0f > rim ? col | CNV_UNSHADED : col;
+  return rim <= 0 || order > rim ? col | CNV_UNSHADED : col;
 }
 
 u32 WayColour(const WayStyle& st, float x, float y) {

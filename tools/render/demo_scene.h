@@ -186,8 +186,9 @@ inline void BuildScene(i32 ox, i32 oy) {
   H(48, 58, 19, B + kHorizontal);
   P(59, 16, B + 171);
   P(59, 17, B + 171);
-  P(59, 18, B + 136);
-  P(59, 19, B + 140);
+  // Two sheds of two places each, one in front of the other.
+  H(58, 59, 18, B + 136);
+  H(58, 59, 19, B + 140);
   P(61, 18, station + 2);
   P(61, 20, station + 4);
 
