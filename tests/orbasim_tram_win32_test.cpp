@@ -217,27 +217,11 @@ std::vector<std::pair<std::wstring, std::wstring>> TableStates(const Program& p,
   return states;
 }
 
-}  // namespace
-
-TEST(OrbasimTram, TheWalkThroughBuildsALineOnWhichBothTramsComeHome) {
-  const std::wstring dir = CopyProgramFolder(nullptr);
-  ASSERT_TRUE(LoadProgramTexts(dir));
-  Program p;
-  ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
-  HWND view = WaitView(p);
-  ASSERT_NE(nullptr, view);
-  HWND frame = Windows(p, kFrameClass)[0];
-  // Start a new layout.
-  PostMessageW(view, WM_COMMAND, CMD_NEW_LAYOUT, 0);
-  NoBoxes(p, "the new layout");
-  view = WaitView(p);
-  SendMessageW(frame, WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
-  Settle();
-  const std::wstring at = CursorCell(p, view);
-  Cursor c{view, 0, 0};
-  ASSERT_EQ(2, swscanf(at.c_str(), L"%d,%d", &c.x, &c.y)) << "no cursor cell";
+// Steps 1 to 6 of the page from the cursor c of a new layout: the row of
+// road track and every piece over it.
+void LayTheLine(const Program& p, HWND frame, Cursor& c) {
+  const HWND view = c.view;
   const int west = c.x, row = c.y;
-
   // 1. Road track: T, then F9 until the page's name ends with the ground.
   ChoosePage(view, frame, 'T', L"Track: straights and curves");
   int presses = 0;
@@ -258,12 +242,12 @@ TEST(OrbasimTram, TheWalkThroughBuildsALineOnWhichBothTramsComeHome) {
   c.To(west + kPlaceA);
   ChoosePage(view, frame, 'A', L"Depot places - variant 14: road 1");
   LayDepotPlace(p, c, L"Depot:1");
-  if (HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure()) return;
   NoBoxes(p, "the first depot place");
   ShotAfter(800, "tram_first_place");
   EXPECT_EQ(west + kPlaceB, c.Read(p)) << "the cursor stepped east onto the second cell";
   LayDepotPlace(p, c, L"Depot:2");
-  if (HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_TRUE(Answer(p, L"316", IDYES)) << "not asked to add the place to the depot \"Depot\"";
   NoBoxes(p, "the second depot place");
   EXPECT_EQ(west + kPlaceB + 1, c.Read(p)) << "the cursor stepped on to the third cell";
@@ -272,10 +256,10 @@ TEST(OrbasimTram, TheWalkThroughBuildsALineOnWhichBothTramsComeHome) {
   c.To(west + kStopEast);
   ChoosePage(view, frame, 'H', L"Stops - variant 14: road 1");
   LayStop(p, c, '4', true, HSD_ID_DIRECTION, L"Element's direction");
-  if (HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_EQ(west + kStopWest, c.Read(p)) << "the cursor stepped east onto the next cell";
   LayStop(p, c, '3', false, HSD_ID_DIRECTION, L"Element's direction");
-  if (HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_EQ(west + kStopWest + 1, c.Read(p)) << "the cursor stepped on to the seventh cell";
 
   // 4. The timetable point: M, 4, its dialog.
@@ -315,17 +299,15 @@ TEST(OrbasimTram, TheWalkThroughBuildsALineOnWhichBothTramsComeHome) {
   c.To(west + kEnd);
   ChoosePage(view, frame, 'H', L"Stops - variant 14: road 1");
   LayStop(p, c, '3', false, HSD_ID_DIRECTION + 1, L"Opposite direction");
-  if (HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure()) return;
   ShotAfter(800, "tram_line_laid");
 
-  // 7. The two trams.
-  MakeTram(p, view, L"A", L"Depot:1", L"6:00", L"6:01", "tram_form_a");
-  if (HasFatalFailure()) return;
-  MakeTram(p, view, L"B", L"Depot:2", L"6:20", L"6:21", "tram_form_b");
-  if (HasFatalFailure()) return;
+}
 
-  // 8. The clock at 5:59 and the run, at the fastest timed speed step, until
-  // the train table shows both trams off the track after they were on it.
+// Step 8: the clock at 5:59 and the run, at the fastest timed speed step,
+// until the train table shows both trams off the track after they were on
+// it; stopped again then.
+void RunUntilBothAreHome(const Program& p, HWND view) {
   HWND d = OpenDialog(p, view, CMD_SET_CLOCK, L"Set the clock");
   ASSERT_NE(nullptr, d);
   SetDlgItemTextW(d, CLK_ID_FIELD_FIRST, L"5");
@@ -356,15 +338,12 @@ TEST(OrbasimTram, TheWalkThroughBuildsALineOnWhichBothTramsComeHome) {
   EXPECT_TRUE(home[0]) << "tram A did not come home (" << out[0] << " on the track)";
   EXPECT_TRUE(home[1]) << "tram B did not come home (" << out[1] << " on the track)";
   NoBoxes(p, "the run");
-  const std::wstring file = dir + L"tram.nt3";
-  PostMessageW(view, WM_COMMAND, CMD_SAVE, 0);
-  ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr)) << "Save did not ask for the file's name";
-  ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
-  WaitFor(1000, [&] { return Contains(Caption(view), file); });
-  CloseProgram(p);
+}
 
-  // The saved layout: every piece on the road ground, the places with their
-  // exit and option, the point, and both trams home with their times.
+// The saved layout read back here: every piece on the road ground, the
+// places with their exit and option, the point, and both trams home with
+// their times.
+void CheckSavedLayout(const std::wstring& dir, int west, int row) {
   ASSERT_TRUE(LayoutLoads(dir, u"tram.nt3"));
   for (int k = 0; k < kCells; ++k) {
     u32 shape = 0;
@@ -408,5 +387,47 @@ TEST(OrbasimTram, TheWalkThroughBuildsALineOnWhichBothTramsComeHome) {
     }
   }
   EXPECT_EQ(2, found);
+}
+
+}  // namespace
+
+TEST(OrbasimTram, TheWalkThroughBuildsALineOnWhichBothTramsComeHome) {
+  const std::wstring dir = CopyProgramFolder(nullptr);
+  ASSERT_TRUE(LoadProgramTexts(dir));
+  Program p;
+  ASSERT_TRUE(p.Start(dir, L"/Q /STOP"));
+  HWND view = WaitView(p);
+  ASSERT_NE(nullptr, view);
+  HWND frame = Windows(p, kFrameClass)[0];
+  // Start a new layout.
+  PostMessageW(view, WM_COMMAND, CMD_NEW_LAYOUT, 0);
+  NoBoxes(p, "the new layout");
+  view = WaitView(p);
+  SendMessageW(frame, WM_COMMAND, CMD_ACTIVATE_FRAME + 1, 0);  // view 1 active
+  Settle();
+  const std::wstring at = CursorCell(p, view);
+  Cursor c{view, 0, 0};
+  ASSERT_EQ(2, swscanf(at.c_str(), L"%d,%d", &c.x, &c.y)) << "no cursor cell";
+  const int west = c.x, row = c.y;
+
+  LayTheLine(p, frame, c);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  // Step 7: the two trams.
+  MakeTram(p, view, L"A", L"Depot:1", L"6:00", L"6:01", "tram_form_a");
+  if (::testing::Test::HasFatalFailure()) return;
+  MakeTram(p, view, L"B", L"Depot:2", L"6:20", L"6:21", "tram_form_b");
+  if (::testing::Test::HasFatalFailure()) return;
+
+  RunUntilBothAreHome(p, view);
+  if (::testing::Test::HasFatalFailure()) return;
+  const std::wstring file = dir + L"tram.nt3";
+  PostMessageW(view, WM_COMMAND, CMD_SAVE, 0);
+  ASSERT_TRUE(AnswerFileDialog(p, L"Save layout as", file, nullptr)) << "Save did not ask for the file's name";
+  ASSERT_TRUE(WaitFor(10000, [&] { return Exists(file); }));
+  WaitFor(1000, [&] { return Contains(Caption(view), file); });
+  CloseProgram(p);
+
+  CheckSavedLayout(dir, west, row);
   Grid_Clear();
 }
