@@ -18,14 +18,13 @@
 
 #include "dialogs/clkdlg.h"
 #include "dialogs/depdlg.h"
-#include "dialogs/fzgset.h"
 #include "dialogs/hstdlg.h"
 #include "dialogs/tpdlg.h"
 #include "dialogs/zugdlg.h"
+#include "model/clkstate.h"
 #include "model/dep.h"
 #include "model/grid.h"
 #include "model/line.h"
-#include "model/clkstate.h"
 #include "model/tp.h"
 #include "operation/trn.h"
 #include "operation/trnlist.h"
@@ -132,8 +131,8 @@ void NoBoxes(const Program& p, const char* step) {
 
 // A dialog's radio button or check box, found by its label and clicked.
 void ClickLabelled(HWND d, int id, const wchar_t* label) {
-  EXPECT_TRUE(Contains(ItemText(d, id), label)) << "control " << id << " says \""
-                                                << std::string(ItemText(d, id).begin(), ItemText(d, id).end()) << "\"";
+  const std::wstring text = ItemText(d, id);
+  EXPECT_TRUE(Contains(text, label)) << "control " << id << " says \"" << std::string(text.begin(), text.end()) << "\"";
   Click(d, id);
 }
 
