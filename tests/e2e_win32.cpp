@@ -2,11 +2,13 @@
 
 #include <dlgs.h>
 
+#include "dialogs/clkdlg.h"
 #include "dialogs/posdlg.h"
 #include "model/clkstate.h"
 #include "model/grid.h"
 #include "model/layfile.h"
 #include "platform/fio.h"
+#include "platform/lng.h"
 #include "resources/resid.h"
 #include "shell/marks.h"
 #include "shell/wire.h"
@@ -560,4 +562,28 @@ void WriteAlarmLayout(const std::wstring& dir, const wchar_t* name, int mark, co
   Ewin_ClearMarks();
   Clk_Reset();
   Grid_Clear();
+}
+
+bool LoadProgramTexts(const std::wstring& dir) {
+  Wire_InstallHooks();
+  Fio_InitBuffers();
+  Lng_Init();
+  const std::wstring lng = dir + L"orba.lng";
+  return Lng_LoadFile(wstr(lng.begin(), lng.end()).c_str(), 1) == 0;
+}
+
+HWND OpenTrainTable(const Program& p, HWND view) {
+  PostMessageW(view, WM_COMMAND, CMD_TRAIN_TABLE, 0);
+  HWND filter = WaitDialog(p, L"Train table");
+  if (!filter || !Press(filter, IDOK)) return nullptr;
+  return WaitDialog(p, L"Train table (");
+}
+
+std::wstring ClockTime(const Program& p, HWND view) {
+  HWND d = OpenDialog(p, view, CMD_SET_CLOCK, L"Set the clock");
+  if (!d) return L"";
+  auto trim = [](std::wstring s) { return s.erase(0, s.find_first_not_of(L' ')); };
+  const std::wstring t = trim(ItemText(d, CLK_ID_FIELD_FIRST)) + L":" + trim(ItemText(d, CLK_ID_FIELD_FIRST + 1));
+  Press(d, IDCANCEL);
+  return t;
 }

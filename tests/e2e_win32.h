@@ -243,3 +243,13 @@ void PressKeys(std::initializer_list<WORD> keys);
 // and position mark `mark` (named markName) whose alarm is due at 0:01: an
 // alarm box shows that the clock ran ten simulated seconds.
 void WriteAlarmLayout(const std::wstring& dir, const wchar_t* name, int mark, const char16_t* markName);
+
+// The program's texts read into this process, as the program reads them,
+// so that a test names pages and dialogs in its language.
+bool LoadProgramTexts(const std::wstring& dir);
+
+// The train table of every train, from its command; the caller closes it.
+HWND OpenTrainTable(const Program& p, HWND view);
+
+// The simulated time as the clock dialog shows it, "h:mm".
+std::wstring ClockTime(const Program& p, HWND view);

@@ -63,16 +63,6 @@ struct Cursor {
   }
 };
 
-// The program's texts read here, as the program reads them, so that the
-// test names pages and dialogs in its language.
-bool LoadProgramTexts(const std::wstring& dir) {
-  Wire_InstallHooks();
-  Fio_InitBuffers();
-  Lng_Init();
-  const std::wstring lng = dir + L"orba.lng";
-  return Lng_LoadFile(wstr(lng.begin(), lng.end()).c_str(), 1) == 0;
-}
-
 // The palette's pages as the picker lists them at the program's start
 // (group 0, page 0, variant mask 1): the item of a page whose name
 // contains the word, and the first slot whose code the test takes.
@@ -260,14 +250,6 @@ Item FindCode(u32 code) {
   return FindItem(L"", [](u32 c) { return c == s_wanted; });
 }
 
-// The train table of every train; the caller closes it.
-HWND OpenTrainTable(const Program& p, HWND view) {
-  PostMessageW(view, WM_COMMAND, CMD_TRAIN_TABLE, 0);
-  HWND filter = WaitDialog(p, L"Train table");
-  if (!filter || !Press(filter, IDOK)) return nullptr;
-  return WaitDialog(p, L"Train table (");
-}
-
 // The first train's position and state letters in the table (the row's
 // last two characters), the table closed again.
 std::wstring TrainLetters(const Program& p, HWND view) {
@@ -276,16 +258,6 @@ std::wstring TrainLetters(const Program& p, HWND view) {
   const std::wstring row = ListText(table, 0);
   Press(table, IDCANCEL);
   return TrainRowState(row);
-}
-
-// The simulated time as the clock dialog shows it, "h:mm".
-std::wstring ClockTime(const Program& p, HWND view) {
-  HWND d = OpenFrom(p, view, CMD_SET_CLOCK, L"Set the clock");
-  if (!d) return L"";
-  auto trim = [](std::wstring s) { return s.erase(0, s.find_first_not_of(L' ')); };
-  const std::wstring t = trim(ItemText(d, CLK_ID_FIELD_FIRST)) + L":" + trim(ItemText(d, CLK_ID_FIELD_FIRST + 1));
-  Press(d, IDCANCEL);
-  return t;
 }
 
 // Where each piece of the new layout goes, from the cursor's first cell: an

@@ -385,21 +385,18 @@ TEST(OrbasimMisc, TextBufferStopFontAndAboutDialogsOpenCheckAndKeepTheirValues) 
   }
   ASSERT_NE(nullptr, pageBar);
   ASSERT_NE(nullptr, variantBar);
-  auto clickAt = [](int x, int y) {
-    SetCursorPos(x, y);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
-  };
+  // A click on an arrow given to the bar itself, the button's press and
+  // release queued together: the bar cannot see the press held past its
+  // repeat delay, as a press through the system's input on a loaded machine
+  // can be, and step twice.
+  auto clickAt = [](HWND bar, int x, int y) { Click(bar, WM_LBUTTONDOWN, WM_LBUTTONUP, POINT{x, y}, MK_LBUTTON); };
   RECT pr, vr;
-  GetWindowRect(pageBar, &pr);
-  GetWindowRect(variantBar, &vr);
-  changes([&] { clickAt((pr.left + pr.right) / 2, pr.top + 3); }, "the page bar's up arrow");
+  GetClientRect(pageBar, &pr);
+  GetClientRect(variantBar, &vr);
+  changes([&] { clickAt(pageBar, pr.right / 2, 3); }, "the page bar's up arrow");
   Shot("misc_palette_page_bar");
-  changes([&] { clickAt(vr.right - 3, (vr.top + vr.bottom) / 2); }, "the variant bar's right arrow");
-  changes([&] { clickAt(vr.left + 3, (vr.top + vr.bottom) / 2); }, "the variant bar's left arrow");
+  changes([&] { clickAt(variantBar, vr.right - 3, vr.bottom / 2); }, "the variant bar's right arrow");
+  changes([&] { clickAt(variantBar, 3, vr.bottom / 2); }, "the variant bar's left arrow");
   Shot("misc_palette_variant_bar");
 
   // F1 in a view opens the help window (at the picture view's topic).
