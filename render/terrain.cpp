@@ -839,11 +839,32 @@ GROUND_FLOAT static void GroundPixels(u32 colour, int zoom, i32 y, i32 x, int r0
 // What the ground of cell (x, y) depends on besides its colour and zoom:
 // its place in the block, the block's variant and the cell's zone; a cell
 // that a zone's edge crosses depends on its world place.
-static u32 GroundPlaceOf(i32 y, i32 x) {
+static u32 GroundPlaceWorked(i32 y, i32 x) {
   const int zone = GroundCellZone(x, y);
   if (zone < 0) return 0x80000000u | (u32(x) & 0x7FFF) | (u32(y) & 0x7FFF) << 15;
   return (u32(x) & (GROUND_TILE - 1)) | (u32(y) & (GROUND_TILE - 1)) << 3 | u32(GroundVariant(x, y)) << 6 |
          u32(zone) << 8 | GroundBlot(x, y) << 10;
+}
+
+// A view asks for the same cells' places on every redraw, and a place costs
+// the zone's noise at the cell's four corners: the places last worked out are
+// kept, one per cell of a 64 x 64 window that repeats over the grid.
+enum { GROUND_PLACE_MEMO_BITS = 6, GROUND_PLACE_MEMO_MASK = (1 << GROUND_PLACE_MEMO_BITS) - 1 };
+struct GroundPlaceMemo {
+  u32 cell;   // 1 << 30 | y << 15 | x of the cell kept; 0 for none
+  u32 place;
+};
+static GroundPlaceMemo g_groundPlaceMemo[1 << (2 * GROUND_PLACE_MEMO_BITS)];
+
+static u32 GroundPlaceOf(i32 y, i32 x) {
+  const u32 cell = 1u << 30 | (u32(y) & 0x7FFF) << 15 | (u32(x) & 0x7FFF);
+  GroundPlaceMemo& m =
+      g_groundPlaceMemo[(u32(y) & GROUND_PLACE_MEMO_MASK) << GROUND_PLACE_MEMO_BITS | (u32(x) & GROUND_PLACE_MEMO_MASK)];
+  if (m.cell != cell) {
+    m.place = GroundPlaceWorked(y, x);
+    m.cell = cell;
+  }
+  return m.place;
 }
 
 u32 Spr_GroundPixel(u32 colour, int zoom, i32 y, i32 x, int col, int row) {
@@ -1245,24 +1266,32 @@ struct GroundKey {
   u32 palette;             // Pal_GetVersion() when drawn
 };
 
-// Slots by zoom: room for the grounds a full-screen view draws, up to a
-// thousand at zoom 1 where the plain ground has no period (4, 8 and 8 MB of
-// tiles). A key may take any of the GROUND_WAYS slots of its set, least
-// recently used first, so that grounds whose keys meet in one place do not
-// push each other out on every cell of a view.
-enum { GROUND_SLOTS_MAX = 2048, GROUND_WAYS = 8 };
-static const int kGroundSlotBits[3] = {11, 10, 8};
+// Slots by zoom: room for the grounds a full-screen view draws, up to some
+// fifteen hundred at zoom 1 where the plain ground has no period, and at
+// zoom 4 one for each of its few hundred cells, which mostly differ (8, 8
+// and 16 MB of tiles). A key may take any of the GROUND_WAYS slots of its
+// set, least recently used first, so that grounds whose keys meet in one
+// place do not push each other out on every cell of a view: with the sets
+// about a third full, hardly a set of a view holds more keys than ways.
+enum { GROUND_SLOTS_MAX = 4096, GROUND_WAYS = 16 };
+static const int kGroundSlotBits[3] = {12, 10, 9};
 
 struct GroundTiles {
   int bits;  // 1 << bits slots
+  u32 clock;  // counts the uses of slots
+  // Per slot the hash of its key, never 0 (0: the slot is unused): a lookup
+  // compares the keys of the slots whose hash matches only.
+  u32 tags[GROUND_SLOTS_MAX];
   GroundKey keys[GROUND_SLOTS_MAX];
   u32 grounds[GROUND_SLOTS_MAX];  // what DrawTerrain returned
-  u8 used[GROUND_SLOTS_MAX];
+  u32 usedAt[GROUND_SLOTS_MAX];   // the clock when last used (its wrap only picks a worse slot to reuse)
   u8 plain[GROUND_SLOTS_MAX];  // the tile holds colours alone (Spr_TakeTile)
-  u8 age[GROUND_SLOTS_MAX];  // within a set: 0 the slot last used, the oldest GROUND_WAYS - 1
   CellPixel* pixels;  // the tile of slot i at i * width * height
 };
 static GroundTiles* g_groundTiles[3];
+static u32 g_groundsDrawn;
+
+u32 Spr_GroundsDrawn(void) { return g_groundsDrawn; }
 
 static void FreeGroundTiles(void) {
   // A buffer still waiting for a tile's pixels copies them in first.
@@ -1290,8 +1319,9 @@ static GroundTiles* GroundTilesOf(int zoom) {
   }
   t->bits = kGroundSlotBits[zi];
   t->pixels = pixels;
-  for (u8& u : t->used) u = 0;
-  for (int i = 0; i < GROUND_SLOTS_MAX; ++i) t->age[i] = u8(i % GROUND_WAYS);
+  t->clock = 0;
+  for (u32& g : t->tags) g = 0;
+  for (u32& u : t->usedAt) u = 0;
   g_groundTiles[zi] = t;
   return t;
 }
@@ -1301,24 +1331,18 @@ static int SameKey(const GroundKey& a, const GroundKey& b) {
          a.background == b.background && a.options == b.options && a.palette == b.palette;
 }
 
-// The first slot of a key's set.
-static u32 SetOf(const GroundKey& k, int bits) {
+// The hash of a key, never 0; its top bits choose the key's set.
+static u32 HashOf(const GroundKey& k) {
   u32 h = k.code * 0x9E3779B1u ^ k.below * 0x85EBCA77u ^ k.above * 0xC2B2AE3Du ^ k.place * 0x27D4EB2Fu ^
           k.background ^ k.options * 0x165667B1u ^ k.palette;
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 13;
-  return (h >> (32 - bits)) & ~u32(GROUND_WAYS - 1);
+  return h | 1;
 }
 
-// Marks a slot of the set at `first` as the one last used.
-static void TouchSlot(GroundTiles* t, u32 first, u32 slot) {
-  const u8 was = t->age[slot];
-  if (was == 0) return;
-  for (u32 i = first; i < first + GROUND_WAYS; ++i)
-    if (t->age[i] < was) ++t->age[i];
-  t->age[slot] = 0;
-}
+// The first slot of the set of a key with hash h.
+static u32 SetOf(u32 h, int bits) { return (h >> (32 - bits)) & ~u32(GROUND_WAYS - 1); }
 
 // The key of a cell's ground; 0 when its ground is not kept: a class that
 // draws no ground of its own (the buffer's old pixels stay), class 14 (its
@@ -1364,32 +1388,36 @@ u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
   GroundKey key;
   GroundTiles* t =
       GroundKeyOf(code, zoom, level, y, x, hidden, below, above, edges, &key) ? GroundTilesOf(zoom) : nullptr;
-  if (!t) return DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
-  const u32 first = SetOf(key, t->bits), n = u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
+  if (!t) {
+    ++g_groundsDrawn;
+    return DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
+  }
+  const u32 hash = HashOf(key), first = SetOf(hash, t->bits), n = u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
   for (u32 i = first; i < first + GROUND_WAYS; ++i) {
-    if (!t->used[i] || !SameKey(t->keys[i], key)) continue;
+    if (t->tags[i] != hash || !SameKey(t->keys[i], key)) continue;
     CellPixel* tile = t->pixels + i * n;
     if (ORBA_CHECKS_ON) {
       const u32 ground = DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
       ORBA_CHECK(ground == t->grounds[i] && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
     }
-    TouchSlot(t, first, i);
+    t->usedAt[i] = ++t->clock;
     Spr_TakeTile(zoom, tile, t->plain[i]);
     return t->grounds[i];
   }
   // Only a miss looks for the slot of the set used longest ago.
   u32 slot = first;
   for (u32 i = first + 1; i < first + GROUND_WAYS; ++i)
-    if (t->age[i] > t->age[slot]) slot = i;
+    if (t->clock - t->usedAt[i] > t->clock - t->usedAt[slot]) slot = i;
   CellPixel* tile = t->pixels + slot * n;
-  TouchSlot(t, first, slot);
+  t->usedAt[slot] = ++t->clock;
+  ++g_groundsDrawn;
   const u32 ground = DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
   Asm_CopyDwords(tile, Spr_Buffer(zoom), n);
   u32 bits = 0;
   for (u32 i = 0; i < n; ++i) bits |= tile[i];
   t->keys[slot] = key;
   t->grounds[slot] = ground;
-  t->used[slot] = 1;
+  t->tags[slot] = hash;
   t->plain[slot] = !(bits & 0xFF000000u);
   return ground;
 }

@@ -72,6 +72,9 @@ void Spr_RoundInwardShores(u32 code, int zoom, i32 level, i32 y, i32 x, int hidd
 // colour (a code whose own pictures lie between them draws them itself),
 // and a kept ground holds them too.
 u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int edges = 0);
+// How many grounds Spr_ComposeTerrain has drawn rather than taken from the
+// kept ones (a redraw of the same view draws none again).
+u32 Spr_GroundsDrawn(void);
 // The edge of the neighbour's ground reaching over the border (below: the
 // cell y + 1, else y - 1); fill draws its core in colour (no-colour: the
 // neighbour's own ground colour).

@@ -667,6 +667,25 @@ TEST_F(ComposeCells, TrainReachingUpIsHiddenByTunnelCodes) {
   }
 }
 
+// A full-screen view over plain ground and track draws nearly a thousand
+// different grounds at zoom 1, and at zoom 4 a different one in most cells.
+// Drawn again, the view takes every one from the kept grounds, at every
+// zoom: grounds that push each other out of the kept ones would be drawn
+// anew on each redraw.
+TEST_F(ComposeCells, AFullScreenViewDrawnAgainTakesEveryGroundFromTheKeptOnes) {
+  for (i32 y = 0; y < 70; ++y)
+    for (i32 x = 0; x < 62; ++x)
+      Grid_SetCell(1000 + x, 1000 + y, 0, CellCode(y % 2 ? 0 : y % 4 ? 4096 : 4096 + 1 + (x + y) % 3));
+  for (int scale : {1, 2, 4}) {
+    OpenView(scale, 0, 1000, 1000, 1920, 1080);
+    Map_RedrawView(0);
+    const u32 first = Spr_GroundsDrawn();
+    Map_RedrawView(0);
+    EXPECT_EQ(first, Spr_GroundsDrawn()) << "zoom " << scale;
+    Map_CloseView(0);
+  }
+}
+
 // A whole view composed in one go (every code looked up once) shows in each
 // cell what composing that cell alone shows: grounds, element pictures
 // reaching over their neighbours, trains reaching up, a see-through cell,
