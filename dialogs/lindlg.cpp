@@ -314,10 +314,10 @@ int Dlg_FillLineRefRows(LineId line, wch* buffer, i32 size, i32* positions) {
   }
   for (x = 0; !r.full && Rp_FindNextWithLine(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level); x = -1)
     AddRef(&r, 5, x, y, level, nullptr, 0);
-  u32 type = 0;
+  u32 type = SIG_TYPE_NONE;
   wch element[SIG_NAME_UNITS];
   for (x = 0; !r.full && Sig_FindElementInRect(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level, element, &type); x = -1)
-    AddRef(&r, type == 10 ? 7 : 6, x, y, level, element, 20);
+    AddRef(&r, type == SIG_TYPE_TEN_STATE ? 7 : 6, x, y, level, element, 20);
   for (x = 0; !r.full && Snd_NextPointInBox(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level); x = -1)
     AddRef(&r, 8, x, y, level, nullptr, 0);
   buffer[r.used] = 0;

@@ -162,7 +162,8 @@ void Trn_SignalPassing(TrainRec* t) {
     if (!(c[k].CellFlags & TRN_SIGNAL_NOTICE)) continue;
     i32 dx = t->DirX, dy = t->DirY;
     if (k > 0) dx = c[k - 1].X - c[k].X, dy = c[k - 1].Y - c[k].Y;
-    u32 kind = Sig_ShapeTypeRange(c[k].SavedCode, nullptr, nullptr) == 10 ? 2 : 1;
+    const u32 shown = Sig_ShapeTypeRange(c[k].SavedCode, nullptr, nullptr);
+    u32 kind = shown == SIG_TYPE_TEN_STATE ? SIG_PASS_TYPE10 : SIG_PASS_ELEMENT;
     kind += Trn_DirectionCode(dx, dy) == (1u << (c[k].SavedCode & 7)) ? 4 : 8;
     const u32 answer = Sig_TrainPasses(c[k].X, c[k].Y, c[k].Level, Trn_OriginPlace(t), t->Number, t->CurLine,
                                        t->Line, c[k].CellFlags & 7, kind);
