@@ -212,8 +212,8 @@ void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f) {
   f->type1 = t->Type;
   f->type2 = t->HomeType;
   f->trackKind = t->PathOption;
-  f->noSplitCheck = !(t->PropFlags & 8);
-  f->extraCheck = (t->PropFlags & 4) != 0;
+  f->noSplitCheck = !(t->PropFlags & TRN_PROP_NO_RESERVE);
+  f->extraCheck = (t->PropFlags & TRN_PROP_NEVER_SPLIT) != 0;
 }
 
 // A depot place reference: the depot (0 none) and place; -1 refused.
@@ -468,7 +468,7 @@ void Zug_FillCheckedRecord(ZugFormCheck* c) {
   r.Type = f->type1;
   r.HomeType = f->type2;
   r.PathOption = f->trackKind;
-  r.PropFlags = (f->noSplitCheck ? 0u : 8u) | (f->extraCheck ? 4u : 0u);
+  r.PropFlags = (f->noSplitCheck ? 0u : u32(TRN_PROP_NO_RESERVE)) | (f->extraCheck ? u32(TRN_PROP_NEVER_SPLIT) : 0u);
   r.VehicleCount = g_zugTrain.count;
   // The cells the train covers standing on cell borders; the record keeps a
   // spare slot beyond them for the cell its tail still touches while it

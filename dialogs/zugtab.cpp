@@ -564,7 +564,7 @@ const DfwForm<SplitForm> kSplitForm = {ZUG_DLG_SPLIT, nullptr, BuildSplit, nullp
 int Zug_SplitTrain(i32 index) {
   const TrainRec* t = TrnList_AtIndex(index);
   if (!t) return 0;
-  if (t->PropFlags & 4) {
+  if (t->PropFlags & TRN_PROP_NEVER_SPLIT) {
     Msg_ErrorId(ZUGTAB_MSG_TRAIN_NOT_SPLIT, ZUGTAB_TEXT_TRAIN_NOT_SPLIT);
     return 0;
   }

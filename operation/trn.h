@@ -69,6 +69,12 @@ enum : u32 {
   TRN_VEH_UNSAVED = 0x7000,         // 0x7000 bits never saved
   TRN_VEH_TURNED = 0x8000           // 0x8000 the vehicle stands turned in the train
 };
+// Train property bits (TrainRec.PropFlags), set in the train form and by Dwx
+// and timetable points (line options 8 and 9).
+enum TrnPropFlags : u32 {
+  TRN_PROP_NEVER_SPLIT = 0x4,  // the train is never split
+  TRN_PROP_NO_RESERVE = 0x8,   // the train runs without reserving the way ahead
+};
 // A vehicle id that stands for a missing vehicle of the length in its low bits.
 enum : u32 { TRN_MISSING_VEHICLE = 0x40000000u };
 
@@ -113,7 +119,7 @@ struct TrainRec {
 
   i32 DirX, DirY, DirZ;
   u32 PathOption;
-  u32 PropFlags;
+  u32 PropFlags;          // TrnPropFlags
   u32 ReservedCells;
   u32 Category;
   u32 Type;

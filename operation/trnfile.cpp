@@ -142,7 +142,8 @@ void TrnList_OldClassCode(u32 bits, u32* type, u32* category) {
 void TrnList_ConvertOldClass(TrainRec* t, u32 first, u32 second) {
   TrnList_OldClassCode(first, &t->Type, &t->Category);
   TrnList_OldClassCode(second, &t->HomeType, &t->HomeCategory);
-  t->PropFlags = ((first & 0x200) ? 4u : 0u) | ((first & 0x400) ? 8u : 0u);
+  t->PropFlags =
+      ((first & 0x200) ? u32(TRN_PROP_NEVER_SPLIT) : 0u) | ((first & 0x400) ? u32(TRN_PROP_NO_RESERVE) : 0u);
   if (first & 0x40) {
     if (t->StateFlags & TRN_AT_PLACE) t->StateFlags |= TRN_FLAGGED_START;
     for (int i = 0; i < TRN_TIMETABLE_ENTRIES; ++i)

@@ -686,7 +686,7 @@ static int Trn_DecideSteps(TrnEntry* e) {
   if (r != TRN_DECIDE_GO_ON) return r;
   if (Trn_DiagonalBlocked(t, &Trn_Cells(t)[0], e->slot)) return TRN_ENTER_REFUSED;
   e->dirCode = Trn_DirectionCode(t->DirX, t->DirY);
-  e->mayReserve = !(t->StateFlags & (TRN_RESERVED | TRN_USER_DRIVEN)) && !(t->PropFlags & 8);
+  e->mayReserve = !(t->StateFlags & (TRN_RESERVED | TRN_USER_DRIVEN)) && !(t->PropFlags & TRN_PROP_NO_RESERVE);
   r = Trn_EnterClass(e);
   if (r != TRN_DECIDE_GO_ON) return r;
   return Trn_TakeDirection(e);
