@@ -33,12 +33,13 @@ enum {
 enum : u32 { TRN_NO_CODE = 65535, TRN_NONE = 0xFFFFFFFFu };
 
 // TrainStateFlags.
-enum : u32 {
+enum TrnStateFlags : u32 {
   TRN_IN_SERVICE = 0x1,
   TRN_OFF_TRACK = 0x2,
   TRN_AT_STOP = 0x4,
   TRN_HELD = 0x8,
   TRN_RESERVED = 0x10,
+  TRN_TURNED = 0x20,      // each reversal toggles it; a join sets it from the first vehicle's way
   TRN_OLD_TARGET = 0x40,  // only in files before 14396
   TRN_PAUSED = 0x80,
   TRN_FOLLOWED = 0x100,

@@ -224,7 +224,10 @@ static int TrnFile_ReadOldestSpeeds(TrainRec* f, TrnOldState* old) {
   old->targetX = i32(Fio_GetField(&in, 2));
   old->targetY = i32(Fio_GetField(&in, 2));
   if (in.error) return in.error;
-  if (b == 0 || (f->StateFlags & ~0x3471u)) {
+  // A train of such a file in any other state stands.
+  const u32 running = TRN_IN_SERVICE | TRN_RESERVED | TRN_TURNED | TRN_OLD_TARGET | TRN_AT_PLACE | TRN_DEPOT_WAIT |
+                      TRN_BLOCKED;
+  if (b == 0 || (f->StateFlags & ~running)) {
     f->Speed = 0;
     f->StepInterval = 1;
   }

@@ -29,7 +29,7 @@
 #include "platform/check.h"
 #include "platform/tim.h"
 
-enum : u32 { TRN_TURNED = 0x20, TRN_SIGNAL_NOTICE = 0x80 };
+enum : u32 { TRN_SIGNAL_NOTICE = 0x80 };
 
 static void Trn_Post(const TrainRec* t, u32 kind, i32 x, i32 y, i32 level, u32 data) {
   Dmsg_Post(kind, x, y, level, data, t->Number, t->CurLine, t->Line);
@@ -189,7 +189,7 @@ int Trn_DiagonalBlocked(TrainRec* t, const TrainCell* head, const TrainCell* nex
     const int d1 = Trn_TrackConnection(bx - ax, by - ay, ca, &k1, t->PathOption);
     const int d2 = Trn_TrackConnection(ax - bx, ay - by, cb, &k2, t->PathOption);
     if (d1 == 1 && k1 == TRK_CLASS_RAMP_DOWN && d2 == 1 && k2 == TRK_CLASS_RAMP_DOWN) return 0;
-    if ((ta->StateFlags & 0xFF) >= 128) Trn_Post(t, TRN_MSG_PAUSED_AHEAD, ax, ay, lv, 0);
+    if (ta->StateFlags & TRN_PAUSED) Trn_Post(t, TRN_MSG_PAUSED_AHEAD, ax, ay, lv, 0);
     return 1;
   }
   const int ar = !am && Cell_IsReserved(a), br = !bm && Cell_IsReserved(b);
@@ -955,7 +955,7 @@ int Trn_StopBehind(TrainRec* t, TrainRec* other, u32 slot) {
     const u32 code = Grid_GetCellChecked(ax, ay, oh.Level);
     if (!Cell_IsTrainMarker(code)) return 0;
     TrainRec* third = Trn_FindAtCell(ax, ay, oh.Level, &s3, u16(code));
-    if (!third || !(third->StateFlags & (TRN_AT_STOP | TRN_BLOCKED)) || (third->StateFlags & 0x880) ||
+    if (!third || !(third->StateFlags & (TRN_AT_STOP | TRN_BLOCKED)) || (third->StateFlags & (TRN_SET_ASIDE | TRN_PAUSED)) ||
         (third->StateFlags & TRN_PASS_NEXT_STOP))
       return 0;
     i32 tx, ty;

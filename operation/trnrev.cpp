@@ -16,7 +16,7 @@
 #include "platform/print.h"
 #include "platform/str.h"
 
-enum : u32 { TRN_TURNED = 0x20, TRN_MAX_JOINED_CELLS = 200 };
+enum : u32 { TRN_MAX_JOINED_CELLS = 200 };
 
 int Trn_CheckOnTrack(const TrainRec* t) {
   if (t->StateFlags & TRN_OFF_TRACK) return 1;
