@@ -320,7 +320,7 @@ int SigDlg_EditInstallationText(u32 id) {
   if (!Sig_EnumInstallations(i32(id), &d, &got) || got != id) return 1;
   wch* text = static_cast<wch*>(Heap_Alloc(SIG_TEXT_MAX * sizeof(wch)));
   if (!text) {
-    Msg_ErrorId(SIGDLG_MSG_TEXT_STORE, SIGDLG_TEXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_TEXT_STORE, MSG_TEXT_NO_MEMORY);
     return 1;
   }
   SigDlg_CopyText(text, &d);
@@ -329,7 +329,7 @@ int SigDlg_EditInstallationText(u32 id) {
     d.Text = text;
     d.TextLength = Str_IsBlank(text) ? 0 : Str_Len(text) + 1;
     if (Sig_SetInstallation(id, &d) != 0) {
-      Msg_ErrorId(SIGDLG_MSG_TEXT_STORE, SIGDLG_TEXT_NO_MEMORY);
+      Msg_ErrorId(SIGDLG_MSG_TEXT_STORE, MSG_TEXT_NO_MEMORY);
       r = 1;
     }
   }
@@ -524,7 +524,7 @@ int SigDlg_FillInstallation(SigInstallationForm* f, u32 id) {
   t.scratch = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
   t.merged = static_cast<u8*>(Heap_Alloc(TIM_SCHEDULE_MAX));
   if (!f->text || !t.days || !t.lines || !t.scratch || !t.merged) {
-    Msg_ErrorId(SIGDLG_MSG_TIMES_MEMORY, SIGDLG_TEXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_TIMES_MEMORY, MSG_TEXT_NO_MEMORY);
     return 1;
   }
   SigDlg_CopyText(f->text, &f->data);
@@ -587,7 +587,7 @@ int SigDlg_WeekdayOfKey(const SigInstallationForm* f, i32 end) {
 // the third within the first.
 static int SigDlg_CheckLimits(SigInstallationForm* f, i32 values[3], i32* focus) {
   enum { ANY = 999999999 };
-  const u32 nan = SIGDLG_MSG_NOT_A_NUMBER, nanText = SIGDLG_TEXT_NOT_A_NUMBER;
+  const u32 nan = SIGDLG_MSG_NOT_A_NUMBER, nanText = MSG_TEXT_NOT_A_NUMBER;
   const DfwFieldCheck ranges[] = {
       {SIGDLG_IN_FIRST_LIMIT, f->limits[0], 0, ANY, nan, nanText, 0, &values[0], 0, 0},
       {SIGDLG_IN_SECOND_LIMIT, f->limits[1], 0, ANY, nan + 1, nanText, 0, &values[1], 0, 0},
@@ -617,7 +617,7 @@ static int SigDlg_CheckTimes(SigInstallationForm* f, i32* focus) {
   SigScheduleForm& t = f->times;
   enum { ANY = 999999999 };
   const DfwFieldCheck duration[] = {
-      {SIGDLG_IN_DURATION, t.duration, -ANY, ANY, SIGDLG_MSG_DURATION_NUMBER, SIGDLG_TEXT_NOT_A_NUMBER, 0, &t.seconds, 0,
+      {SIGDLG_IN_DURATION, t.duration, -ANY, ANY, SIGDLG_MSG_DURATION_NUMBER, MSG_TEXT_NOT_A_NUMBER, 0, &t.seconds, 0,
        0},
       {SIGDLG_IN_DURATION, t.duration, 0, SIGDLG_DURATION_MAX, SIGDLG_MSG_DURATION_RANGE, SIGDLG_TEXT_DURATION_RANGE, 0,
        &t.seconds, 0, 0},
@@ -635,7 +635,7 @@ static int SigDlg_CheckTimes(SigInstallationForm* f, i32* focus) {
     const i32 n = Tim_ScheduleMerge(t.days, t.merged, TIM_SCHEDULE_MAX);
     if (n <= 0) {
       *focus = SIGDLG_IN_HOUR_FIRST;
-      Msg_ErrorId(SIGDLG_MSG_INSTALLATION_STORE, SIGDLG_TEXT_NO_MEMORY);
+      Msg_ErrorId(SIGDLG_MSG_INSTALLATION_STORE, MSG_TEXT_NO_MEMORY);
       return 1;
     }
     t.mergedBytes = n;
@@ -693,7 +693,7 @@ int SigDlg_StoreInstallation(SigInstallationForm* f, const i32 values[3]) {
   const int r = Sig_SetInstallation(id, &d);
   if (r != 0) {
     if (created) Sig_DeleteInstallation(id);
-    Msg_ErrorId(SIGDLG_MSG_INSTALLATION_STORE, SIGDLG_TEXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_INSTALLATION_STORE, MSG_TEXT_NO_MEMORY);
     return 1;
   }
   f->id = id;
@@ -758,8 +758,8 @@ static int SigDlg_BuildInstallation(DlgBuild* bd, SigInstallationForm* f) {
     Dfw_AddStatic(&b, SIGDLG_IN_DURATION_LABEL, SIGDLG_TEXT_DURATION);
     Dfw_AddEdit(&b, SIGDLG_IN_DURATION, t.duration, SIGDLG_DURATION_UNITS, spin, 0, SIGDLG_DURATION_MAX);
     Dfw_AddCaption(&b, SIGDLG_END_TIME_SHIFT, SIGDLG_TEXT_TIME_SHIFT, 0);
-    Dfw_AddCaption(&b, SIGDLG_IN_COPY, SIGDLG_TEXT_COPY, 0);
-    Dfw_AddCaption(&b, SIGDLG_IN_PASTE, SIGDLG_TEXT_PASTE, 0);
+    Dfw_AddCaption(&b, SIGDLG_IN_COPY, DFW_TEXT_COPY, 0);
+    Dfw_AddCaption(&b, SIGDLG_IN_PASTE, DFW_TEXT_PASTE, 0);
     Dfw_AddCaption(&b, SIGDLG_END_NEXT_DAY, SIGDLG_TEXT_NEXT_DAY, 0);
   }
   return Dfw_BuildEndOkCancelHelp(&b);
@@ -1091,7 +1091,7 @@ void SigDlg_ElementList(i32 selector) {
   f.block = static_cast<wch*>(Heap_Alloc((total + 2) * (SIGDLG_ROW_UNITS + 1) * 2 + 16));
   f.cells = static_cast<SigDlgListCell*>(Heap_Alloc((total + 1) * sizeof(SigDlgListCell)));
   if (!f.block || !f.cells) {
-    Msg_ErrorId(SIGDLG_MSG_ELEMENTS_MEMORY, SIGDLG_TEXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_ELEMENTS_MEMORY, MSG_TEXT_NO_MEMORY);
   } else {
     Dfw_RunForm(&g_sigElementListForm, &f);
     // Cancel takes no row: the key noted is forgotten.
@@ -1371,7 +1371,7 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
     }
     if (r != 0) {
       *focus = SIGDLG_EL_CONDITION;
-      Msg_ErrorId(SIGDLG_MSG_ELEMENT_STORE, SIGDLG_TEXT_NO_MEMORY);
+      Msg_ErrorId(SIGDLG_MSG_ELEMENT_STORE, MSG_TEXT_NO_MEMORY);
       return 1;
     }
     created = 1;
@@ -1382,7 +1382,7 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
     // installation does: no half-made element stays on the cell.
     if (created) Sig_DeleteElementAt(f->x, f->y, f->level);
     *focus = r == 5 ? SIGDLG_EL_NAME : SIGDLG_EL_CONDITION;
-    Msg_ErrorId(SIGDLG_MSG_ELEMENT_STORE, SIGDLG_TEXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_ELEMENT_STORE, MSG_TEXT_NO_MEMORY);
     return 1;
   }
   f->exists = 1;
