@@ -48,9 +48,11 @@ enum TrnStateFlags : u32 {
   TRN_SET_ASIDE = 0x800,
   TRN_DEPOT_WAIT = 0x1000,
   TRN_BLOCKED = 0x2000,
+  TRN_PASS_NEXT_STOP = 0x4000,  // the train passes the next stop cell
   TRN_FLAGGED_START = 0x8000,
   TRN_STOP_SOUND = 0x10000,
-  TRN_REVERSE_WAIT = 0x20000
+  TRN_REVERSE_WAIT = 0x20000,
+  TRN_STOP_REVERSE = 0x40000  // the train reverses when its stop ends
 };
 // The state bits of following (Zug_FollowTrain, TrnList_StopFollowing): the
 // view's, not the layout's; the train section never writes them.

@@ -955,8 +955,8 @@ int Trn_StopBehind(TrainRec* t, TrainRec* other, u32 slot) {
     const u32 code = Grid_GetCellChecked(ax, ay, oh.Level);
     if (!Cell_IsTrainMarker(code)) return 0;
     TrainRec* third = Trn_FindAtCell(ax, ay, oh.Level, &s3, u16(code));
-    if (!third || !(third->StateFlags & (TRN_AT_STOP | TRN_BLOCKED)) || (third->StateFlags & (TRN_SET_ASIDE | TRN_PAUSED)) ||
-        (third->StateFlags & TRN_PASS_NEXT_STOP))
+    if (!third || !(third->StateFlags & (TRN_AT_STOP | TRN_BLOCKED)) ||
+        (third->StateFlags & (TRN_SET_ASIDE | TRN_PAUSED | TRN_PASS_NEXT_STOP)))
       return 0;
     i32 tx, ty;
     Trn_StepThrough(third, s3, &tx, &ty);
