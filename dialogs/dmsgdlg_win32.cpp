@@ -78,7 +78,7 @@ void Disp_CopyList(void) {
   wch* text = static_cast<wch*>(Heap_Alloc(units * sizeof(wch)));
   if (!text) return;
   if (Dmsg_BuildListText(text, units) && Clip_CopyText(text) == 0)
-    Msg_WarnId(DMSG_MSG_COPY_FAILED, DMSG_TEXT_COPY_FAILED);
+    Msg_WarnId(DMSG_MSG_COPY_FAILED, MSG_TEXT_COPY_FAILED);
   Heap_Free(text);
 }
 

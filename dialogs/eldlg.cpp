@@ -233,7 +233,7 @@ int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 
 
 int Dlg_StoreRuleAndSchedule(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], const u32* words, u32 wordCount) {
   if (Tp_SetLists(x, y, level, days, words, wordCount) == 0) return 0;
-  Msg_ErrorId(ELD_MSG_LISTS_REFUSED, ELD_TEXT_LISTS_REFUSED);
+  Msg_ErrorId(ELD_MSG_LISTS_REFUSED, MSG_TEXT_NO_MEMORY);
   return ELD_STORE_REFUSED;
 }
 

@@ -103,7 +103,7 @@ int Dlg_StepTpNameField(wch* field, i32 step, i32 size);
 // numbered messages.
 enum { ELD_RULE_BAD = 7, ELD_RULE_LINE = 24, ELD_STORE_REFUSED = 8 };
 // A timetable point's lists that could not be stored (no memory).
-enum { ELD_MSG_LISTS_REFUSED = 860, ELD_TEXT_LISTS_REFUSED = 8005 };
+enum { ELD_MSG_LISTS_REFUSED = 860 };
 int Dlg_ParseRuleAndSchedule(const wch* rule, const wch* lines, u32 dayMask, u8 (*days)[TIM_DAY_SIZE], u32* words,
                              u32* wordCount, i32* badLine);
 // Stores them at the point of the cell: 0; 8 refused (message 860 shown).

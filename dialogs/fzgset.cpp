@@ -160,7 +160,7 @@ i32 Zug_DeleteListRows(wch* buffer, i32 size) {
     if (Gfx_CountVehicleSetUse(set, 0) == 0) {
       const i32 now = Zug_AddListRow(buffer, size, used, set, name);
       if (now < 0) {
-        Msg_WarnId(FZG_MSG_NO_MEMORY, FZG_TEXT_NO_MEMORY);
+        Msg_WarnId(FZG_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
         break;
       }
       used = now;
@@ -360,7 +360,7 @@ i32 Zug_ListSets(int button, wch* buffer, i32 size) {
       if (!keep) continue;
       const i32 now = Zug_AddListRow(buffer, size, used, id, name);
       if (now < 0) {
-        Msg_WarnId(FZG_MSG_CACHE_NO_MEMORY, FZG_TEXT_NO_MEMORY);
+        Msg_WarnId(FZG_MSG_CACHE_NO_MEMORY, MSG_TEXT_NO_MEMORY);
         return used;
       }
       used = now;
@@ -632,7 +632,7 @@ int BuildVehicles(DlgBuild* b, VehicleForm* f) {
   Zug_DecodeListZoom();
   const u32 units = (v + m) * FZG_VEHICLE_ROW_UNITS + 2;
   f->buf = new RowBuffer(units, s_vehicleFixed, 4000);
-  if (!f->buf->heap && units > 4000) Msg_WarnId(FZG_MSG_COUNT_NO_MEMORY, FZG_TEXT_NO_MEMORY);
+  if (!f->buf->heap && units > 4000) Msg_WarnId(FZG_MSG_COUNT_NO_MEMORY, MSG_TEXT_NO_MEMORY);
   const u32 limit = f->buf->heap ? v + m : u32(4000 - 2) / FZG_VEHICLE_ROW_UNITS;
   const u32 sum = Zug_VehicleListRows(f->buf->rows, limit, m, u32(s_vehicleOption));
   s_openRows = f->buf->rows;

@@ -99,9 +99,9 @@ int Info_BuildLayoutDesc(DlgBuild* b, InfoLayoutForm* f) {
   Dfw_AddEdit(b, INFO_TITLE, f->text0, INFO_TEXT_SHORT, 0, 0, 0);
   Dfw_AddEdit(b, INFO_AUTHOR, f->text1, INFO_TEXT_SHORT, 0, 0, 0);
   Dfw_AddEdit(b, INFO_DESCRIPTION, f->text2, INFO_TEXT_LONG, DLG_EDIT_FIXED_FONT, 0, 0);
-  Dfw_AddCaption(b, INFO_BTN_COPY, INFO_TEXT_COPY, 0);
+  Dfw_AddCaption(b, INFO_BTN_COPY, DFW_TEXT_COPY, 0);
   // Paste waits for a Copy in this dialog.
-  Dfw_AddCaption(b, INFO_BTN_PASTE, INFO_TEXT_PASTE, 1);
+  Dfw_AddCaption(b, INFO_BTN_PASTE, DFW_TEXT_PASTE, 1);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 

@@ -168,13 +168,13 @@ void EditLineText(LineId line) {
   const u32 size = 20000;
   wch* text = static_cast<wch*>(Heap_Alloc(size * sizeof(wch)));
   if (!text) {
-    Msg_ErrorId(LIN_MSG_TEXT_FAILED, LIN_TEXT_NO_MEMORY);
+    Msg_ErrorId(LIN_MSG_TEXT_FAILED, MSG_TEXT_NO_MEMORY);
     return;
   }
   text[0] = 0;
   if (length > 0 && u32(length) <= size) Lin_GetText(line, text);
   if (Dlg_EditInfoText(u32(length > 0 ? length : 1), text, size, 1)) {
-    if (Lin_SetText(line, text) != 0) Msg_ErrorId(LIN_MSG_TEXT_FAILED, LIN_TEXT_NO_MEMORY);
+    if (Lin_SetText(line, text) != 0) Msg_ErrorId(LIN_MSG_TEXT_FAILED, MSG_TEXT_NO_MEMORY);
     else Ewin_SetModified();
   }
   Heap_Free(text);
@@ -278,7 +278,7 @@ i32 Dlg_FillLineRows(wch* buffer, i32 size) {
     const LineId id = Lin_IdAt(i);
     if (!id) break;
     if (size - used < LIN_ROW_RESERVE) {
-      Msg_ErrorId(LIN_MSG_LIST_FULL, LIN_TEXT_NO_MEMORY);
+      Msg_ErrorId(LIN_MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
       break;
     }
     if (id == s_current) s_selected = rows;
@@ -314,10 +314,10 @@ int Dlg_FillLineRefRows(LineId line, wch* buffer, i32 size, i32* positions) {
   }
   for (x = 0; !r.full && Rp_FindNextWithLine(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level); x = -1)
     AddRef(&r, 5, x, y, level, nullptr, 0);
-  u32 type = 0;
+  u32 type = SIG_TYPE_NONE;
   wch element[SIG_NAME_UNITS];
   for (x = 0; !r.full && Sig_FindElementInRect(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level, element, &type); x = -1)
-    AddRef(&r, type == 10 ? 7 : 6, x, y, level, element, 20);
+    AddRef(&r, type == SIG_TYPE_TEN_STATE ? 7 : 6, x, y, level, element, 20);
   for (x = 0; !r.full && Snd_NextPointInBox(line, 0, 0, 0, X2, Y2, L2, &x, &y, &level); x = -1)
     AddRef(&r, 8, x, y, level, nullptr, 0);
   buffer[r.used] = 0;
@@ -440,10 +440,10 @@ int Dlg_LineReferences(LineId line, i32 count, wch* buffer, i32 size) {
   const i32 rows = size / LIN_REF_ROW_UNITS + 1;
   i32* positions = static_cast<i32*>(Heap_Alloc(u32(rows) * 3 * sizeof(i32)));
   if (!positions) {
-    Msg_WarnId(LIN_MSG_REFS_INCOMPLETE, LIN_TEXT_NO_MEMORY);
+    Msg_WarnId(LIN_MSG_REFS_INCOMPLETE, MSG_TEXT_NO_MEMORY);
     return 1;
   }
-  if (Dlg_FillLineRefRows(line, buffer, size, positions)) Msg_WarnId(LIN_MSG_REFS_INCOMPLETE, LIN_TEXT_NO_MEMORY);
+  if (Dlg_FillLineRefRows(line, buffer, size, positions)) Msg_WarnId(LIN_MSG_REFS_INCOMPLETE, MSG_TEXT_NO_MEMORY);
   wch name[LINE_NAME_SIZE];
   Lin_GetName(line, name, 0);
   wch title[120];

@@ -72,7 +72,6 @@ enum : u32 {
   LIN_MSG_TEXT_FAILED = 387
 };
 enum : u16 {
-  LIN_TEXT_NO_MEMORY = 8005,
   LIN_TEXT_PASTE_ASK = 12125,
   LIN_TEXT_PASTE_FIRST = 12126,  // 12126..12129 the buttons of the paste question
   LIN_TEXT_COPY_FAILED = 18015,

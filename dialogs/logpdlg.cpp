@@ -130,7 +130,7 @@ static int Lpd_ApplyForm(LogpForm* f) {
       Str_CompareEx(name, f->oldName, 0) == 0)
     return DFW_FORM_UNCHANGED;
   if (Logp_Set(f->x, f->y, f->level, f->directions, name, f->flags) != 0) {
-    Msg_ErrorId(LPD_MSG_STORE, LPD_TEXT_NO_MEMORY);
+    Msg_ErrorId(LPD_MSG_STORE, MSG_TEXT_NO_MEMORY);
     return Dfw_FormAgain(&f->focus, LPD_ID_NAME);
   }
   return DFW_FORM_STORED;
@@ -246,7 +246,7 @@ u32 Dlg_LogPointList(void) {
   if (!rows || !block) {
     Heap_Free(rows);
     Heap_Free(block);
-    Msg_ErrorId(LPD_MSG_LIST_MEMORY, LPD_TEXT_NO_MEMORY);
+    Msg_ErrorId(LPD_MSG_LIST_MEMORY, MSG_TEXT_NO_MEMORY);
     return 0;
   }
   Dlg_FillLogPointRows(rows);

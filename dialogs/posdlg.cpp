@@ -1,6 +1,7 @@
 #include "dialogs/posdlg.h"
 #include "shell/modreg.h"
 
+#include "dialogs/clkdlg.h"
 #include "model/cellcode.h"
 #include "model/grid.h"
 #include "model/sched.h"
@@ -197,8 +198,8 @@ int Pos_ApplyMarkForm(PosMarkForm* f) {
 static int Pos_BuildMarkDesc(DlgBuild* b, PosMarkForm* f) {
   Dfw_AddTitleString(b, f->title, POS_HELP_EDIT_MARK, f->focus);
   Dfw_AddStatic(b, POS_ED_NAME_LABEL, POS_TEXT_NAME);
-  Dfw_AddStatic(b, POS_ED_HOUR_LABEL, POS_TEXT_HOUR);
-  Dfw_AddStatic(b, POS_ED_MINUTE_LABEL, POS_TEXT_MINUTE);
+  Dfw_AddStatic(b, POS_ED_HOUR_LABEL, CLK_TEXT_HOUR);
+  Dfw_AddStatic(b, POS_ED_MINUTE_LABEL, CLK_TEXT_MINUTE);
   Dfw_AddStatic(b, POS_ED_ALARM_LABEL, POS_TEXT_ALARM_NOTE);
   Dfw_AddStatic(b, POS_ED_INFO, POS_TEXT_NO_ALARM_NOTE);
   Dfw_AddEdit(b, POS_ED_NAME, f->name, MARK_NAME_MAX + 1, 0, 0, 0);

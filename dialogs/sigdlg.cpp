@@ -41,10 +41,10 @@ const u32* g_list;
 
 int Slot(u32 type) {
   switch (type) {
-    case 2: return 1;
-    case 3: return 2;
-    case 4: return 3;
-    case 10: return 4;
+    case SIG_TYPE_DISTANT: return 1;
+    case SIG_TYPE_COMBINED: return 2;
+    case SIG_TYPE_CROSSING: return 3;
+    case SIG_TYPE_TEN_STATE: return 4;
     default: return 0;
   }
 }
@@ -70,7 +70,10 @@ int ReadInt(const wch* text, i32* out) { return Str_ToI32(text + Str_CountLeadin
 
 u32 SigDlg_TypeOfCode(u32 code) {
   const u32 type = Sig_ShapeStateCount(code);
-  return type == 0 ? 0 : (type == 2 || type == 3 || type == 4 || type == 10) ? type : 1;
+  if (type == SIG_TYPE_NONE || type == SIG_TYPE_DISTANT || type == SIG_TYPE_COMBINED || type == SIG_TYPE_CROSSING ||
+      type == SIG_TYPE_TEN_STATE)
+    return type;
+  return SIG_TYPE_MAIN;
 }
 
 u32 SigDlg_GetBauform(u32 code) { return g_bauform[Slot(SigDlg_TypeOfCode(code))].value; }
@@ -97,11 +100,11 @@ i32 SigDlg_StylePictures(u32 code, u32 current, u32* list, i32* outSelected) {
   if (!list || !outSelected) return 0;
   u32 first = 0, last = 0;
   const u32 type = Sig_ShapeTypeRange(code, &first, &last);
-  if (type == 0) return 0;
+  if (type == SIG_TYPE_NONE) return 0;
   const u32 style = SigDlg_GetStyle(type);
   i32 n = 0;
   *outSelected = 0;
-  if (type == 4) {
+  if (type == SIG_TYPE_CROSSING) {
     // Four-state signals: style 0 the even pictures in pairs, styles 1 and
     // 2 every fourth from 1 and from 3.
     const u32 step = style == 0 ? 2 : 4, offset = style == 0 ? 0 : style == 1 ? 1 : 3;
@@ -131,13 +134,14 @@ i32 SigDlg_StylePictures(u32 code, u32 current, u32* list, i32* outSelected) {
 
 SigDlgPictureInfo SigDlg_PictureTexts(u32 type, u32 code, u32 p) {
   SigDlgPictureInfo info = {0, 0, 0, -1, 0};
-  if (type != 10) info.text195 = (Sig_CodeClass(type, p) & 2) ? SIGDLG_TEXT_FAMILY_SECOND : SIGDLG_TEXT_FAMILY_FIRST;
-  if (type == 10) return info;
-  if (code >= 7168 && code <= 8191 && type != 4) {
+  if (type != SIG_TYPE_TEN_STATE)
+    info.text195 = (Sig_CodeClass(type, p) & 2) ? SIGDLG_TEXT_FAMILY_SECOND : SIGDLG_TEXT_FAMILY_FIRST;
+  if (type == SIG_TYPE_TEN_STATE) return info;
+  if (code >= 7168 && code <= 8191 && type != SIG_TYPE_CROSSING) {
     info.text194 = SIGDLG_TEXT_NARROW;
     return info;
   }
-  if (type == 4) {
+  if (type == SIG_TYPE_CROSSING) {
     info.text194 = (p % 8) >= 4 ? SIGDLG_TEXT_CROSSING_OFF : SIGDLG_TEXT_CROSSING_ON;
     return info;
   }
@@ -156,15 +160,21 @@ SigDlgPictureInfo SigDlg_PictureTexts(u32 type, u32 code, u32 p) {
                                 {54, 59, SIGDLG_TEXT_PLAIN}, {60, 65, SIGDLG_TEXT_ROUTE},    {66, 71, SIGDLG_TEXT_PLAIN}};
   static const Range type2[] = {{24, 41, SIGDLG_TEXT_PLAIN}, {42, 47, SIGDLG_TEXT_REPEATER}, {48, 53, SIGDLG_TEXT_SPEED}, {54, 65, SIGDLG_TEXT_PLAIN}};
   static const Range type3[] = {{24, 53, SIGDLG_TEXT_PLAIN}};
-  const Range* ranges = type == 2 ? type2 : type == 3 ? type3 : type1;
-  const int n = type == 2 ? 4 : type == 3 ? 1 : 6;
+  const Range* ranges = type1;
+  int n = int(sizeof type1 / sizeof *type1);
+  TextId group = SIGDLG_TEXT_GROUP_MAIN;
+  if (type == SIG_TYPE_DISTANT)
+    ranges = type2, n = int(sizeof type2 / sizeof *type2), group = SIGDLG_TEXT_GROUP_DISTANT;
+  if (type == SIG_TYPE_COMBINED)
+    ranges = type3, n = int(sizeof type3 / sizeof *type3), group = SIGDLG_TEXT_GROUP_COMBINED;
   for (int i = 0; i < n; ++i)
     if (p >= ranges[i].low && p <= ranges[i].high) {
       info.text194 = ranges[i].text;
       return info;
     }
-  const u32 groupStart = type == 2 ? 66 : type == 3 ? 54 : 72;
-  info.text193 = type == 2 ? SIGDLG_TEXT_GROUP_DISTANT : type == 3 ? SIGDLG_TEXT_GROUP_COMBINED : SIGDLG_TEXT_GROUP_MAIN;
+  // The numbered groups begin after the type's last plain range.
+  const u32 groupStart = ranges[n - 1].high + 1;
+  info.text193 = group;
   info.group = i32((p - groupStart) / 3 / 2);
   info.named = 1;
   info.text194 = SIGDLG_TEXT_NO_PICTURE_NAME;
@@ -310,7 +320,7 @@ int SigDlg_EditInstallationText(u32 id) {
   if (!Sig_EnumInstallations(i32(id), &d, &got) || got != id) return 1;
   wch* text = static_cast<wch*>(Heap_Alloc(SIG_TEXT_MAX * sizeof(wch)));
   if (!text) {
-    Msg_ErrorId(SIGDLG_MSG_TEXT_STORE, SIGDLG_TEXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_TEXT_STORE, MSG_TEXT_NO_MEMORY);
     return 1;
   }
   SigDlg_CopyText(text, &d);
@@ -319,7 +329,7 @@ int SigDlg_EditInstallationText(u32 id) {
     d.Text = text;
     d.TextLength = Str_IsBlank(text) ? 0 : Str_Len(text) + 1;
     if (Sig_SetInstallation(id, &d) != 0) {
-      Msg_ErrorId(SIGDLG_MSG_TEXT_STORE, SIGDLG_TEXT_NO_MEMORY);
+      Msg_ErrorId(SIGDLG_MSG_TEXT_STORE, MSG_TEXT_NO_MEMORY);
       r = 1;
     }
   }
@@ -514,7 +524,7 @@ int SigDlg_FillInstallation(SigInstallationForm* f, u32 id) {
   t.scratch = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
   t.merged = static_cast<u8*>(Heap_Alloc(TIM_SCHEDULE_MAX));
   if (!f->text || !t.days || !t.lines || !t.scratch || !t.merged) {
-    Msg_ErrorId(SIGDLG_MSG_TIMES_MEMORY, SIGDLG_TEXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_TIMES_MEMORY, MSG_TEXT_NO_MEMORY);
     return 1;
   }
   SigDlg_CopyText(f->text, &f->data);
@@ -577,7 +587,7 @@ int SigDlg_WeekdayOfKey(const SigInstallationForm* f, i32 end) {
 // the third within the first.
 static int SigDlg_CheckLimits(SigInstallationForm* f, i32 values[3], i32* focus) {
   enum { ANY = 999999999 };
-  const u32 nan = SIGDLG_MSG_NOT_A_NUMBER, nanText = SIGDLG_TEXT_NOT_A_NUMBER;
+  const u32 nan = SIGDLG_MSG_NOT_A_NUMBER, nanText = MSG_TEXT_NOT_A_NUMBER;
   const DfwFieldCheck ranges[] = {
       {SIGDLG_IN_FIRST_LIMIT, f->limits[0], 0, ANY, nan, nanText, 0, &values[0], 0, 0},
       {SIGDLG_IN_SECOND_LIMIT, f->limits[1], 0, ANY, nan + 1, nanText, 0, &values[1], 0, 0},
@@ -607,7 +617,7 @@ static int SigDlg_CheckTimes(SigInstallationForm* f, i32* focus) {
   SigScheduleForm& t = f->times;
   enum { ANY = 999999999 };
   const DfwFieldCheck duration[] = {
-      {SIGDLG_IN_DURATION, t.duration, -ANY, ANY, SIGDLG_MSG_DURATION_NUMBER, SIGDLG_TEXT_NOT_A_NUMBER, 0, &t.seconds, 0,
+      {SIGDLG_IN_DURATION, t.duration, -ANY, ANY, SIGDLG_MSG_DURATION_NUMBER, MSG_TEXT_NOT_A_NUMBER, 0, &t.seconds, 0,
        0},
       {SIGDLG_IN_DURATION, t.duration, 0, SIGDLG_DURATION_MAX, SIGDLG_MSG_DURATION_RANGE, SIGDLG_TEXT_DURATION_RANGE, 0,
        &t.seconds, 0, 0},
@@ -625,7 +635,7 @@ static int SigDlg_CheckTimes(SigInstallationForm* f, i32* focus) {
     const i32 n = Tim_ScheduleMerge(t.days, t.merged, TIM_SCHEDULE_MAX);
     if (n <= 0) {
       *focus = SIGDLG_IN_HOUR_FIRST;
-      Msg_ErrorId(SIGDLG_MSG_INSTALLATION_STORE, SIGDLG_TEXT_NO_MEMORY);
+      Msg_ErrorId(SIGDLG_MSG_INSTALLATION_STORE, MSG_TEXT_NO_MEMORY);
       return 1;
     }
     t.mergedBytes = n;
@@ -683,7 +693,7 @@ int SigDlg_StoreInstallation(SigInstallationForm* f, const i32 values[3]) {
   const int r = Sig_SetInstallation(id, &d);
   if (r != 0) {
     if (created) Sig_DeleteInstallation(id);
-    Msg_ErrorId(SIGDLG_MSG_INSTALLATION_STORE, SIGDLG_TEXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_INSTALLATION_STORE, MSG_TEXT_NO_MEMORY);
     return 1;
   }
   f->id = id;
@@ -748,8 +758,8 @@ static int SigDlg_BuildInstallation(DlgBuild* bd, SigInstallationForm* f) {
     Dfw_AddStatic(&b, SIGDLG_IN_DURATION_LABEL, SIGDLG_TEXT_DURATION);
     Dfw_AddEdit(&b, SIGDLG_IN_DURATION, t.duration, SIGDLG_DURATION_UNITS, spin, 0, SIGDLG_DURATION_MAX);
     Dfw_AddCaption(&b, SIGDLG_END_TIME_SHIFT, SIGDLG_TEXT_TIME_SHIFT, 0);
-    Dfw_AddCaption(&b, SIGDLG_IN_COPY, SIGDLG_TEXT_COPY, 0);
-    Dfw_AddCaption(&b, SIGDLG_IN_PASTE, SIGDLG_TEXT_PASTE, 0);
+    Dfw_AddCaption(&b, SIGDLG_IN_COPY, DFW_TEXT_COPY, 0);
+    Dfw_AddCaption(&b, SIGDLG_IN_PASTE, DFW_TEXT_PASTE, 0);
     Dfw_AddCaption(&b, SIGDLG_END_NEXT_DAY, SIGDLG_TEXT_NEXT_DAY, 0);
   }
   return Dfw_BuildEndOkCancelHelp(&b);
@@ -842,11 +852,11 @@ int SigDlg_EditInstallation(u32 id) {
 
 int SigDlg_ElementPasses(const SignalElement* e, int filter) {
   switch (filter) {
-    case SIGDLG_FILTER_MAIN: return e->Type == 1 || e->Type == 4;
-    case SIGDLG_FILTER_TYPE2: return e->Type == 2;
-    case SIGDLG_FILTER_TYPE3: return e->Type == 3;
-    case SIGDLG_FILTER_TYPE10: return e->Type == 10;
-    case SIGDLG_FILTER_PLAIN: return e->TokenCount == 0 && e->LinkedId == 0 && e->Type != 10;
+    case SIGDLG_FILTER_MAIN: return e->Type == SIG_TYPE_MAIN || e->Type == SIG_TYPE_CROSSING;
+    case SIGDLG_FILTER_TYPE2: return e->Type == SIG_TYPE_DISTANT;
+    case SIGDLG_FILTER_TYPE3: return e->Type == SIG_TYPE_COMBINED;
+    case SIGDLG_FILTER_TYPE10: return e->Type == SIG_TYPE_TEN_STATE;
+    case SIGDLG_FILTER_PLAIN: return e->TokenCount == 0 && e->LinkedId == 0 && e->Type != SIG_TYPE_TEN_STATE;
     case SIGDLG_FILTER_NO_LISTS: return e->List1Count == 0 && e->List2Count == 0;
     default: return 1;
   }
@@ -890,7 +900,7 @@ void SigDlg_FormatElementRow(wch* row, const SignalElement* e) {
   row[n++] = (e->Flags & (SIG_F_RULES | SIG_F_RULES_INVERTED)) ? mark(3) : u' ';
   row[n++] = (e->Flags & (SIG_F_PLACES | SIG_F_PLACES_INVERTED)) ? mark(4) : u' ';
   row[n++] = u' ';
-  if (e->Type != 2 && e->Type != 4 && (e->List1Count || e->List2Count))
+  if (e->Type != SIG_TYPE_DISTANT && e->Type != SIG_TYPE_CROSSING && (e->List1Count || e->List2Count))
     row[n++] = (e->Flags & SIG_F_COUNT_AMOUNT) ? mark(1) : mark(2);
   else
     row[n++] = u'-';
@@ -937,7 +947,8 @@ i32 SigDlg_FillElementRows(i32 selector, int filter, wch* block, SigDlgListCell*
   };
   for (SignalElement* e = Sig_FirstElement(); e && n < room; e = e->Next) {
     if (!SigDlg_ElementPasses(e, filter)) continue;
-    if (selector < 0 && !((e->Type == 2 || e->Type == 3) && e->LinkedId == u32(-selector))) continue;
+    const int linkable = e->Type == SIG_TYPE_DISTANT || e->Type == SIG_TYPE_COMBINED;
+    if (selector < 0 && !(linkable && e->LinkedId == u32(-selector))) continue;
     if (inst) {
       int uses = 0;
       for (i32 i = 0; i < e->TokenCount && !uses; ++i) uses = e->Tokens[i] == inst;
@@ -948,7 +959,7 @@ i32 SigDlg_FillElementRows(i32 selector, int filter, wch* block, SigDlgListCell*
     block[at++] = wch(n + 1);
     SigDlg_FormatElementRow(block + at, e);
     add(e->X, e->Y, e->Level);
-    if (e->Type == 10) ++*type10;
+    if (e->Type == SIG_TYPE_TEN_STATE) ++*type10;
     else ++*plain;
   }
   // An installation's list names the depot places and turnout controllers
@@ -1080,7 +1091,7 @@ void SigDlg_ElementList(i32 selector) {
   f.block = static_cast<wch*>(Heap_Alloc((total + 2) * (SIGDLG_ROW_UNITS + 1) * 2 + 16));
   f.cells = static_cast<SigDlgListCell*>(Heap_Alloc((total + 1) * sizeof(SigDlgListCell)));
   if (!f.block || !f.cells) {
-    Msg_ErrorId(SIGDLG_MSG_ELEMENTS_MEMORY, SIGDLG_TEXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_ELEMENTS_MEMORY, MSG_TEXT_NO_MEMORY);
   } else {
     Dfw_RunForm(&g_sigElementListForm, &f);
     // Cancel takes no row: the key noted is forgotten.
@@ -1117,14 +1128,15 @@ u32 SigDlg_NewElementFlags(u32 type, int remembered) {
   // installation starts from 1 and 1.
   if (!remembered) return 0;
   u32 flags = 0;
-  if (type == 1 || type == 3 || type == 10) flags |= g_lastFlags & (SIG_F_COUNT_AMOUNT | SIG_F_DELAYED);
-  if (type == 1 || type == 3) flags |= g_lastFlags & SIG_F_EXTRA;
+  if (type == SIG_TYPE_MAIN || type == SIG_TYPE_COMBINED || type == SIG_TYPE_TEN_STATE)
+    flags |= g_lastFlags & (SIG_F_COUNT_AMOUNT | SIG_F_DELAYED);
+  if (type == SIG_TYPE_MAIN || type == SIG_TYPE_COMBINED) flags |= g_lastFlags & SIG_F_EXTRA;
   return flags;
 }
 
 int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code) {
   const u32 type = SigDlg_TypeOfCode(code);
-  if (type == 0) return 1;
+  if (type == SIG_TYPE_NONE) return 1;
   *f = SigElementForm{};
   f->x = x;
   f->y = y;
@@ -1132,8 +1144,9 @@ int SigDlg_FillElement(SigElementForm* f, i32 x, i32 y, i32 level, u32 code) {
   f->code = code;
   f->type = type;
   SignalElementData& d = f->data;
-  f->exists = Sig_GetElementData(x, y, level, &d) == 0 && (type == 10) == (d.Type == 10);
-  if (!f->exists && type == 10) {
+  f->exists =
+      Sig_GetElementData(x, y, level, &d) == 0 && (type == SIG_TYPE_TEN_STATE) == (d.Type == SIG_TYPE_TEN_STATE);
+  if (!f->exists && type == SIG_TYPE_TEN_STATE) {
     const SignalElement* e = Sig_FindElementAt(x, y, level, 1);
     if (e) {
       Sig_GetElementData(x, y, level, &d);
@@ -1198,7 +1211,7 @@ static int SigDlg_CheckElementBound(const SigElementForm* f, SignalElementData* 
       ErrorQuoting(SIGDLG_MSG_NOT_ELEMENT, SIGDLG_TEXT_NOT_ELEMENT, bound);
       return 1;
     }
-    if (e->Type != 1 && e->Type != 3 && e->Type != 4) {
+    if (e->Type != SIG_TYPE_MAIN && e->Type != SIG_TYPE_COMBINED && e->Type != SIG_TYPE_CROSSING) {
       *focus = SIGDLG_EL_BOUND;
       ErrorQuoting(SIGDLG_MSG_WRONG_BOUND, SIGDLG_TEXT_WRONG_BOUND, bound);
       return 1;
@@ -1358,7 +1371,7 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
     }
     if (r != 0) {
       *focus = SIGDLG_EL_CONDITION;
-      Msg_ErrorId(SIGDLG_MSG_ELEMENT_STORE, SIGDLG_TEXT_NO_MEMORY);
+      Msg_ErrorId(SIGDLG_MSG_ELEMENT_STORE, MSG_TEXT_NO_MEMORY);
       return 1;
     }
     created = 1;
@@ -1369,7 +1382,7 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
     // installation does: no half-made element stays on the cell.
     if (created) Sig_DeleteElementAt(f->x, f->y, f->level);
     *focus = r == 5 ? SIGDLG_EL_NAME : SIGDLG_EL_CONDITION;
-    Msg_ErrorId(SIGDLG_MSG_ELEMENT_STORE, SIGDLG_TEXT_NO_MEMORY);
+    Msg_ErrorId(SIGDLG_MSG_ELEMENT_STORE, MSG_TEXT_NO_MEMORY);
     return 1;
   }
   f->exists = 1;
@@ -1386,10 +1399,18 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
 
 static u32 SigDlg_ElementTemplate(u32 type, TextId* title, u16* help) {
   switch (type) {
-    case 10: *title = SIGDLG_TEXT_ELEMENT_TITLE + 3; *help = SIGDLG_HELP_TYPE10; return SIGDLG_ELEMENT_TYPE10;
-    case 4: *title = SIGDLG_TEXT_ELEMENT_TITLE; *help = SIGDLG_HELP_TYPE4; return SIGDLG_ELEMENT_TYPE4;
-    case 2: *title = SIGDLG_TEXT_ELEMENT_TITLE + 2; *help = SIGDLG_HELP_TYPE2; return SIGDLG_ELEMENT_TYPE2;
-    case 3: *title = SIGDLG_TEXT_ELEMENT_TITLE + 4; *help = SIGDLG_HELP_TYPE3; return SIGDLG_ELEMENT_TYPE3;
+    case SIG_TYPE_TEN_STATE:
+      *title = SIGDLG_TEXT_ELEMENT_TITLE + 3, *help = SIGDLG_HELP_TYPE10;
+      return SIGDLG_ELEMENT_TYPE10;
+    case SIG_TYPE_CROSSING:
+      *title = SIGDLG_TEXT_ELEMENT_TITLE, *help = SIGDLG_HELP_TYPE4;
+      return SIGDLG_ELEMENT_TYPE4;
+    case SIG_TYPE_DISTANT:
+      *title = SIGDLG_TEXT_ELEMENT_TITLE + 2, *help = SIGDLG_HELP_TYPE2;
+      return SIGDLG_ELEMENT_TYPE2;
+    case SIG_TYPE_COMBINED:
+      *title = SIGDLG_TEXT_ELEMENT_TITLE + 4, *help = SIGDLG_HELP_TYPE3;
+      return SIGDLG_ELEMENT_TYPE3;
     default: *title = SIGDLG_TEXT_ELEMENT_TITLE + 1; *help = SIGDLG_HELP_OTHER; return SIGDLG_ELEMENT_OTHER;
   }
 }

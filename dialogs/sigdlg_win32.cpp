@@ -166,7 +166,7 @@ i32 SigDlg_FillList(void* window) {
   for (i32 i = 0; i < n; ++i) {
     const LRESULT r = Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_ADDSTRING, LPARAM(ids[i]), 0);
     if (r == LB_ERR || r == LB_ERRSPACE) {
-      Msg_ErrorId(SIGDLG_MSG_LIST_FULL, SIGDLG_TEXT_NO_MEMORY);
+      Msg_ErrorId(SIGDLG_MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
       break;
     }
   }

@@ -237,7 +237,7 @@ void Dlg_StatusInfo(void) {
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   Dfw_AddTitleString(&b, title, STAT_HELP, DLG_ID_LIST);
   Dfw_AddList(&b, DLG_ID_LIST, s_text, DLG_LIST_INDENT);
-  Dfw_AddCaption(&b, STAT_BTN_COPY, STAT_TEXT_COPY, 0);
+  Dfw_AddCaption(&b, STAT_BTN_COPY, DFW_TEXT_COPY, 0);
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_HELP);
   if (Dfw_BuildEnd(&b) == 0) Dfw_RunDesc(STAT_DLG, bytes);

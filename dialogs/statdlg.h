@@ -24,8 +24,8 @@
 #include "platform/types.h"
 
 enum { STAT_DLG = 64, STAT_TEXT_UNITS = 4080, STAT_HELP = 41006 };
-// The copy button's caption, and the message when the copy fails.
-enum { STAT_TEXT_COPY = 2211, STAT_MSG_COPY = 367, STAT_TEXT_COPY_FAILED = 8007 };
+// The message when the copy fails.
+enum { STAT_MSG_COPY = 367 };
 
 // The texts of the lines. Labels (a value follows from the code): the
 // title, the layout file, its last write, its version and the hint after

@@ -15,7 +15,7 @@ int StatusInfo_Copy(void* dialog, i32) {
   const wch* text = list ? static_cast<const wch*>(Dfw_GetPtr(list, 4)) : nullptr;
   if (text && Clip_CopyText(text) == 0) return 1;
   Clip_Empty();
-  Msg_ErrorId(STAT_MSG_COPY, STAT_TEXT_COPY_FAILED);
+  Msg_ErrorId(STAT_MSG_COPY, MSG_TEXT_COPY_FAILED);
   return 1;
 }
 

@@ -96,7 +96,7 @@ int Txd_CopyColours(u32 textColour, u32 backColour) {
   wch line[24];
   Txd_FormatColours(line, 24, textColour, backColour);
   if (Clip_Empty() == 0 && Clip_AppendLine(line) == 0) return 0;
-  Msg_ErrorId(TXD_MSG_CLIPBOARD, TXD_TEXT_CLIPBOARD);
+  Msg_ErrorId(TXD_MSG_CLIPBOARD, MSG_TEXT_COPY_FAILED);
   return 1;
 }
 
@@ -156,7 +156,7 @@ int Txd_WriteText(const TxdForm* f) {
     for (i32 k = 0; k < 4; ++k) cell.Chars[k] = 4 * i + k < length ? f->text[4 * i + k] : u' ';
     cell.Chars[4] = 0;
     if (Txt_Set(x, f->y, f->level, &cell) == TXT_SET_NO_MEMORY) {
-      Msg_ErrorId(TXD_MSG_MEMORY, TXD_TEXT_MEMORY);
+      Msg_ErrorId(TXD_MSG_MEMORY, MSG_TEXT_NO_MEMORY);
       return TXD_MSG_MEMORY;
     }
     Lay_MarkModified();

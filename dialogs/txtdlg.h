@@ -39,7 +39,7 @@ enum { TXD_DLG = 18, TXD_HELP = 41004 };
 enum { TXD_READ_MAX = 96, TXD_TEXT_MAX = 100, TXD_TEXT_UNITS = TXD_TEXT_MAX + 1, TXD_HELP_LINE_UNITS = 160 };
 enum { TXD_X_END = 32768 };
 enum { TXD_MSG_MEMORY = 361, TXD_MSG_END = 364, TXD_MSG_CLIPBOARD = 366 };
-enum { TXD_TEXT_MEMORY = 8005, TXD_TEXT_END = 18050, TXD_TEXT_CLIPBOARD = 8007 };
+enum { TXD_TEXT_END = 18050 };
 
 struct TxdForm {
   i32 x, y, level;      // where the text starts now (the dialog may move it left)

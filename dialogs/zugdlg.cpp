@@ -212,8 +212,8 @@ void Zug_FormFromRecord(const TrainRec* t, ZugTrainForm* f) {
   f->type1 = t->Type;
   f->type2 = t->HomeType;
   f->trackKind = t->PathOption;
-  f->noSplitCheck = !(t->PropFlags & 8);
-  f->extraCheck = (t->PropFlags & 4) != 0;
+  f->noSplitCheck = !(t->PropFlags & TRN_PROP_NO_RESERVE);
+  f->extraCheck = (t->PropFlags & TRN_PROP_NEVER_SPLIT) != 0;
 }
 
 // A depot place reference: the depot (0 none) and place; -1 refused.
@@ -468,7 +468,7 @@ void Zug_FillCheckedRecord(ZugFormCheck* c) {
   r.Type = f->type1;
   r.HomeType = f->type2;
   r.PathOption = f->trackKind;
-  r.PropFlags = (f->noSplitCheck ? 0u : 8u) | (f->extraCheck ? 4u : 0u);
+  r.PropFlags = (f->noSplitCheck ? 0u : u32(TRN_PROP_NO_RESERVE)) | (f->extraCheck ? u32(TRN_PROP_NEVER_SPLIT) : 0u);
   r.VehicleCount = g_zugTrain.count;
   // The cells the train covers standing on cell borders; the record keeps a
   // spare slot beyond them for the cell its tail still touches while it
@@ -1098,7 +1098,7 @@ static int Zug_EditTrainText(i32 index) {
   if (!TrnList_GetByIndex(index, &out)) return 0;
   fixed.TextLen = Str_Len(buffer);
   if (TrnList_UpdateTrain(index, &fixed, buffer) != TRN_SET_OK) {
-    Msg_ErrorId(ZUG_MSG_NOT_STORED, ZUG_TEXT_NO_MEMORY);
+    Msg_ErrorId(ZUG_MSG_NOT_STORED, MSG_TEXT_NO_MEMORY);
     return 0;
   }
   Ewin_SetModified();
@@ -1163,7 +1163,7 @@ int Zug_StoreNewTrain(ZugTrainRun* run, const TrainRec* checked, int endCode) {
   const int made = TrnList_Create(g_zugTrain.entries, checked, nullptr, -1, 0, 0);
   if (made) {
     if (made == TRN_CREATE_EXISTS) Msg_ErrorId(ZUG_MSG_TRAIN_EXISTS, ZUG_TEXT_TRAIN_EXISTS);
-    else Msg_ErrorId(ZUG_MSG_TRAIN_NOT_MADE, ZUG_TEXT_NO_MEMORY);
+    else Msg_ErrorId(ZUG_MSG_TRAIN_NOT_MADE, MSG_TEXT_NO_MEMORY);
     run->focus = run->keptFocus;
     return DFW_FORM_AGAIN;
   }
@@ -1178,7 +1178,7 @@ int Zug_StoreNewTrain(ZugTrainRun* run, const TrainRec* checked, int endCode) {
 int Zug_StoreEditedTrain(ZugTrainRun* run, const TrainRec* checked, int endCode) {
   const int stored = Zug_StoreEdit(run->index, checked, run->text, run->compositionChanged);
   if (stored == 3 || stored == 1) {
-    Msg_ErrorId(stored == 3 ? ZUG_MSG_NOT_STORED : ZUG_MSG_NOT_REMADE, ZUG_TEXT_NO_MEMORY);
+    Msg_ErrorId(stored == 3 ? ZUG_MSG_NOT_STORED : ZUG_MSG_NOT_REMADE, MSG_TEXT_NO_MEMORY);
     run->result = stored;
     return DFW_FORM_REFUSED;
   }
@@ -1358,7 +1358,7 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units) {
       // A list that cannot take every vehicle says so, whether its rows or
       // its text ran out first.
       if (s_listCount >= s_listRoom || at + u32(len) + 2 > units) {
-        Msg_WarnId(ZUG_MSG_LIST_FULL, ZUG_TEXT_NO_MEMORY);
+        Msg_WarnId(ZUG_MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
         block[at] = 0;
         return s_listCount;
       }

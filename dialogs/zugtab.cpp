@@ -484,7 +484,7 @@ int TableButton(TableForm*, int result) {
       if (!t) return 1;
       const int mode = Zug_AskFollowMode();
       if (mode && TrnList_FollowTrain(t->Line, t->Number, mode == 2, -1, 1) != 0)
-        Msg_WarnId(ZUGTAB_MSG_FOLLOWED_OFF_TRACK, ZUGTAB_TEXT_FOLLOWED_OFF_TRACK);
+        Msg_WarnId(ZUG_MSG_FOLLOW_OFF_TRACK, ZUG_TEXT_FOLLOW_OFF_TRACK);
       return 0;
     }
     case ZUG_TABLE_NEW: Zug_NewTrain(); return 1;
@@ -564,7 +564,7 @@ const DfwForm<SplitForm> kSplitForm = {ZUG_DLG_SPLIT, nullptr, BuildSplit, nullp
 int Zug_SplitTrain(i32 index) {
   const TrainRec* t = TrnList_AtIndex(index);
   if (!t) return 0;
-  if (t->PropFlags & 4) {
+  if (t->PropFlags & TRN_PROP_NEVER_SPLIT) {
     Msg_ErrorId(ZUGTAB_MSG_TRAIN_NOT_SPLIT, ZUGTAB_TEXT_TRAIN_NOT_SPLIT);
     return 0;
   }

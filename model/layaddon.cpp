@@ -265,7 +265,7 @@ int Lay_ReloadUserGraphics(int kind, int ask) {
     if (g_addOnHooks.getSlotName) g_addOnHooks.getSlotName(kind, s, name);
     const int r = g_addOnHooks.loadSlot(kind, s);
     if (r == 5) {
-      Msg_ErrorId(LAY_MSG_ADDON_NO_MEMORY, LAY_TEXT_NO_MEMORY);
+      Msg_ErrorId(LAY_MSG_ADDON_NO_MEMORY, MSG_TEXT_NO_MEMORY);
       return 1;
     }
     u32 number = 0;

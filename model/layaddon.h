@@ -20,8 +20,7 @@
 
 // The message and text of an add-on that finds no memory.
 enum {
-  LAY_MSG_ADDON_NO_MEMORY = 281,
-  LAY_TEXT_NO_MEMORY = 8005
+  LAY_MSG_ADDON_NO_MEMORY = 281
 };
 
 // The kinds of the candidates the hooks list.

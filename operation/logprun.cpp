@@ -29,7 +29,7 @@ static void Logp_VehicleLines(const TrainRec* t) {
   wch line[LOGP_LOG_LINE];
   Fmt_Print(line, LOGP_LOG_LINE, u"%s%c%u%c%s%c%u%c%s%c%s", Lng_GetText(LOGP_TEXT_VEHICLES), c,
             unsigned(t->VehicleCount), c, Lng_GetText(LOGP_TEXT_LENGTH), c, unsigned(t->TailOffset), c,
-            Lng_GetText(LOGP_TEXT_TURNED), c, Logp_YesNo((t->StateFlags & 0x20) != 0));
+            Lng_GetText(LOGP_TEXT_TURNED), c, Logp_YesNo((t->StateFlags & TRN_TURNED) != 0));
   if (Logp_AppendLine(line)) return;
   const TrainVehicle* v = Trn_Vehicles(t);
   for (u32 i = 0; i < t->VehicleCount; ++i) {

@@ -82,7 +82,7 @@ u32 Rp_ForTrain(TrainRec* t, i32 x, i32 y, i32 level, u32* trainValue, u32* valu
   q.Level = level;
   const u32 rv = p->ResultValue;
   q.Text = (rv & 0x80) && !(rv & 0x40) ? RP_TXT_ASK_PARK : RP_TXT_ASK;
-  q.TakeOffered = !((rv & 0x40) && (t->VehicleCount < 2 || (t->PropFlags & 0x4)));
+  q.TakeOffered = !((rv & 0x40) && (t->VehicleCount < 2 || (t->PropFlags & TRN_PROP_NEVER_SPLIT)));
   q.Default = (result & 0xC0) && q.TakeOffered ? RP_ANSWER_RESULT : result ? RP_ANSWER_TAKE : RP_ANSWER_REFUSE;
   const int answer = s_hooks.ask ? s_hooks.ask(&q) : q.Default;
   switch (answer) {

@@ -47,7 +47,7 @@ static void Sig_CopyName(wch* dst, const wch* src) {
 // ---------------------------------------------------------------- lists and hashes
 
 static SignalElement** Sig_PosBucket(const SignalElement* e) {
-  return (e->Type == 10 ? s_posHash10 : s_posHash) + (u32(e->X) & 63);
+  return (e->Type == SIG_TYPE_TEN_STATE ? s_posHash10 : s_posHash) + (u32(e->X) & 63);
 }
 
 static void Sig_UnlinkElementHashes(SignalElement* e) {
@@ -231,16 +231,16 @@ u32 Sig_NextFreeId(void) {
 }
 
 u32 Sig_ShapeTypeRange(u32 code, u32* minStyle, u32* maxStyle) {
-  u32 type = 0, hi = 0;
+  u32 type = SIG_TYPE_NONE, hi = 0;
   if (code <= 16383) {
     const u32 shape = Cell_Shape(code) >> 3;
     const int narrow = code >= 7168 && code <= 8191;
-    if (shape == 49) type = 10, hi = 11;
-    else if (shape >= 50 && shape <= 52) type = 3, hi = 173;
-    else if (shape >= 53 && shape <= 54) type = 2, hi = 185;
-    else if (shape >= 55 && shape <= 56) type = 1, hi = 191;
-    else if (shape >= 57 && shape <= 58) type = 4, hi = 23;
-    if (narrow && type >= 1 && type <= 3) {
+    if (shape == 49) type = SIG_TYPE_TEN_STATE, hi = 11;
+    else if (shape >= 50 && shape <= 52) type = SIG_TYPE_COMBINED, hi = 173;
+    else if (shape >= 53 && shape <= 54) type = SIG_TYPE_DISTANT, hi = 185;
+    else if (shape >= 55 && shape <= 56) type = SIG_TYPE_MAIN, hi = 191;
+    else if (shape >= 57 && shape <= 58) type = SIG_TYPE_CROSSING, hi = 23;
+    if (narrow && type >= SIG_TYPE_MAIN && type <= SIG_TYPE_COMBINED) {
       if (minStyle) *minStyle = 6;
       if (maxStyle) *maxStyle = 11;
       return type;
@@ -256,7 +256,7 @@ u32 Sig_ShapeStateCount(u32 code) { return Sig_ShapeTypeRange(code, nullptr, nul
 void Sig_DefaultName(wch* out, u32 type, u32 id) {
   const wch* letters = Lng_GetText(TXT_NAME_LETTERS);
   const i32 n = Str_Len(letters);
-  const i32 index = type == 0 ? 0 : type == 10 ? 1 : i32(type) + 1;
+  const i32 index = type == SIG_TYPE_NONE ? 0 : type == SIG_TYPE_TEN_STATE ? 1 : i32(type) + 1;
   const wch letter = index < n ? letters[index] : wch(u"ICMDKL"[index < 6 ? index : 0]);
   Fmt_Print(out, SIG_NAME_UNITS, u"%c%u", unsigned(letter), unsigned(id));
 }
@@ -298,7 +298,7 @@ u32 Sig_GetInstallationCount(void) { return s_installationCount; }
 u32 Sig_GetElementCount(u32* type10) {
   if (type10) {
     u32 n = 0;
-    for (SignalElement* e = s_elements; e; e = e->Next) n += e->Type == 10;
+    for (SignalElement* e = s_elements; e; e = e->Next) n += e->Type == SIG_TYPE_TEN_STATE;
     *type10 = n;
   }
   return s_elementCount;
@@ -462,8 +462,8 @@ u32 Sig_CountInstallationUsers(u32 id, u32* type10Users) {
   u32 n = 0, n10 = 0;
   for (const SignalElement* e = s_elements; e; e = e->Next) {
     if (!Sig_ElementRefers(e, id)) continue;
-    if (e->Type == 10) n10++;
-    else if (e->Type >= 1 && e->Type <= 4) n++;
+    if (e->Type == SIG_TYPE_TEN_STATE) n10++;
+    else if (e->Type >= SIG_TYPE_MAIN && e->Type <= SIG_TYPE_CROSSING) n++;
   }
   if (type10Users) *type10Users = n10;
   return n;
@@ -482,7 +482,7 @@ u32 Sig_ReferringElementCount(u32 id, u32* type10Users, int dependentsFlag) {
 u32 Sig_CountInstallationElements(u32 id) {
   u32 n = 0;
   for (const SignalElement* e = s_elements; e; e = e->Next)
-    if ((e->Type == 2 || e->Type == 3) && e->LinkedId == id) n++;
+    if ((e->Type == SIG_TYPE_DISTANT || e->Type == SIG_TYPE_COMBINED) && e->LinkedId == id) n++;
   return n;
 }
 
@@ -526,7 +526,8 @@ static void Sig_ResolveOne(SignalElement* e) {
   for (i32 i = 0; i < e->List1Count; ++i) e->List1Inst[i] = Sig_ResolveId(e->List1[i]);
   for (i32 i = 0; i < e->List2Count; ++i) e->List2Inst[i] = Sig_ResolveId(e->List2[i]);
   e->Linked = nullptr;
-  if ((e->Type == 2 || e->Type == 3) && e->LinkedId) e->Linked = Sig_FindElementById(e->LinkedId);
+  if ((e->Type == SIG_TYPE_DISTANT || e->Type == SIG_TYPE_COMBINED) && e->LinkedId)
+    e->Linked = Sig_FindElementById(e->LinkedId);
   if (!e->Linked) e->LinkedId = 0;
 }
 
@@ -701,7 +702,7 @@ void Sig_ReplaceIdInElements(u32 oldId, u32 newId) {
 
 int Sig_CreateElement(i32 x, i32 y, i32 level, u32 state, u32 code) {
   const u32 type = Sig_ShapeTypeRange(code, nullptr, nullptr);
-  if (type == 0) return 3;
+  if (type == SIG_TYPE_NONE) return 3;
   // The layout file stores no type: the reader takes every element's type
   // from the one code of its cell, so a second element on a cell would come
   // back of the first one's type and be dropped. It is refused here instead.
@@ -769,7 +770,7 @@ static u32* Sig_CopyWords(const u32* src, i32 n) {
 }
 
 int Sig_SetElement(i32 x, i32 y, i32 level, const SignalElementData* d) {
-  SignalElement* e = Sig_FindElementAt(x, y, level, d->Type == 10);
+  SignalElement* e = Sig_FindElementAt(x, y, level, d->Type == SIG_TYPE_TEN_STATE);
   if (!e) return 1;
   if (Sig_NameRefused(d->Name)) return 5;
   const int wantRules = (d->Flags & 3) && d->RuleCount > 0 && d->Rules;
@@ -825,7 +826,7 @@ int Sig_SetElement(i32 x, i32 y, i32 level, const SignalElementData* d) {
   // and its id: it takes the new type now, before its link is resolved, so
   // it shows and keeps what the new type does (a ten-state element has a
   // store of its own and keeps its type).
-  if (e->Type != 10 && d->Type >= 1 && d->Type <= 4) e->Type = d->Type;
+  if (e->Type != SIG_TYPE_TEN_STATE && d->Type >= SIG_TYPE_MAIN && d->Type <= SIG_TYPE_CROSSING) e->Type = d->Type;
   Sig_UnlinkElementByName(e);
   Sig_CopyName(e->Name, d->Name);
   Sig_LinkElementByName(e);
@@ -861,8 +862,8 @@ int Sig_DeleteElementAt(i32 x, i32 y, i32 level) {
   u32 code = Grid_GetCellChecked(x, y, level);
   if (Cell_IsTrainMarker(code)) code = Trn_GetCellGraphic(x, y, level, u16(code));
   const u32 shown = Sig_ShapeTypeRange(Cell_Normalised(code), nullptr, nullptr);
-  SignalElement* e = Sig_FindElementAt(x, y, level, shown == 10);
-  if (!e) e = Sig_FindElementAt(x, y, level, shown != 10);
+  SignalElement* e = Sig_FindElementAt(x, y, level, shown == SIG_TYPE_TEN_STATE);
+  if (!e) e = Sig_FindElementAt(x, y, level, shown != SIG_TYPE_TEN_STATE);
   if (!e) return 1;
   Sig_RemoveElement(e);
   Sig_FreeElement(e);

@@ -41,6 +41,20 @@ enum : u32 {
   SIG_F_EXTRA = 0x400,
 };
 
+// Element types, given by the shape group of the element's cell
+// (Sig_ShapeTypeRange). Main, distant and combined signals and level
+// crossings switch their aspect by a condition; ten-state elements have no
+// aspect and keep a position hash of their own, so one cell may hold one of
+// them beside one of the others. The numbers are those of the file.
+enum SigElementType : u32 {
+  SIG_TYPE_NONE = 0,  // the cell holds no signal shape
+  SIG_TYPE_MAIN = 1,
+  SIG_TYPE_DISTANT = 2,
+  SIG_TYPE_COMBINED = 3,
+  SIG_TYPE_CROSSING = 4,  // level crossing: blinks and rings while closed
+  SIG_TYPE_TEN_STATE = 10,
+};
+
 // Installation states.
 enum : u8 { SIG_OCCUPIED = 2, SIG_FREE = 3 };
 
@@ -85,7 +99,7 @@ struct SignalElement {
   i32 X, Y, Level;
   u32 Flags;
   u32 State;  // style index inside the range of the type; the cell carries the aspect
-  u32 Type;   // 1..4 or 10 from the cell's shape; 0 when the cell holds no signal shape
+  u32 Type;   // a SigElementType from the cell's shape
   u32 Id;
   u32 PasteId;  // transient while a paste runs
   wch Name[SIG_NAME_UNITS];

@@ -510,7 +510,7 @@ int Sig_PasteElementsFromClip(const SigClipLines* clip, u32* line, i32 dx, i32 d
                          ? u32(Grid_GetCell(x, y, level))
                          : u32(CELL_EMPTY);
     const u32 type = Sig_ShapeTypeRange(Cell_Normalised(code), nullptr, nullptr);
-    const int created = type != 0 && !Sig_FindElementAt(x, y, level, type == 10) &&
+    const int created = type != SIG_TYPE_NONE && !Sig_FindElementAt(x, y, level, type == SIG_TYPE_TEN_STATE) &&
                         Sig_CreateElement(x, y, level, state, Cell_WithoutMark(code)) == 0;
     // The announced lines are read also for a refused record.
     SignalElementData d = {};
@@ -530,13 +530,13 @@ int Sig_PasteElementsFromClip(const SigClipLines* clip, u32* line, i32 dx, i32 d
     d.PasteId = f[12];
     d.PasteLinkId = f[13];
     if (Sig_MakeUniqueElementName(d.Name, type) || Sig_SetElement(x, y, level, &d)) {
-      SignalElement* e = Sig_FindElementAt(x, y, level, type == 10);
+      SignalElement* e = Sig_FindElementAt(x, y, level, type == SIG_TYPE_TEN_STATE);
       if (e) Sig_DeleteElementAt(x, y, level);
       Sig_PlainTrack(x, y, level);
       warnings |= 4;
       continue;
     }
-    Sig_FindElementAt(x, y, level, type == 10)->State = state;
+    Sig_FindElementAt(x, y, level, type == SIG_TYPE_TEN_STATE)->State = state;
   }
   if (Str_CompareEx(rd.buf, u"SIGELEM_E", 0) != 0) return 2;
   *line = rd.line;

@@ -20,12 +20,12 @@ static int Sig_ShowState(void) { return g_sigHooks.showState ? g_sigHooks.showSt
 static u32 Sig_Animation(void) { return g_sigHooks.animation ? g_sigHooks.animation() : 16u; }
 
 int Sig_ShapeKind(u32 code) {
-  if (code >= 16384) return 0;
+  if (code >= 16384) return SIG_SHAPE_NONE;
   switch (Cell_Shape(code) >> 3) {
-    case 50: case 53: case 55: case 57: return 3;
-    case 51: case 54: return 4;
-    case 52: case 56: case 58: return 2;
-    default: return 0;
+    case 50: case 53: case 55: case 57: return SIG_SHAPE_CLEAR;
+    case 51: case 54: return SIG_SHAPE_EXPECT_STOP;
+    case 52: case 56: case 58: return SIG_SHAPE_STOP;
+    default: return SIG_SHAPE_NONE;
   }
 }
 
@@ -206,7 +206,7 @@ static void Sig_PutOnBlinkList(SignalElement* e) {
 }
 
 void Sig_UpdateAspect(SignalElement* e) {
-  if (!e || e->Type < 1 || e->Type > 4) return;
+  if (!e || e->Type < SIG_TYPE_MAIN || e->Type > SIG_TYPE_CROSSING) return;
   const u32 raw = Grid_GetCellChecked(e->X, e->Y, e->Level);
   const int underTrain = Cell_IsTrainMarker(raw);
   u32 code = raw, bit14 = 0;
@@ -217,39 +217,44 @@ void Sig_UpdateAspect(SignalElement* e) {
     code = Cell_WithoutMark(raw);
   }
   const int c = Sig_ShapeKind(code);
-  if (c == 0) return;
-  int r = e->Type == 2 ? SIG_EVAL_TRUE : Sig_EvalCondition(e->TokenCount, e->Tokens, e->Operands);
+  if (c == SIG_SHAPE_NONE) return;
+  // The aspect asked for: the condition's result is the clear or the stop
+  // aspect; clear with the linked element at stop expects a stop.
+  static_assert(int(SIG_EVAL_TRUE) == int(SIG_SHAPE_CLEAR) && int(SIG_EVAL_FALSE) == int(SIG_SHAPE_STOP),
+                "a condition's result is the aspect it asks for");
+  int r = e->Type == SIG_TYPE_DISTANT ? SIG_EVAL_TRUE : Sig_EvalCondition(e->TokenCount, e->Tokens, e->Operands);
   if (r == SIG_EVAL_TRUE && e->Linked) {
     r = Sig_EvalCondition(e->Linked->TokenCount, e->Linked->Tokens, e->Linked->Operands);
-    if (r == SIG_EVAL_FALSE) r = 4;
+    if (r == SIG_EVAL_FALSE) r = SIG_SHAPE_EXPECT_STOP;
   }
   if (r == SIG_EVAL_ILL_FORMED) return;
+  // The next shape of a group lies 8 codes on.
   i32 delta = 0;
   switch (e->Type) {
-    case 1:
-    case 4:
-      if (c == 3 && r == 2) delta = 8;
-      else if (c == 2 && r == 3) delta = -8;
+    case SIG_TYPE_MAIN:
+    case SIG_TYPE_CROSSING:
+      if (c == SIG_SHAPE_CLEAR && r == SIG_SHAPE_STOP) delta = 8;
+      else if (c == SIG_SHAPE_STOP && r == SIG_SHAPE_CLEAR) delta = -8;
       break;
-    case 2:
-      if (c == 3 && r == 4) delta = 8;
-      else if (c == 4 && r == 3) delta = -8;
+    case SIG_TYPE_DISTANT:
+      if (c == SIG_SHAPE_CLEAR && r == SIG_SHAPE_EXPECT_STOP) delta = 8;
+      else if (c == SIG_SHAPE_EXPECT_STOP && r == SIG_SHAPE_CLEAR) delta = -8;
       break;
-    case 3:
-      if (c == 3) delta = r == 4 ? 8 : r == 2 ? 16 : 0;
-      else if (c == 4) delta = r == 3 ? -8 : r == 2 ? 8 : 0;
-      else if (c == 2) delta = r == 3 ? -16 : r == 4 ? -8 : 0;
+    case SIG_TYPE_COMBINED:
+      if (c == SIG_SHAPE_CLEAR) delta = r == SIG_SHAPE_EXPECT_STOP ? 8 : r == SIG_SHAPE_STOP ? 16 : 0;
+      else if (c == SIG_SHAPE_EXPECT_STOP) delta = r == SIG_SHAPE_CLEAR ? -8 : r == SIG_SHAPE_STOP ? 8 : 0;
+      else if (c == SIG_SHAPE_STOP) delta = r == SIG_SHAPE_CLEAR ? -16 : r == SIG_SHAPE_EXPECT_STOP ? -8 : 0;
       break;
   }
   if (!delta) return;
   e->BlinkCounter = e->SwitchingCounter = 0;
   if ((Sig_Animation() & 16) && !Sig_DisplayPaused()) {
-    if (e->Type == 4 && c == 3) {
+    if (e->Type == SIG_TYPE_CROSSING && c == SIG_SHAPE_CLEAR) {
       if (e->State > 15) e->SwitchingCounter = 9;
       else e->BlinkCounter = 9;
       const int slot = e->State > 15 ? SND_SLOT_LC_CLOSING : e->State > 7 ? SND_SLOT_LC2 : SND_SLOT_LC1;
       Snd_RequestSlotAtCell(slot, e->X, e->Y, e->Level, SND_OPT_SIGNALS);
-    } else if (e->Type <= 3) {
+    } else if (e->Type <= SIG_TYPE_COMBINED) {
       e->SwitchingCounter = 9;
     }
   }
@@ -376,7 +381,7 @@ u32 Sig_TrainPasses(i32 x, i32 y, i32 level, u32 placeWord, i32 number, u32 curL
 
 static SignalElement* Sig_AspectElementAt(i32 x, i32 y, i32 level) {
   SignalElement* e = Sig_FindElementAt(x, y, level, 0);
-  return (e && e->Type >= 1 && e->Type <= 4) ? e : nullptr;
+  return (e && e->Type >= SIG_TYPE_MAIN && e->Type <= SIG_TYPE_CROSSING) ? e : nullptr;
 }
 
 int Sig_TestElementForTrain(i32 x, i32 y, i32 level, i32* extra, u32 placeWord, i32 number, u32 curLine) {
@@ -407,13 +412,13 @@ u32 Sig_QueryElementState(i32 x, i32 y, i32 level, i32* phase, int forDialog, in
   if (phase) *phase = 1;
   const SignalElement* e = Sig_AspectElementAt(x, y, level);
   if (!e) return 6;
-  if (!forDialog && !Sig_ShowState() && e->Type <= 3 && (e->Flags & SIG_F_FIXED)) {
+  if (!forDialog && !Sig_ShowState() && e->Type <= SIG_TYPE_COMBINED && (e->Flags & SIG_F_FIXED)) {
     const u32 c = Sig_CodeClass(e->Type, e->State);
     return (c & 4) ? 243 : !(c & 8) ? 242 : 244;
   }
   int second = 0;
-  if (e->Type == 4) {
-    if (mode == 2) {
+  if (e->Type == SIG_TYPE_CROSSING) {
+    if (mode == SIG_SHAPE_STOP) {
       if (e->State < 16) second = (e->BlinkCounter >= 5) == ((e->Flags & SIG_F_BLINK_INVERTED) != 0);
       else second = e->SwitchingCounter < 5;
     }
@@ -445,9 +450,11 @@ int Sig_SwitchAt(i32 x, i32 y, i32 level, int mode) {
   }
   const SignalElement* e = Sig_FindElementAt(x, y, level, 0);
   if (!e) e = Sig_FindElementAt(x, y, level, 1);
-  if (!e || e->Type == 0) return 2;
+  if (!e || e->Type == SIG_TYPE_NONE) return 2;
   const SignalElement* lists = e;
-  if (e->Linked && (e->Type == 2 || (e->Type == 3 && e->List1Count == 0 && e->List2Count == 0))) lists = e->Linked;
+  if (e->Linked &&
+      (e->Type == SIG_TYPE_DISTANT || (e->Type == SIG_TYPE_COMBINED && e->List1Count == 0 && e->List2Count == 0)))
+    lists = e->Linked;
   SignalInstallation* done[SIG_LIST_MAX * 2];
   u32 n = 0;
   for (i32 i = 0; i < lists->List1Count; ++i)
@@ -487,20 +494,20 @@ bool In(const Range (&r)[N], u32 s) {
 }  // namespace
 
 u32 Sig_CodeClass(u32 type, u32 s) {
-  if (type == 10) return s % 3 == 0 ? 0 : s % 3 == 1 ? 4 : 8;
-  if (type == 4) {
+  if (type == SIG_TYPE_TEN_STATE) return s % 3 == 0 ? 0 : s % 3 == 1 ? 4 : 8;
+  if (type == SIG_TYPE_CROSSING) {
     static const u32 byBits[4] = {1, 5, 2, 10};
     return byBits[s & 3];
   }
-  if (type < 1 || type > 3) return 0;
+  if (type < SIG_TYPE_MAIN || type > SIG_TYPE_COMBINED) return 0;
   if (s == 243) return 4;
   if (s == 244) return 8;
   if (s == 242 || s >= 245) return 0;
   if (s >= 192) s -= 192;
   bool second = In(kS, s) || In(kCommon, s);
-  if (type == 1) second = second || In(kType1, s);
-  if (type == 2) second = second || In(kType2, s);
-  if (type == 3) second = second || In(kType3, s);
+  if (type == SIG_TYPE_MAIN) second = second || In(kType1, s);
+  if (type == SIG_TYPE_DISTANT) second = second || In(kType2, s);
+  if (type == SIG_TYPE_COMBINED) second = second || In(kType3, s);
   static const u32 first[3] = {1, 5, 9}, other[3] = {2, 10, 6};
   return second ? other[s % 3] : first[s % 3];
 }
@@ -509,8 +516,8 @@ static int Sig_SecondFamily(u32 c) { return c == 2 || c == 10 || c == 6; }
 
 i32 Sig_RemapStatesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, u32 type, int exact, u32 dirMask,
                          u32 code, u32 classMask, u32 fromState, u32 toState) {
-  if (code > 16383 || !((type >= 1 && type <= 4) || type == 10)) return -1;
-  const u32 size = type == 4 ? 2 : 3;
+  if (code > 16383 || !((type >= SIG_TYPE_MAIN && type <= SIG_TYPE_CROSSING) || type == SIG_TYPE_TEN_STATE)) return -1;
+  const u32 size = type == SIG_TYPE_CROSSING ? 2 : 3;
   const u32 gt = toState / size * size, gf = fromState / size * size;
   i32 changed = 0;
   for (SignalElement* e = Sig_FirstElement(); e; e = e->Next) {
@@ -539,7 +546,8 @@ i32 Sig_RemapStatesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
       // The second family holds its two clear pictures in the other order:
       // between families they change places, and the first of the group
       // stays first, in the new group and not in the one after it.
-      if (type <= 3 && Sig_SecondFamily(Sig_CodeClass(type, e->State)) != Sig_SecondFamily(Sig_CodeClass(type, gf)))
+      if (type <= SIG_TYPE_COMBINED &&
+          Sig_SecondFamily(Sig_CodeClass(type, e->State)) != Sig_SecondFamily(Sig_CodeClass(type, gf)))
         next = gf + (3 - (e->State - gt)) % 3;
     }
     u32 lo = 0, hi = 0;

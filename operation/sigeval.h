@@ -61,8 +61,17 @@ struct SigHooks {
 void Sig_SetHooks(const SigHooks* hooks);
 int Sig_DisplayPaused(void);
 
-// Class of a cell code's shape: 3 clear, 4 clear and expect stop, 2 stop, 0
-// no aspect (codes of 16384 and above, type 10, other shapes).
+// The aspect a signal cell's shape shows. A condition's result (true clear,
+// false stop) and the aspect an element asks for when its linked element
+// stands at stop (expect stop) are given in the same numbers.
+enum SigShapeKind : int {
+  SIG_SHAPE_NONE = 0,  // no aspect: codes of 16384 and above, type 10, other shapes
+  SIG_SHAPE_STOP = 2,
+  SIG_SHAPE_CLEAR = 3,
+  SIG_SHAPE_EXPECT_STOP = 4,  // clear, and expect stop at the next signal
+};
+
+// The SigShapeKind of a cell code's shape.
 int Sig_ShapeKind(u32 code);
 
 // 3 true, 2 false, 0 ill-formed; an empty list is true. operands: one
@@ -108,7 +117,7 @@ i32 Sig_GetElementValueFor(i32 x, i32 y, i32 level, u32 placeWord, i32 number, u
 
 // The picture state of the element of types 1-4 at the cell (6 none) and
 // its phase (1, or 2 while blinking or switching) in *phase (may be null).
-// mode: the shape kind of the cell.
+// mode: the SigShapeKind of the cell.
 u32 Sig_QueryElementState(i32 x, i32 y, i32 level, i32* phase, int forDialog, int mode);
 
 // mode 0 count 0, 1 count the maximum, 2 toggles.

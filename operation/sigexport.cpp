@@ -173,16 +173,18 @@ static int SigX_Speed(u32 text, u32 metresPerHour) {
 static int SigX_Element(const SignalElement* e) {
   SIGX_W(Fio_WriteFormat(u"%s %s\r\n", Lng_GetText(SIGX_ELEMENT), e->Name));
   SIGX_W(Fio_WriteFormat(u"%s %5i,%5i,%+i\r\n", Lng_GetText(SIGX_CELL), e->X, e->Y, e->Level));
-  const u32 type = e->Type >= 1 && e->Type <= 4 ? SIGX_TYPE + e->Type : e->Type == 10 ? SIGX_TYPE + 5 : SIGX_TYPE + 6;
+  const u32 type = e->Type >= SIG_TYPE_MAIN && e->Type <= SIG_TYPE_CROSSING ? SIGX_TYPE + e->Type
+                   : e->Type == SIG_TYPE_TEN_STATE                          ? SIGX_TYPE + 5
+                                                                            : SIGX_TYPE + 6;
   // Signals shown fixed whatever their state say so after their type.
-  const int fixed = e->Type >= 1 && e->Type <= 3 && (e->Flags & SIG_F_FIXED);
+  const int fixed = e->Type >= SIG_TYPE_MAIN && e->Type <= SIG_TYPE_COMBINED && (e->Flags & SIG_F_FIXED);
   SIGX_W(Fio_WriteFormat(u"%s%s\r\n", Lng_GetText(type), fixed ? Lng_GetText(SIGX_FIXED) : u""));
   SIGX_W(SigX_List(SIGX_LIST1, e->List1, e->List1Count));
   SIGX_W(SigX_List(SIGX_LIST2, e->List2, e->List2Count));
   SIGX_W(SigX_Serves(e));
   if ((e->Flags & SIG_F_EXTRA) && e->ExtraValue) SIGX_W(SigX_Speed(SIGX_PASS_SPEED, e->ExtraValue));
   if (e->Value) SIGX_W(SigX_Speed(SIGX_SPEED, e->Value));
-  if (e->Type == 2 || e->Type == 3)
+  if (e->Type == SIG_TYPE_DISTANT || e->Type == SIG_TYPE_COMBINED)
     SIGX_W(Fio_WriteFormat(u"%s %s\r\n", Lng_GetText(SIGX_LINKED), e->Linked ? e->Linked->Name : u""));
   SIGX_W(Info_WriteCellText(e->X, e->Y, e->Level));
   return Fio_WriteSeparator();

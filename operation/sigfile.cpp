@@ -214,7 +214,7 @@ static u32 Sig_TypeAtCell(i32 x, i32 y, i32 level) {
 // Adds a read element unless the cell already holds one of its kind (a
 // type-10 element and another element may share a cell in any order).
 static int Sig_KeepElement(SignalElement* e) {
-  if (Sig_FindElementAt(e->X, e->Y, e->Level, e->Type == 10)) {
+  if (Sig_FindElementAt(e->X, e->Y, e->Level, e->Type == SIG_TYPE_TEN_STATE)) {
     Sig_DropElement(e);
     return 0;
   }
@@ -417,7 +417,7 @@ static void Sig_ConvertElementCell(SignalElement* e, u16 version, u32* oldLow) {
     else if (raw != code) Grid_SetCell(e->X, e->Y, e->Level, CellCode(code));
   }
   e->Type = Sig_ShapeTypeRange(Cell_Normalised(code), nullptr, nullptr);
-  if (version >= LAYVER_SIGNAL_STATE && e->Type == 1) e->State = Sig_MapMainStyle(e->State);
+  if (version >= LAYVER_SIGNAL_STATE && e->Type == SIG_TYPE_MAIN) e->State = Sig_MapMainStyle(e->State);
 }
 
 // An old element's flags: before LAYVER_ELEMENT_POS only its 0x80 bit.
@@ -521,13 +521,13 @@ static int Sig_ReadOldElement(u16 version, SignalElement* e, u32 installationId,
   u32 oldLow = 0;
   Sig_ConvertElementCell(e, version, &oldLow);
   const i32 id = i32(installationId);
-  if (e->Type == 1 || e->Type == 4) {
+  if (e->Type == SIG_TYPE_MAIN || e->Type == SIG_TYPE_CROSSING) {
     e->TokenCount = 1;
     e->Tokens[0] = installationId;
   }
-  if (e->Type == 10 || (e->Type == 1 && !(flags & 0x80))) {
+  if (e->Type == SIG_TYPE_TEN_STATE || (e->Type == SIG_TYPE_MAIN && !(flags & 0x80))) {
     e->List1Count = 1;
-    e->List1[0] = (e->Type == 10 && !(oldLow >= 296 && oldLow <= 303)) ? -id : id;
+    e->List1[0] = (e->Type == SIG_TYPE_TEN_STATE && !(oldLow >= 296 && oldLow <= 303)) ? -id : id;
   }
   if (oldLow >= 304 && oldLow <= 307) {
     e->List2Count = 1;

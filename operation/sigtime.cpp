@@ -93,7 +93,7 @@ static u32 Sig_NormalisedCode(const SignalElement* e) {
 }
 
 static void Sig_BlinkOne(SignalElement* e, void*) {
-  if (e->Type != 4 || e->State > 15 || Sig_ShapeKind(Sig_NormalisedCode(e)) != 2) return;
+  if (e->Type != SIG_TYPE_CROSSING || e->State > 15 || Sig_ShapeKind(Sig_NormalisedCode(e)) != SIG_SHAPE_STOP) return;
   if (e->BlinkCounter > 0) {
     if (e->BlinkCounter-- == 5) Sig_RedrawElement(e);
     return;
@@ -110,9 +110,9 @@ void Sig_SwitchingStep(void) {
   SignalElement** p = Sig_BlinkListHead();
   while (*p) {
     SignalElement* e = *p;
-    const int crossing = e->Type == 4 && e->State >= 16 && e->State <= 23 &&
-                         Sig_ShapeKind(Sig_NormalisedCode(e)) == 2;
-    if ((crossing || (e->Type >= 1 && e->Type <= 3)) && e->SwitchingCounter >= 1) {
+    const int crossing = e->Type == SIG_TYPE_CROSSING && e->State >= 16 && e->State <= 23 &&
+                         Sig_ShapeKind(Sig_NormalisedCode(e)) == SIG_SHAPE_STOP;
+    if ((crossing || (e->Type >= SIG_TYPE_MAIN && e->Type <= SIG_TYPE_COMBINED)) && e->SwitchingCounter >= 1) {
       if (e->SwitchingCounter-- == 5) Sig_RedrawElement(e);
     }
     if (e->SwitchingCounter < 1) {

@@ -382,8 +382,8 @@ int TrnList_SetByIndex(i32 index, const TrainRec* fixed, const wch* text) {
 
   const int routeChanged = fixed->CurLine != t->CurLine || fixed->Type != t->Type ||
                            fixed->Category != t->Category || fixed->PathOption != t->PathOption;
-  const int dropped =
-      (t->StateFlags & TRN_RESERVED) && (routeChanged || ((fixed->PropFlags & 0x8) && !(t->PropFlags & 0x8)));
+  const int stopsReserving = (fixed->PropFlags & TRN_PROP_NO_RESERVE) && !(t->PropFlags & TRN_PROP_NO_RESERVE);
+  const int dropped = (t->StateFlags & TRN_RESERVED) && (routeChanged || stopsReserving);
   if (dropped) {
     Trn_DropReservation(t);
     t->StateFlags &= ~TRN_RESERVED;

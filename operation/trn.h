@@ -33,12 +33,13 @@ enum {
 enum : u32 { TRN_NO_CODE = 65535, TRN_NONE = 0xFFFFFFFFu };
 
 // TrainStateFlags.
-enum : u32 {
+enum TrnStateFlags : u32 {
   TRN_IN_SERVICE = 0x1,
   TRN_OFF_TRACK = 0x2,
   TRN_AT_STOP = 0x4,
   TRN_HELD = 0x8,
   TRN_RESERVED = 0x10,
+  TRN_TURNED = 0x20,      // each reversal toggles it; a join sets it from the first vehicle's way
   TRN_OLD_TARGET = 0x40,  // only in files before 14396
   TRN_PAUSED = 0x80,
   TRN_FOLLOWED = 0x100,
@@ -47,9 +48,11 @@ enum : u32 {
   TRN_SET_ASIDE = 0x800,
   TRN_DEPOT_WAIT = 0x1000,
   TRN_BLOCKED = 0x2000,
+  TRN_PASS_NEXT_STOP = 0x4000,  // the train passes the next stop cell
   TRN_FLAGGED_START = 0x8000,
   TRN_STOP_SOUND = 0x10000,
-  TRN_REVERSE_WAIT = 0x20000
+  TRN_REVERSE_WAIT = 0x20000,
+  TRN_STOP_REVERSE = 0x40000  // the train reverses when its stop ends
 };
 // The state bits of following (Zug_FollowTrain, TrnList_StopFollowing): the
 // view's, not the layout's; the train section never writes them.
@@ -68,6 +71,12 @@ enum : u32 {
   TRN_VEH_MISSING = 0x1000,         // 0x1000 the graphic is missing
   TRN_VEH_UNSAVED = 0x7000,         // 0x7000 bits never saved
   TRN_VEH_TURNED = 0x8000           // 0x8000 the vehicle stands turned in the train
+};
+// Train property bits (TrainRec.PropFlags), set in the train form and by Dwx
+// and timetable points (line options 8 and 9).
+enum TrnPropFlags : u32 {
+  TRN_PROP_NEVER_SPLIT = 0x4,  // the train is never split
+  TRN_PROP_NO_RESERVE = 0x8,   // the train runs without reserving the way ahead
 };
 // A vehicle id that stands for a missing vehicle of the length in its low bits.
 enum : u32 { TRN_MISSING_VEHICLE = 0x40000000u };
@@ -113,7 +122,7 @@ struct TrainRec {
 
   i32 DirX, DirY, DirZ;
   u32 PathOption;
-  u32 PropFlags;
+  u32 PropFlags;          // TrnPropFlags
   u32 ReservedCells;
   u32 Category;
   u32 Type;

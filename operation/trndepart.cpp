@@ -338,8 +338,8 @@ void Trn_ApplyRuleGroup(TrainRec* t, const u32* group, i32 length, const CellPos
   const u32* type = option(LIN_OPT_TYPE);
   const u32* track = option(LIN_OPT_LETTER5);
   u32 prop = t->PropFlags;
-  if (const u32* w = option(LIN_OPT_DIGIT8)) prop = *w ? (prop | 8u) : (prop & ~8u);
-  if (const u32* w = option(LIN_OPT_DIGIT9)) prop = *w ? (prop | 4u) : (prop & ~4u);
+  if (const u32* w = option(LIN_OPT_DIGIT8)) prop = *w ? (prop | TRN_PROP_NO_RESERVE) : (prop & ~TRN_PROP_NO_RESERVE);
+  if (const u32* w = option(LIN_OPT_DIGIT9)) prop = *w ? (prop | TRN_PROP_NEVER_SPLIT) : (prop & ~TRN_PROP_NEVER_SPLIT);
   const u32 depotPlace = (flags & TRN_IN_SERVICE) && o.depot ? (o.depot | o.place << 16)
                                                              : (u32(t->CurDepot) | u32(t->CurPlace) << 16);
   Trn_ApplyDwx(t, line, type ? *type : t->Type, depotPlace, track ? *track : t->PathOption, flags, prop,
@@ -389,7 +389,8 @@ void Trn_ApplyDwx(TrainRec* t, u32 line, u32 type, u32 depotPlace, u32 pathOptio
   const u32 newType = type ? type : t->HomeType;
   const u32 newCategory = category ? category : t->HomeCategory;
   if (newLine == t->CurLine && newType == t->Type && newCategory == t->Category && pathOption == t->PathOption &&
-      ((propFlags ^ t->PropFlags) & 8) == 0 && (flags & keyFlags) == (t->StateFlags & keyFlags) && samePlace) {
+      ((propFlags ^ t->PropFlags) & TRN_PROP_NO_RESERVE) == 0 && (flags & keyFlags) == (t->StateFlags & keyFlags) &&
+      samePlace) {
     t->PropFlags = propFlags;
     return;
   }
@@ -409,7 +410,7 @@ void Trn_ApplyDwx(TrainRec* t, u32 line, u32 type, u32 depotPlace, u32 pathOptio
     t->CurDepot = u16(depot);
     t->CurPlace = u16(place);
   }
-  if (gaveBack && (propFlags & ~8u)) Trn_Reserve(t, 1);
+  if (gaveBack && (propFlags & ~TRN_PROP_NO_RESERVE)) Trn_Reserve(t, 1);
   if (Trn_GetFollowed() == t) Trn_MarkFollowedMoved();
 }
 

@@ -142,7 +142,8 @@ void TrnList_OldClassCode(u32 bits, u32* type, u32* category) {
 void TrnList_ConvertOldClass(TrainRec* t, u32 first, u32 second) {
   TrnList_OldClassCode(first, &t->Type, &t->Category);
   TrnList_OldClassCode(second, &t->HomeType, &t->HomeCategory);
-  t->PropFlags = ((first & 0x200) ? 4u : 0u) | ((first & 0x400) ? 8u : 0u);
+  t->PropFlags =
+      ((first & 0x200) ? u32(TRN_PROP_NEVER_SPLIT) : 0u) | ((first & 0x400) ? u32(TRN_PROP_NO_RESERVE) : 0u);
   if (first & 0x40) {
     if (t->StateFlags & TRN_AT_PLACE) t->StateFlags |= TRN_FLAGGED_START;
     for (int i = 0; i < TRN_TIMETABLE_ENTRIES; ++i)
@@ -223,7 +224,10 @@ static int TrnFile_ReadOldestSpeeds(TrainRec* f, TrnOldState* old) {
   old->targetX = i32(Fio_GetField(&in, 2));
   old->targetY = i32(Fio_GetField(&in, 2));
   if (in.error) return in.error;
-  if (b == 0 || (f->StateFlags & ~0x3471u)) {
+  // A train of such a file in any other state stands.
+  const u32 running = TRN_IN_SERVICE | TRN_RESERVED | TRN_TURNED | TRN_OLD_TARGET | TRN_AT_PLACE | TRN_DEPOT_WAIT |
+                      TRN_BLOCKED;
+  if (b == 0 || (f->StateFlags & ~running)) {
     f->Speed = 0;
     f->StepInterval = 1;
   }

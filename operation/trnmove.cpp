@@ -29,7 +29,7 @@
 #include "platform/check.h"
 #include "platform/tim.h"
 
-enum : u32 { TRN_TURNED = 0x20, TRN_SIGNAL_NOTICE = 0x80 };
+enum : u32 { TRN_SIGNAL_NOTICE = 0x80 };
 
 static void Trn_Post(const TrainRec* t, u32 kind, i32 x, i32 y, i32 level, u32 data) {
   Dmsg_Post(kind, x, y, level, data, t->Number, t->CurLine, t->Line);
@@ -162,7 +162,8 @@ void Trn_SignalPassing(TrainRec* t) {
     if (!(c[k].CellFlags & TRN_SIGNAL_NOTICE)) continue;
     i32 dx = t->DirX, dy = t->DirY;
     if (k > 0) dx = c[k - 1].X - c[k].X, dy = c[k - 1].Y - c[k].Y;
-    u32 kind = Sig_ShapeTypeRange(c[k].SavedCode, nullptr, nullptr) == 10 ? 2 : 1;
+    const u32 shown = Sig_ShapeTypeRange(c[k].SavedCode, nullptr, nullptr);
+    u32 kind = shown == SIG_TYPE_TEN_STATE ? SIG_PASS_TYPE10 : SIG_PASS_ELEMENT;
     kind += Trn_DirectionCode(dx, dy) == (1u << (c[k].SavedCode & 7)) ? 4 : 8;
     const u32 answer = Sig_TrainPasses(c[k].X, c[k].Y, c[k].Level, Trn_OriginPlace(t), t->Number, t->CurLine,
                                        t->Line, c[k].CellFlags & 7, kind);
@@ -188,7 +189,7 @@ int Trn_DiagonalBlocked(TrainRec* t, const TrainCell* head, const TrainCell* nex
     const int d1 = Trn_TrackConnection(bx - ax, by - ay, ca, &k1, t->PathOption);
     const int d2 = Trn_TrackConnection(ax - bx, ay - by, cb, &k2, t->PathOption);
     if (d1 == 1 && k1 == TRK_CLASS_RAMP_DOWN && d2 == 1 && k2 == TRK_CLASS_RAMP_DOWN) return 0;
-    if ((ta->StateFlags & 0xFF) >= 128) Trn_Post(t, TRN_MSG_PAUSED_AHEAD, ax, ay, lv, 0);
+    if (ta->StateFlags & TRN_PAUSED) Trn_Post(t, TRN_MSG_PAUSED_AHEAD, ax, ay, lv, 0);
     return 1;
   }
   const int ar = !am && Cell_IsReserved(a), br = !bm && Cell_IsReserved(b);
@@ -685,7 +686,7 @@ static int Trn_DecideSteps(TrnEntry* e) {
   if (r != TRN_DECIDE_GO_ON) return r;
   if (Trn_DiagonalBlocked(t, &Trn_Cells(t)[0], e->slot)) return TRN_ENTER_REFUSED;
   e->dirCode = Trn_DirectionCode(t->DirX, t->DirY);
-  e->mayReserve = !(t->StateFlags & (TRN_RESERVED | TRN_USER_DRIVEN)) && !(t->PropFlags & 8);
+  e->mayReserve = !(t->StateFlags & (TRN_RESERVED | TRN_USER_DRIVEN)) && !(t->PropFlags & TRN_PROP_NO_RESERVE);
   r = Trn_EnterClass(e);
   if (r != TRN_DECIDE_GO_ON) return r;
   return Trn_TakeDirection(e);
@@ -954,8 +955,8 @@ int Trn_StopBehind(TrainRec* t, TrainRec* other, u32 slot) {
     const u32 code = Grid_GetCellChecked(ax, ay, oh.Level);
     if (!Cell_IsTrainMarker(code)) return 0;
     TrainRec* third = Trn_FindAtCell(ax, ay, oh.Level, &s3, u16(code));
-    if (!third || !(third->StateFlags & (TRN_AT_STOP | TRN_BLOCKED)) || (third->StateFlags & 0x880) ||
-        (third->StateFlags & TRN_PASS_NEXT_STOP))
+    if (!third || !(third->StateFlags & (TRN_AT_STOP | TRN_BLOCKED)) ||
+        (third->StateFlags & (TRN_SET_ASIDE | TRN_PAUSED | TRN_PASS_NEXT_STOP)))
       return 0;
     i32 tx, ty;
     Trn_StepThrough(third, s3, &tx, &ty);

@@ -133,5 +133,3 @@ int Trn_StopBehind(TrainRec* t, TrainRec* other, u32 slot);
 // 1 when the train went into the depot place at the cell, else 0.
 int Trn_EnterDepotPlace(TrainRec* t, i32 x, i32 y, i32 level);
 
-// Flag 0x4000: pass the next stop cell; 0x40000: reverse when the stop ends.
-enum : u32 { TRN_PASS_NEXT_STOP = 0x4000, TRN_STOP_REVERSE = 0x40000 };

@@ -159,7 +159,7 @@ int TrnList_SplitTrain(u32 line, i32 number, i32 position, u32 value, i32 revers
   TrainRec* t = TrnList_Find(line, number);
   if (!t) return 1;
   if (t->VehicleCount < 2) return 4;
-  if (t->PropFlags & 0x4) return 5;
+  if (t->PropFlags & TRN_PROP_NEVER_SPLIT) return 5;
   if (position >= i32(t->VehicleCount)) return 6;
   TrnOps_EndWait(t);
   if (t->StateFlags & TRN_PAUSED) TrnList_ResumeTrain(line, number);

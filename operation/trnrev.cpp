@@ -16,7 +16,7 @@
 #include "platform/print.h"
 #include "platform/str.h"
 
-enum : u32 { TRN_TURNED = 0x20, TRN_MAX_JOINED_CELLS = 200 };
+enum : u32 { TRN_MAX_JOINED_CELLS = 200 };
 
 int Trn_CheckOnTrack(const TrainRec* t) {
   if (t->StateFlags & TRN_OFF_TRACK) return 1;
@@ -360,7 +360,7 @@ static TrainRec* Trn_MakePart(const TrainRec* t, u32 v0, u32 nv, const TrainCell
 static int Trn_SplitOtherwise(TrainRec* t, u32 value, u32 line, i32 reverseWait, i32 parkWait, int partly) {
   const int user = (t->StateFlags & TRN_USER_DRIVEN) != 0;
   if (value & TRN_SPLIT_SPLIT) {
-    if (t->VehicleCount > 1 && !(t->PropFlags & 0x4)) return -1;
+    if (t->VehicleCount > 1 && !(t->PropFlags & TRN_PROP_NEVER_SPLIT)) return -1;
     if (value & TRN_SPLIT_GO_ON) return 11;
     Trn_ReverseWithWait(t, reverseWait, 0);
     return 12;

@@ -17,6 +17,13 @@ enum { MSG_TITLE_ERROR = 8000, MSG_TITLE_QUESTION = 8010, MSG_TITLE_WARNING = 80
 // code MSG_ID_STOP the caller takes as "no more of these messages".
 enum { MSG_FLAG_YESNO = 1, MSG_FLAG_SHOW = 8, MSG_FLAG_STOP = 16, MSG_FLAG_NO_NUMBER = 128 };
 enum { MSG_TEXT_STOP = 8061, MSG_ID_STOP = 120 };
+// The texts of the messages many modules give, each named once here.
+enum {
+  MSG_TEXT_NO_MEMORY = 8005,
+  MSG_TEXT_NOT_A_NUMBER = 8006,
+  MSG_TEXT_COPY_FAILED = 8007,
+  MSG_TEXT_VIEWER_ONLY = 8008
+};
 enum { MSG_CAPTION_SIZE = 120, MSG_HELP_BASE = 50000, MSG_TEXT_CANCEL_HINT = 8060 };
 enum { MSG_INFO_MAX = 3, MSG_INFO_TEXT = 100, MSG_INFO_HEIGHT = 96 };
 

@@ -50,8 +50,8 @@ int Map_PieceOwner(u32 code) {
   // Signals by the type of their shape: the track classes of shape 49 (the
   // ten-state elements) are those of any marked cell.
   const u32 type = Sig_ShapeTypeRange(Cell_WithoutMark(code), nullptr, nullptr);
-  if (type == 10) return MAP_OWNER_SIGNAL10;
-  if (type >= 1 && type <= 4) return MAP_OWNER_SIGNAL;
+  if (type == SIG_TYPE_TEN_STATE) return MAP_OWNER_SIGNAL10;
+  if (type >= SIG_TYPE_MAIN && type <= SIG_TYPE_CROSSING) return MAP_OWNER_SIGNAL;
   return MAP_OWNER_NONE;
 }
 

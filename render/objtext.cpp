@@ -43,14 +43,19 @@ static int TurnoutText(i32 x, i32 y, i32 level, u32 code, SprObjectText* out) {
 }
 
 // A signal element: its name ("?" for a signal shape without one), in the
-// colours of its shape's kind (2, 3, 4: 163, 165, 167; type 10 161).
+// colours of its shape's kind (stop, clear, expect stop: 163, 165, 167; type 10
+// and no aspect 161).
 static int SignalText(i32 x, i32 y, i32 level, u32 code, SprObjectText* out) {
   const int owner = Map_PieceOwner(code);
   if (owner != MAP_OWNER_SIGNAL && owner != MAP_OWNER_SIGNAL10) return 0;
   const u32 normal = Cell_Normalised(code);
   const SignalElement* e = Sig_FindElementAt(x, y, level, owner == MAP_OWNER_SIGNAL10);
   const int kind = Sig_ShapeKind(normal);
-  return Result(out, SPR_OT_SIGNAL, kind == 2 ? 163 : kind == 3 ? 165 : kind == 4 ? 167 : 161, e ? e->Name : nullptr);
+  const int colour = kind == SIG_SHAPE_STOP          ? 163
+                     : kind == SIG_SHAPE_CLEAR       ? 165
+                     : kind == SIG_SHAPE_EXPECT_STOP ? 167
+                                                     : 161;
+  return Result(out, SPR_OT_SIGNAL, colour, e ? e->Name : nullptr);
 }
 
 // A timetable point: its name (169 with no queued departure, else 171).

@@ -186,7 +186,7 @@ u32 Trk_PieceConnectorMask(u32 code) {
   else if (s >= 192 && s <= 199) cls = 3;
   // Asked of the signal store, not of the graphics: the element kinds of
   // the graphics are only known once a kind query is installed.
-  if (Sig_ShapeTypeRange(code, nullptr, nullptr) == 10) cls = 4;
+  if (Sig_ShapeTypeRange(code, nullptr, nullptr) == SIG_TYPE_TEN_STATE) cls = 4;
   if ((s & 7) % 2 == 0) return d << 8 | cls << 28 | d | d * 2;
   return d << 8 | cls << 28 | d | d / 2;
 }
@@ -348,11 +348,12 @@ void Map_DrawSchematicLines(SchBuf* sq, int scale, i32 level, int groundDetail, 
 int Map_SchematicStateMark(u32 code, int state) {
   if (state < 0) return 0;
   const u32 type = Sig_ShapeTypeRange(code, nullptr, nullptr);
-  if (type < 1 || type > 4) return 0;
+  if (type < SIG_TYPE_MAIN || type > SIG_TYPE_CROSSING) return 0;
   int d = int(code & 7);
   if (Sig_CodeClass(type, u32(state)) & 4) d ^= 1;
   const int kind = Sig_ShapeKind(code);
-  return MAP_SCH_MARK | d | (kind == 2 ? MAP_SCH_MARK_KIND2 : kind == 4 ? MAP_SCH_MARK_KIND4 : 0);
+  const int look = kind == SIG_SHAPE_STOP ? MAP_SCH_MARK_KIND2 : kind == SIG_SHAPE_EXPECT_STOP ? MAP_SCH_MARK_KIND4 : 0;
+  return MAP_SCH_MARK | d | look;
 }
 
 void Map_DrawSchematicCell(SchBuf* dc, int target, i32 px, i32 py, i32 level, u32 code, u32 colour, int state,
@@ -380,7 +381,7 @@ void Map_DrawSchematicCell(SchBuf* dc, int target, i32 px, i32 py, i32 level, u3
 // standing on a signal shape, -1 for every other cell.
 static int SchematicStateAt(i32 x, i32 y, i32 level, u32 code) {
   const u32 type = Sig_ShapeTypeRange(code, nullptr, nullptr);
-  if (type < 1 || type > 4) return -1;
+  if (type < SIG_TYPE_MAIN || type > SIG_TYPE_CROSSING) return -1;
   if (!Sig_FindElementAt(x, y, level, 0)) return -1;
   return int(Sig_QueryElementState(x, y, level, nullptr, 0, Sig_ShapeKind(code)));
 }

@@ -15,14 +15,13 @@
 #include "platform/types.h"
 
 // Numbered messages, the texts the module shows and its help topics.
-enum { APP_MSG_FEW_COLOURS = 96, APP_MSG_NO_CURSORS = 99, APP_MSG_SECOND_COPY = 211 };
+enum { APP_MSG_FEW_COLOURS = 96, APP_MSG_NO_CURSORS = 99 };
 enum {
   APP_TEXT_RUN_TIME = 1360,
   APP_TEXT_GOODBYE = 1361,
   APP_TEXT_FEW_COLOURS = 1320,
   APP_TEXT_NO_CURSORS = 1340,
   APP_TEXT_PROGRAM = 1362,
-  APP_TEXT_SECOND_COPY = 11143,
   APP_TEXT_FPS = 1500
 };
 

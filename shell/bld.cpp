@@ -62,7 +62,7 @@ int SndIsCode(u32 code, u32* low, u32* high) {
   *low = 0;
   return Snd_IsSoundElement(code, high);
 }
-int SigIsCode(u32 code, u32* low, u32* high) { return Sig_ShapeTypeRange(code, low, high) != 0; }
+int SigIsCode(u32 code, u32* low, u32* high) { return Sig_ShapeTypeRange(code, low, high) != SIG_TYPE_NONE; }
 u32 SigState(i32 x, i32 y, i32 level) {
   SignalElementData d;
   return Sig_GetElementData(x, y, level, &d) ? 0 : d.State;
@@ -748,7 +748,7 @@ u32 Bld_CellCode(i32 x, i32 y, i32 level) {
 
 namespace {
 
-int SignalIsCode(u32 code, u32* low, u32* high) { return Sig_ShapeTypeRange(code, low, high) != 0; }
+int SignalIsCode(u32 code, u32* low, u32* high) { return Sig_ShapeTypeRange(code, low, high) != SIG_TYPE_NONE; }
 int HstIsCode(u32 code, u32* low, u32* high) { return Hst_IsCode(code, low, high); }
 int TpIsCode(u32 code, u32* low, u32* high) { return Tp_IsCode(code, low, high); }
 int LfstIsCode(u32 code, u32* low, u32* high) { return Lfst_IsCode(code, low, high); }

@@ -41,7 +41,7 @@ int IsTurnout(u32 c) { return Pts_ShapeClass(c, nullptr, nullptr) != 0; }
 int IsShunting(u32 c) { return Rp_IsCode(c, nullptr, nullptr); }
 int IsTimetable(u32 c) { return Tp_IsCode(c, nullptr, nullptr); }
 int IsDwx(u32 c) { return Dwx_IsCode(c, nullptr, nullptr); }
-int IsSignal(u32 c) { return c < CELL_ELEMENT_END && Sig_ShapeTypeRange(c, nullptr, nullptr) != 0; }
+int IsSignal(u32 c) { return c < CELL_ELEMENT_END && Sig_ShapeTypeRange(c, nullptr, nullptr) != SIG_TYPE_NONE; }
 int IsStop(u32 c) { return Hst_IsCode(c, nullptr, nullptr); }
 int IsLfst(u32 c) { return Lfst_IsCode(c, nullptr, nullptr); }
 int IsUserSymbol(u32 c) { return c >= 55552 && c <= 65451; }
@@ -476,7 +476,7 @@ static u32 SearchForm(u32 code, u32 mask) {
 // aspect the one before.
 static u32 SignalNeighbour(u32 code) {
   const int kind = IsSignal(code) ? Sig_ShapeKind(code) : 0;
-  if (kind == 3) return code + 8;
+  if (kind == SIG_SHAPE_CLEAR) return code + 8;
   return kind ? code - 8 : code;
 }
 

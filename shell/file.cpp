@@ -358,7 +358,7 @@ static const int kViewer = 0;
 
 int File_Save(void) {
   if (kViewer) {
-    Msg_ErrorId(FILE_MSG_VIEWER_ONLY, FILE_TEXT_VIEWER_ONLY);
+    Msg_ErrorId(FILE_MSG_VIEWER_ONLY, MSG_TEXT_VIEWER_ONLY);
     return 1;
   }
   if (File_Untitled()) return File_SaveAs();
@@ -368,7 +368,7 @@ int File_Save(void) {
 
 int File_SaveAs(void) {
   if (kViewer) {
-    Msg_ErrorId(FILE_MSG_VIEWER_ONLY, FILE_TEXT_VIEWER_ONLY);
+    Msg_ErrorId(FILE_MSG_VIEWER_ONLY, MSG_TEXT_VIEWER_ONLY);
     return 1;
   }
   if (Lay_MaySave() != 0) return 1;
@@ -539,7 +539,7 @@ void File_ChooseLanguage(int kind) {
       Msg_ErrorId(FILE_MSG_LANGUAGE_BAD_LINE, FILE_TEXT_LANGUAGE_BAD_LINE);
       break;
     default:
-      Msg_ErrorId(FILE_MSG_LANGUAGE_NO_MEMORY, FILE_TEXT_NOT_ENOUGH_MEMORY);
+      Msg_ErrorId(FILE_MSG_LANGUAGE_NO_MEMORY, MSG_TEXT_NO_MEMORY);
       break;
   }
 }

@@ -269,7 +269,7 @@ int File_AskCodePrompt(void) {
 
 void File_SetProtectCode(void) {
   if (kViewer) {
-    Msg_ErrorId(FILEDLG_MSG_VIEWER_ONLY, FILEDLG_TEXT_VIEWER_ONLY);
+    Msg_ErrorId(FILEDLG_MSG_VIEWER_ONLY, MSG_TEXT_VIEWER_ONLY);
     return;
   }
   if (Lay_HasProtectCode() && Lay_AskProtectCode() != 0) return;
@@ -354,7 +354,7 @@ static void File_ListRun(int list) {
   FileListState* st = static_cast<FileListState*>(Heap_Alloc(sizeof(FileListState)));
   if (!k || !st) {
     if (st) Heap_Free(st);
-    Msg_ErrorId(FILEDLG_MSG_NO_MEMORY, FILEDLG_TEXT_NO_MEMORY);
+    Msg_ErrorId(FILEDLG_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
     return;
   }
   Mem_Fill(st, 0, sizeof *st);
@@ -719,7 +719,7 @@ void File_BackgroundPicture(void) {
     i32 values[4];
     int field = 0;
     if (const int error = File_BgpReadArea(texts, values, &field)) {
-      Msg_ErrorId(u32(error), error == FILEDLG_MSG_BGP_NOT_A_NUMBER ? FILEDLG_TEXT_NO_NUMBER : FILEDLG_TEXT_RANGE);
+      Msg_ErrorId(u32(error), error == FILEDLG_MSG_BGP_NOT_A_NUMBER ? u32(MSG_TEXT_NOT_A_NUMBER) : u32(FILEDLG_TEXT_RANGE));
       focus = FILE_BGP_AREA_FIRST + field;
       continue;
     }

@@ -44,6 +44,16 @@ the calls in MESSAGE_CALLS below:
                    Help_Show and the file dialog.
 Rows of a module's own tables of messages or texts are not read: give
 their numbers names too.
+Kinds (code only): the fields and variables in KINDS below hold a kind of
+the domain (one of a few values, such as a signal element's type) or a set
+of its bits (such as a train's property bits), each named by a typed enum
+in the header of the module that owns it. A site is a number other than 0
+(for a kind whose 0 is named, any number) that such a holder is compared
+with, assigned (also as an arm of `?:`) or, for bits, masked or combined
+with (&, |, ^ and their assignments), and a `case` label of a switch over
+one. A holder is listed with the files where the name holds that kind, so
+that the same name elsewhere (a train's `Type`, a dialog record's `type`)
+is not read.
 An argument or operand is bare when it is a number other than 0 and -1, or
 holds a number of 100 or more (such as `190 + i`); a small offset added to a
 name (`FIRST + 2`) is named; in a message, text or help argument a mask
@@ -107,6 +117,81 @@ HOLDER = r"(?:\b(?:id|control|ctl|ctrl|bar|focus|CtlID)\b|LOWORD\s*\(\s*wParam\s
 NUMBER = r"(?:0[xX][0-9a-fA-F]+|\d+)"
 COMPARE = re.compile(HOLDER + r"\s*(==|!=|<=|>=|<|>|=(?!=))\s*(" + NUMBER + r")\b|\b(" + NUMBER +
                      r")\s*(==|!=|<=|>=|<|>)\s*" + HOLDER)
+
+
+# (kind, files where the holders hold it, holders, whether 0 is a named
+# value, whether the kind is a set of bits). A holder ending in "(" is a call
+# whose result is the kind; a variable set from such a call holds the kind
+# to the end of its function.
+SIGNAL_FILES = r"operation/sig(?!expr)\w*\.(?:cpp|h)|dialogs/sigdlg\w*\.(?:cpp|h)|dialogs/lindlg\.cpp"
+PRODUCT_FILES = r"(?:platform|model|operation|render|shell|dialogs)/\w+\.(?:cpp|h)"
+KINDS = [
+    ("signal element type", SIGNAL_FILES, [r"\b\w+\s*(?:->|\.)\s*Type\b", r"(?<![\w.>])type\b"], True, False),
+    ("signal element type", PRODUCT_FILES, [r"\bSig_ShapeTypeRange\s*\("], True, False),
+    ("signal shape kind", PRODUCT_FILES, [r"\bSig_ShapeKind\s*\("], True, False),
+    ("train property bits", PRODUCT_FILES, [r"\bPropFlags\b"], False, True),
+    ("train state flags", PRODUCT_FILES, [r"\bStateFlags\b"], False, True),
+    ("train property bits", r"operation/trndepart\.cpp", [r"(?<![\w.>])(?:prop|propFlags)\b"], False, True),
+]
+LITERAL = NUMBER + r"[uUlL]*\b"
+
+
+def holder_spans(text, pattern):
+    """(start, end) of each holder of the pattern; a call runs to its ')',
+    and a variable set from the call is a holder to its function's end."""
+    for m in re.finditer(pattern, text):
+        if m.group(0).endswith("("):
+            _, end = split_args(text, m.end() - 1)
+            yield m.start(), end
+        else:
+            yield m.start(), m.end()
+    if not pattern.endswith("("):
+        return
+    for m in re.finditer(r"\b(\w+)\s*=\s*(?:[^;?]*\?\s*)?" + pattern, text):
+        close = text.find("\n}", m.end())
+        close = len(text) if close < 0 else close
+        for v in re.finditer(r"(?<![\w.>])" + m.group(1) + r"\b", text[m.end():close]):
+            yield m.end() + v.start(), m.end() + v.end()
+
+
+def kind_literal(n, zero):
+    return int(re.sub(r"[uUlL]+$", "", n), 0) != 0 or zero
+
+
+def scan_kinds(path, text):
+    """The sites of kinds compared with, assigned or masked by a number."""
+    rel = os.path.normpath(path).replace(os.sep, "/")
+    found = []
+    for _, where, holders, zero, bits in KINDS:
+        if not re.fullmatch(r"(?:.*/)?(?:" + where + ")", rel):
+            continue
+        ops = r"==|!=|<=|>=|<(?!<)|>(?!>)" + (r"|&(?![&=])|\|(?![|=])|\^(?!=)|&=|\|=|\^=" if bits else "")
+        for pattern in holders:
+            for start, end in holder_spans(text, pattern):
+                # A set of bits may be masked in parentheses: (a ^ b) & 8.
+                close = r"[\s)]*" if bits else r"\s*"
+                after = re.match(close + r"(" + ops + r")\s*\(?\s*~?\s*(" + LITERAL + ")", text[end:])
+                before = re.search(r"(?<![\w.])(" + LITERAL + r")\s*\)?\s*(" + ops + r")\s*$", text[max(0, start - 40):start])
+                if (after and kind_literal(after.group(2), zero)) or (before and kind_literal(before.group(1), zero)):
+                    found.append(start)
+                    continue
+                assign = re.match(r"\s*(?:\|=|&=|=(?!=))([^;,]*)", text[end:])
+                if assign:
+                    rhs = assign.group(1)
+                    arms = re.findall(r"(?:^|[?:])\s*\(?\s*(" + LITERAL + r")\s*\)?\s*(?=$|[:)|])", rhs.strip())
+                    if any(kind_literal(a, zero) for a in arms):
+                        found.append(start)
+        for m in re.finditer(r"\bswitch\s*\(", text):
+            args, end = split_args(text, m.end() - 1)
+            if len(args) != 1 or not any(re.fullmatch(r"\s*" + p + (r".*" if p.endswith("(") else r"\s*"),
+                                                      args[0], re.S) for p in holders):
+                continue
+            body = re.match(r"\s*\{", text[end:])
+            close = split_args(text, end + body.end() - 1)[1] if body else end
+            for c in re.finditer(r"\bcase\s+(" + LITERAL + r")\s*:", text[end:close]):
+                if kind_literal(c.group(1), zero):
+                    found.append(end + c.start())
+    return found
 
 
 def strip_code(text):
@@ -234,6 +319,8 @@ def scan_code(path):
         n = m.group(2) or m.group(3)
         if int(n, 0) >= 100:
             add(m.start())
+    for pos in scan_kinds(path, text):
+        add(pos, "kind")
     return [(path, ln, kind, lines[ln - 1].strip()) for ln, kind in sorted(sites)]
 
 
@@ -318,7 +405,7 @@ def main(argv):
                 print(f"{path}:{ln}: {kind}{' (allowed)' if free else ''}: {s}")
         counts.append((f, len(sites), kinds, excused))
     for f, n, kinds, excused in counts:
-        detail = ", ".join(f"{k} {kinds[k]}" for k in ("control", "message", "text", "help") if k in kinds)
+        detail = ", ".join(f"{k} {kinds[k]}" for k in ("control", "message", "text", "help", "kind") if k in kinds)
         print(f"{n:5d} {f} ({detail}){' allowed' if excused else ''}")
     print(f"{total:5d} total" + (f", {allowed_total} more in allowed files" if allowed_total else ""))
     return 1 if check and total else 0
