@@ -2107,6 +2107,88 @@ TEST(GfxgenArea, FieldsAndForestCoverTheirWholeCell) {
       }
 }
 
+namespace {
+
+// The drawn pixels of a placement by their place in the cell's frame
+// (x from the cell's left, y up from its bottom, pixels of the zoom).
+std::map<std::pair<int, int>, u32> DrawnAt(const ApcPlacement& pl) {
+  std::map<std::pair<int, int>, u32> at;
+  for (int r = 0; r < pl.h; ++r)
+    for (int c = 0; c < pl.w; ++c) {
+      const u32 v = pl.px[size_t(r) * size_t(pl.w) + size_t(c)];
+      if (v != CNV_TRANSPARENT && v != CNV_DARKEN) at[{pl.x + c, pl.y + pl.h - 1 - r}] = v;
+    }
+  return at;
+}
+
+}  // namespace
+
+// A forest's sides and back toward open ground: its edge set carries for
+// each a fringe of its floor outside the cell, unbroken along the border,
+// ragged, in the floor's own colours along it, leaving the cell to
+// its own picture; and outlying trees outside each corner, in front of the
+// cell and behind it. The other areas have no edge set.
+TEST(GfxgenArea, ForestSidesAndBackEndInARaggedFringe) {
+  for (u32 code : {53504u, 54272u, 51200u}) EXPECT_EQ(0, Asy_EdgePartCount(code)) << code;
+  for (u32 code : {53760u, 53803u})
+    for (int zoom : kZooms) {
+      ASSERT_EQ(4, Asy_EdgePartCount(code));
+      const int W = 32 * zoom, H = 16 * zoom;
+      ApcPicture parts[4];
+      for (int part = 1; part <= 4; ++part) {
+        ApcSpec spec;
+        u32 drawCode;
+        ApcDraw draw = Asy_PrepareEdgePart(code, part, &spec, &drawCode);
+        Apc_Render(&spec, draw, drawCode, zoom, &parts[part - 1]);
+        ASSERT_TRUE(PictureFits(parts[part - 1], zoom)) << code << " part " << part;
+        ASSERT_EQ(part <= 2 ? 3u : 2u, parts[part - 1].placements.size()) << code << " part " << part;
+      }
+      for (int part = 1; part <= 2; ++part) {
+        // The colours of the cell's own picture, its floor among them.
+        const std::vector<u32> body = PartInCell(code, part, zoom);
+        const std::set<u32> floor(body.begin(), body.end());
+        for (int side = 0; side < 3; ++side) {
+          const auto at = DrawnAt(parts[part - 1].placements[size_t(side)]);
+          const std::string what = std::to_string(code) + " part " + std::to_string(part) + " side " +
+                                   std::to_string(side) + " zoom " + std::to_string(zoom);
+          for (const auto& kv : at) {
+            const int x = kv.first.first, y = kv.first.second;
+            ASSERT_FALSE(x >= 0 && x < W && y >= 0 && y < H) << what << ": drawn inside the cell at " << x << "," << y;
+          }
+          // Along the border: the depth of the fringe at each row (sides)
+          // or column (back).
+          std::set<int> depths;
+          int along = 0, likeFloor = 0;
+          for (int k = 0; k < (side == 2 ? W : H); ++k) {
+            int d = 0;
+            auto pixel = [&](int n) {
+              return side == 0 ? std::make_pair(-1 - n, k) : side == 1 ? std::make_pair(W + n, k) : std::make_pair(k, H + n);
+            };
+            while (at.count(pixel(d))) ++d;
+            // Half a unit behind is less than a pixel at zoom 1.
+            if (side < 2 || zoom > 1) EXPECT_GT(d, 0) << what << ": a gap at " << k;
+            depths.insert(d);
+            if (!d) continue;
+            ++along;
+            likeFloor += floor.count(at.at(pixel(0))) ? 1 : 0;
+          }
+          EXPECT_GE(depths.size(), 3u) << what << ": the fringe runs straight";
+          // Bushes stand on it here and there.
+          EXPECT_GE(2 * likeFloor, along) << what << ": the fringe is not the forest's floor";
+        }
+      }
+      // The corner trees: left and right of the middle, below the cell's
+      // front (part 3) or standing behind its back (part 4).
+      for (int part = 3; part <= 4; ++part)
+        for (int k = 0; k < 2; ++k) {
+          const ApcPlacement& pl = parts[part - 1].placements[size_t(k)];
+          EXPECT_EQ(k == 1, pl.x + pl.w / 2 > W / 2) << code << " part " << part << " tree " << k << " zoom " << zoom;
+          if (part == 3) EXPECT_LT(pl.y, 0) << code << " tree " << k << " zoom " << zoom;
+          else EXPECT_GE(pl.y, H) << code << " tree " << k << " zoom " << zoom;
+        }
+    }
+}
+
 // A slanted shore (a corner piece cut across) wanders by a hash of its
 // water group instead of running ruler-straight: the sand of the same piece
 // differs from group to group, every zoom, while the border depths the
