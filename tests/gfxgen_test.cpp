@@ -542,6 +542,18 @@ Frame FrameOf(const ApcPicture& p, u32 mask = 7) {
 
 bool Drawn(u32 v) { return !(v & 0x80000000u); }
 
+// The drawn pixels of a placement by their place in the cell's frame
+// (x from the cell's left, y up from its bottom, pixels of the zoom).
+std::map<std::pair<int, int>, u32> DrawnAt(const ApcPlacement& pl) {
+  std::map<std::pair<int, int>, u32> at;
+  for (int r = 0; r < pl.h; ++r)
+    for (int c = 0; c < pl.w; ++c) {
+      const u32 v = pl.px[size_t(r) * size_t(pl.w) + size_t(c)];
+      if (v != CNV_TRANSPARENT && v != CNV_DARKEN) at[{pl.x + c, pl.y + pl.h - 1 - r}] = v;
+    }
+  return at;
+}
+
 const int kNone = -(1 << 20);
 
 int Luma(u32 v) { return int((v >> 16) & 255) * 3 + int((v >> 8) & 255) * 6 + int(v & 255); }  // x10
@@ -1123,6 +1135,52 @@ TEST(GfxgenElements, PortalsJoinTheirNeighboursWithAPictureOfTheirOwn) {
           if (own.At(fx, fy) != v) ++changed;
         }
       EXPECT_GT(changed, join.w * join.h / 10) << "shape " << s << " zoom " << zoom;
+    }
+}
+
+// Portals one behind the other beside east-west track share one hillside:
+// laid as the compositor lays them - the far portal, a cell back, then the
+// near one and its join - the pair shows none of the dark crest lines that
+// part a lone hill from the ground behind it, so no row of humps shows, and
+// the shared hill's top is a light crest, lighter than its turf.
+TEST(GfxgenElements, PortalsOneBehindTheOtherShareOneHillWithALightCrest) {
+  const u32 crestLine = Cnv_Rgb(52, 78, 40), grass = Cnv_Rgb(96, 140, 70);
+  auto bright = [](u32 v) { return int((v >> 16) & 255) + int((v >> 8) & 255) + int(v & 255); };
+  for (u32 s : {218u, 219u, 242u, 243u})
+    for (int zoom : kZooms) {
+      ApcPicture p;
+      RenderElement(4096 + s, zoom, &p);
+      ASSERT_EQ(p.placements.size(), 3u) << "shape " << s;
+      std::map<std::pair<int, int>, u32> lone, pair;
+      auto lay = [](std::map<std::pair<int, int>, u32>& into, const ApcPlacement& pl, int up) {
+        for (const auto& kv : DrawnAt(pl)) into[{kv.first.first, kv.first.second + up}] = kv.second;
+      };
+      for (int k = 0; k < 2; ++k) lay(lone, p.placements[size_t(k)], 0);
+      for (int k = 0; k < 2; ++k) lay(pair, p.placements[size_t(k)], 16 * zoom);
+      for (int k = 0; k < 3; ++k) lay(pair, p.placements[size_t(k)], 0);
+      auto crestPixels = [&](const std::map<std::pair<int, int>, u32>& m) {
+        int n = 0;
+        for (const auto& kv : m) n += (kv.second & 0xFFFFFFu) == crestLine;
+        return n;
+      };
+      const int alone = crestPixels(lone);
+      ASSERT_GT(alone, 0) << "shape " << s << " zoom " << zoom << ": a lone hill has its dark crest";
+      EXPECT_LE(10 * crestPixels(pair), alone) << "shape " << s << " zoom " << zoom;
+      // The top of each column of turf over the pair, across the hill.
+      std::map<int, std::pair<int, u32>> tops;
+      for (const auto& kv : pair) {
+        auto& t = tops[kv.first.first];
+        if (kv.first.second >= 24 * zoom && (tops.count(kv.first.first) == 0 || kv.first.second >= t.first))
+          t = {kv.first.second, kv.second};
+      }
+      int columns = 0, light = 0;
+      for (const auto& kv : tops) {
+        if (kv.second.first < 36 * zoom) continue;  // the hill's flanks
+        ++columns;
+        light += bright(kv.second.second) > bright(grass);
+      }
+      ASSERT_GT(columns, 8 * zoom) << "shape " << s << " zoom " << zoom;
+      EXPECT_GE(10 * light, 8 * columns) << "shape " << s << " zoom " << zoom;
     }
 }
 
@@ -2106,22 +2164,6 @@ TEST(GfxgenArea, FieldsAndForestCoverTheirWholeCell) {
         }
       }
 }
-
-namespace {
-
-// The drawn pixels of a placement by their place in the cell's frame
-// (x from the cell's left, y up from its bottom, pixels of the zoom).
-std::map<std::pair<int, int>, u32> DrawnAt(const ApcPlacement& pl) {
-  std::map<std::pair<int, int>, u32> at;
-  for (int r = 0; r < pl.h; ++r)
-    for (int c = 0; c < pl.w; ++c) {
-      const u32 v = pl.px[size_t(r) * size_t(pl.w) + size_t(c)];
-      if (v != CNV_TRANSPARENT && v != CNV_DARKEN) at[{pl.x + c, pl.y + pl.h - 1 - r}] = v;
-    }
-  return at;
-}
-
-}  // namespace
 
 // A forest's sides and back toward open ground: its edge set carries for
 // each a fringe of its floor outside the cell, unbroken along the border,
