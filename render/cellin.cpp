@@ -114,7 +114,10 @@ u32 Map_ForestEdges(i32 x, i32 y, i32 level, u32 code) {
   if (!IsForestCode(code)) return 0;
   auto forest = [&](i32 dx, i32 dy) { return IsForestCode(Spr_CellCode(x + dx, y + dy, level)); };
   const bool left = forest(-1, 0), right = forest(1, 0);
-  u32 edges = (left ? 0u : MAP_FOREST_LEFT) | (right ? 0u : MAP_FOREST_RIGHT) | (forest(0, -1) ? 0u : MAP_FOREST_BACK);
+  u32 edges = 0;
+  if (!left) edges |= MAP_FOREST_LEFT;
+  if (!right) edges |= MAP_FOREST_RIGHT;
+  if (!forest(0, -1)) edges |= MAP_FOREST_BACK;
   // Each inner corner has one open cell and two forest cells beside it
   // that meet there; the one in front of the open cell or behind it plants
   // the tree.
