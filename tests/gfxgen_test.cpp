@@ -2208,7 +2208,9 @@ TEST(GfxgenArea, ForestSidesAndBackEndInARaggedFringe) {
             };
             while (at.count(pixel(d))) ++d;
             // Half a unit behind is less than a pixel at zoom 1.
-            if (side < 2 || zoom > 1) EXPECT_GT(d, 0) << what << ": a gap at " << k;
+            if (side < 2 || zoom > 1) {
+              EXPECT_GT(d, 0) << what << ": a gap at " << k;
+            }
             depths.insert(d);
             if (!d) continue;
             ++along;
@@ -2225,8 +2227,11 @@ TEST(GfxgenArea, ForestSidesAndBackEndInARaggedFringe) {
         for (int k = 0; k < 2; ++k) {
           const ApcPlacement& pl = parts[part - 1].placements[size_t(k)];
           EXPECT_EQ(k == 1, pl.x + pl.w / 2 > W / 2) << code << " part " << part << " tree " << k << " zoom " << zoom;
-          if (part == 3) EXPECT_LT(pl.y, 0) << code << " tree " << k << " zoom " << zoom;
-          else EXPECT_GE(pl.y, H) << code << " tree " << k << " zoom " << zoom;
+          if (part == 3) {
+            EXPECT_LT(pl.y, 0) << code << " tree " << k << " zoom " << zoom;
+          } else {
+            EXPECT_GE(pl.y, H) << code << " tree " << k << " zoom " << zoom;
+          }
         }
     }
 }
