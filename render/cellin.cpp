@@ -108,6 +108,29 @@ int Map_WaterCutsCorner(i32 x, i32 y, i32 level, u32 code) {
   return Spr_IsWaterCode(Spr_CellCode(x + sx, y - sy, level)) || Spr_IsWaterCode(Spr_CellCode(x - sx, y + sy, level));
 }
 
+static bool IsForestCode(u32 code) { return code >= FOREST_FIRST && code <= FOREST_LAST; }
+
+u32 Map_ForestEdges(i32 x, i32 y, i32 level, u32 code) {
+  if (!IsForestCode(code)) return 0;
+  auto forest = [&](i32 dx, i32 dy) { return IsForestCode(Spr_CellCode(x + dx, y + dy, level)); };
+  const bool left = forest(-1, 0), right = forest(1, 0);
+  u32 edges = 0;
+  if (!left) edges |= MAP_FOREST_LEFT;
+  if (!right) edges |= MAP_FOREST_RIGHT;
+  if (!forest(0, -1)) edges |= MAP_FOREST_BACK;
+  // Each inner corner has one open cell and two forest cells beside it
+  // that meet there; the one in front of the open cell or behind it plants
+  // the tree.
+  for (i32 dy = 1; dy >= -1; dy -= 2) {
+    if (forest(0, dy)) continue;
+    const u32 leftCorner = dy > 0 ? MAP_FOREST_CORNER_FRONT_LEFT : MAP_FOREST_CORNER_BACK_LEFT;
+    const u32 rightCorner = dy > 0 ? MAP_FOREST_CORNER_FRONT_RIGHT : MAP_FOREST_CORNER_BACK_RIGHT;
+    if (left && forest(-1, dy)) edges |= leftCorner;
+    if (right && forest(1, dy)) edges |= rightCorner;
+  }
+  return edges;
+}
+
 i32 Map_CellPictureVariantAt(i32 x, i32 y, i32 level, u32 code) {
   const i32 parity = Map_CellPictureVariant(x, y, code);
   if (parity == 0) return 0;
@@ -128,8 +151,7 @@ i32 Map_CellPictureVariantAt(i32 x, i32 y, i32 level, u32 code) {
     // Forest: the edge toward open ground in front (the cell below is no
     // forest) has shrubs and outlying trees; inside and at the edge two
     // pictures alternate like a chequerboard.
-    const u32 front = Spr_CellCode(x, y + 1, level);
-    const i32 open = front < FOREST_FIRST || front > FOREST_LAST;
+    const i32 open = !IsForestCode(Spr_CellCode(x, y + 1, level));
     variant = 1 + ((x + y) & 1) + 2 * open;
   } else {
     return parity;

@@ -40,6 +40,22 @@ i32 Map_CellPictureVariant(i32 x, i32 y, u32 code);
 // parity with the corner rounded, + 2 where it is cut across), folded onto
 // a graphic of two or three pictures as the parity is.
 i32 Map_CellPictureVariantAt(i32 x, i32 y, i32 level, u32 code);
+// What a forest cell adds to its picture toward open ground (any code that
+// is no forest) beside and behind it, from its code's edge set: the ragged
+// fringe at an open left side, right side and back, and an outlying tree in
+// each inner corner of the forest's edge - where the cell in front of it or
+// behind it is open while the cells beside that one and beside this cell on
+// one side are forest, as on a diagonal edge in steps. 0 for another code.
+enum {
+  MAP_FOREST_LEFT = 1,
+  MAP_FOREST_RIGHT = 2,
+  MAP_FOREST_BACK = 4,
+  MAP_FOREST_CORNER_FRONT_LEFT = 8,
+  MAP_FOREST_CORNER_FRONT_RIGHT = 16,
+  MAP_FOREST_CORNER_BACK_LEFT = 32,
+  MAP_FOREST_CORNER_BACK_RIGHT = 64
+};
+u32 Map_ForestEdges(i32 x, i32 y, i32 level, u32 code);
 // Whether a water cell's shore cuts across its dry corner: the code has
 // shore on two sides that meet at a corner and the shore runs on along the
 // slant (a cell diagonally beside it, not across the dry corner, is water).

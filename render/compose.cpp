@@ -449,28 +449,63 @@ int Spr_HasLayerPictures(u32 code, int symbolsHidden) {
 }
 
 // What every layer of a cell draws from: its picture record (none: nothing
-// to draw), the placements its neighbours leave it and whether it is a
-// platform going on from the cell above (which shows no clock).
+// to draw), the placements its neighbours leave it, whether it is a
+// platform going on from the cell above (which shows no clock), and the
+// pieces of its code's edge set that its neighbours ask for (a forest's
+// fringes and corner trees toward open ground; Map_ForestEdges).
 struct CellPicture {
   const GfxSubPicture* sp;
   u32 placements;
   int continues;
   int cut;  // Spr_PictureCut: the height it is drawn up to, 0 whole
+  u32 code;
+  u32 edges;
+  int odd;  // the cell's colour in the chequerboard: (x + y) & 1
 };
 
+// A forest's edge set is its code's second variant of four parts: parts 1
+// and 2 (by the chequerboard the forest's own parts follow) hold the fringe
+// at the left side, the right side and the back; part 3 the corner trees
+// in front, at the left and the right end, part 4 those behind. The record
+// of part 1..4 of the set with the placements the edges ask of it; null
+// where the code has no such set or asks nothing of the part.
+static const GfxSubPicture* EdgePiece(const CellPicture& p, int part, u32* placements) {
+  static const u32 kSides = MAP_FOREST_LEFT | MAP_FOREST_RIGHT | MAP_FOREST_BACK;
+  if (part <= 2) *placements = part - 1 == p.odd ? p.edges & kSides : 0;
+  else *placements = (p.edges >> (part == 3 ? 3 : 5)) & 3;
+  if (!*placements || Gfx_PictureFrameCount(p.code, 1) != 4) return nullptr;
+  return Gfx_GetSubPicture(p.code, 0, part, 1);
+}
+
 static CellPicture PictureOf(u32 code, i32 state, i32 level, i32 y, i32 x, int symbolsHidden) {
-  if (!Spr_HasLayerPictures(code, symbolsHidden)) return {nullptr, 0, 0, 0};
+  if (!Spr_HasLayerPictures(code, symbolsHidden)) return {};
   const GfxSubPicture* sp = code < GFX_FIRST_PICTURE_CODE ? Gfx_GetSubPicture(code, state, 0, 0) : SymbolPicture(code, x, y, level);
-  if (!sp) return {nullptr, 0, 0, 0};
+  if (!sp) return {};
   return {sp, Spr_JoinedPlacements(code, x, y, level), Spr_PlatformContinues(code, x, y, level),
-          Spr_PictureCut(code, x, y, level)};
+          Spr_PictureCut(code, x, y, level), code, Map_ForestEdges(x, y, level, code), (x + y) & 1};
+}
+
+// The pieces of the edge set in front of the cell go over its picture, the
+// rest under it: the cell's trees stand before the trees behind it, and
+// its floor ends where the fringes beside it begin.
+static int DrawEdgePieces(const CellPicture& p, int zoom, int layer, int dy, int dx, int front) {
+  static const int kParts[2][3] = {{1, 2, 4}, {3, 0, 0}};
+  int drawn = 0;
+  for (int part : kParts[front]) {
+    u32 placements = 0;
+    const GfxSubPicture* e = part ? EdgePiece(p, part, &placements) : nullptr;
+    if (e) drawn += PlacePictures(e, zoom, layer, dy, dx, placements);
+  }
+  return drawn;
 }
 
 static int DrawPictureLayer(const CellPicture& p, int zoom, i32 y, i32 x, int layer, int dy, int dx) {
   if (!p.sp) return 0;
+  const int edges = p.edges ? DrawEdgePieces(p, zoom, layer, dy, dx, 0) : 0;
   int drawn = PlacePictures(p.sp, zoom, layer, dy, dx, p.placements, p.cut);
   // A picture cut below its chimney does not smoke.
   if (!p.cut) DrawEffects(p.sp, zoom, layer, dy, dx, Spr_CellSeed(x, y), p.continues);
+  if (p.edges) drawn += edges + DrawEdgePieces(p, zoom, layer, dy, dx, 1);
   return drawn;
 }
 
@@ -481,14 +516,27 @@ static int DrawPictureLayer(const CellPicture& p, int zoom, i32 y, i32 x, int la
 struct PictureBox {
   int layer, x, y, width, height, zoom;
 };
-static int PictureBoxes(const CellPicture& p, int zoom, PictureBox out[5]) {
+// At most: three placements, the smoke and the clock, and of the edge set
+// three fringes and four corner trees.
+enum { kPictureBoxes = 12 };
+static int PlacementBoxes(const GfxSubPicture* sp, u32 placements, int zoom, PictureBox* out) {
   int n = 0;
-  if (!p.sp) return 0;
   for (int i = 0; i < 3; ++i) {
     int dz = 1;
-    const GfxBlock* b = Spr_ChooseBlock(p.sp, i, zoom, &dz);
+    const GfxBlock* b = Spr_ChooseBlock(sp, i, zoom, &dz);
     if (!b) break;
-    if (p.placements >> i & 1) out[n++] = PictureBox{b->layer, i16(b->x), i16(b->y), b->width, b->height, dz};
+    if (placements >> i & 1) out[n++] = PictureBox{b->layer, i16(b->x), i16(b->y), b->width, b->height, dz};
+  }
+  return n;
+}
+
+static int PictureBoxes(const CellPicture& p, int zoom, PictureBox out[kPictureBoxes]) {
+  if (!p.sp) return 0;
+  int n = PlacementBoxes(p.sp, p.placements, zoom, out);
+  for (int part = 1; p.edges && part <= 4; ++part) {
+    u32 placements = 0;
+    if (const GfxSubPicture* e = EdgePiece(p, part, &placements))
+      n += PlacementBoxes(e, placements, zoom, out + n);
   }
   GfxEffects fx;
   if (!Gfx_PictureEffects(p.sp, &fx)) return n;
@@ -501,7 +549,7 @@ static int PictureBoxes(const CellPicture& p, int zoom, PictureBox out[5]) {
 }
 
 int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer) {
-  PictureBox boxes[5];
+  PictureBox boxes[kPictureBoxes];
   const int n = PictureBoxes(PictureOf(code, state, level, y, x, symbolsHidden), zoom, boxes);
   for (int i = 0; i < n; ++i)
     if (boxes[i].layer == layer) return 1;
@@ -552,7 +600,7 @@ static i64 PictureIndex(u32 code, i32 level, i32 y, i32 x, int hidden) {
 
 // The picture of the code at the cell in its current state.
 static CellPicture PictureAt(u32 code, i32 level, i32 y, i32 x, int hidden) {
-  if (!Spr_HasLayerPictures(code, hidden)) return {nullptr, 0, 0, 0};
+  if (!Spr_HasLayerPictures(code, hidden)) return {};
   const i64 i = PictureIndex(code, level, y, x, hidden);
   return i >= 0 ? g_codeWindow.pictures[i] : PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
 }
@@ -748,7 +796,7 @@ static const StepsByPlace& StepsOfPlaces(void) {
 // one window.
 static u64 StepsDrawn(const CellPicture& p, int zoom) {
   const StepsByPlace& byPlace = StepsOfPlaces();
-  PictureBox boxes[5];
+  PictureBox boxes[kPictureBoxes];
   const int n = PictureBoxes(p, zoom, boxes);
   u64 steps = 0;
   for (int b = 0; b < n; ++b) {
@@ -865,7 +913,7 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
         pictures[n] = PictureAt(codeAt(n), level, y + 1, x, hidden);
         found |= u32(1) << n;
       }
-      const CellPicture none = {nullptr, 0, 0, 0};
+      const CellPicture none = {};
       belowTrain = TrainsFromBelow(zoom, level, y, x, ((found >> n) & 1) ? pictures[n] : none);
       continue;
     }

@@ -616,6 +616,77 @@ TEST_F(ComposeCells, WaterCornersCutAcrossWhereTheShoreRunsOnAlongTheSlant) {
     EXPECT_EQ(c.variant, Map_CellPictureVariantAt(c.x, c.y, 0, c.code)) << c.what << " at " << c.x << "," << c.y;
 }
 
+// A forest cell asks for a fringe toward each open side and its back, and
+// for an outlying tree in each inner corner of the forest's edge, planted
+// by the cell in front of or behind the open cell of that corner.
+TEST_F(ComposeCells, ForestEdgesFollowTheOpenCellsAround) {
+  enum : u32 { FOREST = 53760, PINES = 53762, FIELD = 53504 };
+  enum : u32 {
+    L = MAP_FOREST_LEFT, R = MAP_FOREST_RIGHT, B = MAP_FOREST_BACK, FL = MAP_FOREST_CORNER_FRONT_LEFT,
+    FR = MAP_FOREST_CORNER_FRONT_RIGHT, BL = MAP_FOREST_CORNER_BACK_LEFT, BR = MAP_FOREST_CORNER_BACK_RIGHT
+  };
+  // A forest whose right side steps back one cell a row going back
+  //   row 10:  x 20..21
+  //   row 11:  x 20..22
+  //   row 12:  x 20..23, a field at 19 on its left
+  // and a forest of one cell standing alone at (40, 10).
+  for (i32 y = 10; y <= 12; ++y)
+    for (i32 x = 20; x <= 21 + (y - 10); ++x) Grid_SetCell(x, y, 0, CellCode(x % 2 ? PINES : FOREST));
+  Grid_SetCell(19, 12, 0, CellCode(FIELD));
+  Grid_SetCell(40, 10, 0, CellCode(FOREST));
+  const struct {
+    i32 x, y;
+    u32 edges;
+    const char* what;
+  } cases[] = {
+      {20, 10, L | B, "the back left corner"},
+      {21, 10, R | B, "the back right end"},
+      {21, 11, 0, "inside, forest of another code beside"},
+      {22, 11, R | B | BL, "a step: open behind, forest behind on the left"},
+      {23, 12, R | B | BL, "the next step"},
+      {20, 12, L, "a field on the left is open ground"},
+      {22, 12, 0, "inside the front row"},
+      {40, 10, L | R | B, "alone"},
+      {19, 12, 0, "a field has no edges"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.edges, Map_ForestEdges(c.x, c.y, 0, Spr_CellCode(c.x, c.y, 0))) << c.what;
+  // A left side stepping in going forward: the cells open in front plant
+  // the trees, on their right.
+  for (i32 y = 30; y <= 32; ++y)
+    for (i32 x = 18 + (y - 30); x <= 21; ++x) Grid_SetCell(x, y, 0, CellCode(FOREST));
+  EXPECT_EQ(L | FR, Map_ForestEdges(19, 31, 0, FOREST)) << "a step: open in front, forest in front on the right";
+  EXPECT_EQ(L | B | FR, Map_ForestEdges(18, 30, 0, FOREST)) << "the top step's back left end";
+}
+
+// Where a forest meets open ground beside or behind it, its floor runs out
+// into the open cell in a ragged fringe: in every row of the cell on its
+// left and in every column of the cell behind it, not as wide everywhere.
+TEST_F(ComposeCells, ForestFringesReachRaggedlyIntoTheOpenCellsBesideAndBehind) {
+  const int s = 2, W = 32 * s, H = 16 * s;
+  OpenView(s, 0);
+  const std::vector<u32> leftBefore = Redrawn(11, 13), behindBefore = Redrawn(13, 11);
+  for (i32 y = 12; y <= 14; ++y)
+    for (i32 x = 12; x <= 14; ++x) Grid_SetCell(x, y, 0, CellCode(53760 + u32(x + y) % 5));
+  const std::vector<u32> left = Redrawn(11, 13), behind = Redrawn(13, 11);
+  std::set<int> widths;
+  for (int r = 0; r < H; ++r) {
+    int w = 0;
+    while (w < W && left[size_t(r * W + W - 1 - w)] != leftBefore[size_t(r * W + W - 1 - w)]) ++w;
+    EXPECT_GT(w, 0) << "row " << r << " of the open cell on the left";
+    widths.insert(w);
+  }
+  EXPECT_GE(widths.size(), 2u) << "the fringe beside runs straight";
+  widths.clear();
+  for (int c = 0; c < W; ++c) {
+    int h = 0;
+    while (h < H && behind[size_t((H - 1 - h) * W + c)] != behindBefore[size_t((H - 1 - h) * W + c)]) ++h;
+    EXPECT_GT(h, 0) << "column " << c << " of the open cell behind";
+    widths.insert(h);
+  }
+  EXPECT_GE(widths.size(), 2u) << "the fringe behind runs straight";
+  Map_CloseView(0);
+}
+
 TEST_F(ComposeCells, SameCellSameTextureOnEveryRedraw) {
   for (u32 code : {4096u, 5632u, 12288u + 1, 0u + 512}) {
     Grid_SetCell(12, 12, 0, CellCode(code));

@@ -543,6 +543,18 @@ Frame FrameOf(const ApcPicture& p, u32 mask = 7) {
 
 bool Drawn(u32 v) { return !(v & 0x80000000u); }
 
+// The drawn pixels of a placement by their place in the cell's frame
+// (x from the cell's left, y up from its bottom, pixels of the zoom).
+std::map<std::pair<int, int>, u32> DrawnAt(const ApcPlacement& pl) {
+  std::map<std::pair<int, int>, u32> at;
+  for (int r = 0; r < pl.h; ++r)
+    for (int c = 0; c < pl.w; ++c) {
+      const u32 v = pl.px[size_t(r) * size_t(pl.w) + size_t(c)];
+      if (v != CNV_TRANSPARENT && v != CNV_DARKEN) at[{pl.x + c, pl.y + pl.h - 1 - r}] = v;
+    }
+  return at;
+}
+
 const int kNone = -(1 << 20);
 
 int Luma(u32 v) { return int((v >> 16) & 255) * 3 + int((v >> 8) & 255) * 6 + int(v & 255); }  // x10
@@ -1180,6 +1192,52 @@ TEST(GfxgenElements, PortalsJoinTheirNeighboursWithAPictureOfTheirOwn) {
           if (own.At(fx, fy) != v) ++changed;
         }
       EXPECT_GT(changed, join.w * join.h / 10) << "shape " << s << " zoom " << zoom;
+    }
+}
+
+// Portals one behind the other beside east-west track share one hillside:
+// laid as the compositor lays them - the far portal, a cell back, then the
+// near one and its join - the pair shows none of the dark crest lines that
+// part a lone hill from the ground behind it, so no row of humps shows, and
+// the shared hill's top is a light crest, lighter than its turf.
+TEST(GfxgenElements, PortalsOneBehindTheOtherShareOneHillWithALightCrest) {
+  const u32 crestLine = Cnv_Rgb(52, 78, 40), grass = Cnv_Rgb(96, 140, 70);
+  auto bright = [](u32 v) { return int((v >> 16) & 255) + int((v >> 8) & 255) + int(v & 255); };
+  for (u32 s : {218u, 219u, 242u, 243u})
+    for (int zoom : kZooms) {
+      ApcPicture p;
+      RenderElement(4096 + s, zoom, &p);
+      ASSERT_EQ(p.placements.size(), 3u) << "shape " << s;
+      std::map<std::pair<int, int>, u32> lone, pair;
+      auto lay = [](std::map<std::pair<int, int>, u32>& into, const ApcPlacement& pl, int up) {
+        for (const auto& kv : DrawnAt(pl)) into[{kv.first.first, kv.first.second + up}] = kv.second;
+      };
+      for (int k = 0; k < 2; ++k) lay(lone, p.placements[size_t(k)], 0);
+      for (int k = 0; k < 2; ++k) lay(pair, p.placements[size_t(k)], 16 * zoom);
+      for (int k = 0; k < 3; ++k) lay(pair, p.placements[size_t(k)], 0);
+      auto crestPixels = [&](const std::map<std::pair<int, int>, u32>& m) {
+        int n = 0;
+        for (const auto& kv : m) n += (kv.second & 0xFFFFFFu) == crestLine;
+        return n;
+      };
+      const int alone = crestPixels(lone);
+      ASSERT_GT(alone, 0) << "shape " << s << " zoom " << zoom << ": a lone hill has its dark crest";
+      EXPECT_LE(10 * crestPixels(pair), alone) << "shape " << s << " zoom " << zoom;
+      // The top of each column of turf over the pair, across the hill.
+      std::map<int, std::pair<int, u32>> tops;
+      for (const auto& kv : pair) {
+        auto& t = tops[kv.first.first];
+        if (kv.first.second >= 24 * zoom && (tops.count(kv.first.first) == 0 || kv.first.second >= t.first))
+          t = {kv.first.second, kv.second};
+      }
+      int columns = 0, light = 0;
+      for (const auto& kv : tops) {
+        if (kv.second.first < 36 * zoom) continue;  // the hill's flanks
+        ++columns;
+        light += bright(kv.second.second) > bright(grass);
+      }
+      ASSERT_GT(columns, 8 * zoom) << "shape " << s << " zoom " << zoom;
+      EXPECT_GE(10 * light, 8 * columns) << "shape " << s << " zoom " << zoom;
     }
 }
 
@@ -2162,6 +2220,77 @@ TEST(GfxgenArea, FieldsAndForestCoverTheirWholeCell) {
           EXPECT_GT(openInFront, 0) << "code " << code << " part " << part << " zoom " << zoom;
         }
       }
+}
+
+// A forest's sides and back toward open ground: its edge set carries for
+// each a fringe of its floor outside the cell, unbroken along the border,
+// ragged, in the floor's own colours along it, leaving the cell to
+// its own picture; and outlying trees outside each corner, in front of the
+// cell and behind it. The other areas have no edge set.
+TEST(GfxgenArea, ForestSidesAndBackEndInARaggedFringe) {
+  for (u32 code : {53504u, 54272u, 51200u}) EXPECT_EQ(0, Asy_EdgePartCount(code)) << code;
+  for (u32 code : {53760u, 53803u})
+    for (int zoom : kZooms) {
+      ASSERT_EQ(4, Asy_EdgePartCount(code));
+      const int W = 32 * zoom, H = 16 * zoom;
+      ApcPicture parts[4];
+      for (int part = 1; part <= 4; ++part) {
+        ApcSpec spec;
+        u32 drawCode;
+        ApcDraw draw = Asy_PrepareEdgePart(code, part, &spec, &drawCode);
+        Apc_Render(&spec, draw, drawCode, zoom, &parts[part - 1]);
+        ASSERT_TRUE(PictureFits(parts[part - 1], zoom)) << code << " part " << part;
+        ASSERT_EQ(part <= 2 ? 3u : 2u, parts[part - 1].placements.size()) << code << " part " << part;
+      }
+      for (int part = 1; part <= 2; ++part) {
+        // The colours of the cell's own picture, its floor among them.
+        const std::vector<u32> body = PartInCell(code, part, zoom);
+        const std::set<u32> floor(body.begin(), body.end());
+        for (int side = 0; side < 3; ++side) {
+          const auto at = DrawnAt(parts[part - 1].placements[size_t(side)]);
+          const std::string what = std::to_string(code) + " part " + std::to_string(part) + " side " +
+                                   std::to_string(side) + " zoom " + std::to_string(zoom);
+          for (const auto& kv : at) {
+            const int x = kv.first.first, y = kv.first.second;
+            ASSERT_FALSE(x >= 0 && x < W && y >= 0 && y < H) << what << ": drawn inside the cell at " << x << "," << y;
+          }
+          // Along the border: the depth of the fringe at each row (sides)
+          // or column (back).
+          std::set<int> depths;
+          int along = 0, likeFloor = 0;
+          for (int k = 0; k < (side == 2 ? W : H); ++k) {
+            int d = 0;
+            auto pixel = [&](int n) {
+              return side == 0 ? std::make_pair(-1 - n, k) : side == 1 ? std::make_pair(W + n, k) : std::make_pair(k, H + n);
+            };
+            while (at.count(pixel(d))) ++d;
+            // Half a unit behind is less than a pixel at zoom 1.
+            if (side < 2 || zoom > 1) {
+              EXPECT_GT(d, 0) << what << ": a gap at " << k;
+            }
+            depths.insert(d);
+            if (!d) continue;
+            ++along;
+            likeFloor += floor.count(at.at(pixel(0))) ? 1 : 0;
+          }
+          EXPECT_GE(depths.size(), 3u) << what << ": the fringe runs straight";
+          // Bushes stand on it here and there.
+          EXPECT_GE(2 * likeFloor, along) << what << ": the fringe is not the forest's floor";
+        }
+      }
+      // The corner trees: left and right of the middle, below the cell's
+      // front (part 3) or standing behind its back (part 4).
+      for (int part = 3; part <= 4; ++part)
+        for (int k = 0; k < 2; ++k) {
+          const ApcPlacement& pl = parts[part - 1].placements[size_t(k)];
+          EXPECT_EQ(k == 1, pl.x + pl.w / 2 > W / 2) << code << " part " << part << " tree " << k << " zoom " << zoom;
+          if (part == 3) {
+            EXPECT_LT(pl.y, 0) << code << " tree " << k << " zoom " << zoom;
+          } else {
+            EXPECT_GE(pl.y, H) << code << " tree " << k << " zoom " << zoom;
+          }
+        }
+    }
 }
 
 // A slanted shore (a corner piece cut across) wanders by a hash of its

@@ -819,6 +819,70 @@ void Ridge(Canvas* c, float x0, float x1, float foot, float crest, u32 seed) {
   Asc_Bush(c, (x0 + x1) / 2 + float(seed % 5) - 2, 2 * (foot + (crest - foot) * 0.5f), 2.5f, seed);
 }
 
+// Portals one behind the other beside east-west track stand in one
+// hillside: the near portal's hill runs on one cell back over the far
+// one's, as the ridge between portals side by side runs on from hill to
+// hill (Ridge). Turf from just under the near crest to a little over the
+// far one hides both hills' dark crest lines, the far hill's own shading
+// and the ground between them; it is lit toward the upper left and shaded
+// toward the faces as one hill is, with tufts, a bush and a rock of its
+// own, and its crest, where the hill now ends one cell back, is a light
+// line of sunlit turf in place of a lone hill's dark outline, so the stack
+// reads as one hill running away from the viewer, not a row of humps (in
+// a stack of three the middle crest stays as a faint fold of the hill).
+// Both faces are drawn again over it.
+void EwSharedHill(Canvas* c, int d, u32 stone, u32 seed) {
+  const u32 grass = Cnv_Rgb(96, 140, 70), crest = Cnv_Shade(grass, 1.22f), rock = Cnv_Rgb(150, 146, 136);
+  const float t = 1.0f / float(c->zoom), back = 16;
+  // The hill from a unit and a half past its outer foot (where a lone
+  // hill's outline ends) to the faces, left to right on the canvas, its
+  // heights taken in the frame of the hill on the west.
+  const float e0 = EwX(d, kEwHillCx - kEwHillRx - 1.5f), e1 = EwX(d, kEwFaceMid + kEwFaceSlant * kEwFaceHalf - 1.5f);
+  const float a = std::min(e0, e1), b = std::max(e0, e1);
+  // Lit and shaded where a lone hill is (Mound: light from the upper left,
+  // whichever side the hill stands on).
+  const float cx = EwX(d, kEwHillCx), litFrom = std::max(a, cx - 0.8f * kEwHillRx), shadeFrom = cx + 0.3f * kEwHillRx;
+  const int n = 24;
+  auto under = [&](float x) { return std::max(kEwHillFoot, kEwHillFoot + EwHillHeight(EwX(d, x)) - 2.5f); };
+  // A lone crest's bumps (Mound) and outline reach three and a half units
+  // over its line.
+  auto top = [&](float x) { return back + kEwHillFoot + EwHillHeight(EwX(d, x)) + 3.5f; };
+  // The turf between under and top - lift over x0..x1.
+  auto band = [&](float x0, float x1, float lift, u32 colour) {
+    if (x1 <= x0) return;
+    float poly[4 * (n + 1)];
+    for (int i = 0; i <= n; ++i) {
+      const float x = x0 + (x1 - x0) * float(i) / float(n);
+      poly[2 * i] = x, poly[2 * i + 1] = under(x);
+      poly[4 * n + 2 - 2 * i] = x, poly[4 * n + 3 - 2 * i] = top(x) - lift;
+    }
+    Cnv_FillPoly(c, poly, 2 * (n + 1), colour);
+  };
+  band(a, b, 0, grass);
+  band(litFrom, std::min(b, shadeFrom), t, Cnv_Shade(grass, 1.1f));
+  band(std::max(a, shadeFrom), b, 0, Cnv_Shade(grass, 0.84f));
+  float line[2 * (n + 1)];
+  for (int i = 0; i <= n; ++i) {
+    const float x = a + 0.5f + (b - a - 1) * float(i) / float(n);
+    line[2 * i] = x, line[2 * i + 1] = top(x) - t / 2;
+  }
+  Cnv_Polyline(c, line, n + 1, t, crest);
+  for (u32 k = 0; k < 60; ++k) {
+    const u32 h = Asc_Hash(seed + 29, k);
+    const float x = a + 1 + float(h % 1000) / 1000.0f * (b - a - 2);
+    const float y = under(x) + 0.5f + float((h >> 10) % 1000) / 1000.0f * (top(x) - under(x) - 2.5f);
+    Cnv_Rect(c, x, y, 0.8f, 0.5f, Cnv_Shade(grass, (h >> 20) & 1 ? 0.78f : 1.2f));
+  }
+  // A bush on the outer slope and a rock on the back of the hill.
+  Asc_Bush(c, EwX(d, -12 + float(seed % 3)), 2 * (back + 8), 2.6f, seed);
+  const float rx = EwX(d, -3 + float(seed % 4)), ry = back + 20;
+  Cnv_Ellipse(c, rx, ry, 1.4f + t, 0.9f + t, Cnv_Shade(rock, 0.55f));
+  Cnv_Ellipse(c, rx, ry, 1.4f, 0.9f, rock);
+  Cnv_Ellipse(c, rx - 0.4f, ry + 0.3f, 0.6f, 0.35f, Cnv_Shade(rock, 1.2f));
+  EwFace(c, d, 0, stone);
+  EwFace(c, d, back, stone);
+}
+
 // Where a portal has a portal of its direction beside it, its hill and
 // front run on into that one's: the portals facing the viewer into the one
 // to the right (one wall from mouth to mouth under one ridge), those at
@@ -835,32 +899,7 @@ void DrawPortalJoin(Canvas* c, int d, int style) {
     WallRun(c, 24, 32 + 5 + t, kUpWallBase, kUpWallHeight, stone, true);
     return;
   }
-  if (d == ATK_LEFT || d == ATK_RIGHT) {
-    // The two hills become one: turf from the near crest up into the far
-    // hill's body hides the near crest line and the ground between them;
-    // then both faces again over it, so the portals stand in one hillside,
-    // one above the other.
-    const u32 grass = Cnv_Rgb(96, 140, 70);
-    const float farFoot = 16 + kEwHillFoot + 2;
-    const int n = 24;
-    const float x0 = kEwHillCx - kEwHillRx + 2, x1 = kEwFaceMid + kEwFaceSlant * kEwFaceHalf - 1.5f;
-    float band[4 * (n + 1)];
-    for (int i = 0; i <= n; ++i) {
-      const float x = x0 + (x1 - x0) * float(i) / float(n), crest = kEwHillFoot + EwHillHeight(x);
-      band[2 * i] = EwX(d, x), band[2 * i + 1] = crest - 2.5f;
-      band[4 * n + 2 - 2 * i] = EwX(d, x), band[4 * n + 3 - 2 * i] = std::max(crest + 1.5f, farFoot);
-    }
-    Cnv_FillPoly(c, band, 2 * (n + 1), grass);
-    for (u32 k = 0; k < 60; ++k) {
-      const u32 h = Asc_Hash(u32(style * 11 + d) + 29, k);
-      const float x = x0 + float(h % 1000) / 1000.0f * (x1 - x0), crest = kEwHillFoot + EwHillHeight(x);
-      const float y = crest - 2 + float((h >> 10) % 1000) / 1000.0f * (farFoot - crest + 3);
-      if (y > crest - 2 && y < std::max(crest + 1, farFoot - 1))
-        Cnv_Rect(c, EwX(d, x), y, 0.8f, 0.5f, Cnv_Shade(grass, (h >> 20) & 1 ? 0.78f : 1.2f));
-    }
-    EwFace(c, d, 0, stone);
-    EwFace(c, d, 16, stone);
-  }
+  if (d == ATK_LEFT || d == ATK_RIGHT) EwSharedHill(c, d, stone, u32(style * 11 + d));
 }
 
 // Layer index 0 and 1 of a portal: its picture inside and outside its
@@ -1350,9 +1389,11 @@ ApcDraw Ael_Prepare(u32 code, ApcSpec* spec) {
   if (IsPortalShape(s)) {
     spec->layerCount = 3;
     spec->layers[1] = spec->layers[2] = 2;
-    // The hills beside east-west track reach 20 past the cell's side.
+    // The hills beside east-west track reach 20 past the cell's side, and
+    // the hill two of them share a cell higher than their own.
     spec->x0 = -24;
     spec->w = 80;
+    spec->h = 60;
   }
   if (s == 260) {
     spec->layerCount = 2;

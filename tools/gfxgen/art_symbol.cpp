@@ -1910,6 +1910,10 @@ void DrawFurniture(Canvas* c, u32 h, int i) {
   }
 }
 
+// The parts of an edge set (Asy_PrepareEdgePart) come to the drawing as
+// parts above this.
+const int kEdgePart = 8;
+
 // Fields, forest and water cover areas of many cells: each has four
 // pictures (part 1..4, 0 for a code of one picture), and what varies from
 // part to part (tufts, trees, ripples) is placed by a hash of the part.
@@ -2033,16 +2037,92 @@ void ForestEdge(Canvas* c, u32 h, int count) {
   if ((r >> 14) % 2) Bush(c, 4 + float((r >> 16) % 24), -3 - float((r >> 20) % 4), 2.5f, r >> 3);
 }
 
+// The floor of the forest cell whose plot cell is `cell` (the
+// chequerboard's two pictures take the floor of the two cells of a plot,
+// so the patches run on between neighbours in a row).
+ForestFloor ForestFloorOf(const Canvas* c, int cell) {
+  return ForestFloor{float(cell & 1) * 32, 0, c->zoom == 1 ? 1.0f : 0.5f, Cnv_Rgb(92, 112, 62), Cnv_Rgb(140, 112, 70),
+                     (cell >> 1) != 0};
+}
+
 void DrawForest(Canvas* c, u32 h, int i, int part) {
-  // The chequerboard's two pictures take the floor of the two cells of a
-  // plot, so the patches run on between neighbours in a row.
   const int cell = PlotCell(part);
-  ForestFloor f{float(cell & 1) * 32, 0, c->zoom == 1 ? 1.0f : 0.5f, Cnv_Rgb(92, 112, 62), Cnv_Rgb(140, 112, 70),
-                (cell >> 1) != 0};
+  const ForestFloor f = ForestFloorOf(c, cell);
   Cnv_PaintPixels(c, 0, 0, 32, 16, ForestFloorPixel, &f);
   const u32 seed = part ? Asc_Hash(h, u32(part)) : h;
   if (cell >> 1) ForestEdge(c, seed, 2 + i % 3);
   else DrawTrees(c, seed, 3 + i % 4, true);
+}
+
+// The sides and the back of a forest toward open ground: the floor runs
+// out past the cell's border into a ragged line - one and a half to four
+// and a half units at the sides, in steps a unit high, and one to five and
+// a half behind, in steps two units across, about as deep as the front's -
+// with bushes standing on it, as the front has: one or two at a side, two
+// or three behind. The floor's own pattern goes on into the fringe, so no
+// seam shows at the border.
+enum { FOREST_SIDE_LEFT, FOREST_SIDE_RIGHT, FOREST_SIDE_BACK };
+struct ForestFringe {
+  ForestFloor floor;
+  int side;
+  u32 seed;
+};
+
+u32 ForestFringePixel(float x, float y, const void* ctx) {
+  const ForestFringe& f = *static_cast<const ForestFringe*>(ctx);
+  const bool back = f.side == FOREST_SIDE_BACK;
+  const float out = f.side == FOREST_SIDE_LEFT ? -x : back ? y - 16 : x - 32;
+  const u32 r = Asc_Hash(u32(int(std::floor(back ? x / 2 : y)) + 8), f.seed);
+  const float reach = back ? 0.5f + 0.75f * float(r % 4) : 1.5f + float(r % 4);
+  if (out < 0 || out >= reach) return CNV_TRANSPARENT;
+  return ForestFloorPixel(x, y, &f.floor);
+}
+
+void ForestFringeAt(Canvas* c, u32 h, int cell, int side) {
+  const ForestFringe f{ForestFloorOf(c, cell), side, Asc_Hash(h, u32(80 + side))};
+  const bool back = side == FOREST_SIDE_BACK;
+  if (back) Cnv_PaintPixels(c, 0, 16, 32, 3, ForestFringePixel, &f);
+  else Cnv_PaintPixels(c, side == FOREST_SIDE_LEFT ? -5 : 32, 0, 5, 16, ForestFringePixel, &f);
+  // The bushes, the far ones first; beside the cell they stand just outside
+  // it, behind it clear of the floor, so the cell's own picture, drawn
+  // after them, cuts none of them.
+  const u32 r = Asc_Hash(f.seed, 90);
+  const int n = back ? 2 + int(r % 2) : 1 + int(r % 2);
+  for (int k = n - 1; k >= 0; --k) {
+    const u32 b = Asc_Hash(f.seed, u32(91 + k));
+    const float size = (back ? 2.6f : 2.8f) + float(b % 5) * 0.4f;
+    if (back) Bush(c, 4 + float(k) * 24 / float(n) + float((b >> 3) % 6), 34 + float((b >> 6) % 5) * 0.5f, size, b);
+    else {
+      // Clear of the border by the bush's half width and its outline.
+      const float off = size * 0.72f + 1.2f;
+      Bush(c, side == FOREST_SIDE_LEFT ? -off : 32 + off, 4 + float(k) * 12 + float((b >> 3) % 8), size, b);
+    }
+  }
+}
+
+// An outlying tree at a corner of the cell, outside it: in front of it
+// (front 1) or behind it, at its left or right end. Where the forest's
+// edge steps along a diagonal, it stands in the inner corner of the step.
+void ForestCornerTree(Canvas* c, u32 h, bool front, bool right) {
+  const u32 r = Asc_Hash(h, u32(100 + 2 * front + right));
+  const float x = right ? 29 - float(r % 3) : 3 + float(r % 3);
+  const float v = front ? -3 - float((r >> 2) % 3) : 34 + float((r >> 2) % 3);
+  Tree(c, x, v, 5 + float((r >> 4) % 3), int((r >> 6) % 2), r);
+  if ((r >> 7) % 2) Bush(c, right ? x - 5 : x + 5, v + (front ? -1.5f : 1.5f), 2.2f, r >> 8);
+}
+
+// A forest's edge set, the code's second variant, from which the view
+// draws what the neighbours of each cell ask for (Map_ForestEdges): parts
+// 1 and 2, for the cells of each colour of the chequerboard, carry the
+// fringe at the left side, the right side and the back, one placement
+// each; part 3 the corner trees in front at the left and right end, part 4
+// those behind.
+void DrawForestEdgePiece(Canvas* c, u32 h, int part, int layer) {
+  if (part <= 2) {
+    ForestFringeAt(c, h, part - 1, layer);
+    return;
+  }
+  if (layer < 2) ForestCornerTree(c, h, part == 3, layer == 1);
 }
 
 // Ripples of open water, placed over the block of two by two cells that the
@@ -2544,7 +2624,10 @@ void DrawSymbol(Canvas* c, u32 codeAndPart, int layer) {
     case F_FURNITURE: DrawFurniture(c, h, i); break;
     case F_CLOCK: break;  // drawn with the animated pictures
     case F_FIELD: DrawField(c, h, i, part); break;
-    case F_FOREST: DrawForest(c, h, i, part); break;
+    case F_FOREST:
+      if (part > kEdgePart) DrawForestEdgePiece(c, h, part - kEdgePart, layer);
+      else DrawForest(c, h, i, part);
+      break;
     case F_CITY: DrawHouse(c, h, i, true); break;
     case F_WATER: DrawWater(c, h, i, part); break;
     case F_ROCK: DrawRocks(c, h, i); break;
@@ -2580,6 +2663,21 @@ int Asy_PartCount(u32 code) {
 ApcDraw Asy_PreparePart(u32 code, int part, ApcSpec* spec, u32* drawCode) {
   *drawCode = code | u32(part > 0 && part <= 4 ? part : 0) << 16;
   return Asy_Prepare(code, spec);
+}
+
+int Asy_EdgePartCount(u32 code) {
+  const Family* f = FamilyOf(code);
+  return f && f->kind == F_FOREST ? 4 : 0;
+}
+
+ApcDraw Asy_PrepareEdgePart(u32 code, int part, ApcSpec* spec, u32* drawCode) {
+  ApcDraw draw = Asy_PreparePart(code, part, spec, drawCode);
+  *drawCode = code | u32(kEdgePart + part) << 16;
+  // The fringes of parts 1 and 2 and the two corner trees of parts 3 and 4
+  // are placements of their own, so that each is drawn only where asked.
+  spec->layerCount = part <= 2 ? 3 : 2;
+  spec->layers[1] = spec->layers[2] = spec->layers[0];
+  return draw;
 }
 
 ApcDraw Asy_Prepare(u32 code, ApcSpec* spec) {

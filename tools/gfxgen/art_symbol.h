@@ -24,6 +24,12 @@ int Asy_PartCount(u32 code);
 // The drawing of picture part 1..4 of such a code (0: its one picture):
 // the routine is to be called with *drawCode in place of the code.
 ApcDraw Asy_PreparePart(u32 code, int part, ApcSpec* spec, u32* drawCode);
+// The parts of a code's edge set, its second variant: pieces the view adds
+// to a cell's picture where its neighbours ask for them (the fringes and
+// outlying trees of a forest toward open ground); 4 for the forest, else 0.
+int Asy_EdgePartCount(u32 code);
+// The drawing of part 1..4 of the edge set, as Asy_PreparePart.
+ApcDraw Asy_PrepareEdgePart(u32 code, int part, ApcSpec* spec, u32* drawCode);
 void Asy_Name(u32 code, char* buf, int size);
 // The chimney smoke and clock of a picture code (clock towers, factory
 // chimneys, the chimneys of some houses); 1 when it has any.

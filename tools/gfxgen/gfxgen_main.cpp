@@ -174,17 +174,20 @@ int WriteSymbols(Sheet* sheet) {
   Asy_ListCodes(codes.data(), n);
   static const char* const names[3] = {"orba.fx1", "orba.fx2", "orba.fx4"};
   // Codes of several pictures (picked by cell parity) are written as the
-  // sub-pictures 1..4 of the code; the sheet shows the first.
+  // sub-pictures 1..4 of the code, an edge set as the sub-pictures of its
+  // second variant; the sheet shows the first.
   struct Item {
     u32 code;
     int part;
+    int edge;  // 1: a part of the edge set
   };
   std::vector<Item> items;
   std::vector<size_t> firstOf;  // the item of each code's first picture
   for (u32 code : codes) {
     firstOf.push_back(items.size());
     const int parts = Asy_PartCount(code);
-    for (int part = parts > 1 ? 1 : 0; part <= (parts > 1 ? parts : 0); ++part) items.push_back(Item{code, part});
+    for (int part = parts > 1 ? 1 : 0; part <= (parts > 1 ? parts : 0); ++part) items.push_back(Item{code, part, 0});
+    for (int part = 1; part <= Asy_EdgePartCount(code); ++part) items.push_back(Item{code, part, 1});
   }
   std::vector<ApcPicture> all[3], anim[3];
   std::vector<u32> animCodes(size_t(Aan_ListCodes(nullptr, 0)));
@@ -199,15 +202,19 @@ int WriteSymbols(Sheet* sheet) {
     for (size_t i = 0; i < items.size(); ++i) {
       ApcSpec spec;
       u32 drawCode;
-      ApcDraw draw = Asy_PreparePart(items[i].code, items[i].part, &spec, &drawCode);
+      const Item& it = items[i];
+      ApcDraw draw = it.edge ? Asy_PrepareEdgePart(it.code, it.part, &spec, &drawCode)
+                             : Asy_PreparePart(it.code, it.part, &spec, &drawCode);
       Apc_Render(&spec, draw, drawCode, kZooms[z], &all[z][i]);
       char label[32], name[48];
-      if (items[i].part)
-        snprintf(label, sizeof label, "%06u%c.gz%d", items[i].code, 'a' + items[i].part - 1, kZooms[z]);
+      if (it.edge)
+        snprintf(label, sizeof label, "%06u-01%c.gz%d", it.code, 'a' + it.part - 1, kZooms[z]);
+      else if (it.part)
+        snprintf(label, sizeof label, "%06u%c.gz%d", it.code, 'a' + it.part - 1, kZooms[z]);
       else
-        snprintf(label, sizeof label, "%06u.gz%d", items[i].code, kZooms[z]);
-      Asy_Name(items[i].code, name, sizeof name);
-      entries.push_back(Entry{items[i].code, 0, 0, u32(items[i].part), label, name, &all[z][i]});
+        snprintf(label, sizeof label, "%06u.gz%d", it.code, kZooms[z]);
+      Asy_Name(it.code, name, sizeof name);
+      entries.push_back(Entry{it.code, 0, u32(it.edge), u32(it.part), label, name, &all[z][i]});
       // The pictures of the animation steps follow as the code's further
       // variants (the file keeps a code's records together).
       for (int f = 1; f <= Aan_FrameCount(items[i].code); ++f, ++k) {
