@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   const long n = argc > 1 ? strtol(argv[1], nullptr, 10) : 100000;
   std::string folder = argc > 2 ? argv[2] : ".";
   const std::string name = argc > 3 ? argv[3] : "loops.nt3";
-  const long speed = argc > 4 ? strtol(argv[4], nullptr, 10) : CLK_SPEED_MAX;
+  const long speed = argc > 4 ? strtol(argv[4], nullptr, 10) : long(CLK_SPEED_MAX);
   if (n < 1 || n > LOOPNET_MAX || name.size() >= OS_MAX_PATH || speed < 1 || speed > CLK_SPEED_MAX) {
     fprintf(stderr, "usage: orba_mkloops [1..%d] [folder] [name] [1..%d]\n", int(LOOPNET_MAX), int(CLK_SPEED_MAX));
     return 2;
