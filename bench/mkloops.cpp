@@ -5,7 +5,7 @@
 //   build/bench/orba_mkloops [n] [folder] [name] [speed]
 // (defaults: 100000, the working folder, loops.nt3, 20); then start the
 // program with the file (copied into its folder: tools/run.sh loops.nt3).
-// With 100,000 loops the trains take minutes to be made.
+// With 100,000 loops the file (27 MB) is made in a few seconds.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
