@@ -5,7 +5,7 @@
 //   build/bench/orba_mkloops [n] [folder] [name] [speed]
 // (defaults: 100000, the working folder, loops.nt3, 20); then start the
 // program with the file (copied into its folder: tools/run.sh loops.nt3).
-// With 100,000 loops the trains take minutes to be made.
+// With 100,000 loops the file (27 MB) is made in a few seconds.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   const long n = argc > 1 ? strtol(argv[1], nullptr, 10) : 100000;
   std::string folder = argc > 2 ? argv[2] : ".";
   const std::string name = argc > 3 ? argv[3] : "loops.nt3";
-  const long speed = argc > 4 ? strtol(argv[4], nullptr, 10) : CLK_SPEED_MAX;
+  const long speed = argc > 4 ? strtol(argv[4], nullptr, 10) : long(CLK_SPEED_MAX);
   if (n < 1 || n > LOOPNET_MAX || name.size() >= OS_MAX_PATH || speed < 1 || speed > CLK_SPEED_MAX) {
     fprintf(stderr, "usage: orba_mkloops [1..%d] [folder] [name] [1..%d]\n", int(LOOPNET_MAX), int(CLK_SPEED_MAX));
     return 2;
