@@ -205,8 +205,9 @@ void Pobj_DeleteInBox(PointStore* s, int (*remove)(i32 x, i32 y, i32 level), i32
 }
 
 int Pobj_FindNextNaming(const PointStore* s, const PointHead** cursor, int (*names)(const PointHead* p, u32 id),
-                        u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y, i32* level) {
-  if (!id) return 0;
+                        const PointLineSearch* search, i32* x, i32* y, i32* level) {
+  const PointLineSearch& b = *search;
+  if (!b.id) return 0;
   const PointHead* p = s->First;
   if (*x == -1 && *cursor) {
     const PointHead* q = s->First;
@@ -214,7 +215,7 @@ int Pobj_FindNextNaming(const PointStore* s, const PointHead** cursor, int (*nam
     p = q ? q->Next : nullptr;
   }
   for (; p; p = p->Next) {
-    if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2) || !names(p, id)) continue;
+    if (!Pobj_InBox(p, b.x1, b.y1, b.level1, b.x2, b.y2, b.level2) || !names(p, b.id)) continue;
     *cursor = p;
     *x = p->X;
     if (y) *y = p->Y;
