@@ -30,6 +30,7 @@
 #include "operation/trnlist.h"
 #include "resources/resid.h"
 #include "tests/e2e_win32.h"
+#include "tests/point_spec.h"
 
 namespace {
 
@@ -69,9 +70,9 @@ void WriteTramLine(const std::wstring& dir, const wchar_t* name) {
     place.Options = 0x2000;  // enter: only bound here
     ASSERT_EQ(0, Dep_InsertPlace(1, u"Depot", u"D", &place));
   }
-  ASSERT_EQ(0, Hst_Create(kStopEast, kY, 0, 0, nullptr, 0, nullptr, 0, 0, 8, 0, 1));  // type A, own direction
-  ASSERT_EQ(0, Hst_Create(kStopWest, kY, 0, 0, nullptr, 0, nullptr, 0, 0, 4, 0, 1));
-  ASSERT_EQ(0, Hst_Create(kEnd, kY, 0, 0, nullptr, 0, nullptr, 0, 0, 8, 0, 1));  // opposite direction
+  ASSERT_EQ(0, Hst_Create(kStopEast, kY, 0, StopSpec().DirMask(8).TypeMask(1)));  // type A, own direction
+  ASSERT_EQ(0, Hst_Create(kStopWest, kY, 0, StopSpec().DirMask(4).TypeMask(1)));
+  ASSERT_EQ(0, Hst_Create(kEnd, kY, 0, StopSpec().DirMask(8).TypeMask(1)));  // opposite direction
   LineId a = 0, b = 0;
   ASSERT_EQ(0, Lin_Create(u"A", 0, 0, &a));
   ASSERT_EQ(0, Lin_Create(u"B", a, 0, &b));
