@@ -309,7 +309,7 @@ TEST_F(LayfileTest, EveryKindOfObjectSavesLoadsAndSavesAsTheSameBytes) {
   ASSERT_EQ(0, Hst_Create(16030, 16384, 0, StopSpec().DirMask(1).TypeMask(1)));
   const u32 table[LFST_TYPES] = {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
   for (i32 k = 0; k < 3; ++k)
-    ASSERT_EQ(0, Lfst_Create(16040 + k, 16384, 0, 0, nullptr, 0, 1u << k, 0, table, table, table));
+    ASSERT_EQ(0, Lfst_Create(16040 + k, 16384, 0, LfstSpec().DirMask(1u << k).Table1(table).Table2(table).Table3(table)));
   ASSERT_EQ(0, SaveAs("all.nt3"));
   Lay_ClearLayout();
   ASSERT_EQ(0, Load("all.nt3"));

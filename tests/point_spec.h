@@ -3,6 +3,7 @@
 // mask; every field not named stays 0, lists empty and tables null.
 #pragma once
 #include "model/hst.h"
+#include "model/lfst.h"
 
 class StopSpec {
  public:
@@ -42,4 +43,41 @@ class StopSpec {
 
  private:
   StopFields f_ = {};
+};
+
+class LfstSpec {
+ public:
+  LfstSpec& Words(const u32* words, u32 count) {
+    f_.words = words;
+    f_.wordCount = count;
+    return *this;
+  }
+  LfstSpec& Kind(u32 kind) {
+    f_.kind = kind;
+    return *this;
+  }
+  LfstSpec& DirMask(u32 mask) {
+    f_.dirMask = mask;
+    return *this;
+  }
+  LfstSpec& Flags(u32 flags) {
+    f_.flags = flags;
+    return *this;
+  }
+  LfstSpec& Table1(const u32* table) {
+    f_.table1 = table;
+    return *this;
+  }
+  LfstSpec& Table2(const u32* table) {
+    f_.table2 = table;
+    return *this;
+  }
+  LfstSpec& Table3(const u32* table) {
+    f_.table3 = table;
+    return *this;
+  }
+  operator const LfstFields*() const { return &f_; }
+
+ private:
+  LfstFields f_ = {};
 };
