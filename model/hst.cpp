@@ -55,8 +55,11 @@ u32 Hst_Count(u32* maximum) {
 
 const StopRec* Hst_Find(i32 x, i32 y, i32 level) { return Hst_At(x, y, level); }
 
-int Hst_Create(i32 x, i32 y, i32 level, u32 pairCount, const StopPair* pairs, u32 wordCount, const u32* words,
-               u32 kind, u32 extra, u8 dirMask, u32 flags, u32 typeMask) {
+int Hst_Create(i32 x, i32 y, i32 level, const StopFields* fields) {
+  const StopFields& f = *fields;
+  const u32 pairCount = f.pairCount, wordCount = f.wordCount;
+  const StopPair* pairs = f.pairs;
+  const u32* words = f.words;
   if (s_stops.Count >= HST_MAX || pairCount > 0xFFFF) return 1;
   StopRec* s = static_cast<StopRec*>(Heap_Alloc(sizeof(StopRec)));
   if (!s) return 1;
@@ -64,11 +67,11 @@ int Hst_Create(i32 x, i32 y, i32 level, u32 pairCount, const StopPair* pairs, u3
   s->Head.X = x;
   s->Head.Y = y;
   s->Head.Level = level;
-  s->TypeMask = typeMask;
-  s->Flags = flags;
-  s->DirMask = dirMask;
-  s->Kind = kind;
-  s->Extra = extra;
+  s->TypeMask = f.typeMask;
+  s->Flags = f.flags;
+  s->DirMask = f.dirMask;
+  s->Kind = f.kind;
+  s->Extra = f.extra;
   if (words && wordCount >= 1) {
     s->Words = static_cast<u32*>(Heap_Alloc(wordCount * 4));
     if (!s->Words) return Hst_FreeRec(s), 1;
@@ -100,7 +103,17 @@ int Hst_Delete(i32 x, i32 y, i32 level) {
 int Hst_Set(i32 x, i32 y, i32 level, u32 pairCount, const StopPair* pairs, u32 wordCount, const u32* words,
             u32 kind, u32 extra, u8 dirMask, u32 flags, u32 typeMask) {
   Hst_Delete(x, y, level);
-  const int r = Hst_Create(x, y, level, pairCount, pairs, wordCount, words, kind, extra, dirMask, flags, typeMask);
+  StopFields fields = {};
+  fields.pairCount = pairCount;
+  fields.pairs = pairs;
+  fields.wordCount = wordCount;
+  fields.words = words;
+  fields.kind = kind;
+  fields.extra = extra;
+  fields.dirMask = dirMask;
+  fields.flags = flags;
+  fields.typeMask = typeMask;
+  const int r = Hst_Create(x, y, level, &fields);
   if (r == 0) Lay_MarkModified();
   return r;
 }
@@ -259,7 +272,17 @@ int Hst_PasteFromClip(i32* line, i32 dx, i32 dy, i32 dlevel) {
       }
     }
     const i32 x = i32(f[0]) + dx, y = i32(f[1]) + dy, level = i32(f[2]) + dlevel;
-    if (Hst_Create(x, y, level, pairCount, pairs, u32(wordCount), words, f[7], f[6], u8(f[5]), flags, f[3])) {
+    StopFields stop = {};
+    stop.pairCount = pairCount;
+    stop.pairs = pairs;
+    stop.wordCount = u32(wordCount);
+    stop.words = words;
+    stop.kind = f[7];
+    stop.extra = f[6];
+    stop.dirMask = u8(f[5]);
+    stop.flags = flags;
+    stop.typeMask = f[3];
+    if (Hst_Create(x, y, level, &stop)) {
       if (x >= 0 && x < GRID_SIZE && y >= 0 && y < GRID_SIZE && level >= -4 && level <= 0)
         Grid_SetCell(x, y, level, CELL_EMPTY);
       result = 1;
@@ -650,8 +673,17 @@ static int Hst_ReadStop(u16 version) {
   if (flags & HST_F_LINES) r = Hst_ReadWords(version, &words, &wordCount);
   if (!r && (flags & HST_F_PAIRS)) r = Hst_ReadPairs(&pairs, &pairCount);
   if (!r) r = Hst_ReadKind(version, x, y, level, &kind, &skip);
-  if (!r && !skip && Hst_Create(x, y, level, pairCount, pairs, wordCount, words, kind, extra, dirMask, flags, typeMask))
-    r = 4;
+  StopFields stop = {};
+  stop.pairCount = pairCount;
+  stop.pairs = pairs;
+  stop.wordCount = wordCount;
+  stop.words = words;
+  stop.kind = kind;
+  stop.extra = extra;
+  stop.dirMask = dirMask;
+  stop.flags = flags;
+  stop.typeMask = typeMask;
+  if (!r && !skip && Hst_Create(x, y, level, &stop)) r = 4;
   if (words) Heap_Free(words);
   if (pairs) Heap_Free(pairs);
   return r;

@@ -71,10 +71,22 @@ void Hst_Free(void);
 // The number of stops; the maximum in *maximum (may be null).
 u32 Hst_Count(u32* maximum);
 const StopRec* Hst_Find(i32 x, i32 y, i32 level);
+// What a stop holds besides its cell, filled by field name: a row of bare
+// numbers would let the masks and the kind trade places unseen.
+struct StopFields {
+  u32 pairCount;
+  const StopPair* pairs;  // the weighted stop times, or null
+  u32 wordCount;
+  const u32* words;  // the line-condition words, or null
+  u32 kind;
+  u32 extra;
+  u8 dirMask;  // bit = direction the stop applies to
+  u32 flags;   // HST_F_*
+  u32 typeMask;
+};
 // Creates a stop without looking at the cell; 0, or 1 when refused (count
 // or memory). Lists with a null pointer or a count below 1 are not made.
-int Hst_Create(i32 x, i32 y, i32 level, u32 pairCount, const StopPair* pairs, u32 wordCount, const u32* words,
-               u32 kind, u32 extra, u8 dirMask, u32 flags, u32 typeMask);
+int Hst_Create(i32 x, i32 y, i32 level, const StopFields* fields);
 // Replaces any stop at the cell; 0 or 1 as Hst_Create.
 int Hst_Set(i32 x, i32 y, i32 level, u32 pairCount, const StopPair* pairs, u32 wordCount, const u32* words,
             u32 kind, u32 extra, u8 dirMask, u32 flags, u32 typeMask);

@@ -66,18 +66,19 @@ u32 Lfst_Count(u32* maximum) {
 const LfstRec* Lfst_Find(i32 x, i32 y, i32 level) { return Lfst_At(x, y, level); }
 
 // A new record, not linked; null when memory fails.
-static LfstRec* Lfst_Make(i32 x, i32 y, i32 level, u32 wordCount, const u32* words, u32 kind, u32 dirMask,
-                          u32 flags, const u32* table3, const u32* table2, const u32* table1) {
+static LfstRec* Lfst_Make(i32 x, i32 y, i32 level, const LfstFields* f) {
+  const u32 wordCount = f->wordCount;
+  const u32* words = f->words;
   LfstRec* p = static_cast<LfstRec*>(Heap_Alloc(sizeof(LfstRec)));
   if (!p) return nullptr;
   *p = LfstRec{};
   p->Head.X = x;
   p->Head.Y = y;
   p->Head.Level = level;
-  p->Flags = flags;
-  p->DirMask = dirMask & 0xFFFF;
-  p->Kind = kind;
-  const u32* tables[3] = {table1, table2, table3};
+  p->Flags = f->flags;
+  p->DirMask = f->dirMask & 0xFFFF;
+  p->Kind = f->kind;
+  const u32* tables[3] = {f->table1, f->table2, f->table3};
   for (int t = 0; t < 3; ++t)
     for (int i = 0; i < LFST_TYPES; ++i) p->Table[t][i] = tables[t] ? tables[t][i] : 0;
   if (words && wordCount >= 1) {
@@ -89,10 +90,9 @@ static LfstRec* Lfst_Make(i32 x, i32 y, i32 level, u32 wordCount, const u32* wor
   return p;
 }
 
-int Lfst_Create(i32 x, i32 y, i32 level, u32 wordCount, const u32* words, u32 kind, u32 dirMask, u32 flags,
-                const u32* table3, const u32* table2, const u32* table1) {
-  if (s_lfst.Count >= LFST_MAX || wordCount > RULE_WORDS_MAX) return 1;
-  LfstRec* p = Lfst_Make(x, y, level, wordCount, words, kind, dirMask, flags, table3, table2, table1);
+int Lfst_Create(i32 x, i32 y, i32 level, const LfstFields* fields) {
+  if (s_lfst.Count >= LFST_MAX || fields->wordCount > RULE_WORDS_MAX) return 1;
+  LfstRec* p = Lfst_Make(x, y, level, fields);
   if (!p) return 1;
   Pobj_Push(&s_lfst, &p->Head);
   return 0;
@@ -102,7 +102,16 @@ int Lfst_Set(i32 x, i32 y, i32 level, u32 wordCount, const u32* words, u32 kind,
              const u32* table3, const u32* table2, const u32* table1) {
   LfstRec* old = Lfst_At(x, y, level);
   if ((!old && s_lfst.Count >= LFST_MAX) || wordCount > RULE_WORDS_MAX) return 1;
-  LfstRec* p = Lfst_Make(x, y, level, wordCount, words, kind, dirMask, flags, table3, table2, table1);
+  LfstFields fields = {};
+  fields.wordCount = wordCount;
+  fields.words = words;
+  fields.kind = kind;
+  fields.dirMask = dirMask;
+  fields.flags = flags;
+  fields.table1 = table1;
+  fields.table2 = table2;
+  fields.table3 = table3;
+  LfstRec* p = Lfst_Make(x, y, level, &fields);
   // The old point goes only once the new one exists.
   if (!p) return 1;
   if (old) {
@@ -228,7 +237,10 @@ i32 Lfst_ConvertOldElements(void) {
       if (underTrain) Grid_SetCodeUnderTrain(x, y, 0, u16(fresh), u16(code));
       else Grid_SetCell(x, y, 0, CellCode(fresh));
       const u32 kind = Cell_WithoutMark(fresh) < 7168 ? 6 : 2;
-      if (Lfst_Create(x, y, 0, 0, nullptr, kind, 1u << dir, 0, nullptr, nullptr, nullptr)) return -1;
+      LfstFields point = {};
+      point.kind = kind;
+      point.dirMask = 1u << dir;
+      if (Lfst_Create(x, y, 0, &point)) return -1;
       ++made;
     }
   return made;
@@ -241,15 +253,35 @@ static u32* Lfst_KindOf(PointHead* p) { return &reinterpret_cast<LfstRec*>(p)->K
 i32 Lfst_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, int mode, u32 dirFilter, u32 elementCode, u32 classMask,
                           u32 newKind, u32 oldKind, i32 level2, i32 y2, i32 x2) {
   static const PointKindAccess access = {Lfst_KindOf, Lfst_IsCode};
-  return Pobj_ReplaceKindsInBox(&s_lfst, &access, x1, y1, level1, mode, dirFilter, elementCode, classMask, newKind,
-                                oldKind, level2, y2, x2);
+  PointKindReplace r = {};
+  r.x1 = x1;
+  r.y1 = y1;
+  r.level1 = level1;
+  r.x2 = x2;
+  r.y2 = y2;
+  r.level2 = level2;
+  r.mode = mode;
+  r.dirFilter = dirFilter;
+  r.elementCode = elementCode;
+  r.classMask = classMask;
+  r.newKind = newKind;
+  r.oldKind = oldKind;
+  return Pobj_ReplaceKindsInBox(&s_lfst, &access, &r);
 }
 
 static const PointHead* s_lfstCursor;
 
 int Lfst_FindNextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
                           i32* level) {
-  return Pobj_FindNextNaming(&s_lfst, &s_lfstCursor, Lfst_Names, id, x1, y1, level1, x2, y2, level2, x, y, level);
+  PointLineSearch search = {};
+  search.id = id;
+  search.x1 = x1;
+  search.y1 = y1;
+  search.level1 = level1;
+  search.x2 = x2;
+  search.y2 = y2;
+  search.level2 = level2;
+  return Pobj_FindNextNaming(&s_lfst, &s_lfstCursor, Lfst_Names, &search, x, y, level);
 }
 
 void Lfst_RemoveLineId(u32 id) {
@@ -348,8 +380,16 @@ int Lfst_PasteFromClip(i32* lineNo, i32 dx, i32 dy, i32 dlevel) {
     }
     const i32 x = i32(v[0]) + dx, y = i32(v[1]) + dy, level = i32(v[2]) + dlevel;
     const int inGrid = x >= 0 && x < GRID_SIZE && y >= 0 && y < GRID_SIZE && level >= -4 && level <= 0;
-    if (!inGrid || Lfst_Create(x, y, level, u32(n), words, u32(v[5]), u32(v[4]), flags, tables[2], tables[1],
-                               tables[0])) {
+    LfstFields point = {};
+    point.wordCount = u32(n);
+    point.words = words;
+    point.kind = u32(v[5]);
+    point.dirMask = u32(v[4]);
+    point.flags = flags;
+    point.table1 = tables[0];
+    point.table2 = tables[1];
+    point.table3 = tables[2];
+    if (!inGrid || Lfst_Create(x, y, level, &point)) {
       if (inGrid) Grid_SetCell(x, y, level, CELL_EMPTY);
       result = 1;
     }
@@ -458,7 +498,16 @@ int Lfst_LoadSection(u16 version) {
       kind = Cell_WithoutMark(code) < 7168 ? 4 : 0;
     }
     if (!mask) mask = 1u << (code & 7);
-    if (Lfst_Create(x, y, level, wordCount, words, kind, mask, flags, table[2], table[1], table[0])) return 4;
+    LfstFields point = {};
+    point.wordCount = wordCount;
+    point.words = words;
+    point.kind = kind;
+    point.dirMask = mask;
+    point.flags = flags;
+    point.table1 = table[0];
+    point.table2 = table[1];
+    point.table3 = table[2];
+    if (Lfst_Create(x, y, level, &point)) return 4;
   }
   Pobj_ReverseOrder(&s_lfst);  // each point was pushed: the file's order again
   return 0;

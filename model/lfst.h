@@ -42,10 +42,22 @@ void Lfst_Free(void);
 // The number of points; LFST_MAX in *maximum (may be null).
 u32 Lfst_Count(u32* maximum = nullptr);
 const LfstRec* Lfst_Find(i32 x, i32 y, i32 level);
+// What a point holds besides its cell, filled by field name: three tables
+// and two masks in a row are easily passed in the wrong order.
+struct LfstFields {
+  u32 wordCount;
+  const u32* words;  // the line-condition words, or null
+  u32 kind;
+  u32 dirMask;  // bit = direction the point applies to
+  u32 flags;    // LFST_F_*
+  // Ten values each, index = train type - 1; a null table is all 0.
+  const u32* table1;
+  const u32* table2;
+  const u32* table3;
+};
 // Creates a point without looking at the cell; 0, or 1 when refused (count or
-// memory). tables: table 1, 2, 3 of ten values each.
-int Lfst_Create(i32 x, i32 y, i32 level, u32 wordCount, const u32* words, u32 kind, u32 dirMask, u32 flags,
-                const u32* table3, const u32* table2, const u32* table1);
+// memory).
+int Lfst_Create(i32 x, i32 y, i32 level, const LfstFields* fields);
 // Replaces any point at the cell; 0 or 1 as Lfst_Create (the old point stays
 // when the new one cannot be made).
 int Lfst_Set(i32 x, i32 y, i32 level, u32 wordCount, const u32* words, u32 kind, u32 dirMask, u32 flags,

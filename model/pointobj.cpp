@@ -205,8 +205,9 @@ void Pobj_DeleteInBox(PointStore* s, int (*remove)(i32 x, i32 y, i32 level), i32
 }
 
 int Pobj_FindNextNaming(const PointStore* s, const PointHead** cursor, int (*names)(const PointHead* p, u32 id),
-                        u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y, i32* level) {
-  if (!id) return 0;
+                        const PointLineSearch* search, i32* x, i32* y, i32* level) {
+  const PointLineSearch& b = *search;
+  if (!b.id) return 0;
   const PointHead* p = s->First;
   if (*x == -1 && *cursor) {
     const PointHead* q = s->First;
@@ -214,7 +215,7 @@ int Pobj_FindNextNaming(const PointStore* s, const PointHead** cursor, int (*nam
     p = q ? q->Next : nullptr;
   }
   for (; p; p = p->Next) {
-    if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2) || !names(p, id)) continue;
+    if (!Pobj_InBox(p, b.x1, b.y1, b.level1, b.x2, b.y2, b.level2) || !names(p, b.id)) continue;
     *cursor = p;
     *x = p->X;
     if (y) *y = p->Y;
@@ -285,21 +286,20 @@ int Pobj_CodeMatches(u32 code, u32 dirFilter, u32 elementCode, u32 classMask) {
   return g == group || (!plain && g == (group ^ CELL_VARIANT_BIT));
 }
 
-i32 Pobj_ReplaceKindsInBox(PointStore* s, const PointKindAccess* access, i32 x1, i32 y1, i32 level1, int mode,
-                           u32 dirFilter, u32 elementCode, u32 classMask, u32 newKind, u32 oldKind, i32 level2,
-                           i32 y2, i32 x2) {
-  if (!classMask && elementCode > 16383) return -1;
+i32 Pobj_ReplaceKindsInBox(PointStore* s, const PointKindAccess* access, const PointKindReplace* r) {
+  if (!r->classMask && r->elementCode > 16383) return -1;
+  const u32 oldKind = r->oldKind, newKind = r->newKind;
   i32 changed = 0;
   for (PointHead* p = s->First; p; p = p->Next) {
-    if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
+    if (!Pobj_InBox(p, r->x1, r->y1, r->level1, r->x2, r->y2, r->level2)) continue;
     u32* kind = access->kind(p);
-    const int taken = mode == 0 ? (*kind == (oldKind & ~1u) || *kind == (oldKind | 1u)) : *kind == oldKind;
+    const int taken = r->mode == 0 ? (*kind == (oldKind & ~1u) || *kind == (oldKind | 1u)) : *kind == oldKind;
     if (!taken) continue;
     const u32 code = Cell_WithoutMark(Grid_GetCell(p->X, p->Y, p->Level));
     u32 low, high;
     if (!access->isCode(code, &low, &high)) continue;
-    if (!Pobj_CodeMatches(code, dirFilter, elementCode, classMask)) continue;
-    const u32 fresh = mode == 0 ? ((*kind & 1) ? (newKind | 1u) : (newKind & ~1u)) : newKind;
+    if (!Pobj_CodeMatches(code, r->dirFilter, r->elementCode, r->classMask)) continue;
+    const u32 fresh = r->mode == 0 ? ((*kind & 1) ? (newKind | 1u) : (newKind & ~1u)) : newKind;
     if (*kind < low || *kind > high || fresh < low || fresh > high || fresh == *kind) continue;
     *kind = fresh;
     ++changed;

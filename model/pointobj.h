@@ -61,13 +61,18 @@ int Pobj_ClipRead(i32 n, i32 size, wch* buf);
 // Deletes every record inside the box through the module's delete.
 void Pobj_DeleteInBox(PointStore* s, int (*remove)(i32 x, i32 y, i32 level), i32 x1, i32 y1, i32 level1, i32 x2,
                       i32 y2, i32 level2);
+// What a line search looks for, filled by field name.
+struct PointLineSearch {
+  u32 id;                              // the line
+  i32 x1, y1, level1, x2, y2, level2;  // the box, corners in any order
+};
 // The line search of the modules: the next record inside the box whose
 // rules name the line (names(record, id) non-zero), after *cursor when *x is
 // -1 (a cursor no longer in the list ends the walk), else from the head.
 // 1 with its position (y and level may be null) and *cursor on it; 0 when
 // the id is 0 or none is left (*cursor cleared).
 int Pobj_FindNextNaming(const PointStore* s, const PointHead** cursor, int (*names)(const PointHead* p, u32 id),
-                        u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y, i32* level);
+                        const PointLineSearch* search, i32* x, i32* y, i32* level);
 // The records inside the box whose rules name the line, as the line table
 // counts them: with firstOnly 1 at the first.
 i32 Pobj_CountNaming(const PointStore* s, int (*names)(const PointHead* p, u32 id), u32 id, i32 x1, i32 y1,
@@ -95,6 +100,16 @@ int Pobj_CodeClass(u32 code);
 // in dirFilter, and its class bit in classMask or, without a mask, the
 // group of the element code (or, for a two-form group, its other form).
 int Pobj_CodeMatches(u32 code, u32 dirFilter, u32 elementCode, u32 classMask);
+// A kind replacement in a box, filled by field name so that the many
+// numbers of the element value command cannot trade places unseen.
+struct PointKindReplace {
+  i32 x1, y1, level1, x2, y2, level2;  // the box, corners in any order
+  int mode;                            // 0: by parity pair, else the exact kind
+  u32 dirFilter;                       // bit = direction of the cell's element
+  u32 elementCode;                     // the group matched without a class mask
+  u32 classMask;                       // bit = code class; 0: the element's group
+  u32 newKind, oldKind;
+};
 // Every point inside the box whose kind is the old kind (mode 0: either of
 // its parity pair), whose cell holds one of the module's elements in a
 // direction of dirFilter (bit = direction) and whose code matches the class
@@ -102,9 +117,7 @@ int Pobj_CodeMatches(u32 code, u32 dirFilter, u32 elementCode, u32 classMask);
 // new kind (mode 0: of the same parity as its old one) when both kinds lie
 // in the element's range. The number changed; -1 without a class mask for
 // an element code above 16383.
-i32 Pobj_ReplaceKindsInBox(PointStore* s, const PointKindAccess* access, i32 x1, i32 y1, i32 level1, int mode,
-                           u32 dirFilter, u32 elementCode, u32 classMask, u32 newKind, u32 oldKind, i32 level2,
-                           i32 y2, i32 x2);
+i32 Pobj_ReplaceKindsInBox(PointStore* s, const PointKindAccess* access, const PointKindReplace* r);
 // Sorted stores (info points, log points): list and buckets ordered by y,
 // then x, then level descending; a record equal in all three goes after the
 // ones there. Inserts the record at its place; count + 1.

@@ -24,6 +24,7 @@
 #include "platform/fio.h"
 #include "platform/lng.h"
 #include "shell/wire.h"
+#include "tests/point_spec.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -242,10 +243,10 @@ TEST_F(LayExportTest, InfoTextsFollowTheObjectsWhenAsked) {
     std::function<void()> clear;
   };
   const Case cases[] = {
-      {"stops", LAY_EXPORT_STOPS, [&] { ASSERT_EQ(0, Hst_Create(x, y, 0, 0, nullptr, 0, nullptr, 1, 0, 15, 0, 0)); },
+      {"stops", LAY_EXPORT_STOPS, [&] { ASSERT_EQ(0, Hst_Create(x, y, 0, StopSpec().Kind(1).DirMask(15))); },
        [] { Hst_Clear(); }},
       {"LFST points", LAY_EXPORT_LFST,
-       [&] { ASSERT_EQ(0, Lfst_Create(x, y, 0, 0, nullptr, 1, 15, 0, nullptr, nullptr, nullptr)); },
+       [&] { ASSERT_EQ(0, Lfst_Create(x, y, 0, LfstSpec().Kind(1).DirMask(15))); },
        [] { Lfst_Clear(); }},
       {"shunting points", LAY_EXPORT_SHUNTING, [&] { ASSERT_EQ(0, Rp_Set(x, y, 0, 1, 15, 32)); },
        [] { Rp_Clear(); }},

@@ -204,6 +204,25 @@ TEST_F(LfstTest, ClipboardLinePastesBackWholeAtAnyValue) {
   EXPECT_EQ(2, lineNo);
 }
 
+TEST_F(LfstTest, ClipboardKeepsEachTableInItsPlace) {
+  ASSERT_EQ(0, SetPoint(1, 0, 0x2));
+  ASSERT_EQ(0, Lfst_CopyToClip(0, 0, 0, 9, 9, 0));
+  Lfst_Clear();
+  i32 lineNo = 0;
+  ASSERT_EQ(0, Lfst_PasteFromClip(&lineNo, 0, 0, 0));
+  struct Case {
+    const char* what;
+    u32 category, type;
+    i32 expected;
+  } cases[] = {
+      {"category 1 reads table 1", 1, 1, 101000},
+      {"category 2 reads table 2", 2, 10, 210000},
+      {"category 3 reads table 3", 3, 4, 304000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, Lfst_ValueForTrain(1, 5, 0, 2, 0, 1, lineA, c.category, c.type)) << c.what;
+}
+
 TEST_F(LfstTest, LineIdsLeaveAndJoinTheLists) {
   const u32 onlyA[3] = {1, lineA, 0};
   ASSERT_EQ(0, SetPoint(1, LFST_F_LINES_ONLY, 1, 3, onlyA));
