@@ -43,13 +43,6 @@ void Put(int x, u32 shape) { ASSERT_EQ(1, Grid_SetCell(x, kY, 0, CellCode(kRoad 
 
 void WriteTramLine(const std::wstring& dir, const wchar_t* name) {
   ASSERT_EQ(0, StartTestLayout());
-  Lin_Init();
-  Lin_Clear();
-  Dep_Clear();
-  Hst_Clear();
-  Tp_Clear();
-  Sig_Clear();
-  TrnList_FreeAll();
   for (int x = kWest; x <= kEnd; ++x) Put(x, 0);  // the east-west straight
   Put(kPlaceA, 136);                              // depot places
   Put(kPlaceB, 136);
