@@ -110,18 +110,34 @@ static void Trn_InsertByEntry(TrainRec* t, int i) {
   Trn_PlaceAtDepotPlace(t, t->DepotB[i], t->PlaceB[i] & 0x7FFF, (t->PlaceB[i] & 0x8000) != 0);
 }
 
+// Trains due at the same second are placed in the order of the train list.
+// The off-track list's order is the history of the run, which a saved layout
+// does not keep (a loaded one has the file's order): placing by it would make
+// a layout loaded again run otherwise than before it was saved, and make the
+// dispatcher's choice of messages decide which train takes a retry turn
+// first. Only when two or more are due is the train list walked.
+static void Trn_InsertOffTrack(u32 now) {
+  TrainRec* due = nullptr;
+  int entry = -1, count = 0;
+  for (TrainRec* t = TrnList_StateHead(TRN_LIST_OFF_TRACK); t && count < 2; t = t->NextInState) {
+    const int i = Trn_MatchInsertion(t, now);
+    if (i < 0) continue;
+    due = t, entry = i;
+    count++;
+  }
+  if (count == 1) Trn_InsertByEntry(due, entry);
+  if (count < 2) return;
+  for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next) {
+    if (t->StateList != TRN_LIST_OFF_TRACK) continue;
+    const int i = Trn_MatchInsertion(t, now);
+    if (i >= 0) Trn_InsertByEntry(t, i);
+  }
+}
+
 void Trn_TimetableInsertions(void) {
   const u32 now = Clk_Now();
   if (!Trn_MessageKindOn(15)) {
-    // Placing moves the train out of the off-track list: the next link is
-    // read before.
-    TrainRec* t = TrnList_StateHead(TRN_LIST_OFF_TRACK);
-    while (t) {
-      TrainRec* next = t->NextInState;
-      const int i = Trn_MatchInsertion(t, now);
-      if (i >= 0) Trn_InsertByEntry(t, i);
-      t = next;
-    }
+    Trn_InsertOffTrack(now);
     return;
   }
   for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next) {

@@ -26,12 +26,12 @@ namespace {
 class BldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Grid_Init());
+    ASSERT_EQ(0, Test_FreshProgram());
     Bld_ResetParams();
     Ewin_ClearModified();
   }
   void TearDown() override {
+    Test_EmptyLayout();
     Grid_Exit();
     Bld_ResetParams();
     Ewin_ClearModified();
@@ -258,14 +258,7 @@ void MakeObject(int kind, i32 x, u32 code, u32 value) {
 TEST_F(BldTest, ElementValuesOfEveryKindAreReplacedInTheBox) {
   for (int kind = 0; kind < BLD_VALUE_KINDS; ++kind) {
     SCOPED_TRACE(kind);
-    Grid_Clear();
-    Sig_Clear();
-    Hst_Clear();
-    Tp_Clear();
-    Lfst_Clear();
-    Rp_Clear();
-    Snd_ClearPoints();
-    Prell_Clear();
+    Test_EmptyLayout();
     u32 low = 0, high = 0;
     const u32 code = KindCode(kind, &low, &high);
     ASSERT_NE(u32(CELL_EMPTY), code);

@@ -175,34 +175,18 @@ TEST(BlkCells, HeaderNamesTheFormatAndItsVersion) {
 class BlkRegion : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
     Heap_Init();
     Clip_SetWindow(&g_window);
     ASSERT_EQ(0, Clip_Empty());
-    ASSERT_EQ(0, Grid_Init());
-    ASSERT_EQ(1, Lin_Init());
-    ClearStores();
-    Ewin_ClearMarks();
+    ASSERT_EQ(0, Test_FreshProgram());
     Ewin_ClearModified();
   }
   void TearDown() override {
-    ClearStores();
-    Ewin_ClearMarks();
+    Test_EmptyLayout();
     Lin_Exit();
     Grid_Exit();
     Clip_SetWindow(nullptr);
     Ewin_ClearModified();
-  }
-  static void ClearStores() {
-    TrnList_Clear();
-    Sig_Clear();
-    Dep_Clear();
-    Hst_Clear();
-    Info_Clear();
-    Logp_Clear();
-    Prell_Clear();
-    Dwx_Clear();
-    Txt_Clear();
   }
   static void Put(i32 x, i32 y, i32 level, u32 code) { ASSERT_EQ(1, Grid_SetCell(x, y, level, CellCode(code))); }
   static u32 At(i32 x, i32 y, i32 level = 0) { return Grid_GetCell(x, y, level); }
@@ -359,8 +343,7 @@ TEST_F(BlkRegion, CopyAndPasteIntoAnotherLayoutKeepTheObjects) {
   EXPECT_EQ((std::vector<i32>{10, 10, 0, 20, 20, 0}), std::vector<i32>(b, b + 6));
 
   // Another layout.
-  ClearStores();
-  Grid_Clear();
+  Test_EmptyLayout();
   ASSERT_EQ(0u, Blk_PasteFromClip(1010, 2010, -1));
   EXPECT_EQ(5u, At(1011, 2010, -1));
   EXPECT_EQ(7u, At(1020, 2020, -1));

@@ -42,22 +42,13 @@ void SetLines(const std::vector<std::u16string>& lines) {
 class ClipBlocks : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
     Heap_Init();
     Clip_SetWindow(&g_window);
     ASSERT_EQ(0, Clip_Empty());
-    ASSERT_EQ(0, Grid_Init());
-    ASSERT_EQ(1, Lin_Init());
-    Sig_Clear();
-    Dep_Clear();
-    Hst_Clear();
-    TrnList_Clear();
+    ASSERT_EQ(0, Test_FreshProgram());
   }
   void TearDown() override {
-    TrnList_Clear();
-    Hst_Clear();
-    Dep_Clear();
-    Sig_Clear();
+    Test_EmptyLayout();
     Lin_Exit();
     Grid_Exit();
     Clip_SetWindow(nullptr);

@@ -1307,6 +1307,9 @@ TEST(ComposeRules, PieceOwnersInTheirOrderAndTheStateOfAStop) {
   ASSERT_EQ(0, Prell_Create(12, 6, 0, 30, 2));
   EXPECT_EQ(2, Map_PieceStateAt(12, 6, 0, nullptr, 168));
   EXPECT_EQ(0, Map_PieceStateAt(13, 6, 0, nullptr, 168)) << "no buffer stop";
+  // The drawing tests of this program run without the program's hooks, so
+  // the layout's own clear would reach no store: the case empties the stores
+  // it filled itself.
   Prell_Clear();
   Rp_Clear();
   Dwx_Clear();

@@ -29,18 +29,11 @@ void Dep_Copy16(wch* dst, const wch* src) {
 class DepDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Grid_Init());
-    ASSERT_EQ(1, Lin_Init());
-    Sig_Clear();
-    Dep_Clear();
-    TrnList_Clear();
+    ASSERT_EQ(0, Test_FreshProgram());
     g_simClock.weekday = 3;
   }
   void TearDown() override {
-    TrnList_Clear();
-    Dep_Clear();
-    Sig_Clear();
+    Test_EmptyLayout();
     Lin_Exit();
     Grid_Exit();
   }

@@ -67,16 +67,12 @@ std::string Text(const std::vector<u8>& b) {
 class DepEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Grid_Init());
-    Dep_Clear();
-    TrnList_Clear();
+    ASSERT_EQ(0, Test_FreshProgram());
     for (i32 x = 10; x < 20; ++x) PutDepotCell(x, 5, u32(x & 3));
     Ewin_ClearModified();
   }
   void TearDown() override {
-    TrnList_Clear();
-    Dep_Clear();
+    Test_EmptyLayout();
     Grid_Exit();
   }
 };
@@ -296,9 +292,6 @@ TEST_F(DepEditTest, PointsThatNameAPlaceFollowItsNumberAndLoseItWhenDeleted) {
   EXPECT_EQ(0u, s.dwxDepot) << "Dwx point";
   EXPECT_EQ(0u, s.tpDepot) << "timetable point";
   EXPECT_EQ(0u, s.rpCount) << "shunting point";
-  Dwx_Clear();
-  Tp_Clear();
-  Rp_Clear();
 }
 
 TEST_F(DepEditTest, DeletingIsRefusedWhileTrainsUseThePlace) {

@@ -508,10 +508,8 @@ HWND OpenDialog(const Program& p, HWND view, int command, const wchar_t* title, 
 }
 
 int StartTestLayout() {
-  Wire_InstallHooks();
-  const int init = Grid_Init();
-  if (init != 0) return init;
-  Grid_Clear();
+  const int fresh = Test_FreshProgram();
+  if (fresh != 0) return fresh;
   Fio_InitBuffers();
   return 0;
 }

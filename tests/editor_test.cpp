@@ -999,6 +999,9 @@ TEST_F(Editor, GraphicEditorOpensWithTheCellsState) {
     EXPECT_EQ(0, seen[3]) << c.what;
     EXPECT_EQ(1, seen[4]) << c.what << ": zoom of scale 1";
   }
+  // These tests run without the program's hooks (a kind without its dialog
+  // is said so), and so without the layout's module table that its own
+  // clear walks: the case empties the stores it filled itself.
   Hst_Clear();
   Tp_Clear();
   Rp_Clear();

@@ -222,10 +222,6 @@ TEST_F(ElDlg, DirectionRadiosCarryTheirCells) {
     EXPECT_EQ((std::vector<u32>{shown, shown ^ 1}), cells);
   }
   Dfw_SetNativeAnswer(nullptr);
-  Dwx_Clear();
-  Rp_Clear();
-  Snd_ClearPoints();
-  Lfst_Clear();
 }
 
 }  // namespace

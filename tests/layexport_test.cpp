@@ -37,12 +37,7 @@ class LayExportTest : public ::testing::Test {
   }
   void SetUp() override {
     folder = Test_MakeTempFolder();
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    Sig_Clear();
-    Dep_Clear();
-    Info_Clear();
-    Clk_Reset();
+    ASSERT_EQ(0, Test_FreshProgram());
     Clk_ResetRate();
     Str(LayoutFileName, "oval.nt3");
     Lng_SetGeneralInfo(0, u"Oval");
@@ -55,10 +50,7 @@ class LayExportTest : public ::testing::Test {
     g_simClock.elapsedMinutes = 2 * 1440 + 61;
   }
   void TearDown() override {
-    Sig_Clear();
-    Pts_FreeAll();
-    Dep_Clear();
-    Info_Clear();
+    Test_EmptyLayout();
     Grid_Exit();
   }
   static void Str(wch* dst, const char* s) {
@@ -242,6 +234,8 @@ TEST_F(LayExportTest, InfoTextsFollowTheObjectsWhenAsked) {
     std::function<void()> make;
     std::function<void()> clear;
   };
+  // Each case empties only its own store again, so that the next case's
+  // chapter lists its own object and nothing of the case before.
   const Case cases[] = {
       {"stops", LAY_EXPORT_STOPS, [&] { ASSERT_EQ(0, Hst_Create(x, y, 0, StopSpec().Kind(1).DirMask(15))); },
        [] { Hst_Clear(); }},

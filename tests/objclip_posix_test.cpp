@@ -24,20 +24,12 @@ int g_window;
 class ObjClip : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Grid_Init());
+    ASSERT_EQ(0, Test_FreshProgram());
     Clip_SetWindow(&g_window);
     ASSERT_EQ(0, Clip_Empty());
-    Info_Clear();
-    Logp_Clear();
-    Prell_Clear();
-    Txt_Clear();
   }
   void TearDown() override {
-    Info_Clear();
-    Logp_Clear();
-    Prell_Clear();
-    Txt_Clear();
+    Test_EmptyLayout();
     Clip_SetWindow(nullptr);
     Grid_Exit();
   }

@@ -33,19 +33,10 @@ struct ObjTextTest : ::testing::Test {
     // Each test starts with the base folders in its own temporary folder:
     // the data folder is named again for every test.
     Fio_SetFolderPath(0, Test_DataFolder().c_str());
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    Logp_Clear();
-    Dep_Clear();
+    ASSERT_EQ(0, Test_FreshProgram());
     Dwx_Init();
   }
-  void TearDown() override {
-    Pts_FreeAll();
-    Logp_Clear();
-    Dep_Clear();
-    Dwx_Clear();
-    Grid_Clear();
-  }
+  void TearDown() override { Test_EmptyLayout(); }
   // A depot place at the cell on a depot shape.
   static void PlaceDepot(i32 x, i32 y, const wch* name, u32 number) {
     ASSERT_TRUE(Grid_SetCell(x, y, 0, CellCode(4096 + 137)));

@@ -20,20 +20,13 @@ const char kSeparator[] = "\r\n-------------------------------------------------
 class PointListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
     ASSERT_EQ(0, Test_LoadTexts());
     folder = Test_MakeTempFolder();
-    ASSERT_EQ(0, Grid_Init());
-    ASSERT_EQ(1, Lin_Init());
+    ASSERT_EQ(0, Test_FreshProgram());
     ASSERT_EQ(0, Lin_Create(u"A", 0, 0, &lineA));
-    Dwx_Clear();
-    Lfst_Clear();
-    Rp_Clear();
   }
   void TearDown() override {
-    Dwx_Clear();
-    Lfst_Clear();
-    Rp_Clear();
+    Test_EmptyLayout();
     Lin_Exit();
     Grid_Exit();
   }

@@ -1,6 +1,6 @@
 // The fixture of the stores of point objects with line rules (Dwx points,
-// LFST points, shunting points): the hooks installed, the shipped texts, an
-// empty grid, the line table with lines A and B, and the clipboard lines in
+// LFST points, shunting points): a fresh program (Test_FreshProgram), the
+// shipped texts, the line table with lines A and B, and the clipboard lines in
 // memory (Test_ClipLines, emptied). A test class names its store's start and
 // end; its own SetUp and TearDown call these first and last.
 #pragma once
@@ -17,10 +17,8 @@ class PointObjectTest : public ::testing::Test {
   virtual void InitStore() = 0;
   virtual void ClearStore() = 0;
   void SetUp() override {
-    Wire_InstallHooks();
     ASSERT_EQ(0, Test_LoadTexts());
-    ASSERT_EQ(0, Grid_Init());
-    ASSERT_EQ(1, Lin_Init());
+    ASSERT_EQ(0, Test_FreshProgram());
     InitStore();
     ASSERT_EQ(0, Lin_Create(u"A", 0, 0, &lineA));
     ASSERT_EQ(0, Lin_Create(u"B", 0, 0, &lineB));
@@ -31,6 +29,7 @@ class PointObjectTest : public ::testing::Test {
   void TearDown() override {
     Pobj_SetClipLines(nullptr);
     ClearStore();
+    Test_EmptyLayout();
     Lin_Exit();
     Grid_Exit();
   }

@@ -32,21 +32,11 @@ enum : u32 { kEast = 8 };  // the direction bit of a train running east
 class PointTrainTest : public TrnFixture {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
     TrnFixture::SetUp();
-    ASSERT_EQ(1, Lin_Init());
     ASSERT_EQ(0, Lin_Create(u"A", 0, 0, &lineA));
     ASSERT_EQ(0, Lin_Create(u"B", 0, 0, &lineB));
-    Lfst_Clear();
-    Dwx_Clear();
-    Rp_Clear();
-    Tp_Clear();
   }
   void TearDown() override {
-    Tp_Clear();
-    Lfst_Clear();
-    Dwx_Clear();
-    Rp_Clear();
     TrnFixture::TearDown();
     Lin_Exit();
   }

@@ -18,6 +18,7 @@
 #include "operation/trn.h"
 #include "platform/tim.h"
 #include "model/region.h"
+#include "tests/test_util.h"
 
 namespace {
 
@@ -62,14 +63,8 @@ u32 AskBranch(TrainRec*, const TurnoutController*, u32 proposed) {
 class PtsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
+    ASSERT_EQ(0, Test_FreshProgram());
     Pts_Init();
-    Pts_FreeAll();
-    Lin_Init();
-    Lin_Clear();
-    Dmsg_Clear();
-    Clk_Reset();
     // The runtime generator: the layout's own sequence alternates its lowest
     // bit, so that draws in turn from look-ahead and passage would split.
     Rnd_SetLayoutSeed(-1);
@@ -85,10 +80,7 @@ class PtsTest : public ::testing::Test {
   }
   void TearDown() override {
     Pts_SetHooks(nullptr);
-    Pts_FreeAll();
-    Rp_Clear();
-    Grid_Clear();
-    Lin_Clear();
+    Test_EmptyLayout();
     Rnd_SetLayoutSeed(-1);
   }
   // A single controller of the kind at (kX, kY, 0) entered from the north:
@@ -455,6 +447,8 @@ TEST_F(PtsTest, FixedKindsAndTheQuestion) {
       {PTS_KIND_DISPATCH, 1, 3, kSE, 1, 0},
       {PTS_KIND_DISPATCH, 1, PTS_USER_STOPPED, PTS_EXIT_STOPPED, 1, 0},
   };
+  // The turnout's dispatcher message, off in the settings' defaults.
+  ASSERT_EQ(0, Dmsg_SetKindEnabled(8, DMSG_ON));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " " << c.userDriven << " " << c.answer);
     Pts_FreeAll();

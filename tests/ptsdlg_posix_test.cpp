@@ -19,6 +19,7 @@
 #include "platform/msg.h"
 #include "platform/str.h"
 #include "tests/test_util.h"
+#include "model/depref.h"
 
 namespace {
 
@@ -31,11 +32,10 @@ class PtsLineListsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(0, Test_LoadTexts());
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    Pts_FreeAll();
-    Rp_Clear();
-    ASSERT_EQ(1, Lin_Init());
+    ASSERT_EQ(0, Test_FreshProgram());
+    // A bad place reference is said as the check's own message; the depot
+    // list the program offers with it has the depot dialogs' tests.
+    Dep_SetRefHooks(nullptr);
     ASSERT_EQ(0, Lin_Create(u"IC", 0, 0));
     ASSERT_EQ(0, Lin_Create(u"RE", 0, 0));
     Msg_ResetLast();
@@ -43,10 +43,7 @@ class PtsLineListsTest : public ::testing::Test {
   void TearDown() override {
     Dfw_SetNativeAnswer(nullptr);
     Clip_SetWindow(nullptr);
-    Info_Clear();
-    Pts_FreeAll();
-    Rp_Clear();
-    Grid_Clear();
+    Test_EmptyLayout();
     Lin_Exit();
   }
   // A turnout of the code at (x, 10).

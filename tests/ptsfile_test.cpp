@@ -33,18 +33,8 @@ enum : CellCode { kTwo = 48, kThree = 72 };
 
 class PtsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    Pts_FreeAll();
-    Lin_Init();
-    Lin_Clear();
-  }
-  void TearDown() override {
-    Pts_FreeAll();
-    Grid_Clear();
-    Lin_Clear();
-  }
+  void SetUp() override { ASSERT_EQ(0, Test_FreshProgram()); }
+  void TearDown() override { Test_EmptyLayout(); }
   // A single controller of the kind on a turnout piece at (x, 10).
   void Make(i32 x, u32 kind, CellCode piece, u32 id = 0) {
     ASSERT_EQ(1, Grid_SetCell(x, 10, 0, piece));

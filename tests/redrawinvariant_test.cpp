@@ -18,6 +18,7 @@
 #include "shell/wire.h"
 #include "tests/render_fixture.h"
 #include "tests/startexample.h"
+#include "tests/test_util.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ struct RedrawInvariant : RenderStore {
   }
   void TearDown() override {
     RenderStore::TearDown();
-    TrnList_FreeAll();
-    Hst_Clear();
-    Pts_FreeAll();
-    Dep_Clear();
-    Lin_Clear();
-    Dmsg_Clear();
+    Test_EmptyLayout();
     ASSERT_EQ(0, Gfx_SetZoomSet(4, 0));
   }
 };

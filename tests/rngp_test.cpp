@@ -13,6 +13,7 @@
 #include "shell/wire.h"
 #include "tests/pointobj_fixture.h"
 #include "tests/test_util.h"
+#include "render/disp.h"
 
 namespace {
 
@@ -184,6 +185,8 @@ TEST_F(RpTest, ResultCodesOfSetEditDeleteAndLists) {
   EXPECT_EQ(4u, Rp_GetList(1, 5, 0, nullptr, nullptr, nullptr, nullptr, nullptr, &list, 5));
   EXPECT_EQ(6u, list[2]);
   EXPECT_EQ(0u, Rp_GetList(1, 5, 0, nullptr, nullptr, nullptr, nullptr, nullptr, &list, 3));
+  // With flagged shunting points not shown, as the settings may choose.
+  Disp_SetOptRangp(0);
   EXPECT_EQ(101u, Rp_GetKind(1, 5, 0, 0));
   EXPECT_EQ(1u, Rp_GetKind(1, 5, 0, 1));
   EXPECT_EQ(0u, Rp_GetKind(2, 5, 0, 1));

@@ -62,27 +62,11 @@ class SigScenarioTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(0, Test_LoadTexts());
     folder = Test_MakeTempFolder();
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    TrnList_FreeAll();
-    Dep_Clear();
-    Hst_Clear();
-    Sig_Clear();
-    Lin_Init();
-    Lin_Clear();
-    Clk_Reset();
-    Clk_ResetPhases();
+    ASSERT_EQ(0, Test_FreshProgram());
     Clk_SetLayoutScale(64);
-    ViaTimer = 0;
     BuildLoop();
   }
-  void TearDown() override {
-    TrnList_FreeAll();
-    Sig_Clear();
-    Dep_Clear();
-    Lin_Clear();
-    Grid_Clear();
-  }
+  void TearDown() override { Test_EmptyLayout(); }
 
   void Put(i32 x, i32 y, CellCode code) { Loop_Put(&original, x, y, code); }
   void BuildLoop() {

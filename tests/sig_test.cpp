@@ -46,19 +46,10 @@ class SigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(0, Test_LoadTexts());
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    Sig_Clear();
-    Dep_Clear();
-    Dmsg_Clear();
-    Clk_Reset();
+    ASSERT_EQ(0, Test_FreshProgram());
     Sig_SetHooks(nullptr);
   }
-  void TearDown() override {
-    Sig_Clear();
-    Dep_Clear();
-    Grid_Clear();
-  }
+  void TearDown() override { Test_EmptyLayout(); }
 
   static u32 Inst(const char* name, i32 limit = 1, i32 maximum = 1, i32 count = 0) {
     const u32 id = Sig_CreateInstallation(0);
@@ -409,6 +400,9 @@ TEST_F(SigTest, CountingInAndOutWithResultsAndDispatcherKinds) {
   d.List2[0] = -i32(id);
   Element(6, 6, kCounter, d);
   Dmsg_Clear();
+  // The settings' defaults leave both kinds off.
+  ASSERT_EQ(0, Dmsg_SetKindEnabled(1, DMSG_ON));
+  ASSERT_EQ(0, Dmsg_SetKindEnabled(2, DMSG_ON));
   EXPECT_EQ(0u, Sig_TrainPasses(6, 6, 0, 0, 1, 1, 1, 2, SIG_PASS_TYPE10 | SIG_PASS_LIST1));
   EXPECT_EQ(1, a->Count) << "without flag 0x100 a passage counts 1";
   EXPECT_EQ(0u, Sig_TrainPasses(6, 6, 0, 0, 1, 1, 1, 2, SIG_PASS_TYPE10));

@@ -43,16 +43,10 @@ class SigClipTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(0, Test_LoadTexts());
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    Sig_Clear();
-    Dep_Clear();
+    ASSERT_EQ(0, Test_FreshProgram());
     g_lines.clear();
   }
-  void TearDown() override {
-    Sig_Clear();
-    Grid_Clear();
-  }
+  void TearDown() override { Test_EmptyLayout(); }
   static u32 Inst(const wstr& name, const wch* text = nullptr, const u8* schedule = nullptr, i32 bytes = 0) {
     SignalInstallationData d = {};
     std::memcpy(d.Name, name.c_str(), (name.size() + 1) * 2);

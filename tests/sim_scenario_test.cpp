@@ -59,13 +59,7 @@ class SimScenarioTest : public ::testing::Test {
     Rnd_SetLayoutSeed(4711);
     BuildLoop();
   }
-  void TearDown() override {
-    TrnList_FreeAll();
-    Hst_Clear();
-    Dep_Clear();
-    Lin_Clear();
-    Grid_Clear();
-  }
+  void TearDown() override { Test_EmptyLayout(); }
 
   void Put(i32 x, i32 y, CellCode code) { Loop_Put(&original, x, y, code); }
   void BuildLoop() {

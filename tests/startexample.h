@@ -24,34 +24,15 @@
 
 // Call through ASSERT_NO_FATAL_FAILURE.
 inline void StartExample_EmptyLayout(void) {
-  Wire_InstallHooks();
   ASSERT_EQ(0, Test_LoadTexts());
-  ASSERT_EQ(0, Grid_Init());
-  Grid_Clear();
-  TrnList_FreeAll();
-  Dep_Clear();
-  Hst_Clear();
-  Pts_FreeAll();
-  Lin_Init();
-  Lin_Clear();
-  Dmsg_Clear();
-  Txt_Clear();
+  ASSERT_EQ(0, Test_FreshProgram());
   Gfx_EmptyVehicleSets();
-  Clk_Reset();
-  Clk_ResetPhases();
   Clk_SetLayoutScale(64);
-  ViaTimer = 0;
   Msg_ResetLast();
 }
 
 inline void StartExample_Clear(void) {
-  TrnList_FreeAll();
-  Hst_Clear();
-  Pts_FreeAll();
-  Dep_Clear();
-  Lin_Clear();
-  Txt_Clear();
-  Grid_Clear();
+  Lay_ClearLayout();
   Gfx_EmptyVehicleSets();
 }
 
@@ -76,7 +57,6 @@ class StartExampleTest : public ::testing::Test {
   static void TearDownTestSuite() { Fio_FreeBuffers(); }
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartExample_Build()); }
   void TearDown() override {
-    Lay_ClearLayout();
     StartExample_Clear();
     Grid_Exit();
   }

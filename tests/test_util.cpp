@@ -22,9 +22,11 @@
 
 #include "model/grid.h"
 #include "model/layfile.h"
+#include "model/laymod.h"
 #include "model/line.h"
 #include "model/clkstate.h"
 #include "operation/clock.h"
+#include "operation/dmsg.h"
 #include "shell/cfg.h"
 #include "shell/wire.h"
 #include "platform/fio.h"
@@ -481,10 +483,20 @@ void Test_EndStandInView(const TestStandInView& saved) {
   g_activeViewSlot = saved.activeSlot;
 }
 
+void Test_EmptyLayout(void) {
+  // Without the module table the layout's clear would pass over every store.
+  EXPECT_NE(nullptr, Lay_Module(LAYMOD_GRID)->clear) << "Wire_InstallHooks first";
+  Lay_ClearLayout();
+  Dmsg_Clear();
+}
+
 int Test_FreshProgram(void) {
   Wire_InstallHooks();
   if (Grid_Init() != 0 || !Lin_Init()) return 1;
   Lay_ClearLayout();
+  // Dispatcher messages are no part of the layout: the file commands clear
+  // them, and a program starts with none and its options as set up here.
+  Dmsg_Init();
   Cfg_SetDefaults();
   Clk_Reset();
   Clk_ResetPhases();

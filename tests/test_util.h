@@ -106,8 +106,13 @@ void Test_EndStandInView(const TestStandInView& saved);
 
 // The state of a program that has just started, for a test's SetUp: every
 // module of the layout empty through the layout's own clear (a module that
-// joins the layout is cleared here too), the settings at their defaults and
-// the clock and its phases at their start. Installs the hooks and makes the
+// joins the layout is cleared here too), no dispatcher messages, the
+// settings at their defaults and the clock and its phases at their start. Installs the hooks and makes the
 // stores a program makes at start-up (grid, lines). 0 done; 1 a store could
 // not be made.
 int Test_FreshProgram(void);
+// The layout emptied as the file command's new layout empties it: every
+// module of the layout through its own clear, and the dispatcher messages.
+// For a test's TearDown and for a case that starts again inside a test;
+// the hooks must be installed (Test_FreshProgram does).
+void Test_EmptyLayout(void);

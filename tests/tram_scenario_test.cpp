@@ -55,33 +55,11 @@ CellCode RoadCode(u32 firstShape, u32 lastShape, int wantClass, i32 dx) {
 class TramScenarioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wire_InstallHooks();
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    TrnList_FreeAll();
-    Dep_Clear();
-    Hst_Clear();
-    Tp_Clear();
-    Sig_Clear();
-    Lin_Init();
-    Lin_Clear();
-    Dmsg_Clear();
-    Clk_Reset();
-    Clk_ResetPhases();
+    ASSERT_EQ(0, Test_FreshProgram());
     Clk_SetLayoutScale(64);
-    ViaTimer = 0;
     Rnd_SetLayoutSeed(4711);
   }
-  void TearDown() override {
-    TrnList_FreeAll();
-    Tp_Clear();
-    Sig_Clear();
-    Hst_Clear();
-    Dep_Clear();
-    Lin_Clear();
-    Dmsg_Clear();
-    Grid_Clear();
-  }
+  void TearDown() override { Test_EmptyLayout(); }
 
   void Put(i32 x, CellCode code) { ASSERT_EQ(1, Grid_SetCell(x, kY, 0, code)) << x; }
 

@@ -10,12 +10,14 @@
 #include "model/dep.h"
 #include "model/grid.h"
 #include "model/hst.h"
+#include "model/layfile.h"
 #include "model/line.h"
 #include "operation/dmsg.h"
 #include "operation/pts.h"
 #include "operation/trn.h"
 #include "operation/trnlist.h"
 #include "operation/trnmove.h"
+#include "tests/test_util.h"
 
 // Cell codes of the shapes the tests lay.
 enum : CellCode {
@@ -35,23 +37,8 @@ struct TrnFixtureCell {
 
 class TrnFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    TrnList_FreeAll();
-    Pts_FreeAll();
-    Dep_Clear();
-    Hst_Clear();
-    Dmsg_Clear();
-  }
-  void TearDown() override {
-    TrnList_FreeAll();
-    Pts_FreeAll();
-    Dep_Clear();
-    Hst_Clear();
-    Dmsg_Clear();
-    Grid_Clear();
-  }
+  void SetUp() override { ASSERT_EQ(0, Test_FreshProgram()); }
+  void TearDown() override { Test_EmptyLayout(); }
 
   void Put(i32 x, i32 y, CellCode code) {
     ASSERT_EQ(1, Grid_SetCell(x, y, 0, code));

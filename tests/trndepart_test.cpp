@@ -3,22 +3,23 @@
 #include <cstring>
 #include <vector>
 
+#include "model/dep.h"
 #include "model/grid.h"
 #include "operation/clock.h"
 #include "operation/dmsg.h"
 #include "operation/trn.h"
 #include "operation/trndepart.h"
 #include "operation/trnlist.h"
+#include "tests/test_util.h"
 
 namespace {
 
+// A depot place on straight track.
+const CellCode kDepotPlaceCode = 136;
+
 class TrnDepartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, Grid_Init());
-    TrnList_FreeAll();
-    Clk_Reset();
-  }
+  void SetUp() override { ASSERT_EQ(0, Test_FreshProgram()); }
   void TearDown() override { TrnList_FreeAll(); }
   static TrainRec* Add(u32 line, i32 number) {
     TrainRec tmpl;
@@ -143,6 +144,44 @@ TEST_F(TrnDepartTest, InsertionOfATrainOnTheTrackFollowsKind15) {
   }
   Dmsg_SetKindEnabled(15, 1);
   Dmsg_Clear();
+}
+
+// Trains due for insertion at the same second take their retry turns in
+// the order of the train list, whichever of them went off the track first
+// and whether or not kind 15 is reported: a loaded layout rebuilds the
+// off-track list in the file's order, and must place its trains as the
+// layout did before it was saved.
+TEST_F(TrnDepartTest, InsertionsDueTogetherFollowTheTrainList) {
+  const struct {
+    int kind15;
+    i32 createdFirst;
+  } cases[] = {{DMSG_OFF, 1}, {DMSG_OFF, 2}, {DMSG_ON, 1}, {DMSG_ON, 2}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(0, Test_FreshProgram());
+    ASSERT_EQ(0, Dmsg_SetKindEnabled(15, c.kind15));
+    for (i32 depot = 1; depot <= 2; ++depot) {
+      DepotPlace place;
+      std::memset(&place, 0, sizeof place);
+      place.X = 10 * depot;
+      place.Y = 10;
+      place.Number = 1;
+      place.Directions = 8;
+      ASSERT_EQ(0, Dep_InsertPlace(u32(depot), depot == 1 ? u"North" : u"South", depot == 1 ? u"N" : u"S", &place));
+      Grid_SetCell(place.X, place.Y, 0, kDepotPlaceCode);
+    }
+    for (i32 number : {c.createdFirst, 3 - c.createdFirst}) {
+      TrainRec* t = Add(1, number);
+      ASSERT_NE(nullptr, t);
+      t->PathOption = 1;
+      t->TimeB[0] = Clk_Now();
+      t->DepotB[0] = u16(number);
+      t->PlaceB[0] = 1;
+    }
+    Trn_TimetableInsertions();
+    for (i32 number : {1, 2})
+      EXPECT_EQ(u32(TRN_LIST_RETRY + number), TrnList_Find(1, number)->StateList)
+          << "kind 15 " << c.kind15 << ", train " << c.createdFirst << " created first";
+  }
 }
 
 TEST_F(TrnDepartTest, PlacingAtAMissingPlaceIsRefused) {

@@ -37,18 +37,9 @@ u32 CodeOfIndex(int index) {
 
 class TrnMoveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, Grid_Init());
-    TrnList_Clear();
-    Dep_Clear();
-    Hst_Clear();
-    Dmsg_Clear();
-  }
+  void SetUp() override { ASSERT_EQ(0, Test_FreshProgram()); }
   void TearDown() override {
-    TrnList_Clear();
-    Dep_Clear();
-    Hst_Clear();
-    Dmsg_Clear();
+    Test_EmptyLayout();
     Grid_Exit();
   }
 
@@ -127,9 +118,7 @@ TEST_F(TrnMoveTest, EveryShapeAndDirectionGoesWhereTheTableSays) {
       if (cls != 0 && cls != 1 && cls != 12 && cls != 13 && cls != 15 && cls != 20 && cls != 22 && cls != 23)
         continue;
       SCOPED_TRACE(testing::Message() << "index " << index << " direction " << d);
-      TrnList_Clear();
-      Dmsg_Clear();
-      Grid_Clear();
+      Test_EmptyLayout();
       int dx, dy;
       Trk_DirStep(d, &dx, &dy);
       const i32 hx = 100, hy = 100;
@@ -332,9 +321,7 @@ TEST_F(TrnMoveTest, TurnoutWithoutControllerRefusesTheControlledBranchOnly) {
 TEST_F(TrnMoveTest, TrainStopsAtAStopForATimeWithinItsBounds) {
   const u32 stopCode = 264;  // stop element: class 6 moving north (index 76)
   for (int trial = 0; trial < 20; ++trial) {
-    TrnList_Clear();
-    Hst_Clear();
-    Grid_Clear();
+    Test_EmptyLayout();
     for (i32 y = 30; y <= 40; ++y) Grid_SetCell(7, y, 0, 0);
     Grid_SetCell(7, 35, 0, CellCode(stopCode));
     ASSERT_EQ(0, Hst_Set(7, 35, 0, 0, nullptr, 0, nullptr, 1, 0, 1, 0, 1));
@@ -349,9 +336,7 @@ TEST_F(TrnMoveTest, TrainStopsAtAStopForATimeWithinItsBounds) {
   }
   // A stop with a pair list gives its number as the time; a train of a type
   // the stop does not serve passes.
-  TrnList_Clear();
-  Hst_Clear();
-  Grid_Clear();
+  Test_EmptyLayout();
   for (i32 y = 30; y <= 40; ++y) Grid_SetCell(7, y, 0, 0);
   Grid_SetCell(7, 35, 0, CellCode(stopCode));
   const StopPair pair = {42, 3};
@@ -414,10 +399,7 @@ TEST_F(TrnMoveTest, EnteringADepotPlaceTakesTheTrainOffTheTrack) {
   const u32 depotCode = 136;  // depot element, index 148: east and west
   for (int against = 0; against < 2; ++against) {
     SCOPED_TRACE(against ? "against the place's direction" : "with the place's direction");
-    TrnList_Clear();
-    Dep_Clear();
-    Grid_Clear();
-    Dmsg_Clear();
+    Test_EmptyLayout();
     for (i32 x = 0; x < 30; ++x) Grid_SetCell(x, 3, 0, 0);
     Grid_SetCell(20, 3, 0, CellCode(depotCode));
     DepotPlace p = {};
@@ -511,9 +493,7 @@ TEST_F(TrnEntryFixture, ARefusedEntryLeavesTheLastReservedCellMarked) {
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.what);
-    TrnList_Clear();
-    Grid_Clear();
-    Dmsg_Clear();
+    Test_EmptyLayout();
     for (i32 x = 5; x <= 10; ++x) Grid_SetCell(x, 5, 0, 0);
     Grid_SetCell(11, 5, 0, CellCode(tc.code | CELL_RESERVED_BIT));
     TrainRec* t = Train(1, 1, 16, 10, 5, 1, 0, TRN_RESERVED);
@@ -605,9 +585,7 @@ TEST_F(TrnEntryFixture, RampsLeadBetweenLevelsOrRefuseWithTheirMessage) {
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.what);
-    TrnList_Clear();
-    Grid_Clear();
-    Dmsg_Clear();
+    Test_EmptyLayout();
     const i32 z = tc.level;
     for (i32 x = 5; x <= 10; ++x) Grid_SetCell(x, 5, z, 0);
     Grid_SetCell(11, 5, z, CellCode(tc.next));
@@ -670,9 +648,7 @@ TEST_F(TrnEntryFixture, InfoTextsAheadOfTheFollowedTrain) {
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.what);
     if (tc.signal && signal21 == 0xFFFF) continue;
-    TrnList_Clear();
-    Grid_Clear();
-    Info_Clear();
+    Test_EmptyLayout();
     g_infoShown.clear();
     for (i32 x = 5; x <= 12; ++x) Grid_SetCell(x, 5, 0, 0);
     if (tc.signal) Grid_SetCell(11, 5, 0, CellCode(signal21));
@@ -710,9 +686,7 @@ TEST_F(TrnEntryFixture, ATrainRunningUpBehindOneAtATimetablePointStopsThere) {
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.what);
-    TrnList_Clear();
-    Grid_Clear();
-    Tp_Clear();
+    Test_EmptyLayout();
     for (i32 x = 5; x <= 20; ++x) Grid_SetCell(x, 5, 0, 0);
     ASSERT_EQ(TP_OK, Tp_Create(15, 5, 0, 0, none, 1, 0, 1, 0xFF, tc.pointFlags, u"P"));
     Train(2, 2, 40, 15, 5, 1, 0, TRN_AT_STOP);
@@ -746,9 +720,7 @@ TEST_F(TrnEntryFixture, TrainsMeeting) {
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.what);
-    TrnList_Clear();
-    Grid_Clear();
-    Dmsg_Clear();
+    Test_EmptyLayout();
     for (i32 x = 0; x <= 20; ++x) Grid_SetCell(x, 5, 0, 0);
     TrainRec* t = Train(1, 2, 40, 10, 5, 1, 0);
     TrainRec* o = Train(2, 2, 40, tc.otherHead, 5, tc.otherDx, 0, tc.otherFlags);
@@ -793,9 +765,7 @@ TEST_F(TrnEntryFixture, AStopThatEndsWithReversingSendsTheTrainBack) {
   ASSERT_NE(0xFFFFu, reverseStop);
   for (const bool userDriven : {false, true}) {
     SCOPED_TRACE(userDriven ? "user-driven" : "timetabled");
-    TrnList_Clear();
-    Hst_Clear();
-    Grid_Clear();
+    Test_EmptyLayout();
     for (i32 y = 30; y <= 40; ++y) Grid_SetCell(7, y, 0, 1);  // straight along y
     Grid_SetCell(7, 35, 0, CellCode(reverseStop));
     ASSERT_EQ(0, Hst_Set(7, 35, 0, 0, nullptr, 0, nullptr, 1, 0, 0xFF, 0, 1));
@@ -849,9 +819,7 @@ TEST_F(TrnEntryFixture, AReversingStopTurnsTheTrainOnceHoweverItsStopEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TrnList_Clear();
-    Hst_Clear();
-    Grid_Clear();
+    Test_EmptyLayout();
     auto layTrack = [&] {
       for (i32 y = 30; y <= 42; ++y) Grid_SetCell(7, y, 0, 1);  // straight along y
       Grid_SetCell(7, 35, 0, CellCode(reverseStop));

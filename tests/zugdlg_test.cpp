@@ -63,21 +63,15 @@ class ZugDlgTest : public ::testing::Test {
     ASSERT_EQ(0, Test_LoadTexts());
   }
   void SetUp() override {
+    ASSERT_EQ(0, Test_FreshProgram());
     static const TrnHooks hooks = {FakeLength, FakeFlags, nullptr, nullptr, nullptr};
     Trn_SetHooks(&hooks);
-    ASSERT_EQ(0, Grid_Init());
-    Grid_Clear();
-    TrnList_Clear();
-    Dep_Clear();
-    ASSERT_EQ(1, Lin_Init());
     g_zugWorking = ZugComposition{};
     g_zugTrain = ZugComposition{};
     Msg_ResetLast();
   }
   void TearDown() override {
-    TrnList_Clear();
-    Dep_Clear();
-    Lin_Clear();
+    Test_EmptyLayout();
     Wire_InstallHooks();
     Grid_Exit();
   }

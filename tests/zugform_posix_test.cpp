@@ -68,13 +68,9 @@ class ZugForm : public ::testing::Test {
   void SetUp() override {
     Heap_Init();
     Fio_InitBuffers();
-    Wire_InstallHooks();
     ASSERT_EQ(0, Test_LoadTexts());
     Fio_SetFolderPath(0, Test_DataFolder().c_str());
-    ASSERT_EQ(0, Grid_Init());
-    TrnList_Clear();
-    Dep_Clear();
-    ASSERT_EQ(1, Lin_Init());
+    ASSERT_EQ(0, Test_FreshProgram());
     Gfx_EmptyVehicleSets();
     const VehicleId coaches = 40320u << 4;
     ASSERT_EQ(VEH_LOAD_OK, Gfx_LoadVehicleSet(coaches, 0));
@@ -102,9 +98,7 @@ class ZugForm : public ::testing::Test {
   void TearDown() override {
     Dfw_SetNativeAnswer(nullptr);
     Msg_SetFrontEnd(nullptr);
-    TrnList_Clear();
-    Dep_Clear();
-    Lin_Clear();
+    Test_EmptyLayout();
     Gfx_EmptyVehicleSets();
     Grid_Exit();
   }
