@@ -290,14 +290,7 @@ static const PointHead* s_dwxCursor;
 
 int Dwx_FindNextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
                          i32* level) {
-  PointLineSearch search = {};
-  search.id = id;
-  search.x1 = x1;
-  search.y1 = y1;
-  search.level1 = level1;
-  search.x2 = x2;
-  search.y2 = y2;
-  search.level2 = level2;
+  const PointLineSearch search = {id, x1, y1, level1, x2, y2, level2};
   return Pobj_FindNextNaming(&s_dwx, &s_dwxCursor, Dwx_Names, &search, x, y, level);
 }
 

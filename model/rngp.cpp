@@ -292,19 +292,8 @@ static u32* Rp_KindOf(PointHead* p) { return &reinterpret_cast<ShuntPointRec*>(p
 i32 Rp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, int mode, u32 dirFilter, u32 elementCode, u32 classMask,
                           u32 newKind, u32 oldKind, i32 level2, i32 y2, i32 x2) {
   static const PointKindAccess access = {Rp_KindOf, Rp_IsCode};
-  PointKindReplace r = {};
-  r.x1 = x1;
-  r.y1 = y1;
-  r.level1 = level1;
-  r.x2 = x2;
-  r.y2 = y2;
-  r.level2 = level2;
-  r.mode = mode;
-  r.dirFilter = dirFilter;
-  r.elementCode = elementCode;
-  r.classMask = classMask;
-  r.newKind = newKind;
-  r.oldKind = oldKind;
+  const PointKindReplace r = {x1,   y1,        level1,      x2,        y2,      level2,
+                              mode, dirFilter, elementCode, classMask, newKind, oldKind};
   return Pobj_ReplaceKindsInBox(&s_rp, &access, &r);
 }
 
@@ -313,14 +302,7 @@ static const PointHead* s_rpCursor;
 int Rp_FindNextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
                         i32* level) {
   // A hit answers 2, as the line table asks of this module.
-  PointLineSearch search = {};
-  search.id = id;
-  search.x1 = x1;
-  search.y1 = y1;
-  search.level1 = level1;
-  search.x2 = x2;
-  search.y2 = y2;
-  search.level2 = level2;
+  const PointLineSearch search = {id, x1, y1, level1, x2, y2, level2};
   return 2 * Pobj_FindNextNaming(&s_rp, &s_rpCursor, Rp_Names, &search, x, y, level);
 }
 
