@@ -24,7 +24,7 @@
 #include "platform/fio.h"
 #include "platform/lng.h"
 #include "shell/wire.h"
-#include "tests/point_spec.h"
+#include "tests/point_fields.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -237,10 +237,10 @@ TEST_F(LayExportTest, InfoTextsFollowTheObjectsWhenAsked) {
   // Each case empties only its own store again, so that the next case's
   // chapter lists its own object and nothing of the case before.
   const Case cases[] = {
-      {"stops", LAY_EXPORT_STOPS, [&] { ASSERT_EQ(0, Hst_Create(x, y, 0, StopSpec().Kind(1).DirMask(15))); },
+      {"stops", LAY_EXPORT_STOPS, [&] { ASSERT_EQ(0, Hst_Create(x, y, 0, StopFieldsOf().Kind(1).DirMask(15))); },
        [] { Hst_Clear(); }},
       {"LFST points", LAY_EXPORT_LFST,
-       [&] { ASSERT_EQ(0, Lfst_Create(x, y, 0, LfstSpec().Kind(1).DirMask(15))); },
+       [&] { ASSERT_EQ(0, Lfst_Create(x, y, 0, LfstFieldsOf().Kind(1).DirMask(15))); },
        [] { Lfst_Clear(); }},
       {"shunting points", LAY_EXPORT_SHUNTING, [&] { ASSERT_EQ(0, Rp_Set(x, y, 0, 1, 15, 32)); },
        [] { Rp_Clear(); }},

@@ -29,7 +29,7 @@
 #include "shell/ewin.h"
 #include "shell/wire.h"
 #include "tests/gfx_fixture.h"
-#include "tests/point_spec.h"
+#include "tests/point_fields.h"
 #include "tests/test_util.h"
 
 #ifndef _WIN32
@@ -304,12 +304,12 @@ TEST_F(LayfileTest, EveryKindOfObjectSavesLoadsAndSavesAsTheSameBytes) {
   // Stores that keep their records in the order they were made: three of
   // each, so that a reversed list shows in the bytes.
   const StopPair pairs[2] = {{3, 1}, {5, 2}};
-  ASSERT_EQ(0, Hst_Create(16010, 16384, 0, StopSpec().DirMask(2).TypeMask(1)));
-  ASSERT_EQ(0, Hst_Create(16020, 16384, 0, StopSpec().Pairs(pairs, 2).DirMask(4).TypeMask(3)));
-  ASSERT_EQ(0, Hst_Create(16030, 16384, 0, StopSpec().DirMask(1).TypeMask(1)));
+  ASSERT_EQ(0, Hst_Create(16010, 16384, 0, StopFieldsOf().DirMask(2).TypeMask(1)));
+  ASSERT_EQ(0, Hst_Create(16020, 16384, 0, StopFieldsOf().Pairs(pairs, 2).DirMask(4).TypeMask(3)));
+  ASSERT_EQ(0, Hst_Create(16030, 16384, 0, StopFieldsOf().DirMask(1).TypeMask(1)));
   const u32 table[LFST_TYPES] = {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
   for (i32 k = 0; k < 3; ++k)
-    ASSERT_EQ(0, Lfst_Create(16040 + k, 16384, 0, LfstSpec().DirMask(1u << k).Table1(table).Table2(table).Table3(table)));
+    ASSERT_EQ(0, Lfst_Create(16040 + k, 16384, 0, LfstFieldsOf().DirMask(1u << k).Table1(table).Table2(table).Table3(table)));
   ASSERT_EQ(0, SaveAs("all.nt3"));
   Lay_ClearLayout();
   ASSERT_EQ(0, Load("all.nt3"));

@@ -20,7 +20,7 @@
 #include "tests/loop_fixture.h"
 #include "tests/test_util.h"
 #include "tests/state_digest.h"
-#include "tests/point_spec.h"
+#include "tests/point_fields.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ class SimScenarioTest : public ::testing::Test {
     place.Number = 1;
     place.Directions = 8;  // leaving east
     ASSERT_EQ(0, Dep_InsertPlace(1, u"Home", u"H", &place));
-    ASSERT_EQ(0, Hst_Create(kStop1.x, kStop1.y, 0, StopSpec().DirMask(2).TypeMask(1)));  // south, type 1
-    ASSERT_EQ(0, Hst_Create(kStop2.x, kStop2.y, 0, StopSpec().DirMask(4).TypeMask(1)));  // west, type 1
+    ASSERT_EQ(0, Hst_Create(kStop1.x, kStop1.y, 0, StopFieldsOf().DirMask(2).TypeMask(1)));  // south, type 1
+    ASSERT_EQ(0, Hst_Create(kStop2.x, kStop2.y, 0, StopFieldsOf().DirMask(4).TypeMask(1)));  // west, type 1
     ASSERT_EQ(0, Lin_Create(u"L1", 0, 0, &line));
   }
 

@@ -28,7 +28,7 @@
 #include "platform/fio.h"
 #include "shell/palette.h"
 #include "shell/wire.h"
-#include "tests/point_spec.h"
+#include "tests/point_fields.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -103,9 +103,9 @@ class TramScenarioTest : public ::testing::Test {
     }
     // The shared stop, one cell for each way, and the far end, where trams
     // running east stop and turn: each for trains of type A, as the trams are.
-    ASSERT_EQ(0, Hst_Create(kStopEast, kY, 0, StopSpec().DirMask(8).TypeMask(1)));
-    ASSERT_EQ(0, Hst_Create(kStopWest, kY, 0, StopSpec().DirMask(4).TypeMask(1)));
-    ASSERT_EQ(0, Hst_Create(kEnd, kY, 0, StopSpec().DirMask(8).TypeMask(1)));
+    ASSERT_EQ(0, Hst_Create(kStopEast, kY, 0, StopFieldsOf().DirMask(8).TypeMask(1)));
+    ASSERT_EQ(0, Hst_Create(kStopWest, kY, 0, StopFieldsOf().DirMask(4).TypeMask(1)));
+    ASSERT_EQ(0, Hst_Create(kEnd, kY, 0, StopFieldsOf().DirMask(8).TypeMask(1)));
     // The timetable point holds trams running east to its departures, 6:01
     // and 6:21 every day for both lines: the trams' A times. A held tram
     // whose own A time came before the point's departure would leave at its

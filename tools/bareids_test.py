@@ -2,15 +2,13 @@
 """The kind rule of tools/bareids.py on small sources: each case is a file
 of the product tree with its lines, and the lines the rule must list. Exits 1
 and names the case when a line is listed that should not be, or missed."""
-import importlib.util
 import os
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("bareids", os.path.join(HERE, "bareids.py"))
-bareids = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(bareids)
+sys.path.insert(0, HERE)
+import bareids  # noqa: E402  (found beside this file)
 
 # (file, lines, 1-based numbers of the lines listed as kind sites)
 CASES = [

@@ -5,35 +5,35 @@
 #include "model/hst.h"
 #include "model/lfst.h"
 
-class StopSpec {
+class StopFieldsOf {
  public:
-  StopSpec& Pairs(const StopPair* pairs, u32 count) {
+  StopFieldsOf& Pairs(const StopPair* pairs, u32 count) {
     f_.pairs = pairs;
     f_.pairCount = count;
     return *this;
   }
-  StopSpec& Words(const u32* words, u32 count) {
+  StopFieldsOf& Words(const u32* words, u32 count) {
     f_.words = words;
     f_.wordCount = count;
     return *this;
   }
-  StopSpec& Kind(u32 kind) {
+  StopFieldsOf& Kind(u32 kind) {
     f_.kind = kind;
     return *this;
   }
-  StopSpec& Extra(u32 extra) {
+  StopFieldsOf& Extra(u32 extra) {
     f_.extra = extra;
     return *this;
   }
-  StopSpec& DirMask(u8 mask) {
+  StopFieldsOf& DirMask(u8 mask) {
     f_.dirMask = mask;
     return *this;
   }
-  StopSpec& Flags(u32 flags) {
+  StopFieldsOf& Flags(u32 flags) {
     f_.flags = flags;
     return *this;
   }
-  StopSpec& TypeMask(u32 mask) {
+  StopFieldsOf& TypeMask(u32 mask) {
     f_.typeMask = mask;
     return *this;
   }
@@ -45,34 +45,34 @@ class StopSpec {
   StopFields f_ = {};
 };
 
-class LfstSpec {
+class LfstFieldsOf {
  public:
-  LfstSpec& Words(const u32* words, u32 count) {
+  LfstFieldsOf& Words(const u32* words, u32 count) {
     f_.words = words;
     f_.wordCount = count;
     return *this;
   }
-  LfstSpec& Kind(u32 kind) {
+  LfstFieldsOf& Kind(u32 kind) {
     f_.kind = kind;
     return *this;
   }
-  LfstSpec& DirMask(u32 mask) {
+  LfstFieldsOf& DirMask(u32 mask) {
     f_.dirMask = mask;
     return *this;
   }
-  LfstSpec& Flags(u32 flags) {
+  LfstFieldsOf& Flags(u32 flags) {
     f_.flags = flags;
     return *this;
   }
-  LfstSpec& Table1(const u32* table) {
+  LfstFieldsOf& Table1(const u32* table) {
     f_.table1 = table;
     return *this;
   }
-  LfstSpec& Table2(const u32* table) {
+  LfstFieldsOf& Table2(const u32* table) {
     f_.table2 = table;
     return *this;
   }
-  LfstSpec& Table3(const u32* table) {
+  LfstFieldsOf& Table3(const u32* table) {
     f_.table3 = table;
     return *this;
   }
