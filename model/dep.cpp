@@ -699,14 +699,13 @@ static void Dep_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2
 
 // Scales x and y of each place inside from the box's first corner
 // (Trn_ScaleRegionPos).
-static void Dep_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                        i32 numX) {
+static void Dep_TransformInBox(const RegionBox* b, const RegionScale* k) {
   for (DepotRec* d = s_first; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i) {
       DepotPlace& p = d->Places[i];
-      if (!Dep_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
+      if (!Dep_InBox(p, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2)) continue;
       i32 nx = p.X, ny = p.Y;
-      Grid_ScaleRegionPos(x1, y1, p.X, &ny, &nx, denY, numY, denX, numX, p.Level, p.Y);
+      Grid_ScaleRegionPos(b, k, p.X, p.Y, p.Level, &nx, &ny);
       p.X = nx;
       p.Y = ny;
     }
@@ -1057,7 +1056,7 @@ static int Dep_RegionMove(const RegionBox* b, i32 dx, i32 dy, i32 dl) {
 }
 
 static int Dep_RegionScale(const RegionBox* b, const RegionScale* k) {
-  Dep_TransformInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->divY, k->mulY, k->divX, k->mulX);
+  Dep_TransformInBox(b, k);
   return 0;
 }
 

@@ -485,13 +485,17 @@ const RegionOps* Dwx_RegionOps(void) {
 // ---------------------------------------------------------------- one store's box
 
 void Dwx_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  Reg_MoveCorners(Dwx_RegionOps(), x1, y1, level1, x2, y2, level2, dx, dy, dlevel);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_MoveWith(Dwx_RegionOps(), &box, dx, dy, dlevel);
 }
 
 void Dwx_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY, i32 denY) {
-  Reg_ScaleCorners(Dwx_RegionOps(), x1, y1, level1, x2, y2, level2, numX, denX, numY, denY);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  const RegionScale scale = {numX, denX, numY, denY};  // mulX, divX, mulY, divY
+  Reg_ScaleWith(Dwx_RegionOps(), &box, &scale);
 }
 
 void Dwx_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Reg_DeleteCorners(Dwx_RegionOps(), x1, y1, level1, x2, y2, level2);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_DeleteWith(Dwx_RegionOps(), &box);
 }

@@ -42,12 +42,13 @@ static i32 Grid_ScaleAbout(i32 v, i32 origin, i32 num, i32 den) {
   return i32(i64(v - origin) * num / den) + origin;
 }
 
-int Grid_ScaleRegionPos(i32 originX, i32 originY, i32 x, i32* newY, i32* newX, i32 denY, i32 numY, i32 denX,
-                        i32 numX, i32 level, i32 y) {
+int Grid_ScaleRegionPos(const RegionBox* box, const RegionScale* scale, i32 x, i32 y, i32 level, i32* newX, i32* newY) {
+  const RegionScale& k = *scale;
+  // The train mapping names the multiplier "num" and the divisor "den".
   if (g_gridTrains.scaleRegionPos)
-    return g_gridTrains.scaleRegionPos(originX, originY, x, newY, newX, denY, numY, denX, numX, level, y);
-  if (newX) *newX = Grid_ScaleAbout(x, originX, numX, denX);
-  if (newY) *newY = Grid_ScaleAbout(y, originY, numY, denY);
+    return g_gridTrains.scaleRegionPos(box->x1, box->y1, x, newY, newX, k.divY, k.mulY, k.divX, k.mulX, level, y);
+  if (newX) *newX = Grid_ScaleAbout(x, box->x1, k.mulX, k.divX);
+  if (newY) *newY = Grid_ScaleAbout(y, box->y1, k.mulY, k.divY);
   return 0;
 }
 

@@ -38,6 +38,19 @@ struct CellPos {
   i32 x, y, level;
 };
 
+// A box of cells, corners inclusive, x1 <= x2, y1 <= y2, level1 <= level2
+// (Reg_Normalise makes one of two corners in any order).
+struct RegionBox {
+  i32 x1, y1, level1, x2, y2, level2;
+};
+// A growth of a box: a position p of the box becomes (p - low corner) * mul
+// / div + low corner on x and on y; the levels stay. mul >= div >= 1 grows
+// the box. Named fields, so that no caller can take the ratios the wrong
+// way round.
+struct RegionScale {
+  i32 mulX, divX, mulY, divY;
+};
+
 // Bounding box of the drawn cells; minX = GRID_EXTENT_GROW (32769) when the
 // layout has none.
 struct LayoutExtent {
@@ -233,12 +246,11 @@ void Grid_HoldTrains(int hold);
 u16 Grid_CodeUnderTrain(i32 x, i32 y, i32 level, u16 marker);
 // 0 replaced (the cell redrawn), 1 no train there.
 int Grid_SetCodeUnderTrain(i32 x, i32 y, i32 level, u16 newCode, u16 marker);
-// Where a cell of a region scaled about (originX, originY) goes: numX / denX
-// on x, numY / denY on y (a divisor 0 counts as 1), a train's cell keeping
-// its distance to the train's greatest x and y. 1 when a train was found
-// there, else 0. Each out may be null.
-int Grid_ScaleRegionPos(i32 originX, i32 originY, i32 x, i32* newY, i32* newX, i32 denY, i32 numY, i32 denX,
-                        i32 numX, i32 level, i32 y);
+// Where a cell of a box grows to, scaled about the box's low corner (a
+// divisor 0 counts as 1), a train's cell keeping its distance to the train's
+// greatest x and y. 1 when a train was found there, else 0. Each out may be
+// null.
+int Grid_ScaleRegionPos(const RegionBox* box, const RegionScale* scale, i32 x, i32 y, i32 level, i32* newX, i32* newY);
 
 // ---------------------------------------------------------------- blocks
 // block = (y >> 6) * 512 + (x >> 6).

@@ -715,13 +715,17 @@ const LinModuleHooks* Hst_LineHooks(void) {
 // ---------------------------------------------------------------- one store's box
 
 void Hst_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  Reg_MoveCorners(Hst_RegionOps(), x1, y1, level1, x2, y2, level2, dx, dy, dlevel);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_MoveWith(Hst_RegionOps(), &box, dx, dy, dlevel);
 }
 
 void Hst_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX, i32 numX) {
-  Reg_ScaleCorners(Hst_RegionOps(), x1, y1, level1, x2, y2, level2, numX, denX, numY, denY);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  const RegionScale scale = {numX, denX, numY, denY};  // mulX, divX, mulY, divY
+  Reg_ScaleWith(Hst_RegionOps(), &box, &scale);
 }
 
 void Hst_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Reg_DeleteCorners(Hst_RegionOps(), x1, y1, level1, x2, y2, level2);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_DeleteWith(Hst_RegionOps(), &box);
 }

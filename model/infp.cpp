@@ -335,13 +335,17 @@ const RegionOps* Info_RegionOps(void) {
 // ---------------------------------------------------------------- one store's box
 
 void Info_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  Reg_MoveCorners(Info_RegionOps(), x1, y1, level1, x2, y2, level2, dx, dy, dlevel);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_MoveWith(Info_RegionOps(), &box, dx, dy, dlevel);
 }
 
 void Info_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX, i32 numX) {
-  Reg_ScaleCorners(Info_RegionOps(), x1, y1, level1, x2, y2, level2, numX, denX, numY, denY);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  const RegionScale scale = {numX, denX, numY, denY};  // mulX, divX, mulY, divY
+  Reg_ScaleWith(Info_RegionOps(), &box, &scale);
 }
 
 void Info_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Reg_DeleteCorners(Info_RegionOps(), x1, y1, level1, x2, y2, level2);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_DeleteWith(Info_RegionOps(), &box);
 }

@@ -106,13 +106,16 @@ int Pobj_InBox(const PointHead* p, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i
   return Pobj_Between(p->X, x1, x2) && Pobj_Between(p->Y, y1, y2) && Pobj_Between(p->Level, level1, level2);
 }
 
-void Pobj_MoveInBox(PointStore* s, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy,
-                    i32 dlevel) {
+static int Pobj_InRegion(const PointHead* p, const RegionBox* b) {
+  return Pobj_InBox(p, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2);
+}
+
+void Pobj_MoveInBox(PointStore* s, const RegionBox* box, i32 dx, i32 dy, i32 dlevel) {
   if (dx == 0 && dy == 0 && dlevel == 0) return;
   // The walk follows the list, which re-bucketing leaves alone, so each
   // record moves once.
   for (PointHead* p = s->First; p; p = p->Next) {
-    if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
+    if (!Pobj_InRegion(p, box)) continue;
     Pobj_UnlinkBucket(s, p);
     p->X += dx;
     p->Y += dy;
@@ -141,15 +144,23 @@ void Pobj_InsertSorted(PointStore* s, PointHead* p) {
   ++s->Count;
 }
 
+// How the records of a box get their new places: by an offset or by a
+// growth.
+struct PointRelink {
+  const RegionBox* box;
+  const RegionScale* scale;
+  i32 dx, dy, dlevel;
+};
+
 // Takes the records in the box out (their order kept), gives each its new
 // place through map, and puts them back sorted.
-static void Pobj_RelinkSorted(PointStore* s, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
-                              void (*map)(PointHead* p, const i32* args), const i32* args) {
+static void Pobj_RelinkSorted(PointStore* s, void (*map)(PointHead* p, const PointRelink* how),
+                              const PointRelink* how) {
   PointHead* moved = nullptr;
   PointHead** tail = &moved;
   for (PointHead** l = &s->First; *l;) {
     PointHead* p = *l;
-    if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) {
+    if (!Pobj_InRegion(p, how->box)) {
       l = &p->Next;
       continue;
     }
@@ -163,43 +174,42 @@ static void Pobj_RelinkSorted(PointStore* s, i32 x1, i32 y1, i32 level1, i32 x2,
   while (moved) {
     PointHead* p = moved;
     moved = p->Next;
-    map(p, args);
+    map(p, how);
     Pobj_InsertSorted(s, p);
   }
 }
 
-static void Pobj_MapOffset(PointHead* p, const i32* a) {
-  p->X += a[0];
-  p->Y += a[1];
-  p->Level += a[2];
+static void Pobj_MapOffset(PointHead* p, const PointRelink* how) {
+  p->X += how->dx;
+  p->Y += how->dy;
+  p->Level += how->dlevel;
 }
 
-static void Pobj_MapScale(PointHead* p, const i32* a) {
+static void Pobj_MapScale(PointHead* p, const PointRelink* how) {
   i32 nx = p->X, ny = p->Y;
-  Grid_ScaleRegionPos(a[0], a[1], p->X, &ny, &nx, a[2], a[3], a[4], a[5], p->Level, p->Y);
+  Grid_ScaleRegionPos(how->box, how->scale, p->X, p->Y, p->Level, &nx, &ny);
   p->X = nx;
   p->Y = ny;
 }
 
-void Pobj_MoveInBoxSorted(PointStore* s, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy,
-                          i32 dlevel) {
+static int Pobj_ScaleGrows(const RegionScale* k) { return k->mulX >= 1 && k->divX >= 1 && k->mulY >= 1 && k->divY >= 1; }
+
+void Pobj_MoveInBoxSorted(PointStore* s, const RegionBox* box, i32 dx, i32 dy, i32 dlevel) {
   if (dx == 0 && dy == 0 && dlevel == 0) return;
-  const i32 args[3] = {dx, dy, dlevel};
-  Pobj_RelinkSorted(s, x1, y1, level1, x2, y2, level2, Pobj_MapOffset, args);
+  const PointRelink how = {box, nullptr, dx, dy, dlevel};
+  Pobj_RelinkSorted(s, Pobj_MapOffset, &how);
 }
 
-void Pobj_TransformInBoxSorted(PointStore* s, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX,
-                               i32 denX, i32 numY, i32 denY) {
-  if (numX < 1 || denX < 1 || numY < 1 || denY < 1) return;
-  const i32 args[6] = {x1, y1, denY, numY, denX, numX};
-  Pobj_RelinkSorted(s, x1, y1, level1, x2, y2, level2, Pobj_MapScale, args);
+void Pobj_TransformInBoxSorted(PointStore* s, const RegionBox* box, const RegionScale* scale) {
+  if (!Pobj_ScaleGrows(scale)) return;
+  const PointRelink how = {box, scale, 0, 0, 0};
+  Pobj_RelinkSorted(s, Pobj_MapScale, &how);
 }
 
-void Pobj_DeleteInBox(PointStore* s, int (*remove)(i32 x, i32 y, i32 level), i32 x1, i32 y1, i32 level1, i32 x2,
-                      i32 y2, i32 level2) {
+void Pobj_DeleteInBox(PointStore* s, int (*remove)(i32 x, i32 y, i32 level), const RegionBox* box) {
   for (PointHead* p = s->First; p;) {
     PointHead* next = p->Next;
-    if (Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) remove(p->X, p->Y, p->Level);
+    if (Pobj_InRegion(p, box)) remove(p->X, p->Y, p->Level);
     p = next;
   }
 }
@@ -238,13 +248,12 @@ i32 Pobj_CountNaming(const PointStore* s, int (*names)(const PointHead* p, u32 i
   return n;
 }
 
-void Pobj_TransformInBox(PointStore* s, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX,
-                         i32 numY, i32 denY) {
-  if (numX < 1 || denX < 1 || numY < 1 || denY < 1) return;
+void Pobj_TransformInBox(PointStore* s, const RegionBox* box, const RegionScale* scale) {
+  if (!Pobj_ScaleGrows(scale)) return;
   for (PointHead* p = s->First; p; p = p->Next) {
-    if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
+    if (!Pobj_InRegion(p, box)) continue;
     i32 nx = p->X, ny = p->Y;
-    Grid_ScaleRegionPos(x1, y1, p->X, &ny, &nx, denY, numY, denX, numX, p->Level, p->Y);
+    Grid_ScaleRegionPos(box, scale, p->X, p->Y, p->Level, &nx, &ny);
     Pobj_UnlinkBucket(s, p);
     p->X = nx;
     p->Y = ny;

@@ -3,7 +3,7 @@
 // each record starting with a PointHead. The modules own their records and
 // what hangs on them; this store only links, finds and re-buckets.
 #pragma once
-#include "platform/types.h"
+#include "model/grid.h"
 
 enum { POINT_BUCKETS = 16 };
 
@@ -42,8 +42,7 @@ void Pobj_Unlink(PointStore* s, PointHead* p);
 // 1 when the record lies in the box (corners included, in any order).
 int Pobj_InBox(const PointHead* p, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // Offsets every record in the box and re-buckets it; the list order stays.
-void Pobj_MoveInBox(PointStore* s, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy,
-                    i32 dlevel);
+void Pobj_MoveInBox(PointStore* s, const RegionBox* box, i32 dx, i32 dy, i32 dlevel);
 
 // ---------------------------------------------------------------- clipboard blocks
 // The clipboard text lines the point blocks travel through (append a line,
@@ -59,8 +58,7 @@ int Pobj_ClipAppend(const wch* line);
 // buffer (a cut line is never taken for the whole one); 2 no such line.
 int Pobj_ClipRead(i32 n, i32 size, wch* buf);
 // Deletes every record inside the box through the module's delete.
-void Pobj_DeleteInBox(PointStore* s, int (*remove)(i32 x, i32 y, i32 level), i32 x1, i32 y1, i32 level1, i32 x2,
-                      i32 y2, i32 level2);
+void Pobj_DeleteInBox(PointStore* s, int (*remove)(i32 x, i32 y, i32 level), const RegionBox* box);
 // What a line search looks for, filled by field name.
 struct PointLineSearch {
   u32 id;                              // the line
@@ -78,10 +76,10 @@ int Pobj_FindNextNaming(const PointStore* s, const PointHead** cursor, int (*nam
 i32 Pobj_CountNaming(const PointStore* s, int (*names)(const PointHead* p, u32 id), u32 id, i32 x1, i32 y1,
                      i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly);
 // Every record inside the box takes the position the region scaling gives
-// (Trn_ScaleRegionPos, ratios num / den of at least 1 from the box's first
-// corner); the level stays; the record is re-bucketed.
-void Pobj_TransformInBox(PointStore* s, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX,
-                         i32 numY, i32 denY);
+// (Grid_ScaleRegionPos: ratios mul / div, each at least 1, from the box's
+// low corner; nothing moves when one is below 1); the level stays; the
+// record is re-bucketed.
+void Pobj_TransformInBox(PointStore* s, const RegionBox* box, const RegionScale* scale);
 
 // ---------------------------------------------------------------- kinds in a box
 // The kind replacement of the modules whose points carry element kinds by
@@ -127,12 +125,10 @@ int Pobj_After(const PointHead* a, const PointHead* b);
 // Offsets (move) or scales (transform) every record in the box; a sorted
 // store takes each moved record out and puts it back at its new place, so
 // list and buckets stay sorted.
-void Pobj_MoveInBoxSorted(PointStore* s, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy,
-                          i32 dlevel);
+void Pobj_MoveInBoxSorted(PointStore* s, const RegionBox* box, i32 dx, i32 dy, i32 dlevel);
 // Pobj_TransformInBox for a sorted store: each scaled record is put back at
 // its new place, so list and buckets stay sorted.
-void Pobj_TransformInBoxSorted(PointStore* s, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX,
-                               i32 denX, i32 numY, i32 denY);
+void Pobj_TransformInBoxSorted(PointStore* s, const RegionBox* box, const RegionScale* scale);
 // The bounding box of the records; 1 when the store is empty.
 int Pobj_GetExtent(const PointStore* s, i32* minX, i32* minY, i32* minLevel, i32* maxLevel, i32* maxY, i32* maxX);
 // 0 none in the source box, 1 some and all would lie in the target box, 2

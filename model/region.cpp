@@ -32,12 +32,6 @@ i32 Reg_ScaleY(const RegionBox* box, const RegionScale* scale, i32 y) {
   return Reg_Map(y, box->y1, scale->mulY, scale->divY);
 }
 
-int Reg_ScaleCell(const RegionBox* box, const RegionScale* scale, i32 x, i32 y, i32 level, i32* newX, i32* newY) {
-  // The train mapping names the multiplier "num" and the divisor "den".
-  return Grid_ScaleRegionPos(box->x1, box->y1, x, newY, newX, scale->divY, scale->mulY, scale->divX, scale->mulX, level,
-                            y);
-}
-
 void Reg_Register(int store, const RegionOps* ops) {
   if (store < 0 || store >= REG_STORES) return;
   s_stores[store] = ops ? *ops : RegionOps{};
@@ -47,9 +41,9 @@ int Reg_MoveWith(const RegionOps* ops, const RegionBox* b, i32 dx, i32 dy, i32 d
   const RegionOps& s = *ops;
   if (s.move) return s.move(b, dx, dy, dlevel);
   if (s.points && s.sorted)
-    Pobj_MoveInBoxSorted(s.points, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, dx, dy, dlevel);
+    Pobj_MoveInBoxSorted(s.points, b, dx, dy, dlevel);
   else if (s.points)
-    Pobj_MoveInBox(s.points, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, dx, dy, dlevel);
+    Pobj_MoveInBox(s.points, b, dx, dy, dlevel);
   return 0;
 }
 
@@ -57,17 +51,16 @@ int Reg_ScaleWith(const RegionOps* ops, const RegionBox* b, const RegionScale* k
   const RegionOps& s = *ops;
   if (s.scale) return s.scale(b, k);
   if (s.points && s.sorted)
-    Pobj_TransformInBoxSorted(s.points, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->mulX, k->divX, k->mulY,
-                              k->divY);
+    Pobj_TransformInBoxSorted(s.points, b, k);
   else if (s.points)
-    Pobj_TransformInBox(s.points, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->mulX, k->divX, k->mulY, k->divY);
+    Pobj_TransformInBox(s.points, b, k);
   return 0;
 }
 
 int Reg_DeleteWith(const RegionOps* ops, const RegionBox* b) {
   const RegionOps& s = *ops;
   if (s.remove) return s.remove(b);
-  if (s.points && s.removeAt) Pobj_DeleteInBox(s.points, s.removeAt, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2);
+  if (s.points && s.removeAt) Pobj_DeleteInBox(s.points, s.removeAt, b);
   return 0;
 }
 
@@ -112,22 +105,4 @@ int Reg_DeleteAll(const RegionBox* box) {
 int Reg_DeleteIn(int store, const RegionBox* box) {
   if (store < 0 || store >= REG_STORES) return 0;
   return Reg_DeleteWith(&s_stores[store], box);
-}
-
-int Reg_MoveCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy,
-                    i32 dlevel) {
-  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
-  return Reg_MoveWith(ops, &box, dx, dy, dlevel);
-}
-
-int Reg_ScaleCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 mulX, i32 divX,
-                     i32 mulY, i32 divY) {
-  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
-  const RegionScale scale = {mulX, divX, mulY, divY};
-  return Reg_ScaleWith(ops, &box, &scale);
-}
-
-int Reg_DeleteCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
-  return Reg_DeleteWith(ops, &box);
 }

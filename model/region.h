@@ -8,29 +8,17 @@
 // their delete; the walk moves, scales and deletes their records itself.
 // Main thread only.
 #pragma once
+#include "model/grid.h"
 #include "model/pointobj.h"
-
-// Corners inclusive, x1 <= x2, y1 <= y2, level1 <= level2.
-struct RegionBox {
-  i32 x1, y1, level1, x2, y2, level2;
-};
-// A position p of the box becomes (p - low corner) * mul / div + low corner
-// on x and on y; the levels stay. mul >= div >= 1 grows the box.
-struct RegionScale {
-  i32 mulX, divX, mulY, divY;
-};
 
 // The box of two corners in any order.
 RegionBox Reg_Normalise(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
 // 1 when the cell lies in the box.
 int Reg_Contains(const RegionBox* box, i32 x, i32 y, i32 level);
 // Where the growth puts a position of the box (the plain mapping; cells of
-// trains keep their train's shape through Reg_ScaleCell).
+// trains keep their train's shape through Grid_ScaleRegionPos).
 i32 Reg_ScaleX(const RegionBox* box, const RegionScale* scale, i32 x);
 i32 Reg_ScaleY(const RegionBox* box, const RegionScale* scale, i32 y);
-// The new cell of a grid cell under the growth (a cell under a train keeps
-// its distance to the train's far end); 1 when a train lies there.
-int Reg_ScaleCell(const RegionBox* box, const RegionScale* scale, i32 x, i32 y, i32 level, i32* newX, i32* newY);
 
 // The stores, named by the walk orders below.
 enum RegionStore {
@@ -89,10 +77,3 @@ int Reg_DeleteIn(int store, const RegionBox* box);
 int Reg_MoveWith(const RegionOps* ops, const RegionBox* box, i32 dx, i32 dy, i32 dlevel);
 int Reg_ScaleWith(const RegionOps* ops, const RegionBox* box, const RegionScale* scale);
 int Reg_DeleteWith(const RegionOps* ops, const RegionBox* box);
-// The same with the box given by two corners in any order (the named box
-// functions of single stores).
-int Reg_MoveCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy,
-                    i32 dlevel);
-int Reg_ScaleCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 mulX, i32 divX,
-                     i32 mulY, i32 divY);
-int Reg_DeleteCorners(const RegionOps* ops, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);

@@ -586,13 +586,17 @@ const RegionOps* Rp_RegionOps(void) {
 // ---------------------------------------------------------------- one store's box
 
 void Rp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  Reg_MoveCorners(Rp_RegionOps(), x1, y1, level1, x2, y2, level2, dx, dy, dlevel);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_MoveWith(Rp_RegionOps(), &box, dx, dy, dlevel);
 }
 
 void Rp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY, i32 denY) {
-  Reg_ScaleCorners(Rp_RegionOps(), x1, y1, level1, x2, y2, level2, numX, denX, numY, denY);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  const RegionScale scale = {numX, denX, numY, denY};  // mulX, divX, mulY, divY
+  Reg_ScaleWith(Rp_RegionOps(), &box, &scale);
 }
 
 void Rp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Reg_DeleteCorners(Rp_RegionOps(), x1, y1, level1, x2, y2, level2);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_DeleteWith(Rp_RegionOps(), &box);
 }

@@ -530,14 +530,13 @@ static void Tp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
     }
 }
 
-static void Tp_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
-                       i32 denY) {
+static void Tp_TransformInBox(const RegionBox* b, const RegionScale* scale) {
   for (TimetablePoint* p = s_first; p; p = p->Next)
     for (u32 k = 0; k <= p->ExtraCells; ++k) {
       TpCell& c = p->Cells[k];
-      if (!Tp_CellInBox(c, x1, y1, level1, x2, y2, level2)) continue;
+      if (!Tp_CellInBox(c, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2)) continue;
       i32 nx = c.X, ny = c.Y;
-      Grid_ScaleRegionPos(x1, y1, c.X, &ny, &nx, denY, numY, denX, numX, c.Level, c.Y);
+      Grid_ScaleRegionPos(b, scale, c.X, c.Y, c.Level, &nx, &ny);
       c.X = nx;
       c.Y = ny;
     }
@@ -1178,7 +1177,7 @@ static int Tp_RegionMove(const RegionBox* b, i32 dx, i32 dy, i32 dl) {
 }
 
 static int Tp_RegionScale(const RegionBox* b, const RegionScale* k) {
-  Tp_TransformInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->mulX, k->divX, k->mulY, k->divY);
+  Tp_TransformInBox(b, k);
   return 0;
 }
 

@@ -361,10 +361,9 @@ static int Txt_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level
   return Txt_Rewrite(Txt_TakeRuns(box), box, 1, 0, 0, 0);
 }
 
-static int Txt_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX,
-                       i32 numX) {
-  if (denX == 0 || denY == 0) return 0;
-  const i32 box[6] = {x1, y1, level1, x2, y2, level2};
+static int Txt_TransformInBox(const RegionBox* b, const RegionScale* k) {
+  if (k->divX == 0 || k->divY == 0) return 0;
+  const i32 box[6] = {b->x1, b->y1, b->level1, b->x2, b->y2, b->level2};
   TextRun* taken = Txt_TakeRuns(box);
   int result = 0;
   while (taken) {
@@ -372,7 +371,7 @@ static int Txt_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 le
     taken = r->Next;
     const i32 mid = (Txt_Cells(r) - 1) / 2;
     i32 nx = r->X + mid, ny = r->Y;
-    Grid_ScaleRegionPos(x1, y1, r->X + mid, &ny, &nx, denY, numY, denX, numX, r->Level, r->Y);
+    Grid_ScaleRegionPos(b, k, r->X + mid, r->Y, r->Level, &nx, &ny);
     // The row keeps its letters side by side; cells the mapping would put
     // off the grid are dropped, never written outside it.
     for (i32 i = 0; i < Txt_Cells(r); ++i) {
@@ -538,7 +537,7 @@ static int Txt_RegionMove(const RegionBox* b, i32 dx, i32 dy, i32 dl) {
 }
 
 static int Txt_RegionScale(const RegionBox* b, const RegionScale* k) {
-  return Txt_TransformInBox(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->divY, k->mulY, k->divX, k->mulX);
+  return Txt_TransformInBox(b, k);
 }
 
 static int Txt_RegionDelete(const RegionBox* b) {

@@ -1060,5 +1060,6 @@ const LinModuleHooks* Sig_LineHooks(void) {
 // ---------------------------------------------------------------- one store's box
 
 void Sig_DeleteElementsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Reg_DeleteCorners(Sig_RegionOps(), x1, y1, level1, x2, y2, level2);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_DeleteWith(Sig_RegionOps(), &box);
 }

@@ -496,9 +496,11 @@ const LinModuleHooks* Snd_LineHooks(void) {
 // ---------------------------------------------------------------- one store's box
 
 void Snd_MovePointsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dz) {
-  Reg_MoveCorners(Snd_RegionOps(), x1, y1, level1, x2, y2, level2, dx, dy, dz);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_MoveWith(Snd_RegionOps(), &box, dx, dy, dz);
 }
 
 void Snd_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  Reg_DeleteCorners(Snd_RegionOps(), x1, y1, level1, x2, y2, level2);
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
+  Reg_DeleteWith(Snd_RegionOps(), &box);
 }

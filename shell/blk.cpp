@@ -613,7 +613,7 @@ int Blk_EnlargeBox(i32 x1, i32 y1, i32 level1, i32 numY, i32 denY, i32 numX, i32
         const u32 code = Grid_GetCell(x, y, level);
         if (code == CELL_EMPTY) continue;
         i32 tx = x, ty = y;
-        Reg_ScaleCell(&b, &k, x, y, level, &tx, &ty);
+        Grid_ScaleRegionPos(&b, &k, x, y, level, &tx, &ty);
         if (tx == x && ty == y) continue;
         Grid_ClearCell(x, y, level);
         if (!Grid_SetCell(tx, ty, level, CellCode(code))) Grid_SetCell(x, y, level, CellCode(code));

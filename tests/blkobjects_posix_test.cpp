@@ -42,6 +42,7 @@
 #include "model/region.h"
 #include "tests/startexample.h"
 #include "tests/test_util.h"
+#include "tests/region_fields.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ TEST_F(BlkObjects, HeldTrainsAreReleasedWhenTheirTimetablePointIsGone) {
 
   // The point gone from under the train: the next region change that
   // covers its head releases it.
-  Reg_DeleteCorners(Tp_RegionOps(), head.X + 40, head.Y, head.Level, head.X + 40, head.Y, head.Level);
+  Reg_DeleteWith(Tp_RegionOps(), CornersOf(head.X + 40, head.Y, head.Level, head.X + 40, head.Y, head.Level));
   const i32 box[6] = {kX1 + 40, kY1, 0, kX2 + 40, kY2, 0};
   const i32 aside[6] = {kX1, kY1, 0, kX1 + 30, kY2, 0};
   EXPECT_EQ(0, Trn_RecheckHeldTrains(aside, 0)) << "a box without the train's head";

@@ -22,6 +22,7 @@
 #include "shell/wire.h"
 #include "model/region.h"
 #include "tests/test_util.h"
+#include "tests/region_fields.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST_F(ClipBlocks, ARegionMoveKeepsStopsAndPlacesWithTheirReferences) {
   ASSERT_EQ(0, TrnList_Create(nullptr, &t, nullptr, -1, 0, 0));
   // The region commands call every module's hook with the same box.
   Hst_MoveInBox(0, 0, 0, 10, 10, 0, 30, 2, -1);
-  Reg_MoveCorners(Dep_RegionOps(), 0, 0, 0, 10, 10, 0, 30, 2, -1);
+  Reg_MoveWith(Dep_RegionOps(), CornersOf(0, 0, 0, 10, 10, 0), 30, 2, -1);
   TrnList_MoveBlock(0, 0, 0, 10, 10, 0, 30, 2, -1);
   EXPECT_EQ(1, Lin_CountUsersInBox(i32(a), 30, 6, -1, 40, 6, -1));
   EXPECT_EQ(0, Lin_CountUsersInBox(i32(a), 0, 0, 0, 10, 10, 0));

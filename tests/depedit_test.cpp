@@ -21,6 +21,7 @@
 #include "shell/wire.h"
 #include "model/region.h"
 #include "tests/test_util.h"
+#include "tests/region_fields.h"
 
 namespace {
 
@@ -360,7 +361,7 @@ TEST_F(DepEditTest, RegionMovesKeepThePlacesAndTheirTrainsTogether) {
   EXPECT_EQ(1, Dep_TestInBox(9, 4, 0, 11, 6, 0));
   EXPECT_EQ(0, Dep_TestInBox(11, 4, 0, 14, 6, 0));
 
-  Reg_MoveCorners(Dep_RegionOps(), 11, 6, 0, 9, 4, 0, 100, 20, -1);
+  Reg_MoveWith(Dep_RegionOps(), CornersOf(11, 6, 0, 9, 4, 0), 100, 20, -1);
   TrnList_MoveBlock(11, 6, 0, 9, 4, 0, 100, 20, -1);
   EXPECT_EQ(110, Info(d, 1).X);
   EXPECT_EQ(25, Info(d, 1).Y);
@@ -371,7 +372,7 @@ TEST_F(DepEditTest, RegionMovesKeepThePlacesAndTheirTrainsTogether) {
   EXPECT_EQ(1u, place);
 
   // Scaled from the box's first corner by 3/1 in x and 2/1 in y.
-  Reg_ScaleCorners(Dep_RegionOps(), 100, 20, -1, 120, 30, -1, 3, 1, 2, 1);
+  Reg_ScaleWith(Dep_RegionOps(), CornersOf(100, 20, -1, 120, 30, -1), RegionScaleOf().MulX(3).MulY(2));
   TrnList_ScaleBlock(100, 20, -1, 120, 30, -1, 1, 2, 1, 3);
   EXPECT_EQ(130, Info(d, 1).X);
   EXPECT_EQ(30, Info(d, 1).Y);

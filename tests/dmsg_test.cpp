@@ -16,6 +16,7 @@
 #include "shell/wire.h"
 #include "model/region.h"
 #include "tests/test_util.h"
+#include "tests/region_fields.h"
 
 namespace {
 
@@ -333,14 +334,14 @@ TEST_F(DmsgTest, RegionHooks) {
   ASSERT_EQ(DMSG_POSTED, Dmsg_Post(5, 10, 10, 0, 0, 0, 0, 0));
   ASSERT_EQ(DMSG_POSTED, Dmsg_Post(5, 32760, 10, 0, 0, 0, 0, 0));
   ASSERT_EQ(DMSG_POSTED, Dmsg_Post(5, 100, 100, -1, 0, 0, 0, 0));
-  Reg_MoveCorners(Dmsg_RegionOps(), 0, 0, 0, 20, 20, 0, 5, 0, 0);
+  Reg_MoveWith(Dmsg_RegionOps(), CornersOf(0, 0, 0, 20, 20, 0), 5, 0, 0);
   EXPECT_EQ(15, Dmsg_Get(0)->X);
   // Moved off the grid: gone.
-  Reg_MoveCorners(Dmsg_RegionOps(), 32000, 0, 0, 32767, 20, 0, 100, 0, 0);
+  Reg_MoveWith(Dmsg_RegionOps(), CornersOf(32000, 0, 0, 32767, 20, 0), 100, 0, 0);
   EXPECT_EQ(2u, Dmsg_Count());
-  Reg_MoveCorners(Dmsg_RegionOps(), 0, 0, -1, 200, 200, -1, 0, 0, -4);
+  Reg_MoveWith(Dmsg_RegionOps(), CornersOf(0, 0, -1, 200, 200, -1), 0, 0, -4);
   EXPECT_EQ(1u, Dmsg_Count());
-  Reg_DeleteCorners(Dmsg_RegionOps(), 0, 0, 0, 20, 20, 0);
+  Reg_DeleteWith(Dmsg_RegionOps(), CornersOf(0, 0, 0, 20, 20, 0));
   EXPECT_EQ(0u, Dmsg_Count());
 }
 

@@ -14,6 +14,7 @@
 #include "shell/wire.h"
 #include "model/region.h"
 #include "tests/test_util.h"
+#include "tests/region_fields.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(HstEditTest, TransformScalesFromTheFirstCornerAndRebuckets) {
   ASSERT_EQ(0, Hst_Set(10, 10, 0, 0, nullptr, 0, nullptr, 1, 0, 1, 0, 1));
   ASSERT_EQ(0, Hst_Set(13, 12, 0, 0, nullptr, 0, nullptr, 2, 0, 1, 0, 1));
   ASSERT_EQ(0, Hst_Set(30, 12, 0, 0, nullptr, 0, nullptr, 4, 0, 1, 0, 1));
-  Reg_ScaleCorners(Hst_RegionOps(), 10, 10, 0, 20, 20, 0, 2, 1, 3, 1);
+  Reg_ScaleWith(Hst_RegionOps(), CornersOf(10, 10, 0, 20, 20, 0), RegionScaleOf().MulX(2).MulY(3));
   EXPECT_NE(nullptr, Hst_Find(10, 10, 0));
   ASSERT_NE(nullptr, Hst_Find(16, 16, 0));
   EXPECT_EQ(2u, Hst_Find(16, 16, 0)->Kind);

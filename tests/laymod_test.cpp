@@ -9,6 +9,7 @@
 #include "model/layfile.h"
 #include "model/laymod.h"
 #include "shell/wire.h"
+#include "tests/region_fields.h"
 
 namespace {
 
@@ -123,10 +124,11 @@ TEST(GridTrainHooks, WithoutThemNoTrainIsFoundAndRegionsScalePlainly) {
   EXPECT_EQ(4u, occ[1]);
   // Origin (10, 20), x doubled, y times 3 / 2; a divisor 0 counts as 1.
   i32 nx = 0, ny = 0;
-  EXPECT_EQ(0, Grid_ScaleRegionPos(10, 20, 13, &ny, &nx, 2, 3, 1, 2, 0, 24));
+  const CornersOf origin(10, 20, 0, 10, 20, 0);
+  EXPECT_EQ(0, Grid_ScaleRegionPos(origin, RegionScaleOf().MulX(2).MulY(3).DivY(2), 13, 24, 0, &nx, &ny));
   EXPECT_EQ(16, nx);
   EXPECT_EQ(26, ny);
-  EXPECT_EQ(0, Grid_ScaleRegionPos(10, 20, 13, &ny, &nx, 0, 3, 0, 2, 0, 24));
+  EXPECT_EQ(0, Grid_ScaleRegionPos(origin, RegionScaleOf().MulX(2).DivX(0).MulY(3).DivY(0), 13, 24, 0, &nx, &ny));
   EXPECT_EQ(16, nx);
   EXPECT_EQ(32, ny);
   Wire_InstallHooks();

@@ -19,6 +19,7 @@
 #include "platform/tim.h"
 #include "model/region.h"
 #include "tests/test_util.h"
+#include "tests/region_fields.h"
 
 namespace {
 
@@ -985,7 +986,7 @@ TEST_F(PtsTest, RegionHooks) {
   EXPECT_EQ(2u, Pts_GetBoundId(63, 31, -1));
   EXPECT_EQ(3u, Pts_GetBoundId(53, 15, -1));
 
-  Reg_DeleteCorners(Pts_RegionOps(), 0, 0, 0, 30, 30, 0);
+  Reg_DeleteWith(Pts_RegionOps(), CornersOf(0, 0, 0, 30, 30, 0));
   EXPECT_EQ(3u, Count());
   EXPECT_EQ(0u, Pts_GetBoundId(21, 15, 0));
   EXPECT_EQ(1u, Pts_GetBoundId(43, 11, -1));

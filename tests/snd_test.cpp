@@ -20,6 +20,7 @@
 #include "tests/snd_fixture.h"
 #include "model/region.h"
 #include "tests/test_util.h"
+#include "tests/region_fields.h"
 
 namespace {
 
@@ -528,7 +529,7 @@ TEST_F(SndTest, RegionHooksMoveScaleRemapAndDelete) {
   Snd_MovePointsInBox(0, 0, 0, 10, 10, 0, 5, 1, -1);
   EXPECT_EQ(8u, Snd_GetPointValue(15, 11, -1));
   EXPECT_EQ(0u, Snd_GetPointValue(10, 10, 0));
-  Reg_ScaleCorners(Snd_RegionOps(), 0, 0, -4, 20, 20, 0, 2, 1, 2, 1);
+  Reg_ScaleWith(Snd_RegionOps(), CornersOf(0, 0, -4, 20, 20, 0), RegionScaleOf().MulX(2).MulY(2));
   EXPECT_EQ(8u, Snd_GetPointValue(30, 22, -1));
   EXPECT_EQ(4u, Snd_GetPointValue(22, 20, 0));
   Snd_DeleteInBox(0, 0, 0, 25, 25, 0);

@@ -16,6 +16,7 @@
 #include "model/region.h"
 #include "tests/test_util.h"
 #include "tests/trn_fixture.h"
+#include "tests/region_fields.h"
 
 namespace {
 
@@ -495,16 +496,16 @@ TEST_F(TpTest, RegionHooksActOnEachCell) {
   ASSERT_EQ(TP_OK, Make(10, 10, u"P"));
   ASSERT_EQ(TP_OK, Make(30, 10, u"P"));
   ASSERT_EQ(TP_OK, Make(12, 12, u"Q"));
-  Reg_MoveCorners(Tp_RegionOps(), 0, 0, 0, 20, 20, 0, 5, 1, 0);
+  Reg_MoveWith(Tp_RegionOps(), CornersOf(0, 0, 0, 20, 20, 0), 5, 1, 0);
   EXPECT_EQ(std::u16string(u"P"), NameAt(15, 11));
   EXPECT_EQ(std::u16string(u"P"), NameAt(30, 10));  // outside the box: stays
   EXPECT_EQ(std::u16string(u"Q"), NameAt(17, 13));
   // The whole grid as a box is one walk over the points.
-  Reg_DeleteCorners(Tp_RegionOps(), 0, 0, -4, 32767, 32767, 0);
+  Reg_DeleteWith(Tp_RegionOps(), CornersOf(0, 0, -4, 32767, 32767, 0));
   EXPECT_EQ(0u, Tp_Count());
   ASSERT_EQ(TP_OK, Make(10, 10, u"P"));
   ASSERT_EQ(TP_OK, Make(30, 10, u"P"));
-  Reg_DeleteCorners(Tp_RegionOps(), 25, 0, 0, 35, 20, 0);
+  Reg_DeleteWith(Tp_RegionOps(), CornersOf(25, 0, 0, 35, 20, 0));
   EXPECT_EQ(std::u16string(u"P"), NameAt(10, 10));
   EXPECT_EQ(0u, u32(Tp_FindAtCell(10, 10, 0)->ExtraCells));
 }

@@ -11,6 +11,7 @@
 #include "shell/wire.h"
 #include "model/region.h"
 #include "tests/test_util.h"
+#include "tests/region_fields.h"
 
 namespace {
 
@@ -161,14 +162,14 @@ TEST_F(TxtTest, ExtentCoversEveryRun) {
 TEST_F(TxtTest, MoveDeleteAndFindInRect) {
   for (i32 x = 0; x < 6; ++x) Set(x, 2, 0, u"abcd");
   // The box holds columns 2..3: the run is split at its edges.
-  EXPECT_EQ(0, Reg_MoveCorners(Txt_RegionOps(), 2, 2, 0, 3, 2, 0, 0, 3, 0));
+  EXPECT_EQ(0, Reg_MoveWith(Txt_RegionOps(), CornersOf(2, 2, 0, 3, 2, 0), 0, 3, 0));
   EXPECT_EQ("0,2,0:abcdabcd 4,2,0:abcdabcd 2,5,0:abcdabcd ", Runs());
   const i32 first[6] = {0, 0, 0, 4, 2, 0}, inside[6] = {0, 0, 0, 5, 5, 0}, narrow[6] = {0, 0, 0, 3, 5, 0};
   EXPECT_EQ(1, Txt_FindInRect(first, inside)) << "a run crossing the first box but inside the second";
   EXPECT_EQ(2, Txt_FindInRect(first, narrow));
   const i32 none[6] = {20, 20, 0, 30, 30, 0};
   EXPECT_EQ(0, Txt_FindInRect(none, inside));
-  EXPECT_EQ(0, Reg_DeleteCorners(Txt_RegionOps(), 0, 2, 0, 4, 2, 0));
+  EXPECT_EQ(0, Reg_DeleteWith(Txt_RegionOps(), CornersOf(0, 2, 0, 4, 2, 0)));
   EXPECT_EQ("5,2,0:abcd 2,5,0:abcdabcd ", Runs());
 }
 
@@ -178,12 +179,12 @@ TEST_F(TxtTest, TransformKeepsLettersTogetherAndInsideTheGrid) {
   Set(12, 10, 0, u"IJKL");
   // Doubled around (10, 10): the middle cell 11 goes to 12; the row starts
   // at 11.
-  EXPECT_EQ(0, Reg_ScaleCorners(Txt_RegionOps(), 10, 10, 0, 12, 10, 0, 2, 1, 2, 1));
+  EXPECT_EQ(0, Reg_ScaleWith(Txt_RegionOps(), CornersOf(10, 10, 0, 12, 10, 0), RegionScaleOf().MulX(2).MulY(2)));
   EXPECT_EQ("11,10,0:ABCDEFGHIJKL ", Runs());
   Txt_Clear();
   for (i32 x = 32765; x < 32768; ++x) Set(x, 3, 0, u"zzzz");
   // Scaled by 3 from x 32700: far off the grid; nothing is written outside.
-  EXPECT_EQ(0, Reg_ScaleCorners(Txt_RegionOps(), 32700, 3, 0, 32767, 3, 0, 3, 1, 1, 1));
+  EXPECT_EQ(0, Reg_ScaleWith(Txt_RegionOps(), CornersOf(32700, 3, 0, 32767, 3, 0), RegionScaleOf().MulX(3)));
   for (const TextRun* r = Txt_First(); r; r = r->Next) EXPECT_LE(r->X + r->Length / 4, 32768) << Runs();
 }
 
