@@ -704,7 +704,8 @@ const RegionOps* Hst_RegionOps(void) {
 }
 
 static i32 Hst_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
-  return Lin_CountWithLine(Hst_FindNextWithLine, id, x1, y1, level1, x2, y2, level2, firstOnly);
+  const PointLineSearch search = {id, x1, y1, level1, x2, y2, level2};
+  return Lin_CountWithLine(Hst_FindNextWithLine, &search, firstOnly);
 }
 
 const LinModuleHooks* Hst_LineHooks(void) {

@@ -1101,10 +1101,10 @@ int Lin_ExportText(wch separator, int withTexts) {
   return Fio_WriteSeparator();
 }
 
-i32 Lin_CountWithLine(LinNextWithLine next, LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
-                      int firstOnly) {
+i32 Lin_CountWithLine(LinNextWithLine next, const PointLineSearch* search, int firstOnly) {
+  const PointLineSearch& s = *search;
   i32 n = 0, x = 0, y, level;
-  while (next(id, x1, y1, level1, x2, y2, level2, &x, &y, &level)) {
+  while (next(s.id, s.x1, s.y1, s.level1, s.x2, s.y2, s.level2, &x, &y, &level)) {
     if (++n && firstOnly) break;
     x = -1;
   }

@@ -14,6 +14,7 @@
 // Promises: a refused operation leaves the table unchanged; every change marks
 // the layout modified. Plain state on the main thread.
 #pragma once
+#include "model/pointobj.h"
 #include "platform/types.h"
 
 // Messages of a line name that does not parse or is unknown, and the id
@@ -156,8 +157,7 @@ void Lin_SetModuleHooks(int module, const LinModuleHooks* hooks);
 // its LinModuleHooks; with firstOnly at most 1.
 typedef int (*LinNextWithLine)(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
                                i32* level);
-i32 Lin_CountWithLine(LinNextWithLine next, LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
-                      int firstOnly);
+i32 Lin_CountWithLine(LinNextWithLine next, const PointLineSearch* search, int firstOnly);
 // The train list: its four counts of a line (trains of the line; of those,
 // running as another line; of those running as the line, not on the track;
 // trains of other lines on the track running as the line), and its re-sort

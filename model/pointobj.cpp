@@ -236,12 +236,13 @@ int Pobj_FindNextNaming(const PointStore* s, const PointHead** cursor, int (*nam
   return 0;
 }
 
-i32 Pobj_CountNaming(const PointStore* s, int (*names)(const PointHead* p, u32 id), u32 id, i32 x1, i32 y1,
-                     i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
-  if (!id) return 0;
+i32 Pobj_CountNaming(const PointStore* s, int (*names)(const PointHead* p, u32 id), const PointLineSearch* search,
+                     int firstOnly) {
+  const PointLineSearch& b = *search;
+  if (!b.id) return 0;
   i32 n = 0;
   for (const PointHead* p = s->First; p; p = p->Next) {
-    if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2) || !names(p, id)) continue;
+    if (!Pobj_InBox(p, b.x1, b.y1, b.level1, b.x2, b.y2, b.level2) || !names(p, b.id)) continue;
     ++n;
     if (firstOnly) break;
   }

@@ -73,8 +73,8 @@ int Pobj_FindNextNaming(const PointStore* s, const PointHead** cursor, int (*nam
                         const PointLineSearch* search, i32* x, i32* y, i32* level);
 // The records inside the box whose rules name the line, as the line table
 // counts them: with firstOnly 1 at the first.
-i32 Pobj_CountNaming(const PointStore* s, int (*names)(const PointHead* p, u32 id), u32 id, i32 x1, i32 y1,
-                     i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly);
+i32 Pobj_CountNaming(const PointStore* s, int (*names)(const PointHead* p, u32 id), const PointLineSearch* search,
+                     int firstOnly);
 // Every record inside the box takes the position the region scaling gives
 // (Grid_ScaleRegionPos: ratios mul / div, each at least 1, from the box's
 // low corner; nothing moves when one is below 1); the level stays; the

@@ -36,7 +36,8 @@ static int Rp_Names(const PointHead* h, u32 id) {
 }
 
 static i32 Rp_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
-  return Pobj_CountNaming(&s_rp, Rp_Names, id, x1, y1, level1, x2, y2, level2, firstOnly);
+  const PointLineSearch search = {id, x1, y1, level1, x2, y2, level2};
+  return Pobj_CountNaming(&s_rp, Rp_Names, &search, firstOnly);
 }
 
 int Rp_Init(void) {

@@ -1196,7 +1196,8 @@ static int Tp_NextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i
   return Tp_Iterate(id, x1, y1, level1, x2, y2, level2, x, y, level, nullptr);
 }
 static i32 Tp_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
-  return Lin_CountWithLine(Tp_NextWithLine, id, x1, y1, level1, x2, y2, level2, firstOnly);
+  const PointLineSearch search = {id, x1, y1, level1, x2, y2, level2};
+  return Lin_CountWithLine(Tp_NextWithLine, &search, firstOnly);
 }
 
 const LinModuleHooks* Tp_LineHooks(void) {

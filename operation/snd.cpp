@@ -484,7 +484,8 @@ const RegionOps* Snd_RegionOps(void) {
 }
 
 static i32 Snd_CountLineInBox(LineId id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int firstOnly) {
-  return Lin_CountWithLine(Snd_NextPointInBox, id, x1, y1, level1, x2, y2, level2, firstOnly);
+  const PointLineSearch search = {id, x1, y1, level1, x2, y2, level2};
+  return Lin_CountWithLine(Snd_NextPointInBox, &search, firstOnly);
 }
 static int Snd_CopyLine(LineId newId, LineId fromId) { return Snd_OnLineCopied(fromId, newId); }
 
