@@ -873,17 +873,12 @@ int Sig_DeleteElementAt(i32 x, i32 y, i32 level) {
 
 // ---------------------------------------------------------------- region hooks
 
-static int Sig_Between(i32 v, i32 a, i32 b) { return a <= b ? (v >= a && v <= b) : (v >= b && v <= a); }
-
-int Sig_InBox(i32 x, i32 y, i32 level, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  return Sig_Between(x, x1, x2) && Sig_Between(y, y1, y2) && Sig_Between(level, level1, level2);
-}
-
 // Elements inside a box, collected first, since moving one rehashes it.
 static u32 Sig_CollectInBox(SignalElement** out, u32 room, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
   u32 n = 0;
   for (SignalElement* e = s_elements; e && n < room; e = e->Next)
-    if (Sig_InBox(e->X, e->Y, e->Level, x1, y1, level1, x2, y2, level2)) out[n++] = e;
+    if (Reg_Contains(&box, e->X, e->Y, e->Level)) out[n++] = e;
   return n;
 }
 
@@ -978,6 +973,7 @@ int Sig_OnLineCopied(u32 oldId, u32 newId) {
 int Sig_FindElementInRect(u32 lineId, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
                           i32* level, wch* name, u32* type) {
   static const SignalElement* cursor;
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
   const SignalElement* e = s_elements;
   if (*x == -1 && cursor) {
     const SignalElement* p = s_elements;
@@ -986,7 +982,7 @@ int Sig_FindElementInRect(u32 lineId, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2
   }
   for (; e; e = e->Next)
     if (e->Rules && Lin_ListContains(e->Rules, e->RuleCount, lineId) &&
-        Sig_InBox(e->X, e->Y, e->Level, x1, y1, level1, x2, y2, level2))
+        Reg_Contains(&box, e->X, e->Y, e->Level))
       break;
   cursor = e;
   if (!e) return 0;

@@ -308,9 +308,6 @@ int Sig_FindElementInRect(u32 lineId, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2
 void Sig_OnDepotPlaceDeleted(u32 depot, u32 place);
 void Sig_OnDepotPlaceStored(u32 depot, u32 place, u32 newPlace);
 
-// 1 when the box (inclusive corners) holds the position.
-int Sig_InBox(i32 x, i32 y, i32 level, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2);
-
 // The store's region operations (the walk of model/region), registered by
 // start-up.
 struct RegionOps;

@@ -6,6 +6,7 @@
 
 #include "model/dep.h"
 #include "model/grid.h"
+#include "model/region.h"
 #include "model/rule.h"
 #include "operation/pts.h"
 #include "operation/sigeval.h"
@@ -185,8 +186,9 @@ int Emit(const SigClipLines* clip, const wch* line) { return clip->append ? clip
 
 static int Sig_InstallationInBox(const SignalInstallation* a, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2,
                                  i32 level2) {
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
   for (const SignalElement* e = Sig_FirstElement(); e; e = e->Next) {
-    if (!Sig_InBox(e->X, e->Y, e->Level, x1, y1, level1, x2, y2, level2)) continue;
+    if (!Reg_Contains(&box, e->X, e->Y, e->Level)) continue;
     for (i32 i = 0; i < e->TokenCount; ++i)
       if (e->Tokens[i] == a->Id) return 1;
     for (i32 i = 0; i < e->List1Count; ++i)
@@ -335,8 +337,9 @@ int Sig_CopyElementsToClip(const SigClipLines* clip, i32 x1, i32 y1, i32 level1,
   int r;
   static wch line[SIG_LINE];
   if ((r = Emit(clip, u"SIGELEM_A"))) return r;
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
   for (const SignalElement* e = Sig_FirstElement(); e; e = e->Next) {
-    if (!Sig_InBox(e->X, e->Y, e->Level, x1, y1, level1, x2, y2, level2)) continue;
+    if (!Reg_Contains(&box, e->X, e->Y, e->Level)) continue;
     const wch* linked = e->Linked ? e->Linked->Name : u"";
     Fmt_Print(line, SIG_LINE, u"\"%s\",\"%s\",%x,%x,%i,%x,%x,%x,%x,%x,%x,%x,%x,%x,%x,%x", e->Name, linked,
               unsigned(e->X), unsigned(e->Y), int(e->Level), unsigned(e->Flags), unsigned(e->State),

@@ -5,6 +5,7 @@
 
 #include "model/dep.h"
 #include "model/grid.h"
+#include "model/region.h"
 #include "model/line.h"
 #include "model/pointobj.h"
 #include "operation/dmsg.h"
@@ -519,9 +520,10 @@ i32 Sig_RemapStatesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
   if (code > 16383 || !((type >= SIG_TYPE_MAIN && type <= SIG_TYPE_CROSSING) || type == SIG_TYPE_TEN_STATE)) return -1;
   const u32 size = type == SIG_TYPE_CROSSING ? 2 : 3;
   const u32 gt = toState / size * size, gf = fromState / size * size;
+  const RegionBox box = Reg_Normalise(x1, y1, level1, x2, y2, level2);
   i32 changed = 0;
   for (SignalElement* e = Sig_FirstElement(); e; e = e->Next) {
-    if (e->Type != type || !Sig_InBox(e->X, e->Y, e->Level, x1, y1, level1, x2, y2, level2)) continue;
+    if (e->Type != type || !Reg_Contains(&box, e->X, e->Y, e->Level)) continue;
     if (e->State < gt || e->State >= gt + size) continue;
     u32 cell = Grid_GetCellChecked(e->X, e->Y, e->Level);
     if (Cell_IsTrainMarker(cell)) cell = Trn_GetCellGraphic(e->X, e->Y, e->Level, u16(cell));
