@@ -1209,11 +1209,11 @@ void Pts_MoveBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 d
   }
 }
 
-void Pts_ScaleBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX, i32 numX) {
+void Pts_ScaleBlock(const RegionBox* b, const RegionScale* k) {
   for (TurnoutController* c = s_first; c; c = c->Next) {
-    if (!Pts_InBox(c, x1, y1, level1, x2, y2, level2)) continue;
+    if (!Pts_InBox(c, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2)) continue;
     i32 nx = c->X, ny = c->Y;
-    Trn_ScaleRegionPos(x1, y1, c->X, &ny, &nx, denY, numY, denX, numX, c->Level, c->Y);
+    Trn_ScaleRegionPos(b->x1, b->y1, c->X, &ny, &nx, k->divY, k->mulY, k->divX, k->mulX, c->Level, c->Y);
     Pts_UnlinkBucket(c);
     c->X = nx;
     c->Y = ny;
@@ -1237,7 +1237,7 @@ static int Pts_RegionMove(const RegionBox* b, i32 dx, i32 dy, i32 dl) {
 }
 
 static int Pts_RegionScale(const RegionBox* b, const RegionScale* k) {
-  Pts_ScaleBlock(b->x1, b->y1, b->level1, b->x2, b->y2, b->level2, k->divY, k->mulY, k->divX, k->mulX);
+  Pts_ScaleBlock(b, k);
   return 0;
 }
 

@@ -323,11 +323,13 @@ int Pts_InstallationUsedInBox(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2
 int Pts_NextWithLineInBox(u32 line, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y, i32* level,
                           u32* id);
 
-// Region hooks (boxes by two corners in any order).
+// Region hooks. The move takes a box by two corners in any order.
 void Pts_MoveBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel);
 // Maps every cell inside the box as an enlarged region does, with the box's
-// first corner as origin (the train-aware mapping of the train module).
-void Pts_ScaleBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 denY, i32 numY, i32 denX, i32 numX);
+// low corner as origin (the train-aware mapping of the train module).
+struct RegionBox;
+struct RegionScale;
+void Pts_ScaleBlock(const RegionBox* box, const RegionScale* scale);
 
 // What the store asks the layers above it, installed by start-up.
 struct PtsHooks {

@@ -981,7 +981,7 @@ TEST_F(PtsTest, RegionHooks) {
   EXPECT_EQ(5u, Pts_GetBoundId(15, 9, 0));
 
   // Doubling from the box's first corner (no trains there).
-  Pts_ScaleBlock(43, 11, -1, 53, 21, -1, 1, 2, 1, 2);
+  Pts_ScaleBlock(CornersOf(43, 11, -1, 53, 21, -1), RegionScaleOf().MulX(2).MulY(2));
   EXPECT_EQ(1u, Pts_GetBoundId(43, 11, -1));
   EXPECT_EQ(2u, Pts_GetBoundId(63, 31, -1));
   EXPECT_EQ(3u, Pts_GetBoundId(53, 15, -1));
