@@ -60,8 +60,14 @@ int BuildPaste(DlgBuild* b, PasteForm* f) {
 // field with its range.
 int ApplyPaste(PasteForm* f) {
   int bad = 0;
-  const int r = Blk_CheckPasteFields(f->fields[0], f->fields[1], f->fields[2], f->w, f->h, f->levels, f->x, f->y,
-                                     f->level, &bad);
+  BlkPasteFields typed = {};
+  typed.x = f->fields[0];
+  typed.y = f->fields[1];
+  typed.level = f->fields[2];
+  typed.w = f->w;
+  typed.h = f->h;
+  typed.levels = f->levels;
+  const int r = Blk_CheckPasteFields(&typed, f->x, f->y, f->level, &bad);
   if (r == 0) return DFW_FORM_STORED;
   wch range[40];
   const i32 lo[3] = {0, 0, -5 + f->levels}, hi[3] = {32768 - f->w, 32768 - f->h, 0};

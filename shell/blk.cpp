@@ -714,9 +714,8 @@ int Blk_ReadField(const wch* text, i32* value) {
   return Str_ToI32(text, value);
 }
 
-int Blk_CheckPasteFields(const wch* xs, const wch* ys, const wch* ls, i32 w, i32 h, i32 levels, i32* x, i32* y,
-                         i32* level, int* badField) {
-  const wch* fields[3] = {xs, ys, ls};
+int Blk_CheckPasteFields(const BlkPasteFields* in, i32* x, i32* y, i32* level, int* badField) {
+  const wch* fields[3] = {in->x, in->y, in->level};
   i32 v[3];
   for (int f = 0; f < 3; ++f)
     if (!Blk_ReadField(fields[f], &v[f])) {
@@ -724,7 +723,7 @@ int Blk_CheckPasteFields(const wch* xs, const wch* ys, const wch* ls, i32 w, i32
       return 932;
     }
   // The lowest corner the paste takes keeps the highest level at 0.
-  const i32 lo[3] = {0, 0, -5 + levels}, hi[3] = {32768 - w, 32768 - h, 0};
+  const i32 lo[3] = {0, 0, -5 + in->levels}, hi[3] = {32768 - in->w, 32768 - in->h, 0};
   for (int f = 0; f < 3; ++f)
     if (v[f] < lo[f] || v[f] > hi[f]) {
       *badField = f;

@@ -139,7 +139,15 @@ void Blk_SetPasteDialog(BlkPasteDialog dialog);
 // A number field as "%i" reads it: blanks, an optional sign, digits and
 // trailing blanks; 1 read into *value.
 int Blk_ReadField(const wch* text, i32* value);
-// The field check of that dialog: 0 fine; 932 a field does not parse, 933
-// out of range; *badField the first bad field (0 x, 1 y, 2 level).
-int Blk_CheckPasteFields(const wch* xs, const wch* ys, const wch* ls, i32 w, i32 h, i32 levels, i32* x, i32* y,
-                         i32* level, int* badField);
+// What that dialog checks: the corner as typed and the size of the box to
+// paste.
+struct BlkPasteFields {
+  const wch* x;
+  const wch* y;
+  const wch* level;
+  i32 w, h, levels;
+};
+// The field check of that dialog: 0 fine, the corner in *x, *y, *level; 932
+// a field does not parse, 933 out of range, *badField the first bad field
+// (0 x, 1 y, 2 level) and the corner left alone.
+int Blk_CheckPasteFields(const BlkPasteFields* fields, i32* x, i32* y, i32* level, int* badField);

@@ -527,7 +527,14 @@ TEST(BlkPasteDialog, FieldsAreCheckedInOrderAgainstTheBoxSize) {
   for (const Case& c : cases) {
     i32 x = -9, y = -9, level = -9;
     int bad = -1;
-    EXPECT_EQ(c.result, Blk_CheckPasteFields(c.x, c.y, c.level, 10, 10, c.levels, &x, &y, &level, &bad))
+    BlkPasteFields typed = {};
+    typed.x = c.x;
+    typed.y = c.y;
+    typed.level = c.level;
+    typed.w = 10;
+    typed.h = 10;
+    typed.levels = c.levels;
+    EXPECT_EQ(c.result, Blk_CheckPasteFields(&typed, &x, &y, &level, &bad))
         << U8(c.x) << "," << U8(c.y) << "," << U8(c.level);
     EXPECT_EQ(c.bad, bad);
   }
