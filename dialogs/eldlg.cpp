@@ -45,8 +45,14 @@ static u32 Eld_Shown(u32 style, u32 low, u32 high) { return style < low ? low : 
 
 void Eld_AddStyleBar(DlgBuild* b, u16 labelControl, u16 labelText, u32 code, u32 style, u32 low, u32 high) {
   Dfw_AddStatic(b, labelControl, labelText);
-  Dfw_AddValuePicture(b, ELD_STYLE_X, ELD_STYLE_Y, 0, code, u8(Eld_Shown(style, low, high)), u8(low), u8(high), 0,
-                      0);
+  DlgValuePicture bar = {};
+  bar.x = ELD_STYLE_X;
+  bar.y = ELD_STYLE_Y;
+  bar.code = code;
+  bar.value = u8(Eld_Shown(style, low, high));
+  bar.minimum = u8(low);
+  bar.maximum = u8(high);
+  Dfw_AddValuePicture(b, &bar);
 }
 
 u32 Eld_ReadStyleBar(const DlgDesc* desc, u32 style, u32 low, u32 high) {

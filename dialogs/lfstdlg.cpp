@@ -116,8 +116,14 @@ static int Lfd_BuildDesc(DlgBuild* b, LfstForm* f) {
   Dfw_AddEdit(b, LFD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   u32 lo = 0, hi = 0;
   Lfst_IsCode(f->code, &lo, &hi);
-  Dfw_AddValuePicture(b, LFD_STYLE_X, f->compact ? LFD_STYLE_Y_COMPACT : LFD_STYLE_Y_FULL, 0, Cell_Normalised(f->code), u8(f->kind > hi ? hi : f->kind),
-                      u8(lo), u8(hi), 0, 0);
+  DlgValuePicture bar = {};
+  bar.x = LFD_STYLE_X;
+  bar.y = f->compact ? LFD_STYLE_Y_COMPACT : LFD_STYLE_Y_FULL;
+  bar.code = Cell_Normalised(f->code);
+  bar.value = u8(f->kind > hi ? hi : f->kind);
+  bar.minimum = u8(lo);
+  bar.maximum = u8(hi);
+  Dfw_AddValuePicture(b, &bar);
   Dfw_AddCaption(b, LFD_BTN_EMPTY, TXT_EMPTY, 0);
   return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }

@@ -32,8 +32,15 @@ static int Prd_BuildDesc(DlgBuild* b, PrellForm* f) {
   Dfw_AddStatic(b, PRD_ID_VALUE_LABEL, TXT_VALUE);
   Dfw_AddEdit(b, PRD_ID_VALUE, f->value, PRD_VALUE_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, PRD_VALUE_MAX);
   Dfw_AddStatic(b, PRD_ID_KIND_LABEL, TXT_KIND);
-  Dfw_AddValuePicture(b, PICTURE_X, PICTURE_Y, PICTURE_HEIGHT, f->code, u8(f->kind), u8(f->minKind), u8(f->maxKind),
-                      0, 0);
+  DlgValuePicture bar = {};
+  bar.x = PICTURE_X;
+  bar.y = PICTURE_Y;
+  bar.height = PICTURE_HEIGHT;
+  bar.code = f->code;
+  bar.value = u8(f->kind);
+  bar.minimum = u8(f->minKind);
+  bar.maximum = u8(f->maxKind);
+  Dfw_AddValuePicture(b, &bar);
   return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 

@@ -92,8 +92,14 @@ static int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
   for (u16 k = 0; k < 4; ++k) Dfw_AddEdit(b, u16(RPD_ID_LIST1 + k), f->list[k], RULE_TEXT_SIZE, 0, 0, 0);
   u32 lo = 0, hi = 0;
   Rp_IsCode(f->code, &lo, &hi);
-  Dfw_AddValuePicture(b, RPD_STYLE_X, RPD_STYLE_Y, 0, shown, u8(f->kind > hi ? hi : f->kind), u8(lo), u8(hi), 0,
-                      0);
+  DlgValuePicture bar = {};
+  bar.x = RPD_STYLE_X;
+  bar.y = RPD_STYLE_Y;
+  bar.code = shown;
+  bar.value = u8(f->kind > hi ? hi : f->kind);
+  bar.minimum = u8(lo);
+  bar.maximum = u8(hi);
+  Dfw_AddValuePicture(b, &bar);
   Dfw_AddCaption(b, RPD_BTN_ACTION, TXT_ACTION_BUTTON, 0);
   Dfw_AddCaption(b, RPD_BTN_COPY, TXT_COPY, 0);
   Dfw_AddCaption(b, RPD_BTN_PASTE, TXT_PASTE, 0);

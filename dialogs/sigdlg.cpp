@@ -1486,9 +1486,17 @@ static int SigDlg_BuildElement(DlgBuild* b, SigElementForm* f) {
   Dfw_AddTitle(b, u16(title), help, f->focus);
   SigDlg_AddElementFields(b, f);
   SigDlg_AddElementOptions(b, f);
-  if (f->pictureCount > 0)
-    Dfw_AddChooser(b, SIGDLG_CHOOSER_X, SIGDLG_CHOOSER_Y, SIGDLG_CHOOSER_HEIGHT, u32(f->pictureCount), selected, 0,
-                   f->pictures, DLG_PIC_NAME, 0);
+  if (f->pictureCount > 0) {
+    DlgChooser chooser = {};
+    chooser.x = SIGDLG_CHOOSER_X;
+    chooser.y = SIGDLG_CHOOSER_Y;
+    chooser.height = SIGDLG_CHOOSER_HEIGHT;
+    chooser.count = u32(f->pictureCount);
+    chooser.current = selected;
+    chooser.table = f->pictures;
+    chooser.flags = DLG_PIC_NAME;
+    Dfw_AddChooser(b, &chooser);
+  }
   Eld_AddInfoCaption(b, f->x, f->y, f->level);
   const i32 idCount = f->exists ? SigDlg_ElementIdList(&f->data, f->ids) : 0;
   if (!f->exists) f->ids[0] = 0;

@@ -68,7 +68,13 @@ static int Spd_BuildDesc(DlgBuild* b, SoundForm* f) {
   Dfw_AddCheck(b, SPD_ID_LINES_NOT, TXT_LINES_NOT, (f->flags & SND_F_LINES_NOT) ? on : 0);
   u32 hi = 0;
   Snd_IsSoundElement(f->code, &hi);
-  Dfw_AddValuePicture(b, SPD_STYLE_X, SPD_STYLE_Y, 0, shown, u8(f->style > hi ? hi : f->style), 0, u8(hi), 0, 0);
+  DlgValuePicture bar = {};
+  bar.x = SPD_STYLE_X;
+  bar.y = SPD_STYLE_Y;
+  bar.code = shown;
+  bar.value = u8(f->style > hi ? hi : f->style);
+  bar.maximum = u8(hi);
+  Dfw_AddValuePicture(b, &bar);
   return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 

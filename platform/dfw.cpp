@@ -255,37 +255,35 @@ u8* Dfw_AddPicture(DlgBuild* b, u16 control, i16 x, i16 y, u32 code, u32 extra, 
   return r;
 }
 
-u8* Dfw_AddValuePicture(DlgBuild* b, i16 x, i16 y, i16 height, u32 code, u8 value, u8 minimum, u8 maximum, u8 flags,
-                        u16 nameControl) {
+u8* Dfw_AddValuePicture(DlgBuild* b, const DlgValuePicture* p) {
   u8* r = Dfw_AddRecord(b, DLG_PICTURE_VALUE);
   if (!r) return r;
   Dfw_Set16(r, 2, DLG_ID_RANGE_BAR);
-  Dfw_Set16(r, 4, u16(x));
-  Dfw_Set16(r, 6, u16(y));
-  Dfw_Set16(r, 8, u16(height));
-  Dfw_Set32(r, 12, code);
-  r[16] = value;
-  r[17] = minimum;
-  r[18] = maximum;
-  r[19] = flags;
-  Dfw_Set16(r, 20, nameControl);
+  Dfw_Set16(r, 4, u16(p->x));
+  Dfw_Set16(r, 6, u16(p->y));
+  Dfw_Set16(r, 8, u16(p->height));
+  Dfw_Set32(r, 12, p->code);
+  r[16] = p->value;
+  r[17] = p->minimum;
+  r[18] = p->maximum;
+  r[19] = p->flags;
+  Dfw_Set16(r, 20, p->nameControl);
   return r;
 }
 
-u8* Dfw_AddChooser(DlgBuild* b, i16 x, i16 y, i16 height, u32 count, i32 current, i32 page, const u32* table,
-                   u8 flags, u16 nameControl) {
+u8* Dfw_AddChooser(DlgBuild* b, const DlgChooser* c) {
   u8* r = Dfw_AddRecord(b, DLG_PICTURE_CHOOSER);
   if (!r) return r;
   Dfw_Set16(r, 2, DLG_ID_RANGE_BAR);
-  Dfw_Set16(r, 4, u16(x));
-  Dfw_Set16(r, 6, u16(y));
-  Dfw_Set16(r, 8, u16(height));
-  Dfw_Set32(r, 12, count);
-  Dfw_Set32(r, 16, u32(current));
-  Dfw_Set32(r, 20, u32(page));
-  r[28] = flags;
-  Dfw_Set16(r, 30, nameControl);
-  return AddPtr(b, r, 24, table);
+  Dfw_Set16(r, 4, u16(c->x));
+  Dfw_Set16(r, 6, u16(c->y));
+  Dfw_Set16(r, 8, u16(c->height));
+  Dfw_Set32(r, 12, c->count);
+  Dfw_Set32(r, 16, u32(c->current));
+  Dfw_Set32(r, 20, u32(c->page));
+  r[28] = c->flags;
+  Dfw_Set16(r, 30, c->nameControl);
+  return AddPtr(b, r, 24, c->table);
 }
 
 u8* Dfw_AddCellImage(DlgBuild* b, i16 x, i16 y, u32 code, const wch* symbols, u8 flags) {

@@ -142,10 +142,29 @@ u8* Dfw_AddCaption(DlgBuild* b, u16 control, u16 textId, int disabled);
 // Types 6 to 13.
 u8* Dfw_AddButton(DlgBuild* b, int type);
 u8* Dfw_AddPicture(DlgBuild* b, u16 control, i16 x, i16 y, u32 code, u32 extra, u8 flags, u16 nameControl);
-u8* Dfw_AddValuePicture(DlgBuild* b, i16 x, i16 y, i16 height, u32 code, u8 value, u8 minimum, u8 maximum, u8 flags,
-                        u16 nameControl);
-u8* Dfw_AddChooser(DlgBuild* b, i16 x, i16 y, i16 height, u32 count, i32 current, i32 page, const u32* table,
-                   u8 flags, u16 nameControl);
+// A picture whose value the range bar steps (type 15), and a chooser that
+// steps through a table of pictures (type 16), each filled by field name:
+// both stand at x, y (dialog units) with the area of height above them
+// cleared first (0 none), flags DLG_PIC_*, and a name control that shows
+// the picture's name (0 none).
+struct DlgValuePicture {
+  i16 x, y, height;
+  u32 code;                    // the cell code drawn with the value
+  u8 value, minimum, maximum;  // the value shown and the bar's range
+  u8 flags;
+  u16 nameControl;
+};
+struct DlgChooser {
+  i16 x, y, height;
+  u32 count;         // pictures in the table
+  i32 current;       // the one shown
+  i32 page;          // the bar's page step
+  const u32* table;  // the pictures' codes
+  u8 flags;
+  u16 nameControl;
+};
+u8* Dfw_AddValuePicture(DlgBuild* b, const DlgValuePicture* picture);
+u8* Dfw_AddChooser(DlgBuild* b, const DlgChooser* chooser);
 // code: a cell code; with DLG_CELL_SYMBOLS give symbols instead.
 u8* Dfw_AddCellImage(DlgBuild* b, i16 x, i16 y, u32 code, const wch* symbols, u8 flags);
 // A turnout piece's cell with one branch marked: its number (1..3) at the

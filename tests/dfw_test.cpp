@@ -46,8 +46,26 @@ TEST_F(Dfw, BuiltDescriptorWalksEveryRecordAndEndsAtTheFirstTypeAbove21) {
   Dfw_AddCaption(&b, 193, 8006, 1);
   for (int t = DLG_OK; t <= DLG_HELP; ++t) Dfw_AddButton(&b, t);
   Dfw_AddPicture(&b, 194, 1, 2, 3, 4, DLG_PIC_SMALL, 195);
-  Dfw_AddValuePicture(&b, 5, 6, 7, 8, 9, 1, 20, 0, 196);
-  Dfw_AddChooser(&b, 5, 6, 7, 2, 1, 1, table, 0, 197);
+  DlgValuePicture bar = {};
+  bar.x = 5;
+  bar.y = 6;
+  bar.height = 7;
+  bar.code = 8;
+  bar.value = 9;
+  bar.minimum = 1;
+  bar.maximum = 20;
+  bar.nameControl = 196;
+  Dfw_AddValuePicture(&b, &bar);
+  DlgChooser chooser = {};
+  chooser.x = 5;
+  chooser.y = 6;
+  chooser.height = 7;
+  chooser.count = 2;
+  chooser.current = 1;
+  chooser.page = 1;
+  chooser.table = table;
+  chooser.nameControl = 197;
+  Dfw_AddChooser(&b, &chooser);
   Dfw_AddCellImage(&b, 10, 11, 4096, nullptr, DLG_CELL_FRAME);
   Dfw_AddList(&b, 106, block, DLG_LIST_SORT);
   Dfw_AddEdit(&b, 140, edit, 10, DLG_EDIT_SPIN, 0, 99);
@@ -73,6 +91,23 @@ TEST_F(Dfw, BuiltDescriptorWalksEveryRecordAndEndsAtTheFirstTypeAbove21) {
   if (sizeof(void*) == 4) {
     EXPECT_EQ(u32(reinterpret_cast<uintptr_t>(edit)), Dfw_Get32(e, 4));
   }
+
+  // The two picture records put each named field where the painter reads it.
+  const u8* v = Dfw_FindDescType(bytes, DLG_PICTURE_VALUE);
+  ASSERT_NE(nullptr, v);
+  const u32 valueWords[][2] = {{4, 5}, {6, 6}, {8, 7}, {20, 196}};
+  for (const auto& w : valueWords) EXPECT_EQ(w[1], Dfw_Get16(v, int(w[0]))) << "offset " << w[0];
+  EXPECT_EQ(8u, Dfw_Get32(v, 12));
+  EXPECT_EQ(9, v[16]);
+  EXPECT_EQ(1, v[17]);
+  EXPECT_EQ(20, v[18]);
+  const u8* c = Dfw_FindDescType(bytes, DLG_PICTURE_CHOOSER);
+  ASSERT_NE(nullptr, c);
+  const u32 chooserWords[][2] = {{12, 2}, {16, 1}, {20, 1}};
+  for (const auto& w : chooserWords) EXPECT_EQ(w[1], Dfw_Get32(c, int(w[0]))) << "offset " << w[0];
+  EXPECT_EQ(7u, Dfw_Get16(c, 8));
+  EXPECT_EQ(197u, Dfw_Get16(c, 30));
+  EXPECT_EQ(table, Dfw_GetPtr(c, 24));
 
   EXPECT_EQ(DLG_LIST, Dfw_FindDescItem(bytes, 106)[0]);
   EXPECT_EQ(DLG_PICTURE_VALUE, Dfw_FindDescItem(bytes, DLG_ID_RANGE_BAR)[0]);  // the first record with 340

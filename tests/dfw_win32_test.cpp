@@ -140,7 +140,16 @@ struct TestDesc {
     radio1 = Dfw_AddRadio(&b, 401, 17022, 0);
     check0 = Dfw_AddCheck(&b, 470, 17023, 0);
     check1 = Dfw_AddCheck(&b, 471, 17024, DLG_BUTTON_CHECKED | DLG_BUTTON_DISABLED);
-    chooser = Dfw_AddChooser(&b, 135, 120, 40, 4, 0, 2, pictures, DLG_PIC_NAME, 191);
+    DlgChooser fields = {};
+    fields.x = 135;
+    fields.y = 120;
+    fields.height = 40;
+    fields.count = 4;
+    fields.page = 2;
+    fields.table = pictures;
+    fields.flags = DLG_PIC_NAME;
+    fields.nameControl = 191;
+    chooser = Dfw_AddChooser(&b, &fields);
     Dfw_AddButton(&b, DLG_OK);
     Dfw_AddButton(&b, DLG_CANCEL);
     Dfw_AddButton(&b, DLG_HELP);
