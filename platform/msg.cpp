@@ -150,17 +150,17 @@ const wch* Msg_InfoProgress(int index) {
   return (index >= 0 && index <= g_infoTop) ? g_info[index].progress : nullptr;
 }
 
-MsgInfoGeometry Msg_InfoPlace(i32 textLength, i32 reserved, int cancellable, i32 cancelWidth, i32 screenWidth,
-                              i32 ownerLeft, i32 ownerTop, i32 ownerRight, i32 ownerBottom) {
+MsgInfoGeometry Msg_InfoPlace(const MsgInfoFit* fit) {
+  const MsgInfoFit& f = *fit;
   MsgInfoGeometry g;
-  g.width = (textLength + reserved + 11) * 8;
-  if (cancellable && g.width < cancelWidth + 64) g.width = cancelWidth + 64;
-  if (g.width > screenWidth - 48) g.width = screenWidth - 48;
+  g.width = (f.textLength + f.reserved + 11) * 8;
+  if (f.cancellable && g.width < f.cancelWidth + 64) g.width = f.cancelWidth + 64;
+  if (g.width > f.screenWidth - 48) g.width = f.screenWidth - 48;
   g.height = MSG_INFO_HEIGHT;
-  g.x = ownerLeft + (ownerRight - ownerLeft - g.width) / 2;
+  g.x = f.ownerLeft + (f.ownerRight - f.ownerLeft - g.width) / 2;
   if (g.x < 0) g.x = 0;
-  g.y = ownerTop + (ownerBottom - ownerTop - g.height) / 2;
-  g.progressX = textLength * 8 + 48;
+  g.y = f.ownerTop + (f.ownerBottom - f.ownerTop - g.height) / 2;
+  g.progressX = f.textLength * 8 + 48;
   return g;
 }
 

@@ -61,8 +61,16 @@ u16 Msg_HelpTopic(u32 number);
 struct MsgInfoGeometry {
   i32 x, y, width, height, progressX;
 };
-MsgInfoGeometry Msg_InfoPlace(i32 textLength, i32 reserved, int cancellable, i32 cancelWidth, i32 screenWidth,
-                              i32 ownerLeft, i32 ownerTop, i32 ownerRight, i32 ownerBottom);
+// What the place depends on, filled by field name.
+struct MsgInfoFit {
+  i32 textLength;   // characters of the text
+  i32 reserved;     // characters kept for the progress text
+  int cancellable;  // the box offers its cancel hint
+  i32 cancelWidth;  // pixels of that hint
+  i32 screenWidth;
+  i32 ownerLeft, ownerTop, ownerRight, ownerBottom;  // the owner's rectangle
+};
+MsgInfoGeometry Msg_InfoPlace(const MsgInfoFit* fit);
 
 // The last message box asked for (number and text), for the front end's tests
 // and for batch use; 0 when none since Msg_ResetLast.

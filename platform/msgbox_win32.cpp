@@ -88,9 +88,17 @@ int InfoOpen(int index, const wch* text, const wch* title, int reserved, int can
   HWND owner = Owner();
   RECT r = {0, 0, Os_GetSystemMetrics(SM_CXSCREEN), Os_GetSystemMetrics(SM_CYSCREEN)};
   if (owner) Os_GetWindowRect(owner, &r);
-  const MsgInfoGeometry g =
-      Msg_InfoPlace(Str_Len(text), reserved, cancellable, CancelHintWidth(),
-                    Os_GetSystemMetrics(SM_CXSCREEN), r.left, r.top, r.right, r.bottom);
+  MsgInfoFit fit = {};
+  fit.textLength = Str_Len(text);
+  fit.reserved = reserved;
+  fit.cancellable = cancellable;
+  fit.cancelWidth = CancelHintWidth();
+  fit.screenWidth = Os_GetSystemMetrics(SM_CXSCREEN);
+  fit.ownerLeft = r.left;
+  fit.ownerTop = r.top;
+  fit.ownerRight = r.right;
+  fit.ownerBottom = r.bottom;
+  const MsgInfoGeometry g = Msg_InfoPlace(&fit);
   // The slot is taken before the window exists: creation already paints.
   g_infoWindows[index] = nullptr;
   HWND w = Os_CreateWindowEx(0, ORBA_CLASS_INFOBOX, title, WS_POPUP | WS_CAPTION, g.x, g.y, g.width, g.height, owner,

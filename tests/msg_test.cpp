@@ -131,15 +131,32 @@ TEST_F(Msg, InfoBoxGeometry) {
       {10, 5, 1, 100, 1024, 208, 100 + (800 - 208) / 2, 128},
       {99, 99, 0, 0, 1024, 976, 100 + (800 - 976) / 2, 840},  // at most the screen - 48
   };
+  // The owner at (100, 50)..(900, 650).
+  MsgInfoFit fit = {};
+  fit.ownerLeft = 100;
+  fit.ownerTop = 50;
+  fit.ownerRight = 900;
+  fit.ownerBottom = 650;
   for (const Case& c : cases) {
-    const MsgInfoGeometry g = Msg_InfoPlace(c.length, c.reserved, c.cancellable, c.cancelWidth, c.screen, 100, 50, 900, 650);
+    fit.textLength = c.length;
+    fit.reserved = c.reserved;
+    fit.cancellable = c.cancellable;
+    fit.cancelWidth = c.cancelWidth;
+    fit.screenWidth = c.screen;
+    const MsgInfoGeometry g = Msg_InfoPlace(&fit);
     EXPECT_EQ(c.width, g.width) << c.length << " " << c.cancellable;
     EXPECT_EQ(c.x, g.x);
     EXPECT_EQ(96, g.height);
     EXPECT_EQ(50 + (600 - 96) / 2, g.y);
     EXPECT_EQ(c.progressX, g.progressX);
   }
-  EXPECT_EQ(0, Msg_InfoPlace(99, 99, 0, 0, 1024, 0, 0, 800, 600).x);  // never left of the screen
+  MsgInfoFit wide = {};
+  wide.textLength = 99;
+  wide.reserved = 99;
+  wide.screenWidth = 1024;
+  wide.ownerRight = 800;
+  wide.ownerBottom = 600;
+  EXPECT_EQ(0, Msg_InfoPlace(&wide).x);  // never left of the screen
 }
 
 TEST_F(Msg, InfoBoxesStackUpToThree) {
