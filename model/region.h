@@ -2,7 +2,9 @@
 // sit at grid cells registers its move, scale and delete of a box here (from
 // start-up, shell/wire), and the region commands walk the stores in the one
 // fixed order each operation has. A box is a normalised RegionBox, a growth
-// a RegionScale record, so no store can take the ratios the wrong way round.
+// a RegionScale record (both declared in model/grid beside CellPos, so that
+// the grid's cell mapping and the point stores take them too), so no store
+// can take the ratios the wrong way round.
 //
 // The shared point stores (model/pointobj) register only their store and
 // their delete; the walk moves, scales and deletes their records itself.
