@@ -385,7 +385,7 @@ static int App_InitInstance(void* instance) {
   Vwin_ClearSlots();
   g_accel = Os_LoadAccelerators(IDA_FRAME);
   if (!App_CreateFrame()) return 0;
-  Stime_StartStep("frame and timers");
+  Stime_StartStep("frame window and panel");
 
   g_switches = App_ParseCommandLine(Os_GetCommandLine(), g_programPath, g_layoutFile, g_settingsPath, &g_firstScale,
                                     &g_titleNumber);
@@ -523,7 +523,7 @@ static void App_LateStart(HWND frame) {
   g_appTooltip = Os_CreateWindowEx(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                    CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, nullptr);
   Cmd_RegisterPanelTooltips();
-  Stime_StartStep("late start: common controls and tooltips");
+  Stime_StartStep("late start: timing threads, common controls and tooltips");
 }
 
 static LRESULT App_OnFrameClose(HWND w) {
