@@ -83,10 +83,11 @@ struct AppTimer {
   volatile LONG suspended;  // 1 while drawing is suspended (animation and blink only)
 };
 enum { TIMER_TICK, TIMER_ANIMATION, TIMER_BLINK, TIMER_AUTOSAVE, TIMERS };
-// The frame's one window timer: the work that waits for the first paints.
-// Its message comes only when no window waits for its paint, and not before
-// the program has waited for input once after the first view opened: under
-// Wine a frame the paint thread drew reaches the screen only then.
+// The frame's one window timer: the work that waits for the first paints
+// (the timing threads among it). Its message comes only when no window
+// waits for its paint, and not before the program has waited for input once
+// after the first view opened: under Wine a frame the paint thread drew
+// reaches the screen only then.
 enum { APP_LATE_START_TIMER = 1, APP_LATE_START_MS = 250 };
 static AppTimer g_timers[TIMERS] = {{20, 0, 0, 0}, {50, 0, 0, 0}, {100, 0, 0, 0}, {1000, 0, 0, 0}};
 // Set when the timers stop: each thread waits its period on it rather than
@@ -142,10 +143,10 @@ enum { TIMERS_STARTED = TIMERS };
 static int App_StartTimers(void) {
   if (!g_timersQuit) g_timersQuit = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   else ResetEvent(g_timersQuit);
+  // A suspension of drawing made before the threads started stands.
   for (int i = 0; i < TIMERS_STARTED; ++i) {
     AppTimer& t = g_timers[i];
     t.quit = 0;
-    t.suspended = 0;
     t.thread = static_cast<HANDLE>(Os_StartThread(App_TimerRun, &t, 0));
     if (!t.thread) return 0;
     Os_SetThreadPriority(t.thread, THREAD_PRIORITY_BELOW_NORMAL);
@@ -327,8 +328,9 @@ static void App_OpenFirstView(void) {
   if (made == 0) Vwin_Activate(slot);
 }
 
-// The frame window, its panel scroll bars, the message hook, the timers
-// and the simulation's semaphore. 0 when one of them cannot be made.
+// The frame window, its panel scroll bars, the message hook and the
+// simulation's semaphore. 0 when one of them cannot be made. The timing
+// threads start later (App_LateStart).
 static int App_CreateFrame(void) {
   const int height = Os_GetSystemMetrics(SM_CYCAPTION) + 2 * Os_GetSystemMetrics(SM_CYFIXEDFRAME) + 80;
   HWND frame = Os_CreateWindowEx(0, ORBA_CLASS_FRAME, u"", 0xCA0000, CW_USEDEFAULT, CW_USEDEFAULT, 800, height, nullptr,
@@ -347,7 +349,6 @@ static int App_CreateFrame(void) {
   StartupLanguage = App_LanguageOfLangId(Os_GetUserDefaultLangID());
   g_hook = Os_SetWindowsHook(WH_MSGFILTER, FilterFunc);
   if (!g_hook) return 0;
-  if (!App_StartTimers()) return 0;
   g_simSemaphore = Os_CreateSemaphore(0, 1);
   if (!g_simSemaphore) return 0;
   App_ResetPacing();
@@ -384,7 +385,7 @@ static int App_InitInstance(void* instance) {
   Vwin_ClearSlots();
   g_accel = Os_LoadAccelerators(IDA_FRAME);
   if (!App_CreateFrame()) return 0;
-  Stime_StartStep("frame and timers");
+  Stime_StartStep("frame window and panel");
 
   g_switches = App_ParseCommandLine(Os_GetCommandLine(), g_programPath, g_layoutFile, g_settingsPath, &g_firstScale,
                                     &g_titleNumber);
@@ -505,14 +506,24 @@ static void App_Shutdown(void) {
 // panel has been painted and the mouse rested on it for half a second, so
 // they wait for the first view's first frame; dialogs and message boxes use
 // no common control.
+//
+// The timing threads wait for it too: under Wine each new thread clears a
+// megabyte of fresh stack, and nothing they drive (the simulation's steps,
+// the animation, the blinking, the auto-save count) shows before the first
+// view. A program that cannot start them ends, as it did when they came
+// with the frame.
 static void App_LateStart(HWND frame) {
   Os_KillTimer(frame, APP_LATE_START_TIMER);
+  if (!g_timers[TIMER_TICK].thread && !App_StartTimers()) {
+    Os_DestroyWindow(frame);
+    return;
+  }
   if (g_appTooltip) return;
   Os_InitCommonControls();
   g_appTooltip = Os_CreateWindowEx(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                    CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, nullptr);
   Cmd_RegisterPanelTooltips();
-  Stime_StartStep("late start: common controls and tooltips");
+  Stime_StartStep("late start: timing threads, common controls and tooltips");
 }
 
 static LRESULT App_OnFrameClose(HWND w) {

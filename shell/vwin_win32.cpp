@@ -7,6 +7,7 @@
 #include "platform/dfw.h"
 #include "platform/heap.h"
 #include "platform/osui.h"
+#include "platform/stime.h"
 #include "render/cursor.h"
 #include "render/map.h"
 #include "render/overlay.h"
@@ -46,6 +47,10 @@ static void Vwin_PresentFrame(int slot) {
     BitBlt(static_cast<HDC>(s.windowDC), 0, 0, s.bitmapWidth, s.bitmapHeight, static_cast<HDC>(m.memDC), 0, 0,
            SRCCOPY);
     GdiFlush();
+    // The start ends here for the user, not when the main thread has
+    // composed the view: the step times say when.
+    static volatile LONG presented;
+    if (!InterlockedExchange(&presented, 1)) Stime_StartStep("first view presented");
   }
   Os_LockLeave(&s.presentLock);
 }
