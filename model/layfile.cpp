@@ -72,7 +72,6 @@ enum : TextId {
   TXT_LOAD_TITLE = 11002,
   TXT_LOAD_BOX = 11202,
   TXT_HEADER_PROGRAM = 11040,
-  TXT_HEADER_VERSION = 801,
   TXT_NOT_FOUND = 11100,
   TXT_READ_ERROR = 11101,
   TXT_BAD_FILE = 11102,
@@ -289,7 +288,7 @@ static int Lay_WriteHeader(void) {
   char header[2 * 512 + 16];
   u32 n = Lay_HeaderText(TXT_HEADER_PROGRAM, header, 512);
   header[n++] = ' ';
-  n += Lay_HeaderText(TXT_HEADER_VERSION, header + n, 512);
+  n += Lay_HeaderText(LNG_TEXT_VERSION, header + n, 512);
   header[n++] = '\r';
   header[n++] = '\n';
   header[n++] = '\r';

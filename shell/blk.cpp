@@ -48,7 +48,6 @@ enum : u32 {
   TXT_PLACE_RANGE = 20007,
   TXT_TRAIN_PARTLY = 20018,
   TXT_CELL_WRITE = 20003,
-  TXT_CLIP_FAILED = 20034,
   TXT_BLOCK_FAILED = 20035,
   TXT_TRAIN_INSIDE = 20036,
   TXT_DEPOT_INSIDE = 20037,
@@ -663,7 +662,7 @@ int Blk_CmdCopy(void) {
   const int r = Blk_CopyToClip(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2);
   if (r) {
     if (r == 1)
-      Blk_Error(BLK_MSG_COPY_CLIP_FAILED, TXT_CLIP_FAILED);
+      Blk_Error(BLK_MSG_COPY_CLIP_FAILED, BLK_TEXT_CLIP_FAILED);
     else
       Blk_Error(BLK_MSG_COPY_BLOCK_FAILED, TXT_BLOCK_FAILED);
     return r;
@@ -684,7 +683,7 @@ int Blk_CmdCut(void) {
   const int c = Blk_CopyToClip(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2);
   if (c) {
     if (c == 1)
-      Blk_Error(BLK_MSG_CUT_CLIP_FAILED, TXT_CLIP_FAILED);
+      Blk_Error(BLK_MSG_CUT_CLIP_FAILED, BLK_TEXT_CLIP_FAILED);
     else
       Blk_Error(BLK_MSG_CUT_BLOCK_FAILED, TXT_BLOCK_FAILED);
     return c;

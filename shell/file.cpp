@@ -416,7 +416,7 @@ int File_AutoSave(void) {
     wch path[OS_MAX_PATH], text[OS_MAX_PATH + 100];
     if (File_LayoutPath(path) != 0) Str_Copy(path, LayoutFileName);
     Fmt_Print(text, OS_MAX_PATH + 100, u"%s \"%s\"", Lng_GetText(TXT_AUTO_WRITE_FAILED), path);
-    Msg_ErrorText(FILE_MSG_AUTO_WRITE_FAILED, text);
+    Msg_ErrorText(LAY_MSG_SAVE_WRITE_FAILED, text);
   }
   return 2;
 }
@@ -519,7 +519,7 @@ static void File_ProgramRelative(const wch* path, wch* out) {
 void File_ChooseLanguage(int kind) {
   wch path[OS_MAX_PATH], name[OS_MAX_PATH];
   if (File_FileDialog(kind ? FILE_TEXT_LANGUAGE_TITLE : FILE_TEXT_VIEWER_LANGUAGE_TITLE, FILE_TEXT_LANGUAGE_HINT,
-                      kind ? FILE_HELP_LANGUAGE : FILE_HELP_VIEWER_LANGUAGE, 0, nullptr, FOLDER_PROGRAM, nullptr, path,
+                      kind ? FILE_HELP_LANGUAGE_COLOUR : FILE_HELP_VIEWER_LANGUAGE, 0, nullptr, FOLDER_PROGRAM, nullptr, path,
                       kind ? u"lng" : u"lnv", kind ? FILE_TEXT_LANGUAGE_FILTER : FILE_TEXT_VIEWER_LANGUAGE_FILTER) != 2)
     return;
   File_ProgramRelative(path, name);
@@ -539,7 +539,7 @@ void File_ChooseLanguage(int kind) {
       Msg_ErrorId(FILE_MSG_LANGUAGE_BAD_LINE, FILE_TEXT_LANGUAGE_BAD_LINE);
       break;
     default:
-      Msg_ErrorId(FILE_MSG_LANGUAGE_NO_MEMORY, MSG_TEXT_NO_MEMORY);
+      Msg_ErrorId(FILE_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
       break;
   }
 }

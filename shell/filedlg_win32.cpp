@@ -354,7 +354,7 @@ static void File_ListRun(int list) {
   FileListState* st = static_cast<FileListState*>(Heap_Alloc(sizeof(FileListState)));
   if (!k || !st) {
     if (st) Heap_Free(st);
-    Msg_ErrorId(FILEDLG_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(FILE_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
     return;
   }
   Mem_Fill(st, 0, sizeof *st);
@@ -558,7 +558,7 @@ void File_ColourSettings(void) {
 // The colour dialog's help button shows the chooser's topic.
 static UINT_PTR CALLBACK File_ColourHook(HWND, UINT message, WPARAM wp, LPARAM) {
   if (message != WM_COMMAND || LOWORD(wp) != pshHelp) return 0;
-  Dfw_ShowHelp(FILE_HELP_COLOUR);
+  Dfw_ShowHelp(FILE_HELP_LANGUAGE_COLOUR);
   return 1;
 }
 
