@@ -59,8 +59,6 @@ enum : u32 {
   TXT_BOX_EMPTY = 20043,
   TXT_OTHER_VERSION = 20044,
   TXT_ONE_CELL_ONLY = 20056,
-  TXT_BAD_NUMBER = 8006,
-  TXT_WARNING = 8020
 };
 
 static const wch kMarker[] = u"VQORBA_COPY";
@@ -780,7 +778,7 @@ int Blk_ReportPaste(u32 r) {
 // now; else the paste's result code (5 the user declined).
 static int Blk_ClearTarget(i32 x1, i32 y1, i32 l1, i32 l2, i32 y2, i32 x2) {
   if (!Blk_IsBoxOccupied(x1, y1, l1, l2, y2, x2)) return 0;
-  if (Msg_Box(Lng_GetText(TXT_TARGET_TAKEN), Lng_GetText(TXT_WARNING), BLK_MSG_PASTE_TARGET_TAKEN,
+  if (Msg_Box(Lng_GetText(TXT_TARGET_TAKEN), Lng_GetText(MSG_TITLE_WARNING), BLK_MSG_PASTE_TARGET_TAKEN,
               MSG_FLAG_YESNO | 2) != ANSWER_YES)
     return 5;
   const int d = Blk_DeleteBox(x1, y1, l1, l2, y2, x2);
