@@ -175,7 +175,7 @@ int ApplyMove(MoveForm* f) {
   int bad = 0;
   const int r = Bld_CheckMoveFields(texts, f->b, f->off, &bad);
   if (r == 0) return DFW_FORM_STORED;
-  Msg_ErrorId(u32(r), r == BLD_MSG_MOVE_BAD_NUMBER ? MSG_TEXT_NOT_A_NUMBER : TXT_OFFSET_RANGE);
+  Msg_ErrorId(u32(r), r == BLD_MSG_MOVE_BAD_NUMBER ? u32(MSG_TEXT_NOT_A_NUMBER) : u32(TXT_OFFSET_RANGE));
   return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + bad);
 }
 const DfwForm<MoveForm> kMoveForm = {BLD_DLG_MOVE, nullptr, BuildMove, nullptr, ApplyMove, nullptr, nullptr};

@@ -65,7 +65,7 @@ int ApplyPaste(PasteForm* f) {
   wch range[40];
   const i32 lo[3] = {0, 0, -5 + f->levels}, hi[3] = {32768 - f->w, 32768 - f->h, 0};
   Fmt_Print(range, 40, u"%i..%i", lo[bad], hi[bad]);
-  Msg_FieldBox(u32(r), r == BLKDLG_MSG_BAD_NUMBER ? MSG_TEXT_NOT_A_NUMBER : TXT_RANGE,
+  Msg_FieldBox(u32(r), r == BLKDLG_MSG_BAD_NUMBER ? u32(MSG_TEXT_NOT_A_NUMBER) : u32(TXT_RANGE),
                Lng_GetText(u16(TXT_LABEL_X + bad)), f->fields[bad], range, 0);
   return Dfw_FormAgain(&f->focus, BLKDLG_X + bad);
 }
