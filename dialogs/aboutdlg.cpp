@@ -6,10 +6,7 @@
 #include "render/pal.h"
 
 namespace {
-enum : u16 {
-  TXT_PROGRAM = 800, TXT_VERSION = 801, TXT_WHAT = 805, TXT_TITLE = 16260, TXT_RIGHTS = 16261,
-  TXT_BUTTON_FIRST = 16262
-};
+enum : u16 { TXT_TITLE = 16260, TXT_RIGHTS = 16261, TXT_BUTTON_FIRST = 16262 };
 // The pages of the buttons ABD_BTN_FIRST..ABD_BTN_LAST, in that order.
 const u32 kTopics[ABD_BTN_LAST - ABD_BTN_FIRST + 1] = {40052, 40051, 40054, 40053, 40055};
 }  // namespace
@@ -19,10 +16,10 @@ u32 Abd_TopicOfButton(int control) {
 }
 
 int Abd_BuildDesc(DlgBuild* b, wch* name) {
-  Fmt_Print(name, ABD_LINE_UNITS, u"%s %s", Lng_GetText(TXT_PROGRAM), Lng_GetText(TXT_VERSION));
+  Fmt_Print(name, ABD_LINE_UNITS, u"%s %s", Lng_GetText(LNG_TEXT_PROGRAM), Lng_GetText(LNG_TEXT_VERSION));
   Dfw_AddTitle(b, TXT_TITLE, ABD_HELP, DLG_ID_OK);
   Dfw_AddStaticString(b, ABD_NAME, name);
-  Dfw_AddStatic(b, ABD_WHAT, TXT_WHAT);
+  Dfw_AddStatic(b, ABD_WHAT, LNG_TEXT_PROGRAM_KIND);
   Dfw_AddStatic(b, ABD_RIGHTS, TXT_RIGHTS);
   for (int i = ABD_BTN_FIRST; i <= ABD_BTN_LAST; ++i) Dfw_AddCaption(b, u16(i), u16(TXT_BUTTON_FIRST + i - ABD_BTN_FIRST), 0);
   Dfw_AddButton(b, DLG_OK);

@@ -108,7 +108,6 @@ enum : u16 {
   TXT_EMPTY_LAYOUT = 20006,
   TXT_NO_CELLS = 20017,
   TXT_NO_CELLS_ENLARGE = 20009,
-  TXT_BAD_NUMBER = 8006,
   TXT_OFFSET_RANGE = 20007,
   TXT_TARGET_TAKEN = 20019,
   TXT_WRITE_FAILED = 20003,
@@ -176,7 +175,7 @@ int ApplyMove(MoveForm* f) {
   int bad = 0;
   const int r = Bld_CheckMoveFields(texts, f->b, f->off, &bad);
   if (r == 0) return DFW_FORM_STORED;
-  Msg_ErrorId(u32(r), r == BLD_MSG_MOVE_BAD_NUMBER ? TXT_BAD_NUMBER : TXT_OFFSET_RANGE);
+  Msg_ErrorId(u32(r), r == BLD_MSG_MOVE_BAD_NUMBER ? u32(MSG_TEXT_NOT_A_NUMBER) : u32(TXT_OFFSET_RANGE));
   return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + bad);
 }
 const DfwForm<MoveForm> kMoveForm = {BLD_DLG_MOVE, nullptr, BuildMove, nullptr, ApplyMove, nullptr, nullptr};
@@ -340,7 +339,7 @@ int ApplyLine(LineForm* f) {
   i32 in[6];
   const int r = Bld_CheckLineFields(texts, in, &f->bad);
   if (r) {
-    const u16 text = r == 901   ? u16(TXT_BAD_NUMBER)
+    const u16 text = r == 901   ? u16(MSG_TEXT_NOT_A_NUMBER)
                      : r == 902 ? u16(TXT_LINE_COORD)
                      : r == 918 ? u16(TXT_LINE_LEVEL)
                                 : u16(TXT_LINE_WIDTH);
@@ -413,7 +412,7 @@ enum : u16 { HELP_AREA = 41202, HELP_WEIGHTS = 41204, HELP_PICTURE_CODE = 41205,
 u16 AreaMessageText(int number) {
   switch (number) {
     case 911:
-    case 914: return TXT_BAD_NUMBER;
+    case 914: return MSG_TEXT_NOT_A_NUMBER;
     case 912: return TXT_LINE_COORD;
     case 913: return TXT_AREA_SMALL;
     default: return TXT_AREA_AMOUNT;
@@ -422,7 +421,7 @@ u16 AreaMessageText(int number) {
 
 u16 WeightMessageText(int number) {
   switch (number) {
-    case 921: return TXT_BAD_NUMBER;
+    case 921: return MSG_TEXT_NOT_A_NUMBER;
     case 922: return TXT_WEIGHT_HIGH;
     case 923: return TXT_WEIGHTS_ZERO;
     case 924: return TXT_PATCH_WIDTH;

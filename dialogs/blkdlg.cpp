@@ -15,13 +15,12 @@ enum : u16 {
   TXT_LABEL_X = 20153,
   TXT_LABEL_Y = 20154,
   TXT_LABEL_LEVEL = 20155,
-  TXT_BAD_NUMBER = 8006,
   TXT_RANGE = 20007,
   TXT_GO_ON = 23103,
   TXT_GO_ON_SILENTLY = 23104,
   TXT_ABORT = 23105
 };
-enum : u16 { HELP_PASTE = 41207, HELP_SCRIPT = 42007 };
+enum : u16 { HELP_PASTE = 41207 };
 enum { MSG_SCRIPT_ERROR = 701 };
 
 }  // namespace
@@ -72,8 +71,8 @@ int ApplyPaste(PasteForm* f) {
   wch range[40];
   const i32 lo[3] = {0, 0, -5 + f->levels}, hi[3] = {32768 - f->w, 32768 - f->h, 0};
   Fmt_Print(range, 40, u"%i..%i", lo[bad], hi[bad]);
-  Msg_FieldBox(u32(r), r == BLKDLG_MSG_BAD_NUMBER ? TXT_BAD_NUMBER : TXT_RANGE, Lng_GetText(u16(TXT_LABEL_X + bad)),
-               f->fields[bad], range, 0);
+  Msg_FieldBox(u32(r), r == BLKDLG_MSG_BAD_NUMBER ? u32(MSG_TEXT_NOT_A_NUMBER) : u32(TXT_RANGE),
+               Lng_GetText(u16(TXT_LABEL_X + bad)), f->fields[bad], range, 0);
   return Dfw_FormAgain(&f->focus, BLKDLG_X + bad);
 }
 const DfwForm<PasteForm> kPasteForm = {BLKDLG_PASTE, nullptr, BuildPaste, nullptr, ApplyPaste, nullptr, nullptr};
@@ -91,7 +90,7 @@ int BlkDlg_AskPasteCorner(i32 w, i32 h, i32 levels, i32* x, i32* y, i32* level) 
 int BlkDlg_BuildScriptErrorDesc(DlgBuild* b, const wch* text) {
   static wch caption[MSG_CAPTION_SIZE];
   Msg_Caption(caption, MSG_CAPTION_SIZE, Lng_GetText(MSG_TITLE_WARNING), MSG_SCRIPT_ERROR, 0);
-  Dfw_AddTitleString(b, caption, HELP_SCRIPT, -1);
+  Dfw_AddTitleString(b, caption, FILE_HELP_SCRIPT, -1);
   Dfw_AddStaticString(b, BLKDLG_SCRIPT_TEXT, text);
   Dfw_AddCaption(b, BLKDLG_SCRIPT_GO_ON, TXT_GO_ON, 0);
   Dfw_AddCaption(b, BLKDLG_SCRIPT_GO_ON_SILENTLY, TXT_GO_ON_SILENTLY, 0);

@@ -22,7 +22,7 @@ namespace {
 
 enum { WEEKDAY_NAMES = LNG_TEXT_WEEKDAY };
 enum {
-  TXT_NOT_A_NUMBER = 8006, TXT_DAYLIGHT_ORDER = 18001, TXT_DELAY_RANGE = 18005, TXT_POSITION_RANGE = 18009,
+  TXT_DAYLIGHT_ORDER = 18001, TXT_DELAY_RANGE = 18005,
   TXT_SPEED_RANGE = 18052, TXT_SCALE_RANGE = 18053, TXT_SIZE_RANGE = 18054, TXT_STOPPED = 18486,
   TXT_ALARM_TITLE = 18490, TXT_ALARM_TEXT = 18491
 };
@@ -57,9 +57,9 @@ int Dlg_ApplySpeedForm(ClkForm* f) {
   // The setters take negative steps as commands (one up, one down, the
   // default); a typed number must be a step itself.
   const DfwFieldCheck checks[] = {{CLK_ID_FIELD_FIRST, f->field[0], 1, CLK_SPEED_MAX, CLK_MSG_SPEED_RANGE,
-                                   TXT_SPEED_RANGE, 0, &speed, CLK_MSG_SPEED_NOT_A_NUMBER, TXT_NOT_A_NUMBER},
+                                   TXT_SPEED_RANGE, 0, &speed, CLK_MSG_SPEED_NOT_A_NUMBER, MSG_TEXT_NOT_A_NUMBER},
                                   {CLK_ID_FIELD_FIRST + 1, f->field[1], 1, CLK_DELAY_MAX, CLK_MSG_DELAY_RANGE,
-                                   TXT_DELAY_RANGE, 0, &delay, CLK_MSG_DELAY_NOT_A_NUMBER, TXT_NOT_A_NUMBER}};
+                                   TXT_DELAY_RANGE, 0, &delay, CLK_MSG_DELAY_NOT_A_NUMBER, MSG_TEXT_NOT_A_NUMBER}};
   if (const i32 bad = Dfw_CheckFields(checks, 2)) return Dfw_FormAgain(&f->focus, bad);
   Clk_SetSpeed(speed);
   Clk_SetDelayFactor(delay);
@@ -81,7 +81,7 @@ int Dlg_ApplyRateForm(ClkForm* f) {
   i32 v[7];
   for (int i = 0; i < 7; ++i)
     if (!Dfw_ReadNumber(f->field[i], &v[i])) {
-      Msg_ErrorId(CLK_MSG_FIELD_NOT_A_NUMBER, TXT_NOT_A_NUMBER);
+      Msg_ErrorId(CLK_MSG_FIELD_NOT_A_NUMBER, MSG_TEXT_NOT_A_NUMBER);
       return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST + i);
     }
   if (v[0] < 2 || v[0] > 90) {
@@ -90,7 +90,7 @@ int Dlg_ApplyRateForm(ClkForm* f) {
   }
   for (int i = 1; i <= 2; ++i)
     if (v[i] < 0 || v[i] > 32767) {
-      Msg_ErrorId(CLK_MSG_POSITION_RANGE, TXT_POSITION_RANGE);
+      Msg_ErrorId(CLK_MSG_POSITION_RANGE, MSG_TEXT_OUT_OF_RANGE);
       return Dfw_FormAgain(&f->focus, CLK_ID_FIELD_FIRST + i);
     }
   for (int i = 3; i <= 6; ++i)

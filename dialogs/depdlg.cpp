@@ -23,7 +23,6 @@
 enum : u32 {
   TXT_DEP_CAPTION = 17700, TXT_DEP_DEPOTS = 17701, TXT_DEP_PLACES = 17702, TXT_DEP_HEADS = 17710,
   TXT_DEP_OPEN_LIST = 17720, TXT_DEP_TITLE = 17730, TXT_DEP_MIXED = 17740, TXT_WEEKDAY_FIRST = 17001,
-  TXT_ERROR = 8000, TXT_NUMBER = 8040
 };
 enum : u16 { HELP_LIST_CENTRE = 41045, HELP_LIST = 41046, HELP_REF_ERROR = 41047 };
 
@@ -155,7 +154,7 @@ u32 Dep_ShowList(int centre) {
 
 int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen) {
   wch title[64];
-  Fmt_Print(title, 64, u"%s %s%u", Lng_GetText(TXT_ERROR), Lng_GetText(TXT_NUMBER), msgNo);
+  Fmt_Print(title, 64, u"%s %s%u", Lng_GetText(MSG_TITLE_ERROR), Lng_GetText(MSG_TEXT_NUMBER), msgNo);
   u8 bytes[120];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
@@ -178,7 +177,7 @@ enum : u32 {
   TXT_DEL_AT_CELL = 18022, TXT_DEL_HOME = 18023, TXT_DEL_TIMETABLE = 18024, TXT_STORE_FAILED = 18026,
   TXT_DEL_RUNNING = 18043, TXT_WAIT_RANGE = 18091, TXT_PLACE_TITLE = 18259, TXT_PLACE_WORD = 18260,
   TXT_NEW_PLACE = 18261, TXT_LABEL_FIRST = 18230, TXT_BAD_SIGNAL_TEXT = 18027, TXT_JOIN_ASK = 18280, TXT_JOIN_ASK2 = 18281,
-  TXT_NO_EXIT_ASK = 18282, TXT_EXIT_FIRST = 18290, TXT_NO_MEMORY = 8005
+  TXT_NO_EXIT_ASK = 18282, TXT_EXIT_FIRST = 18290
 };
 enum : u16 { HELP_PLACE = 41005 };
 enum : u32 { PLACE_OPT_CONDITION = 1, PLACE_OPT_SIDE_A = 0x4000, PLACE_OPT_SIDE_B = 0x2000, PLACE_OPT_FLAG = 0x8000 };
@@ -394,7 +393,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   if (r == DEP_SET_LIMIT)
     Msg_ErrorId(DEP_MSG_DEPOT_LIMIT, TXT_DEPOT_LIMIT);
   else if (r == DEP_SET_NO_MEMORY)
-    Msg_ErrorId(DEP_MSG_NO_MEMORY, TXT_NO_MEMORY);
+    Msg_ErrorId(DEP_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
   else
     Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, TXT_STORE_FAILED);
   return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);

@@ -13,13 +13,12 @@
 #include "shell/vwin.h"
 
 enum : u32 {
-  TXT_TITLE = 21600, TXT_NAME = 21601, TXT_DIRECTION_FIRST = 21602, TXT_RULE = 21605, TXT_STYLE = 21606, TXT_COPY = 2211,
-  TXT_PASTE = 2210, TXT_NAME_EMPTY = 21040, TXT_NAME_BAD = 21041,
-  TXT_FULL = 21044, TXT_NAME_TAKEN = 21045, TXT_NO_MEMORY = 8005, TXT_COPY_FAILED = 8007
+  TXT_TITLE = 21600, TXT_NAME = 21601, TXT_DIRECTION_FIRST = 21602, TXT_RULE = 21605, TXT_STYLE = 21606,
+  TXT_NAME_EMPTY = 21040, TXT_NAME_BAD = 21041, TXT_FULL = 21044, TXT_NAME_TAKEN = 21045
 };
 enum : u16 { HELP_DWX = 41309 };
 enum { MSG_COPY = 800, MSG_NAME_EMPTY = 811, MSG_NAME_BAD = 812, MSG_FULL = 813, MSG_STORE = 814,
-       MSG_NAME_TAKEN = 815, MSG_RULE = 860 };
+       MSG_NAME_TAKEN = 815 };
 // The direction cells right of the first two radios (dialog units).
 enum { DWD_PIC_X = 95, DWD_PIC_Y = 22, DWD_PIC_STEP = 112 };
 
@@ -58,8 +57,8 @@ static int Dwd_BuildDesc(DlgBuild* b, DwxForm* f) {
   Dwx_IsCode(f->code, &low, &high);
   Eld_AddStyleBar(b, DWD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->value, low, high);
   Dfw_AddEdit(b, DWD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
-  Dfw_AddCaption(b, DWD_BTN_COPY, TXT_COPY, 0);
-  Dfw_AddCaption(b, DWD_BTN_PASTE, TXT_PASTE, 0);
+  Dfw_AddCaption(b, DWD_BTN_COPY, DFW_TEXT_COPY, 0);
+  Dfw_AddCaption(b, DWD_BTN_PASTE, DFW_TEXT_PASTE, 0);
   return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
@@ -90,7 +89,7 @@ static int Dwd_Unchanged(const DwxForm* f, const u32* words, i32 count) {
 static int Dwd_ApplyForm(DwxForm* f) {
   i32 count = 0;
   int answer = DFW_FORM_REFUSED;
-  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_DWX, MSG_STORE, TXT_NO_MEMORY, &f->focus, DWD_ID_RULE, &count,
+  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_DWX, MSG_STORE, MSG_TEXT_NO_MEMORY, &f->focus, DWD_ID_RULE, &count,
                                  &answer);
   if (!words) return answer;
   if (Dwd_Unchanged(f, words, count)) {
@@ -115,7 +114,7 @@ static int Dwd_ApplyForm(DwxForm* f) {
     } else if (r == DWX_NAME_TAKEN) {
       Msg_ErrorId(MSG_NAME_TAKEN, TXT_NAME_TAKEN);
     } else {
-      Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+      Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
     }
     return Dfw_FormAgain(&f->focus, DWD_ID_NAME);
   }
@@ -125,7 +124,7 @@ static int Dwd_ApplyForm(DwxForm* f) {
   const int rr = Dwx_SetRule(f->x, f->y, f->level, words, u32(count));
   Heap_Free(words);
   if (rr != 0) {
-    Msg_ErrorId(MSG_RULE, TXT_NO_MEMORY);
+    Msg_ErrorId(ELD_MSG_LISTS_REFUSED, MSG_TEXT_NO_MEMORY);
     return Dfw_FormAgain(&f->focus, DWD_ID_RULE);
   }
   return DFW_FORM_STORED;
@@ -139,7 +138,7 @@ int Dwd_CopyForm(const DwxForm* f) {
   if (count < 0) count = 0;
   const int r = Dlg_CopyObjectLines(f->name, words, count, nullptr, nullptr);
   Heap_Free(words);
-  if (r != 0) Msg_ErrorId(MSG_COPY, TXT_COPY_FAILED);
+  if (r != 0) Msg_ErrorId(MSG_COPY, MSG_TEXT_COPY_FAILED);
   return r;
 }
 
@@ -189,7 +188,7 @@ i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions) {
   i32 used = 0, rows = 0;
   for (const DwxRec* d = Dwx_First(); d; d = reinterpret_cast<const DwxRec*>(d->Head.Next)) {
     if (units - used < DWD_ROW_UNITS + 1) {
-      Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+      Msg_WarnId(MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
       break;
     }
     wch* w = block + used;
@@ -223,7 +222,7 @@ int Dwd_PickFromList(const DwdPickList* list, i32* x, i32* y, i32* level) {
   if (!block || !positions) {
     Heap_Free(block);
     Heap_Free(positions);
-    Msg_WarnId(list->fullMessage, TXT_NO_MEMORY);
+    Msg_WarnId(list->fullMessage, MSG_TEXT_NO_MEMORY);
     return 0;
   }
   const i32 rows = list->fill(block, units, positions);

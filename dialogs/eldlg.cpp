@@ -1,4 +1,5 @@
 #include "dialogs/eldlg.h"
+#include "dialogs/sigdlg.h"
 #include "shell/modreg.h"
 
 #include "dialogs/infotext.h"
@@ -243,10 +244,8 @@ int Dlg_StoreRuleAndSchedule(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], 
   return ELD_STORE_REFUSED;
 }
 
-enum : u16 { TXT_INFO_EDIT = 2200, TXT_INFO_NEW = 2201 };
-
 void Eld_AddInfoCaption(DlgBuild* b, i32 x, i32 y, i32 level) {
-  Dfw_AddCaption(b, ELD_BTN_INFO, Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW, 0);
+  Dfw_AddCaption(b, ELD_BTN_INFO, Info_GetLength(x, y, level) ? SIGDLG_TEXT_INFO_EDIT : SIGDLG_TEXT_INFO_NEW, 0);
 }
 
 int Eld_BuildEndCellForm(DlgBuild* b, i32 x, i32 y, i32 level) {

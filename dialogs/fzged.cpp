@@ -12,6 +12,7 @@
 #include "platform/str.h"
 #include "render/compose.h"
 #include "render/pal.h"
+#include "shell/menu.h"
 
 FzgEditor g_fzg;
 
@@ -487,7 +488,7 @@ void FzgEd_FormatTitle(wch* out, i32 size) {
     Fmt_Print(out, size, u"%s%i %s \"%s\"", Lng_GetText(FZGED_TEXT_TITLE_ZOOM), g_fzg.zoom,
               Lng_GetText(FZGED_TEXT_ELEMENT), shown);
   }
-  const wch* mark = Lng_GetText(FZGED_TEXT_CHANGED);
+  const wch* mark = Lng_GetText(MENU_TEXT_CHANGED);
   if (g_fzg.modified && Str_Len(out) < 459 - Str_Len(mark) && Str_Len(out) + 1 + Str_Len(mark) < size) {
     Str_Append(out, u" ");
     Str_Append(out, mark);

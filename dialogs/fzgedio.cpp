@@ -124,7 +124,7 @@ const wch kClipHead[] = u"VQORBACOPYZOOMX-3851,";
 void HeaderText(char* out, int size, TextId kindText) {
   wch wide[400];
   Fmt_Print(wide, 400, u"%s%i%s\r\n  %s %s\r\n", Lng_GetText(FZGED_TEXT_SINGLE_ZOOM), g_fzg.zoom, Lng_GetText(kindText),
-            Lng_GetText(FZGED_TEXT_WRITTEN), Lng_GetText(FZGED_TEXT_PROGRAM));
+            Lng_GetText(FZGED_TEXT_WRITTEN), Lng_GetText(LNG_TEXT_PROGRAM));
   if (Lng_WideToAnsi(wide, out, size) < 1) out[0] = 0;
 }
 

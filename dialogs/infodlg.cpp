@@ -8,7 +8,7 @@
 #include "shell/ewin.h"
 
 namespace {
-enum { TXT_DEFAULT_AUTHOR = 11062, TXT_ASK_REPLACE = 18404, TXT_CLIP_FAILED = 8007 };
+enum { TXT_DEFAULT_AUTHOR = 11062, TXT_ASK_REPLACE = 18404 };
 
 // Copies at most size - 1 units of src, ended by a zero.
 void CopyCut(wch* dst, const wch* src, i32 size) {
@@ -58,7 +58,7 @@ int Info_CopyLayoutTexts(const InfoLayoutForm* f) {
   }
   if (r) {
     Clip_Empty();
-    Msg_ErrorId(INFO_MSG_CLIP_FAILED, TXT_CLIP_FAILED);
+    Msg_ErrorId(INFO_MSG_CLIP_FAILED, MSG_TEXT_COPY_FAILED);
   }
   return r;
 }

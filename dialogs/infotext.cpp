@@ -11,7 +11,7 @@
 
 enum : u32 {
   TXT_INFO_TITLE = 18760, TXT_INFO_LABEL = 18761, TXT_TEXT_LINE = 18765, TXT_TEXT_TRAIN = 18766,
-  TXT_TEXT_OTHER = 18767, TXT_INFO_CUT = 18768, TXT_COPY = 2211, TXT_PASTE = 2210, TXT_NO_MEMORY = 8005
+  TXT_TEXT_OTHER = 18767, TXT_INFO_CUT = 18768
 };
 enum : u16 { HELP_INFO = 41032, HELP_LINE = 41019, HELP_TRAIN = 41020, HELP_OTHER = 41025 };
 
@@ -70,9 +70,9 @@ int Infd_BuildDesc(DlgBuild* b, InfoForm* f) {
   Dfw_AddStatic(b, INFD_ID_LABEL, f->title == TXT_INFO_TITLE ? u16(TXT_INFO_LABEL) : f->title);
   Dfw_AddStatic(b, INFD_ID_FREE, 0);
   Dfw_AddEdit(b, INFD_ID_EDIT, f->text, INFD_BUFFER, DLG_EDIT_FIXED_FONT, 0, 0);
-  Dfw_AddCaption(b, INFD_BTN_COPY, TXT_COPY, 0);
+  Dfw_AddCaption(b, INFD_BTN_COPY, DFW_TEXT_COPY, 0);
   // Paste waits for a Copy in this dialog.
-  Dfw_AddCaption(b, INFD_BTN_PASTE, TXT_PASTE, 1);
+  Dfw_AddCaption(b, INFD_BTN_PASTE, DFW_TEXT_PASTE, 1);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -96,7 +96,7 @@ int Dlg_EditInfoAt(i32 x, i32 y, i32 level, int focusFirst) {
   if (!f || !before) {
     Heap_Free(f);
     Heap_Free(before);
-    Msg_ErrorId(INFD_MSG_STORE, TXT_NO_MEMORY);
+    Msg_ErrorId(INFD_MSG_STORE, MSG_TEXT_NO_MEMORY);
     return 0;
   }
   f->title = TXT_INFO_TITLE;
@@ -118,7 +118,7 @@ int Dlg_EditInfoAt(i32 x, i32 y, i32 level, int focusFirst) {
     if (Infd_Same(before, f->text)) break;
     const u32 length = u32(Str_Len(f->text)) + 1;
     if (Info_Set(x, y, level, length) != 0) {
-      Msg_ErrorId(INFD_MSG_STORE, TXT_NO_MEMORY);
+      Msg_ErrorId(INFD_MSG_STORE, MSG_TEXT_NO_MEMORY);
       continue;
     }
     // A length of 1 deleted the point; an empty or blank text deletes it too.
@@ -136,7 +136,7 @@ int Dlg_EditInfoText(u32 length, wch* buffer, u32 size, int kind) {
   if (!buffer || size == 0) return 0;
   InfoForm* f = static_cast<InfoForm*>(Heap_Alloc(sizeof(InfoForm)));
   if (!f) {
-    Msg_ErrorId(INFD_MSG_STORE, TXT_NO_MEMORY);
+    Msg_ErrorId(INFD_MSG_STORE, MSG_TEXT_NO_MEMORY);
     return 0;
   }
   f->title = u16(kind == 1 ? TXT_TEXT_LINE : kind == 2 ? TXT_TEXT_TRAIN : TXT_TEXT_OTHER);

@@ -29,8 +29,9 @@
 enum { INFD_DLG = 50 };
 // The editor holds INFD_TEXT_MAX characters and the terminator.
 enum { INFD_TEXT_MAX = 10000, INFD_BUFFER = INFD_TEXT_MAX + 1 };
-// Messages: the length change refused, the copy failed, a text opened cut.
-enum { INFD_MSG_STORE = 368, INFD_MSG_COPY = 369, INFD_MSG_CUT = 367 };
+// Messages: the length change refused, the copy failed, a text opened cut
+// (each a number no other message has: it names the box and its help page).
+enum { INFD_MSG_STORE = 368, INFD_MSG_COPY = 369, INFD_MSG_CUT = 370 };
 
 // Splits text at its line ends (CR LF, a lone CR or a lone LF) and appends
 // each piece as one clipboard line, after emptying the clipboard when asked.

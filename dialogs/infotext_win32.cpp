@@ -9,8 +9,6 @@
 
 namespace {
 
-enum : u32 { TXT_COPY_FAILED = 8007 };
-
 int ShowFree(void* window, i32) {
   HWND dialog = static_cast<HWND>(window);
   Dfw_ShowRemainingChars(dialog, Dfw_DialogDesc(dialog), INFD_ID_EDIT, INFD_ID_FREE);
@@ -26,7 +24,7 @@ int Copy(void* window, i32) {
   if (Dlg_ClipWriteLines(text, 1) == 0) {
     Os_EnableWindow(Os_GetDlgItem(dialog, INFD_BTN_PASTE), TRUE);
   } else {
-    Msg_ErrorId(INFD_MSG_COPY, TXT_COPY_FAILED);
+    Msg_ErrorId(INFD_MSG_COPY, MSG_TEXT_COPY_FAILED);
     Clip_Empty();
   }
   Heap_Free(text);

@@ -17,7 +17,6 @@ enum : u32 {
   TXT_KIND_DISPATCH = 21527, TXT_KIND_FIXED = 21528, TXT_KIND_CYCLIC = 21529, TXT_KIND_RANDOM = 21530,
   TXT_KIND_TRAIN = 21531, TXT_KIND_SIGNALS = 21532, TXT_KIND_LINES = 21533, TXT_KIND_NONE = 21534,
   TXT_DOUBLE_TURNOUT = 21535, TXT_TWO_PARTS = 21536, TXT_FOUR_PARTS = 21537, TXT_NO_NUMBER = 21062,
-  TXT_NO_MEMORY = 8005
 };
 enum : u16 { HELP_MULTI = 41304 };
 enum { MSG_NO_NUMBER = 879, MSG_PART = 899 };
@@ -97,7 +96,7 @@ int Mwd_EnsureParts(i32 x, i32 y, i32 level, u32 code, u32* id) {
     u32 w[4];
     Mwd_PartWords(code, part, w);
     if (Pts_SetById(x, y, level, style, w[0], w[1], w[2], 0, group, PTS_KIND_BRANCH1, u32(part)) != PTS_OK) {
-      Msg_ErrorId(MSG_PART, TXT_NO_MEMORY);
+      Msg_ErrorId(MSG_PART, MSG_TEXT_NO_MEMORY);
       return MSG_PART;
     }
   }
@@ -164,7 +163,7 @@ int Dlg_EditMultiWei(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
   if (!Mwd_PartCount(newCode)) return MWD_STOP;
   PtsCellCopy* before = Pts_CopyCell(x, y, level);
   if (!before) {
-    Msg_ErrorId(MSG_PART, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_PART, MSG_TEXT_NO_MEMORY);
     return MWD_STOP;
   }
   u32 id = 0;
@@ -176,7 +175,7 @@ int Dlg_EditMultiWei(i32 x, i32 y, i32 level, u32 newCode, u32 oldCode) {
       result = MWD_PLACE;
   }
   // A stop leaves the cell's controllers as they were before the opening.
-  if (result == MWD_STOP && Pts_RestoreCell(before) != 0) Msg_ErrorId(MSG_PART, TXT_NO_MEMORY);
+  if (result == MWD_STOP && Pts_RestoreCell(before) != 0) Msg_ErrorId(MSG_PART, MSG_TEXT_NO_MEMORY);
   Pts_FreeCellCopy(before);
   Ewin_RedrawAround(x, y, level);
   return result;

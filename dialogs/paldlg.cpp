@@ -1,5 +1,6 @@
 #include "dialogs/paldlg.h"
 #include "dialogs/blddlg.h"
+#include "dialogs/sigdlg.h"
 #include "shell/modreg.h"
 
 #include "dialogs/infotext.h"
@@ -27,9 +28,6 @@
 namespace {
 
 enum : u32 {
-  TXT_WRITE_FAILED = 2106,
-  TXT_INFO_EDIT = 2200,
-  TXT_INFO_NEW = 2201,
   TXT_PICTURE_CODE = 2202,
   TXT_USER_TITLE = 2380,
   TXT_USER_NO_FILE = 2383,
@@ -45,7 +43,6 @@ enum : u32 {
   TXT_PICKER_TITLE = 2500,
   TXT_VARIANT_BUTTONS = 2510,  // 2510..2524: the picker's buttons 120..134
   TXT_ODD_BOX = 2525,
-  TXT_NO_MEMORY = 8005
 };
 enum : u16 {
   HELP_PICKER = 45985,
@@ -96,7 +93,7 @@ void CellSymbol(wch* s, u32 code, int empty) {
 }
 
 void AddInfoButton(DlgBuild* b, i32 x, i32 y, i32 level) {
-  Dfw_AddCaption(b, PAL_BTN_INFO, u16(Info_GetLength(x, y, level) ? TXT_INFO_EDIT : TXT_INFO_NEW), 0);
+  Dfw_AddCaption(b, PAL_BTN_INFO, u16(Info_GetLength(x, y, level) ? SIGDLG_TEXT_INFO_EDIT : SIGDLG_TEXT_INFO_NEW), 0);
 }
 
 // The info button's end opens the cell's info text; the end code is kept.
@@ -177,7 +174,7 @@ int EmptyDialog(i32 x, i32 y, i32 level, u32 code) {
     if (chosen == CELL_EMPTY) {
       Ewin_ClearCell(x, y, level, 1);
     } else if (Pal_WriteCellChoice(x, y, level, chosen)) {
-      Msg_ErrorId(MSG_WRITE_FAILED, TXT_WRITE_FAILED);
+      Msg_ErrorId(MSG_WRITE_FAILED, EWIN_TEXT_WRITE_NO_MEMORY);
     }
     return r;
   }
@@ -307,7 +304,7 @@ PalDlgOpen* PalDlg_Open(void) { return &s_open; }
 int Sym_CmdPicker(void) {
   wch* list = static_cast<wch*>(Heap_Alloc(SYM_LIST_BYTES));
   if (!list) {
-    Msg_WarnId(MSG_NO_MEMORY, TXT_NO_MEMORY);
+    Msg_WarnId(MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
     return DLG_RESULT_CANCEL;
   }
   const int odd = Sym_PickerOddAtStart();

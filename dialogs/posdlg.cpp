@@ -19,7 +19,7 @@
 
 namespace {
 
-enum { TXT_NOT_A_NUMBER = 8006, TXT_POSITION_RANGE = 18009, TXT_LEVEL_RANGE = 18055 };
+enum { TXT_LEVEL_RANGE = 18055 };
 enum { TXT_ROW_LABELS = 18970, TXT_MARKS_TITLE = 18960, TXT_EDIT_TITLE = 18940 };
 
 i32 s_selected, s_top;
@@ -128,13 +128,13 @@ int Pos_CheckGoToForm(PosGoToForm* f) {
   i32 v[3];
   for (int i = 0; i < 3; ++i)
     if (!Dfw_ReadNumber(f->field[i], &v[i])) {
-      Msg_ErrorId(POS_MSG_NOT_A_NUMBER, TXT_NOT_A_NUMBER);
+      Msg_ErrorId(POS_MSG_NOT_A_NUMBER, MSG_TEXT_NOT_A_NUMBER);
       f->focus = POS_GO_X + i;
       return DFW_FORM_AGAIN;
     }
   for (int i = 0; i < 2; ++i)
     if (v[i] < 0 || v[i] > 32767) {
-      Msg_ErrorId(POS_MSG_POSITION_RANGE, TXT_POSITION_RANGE);
+      Msg_ErrorId(POS_MSG_POSITION_RANGE, MSG_TEXT_OUT_OF_RANGE);
       f->focus = POS_GO_X + i;
       return DFW_FORM_AGAIN;
     }

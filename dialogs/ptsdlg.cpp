@@ -1,5 +1,6 @@
 #include "dialogs/ptsdlg.h"
 #include "dialogs/mweidlg.h"
+#include "dialogs/sigdlg.h"
 #include "shell/modreg.h"
 
 #include "dialogs/eldlg.h"
@@ -31,10 +32,6 @@
 #include "shell/vwin.h"
 
 enum : TextId {
-  TXT_INFO_EDIT = 2200,
-  TXT_INFO_NEW = 2201,
-  TXT_NO_MEMORY = 8005,
-  TXT_NOT_A_NUMBER = 8006,
   TXT_NUMBER_RANGE = 21002,
   TXT_NUMBER_ELSEWHERE = 21020,
   TXT_COUNTS = 21021,
@@ -52,13 +49,10 @@ enum : TextId {
   TXT_NUMBER_TITLE = 21320,
   TXT_NUMBER_FIELD = 21321,
   TXT_STYLE_FIELD = 21322,
-  TXT_STYLE_FIRST = 21323,  // 21323..21325: styles 0..2
   TXT_LINES_TITLE = 21360,
   TXT_LINES_HEAD = 21361,
   TXT_PLACES_HEAD = 21362,
   TXT_OTHERWISE_FIRST = 21363,  // 21363..21365: kinds 21..23
-  TXT_PASTE = 2210,
-  TXT_COPY = 2211,
   TXT_CYCLIC_TITLE = 21340,
   TXT_CYCLIC_LABELS = 21341,  // 21341..21346
   TXT_WEIGHTS_TITLE = 21440,
@@ -122,7 +116,7 @@ void AddBranchPictures(DlgBuild* b, const PtsDlgCell* cell, i16 x, i16 y, i16 st
 
 // The info button names what it opens: the cell's info text, or a new one.
 u16 InfoCaption(const PtsDlgCell* cell) {
-  return Info_GetLength(cell->x, cell->y, cell->level) ? TXT_INFO_EDIT : TXT_INFO_NEW;
+  return Info_GetLength(cell->x, cell->y, cell->level) ? SIGDLG_TEXT_INFO_EDIT : SIGDLG_TEXT_INFO_NEW;
 }
 
 void AddInfoButton(DlgBuild* b, const PtsDlgCell* cell) { Dfw_AddCaption(b, PTSDLG_BTN_INFO, InfoCaption(cell), 0); }
@@ -139,7 +133,7 @@ int KindInfoButton(Form* f, int result) {
 
 // A whole number of the field, 0 or more, else the message.
 DfwFieldCheck WholeNumberRow(i32 control, const wch* text, u32 message, i32* value) {
-  return DfwFieldCheck{control, text, 0, 0x7FFFFFFF, message, TXT_NOT_A_NUMBER, 0, value, 0, 0};
+  return DfwFieldCheck{control, text, 0, 0x7FFFFFFF, message, MSG_TEXT_NOT_A_NUMBER, 0, value, 0, 0};
 }
 
 // A whole unsigned number of the field (leading blanks allowed); 0 not one.
@@ -286,7 +280,7 @@ u32 Dlg_ChooseTurnoutKind(PtsDlgCell* cell) {
 i32 PtsDlg_CheckNumber(const PtsDlgCell* cell, const wch* text, u32* id) {
   i32 v = 0;
   const DfwFieldCheck row = {PTSDLG_NUM_FIELD, text, 1, PTS_ID_MAX, MSG_NUMBER_RANGE, TXT_NUMBER_RANGE,
-                             0, &v, MSG_NUMBER_TEXT, TXT_NOT_A_NUMBER};
+                             0, &v, MSG_NUMBER_TEXT, MSG_TEXT_NOT_A_NUMBER};
   if (const i32 bad = Dfw_CheckFields(&row, 1)) return bad;
   i32 x, y, level;
   if (Pts_GetPosById(u32(v), &x, &y, &level) == 0 && (x != cell->x || y != cell->y || level != cell->level)) {
@@ -313,7 +307,7 @@ int BuildNumber(DlgBuild* b, NumberForm* f) {
   Dfw_AddEdit(b, PTSDLG_NUM_FIELD, f->number, 7, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, PTS_ID_MAX);
   for (u32 s = 0; s < 3; ++s) {
     const int usable = s >= f->cell->styleLow && s <= f->cell->styleHigh;
-    Dfw_AddRadio(b, u16(PTSDLG_NUM_STYLE_FIRST + s), u16(TXT_STYLE_FIRST + s),
+    Dfw_AddRadio(b, u16(PTSDLG_NUM_STYLE_FIRST + s), u16(SIGDLG_TEXT_STYLE_FIRST + s),
                  u8((s == f->style ? DLG_BUTTON_CHECKED : 0) | (usable ? 0 : DLG_BUTTON_DISABLED)));
   }
   return Dfw_BuildEndOkCancelHelp(b);
@@ -403,7 +397,7 @@ i32 PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v) {
     if (f->oldTime[i] && Str_CompareEx(shown, f->time[i], STR_CMP_SKIPBLANK) == 0) {
       t = f->oldTime[i];
     } else if (const int bad = ReadResetTime(f->time[i], &t)) {
-      if (bad == 2) Msg_ErrorId(MSG_TIME_TEXT, TXT_NOT_A_NUMBER);
+      if (bad == 2) Msg_ErrorId(MSG_TIME_TEXT, MSG_TEXT_NOT_A_NUMBER);
       return PTSDLG_CYC_TIME_FIRST + 2 * i;
     }
     i32 pos = 0;
@@ -445,7 +439,7 @@ int ApplyCyclic(PtsCyclicForm* f) {
   const PtsDlgCell* cell = f->cell;
   if (StoreKind(cell, PTS_KIND_CYCLIC) != 0 ||
       Pts_SetCyclic(cell->x, cell->y, cell->level, v.counts, v.start, v.times, v.starts, cell->part) != 0) {
-    Msg_ErrorId(MSG_CYCLIC_REFUSED, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_CYCLIC_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   return DFW_FORM_STORED;
@@ -475,7 +469,8 @@ i32 PtsDlg_CheckWeights(const PtsWeightsForm* f, int three, u32 weights[3]) {
   weights[0] = weights[1] = weights[2] = 0;
   for (int i = 0; i < (three ? 3 : 2); ++i)
     if (!ReadUnsigned(f->weight[i], &weights[i])) {
-      Msg_FieldBox(MSG_WEIGHT_TEXT, TXT_NOT_A_NUMBER, Lng_GetText(u16(TXT_WEIGHTS_LABELS + i)), f->weight[i], u"0..99", 0);
+      Msg_FieldBox(MSG_WEIGHT_TEXT, MSG_TEXT_NOT_A_NUMBER, Lng_GetText(u16(TXT_WEIGHTS_LABELS + i)), f->weight[i],
+                   u"0..99", 0);
       return PTSDLG_WEI_FIRST + i;
     }
   if (!CountsStorable(weights)) {
@@ -503,7 +498,7 @@ int ApplyWeights(PtsWeightsForm* f) {
   if (const i32 bad = PtsDlg_CheckWeights(f, f->three, w)) return Dfw_FormAgain(&f->focus, bad);
   const PtsDlgCell* cell = f->cell;
   if (StoreKind(cell, PTS_KIND_RANDOM) != 0 || Pts_SetWeights(cell->x, cell->y, cell->level, w, cell->part) != 0) {
-    Msg_ErrorId(MSG_WEIGHTS_REFUSED, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_WEIGHTS_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   return DFW_FORM_STORED;
@@ -653,7 +648,7 @@ int ApplyClasses(ClassesForm* f) {
   const PtsDlgCell* cell = f->cell;
   if (StoreKind(cell, PTS_KIND_BY_TRAIN) != 0 ||
       Pts_SetClassMasks(cell->x, cell->y, cell->level, f->masks, cell->part) != 0) {
-    Msg_ErrorId(MSG_CLASSES_REFUSED, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_CLASSES_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   return DFW_FORM_STORED;
@@ -761,7 +756,7 @@ int ApplyConditions(PtsConditionsForm* f) {
   if (StoreKind(cell, PTS_KIND_BY_SIGNALS) != 0 ||
       Pts_SetElementLists(cell->x, cell->y, cell->level, PtsDlg_PriorityOfRows(f->first, f->second), counts, l,
                           cell->part) != 0) {
-    Msg_ErrorId(MSG_CONDITIONS_REFUSED, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_CONDITIONS_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   return DFW_FORM_STORED;
@@ -881,8 +876,8 @@ int BuildLineLists(DlgBuild* b, PtsLineListsForm* f) {
                     (k == 2 && !three ? DLG_BUTTON_DISABLED : 0)));
   AddBranchPictures(b, f->cell, 8, 18, 20);
   AddInfoButton(b, f->cell);
-  Dfw_AddCaption(b, PTSDLG_BTN_COPY, TXT_COPY, 0);
-  Dfw_AddCaption(b, PTSDLG_BTN_PASTE, TXT_PASTE, 0);
+  Dfw_AddCaption(b, PTSDLG_BTN_COPY, DFW_TEXT_COPY, 0);
+  Dfw_AddCaption(b, PTSDLG_BTN_PASTE, DFW_TEXT_PASTE, 0);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 void ReadLineLists(const DlgDesc* desc, PtsLineListsForm* f) {
@@ -902,7 +897,7 @@ int ApplyLineLists(PtsLineListsForm* f) {
   if (const i32 bad = PtsDlg_CheckLineLists(f, f->three, f->words, counts)) return Dfw_FormAgain(&f->focus, bad);
   const PtsDlgCell* cell = f->cell;
   if (StoreKind(cell, f->kind) != 0) {
-    Msg_ErrorId(MSG_LINES_REFUSED, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_LINES_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   if (Pts_SetPositionLists(cell->x, cell->y, cell->level, f->words, counts, cell->part) != 0) {
@@ -921,7 +916,7 @@ const DfwForm<PtsLineListsForm> kLineListsForm = {PTSDLG_LINES,   nullptr,      
 int Dlg_EditTurnoutLineLists(PtsDlgCell* cell) {
   u32* words = static_cast<u32*>(Heap_Alloc(PTSDLG_LIST_WORDS * sizeof(u32)));
   if (!words) {
-    Msg_ErrorId(MSG_LINES_REFUSED, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_LINES_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_CANCELLED;
   }
   PtsLineListsForm* f = new PtsLineListsForm;
@@ -946,7 +941,7 @@ static int Dlg_EditTurnoutKind(PtsDlgCell* cellp, u32 kind) {
     case PTS_KIND_BRANCH2:
     case PTS_KIND_BRANCH3:
       r = StoreKind(&cell, kind) == 0 ? DFW_FORM_STORED : DFW_FORM_REFUSED;
-      if (r != DFW_FORM_STORED) Msg_ErrorId(MSG_STORE_FIXED, TXT_NO_MEMORY);
+      if (r != DFW_FORM_STORED) Msg_ErrorId(MSG_STORE_FIXED, MSG_TEXT_NO_MEMORY);
       break;
     case PTS_KIND_CYCLIC: r = Dlg_EditTurnoutCyclic(&cell); break;
     case PTS_KIND_RANDOM: r = Dlg_EditTurnoutWeights(&cell); break;

@@ -26,8 +26,7 @@
 enum : u32 {
   TXT_TITLE = 21380, TXT_TYPE_LABEL = 21381, TXT_TYPE_FIRST = 21382, TXT_DIRECTION_LABEL = 21384,
   TXT_STYLE_LABEL = 21385, TXT_FLAGGED = 21386, TXT_DIRECTION_FIRST = 21387, TXT_LIST_FIRST = 21390,
-  TXT_ACTION_BUTTON = 21394, TXT_COPY = 2211, TXT_PASTE = 2210,
-  TXT_NO_MEMORY = 8005, TXT_NOT_NUMBER = 8006, TXT_LISTS_REFUSED = 21028, TXT_RANGE = 21038,
+  TXT_ACTION_BUTTON = 21394, TXT_LISTS_REFUSED = 21028, TXT_RANGE = 21038,
   TXT_ACTION_TITLE = 21400, TXT_ACTION_LABEL = 21401, TXT_GO_ON = 21402, TXT_PARK_REVERSED = 21403,
   TXT_KEEPER_LABEL = 21404, TXT_POSITION = 21405, TXT_PARK_WAIT = 21406, TXT_ACTION_FIRST = 21408,
   TXT_SPLIT_AT_ZERO = 21411, TXT_KEEPER_FIRST = 21412, TXT_SPLIT_VALUE = 21414, TXT_REVERSE_WAIT = 21415
@@ -101,8 +100,8 @@ static int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
   bar.maximum = u8(hi);
   Dfw_AddValuePicture(b, &bar);
   Dfw_AddCaption(b, RPD_BTN_ACTION, TXT_ACTION_BUTTON, 0);
-  Dfw_AddCaption(b, RPD_BTN_COPY, TXT_COPY, 0);
-  Dfw_AddCaption(b, RPD_BTN_PASTE, TXT_PASTE, 0);
+  Dfw_AddCaption(b, RPD_BTN_COPY, DFW_TEXT_COPY, 0);
+  Dfw_AddCaption(b, RPD_BTN_PASTE, DFW_TEXT_PASTE, 0);
   return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
@@ -178,7 +177,7 @@ static void Rpd_PutBack(const RpForm* f, const ShuntPointRec* old) {
 static int Rpd_ApplyForm(RpForm* f) {
   RpLists* l = static_cast<RpLists*>(Heap_Alloc(sizeof(RpLists)));
   if (!l) {
-    Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   const i32 bad = Rpd_ParseLists(f, l);
@@ -194,7 +193,7 @@ static int Rpd_ApplyForm(RpForm* f) {
     const int head = !p || p->Type != f->type || p->DirMask != f->dirMask;
     ShuntPointRec* old = head && p ? Rpd_CopyPoint(p) : nullptr;
     if (head && ((p && !old) || Rp_Set(f->x, f->y, f->level, f->kind, f->dirMask, f->type) != 0)) {
-      Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+      Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
       r = DFW_FORM_REFUSED;
     } else {
       if (Rp_Edit(f->x, f->y, f->level, l->words, f->flags, f->value3, f->value4, f->value5, u32(f->value2), f->result,
@@ -313,13 +312,13 @@ int Rpd_ApplyAction(RpActionForm* a) {
   i32 position = 0, waits[3] = {};
   const DfwFieldCheck checks[] = {
       {RPA_ID_POSITION, a->position, -RPD_POSITION_MAX, RPD_POSITION_MAX, MSG_RANGE, TXT_RANGE, 0, &position,
-       MSG_NOT_NUMBER, TXT_NOT_NUMBER},
+       MSG_NOT_NUMBER, MSG_TEXT_NOT_A_NUMBER},
       {RPA_ID_PARK_WAIT, a->wait[0], 0, RPD_WAIT_MAX, MSG_RANGE, TXT_RANGE, 0, &waits[0], MSG_NOT_NUMBER,
-       TXT_NOT_NUMBER},
+       MSG_TEXT_NOT_A_NUMBER},
       {RPA_ID_PARK_WAIT + 1, a->wait[1], 0, RPD_WAIT_MAX, MSG_RANGE, TXT_RANGE, 0, &waits[1], MSG_NOT_NUMBER,
-       TXT_NOT_NUMBER},
+       MSG_TEXT_NOT_A_NUMBER},
       {RPA_ID_PARK_WAIT + 2, a->wait[2], 0, RPD_WAIT_MAX, MSG_RANGE, TXT_RANGE, 0, &waits[2], MSG_NOT_NUMBER,
-       TXT_NOT_NUMBER},
+       MSG_TEXT_NOT_A_NUMBER},
   };
   if (const i32 bad = Dfw_CheckFields(checks, 4)) return Dfw_FormAgain(&a->focus, bad);
   // Not refused: a split at 0 takes the train's own split position.
@@ -419,7 +418,7 @@ int Dlg_PickRp(i32* x, i32* y, i32* level) {
   s_listCells = static_cast<i32*>(Heap_Alloc(count * 3 * sizeof(i32)));
   if (!s_listCells) {
     Cur_SetState(CUR_WAIT_END);
-    Msg_ErrorId(MSG_LIST_ROOM, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_LIST_ROOM, MSG_TEXT_NO_MEMORY);
     return 0;
   }
   s_listCount = Dlg_FillRpList(s_listCells, i32(count));

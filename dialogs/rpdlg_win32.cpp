@@ -7,7 +7,6 @@
 
 namespace {
 
-enum : u32 { TXT_NO_MEMORY = 8005 };
 enum { MSG_LIST_FULL = 829 };
 
 // Each row's item data, its key in the pick list, is its index into the
@@ -18,7 +17,7 @@ void Fill(HWND dialog) {
   Rpd_ListCells(&count);
   for (i32 i = 0; i < count; ++i)
     if (Os_SendMessage(list, LB_ADDSTRING, 0, LPARAM(i + 1)) < 0) {
-      Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+      Msg_WarnId(MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
       break;
     }
   Os_SendMessage(list, LB_SETCURSEL, 0, 0);

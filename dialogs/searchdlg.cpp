@@ -14,7 +14,6 @@
 namespace {
 
 enum : u32 {
-  TXT_QUESTION_TITLE = 8020,
   TXT_TEXT_TITLE = 18540,
   TXT_IN_GRID = 18541,
   TXT_IN_INFO = 18542,
@@ -79,7 +78,7 @@ int SearchLoop(const SearchKind& k, int fromStart, i32 startLevel, Find find) {
       Msg_WarnId(k.notFoundMessage, k.notFoundText);
       return 0;
     }
-    if (Msg_Box(Lng_GetText(k.againText), Lng_GetText(TXT_QUESTION_TITLE), k.againMessage, 3) !=
+    if (Msg_Box(Lng_GetText(k.againText), Lng_GetText(MSG_TITLE_WARNING), k.againMessage, 3) !=
         DLG_RESULT_YES)
       return 0;
     fromStart = 1;

@@ -476,7 +476,7 @@ static int SigDlg_BuildPrompt(DlgBuild* b, SigPromptForm* f) {
 static int SigDlg_ApplyPrompt(SigPromptForm* f) {
   const i32 id = Sig_FindByName(f->name);
   if (id <= 0) {
-    ErrorQuoting(SIGDLG_MSG_UNKNOWN, SIGDLG_TEXT_UNKNOWN, f->name);
+    ErrorQuoting(SIGDLG_MSG_UNKNOWN, SIGEXPR_TEXT_UNKNOWN, f->name);
     return Dfw_FormAgain(&f->focus, SIGDLG_PROMPT_NAME);
   }
   f->id = u32(id);
@@ -751,7 +751,7 @@ static int SigDlg_BuildInstallation(DlgBuild* bd, SigInstallationForm* f) {
       Dfw_AddEdit(&b, u16(SIGDLG_IN_HOUR_FIRST + h), t.lines + h * RULE_HOUR_LINE, RULE_HOUR_LINE, spin, 0, 59);
     }
     for (u16 d = 0; d < 7; ++d)
-      Dfw_AddCheck(&b, u16(SIGDLG_IN_WEEKDAY_FIRST + d), u16(SIGDLG_TEXT_WEEKDAYS + d),
+      Dfw_AddCheck(&b, u16(SIGDLG_IN_WEEKDAY_FIRST + d), u16(LNG_TEXT_WEEKDAY + 1 + d),
                    (t.mask & (1u << d)) ? DLG_BUTTON_CHECKED : 0);
     Dfw_AddRadio(&b, SIGDLG_IN_KIND_FREE, SIGDLG_TEXT_KIND_FREE, t.counted ? DLG_BUTTON_CHECKED : 0);
     Dfw_AddRadio(&b, SIGDLG_IN_KIND_FULL, SIGDLG_TEXT_KIND_FULL, t.counted ? 0 : DLG_BUTTON_CHECKED);
@@ -1342,7 +1342,7 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
   }
   if (owner < 0 && !(f->exists && u32(-owner) == f->data.Id)) {
     *focus = SIGDLG_EL_NAME;
-    ErrorQuoting(SIGDLG_MSG_ELEMENT_NAME, SIGDLG_TEXT_ELEMENT_NAME, d.Name);
+    ErrorQuoting(SIGDLG_MSG_ELEMENT_NAME, SIGEXPR_TEXT_ELEMENT_NAME, d.Name);
     return 1;
   }
   d.Delay = 0;

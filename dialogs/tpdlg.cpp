@@ -18,10 +18,9 @@
 
 enum : u32 {
   TXT_TITLE = 21120, TXT_NAME = 21121, TXT_DIRECTION_FIRST = 21122, TXT_RULE = 21125, TXT_HOURS = 21126,
-  TXT_DAYS = 21127, TXT_SETTINGS = 21128, TXT_SHIFT = 21129, TXT_STYLE = 21130, TXT_DAY_FIRST = 17021,
-  TXT_COPY = 2211, TXT_PASTE = 2210,
+  TXT_DAYS = 21127, TXT_SETTINGS = 21128, TXT_SHIFT = 21129, TXT_STYLE = 21130,
   TXT_NAME_EMPTY = 21040, TXT_NAME_BAD = 21041, TXT_NAME_LONG = 21042, TXT_NAME_UNREADABLE = 21043,
-  TXT_FULL = 21046, TXT_TOO_MANY_PARTS = 21047, TXT_NO_MEMORY = 8005, TXT_COPY_FAILED = 8007,
+  TXT_FULL = 21046, TXT_TOO_MANY_PARTS = 21047,
   TXT_RENAME_PARTS = 21132, TXT_RENAME_ASK = 21133, TXT_NAME_TAKEN = 21134, TXT_JOIN = 21135, TXT_JOIN_ASK = 21136,
   TXT_JOIN_LISTS = 21137, TXT_JOIN_LISTS_ASK = 21138,
   TXT_SUB_TITLE = 21220, TXT_SUB_CAPACITY = 21221, TXT_SUB_QUEUE = 21222, TXT_SUB_RESETS = 21223,
@@ -103,7 +102,7 @@ static int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
   static wch hours[RULE_HOUR_LINES][4];
   const u8 on = DLG_BUTTON_CHECKED;
   // The shown weekday in the title: the boxes may hold several days.
-  Fmt_Print(title, 80, u"%s %s (%s)", Lng_GetText(TXT_TITLE), f->readName, Lng_GetText(u32(TXT_DAY_FIRST + f->day - 1)));
+  Fmt_Print(title, 80, u"%s %s (%s)", Lng_GetText(TXT_TITLE), f->readName, Lng_GetText(u32(LNG_TEXT_WEEKDAY + f->day)));
   Dfw_AddTitleString(b, title, HELP_TP, f->focus);
   Dfw_AddStatic(b, TPD_ID_NAME_LABEL, TXT_NAME);
   Dfw_AddStatic(b, TPD_ID_RULE_LABEL, TXT_RULE);
@@ -116,14 +115,14 @@ static int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
   Eld_AddStyleBar(b, TPD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->kind, f->kindLow, f->kindHigh);
   Dfw_AddEdit(b, TPD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   for (u16 k = 0; k < 7; ++k)
-    Dfw_AddCheck(b, u16(TPD_ID_DAY_FIRST + k), u16(TXT_DAY_FIRST + k), (f->dayMask >> k) & 1 ? on : 0);
+    Dfw_AddCheck(b, u16(TPD_ID_DAY_FIRST + k), u16(LNG_TEXT_WEEKDAY + 1 + k), (f->dayMask >> k) & 1 ? on : 0);
   for (u16 h = 0; h < RULE_HOUR_LINES; ++h) {
     Fmt_Print(hours[h], 4, u"%02u", u32(h));
     Dfw_AddStaticString(b, u16(TPD_ID_HOUR_LABEL_FIRST + h), hours[h]);
     Dfw_AddEdit(b, u16(TPD_ID_HOUR_FIRST + h), f->lines + h * RULE_HOUR_LINE, RULE_HOUR_LINE, DLG_EDIT_SPIN, 0, 59);
   }
-  Dfw_AddCaption(b, TPD_BTN_COPY, TXT_COPY, 0);
-  Dfw_AddCaption(b, TPD_BTN_PASTE, TXT_PASTE, 0);
+  Dfw_AddCaption(b, TPD_BTN_COPY, DFW_TEXT_COPY, 0);
+  Dfw_AddCaption(b, TPD_BTN_PASTE, DFW_TEXT_PASTE, 0);
   Dfw_AddCaption(b, TPD_BTN_SETTINGS, TXT_SETTINGS, 0);
   Dfw_AddCaption(b, TPD_BTN_SHIFT, TXT_SHIFT, 0);
   return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
@@ -142,7 +141,7 @@ static void Tpd_ReadDesc(const DlgDesc* desc, TpForm* f) {
 i32 Tpd_ShowDay(TpForm* f, int day) {
   u8* group = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
   if (!group) {
-    Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
     return TPD_ID_HOUR_FIRST;
   }
   i32 hour = 0;
@@ -231,7 +230,7 @@ static int Tpd_ApplyForm(TpForm* f) {
   // The rule and the shown page.
   u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
   if (!words) {
-    Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   u32 count = 0;
@@ -252,7 +251,7 @@ static int Tpd_ApplyForm(TpForm* f) {
                     f->flags, token);
       if (r == TP_FULL) Msg_ErrorId(MSG_FULL, TXT_FULL);
       else if (r == TP_TOO_MANY_CELLS) Msg_ErrorId(MSG_TOO_MANY_PARTS, TXT_TOO_MANY_PARTS);
-      else if (r != TP_OK) Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+      else if (r != TP_OK) Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
     } else {
       r = Tp_Update(f->x, f->y, f->level, f->extra, f->resets, f->capacity, f->queueCount, f->kind, f->dirMask,
                     f->flags, token);
@@ -338,7 +337,7 @@ int Tpd_CopyForm(TpForm* f) {
     r = Dlg_CopyObjectLines(f->name, words, count, f->days, extra);
     Heap_Free(words);
   }
-  if (r != 0) Msg_ErrorId(MSG_COPY, TXT_COPY_FAILED);
+  if (r != 0) Msg_ErrorId(MSG_COPY, MSG_TEXT_COPY_FAILED);
   return r;
 }
 
@@ -513,7 +512,7 @@ int Dlg_EditTp(i32 x, i32 y, i32 level, u32 code) {
   if (s_open) return 1;
   TpForm* f = &s_form;
   if (Tpd_FillForm(f, x, y, level, code) < 0) {
-    Msg_ErrorId(MSG_STORE, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
     return 1;
   }
   s_open = 1;
@@ -587,7 +586,7 @@ i32 Dlg_FillTpListText(wch* block, i32 units, i32* positions) {
       ++rows;
     }
     if (full) {
-      Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+      Msg_WarnId(MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
       break;
     }
   }

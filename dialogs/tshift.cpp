@@ -8,7 +8,7 @@
 
 enum : u32 {
   TXT_TITLE_TP = 21540, TXT_TITLE_SIGNAL = 21550, TXT_HOUR = 21541, TXT_MINUTE = 21542, TXT_SECOND = 21543,
-  TXT_EARLIER = 21545, TXT_LATER = 21546, TXT_RANGE = 21076, TXT_FULL = 8005
+  TXT_EARLIER = 21545, TXT_LATER = 21546, TXT_RANGE = 21076
 };
 enum : u16 { HELP_SHIFT = 41305 };
 enum { TSH_DAY = 86400, TSH_MAX_TIMES = 24 * 60 * 60 };
@@ -52,7 +52,7 @@ int Dlg_ShiftScheduleTimes(wch* lines, i32 span) {
   int result = 0;
   i32 hour = 0, count = 0;
   if (!group || !times || !out) {
-    Msg_ErrorId(TSH_MSG_FULL, TXT_FULL);
+    Msg_ErrorId(TSH_MSG_FULL, MSG_TEXT_NO_MEMORY);
     result = 1;
   } else if (Rule_ParseSchedule(lines, &hour, group, &count) != RULE_SCHED_OK) {
     result = 1 + hour;
@@ -82,7 +82,7 @@ int Dlg_ShiftScheduleTimes(wch* lines, i32 span) {
         else Fmt_Print(item, 16, u"%02u%02u", m, s);
         const i32 add = Str_Len(item) + (len ? 1 : 0);
         if (len + add >= RULE_HOUR_LINE - 1) {
-          Msg_ErrorId(TSH_MSG_FULL, TXT_FULL);
+          Msg_ErrorId(TSH_MSG_FULL, MSG_TEXT_NO_MEMORY);
           result = 1 + h;
           break;
         }

@@ -18,7 +18,7 @@ namespace {
 enum : u16 {
   TXT_TITLE = 16200, TXT_TEXT_LABEL = 16201, TXT_BACK_LABEL = 16202, TXT_NONE = 16203, TXT_COLOUR = 16204,
   TXT_FIXED = 16205, TXT_CHOOSE = 16206, TXT_COPY = 16207, TXT_PASTE = 16208, TXT_LEFT = 16209,
-  TXT_ESCAPES = 8300, TXT_HELP_FIRST = 18524
+  TXT_HELP_FIRST = 18524
 };
 enum : u32 { COLOUR_FIXED = 0x40000000u };
 
@@ -26,7 +26,7 @@ u32 s_textColour = TXT_DEFAULT_COLOUR, s_backColour = TXT_DEFAULT_COLOUR;
 
 // Character i of the escape table, a blank past its end.
 wch EscapeChar(i32 i) {
-  const wch* t = Lng_GetText(TXT_ESCAPES);
+  const wch* t = Lng_GetText(STR_ESCAPE_TEXT);
   return t && i < Str_Len(t) ? t[i] : u' ';
 }
 

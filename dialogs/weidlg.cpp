@@ -11,11 +11,11 @@
 #include "shell/vwin.h"
 
 enum : u32 {
-  TXT_FIND_TITLE = 21100, TXT_FIND_LABEL = 21101, TXT_RANGE = 21002, TXT_UNKNOWN = 21004, TXT_NOT_NUMBER = 8006,
-  TXT_LIST_TITLE = 21160, TXT_ORDER_FIRST = 21151, TXT_KIND_LETTERS = 21165, TXT_NO_MEMORY = 8005
+  TXT_FIND_TITLE = 21100, TXT_FIND_LABEL = 21101, TXT_RANGE = 21002, TXT_UNKNOWN = 21004,
+  TXT_LIST_TITLE = 21160, TXT_ORDER_FIRST = 21151, TXT_KIND_LETTERS = 21165
 };
 enum : u16 { HELP_FIND = 41301, HELP_LIST = 41306 };
-enum { MSG_NOT_NUMBER = 870, MSG_RANGE = 871, MSG_UNKNOWN = 872, MSG_LIST_FULL = 839 };
+enum { MSG_NOT_NUMBER = 870, MSG_RANGE = 871, MSG_UNKNOWN = 872 };
 
 static int s_order;
 
@@ -142,7 +142,8 @@ u32 Dlg_PickTurnout(void) {
 
 u32 Wed_CheckNumber(const wch* text) {
   i32 n = 0;
-  const DfwFieldCheck row = {WED_ID_NUMBER, text, 1, PTS_ID_MAX, MSG_RANGE, TXT_RANGE, 0, &n, MSG_NOT_NUMBER, TXT_NOT_NUMBER};
+  const DfwFieldCheck row = {WED_ID_NUMBER, text, 1, PTS_ID_MAX, MSG_RANGE, TXT_RANGE, 0, &n, MSG_NOT_NUMBER,
+                             MSG_TEXT_NOT_A_NUMBER};
   if (Dfw_CheckFields(&row, 1)) return 0;
   i32 x, y, level;
   if (Pts_GetPosById(u32(n), &x, &y, &level) != 0) {

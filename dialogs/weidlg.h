@@ -24,6 +24,8 @@
 
 enum { WED_DLG_FIND = 45, WED_DLG_LIST = 46 };
 enum { WED_ORDERS = 3 };
+// The list could not hold every turnout controller (both halves warn).
+enum { WED_MSG_LIST_FULL = 839 };
 
 // A list item's data: part << 29 | kind << 24 | controller number.
 inline u32 Wed_TurnoutItem(u32 id, u32 kind, u32 part) { return (part << 29) | ((kind & 31) << 24) | (id & 0xFFFFFF); }

@@ -8,9 +8,6 @@
 
 namespace {
 
-enum : u32 { TXT_NO_MEMORY = 8005 };
-enum { MSG_LIST_FULL = 839 };
-
 // The items of the open list, in the shown order; each is its row's item
 // data, the key the pick list takes.
 u32* g_items;
@@ -29,7 +26,7 @@ int Fill(void* dialog, i32) {
   Dlg_FillTurnoutList(g_items, g_count, Wed_ListOrder());
   for (i32 i = 0; i < g_count; ++i)
     if (Os_SendMessage(list, LB_ADDSTRING, 0, LPARAM(g_items[i])) < 0) {
-      Msg_WarnId(MSG_LIST_FULL, TXT_NO_MEMORY);
+      Msg_WarnId(WED_MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
       break;
     }
   Os_SendMessage(list, LB_SETCURSEL, 0, 0);

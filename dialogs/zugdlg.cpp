@@ -160,13 +160,13 @@ static void Zug_PlaceText(u32 depot, u32 place, wch* out) {
   if (depot && Dep_FormatName(depot, -i32(place & 0x7FFF), text, nullptr) == 0) Str_Copy(out, text);
   if (depot && (place & 0x8000)) {
     const i32 n = Str_Len(out);
-    out[n] = Lng_GetText(ZUG_TEXT_PLACE_MARKER)[0];
+    out[n] = Lng_GetText(DEP_TEXT_PLACE_FLAG)[0];
     out[n + 1] = 0;
   }
 }
 
 void Zug_CanonicalRoutePlaces(ZugTrainForm* f) {
-  const wch marker = Lng_GetText(ZUG_TEXT_PLACE_MARKER)[0];
+  const wch marker = Lng_GetText(DEP_TEXT_PLACE_FLAG)[0];
   for (auto& table : f->placeRef)
     for (wch* text : table) {
       u32 place = 0;
@@ -230,7 +230,7 @@ static i32 Zug_ReadPlace(const wch* text, int flags, i32* place) {
 }
 
 int Zug_IsMarkerOnly(const wch* text) {
-  const wch marker = Lng_GetText(ZUG_TEXT_PLACE_MARKER)[0];
+  const wch marker = Lng_GetText(DEP_TEXT_PLACE_FLAG)[0];
   while (*text == u' ') ++text;
   if (!marker || *text != marker) return 0;
   return Zug_IsEmpty(text + 1);

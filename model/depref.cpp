@@ -18,7 +18,6 @@ static void Dep_CopyText(wch* dst, const wch* src, i32 size) {
 void Dep_SetRefHooks(const DepRefHooks* hooks) { g_depRefHooks = hooks ? *hooks : DepRefHooks{}; }
 
 enum : u32 {
-  TXT_PLACE_FLAG = 19000,
   TXT_PLACE_RANGE = 18007,
   TXT_RANGE_END = 18045,
   TXT_NAME_LONG = 18025,
@@ -67,7 +66,7 @@ i32 Dep_PickPlaceDialog(wch* ref, int mode, i32* place) {
 i32 Dep_ResolvePlaceRef(wch* ref, int flags, u32 msgBadChar, i32* rangeEnd, i32* place, u32 msgEmpty) {
   if (place) *place = 0;
   if (rangeEnd) *rangeEnd = 0;
-  const wch flag = Lng_GetText(TXT_PLACE_FLAG)[0];
+  const wch flag = Lng_GetText(DEP_TEXT_PLACE_FLAG)[0];
   wch text[DEP_REF_MAX + 1];
   Dep_CopyText(text, ref, DEP_REF_MAX + 1);
   wch msg[160];

@@ -28,6 +28,8 @@ enum {
   DEP_REF_RANGE = 64
 };
 enum { DEP_REF_MAX = 22, DEP_REF_SIZE = 24 };
+// The text whose first character flags a depot place ("name:n!").
+enum { DEP_TEXT_PLACE_FLAG = 19000 };
 
 // Resolves the reference in ref (in/out, room for DEP_REF_SIZE units; with
 // DEP_REF_OFFER_LIST a place the user picks is written back): the depot

@@ -243,8 +243,12 @@ int Lay_ReadAddOns(void) {
     r = Lay_ReadAddOnFile(name, size);
     if (r >= 1 && r <= 3) return r;
     if (r) {
-      const u32 number = r == 4 ? 223 : r == 6 ? 226 : 227;
-      const TextId text = r == 4 ? 11108 : r == 6 ? 11110 : 11109;
+      const u32 number = r == 4   ? LAY_MSG_ADDON_CREATE_FAILED
+                         : r == 6 ? LAY_MSG_ADDON_WRITE_PARTLY
+                                  : LAY_MSG_ADDON_WRITE_FAILED;
+      const TextId text = r == 4   ? MSG_TEXT_FILE_CREATE_FAILED
+                          : r == 6 ? MSG_TEXT_FILE_WRITE_PARTLY
+                                   : MSG_TEXT_FILE_WRITE_FAILED;
       wch msg[ADDF_NAME_MAX + 100];
       Fmt_Print(msg, ADDF_NAME_MAX + 100, u"%s: \"%s\"", Lng_GetText(text), name);
       Msg_WarnText(number, msg);

@@ -22,6 +22,9 @@
 enum {
   LAY_MSG_ADDON_NO_MEMORY = 281
 };
+// An add-on file read from the layout that could not be created, that was
+// written only partly, or whose writing failed otherwise.
+enum { LAY_MSG_ADDON_CREATE_FAILED = 223, LAY_MSG_ADDON_WRITE_PARTLY = 226, LAY_MSG_ADDON_WRITE_FAILED = 227 };
 
 // The kinds of the candidates the hooks list.
 enum {

@@ -72,17 +72,11 @@ enum : TextId {
   TXT_LOAD_TITLE = 11002,
   TXT_LOAD_BOX = 11202,
   TXT_HEADER_PROGRAM = 11040,
-  TXT_HEADER_VERSION = 801,
   TXT_NOT_FOUND = 11100,
   TXT_READ_ERROR = 11101,
   TXT_BAD_FILE = 11102,
   TXT_CANNOT_OPEN = 11103,
   TXT_BAD_MAGIC = 11104,
-  TXT_CLOSE_FAILED = 11105,
-  TXT_CLOSE_SHORT = 11106,
-  TXT_CREATE_FAILED = 11108,
-  TXT_WRITE_FAILED = 11109,
-  TXT_WRITE_SHORT = 11110,
   TXT_TOO_OLD = 11111,
   TXT_TOO_NEW = 11112,
   TXT_SECTION_BAD = 11113,
@@ -97,7 +91,6 @@ enum : TextId {
   TXT_WARNINGS = 11132,
   TXT_ADDON_UNREADABLE = 11150,
   TXT_ADDON_NOT_STORED = 11151,
-  TXT_NO_MEMORY = 8005
 };
 
 // ---------------------------------------------------------------- small sections
@@ -179,32 +172,32 @@ LAY_MODULE_SECTION(Sounds, LAYMOD_SOUNDS)
 
 static const LaySection kLaySections[] = {
     {"GENL", 20, 0, Genl_LoadSection, Genl_SaveSection, 112, 0, 0},
-    {"NETZ", 30, 0, Grid_LoadSection, Grid_SaveSection, 115, 116, TXT_NO_MEMORY},
+    {"NETZ", 30, 0, Grid_LoadSection, Grid_SaveSection, 115, 116, MSG_TEXT_NO_MEMORY},
     LAY_LOCK_ROW(0, 2),
     {"ZUGD", 40, 0, Lay_ReadTrains, Lay_WriteTrains, 121, 122, TXT_TRAIN_NO_MEMORY},
     LAY_LOCK_ROW(2, 5),
     {"WEIN", 50, 0, Lay_ReadTurnouts, Lay_WriteTurnouts, 126, 165, TXT_TURNOUTS_NOT_STORED},
-    {"RNGP", 200, 0, Rp_LoadSection, Rp_SaveSection, 181, 182, TXT_NO_MEMORY},
+    {"RNGP", 200, 0, Rp_LoadSection, Rp_SaveSection, 181, 182, MSG_TEXT_NO_MEMORY},
     LAY_LOCK_ROW(4, 7),
-    {"DEPO", 60, 0, Dep_LoadSection, Dep_SaveSection, 129, 150, TXT_NO_MEMORY},
+    {"DEPO", 60, 0, Dep_LoadSection, Dep_SaveSection, 129, 150, MSG_TEXT_NO_MEMORY},
     LAY_LOCK_ROW(7, 9),
     {"TKTP", 70, 0, Tp_LoadSection, Tp_SaveSection, 132, 155, TXT_TP_NO_MEMORY},
-    {"DWXP", 190, 0, Dwx_LoadSection, Dwx_SaveSection, 179, 180, TXT_NO_MEMORY},
+    {"DWXP", 190, 0, Dwx_LoadSection, Dwx_SaveSection, 179, 180, MSG_TEXT_NO_MEMORY},
     LAY_LOCK_ROW(8, 11),
-    {"SIGS", 80, 0, Lay_ReadSignals, Lay_WriteSignals, 135, 160, TXT_NO_MEMORY},
+    {"SIGS", 80, 0, Lay_ReadSignals, Lay_WriteSignals, 135, 160, MSG_TEXT_NO_MEMORY},
     LAY_LOCK_ROW(10, 14),
-    {"ZKTN", 90, 0, Txt_LoadSection, Txt_SaveSection, 138, 172, TXT_NO_MEMORY},
+    {"ZKTN", 90, 0, Txt_LoadSection, Txt_SaveSection, 138, 172, MSG_TEXT_NO_MEMORY},
     LAY_LOCK_ROW(13, 16),
-    {"HSTP", 100, 0, Hst_LoadSection, Hst_SaveSection, 141, 170, TXT_NO_MEMORY},
+    {"HSTP", 100, 0, Hst_LoadSection, Hst_SaveSection, 141, 170, MSG_TEXT_NO_MEMORY},
     LAY_LOCK_ROW(15, 16),
-    {"LFST", 110, 0, Lfst_LoadSection, Lfst_SaveSection, 144, 171, TXT_NO_MEMORY},
-    {"LIND", 120, 0, Lin_LoadSection, Lin_SaveSection, 147, 198, TXT_NO_MEMORY},
-    {"ZG", 130, 0, Lay_ReadBackground, Lay_WriteBackground, 153, 154, TXT_NO_MEMORY},
-    {"MA", 140, 0, Lay_ReadMa, Lay_WriteMa, 158, 159, TXT_NO_MEMORY},
-    {"LOGP", 150, 0, Logp_Load, Logp_Save, 168, 169, TXT_NO_MEMORY},
-    {"PRLB", 170, 0, Prell_LoadSection, Prell_SaveSection, 173, 174, TXT_NO_MEMORY},
-    {"INFO", 160, 0, Info_LoadSection, Info_SaveSection, 163, 164, TXT_NO_MEMORY},
-    {"SNDP", 210, LAYVER_SOUND_POINTS, Lay_ReadSounds, Lay_WriteSounds, 183, 184, TXT_NO_MEMORY},
+    {"LFST", 110, 0, Lfst_LoadSection, Lfst_SaveSection, 144, 171, MSG_TEXT_NO_MEMORY},
+    {"LIND", 120, 0, Lin_LoadSection, Lin_SaveSection, 147, 198, MSG_TEXT_NO_MEMORY},
+    {"ZG", 130, 0, Lay_ReadBackground, Lay_WriteBackground, 153, 154, MSG_TEXT_NO_MEMORY},
+    {"MA", 140, 0, Lay_ReadMa, Lay_WriteMa, 158, 159, MSG_TEXT_NO_MEMORY},
+    {"LOGP", 150, 0, Logp_Load, Logp_Save, 168, 169, MSG_TEXT_NO_MEMORY},
+    {"PRLB", 170, 0, Prell_LoadSection, Prell_SaveSection, 173, 174, MSG_TEXT_NO_MEMORY},
+    {"INFO", 160, 0, Info_LoadSection, Info_SaveSection, 163, 164, MSG_TEXT_NO_MEMORY},
+    {"SNDP", 210, LAYVER_SOUND_POINTS, Lay_ReadSounds, Lay_WriteSounds, 183, 184, MSG_TEXT_NO_MEMORY},
     {"", 0, 0, Lay_ReadTrailer, Lay_WriteTrailer, 0, 0, 0},
 };
 
@@ -289,7 +282,7 @@ static int Lay_WriteHeader(void) {
   char header[2 * 512 + 16];
   u32 n = Lay_HeaderText(TXT_HEADER_PROGRAM, header, 512);
   header[n++] = ' ';
-  n += Lay_HeaderText(TXT_HEADER_VERSION, header + n, 512);
+  n += Lay_HeaderText(LNG_TEXT_VERSION, header + n, 512);
   header[n++] = '\r';
   header[n++] = '\n';
   header[n++] = '\r';
@@ -349,11 +342,11 @@ int Lay_Save(const wch* folderPath, wch* failedName) {
   Lay_Busy(0);
   wch text[OS_MAX_PATH + 128];
   switch (r) {
-    case 1: Msg_ErrorId(LAY_MSG_SAVE_WRITE_FAILED, TXT_WRITE_FAILED); break;
-    case 2: Msg_ErrorId(LAY_MSG_SAVE_WRITE_SHORT, TXT_WRITE_SHORT); break;
-    case 3: Msg_ErrorId(LAY_MSG_SAVE_CREATE_FAILED, TXT_CREATE_FAILED); break;
-    case 4: Msg_ErrorId(LAY_MSG_SAVE_CLOSE_FAILED, TXT_CLOSE_FAILED); break;
-    case 5: Msg_ErrorId(LAY_MSG_SAVE_CLOSE_SHORT, TXT_CLOSE_SHORT); break;
+    case 1: Msg_ErrorId(LAY_MSG_SAVE_WRITE_FAILED, MSG_TEXT_FILE_WRITE_FAILED); break;
+    case 2: Msg_ErrorId(LAY_MSG_SAVE_WRITE_SHORT, MSG_TEXT_FILE_WRITE_PARTLY); break;
+    case 3: Msg_ErrorId(LAY_MSG_SAVE_CREATE_FAILED, MSG_TEXT_FILE_CREATE_FAILED); break;
+    case 4: Msg_ErrorId(LAY_MSG_SAVE_CLOSE_FAILED, MSG_TEXT_FILE_CLOSE_FAILED); break;
+    case 5: Msg_ErrorId(LAY_MSG_SAVE_CLOSE_SHORT, MSG_TEXT_FILE_CLOSE_PARTLY); break;
     case LAY_SAVE_ADDON_UNREADABLE:
       Fmt_Print(text, OS_MAX_PATH + 128, u"%s: \"%s\"", Lng_GetText(TXT_ADDON_UNREADABLE), name);
       Msg_ErrorText(LAY_MSG_SAVE_ADDON_UNREADABLE, text);
@@ -589,9 +582,9 @@ void Lay_ReportLoadResult(int result) {
     case LAY_LOAD_TOO_NEW: Msg_ErrorId(LAY_MSG_LOAD_TOO_NEW, TXT_TOO_NEW); return;
     case LAY_LOAD_WARNINGS: Msg_WarnId(LAY_MSG_LOAD_WARNINGS, TXT_WARNINGS); return;
     case LAY_LOAD_NO_TRAILER: Msg_ErrorId(LAY_MSG_LOAD_NO_TRAILER, TXT_BAD_FILE); return;
-    case LAY_LOAD_CLOSE_FAILED: Msg_ErrorId(LAY_MSG_LOAD_CLOSE_FAILED, TXT_CLOSE_FAILED); return;
-    case LAY_LOAD_NO_SNAPSHOT: Msg_ErrorId(LAY_MSG_LOAD_NO_SNAPSHOT, TXT_NO_MEMORY); return;
-    case LAY_LOAD_NOT_RESTORED: Msg_ErrorId(LAY_MSG_LOAD_NOT_RESTORED, TXT_NO_MEMORY); return;
+    case LAY_LOAD_CLOSE_FAILED: Msg_ErrorId(LAY_MSG_LOAD_CLOSE_FAILED, MSG_TEXT_FILE_CLOSE_FAILED); return;
+    case LAY_LOAD_NO_SNAPSHOT: Msg_ErrorId(LAY_MSG_LOAD_NO_SNAPSHOT, MSG_TEXT_NO_MEMORY); return;
+    case LAY_LOAD_NOT_RESTORED: Msg_ErrorId(LAY_MSG_LOAD_NOT_RESTORED, MSG_TEXT_NO_MEMORY); return;
     case LAY_LOAD_LEVEL_PASS: Msg_ErrorId(LAY_MSG_LOAD_LEVEL_PASS, TXT_LEVEL_PASS); return;
     case LAY_LOAD_TRAIN_REMAP: Msg_ErrorId(LAY_MSG_LOAD_TRAIN_REMAP, TXT_TRAIN_REMAP); return;
     case LAY_LOAD_OLD_STOPS: Msg_ErrorId(LAY_MSG_LOAD_OLD_STOPS, TXT_BAD_FILE); return;

@@ -420,12 +420,12 @@ int Logp_StartRunLog(void) {
   Logp_ClockText(clock);
   if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_RUN_LOG), nullptr, nullptr, nullptr, nullptr)) return 0;
 #ifdef ORBA_VIEWER
-  const TextId program = 810;
+  const TextId program = LNG_TEXT_VIEWER_PROGRAM;
 #else
-  const TextId program = 800;
+  const TextId program = LNG_TEXT_PROGRAM;
 #endif
-  Fmt_Print(buf, LOGP_LOG_LINE, u"(%s)", Lng_GetText(LOGP_TEXT_VERSION));
-  if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_WRITTEN_BY), Lng_GetText(program), buf, Lng_GetText(LOGP_TEXT_PROGRAM_KIND),
+  Fmt_Print(buf, LOGP_LOG_LINE, u"(%s)", Lng_GetText(LNG_TEXT_VERSION_NUMBER));
+  if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_WRITTEN_BY), Lng_GetText(program), buf, Lng_GetText(LNG_TEXT_PROGRAM_KIND),
                       nullptr))
     return 0;
   if (Logp_HeaderLine(Lng_GetText(LOGP_TEXT_STARTED), date, time, Lng_GetText(LOGP_TEXT_LOCAL_TIME), nullptr)) return 0;

@@ -2,9 +2,11 @@
 
 #include "model/clkstate.h"
 #include "model/dep.h"
+#include "model/depref.h"
 #include "model/sched.h"
 #include "model/zugtext.h"
 #include "platform/clip.h"
+#include "platform/dfw.h"
 #include "platform/fio.h"
 #include "platform/fmt.h"
 #include "platform/heap.h"
@@ -14,8 +16,6 @@
 #include "platform/str.h"
 
 enum : TextId {
-  TXT_PLACE_FLAG = 19000,
-  TXT_KEYS = 21700,
   TXT_LETTERS5 = 21701,
   TXT_ANY_TIME = 21702,
   TXT_LETTERS15 = 21703,
@@ -279,7 +279,7 @@ static int Rule_LetterIndex(TextId text, wch c) {
 // A depot place reference of up to 40 characters ending at ")", "," or (with
 // stopAtFlag) the place flag letter; 1 resolved (*depot, *place), 0 not.
 static int Rule_ReadPlaceRef(RuleParser& p, int stopAtFlag, u32 msgBadChar, u32 msgEmpty, u32* depot, u32* place) {
-  const wch flagLetter = Lng_GetText(TXT_PLACE_FLAG)[0];
+  const wch flagLetter = Lng_GetText(DEP_TEXT_PLACE_FLAG)[0];
   wch ref[RULE_PLACE_REF_MAX + 2];
   i32 n = 0;
   for (;;) {
@@ -514,7 +514,7 @@ static int Rule_ReadLetterOption(RuleParser& p, RuleGroup& g, int index) {
         // The place flag letter goes with the place as it does with a
         // timetable entry's, so the rule formats and reads back with it.
         Rule_SkipBlanks(p);
-        const wch flagLetter = Lng_GetText(TXT_PLACE_FLAG)[0];
+        const wch flagLetter = Lng_GetText(DEP_TEXT_PLACE_FLAG)[0];
         if (flagLetter && p.text[p.pos] == flagLetter) {
           ++p.pos;
           place |= RULE_PLACE_FLAGGED;
@@ -586,7 +586,7 @@ static int Rule_ReadEntry(RuleParser& p, RuleGroup& g, int index, u32 slot) {
     }
   }
   Rule_SkipBlanks(p);
-  const wch flagLetter = Lng_GetText(TXT_PLACE_FLAG)[0];
+  const wch flagLetter = Lng_GetText(DEP_TEXT_PLACE_FLAG)[0];
   if (flagLetter && p.text[p.pos] == flagLetter) {
     ++p.pos;
     e.place |= RULE_PLACE_FLAGGED;
@@ -650,7 +650,7 @@ static i32 Rule_WriteGroup(const RuleGroup& g, u32* out) {
 }
 
 static int Rule_ReadOptions(RuleParser& p, RuleGroup& g) {
-  const wch* keys = Lng_GetText(TXT_KEYS);
+  const wch* keys = Lng_GetText(DFW_TEXT_RULE_LETTERS);
   for (;;) {
     while (p.text[p.pos] && (p.text[p.pos] <= 32 || p.text[p.pos] == u',')) ++p.pos;
     const wch c = p.text[p.pos];
@@ -891,7 +891,7 @@ static void Rule_Put(RuleWriter& w, const wch* s) {
 
 // The place flag letter behind a place name whose place word carries it.
 static void Rule_PutPlaceFlag(wch* piece, u32 place) {
-  const wch flagLetter = Lng_GetText(TXT_PLACE_FLAG)[0];
+  const wch flagLetter = Lng_GetText(DEP_TEXT_PLACE_FLAG)[0];
   if (!(place & RULE_PLACE_FLAGGED) || !flagLetter) return;
   const i32 n = Str_Len(piece);
   piece[n] = flagLetter;
@@ -1054,7 +1054,7 @@ static void Rule_FormatGroup(RuleWriter& w, const u32* g, const LinGroupLayout& 
     const int off = l.offset[k];
     if (off < 0) continue;
     const int i = Rule_IndexOfFlag(kLinOptionOrder[k]);
-    const wch key = Rule_Letter(TXT_KEYS, i);
+    const wch key = Rule_Letter(DFW_TEXT_RULE_LETTERS, i);
     if (i == RULE_OPT_TIMETABLE1 || i == RULE_OPT_TIMETABLE2) {
       Rule_FormatEntries(w, key, g + off, after);
       continue;

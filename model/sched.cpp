@@ -1,5 +1,6 @@
 #include "model/sched.h"
 
+#include "model/depref.h"
 #include "platform/fio.h"
 #include "platform/fmt.h"
 #include "platform/lng.h"
@@ -198,13 +199,11 @@ u32 Rule_ReadWeekdayList(const wch* text, i32* consumed, int showError) {
 // ---------------------------------------------------------------- week times
 
 enum : TextId {
-  TXT_NOT_A_NUMBER = 8006,
   TXT_MINUTE_RANGE = 18011,
   TXT_HOUR_RANGE = 18012,
   TXT_HOUR_24 = 18013,
   TXT_NO_TIME = 18028,
   TXT_SECOND_RANGE = 18042,
-  TXT_PLACE_FLAG = 19000
 };
 
 static int Dlg_TimeError(int show, u32 number, TextId text, int result) {
@@ -248,8 +247,8 @@ int Dlg_ParseWeekTime(const wch* text, const wch* minuteField, const wch* second
   if (!text) text = u"";
   if (minuteField) {
     i32 h = 0, m = 0, s = 0;
-    if (!Dlg_ReadUnsigned(text, &h)) return Dlg_TimeError(showErrors, 341, TXT_NOT_A_NUMBER, 1);
-    if (!Dlg_ReadUnsigned(minuteField, &m)) return Dlg_TimeError(showErrors, 343, TXT_NOT_A_NUMBER, 2);
+    if (!Dlg_ReadUnsigned(text, &h)) return Dlg_TimeError(showErrors, 341, MSG_TEXT_NOT_A_NUMBER, 1);
+    if (!Dlg_ReadUnsigned(minuteField, &m)) return Dlg_TimeError(showErrors, 343, MSG_TEXT_NOT_A_NUMBER, 2);
     if (secondField && withSeconds && !Dlg_ReadUnsigned(secondField, &s)) s = 0;
     return Dlg_FinishWeekTime(127, h, m, s, showErrors, out);
   }
@@ -284,7 +283,7 @@ int Dlg_ParseWeekTime(const wch* text, const wch* minuteField, const wch* second
   const int r = Dlg_FinishWeekTime(mask, h, m, s, showErrors, out);
   if (r) return r;
   if (endIndex) {
-    const wch flag = Lng_GetText(TXT_PLACE_FLAG)[0];
+    const wch flag = Lng_GetText(DEP_TEXT_PLACE_FLAG)[0];
     while (text[pos] && text[pos] != u',' && text[pos] != u'-' && text[pos] != u':' && text[pos] != sep &&
            (!flag || text[pos] != flag) && text[pos] != u'+' && text[pos] != u')')
       ++pos;

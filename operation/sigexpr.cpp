@@ -11,15 +11,12 @@ enum : TextId {
   TXT_NO_NAME = 22000,
   TXT_TOO_LONG = 22001,
   TXT_BAD_NAME = 22002,
-  TXT_UNKNOWN = 22003,
   TXT_LIST_FULL = 22010,
   TXT_BOTH_SIGNS = 22011,
   TXT_BAD_CONDITION = 22017,
   TXT_CONDITION_FULL = 22018,
-  TXT_ELEMENT_NAME = 22019,
   TXT_CREATE_ASK = 22023,
   TXT_UNBALANCED = 22024,
-  TXT_NO_MEMORY = 8005
 };
 // The answer of a question box's Yes button.
 enum { ANSWER_YES = 3 };
@@ -128,19 +125,19 @@ i32 SigExpr_ParseName(const wch* text, wch* outName, i32* outLength, int ask) {
   if (outName) Str_Copy(outName, name);
   i32 id = Sig_FindByName(name);
   if (id < 0) {
-    ErrorQuoting(SIGEXPR_MSG_ELEMENT_NAME, TXT_ELEMENT_NAME, name, SIG_NAME_UNITS);
+    ErrorQuoting(SIGEXPR_MSG_ELEMENT_NAME, SIGEXPR_TEXT_ELEMENT_NAME, name, SIG_NAME_UNITS);
     return 0;
   }
   if (id == 0) {
     if (!ask) return -1;
     wch question[200];
-    Fmt_Print(question, 200, u"%s: \"%s\", %s", Lng_GetText(TXT_UNKNOWN), name, Lng_GetText(TXT_CREATE_ASK));
+    Fmt_Print(question, 200, u"%s: \"%s\", %s", Lng_GetText(SIGEXPR_TEXT_UNKNOWN), name, Lng_GetText(TXT_CREATE_ASK));
     if (Msg_Box(question, Lng_GetText(MSG_TITLE_WARNING), SIGEXPR_MSG_CREATE_ASK, MSG_FLAG_SHOW | MSG_FLAG_YESNO) !=
         ANSWER_YES)
       return 0;
     id = i32(SigExpr_CreateNamed(name));
     if (id == 0) {
-      Msg_ErrorId(SIGEXPR_MSG_CREATE_FAILED, TXT_NO_MEMORY);
+      Msg_ErrorId(SIGEXPR_MSG_CREATE_FAILED, MSG_TEXT_NO_MEMORY);
       return 0;
     }
   }

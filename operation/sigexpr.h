@@ -33,6 +33,9 @@ enum {
   SIGEXPR_MSG_BAD_CONDITION = 967,
   SIGEXPR_MSG_CONDITION_FULL = 968
 };
+// Texts the signal dialogs show too: no installation of the name; the name
+// is an element's.
+enum { SIGEXPR_TEXT_UNKNOWN = 22003, SIGEXPR_TEXT_ELEMENT_NAME = 22019 };
 
 u32 SigExpr_CharToOp(wch ch);
 // The operator's character, "?" for any other value.

@@ -15,6 +15,17 @@ enum {
   LNG_TEXT_WEEKDAY = 17020
 };
 
+// The program's name (the editor's, the viewer's), its version ("version
+// 3.85", the number alone) and what it is, which the about box, the file
+// headers, the settings file and the logs name it by.
+enum {
+  LNG_TEXT_PROGRAM = 800,
+  LNG_TEXT_VIEWER_PROGRAM = 810,
+  LNG_TEXT_VERSION = 801,
+  LNG_TEXT_VERSION_NUMBER = 804,
+  LNG_TEXT_PROGRAM_KIND = 805
+};
+
 typedef u32 TextId;
 
 int Lng_Init(void);

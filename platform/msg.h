@@ -22,7 +22,17 @@ enum {
   MSG_TEXT_NO_MEMORY = 8005,
   MSG_TEXT_NOT_A_NUMBER = 8006,
   MSG_TEXT_COPY_FAILED = 8007,
-  MSG_TEXT_VIEWER_ONLY = 8008
+  MSG_TEXT_VIEWER_ONLY = 8008,
+  MSG_TEXT_OUT_OF_RANGE = 18009
+};
+// A file written (a layout, a text or a picture export) that could not be
+// created, written or closed; "partly": not everything was written.
+enum {
+  MSG_TEXT_FILE_CLOSE_FAILED = 11105,
+  MSG_TEXT_FILE_CLOSE_PARTLY = 11106,
+  MSG_TEXT_FILE_CREATE_FAILED = 11108,
+  MSG_TEXT_FILE_WRITE_FAILED = 11109,
+  MSG_TEXT_FILE_WRITE_PARTLY = 11110
 };
 enum { MSG_CAPTION_SIZE = 120, MSG_HELP_BASE = 50000, MSG_TEXT_CANCEL_HINT = 8060 };
 enum { MSG_INFO_MAX = 3, MSG_INFO_TEXT = 100, MSG_INFO_HEIGHT = 96 };

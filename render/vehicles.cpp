@@ -26,9 +26,7 @@ VehicleSetRecord* g_vehicleSets;
 namespace {
 
 enum : TextId {
-  TXT_NO_MEMORY = 8005,
   TXT_ERROR_TITLE = 8000,
-  TXT_NUMBER = 8040,
   TXT_RESULT = 5501,
   TXT_USER_SET_FAILED = 5502,
   TXT_STANDARD_SET_FAILED = 5503,
@@ -251,7 +249,7 @@ int Gfx_LoadVehicleSet(VehicleId id, int flags) {
   int r = SetSource(setId, &name, &folder, &number, &file) ? 3
                                                            : GfxFile_LoadVehicleSet(name, folder, number, user, &set);
   if (r == GFXV_NO_MEMORY) {
-    Msg_ErrorId(MSG_NO_MEMORY, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
     return VEH_LOAD_NO_MEMORY;
   }
   if (r) {
@@ -261,7 +259,7 @@ int Gfx_LoadVehicleSet(VehicleId id, int flags) {
   VehicleSetRecord* rec = (VehicleSetRecord*)Heap_Alloc(sizeof(VehicleSetRecord));
   if (!rec) {
     GfxFile_FreeVehicleSet(&set);
-    Msg_ErrorId(MSG_NO_MEMORY, TXT_NO_MEMORY);
+    Msg_ErrorId(MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
     return VEH_LOAD_NO_MEMORY;
   }
   memset(rec, 0, sizeof *rec);

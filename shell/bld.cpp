@@ -380,7 +380,7 @@ const u16 kPieces[5][16] = {{0, 1, 2, 3, 30, 28, 31, 29, 26, 24, 27, 25, kNoPiec
                             {0, 2, 10, 11, 0, 10, 11, 0, 12, 4, 5, 13, kNoPiece, kNoPiece, kNoPiece, kNoPiece}};
 
 enum { LINE_DELETE = 19, LINE_SCRIPT = 0x8000 };
-enum : u32 { TXT_LINE_TITLE = 3100, TXT_LINE_TEXT = 3101, TXT_AREA_TITLE = 3120, TXT_AREA_TEXT = 3121 };
+enum : u32 { TXT_AREA_TITLE = 3120, TXT_AREA_TEXT = 3121 };
 
 // The six indices of a line's walk: straight, step, turn-in, turn-out and
 // the two corners.
@@ -448,7 +448,7 @@ int Bld_DrawLine(i32 x1, i32 y1, i32 x2, i32 y2, i32 level, u32 type, i32 width)
   if (width < 1) width = 1;
   if (width > 9) width = 9;
   if (!script) {
-    Msg_InfoOpen(Lng_GetText(TXT_LINE_TEXT), Lng_GetText(TXT_LINE_TITLE), 0, 1);
+    Msg_InfoOpen(Lng_GetText(BLD_TEXT_LINE_DRAWING), Lng_GetText(BLD_TEXT_LINE_TITLE), 0, 1);
   }
   Cur_SetState(CUR_WAIT_BEGIN);
   // The walk runs along the longer axis (b, growing) and steps across (a).

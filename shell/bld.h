@@ -45,6 +45,8 @@ enum {
   BLD_OPT_TO_SECOND = 8     // results in the second form
 };
 enum { BLD_KINDS = 14, BLD_LINE_TYPES = 25 };
+// The info box of a track line drawn (also by a drawing script's import).
+enum { BLD_TEXT_LINE_TITLE = 3100, BLD_TEXT_LINE_DRAWING = 3101 };
 u32 Bld_GetReplaceChoice(i32* from, i32* to);
 int Bld_SetReplaceChoice(i32 from, i32 to, i32 options);
 // The row code of a replace kind (its class: the code without bits 0..8);

@@ -48,7 +48,6 @@ enum : u32 {
   TXT_PLACE_RANGE = 20007,
   TXT_TRAIN_PARTLY = 20018,
   TXT_CELL_WRITE = 20003,
-  TXT_CLIP_FAILED = 20034,
   TXT_BLOCK_FAILED = 20035,
   TXT_TRAIN_INSIDE = 20036,
   TXT_DEPOT_INSIDE = 20037,
@@ -60,8 +59,6 @@ enum : u32 {
   TXT_BOX_EMPTY = 20043,
   TXT_OTHER_VERSION = 20044,
   TXT_ONE_CELL_ONLY = 20056,
-  TXT_BAD_NUMBER = 8006,
-  TXT_WARNING = 8020
 };
 
 static const wch kMarker[] = u"VQORBA_COPY";
@@ -663,7 +660,7 @@ int Blk_CmdCopy(void) {
   const int r = Blk_CopyToClip(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2);
   if (r) {
     if (r == 1)
-      Blk_Error(BLK_MSG_COPY_CLIP_FAILED, TXT_CLIP_FAILED);
+      Blk_Error(BLK_MSG_COPY_CLIP_FAILED, BLK_TEXT_CLIP_FAILED);
     else
       Blk_Error(BLK_MSG_COPY_BLOCK_FAILED, TXT_BLOCK_FAILED);
     return r;
@@ -684,7 +681,7 @@ int Blk_CmdCut(void) {
   const int c = Blk_CopyToClip(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2);
   if (c) {
     if (c == 1)
-      Blk_Error(BLK_MSG_CUT_CLIP_FAILED, TXT_CLIP_FAILED);
+      Blk_Error(BLK_MSG_CUT_CLIP_FAILED, BLK_TEXT_CLIP_FAILED);
     else
       Blk_Error(BLK_MSG_CUT_BLOCK_FAILED, TXT_BLOCK_FAILED);
     return c;
@@ -780,7 +777,7 @@ int Blk_ReportPaste(u32 r) {
 // now; else the paste's result code (5 the user declined).
 static int Blk_ClearTarget(i32 x1, i32 y1, i32 l1, i32 l2, i32 y2, i32 x2) {
   if (!Blk_IsBoxOccupied(x1, y1, l1, l2, y2, x2)) return 0;
-  if (Msg_Box(Lng_GetText(TXT_TARGET_TAKEN), Lng_GetText(TXT_WARNING), BLK_MSG_PASTE_TARGET_TAKEN,
+  if (Msg_Box(Lng_GetText(TXT_TARGET_TAKEN), Lng_GetText(MSG_TITLE_WARNING), BLK_MSG_PASTE_TARGET_TAKEN,
               MSG_FLAG_YESNO | 2) != ANSWER_YES)
     return 5;
   const int d = Blk_DeleteBox(x1, y1, l1, l2, y2, x2);

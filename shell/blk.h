@@ -44,6 +44,8 @@ enum {
   BLK_MSG_CLEAR_TEXTS_LEFT = 562,
   BLK_MSG_PASTE_NOTHING_HELD = 930
 };
+// The clipboard could not be written (a box or a single cell copied or cut).
+enum { BLK_TEXT_CLIP_FAILED = 20034 };
 
 enum { BLK_VERSION = 3851, BLK_LINE_CLOSE = 1960, BLK_LINE_READ = 4000, BLK_HEADER_READ = 2000 };
 

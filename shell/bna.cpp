@@ -49,7 +49,6 @@ enum : u32 {
   TXT_LEVEL_RANGE = 23029,
   TXT_LINE_WORD = 23101,
   TXT_COMMAND_WORD = 23102,
-  TXT_NO_MEMORY = 8005
 };
 
 static const char* const kKeywords[] = {"",        "BNAFILEVERSION", "END",          "ORIGIN",  "SETPOSABS",
@@ -340,7 +339,7 @@ static void Bna_Line(int keyword, const wch* arg) {
   else if (r == 2)
     Bna_Report(TXT_LINE_POINT);
   else if (r == 3)
-    Bna_Report(TXT_NO_MEMORY);
+    Bna_Report(MSG_TEXT_NO_MEMORY);
 }
 
 static void Bna_Width(const wch* arg) {
@@ -372,14 +371,14 @@ static void Bna_Text(const wch* arg) {
     for (i32 j = 0; j < 4; ++j) cell.Chars[j] = 4 * k + j < len ? arg[4 * k + j] : u' ';
     cell.TextColour = 0;
     cell.BackColour = 0xFFFFFF;
-    if (Txt_Set(x + k, Bna_AbsY(), Bna_AbsLevel(), &cell) == TXT_SET_NO_MEMORY) return Bna_Report(TXT_NO_MEMORY);
+    if (Txt_Set(x + k, Bna_AbsY(), Bna_AbsLevel(), &cell) == TXT_SET_NO_MEMORY) return Bna_Report(MSG_TEXT_NO_MEMORY);
   }
   Ewin_SetModified();
 }
 
 static void Bna_InfoText(const wch* text) {
   const i32 x = Bna_AbsX(), y = Bna_AbsY(), level = Bna_AbsLevel();
-  if (Info_Set(x, y, level, u32(Str_Len(text)) + 1)) return Bna_Report(TXT_NO_MEMORY);
+  if (Info_Set(x, y, level, u32(Str_Len(text)) + 1)) return Bna_Report(MSG_TEXT_NO_MEMORY);
   Info_SetText(x, y, level, text);
   Ewin_SetModified();
 }
@@ -428,7 +427,7 @@ static void Bna_InfoTextFile(const wch* arg) {
   u32 units = 0;
   wch* text = order ? Bna_DecodeUtf16(bytes, n, order, &units) : Bna_Decode(bytes, n, &units);
   Heap_Free(bytes);
-  if (!text) return Bna_Report(TXT_NO_MEMORY);
+  if (!text) return Bna_Report(MSG_TEXT_NO_MEMORY);
   if (!s_state.abort) Bna_InfoText(text);
   Heap_Free(text);
 }
@@ -469,7 +468,7 @@ static void Bna_Symbol(const wch* arg) {
   }
   const i32 x = Bna_AbsX(), y = Bna_AbsY(), level = Bna_AbsLevel();
   if (Grid_GetCellChecked(x, y, level) != CELL_EMPTY) return Bna_Report(TXT_CELL_TAKEN);
-  if (!Ewin_WriteCell(x, y, level, 1, code)) Bna_Report(TXT_NO_MEMORY);
+  if (!Ewin_WriteCell(x, y, level, 1, code)) Bna_Report(MSG_TEXT_NO_MEMORY);
 }
 
 static void Bna_Version(const wch* arg) {
@@ -578,7 +577,7 @@ void Bna_ImportBytes(const u8* bytes, u32 n) {
   s_keyword = u"";
   u32 units = 0;
   wch* text = Bna_Decode(bytes, n, &units);
-  if (!text) return Bna_ReportFatal(TXT_NO_MEMORY);
+  if (!text) return Bna_ReportFatal(MSG_TEXT_NO_MEMORY);
   Bna_RunText(text, units);
   Heap_Free(text);
   Grid_UpdateExtent(0, 0, 0, 0);

@@ -1228,7 +1228,7 @@ void Cfg_Locate(void) {
 // ---------------------------------------------------------------- writing
 static int Cfg_WriteKeys(void) {
   wch line[400];
-  Fmt_Print(line, 400, u";%s %s", Lng_GetText(CFG_TEXT_PROGRAM), Lng_GetText(CFG_TEXT_SETTINGS));
+  Fmt_Print(line, 400, u";%s %s", Lng_GetText(LNG_TEXT_PROGRAM), Lng_GetText(CFG_TEXT_SETTINGS));
   int r = Fio_WriteString(line);
   if (!r) r = Fio_WriteCrLf();
   if (!r) r = Fio_WriteString(u"[ORBA_385]");

@@ -89,7 +89,7 @@ static void Cmd_CloseView(void) {
 static void Cmd_CellCopy(void) {
   const MapView& m = g_mapViews[g_activeViewSlot >= 0 ? g_activeViewSlot : 0];
   if (m.cursorX < 0 || m.cursorY < 0) return;
-  if (Blk_CopyCell(m.cursorX, m.cursorY, m.level)) Msg_ErrorId(CMD_MSG_CLIP_FAILED, CMD_TEXT_CLIP_FAILED);
+  if (Blk_CopyCell(m.cursorX, m.cursorY, m.level)) Msg_ErrorId(BLK_MSG_COPY_CLIP_FAILED, BLK_TEXT_CLIP_FAILED);
 }
 
 const CmdEntry g_cmdShellCommands[] = {
@@ -148,8 +148,8 @@ const CmdEntry g_cmdShellCommands[] = {
     {CMD_CELL_COPY, Cmd_CellCopy},
     {CMD_CELL_PASTE, [] { Blk_CmdPaste(1); }},
     {CMD_CELL_TRAIN_RESUME, nullptr, CMD_CELL_STOP_FOLLOWING, [](int id) { Cmd_CellTrainCommand(id); }},
-    {CMD_HELP_TOPICS, [] { Help_Show(CMD_HELP_TOPIC_CONTENTS); }},
-    {CMD_HELP_INTRO, [] { Help_Show(CMD_HELP_TOPIC_INTRO); }},
+    {CMD_HELP_TOPICS, [] { Help_Show(HELP_TOPIC_CONTENTS); }},
+    {CMD_HELP_INTRO, [] { Help_Show(HELP_TOPIC_INTRO); }},
     {CMD_HELP_INDEX, [] { Help_Show(HELP_ID_INDEX); }},
 };
 const int g_cmdShellCommandCount = int(sizeof g_cmdShellCommands / sizeof g_cmdShellCommands[0]);

@@ -11,9 +11,7 @@
 #include "platform/types.h"
 
 // Numbered messages, the texts the module shows and its help topics.
-enum { CMD_MSG_CLIP_FAILED = 551 };
-enum { CMD_TEXT_CLIP_FAILED = 20034, CMD_TEXT_KEY_LETTERS = 921, CMD_TEXT_TRAIN_TEXT_LETTERS = 920 };
-enum { CMD_HELP_TOPIC_CONTENTS = 40056, CMD_HELP_TOPIC_INTRO = 40050 };
+enum { CMD_TEXT_KEY_LETTERS = 921, CMD_TEXT_TRAIN_TEXT_LETTERS = 920 };
 
 enum { CMD_MOD_CTRL = 1, CMD_MOD_SHIFT = 2, CMD_MOD_ALT = 4 };
 // Sources of a command.

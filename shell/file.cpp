@@ -101,11 +101,8 @@ int File_LayoutIncomplete(void) { return g_fileIncomplete; }
 
 // ---------------------------------------------------------------- names
 enum : TextId {
-  TXT_UNTITLED = 11060,
   TXT_INFO_NAME = 11061,
   TXT_INFO_AUTHOR = 11062,
-  TXT_FILE_MISSING = 11107,
-  TXT_AUTO_WRITE_FAILED = 11109,
   TXT_LONG_NAME = 11126,
   TXT_BACKUP_DENIED = 11133,
   TXT_BACKUP_FAILED = 11134,
@@ -127,7 +124,7 @@ enum : TextId {
 // The layout has no file yet: an empty name, or the untitled text that
 // older layouts may carry.
 static int File_Untitled(void) {
-  return LayoutFileName[0] == 0 || Str_CompareEx(LayoutFileName, Lng_GetText(TXT_UNTITLED), STR_CMP_NOCASE) == 0;
+  return LayoutFileName[0] == 0 || Str_CompareEx(LayoutFileName, Lng_GetText(MENU_TEXT_UNTITLED), STR_CMP_NOCASE) == 0;
 }
 
 // Splits a full path into its folder (with the separator) and its name.
@@ -284,7 +281,7 @@ static int File_LoadIn(const wch* folder, const wch* name, int modifiedBefore) {
 
 static void File_ReportMissing(u32 number, const wch* path) {
   wch text[OS_MAX_PATH + 200];
-  Fmt_Print(text, OS_MAX_PATH + 200, u"%s%s\"", Lng_GetText(TXT_FILE_MISSING), path);
+  Fmt_Print(text, OS_MAX_PATH + 200, u"%s%s\"", Lng_GetText(FILE_TEXT_NOT_FOUND), path);
   Msg_ErrorText(number, text);
 }
 
@@ -415,8 +412,8 @@ int File_AutoSave(void) {
     g_fileAutoSaveFailed = 1;
     wch path[OS_MAX_PATH], text[OS_MAX_PATH + 100];
     if (File_LayoutPath(path) != 0) Str_Copy(path, LayoutFileName);
-    Fmt_Print(text, OS_MAX_PATH + 100, u"%s \"%s\"", Lng_GetText(TXT_AUTO_WRITE_FAILED), path);
-    Msg_ErrorText(FILE_MSG_AUTO_WRITE_FAILED, text);
+    Fmt_Print(text, OS_MAX_PATH + 100, u"%s \"%s\"", Lng_GetText(MSG_TEXT_FILE_WRITE_FAILED), path);
+    Msg_ErrorText(LAY_MSG_SAVE_WRITE_FAILED, text);
   }
   return 2;
 }
@@ -485,7 +482,7 @@ int File_AskSaveChanges(void) {
   if (Dmsg_Count() > 0 && !File_AskPendingMessages()) return 0;
   if (kViewer || !Ewin_IsModified()) return 1;
   wch name[OS_MAX_PATH];
-  if (File_Untitled()) Str_Copy(name, Lng_GetText(TXT_UNTITLED));
+  if (File_Untitled()) Str_Copy(name, Lng_GetText(MENU_TEXT_UNTITLED));
   else if (File_LayoutPath(name) != 0) Str_Copy(name, LayoutFileName);
   wch text[OS_MAX_PATH + 300];
   Fmt_Print(text, OS_MAX_PATH + 300, Lng_GetFormat(TXT_ASK_SAVE, "s"), name);
@@ -519,7 +516,7 @@ static void File_ProgramRelative(const wch* path, wch* out) {
 void File_ChooseLanguage(int kind) {
   wch path[OS_MAX_PATH], name[OS_MAX_PATH];
   if (File_FileDialog(kind ? FILE_TEXT_LANGUAGE_TITLE : FILE_TEXT_VIEWER_LANGUAGE_TITLE, FILE_TEXT_LANGUAGE_HINT,
-                      kind ? FILE_HELP_LANGUAGE : FILE_HELP_VIEWER_LANGUAGE, 0, nullptr, FOLDER_PROGRAM, nullptr, path,
+                      kind ? FILE_HELP_LANGUAGE_COLOUR : FILE_HELP_VIEWER_LANGUAGE, 0, nullptr, FOLDER_PROGRAM, nullptr, path,
                       kind ? u"lng" : u"lnv", kind ? FILE_TEXT_LANGUAGE_FILTER : FILE_TEXT_VIEWER_LANGUAGE_FILTER) != 2)
     return;
   File_ProgramRelative(path, name);
@@ -539,7 +536,7 @@ void File_ChooseLanguage(int kind) {
       Msg_ErrorId(FILE_MSG_LANGUAGE_BAD_LINE, FILE_TEXT_LANGUAGE_BAD_LINE);
       break;
     default:
-      Msg_ErrorId(FILE_MSG_LANGUAGE_NO_MEMORY, MSG_TEXT_NO_MEMORY);
+      Msg_ErrorId(FILE_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
       break;
   }
 }
@@ -578,19 +575,19 @@ void File_ExportText(void) {
   Lay_Busy(0);
   switch (r) {
     case 1:
-      Msg_ErrorId(FILE_MSG_TEXT_WRITE_ERROR, FILE_TEXT_WRITE_ERROR);
+      Msg_ErrorId(FILE_MSG_TEXT_WRITE_ERROR, MSG_TEXT_FILE_WRITE_FAILED);
       break;
     case 2:
-      Msg_ErrorId(FILE_MSG_TEXT_WRITE_PARTLY, FILE_TEXT_WRITE_PARTLY);
+      Msg_ErrorId(FILE_MSG_TEXT_WRITE_PARTLY, MSG_TEXT_FILE_WRITE_PARTLY);
       break;
     case 3:
-      Msg_ErrorId(FILE_MSG_TEXT_CREATE_FAILED, FILE_TEXT_CREATE_FAILED);
+      Msg_ErrorId(FILE_MSG_TEXT_CREATE_FAILED, MSG_TEXT_FILE_CREATE_FAILED);
       break;
     case 4:
-      Msg_ErrorId(FILE_MSG_TEXT_CLOSE_ERROR, FILE_TEXT_CLOSE_ERROR);
+      Msg_ErrorId(FILE_MSG_TEXT_CLOSE_ERROR, MSG_TEXT_FILE_CLOSE_FAILED);
       break;
     case 5:
-      Msg_ErrorId(FILE_MSG_TEXT_CLOSE_PARTLY, FILE_TEXT_CLOSE_PARTLY);
+      Msg_ErrorId(FILE_MSG_TEXT_CLOSE_PARTLY, MSG_TEXT_FILE_CLOSE_PARTLY);
       break;
   }
 }
@@ -619,19 +616,19 @@ void File_ExportPicture(void) {
   Lay_Busy(0);
   switch (r) {
     case 1:
-      Msg_ErrorId(FILE_MSG_PICTURE_WRITE_ERROR, FILE_TEXT_WRITE_ERROR);
+      Msg_ErrorId(FILE_MSG_PICTURE_WRITE_ERROR, MSG_TEXT_FILE_WRITE_FAILED);
       break;
     case 2:
-      Msg_ErrorId(FILE_MSG_PICTURE_WRITE_PARTLY, FILE_TEXT_WRITE_PARTLY);
+      Msg_ErrorId(FILE_MSG_PICTURE_WRITE_PARTLY, MSG_TEXT_FILE_WRITE_PARTLY);
       break;
     case 3:
-      Msg_ErrorId(FILE_MSG_PICTURE_CREATE_FAILED, FILE_TEXT_CREATE_FAILED);
+      Msg_ErrorId(FILE_MSG_PICTURE_CREATE_FAILED, MSG_TEXT_FILE_CREATE_FAILED);
       break;
     case 4:
-      Msg_ErrorId(FILE_MSG_PICTURE_CLOSE_ERROR, FILE_TEXT_CLOSE_ERROR);
+      Msg_ErrorId(FILE_MSG_PICTURE_CLOSE_ERROR, MSG_TEXT_FILE_CLOSE_FAILED);
       break;
     case 5:
-      Msg_ErrorId(FILE_MSG_PICTURE_CLOSE_PARTLY, FILE_TEXT_CLOSE_PARTLY);
+      Msg_ErrorId(FILE_MSG_PICTURE_CLOSE_PARTLY, MSG_TEXT_FILE_CLOSE_PARTLY);
       break;
     case IMG_EMPTY: break;
   }
@@ -651,7 +648,7 @@ void File_ImportScript(void) {
     return;
   }
   Cur_SetState(CUR_WAIT_BEGIN);
-  Msg_InfoOpen(Lng_GetText(FILE_TEXT_DRAWING_LINE), Lng_GetText(FILE_TEXT_LINE_TITLE), 0, 0);
+  Msg_InfoOpen(Lng_GetText(BLD_TEXT_LINE_DRAWING), Lng_GetText(BLD_TEXT_LINE_TITLE), 0, 0);
   const int ran = SimRunFlag;
   Ewin_RunStop(EWIN_RUN_STOP);
   App_SuspendDrawing(0);

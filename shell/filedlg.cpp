@@ -192,7 +192,7 @@ static const FileListKind kLists[3] = {
     {USERFILE_VEHICLE_SLOTS, IDD_LIST_UZ1, 11652, 2, u"uz1"},
     {USERFILE_SET_SLOTS, IDD_LIST_NFZ, 11651, 1, u"nfz"},
 };
-enum : TextId { TXT_LIST_EMPTY = 11730, TXT_GROUP_FIRST = 11655 };
+enum : TextId { TXT_GROUP_FIRST = 11655 };
 
 const FileListKind* File_ListKind(int list) { return (list >= 0 && list < 3) ? &kLists[list] : nullptr; }
 
@@ -208,7 +208,7 @@ void File_ListRowPrefix(int list, int row, wch* out) {
 void File_ListRowText(int list, int row, const wch* name, wch* out) {
   wch prefix[16];
   File_ListRowPrefix(list, row, prefix);
-  Fmt_Print(out, FILE_LIST_ROW_MAX, u"%s%s", prefix, name && name[0] ? name : Lng_GetText(TXT_LIST_EMPTY));
+  Fmt_Print(out, FILE_LIST_ROW_MAX, u"%s%s", prefix, name && name[0] ? name : Lng_GetText(FILEDLG_TEXT_EMPTY));
 }
 
 void File_ListCleanName(const wch* text, const wch* extension, wch* out) {

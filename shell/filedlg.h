@@ -91,7 +91,6 @@ enum {
   FILEDLG_MSG_NOTHING_CHOSEN = 251,
   FILEDLG_MSG_NO_LOG_FOLDER = 258,
   FILEDLG_MSG_VIEWER_ONLY = 235,
-  FILEDLG_MSG_NO_MEMORY = 195,
   FILEDLG_MSG_COLOURS_NOT_FILLED = 290
 };
 enum {
@@ -158,8 +157,7 @@ enum {
 };
 enum {
   FILEDLG_TEXT_LOG_SEPARATOR = 11145,
-  FILEDLG_TEXT_LOG_COMMENT = 11146,
-  FILEDLG_TEXT_RANGE = 18009
+  FILEDLG_TEXT_LOG_COMMENT = 11146
 };
 enum { FILEDLG_TEXT_BGP_FILTER = 11842 };
 
@@ -184,8 +182,8 @@ int File_ChooseUserFile(wch* buffer, int kind);
 // The colour settings (command 432).
 void File_ColourSettings(void);
 // The system colour dialog started at colour, with a help button that shows
-// topic FILE_HELP_COLOUR; the chosen colour, or colour when cancelled.
-enum { FILE_HELP_COLOUR = 42020 };
+// topic FILE_HELP_LANGUAGE_COLOUR (shell/file.h); the chosen colour, or
+// colour when cancelled.
 u32 File_ChooseColour(void* owner, u32 colour);
 // The background picture (command 389).
 void File_BackgroundPicture(void);

@@ -43,7 +43,7 @@ static const int kViewer = 0;
 // Help topics of the dialogs.
 enum : u16 {
   HELP_PICTURE = 42010, HELP_TEXT = 42011, HELP_COLOURS = 42012, HELP_LISTS = 42013, HELP_BACKGROUND = 42014,
-  HELP_CODE = 42015, HELP_CHOOSER = 42016, HELP_BGP_CHOOSER = 42009, HELP_COLOUR_CHOOSER = 42020
+  HELP_CODE = 42015, HELP_BGP_CHOOSER = 42009, HELP_COLOUR_CHOOSER = 42020
 };
 
 // The first checked button of the controls first..first + n - 1, as an
@@ -354,7 +354,7 @@ static void File_ListRun(int list) {
   FileListState* st = static_cast<FileListState*>(Heap_Alloc(sizeof(FileListState)));
   if (!k || !st) {
     if (st) Heap_Free(st);
-    Msg_ErrorId(FILEDLG_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(FILE_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
     return;
   }
   Mem_Fill(st, 0, sizeof *st);
@@ -558,7 +558,7 @@ void File_ColourSettings(void) {
 // The colour dialog's help button shows the chooser's topic.
 static UINT_PTR CALLBACK File_ColourHook(HWND, UINT message, WPARAM wp, LPARAM) {
   if (message != WM_COMMAND || LOWORD(wp) != pshHelp) return 0;
-  Dfw_ShowHelp(FILE_HELP_COLOUR);
+  Dfw_ShowHelp(FILE_HELP_LANGUAGE_COLOUR);
   return 1;
 }
 
@@ -719,7 +719,7 @@ void File_BackgroundPicture(void) {
     i32 values[4];
     int field = 0;
     if (const int error = File_BgpReadArea(texts, values, &field)) {
-      Msg_ErrorId(u32(error), error == FILEDLG_MSG_BGP_NOT_A_NUMBER ? u32(MSG_TEXT_NOT_A_NUMBER) : u32(FILEDLG_TEXT_RANGE));
+      Msg_ErrorId(u32(error), error == FILEDLG_MSG_BGP_NOT_A_NUMBER ? MSG_TEXT_NOT_A_NUMBER : MSG_TEXT_OUT_OF_RANGE);
       focus = FILE_BGP_AREA_FIRST + field;
       continue;
     }

@@ -46,7 +46,7 @@ u32 Help_PageOf(u32 topic) {
 // id, so that a context that is itself a special id acts as that id.
 static u32 Help_WithContext(u32 id) {
   if (id != HELP_ID_CONTEXT) return id;
-  return Dfw_GetHelpContext() ? Dfw_GetHelpContext() : u32(HELP_DEFAULT_CONTEXT);
+  return Dfw_GetHelpContext() ? Dfw_GetHelpContext() : u32(HELP_TOPIC_INTRO);
 }
 
 u32 Help_ResolvePage(u32 id) { return Help_PageOf(Help_WithContext(id)); }

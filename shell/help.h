@@ -11,12 +11,15 @@
 
 // HelpTopicId values with a meaning of their own; every other is a topic.
 enum { HELP_ID_INDEX = 1, HELP_ID_TRACE = 3, HELP_ID_CONTEXT = 5, HELP_ID_CLOSE_ALL = 6 };
-enum { HELP_PATH_MAX = 259, HELP_TOPIC_PAIRS = 100, HELP_DEFAULT_CONTEXT = 40050, HELP_SYSTEM_MENU_TOPIC = 40030 };
+enum { HELP_PATH_MAX = 259, HELP_TOPIC_PAIRS = 100, HELP_SYSTEM_MENU_TOPIC = 40030 };
+// The help menu's topics: the contents and the introduction, which a help
+// request also opens while no dialog has set a context.
+enum { HELP_TOPIC_INTRO = 40050, HELP_TOPIC_CONTENTS = 40056 };
 
 // The page a topic opens: its pair's page in the topic table, else itself.
 u32 Help_PageOf(u32 topic);
 // The page a help request opens: the current context of the dialog
-// framework (40050 without one) for HELP_ID_CONTEXT, then Help_PageOf.
+// framework (HELP_TOPIC_INTRO without one) for HELP_ID_CONTEXT, then Help_PageOf.
 u32 Help_ResolvePage(u32 id);
 // The help file's path with the window type appended when the whole stays
 // below HELP_PATH_MAX characters (index: ">ViewerIndexOn", a topic:

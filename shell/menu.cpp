@@ -214,7 +214,7 @@ void Menu_RecentText(int i, const wch* path, wch* buf, int size) {
 
 // ---------------------------------------------------------------- titles
 enum { MENU_TITLE_PRODUCT = 8126, MENU_TITLE_MAIN_TEXT = 8120, MENU_TITLE_VIEW = 8121, MENU_TITLE_SCALE = 8122,
-       MENU_TITLE_MODIFIED = 8123, MENU_TITLE_RUN_LOG = 8124, MENU_TITLE_FRAME_TEXT = 8125 };
+       MENU_TITLE_RUN_LOG = 8124, MENU_TITLE_FRAME_TEXT = 8125 };
 
 // Text 8124 and the run log's name while a run is logged, else nothing; with
 // lead a blank stands before it.
@@ -269,7 +269,7 @@ int Menu_ComposeTitle(int which, int viewer, wch* buf, int size) {
   }
   wch layout[OS_MAX_PATH];
   Menu_LayoutPath(layout, OS_MAX_PATH);
-  const wch* modified = Ewin_IsModified() ? Lng_GetText(MENU_TITLE_MODIFIED) : u"";
+  const wch* modified = Ewin_IsModified() ? Lng_GetText(MENU_TEXT_CHANGED) : u"";
   if (which == MENU_TITLE_MAIN) {
     Menu_RunLogPart(runLog, OS_MAX_PATH + 40, 0);
     Fmt_Print(buf, size, u"%s%s %s %s %s %s", product, prefix, Lng_GetText(MENU_TITLE_MAIN_TEXT), layout, modified,

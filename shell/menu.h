@@ -14,6 +14,9 @@
 
 // Numbered messages, the texts the module shows and its help topics.
 enum { MENU_TEXT_UNTITLED = 11060 };
+// The mark of a changed layout in the window titles (the vehicle editor's
+// title marks a changed vehicle with it too).
+enum { MENU_TEXT_CHANGED = 8123 };
 
 // A menu path: the high byte is the position (from 1) of a popup of the
 // menu bar, or 0 for the menu bar itself; the low byte the position (from 1)

@@ -131,7 +131,7 @@ class BlkObjects : public StartExampleTest {
     u32 lo = 0, hi = 0;
     CellCode signal = CELL_EMPTY;
     for (u32 c = 0; c < 0x4000 && signal == CELL_EMPTY; ++c)
-      if (Sig_ShapeTypeRange(c, nullptr, nullptr) == 1) signal = CellCode(c);
+      if (Sig_ShapeTypeRange(c, nullptr, nullptr) == SIG_TYPE_MAIN) signal = CellCode(c);
     ASSERT_NE(CELL_EMPTY, u32(signal));
     Cell(16380, signal);
     ASSERT_EQ(0, Sig_CreateElement(16380, kRow, 0, 2, signal));

@@ -290,7 +290,7 @@ TEST(CmdSignals, SwitchAtAnElementOrADepotPlace) {
   ASSERT_EQ(0, Sig_CreateElement(10, 10, 0, 0, 440));
   SignalElementData e = {};
   std::memcpy(e.Name, u"M1", 6);
-  e.Type = 1;
+  e.Type = SIG_TYPE_MAIN;
   e.TokenCount = 1;
   e.Tokens[0] = north;
   ASSERT_EQ(0, Sig_SetElement(10, 10, 0, &e));

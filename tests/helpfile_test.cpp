@@ -126,7 +126,7 @@ TEST_F(HelpFile, EveryTopicTheProgramAsksForHasItsPage) {
     const char* what;
     std::vector<u32> topics;
   } groups[] = {
-      {"help menu and context", {HELP_DEFAULT_CONTEXT, 40051, 40052, 40053, 40054, 40055, 40056, 40030}},
+      {"help menu and context", {HELP_TOPIC_INTRO, 40051, 40052, 40053, 40054, 40055, 40056, 40030}},
       {"views and windows", {44000, 44001, 44002, 44003, 44004}},
       {"dialogs",
        {41001, 41002, 41003, 41004, 41005, 41006, 41007, 41008, 41009, 41010, 41011, 41012, 41013, 41014, 41015,

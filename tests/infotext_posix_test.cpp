@@ -11,6 +11,7 @@
 #include "model/grid.h"
 #include "model/infp.h"
 #include "dialogs/infodlg.h"
+#include "dialogs/statdlg.h"
 #include "platform/clip.h"
 #include "platform/msg.h"
 #include "shell/wire.h"
@@ -183,6 +184,26 @@ TEST_F(InfoDlg, ATextLongerThanTheEditorOpensCutAndKeepsItsTail) {
   g_typed = edited.c_str();
   EXPECT_EQ(1, Dlg_EditInfoAt(0, 0, 0, 0));
   EXPECT_EQ(edited, InfoText(0, 0, 0));
+}
+
+// A message's number names it in its caption and picks its help page: the
+// cut warning must not take the number of another message of the text
+// dialogs, such as the status list's failed copy.
+TEST_F(InfoDlg, TheCutWarningHasItsOwnNumber) {
+  SetInfo(0, 0, 0, wstr(INFD_TEXT_MAX + 1, u'a'));
+  g_end = DLG_RESULT_CANCEL;
+  Dlg_EditInfoAt(0, 0, 0, 0);
+  const u32 cut = Msg_LastNumber();
+  ASSERT_NE(0u, cut);
+  const struct {
+    const char* name;
+    u32 number;
+  } others[] = {
+      {"length refused", INFD_MSG_STORE},
+      {"editor copy failed", INFD_MSG_COPY},
+      {"status list copy failed", STAT_MSG_COPY},
+  };
+  for (const auto& o : others) EXPECT_NE(o.number, cut) << o.name;
 }
 
 TEST_F(InfoDlg, EditTextNeverWritesPastTheCallersBuffer) {

@@ -170,7 +170,7 @@ TEST_F(LayExportTest, AnElementsSpeedsInKmH) {
   ASSERT_EQ(0, Sig_CreateElement(16010, 16384, 0, 0, 400));
   SignalElementData d = {};
   std::memcpy(d.Name, u"K1", 6);
-  d.Type = 3;
+  d.Type = SIG_TYPE_COMBINED;
   d.Flags = SIG_F_EXTRA;
   d.ExtraValue = 40000;
   d.Value = 62500;

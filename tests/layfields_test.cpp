@@ -215,7 +215,7 @@ void LayFieldsTest::BuildEverything() {
   ASSERT_EQ(0, Sig_CreateElement(16420, kRow, 0, 2, mainCode));
   SignalElementData e = {};
   std::memcpy(e.Name, u"Main", sizeof u"Main");
-  e.Type = 1;
+  e.Type = SIG_TYPE_MAIN;
   e.TokenCount = 1;
   e.Tokens[0] = inst;
   e.List1Count = 1, e.List1[0] = i32(inst);
@@ -236,7 +236,7 @@ void LayFieldsTest::BuildEverything() {
   TrainRec* t = TrnList_GetFirst();
   ASSERT_NE(nullptr, t);
   t->SplitPos = -1;
-  t->PropFlags = 0x4;
+  t->PropFlags = TRN_PROP_NEVER_SPLIT;
   t->PathOption = 2;
   t->TimeA[0] = 0x7F080000u, t->DepotA[0] = 9, t->PlaceA[0] = 0x8003;
   t->TimeB[1] = 0x01091E00u, t->DepotB[1] = 9, t->PlaceB[1] = 3;

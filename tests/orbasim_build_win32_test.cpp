@@ -129,7 +129,7 @@ TEST(OrbasimBuild, PlacesFromThePaletteAndReplacesTheTracksClass) {
   // The first variant's straight piece along x is code 0.
   const Item track = FindItem(L"Track: straights", [](u32 c) { return c == 0; });
   const Item house = FindItem(L"Houses", [](u32 c) { return c != PAL_EMPTY_CODE; });
-  const Item signal = FindItem(L"Signals", [](u32 c) { return Sig_ShapeTypeRange(c, nullptr, nullptr) == 1; });
+  const Item signal = FindItem(L"Signals", [](u32 c) { return Sig_ShapeTypeRange(c, nullptr, nullptr) == SIG_TYPE_MAIN; });
   ASSERT_GE(track.index, 0) << "no page with the straight track";
   ASSERT_GE(house.index, 0) << "no page of houses";
   ASSERT_GE(signal.index, 0) << "no main signal on the signal page";

@@ -9,6 +9,7 @@
 #include "model/line.h"
 #include "model/rngp.h"
 #include "operation/tprun.h"
+#include "operation/trn.h"
 #include "operation/trnquery.h"
 #include "operation/trnstep.h"
 #include "shell/wire.h"
@@ -142,13 +143,16 @@ std::vector<u32> WholeRule(LineId from, LineId to) {
           70000, u32(-1), 600};
 }
 
+// Property digits 1 and 1 set both property bits.
+const u32 kBothProps = TRN_PROP_NEVER_SPLIT | TRN_PROP_NO_RESERVE;
+
 void ExpectWholeRuleTaken(const TrainRec* t, LineId to, const char* what) {
   EXPECT_EQ(to, t->CurLine) << what;
   EXPECT_EQ(2u, t->Category) << what;
   EXPECT_EQ(3u, t->Type) << what;
   EXPECT_EQ(40, t->Number) << what;
   EXPECT_EQ(4u, t->PathOption) << what;
-  EXPECT_EQ(12u, t->PropFlags & 12u) << what;
+  EXPECT_EQ(kBothProps, t->PropFlags & kBothProps) << what;
   EXPECT_EQ(30u, t->StopTimeMin) << what;
   EXPECT_EQ(90u, t->StopTimeMax) << what;
   EXPECT_EQ(120u, t->Accel) << what;

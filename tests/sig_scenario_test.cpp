@@ -85,7 +85,7 @@ class SigScenarioTest : public ::testing::Test {
       SignalElementData s = {};
       s.Name[0] = u'S';
       s.Name[1] = wch(u'0' + k);
-      s.Type = 1;
+      s.Type = SIG_TYPE_MAIN;
       s.TokenCount = 1;
       s.Tokens[0] = block[k];
       s.List1Count = 1;
@@ -96,7 +96,7 @@ class SigScenarioTest : public ::testing::Test {
       SignalElementData c = {};
       c.Name[0] = u'C';
       c.Name[1] = wch(u'0' + k);
-      c.Type = 10;
+      c.Type = SIG_TYPE_TEN_STATE;
       c.List1Count = 1;
       c.List1[0] = -i32(block[(k + 3) % 4]);
       ASSERT_EQ(0, Sig_SetElement(kCounter[k].x, kCounter[k].y, 0, &c));

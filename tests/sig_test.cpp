@@ -63,7 +63,7 @@ class SigTest : public ::testing::Test {
     EXPECT_EQ(0, Sig_SetInstallation(id, &d));
     return id;
   }
-  static SignalElementData Data(const char* name, u32 type, std::vector<u32> tokens = {}) {
+  static SignalElementData Data(const char* name, SigElementType type, std::vector<u32> tokens = {}) {
     SignalElementData d = {};
     const wstr n = W16(name);
     std::memcpy(d.Name, n.c_str(), (n.size() + 1) * 2);
@@ -77,7 +77,7 @@ class SigTest : public ::testing::Test {
     EXPECT_TRUE(Grid_SetCell(x, y, 0, CellCode(code)));
     EXPECT_EQ(0, Sig_CreateElement(x, y, 0, state, code & ~0x4000u));
     EXPECT_EQ(0, Sig_SetElement(x, y, 0, &d));
-    return Sig_FindElementAt(x, y, 0, d.Type == 10);
+    return Sig_FindElementAt(x, y, 0, d.Type == SIG_TYPE_TEN_STATE);
   }
   static void Switch(u32 id, int occupied) { Sig_SwitchAt(-1, i32(id), -1, occupied ? 1 : 0); }
 };
@@ -104,7 +104,7 @@ TEST_F(SigTest, IdsAreSharedSkipUsedOnesAndReachTheLastId) {
 TEST_F(SigTest, NamesAreUniqueAcrossBothKindsAndCaseBlind) {
   const u32 a = Inst("North");
   const u32 b = Inst("South");
-  Element(5, 5, kMainClear, Data("Sig1", 1));
+  Element(5, 5, kMainClear, Data("Sig1", SIG_TYPE_MAIN));
   EXPECT_EQ(i32(a), Sig_FindByName(u"north"));
   EXPECT_EQ(-i32(Sig_FindElementAt(5, 5, 0, 0)->Id), Sig_FindByName(u"SIG1"));
   EXPECT_EQ(0, Sig_FindByName(u"East"));
@@ -134,7 +134,7 @@ TEST_F(SigTest, NamesAreUniqueAcrossBothKindsAndCaseBlind) {
 TEST_F(SigTest, TheSetterChecksInItsOrder) {
   const u32 id = Inst("A");
   Inst("B");
-  Element(1, 1, kMainClear, Data("E", 1));
+  Element(1, 1, kMainClear, Data("E", SIG_TYPE_MAIN));
   struct {
     u32 id;
     const char16_t* name;
@@ -162,12 +162,21 @@ TEST_F(SigTest, TheSetterChecksInItsOrder) {
 
 TEST_F(SigTest, ShapeToTypeAndStyleRange) {
   struct {
-    u32 code, type, lo, hi;
+    u32 code;
+    SigElementType type;
+    u32 lo, hi;
   } cases[] = {
-      {kCounter, 10, 0, 11},        {kCombinedClear, 3, 0, 173}, {kCombinedStop, 3, 0, 173},
-      {kDistantExpect, 2, 0, 185},  {kMainStop, 1, 0, 191},      {kCrossingClosed, 4, 0, 23},
-      {7168 + kMainClear, 1, 6, 11}, {7168 + kCrossingOpen, 4, 0, 23}, {0, 0, 0, 0},
-      {16384 + kMainClear, 0, 0, 0}, {472, 0, 0, 0},
+      {kCounter, SIG_TYPE_TEN_STATE, 0, 11},
+      {kCombinedClear, SIG_TYPE_COMBINED, 0, 173},
+      {kCombinedStop, SIG_TYPE_COMBINED, 0, 173},
+      {kDistantExpect, SIG_TYPE_DISTANT, 0, 185},
+      {kMainStop, SIG_TYPE_MAIN, 0, 191},
+      {kCrossingClosed, SIG_TYPE_CROSSING, 0, 23},
+      {7168 + kMainClear, SIG_TYPE_MAIN, 6, 11},
+      {7168 + kCrossingOpen, SIG_TYPE_CROSSING, 0, 23},
+      {0, SIG_TYPE_NONE, 0, 0},
+      {16384 + kMainClear, SIG_TYPE_NONE, 0, 0},
+      {472, SIG_TYPE_NONE, 0, 0},
   };
   for (auto& c : cases) {
     u32 lo = 99, hi = 99;
@@ -181,7 +190,7 @@ TEST_F(SigTest, ShapeToTypeAndStyleRange) {
 
 TEST_F(SigTest, DeletingAnInstallationKeepsWhatConditionsName) {
   const u32 a = Inst("A"), b = Inst("B");
-  SignalElementData d = Data("E", 1, {a});
+  SignalElementData d = Data("E", SIG_TYPE_MAIN, {a});
   d.List1Count = 2;
   d.List1[0] = i32(b);
   d.List1[1] = -i32(a);
@@ -212,7 +221,7 @@ TEST_F(SigTest, ASecondElementOnACellIsRefusedAndDeletingTakesOnlyOne) {
   // Two elements that share a cell all the same (a store filled by hand):
   // deleting takes the one the cell's code shows and keeps the other.
   SignalElement hidden = *Sig_FindElementAt(2, 2, 0, 1);
-  hidden.Type = 1;
+  hidden.Type = SIG_TYPE_MAIN;
   hidden.Id = 77;
   ASSERT_NE(nullptr, Sig_AddLoadedElement(&hidden));
   EXPECT_EQ(0, Sig_DeleteElementAt(2, 2, 0));
@@ -233,21 +242,21 @@ TEST_F(SigTest, RegionLineAndDepotHooks) {
   const i32 n = Rule_Parse(u"L1", RULE_MODE_SIGNAL, rules);
   ASSERT_GT(n, 0);
   const u32 pairs[] = {4, 1, 4, 2, 5, 1};
-  SignalElementData d = Data("A", 1);
+  SignalElementData d = Data("A", SIG_TYPE_MAIN);
   d.Flags = SIG_F_RULES | SIG_F_PLACES;
   d.Rules = rules;
   d.RuleCount = n;
   d.Pairs = pairs;
   d.PairCount = 6;
   Element(3, 3, kMainClear, d);
-  Element(8, 3, kMainClear, Data("B", 1));
+  Element(8, 3, kMainClear, Data("B", SIG_TYPE_MAIN));
   // A line found in a box, copied and deleted.
   i32 x = 0, y = 0, level = 0;
-  u32 type = 0;
+  u32 type = SIG_TYPE_NONE;
   wch name[SIG_NAME_UNITS];
   EXPECT_EQ(1, Sig_FindElementInRect(l1, 0, 0, 0, 10, 10, 0, &x, &y, &level, name, &type));
   EXPECT_EQ(3, x);
-  EXPECT_EQ(1u, type);
+  EXPECT_EQ(SIG_TYPE_MAIN, type);
   x = -1;
   EXPECT_EQ(0, Sig_FindElementInRect(l1, 0, 0, 0, 10, 10, 0, &x, &y, &level, name, &type)) << "the search goes on";
   ASSERT_EQ(0, Lin_Create(u"L2", 0, 0, &l2));
@@ -279,18 +288,18 @@ TEST_F(SigTest, RegionLineAndDepotHooks) {
 
 TEST_F(SigTest, ManualSwitchingAndWhoRefersToAnInstallation) {
   const u32 a = Inst("A", 1, 3), b = Inst("B", 2, 2), c = Inst("C");
-  SignalElementData lists = Data("L", 1, {c});
+  SignalElementData lists = Data("L", SIG_TYPE_MAIN, {c});
   lists.List1Count = 2;
   lists.List1[0] = i32(a);
   lists.List1[1] = -i32(b);
   lists.List2Count = 1;
   lists.List2[0] = i32(b);
   SignalElement* main = Element(2, 2, kMainClear, lists);
-  Element(4, 2, kMainClear, Data("T", 1, {c}));
-  SignalElementData dist = Data("D", 2);
+  Element(4, 2, kMainClear, Data("T", SIG_TYPE_MAIN, {c}));
+  SignalElementData dist = Data("D", SIG_TYPE_DISTANT);
   dist.LinkedId = main->Id;
   Element(6, 2, kDistantClear, dist);
-  SignalElementData counter = Data("N", 10);
+  SignalElementData counter = Data("N", SIG_TYPE_TEN_STATE);
   counter.List1Count = 1;
   counter.List1[0] = -i32(c);
   Element(8, 2, kCounter, counter);
@@ -393,7 +402,7 @@ TEST_F(SigTest, CountingInAndOutWithResultsAndDispatcherKinds) {
   a->State = SIG_FREE;
 
   // Passing: list 1 counts in, list 2 counts out; clamping posts kinds 1, 2.
-  SignalElementData d = Data("C", 10);
+  SignalElementData d = Data("C", SIG_TYPE_TEN_STATE);
   d.List1Count = 1;
   d.List1[0] = i32(id);
   d.List2Count = 1;
@@ -423,16 +432,16 @@ TEST_F(SigTest, CountingInAndOutWithResultsAndDispatcherKinds) {
 TEST_F(SigTest, AspectTransitionsPerType) {
   const u32 a = Inst("A"), b = Inst("B");
   struct {
-    u32 type, clearCode;
-    u32 whenOccupied;
+    SigElementType type;
+    u32 clearCode, whenOccupied;
   } cases[] = {
-      {1, kMainClear, kMainStop},
-      {4, kCrossingOpen, kCrossingClosed},
-      {3, kCombinedClear, kCombinedStop},
+      {SIG_TYPE_MAIN, kMainClear, kMainStop},
+      {SIG_TYPE_CROSSING, kCrossingOpen, kCrossingClosed},
+      {SIG_TYPE_COMBINED, kCombinedClear, kCombinedStop},
   };
   i32 x = 10;
   for (auto& c : cases) {
-    SignalElement* e = Element(x, 3, 0x4000 | c.clearCode, Data(c.type == 1 ? "M" : c.type == 4 ? "L" : "K", c.type, {a}));
+    SignalElement* e = Element(x, 3, 0x4000 | c.clearCode, Data(c.type == SIG_TYPE_MAIN ? "M" : c.type == SIG_TYPE_CROSSING ? "L" : "K", c.type, {a}));
     ASSERT_TRUE(e);
     EXPECT_EQ(0x4000 | c.clearCode, Grid_GetCell(x, 3, 0)) << "a free installation keeps it clear";
     Switch(a, 1);
@@ -442,8 +451,8 @@ TEST_F(SigTest, AspectTransitionsPerType) {
     x += 2;
   }
   // A combined signal shows expect stop while its linked main signal stops.
-  SignalElement* main = Element(20, 3, kMainClear, Data("Main", 1, {b}));
-  SignalElementData k = Data("Comb", 3, {a});
+  SignalElement* main = Element(20, 3, kMainClear, Data("Main", SIG_TYPE_MAIN, {b}));
+  SignalElementData k = Data("Comb", SIG_TYPE_COMBINED, {a});
   k.LinkedId = main->Id;
   Element(22, 3, kCombinedClear, k);
   Switch(b, 1);
@@ -456,7 +465,7 @@ TEST_F(SigTest, AspectTransitionsPerType) {
   Switch(a, 0);
   EXPECT_EQ(kCombinedClear, Grid_GetCell(22, 3, 0));
   // A condition naming a deleted installation freezes the aspect.
-  SignalElementData frozen = Data("F", 1, {0});
+  SignalElementData frozen = Data("F", SIG_TYPE_MAIN, {0});
   Element(24, 3, kMainStop, frozen);
   EXPECT_EQ(kMainStop, Grid_GetCell(24, 3, 0));
 }
@@ -464,7 +473,7 @@ TEST_F(SigTest, AspectTransitionsPerType) {
 TEST_F(SigTest, CopyingConditionsTakesTheInstallationsTheTokensNameNow) {
   const u32 a = Inst("A"), b = Inst("B");
   Switch(b, 1);
-  SignalElement* e = Element(10, 3, kMainClear, Data("M", 1, {a}));
+  SignalElement* e = Element(10, 3, kMainClear, Data("M", SIG_TYPE_MAIN, {a}));
   ASSERT_TRUE(e);
   EXPECT_EQ(kMainClear, Grid_GetCell(10, 3, 0));
   // A token changed behind the store's back (as a remap of ids does) shows
@@ -475,7 +484,7 @@ TEST_F(SigTest, CopyingConditionsTakesTheInstallationsTheTokensNameNow) {
   EXPECT_EQ(kMainStop, Grid_GetCell(10, 3, 0));
   Switch(b, 0);
   EXPECT_EQ(kMainClear, Grid_GetCell(10, 3, 0)) << "the copied condition follows B";
-  SignalElement* counter = Element(12, 3, kCounter, Data("C", 10));
+  SignalElement* counter = Element(12, 3, kCounter, Data("C", SIG_TYPE_TEN_STATE));
   ASSERT_TRUE(counter);
   EXPECT_EQ(0, Sig_CopyElementConditions(12, 3, 0)) << "a ten-state element too";
   EXPECT_EQ(1, Sig_CopyElementConditions(14, 3, 0)) << "no element";
@@ -483,10 +492,10 @@ TEST_F(SigTest, CopyingConditionsTakesTheInstallationsTheTokensNameNow) {
 
 TEST_F(SigTest, DistantSignals) {
   const u32 a = Inst("A");
-  Element(30, 3, kDistantExpect, Data("D", 2));
+  Element(30, 3, kDistantExpect, Data("D", SIG_TYPE_DISTANT));
   EXPECT_EQ(kDistantClear, Grid_GetCell(30, 3, 0)) << "without a linked element always clear";
-  SignalElement* main = Element(32, 3, kMainClear, Data("Main", 1, {a}));
-  SignalElementData d = Data("D", 2);
+  SignalElement* main = Element(32, 3, kMainClear, Data("Main", SIG_TYPE_MAIN, {a}));
+  SignalElementData d = Data("D", SIG_TYPE_DISTANT);
   d.LinkedId = main->Id;
   ASSERT_EQ(0, Sig_SetElement(30, 3, 0, &d));
   EXPECT_EQ(1u, Sig_CountInstallationElements(main->Id));
@@ -503,23 +512,26 @@ TEST_F(SigTest, DistantSignals) {
 // writes the new code and stores the element's data with the new type.
 TEST_F(SigTest, ASignalTilePlacedOverAnotherTypeTakesItsType) {
   const u32 own = Inst("Own"), ahead = Inst("Ahead");
-  SignalElement* main = Element(40, 3, kMainClear, Data("Next", 1, {ahead}));
+  SignalElement* main = Element(40, 3, kMainClear, Data("Next", SIG_TYPE_MAIN, {ahead}));
   ASSERT_TRUE(main);
   struct {
-    u32 oldType, oldCode, newType, newCode;
+    SigElementType oldType;
+    u32 oldCode;
+    SigElementType newType;
+    u32 newCode;
     bool linked;
     u32 whenAheadStops, whenOwnStops;
   } cases[] = {
-      {3, kCombinedClear, 1, kMainClear, false, kMainClear, kMainStop},
-      {1, kMainClear, 3, kCombinedClear, true, kCombinedExpect, kCombinedStop},
-      {1, kMainClear, 2, kDistantClear, true, kDistantExpect, kDistantExpect},
+      {SIG_TYPE_COMBINED, kCombinedClear, SIG_TYPE_MAIN, kMainClear, false, kMainClear, kMainStop},
+      {SIG_TYPE_MAIN, kMainClear, SIG_TYPE_COMBINED, kCombinedClear, true, kCombinedExpect, kCombinedStop},
+      {SIG_TYPE_MAIN, kMainClear, SIG_TYPE_DISTANT, kDistantClear, true, kDistantExpect, kDistantExpect},
   };
   i32 x = 10;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.newType);
     ASSERT_TRUE(Element(x, 3, c.oldCode, Data("S", c.oldType, {own})));
     ASSERT_TRUE(Grid_SetCell(x, 3, 0, CellCode(c.newCode)));
-    SignalElementData d = Data("S", c.newType, c.newType == 2 ? std::vector<u32>{} : std::vector<u32>{own});
+    SignalElementData d = Data("S", c.newType, c.newType == SIG_TYPE_DISTANT ? std::vector<u32>{} : std::vector<u32>{own});
     if (c.linked) d.LinkedId = main->Id;
     ASSERT_EQ(0, Sig_SetElement(x, 3, 0, &d));
     Sig_RefreshAspectAt(x, 3, 0);
@@ -565,7 +577,7 @@ TEST_F(SigTest, WhichTrainsAnElementServes) {
     EXPECT_EQ(c.serves, Sig_ElementMatchesTrain(&e, c.curLine, 1, c.placeWord)) << c.flags << " " << c.placeWord;
   }
   // The trains' questions at a cell.
-  SignalElementData d = Data("M", 1);
+  SignalElementData d = Data("M", SIG_TYPE_MAIN);
   d.Flags = SIG_F_EXTRA | SIG_F_RULES_INVERTED;
   d.ExtraValue = 1234;
   d.Value = 77;
@@ -584,7 +596,7 @@ TEST_F(SigTest, WhichTrainsAnElementServes) {
 
 TEST_F(SigTest, DelayedSwitchesUndoThePassageAtTheirTime) {
   const u32 id = Inst("Block", 1, 5);
-  SignalElementData d = Data("C", 10);
+  SignalElementData d = Data("C", SIG_TYPE_TEN_STATE);
   d.Flags = SIG_F_DELAYED | SIG_F_COUNT_AMOUNT;
   d.Delay = 90;
   d.List1Count = 1;
@@ -666,9 +678,9 @@ TEST_F(SigTest, ASchedulesStartAndEndInTheSameSecondCancel) {
 
 TEST_F(SigTest, BlinkingAndSwitchingSteps) {
   const u32 a = Inst("A");
-  SignalElement* crossing = Element(2, 2, kCrossingOpen, Data("L", 4, {a}), 3);
-  SignalElement* fixedCrossing = Element(4, 2, kCrossingOpen, Data("L2", 4, {a}), 17);
-  SignalElement* main = Element(6, 2, kMainClear, Data("M", 1, {a}));
+  SignalElement* crossing = Element(2, 2, kCrossingOpen, Data("L", SIG_TYPE_CROSSING, {a}), 3);
+  SignalElement* fixedCrossing = Element(4, 2, kCrossingOpen, Data("L2", SIG_TYPE_CROSSING, {a}), 17);
+  SignalElement* main = Element(6, 2, kMainClear, Data("M", SIG_TYPE_MAIN, {a}));
   Switch(a, 1);
   EXPECT_EQ(9, crossing->BlinkCounter);
   EXPECT_EQ(9, fixedCrossing->SwitchingCounter);
@@ -723,7 +735,7 @@ TEST_F(SigTest, SectionsRoundTrip) {
   d.TextLength = 6;
   ASSERT_EQ(0, Sig_SetInstallation(a, &d));
   const u32 b = Inst("Empty");
-  SignalElementData e = Data("Main", 1, {a, SIG_TOK_OR, b});
+  SignalElementData e = Data("Main", SIG_TYPE_MAIN, {a, SIG_TOK_OR, b});
   const u32 rules[] = {1, 0, 0};
   e.Flags = SIG_F_EXTRA | SIG_F_DELAYED | SIG_F_RULES | SIG_F_PLACES;
   e.ExtraValue = 55;
@@ -753,7 +765,7 @@ TEST_F(SigTest, SectionsRoundTrip) {
   EXPECT_EQ(0x41, out.Flags) << "other flag bits kept";
   const SignalElement* m = Sig_FindElementAt(8, 8, 0, 0);
   ASSERT_TRUE(m);
-  EXPECT_EQ(1u, m->Type);
+  EXPECT_EQ(SIG_TYPE_MAIN, m->Type);
   EXPECT_EQ(12u, m->State);
   EXPECT_EQ(55u, m->ExtraValue);
   EXPECT_EQ(3, m->TokenCount);
@@ -971,7 +983,7 @@ TEST_F(SigTest, OldSectionConvertsCellsAndBuildsConditions) {
   EXPECT_EQ(394, Grid_GetCell(6, 5, 0)) << "296..303 move by 96";
   const SignalElement* first = Sig_FindElementAt(5, 5, 0, 1);
   ASSERT_TRUE(first);
-  EXPECT_EQ(10u, first->Type);
+  EXPECT_EQ(SIG_TYPE_TEN_STATE, first->Type);
   ASSERT_EQ(1, first->List1Count);
   EXPECT_EQ(-40, first->List1[0]) << "type 10 counts out unless the old cell was 296..303";
   const SignalElement* second = Sig_FindElementAt(6, 5, 0, 1);
@@ -1022,7 +1034,7 @@ TEST_F(SigTest, OldestSectionFormWithItsSchedule) {
   EXPECT_EQ(440, Grid_GetCell(9, 9, 0));
   const SignalElement* e = Sig_FindElementAt(9, 9, 0, 0);
   ASSERT_TRUE(e);
-  EXPECT_EQ(1u, e->Type);
+  EXPECT_EQ(SIG_TYPE_MAIN, e->Type);
   EXPECT_EQ(42u, e->State);
   ASSERT_EQ(1, e->TokenCount);
   EXPECT_EQ(7u, e->Tokens[0]);
@@ -1109,7 +1121,7 @@ TEST_F(SigTest, StylesReplacedInABox) {
 
 TEST_F(SigTest, RendererStateQueries) {
   const u32 a = Inst("A");
-  SignalElementData d = Data("M", 1, {a});
+  SignalElementData d = Data("M", SIG_TYPE_MAIN, {a});
   d.Flags = SIG_F_FIXED;
   Element(2, 2, kMainClear, d, 7);
   ASSERT_TRUE(Grid_SetCell(4, 2, 0, CellCode(kCounter)));
@@ -1117,7 +1129,7 @@ TEST_F(SigTest, RendererStateQueries) {
   EXPECT_EQ(8, Map_PieceStateAt(4, 2, 0, nullptr, kCounter));
   EXPECT_EQ(6, Map_PieceStateAt(5, 2, 0, nullptr, kCounter)) << "no element";
   // A fixed element shows a generic picture unless the option asks for its state.
-  const u32 c = Sig_CodeClass(1, 7);
+  const u32 c = Sig_CodeClass(SIG_TYPE_MAIN, 7);
   const i32 generic = (c & 4) ? 243 : !(c & 8) ? 242 : 244;
   EXPECT_EQ(generic, Map_PieceStateAt(2, 2, 0, nullptr, kMainClear));
   EXPECT_EQ(7u, Sig_QueryElementState(2, 2, 0, nullptr, 1, 3)) << "a dialog asks for the state";
@@ -1126,10 +1138,17 @@ TEST_F(SigTest, RendererStateQueries) {
   EXPECT_EQ(7, Map_PieceStateAt(2, 2, 0, nullptr, kMainClear));
   Sig_SetHooks(nullptr);
   struct {
-    u32 type, state, cls;
-  } classes[] = {{10, 0, 0}, {10, 4, 4}, {10, 5, 8}, {4, 0, 1}, {4, 1, 5}, {4, 2, 2}, {4, 7, 10},
-                 {1, 0, 1}, {1, 1, 5}, {1, 2, 9}, {1, 3, 2}, {1, 4, 10}, {1, 5, 6}, {1, 243, 4},
-                 {1, 244, 8}, {1, 245, 0}, {1, 195, 2}, {2, 60, 2}, {3, 60, 1}, {3, 48, 2}};
+    SigElementType type;
+    u32 state, cls;
+  } classes[] = {
+      {SIG_TYPE_TEN_STATE, 0, 0}, {SIG_TYPE_TEN_STATE, 4, 4}, {SIG_TYPE_TEN_STATE, 5, 8},
+      {SIG_TYPE_CROSSING, 0, 1},  {SIG_TYPE_CROSSING, 1, 5},  {SIG_TYPE_CROSSING, 2, 2},
+      {SIG_TYPE_CROSSING, 7, 10}, {SIG_TYPE_MAIN, 0, 1},      {SIG_TYPE_MAIN, 1, 5},
+      {SIG_TYPE_MAIN, 2, 9},      {SIG_TYPE_MAIN, 3, 2},      {SIG_TYPE_MAIN, 4, 10},
+      {SIG_TYPE_MAIN, 5, 6},      {SIG_TYPE_MAIN, 243, 4},    {SIG_TYPE_MAIN, 244, 8},
+      {SIG_TYPE_MAIN, 245, 0},    {SIG_TYPE_MAIN, 195, 2},    {SIG_TYPE_DISTANT, 60, 2},
+      {SIG_TYPE_COMBINED, 60, 1}, {SIG_TYPE_COMBINED, 48, 2},
+  };
   for (auto& k : classes) EXPECT_EQ(k.cls, Sig_CodeClass(k.type, k.state)) << k.type << "/" << k.state;
 }
 

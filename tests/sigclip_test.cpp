@@ -69,7 +69,7 @@ class SigClipTest : public ::testing::Test {
     Put(x, y, code);
     EXPECT_EQ(0, Sig_CreateElement(x, y, 0, 3, code));
     EXPECT_EQ(0, Sig_SetElement(x, y, 0, &d));
-    return Sig_FindElementAt(x, y, 0, d.Type == 10);
+    return Sig_FindElementAt(x, y, 0, d.Type == SIG_TYPE_TEN_STATE);
   }
   // Copies the box 0..20 x 0..20, empties the store and writes the cells 100
   // cells to the right, as the region paste does before the blocks.
@@ -106,7 +106,7 @@ TEST_F(SigClipTest, RoundTripBindsByNameAndKeepsFullLists) {
   }
   SignalElementData m = {};
   std::memcpy(m.Name, u"Main", 10);
-  m.Type = 1;
+  m.Type = SIG_TYPE_MAIN;
   const u32 cond[] = {a, SIG_TOK_OR, SIG_TOK_OPEN, b, SIG_TOK_AND, SIG_TOK_NOT, a, SIG_TOK_CLOSE};
   m.TokenCount = 8;
   std::memcpy(m.Tokens, cond, sizeof cond);
@@ -118,12 +118,12 @@ TEST_F(SigClipTest, RoundTripBindsByNameAndKeepsFullLists) {
   SignalElement* main = Element(4, 4, 440, m);
   SignalElementData dist = {};
   std::memcpy(dist.Name, u"Dist", 10);
-  dist.Type = 2;
+  dist.Type = SIG_TYPE_DISTANT;
   dist.LinkedId = main->Id;
   Element(8, 4, 424, dist);
   SignalElementData cnt = {};
   std::memcpy(cnt.Name, u"Cnt", 8);
-  cnt.Type = 10;
+  cnt.Type = SIG_TYPE_TEN_STATE;
   cnt.List1Count = 1;
   cnt.List1[0] = i32(a);
   Element(12, 4, 392, cnt);
@@ -174,7 +174,7 @@ TEST_F(SigClipTest, RoundTripBindsByNameAndKeepsFullLists) {
 TEST_F(SigClipTest, ExistingNamesAreKeptAndWarned) {
   const u32 a = Inst(u"Alpha");
   SignalElementData m = {};
-  m.Type = 1;
+  m.Type = SIG_TYPE_MAIN;
   m.TokenCount = 1;
   m.Tokens[0] = a;
   Element(4, 4, 440, m);
@@ -211,7 +211,7 @@ TEST_F(SigClipTest, NamesThatCannotTravelAreRefusedWhereTheyAreEntered) {
   Put(2, 2, 440);
   ASSERT_EQ(0, Sig_CreateElement(2, 2, 0, 0, 440));
   SignalElementData e = {};
-  e.Type = 1;
+  e.Type = SIG_TYPE_MAIN;
   std::memcpy(e.Name, u"X,Y", 8);
   EXPECT_EQ(5, Sig_SetElement(2, 2, 0, &e));
 }

@@ -60,7 +60,7 @@ class SigDlgTest : public ::testing::Test {
     EXPECT_EQ(0, Sig_CreateElement(x, 5, 0, 0, code));
     SignalElementData d = {};
     Sig_GetElementData(x, 5, 0, &d);
-    if (code == kTen) d.Type = 10;
+    if (code == kTen) d.Type = SIG_TYPE_TEN_STATE;
     std::memcpy(d.Name, name.c_str(), (name.size() + 1) * 2);
     EXPECT_EQ(0, Sig_SetElement(x, 5, 0, &d));
     return Sig_FindElementAt(x, 5, 0, code == kTen);
@@ -84,8 +84,10 @@ class SigDlgTest : public ::testing::Test {
 
 TEST_F(SigDlgTest, SignalTypesOfTheShapes) {
   const struct {
-    u32 code, type;
-  } cases[] = {{kMain, 1}, {kDistant, 2}, {kCombined, 3}, {kCrossing, 4}, {kTen, 10}, {48, 0}};
+    u32 code;
+    SigElementType type;
+  } cases[] = {{kMain, SIG_TYPE_MAIN},         {kDistant, SIG_TYPE_DISTANT}, {kCombined, SIG_TYPE_COMBINED},
+               {kCrossing, SIG_TYPE_CROSSING}, {kTen, SIG_TYPE_TEN_STATE},  {48, SIG_TYPE_NONE}};
   for (const auto& c : cases) EXPECT_EQ(c.type, SigDlg_TypeOfCode(c.code)) << c.code;
 }
 
@@ -111,7 +113,7 @@ TEST_F(SigDlgTest, StylePicturesCoverTheRangeAndStayInside) {
   for (u32 code : {u32(kMain), u32(kDistant), u32(kCombined), u32(kCrossing), u32(kTen)}) {
     u32 first, last;
     const u32 type = Sig_ShapeTypeRange(code, &first, &last);
-    ASSERT_NE(0u, type);
+    ASSERT_NE(SIG_TYPE_NONE, type);
     for (u32 p = first; p <= last; ++p) {
       SigDlg_SetStyle(type, SigDlg_StyleOfPicture(type, p));
       u32 list[SIGDLG_PICTURES_MAX];
@@ -127,7 +129,7 @@ TEST_F(SigDlgTest, StylePicturesCoverTheRangeAndStayInside) {
       ASSERT_LT(selected, n);
       // The selected entry lies in the picture's group and has its style.
       const u32 chosen = list[selected] >> 16;
-      const u32 group = type == 4 ? (SigDlg_StyleOfPicture(type, p) == 0 ? 2 : 4) : 3;
+      const u32 group = type == SIG_TYPE_CROSSING ? (SigDlg_StyleOfPicture(type, p) == 0 ? 2 : 4) : 3;
       EXPECT_EQ((p - first) / group, (chosen - first) / group) << code << " " << p;
       EXPECT_EQ(SigDlg_StyleOfPicture(type, p), SigDlg_StyleOfPicture(type, chosen)) << code << " " << p;
     }
@@ -157,24 +159,28 @@ TEST_F(SigDlgTest, FourStateStylesCountTheirPictures) {
 
 TEST_F(SigDlgTest, PictureDescriptions) {
   const struct {
-    u32 type, code, picture;
+    SigElementType type;
+    u32 code, picture;
     u32 t193, t194;
     i32 group;
   } cases[] = {
-      {1, kMain, 0, 0, 22053, -1},      {1, kMain, 15, 0, 22054, -1},   {1, kMain, 22, 0, 22056, -1},
-      {1, kMain, 44, 0, 22057, -1},     {1, kMain, 50, 0, 22058, -1},   {1, kMain, 61, 0, 22059, -1},
-      {1, kMain, 70, 0, 22053, -1},     {1, kMain, 72, 22061, 22064, 0}, {1, kMain, 84, 22061, 22064, 2},
-      {2, kDistant, 60, 0, 22053, -1},  {2, kDistant, 66, 22062, 22064, 0}, {2, kDistant, 185, 22062, 22064, 19},
-      {3, kCombined, 53, 0, 22053, -1}, {3, kCombined, 60, 22063, 22064, 1},
-      {4, kCrossing, 4, 0, 22052, -1},  {4, kCrossing, 8, 0, 22051, -1}, {4, kCrossing, 23, 0, 22052, -1},
-      {1, 7300, 3, 0, 22050, -1},       {10, kTen, 4, 0, 0, -1},
+      {SIG_TYPE_MAIN, kMain, 0, 0, 22053, -1},          {SIG_TYPE_MAIN, kMain, 15, 0, 22054, -1},
+      {SIG_TYPE_MAIN, kMain, 22, 0, 22056, -1},         {SIG_TYPE_MAIN, kMain, 44, 0, 22057, -1},
+      {SIG_TYPE_MAIN, kMain, 50, 0, 22058, -1},         {SIG_TYPE_MAIN, kMain, 61, 0, 22059, -1},
+      {SIG_TYPE_MAIN, kMain, 70, 0, 22053, -1},         {SIG_TYPE_MAIN, kMain, 72, 22061, 22064, 0},
+      {SIG_TYPE_MAIN, kMain, 84, 22061, 22064, 2},      {SIG_TYPE_DISTANT, kDistant, 60, 0, 22053, -1},
+      {SIG_TYPE_DISTANT, kDistant, 66, 22062, 22064, 0}, {SIG_TYPE_DISTANT, kDistant, 185, 22062, 22064, 19},
+      {SIG_TYPE_COMBINED, kCombined, 53, 0, 22053, -1}, {SIG_TYPE_COMBINED, kCombined, 60, 22063, 22064, 1},
+      {SIG_TYPE_CROSSING, kCrossing, 4, 0, 22052, -1},  {SIG_TYPE_CROSSING, kCrossing, 8, 0, 22051, -1},
+      {SIG_TYPE_CROSSING, kCrossing, 23, 0, 22052, -1}, {SIG_TYPE_MAIN, 7300, 3, 0, 22050, -1},
+      {SIG_TYPE_TEN_STATE, kTen, 4, 0, 0, -1},
   };
   for (const auto& c : cases) {
     const SigDlgPictureInfo info = SigDlg_PictureTexts(c.type, c.code, c.picture);
     EXPECT_EQ(c.t193, info.text193) << c.type << " " << c.picture;
     EXPECT_EQ(c.t194, info.text194) << c.type << " " << c.picture;
     EXPECT_EQ(c.group, info.group) << c.type << " " << c.picture;
-    EXPECT_EQ(c.type == 10 ? 0u : (Sig_CodeClass(c.type, c.picture) & 2) ? 22071u : 22070u, info.text195);
+    EXPECT_EQ(c.type == SIG_TYPE_TEN_STATE ? 0u : (Sig_CodeClass(c.type, c.picture) & 2) ? 22071u : 22070u, info.text195);
   }
 }
 

@@ -171,7 +171,7 @@ TEST_F(SigExprTest, TooLongNameQuotesAtMostTwentyThreeCharacters) {
 
 TEST_F(SigExprTest, ElementNamesAreRefusedWhereInstallationsBelong) {
   const u32 signalCode = 440;
-  ASSERT_EQ(1u, Sig_ShapeTypeRange(signalCode, nullptr, nullptr));
+  ASSERT_EQ(SIG_TYPE_MAIN, Sig_ShapeTypeRange(signalCode, nullptr, nullptr));
   ASSERT_TRUE(Grid_SetCell(3, 4, 0, CellCode(signalCode)));
   ASSERT_EQ(0, Sig_CreateElement(3, 4, 0, 0, signalCode));
   SignalElementData d = {};

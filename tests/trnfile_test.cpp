@@ -723,7 +723,7 @@ TEST_F(TrnFileTest, OldClassCodes) {
   t.TimeA[0] = 0x7F010000;
   t.PlaceA[0] = 2;
   TrnList_ConvertOldClass(&t, 0x600 | 0x40 | 0x80, 0x4);
-  EXPECT_EQ(12u, t.PropFlags);
+  EXPECT_EQ(TRN_PROP_NEVER_SPLIT | TRN_PROP_NO_RESERVE, t.PropFlags);
   EXPECT_EQ(TRN_AT_PLACE | TRN_FLAGGED_START, t.StateFlags);
   EXPECT_EQ(0x8002u, t.PlaceB[0]);
   EXPECT_EQ(0x8002u, t.PlaceA[0]);

@@ -127,7 +127,7 @@ TEST_F(TrnMoveTest, EveryShapeAndDirectionGoesWhereTheTableSays) {
       TrainRec* t = Train(1, 1, 16, hx, hy, dx, dy);
       // Turnouts without a controller reserve the path beyond them, which
       // this one cell lacks; the reservation has tests of its own.
-      if (cls == 1) t->PropFlags |= 8;
+      if (cls == 1) t->PropFlags |= TRN_PROP_NO_RESERVE;
       const u16 marker = t->MarkerCode;
       Trn_EnterNextCell(t);
       if (dir == 0) {
@@ -658,7 +658,7 @@ TEST_F(TrnEntryFixture, InfoTextsAheadOfTheFollowedTrain) {
     }
     Trn_SetViewOptions(tc.options);
     TrainRec* t = Train(1, 2, 40, 10, 5, 1, 0, tc.flags);
-    t->PropFlags |= 8;
+    t->PropFlags |= TRN_PROP_NO_RESERVE;
     Trn_EnterNextCell(t);
     if (!tc.signal) {
       EXPECT_EQ(11, Trn_Cells(t)[0].X);
@@ -691,7 +691,7 @@ TEST_F(TrnEntryFixture, ATrainRunningUpBehindOneAtATimetablePointStopsThere) {
     ASSERT_EQ(TP_OK, Tp_Create(15, 5, 0, 0, none, 1, 0, 1, 0xFF, tc.pointFlags, u"P"));
     Train(2, 2, 40, 15, 5, 1, 0, TRN_AT_STOP);
     TrainRec* t = Train(1, 2, 40, 13, 5, 1, 0);
-    t->PropFlags |= 8;
+    t->PropFlags |= TRN_PROP_NO_RESERVE;
     Trn_EnterNextCell(t);
     EXPECT_EQ(13, Trn_Cells(t)[0].X);
     EXPECT_EQ(tc.stops, (t->StateFlags & TRN_AT_STOP) != 0);
@@ -879,7 +879,7 @@ TEST_F(TrnEntryFixture, ATrainStoppingBehindAnotherAtAStopTakesItsOutSpeed) {
   ASSERT_EQ(0, Hst_Set(15, 5, 0, 0, nullptr, 0, nullptr, 1, 25000, 0xFF, HST_F_SETTING1 | HST_F_EXTRA, 1));
   Train(2, 2, 40, 15, 5, 1, 0, TRN_AT_STOP);
   TrainRec* t = Train(1, 2, 40, 13, 5, 1, 0);
-  t->PropFlags |= 8;
+  t->PropFlags |= TRN_PROP_NO_RESERVE;
   Trn_EnterNextCell(t);
   ASSERT_TRUE(t->StateFlags & TRN_AT_STOP) << "the train did not stop behind";
   EXPECT_EQ(25000u, t->SpeedCapA);

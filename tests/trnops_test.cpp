@@ -269,7 +269,7 @@ TEST_F(TrnOpsTest, SplitsAreCheckedBeforeTheyAreTried) {
   ASSERT_EQ(0, TrnList_Create(comp, &one, nullptr, 5, 5, 0));
   EXPECT_EQ(1, TrnList_SplitTrain(1, 9, 1, 64, 0, 0));
   EXPECT_EQ(4, TrnList_SplitTrain(1, 2, 1, 64, 0, 0));
-  TrnList_Find(1, 1)->PropFlags = 0x4;
+  TrnList_Find(1, 1)->PropFlags = TRN_PROP_NEVER_SPLIT;
   EXPECT_EQ(5, TrnList_SplitTrain(1, 1, 1, 64, 0, 0));
   TrnList_Find(1, 1)->PropFlags = 0;
   EXPECT_EQ(6, TrnList_SplitTrain(1, 1, 2, 64, 0, 0));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "operation/tracktab.h"
+#include "operation/trn.h"
 #include "operation/trnres.h"
 #include "operation/trnrev.h"
 #include "tests/trn_fixture.h"
@@ -35,7 +36,7 @@ TEST_F(TrnRevTest, ReverseTurnsSlotsVehiclesAndDirection) {
   ASSERT_EQ(0, Trn_Reverse(t, 1, 0));
   EXPECT_EQ(-1, t->DirX);
   EXPECT_EQ(0, t->DirY);
-  EXPECT_TRUE(t->StateFlags & 0x20);
+  EXPECT_TRUE(t->StateFlags & TRN_TURNED);
   EXPECT_EQ((std::vector<i32>{10, 11, 12}), CellsX(t));
   // The spare slot stands one step ahead of the old head, without a cell.
   EXPECT_EQ(13, Trn_Cells(t)[3].X);
@@ -51,7 +52,7 @@ TEST_F(TrnRevTest, ReverseTurnsSlotsVehiclesAndDirection) {
   EXPECT_EQ((std::vector<i32>{12, 11, 10}), CellsX(t));
   EXPECT_EQ((std::vector<u32>{0x100, 0x101, 0x102}), Vehicles(t));
   for (u32 i = 0; i < 3; ++i) EXPECT_EQ(i == 1 ? u32(TRN_VEH_PICTURE_TURNED) : 0u, v[i].VehFlags);
-  EXPECT_FALSE(t->StateFlags & 0x20);
+  EXPECT_FALSE(t->StateFlags & TRN_TURNED);
 }
 
 TEST_F(TrnRevTest, ReverseVehicleRules) {
@@ -157,7 +158,7 @@ TEST_F(TrnRevTest, ReverseOnACurveOrTurnoutTailCellEntersTheCellTheTailLeft) {
     cells.clear();
     for (const auto& p : c.track) Put(p.first.x, p.first.y, p.second);
     TrainRec* t = Place(1, {32, 32}, c.train, c.dx, c.dy);
-    t->PropFlags |= 8;  // no reservation walk: the few cells here are the test
+    t->PropFlags |= TRN_PROP_NO_RESERVE;  // no reservation walk: the few cells here are the test
     ASSERT_EQ(0, Trn_Reverse(t, 0, 0));
     EXPECT_EQ(c.wantDx, t->DirX);
     EXPECT_EQ(c.wantDy, t->DirY);

@@ -4,9 +4,9 @@ help topics, per file.
 
 Usage: tools/bareids.py [-v] [--check] [--allow PATH]... [DIR_OR_FILE...]
 Without paths it looks at every product folder (platform/, model/,
-operation/, render/, shell/, dialogs/) and resources/*.rc. -v lists
-every site as file:line: kind: text; --check does too and exits 1 when any
-site counts. A file given with --allow (a file, or a folder and all below
+operation/, render/, shell/, dialogs/), resources/*.rc and, for kinds
+only, the test sources in tests/. -v lists every site as file:line: kind:
+text; --check does too and exits 1 when any site counts. A file given with --allow (a file, or a folder and all below
 it) still has its message, text and help sites listed, marked "allowed",
 but they do not count; its control ids always count.
 
@@ -51,9 +51,12 @@ in the header of the module that owns it. A site is a number other than 0
 (for a kind whose 0 is named, any number) that such a holder is compared
 with, assigned (also as an arm of `?:`) or, for bits, masked or combined
 with (&, |, ^ and their assignments), and a `case` label of a switch over
-one. A holder is listed with the files where the name holds that kind, so
-that the same name elsewhere (a train's `Type`, a dialog record's `type`)
-is not read.
+one; in the tests also a number that an assertion (EXPECT_EQ, ASSERT_NE,
+...) compares such a holder with. A holder is listed with the files where
+the name holds that kind, so that the same name elsewhere (a train's
+`Type`, a dialog record's `type`) is not read; outside the signal modules
+and their tests a signal element's `Type` is read only on a variable
+declared as a signal element record.
 An argument or operand is bare when it is a number other than 0 and -1, or
 holds a number of 100 or more (such as `190 + i`); a small offset added to a
 name (`FIRST + 2`) is named; in a message, text or help argument a mask
@@ -65,7 +68,7 @@ import os
 import re
 import sys
 
-DEFAULT = ["platform", "model", "operation", "render", "shell", "dialogs", "resources"]
+DEFAULT = ["platform", "model", "operation", "render", "shell", "dialogs", "resources", "tests"]
 
 RC_CONTROLS = {
     "LTEXT", "RTEXT", "CTEXT", "PUSHBUTTON", "DEFPUSHBUTTON", "AUTORADIOBUTTON", "RADIOBUTTON",
@@ -122,23 +125,52 @@ COMPARE = re.compile(HOLDER + r"\s*(==|!=|<=|>=|<|>|=(?!=))\s*(" + NUMBER + r")\
 # (kind, files where the holders hold it, holders, whether 0 is a named
 # value, whether the kind is a set of bits). A holder ending in "(" is a call
 # whose result is the kind; a variable set from such a call holds the kind
-# to the end of its function.
+# to the end of its function. A holder (declaration, field) is the field of
+# a variable declared by the declaration (its group 1 the variable's name),
+# to the end of the function it is declared in.
 SIGNAL_FILES = r"operation/sig(?!expr)\w*\.(?:cpp|h)|dialogs/sigdlg\w*\.(?:cpp|h)|dialogs/lindlg\.cpp"
 PRODUCT_FILES = r"(?:platform|model|operation|render|shell|dialogs)/\w+\.(?:cpp|h)"
+# The tests: those of the signal modules hold signal types as the modules
+# do; elsewhere a signal element record's type is read where the record's
+# variable is declared (a train's record has a Type too).
+SIGNAL_TESTS = r"tests/sig(?!expr)\w*_test\.cpp"
+TEST_FILES = r"tests/\w+\.cpp"
+SIGNAL_RECORD = (r"\bSignalElement(?:Data)?\b[\s*&]*(?:const\b[\s*&]*)?(\w+)\s*(?=[=;,)\[{])", r"\s*(?:->|\.)\s*Type\b")
+SIGNAL_HOLDERS = [r"\b\w+\s*(?:->|\.)\s*Type\b", r"(?<![\w.>])type\b"]
 KINDS = [
-    ("signal element type", SIGNAL_FILES, [r"\b\w+\s*(?:->|\.)\s*Type\b", r"(?<![\w.>])type\b"], True, False),
+    ("signal element type", SIGNAL_FILES, SIGNAL_HOLDERS, True, False),
     ("signal element type", PRODUCT_FILES, [r"\bSig_ShapeTypeRange\s*\("], True, False),
     ("signal shape kind", PRODUCT_FILES, [r"\bSig_ShapeKind\s*\("], True, False),
     ("train property bits", PRODUCT_FILES, [r"\bPropFlags\b"], False, True),
     ("train state flags", PRODUCT_FILES, [r"\bStateFlags\b"], False, True),
     ("train property bits", r"operation/trndepart\.cpp", [r"(?<![\w.>])(?:prop|propFlags)\b"], False, True),
+    ("signal element type", SIGNAL_TESTS, SIGNAL_HOLDERS + [r"\b\w+\s*\.\s*type\b"], True, False),
+    ("signal element type", TEST_FILES, [SIGNAL_RECORD, r"\bSig_ShapeTypeRange\s*\("], True, False),
+    ("signal shape kind", TEST_FILES, [r"\bSig_ShapeKind\s*\("], True, False),
+    ("train property bits", TEST_FILES, [r"\bPropFlags\b"], False, True),
+    ("train state flags", TEST_FILES, [r"\bStateFlags\b"], False, True),
 ]
+# The tests' comparisons: an assertion of a holder against a number.
+ASSERTION = re.compile(r"\b(?:EXPECT|ASSERT)_(?:EQ|NE|LT|LE|GT|GE)\s*\(")
 LITERAL = NUMBER + r"[uUlL]*\b"
+
+
+def function_end(text, pos):
+    close = text.find("\n}", pos)
+    return len(text) if close < 0 else close
 
 
 def holder_spans(text, pattern):
     """(start, end) of each holder of the pattern; a call runs to its ')',
-    and a variable set from the call is a holder to its function's end."""
+    and a variable set from the call is a holder to its function's end; a
+    declared variable's field is a holder to its function's end."""
+    if isinstance(pattern, tuple):
+        declaration, field = pattern
+        for d in re.finditer(declaration, text):
+            close = function_end(text, d.end())
+            for v in re.finditer(r"(?<![\w.>])" + d.group(1) + field, text[d.end():close]):
+                yield d.end() + v.start(), d.end() + v.end()
+        return
     for m in re.finditer(pattern, text):
         if m.group(0).endswith("("):
             _, end = split_args(text, m.end() - 1)
@@ -148,10 +180,25 @@ def holder_spans(text, pattern):
     if not pattern.endswith("("):
         return
     for m in re.finditer(r"\b(\w+)\s*=\s*(?:[^;?]*\?\s*)?" + pattern, text):
-        close = text.find("\n}", m.end())
-        close = len(text) if close < 0 else close
+        close = function_end(text, m.end())
         for v in re.finditer(r"(?<![\w.>])" + m.group(1) + r"\b", text[m.end():close]):
             yield m.end() + v.start(), m.end() + v.end()
+
+
+def assertion_args(text):
+    """(start, end) of each argument of a two-argument assertion, blanks
+    left out, with the other argument's text."""
+    for m in ASSERTION.finditer(text):
+        args, _ = split_args(text, m.end() - 1)
+        if len(args) != 2:
+            continue
+        spans, pos = [], m.end()
+        for a in args:
+            lead = len(a) - len(a.lstrip())
+            spans.append((pos + lead, pos + len(a.rstrip())))
+            pos += len(a) + 1
+        yield spans[0], args[1]
+        yield spans[1], args[0]
 
 
 def kind_literal(n, zero):
@@ -162,12 +209,19 @@ def scan_kinds(path, text):
     """The sites of kinds compared with, assigned or masked by a number."""
     rel = os.path.normpath(path).replace(os.sep, "/")
     found = []
+    asserted = list(assertion_args(text))
     for _, where, holders, zero, bits in KINDS:
         if not re.fullmatch(r"(?:.*/)?(?:" + where + ")", rel):
             continue
         ops = r"==|!=|<=|>=|<(?!<)|>(?!>)" + (r"|&(?![&=])|\|(?![|=])|\^(?!=)|&=|\|=|\^=" if bits else "")
         for pattern in holders:
             for start, end in holder_spans(text, pattern):
+                # The argument is the holder, or a field that is one.
+                other = [o for (a, b), o in asserted if b == end and a <= start and
+                         re.fullmatch(r"(?:(?:[\w\s\[\]()]|->|\.)*(?:->|\.)\s*)?", text[a:start])]
+                if any(re.fullmatch(r"\s*(" + LITERAL + r")\s*", o) and kind_literal(o.strip(), zero) for o in other):
+                    found.append(start)
+                    continue
                 # A set of bits may be masked in parentheses: (a ^ b) & 8.
                 close = r"[\s)]*" if bits else r"\s*"
                 after = re.match(close + r"(" + ops + r")\s*\(?\s*~?\s*(" + LITERAL + ")", text[end:])
@@ -183,8 +237,9 @@ def scan_kinds(path, text):
                         found.append(start)
         for m in re.finditer(r"\bswitch\s*\(", text):
             args, end = split_args(text, m.end() - 1)
-            if len(args) != 1 or not any(re.fullmatch(r"\s*" + p + (r".*" if p.endswith("(") else r"\s*"),
-                                                      args[0], re.S) for p in holders):
+            if len(args) != 1 or not any(isinstance(p, str) and
+                                         re.fullmatch(r"\s*" + p + (r".*" if p.endswith("(") else r"\s*"), args[0], re.S)
+                                         for p in holders):
                 continue
             body = re.match(r"\s*\{", text[end:])
             close = split_args(text, end + body.end() - 1)[1] if body else end
@@ -272,6 +327,13 @@ def line_of(text, pos):
     return text.count("\n", 0, pos) + 1
 
 
+def in_tests(path):
+    """The tests write ids as numbers where the number is what they check
+    (a template of their own, a message they expect): only their kinds are
+    read."""
+    return re.match(r"(?:.*/)?tests/", os.path.normpath(path).replace(os.sep, "/")) is not None
+
+
 def scan_code(path):
     raw = open(path, encoding="utf-8", errors="replace").read()
     text = strip_code(raw)
@@ -319,6 +381,8 @@ def scan_code(path):
         n = m.group(2) or m.group(3)
         if int(n, 0) >= 100:
             add(m.start())
+    if in_tests(path):
+        sites = set()
     for pos in scan_kinds(path, text):
         add(pos, "kind")
     return [(path, ln, kind, lines[ln - 1].strip()) for ln, kind in sorted(sites)]
@@ -389,6 +453,8 @@ def main(argv):
     paths = paths or DEFAULT
     total, allowed_total, counts = 0, 0, []
     for f in sorted(files(paths)):
+        if f.endswith(".rc") and in_tests(f):
+            continue
         sites = scan_rc(f) if f.endswith(".rc") else scan_code(f)
         if not sites:
             continue

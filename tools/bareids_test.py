@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The kind rule of tools/bareids.py on small sources: each case is a file
-of the product tree with its lines, and the lines the rule must list. Exits 1
-and names the case when a line is listed that should not be, or missed."""
+of the product tree or of the tests with its lines, and the lines the rule
+must list. Exits 1 and names the case when a line is listed that should not
+be, or missed."""
 import os
 import sys
 import tempfile
@@ -44,6 +45,23 @@ CASES = [
         "if (t->Number & 8) n++;",                    # not a kind
         "if ((t->StateFlags & 0xFF) >= 128) n++;",    # train state flags
     ], [1, 2, 4, 6, 8]),
+    ("tests/sigx_test.cpp", [
+        "d.Type = 10;",                               # a signal test holds signal types
+        "EXPECT_EQ(1u, m->Type);",                    # an assertion against a number
+        "EXPECT_EQ(SIG_TYPE_MAIN, m->Type);",
+        "if (c.type == 10) n++;",                     # a table's type
+        "Msg_ErrorId(367, 8007);",                    # the tests' ids are not read
+    ], [1, 2, 4]),
+    ("tests/trnx_test.cpp", [
+        "t->Type = 3;",                               # a train's type
+        "SignalElementData e = {};\ne.Type = 1;",     # a declared signal element record
+        "EXPECT_EQ(12u, t.PropFlags);",
+        "EXPECT_EQ(0u, t->StateFlags);",              # no bit
+        "EXPECT_TRUE(t->StateFlags & 0x20);",
+        "EXPECT_EQ(3u, t->Type);",
+        "}\nstatic void F(TrainRec& e) { e.Type = 1; }",  # another function's e
+        "EXPECT_EQ(1u, Sig_ShapeTypeRange(code, nullptr, nullptr));",
+    ], [2, 3, 5, 8]),
 ]
 
 
@@ -62,7 +80,11 @@ def main():
                 for k in range(line.count("\n") + 1):
                     first[n + k] = i
                 n += line.count("\n") + 1
-            got = sorted({first[ln] for _, ln, kind, _ in bareids.scan_code(path) if kind == "kind"})
+            sites = bareids.scan_code(path)
+            got = sorted({first[ln] for _, ln, kind, _ in sites if kind == "kind"})
+            if rel.startswith("tests/") and any(kind != "kind" for _, _, kind, _ in sites):
+                failed = 1
+                print(f"{rel}: a test's ids are read")
             if got != expected:
                 failed = 1
                 print(f"{rel}: kind sites at entries {got}, expected {expected}")
