@@ -10,11 +10,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/loopnet.h"
 #include "model/line.h"
+#include "model/mcs.h"
+#include "platform/fio.h"
 #include "platform/heap.h"
 #include "shell/wire.h"
 
@@ -71,6 +74,43 @@ void BM_TrainTick(benchmark::State& state) {
   Dep_Clear();
 }
 BENCHMARK(BM_TrainTick)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// The tick as the program runs it with the multi-cell symbols on (their
+// definitions read, trains followed by their symbol objects) and a picture
+// view over the first loops: every train entering a cell asks whether a
+// view shows the cell, and the trains in the view carry their objects along.
+int ShownViews(McsView* out, int max) {
+  if (max < 1) return 0;
+  out[0] = McsView{0, 0, 0, 80, 70, 0};
+  return 1;
+}
+
+void BM_TrainTickFollowed(benchmark::State& state) {
+  BuildNetwork();
+  Fio_InitBuffers();
+  const std::string d = ORBA_DATA_DIR;
+  std::u16string folder(d.begin(), d.end());
+  folder += u'/';
+  Fio_SetFolderPath(0, folder.c_str());
+  McsHooks hooks = {};
+  hooks.pictureViews = ShownViews;
+  Mcs_SetHooks(&hooks);
+  Mcs_SetAnimationWord(MCS_ANIM_ALL);
+  if (Mcs_Init() != 0 || !Mcs_FollowsTrains()) state.SkipWithError("the symbols do not follow the trains");
+  const i32 n = i32(state.range(0));
+  Clk_Reset();
+  Clk_ResetPhases();
+  Clk_SetLayoutScale(64);
+  LoopNet_StartTrains(n);
+  for (auto _ : state) Clk_Tick();
+  state.counters["objects"] = double(Mcs_Count());
+  state.counters["x_real_time"] = benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate);
+  TrnList_FreeAll();
+  Dep_Clear();
+  Mcs_Exit();
+  Wire_InstallHooks();
+}
+BENCHMARK(BM_TrainTickFollowed)->Arg(100000);
 
 // The floor of a tick: what it reads for the trains it visits, without the
 // train logic. A tick visits the trains due, from the due array: for each it

@@ -76,6 +76,7 @@ void Grid_HoldViews(void) {
   h.redrawHeld = h.held && g_gridViews.redrawCell;
   h.queueHeld = h.held && g_gridViews.queueRedraw;
   h.counted = 0;
+  if (++h.serial == 0) h.serial = 1;
   if (h.held) g_gridViews.openBox(&h.box);
 }
 

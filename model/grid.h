@@ -176,12 +176,15 @@ void Grid_FlushRedraws(int full);
 void Grid_HoldViews(void);
 void Grid_ReleaseViews(void);
 // The hold: its box, whether a redraw and a queued redraw may be held (the
-// redrawCell and the queueRedraw hook too), and the requests counted outside
-// the box since it began.
+// redrawCell and the queueRedraw hook too), the requests counted outside
+// the box since it began, and the number of holds so far (never 0 once one
+// began), by which a module that asked the views during a hold knows that
+// its answer still holds.
 struct GridHold {
   GridViewBox box;
   int held, redrawHeld, queueHeld;
   u32 counted;
+  u32 serial;
 };
 extern GridHold g_gridHold;
 // A redraw and a queued redraw of a shown cell, or of any cell while nothing

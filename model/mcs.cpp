@@ -19,6 +19,14 @@ static u32 s_placedCount;
 static int s_enabled;
 static McsHooks g_mcsHooks;
 static u32 s_animationWord = MCS_ANIM_ALL;
+// A box holding the cell of every placed object (it may be larger): a train
+// entering a cell outside it has no object to take along, which a moving
+// train finds out without walking the list. Empty while none is placed.
+struct McsArea {
+  i32 x0, y0, x1, y1;
+};
+static const McsArea MCS_NO_AREA = {1, 1, 0, 0};
+static McsArea s_area = MCS_NO_AREA;
 
 void Mcs_SetHooks(const McsHooks* hooks) { g_mcsHooks = hooks ? *hooks : McsHooks{}; }
 
@@ -42,6 +50,27 @@ static void Mcs_FreePlaced(void) {
     s_placed = next;
   }
   s_placedCount = 0;
+  s_area = MCS_NO_AREA;
+}
+
+static void Mcs_GrowArea(i32 x, i32 y) {
+  McsArea& a = s_area;
+  if (a.x0 > a.x1) {
+    a = McsArea{x, y, x, y};
+    return;
+  }
+  if (x < a.x0) a.x0 = x;
+  if (x > a.x1) a.x1 = x;
+  if (y < a.y0) a.y0 = y;
+  if (y > a.y1) a.y1 = y;
+}
+
+static int Mcs_InArea(i32 x, i32 y) { return x >= s_area.x0 && x <= s_area.x1 && y >= s_area.y0 && y <= s_area.y1; }
+
+// One fewer placed object: with none left the box is empty again.
+static void Mcs_Dropped(McsPlaced* p) {
+  Heap_Free(p);
+  if (--s_placedCount == 0) s_area = MCS_NO_AREA;
 }
 
 static McsPlaced** Mcs_Link(i32 x, i32 y, i32 level) {
@@ -49,6 +78,9 @@ static McsPlaced** Mcs_Link(i32 x, i32 y, i32 level) {
   while (*l && !((*l)->X == x && (*l)->Y == y && (*l)->Level == level)) l = &(*l)->Next;
   return l;
 }
+
+// The object placed at the cell, or null.
+static McsPlaced* Mcs_At(i32 x, i32 y, i32 level) { return Mcs_InArea(x, y) ? *Mcs_Link(x, y, level) : nullptr; }
 
 // Every path that adds an object (placing, revalidating, following a
 // train) reports an object it could not add.
@@ -61,16 +93,17 @@ static McsPlaced* Mcs_Add(i32 x, i32 y, i32 level, const McsDefinition* def, i32
   *p = McsPlaced{s_placed, x, y, level, def, step, counter, duration};
   s_placed = p;
   ++s_placedCount;
+  Mcs_GrowArea(x, y);
   return p;
 }
 
 void Mcs_RemoveAt(i32 x, i32 y, i32 level) {
+  if (!Mcs_InArea(x, y)) return;
   McsPlaced** l = Mcs_Link(x, y, level);
   if (!*l) return;
   McsPlaced* p = *l;
   *l = p->Next;
-  Heap_Free(p);
-  --s_placedCount;
+  Mcs_Dropped(p);
 }
 
 static void Mcs_FreeDefinitions(int libraryOnly) {
@@ -334,9 +367,23 @@ static int Mcs_VisibleIn(const McsView* views, int n, i32 x, i32 y, i32 level) {
   return 0;
 }
 
+// The views as a hold of the grid's views found them: while the moving
+// trains are stepped no view opens, closes or moves, and each train
+// entering a cell asks whether a view shows it.
+static McsView s_heldViews[MCS_VIEWS];
+static int s_heldCount;
+static u32 s_heldSerial;  // the hold they were asked in; 0 none
+
 static int Mcs_CellVisible(i32 x, i32 y, i32 level) {
-  McsView views[MCS_VIEWS];
-  return Mcs_VisibleIn(views, Mcs_Views(views), x, y, level);
+  if (!g_gridHold.held) {
+    McsView views[MCS_VIEWS];
+    return Mcs_VisibleIn(views, Mcs_Views(views), x, y, level);
+  }
+  if (s_heldSerial != g_gridHold.serial) {
+    s_heldCount = Mcs_Views(s_heldViews);
+    s_heldSerial = g_gridHold.serial;
+  }
+  return Mcs_VisibleIn(s_heldViews, s_heldCount, x, y, level);
 }
 
 static i32 Mcs_Variant(i32 x, i32 y, i32 level, u32 code) {
@@ -379,7 +426,7 @@ int Mcs_PlaceAt(i32 x, i32 y, i32 level, u32 code) {
 i32 Mcs_GetInfo(i32 x, i32 y, i32 level, i32* word, u32 code) {
   if (word) *word = 0;
   if (code == 49152) return 0;
-  const McsPlaced* p = *Mcs_Link(x, y, level);
+  const McsPlaced* p = Mcs_At(x, y, level);
   if (!p || !p->Def) return 0;
   return p->Def->Steps[p->Step].Picture;
 }
@@ -415,7 +462,7 @@ static int Mcs_ScanView(const McsView& v, const i32* box, int (*visit)(i32 x, i3
 }
 
 static int Mcs_RevalidateCell(i32 x, i32 y, i32 level, u32 code) {
-  if (*Mcs_Link(x, y, level)) return 0;
+  if (Mcs_At(x, y, level)) return 0;
   if (Mcs_IsTrainMarker(code)) return Mcs_Add(x, y, level, nullptr, 0, Rnd_Next(6), 6) ? 0 : 1;
   if (code < 0xC001) return 0;
   i32 step, counter, duration;
@@ -438,8 +485,7 @@ int Mcs_Revalidate(int slot, const i32* box) {
       continue;
     }
     *l = p->Next;
-    Heap_Free(p);
-    --s_placedCount;
+    Mcs_Dropped(p);
   }
   for (int i = 0; i < n; ++i) {
     if (slot >= 0 && views[i].slot != slot) continue;
@@ -449,21 +495,22 @@ int Mcs_Revalidate(int slot, const i32* box) {
 }
 
 int Mcs_FollowTrain(i32 oldX, i32 oldY, i32 oldLevel, i32 newLevel, i32 newY, i32 newX) {
-  McsPlaced* p = oldX >= 0 ? *Mcs_Link(oldX, oldY, oldLevel) : nullptr;
+  McsPlaced* p = oldX >= 0 ? Mcs_At(oldX, oldY, oldLevel) : nullptr;
   if (!Mcs_CellVisible(newX, newY, newLevel)) {
     if (p) Mcs_RemoveAt(oldX, oldY, oldLevel);
     return 0;
   }
   if (p) {
     // An object already at the new cell gives way to the moving one.
-    if (McsPlaced* there = *Mcs_Link(newX, newY, newLevel))
+    if (McsPlaced* there = Mcs_At(newX, newY, newLevel))
       if (there != p) Mcs_RemoveAt(newX, newY, newLevel);
     p->X = newX;
     p->Y = newY;
     p->Level = newLevel;
+    Mcs_GrowArea(newX, newY);
     return 0;
   }
-  if (*Mcs_Link(newX, newY, newLevel)) return 0;
+  if (Mcs_At(newX, newY, newLevel)) return 0;
   return Mcs_Add(newX, newY, newLevel, nullptr, 0, Rnd_Next(6), 6) ? 0 : 1;
 }
 

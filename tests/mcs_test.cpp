@@ -18,8 +18,10 @@ namespace {
 
 std::vector<McsView> g_views;
 std::vector<std::string> g_sounds;
+int g_viewCalls;
 
 int Views(McsView* out, int max) {
+  g_viewCalls++;
   int n = 0;
   for (const McsView& v : g_views)
     if (n < max) out[n++] = v;
@@ -27,6 +29,12 @@ int Views(McsView* out, int max) {
 }
 void Sound(i32 x, i32 y, i32 level, i32 sound) {
   g_sounds.push_back(std::to_string(x) + "," + std::to_string(y) + ":" + std::to_string(sound));
+}
+
+bool PlacedAt(i32 x, i32 y) {
+  for (const McsPlaced* p = Mcs_First(); p; p = p->Next)
+    if (p->X == x && p->Y == y && p->Level == 0) return true;
+  return false;
 }
 
 class McsTest : public ::testing::Test {
@@ -197,6 +205,57 @@ TEST_F(McsTest, RevalidateAndFollow) {
   EXPECT_EQ(296, Mcs_First()->X);
   ASSERT_EQ(0, Mcs_FollowTrain(296, 295, 0, 0, 295, 400));
   EXPECT_EQ(1u, Mcs_Count());
+}
+
+// An object follows its train wherever the train goes inside the views,
+// also far from where the objects were placed, and is found there again.
+TEST_F(McsTest, FollowsFarAndBack) {
+  WriteDefinitions("xd=0, b=1, yd=0, h=1, st=1, sym=50000\n1,2,2,0\n");
+  ASSERT_EQ(0, Mcs_Init());
+  g_views[0] = McsView{0, 0, 0, 600, 600, 0};
+  ASSERT_EQ(0, Mcs_FollowTrain(-1, 0, 0, 0, 10, 10));
+  ASSERT_EQ(0, Mcs_FollowTrain(-1, 0, 0, 0, 12, 12));
+  const struct {
+    i32 fromX, fromY, toX, toY;
+  } moves[] = {{10, 10, 500, 400}, {500, 400, 501, 400}, {501, 400, 5, 3}, {5, 3, 6, 3}, {6, 3, 6, 590}};
+  for (const auto& m : moves) {
+    ASSERT_EQ(0, Mcs_FollowTrain(m.fromX, m.fromY, 0, 0, m.toY, m.toX));
+    EXPECT_EQ(2u, Mcs_Count()) << "to " << m.toX << "," << m.toY;
+    EXPECT_TRUE(PlacedAt(m.toX, m.toY)) << "to " << m.toX << "," << m.toY;
+    EXPECT_TRUE(PlacedAt(12, 12));
+  }
+  // Both leave the views; a new one is placed and followed afresh.
+  ASSERT_EQ(0, Mcs_FollowTrain(6, 590, 0, 0, 700, 700));
+  ASSERT_EQ(0, Mcs_FollowTrain(12, 12, 0, 0, 700, 701));
+  EXPECT_EQ(0u, Mcs_Count());
+  ASSERT_EQ(0, Mcs_FollowTrain(-1, 0, 0, 0, 300, 300));
+  ASSERT_EQ(0, Mcs_FollowTrain(300, 300, 0, 0, 300, 301));
+  EXPECT_EQ(1u, Mcs_Count());
+  EXPECT_EQ(301, Mcs_First()->X);
+}
+
+// While the grid's views are held (the trains' walk) they stand still: the
+// trains entering cells ask them once, and a later hold asks them afresh.
+TEST_F(McsTest, HeldViewsAskedOncePerHold) {
+  WriteDefinitions("xd=0, b=1, yd=0, h=1, st=1, sym=50000\n1,2,2,0\n");
+  ASSERT_EQ(0, Mcs_Init());
+  Grid_HoldViews();
+  ASSERT_EQ(1, g_gridHold.held);
+  g_viewCalls = 0;
+  ASSERT_EQ(0, Mcs_FollowTrain(-1, 0, 0, 0, 105, 105));
+  for (i32 x = 105; x < 130; ++x) ASSERT_EQ(0, Mcs_FollowTrain(x, 105, 0, 0, 105, x + 1));
+  Grid_ReleaseViews();
+  EXPECT_EQ(1, g_viewCalls);
+  EXPECT_EQ(0u, Mcs_Count()) << "left the view at column 121";
+  // The view moves between the holds: the next hold sees where it went.
+  g_views[0].x0 = 200, g_views[0].x1 = 220;
+  Grid_HoldViews();
+  ASSERT_EQ(0, Mcs_FollowTrain(-1, 0, 0, 0, 105, 130));
+  EXPECT_EQ(0u, Mcs_Count());
+  ASSERT_EQ(0, Mcs_FollowTrain(-1, 0, 0, 0, 105, 210));
+  EXPECT_EQ(1u, Mcs_Count());
+  Grid_ReleaseViews();
+  EXPECT_EQ(2, g_viewCalls);
 }
 
 // The program's own definitions load without a warning, and a level-
