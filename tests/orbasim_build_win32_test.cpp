@@ -24,9 +24,11 @@
 #include "dialogs/zugtab.h"
 #include "model/grid.h"
 #include "model/cellcode.h"
+#include "model/clkstate.h"
 #include "model/dep.h"
 #include "model/hst.h"
 #include "model/layfile.h"
+#include "model/zugtext.h"
 #include "operation/pts.h"
 #include "operation/sig.h"
 #include "operation/trn.h"
@@ -260,6 +262,30 @@ std::wstring TrainLetters(const Program& p, HWND view) {
   return TrainRowState(row);
 }
 
+// The running layout at one moment, saved by the program and read back
+// here: the first train's letters as the table gives them, and the clock.
+// Watching it through the train table would hold the clock for as long as
+// the table is open, so that the run would advance only between looks.
+struct Moment {
+  std::wstring letters, time;
+};
+
+// Sent, not posted: it returns once the save has been written. False when
+// the save or the read failed.
+bool SaveAndRead(HWND view, const char16_t* name, Moment* m) {
+  DWORD_PTR done = 0;
+  if (!SendMessageTimeoutW(view, WM_COMMAND, CMD_SAVE, 0, SMTO_NORMAL, 30000, &done)) return false;
+  if (Lay_LoadFile(name) > LAY_LOAD_WARNINGS) return false;
+  const TrainRec* t = TrnList_GetFirst();
+  if (!t) return false;
+  wch letters[2];
+  Zug_StateLetters(t->StateFlags, letters, nullptr);
+  m->letters = {wchar_t(letters[0]), wchar_t(letters[1])};
+  const int minute = g_simClock.minute;
+  m->time = std::to_wstring(g_simClock.hour) + (minute < 10 ? L":0" : L":") + std::to_wstring(minute);
+  return true;
+}
+
 // Where each piece of the new layout goes, from the cursor's first cell: an
 // oval of plain track with a depot siding joined by one turnout, a stop on
 // the right column and one on the bottom row. The siding ends short of the
@@ -424,19 +450,16 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   SetDlgItemTextW(d, CLK_ID_FIELD_FIRST + 2, L"50");
   ASSERT_TRUE(Press(d, IDOK));
   ToggleRun(view);
-  std::wstring entered, served;
-  ASSERT_TRUE(WaitFor(150000, [&] {
-    if (TrainLetters(q, view)[0] != L'P') return false;
-    entered = ClockTime(q, view);
-    return true;
-  })) << "the train was never put on the track";
-  EXPECT_EQ(L"8:40", entered);
-  ASSERT_TRUE(WaitFor(400000, [&] {
-    if (TrainLetters(q, view)[0] != L'S') return false;
-    served = ClockTime(q, view);
-    return true;
-  })) << "the train never went into service";
-  EXPECT_EQ(L"8:45", served);
+  // The first moment each letter shows, and the table showing it then.
+  Moment m;
+  ASSERT_TRUE(WaitFor(150000, [&] { return SaveAndRead(view, u"ring.nt3", &m) && m.letters[0] == L'P'; }))
+      << "the train was never put on the track";
+  EXPECT_EQ(L"8:40", m.time);
+  EXPECT_EQ(L'P', TrainLetters(q, view)[0]) << "the table does not show the train on the track";
+  ASSERT_TRUE(WaitFor(400000, [&] { return SaveAndRead(view, u"ring.nt3", &m) && m.letters[0] == L'S'; }))
+      << "the train never went into service";
+  EXPECT_EQ(L"8:45", m.time);
+  EXPECT_EQ(L'S', TrainLetters(q, view)[0]) << "the table does not show the train in service";
   // Where it stands, read every few seconds from the layout saved at that
   // moment: at each stop once (a train just out of its place may pass the
   // first stop it meets, so a round may be needed).
