@@ -397,6 +397,7 @@ int TrnList_SetByIndex(i32 index, const TrainRec* fixed, const wch* text) {
   t->NextInState = keep.NextInState;
   t->StateList = keep.StateList;
   t->MovingSlot = keep.MovingSlot;
+  t->MovingSince = keep.MovingSince;
   t->MarkerLink = keep.MarkerLink;
   t->MarkerCode = keep.MarkerCode;
   t->LastCell = keep.LastCell;

@@ -133,6 +133,7 @@ struct TrainRec {
   u16 MarkerCode;         // the last marker given; 0 before the first
   u16 CurDepot, CurPlace;
   u32 MovingSlot;         // its slot in the moving list's array while in that list
+  u32 MovingSince;        // while there: the tick through which StepCountdown is exact (TrnMovingArray)
 
   TrainRec* Next;         // the list of all trains
   TrainRec* MarkerLink;   // the marker bucket
@@ -161,7 +162,7 @@ struct TrainRec {
   u16 StopTimeMin, StopTimeMax;
 };
 static_assert(offsetof(TrainRec, StateList) + sizeof(u32) <= 64, "the tick's members of a train fill one cache line");
-static_assert(offsetof(TrainRec, MovingSlot) + sizeof(u32) <= 128, "a border sub-step's members fill the next line");
+static_assert(offsetof(TrainRec, MovingSince) + sizeof(u32) <= 128, "a border sub-step's members fill the next line");
 
 // The slots before the fixed part in the record's block, and the vehicles
 // after it.

@@ -192,15 +192,15 @@ u32 TrnList_MovingSlotOf(const TrainRec* train) {
 // The ticks passed over since the record was exact.
 i32 TrnList_ExactCountdown(const TrainRec* train) {
   const u32 k = TrnList_MovingSlotOf(train);
-  return k == TRN_NONE ? train->StepCountdown : TrnList_LaggedMotion(train, k, TrnList_PassedThrough(k)).countdown;
+  return k == TRN_NONE ? train->StepCountdown : TrnList_LaggedMotion(train, TrnList_PassedThrough(k)).countdown;
 }
 
 i32 TrnList_ExactSubCell(const TrainRec* train) {
   const u32 k = TrnList_MovingSlotOf(train);
-  return k == TRN_NONE ? train->SubCellOffset : TrnList_LaggedMotion(train, k, TrnList_PassedThrough(k)).offset;
+  return k == TRN_NONE ? train->SubCellOffset : TrnList_LaggedMotion(train, TrnList_PassedThrough(k)).offset;
 }
 
-static void TrnList_SyncSlot(TrainRec* train, u32 slot) { TrnList_CatchUp(train, slot, TrnList_PassedThrough(slot)); }
+static void TrnList_SyncSlot(TrainRec* train, u32 slot) { TrnList_CatchUp(train, TrnList_PassedThrough(slot)); }
 
 void TrnList_SyncCountdown(TrainRec* train) {
   const u32 k = TrnList_MovingSlotOf(train);
@@ -221,7 +221,7 @@ void TrnList_WakeMoving(TrainRec* train) {
 void TrnList_MarkCountdownExact(TrainRec* train) {
   const u32 k = TrnList_MovingSlotOf(train);
   if (k == TRN_NONE) return;
-  g_trnMoving.since[k] = TrnList_PassedThrough(k);
+  train->MovingSince = TrnList_PassedThrough(k);
   TrnList_VisitSoon(k);
 }
 
@@ -249,7 +249,7 @@ static void TrnList_FillSlot(u32 slot, TrainRec* train) {
   TrnMovingArray& m = g_trnMoving;
   train->MovingSlot = slot;
   m.slots[slot] = train;
-  m.since[slot] = TrnList_PassedThrough(slot);
+  train->MovingSince = TrnList_PassedThrough(slot);
   TrnList_VisitSoon(slot);
 }
 
@@ -261,7 +261,7 @@ static void TrnList_DropMovingArray(void) {
       if (m.slots[k]) TrnList_SyncSlot(m.slots[k], k);
   if (m.slots) Heap_Free(m.slots);
   m.slots = nullptr;
-  m.due = m.since = nullptr;
+  m.due = nullptr;
   m.begin = m.end = m.capacity = m.live = 0;
   m.valid = 0;
   m.changes++;
@@ -279,7 +279,7 @@ static int TrnList_RebuildMoving(void) {
   for (const TrainRec* t = s_head[TRN_LIST_MOVING]; t; t = t->NextInState) n++;
   const u32 room = n / 2 + TRN_MOVING_SPARE;
   const u64 capacity = u64(n) + 2 * u64(room);
-  const u64 bytes = capacity * (sizeof(TrainRec*) + 2 * sizeof(u32));
+  const u64 bytes = capacity * (sizeof(TrainRec*) + sizeof(u32));
   void* block = bytes < 0x7FFFFFFFu ? Heap_Alloc(u32(bytes)) : nullptr;
   if (!block) {
     TrnList_DropMovingArray();
@@ -287,7 +287,6 @@ static int TrnList_RebuildMoving(void) {
   }
   TrainRec** slots = static_cast<TrainRec**>(block);
   u32* due = reinterpret_cast<u32*>(slots + capacity);
-  u32* since = due + capacity;
   const int had = m.valid;
   u32 walkEnd = TRN_NONE, afterCarried = room;
   u32 k = room;
@@ -295,7 +294,6 @@ static int TrnList_RebuildMoving(void) {
     const u32 old = had ? TrnList_MovingSlotOf(t) : TRN_NONE;
     if (old != TRN_NONE) {
       due[k] = m.due[old];
-      since[k] = m.since[old];
       afterCarried = k + 1;
       if (walkEnd == TRN_NONE && old >= m.walkEnd) walkEnd = k;
     }
@@ -306,7 +304,6 @@ static int TrnList_RebuildMoving(void) {
   const TrnMovingArray before = m;
   m.slots = slots;
   m.due = due;
-  m.since = since;
   m.capacity = u32(capacity);
   m.begin = room;
   m.end = room + n;

@@ -92,8 +92,8 @@ TrainRec* TrnList_StateHead(u32 list);
 // changes counts every change of the list and of the array, so a walk knows
 // when it must find its place again. valid is 0 when the array could not be
 // kept (no memory); the list alone is right then and TrnList_PrepareMoving
-// tries again. Outside trnlist only the tick's walk writes it: due, since,
-// the tick and the walk's place.
+// tries again. Outside trnlist only the tick's walk writes it: due, the
+// trains' MovingSince, the tick and the walk's place.
 //
 // A train running at its target speed only counts its countdown down until
 // its next sub-step, which is known in advance; the walk visits it then and
@@ -103,7 +103,9 @@ TrainRec* TrnList_StateHead(u32 list);
 // (the redraw it asks for reaches no view): the walk passes over those as
 // well and visits it for the first sub-step that does more (Trn_NextVisit).
 // Its record's StepCountdown and SubCellOffset lag by the ticks passed over:
-// they are exact as of the end of tick since; each tick passed over after
+// they are exact as of the end of tick MovingSince (kept in the record, whose
+// lines a visit reads anyway, rather than in an array of its own, which would
+// cost a visit one more line from memory); each tick passed over after
 // that counts StepDecrement down (none while StepInterval is 0, as in the
 // step itself), and each time the countdown runs out it takes the interval
 // again and the offset 4 less (TrnList_LaggedMotion). TrnList_ExactCountdown
@@ -120,7 +122,6 @@ enum : u32 { TRN_VISIT_FAR = 1u << 30 };
 struct TrnMovingArray {
   TrainRec** slots;
   u32* due;        // per slot: the tick of the train's next visit
-  u32* since;      // per slot: the tick through which StepCountdown is exact
   u32 begin, end;  // the slots in use, [begin, end); nulls among them
   u32 capacity;
   u32 live;        // trains in the list
@@ -145,18 +146,18 @@ u32 TrnList_MovingSlotOf(const TrainRec* train);
 // The tick through which the walk has passed the slot: the tick being walked
 // for slots passed in it, the one before for the rest.
 u32 TrnList_PassedThrough(u32 slot);
-// What the ticks after since[slot] up to and including tick through did to
-// the train in the slot: a decrement of its countdown each (none while it has
-// no interval, as the step itself counts down only with one), and each time
-// that ran out, the interval again and a sub-step of 4 inside its cell.
+// What the ticks after its MovingSince up to and including tick through did
+// to a train of the array: a decrement of its countdown each (none while it
+// has no interval, as the step itself counts down only with one), and each
+// time that ran out, the interval again and a sub-step of 4 inside its cell.
 // Passing over needs an interval of at least the decrement (Trn_NextVisit),
 // so the countdown runs out at most once a tick and ends in 1 .. interval.
 struct TrnMotion {
   i32 countdown, offset;
 };
-inline TrnMotion TrnList_LaggedMotion(const TrainRec* train, u32 slot, u32 through) {
+inline TrnMotion TrnList_LaggedMotion(const TrainRec* train, u32 through) {
   TrnMotion r = {train->StepCountdown, train->SubCellOffset};
-  const u32 ticks = through - g_trnMoving.since[slot];
+  const u32 ticks = through - train->MovingSince;
   // A countdown left at 0 or below (an interval below the decrement) is
   // visited every tick: it never lags.
   if (!train->StepInterval || !ticks) return r;
@@ -172,11 +173,11 @@ inline TrnMotion TrnList_LaggedMotion(const TrainRec* train, u32 slot, u32 throu
   return r;
 }
 // Brings the record up to that, exact through that tick.
-inline void TrnList_CatchUp(TrainRec* train, u32 slot, u32 through) {
-  const TrnMotion r = TrnList_LaggedMotion(train, slot, through);
+inline void TrnList_CatchUp(TrainRec* train, u32 through) {
+  const TrnMotion r = TrnList_LaggedMotion(train, through);
   train->StepCountdown = r.countdown;
   train->SubCellOffset = r.offset;
-  g_trnMoving.since[slot] = through;
+  train->MovingSince = through;
 }
 // The countdown the train would hold had every tick visited it.
 i32 TrnList_ExactCountdown(const TrainRec* train);

@@ -102,11 +102,21 @@ static inline u32 Trn_QuietSubSteps(const TrainRec* t, i32 o) {
 }
 
 // The ticks a countdown c > 0 takes to run out by d a tick. The decrements
-// a cell gives (Trn_EnterNextCell: 10, 7) are divided by as constants, which
-// needs no division instruction; c + d - 1 cannot wrap for them.
+// a cell gives (Trn_EnterNextCell: 10, 7) divide a count that fits 32 bits
+// (nearly every one) by multiplying with their reciprocals, written out: left
+// as divisions by constants, the compiler may join the two into one division
+// instruction by a register, which stalls a visit for its latency. c + d - 1
+// cannot wrap for them.
+static inline u32 Trn_Div10(u32 x) { return u32((u64(x) * 0xCCCCCCCDu) >> 35); }
+static inline u32 Trn_Div7(u32 x) {
+  const u32 t = u32((u64(x) * 0x24924925u) >> 32);
+  return (((x - t) >> 1) + t) >> 2;
+}
 static inline u64 Trn_TicksToRunOut(u64 c, u32 d) {
-  if (d == 10) return (c + 9) / 10;
-  if (d == 7) return (c + 6) / 7;
+  if (c <= 0xFFFFFFFFu - 9) {
+    if (d == 10) return Trn_Div10(u32(c) + 9);
+    if (d == 7) return Trn_Div7(u32(c) + 6);
+  }
   return (c + d - 1) / d;
 }
 
@@ -153,8 +163,8 @@ static inline u32 Trn_NextVisit(const TrainRec* t, u32 n) {
 // another) or out and back in, linked anew.
 static inline void Trn_VisitSlot(TrainRec* t, u32 k, u32 n) {
   TrnMovingArray& m = g_trnMoving;
-  TrnList_CatchUp(t, k, n - 1);
-  m.since[k] = n;  // the step below is this tick's
+  TrnList_CatchUp(t, n - 1);
+  t->MovingSince = n;  // the step below is this tick's
   m.walkEnd = k + 1;
   m.visiting = t;
   Trn_StepOne(t);
@@ -193,13 +203,13 @@ static inline void Trn_PrefetchSubStep(const TrainRec* t) {
   Heap_Prefetch(r + 64);
 }
 
-// The grid words a visit in tick n of the train in slot k most often
-// writes, when its sub-step then ends at a cell's border: the next cell's,
-// which it enters, and those of the cells it gives back. The record may lag
+// The grid words a visit in tick n of the train most often writes, when its
+// sub-step then ends at a cell's border: the next cell's, which it enters,
+// and those of the cells it gives back. The record may lag
 // (TrnList_LaggedMotion); only a hint.
-static inline void Trn_PrefetchCells(const TrainRec* t, u32 k, u32 n) {
+static inline void Trn_PrefetchCells(const TrainRec* t, u32 n) {
   if (t->StateFlags & TRN_OFF_TRACK) return;
-  const i32 at = TrnList_LaggedMotion(t, k, n - 1).offset;
+  const i32 at = TrnList_LaggedMotion(t, n - 1).offset;
   const TrainCell* c = Trn_Cells(t);
   if (at <= 0) {
     const CellCode* next = t->DirZ ? nullptr : Grid_StepInBlock(c[0].GridWord, c[0].X, c[0].Y, t->DirX, t->DirY);
@@ -320,7 +330,7 @@ static inline u32 Trn_NextDue(TrnLookAhead* a, u32 i, u32 n) {
   }
   if (a->count > TRN_PREFETCH_CELLS) {
     const u32 k = a->found[(a->first + TRN_PREFETCH_CELLS) % TRN_PREFETCH_AHEAD];
-    Trn_PrefetchCells(m.slots[k], k, n);
+    Trn_PrefetchCells(m.slots[k], n);
   }
   return a->found[a->first];
 }
@@ -337,7 +347,7 @@ static int Trn_CheckPassedOver(u32 n) {
     if (!t || i32(m.due[k] - n) <= 0) continue;
     if (t->Speed != t->TargetSpeed) return 0;
     if (!t->StepInterval || !t->StepDecrement) continue;
-    const TrnMotion before = TrnList_LaggedMotion(t, k, m.due[k] - 1);
+    const TrnMotion before = TrnList_LaggedMotion(t, m.due[k] - 1);
     if (before.countdown <= 0) return 0;
     const u32 steps = u32(t->SubCellOffset - before.offset) / 4;
     if (steps && (steps > Trn_QuietSubSteps(t, t->SubCellOffset) || !Trn_Unseen(t, s_trnViewBox))) return 0;
