@@ -71,6 +71,71 @@ const u32 kClassBases[4] = {0, 4096, 7168, 8192};
 
 int ZoomIndex(int zoom) { return zoom == 4 ? 2 : zoom == 2 ? 1 : 0; }
 
+// ---------------------------------------------------------------- record blocks
+// Zoom 1's thousands of records (slots, variant lists, sub-pictures, names)
+// are carved out of a few large blocks while start-up loads them: a heap
+// call for each of them took microseconds under Wine, a tenth of the time to
+// the first view. A carved record is never freed on its own (FreeRecord
+// passes over it); its block goes with the table. Records made later come
+// from the heap, so that user sets replaced again and again do not grow
+// the blocks.
+struct RecordBlock {
+  RecordBlock* next;
+  u32 used;
+};
+enum { RECORD_BLOCK_BYTES = 256 * 1024, RECORD_ALIGN = 16 };
+RecordBlock* g_recordBlocks;
+int g_carveRecords;
+
+// The first carved byte of a block: its head rounded up to the alignment.
+constexpr u32 kRecordBlockHead = (sizeof(RecordBlock) + RECORD_ALIGN - 1) & ~u32(RECORD_ALIGN - 1);
+
+void* AllocRecord(u32 size) {
+  if (!g_carveRecords || size == 0 || size > RECORD_BLOCK_BYTES - kRecordBlockHead) return Heap_Alloc(size);
+  size = (size + RECORD_ALIGN - 1) & ~u32(RECORD_ALIGN - 1);
+  RecordBlock* b = g_recordBlocks;
+  if (!b || RECORD_BLOCK_BYTES - b->used < size) {
+    b = static_cast<RecordBlock*>(Heap_Alloc(RECORD_BLOCK_BYTES));
+    if (!b) return nullptr;
+    b->next = g_recordBlocks;
+    b->used = kRecordBlockHead;
+    g_recordBlocks = b;
+  }
+  void* p = reinterpret_cast<u8*>(b) + b->used;
+  b->used += size;
+  return p;
+}
+
+int IsCarved(const void* p) {
+  const u8* q = static_cast<const u8*>(p);
+  for (const RecordBlock* b = g_recordBlocks; b; b = b->next) {
+    const u8* from = reinterpret_cast<const u8*>(b);
+    if (q >= from && q < from + RECORD_BLOCK_BYTES) return 1;
+  }
+  return 0;
+}
+
+void FreeRecord(void* p) {
+  if (p && !IsCarved(p)) Heap_Free(p);
+}
+
+// Every block at once, when no record of the table is left.
+void FreeRecordBlocks(void) {
+  while (RecordBlock* b = g_recordBlocks) {
+    g_recordBlocks = b->next;
+    Heap_Free(b);
+  }
+}
+
+// The entries a carved variant list has room for: its count rounded up to
+// a power of two, so that a slot's growing list is not carved again for
+// each variant.
+i32 CarvedVariantRoom(i32 count) {
+  i32 room = 1;
+  while (room < count) room *= 2;
+  return room;
+}
+
 // ---------------------------------------------------------------- slots
 
 void InitSubPicture(GfxSubPicture* sp) {
@@ -88,7 +153,7 @@ void FreeSubZoom(GfxSubPicture* sp, int zi) {
     entry = 0;
     memset(&b, 0, sizeof b);
   }
-  Heap_Free(sp->name[zi]);
+  FreeRecord(sp->name[zi]);
   sp->name[zi] = nullptr;
 }
 
@@ -98,10 +163,29 @@ void FreeSlot(GfxSlot* slot) {
     for (GfxSubPicture* sp : slot->variants[v].sub) {
       if (!sp) continue;
       for (int zi = 0; zi < 3; ++zi) FreeSubZoom(sp, zi);
-      Heap_Free(sp);
+      FreeRecord(sp);
     }
-  Heap_Free(slot->variants);
-  Heap_Free(slot);
+  FreeRecord(slot->variants);
+  FreeRecord(slot);
+}
+
+// The slot's variant list grown to count entries (the new ones not yet
+// set); 0, or 1 when memory is short (the list is as it was).
+int GrowVariants(GfxSlot* slot, i32 count) {
+  const u32 bytes = u32(count) * sizeof(GfxVariant);
+  if (slot->variants && !IsCarved(slot->variants)) {
+    GfxVariant* grown = (GfxVariant*)Heap_Realloc(slot->variants, bytes);
+    if (!grown) return 1;
+    slot->variants = grown;
+    return 0;
+  }
+  if (slot->variants && count <= CarvedVariantRoom(slot->variantCount)) return 0;
+  GfxVariant* grown = (GfxVariant*)AllocRecord(u32(CarvedVariantRoom(count)) * sizeof(GfxVariant));
+  if (!grown) return 1;
+  if (slot->variants) memcpy(grown, slot->variants, u32(slot->variantCount) * sizeof(GfxVariant));
+  FreeRecord(slot->variants);
+  slot->variants = grown;
+  return 0;
 }
 
 // A slot of the table, a user graphic's placeholder built first when due.
@@ -114,20 +198,17 @@ GfxVariant* VariantFor(i32 slotIndex, i32 variant) {
   SlotAt(slotIndex);
   GfxSlot*& slot = ElementGraphicsTable[slotIndex];
   if (!slot) {
-    slot = (GfxSlot*)Heap_Alloc(sizeof(GfxSlot));
+    slot = (GfxSlot*)AllocRecord(sizeof(GfxSlot));
     if (!slot) return nullptr;
     slot->variantCount = 0;
     slot->variants = nullptr;
   }
   if (variant >= slot->variantCount) {
-    GfxVariant* grown = (GfxVariant*)Heap_Realloc(slot->variants, u32(variant + 1) * sizeof(GfxVariant));
-    if (!grown && !slot->variants) grown = (GfxVariant*)Heap_Alloc(u32(variant + 1) * sizeof(GfxVariant));
-    if (!grown) return nullptr;
+    if (GrowVariants(slot, variant + 1)) return nullptr;
     for (i32 v = slot->variantCount; v <= variant; ++v) {
-      grown[v].subCount = 1;
-      for (GfxSubPicture*& sp : grown[v].sub) sp = nullptr;
+      slot->variants[v].subCount = 1;
+      for (GfxSubPicture*& sp : slot->variants[v].sub) sp = nullptr;
     }
-    slot->variants = grown;
     slot->variantCount = variant + 1;
   }
   return &slot->variants[variant];
@@ -136,7 +217,7 @@ GfxVariant* VariantFor(i32 slotIndex, i32 variant) {
 wch* CopyName(const wch* s) {
   i32 n = Str_Len(s);
   if (n == 0) return nullptr;
-  wch* c = (wch*)Heap_Alloc(u32(n + 1) * 2);
+  wch* c = (wch*)AllocRecord(u32(n + 1) * 2);
   if (c) Mem_CopyWide(c, s, n + 1);
   return c;
 }
@@ -148,7 +229,7 @@ GfxSubPicture* SubPictureFor(i32 slotIndex, i32 variant, i32 sub) {
   if (!v) return nullptr;
   GfxSubPicture*& sp = v->sub[sub <= 1 ? 0 : sub - 1];
   if (!sp) {
-    sp = (GfxSubPicture*)Heap_Alloc(sizeof(GfxSubPicture));
+    sp = (GfxSubPicture*)AllocRecord(sizeof(GfxSubPicture));
     if (!sp) return nullptr;
     InitSubPicture(sp);
   }
@@ -790,6 +871,7 @@ int Gfx_AllocElementTable(void) {
 void Gfx_FreeElementTable(void) {
   if (!ElementGraphicsTable) return;
   for (i32 i = 0; i < GFX_SLOTS; ++i) FreeSlot(ElementGraphicsTable[i]);
+  FreeRecordBlocks();
   Heap_Free(ElementGraphicsTable);
   ElementGraphicsTable = nullptr;
   memset(g_userSlotDue, 0, sizeof g_userSlotDue);
@@ -1202,7 +1284,10 @@ int Gfx_Init(void) {
   r = Gfx_LoadBaseFile();
   if (Fio_IsReadOpen()) Fio_CloseRead();
   if (r) return GFX_INIT_BAD_BASE;
-  if (Gfx_LoadElementGraphics(1, -1, 0, 0) != 0) return GFX_INIT_NO_MEMORY;
+  g_carveRecords = 1;
+  const int loaded = Gfx_LoadElementGraphics(1, -1, 0, 0);
+  g_carveRecords = 0;
+  if (loaded != 0) return GFX_INIT_NO_MEMORY;
   // Every user graphic shows its placeholder until a set is read; each is
   // built when its slot is first looked at.
   for (i32 i = 0; i < GFX_USER_SETS * GFX_USER_SET_CODES; ++i) {

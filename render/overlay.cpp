@@ -415,24 +415,46 @@ void Map_OverlayChanged(int v) {
   Os_LockLeave(&w.lock);
 }
 
-int Map_TakeFrame(int v, u32* copy, i32 width, i32 height) {
-  if (v < 0 || v >= MAP_VIEWS) return 0;
+// The view's buffer lock, entered when it is free and the view has a new
+// frame; null otherwise (no lock held then).
+static MapView* EnterNewFrame(int v) {
+  if (v < 0 || v >= MAP_VIEWS) return nullptr;
   MapView& m = g_mapViews[v];
-  if (!m.lock.impl || !Os_LockTryEnter(&m.lock)) return 0;
+  if (!m.lock.impl || !Os_LockTryEnter(&m.lock)) return nullptr;
   if (!m.ready || !m.dirty || !m.back) {
     Os_LockLeave(&m.lock);
-    return 0;
+    return nullptr;
   }
-  // After a failed resize the buffers may differ in size: only what both hold.
-  const i32 w = m.backWidth < width ? m.backWidth : width;
-  const i32 h = m.backHeight < height ? m.backHeight : height;
-  if (copy)
-    for (i32 y = 0; y < h; ++y) Asm_CopyDwords(copy + i64(y) * width, m.back + i64(y) * m.backWidth, u32(w));
+  return &m;
+}
+
+// The frame's pixels handed over: its overlay list goes with them.
+static void LeaveTakenFrame(int v, MapView& m) {
   g_taken[v] = g_published[v];
   // Cleared while the buffer lock is held, so that a cell drawn after the
   // copy marks the view again and is not lost.
   m.dirty = 0;
   Os_LockLeave(&m.lock);
+}
+
+int Map_TakeFrame(int v, u32* copy, i32 width, i32 height) {
+  MapView* m = EnterNewFrame(v);
+  if (!m) return 0;
+  // After a failed resize the buffers may differ in size: only what both hold.
+  const i32 w = m->backWidth < width ? m->backWidth : width;
+  const i32 h = m->backHeight < height ? m->backHeight : height;
+  if (copy)
+    for (i32 y = 0; y < h; ++y) Asm_CopyDwords(copy + i64(y) * width, m->back + i64(y) * m->backWidth, u32(w));
+  LeaveTakenFrame(v, *m);
+  return 1;
+}
+
+int Map_PutFrame(int v, MapFramePut put, void* arg) {
+  if (!put) return 0;
+  MapView* m = EnterNewFrame(v);
+  if (!m) return 0;
+  put(m->back, m->backWidth, m->backHeight, arg);
+  LeaveTakenFrame(v, *m);
   return 1;
 }
 

@@ -20,7 +20,7 @@
 // so that the tests can read what a pass drew).
 //
 // Promises: building a list and the Map_Paint* passes run on the main
-// thread only; Map_TakeFrame only tries the buffer lock and
+// thread only; Map_TakeFrame and Map_PutFrame only try the buffer lock and
 // Map_PresentOverlays takes none (the paint thread holds the view's present
 // lock); the locked operations take the view's buffer lock and never write
 // outside the back buffer as it is allocated. The back buffer holds its top
@@ -60,8 +60,14 @@ void Map_OverlayChanged(int v);
 // the published overlay list and clears dirty. 1 when a frame was taken, 0
 // when the lock was busy or nothing was new.
 int Map_TakeFrame(int v, u32* copy, i32 width, i32 height);
-// Paint thread of view v: draws the list its last Map_TakeFrame took into
-// the device context (nothing for a null one).
+// Paint thread of view v: as Map_TakeFrame, but rather than copied the back
+// buffer's pixels (width x height, top row first) are handed to put, which
+// runs while the buffer lock is held and must not take it. For a frame
+// that goes straight to the window, with no copy of its own.
+typedef void (*MapFramePut)(const u32* pixels, i32 width, i32 height, void* arg);
+int Map_PutFrame(int v, MapFramePut put, void* arg);
+// Paint thread of view v: draws the list its last Map_TakeFrame or
+// Map_PutFrame took into the device context (nothing for a null one).
 void Map_PresentOverlays(int v, void* dc);
 // Items in the published list of view v (tests).
 int Map_OverlayItemCount(int v);

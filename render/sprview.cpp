@@ -14,18 +14,24 @@
 static int g_unusable;
 void Spr_SetLayoutUnusable(int on) { g_unusable = on ? 1 : 0; }
 
+// The view whose buffer lock a redraw holds over a row of cells: each
+// transfer of the row writes under it without entering the lock again (at
+// zoom 1 a full-screen view has some four thousand cells, and the lock is
+// a locked instruction each way even for its owner).
+static MapView* g_heldView;
+
 // A view whose back buffer may be written, entered under its lock.
 static MapView* EnterView(int v) {
   if (v < 0 || v >= MAP_VIEWS) return nullptr;
   MapView* w = &g_mapViews[v];
   if (!w->window || !w->back) return nullptr;
-  Os_LockEnter(&w->lock);
+  if (w != g_heldView) Os_LockEnter(&w->lock);
   return w;
 }
 
 static void LeaveView(MapView* w) {
   w->dirty = 1;
-  Os_LockLeave(&w->lock);
+  if (w != g_heldView) Os_LockLeave(&w->lock);
 }
 
 void Spr_CopyToViewBuffer(int v, i32 x, i32 y, int zoom, int sx, int sy, int w, int h) {
@@ -230,7 +236,12 @@ void Spr_RedrawViewRect(int v, i32 x1, i32 y1, i32 y2, i32 x2) {
     // row above and the rows below whose tall pictures rise this far.
     const int window = !g_unusable && Spr_BeginCodeWindow(view.originX + c1 - 1, view.originY + r1 - 1,
                                                           view.originX + c2 + 1, view.originY + r2 + 6, view.level);
-    for (i32 r = r1; r <= r2; ++r)
+    MapView* const held = g_heldView;
+    for (i32 r = r1; r <= r2; ++r) {
+      // Held for a row only: a view's paint thread, which never waits for
+      // the lock, finds it free between rows.
+      Os_LockEnter(&view.lock);
+      g_heldView = &view;
       for (i32 c = c1; c <= c2; ++c) {
         i32 x = view.originX + c, y = view.originY + r;
         i32 px = c * cw + offX, py = r * ch + offY;
@@ -242,6 +253,9 @@ void Spr_RedrawViewRect(int v, i32 x1, i32 y1, i32 y2, i32 x2) {
         int flags = Spr_OverlayFlags(x, y, start);
         Map_ComposeCellColumn(nullptr, px, py, v, flags, start, view.level, y, x);
       }
+      g_heldView = held;
+      Os_LockLeave(&view.lock);
+    }
     if (window) Spr_EndCodeWindow();
   } else if (view.mode == MAP_MODE_SCHEMATIC) {
     i32 cs = 16 / s;

@@ -3,8 +3,9 @@
 // the empty-cell fill and the redraw of a pixel rectangle of a view.
 //
 // Owns nothing but the copy rules. Promises: every copy takes the view's
-// buffer lock, clips to the back buffer as it is allocated and sets the
-// dirty flag; a view index outside 0..5 or a view without a back buffer
+// buffer lock (a redraw of a view's rectangle holds it over each row of
+// cells, and leaves it between rows), clips to the back buffer as it is
+// allocated and sets the dirty flag; a view index outside 0..5 or a view without a back buffer
 // does nothing.
 #pragma once
 #include "platform/types.h"

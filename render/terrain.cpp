@@ -1257,7 +1257,8 @@ static u32 DrawTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
 // GroundKeyOf keeps no tile; a drawing that comes to read more must add it
 // there. The checked build draws every kept ground again and compares.
 struct GroundKey {
-  u32 code, below, above;  // the cell's code; its neighbours' edges reach over
+  u32 code, below, above;  // the cell's code; the edges of its neighbours
+                           // reaching over (EdgeKeyOf)
   u32 place;               // the seed of the patterns: the parity, or what
                            // the plain ground depends on (GroundPlaceOf)
   u32 background;          // the level's ground under the edges
@@ -1276,16 +1277,22 @@ struct GroundKey {
 enum { GROUND_SLOTS_MAX = 4096, GROUND_WAYS = 16 };
 static const int kGroundSlotBits[3] = {12, 10, 9};
 
+// What a hit reads of a slot lies together: a view takes a slot for each
+// cell, from more slots than the first-level cache holds.
+struct GroundSlot {
+  GroundKey key;
+  u32 ground;  // what DrawTerrain returned
+  u32 usedAt;  // the clock when last used (its wrap only picks a worse slot to reuse)
+  u32 plain;   // the tile holds colours alone (Spr_TakeTile)
+};
+
 struct GroundTiles {
   int bits;  // 1 << bits slots
   u32 clock;  // counts the uses of slots
   // Per slot the hash of its key, never 0 (0: the slot is unused): a lookup
   // compares the keys of the slots whose hash matches only.
   u32 tags[GROUND_SLOTS_MAX];
-  GroundKey keys[GROUND_SLOTS_MAX];
-  u32 grounds[GROUND_SLOTS_MAX];  // what DrawTerrain returned
-  u32 usedAt[GROUND_SLOTS_MAX];   // the clock when last used (its wrap only picks a worse slot to reuse)
-  u8 plain[GROUND_SLOTS_MAX];  // the tile holds colours alone (Spr_TakeTile)
+  GroundSlot slots[GROUND_SLOTS_MAX];
   CellPixel* pixels;  // the tile of slot i at i * width * height
 };
 static GroundTiles* g_groundTiles[3];
@@ -1321,7 +1328,7 @@ static GroundTiles* GroundTilesOf(int zoom) {
   t->pixels = pixels;
   t->clock = 0;
   for (u32& g : t->tags) g = 0;
-  for (u32& u : t->usedAt) u = 0;
+  for (GroundSlot& g : t->slots) g.usedAt = 0;
   g_groundTiles[zi] = t;
   return t;
 }
@@ -1344,6 +1351,22 @@ static u32 HashOf(const GroundKey& k) {
 // The first slot of the set of a key with hash h.
 static u32 SetOf(u32 h, int bits) { return (h >> (32 - bits)) & ~u32(GROUND_WAYS - 1); }
 
+// What a neighbour's code gives a kept ground: the edge its ground reaches
+// over the border with, which EdgeOf and the shoulder take from the edge
+// row of its shape, its class and its second-ground bit alone (its pictures
+// are no part of a kept ground: GroundKeyOf). A neighbour without an edge
+// row gives nothing, so the track beside a signal or a building has the
+// ground it has beside plain ground, and a view keeps a few grounds for
+// all of them instead of one per neighbour code.
+static u32 EdgeKeyOf(u32 code, int below) {
+  if (code >= CELL_RESERVED_BIT) return 0;
+  const int row = below ? kTerrainEdgeRowBelow[Cell_Shape(code)] : kTerrainEdgeRowAbove[Cell_Shape(code)];
+  if (row <= 0) return 0;
+  int variant = 0;
+  const int cls = Spr_TerrainClass(code, &variant, nullptr, nullptr);
+  return 1u << 31 | u32(row) << 8 | u32(cls) << 1 | u32(variant != 0);
+}
+
 // The key of a cell's ground; 0 when its ground is not kept: a class that
 // draws no ground of its own (the buffer's old pixels stay), class 14 (its
 // olive runs on from cell to cell), a neighbour whose picture draws into the
@@ -1360,8 +1383,8 @@ static int GroundKeyOf(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
   if (Spr_HasLayerPictures(above, hidden) && Spr_CellLayerMayDraw(above, 0, zoom, level, y - 1, x, hidden, 3)) return 0;
   if (Spr_BackgroundCovers(x, y)) return 0;
   key->code = code;
-  key->below = below;
-  key->above = above;
+  key->below = EdgeKeyOf(below, 1);
+  key->above = EdgeKeyOf(above, 0);
   // The grounds laid on the plain ground vary with the cell's place in its
   // pattern; the others only with the parity.
   const int plainGround = (cls >= 5 && cls <= 8) || variant;
@@ -1394,30 +1417,33 @@ u32 Spr_ComposeTerrain(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, 
   }
   const u32 hash = HashOf(key), first = SetOf(hash, t->bits), n = u32(Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom));
   for (u32 i = first; i < first + GROUND_WAYS; ++i) {
-    if (t->tags[i] != hash || !SameKey(t->keys[i], key)) continue;
+    if (t->tags[i] != hash) continue;
+    GroundSlot& hit = t->slots[i];
+    if (!SameKey(hit.key, key)) continue;
     CellPixel* tile = t->pixels + i * n;
     if (ORBA_CHECKS_ON) {
       const u32 ground = DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
-      ORBA_CHECK(ground == t->grounds[i] && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
+      ORBA_CHECK(ground == hit.ground && memcmp(Spr_Buffer(zoom), tile, n * 4) == 0);
     }
-    t->usedAt[i] = ++t->clock;
-    Spr_TakeTile(zoom, tile, t->plain[i]);
-    return t->grounds[i];
+    hit.usedAt = ++t->clock;
+    Spr_TakeTile(zoom, tile, int(hit.plain));
+    return hit.ground;
   }
   // Only a miss looks for the slot of the set used longest ago.
   u32 slot = first;
   for (u32 i = first + 1; i < first + GROUND_WAYS; ++i)
-    if (t->clock - t->usedAt[i] > t->clock - t->usedAt[slot]) slot = i;
+    if (t->clock - t->slots[i].usedAt > t->clock - t->slots[slot].usedAt) slot = i;
   CellPixel* tile = t->pixels + slot * n;
-  t->usedAt[slot] = ++t->clock;
+  GroundSlot& kept = t->slots[slot];
+  kept.usedAt = ++t->clock;
   ++g_groundsDrawn;
   const u32 ground = DrawGround(code, zoom, level, y, x, hidden, below, above, edges);
   Asm_CopyDwords(tile, Spr_Buffer(zoom), n);
   u32 bits = 0;
   for (u32 i = 0; i < n; ++i) bits |= tile[i];
-  t->keys[slot] = key;
-  t->grounds[slot] = ground;
+  kept.key = key;
+  kept.ground = ground;
+  kept.plain = !(bits & 0xFF000000u);
   t->tags[slot] = hash;
-  t->plain[slot] = !(bits & 0xFF000000u);
   return ground;
 }

@@ -56,6 +56,7 @@ struct VwinSlot {
   volatile int quit;     // set before the threads are woken and waited for
   int pacerSuspended;    // suspensions of the pacer by Vwin_SuspendPresent
   int presentHeld;       // entries of the present lock by Vwin_SuspendPresent
+  int frameShown;        // a frame reached the shown window (Windows)
 };
 
 extern VwinSlot g_vwinSlots[VWIN_SLOTS];

@@ -31,6 +31,47 @@ static int ArgSlot(void* arg) { return static_cast<int>(reinterpret_cast<intptr_
 
 // ---------------------------------------------------------------- threads
 
+// The start ends when the first view reaches the screen, not when the main
+// thread has composed it: the step times say when.
+static void Vwin_NoteFirstPresent(void) {
+  static volatile LONG presented;
+  if (!InterlockedExchange(&presented, 1)) Stime_StartStep("first view presented");
+}
+
+// Map_PutFrame's put: the back buffer's pixels into the window's device
+// context, as one picture.
+static void Vwin_PutPixels(const u32* pixels, i32 width, i32 height, void* dc) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(static_cast<HDC>(dc), 0, 0, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), pixels, &bi,
+                    DIB_RGB_COLORS);
+}
+
+// Until a frame has reached the shown window, frames go straight from the
+// back buffer into the window and the overlays are drawn over them there:
+// the memory bitmap's pages are first written by a later frame, not on the
+// way to the first picture (under Wine a view's worth of fresh pages took
+// 40-90 ms). Nothing was on the window before, so no overlay is seen to go.
+static int Vwin_PresentFirstFrame(int slot) {
+  VwinSlot& s = g_vwinSlots[slot];
+  MapView& m = g_mapViews[slot];
+  if (!s.windowDC || !Map_PutFrame(slot, Vwin_PutPixels, s.windowDC)) return 0;
+  Map_PresentOverlays(slot, s.windowDC);
+  GdiFlush();
+  // A frame put into the window while it is still hidden is not seen: the
+  // shown window's paint composes it again, and that frame goes this way too.
+  if (IsWindowVisible(static_cast<HWND>(m.window))) {
+    s.frameShown = 1;
+    Vwin_NoteFirstPresent();
+  }
+  return 1;
+}
+
 // One frame: the back buffer as it is now, the overlay list over it, the
 // result in the window. Skipped whenever a lock is busy; the next release
 // of the semaphore tries again.
@@ -42,15 +83,14 @@ static void Vwin_PresentFrame(int slot) {
   // The pixels and the overlay list the main thread prepared, taken
   // together under the buffer lock; nothing of the model is read here.
   // The back buffer's pixels go straight into the memory bitmap's.
-  if (Map_TakeFrame(slot, s.copy, s.bitmapWidth, s.bitmapHeight) && s.copy && m.memDC && s.windowDC) {
+  if (!s.frameShown) {
+    Vwin_PresentFirstFrame(slot);
+  } else if (Map_TakeFrame(slot, s.copy, s.bitmapWidth, s.bitmapHeight) && s.copy && m.memDC && s.windowDC) {
     Map_PresentOverlays(slot, m.memDC);
     BitBlt(static_cast<HDC>(s.windowDC), 0, 0, s.bitmapWidth, s.bitmapHeight, static_cast<HDC>(m.memDC), 0, 0,
            SRCCOPY);
     GdiFlush();
-    // The start ends here for the user, not when the main thread has
-    // composed the view: the step times say when.
-    static volatile LONG presented;
-    if (!InterlockedExchange(&presented, 1)) Stime_StartStep("first view presented");
+    Vwin_NoteFirstPresent();
   }
   Os_LockLeave(&s.presentLock);
 }
@@ -217,7 +257,7 @@ static LRESULT Vwin_OnCreate(HWND window) {
   if (Vwin_OpenSlotView(slot, window) != 0) return -1;
   m.showState = VWIN_SHOW_NORMAL;
   s.quit = 0;
-  s.pacerSuspended = s.presentHeld = 0;
+  s.pacerSuspended = s.presentHeld = s.frameShown = 0;
   Os_LockCreate(&s.presentLock);
   s.windowDC = Os_GetDC(window);
   s.semaphore = Os_CreateSemaphore(0, 1);

@@ -216,6 +216,55 @@ TEST_F(GfxStoreTest, InitOnCompleteFilesIsReady) {
   EXPECT_EQ(0u, Msg_Count()) << "no message on complete files";
 }
 
+static void HeapBlocks(u32* bytes, u32* blocks) {
+  Heap_GetStats(nullptr, nullptr, nullptr, nullptr, nullptr, bytes, blocks, nullptr);
+}
+
+// The start reads a record for each of the full set's 2,800 pictures and
+// shapes; their slots, variant lists, sub-pictures and names are carved out
+// of a few large blocks rather than made one heap block each. Records read
+// after the start (an edited picture, variants added to a slot the start
+// carved) take heap blocks; whatever was made how, the variants a slot had
+// keep their pictures, and the store's end leaves no block behind.
+TEST_F(GfxStoreTest, StartRecordsTakeFewBlocksAndAllGoWithTheStore) {
+  ASSERT_EQ(0, fx.Write(1, 1));
+  u32 bytes0 = 0, blocks0 = 0, bytes = 0, blocks = 0;
+  HeapBlocks(&bytes0, &blocks0);
+  ASSERT_EQ(Ready(), Gfx_Init());
+  HeapBlocks(&bytes, &blocks);
+  EXPECT_LT(blocks - blocks0, 300u) << "a heap block per record";
+  Os_CreateFolder((folder + u"zoom1f").c_str());
+  const GraphicCode code = 53760;
+  ASSERT_EQ(1, Gfx_PictureVariantCount(code));
+  const i16 width0 = Gfx_GetElementBitmap(code, 0, 0, 1, 0)->width;
+  // Each variant read from its single file: the slot's list grows past the
+  // room the start gave it, then again on the heap.
+  struct Case {
+    i32 variant;
+    i16 width;
+  } cases[] = {{1, 6}, {3, 10}, {4, 12}, {9, 14}};
+  for (const Case& c : cases) {
+    GfxElementRecord rec = fx.Record(1, u32(c.variant), c.width, 3);
+    wch name[OS_MAX_PATH];
+    Gfx_ElementFileName(code, 0, 0, 1, name, c.variant);
+    ASSERT_EQ(0, GfxFile_SaveSingleElement(name, FOLDER_ZOOM1F, nullptr, &rec));
+    ASSERT_EQ(0, Gfx_ReadElementRecord(code, 0, 0, 1, 1, c.variant)) << c.variant;
+    EXPECT_EQ(c.variant + 1, Gfx_PictureVariantCount(code));
+  }
+  EXPECT_EQ(width0, Gfx_GetElementBitmap(code, 0, 0, 1, 0)->width) << "the start's variant kept";
+  for (const Case& c : cases) EXPECT_EQ(c.width, Gfx_GetElementBitmap(code, 0, 0, 1, c.variant)->width) << c.variant;
+  // An edited picture over a record the start carved, its name too.
+  GfxElementRecord rec = fx.Record(1, 42, 6, 3);
+  ASSERT_EQ(0, GfxFile_SaveSingleElement(u"s128-000.gz1", FOLDER_ZOOM1F, nullptr, &rec));
+  EXPECT_EQ(0, Gfx_ReadElementRecord(128, 0, 0, 1, 1, 0));
+  EXPECT_EQ(6, Gfx_GetElementBitmap(128, 0, 0, 1, 0)->width);
+  EXPECT_EQ(wstr(u"Test"), wstr(Gfx_GetSubPicture(128, 0, 0, 0)->name[0]));
+  Gfx_Free();
+  HeapBlocks(&bytes, &blocks);
+  EXPECT_EQ(blocks0, blocks);
+  EXPECT_EQ(bytes0, bytes);
+}
+
 // A user graphic's placeholder names its set and place: "U", the set number
 // (three digits from set 100 on, shifting the rest right), "." and the place,
 // each in its colour, the later labels over the earlier ones where they meet.

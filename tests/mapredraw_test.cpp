@@ -2,9 +2,11 @@
 // redraw queue, the copies into a back buffer (1:1, enlarged, 3/2) and
 // their clipping when a view's size changes, and the vehicle parts a train
 // hands to the compositor.
+#include <atomic>
 #include <vector>
 
 #include "operation/trnquery.h"
+#include "platform/os.h"
 #include "render/sprview.h"
 #include "tests/render_fixture.h"
 #include "tools/render/demo_layout.h"
@@ -41,6 +43,45 @@ TEST_F(MapRedraw, CopyRulesByScaleAndZoom) {
     Map_CloseView(0);
   }
   ASSERT_EQ(0, Gfx_SetZoomSet(4, 0));
+}
+
+// A view's paint thread only ever tries its buffer lock. A whole-view
+// redraw holds it over one row of cells at a time; after the redraw, of
+// each view and at each scale, and after a cell redrawn alone, another
+// thread takes it at once.
+TEST_F(MapRedraw, TheBufferLockIsFreeForThePaintThreadAfterEachRedraw) {
+  struct Probe {
+    OsLock* lock;
+    std::atomic<int> taken{-1};
+  };
+  auto tryFromOtherThread = [](OsLock* lock) {
+    Probe p;
+    p.lock = lock;
+    OsHandle t = Os_StartThread(
+        [](void* arg) -> unsigned {
+          Probe* q = static_cast<Probe*>(arg);
+          q->taken = Os_LockTryEnter(q->lock);
+          if (q->taken == 1) Os_LockLeave(q->lock);
+          return 0;
+        },
+        &p, 1);
+    EXPECT_NE(nullptr, t);
+    if (!t) return -1;
+    EXPECT_EQ(OS_WAIT_OBJECT_0, Os_WaitForSingleObject(t, 60000));
+    Os_CloseHandle(t);
+    return p.taken.load();
+  };
+  for (int x = 0; x < 12; ++x) Grid_SetCell(x, 1, 0, CellCode(4096));
+  Open(0, MAP_MODE_PICTURE, 1, 0, 0, 0);
+  Open(1, MAP_MODE_PICTURE, 4, 0, 0, 0);
+  Open(2, MAP_MODE_PICTURE, 6, 2, 0, 0);
+  for (int v : {0, 1, 2}) {
+    Map_RedrawView(v);
+    EXPECT_EQ(1, g_mapViews[v].dirty);
+    EXPECT_EQ(1, tryFromOtherThread(&g_mapViews[v].lock)) << "view " << v;
+  }
+  Map_RedrawCell(3, 1, 0, MAP_REDRAW_PICTURE);
+  for (int v : {0, 1, 2}) EXPECT_EQ(1, tryFromOtherThread(&g_mapViews[v].lock)) << "view " << v << ", a cell alone";
 }
 
 TEST_F(MapRedraw, ScaledCopyThreeHalves) {

@@ -9,6 +9,7 @@
 #include "model/logp.h"
 #include "model/txt.h"
 #include "operation/trnquery.h"
+#include "platform/os.h"
 #include "render/bgp.h"
 #include "render/daylight.h"
 #include "render/disp.h"
@@ -586,6 +587,68 @@ struct LockedBuffer : RenderStore {
     return out;
   }
 };
+
+// What Map_PutFrame hands to its put, and whether the buffer lock was
+// free to another thread meanwhile.
+struct PutSeen {
+  std::vector<u32> pixels;
+  i32 width = 0, height = 0;
+  int lockFree = -1;
+};
+
+unsigned TryBufferLock(void* arg) {
+  int* free = static_cast<int*>(arg);
+  *free = Os_LockTryEnter(&g_mapViews[0].lock);
+  if (*free) Os_LockLeave(&g_mapViews[0].lock);
+  return 0;
+}
+
+void SeePut(const u32* pixels, i32 width, i32 height, void* arg) {
+  PutSeen* seen = static_cast<PutSeen*>(arg);
+  seen->pixels.assign(pixels, pixels + size_t(width) * size_t(height));
+  seen->width = width;
+  seen->height = height;
+  OsHandle t = Os_StartThread(TryBufferLock, &seen->lockFree, 1);
+  if (!t) return;
+  Os_WaitForSingleObject(t, OS_INFINITE);
+  Os_CloseHandle(t);
+}
+
+// A frame is put only when the view is ready and has something new; the
+// put sees the whole back buffer while no other thread can write it, and
+// the frame is then taken: neither a put nor a copy finds it new again.
+TEST_F(LockedBuffer, PutFrameHandsOverTheWholeBufferUnderTheLockOnce) {
+  Number();
+  std::vector<u32> numbered(g_mapViews[0].back, g_mapViews[0].back + W * H);
+  struct {
+    int ready, dirty, put;
+  } cases[] = {{0, 1, 0}, {1, 0, 0}, {1, 1, 1}};
+  for (auto& c : cases) {
+    g_mapViews[0].ready = c.ready;
+    g_mapViews[0].dirty = c.dirty;
+    PutSeen seen;
+    EXPECT_EQ(c.put, Map_PutFrame(0, SeePut, &seen)) << c.ready << c.dirty;
+    if (!c.put) {
+      EXPECT_TRUE(seen.pixels.empty());
+      continue;
+    }
+    EXPECT_EQ(W, seen.width);
+    EXPECT_EQ(H, seen.height);
+    EXPECT_EQ(numbered, seen.pixels);
+    EXPECT_EQ(0, seen.lockFree) << "the buffer lock is held while the pixels are put";
+    EXPECT_EQ(0, g_mapViews[0].dirty);
+    PutSeen again;
+    EXPECT_EQ(0, Map_PutFrame(0, SeePut, &again));
+    std::vector<u32> copy(W * H);
+    EXPECT_EQ(0, Map_TakeFrame(0, copy.data(), W, H));
+  }
+  PutSeen none;
+  g_mapViews[0].dirty = 1;
+  EXPECT_EQ(0, Map_PutFrame(-1, SeePut, &none));
+  EXPECT_EQ(0, Map_PutFrame(MAP_VIEWS, SeePut, &none));
+  EXPECT_EQ(0, Map_PutFrame(0, nullptr, &none));
+  EXPECT_EQ(1, g_mapViews[0].dirty) << "a refused put leaves the frame new";
+}
 
 TEST_F(LockedBuffer, SetPixelClipsAtAllFourEdgesAndSetsDirtyOnlyWhenWritten) {
   struct {

@@ -6,6 +6,7 @@
 // only: the stand-in window is the recorded drawing calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -29,15 +30,25 @@ struct PaintThread {
   std::atomic<int> quit{0};
   std::atomic<int> frames{0}, drawn{0};
   std::vector<u32> copy = std::vector<u32>(size_t(kWidth) * kHeight);
+  std::vector<u32> window = std::vector<u32>(size_t(kWidth) * kHeight);
   int dc = 0;  // natively any non-null pointer is a device context
 };
 
+// The stand-in window takes a frame put straight from the back buffer.
+void PutIntoWindow(const u32* pixels, i32 width, i32 height, void* arg) {
+  std::vector<u32>& window = *static_cast<std::vector<u32>*>(arg);
+  std::copy(pixels, pixels + size_t(width) * size_t(height), window.begin());
+}
+
 // What Vwin_PresentFrame does for view 0, with the recorded drawing calls
-// as the window.
+// as the window: the first frame goes straight into the window, the later
+// ones through the copy.
 unsigned PaintLoop(void* arg) {
   PaintThread* p = static_cast<PaintThread*>(arg);
   while (!p->quit.load()) {
-    if (Map_TakeFrame(0, p->copy.data(), kWidth, kHeight)) {
+    const int took = p->frames.load() == 0 ? Map_PutFrame(0, PutIntoWindow, &p->window)
+                                           : Map_TakeFrame(0, p->copy.data(), kWidth, kHeight);
+    if (took) {
       Map_PresentOverlays(0, &p->dc);
       p->drawn += Map_OverlayCallCount();
       Map_OverlayClearCalls();

@@ -379,6 +379,67 @@ TEST_F(TerrainCells, GroundsDrawnOnceFollowThePaletteSwitchesLevelAndNeighbours)
   Spr_SetLevel(0);
 }
 
+// A kept ground is taken for every neighbour whose ground reaches over the
+// border alike: plain track and a building or signal beside it, or track of
+// one shape and class in any of its codes. Each neighbour of the list above
+// or below a track or patterned cell, one after the other (each may take the
+// ground kept for any before it), must give the cell the ground a fresh
+// drawing gives it: neighbours of another edge row, class or second ground
+// never share one.
+TEST_F(TerrainCells, GroundKeptBesideOneNeighbourIsTakenOnlyWhereTheNextReachesOverAlike) {
+  std::vector<u32> neighbours = {CELL_EMPTY, 0, 0 | CELL_VARIANT_BIT, 512 + 2, 512 + 2 + CELL_VARIANT_BIT,
+                                 4096, 4096 + 1, 4096 + 2, 5120 + 2, 5632 + 2, 7168 + 2, 8192 + 2,
+                                 12288 + 2, 12288 + 2 + CELL_VARIANT_BIT, 4096 + 12};
+  int elements = 0;
+  for (u32 s = 96; s < 512 && elements < 6; ++s)
+    if (Gfx_GetSubPicture(4096 + s, 0, 0, 0)) neighbours.push_back(4096 + s), ++elements;
+  ASSERT_GT(elements, 1);
+  struct Step {
+    u32 above, below;
+  };
+  std::vector<Step> steps;
+  // Every neighbour above once and below once, beside varied others.
+  for (size_t i = 0; i < neighbours.size(); ++i) steps.push_back({neighbours[i], neighbours[(i * 7 + 3) % neighbours.size()]});
+  auto reload = [] {
+    Spr_FreeTerrainMasks();
+    ASSERT_EQ(0, Spr_LoadTerrainMasks());
+  };
+  static const struct {
+    u32 code;
+    int edges;
+  } kCells[] = {{4096, 0}, {5632 + 2, 1}};
+  for (int zoom : {1, 2, 4})
+    for (const auto& cell : kCells) {
+      SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", code " << cell.code << ", edges " << cell.edges);
+      Grid_SetCell(12, 12, 0, CellCode(cell.code));
+      auto compose = [&](const Step& st) {
+        Grid_SetCell(12, 11, 0, CellCode(st.above));
+        Grid_SetCell(12, 13, 0, CellCode(st.below));
+        const u32 ground = Spr_ComposeTerrain(cell.code, zoom, 0, 12, 12, 0, cell.edges);
+        std::vector<u32> px = BufferCopy(zoom);
+        px.push_back(ground);
+        return px;
+      };
+      std::vector<std::vector<u32>> fresh;
+      for (const Step& st : steps) {
+        reload();
+        fresh.push_back(compose(st));
+      }
+      int differ = 0;
+      for (size_t i = 1; i < steps.size(); ++i) differ += fresh[i] != fresh[0];
+      ASSERT_GT(differ, 0) << "the neighbours' edges show";
+      for (int pass = 0; pass < 2; ++pass) {  // the list forward, then back
+        reload();
+        const u32 drawn = Spr_GroundsDrawn();
+        for (size_t k = 0; k < steps.size(); ++k) {
+          const size_t i = pass ? steps.size() - 1 - k : k;
+          EXPECT_EQ(fresh[i], compose(steps[i])) << "above " << steps[i].above << ", below " << steps[i].below;
+        }
+        EXPECT_LT(Spr_GroundsDrawn() - drawn, steps.size()) << "some neighbours share a kept ground";
+      }
+    }
+}
+
 // An element above a track cell whose picture reaches down into the ground
 // (layer 3) is drawn into it every time; one whose picture does not leaves a
 // ground that is drawn once. Either way the ground is what a fresh drawing
