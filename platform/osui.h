@@ -187,6 +187,9 @@ HBITMAP Os_CreateCompatibleBitmap(HDC dc, int width, int height);
 // first, blue in the low byte; *bits its pixels. Null (and *bits null) when
 // it cannot be made.
 HBITMAP Os_CreateTopDownBitmap(HDC dc, int width, int height, void** bits);
+// Puts width x height pixels of that layout at the device context's top
+// left corner; 0 when nothing was put.
+int Os_PutTopDownPixels(HDC dc, const u32* pixels, int width, int height);
 BOOL Os_StretchBlt(HDC to, int x, int y, int width, int height, HDC from, int fromX, int fromY, int fromWidth,
                    int fromHeight, DWORD rop);
 UINT Os_SetTextAlign(HDC dc, UINT align);

@@ -373,7 +373,8 @@ HDC Os_GetWindowDC(HWND window) { return GetWindowDC(window); }
 HDC Os_CreateCompatibleDC(HDC dc) { return CreateCompatibleDC(dc); }
 BOOL Os_DeleteDC(HDC dc) { return DeleteDC(dc); }
 HBITMAP Os_CreateCompatibleBitmap(HDC dc, int width, int height) { return CreateCompatibleBitmap(dc, width, height); }
-HBITMAP Os_CreateTopDownBitmap(HDC dc, int width, int height, void** bits) {
+// 32 bits a pixel, top row first.
+static BITMAPINFO TopDownInfo(int width, int height) {
   BITMAPINFO bi = {};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = width;
@@ -381,6 +382,10 @@ HBITMAP Os_CreateTopDownBitmap(HDC dc, int width, int height, void** bits) {
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
+  return bi;
+}
+HBITMAP Os_CreateTopDownBitmap(HDC dc, int width, int height, void** bits) {
+  const BITMAPINFO bi = TopDownInfo(width, height);
   *bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
   if (bitmap && !*bits) {
@@ -389,6 +394,11 @@ HBITMAP Os_CreateTopDownBitmap(HDC dc, int width, int height, void** bits) {
   }
   if (!bitmap) *bits = nullptr;
   return bitmap;
+}
+int Os_PutTopDownPixels(HDC dc, const u32* pixels, int width, int height) {
+  const BITMAPINFO bi = TopDownInfo(width, height);
+  return SetDIBitsToDevice(dc, 0, 0, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), pixels, &bi,
+                           DIB_RGB_COLORS) > 0;
 }
 BOOL Os_StretchBlt(HDC to, int x, int y, int width, int height, HDC from, int fromX, int fromY, int fromWidth,
                    int fromHeight, DWORD rop) {

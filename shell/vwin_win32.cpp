@@ -41,15 +41,7 @@ static void Vwin_NoteFirstPresent(void) {
 // Map_PutFrame's put: the back buffer's pixels into the window's device
 // context, as one picture.
 static void Vwin_PutPixels(const u32* pixels, i32 width, i32 height, void* dc) {
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(static_cast<HDC>(dc), 0, 0, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), pixels, &bi,
-                    DIB_RGB_COLORS);
+  Os_PutTopDownPixels(static_cast<HDC>(dc), pixels, width, height);
 }
 
 // Until a frame has reached the shown window, frames go straight from the
