@@ -125,6 +125,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // The view's origin must be a cell of the grid: the views read the cells
+  // from there on without checking.
+  if (x < 0 || y < 0 || x >= GRID_SIZE || y >= GRID_SIZE) {
+    fprintf(stderr, "the view's corner %d, %d lies outside the grid (0 to %d)\n", x, y, GRID_SIZE - 1);
+    return 2;
+  }
   Wire_InstallHooks();
   Heap_Init();
   Fio_InitBuffers();
