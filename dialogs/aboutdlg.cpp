@@ -6,7 +6,7 @@
 #include "render/pal.h"
 
 namespace {
-enum : u16 { TXT_TITLE = 16260, TXT_RIGHTS = 16261, TXT_BUTTON_FIRST = 16262 };
+enum : u16 { ABD_TXT_TITLE = 16260, ABD_TXT_RIGHTS = 16261, ABD_TXT_BUTTON_FIRST = 16262 };
 // The pages of the buttons ABD_BTN_FIRST..ABD_BTN_LAST, in that order.
 const u32 kTopics[ABD_BTN_LAST - ABD_BTN_FIRST + 1] = {40052, 40051, 40054, 40053, 40055};
 }  // namespace
@@ -17,11 +17,11 @@ u32 Abd_TopicOfButton(int control) {
 
 int Abd_BuildDesc(DlgBuild* b, wch* name) {
   Fmt_Print(name, ABD_LINE_UNITS, u"%s %s", Lng_GetText(LNG_TEXT_PROGRAM), Lng_GetText(LNG_TEXT_VERSION));
-  Dfw_AddTitle(b, TXT_TITLE, ABD_HELP, DLG_ID_OK);
+  Dfw_AddTitle(b, ABD_TXT_TITLE, ABD_HELP, DLG_ID_OK);
   Dfw_AddStaticString(b, ABD_NAME, name);
   Dfw_AddStatic(b, ABD_WHAT, LNG_TEXT_PROGRAM_KIND);
-  Dfw_AddStatic(b, ABD_RIGHTS, TXT_RIGHTS);
-  for (int i = ABD_BTN_FIRST; i <= ABD_BTN_LAST; ++i) Dfw_AddCaption(b, u16(i), u16(TXT_BUTTON_FIRST + i - ABD_BTN_FIRST), 0);
+  Dfw_AddStatic(b, ABD_RIGHTS, ABD_TXT_RIGHTS);
+  for (int i = ABD_BTN_FIRST; i <= ABD_BTN_LAST; ++i) Dfw_AddCaption(b, u16(i), u16(ABD_TXT_BUTTON_FIRST + i - ABD_BTN_FIRST), 0);
   Dfw_AddButton(b, DLG_OK);
   Dfw_AddButton(b, DLG_HELP);
   return Dfw_BuildEnd(b);

@@ -19,15 +19,15 @@
 namespace {
 
 enum : u16 {
-  TXT_HEADING_BOX = 20240,
-  TXT_HEADING_LAYOUT = 20257,
-  TXT_KIND_FIRST = 20260,    // 20260..20273: the 14 kinds
-  TXT_CELLS_FIRST = 20274,   // 20274..20276: both forms, first form, second form
-  TXT_RESULT_FIRST = 20277,  // 20277..20279: form kept, first form, second form
-  TXT_FROM = 20280,
-  TXT_TO = 20281,
-  TXT_TITLE = 20282,
-  TXT_NOTHING_CHANGED = 20021
+  BLDDLG_TXT_HEADING_BOX = 20240,
+  BLDDLG_TXT_HEADING_LAYOUT = 20257,
+  BLDDLG_TXT_KIND_FIRST = 20260,    // 20260..20273: the 14 kinds
+  BLDDLG_TXT_CELLS_FIRST = 20274,   // 20274..20276: both forms, first form, second form
+  BLDDLG_TXT_RESULT_FIRST = 20277,  // 20277..20279: form kept, first form, second form
+  BLDDLG_TXT_FROM = 20280,
+  BLDDLG_TXT_TO = 20281,
+  BLDDLG_TXT_TITLE = 20282,
+  BLDDLG_TXT_NOTHING_CHANGED = 20021
 };
 enum : u16 { HELP_REPLACE = 41206 };
 enum { MSG_NOTHING_CHANGED = 900 };
@@ -55,18 +55,18 @@ int Bld_CommandArea(i32 box[6]) {
 int Bld_BuildReplaceDesc(DlgBuild* b, int boxShown) {
   i32 from, to;
   const u32 options = Bld_GetReplaceChoice(&from, &to);
-  Dfw_AddTitle(b, TXT_TITLE, HELP_REPLACE, -1);
-  Dfw_AddStatic(b, BLD_HEADING, boxShown ? TXT_HEADING_BOX : TXT_HEADING_LAYOUT);
-  Dfw_AddStatic(b, BLD_FROM_LABEL, TXT_FROM);
-  Dfw_AddStatic(b, BLD_TO_LABEL, TXT_TO);
+  Dfw_AddTitle(b, BLDDLG_TXT_TITLE, HELP_REPLACE, -1);
+  Dfw_AddStatic(b, BLD_HEADING, boxShown ? BLDDLG_TXT_HEADING_BOX : BLDDLG_TXT_HEADING_LAYOUT);
+  Dfw_AddStatic(b, BLD_FROM_LABEL, BLDDLG_TXT_FROM);
+  Dfw_AddStatic(b, BLD_TO_LABEL, BLDDLG_TXT_TO);
   for (int k = 0; k < BLD_KINDS; ++k) {
-    Dfw_AddRadio(b, u16(BLD_FROM_FIRST + k), u16(TXT_KIND_FIRST + k), k == from ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddRadio(b, u16(BLD_TO_FIRST + k), u16(TXT_KIND_FIRST + k), k == to ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(b, u16(BLD_FROM_FIRST + k), u16(BLDDLG_TXT_KIND_FIRST + k), k == from ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(b, u16(BLD_TO_FIRST + k), u16(BLDDLG_TXT_KIND_FIRST + k), k == to ? DLG_BUTTON_CHECKED : 0);
   }
   for (int i = 0; i < 3; ++i) {
-    Dfw_AddRadio(b, u16(BLD_CELLS_FIRST + i), u16(TXT_CELLS_FIRST + i),
+    Dfw_AddRadio(b, u16(BLD_CELLS_FIRST + i), u16(BLDDLG_TXT_CELLS_FIRST + i),
                  i == CellsIndex(options) ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddRadio(b, u16(BLD_RESULT_FIRST + i), u16(TXT_RESULT_FIRST + i),
+    Dfw_AddRadio(b, u16(BLD_RESULT_FIRST + i), u16(BLDDLG_TXT_RESULT_FIRST + i),
                  i == ResultIndex(options) ? DLG_BUTTON_CHECKED : 0);
   }
   return Dfw_BuildEndOkCancelHelp(b);
@@ -96,7 +96,7 @@ int Bld_CmdReplaceClass(void) {
   i32 box[6];
   if (Bld_CommandArea(box)) return -1;
   const int r = Bld_ReplaceClass(box, u32(options), Bld_ReplaceKindCode(to), Bld_ReplaceKindCode(from));
-  if (r == 1) Msg_WarnId(MSG_NOTHING_CHANGED, TXT_NOTHING_CHANGED);
+  if (r == 1) Msg_WarnId(MSG_NOTHING_CHANGED, BLDDLG_TXT_NOTHING_CHANGED);
   return r;
 }
 
@@ -105,27 +105,27 @@ int Bld_CmdReplaceClass(void) {
 namespace {
 
 enum : u16 {
-  TXT_EMPTY_LAYOUT = 20006,
-  TXT_NO_CELLS = 20017,
-  TXT_NO_CELLS_ENLARGE = 20009,
-  TXT_OFFSET_RANGE = 20007,
-  TXT_TARGET_TAKEN = 20019,
-  TXT_WRITE_FAILED = 20003,
-  TXT_TEXTS_LEFT = 20020,
-  TXT_BAD_FACTORS = 20054,
-  TXT_TOO_LARGE = 20055,
-  TXT_SIZE_TITLE = 20151,
-  TXT_SIZE_CELLS = 20152,
-  TXT_MOVE_BOX_LEVELS = 20149,
-  TXT_MOVE_BOX = 20150,
-  TXT_MOVE_LAYOUT = 20140,
-  TXT_MOVE_ASK = 20141,
-  TXT_ENLARGE_BOX = 20350,
-  TXT_ENLARGE_LAYOUT = 20340,
-  TXT_ENLARGE_ASK = 20341,
-  TXT_MOVE_TITLE = 20142,
-  TXT_ENLARGE_TITLE = 20342,
-  TXT_LABEL_X = 20153  // x, y, level
+  BLDDLG_TXT_EMPTY_LAYOUT = 20006,
+  BLDDLG_TXT_NO_CELLS = 20017,
+  BLDDLG_TXT_NO_CELLS_ENLARGE = 20009,
+  BLDDLG_TXT_OFFSET_RANGE = 20007,
+  BLDDLG_TXT_TARGET_TAKEN = 20019,
+  BLDDLG_TXT_WRITE_FAILED = 20003,
+  BLDDLG_TXT_TEXTS_LEFT = 20020,
+  BLDDLG_TXT_BAD_FACTORS = 20054,
+  BLDDLG_TXT_TOO_LARGE = 20055,
+  BLDDLG_TXT_SIZE_TITLE = 20151,
+  BLDDLG_TXT_SIZE_CELLS = 20152,
+  BLDDLG_TXT_MOVE_BOX_LEVELS = 20149,
+  BLDDLG_TXT_MOVE_BOX = 20150,
+  BLDDLG_TXT_MOVE_LAYOUT = 20140,
+  BLDDLG_TXT_MOVE_ASK = 20141,
+  BLDDLG_TXT_ENLARGE_BOX = 20350,
+  BLDDLG_TXT_ENLARGE_LAYOUT = 20340,
+  BLDDLG_TXT_ENLARGE_ASK = 20341,
+  BLDDLG_TXT_MOVE_TITLE = 20142,
+  BLDDLG_TXT_ENLARGE_TITLE = 20342,
+  BLDDLG_TXT_LABEL_X = 20153  // x, y, level
 };
 
 // The area of a move or an enlargement: the marked box cut to the layout's
@@ -159,11 +159,11 @@ struct MoveForm {
   wch fields[3][16], title[120], ranges[3][40];
 };
 int BuildMove(DlgBuild* d, MoveForm* f) {
-  Dfw_AddTitle(d, TXT_MOVE_TITLE, f->box ? BLD_HELP_MOVE_BOX : BLD_HELP_MOVE, f->focus);
+  Dfw_AddTitle(d, BLDDLG_TXT_MOVE_TITLE, f->box ? BLD_HELP_MOVE_BOX : BLD_HELP_MOVE, f->focus);
   Dfw_AddStatic(d, BLD_HEADING, f->heading);
   Dfw_AddStaticString(d, BLD_MOVE_SIZE, f->title);
   for (int i = 0; i < 3; ++i) {
-    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(TXT_LABEL_X + i));
+    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(BLDDLG_TXT_LABEL_X + i));
     Dfw_AddStaticString(d, u16(BLD_MOVE_RANGE_FIRST + i), f->ranges[i]);
     Dfw_AddEdit(d, u16(BLD_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
   }
@@ -175,7 +175,7 @@ int ApplyMove(MoveForm* f) {
   int bad = 0;
   const int r = Bld_CheckMoveFields(texts, f->b, f->off, &bad);
   if (r == 0) return DFW_FORM_STORED;
-  Msg_ErrorId(u32(r), r == BLD_MSG_MOVE_BAD_NUMBER ? u32(MSG_TEXT_NOT_A_NUMBER) : u32(TXT_OFFSET_RANGE));
+  Msg_ErrorId(u32(r), r == BLD_MSG_MOVE_BAD_NUMBER ? u32(MSG_TEXT_NOT_A_NUMBER) : u32(BLDDLG_TXT_OFFSET_RANGE));
   return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + bad);
 }
 const DfwForm<MoveForm> kMoveForm = {BLD_DLG_MOVE, nullptr, BuildMove, nullptr, ApplyMove, nullptr, nullptr};
@@ -185,8 +185,8 @@ int Bld_CmdMove(int box) {
   if (g_activeViewSlot < 0) return -1;
   i32 b[6];
   const int area = RegionArea(box, b);
-  if (area == 1) return Msg_ErrorId(BLD_MSG_MOVE_EMPTY_LAYOUT, TXT_EMPTY_LAYOUT), -1;
-  if (area == 2) return Msg_WarnId(BLD_MSG_MOVE_NO_CELLS, TXT_NO_CELLS), -1;
+  if (area == 1) return Msg_ErrorId(BLD_MSG_MOVE_EMPTY_LAYOUT, BLDDLG_TXT_EMPTY_LAYOUT), -1;
+  if (area == 2) return Msg_WarnId(BLD_MSG_MOVE_NO_CELLS, BLDDLG_TXT_NO_CELLS), -1;
   if (area == 3) return -1;
   const MapView& v = g_mapViews[g_activeViewSlot];
   MoveForm form{};
@@ -200,24 +200,24 @@ int Bld_CmdMove(int box) {
     Fmt_Print(form.fields[f], 16, f < 2 ? u"%6i" : u"%+i", value);
     Fmt_Print(form.ranges[f], 40, f < 2 ? u"%6i..%i" : u"%+i..%+i", lo[f], hi[f]);
   }
-  Fmt_Print(form.title, 120, u"%s %i x %i x %i %s", Lng_GetText(TXT_SIZE_TITLE), b[3] - b[0] + 1, b[4] - b[1] + 1,
-            b[5] - b[2] + 1, Lng_GetText(TXT_SIZE_CELLS));
-  form.heading = !box ? TXT_MOVE_LAYOUT : b[5] > b[2] ? TXT_MOVE_BOX_LEVELS : TXT_MOVE_BOX;
+  Fmt_Print(form.title, 120, u"%s %i x %i x %i %s", Lng_GetText(BLDDLG_TXT_SIZE_TITLE), b[3] - b[0] + 1, b[4] - b[1] + 1,
+            b[5] - b[2] + 1, Lng_GetText(BLDDLG_TXT_SIZE_CELLS));
+  form.heading = !box ? BLDDLG_TXT_MOVE_LAYOUT : b[5] > b[2] ? BLDDLG_TXT_MOVE_BOX_LEVELS : BLDDLG_TXT_MOVE_BOX;
   if (Dfw_RunForm(&kMoveForm, &form) != DFW_FORM_STORED) return -1;
   const i32* off = form.off;
   if (off[0] == 0 && off[1] == 0 && off[2] == 0) return -1;
   const i32 target[6] = {b[0] + off[0], b[1] + off[1], b[2] + off[2], b[3] + off[0], b[4] + off[1], b[5] + off[2]};
-  if (box && Blk_CheckTarget(b, target)) return Msg_ErrorId(BLD_MSG_MOVE_TARGET_TAKEN, TXT_TARGET_TAKEN), -1;
-  if (Msg_Ask(BLD_MSG_MOVE_ASK, Lng_GetText(TXT_MOVE_ASK), 0) != 3) return -1;
+  if (box && Blk_CheckTarget(b, target)) return Msg_ErrorId(BLD_MSG_MOVE_TARGET_TAKEN, BLDDLG_TXT_TARGET_TAKEN), -1;
+  if (Msg_Ask(BLD_MSG_MOVE_ASK, Lng_GetText(BLDDLG_TXT_MOVE_ASK), 0) != 3) return -1;
   const int r = Blk_MoveBox(b[0], b[1], b[2], off[2], off[1], off[0], b[5], b[4], b[3]);
-  if (r == 1) return Msg_ErrorId(BLD_MSG_MOVE_WRITE_FAILED, TXT_WRITE_FAILED), r;
+  if (r == 1) return Msg_ErrorId(BLD_MSG_MOVE_WRITE_FAILED, BLDDLG_TXT_WRITE_FAILED), r;
   const MapView& now = g_mapViews[g_activeViewSlot];
   if (!(box && now.cursorX == target[0] && now.cursorY == target[1])) {
     auto clamp = [](i32 p, i32 lo, i32 hi) { return p < lo ? lo : p > hi ? hi : p; };
     Ewin_CentreOnCell(g_activeViewSlot, clamp(now.cursorX + off[0], 0, 32767), clamp(now.cursorY + off[1], 0, 32767),
                       clamp(now.level + off[2], -4, 0));
   }
-  if (r == 2) Msg_WarnId(BLD_MSG_MOVE_TEXTS_LEFT, TXT_TEXTS_LEFT);
+  if (r == 2) Msg_WarnId(BLD_MSG_MOVE_TEXTS_LEFT, BLDDLG_TXT_TEXTS_LEFT);
   return r;
 }
 
@@ -229,10 +229,10 @@ struct EnlargeForm {
   wch fields[4][16];
 };
 int BuildEnlarge(DlgBuild* d, EnlargeForm* f) {
-  Dfw_AddTitle(d, TXT_ENLARGE_TITLE, f->box ? BLD_HELP_ENLARGE_BOX : BLD_HELP_ENLARGE, f->focus);
-  Dfw_AddStatic(d, BLD_HEADING, f->box ? TXT_ENLARGE_BOX : TXT_ENLARGE_LAYOUT);
-  Dfw_AddStatic(d, BLD_LABEL_FIRST, TXT_LABEL_X);
-  Dfw_AddStatic(d, BLD_LABEL_FIRST + 1, TXT_LABEL_X + 1);
+  Dfw_AddTitle(d, BLDDLG_TXT_ENLARGE_TITLE, f->box ? BLD_HELP_ENLARGE_BOX : BLD_HELP_ENLARGE, f->focus);
+  Dfw_AddStatic(d, BLD_HEADING, f->box ? BLDDLG_TXT_ENLARGE_BOX : BLDDLG_TXT_ENLARGE_LAYOUT);
+  Dfw_AddStatic(d, BLD_LABEL_FIRST, BLDDLG_TXT_LABEL_X);
+  Dfw_AddStatic(d, BLD_LABEL_FIRST + 1, BLDDLG_TXT_LABEL_X + 1);
   for (int i = 0; i < 4; ++i) Dfw_AddEdit(d, u16(BLD_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
   return Dfw_BuildEndOkCancelHelp(d);
 }
@@ -240,7 +240,7 @@ int ApplyEnlarge(EnlargeForm* f) {
   const wch* const texts[4] = {f->fields[0], f->fields[1], f->fields[2], f->fields[3]};
   int bad = 0;
   if (Bld_CheckEnlargeFields(texts, f->k, &bad) == 0) return DFW_FORM_STORED;
-  Msg_ErrorId(BLD_MSG_BAD_FACTORS, TXT_BAD_FACTORS);
+  Msg_ErrorId(BLD_MSG_BAD_FACTORS, BLDDLG_TXT_BAD_FACTORS);
   return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + bad);
 }
 const DfwForm<EnlargeForm> kEnlargeForm = {BLD_DLG_ENLARGE, nullptr, BuildEnlarge, nullptr, ApplyEnlarge, nullptr, nullptr};
@@ -250,8 +250,8 @@ int Bld_CmdEnlarge(int box) {
   if (g_activeViewSlot < 0) return -1;
   i32 b[6];
   const int area = RegionArea(box, b);
-  if (area == 1) return Msg_ErrorId(BLD_MSG_ENLARGE_EMPTY_LAYOUT, TXT_EMPTY_LAYOUT), -1;
-  if (area == 2) return Msg_WarnId(BLD_MSG_ENLARGE_NO_CELLS, TXT_NO_CELLS_ENLARGE), -1;
+  if (area == 1) return Msg_ErrorId(BLD_MSG_ENLARGE_EMPTY_LAYOUT, BLDDLG_TXT_EMPTY_LAYOUT), -1;
+  if (area == 2) return Msg_WarnId(BLD_MSG_ENLARGE_NO_CELLS, BLDDLG_TXT_NO_CELLS_ENLARGE), -1;
   if (area == 3) return -1;
   BuildParams params;
   Bld_GetBuildParams(&params);
@@ -265,26 +265,26 @@ int Bld_CmdEnlarge(int box) {
   Bld_SetBuildParams(&params);
   const i64 farX = b[0] + i64(b[3] - b[0]) * k[0] / k[1], farY = b[1] + i64(b[4] - b[1]) * k[2] / k[3];
   if (farX >= 32768 || farY >= 32768) {
-    Msg_ErrorId(BLD_MSG_TOO_LARGE, TXT_TOO_LARGE);
+    Msg_ErrorId(BLD_MSG_TOO_LARGE, BLDDLG_TXT_TOO_LARGE);
   } else if (box) {
     const i32 grown[6] = {b[0], b[1], b[2], i32(farX), i32(farY), b[5]};
-    if (Blk_CheckTarget(b, grown)) return Msg_ErrorId(BLD_MSG_ENLARGE_TARGET_TAKEN, TXT_TARGET_TAKEN), -1;
+    if (Blk_CheckTarget(b, grown)) return Msg_ErrorId(BLD_MSG_ENLARGE_TARGET_TAKEN, BLDDLG_TXT_TARGET_TAKEN), -1;
   }
-  if (Msg_Ask(BLD_MSG_ENLARGE_ASK, Lng_GetText(TXT_ENLARGE_ASK), 0) != 3) return -1;
+  if (Msg_Ask(BLD_MSG_ENLARGE_ASK, Lng_GetText(BLDDLG_TXT_ENLARGE_ASK), 0) != 3) return -1;
   // The block operation takes each ratio as divisor over multiplier.
   const int r = Blk_EnlargeBox(b[0], b[1], b[2], k[3], k[2], k[1], k[0], b[5], b[4], b[3]);
   switch (r) {
     case 1:
-      Msg_ErrorId(BLD_MSG_ENLARGE_WRITE_FAILED, TXT_WRITE_FAILED);
+      Msg_ErrorId(BLD_MSG_ENLARGE_WRITE_FAILED, BLDDLG_TXT_WRITE_FAILED);
       break;
     case 2:
-      Msg_WarnId(BLD_MSG_ENLARGE_TEXTS_LEFT, TXT_TEXTS_LEFT);
+      Msg_WarnId(BLD_MSG_ENLARGE_TEXTS_LEFT, BLDDLG_TXT_TEXTS_LEFT);
       break;
     case 3:
-      Msg_ErrorId(BLD_MSG_TOO_LARGE, TXT_TOO_LARGE);
+      Msg_ErrorId(BLD_MSG_TOO_LARGE, BLDDLG_TXT_TOO_LARGE);
       break;
     case 4:
-      Msg_ErrorId(BLD_MSG_BAD_FACTORS, TXT_BAD_FACTORS);
+      Msg_ErrorId(BLD_MSG_BAD_FACTORS, BLDDLG_TXT_BAD_FACTORS);
       break;
     default: break;
   }
@@ -295,15 +295,15 @@ int Bld_CmdEnlarge(int box) {
 
 namespace {
 enum : u16 {
-  TXT_LINE_TITLE = 20100,
-  TXT_LINE_LABEL_FIRST = 20101,  // 20101..20106: start x, start y, end x, end y, level, width
-  TXT_LINE_CONTINUE = 20107,
-  TXT_LINE_TYPE_FIRST = 20160,   // 20160..20184: the 25 line types in radio order
-  TXT_LINE_COORD = 20001,
-  TXT_LINE_WIDTH = 20002,
-  TXT_LINE_LEVEL = 20008,
-  TXT_LINE_SKIPPED = 20004,
-  TXT_LINE_POINT = 20005
+  BLDDLG_TXT_LINE_TITLE = 20100,
+  BLDDLG_TXT_LINE_LABEL_FIRST = 20101,  // 20101..20106: start x, start y, end x, end y, level, width
+  BLDDLG_TXT_LINE_CONTINUE = 20107,
+  BLDDLG_TXT_LINE_TYPE_FIRST = 20160,   // 20160..20184: the 25 line types in radio order
+  BLDDLG_TXT_LINE_COORD = 20001,
+  BLDDLG_TXT_LINE_WIDTH = 20002,
+  BLDDLG_TXT_LINE_LEVEL = 20008,
+  BLDDLG_TXT_LINE_SKIPPED = 20004,
+  BLDDLG_TXT_LINE_POINT = 20005
 };
 }  // namespace
 
@@ -317,14 +317,14 @@ struct LineForm {
   wch fields[6][16];
 };
 int BuildLine(DlgBuild* d, LineForm* f) {
-  Dfw_AddTitle(d, TXT_LINE_TITLE, BLD_HELP_LINE, f->focus);
+  Dfw_AddTitle(d, BLDDLG_TXT_LINE_TITLE, BLD_HELP_LINE, f->focus);
   for (int i = 0; i < 6; ++i) {
-    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(TXT_LINE_LABEL_FIRST + i));
+    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(BLDDLG_TXT_LINE_LABEL_FIRST + i));
     Dfw_AddEdit(d, u16(BLD_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
   }
-  Dfw_AddCheck(d, BLD_LINE_CONTINUE, TXT_LINE_CONTINUE, f->flag ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(d, BLD_LINE_CONTINUE, BLDDLG_TXT_LINE_CONTINUE, f->flag ? DLG_BUTTON_CHECKED : 0);
   for (int t = 0; t < BLD_LINE_TYPES; ++t)
-    Dfw_AddRadio(d, u16(BLD_LINE_TYPE_FIRST + t), u16(TXT_LINE_TYPE_FIRST + t), t + 1 == f->type ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(d, u16(BLD_LINE_TYPE_FIRST + t), u16(BLDDLG_TXT_LINE_TYPE_FIRST + t), t + 1 == f->type ? DLG_BUTTON_CHECKED : 0);
   return Dfw_BuildEndOkCancelHelp(d);
 }
 void ReadLine(const DlgDesc* desc, LineForm* f) {
@@ -340,9 +340,9 @@ int ApplyLine(LineForm* f) {
   const int r = Bld_CheckLineFields(texts, in, &f->bad);
   if (r) {
     const u16 text = r == 901   ? u16(MSG_TEXT_NOT_A_NUMBER)
-                     : r == 902 ? u16(TXT_LINE_COORD)
-                     : r == 918 ? u16(TXT_LINE_LEVEL)
-                                : u16(TXT_LINE_WIDTH);
+                     : r == 902 ? u16(BLDDLG_TXT_LINE_COORD)
+                     : r == 918 ? u16(BLDDLG_TXT_LINE_LEVEL)
+                                : u16(BLDDLG_TXT_LINE_WIDTH);
     Msg_ErrorId(u32(r), text);
     return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + f->bad);
   }
@@ -361,11 +361,11 @@ int ApplyLine(LineForm* f) {
   f->drawn = Bld_DrawLine(in[0], in[1], in[2], in[3], in[4], Bld_LineTypeCode(f->type), in[5]);
   if (f->flag) Bld_SetLastLineEnd(in[2], in[3]);
   if (f->drawn == 2) {
-    Msg_ErrorId(BLD_MSG_LINE_POINT, TXT_LINE_POINT);
+    Msg_ErrorId(BLD_MSG_LINE_POINT, BLDDLG_TXT_LINE_POINT);
     return Dfw_FormAgain(&f->focus, BLD_FIELD_FIRST + f->bad);
   }
-  if (f->drawn == 3) Msg_ErrorId(BLD_MSG_LINE_WRITE_FAILED, TXT_WRITE_FAILED);
-  if (f->drawn == 1 || f->drawn == 3) Msg_WarnId(BLD_MSG_LINE_SKIPPED, TXT_LINE_SKIPPED);
+  if (f->drawn == 3) Msg_ErrorId(BLD_MSG_LINE_WRITE_FAILED, BLDDLG_TXT_WRITE_FAILED);
+  if (f->drawn == 1 || f->drawn == 3) Msg_WarnId(BLD_MSG_LINE_SKIPPED, BLDDLG_TXT_LINE_SKIPPED);
   return DFW_FORM_STORED;
 }
 const DfwForm<LineForm> kLineForm = {BLD_DLG_LINE, nullptr, BuildLine, ReadLine, ApplyLine, nullptr, nullptr};
@@ -391,41 +391,41 @@ int Bld_CmdTrackLine(void) {
 
 namespace {
 enum : u16 {
-  TXT_AREA_SMALL = 20010,
-  TXT_AREA_AMOUNT = 20011,
-  TXT_AREA_BOUNDS = 20012,
-  TXT_WEIGHT_HIGH = 20013,
-  TXT_WEIGHTS_ZERO = 20014,
-  TXT_PATCH_WIDTH = 20015,
-  TXT_PATCH_HEIGHT = 20016,
-  TXT_AREA_TITLE = 20190,
-  TXT_AREA_HEADING = 20191,
-  TXT_AREA_CHOICE_FIRST = 20192,  // 20192..20201: the ten extent choices
-  TXT_AREA_LABEL_FIRST = 20202,   // 20202..20206: from x, from y, to x, to y, patches
-  TXT_AREA_WEIGHTS = 20207,
-  TXT_WEIGHTS_TITLE = 20210,
-  TXT_WEIGHTS_HEADING = 20211,
-  TXT_WEIGHTS_LABEL_FIRST = 20212  // 20212..20218: families a..e, patch width, height
+  BLDDLG_TXT_AREA_SMALL = 20010,
+  BLDDLG_TXT_AREA_AMOUNT = 20011,
+  BLDDLG_TXT_AREA_BOUNDS = 20012,
+  BLDDLG_TXT_WEIGHT_HIGH = 20013,
+  BLDDLG_TXT_WEIGHTS_ZERO = 20014,
+  BLDDLG_TXT_PATCH_WIDTH = 20015,
+  BLDDLG_TXT_PATCH_HEIGHT = 20016,
+  BLDDLG_TXT_AREA_TITLE = 20190,
+  BLDDLG_TXT_AREA_HEADING = 20191,
+  BLDDLG_TXT_AREA_CHOICE_FIRST = 20192,  // 20192..20201: the ten extent choices
+  BLDDLG_TXT_AREA_LABEL_FIRST = 20202,   // 20202..20206: from x, from y, to x, to y, patches
+  BLDDLG_TXT_AREA_WEIGHTS = 20207,
+  BLDDLG_TXT_WEIGHTS_TITLE = 20210,
+  BLDDLG_TXT_WEIGHTS_HEADING = 20211,
+  BLDDLG_TXT_WEIGHTS_LABEL_FIRST = 20212  // 20212..20218: families a..e, patch width, height
 };
-enum : u16 { HELP_AREA = 41202, HELP_WEIGHTS = 41204, HELP_PICTURE_CODE = 41205, HELP_ELEMENT_VALUE = 41207 };
+enum : u16 { BLDDLG_HELP_AREA = 41202, BLDDLG_HELP_WEIGHTS = 41204, BLDDLG_HELP_PICTURE_CODE = 41205, BLDDLG_HELP_ELEMENT_VALUE = 41207 };
 
 u16 AreaMessageText(int number) {
   switch (number) {
     case 911:
     case 914: return MSG_TEXT_NOT_A_NUMBER;
-    case 912: return TXT_LINE_COORD;
-    case 913: return TXT_AREA_SMALL;
-    default: return TXT_AREA_AMOUNT;
+    case 912: return BLDDLG_TXT_LINE_COORD;
+    case 913: return BLDDLG_TXT_AREA_SMALL;
+    default: return BLDDLG_TXT_AREA_AMOUNT;
   }
 }
 
 u16 WeightMessageText(int number) {
   switch (number) {
     case 921: return MSG_TEXT_NOT_A_NUMBER;
-    case 922: return TXT_WEIGHT_HIGH;
-    case 923: return TXT_WEIGHTS_ZERO;
-    case 924: return TXT_PATCH_WIDTH;
-    default: return TXT_PATCH_HEIGHT;
+    case 922: return BLDDLG_TXT_WEIGHT_HIGH;
+    case 923: return BLDDLG_TXT_WEIGHTS_ZERO;
+    case 924: return BLDDLG_TXT_PATCH_WIDTH;
+    default: return BLDDLG_TXT_PATCH_HEIGHT;
   }
 }
 }  // namespace
@@ -439,18 +439,18 @@ struct WeightsForm {
   i32 focus;
   wch fields[7][8];
 };
-int BuildWeights(DlgBuild* d, WeightsForm* f) {
-  Dfw_AddTitle(d, TXT_WEIGHTS_TITLE, HELP_WEIGHTS, f->focus);
-  Dfw_AddStatic(d, BLD_HEADING, TXT_WEIGHTS_HEADING);
+int BldDlg_BuildWeights(DlgBuild* d, WeightsForm* f) {
+  Dfw_AddTitle(d, BLDDLG_TXT_WEIGHTS_TITLE, BLDDLG_HELP_WEIGHTS, f->focus);
+  Dfw_AddStatic(d, BLD_HEADING, BLDDLG_TXT_WEIGHTS_HEADING);
   for (int i = 0; i < 7; ++i) {
-    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(TXT_WEIGHTS_LABEL_FIRST + i));
+    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(BLDDLG_TXT_WEIGHTS_LABEL_FIRST + i));
     Dfw_AddEdit(d, u16(BLD_WEIGHTS_FIELD_FIRST + i), f->fields[i], 8, DLG_EDIT_TRIM, 0, 0);
   }
   return Dfw_BuildEndOkCancelHelp(d);
 }
 // The seven values are checked together (shell/bld) and stored as build
 // parameters.
-int ApplyWeights(WeightsForm* f) {
+int BldDlg_ApplyWeights(WeightsForm* f) {
   const wch* const texts[7] = {f->fields[0], f->fields[1], f->fields[2], f->fields[3],
                                f->fields[4], f->fields[5], f->fields[6]};
   i32 in[7];
@@ -467,7 +467,7 @@ int ApplyWeights(WeightsForm* f) {
   Bld_SetBuildParams(&params);
   return DFW_FORM_STORED;
 }
-const DfwForm<WeightsForm> kWeightsForm = {BLD_DLG_WEIGHTS, nullptr, BuildWeights, nullptr, ApplyWeights, nullptr, nullptr};
+const DfwForm<WeightsForm> kBldDlgWeightsForm = {BLD_DLG_WEIGHTS, nullptr, BldDlg_BuildWeights, nullptr, BldDlg_ApplyWeights, nullptr, nullptr};
 
 struct AreaForm {
   BuildParams params;
@@ -477,16 +477,16 @@ struct AreaForm {
   wch fields[5][16];
 };
 int BuildArea(DlgBuild* d, AreaForm* f) {
-  Dfw_AddTitle(d, TXT_AREA_TITLE, HELP_AREA, f->focus);
-  Dfw_AddStatic(d, BLD_HEADING, TXT_AREA_HEADING);
+  Dfw_AddTitle(d, BLDDLG_TXT_AREA_TITLE, BLDDLG_HELP_AREA, f->focus);
+  Dfw_AddStatic(d, BLD_HEADING, BLDDLG_TXT_AREA_HEADING);
   for (int c = 0; c < 10; ++c)
-    Dfw_AddRadio(d, u16(BLD_AREA_CHOICE_FIRST + c), u16(TXT_AREA_CHOICE_FIRST + c),
+    Dfw_AddRadio(d, u16(BLD_AREA_CHOICE_FIRST + c), u16(BLDDLG_TXT_AREA_CHOICE_FIRST + c),
                  c + 1 == f->choice ? DLG_BUTTON_CHECKED : 0);
   for (int i = 0; i < 5; ++i) {
-    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(TXT_AREA_LABEL_FIRST + i));
+    Dfw_AddStatic(d, u16(BLD_LABEL_FIRST + i), u16(BLDDLG_TXT_AREA_LABEL_FIRST + i));
     Dfw_AddEdit(d, u16(BLD_AREA_FIELD_FIRST + i), f->fields[i], 16, DLG_EDIT_TRIM, 0, 0);
   }
-  Dfw_AddCaption(d, BLD_AREA_WEIGHTS_BUTTON, TXT_AREA_WEIGHTS, 0);
+  Dfw_AddCaption(d, BLD_AREA_WEIGHTS_BUTTON, BLDDLG_TXT_AREA_WEIGHTS, 0);
   return Dfw_BuildEndOkCancelHelp(d);
 }
 void ReadArea(const DlgDesc* desc, AreaForm* f) {
@@ -524,7 +524,7 @@ int Bld_WeightsDialog(void) {
   const i32 start[7] = {params.weights[0], params.weights[1], params.weights[2], params.weights[3],
                         params.weights[4], params.patchWidth, params.patchHeight};
   for (int f = 0; f < 7; ++f) Fmt_Print(form.fields[f], 8, f < 5 ? u"%2u" : u"%u", u32(start[f]));
-  return Dfw_RunForm(&kWeightsForm, &form) == DFW_FORM_STORED ? DLG_RESULT_OK : DLG_RESULT_CANCEL;
+  return Dfw_RunForm(&kBldDlgWeightsForm, &form) == DFW_FORM_STORED ? DLG_RESULT_OK : DLG_RESULT_CANCEL;
 }
 
 int Bld_CmdArea(void) {
@@ -553,8 +553,8 @@ int Bld_CmdArea(void) {
   }
   const int r = Bld_ScatterArea(area[0], area[1], area[2], params.weights, params.patchHeight, params.patchWidth,
                                 amount, area[3]);
-  if (r == 1) Msg_ErrorId(BLD_MSG_AREA_WRITE_FAILED, TXT_WRITE_FAILED);
-  if (r == 3) Msg_ErrorId(BLD_MSG_AREA_BOUNDS, TXT_AREA_BOUNDS);
+  if (r == 1) Msg_ErrorId(BLD_MSG_AREA_WRITE_FAILED, BLDDLG_TXT_WRITE_FAILED);
+  if (r == 3) Msg_ErrorId(BLD_MSG_AREA_BOUNDS, BLDDLG_TXT_AREA_BOUNDS);
   return r;
 }
 
@@ -564,20 +564,20 @@ BldCodeList g_bldCodeList;
 
 namespace {
 enum : u16 {
-  TXT_CODE_HEADING_BOX = 20410,
-  TXT_CODE_HEADING_LAYOUT = 20411,
-  TXT_CODE_TITLE = 20412,
-  TXT_VALUE_TITLE = 20413,
-  TXT_IN_AREA = 20414,
-  TXT_VALUE_LABEL_FIRST = 20415,  // 20415..20419: all directions, this direction, exact, all options, these options
-  TXT_VALUE_OPTION_FIRST = 20420  // 20420..20423: the option checks
+  BLDDLG_TXT_CODE_HEADING_BOX = 20410,
+  BLDDLG_TXT_CODE_HEADING_LAYOUT = 20411,
+  BLDDLG_TXT_CODE_TITLE = 20412,
+  BLDDLG_TXT_VALUE_TITLE = 20413,
+  BLDDLG_TXT_IN_AREA = 20414,
+  BLDDLG_TXT_VALUE_LABEL_FIRST = 20415,  // 20415..20419: all directions, this direction, exact, all options, these options
+  BLDDLG_TXT_VALUE_OPTION_FIRST = 20420  // 20420..20423: the option checks
 };
 enum { MSG_CODE_UNCHANGED = 553, MSG_VALUE_UNCHANGED = 566 };
 const u32 kOptionBits[4] = {1, 2, 8, 4};
 
 // The items of the entries into g_bldCodeList (the numbers: the code, or the
 // value); 1 without memory.
-int FillCodeList(const u32* entries, i32 count, int values) {
+int BldDlg_FillCodeList(const u32* entries, i32 count, int values) {
   g_bldCodeList.items = static_cast<wch*>(Heap_Alloc(u32(count > 0 ? count : 1) * BLD_CODE_ITEM_UNITS * 2));
   if (!g_bldCodeList.items) return 1;
   for (i32 i = 0; i < count; ++i)
@@ -636,14 +636,14 @@ int Bld_CmdPictureCode(void) {
   const i32 count = Ewin_ListPaletteCodes(entries, BLD_CODES_MAX);
   if (count >= BLD_CODES_MAX) Msg_Trace(u"DIALK.IEE.Ueberlauf?");
   int r = -1;
-  if (FillCodeList(entries, count, 0) == 0) {
+  if (BldDlg_FillCodeList(entries, count, 0) == 0) {
     g_bldCodeList.chosen = Bld_FindEntry(entries, count, params.pictureTarget, 0xFFFF);
     static u8 bytes[200];
     DlgBuild d;
     Dfw_BuildBegin(&d, bytes, sizeof bytes);
-    Dfw_AddTitle(&d, TXT_CODE_TITLE, HELP_PICTURE_CODE, DLG_ID_LIST);
-    Dfw_AddStatic(&d, BLD_HEADING, Ewin_SelectionShown(EWIN_SEL_QUERY) ? TXT_CODE_HEADING_BOX : TXT_CODE_HEADING_LAYOUT);
-    Dfw_AddCaption(&d, BLD_IN_AREA, TXT_IN_AREA, 0);
+    Dfw_AddTitle(&d, BLDDLG_TXT_CODE_TITLE, BLDDLG_HELP_PICTURE_CODE, DLG_ID_LIST);
+    Dfw_AddStatic(&d, BLD_HEADING, Ewin_SelectionShown(EWIN_SEL_QUERY) ? BLDDLG_TXT_CODE_HEADING_BOX : BLDDLG_TXT_CODE_HEADING_LAYOUT);
+    Dfw_AddCaption(&d, BLD_IN_AREA, BLDDLG_TXT_IN_AREA, 0);
     const int end = Dfw_BuildEndOkCancelHelp(&d) ? DLG_RESULT_CANCEL : Dfw_RunDesc(BLD_DLG_PICTURE_CODE, bytes);
     i32 box[6];
     if ((end == DLG_RESULT_OK || end == BLD_IN_AREA) && count > 0 && ReplaceArea(end, box) == 0) {
@@ -651,7 +651,7 @@ int Bld_CmdPictureCode(void) {
       params.pictureTarget = entries[n] & 0xFFFF;
       Bld_SetBuildParams(&params);
       r = Bld_ReplaceCode(box, 0, params.pictureTarget, source);
-      if (r == 1) Msg_WarnId(MSG_CODE_UNCHANGED, TXT_NOTHING_CHANGED);
+      if (r == 1) Msg_WarnId(MSG_CODE_UNCHANGED, BLDDLG_TXT_NOTHING_CHANGED);
     }
   }
   FreeCodeList();
@@ -683,26 +683,26 @@ int Bld_CmdElementValue(void) {
   if (!entries) return -1;
   for (i32 i = 0; i < count; ++i) entries[i] = (low + u32(i)) << 16 | (params.valueCode & 0xFFFF);
   int r = -1;
-  if (FillCodeList(entries, count, 1) == 0) {
+  if (BldDlg_FillCodeList(entries, count, 1) == 0) {
     g_bldCodeList.chosen = Bld_FindEntry(entries, count, params.value << 16, 0xFFFF0000u);
     const u32 thisDirection = 1u << (code & 7);
     static u8 bytes[400];
     DlgBuild d;
     Dfw_BuildBegin(&d, bytes, sizeof bytes);
-    Dfw_AddTitle(&d, TXT_VALUE_TITLE, HELP_ELEMENT_VALUE, DLG_ID_LIST);
-    Dfw_AddStatic(&d, BLD_HEADING, Ewin_SelectionShown(EWIN_SEL_QUERY) ? TXT_CODE_HEADING_BOX : TXT_CODE_HEADING_LAYOUT);
-    Dfw_AddRadio(&d, BLD_VALUE_ALL_DIRECTIONS, TXT_VALUE_LABEL_FIRST,
+    Dfw_AddTitle(&d, BLDDLG_TXT_VALUE_TITLE, BLDDLG_HELP_ELEMENT_VALUE, DLG_ID_LIST);
+    Dfw_AddStatic(&d, BLD_HEADING, Ewin_SelectionShown(EWIN_SEL_QUERY) ? BLDDLG_TXT_CODE_HEADING_BOX : BLDDLG_TXT_CODE_HEADING_LAYOUT);
+    Dfw_AddRadio(&d, BLD_VALUE_ALL_DIRECTIONS, BLDDLG_TXT_VALUE_LABEL_FIRST,
                  params.valueDirections == 255 ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddRadio(&d, BLD_VALUE_THIS_DIRECTION, TXT_VALUE_LABEL_FIRST + 1,
+    Dfw_AddRadio(&d, BLD_VALUE_THIS_DIRECTION, BLDDLG_TXT_VALUE_LABEL_FIRST + 1,
                  params.valueDirections == 255 ? 0 : DLG_BUTTON_CHECKED);
-    Dfw_AddCheck(&d, BLD_VALUE_EXACT, TXT_VALUE_LABEL_FIRST + 2, params.valueFlag ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddRadio(&d, BLD_VALUE_ALL_OPTIONS, TXT_VALUE_LABEL_FIRST + 3, params.valueOptions ? 0 : DLG_BUTTON_CHECKED);
-    Dfw_AddRadio(&d, BLD_VALUE_THESE_OPTIONS, TXT_VALUE_LABEL_FIRST + 4,
+    Dfw_AddCheck(&d, BLD_VALUE_EXACT, BLDDLG_TXT_VALUE_LABEL_FIRST + 2, params.valueFlag ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&d, BLD_VALUE_ALL_OPTIONS, BLDDLG_TXT_VALUE_LABEL_FIRST + 3, params.valueOptions ? 0 : DLG_BUTTON_CHECKED);
+    Dfw_AddRadio(&d, BLD_VALUE_THESE_OPTIONS, BLDDLG_TXT_VALUE_LABEL_FIRST + 4,
                  params.valueOptions ? DLG_BUTTON_CHECKED : 0);
     for (int i = 0; i < 4; ++i)
-      Dfw_AddCheck(&d, u16(BLD_VALUE_OPTION_FIRST + i), u16(TXT_VALUE_OPTION_FIRST + i),
+      Dfw_AddCheck(&d, u16(BLD_VALUE_OPTION_FIRST + i), u16(BLDDLG_TXT_VALUE_OPTION_FIRST + i),
                    params.valueOptions & kOptionBits[i] ? DLG_BUTTON_CHECKED : 0);
-    Dfw_AddCaption(&d, BLD_IN_AREA, TXT_IN_AREA, 0);
+    Dfw_AddCaption(&d, BLD_IN_AREA, BLDDLG_TXT_IN_AREA, 0);
     const int end = Dfw_BuildEndOkCancelHelp(&d) ? DLG_RESULT_CANCEL : Dfw_RunDesc(BLD_DLG_ELEMENT_VALUE, bytes);
     i32 box[6];
     if ((end == DLG_RESULT_OK || end == BLD_IN_AREA) && ReplaceArea(end, box) == 0) {
@@ -720,7 +720,7 @@ int Bld_CmdElementValue(void) {
       r = Bld_ReplaceValues(kind, box, int(params.valueFlag), params.valueDirections, code, options, params.value,
                             current);
       if (r < 1) {
-        Msg_WarnId(MSG_VALUE_UNCHANGED, TXT_NOTHING_CHANGED);
+        Msg_WarnId(MSG_VALUE_UNCHANGED, BLDDLG_TXT_NOTHING_CHANGED);
       } else {
         Grid_InvalidateViews(2);
         Ewin_SetModified();

@@ -28,7 +28,7 @@ int EnableAreaFields(void* window, i32) {
   return 1;
 }
 
-int FillCodeList(void* dialog, i32) {
+int BldDlgWin_FillCodeList(void* dialog, i32) {
   HWND list = Os_GetDlgItem(static_cast<HWND>(dialog), DLG_ID_LIST);
   Os_SendMessage(list, WM_SETREDRAW, FALSE, 0);
   for (i32 i = 0; i < g_bldCodeList.count; ++i)
@@ -62,7 +62,7 @@ const DfwEvent kAreaEvents[] = {
 // taken by OK, the area button or a double click (which ends as OK) is
 // noted.
 const DfwEvent kCodeListEvents[] = {
-    {DFW_ON_OPEN, 0, 0, 0, 0, FillCodeList},
+    {DFW_ON_OPEN, 0, 0, 0, 0, BldDlgWin_FillCodeList},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_OK, NoteChosen},
     {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, NoteChosen},
     {DFW_ON_CLICK, 0, BLD_IN_AREA, BLD_IN_AREA, BLD_IN_AREA, NoteChosen},

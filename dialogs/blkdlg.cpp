@@ -10,15 +10,15 @@
 namespace {
 
 enum : u16 {
-  TXT_PASTE_TITLE = 20151,
-  TXT_PASTE_CELLS = 20152,
-  TXT_LABEL_X = 20153,
-  TXT_LABEL_Y = 20154,
-  TXT_LABEL_LEVEL = 20155,
-  TXT_RANGE = 20007,
-  TXT_GO_ON = 23103,
-  TXT_GO_ON_SILENTLY = 23104,
-  TXT_ABORT = 23105
+  BLKDLG_TXT_PASTE_TITLE = 20151,
+  BLKDLG_TXT_PASTE_CELLS = 20152,
+  BLKDLG_TXT_LABEL_X = 20153,
+  BLKDLG_TXT_LABEL_Y = 20154,
+  BLKDLG_TXT_LABEL_LEVEL = 20155,
+  BLKDLG_TXT_RANGE = 20007,
+  BLKDLG_TXT_GO_ON = 23103,
+  BLKDLG_TXT_GO_ON_SILENTLY = 23104,
+  BLKDLG_TXT_ABORT = 23105
 };
 enum : u16 { HELP_PASTE = 41207 };
 enum { MSG_SCRIPT_ERROR = 701 };
@@ -27,15 +27,15 @@ enum { MSG_SCRIPT_ERROR = 701 };
 
 int BlkDlg_BuildPasteDesc(DlgBuild* b, i32 w, i32 h, i32 levels, wch fields[3][BLKDLG_FIELD], int focus) {
   static wch title[120], ranges[3][40];
-  Fmt_Print(title, 120, u"%s %i x %i x %i %s", Lng_GetText(TXT_PASTE_TITLE), w, h, levels,
-            Lng_GetText(TXT_PASTE_CELLS));
+  Fmt_Print(title, 120, u"%s %i x %i x %i %s", Lng_GetText(BLKDLG_TXT_PASTE_TITLE), w, h, levels,
+            Lng_GetText(BLKDLG_TXT_PASTE_CELLS));
   Fmt_Print(ranges[0], 40, u"%5i..%i", 0, 32768 - w);
   Fmt_Print(ranges[1], 40, u"%5i..%i", 0, 32768 - h);
   Fmt_Print(ranges[2], 40, u"%+i..%+i", -5 + levels, 0);
   Dfw_AddTitleString(b, title, HELP_PASTE, BLKDLG_X + focus);
-  Dfw_AddStatic(b, BLKDLG_X_LABEL, TXT_LABEL_X);
-  Dfw_AddStatic(b, BLKDLG_Y_LABEL, TXT_LABEL_Y);
-  Dfw_AddStatic(b, BLKDLG_LEVEL_LABEL, TXT_LABEL_LEVEL);
+  Dfw_AddStatic(b, BLKDLG_X_LABEL, BLKDLG_TXT_LABEL_X);
+  Dfw_AddStatic(b, BLKDLG_Y_LABEL, BLKDLG_TXT_LABEL_Y);
+  Dfw_AddStatic(b, BLKDLG_LEVEL_LABEL, BLKDLG_TXT_LABEL_LEVEL);
   Dfw_AddStaticString(b, BLKDLG_X_RANGE, ranges[0]);
   Dfw_AddStaticString(b, BLKDLG_Y_RANGE, ranges[1]);
   Dfw_AddStaticString(b, BLKDLG_LEVEL_RANGE, ranges[2]);
@@ -71,8 +71,8 @@ int ApplyPaste(PasteForm* f) {
   wch range[40];
   const i32 lo[3] = {0, 0, -5 + f->levels}, hi[3] = {32768 - f->w, 32768 - f->h, 0};
   Fmt_Print(range, 40, u"%i..%i", lo[bad], hi[bad]);
-  Msg_FieldBox(u32(r), r == BLKDLG_MSG_BAD_NUMBER ? u32(MSG_TEXT_NOT_A_NUMBER) : u32(TXT_RANGE),
-               Lng_GetText(u16(TXT_LABEL_X + bad)), f->fields[bad], range, 0);
+  Msg_FieldBox(u32(r), r == BLKDLG_MSG_BAD_NUMBER ? u32(MSG_TEXT_NOT_A_NUMBER) : u32(BLKDLG_TXT_RANGE),
+               Lng_GetText(u16(BLKDLG_TXT_LABEL_X + bad)), f->fields[bad], range, 0);
   return Dfw_FormAgain(&f->focus, BLKDLG_X + bad);
 }
 const DfwForm<PasteForm> kPasteForm = {BLKDLG_PASTE, nullptr, BuildPaste, nullptr, ApplyPaste, nullptr, nullptr};
@@ -92,9 +92,9 @@ int BlkDlg_BuildScriptErrorDesc(DlgBuild* b, const wch* text) {
   Msg_Caption(caption, MSG_CAPTION_SIZE, Lng_GetText(MSG_TITLE_WARNING), MSG_SCRIPT_ERROR, 0);
   Dfw_AddTitleString(b, caption, FILE_HELP_SCRIPT, -1);
   Dfw_AddStaticString(b, BLKDLG_SCRIPT_TEXT, text);
-  Dfw_AddCaption(b, BLKDLG_SCRIPT_GO_ON, TXT_GO_ON, 0);
-  Dfw_AddCaption(b, BLKDLG_SCRIPT_GO_ON_SILENTLY, TXT_GO_ON_SILENTLY, 0);
-  Dfw_AddCaption(b, BLKDLG_SCRIPT_ABORT, TXT_ABORT, 0);
+  Dfw_AddCaption(b, BLKDLG_SCRIPT_GO_ON, BLKDLG_TXT_GO_ON, 0);
+  Dfw_AddCaption(b, BLKDLG_SCRIPT_GO_ON_SILENTLY, BLKDLG_TXT_GO_ON_SILENTLY, 0);
+  Dfw_AddCaption(b, BLKDLG_SCRIPT_ABORT, BLKDLG_TXT_ABORT, 0);
   Dfw_AddButton(b, DLG_HELP);
   return Dfw_BuildEnd(b);
 }

@@ -24,7 +24,7 @@ enum : u32 {
   TXT_DEP_CAPTION = 17700, TXT_DEP_DEPOTS = 17701, TXT_DEP_PLACES = 17702, TXT_DEP_HEADS = 17710,
   TXT_DEP_OPEN_LIST = 17720, TXT_DEP_TITLE = 17730, TXT_DEP_MIXED = 17740, TXT_WEEKDAY_FIRST = 17001,
 };
-enum : u16 { HELP_LIST_CENTRE = 41045, HELP_LIST = 41046, HELP_REF_ERROR = 41047 };
+enum : u16 { DEPDLG_HELP_LIST_CENTRE = 41045, DEPDLG_HELP_LIST = 41046, DEPDLG_HELP_REF_ERROR = 41047 };
 
 static u32 s_chosenDepot, s_chosenPlace;
 
@@ -100,7 +100,7 @@ u32 Dep_ListChoice(u32* place) {
 }
 
 int Dep_BuildListDesc(DlgBuild* b, wch* block, wch* title, wch* caption, int centre) {
-  Dfw_AddTitleString(b, title, centre ? HELP_LIST_CENTRE : HELP_LIST, DLG_ID_LIST);
+  Dfw_AddTitleString(b, title, centre ? DEPDLG_HELP_LIST_CENTRE : DEPDLG_HELP_LIST, DLG_ID_LIST);
   Dfw_AddStaticString(b, DEP_LIST_CAPTION, caption);
   Dfw_AddStatic(b, DEP_LIST_HEADS, TXT_DEP_HEADS);
   Dfw_AddList(b, DLG_ID_LIST, block, DLG_LIST_KEYED);
@@ -158,7 +158,7 @@ int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen) {
   u8 bytes[120];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitleString(&b, title, HELP_REF_ERROR, -1);
+  Dfw_AddTitleString(&b, title, DEPDLG_HELP_REF_ERROR, -1);
   Dfw_AddStaticString(&b, DEP_ERROR_TEXT, text);
   Dfw_AddCaption(&b, DEP_BTN_OPEN_LIST, TXT_DEP_OPEN_LIST, 0);
   Dfw_AddButton(&b, DLG_OK);
@@ -173,11 +173,11 @@ int Dep_ErrorOfferList(u32 msgNo, const wch* text, wch* chosen) {
 // ---------------------------------------------------------------- the place dialog
 
 enum : u32 {
-  TXT_NUMBER_TAKEN = 18008, TXT_DEPOT_LIMIT = 18019,
-  TXT_DEL_AT_CELL = 18022, TXT_DEL_HOME = 18023, TXT_DEL_TIMETABLE = 18024, TXT_STORE_FAILED = 18026,
-  TXT_DEL_RUNNING = 18043, TXT_WAIT_RANGE = 18091, TXT_PLACE_TITLE = 18259, TXT_PLACE_WORD = 18260,
-  TXT_NEW_PLACE = 18261, TXT_LABEL_FIRST = 18230, TXT_BAD_SIGNAL_TEXT = 18027, TXT_JOIN_ASK = 18280, TXT_JOIN_ASK2 = 18281,
-  TXT_NO_EXIT_ASK = 18282, TXT_EXIT_FIRST = 18290
+  DEPDLG_TXT_NUMBER_TAKEN = 18008, DEPDLG_TXT_DEPOT_LIMIT = 18019,
+  DEPDLG_TXT_DEL_AT_CELL = 18022, DEPDLG_TXT_DEL_HOME = 18023, DEPDLG_TXT_DEL_TIMETABLE = 18024, DEPDLG_TXT_STORE_FAILED = 18026,
+  DEPDLG_TXT_DEL_RUNNING = 18043, DEPDLG_TXT_WAIT_RANGE = 18091, DEPDLG_TXT_PLACE_TITLE = 18259, DEPDLG_TXT_PLACE_WORD = 18260,
+  DEPDLG_TXT_NEW_PLACE = 18261, DEPDLG_TXT_LABEL_FIRST = 18230, DEPDLG_TXT_BAD_SIGNAL_TEXT = 18027, DEPDLG_TXT_JOIN_ASK = 18280, DEPDLG_TXT_JOIN_ASK2 = 18281,
+  DEPDLG_TXT_NO_EXIT_ASK = 18282, DEPDLG_TXT_EXIT_FIRST = 18290
 };
 enum : u16 { HELP_PLACE = 41005 };
 enum : u32 { PLACE_OPT_CONDITION = 1, PLACE_OPT_SIDE_A = 0x4000, PLACE_OPT_SIDE_B = 0x2000, PLACE_OPT_FLAG = 0x8000 };
@@ -198,15 +198,15 @@ int Dep_FillPlaceForm(DepPlaceForm* f, i32 x, i32 y, i32 level, u32 code) {
   DepotPlaceInfo p;
   if (!d || Dep_GetPlace(f->depot, f->place, &p)) {
     f->depot = f->place = 0;
-    Fmt_Print(f->title, 80, u"%s", Lng_GetText(TXT_NEW_PLACE));
+    Fmt_Print(f->title, 80, u"%s", Lng_GetText(DEPDLG_TXT_NEW_PLACE));
     Fmt_Print(f->ref, 24, u":1");
     f->directions = Trn_PlaceExitWay(x, y, level, code);
     return 0;
   }
   Dep_FormatName(f->depot, i32(f->place), f->ref, nullptr);
   Dep_Copy(f->shortName, d->Short, 8);
-  Fmt_Print(f->title, 80, u"%s %s (%s) %s %u", Lng_GetText(TXT_PLACE_TITLE), d->Name, d->Short,
-            Lng_GetText(TXT_PLACE_WORD), f->place);
+  Fmt_Print(f->title, 80, u"%s %s (%s) %s %u", Lng_GetText(DEPDLG_TXT_PLACE_TITLE), d->Name, d->Short,
+            Lng_GetText(DEPDLG_TXT_PLACE_WORD), f->place);
   if (p.WaitMs) Fmt_Print(f->wait, 8, u"%u", p.WaitMs / 1000);
   Sig_FormatCondition(f->cond, DEP_FORM_COND, p.Cond, i32(p.CondCount));
   Sig_FormatList(f->listA, DEP_FORM_LIST, p.ListA, i32(p.ListACount));
@@ -229,7 +229,7 @@ int Dep_FillPlaceForm(DepPlaceForm* f, i32 x, i32 y, i32 level, u32 code) {
 
 int Dep_BuildPlaceDesc(DlgBuild* b, DepPlaceForm* f) {
   Dfw_AddTitleString(b, f->title, HELP_PLACE, f->focus);
-  for (u16 i = 0; i < 12; ++i) Dfw_AddStatic(b, u16(DEP_PLACE_LABEL_FIRST + i), u16(TXT_LABEL_FIRST + i));
+  for (u16 i = 0; i < 12; ++i) Dfw_AddStatic(b, u16(DEP_PLACE_LABEL_FIRST + i), u16(DEPDLG_TXT_LABEL_FIRST + i));
   for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(b, u16(DEP_PLACE_USES + i), f->uses[i]);
   Dfw_AddEdit(b, DEP_PLACE_REF, f->ref, 24, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_PLACE, DFW_SPIN_PLACE);
   Dfw_AddEdit(b, DEP_PLACE_SHORT, f->shortName, DEP_SHORT_MAX + 1, DLG_EDIT_TRIM, 0, 0);
@@ -241,23 +241,23 @@ int Dep_BuildPlaceDesc(DlgBuild* b, DepPlaceForm* f) {
   Dep_ExitPair(f->code, &first, &second);
   const u8 on = DLG_BUTTON_CHECKED;
   // The two ways are named by the compass directions of the cell's pair.
-  const u16 way = u16(TXT_EXIT_FIRST + 2 * (f->code & 3));
+  const u16 way = u16(DEPDLG_TXT_EXIT_FIRST + 2 * (f->code & 3));
   Dfw_AddRadio(b, DEP_PLACE_EXIT, way, (f->directions & first) ? on : 0);
   Dfw_AddRadio(b, DEP_PLACE_EXIT + 1, u16(way + 1), !(f->directions & first) && (f->directions & second) ? on : 0);
   const u32 side = f->options & (PLACE_OPT_SIDE_A | PLACE_OPT_SIDE_B);
-  Dfw_AddRadio(b, DEP_PLACE_SIDE, u16(TXT_LABEL_FIRST + 14), side == 0 ? on : 0);
-  Dfw_AddRadio(b, DEP_PLACE_SIDE + 1, u16(TXT_LABEL_FIRST + 15), (side & PLACE_OPT_SIDE_A) ? on : 0);
-  Dfw_AddRadio(b, DEP_PLACE_SIDE + 2, u16(TXT_LABEL_FIRST + 16), side == PLACE_OPT_SIDE_B ? on : 0);
-  Dfw_AddRadio(b, DEP_PLACE_FLAG, u16(TXT_LABEL_FIRST + 17), (f->options & PLACE_OPT_FLAG) ? 0 : on);
-  Dfw_AddRadio(b, DEP_PLACE_FLAG + 1, u16(TXT_LABEL_FIRST + 18), (f->options & PLACE_OPT_FLAG) ? on : 0);
-  Dfw_AddCheck(b, DEP_PLACE_OPTION, u16(TXT_LABEL_FIRST + 19), (f->options & PLACE_OPT_CONDITION) ? on : 0);
+  Dfw_AddRadio(b, DEP_PLACE_SIDE, u16(DEPDLG_TXT_LABEL_FIRST + 14), side == 0 ? on : 0);
+  Dfw_AddRadio(b, DEP_PLACE_SIDE + 1, u16(DEPDLG_TXT_LABEL_FIRST + 15), (side & PLACE_OPT_SIDE_A) ? on : 0);
+  Dfw_AddRadio(b, DEP_PLACE_SIDE + 2, u16(DEPDLG_TXT_LABEL_FIRST + 16), side == PLACE_OPT_SIDE_B ? on : 0);
+  Dfw_AddRadio(b, DEP_PLACE_FLAG, u16(DEPDLG_TXT_LABEL_FIRST + 17), (f->options & PLACE_OPT_FLAG) ? 0 : on);
+  Dfw_AddRadio(b, DEP_PLACE_FLAG + 1, u16(DEPDLG_TXT_LABEL_FIRST + 18), (f->options & PLACE_OPT_FLAG) ? on : 0);
+  Dfw_AddCheck(b, DEP_PLACE_OPTION, u16(DEPDLG_TXT_LABEL_FIRST + 19), (f->options & PLACE_OPT_CONDITION) ? on : 0);
   for (u16 i = 0; i < 3; ++i)
-    Dfw_AddCheck(b, u16(DEP_PLACE_OPTION + 1 + i), u16(TXT_LABEL_FIRST + 20 + i),
+    Dfw_AddCheck(b, u16(DEP_PLACE_OPTION + 1 + i), u16(DEPDLG_TXT_LABEL_FIRST + 20 + i),
                  (f->options & kClearOptions[i]) ? 0 : on);
   // A new place has no trains: its train tables stay grey.
   Eld_AddInfoCaption(b, f->x, f->y, f->level);
-  Dfw_AddCaption(b, DEP_BTN_PLACE_TRAINS, u16(TXT_LABEL_FIRST + 23), f->depot ? 0 : 1);
-  Dfw_AddCaption(b, DEP_BTN_DEPOT_TRAINS, u16(TXT_LABEL_FIRST + 24), f->depot ? 0 : 1);
+  Dfw_AddCaption(b, DEP_BTN_PLACE_TRAINS, u16(DEPDLG_TXT_LABEL_FIRST + 23), f->depot ? 0 : 1);
+  Dfw_AddCaption(b, DEP_BTN_DEPOT_TRAINS, u16(DEPDLG_TXT_LABEL_FIRST + 24), f->depot ? 0 : 1);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -302,7 +302,7 @@ static int Dep_ExitAccepted(const DepPlaceForm* f) {
   u32 first, second;
   Dep_ExitPair(f->code, &first, &second);
   if (f->directions & (first | second)) return 1;
-  return Msg_Ask(DEP_MSG_NO_EXIT_ASK, Lng_GetText(TXT_NO_EXIT_ASK), 0) == DLG_RESULT_YES;
+  return Msg_Ask(DEP_MSG_NO_EXIT_ASK, Lng_GetText(DEPDLG_TXT_NO_EXIT_ASK), 0) == DLG_RESULT_YES;
 }
 
 int Dep_ApplyPlaceForm(DepPlaceForm* f) {
@@ -319,7 +319,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
     if (digits) seconds = negative ? -v : v;
   }
   if (seconds < 0 || seconds > 600) {
-    Msg_ErrorId(DEP_MSG_WAIT_RANGE, TXT_WAIT_RANGE);
+    Msg_ErrorId(DEP_MSG_WAIT_RANGE, DEPDLG_TXT_WAIT_RANGE);
     return Dfw_FormAgain(&f->focus, DEP_PLACE_WAIT);
   }
   u32 cond[SIG_TOKENS_MAX];
@@ -328,7 +328,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   const i32 countA = f->listA[0] ? Sig_ParseList(f->listA, listA) : 0;
   const i32 countB = f->listB[0] ? Sig_ParseList(f->listB, listB) : 0;
   if (condCount < 0 || countA < 0 || countB < 0) {
-    Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, TXT_BAD_SIGNAL_TEXT);
+    Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, DEPDLG_TXT_BAD_SIGNAL_TEXT);
     return Dfw_FormAgain(&f->focus, condCount < 0 ? DEP_PLACE_COND : countA < 0 ? DEP_PLACE_LIST_A : DEP_PLACE_LIST_B);
   }
   const u32 waitMs = u32(seconds) * 1000;
@@ -346,20 +346,20 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
     if (r == 0) return DFW_FORM_STORED;
     if (r == 4) {
       // An empty name deletes the place.
-      static const u32 kRefusals[4][2] = {{324, TXT_DEL_AT_CELL}, {325, TXT_DEL_HOME}, {326, TXT_DEL_TIMETABLE},
-                                          {335, TXT_DEL_RUNNING}};
+      static const u32 kRefusals[4][2] = {{324, DEPDLG_TXT_DEL_AT_CELL}, {325, DEPDLG_TXT_DEL_HOME}, {326, DEPDLG_TXT_DEL_TIMETABLE},
+                                          {335, DEPDLG_TXT_DEL_RUNNING}};
       const int d = Dep_DeletePlace(f->depot, f->place);
       if (d == 0) return DFW_FORM_STORED;
       if (d >= 2 && d <= 5) Msg_ErrorId(kRefusals[d - 2][0], kRefusals[d - 2][1]);
       else
-        Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, TXT_STORE_FAILED);
+        Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, DEPDLG_TXT_STORE_FAILED);
       return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
     }
     if (r == 9) {
-      Msg_ErrorId(DEP_MSG_NUMBER_TAKEN, TXT_NUMBER_TAKEN);
+      Msg_ErrorId(DEP_MSG_NUMBER_TAKEN, DEPDLG_TXT_NUMBER_TAKEN);
       return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
     }
-    Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, TXT_STORE_FAILED);
+    Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, DEPDLG_TXT_STORE_FAILED);
     return Dfw_FormAgain(&f->focus, r == 10 || r == 5 || r == 6 ? DEP_PLACE_SHORT : DEP_PLACE_REF);
   }
 
@@ -372,7 +372,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
   if (number == 0) number = 1;
   if (Dep_FindByName(name, 0) > 0) {
     wch ask[120];
-    Fmt_Print(ask, 120, u"%s \"%s\" %s", Lng_GetText(TXT_JOIN_ASK), name, Lng_GetText(TXT_JOIN_ASK2));
+    Fmt_Print(ask, 120, u"%s \"%s\" %s", Lng_GetText(DEPDLG_TXT_JOIN_ASK), name, Lng_GetText(DEPDLG_TXT_JOIN_ASK2));
     if (Msg_Ask(DEP_MSG_JOIN_ASK, ask, 0) != DLG_RESULT_YES) return DFW_FORM_CANCELLED;
   }
   const int r = Dep_SetPlaceAt(f->x, f->y, f->level, number, name);
@@ -382,7 +382,7 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
                                          u32(countA), cond, u32(condCount), f->directions, number, number)
                         : 2;
     if (s == 0) return DFW_FORM_STORED;
-    Msg_ErrorId(DEP_MSG_STORE_FAILED, TXT_STORE_FAILED);
+    Msg_ErrorId(DEP_MSG_STORE_FAILED, DEPDLG_TXT_STORE_FAILED);
     return Dfw_FormAgain(&f->focus, s == 10 || s == 5 || s == 6 ? DEP_PLACE_SHORT : DEP_PLACE_REF);
   }
   if (r == DEP_SET_MOVED) {
@@ -391,11 +391,11 @@ int Dep_ApplyPlaceForm(DepPlaceForm* f) {
     return DFW_FORM_STORED;
   }
   if (r == DEP_SET_LIMIT)
-    Msg_ErrorId(DEP_MSG_DEPOT_LIMIT, TXT_DEPOT_LIMIT);
+    Msg_ErrorId(DEP_MSG_DEPOT_LIMIT, DEPDLG_TXT_DEPOT_LIMIT);
   else if (r == DEP_SET_NO_MEMORY)
     Msg_ErrorId(DEP_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
   else
-    Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, TXT_STORE_FAILED);
+    Msg_ErrorId(DEP_MSG_BAD_SIGNAL_TEXT, DEPDLG_TXT_STORE_FAILED);
   return Dfw_FormAgain(&f->focus, DEP_PLACE_REF);
 }
 
@@ -408,7 +408,7 @@ static int Dep_PlaceButton(DepPlaceForm* f, int result) {
   return 0;
 }
 
-static const DfwForm<DepPlaceForm> kPlaceForm = {DEP_DLG_PLACE, nullptr, Dep_BuildPlaceDesc, Dep_ReadPlaceDesc,
+static const DfwForm<DepPlaceForm> kDepDlgPlaceForm = {DEP_DLG_PLACE, nullptr, Dep_BuildPlaceDesc, Dep_ReadPlaceDesc,
                                                  Dep_ApplyPlaceForm, Dep_PlaceButton, nullptr};
 
 int Dep_PlaceDialog(i32 x, i32 y, i32 level, u32 code) {
@@ -416,7 +416,7 @@ int Dep_PlaceDialog(i32 x, i32 y, i32 level, u32 code) {
   DepPlaceForm* f = static_cast<DepPlaceForm*>(Heap_Alloc(sizeof(DepPlaceForm)));
   if (!f) return 0;
   Dep_FillPlaceForm(f, x, y, level, code);
-  const int stored = Dfw_RunForm(&kPlaceForm, f) == DFW_FORM_STORED;
+  const int stored = Dfw_RunForm(&kDepDlgPlaceForm, f) == DFW_FORM_STORED;
   Heap_Free(f);
   return stored;
 }

@@ -13,12 +13,12 @@
 #include "shell/vwin.h"
 
 enum : u32 {
-  TXT_TITLE = 21600, TXT_NAME = 21601, TXT_DIRECTION_FIRST = 21602, TXT_RULE = 21605, TXT_STYLE = 21606,
-  TXT_NAME_EMPTY = 21040, TXT_NAME_BAD = 21041, TXT_FULL = 21044, TXT_NAME_TAKEN = 21045
+  DWD_TXT_TITLE = 21600, DWD_TXT_NAME = 21601, DWD_TXT_DIRECTION_FIRST = 21602, DWD_TXT_RULE = 21605, DWD_TXT_STYLE = 21606,
+  DWD_TXT_NAME_EMPTY = 21040, DWD_TXT_NAME_BAD = 21041, DWD_TXT_FULL = 21044, DWD_TXT_NAME_TAKEN = 21045
 };
 enum : u16 { HELP_DWX = 41309 };
-enum { MSG_COPY = 800, MSG_NAME_EMPTY = 811, MSG_NAME_BAD = 812, MSG_FULL = 813, MSG_STORE = 814,
-       MSG_NAME_TAKEN = 815 };
+enum { DWD_MSG_COPY = 800, DWD_MSG_NAME_EMPTY = 811, DWD_MSG_NAME_BAD = 812, DWD_MSG_FULL = 813, DWD_MSG_STORE = 814,
+       DWD_MSG_NAME_TAKEN = 815 };
 // The direction cells right of the first two radios (dialog units).
 enum { DWD_PIC_X = 95, DWD_PIC_Y = 22, DWD_PIC_STEP = 112 };
 
@@ -46,16 +46,16 @@ int Dwd_FillForm(DwxForm* f, i32 x, i32 y, i32 level, u32 code) {
 }
 
 static int Dwd_BuildDesc(DlgBuild* b, DwxForm* f) {
-  Dfw_AddTitle(b, TXT_TITLE, HELP_DWX, f->focus);
-  Dfw_AddStatic(b, DWD_ID_NAME_LABEL, TXT_NAME);
-  Dfw_AddStatic(b, DWD_ID_RULE_LABEL, TXT_RULE);
+  Dfw_AddTitle(b, DWD_TXT_TITLE, HELP_DWX, f->focus);
+  Dfw_AddStatic(b, DWD_ID_NAME_LABEL, DWD_TXT_NAME);
+  Dfw_AddStatic(b, DWD_ID_RULE_LABEL, DWD_TXT_RULE);
   Dfw_AddEdit(b, DWD_ID_NAME, f->name, DWD_NAME_FIELD, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_DWX, DFW_SPIN_DWX);
   const int dir = Eld_DirectionChoice(f->code, f->mask);
-  Eld_AddDirectionRadios(b, DWD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
+  Eld_AddDirectionRadios(b, DWD_ID_DIRECTION, DWD_TXT_DIRECTION_FIRST, dir);
   Eld_AddDirectionCells(b, f->code, DWD_PIC_X, DWD_PIC_Y, DWD_PIC_STEP, 0);
   u32 low = 0, high = 0;
   Dwx_IsCode(f->code, &low, &high);
-  Eld_AddStyleBar(b, DWD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->value, low, high);
+  Eld_AddStyleBar(b, DWD_ID_STYLE_LABEL, DWD_TXT_STYLE, f->code, f->value, low, high);
   Dfw_AddEdit(b, DWD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   Dfw_AddCaption(b, DWD_BTN_COPY, DFW_TEXT_COPY, 0);
   Dfw_AddCaption(b, DWD_BTN_PASTE, DFW_TEXT_PASTE, 0);
@@ -89,7 +89,7 @@ static int Dwd_Unchanged(const DwxForm* f, const u32* words, i32 count) {
 static int Dwd_ApplyForm(DwxForm* f) {
   i32 count = 0;
   int answer = DFW_FORM_REFUSED;
-  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_DWX, MSG_STORE, MSG_TEXT_NO_MEMORY, &f->focus, DWD_ID_RULE, &count,
+  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_DWX, DWD_MSG_STORE, MSG_TEXT_NO_MEMORY, &f->focus, DWD_ID_RULE, &count,
                                  &answer);
   if (!words) return answer;
   if (Dwd_Unchanged(f, words, count)) {
@@ -100,21 +100,21 @@ static int Dwd_ApplyForm(DwxForm* f) {
   if (r != DWX_OK) {
     Heap_Free(words);
     if (r == DWX_NAME_EMPTY) {
-      Msg_ErrorId(MSG_NAME_EMPTY, TXT_NAME_EMPTY);
+      Msg_ErrorId(DWD_MSG_NAME_EMPTY, DWD_TXT_NAME_EMPTY);
     } else if (r == DWX_NAME_BAD) {
       // The character at which the name check stops: the one the module
       // refused, or the first past the 16 a name holds.
       wch token[DWX_NAME_SIZE], stop = 0;
       Str_ParseToken(f->name, token, nullptr, &stop, DWX_NAME_MAX);
       wch text[200];
-      Fmt_Print(text, 200, u"%s \"%c\"", Lng_GetText(TXT_NAME_BAD), stop ? stop : u' ');
-      Msg_ErrorText(MSG_NAME_BAD, text);
+      Fmt_Print(text, 200, u"%s \"%c\"", Lng_GetText(DWD_TXT_NAME_BAD), stop ? stop : u' ');
+      Msg_ErrorText(DWD_MSG_NAME_BAD, text);
     } else if (r == DWX_FULL) {
-      Msg_ErrorId(MSG_FULL, TXT_FULL);
+      Msg_ErrorId(DWD_MSG_FULL, DWD_TXT_FULL);
     } else if (r == DWX_NAME_TAKEN) {
-      Msg_ErrorId(MSG_NAME_TAKEN, TXT_NAME_TAKEN);
+      Msg_ErrorId(DWD_MSG_NAME_TAKEN, DWD_TXT_NAME_TAKEN);
     } else {
-      Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
+      Msg_ErrorId(DWD_MSG_STORE, MSG_TEXT_NO_MEMORY);
     }
     return Dfw_FormAgain(&f->focus, DWD_ID_NAME);
   }
@@ -138,7 +138,7 @@ int Dwd_CopyForm(const DwxForm* f) {
   if (count < 0) count = 0;
   const int r = Dlg_CopyObjectLines(f->name, words, count, nullptr, nullptr);
   Heap_Free(words);
-  if (r != 0) Msg_ErrorId(MSG_COPY, MSG_TEXT_COPY_FAILED);
+  if (r != 0) Msg_ErrorId(DWD_MSG_COPY, MSG_TEXT_COPY_FAILED);
   return r;
 }
 
@@ -178,17 +178,17 @@ int Dwd_StepNameField(wch* field, i32 step, i32 size) {
 
 // ---------------------------------------------------------------- the list
 
-enum : u32 { TXT_LIST_TITLE = 21145, TXT_LIST_MARKS = 21148 };
-enum : u16 { HELP_LIST = 41303 };
-enum { MSG_LIST_FULL = 844 };
+enum : u32 { DWD_TXT_LIST_TITLE = 21145, DWD_TXT_LIST_MARKS = 21148 };
+enum : u16 { DWD_HELP_LIST = 41303 };
+enum { DWD_MSG_LIST_FULL = 844 };
 
 i32 Dlg_FillDwxListText(wch* block, i32 units, i32* positions) {
-  const wch* marks = Lng_GetText(TXT_LIST_MARKS);
+  const wch* marks = Lng_GetText(DWD_TXT_LIST_MARKS);
   const int hasMarks = marks && Str_Len(marks) >= 2;
   i32 used = 0, rows = 0;
   for (const DwxRec* d = Dwx_First(); d; d = reinterpret_cast<const DwxRec*>(d->Head.Next)) {
     if (units - used < DWD_ROW_UNITS + 1) {
-      Msg_WarnId(MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
+      Msg_WarnId(DWD_MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
       break;
     }
     wch* w = block + used;
@@ -249,8 +249,8 @@ int Dwd_PickFromList(const DwdPickList* list, i32* x, i32* y, i32* level) {
 
 int Dlg_PickDwx(i32* x, i32* y, i32* level) {
   const u32 count = Dwx_Count();
-  const DwdPickList list = {count, count, DWD_ROW_UNITS, Dlg_FillDwxListText, TXT_LIST_TITLE, DWD_DLG_LIST,
-                            HELP_LIST, MSG_LIST_FULL};
+  const DwdPickList list = {count, count, DWD_ROW_UNITS, Dlg_FillDwxListText, DWD_TXT_LIST_TITLE, DWD_DLG_LIST,
+                            DWD_HELP_LIST, DWD_MSG_LIST_FULL};
   return Dwd_PickFromList(&list, x, y, level);
 }
 

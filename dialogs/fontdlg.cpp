@@ -7,7 +7,7 @@
 
 namespace {
 
-enum : u16 { TXT_TITLE = 16240, TXT_BUTTON_FIRST = 16241, TXT_DEFAULTS = 16249, TXT_CLOSE = 16250, TXT_SAMPLE = 16251 };
+enum : u16 { FND_TXT_TITLE = 16240, FND_TXT_BUTTON_FIRST = 16241, FND_TXT_DEFAULTS = 16249, FND_TXT_CLOSE = 16250, FND_TXT_SAMPLE = 16251 };
 
 typedef void (*FontGetter)(i32* height, i32* width, i32* weight, wch* face, i32* italic, i32* pitchAndFamily,
                            i32* charSet);
@@ -35,7 +35,7 @@ const FontEntry kFonts[FND_FONTS] = {
 
 int Valid(int index) { return index >= 0 && index < FND_FONTS; }
 
-void RedrawAll(void) { Map_InvalidateViews(MAP_INVALIDATE_FRAME | MAP_INVALIDATE_VIEWS); }
+void Fnd_RedrawAll(void) { Map_InvalidateViews(MAP_INVALIDATE_FRAME | MAP_INVALIDATE_VIEWS); }
 
 }  // namespace
 
@@ -64,19 +64,19 @@ void Fnd_SampleText(int index, wch* out, i32 size) {
   // Heights are character heights in pixels of a 96-dpi screen, negative.
   const i32 pixels = d.height < 0 ? -d.height : d.height;
   wch points[16];
-  Fmt_Print(points, 16, Lng_GetFormat(TXT_SAMPLE, "i"), (pixels * 72 + 48) / 96);
+  Fmt_Print(points, 16, Lng_GetFormat(FND_TXT_SAMPLE, "i"), (pixels * 72 + 48) / 96);
   Fmt_Print(out, size, u"%s %s", d.face, points);
 }
 
 int Fnd_BuildDesc(DlgBuild* b, wch (*samples)[FND_SAMPLE_UNITS]) {
-  Dfw_AddTitle(b, TXT_TITLE, FND_HELP, -1);
+  Dfw_AddTitle(b, FND_TXT_TITLE, FND_HELP, -1);
   for (int i = 0; i < FND_FONTS; ++i) {
     Fnd_SampleText(i, samples[i], FND_SAMPLE_UNITS);
-    Dfw_AddCaption(b, u16(FND_BTN_FIRST + i), u16(TXT_BUTTON_FIRST + i), 0);
+    Dfw_AddCaption(b, u16(FND_BTN_FIRST + i), u16(FND_TXT_BUTTON_FIRST + i), 0);
     Dfw_AddStaticString(b, u16(FND_ID_SAMPLE + i), samples[i]);
   }
-  Dfw_AddCaption(b, FND_BTN_DEFAULTS, TXT_DEFAULTS, 0);
-  Dfw_AddCaption(b, DLG_ID_OK, TXT_CLOSE, 0);
+  Dfw_AddCaption(b, FND_BTN_DEFAULTS, FND_TXT_DEFAULTS, 0);
+  Dfw_AddCaption(b, DLG_ID_OK, FND_TXT_CLOSE, 0);
   Dfw_AddButton(b, DLG_HELP);
   return Dfw_BuildEnd(b);
 }
@@ -84,7 +84,7 @@ int Fnd_BuildDesc(DlgBuild* b, wch (*samples)[FND_SAMPLE_UNITS]) {
 int Fnd_OnResult(int result) {
   if (result == FND_BTN_DEFAULTS) {
     Fnd_ResetAll();
-    RedrawAll();
+    Fnd_RedrawAll();
     return 1;
   }
   const int index = result - FND_BTN_FIRST;
@@ -93,7 +93,7 @@ int Fnd_OnResult(int result) {
   Fnd_GetFont(index, &d);
   if (Fnd_RunChooser(index, &d)) {
     Fnd_SetFont(index, &d);
-    RedrawAll();
+    Fnd_RedrawAll();
   }
   return 1;
 }

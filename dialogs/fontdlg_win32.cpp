@@ -31,7 +31,7 @@ FontHandle FontOfKind(int kind) {
   return nullptr;
 }
 
-HWND Owner(void) {
+HWND FndWin_Owner(void) {
   if (g_activeViewSlot >= 0 && g_activeViewSlot < MAP_VIEWS && g_mapViews[g_activeViewSlot].window)
     return static_cast<HWND>(g_mapViews[g_activeViewSlot].window);
   return static_cast<HWND>(Map_GetStatusWindow());
@@ -86,7 +86,7 @@ int Fnd_RunChooser(int index, FontDesc* desc) {
   for (int i = 0; i < LF_FACESIZE - 1 && desc->face[i]; ++i) lf.lfFaceName[i] = wchar_t(desc->face[i]);
   CHOOSEFONTW cf = {};
   cf.lStructSize = sizeof cf;
-  cf.hwndOwner = Owner();
+  cf.hwndOwner = FndWin_Owner();
   cf.lpLogFont = &lf;
   cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK | CF_SCRIPTSONLY | CF_LIMITSIZE |
              CF_FORCEFONTEXIST | CF_NOVERTFONTS | CF_SHOWHELP | (Fnd_FixedPitchOnly(index) ? CF_FIXEDPITCHONLY : 0);

@@ -26,7 +26,7 @@ namespace {
 // The editor's help page.
 enum : u32 { HELP_GRAPHIC_EDITOR = 41380 };
 
-inline const wchar_t* W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+inline const wchar_t* FZGEDWIN_W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
 
 // Where views and bars stand, in pixels.
 struct Place {
@@ -158,7 +158,7 @@ void ShowTexts(HWND dialog) {
   FzgEd_UpdateTitle(dialog);
 }
 
-void RedrawAll(HWND dialog) {
+void FzgEdWin_RedrawAll(HWND dialog) {
   for (int id = FZG_ID_BAR_PRIMARY; id <= FZG_VIEW_LAST; ++id)
     if (HWND w = Os_GetDlgItem(dialog, id)) Os_InvalidateRect(w, nullptr, FALSE);
   ShowBars(dialog);
@@ -218,7 +218,7 @@ void OnInit(HWND dialog) {
   // The element's own cell lies at the bottom of its picture: shown first.
   if (g_fzg.kind == FZG_KIND_ELEMENT)
     FzgEd_ScrollBar(dialog, FZG_BAR_SCROLL, FZG_SB_BOTTOM, 0, Visible(dialog, FZG_BAR_SCROLL));
-  RedrawAll(dialog);
+  FzgEdWin_RedrawAll(dialog);
 }
 
 void DrawView(HWND dialog, const DRAWITEMSTRUCT* di) {
@@ -331,7 +331,7 @@ void OnMouse(HWND dialog, UINT message, WPARAM keys, LPARAM lp) {
   ShowTexts(dialog);
 }
 
-void ChooseColour(HWND dialog, int bar) {
+void FzgEdWin_ChooseColour(HWND dialog, int bar) {
   u32& c = bar == FZG_ID_BAR_SECONDARY ? g_fzg.secondary : g_fzg.primary;
   if ((c >> 24) == 0x80) c = 0;
   static COLORREF custom[16];
@@ -344,16 +344,16 @@ void ChooseColour(HWND dialog, int bar) {
   if (Os_ChooseColor(&cc))
     c = (c & 0xFF000000u) | (u32(GetRValue(cc.rgbResult)) << 16) | (u32(GetGValue(cc.rgbResult)) << 8) |
         GetBValue(cc.rgbResult);
-  RedrawAll(dialog);
+  FzgEdWin_RedrawAll(dialog);
 }
 
-void Paste(HWND dialog) {
+void FzgEdWin_Paste(HWND dialog) {
   int view;
   i32 x, y;
   FzgEd_PasteTarget(&view, &x, &y);
   int r = FzgEd_PasteText(dialog, view, x, y);
   if (r == 2 || r == 3) r = FzgEd_PasteBitmap(dialog, view, x, y);
-  RedrawAll(dialog);
+  FzgEdWin_RedrawAll(dialog);
 }
 
 void Store(HWND dialog) {
@@ -367,7 +367,7 @@ void Store(HWND dialog) {
     Str_Copy(g_fzg.storedName, g_fzg.name);
     FzgEd_ModifiedFlag(dialog, 2);
   }
-  RedrawAll(dialog);
+  FzgEdWin_RedrawAll(dialog);
 }
 
 void Reload(HWND dialog) {
@@ -379,7 +379,7 @@ void Reload(HWND dialog) {
   g_fzg.selView = 0;
   FzgEd_ModifiedFlag(dialog, 2);
   ShowName(dialog);
-  RedrawAll(dialog);
+  FzgEdWin_RedrawAll(dialog);
 }
 
 int OnCommand(HWND dialog, int id, int notify) {
@@ -388,7 +388,7 @@ int OnCommand(HWND dialog, int id, int notify) {
     case DLG_ID_CANCEL:
     case DLG_ID_EXTRA: Dfw_EndDialog(dialog, id); return 1;
     case FZG_ID_COPY: FzgEd_CopyToClipboard(); return 1;
-    case FZG_ID_PASTE: Paste(dialog); return 1;
+    case FZG_ID_PASTE: FzgEdWin_Paste(dialog); return 1;
     case FZG_ID_STORE: Store(dialog); return 1;
     case FZG_ID_RELOAD: Reload(dialog); return 1;
     case FZG_ID_UNDO: FzgEd_Undo(dialog); ShowTexts(dialog); return 1;
@@ -396,7 +396,7 @@ int OnCommand(HWND dialog, int id, int notify) {
     case FZG_ID_MIRROR: FzgEd_MirrorSelection(dialog); return 1;
     case FZG_ID_FIT:
       if (g_fzg.kind == FZG_KIND_ELEMENT && FzgEd_FitPlaneAreas()) FzgEd_ModifiedFlag(dialog, 1);
-      RedrawAll(dialog);
+      FzgEdWin_RedrawAll(dialog);
       return 1;
     case FZG_ID_NAME:
       if (notify == EN_CHANGE && !g_filling) {
@@ -406,7 +406,7 @@ int OnCommand(HWND dialog, int id, int notify) {
       }
       return 1;
     case FZG_ID_BAR_PRIMARY:
-    case FZG_ID_BAR_SECONDARY: ChooseColour(dialog, id); return 1;
+    case FZG_ID_BAR_SECONDARY: FzgEdWin_ChooseColour(dialog, id); return 1;
     case FZG_ID_HELP: {
       // Function keys held while clicking switch what the vehicle editor
       // shows; the state is the keyboard's now, not the queue's.
@@ -414,7 +414,7 @@ int OnCommand(HWND dialog, int id, int notify) {
                        (Os_GetAsyncKeyState(VK_F10) < 0 ? FZG_HELD_F10 : 0) |
                        (Os_GetAsyncKeyState(VK_F11) < 0 ? FZG_HELD_F11 : 0);
       if (FzgEd_HelpButton(dialog, held))
-        RedrawAll(dialog);
+        FzgEdWin_RedrawAll(dialog);
       else
         Help_Show(HELP_GRAPHIC_EDITOR);
       return 1;
@@ -424,7 +424,7 @@ int OnCommand(HWND dialog, int id, int notify) {
       (id >= FZG_ID_CLOCK_FIRST && id <= FZG_ID_CLOCK_FIRST + 2)) {
     if (g_fzg.kind != FZG_KIND_ELEMENT) return 0;
     FzgEd_SetOptionRadio(dialog, id);
-    RedrawAll(dialog);
+    FzgEdWin_RedrawAll(dialog);
     return 1;
   }
   if (id >= FZG_ID_LIGHT_FIRST && id <= FZG_ID_LIGHT_FIRST + 3) {
@@ -443,14 +443,14 @@ int OnCommand(HWND dialog, int id, int notify) {
   } else {
     return 0;
   }
-  RedrawAll(dialog);
+  FzgEdWin_RedrawAll(dialog);
   return 1;
 }
 
 void OnScroll(HWND dialog, HWND bar, int code, int thumb) {
   const int id = Os_GetDlgCtrlID(bar);
   if (!FzgEd_ScrollBar(dialog, id, code, thumb, Visible(dialog, id))) return;
-  RedrawAll(dialog);
+  FzgEdWin_RedrawAll(dialog);
 }
 
 // Copy and paste keys reach the focused control, not the dialog: a filter of
@@ -526,7 +526,7 @@ void FzgEd_PlatformRedraw(void* dialog, int view) {
   HWND d = static_cast<HWND>(dialog);
   if (!d) return;
   if (view == 0) {
-    RedrawAll(d);
+    FzgEdWin_RedrawAll(d);
     return;
   }
   if (HWND w = Os_GetDlgItem(d, view)) Os_InvalidateRect(w, nullptr, FALSE);

@@ -20,7 +20,7 @@
 namespace {
 
 i32 GrainOf(int zoom) { return zoom == 4 ? 1 : zoom == 2 ? 2 : 4; }
-int ZoomIndex(int zoom) { return zoom == 4 ? 2 : zoom == 2 ? 1 : 0; }
+int FzgEdIo_ZoomIndex(int zoom) { return zoom == 4 ? 2 : zoom == 2 ? 1 : 0; }
 
 void ClearBuffer(void) { Asm_FillDwords(g_fzg.buffer, FZG_TRANSPARENT, FZG_BUFFER_PIXELS); }
 
@@ -327,7 +327,7 @@ int FzgEd_LoadVehicle(void* dialog, VehicleId vehicle, int zoom) {
     return 0;
   }
   if (zoom != 1 && !Gfx_GetVehicleZoomPicture(v, zoom)) Gfx_LoadVehicleSetZoom(vehicle, zoom);
-  const VehiclePicture& pic = v->zoom[ZoomIndex(zoom)];
+  const VehiclePicture& pic = v->zoom[FzgEdIo_ZoomIndex(zoom)];
   if (!pic.pixels || pic.length == 0) return 1;
   const i32 s = GrainOf(zoom);
   FzgEd_UndoClear(dialog);
@@ -377,22 +377,22 @@ int FzgEd_LoadElement(void* dialog, GraphicCode code, i32 state, i32 sub, i32 va
   g_fzg.name[0] = g_fzg.storedName[0] = 0;
   const i32 pictureVariant = code < GFX_FIRST_PICTURE_CODE ? 0 : variant;
   const GfxSubPicture* sp = Gfx_GetSubPicture(code, state, sub, pictureVariant);
-  if (!sp || !sp->blocks[0][ZoomIndex(zoom)].pixels) {
+  if (!sp || !sp->blocks[0][FzgEdIo_ZoomIndex(zoom)].pixels) {
     Gfx_ReadElementRecord(code, state, sub, 0, zoom, pictureVariant);
     sp = Gfx_GetSubPicture(code, state, sub, pictureVariant);
   }
   if (!sp) return 1;
   int loaded = zoom;
-  if (!sp->blocks[0][ZoomIndex(loaded)].pixels && loaded == 4) loaded = 2;
-  if (!sp->blocks[0][ZoomIndex(loaded)].pixels && loaded == 2) loaded = 1;
-  if (!sp->blocks[0][ZoomIndex(loaded)].pixels) return 1;
+  if (!sp->blocks[0][FzgEdIo_ZoomIndex(loaded)].pixels && loaded == 4) loaded = 2;
+  if (!sp->blocks[0][FzgEdIo_ZoomIndex(loaded)].pixels && loaded == 2) loaded = 1;
+  if (!sp->blocks[0][FzgEdIo_ZoomIndex(loaded)].pixels) return 1;
   if (loaded != zoom && Gfx_GetElementBitmap(code, state, sub, loaded, pictureVariant))
     Str_Copy(g_fzg.note, Lng_GetText(loaded == 2 ? FZGED_TEXT_ZOOM4_MISSING : FZGED_TEXT_ZOOM2_MISSING));
   // A larger picture the files do not hold begins from the lower zoom's,
   // filled out to the buffer's grain below: the editor stays at the zoom
   // asked for and stores it.
   g_fzg.zoom = zoom == 2 || zoom == 4 ? zoom : 1;
-  const int zi = ZoomIndex(loaded);
+  const int zi = FzgEdIo_ZoomIndex(loaded);
   const i32 s = GrainOf(loaded);
   g_fzg.option = sp->flags;
   // The store keeps the offsets divided by the record's zoom; the file

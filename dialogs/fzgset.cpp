@@ -24,10 +24,10 @@ int s_vehicleOption;
 int s_lastSource = FZG_SOURCE_FIRST;
 
 enum : u16 {
-  TXT_SOURCE_TITLE = 19540, TXT_CHOOSE_TITLE = 19541, TXT_SEARCH_TITLE = 19542, TXT_DELETE_TITLE = 19543,
-  TXT_LIST_TITLE = 19544, TXT_IN_USE_ONLY = 19549, TXT_TRAINS = 19550, TXT_EDIT_ZOOM2 = 19551, TXT_EDIT_ZOOM4 = 19552,
-  TXT_DELETE = 19553, TXT_DELETE_UNUSED = 19554, TXT_SOURCE_LABEL = 19555, TXT_SEARCH_LABEL = 19556,
-  TXT_SEARCH_FIRST = 19557  // 19557..19567: the search filter's radios, boxes and label
+  FZGSET_TXT_SOURCE_TITLE = 19540, FZGSET_TXT_CHOOSE_TITLE = 19541, FZGSET_TXT_SEARCH_TITLE = 19542, FZGSET_TXT_DELETE_TITLE = 19543,
+  FZGSET_TXT_LIST_TITLE = 19544, FZGSET_TXT_IN_USE_ONLY = 19549, FZGSET_TXT_TRAINS = 19550, FZGSET_TXT_EDIT_ZOOM2 = 19551, FZGSET_TXT_EDIT_ZOOM4 = 19552,
+  FZGSET_TXT_DELETE = 19553, FZGSET_TXT_DELETE_UNUSED = 19554, FZGSET_TXT_SOURCE_LABEL = 19555, FZGSET_TXT_SEARCH_LABEL = 19556,
+  FZGSET_TXT_SEARCH_FIRST = 19557  // 19557..19567: the search filter's radios, boxes and label
 };
 
 // Source buttons 120..137: the set flag bits and the caption.
@@ -406,15 +406,15 @@ static int Zug_AskSearch(void) {
   u8 bytes[400];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitle(&b, TXT_SEARCH_TITLE, 0, FZG_SEARCH_TEXT_FIRST);
-  Dfw_AddStatic(&b, FZG_SEARCH_LABEL, TXT_SEARCH_LABEL);
+  Dfw_AddTitle(&b, FZGSET_TXT_SEARCH_TITLE, 0, FZG_SEARCH_TEXT_FIRST);
+  Dfw_AddStatic(&b, FZG_SEARCH_LABEL, FZGSET_TXT_SEARCH_LABEL);
   for (u16 i = 0; i < 3; ++i) Dfw_AddEdit(&b, u16(FZG_SEARCH_TEXT_FIRST + i), t[i], ZUG_SEARCH_SIZE, 0, 0, 0);
-  Dfw_AddCheck(&b, FZG_SEARCH_SKIP_CACHED, TXT_SEARCH_FIRST, (flags & FZG_FIND_SKIP_CACHED) ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(&b, FZG_SEARCH_SKIP_CACHED, FZGSET_TXT_SEARCH_FIRST, (flags & FZG_FIND_SKIP_CACHED) ? DLG_BUTTON_CHECKED : 0);
   for (int i = 0; i < 4; ++i)
-    Dfw_AddRadio(&b, u16(FZG_SEARCH_KIND_FIRST + i), u16(TXT_SEARCH_FIRST + 1 + i), kind == i ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, u16(FZG_SEARCH_KIND_FIRST + i), u16(FZGSET_TXT_SEARCH_FIRST + 1 + i), kind == i ? DLG_BUTTON_CHECKED : 0);
   const u32 boxBits[4] = {FZG_FIND_USER_FILES, FZG_FIND_CASE, FZG_FIND_FOLD, FZG_FIND_WORDS};
   for (int i = 0; i < 4; ++i)
-    Dfw_AddCheck(&b, u16(FZG_SEARCH_OPTION_FIRST + i), u16(TXT_SEARCH_FIRST + 5 + i),
+    Dfw_AddCheck(&b, u16(FZG_SEARCH_OPTION_FIRST + i), u16(FZGSET_TXT_SEARCH_FIRST + 5 + i),
                  (flags & boxBits[i]) ? DLG_BUTTON_CHECKED : 0);
   Dfw_BuildEndOkCancelHelp(&b);
   if (Dfw_RunDesc(FZG_DLG_SEARCH, bytes) != DLG_RESULT_OK) return 0;
@@ -452,7 +452,7 @@ int BuildChoose(DlgBuild* b, ChooseForm* f) {
   if (Zug_RowCount(f->rows) <= 0) return 1;
   Fmt_Print(f->counter, 16, u"%4u/%4u", u32(Zug_RowCount(f->rows)), u32(f->found));
   s_openRows = f->rows;
-  Dfw_AddTitle(b, TXT_CHOOSE_TITLE, 0, DLG_ID_LIST);
+  Dfw_AddTitle(b, FZGSET_TXT_CHOOSE_TITLE, 0, DLG_ID_LIST);
   Dfw_AddStaticString(b, FZG_CHOOSE_COUNTER, f->counter);
   Dfw_AddList(b, DLG_ID_LIST, f->rows, DLG_LIST_FONT_ONLY);
   return Dfw_BuildEndOkCancelHelp(b);
@@ -498,8 +498,8 @@ int BuildSource(DlgBuild* b, SourceForm*) {
   Zug_DecodeListZoom();
   const int anyUser = Zug_AnyUserFile();
   if (s_lastSource == FZG_SOURCE_USER && !anyUser) s_lastSource = FZG_SOURCE_FIRST;
-  Dfw_AddTitle(b, TXT_SOURCE_TITLE, 0, i32(s_lastSource));
-  Dfw_AddStatic(b, FZG_SOURCE_LABEL, TXT_SOURCE_LABEL);
+  Dfw_AddTitle(b, FZGSET_TXT_SOURCE_TITLE, 0, i32(s_lastSource));
+  Dfw_AddStatic(b, FZG_SOURCE_LABEL, FZGSET_TXT_SOURCE_LABEL);
   for (int i = 0; i < kSourceCount; ++i)
     Dfw_AddCaption(b, u16(FZG_SOURCE_FIRST + i), kSources[i].text, FZG_SOURCE_FIRST + i == FZG_SOURCE_USER && !anyUser);
   Dfw_AddButton(b, DLG_CANCEL);
@@ -561,10 +561,10 @@ int BuildDelete(DlgBuild* b, DeleteForm* f) {
   }
   Zug_DecodeListZoom();
   s_openRows = f->rows;
-  Dfw_AddTitle(b, TXT_DELETE_TITLE, 0, DLG_ID_LIST);
+  Dfw_AddTitle(b, FZGSET_TXT_DELETE_TITLE, 0, DLG_ID_LIST);
   Dfw_AddList(b, DLG_ID_LIST, f->rows, DLG_LIST_FONT_ONLY);
-  Dfw_AddCaption(b, FZG_DELETE_ONE, TXT_DELETE, 0);
-  Dfw_AddCaption(b, FZG_DELETE_UNUSED, TXT_DELETE_UNUSED, 0);
+  Dfw_AddCaption(b, FZG_DELETE_ONE, FZGSET_TXT_DELETE, 0);
+  Dfw_AddCaption(b, FZG_DELETE_UNUSED, FZGSET_TXT_DELETE_UNUSED, 0);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 void FreeSelected(DeleteForm* f) {
@@ -590,7 +590,7 @@ int DeleteButton(DeleteForm* f, int r) {
   if (r == FZG_DELETE_ONE || r == DLG_ID_LIST) FreeSelected(f);
   return 1;
 }
-const DfwForm<DeleteForm> kDeleteForm = {FZG_DLG_DELETE, nullptr, BuildDelete, nullptr, ApplyDelete, DeleteButton, nullptr};
+const DfwForm<DeleteForm> kFzgSetDeleteForm = {FZG_DLG_DELETE, nullptr, BuildDelete, nullptr, ApplyDelete, DeleteButton, nullptr};
 }  // namespace
 
 void Zug_DeleteVehicleSets(void) {
@@ -604,7 +604,7 @@ void Zug_DeleteVehicleSets(void) {
   static wch fixed[8000];
   RowBuffer buf((sets - inUse) * FZG_DELETE_ROW_UNITS + 2, fixed, 8000);
   DeleteForm f = {buf.rows, buf.size, 0, DLG_ID_LIST};
-  Dfw_RunForm(&kDeleteForm, &f);
+  Dfw_RunForm(&kFzgSetDeleteForm, &f);
   s_openRows = nullptr;
 }
 
@@ -639,13 +639,13 @@ int BuildVehicles(DlgBuild* b, VehicleForm* f) {
   const u32 values[4] = {vehiclesInUse, sum, sets, setsInUse};
   for (int i = 0; i < 4; ++i)
     Fmt_Print(f->counts[i], 64, u"%s %u", Lng_GetText(FZG_TEXT_COUNT_FIRST + u32(i)), values[i]);
-  Dfw_AddTitle(b, TXT_LIST_TITLE, 0, DLG_ID_LIST);
+  Dfw_AddTitle(b, FZGSET_TXT_LIST_TITLE, 0, DLG_ID_LIST);
   for (u16 i = 0; i < 4; ++i) Dfw_AddStaticString(b, u16(FZG_VEHICLES_COUNT_FIRST + i), f->counts[i]);
-  Dfw_AddCheck(b, FZG_VEHICLES_IN_USE, TXT_IN_USE_ONLY, s_vehicleOption ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, FZG_VEHICLES_IN_USE, FZGSET_TXT_IN_USE_ONLY, s_vehicleOption ? DLG_BUTTON_CHECKED : 0);
   Dfw_AddList(b, DLG_ID_LIST, f->buf->rows, DLG_LIST_FONT_ONLY);
-  Dfw_AddCaption(b, FZG_VEHICLES_TRAINS, TXT_TRAINS, 0);
-  Dfw_AddCaption(b, FZG_VEHICLES_EDIT_ZOOM2, TXT_EDIT_ZOOM2, 0);
-  Dfw_AddCaption(b, FZG_VEHICLES_EDIT_ZOOM4, TXT_EDIT_ZOOM4, 0);
+  Dfw_AddCaption(b, FZG_VEHICLES_TRAINS, FZGSET_TXT_TRAINS, 0);
+  Dfw_AddCaption(b, FZG_VEHICLES_EDIT_ZOOM2, FZGSET_TXT_EDIT_ZOOM2, 0);
+  Dfw_AddCaption(b, FZG_VEHICLES_EDIT_ZOOM4, FZGSET_TXT_EDIT_ZOOM4, 0);
   Dfw_BuildEndOkCancelHelp(b);
   const i32 rows = Zug_RowCount(f->buf->rows);
   if (s_vehicleRow >= rows) s_vehicleRow = rows - 1;

@@ -21,7 +21,7 @@ namespace {
 
 enum { SET_PICTURE = 280, TEXT_BOX = 281, ZOOM2_BOX = 282, ZOOM4_BOX = 283, IN_USE_BOX = 470 };
 
-u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
+u32 FzgSetWin_Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 
 // The owner-drawn list holds the address of each row; the framework draws
 // the row's symbol string from it.
@@ -65,13 +65,13 @@ struct TextBox {
     dc = d;
     if (Dfw_ControlRect(dialog, control, &box)) return false;
     InflateRect(&box, -1, -1);
-    HBRUSH back = Os_CreateSolidBrush(Colour(0));
+    HBRUSH back = Os_CreateSolidBrush(FzgSetWin_Colour(0));
     FillRect(dc, &box, back);
     Os_DeleteObject(back);
     oldFont = Os_SelectObject(dc, static_cast<HFONT>(Font_GetVar0Font()));
     Os_SetTextAlign(dc, TA_CENTER | TA_TOP);
-    Os_SetTextColor(dc, Colour(54));
-    Os_SetBkColor(dc, Colour(0));
+    Os_SetTextColor(dc, FzgSetWin_Colour(54));
+    Os_SetBkColor(dc, FzgSetWin_Colour(0));
     Os_SetBkMode(dc, OPAQUE);
     return true;
   }
@@ -106,7 +106,7 @@ i32 RowByLetter(HWND dialog, wch typed) {
 }
 
 // A typed letter selects the next set whose name begins with it.
-int SelectByLetter(void* window, i32 letter) {
+int FzgSetWin_SelectByLetter(void* window, i32 letter) {
   HWND dialog = static_cast<HWND>(window);
   const i32 n = RowByLetter(dialog, wch(letter));
   if (n >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
@@ -128,7 +128,7 @@ int ShowSetAtScale1(void* dialog, i32) {
 const DfwEvent kChooseSetEvents[] = {
     {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ShowSetAtScale2},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, nullptr},
-    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, FzgSetWin_SelectByLetter},
     {0, 0, 0, 0, 0, nullptr}};
 
 // The sets to delete: the picture at scale 1; the Delete key ends with 120.
@@ -136,7 +136,7 @@ const DfwEvent kDeleteSetEvents[] = {
     {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ShowSetAtScale1},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, nullptr},
     {DFW_ON_KEY, 0, VK_DELETE, VK_DELETE, FZG_DELETE_ONE, nullptr},
-    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, FzgSetWin_SelectByLetter},
     {0, 0, 0, 0, 0, nullptr}};
 
 // The set lists of templates 111 (scale 2) and 113 (scale 1).
@@ -245,7 +245,7 @@ void Zug_DrawSetPicture(HWND dialog, u32 set, int scale) {
     f.Put(dc);
     for (i32 i = 0; letters && i < rows; ++i)
       Map_DrawGlyph(dc, f.rc.left + 1 + 128 * scale + 16, f.rc.top + 1 + i * pitch + 1 + (scale - 1) * 8,
-                    Map_RgbToBuf(Colour(0)), Map_RgbToBuf(Colour(54)), letter[i]);
+                    Map_RgbToBuf(FzgSetWin_Colour(0)), Map_RgbToBuf(FzgSetWin_Colour(54)), letter[i]);
     Os_ReleaseDC(dialog, dc);
   }
   if (borrowed) Gfx_FreeVehicleSet(set, 0);

@@ -11,16 +11,16 @@
 #include "shell/celledit.h"
 
 enum : u32 {
-  TXT_PAIR_CHAR = 17180, TXT_TITLE = 17200, TXT_TYPES = 17201, TXT_TYPE_FIRST = 17202, TXT_OTHER = 17220,
-  TXT_EXCLUDE_FIRST = 17221, TXT_RULE = 17223, TXT_LINES_NOT = 17224, TXT_TIME = 17225, TXT_PAIRS = 17226,
-  TXT_MODE_FIRST = 17227, TXT_FLAGGED = 17230, TXT_DIRECTION_FIRST = 17231, TXT_DIRECTION_LABEL = 17234,
-  TXT_MODE_LABEL = 17235, TXT_STYLE = 17236, TXT_NO_TRAINS = 18006, TXT_STORE = 18014, TXT_TOO_MANY = 18033, TXT_BAD_PAIR = 18034,
-  TXT_FIRST_RANGE = 18035, TXT_SECOND_RANGE = 18036, TXT_TWICE = 18037, TXT_TIME_RANGE = 18038
+  HSD_TXT_PAIR_CHAR = 17180, HSD_TXT_TITLE = 17200, HSD_TXT_TYPES = 17201, HSD_TXT_TYPE_FIRST = 17202, HSD_TXT_OTHER = 17220,
+  HSD_TXT_EXCLUDE_FIRST = 17221, HSD_TXT_RULE = 17223, HSD_TXT_LINES_NOT = 17224, HSD_TXT_TIME = 17225, HSD_TXT_PAIRS = 17226,
+  HSD_TXT_MODE_FIRST = 17227, HSD_TXT_FLAGGED = 17230, HSD_TXT_DIRECTION_FIRST = 17231, HSD_TXT_DIRECTION_LABEL = 17234,
+  HSD_TXT_MODE_LABEL = 17235, HSD_TXT_STYLE = 17236, HSD_TXT_NO_TRAINS = 18006, HSD_TXT_STORE = 18014, HSD_TXT_TOO_MANY = 18033, HSD_TXT_BAD_PAIR = 18034,
+  HSD_TXT_FIRST_RANGE = 18035, HSD_TXT_SECOND_RANGE = 18036, HSD_TXT_TWICE = 18037, HSD_TXT_TIME_RANGE = 18038
 };
 enum : u16 { HELP_STOP = 41002 };
 enum {
-  MSG_STORE = 347, MSG_NO_TRAINS = 349, MSG_TOO_MANY = 350, MSG_BAD_PAIR = 351, MSG_FIRST_RANGE = 352,
-  MSG_SECOND_RANGE = 353, MSG_TWICE = 354, MSG_TIME_RANGE = 355
+  HSD_MSG_STORE = 347, HSD_MSG_NO_TRAINS = 349, HSD_MSG_TOO_MANY = 350, HSD_MSG_BAD_PAIR = 351, HSD_MSG_FIRST_RANGE = 352,
+  HSD_MSG_SECOND_RANGE = 353, HSD_MSG_TWICE = 354, HSD_MSG_TIME_RANGE = 355
 };
 // The direction cells right of the first two radios (dialog units).
 enum { HSD_PIC_X = 178, HSD_PIC_Y = 111, HSD_PIC_STEP = 112 };
@@ -29,7 +29,7 @@ enum : u32 { HSD_FLAGS_SHOWN = 0x3FF };
 enum { HSD_TYPES = 10, HSD_TIME_MAX = 600 };
 
 static wch Hsd_PairChar(void) {
-  const wch* t = Lng_GetText(TXT_PAIR_CHAR);
+  const wch* t = Lng_GetText(HSD_TXT_PAIR_CHAR);
   return t && t[0] ? t[0] : u's';
 }
 
@@ -69,32 +69,32 @@ i32 Hsd_ParsePairs(const wch* text, StopPair* out) {
   for (const wch* s = text;;) {
     while (*s == u' ' || *s == u'\t') ++s;
     if (count == HST_MAX_PAIRS) {
-      Msg_ErrorId(MSG_TOO_MANY, TXT_TOO_MANY);
+      Msg_ErrorId(HSD_MSG_TOO_MANY, HSD_TXT_TOO_MANY);
       return -1;
     }
     u32 a = 0, b = 0;
     if (!Hsd_Number(&s, &a) || *s++ != c || *s++ != u':' || !Hsd_Number(&s, &b)) {
-      Msg_ErrorId(MSG_BAD_PAIR, TXT_BAD_PAIR);
+      Msg_ErrorId(HSD_MSG_BAD_PAIR, HSD_TXT_BAD_PAIR);
       return -1;
     }
     while (*s == u' ' || *s == u'\t') ++s;
     if (*s && *s != u',') {
-      Msg_ErrorId(MSG_BAD_PAIR, TXT_BAD_PAIR);
+      Msg_ErrorId(HSD_MSG_BAD_PAIR, HSD_TXT_BAD_PAIR);
       return -1;
     }
     if (a > HSD_PAIR_FIRST_MAX) {
-      Msg_ErrorId(MSG_FIRST_RANGE, TXT_FIRST_RANGE);
+      Msg_ErrorId(HSD_MSG_FIRST_RANGE, HSD_TXT_FIRST_RANGE);
       return -1;
     }
     if (b < 1 || b > HSD_PAIR_SECOND_MAX) {
-      Msg_ErrorId(MSG_SECOND_RANGE, TXT_SECOND_RANGE);
+      Msg_ErrorId(HSD_MSG_SECOND_RANGE, HSD_TXT_SECOND_RANGE);
       return -1;
     }
     for (i32 k = 0; k < count; ++k)
       if (out[k].Number == a) {
         wch msg[200];
-        Fmt_Print(msg, 200, u"%s: \"%u%c\"", Lng_GetText(TXT_TWICE), a, c);
-        Msg_ErrorText(MSG_TWICE, msg);
+        Fmt_Print(msg, 200, u"%s: \"%u%c\"", Lng_GetText(HSD_TXT_TWICE), a, c);
+        Msg_ErrorText(HSD_MSG_TWICE, msg);
         return -1;
       }
     out[count].Number = u16(a);
@@ -174,29 +174,29 @@ int Hsd_FillForm(StopForm* f, i32 x, i32 y, i32 level, u32 code) {
 
 static int Hsd_BuildDesc(DlgBuild* b, StopForm* f) {
   const u8 on = DLG_BUTTON_CHECKED;
-  Dfw_AddTitle(b, TXT_TITLE, HELP_STOP, f->focus);
-  Dfw_AddStatic(b, HSD_ID_TYPES_LABEL, TXT_TYPES);
-  Dfw_AddStatic(b, HSD_ID_RULE_LABEL, TXT_RULE);
-  Dfw_AddStatic(b, HSD_ID_TIME_LABEL, TXT_TIME);
-  Dfw_AddStatic(b, HSD_ID_PAIRS_LABEL, TXT_PAIRS);
-  Dfw_AddStatic(b, HSD_ID_DIRECTION_LABEL, TXT_DIRECTION_LABEL);
-  Dfw_AddStatic(b, HSD_ID_MODE_LABEL, TXT_MODE_LABEL);
+  Dfw_AddTitle(b, HSD_TXT_TITLE, HELP_STOP, f->focus);
+  Dfw_AddStatic(b, HSD_ID_TYPES_LABEL, HSD_TXT_TYPES);
+  Dfw_AddStatic(b, HSD_ID_RULE_LABEL, HSD_TXT_RULE);
+  Dfw_AddStatic(b, HSD_ID_TIME_LABEL, HSD_TXT_TIME);
+  Dfw_AddStatic(b, HSD_ID_PAIRS_LABEL, HSD_TXT_PAIRS);
+  Dfw_AddStatic(b, HSD_ID_DIRECTION_LABEL, HSD_TXT_DIRECTION_LABEL);
+  Dfw_AddStatic(b, HSD_ID_MODE_LABEL, HSD_TXT_MODE_LABEL);
   for (u16 k = 0; k < HSD_TYPES; ++k)
-    Dfw_AddCheck(b, u16(HSD_ID_TYPE + k), u16(TXT_TYPE_FIRST + k), (f->typeMask >> k) & 1 ? on : 0);
-  Dfw_AddCheck(b, HSD_ID_OTHER, TXT_OTHER, (f->flags & HST_F_OTHER_CATEGORIES) ? on : 0);
-  Dfw_AddCheck(b, HSD_ID_EXCLUDE, TXT_EXCLUDE_FIRST, (f->flags & 4) ? on : 0);
-  Dfw_AddCheck(b, HSD_ID_EXCLUDE + 1, u16(TXT_EXCLUDE_FIRST + 1), (f->flags & 8) ? on : 0);
-  Dfw_AddCheck(b, HSD_ID_LINES_NOT, TXT_LINES_NOT, (f->flags & HST_F_LINES_NOT) ? on : 0);
-  Dfw_AddCheck(b, HSD_ID_FLAGGED, TXT_FLAGGED, (f->flags & HST_F_FLAGGED) ? on : 0);
+    Dfw_AddCheck(b, u16(HSD_ID_TYPE + k), u16(HSD_TXT_TYPE_FIRST + k), (f->typeMask >> k) & 1 ? on : 0);
+  Dfw_AddCheck(b, HSD_ID_OTHER, HSD_TXT_OTHER, (f->flags & HST_F_OTHER_CATEGORIES) ? on : 0);
+  Dfw_AddCheck(b, HSD_ID_EXCLUDE, HSD_TXT_EXCLUDE_FIRST, (f->flags & 4) ? on : 0);
+  Dfw_AddCheck(b, HSD_ID_EXCLUDE + 1, u16(HSD_TXT_EXCLUDE_FIRST + 1), (f->flags & 8) ? on : 0);
+  Dfw_AddCheck(b, HSD_ID_LINES_NOT, HSD_TXT_LINES_NOT, (f->flags & HST_F_LINES_NOT) ? on : 0);
+  Dfw_AddCheck(b, HSD_ID_FLAGGED, HSD_TXT_FLAGGED, (f->flags & HST_F_FLAGGED) ? on : 0);
   const u32 mode = (f->flags & 2) ? 2 : (f->flags & 1) ? 1 : 0;
-  for (u16 k = 0; k < 3; ++k) Dfw_AddRadio(b, u16(HSD_ID_MODE + k), u16(TXT_MODE_FIRST + k), mode == k ? on : 0);
+  for (u16 k = 0; k < 3; ++k) Dfw_AddRadio(b, u16(HSD_ID_MODE + k), u16(HSD_TXT_MODE_FIRST + k), mode == k ? on : 0);
   const u8 own = Hsd_Own(f->code), opposite = Hsd_Opposite(f->code);
   const int dir = f->dirMask == own ? 0 : f->dirMask == opposite ? 1 : 2;
-  Eld_AddDirectionRadios(b, HSD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
+  Eld_AddDirectionRadios(b, HSD_ID_DIRECTION, HSD_TXT_DIRECTION_FIRST, dir);
   Eld_AddDirectionCells(b, f->code, HSD_PIC_X, HSD_PIC_Y, HSD_PIC_STEP, 0);
   u32 low = 0, high = 0;
   Hst_IsCode(f->code, &low, &high);
-  Eld_AddStyleBar(b, HSD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->kind, low, high);
+  Eld_AddStyleBar(b, HSD_ID_STYLE_LABEL, HSD_TXT_STYLE, f->code, f->kind, low, high);
   Dfw_AddEdit(b, HSD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   Dfw_AddEdit(b, HSD_ID_TIME, f->time, HSD_TIME_SIZE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, HSD_TIME_MAX);
   Dfw_AddEdit(b, HSD_ID_PAIRS, f->pairs, HSD_PAIRS_SIZE, 0, 0, 0);
@@ -246,12 +246,12 @@ static int Hsd_Same(const StopForm* f, u32 flags, u32 extra, u32 wordCount, cons
 
 static int Hsd_ApplyForm(StopForm* f) {
   if ((f->typeMask & ((1u << HSD_TYPES) - 1)) == 0 && !(f->flags & HST_F_OTHER_CATEGORIES)) {
-    Msg_ErrorId(MSG_NO_TRAINS, TXT_NO_TRAINS);
+    Msg_ErrorId(HSD_MSG_NO_TRAINS, HSD_TXT_NO_TRAINS);
     return Dfw_FormAgain(&f->focus, HSD_ID_TYPE);
   }
   i32 wordCount = 0;
   int answer = DFW_FORM_REFUSED;
-  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_STOP, MSG_STORE, TXT_STORE, &f->focus, HSD_ID_RULE, &wordCount,
+  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_STOP, HSD_MSG_STORE, HSD_TXT_STORE, &f->focus, HSD_ID_RULE, &wordCount,
                                  &answer);
   if (!words) return answer;
   u32 flags = f->flags & ~u32(HST_F_EXTRA | HST_F_PAIRS | HST_F_LINES);
@@ -260,7 +260,7 @@ static int Hsd_ApplyForm(StopForm* f) {
   if (f->time[0]) {
     i32 seconds = 0;
     const DfwFieldCheck time[] = {
-        {HSD_ID_TIME, f->time, 0, HSD_TIME_MAX, MSG_TIME_RANGE, TXT_TIME_RANGE, 0, &seconds, 0, 0}};
+        {HSD_ID_TIME, f->time, 0, HSD_TIME_MAX, HSD_MSG_TIME_RANGE, HSD_TXT_TIME_RANGE, 0, &seconds, 0, 0}};
     if (const i32 bad = Dfw_CheckFields(time, 1)) {
       Heap_Free(words);
       return Dfw_FormAgain(&f->focus, bad);
@@ -282,7 +282,7 @@ static int Hsd_ApplyForm(StopForm* f) {
   if (!f->exists || !Hsd_Same(f, flags, extra, u32(wordCount), words, u32(pairCount), pairs)) {
     if (Hst_Set(f->x, f->y, f->level, u32(pairCount), pairs, u32(wordCount), words, f->kind,
                 (flags & HST_F_EXTRA) ? extra : f->extraMs, f->dirMask, flags, f->typeMask) != 0) {
-      Msg_ErrorId(MSG_STORE, TXT_STORE);
+      Msg_ErrorId(HSD_MSG_STORE, HSD_TXT_STORE);
       r = DFW_FORM_REFUSED;
     } else {
       r = DFW_FORM_STORED;

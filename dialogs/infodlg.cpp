@@ -11,7 +11,7 @@ namespace {
 enum { TXT_DEFAULT_AUTHOR = 11062, TXT_ASK_REPLACE = 18404 };
 
 // Copies at most size - 1 units of src, ended by a zero.
-void CopyCut(wch* dst, const wch* src, i32 size) {
+void Info_CopyCut(wch* dst, const wch* src, i32 size) {
   i32 i = 0;
   for (; i < size - 1 && src[i]; ++i) dst[i] = src[i];
   dst[i] = 0;
@@ -66,9 +66,9 @@ int Info_CopyLayoutTexts(const InfoLayoutForm* f) {
 int Info_PasteLayoutTexts(InfoLayoutForm* f) {
   static wch line[INFO_TEXT_LONG];
   if (Clip_ReadLine(0, INFO_TEXT_LONG, line) >= 2) return 1;
-  CopyCut(f->text0, line, INFO_TEXT_SHORT);
+  Info_CopyCut(f->text0, line, INFO_TEXT_SHORT);
   f->text1[0] = 0;
-  if (Clip_ReadLine(1, INFO_TEXT_LONG, line) < 2) CopyCut(f->text1, line, INFO_TEXT_SHORT);
+  if (Clip_ReadLine(1, INFO_TEXT_LONG, line) < 2) Info_CopyCut(f->text1, line, INFO_TEXT_SHORT);
   i32 used = 0;
   f->text2[0] = 0;
   for (i32 n = 2; Clip_ReadLine(n, INFO_TEXT_LONG, line) < 2; ++n) {
@@ -78,7 +78,7 @@ int Info_PasteLayoutTexts(InfoLayoutForm* f) {
       // What does not fit is cut, as the field would cut it.
       if (used + joint < INFO_TEXT_LONG - 1) {
         if (joint) f->text2[used++] = u'\r', f->text2[used++] = u'\n';
-        CopyCut(f->text2 + used, line, INFO_TEXT_LONG - used);
+        Info_CopyCut(f->text2 + used, line, INFO_TEXT_LONG - used);
       }
       break;
     }

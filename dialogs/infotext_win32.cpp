@@ -31,8 +31,8 @@ int Copy(void* window, i32) {
   return 1;
 }
 
-// Paste: every clipboard line from the first, as much as the editor holds.
-int Paste(void* window, i32) {
+// InfoText_Paste: every clipboard line from the first, as much as the editor holds.
+int InfoText_Paste(void* window, i32) {
   HWND dialog = static_cast<HWND>(window);
   wch* text = static_cast<wch*>(Heap_Alloc(INFD_BUFFER * sizeof(wch)));
   if (!text) return 1;
@@ -47,7 +47,7 @@ int Paste(void* window, i32) {
 const DfwEvent kEvents[] = {{DFW_ON_OPEN, 0, 0, 0, 0, ShowFree},
                             {DFW_ON_CHANGE, 0, INFD_ID_EDIT, INFD_ID_EDIT, 0, ShowFree},
                             {DFW_ON_CLICK, 0, INFD_BTN_COPY, INFD_BTN_COPY, 0, Copy},
-                            {DFW_ON_CLICK, 0, INFD_BTN_PASTE, INFD_BTN_PASTE, 0, Paste},
+                            {DFW_ON_CLICK, 0, INFD_BTN_PASTE, INFD_BTN_PASTE, 0, InfoText_Paste},
                             {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace

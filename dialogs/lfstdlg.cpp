@@ -12,13 +12,13 @@
 #include "shell/palette.h"
 
 enum : u32 {
-  TXT_STORE = 18016, TXT_VALUE = 18017, TXT_TITLE = 18220, TXT_VALUES = 18221, TXT_VALUE_ALL = 18222,
-  TXT_RULE = 18223, TXT_CATEGORY_FIRST = 18224, TXT_LINES_NOT = 18227, TXT_AT_PLACE = 18228, TXT_SERVICE = 18229,
-  TXT_TYPE_FIRST = 18320, TXT_EMPTY = 18330, TXT_DIRECTION_LABEL = 18331, TXT_STYLE_LABEL = 18332,
-  TXT_DIRECTION_FIRST = 18333
+  LFD_TXT_STORE = 18016, LFD_TXT_VALUE = 18017, LFD_TXT_TITLE = 18220, LFD_TXT_VALUES = 18221, LFD_TXT_VALUE_ALL = 18222,
+  LFD_TXT_RULE = 18223, LFD_TXT_CATEGORY_FIRST = 18224, LFD_TXT_LINES_NOT = 18227, LFD_TXT_AT_PLACE = 18228, LFD_TXT_SERVICE = 18229,
+  LFD_TXT_TYPE_FIRST = 18320, LFD_TXT_EMPTY = 18330, LFD_TXT_DIRECTION_LABEL = 18331, LFD_TXT_STYLE_LABEL = 18332,
+  LFD_TXT_DIRECTION_FIRST = 18333
 };
 enum : u16 { HELP_FULL = 41022, HELP_COMPACT = 41047 };
-enum { MSG_VALUE = 377, MSG_STORE = 378 };
+enum { LFD_MSG_VALUE = 377, LFD_MSG_STORE = 378 };
 // The style picture of each template (dialog units).
 enum { LFD_STYLE_X = 200, LFD_STYLE_Y_FULL = 134, LFD_STYLE_Y_COMPACT = 50 };
 // The direction cells right of the first two radios, one above the other.
@@ -94,24 +94,24 @@ int Lfd_FillForm(LfstForm* f, i32 x, i32 y, i32 level, u32 code) {
 
 static int Lfd_BuildDesc(DlgBuild* b, LfstForm* f) {
   const u8 on = DLG_BUTTON_CHECKED;
-  Dfw_AddTitle(b, TXT_TITLE, f->compact ? HELP_COMPACT : HELP_FULL, f->focus);
-  Dfw_AddStatic(b, LFD_ID_VALUES_LABEL, f->compact ? TXT_VALUE_ALL : TXT_VALUES);
-  Dfw_AddStatic(b, LFD_ID_RULE_LABEL, TXT_RULE);
-  Dfw_AddStatic(b, LFD_ID_DIRECTION_LABEL, TXT_DIRECTION_LABEL);
-  Dfw_AddStatic(b, LFD_ID_STYLE_LABEL, TXT_STYLE_LABEL);
+  Dfw_AddTitle(b, LFD_TXT_TITLE, f->compact ? HELP_COMPACT : HELP_FULL, f->focus);
+  Dfw_AddStatic(b, LFD_ID_VALUES_LABEL, f->compact ? LFD_TXT_VALUE_ALL : LFD_TXT_VALUES);
+  Dfw_AddStatic(b, LFD_ID_RULE_LABEL, LFD_TXT_RULE);
+  Dfw_AddStatic(b, LFD_ID_DIRECTION_LABEL, LFD_TXT_DIRECTION_LABEL);
+  Dfw_AddStatic(b, LFD_ID_STYLE_LABEL, LFD_TXT_STYLE_LABEL);
   const int count = f->compact ? 1 : LFD_VALUES;
   for (int k = 0; k < count; ++k)
     Dfw_AddEdit(b, u16(LFD_ID_VALUE + k), f->value[k], LFD_VALUE_SIZE, DLG_EDIT_SPIN | DLG_EDIT_TRIM,
                 DFW_SPIN_FIXED3, DFW_SPIN_FIXED3);
   if (!f->compact) {
-    for (u16 k = 0; k < 3; ++k) Dfw_AddStatic(b, u16(LFD_ID_ROW_LABEL + k), u16(TXT_CATEGORY_FIRST + k));
-    for (u16 k = 0; k < LFST_TYPES; ++k) Dfw_AddStatic(b, u16(LFD_ID_COLUMN_LABEL + k), u16(TXT_TYPE_FIRST + k));
-    Dfw_AddCheck(b, LFD_ID_AT_PLACE, TXT_AT_PLACE, (f->flags & LFST_F_TABLE3_AT_PLACE) ? on : 0);
-    Dfw_AddCheck(b, LFD_ID_SERVICE, TXT_SERVICE, (f->flags & LFST_F_TABLE3_SERVICE) ? on : 0);
+    for (u16 k = 0; k < 3; ++k) Dfw_AddStatic(b, u16(LFD_ID_ROW_LABEL + k), u16(LFD_TXT_CATEGORY_FIRST + k));
+    for (u16 k = 0; k < LFST_TYPES; ++k) Dfw_AddStatic(b, u16(LFD_ID_COLUMN_LABEL + k), u16(LFD_TXT_TYPE_FIRST + k));
+    Dfw_AddCheck(b, LFD_ID_AT_PLACE, LFD_TXT_AT_PLACE, (f->flags & LFST_F_TABLE3_AT_PLACE) ? on : 0);
+    Dfw_AddCheck(b, LFD_ID_SERVICE, LFD_TXT_SERVICE, (f->flags & LFST_F_TABLE3_SERVICE) ? on : 0);
   }
-  Dfw_AddCheck(b, LFD_ID_LINES_NOT, TXT_LINES_NOT, (f->flags & LFST_F_LINES_NOT) ? on : 0);
+  Dfw_AddCheck(b, LFD_ID_LINES_NOT, LFD_TXT_LINES_NOT, (f->flags & LFST_F_LINES_NOT) ? on : 0);
   const int dir = Eld_DirectionChoice(f->code, f->dirMask);
-  Eld_AddDirectionRadios(b, LFD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
+  Eld_AddDirectionRadios(b, LFD_ID_DIRECTION, LFD_TXT_DIRECTION_FIRST, dir);
   Eld_AddDirectionCells(b, f->code, LFD_PIC_X, f->compact ? LFD_PIC_Y_COMPACT : LFD_PIC_Y_FULL, 0, LFD_PIC_STEP);
   Dfw_AddEdit(b, LFD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   u32 lo = 0, hi = 0;
@@ -124,7 +124,7 @@ static int Lfd_BuildDesc(DlgBuild* b, LfstForm* f) {
   bar.minimum = u8(lo);
   bar.maximum = u8(hi);
   Dfw_AddValuePicture(b, &bar);
-  Dfw_AddCaption(b, LFD_BTN_EMPTY, TXT_EMPTY, 0);
+  Dfw_AddCaption(b, LFD_BTN_EMPTY, LFD_TXT_EMPTY, 0);
   return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
@@ -153,14 +153,14 @@ static int Lfd_ApplyForm(LfstForm* f) {
     u32 v = 0;
     // The compact form's one field stands for all thirty.
     if (Lfd_ParseValue(f->value[f->compact ? 0 : k], &v) != 0) {
-      Msg_ErrorId(MSG_VALUE, TXT_VALUE);
+      Msg_ErrorId(LFD_MSG_VALUE, LFD_TXT_VALUE);
       return Dfw_FormAgain(&f->focus, LFD_ID_VALUE + (f->compact ? 0 : k));
     }
     table[k / LFST_TYPES][k % LFST_TYPES] = v;
   }
   i32 count = 0;
   int answer = DFW_FORM_REFUSED;
-  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_SIGNAL, MSG_STORE, TXT_STORE, &f->focus, LFD_ID_RULE, &count,
+  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_SIGNAL, LFD_MSG_STORE, LFD_TXT_STORE, &f->focus, LFD_ID_RULE, &count,
                                  &answer);
   if (!words) return answer;
   const u32 flags = count > 0 ? f->flags : f->flags & ~u32(LFST_F_LINES);
@@ -173,7 +173,7 @@ static int Lfd_ApplyForm(LfstForm* f) {
   if (!same) {
     const int failed = Lfst_Set(f->x, f->y, f->level, u32(count), words, f->kind, f->dirMask, flags, table[2],
                                 table[1], table[0]) != 0;
-    r = Eld_StoredAnswer(failed, MSG_STORE, TXT_STORE, &f->exists);
+    r = Eld_StoredAnswer(failed, LFD_MSG_STORE, LFD_TXT_STORE, &f->exists);
   }
   Heap_Free(words);
   return r;

@@ -24,10 +24,10 @@
 namespace {
 
 // The whole grid on every level.
-enum { GRID_LAST = 32767, LEVEL_LOW = -4 };
+enum { LINDLG_GRID_LAST = 32767, LINDLG_LEVEL_LOW = -4 };
 
-LineId s_current;
-i32 s_selected, s_top;
+LineId s_linDlgCurrent;
+i32 s_linDlgSelected, s_linDlgTop;
 i32 s_bufferSize;
 i32 s_refSelected, s_refTop;
 i32 s_refX = -1, s_refY, s_refLevel;
@@ -39,7 +39,7 @@ wch TextChar(u32 textId, i32 k, wch fallback) {
 }
 
 i32 UsersOf(LineId line) {
-  return Lin_CountUsersInBox(-i32(line), 0, 0, 0, GRID_LAST, GRID_LAST, LEVEL_LOW);
+  return Lin_CountUsersInBox(-i32(line), 0, 0, 0, LINDLG_GRID_LAST, LINDLG_GRID_LAST, LINDLG_LEVEL_LOW);
 }
 
 // Appends text to a row, at most n characters; with pad blanks up to n.
@@ -68,7 +68,7 @@ wch* LineRow(wch* w, LineId id) {
   w = Put(w, counts, 30, 0);
   w = Put(w, u"   ", 3, 0);
   // The mark asks only whether some object names the line (a positive id).
-  const i32 used = Lin_CountUsersInBox(i32(id), 0, 0, 0, GRID_LAST, GRID_LAST, LEVEL_LOW);
+  const i32 used = Lin_CountUsersInBox(i32(id), 0, 0, 0, LINDLG_GRID_LAST, LINDLG_GRID_LAST, LINDLG_LEVEL_LOW);
   *w++ = TextChar(LIN_TEXT_USED_MARKS, used ? 0 : 1, used ? u'+' : u'-');
   w = Put(w, u"   ", 3, 0);
   if (Lin_GetText(id, nullptr) > 0) *w++ = 4;
@@ -200,7 +200,7 @@ int ListAction(int code, LineId line) {
       // says why.
       switch (Lin_Delete(line)) {
         case LIN_OK:
-          if (s_selected > 0) --s_selected;
+          if (s_linDlgSelected > 0) --s_linDlgSelected;
           break;
         case LIN_HAS_TRAINS:
         case LIN_RUN_AS_BY_TRAINS: Msg_ErrorId(LIN_MSG_LINE_IN_USE, LIN_TEXT_LINE_IN_USE); break;
@@ -261,10 +261,10 @@ int ListPass(void) {
   if (block != fixed) Heap_Free(block);
   if (code == DLG_ID_LIST) code = LIN_BTN_RENAME;
   if (code < LIN_BTN_RENAME || code > LIN_BTN_TRAINS) {
-    s_current = 0;
+    s_linDlgCurrent = 0;
     return 0;
   }
-  return ListAction(code, s_current);
+  return ListAction(code, s_linDlgCurrent);
 }
 
 }  // namespace
@@ -281,7 +281,7 @@ i32 Dlg_FillLineRows(wch* buffer, i32 size) {
       Msg_ErrorId(LIN_MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
       break;
     }
-    if (id == s_current) s_selected = rows;
+    if (id == s_linDlgCurrent) s_linDlgSelected = rows;
     used = i32(LineRow(buffer + used, id) - buffer);
     ++rows;
   }
@@ -292,7 +292,7 @@ i32 Dlg_FillLineRows(wch* buffer, i32 size) {
 int Dlg_FillLineRefRows(LineId line, wch* buffer, i32 size, i32* positions) {
   if (!buffer || size < LIN_REF_ROW_UNITS) return 1;
   RefRows r = {buffer, size, 0, 0, positions, 0};
-  const i32 X2 = GRID_LAST, Y2 = GRID_LAST, L2 = LEVEL_LOW;
+  const i32 X2 = LINDLG_GRID_LAST, Y2 = LINDLG_GRID_LAST, L2 = LINDLG_LEVEL_LOW;
   i32 x, y, level;
   wch name[40];
   // Each finder starts again at an x other than -1 and goes on after its
@@ -325,17 +325,17 @@ int Dlg_FillLineRefRows(LineId line, wch* buffer, i32 size, i32* positions) {
 }
 
 // ---------------------------------------------------------------- state
-LineId LinDlg_CurrentLine(void) { return s_current; }
-void LinDlg_SetCurrentLine(LineId line) { s_current = line; }
+LineId LinDlg_CurrentLine(void) { return s_linDlgCurrent; }
+void LinDlg_SetCurrentLine(LineId line) { s_linDlgCurrent = line; }
 
 void LinDlg_GetListRows(i32* selected, i32* top) {
-  if (s_top > s_selected) s_top = s_selected;
-  *selected = s_selected;
-  *top = s_top;
+  if (s_linDlgTop > s_linDlgSelected) s_linDlgTop = s_linDlgSelected;
+  *selected = s_linDlgSelected;
+  *top = s_linDlgTop;
 }
 void LinDlg_SetListRows(i32 selected, i32 top) {
-  s_selected = selected < 0 ? 0 : selected;
-  s_top = top < 0 ? 0 : top;
+  s_linDlgSelected = selected < 0 ? 0 : selected;
+  s_linDlgTop = top < 0 ? 0 : top;
 }
 
 int LinDlg_CanDelete(LineId line) {
@@ -346,12 +346,12 @@ int LinDlg_CanDelete(LineId line) {
 }
 
 int LinDlg_HasReferences(LineId line) {
-  return line && Lin_CountUsersInBox(i32(line), 0, 0, 0, GRID_LAST, GRID_LAST, LEVEL_LOW) != 0;
+  return line && Lin_CountUsersInBox(i32(line), 0, 0, 0, LINDLG_GRID_LAST, LINDLG_GRID_LAST, LINDLG_LEVEL_LOW) != 0;
 }
 
 int LinDlg_MoveCurrent(i32 where, wch* buffer) {
-  if (!s_current || (where != -1 && where != -2)) return 1;
-  const int r = Lin_RenameMove(s_current, nullptr, where);
+  if (!s_linDlgCurrent || (where != -1 && where != -2)) return 1;
+  const int r = Lin_RenameMove(s_linDlgCurrent, nullptr, where);
   Dlg_FillLineRows(buffer, s_bufferSize);
   return r;
 }
@@ -359,13 +359,13 @@ int LinDlg_MoveCurrent(i32 where, wch* buffer) {
 // ---------------------------------------------------------------- forms
 void LinDlg_FillNewForm(LinNameForm* f) {
   *f = LinNameForm{};
-  if (s_current && Lin_GetName(s_current, f->current, 0) == 0) Str_Copy(f->position, f->current);
+  if (s_linDlgCurrent && Lin_GetName(s_linDlgCurrent, f->current, 0) == 0) Str_Copy(f->position, f->current);
   f->focus = LIN_NEW_NAME;
 }
 
 void LinDlg_FillRenameForm(LinNameForm* f) {
   *f = LinNameForm{};
-  Lin_GetName(s_current, f->current, 0);
+  Lin_GetName(s_linDlgCurrent, f->current, 0);
   Fmt_Print(f->label, 48, u"%s %s", Lng_GetText(LIN_TEXT_CURRENT), f->current);
   f->focus = LIN_RN_NAME;
 }
@@ -399,11 +399,11 @@ int LinDlg_ApplyNew(LinNameForm* f) {
   const int r = Lin_Create(f->name, after, copyFrom, &created);
   f->focus = LIN_NEW_NAME;
   switch (r) {
-    case LIN_OK: s_current = created; return 0;
+    case LIN_OK: s_linDlgCurrent = created; return 0;
     case LIN_FULL: Msg_ErrorId(LIN_MSG_TABLE_FULL, LIN_TEXT_TABLE_FULL); return 0;
     case LIN_NAME_EXISTS: Msg_ErrorId(LIN_MSG_NAME_TAKEN, LIN_TEXT_NAME_TAKEN); return 1;
     case LIN_COPY_FAILED:
-      if (created) s_current = created;
+      if (created) s_linDlgCurrent = created;
       Msg_WarnId(LIN_MSG_COPY_FAILED, LIN_TEXT_COPY_FAILED);
       return 0;
   }
@@ -414,7 +414,7 @@ int LinDlg_ApplyNew(LinNameForm* f) {
 int LinDlg_ApplyRename(LinNameForm* f) {
   LineId where = 0;
   if (LookUpField(f, f->position, LIN_RN_POSITION, &where)) return 1;
-  const int r = Lin_RenameMove(s_current, f->name, i32(where));
+  const int r = Lin_RenameMove(s_linDlgCurrent, f->name, i32(where));
   f->focus = LIN_RN_NAME;
   if (r == LIN_OK) {
     Map_InvalidateViews(MAP_INVALIDATE_PICTURE | MAP_INVALIDATE_SCHEMATIC);

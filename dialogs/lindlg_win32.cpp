@@ -6,7 +6,7 @@
 
 namespace {
 
-i32 Selected(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
+i32 LinDlgWin_Selected(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
 i32 Top(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETTOPINDEX, 0, 0)); }
 
 // Selects the row, else the first one; the row selected.
@@ -30,7 +30,7 @@ void List_OnSelection(HWND dialog) {
 // What the list notes as it ends with the code: its rows, and the line the
 // code acts on (none for OK, Cancel and the extra button).
 void List_NoteEnd(HWND dialog, int code) {
-  LinDlg_SetListRows(Selected(dialog), Top(dialog));
+  LinDlg_SetListRows(LinDlgWin_Selected(dialog), Top(dialog));
   if (code == DLG_ID_OK || code == DLG_ID_CANCEL || code == DLG_ID_EXTRA) LinDlg_SetCurrentLine(0);
   else LinDlg_SetCurrentLine(Dfw_SelectedItemKey(dialog, DLG_ID_LIST));
 }
@@ -81,7 +81,7 @@ int List_Move(void* window, i32 button) {
 // The line list: its buttons end it with their codes while they are
 // enabled (a double click as rename, F7 in the list as the line text), up
 // and down move the line in place.
-const DfwEvent kListEvents[] = {
+const DfwEvent kLinDlgWinListEvents[] = {
     {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, List_Selects},
     {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, LIN_BTN_RENAME, List_Renames},
     {DFW_ON_CLICK, DFW_EVENT_IF_ENABLED, LIN_BTN_UP, LIN_BTN_DOWN, 0, List_Move},
@@ -95,7 +95,7 @@ const DfwEvent kListEvents[] = {
 // position, none for Cancel and the extra button.
 int Refs_Ends(void* window, i32 code) {
   HWND dialog = static_cast<HWND>(window);
-  LinDlg_SetRefRows(Selected(dialog), Top(dialog));
+  LinDlg_SetRefRows(LinDlgWin_Selected(dialog), Top(dialog));
   const u16 key = Dfw_SelectedItemKey(dialog, DLG_ID_LIST);
   const i32* positions = LinDlg_OpenRefPositions();
   if (code != DLG_ID_CANCEL && code != DLG_ID_EXTRA && key && positions) {
@@ -119,7 +119,7 @@ const DfwEvent kRefsEvents[] = {
 }  // namespace
 
 INT_PTR CALLBACK DlgF_LinListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kListEvents);
+  const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kLinDlgWinListEvents);
   if (message != WM_INITDIALOG) return r;
   i32 selected, top;
   LinDlg_GetListRows(&selected, &top);

@@ -20,7 +20,7 @@
 
 namespace {
 
-u8 Checked(int on) { return on ? DLG_BUTTON_CHECKED : 0; }
+u8 Opt_Checked(int on) { return on ? DLG_BUTTON_CHECKED : 0; }
 
 // Each dialog is a form of the framework: the descriptor OK ended with is
 // kept in the form and applied from there; Cancel changes nothing.
@@ -51,15 +51,15 @@ int Opt_BuildMouseDesc(DlgBuild* b, wch* speed) {
   const u32 flags = Cur_GetFlags();
   Fmt_Print(speed, OPT_FIELD_UNITS, u"%u", Cur_GetScrollSpeed());
   Dfw_AddTitle(b, OPT_TEXT_MOUSE_TITLE, OPT_HELP_MOUSE, -1);
-  Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_OFF, OPT_TEXT_MOUSE_EDGE_SCROLL_OFF, Checked(!(flags & MOUSE_EDGE_SCROLL)));
-  Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_ON, OPT_TEXT_MOUSE_EDGE_SCROLL_ON, Checked(flags & MOUSE_EDGE_SCROLL));
+  Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_OFF, OPT_TEXT_MOUSE_EDGE_SCROLL_OFF, Opt_Checked(!(flags & MOUSE_EDGE_SCROLL)));
+  Dfw_AddRadio(b, OPT_MOUSE_EDGE_SCROLL_ON, OPT_TEXT_MOUSE_EDGE_SCROLL_ON, Opt_Checked(flags & MOUSE_EDGE_SCROLL));
   Dfw_AddStatic(b, OPT_MOUSE_SPEED_LABEL, OPT_TEXT_MOUSE_SPEED_LABEL);
   const CfgRange range = Cfg_KeyRange(CFG_RANGE_MOUSE_SPEED);
   Dfw_AddEdit(b, OPT_MOUSE_SPEED, speed, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, range.lo, range.hi);
-  Dfw_AddCheck(b, OPT_MOUSE_DRAG_SCROLL, OPT_TEXT_MOUSE_DRAG_SCROLL, Checked(flags & MOUSE_DRAG_SCROLL));
+  Dfw_AddCheck(b, OPT_MOUSE_DRAG_SCROLL, OPT_TEXT_MOUSE_DRAG_SCROLL, Opt_Checked(flags & MOUSE_DRAG_SCROLL));
   Dfw_AddStatic(b, OPT_MOUSE_CURSOR_LABEL, OPT_TEXT_MOUSE_CURSOR_LABEL);
-  Dfw_AddRadio(b, OPT_MOUSE_CURSOR_OWN, OPT_TEXT_MOUSE_CURSOR_OWN, Checked(Cur_GetMode() == CUR_STYLE_OWN));
-  Dfw_AddRadio(b, OPT_MOUSE_CURSOR_ARROW, OPT_TEXT_MOUSE_CURSOR_ARROW, Checked(Cur_GetMode() != CUR_STYLE_OWN));
+  Dfw_AddRadio(b, OPT_MOUSE_CURSOR_OWN, OPT_TEXT_MOUSE_CURSOR_OWN, Opt_Checked(Cur_GetMode() == CUR_STYLE_OWN));
+  Dfw_AddRadio(b, OPT_MOUSE_CURSOR_ARROW, OPT_TEXT_MOUSE_CURSOR_ARROW, Opt_Checked(Cur_GetMode() != CUR_STYLE_OWN));
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -90,16 +90,16 @@ void Dlg_MouseOptions(void) {
 
 int Opt_BuildEditingDesc(DlgBuild* b) {
   Dfw_AddTitle(b, OPT_TEXT_EDIT_TITLE, OPT_HELP_EDIT, -1);
-  Dfw_AddCheck(b, OPT_EDIT_WRITE_AT_EXIT, OPT_TEXT_EDIT_WRITE_AT_EXIT, Checked(Cfg_WriteAtExit()));
-  Dfw_AddCheck(b, OPT_EDIT_CODE_LISTS, OPT_TEXT_EDIT_CODE_LISTS, Checked(Ewin_GetCodeListMode()));
-  Dfw_AddCheck(b, OPT_EDIT_STOP_TAKES_LAST, OPT_TEXT_EDIT_STOP_TAKES_LAST, Checked(Hsd_GetStoreLast()));
-  Dfw_AddCheck(b, OPT_EDIT_INSTALLATION_TAKES_LAST, OPT_TEXT_EDIT_INSTALLATION_TAKES_LAST, Checked(SigExpr_DefaultsOn()));
-  Dfw_AddCheck(b, OPT_EDIT_WARN_OVERWRITE, OPT_TEXT_EDIT_WARN_OVERWRITE, Checked(Ewin_WarnOverwrite(0) == 1));
-  Dfw_AddCheck(b, OPT_EDIT_LINE_TEXT_GROUPS, OPT_TEXT_EDIT_LINE_TEXT_GROUPS, Checked(Rule_LineTextMode(0)));
-  Dfw_AddCheck(b, OPT_EDIT_TIME_SEPARATOR, OPT_TEXT_EDIT_TIME_SEPARATOR, Checked(Dlg_GetTimeSeparator() != 0));
+  Dfw_AddCheck(b, OPT_EDIT_WRITE_AT_EXIT, OPT_TEXT_EDIT_WRITE_AT_EXIT, Opt_Checked(Cfg_WriteAtExit()));
+  Dfw_AddCheck(b, OPT_EDIT_CODE_LISTS, OPT_TEXT_EDIT_CODE_LISTS, Opt_Checked(Ewin_GetCodeListMode()));
+  Dfw_AddCheck(b, OPT_EDIT_STOP_TAKES_LAST, OPT_TEXT_EDIT_STOP_TAKES_LAST, Opt_Checked(Hsd_GetStoreLast()));
+  Dfw_AddCheck(b, OPT_EDIT_INSTALLATION_TAKES_LAST, OPT_TEXT_EDIT_INSTALLATION_TAKES_LAST, Opt_Checked(SigExpr_DefaultsOn()));
+  Dfw_AddCheck(b, OPT_EDIT_WARN_OVERWRITE, OPT_TEXT_EDIT_WARN_OVERWRITE, Opt_Checked(Ewin_WarnOverwrite(0) == 1));
+  Dfw_AddCheck(b, OPT_EDIT_LINE_TEXT_GROUPS, OPT_TEXT_EDIT_LINE_TEXT_GROUPS, Opt_Checked(Rule_LineTextMode(0)));
+  Dfw_AddCheck(b, OPT_EDIT_TIME_SEPARATOR, OPT_TEXT_EDIT_TIME_SEPARATOR, Opt_Checked(Dlg_GetTimeSeparator() != 0));
   Dfw_AddStatic(b, OPT_EDIT_BOX_LEVEL_LABEL, OPT_TEXT_EDIT_BOX_LEVEL_LABEL);
   const int mode = Ewin_GetSelectionBox(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_EDIT_BOX_LEVEL_FIRST + i), u16(OPT_TEXT_EDIT_BOX_LEVEL_FIRST + i), Checked(mode == i));
+  for (int i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_EDIT_BOX_LEVEL_FIRST + i), u16(OPT_TEXT_EDIT_BOX_LEVEL_FIRST + i), Opt_Checked(mode == i));
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -139,11 +139,11 @@ const u32 kTrainBits[2] = {SND_OPT_ALL_TRAINS, SND_OPT_FOLLOWED_TRAIN};
 int Opt_BuildSoundDesc(DlgBuild* b) {
   const u32 o = Snd_GetOptions();
   Dfw_AddTitle(b, OPT_TEXT_SOUND_TITLE, OPT_HELP_SOUND, -1);
-  Dfw_AddCheck(b, OPT_SOUND_OUTPUT, OPT_TEXT_SOUND_OUTPUT, Checked(Snd_OutputOn()));
-  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(OPT_SOUND_KIND_FIRST + i), u16(OPT_TEXT_SOUND_KIND_FIRST + i), Checked(o & kSoundBits[i]));
+  Dfw_AddCheck(b, OPT_SOUND_OUTPUT, OPT_TEXT_SOUND_OUTPUT, Opt_Checked(Snd_OutputOn()));
+  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(OPT_SOUND_KIND_FIRST + i), u16(OPT_TEXT_SOUND_KIND_FIRST + i), Opt_Checked(o & kSoundBits[i]));
   Dfw_AddStatic(b, OPT_SOUND_TRAINS_LABEL, OPT_TEXT_SOUND_TRAINS_LABEL);
   const int train = (o & SND_OPT_ALL_TRAINS) ? 0 : (o & SND_OPT_FOLLOWED_TRAIN) ? 1 : 2;
-  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SOUND_TRAINS_FIRST + i), u16(OPT_TEXT_SOUND_TRAINS_FIRST + i), Checked(train == i));
+  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SOUND_TRAINS_FIRST + i), u16(OPT_TEXT_SOUND_TRAINS_FIRST + i), Opt_Checked(train == i));
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -233,12 +233,12 @@ u32 ReadBits(const DlgDesc* desc, int first, const u32* bits, int n, u32 word) {
 
 int Opt_BuildDisplayDesc(DlgBuild* b, wch* frameRate) {
   Dfw_AddTitle(b, OPT_TEXT_SHOW_TITLE, OPT_HELP_SHOW, -1);
-  for (const DisplaySwitch& s : kSwitches) Dfw_AddCheck(b, s.control, u16(OPT_TEXT_SHOW_INFO_MARKS + (s.control - OPT_SHOW_INFO_MARKS)), Checked(s.get()));
+  for (const DisplaySwitch& s : kSwitches) Dfw_AddCheck(b, s.control, u16(OPT_TEXT_SHOW_INFO_MARKS + (s.control - OPT_SHOW_INFO_MARKS)), Opt_Checked(s.get()));
   u32 word = 0;
   Disp_GetTrainTextMode(&word, nullptr);
-  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(OPT_SHOW_TRAIN_TEXT_FIRST + i), u16(OPT_TEXT_SHOW_TRAIN_TEXT_FIRST + i), Checked(word & kTrainTextBits[i]));
+  for (u16 i = 0; i < 5; ++i) Dfw_AddCheck(b, u16(OPT_SHOW_TRAIN_TEXT_FIRST + i), u16(OPT_TEXT_SHOW_TRAIN_TEXT_FIRST + i), Opt_Checked(word & kTrainTextBits[i]));
   Disp_GetObjectTextMode(&word, nullptr);
-  for (u16 i = 0; i < 9; ++i) Dfw_AddCheck(b, u16(OPT_SHOW_OBJECT_TEXT_FIRST + i), u16(OPT_TEXT_SHOW_OBJECT_TEXT_FIRST + i), Checked(word & kObjectTextBits[i]));
+  for (u16 i = 0; i < 9; ++i) Dfw_AddCheck(b, u16(OPT_SHOW_OBJECT_TEXT_FIRST + i), u16(OPT_TEXT_SHOW_OBJECT_TEXT_FIRST + i), Opt_Checked(word & kObjectTextBits[i]));
   Dfw_AddStatic(b, OPT_SHOW_LABEL, OPT_TEXT_SHOW_LABEL);
   Dfw_AddStatic(b, OPT_SHOW_TRAIN_TEXT_LABEL, OPT_TEXT_SHOW_TRAIN_TEXT_LABEL);
   Dfw_AddStatic(b, OPT_SHOW_OBJECT_TEXT_LABEL, OPT_TEXT_SHOW_OBJECT_TEXT_LABEL);
@@ -247,7 +247,7 @@ int Opt_BuildDisplayDesc(DlgBuild* b, wch* frameRate) {
   const CfgRange range = Cfg_KeyRange(CFG_RANGE_FRAME_RATE);
   Dfw_AddEdit(b, OPT_SHOW_FRAME_RATE, frameRate, OPT_FIELD_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, range.lo, range.hi);
   const int zoom = Gfx_GetChosenZoomSet();
-  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SHOW_ZOOM_SET_FIRST + i), u16(OPT_TEXT_SHOW_ZOOM_SET_FIRST + i), Checked(zoom == kZoomSets[i]));
+  for (u16 i = 0; i < 3; ++i) Dfw_AddRadio(b, u16(OPT_SHOW_ZOOM_SET_FIRST + i), u16(OPT_TEXT_SHOW_ZOOM_SET_FIRST + i), Opt_Checked(zoom == kZoomSets[i]));
   return Dfw_BuildEndOkCancelHelp(b);
 }
 

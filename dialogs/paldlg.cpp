@@ -45,16 +45,16 @@ enum : u32 {
   TXT_ODD_BOX = 2525,
 };
 enum : u16 {
-  HELP_PICKER = 45985,
-  HELP_USER = 46035,
-  HELP_EMPTY = 46036,
-  HELP_PICTURE = 46037,
-  HELP_JUNCTION = 46038,
-  HELP_TRACK = 46039,
-  HELP_TUNNEL = 46040,
-  HELP_PARTNER = 46041
+  PALDLG_HELP_PICKER = 45985,
+  PALDLG_HELP_USER = 46035,
+  PALDLG_HELP_EMPTY = 46036,
+  PALDLG_HELP_PICTURE = 46037,
+  PALDLG_HELP_JUNCTION = 46038,
+  PALDLG_HELP_TRACK = 46039,
+  PALDLG_HELP_TUNNEL = 46040,
+  PALDLG_HELP_PARTNER = 46041
 };
-enum { MSG_NO_MEMORY = 508, MSG_WRITE_FAILED = 510 };
+enum { PALDLG_MSG_NO_MEMORY = 508, PALDLG_MSG_WRITE_FAILED = 510 };
 // The choice dialogs' radios stand in two columns of four (template
 // positions); each picture beside its radio, in dialog units.
 enum { CHOICE_PICTURE_X = 27, CHOICE_COLUMN = 110, CHOICE_ROW = 30, CHOICE_TOP = 24 };
@@ -92,7 +92,7 @@ void CellSymbol(wch* s, u32 code, int empty) {
   s[5] = 0;
 }
 
-void AddInfoButton(DlgBuild* b, i32 x, i32 y, i32 level) {
+void PalDlg_AddInfoButton(DlgBuild* b, i32 x, i32 y, i32 level) {
   Dfw_AddCaption(b, PAL_BTN_INFO, u16(Info_GetLength(x, y, level) ? SIGDLG_TEXT_INFO_EDIT : SIGDLG_TEXT_INFO_NEW), 0);
 }
 
@@ -105,7 +105,7 @@ int InfoOnEnd(int result, i32 x, i32 y, i32 level) {
 // The info and picture code buttons, OK, Cancel, Help and the end of the
 // descriptor; 1 when it did not fit.
 int EndCellButtons(DlgBuild* b, i32 x, i32 y, i32 level) {
-  AddInfoButton(b, x, y, level);
+  PalDlg_AddInfoButton(b, x, y, level);
   Dfw_AddCaption(b, PAL_BTN_PICTURE_CODE, TXT_PICTURE_CODE, 0);
   Dfw_AddButton(b, DLG_OK);
   Dfw_AddButton(b, DLG_CANCEL);
@@ -131,7 +131,7 @@ int RunChoices(ChoiceDialog* d, u32 templateId, u32 title, u16 help, const u32* 
     Dfw_AddCellImage(&b, i16(CHOICE_PICTURE_X + CHOICE_COLUMN * (i / 4)), i16(CHOICE_TOP + CHOICE_ROW * (i % 4)), 0,
                      d->symbols[i], DLG_CELL_SYMBOLS);
   }
-  if (infoButton) AddInfoButton(&b, x, y, level);
+  if (infoButton) PalDlg_AddInfoButton(&b, x, y, level);
   Dfw_AddButton(&b, DLG_OK);
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
@@ -149,7 +149,7 @@ int JunctionDialog(i32 x, i32 y, i32 level, u32 code) {
   if (!n) return -1;
   static ChoiceDialog d;
   u32 chosen;
-  const int r = RunChoices(&d, PAL_DLG_JUNCTION, TXT_CELL_TRACK, HELP_JUNCTION, choices, n, code, x, y, level, 0, &chosen);
+  const int r = RunChoices(&d, PAL_DLG_JUNCTION, TXT_CELL_TRACK, PALDLG_HELP_JUNCTION, choices, n, code, x, y, level, 0, &chosen);
   if (r == DLG_RESULT_OK && chosen != code) {
     Ewin_DrawPalette(nullptr);
     Pal_WriteCellChoice(x, y, level, chosen);
@@ -163,7 +163,7 @@ int EmptyDialog(i32 x, i32 y, i32 level, u32 code) {
   static ChoiceDialog d;
   for (;;) {
     u32 chosen;
-    const int r = RunChoices(&d, PAL_DLG_EMPTY, TXT_EMPTY_TITLE, HELP_EMPTY, choices, 3, code, x, y, level, 1, &chosen);
+    const int r = RunChoices(&d, PAL_DLG_EMPTY, TXT_EMPTY_TITLE, PALDLG_HELP_EMPTY, choices, 3, code, x, y, level, 1, &chosen);
     if (r == DLG_RESULT_CANCEL) return r;
     // The info text, then this dialog again; any other end shows it again.
     if (r != DLG_RESULT_OK) {
@@ -174,7 +174,7 @@ int EmptyDialog(i32 x, i32 y, i32 level, u32 code) {
     if (chosen == CELL_EMPTY) {
       Ewin_ClearCell(x, y, level, 1);
     } else if (Pal_WriteCellChoice(x, y, level, chosen)) {
-      Msg_ErrorId(MSG_WRITE_FAILED, EWIN_TEXT_WRITE_NO_MEMORY);
+      Msg_ErrorId(PALDLG_MSG_WRITE_FAILED, EWIN_TEXT_WRITE_NO_MEMORY);
     }
     return r;
   }
@@ -297,14 +297,14 @@ int Sym_PickerOddBox(int checked) {
   return 0;
 }
 
-static PalDlgOpen s_open;
+static PalDlgOpen s_palDlgOpen;
 
-PalDlgOpen* PalDlg_Open(void) { return &s_open; }
+PalDlgOpen* PalDlg_Open(void) { return &s_palDlgOpen; }
 
 int Sym_CmdPicker(void) {
   wch* list = static_cast<wch*>(Heap_Alloc(SYM_LIST_BYTES));
   if (!list) {
-    Msg_WarnId(MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
+    Msg_WarnId(PALDLG_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
     return DLG_RESULT_CANCEL;
   }
   const int odd = Sym_PickerOddAtStart();
@@ -314,7 +314,7 @@ int Sym_CmdPicker(void) {
   static u8 bytes[400];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitle(&b, TXT_PICKER_TITLE, HELP_PICKER, DLG_ID_LIST);
+  Dfw_AddTitle(&b, TXT_PICKER_TITLE, PALDLG_HELP_PICKER, DLG_ID_LIST);
   Dfw_AddStatic(&b, PAL_PICKER_NAME, 0);
   for (int c = PAL_BTN_TURN; c <= PAL_BTN_VARIANT_LAST; ++c)
     Dfw_AddCaption(&b, u16(c), u16(TXT_VARIANT_BUTTONS + c - PAL_BTN_TURN), 0);
@@ -323,12 +323,12 @@ int Sym_CmdPicker(void) {
   Dfw_AddButton(&b, DLG_CANCEL);
   Dfw_AddButton(&b, DLG_HELP);
   int result = DLG_RESULT_CANCEL;
-  s_open.list = list;
-  s_open.count = count;
-  s_open.units = SYM_LIST_BYTES / 2;
+  s_palDlgOpen.list = list;
+  s_palDlgOpen.count = count;
+  s_palDlgOpen.units = SYM_LIST_BYTES / 2;
   if (!Dfw_BuildEnd(&b)) result = Dfw_RunDesc(PAL_DLG_PICKER, bytes);
-  s_open.list = nullptr;
-  s_open.count = s_open.units = 0;
+  s_palDlgOpen.list = nullptr;
+  s_palDlgOpen.count = s_palDlgOpen.units = 0;
   Heap_Free(list);
   return result;
 }
@@ -395,13 +395,13 @@ int Pal_EmptyChoices(u32 code, u32 out[3]) {
 }
 
 void Pal_CellHeading(u32 code, u32* text, u32* help) {
-  u32 t = TXT_CELL_TRACK, h = HELP_TRACK;
+  u32 t = TXT_CELL_TRACK, h = PALDLG_HELP_TRACK;
   if (Ewin_IsCodeClass184(code)) {
     t = TXT_CELL_PARTNER;
-    h = HELP_PARTNER;
+    h = PALDLG_HELP_PARTNER;
   } else if (code >= 16384) {
     t = TXT_CELL_PICTURE;
-    h = HELP_PICTURE;
+    h = PALDLG_HELP_PICTURE;
   } else {
     const u32 s = code & 511;
     if (s >= 32 && s <= 47) t = TXT_CELL_CROSSING;
@@ -461,7 +461,7 @@ int Ewin_TunnelStyleDialog(i32 x, i32 y, i32 level) {
   if (!n) return DLG_RESULT_CANCEL;
   static ChoiceDialog d;
   u32 chosen;
-  const int r = RunChoices(&d, PAL_DLG_TUNNEL, TXT_TUNNEL_TITLE, HELP_TUNNEL, choices, n, code, x, y, level, 1, &chosen);
+  const int r = RunChoices(&d, PAL_DLG_TUNNEL, TXT_TUNNEL_TITLE, PALDLG_HELP_TUNNEL, choices, n, code, x, y, level, 1, &chosen);
   if (r != DLG_RESULT_OK) return InfoOnEnd(r, x, y, level);
   const int style = Pal_TunnelStyleOfShape(chosen);
   if (style != Ewin_GetTunnelStyle()) {
@@ -480,7 +480,7 @@ int Ewin_UserSymbolInfo(i32 x, i32 y, i32 level) {
   CellSymbol(symbol, old, 0);
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitle(&b, TXT_USER_TITLE, HELP_USER, PAL_USER_SET);
+  Dfw_AddTitle(&b, TXT_USER_TITLE, PALDLG_HELP_USER, PAL_USER_SET);
   Dfw_AddStatic(&b, PAL_USER_SET_LABEL, LABEL_SET);
   Dfw_AddStatic(&b, PAL_USER_PLACE_LABEL, LABEL_PLACE);
   Dfw_AddStatic(&b, PAL_USER_SET_NAME_LABEL, LABEL_FILE);
@@ -488,9 +488,9 @@ int Ewin_UserSymbolInfo(i32 x, i32 y, i32 level) {
   Dfw_AddCellImage(&b, 120, 14, 0, symbol, DLG_CELL_SYMBOLS);
   if (EndCellButtons(&b, x, y, level)) return DLG_RESULT_CANCEL;
   u32 code = old;
-  s_open.code = &code;
+  s_palDlgOpen.code = &code;
   const int r = Dfw_RunDesc(PAL_DLG_USER_SYMBOL, bytes);
-  s_open.code = nullptr;
+  s_palDlgOpen.code = nullptr;
   if (r != DLG_RESULT_OK) return InfoOnEnd(r, x, y, level);
   if (code != old && code != CELL_EMPTY) {
     Mcs_RemoveAt(x, y, level);

@@ -17,17 +17,17 @@ namespace {
 // The user symbol dialog's fields are being written by the dialog itself.
 int g_userFilling;
 
-u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
+u32 PalDlgWin_Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 
 const wch* ItemAt(i32 n) { return n >= 0 && n < PalDlg_Open()->count ? PalDlg_Open()->list + n * SYM_ITEM_UNITS : nullptr; }
 
-i32 Selected(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
+i32 PalDlgWin_Selected(HWND dialog) { return i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCURSEL, 0, 0)); }
 
 void ShowItemName(HWND dialog) {
   int group;
   i32 page;
   wch name[200] = {0};
-  if (!Sym_ItemPage(ItemAt(Selected(dialog)), &group, &page)) {
+  if (!Sym_ItemPage(ItemAt(PalDlgWin_Selected(dialog)), &group, &page)) {
     u32 mask;
     int flag;
     Ewin_GetPaletteState(nullptr, &mask, &flag);
@@ -60,14 +60,14 @@ i32 CurrentItem(void) {
 }
 
 void Rebuild(HWND dialog) {
-  const i32 keep = Selected(dialog);
+  const i32 keep = PalDlgWin_Selected(dialog);
   PalDlg_Open()->count = Sym_BuildPageList(PalDlg_Open()->list, PalDlg_Open()->units);
   FillList(dialog, keep < 0 ? 0 : keep);
 }
 
 // Takes the selected item: 1 when the picker ends with it.
-int Choose(void* dialog, i32) {
-  const i32 n = Selected(static_cast<HWND>(dialog));
+int PalDlgWin_Choose(void* dialog, i32) {
+  const i32 n = PalDlgWin_Selected(static_cast<HWND>(dialog));
   return n >= 0 && !Sym_ChooseItem(ItemAt(n));
 }
 
@@ -82,8 +82,8 @@ void DrawItem(const DRAWITEMSTRUCT* di) {
   if (!item) return;
   const wch* s = Sym_ItemString(item);
   const int selected = (di->itemState & ODS_SELECTED) != 0;
-  const u32 back = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHT) : Colour(18));
-  const u32 ink = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16));
+  const u32 back = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHT) : PalDlgWin_Colour(18));
+  const u32 ink = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : PalDlgWin_Colour(16));
   const RECT& rc = di->rcItem;
   const i32 w = rc.right - rc.left, h = rc.bottom - rc.top;
   if (w <= 0 || h <= 0) return;
@@ -108,7 +108,7 @@ void DrawItem(const DRAWITEMSTRUCT* di) {
 
 int SelectsByLetter(void* window, i32 letter) {
   HWND dialog = static_cast<HWND>(window);
-  const i32 n = Sym_FindItemByLetter(PalDlg_Open()->list, PalDlg_Open()->count, Selected(dialog), wch(letter));
+  const i32 n = Sym_FindItemByLetter(PalDlg_Open()->list, PalDlg_Open()->count, PalDlgWin_Selected(dialog), wch(letter));
   if (n >= 0) Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_SETCURSEL, 0, WPARAM(n));
   return 1;
 }
@@ -135,8 +135,8 @@ int ClicksOddBox(void* dialog, i32) {
 // again.
 const DfwEvent kPickerEvents[] = {
     {DFW_ON_SELECT, 0, DLG_ID_LIST, DLG_ID_LIST, 0, ShowsItemName},
-    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_OK, Choose},
-    {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Choose},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_OK, PalDlgWin_Choose},
+    {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, PalDlgWin_Choose},
     {DFW_ON_CLICK, 0, PAL_BTN_TURN, PAL_BTN_VARIANT_LAST, 0, PressesPickerButton},
     {DFW_ON_CLICK, 0, PAL_PICKER_ODD, PAL_PICKER_ODD, 0, ClicksOddBox},
     {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectsByLetter},

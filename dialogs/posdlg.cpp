@@ -19,32 +19,32 @@
 
 namespace {
 
-enum { TXT_LEVEL_RANGE = 18055 };
+enum { POS_TXT_LEVEL_RANGE = 18055 };
 enum { TXT_ROW_LABELS = 18970, TXT_MARKS_TITLE = 18960, TXT_EDIT_TITLE = 18940 };
 
-i32 s_selected, s_top;
+i32 s_posSelected, s_posTop;
 
-const MapView* ActiveView(void) {
+const MapView* Pos_ActiveView(void) {
   if (g_activeViewSlot < 0 || g_activeViewSlot >= MAP_VIEWS) return nullptr;
   const MapView* v = &g_mapViews[g_activeViewSlot];
   return v->window ? v : nullptr;
 }
 
 void Cursor(i32* x, i32* y, i32* level) {
-  const MapView* v = ActiveView();
+  const MapView* v = Pos_ActiveView();
   *x = v ? v->cursorX : 0, *y = v ? v->cursorY : 0, *level = v ? v->level : 0;
 }
 
 }  // namespace
 
 void Pos_GetListRows(i32* selected, i32* top) {
-  if (selected) *selected = s_selected;
-  if (top) *top = s_top;
+  if (selected) *selected = s_posSelected;
+  if (top) *top = s_posTop;
 }
 
 void Pos_SetListRows(i32 selected, i32 top) {
-  s_selected = selected < 0 || selected >= POS_ROWS ? 0 : selected;
-  s_top = top < 0 || top > s_selected ? s_selected : top;
+  s_posSelected = selected < 0 || selected >= POS_ROWS ? 0 : selected;
+  s_posTop = top < 0 || top > s_posSelected ? s_posSelected : top;
 }
 
 // ---------------------------------------------------------------- rows
@@ -107,7 +107,7 @@ void Pos_BuildRowBlock(wch* block) {
 
 int Pos_RowIsCursor(i32 row) {
   i32 x, y, level, cx, cy, cl;
-  if (!ActiveView() || Pos_RowPosition(row, &x, &y, &level) != 0) return 0;
+  if (!Pos_ActiveView() || Pos_RowPosition(row, &x, &y, &level) != 0) return 0;
   Cursor(&cx, &cy, &cl);
   return x == cx && y == cy && (row == POS_ROW_LINE_END || level == cl);
 }
@@ -139,7 +139,7 @@ int Pos_CheckGoToForm(PosGoToForm* f) {
       return DFW_FORM_AGAIN;
     }
   if (v[2] < -4 || v[2] > 0) {
-    Msg_ErrorId(POS_MSG_LEVEL_RANGE, TXT_LEVEL_RANGE);
+    Msg_ErrorId(POS_MSG_LEVEL_RANGE, POS_TXT_LEVEL_RANGE);
     f->focus = POS_GO_LEVEL;
     return DFW_FORM_AGAIN;
   }
@@ -160,11 +160,11 @@ static const DfwForm<PosGoToForm> kGoToForm = {POS_DLG_GOTO, nullptr, Pos_BuildG
                                                nullptr, nullptr};
 
 void Dlg_GoToPosition(void) {
-  if (!ActiveView()) return;
+  if (!Pos_ActiveView()) return;
   PosGoToForm f;
   Pos_FillGoToForm(&f);
   if (Dfw_RunForm(&kGoToForm, &f) != DFW_FORM_STORED) return;
-  if (ActiveView()) Ewin_CentreOnCell(g_activeViewSlot, f.x, f.y, f.level);
+  if (Pos_ActiveView()) Ewin_CentreOnCell(g_activeViewSlot, f.x, f.y, f.level);
 }
 
 // ---------------------------------------------------------------- the mark editor
@@ -222,7 +222,7 @@ void Dlg_EditPositionMark(i32 row) {
 // ---------------------------------------------------------------- the list
 
 void Pos_StoreCursor(i32 row) {
-  if (!ActiveView()) return;
+  if (!Pos_ActiveView()) return;
   i32 x, y, level;
   Cursor(&x, &y, &level);
   if (row >= 0 && row < MARK_COUNT) {
@@ -252,14 +252,14 @@ int Pos_OnMarksEnd(int code, i32 row) {
       // The remembered cursor has its own go-to, which leaves a view whose
       // cursor already stands there as it is.
       if (row == POS_ROW_HOME) {
-        if (ActiveView()) Ewin_GoToRememberedCursor(g_activeViewSlot);
+        if (Pos_ActiveView()) Ewin_GoToRememberedCursor(g_activeViewSlot);
         return 0;
       }
       i32 x, y, level;
       Pos_RowPosition(row, &x, &y, &level);
       // The line end has no level of its own: the view keeps its level.
-      if (row == POS_ROW_LINE_END && ActiveView()) level = ActiveView()->level;
-      if (ActiveView()) Ewin_CentreOnCell(g_activeViewSlot, x, y, level);
+      if (row == POS_ROW_LINE_END && Pos_ActiveView()) level = Pos_ActiveView()->level;
+      if (Pos_ActiveView()) Ewin_CentreOnCell(g_activeViewSlot, x, y, level);
       return 0;
     }
     case POS_BTN_STORE: Pos_StoreCursor(row); return 1;
@@ -269,7 +269,7 @@ int Pos_OnMarksEnd(int code, i32 row) {
 }
 
 void Dlg_PositionMarks(void) {
-  if (!ActiveView()) return;
+  if (!Pos_ActiveView()) return;
   static wch s_block[POS_ROWS * (POS_ROW_UNITS + 1) + 1];
   for (;;) {
     Pos_BuildRowBlock(s_block);
@@ -293,7 +293,7 @@ void Dlg_PositionMarks(void) {
     Dfw_AddCaption(&b, DLG_ID_EXTRA, DFW_TEXT_CANCEL, 0);
     if (Dfw_BuildEnd(&b) != 0) return;
     const int code = Dfw_RunDesc(POS_DLG_MARKS, bytes);
-    if (code == DLG_RESULT_CANCEL || !Pos_OnMarksEnd(code, s_selected)) return;
+    if (code == DLG_RESULT_CANCEL || !Pos_OnMarksEnd(code, s_posSelected)) return;
   }
 }
 

@@ -9,7 +9,7 @@
 #include "render/map.h"
 
 namespace {
-enum : u16 { TXT_TITLE = 16220, TXT_VALUE = 16221, TXT_KIND = 16222 };
+enum : u16 { PRD_TXT_TITLE = 16220, PRD_TXT_VALUE = 16221, PRD_TXT_KIND = 16222 };
 // Where the kind's picture stands, in dialog units.
 enum { PICTURE_X = 60, PICTURE_Y = 50, PICTURE_HEIGHT = 0 };
 }  // namespace
@@ -28,10 +28,10 @@ void Prd_FillForm(PrellForm* f, i32 x, i32 y, i32 level, u32 code) {
 }
 
 static int Prd_BuildDesc(DlgBuild* b, PrellForm* f) {
-  Dfw_AddTitle(b, TXT_TITLE, PRD_HELP, f->focus);
-  Dfw_AddStatic(b, PRD_ID_VALUE_LABEL, TXT_VALUE);
+  Dfw_AddTitle(b, PRD_TXT_TITLE, PRD_HELP, f->focus);
+  Dfw_AddStatic(b, PRD_ID_VALUE_LABEL, PRD_TXT_VALUE);
   Dfw_AddEdit(b, PRD_ID_VALUE, f->value, PRD_VALUE_UNITS, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, PRD_VALUE_MAX);
-  Dfw_AddStatic(b, PRD_ID_KIND_LABEL, TXT_KIND);
+  Dfw_AddStatic(b, PRD_ID_KIND_LABEL, PRD_TXT_KIND);
   DlgValuePicture bar = {};
   bar.x = PICTURE_X;
   bar.y = PICTURE_Y;

@@ -139,7 +139,7 @@ void Prog_ReadDesc(const DlgDesc* desc, ProgForm* f) {
   f->simulated = Dfw_IsChecked(desc, PROG_SIMULATED_ON);
 }
 
-static const DfwForm<ProgForm> kForm = {PROG_DLG, nullptr, Prog_BuildDesc, Prog_ReadDesc, Prog_ApplyForm, nullptr,
+static const DfwForm<ProgForm> kProgForm = {PROG_DLG, nullptr, Prog_BuildDesc, Prog_ReadDesc, Prog_ApplyForm, nullptr,
                                         nullptr};
 
 int Dlg_ProgramSettings(void*) {
@@ -150,7 +150,7 @@ int Dlg_ProgramSettings(void*) {
 #endif
   static ProgForm f;
   Prog_FillForm(&f, viewer);
-  return Dfw_RunForm(&kForm, &f) == DFW_FORM_STORED ? DLG_RESULT_OK : DLG_RESULT_CANCEL;
+  return Dfw_RunForm(&kProgForm, &f) == DFW_FORM_STORED ? DLG_RESULT_OK : DLG_RESULT_CANCEL;
 }
 
 // ---------------------------------------------------------------- registration

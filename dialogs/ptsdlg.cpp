@@ -32,75 +32,75 @@
 #include "shell/vwin.h"
 
 enum : TextId {
-  TXT_NUMBER_RANGE = 21002,
-  TXT_NUMBER_ELSEWHERE = 21020,
-  TXT_COUNTS = 21021,
-  TXT_NOT_RESTORED = 21022,
-  TXT_LISTS_REFUSED = 21028,
-  TXT_START_RANGE = 21058,
-  TXT_POSITION_RANGE = 21059,
-  TXT_CHOOSER_TITLE = 21300,
-  TXT_KIND_FIRST = 21303,  // 21303..21311: buttons 120..128
-  TXT_NUMBER_LABEL = 21313,
-  TXT_NUMBER_AND_STYLE = 21314,
-  TXT_NUMBER_ONLY = 21315,
-  TXT_THREE_BRANCHES = 21318,
-  TXT_TWO_BRANCHES = 21319,
-  TXT_NUMBER_TITLE = 21320,
-  TXT_NUMBER_FIELD = 21321,
-  TXT_STYLE_FIELD = 21322,
-  TXT_LINES_TITLE = 21360,
-  TXT_LINES_HEAD = 21361,
-  TXT_PLACES_HEAD = 21362,
-  TXT_OTHERWISE_FIRST = 21363,  // 21363..21365: kinds 21..23
-  TXT_CYCLIC_TITLE = 21340,
-  TXT_CYCLIC_LABELS = 21341,  // 21341..21346
-  TXT_WEIGHTS_TITLE = 21440,
-  TXT_WEIGHTS_LABELS = 21441,  // 21441..21443
-  TXT_CONDITIONS_TITLE = 21460,
-  TXT_CONDITIONS_LABELS = 21461,  // 21461..21465
-  TXT_CLASSES_TITLE = 21480,
-  TXT_GROUP_BUTTONS = 21481,  // 21481..21483
-  TXT_GROUP_ROWS = 21491,     // 21491..21493
-  TXT_NO_RULE = 21494,
-  TXT_INDIVIDUAL = 21495,
-  TXT_STATE_ROWS = 21497,  // 21497..21500
-  TXT_BRANCH_HEADS = 21501,  // 21501 none, 21502..21504 branches 1..3
-  TXT_GROUP_TITLE = 21560,
-  TXT_GROUP_VALUE = 21561,
-  TXT_GROUP_NAMES = 21562  // 21562..21564
+  PTSDLG_TXT_NUMBER_RANGE = 21002,
+  PTSDLG_TXT_NUMBER_ELSEWHERE = 21020,
+  PTSDLG_TXT_COUNTS = 21021,
+  PTSDLG_TXT_NOT_RESTORED = 21022,
+  PTSDLG_TXT_LISTS_REFUSED = 21028,
+  PTSDLG_TXT_START_RANGE = 21058,
+  PTSDLG_TXT_POSITION_RANGE = 21059,
+  PTSDLG_TXT_CHOOSER_TITLE = 21300,
+  PTSDLG_TXT_KIND_FIRST = 21303,  // 21303..21311: buttons 120..128
+  PTSDLG_TXT_NUMBER_LABEL = 21313,
+  PTSDLG_TXT_NUMBER_AND_STYLE = 21314,
+  PTSDLG_TXT_NUMBER_ONLY = 21315,
+  PTSDLG_TXT_THREE_BRANCHES = 21318,
+  PTSDLG_TXT_TWO_BRANCHES = 21319,
+  PTSDLG_TXT_NUMBER_TITLE = 21320,
+  PTSDLG_TXT_NUMBER_FIELD = 21321,
+  PTSDLG_TXT_STYLE_FIELD = 21322,
+  PTSDLG_TXT_LINES_TITLE = 21360,
+  PTSDLG_TXT_LINES_HEAD = 21361,
+  PTSDLG_TXT_PLACES_HEAD = 21362,
+  PTSDLG_TXT_OTHERWISE_FIRST = 21363,  // 21363..21365: kinds 21..23
+  PTSDLG_TXT_CYCLIC_TITLE = 21340,
+  PTSDLG_TXT_CYCLIC_LABELS = 21341,  // 21341..21346
+  PTSDLG_TXT_WEIGHTS_TITLE = 21440,
+  PTSDLG_TXT_WEIGHTS_LABELS = 21441,  // 21441..21443
+  PTSDLG_TXT_CONDITIONS_TITLE = 21460,
+  PTSDLG_TXT_CONDITIONS_LABELS = 21461,  // 21461..21465
+  PTSDLG_TXT_CLASSES_TITLE = 21480,
+  PTSDLG_TXT_GROUP_BUTTONS = 21481,  // 21481..21483
+  PTSDLG_TXT_GROUP_ROWS = 21491,     // 21491..21493
+  PTSDLG_TXT_NO_RULE = 21494,
+  PTSDLG_TXT_INDIVIDUAL = 21495,
+  PTSDLG_TXT_STATE_ROWS = 21497,  // 21497..21500
+  PTSDLG_TXT_BRANCH_HEADS = 21501,  // 21501 none, 21502..21504 branches 1..3
+  PTSDLG_TXT_GROUP_TITLE = 21560,
+  PTSDLG_TXT_GROUP_VALUE = 21561,
+  PTSDLG_TXT_GROUP_NAMES = 21562  // 21562..21564
 };
 
 enum : u32 {
-  MSG_STORE_FIXED = 801,
-  MSG_NOT_RESTORED = 802,
-  MSG_NUMBER_RANGE = 808,
-  MSG_NUMBER_ELSEWHERE = 809,
-  MSG_NUMBER_TEXT = 810,
-  MSG_LINES_REFUSED = 822,
-  MSG_LISTS_REFUSED = 823,
-  MSG_CLASSES_REFUSED = 831,
-  MSG_WEIGHT_TEXT = 833,
-  MSG_WEIGHTS = 834,
-  MSG_WEIGHTS_REFUSED = 835,
-  MSG_COUNT_TEXT = 836,
-  MSG_COUNTS = 837,
-  MSG_CYCLIC_REFUSED = 838,
-  MSG_TIME_TEXT = 341,
-  MSG_CONDITIONS_REFUSED = 866,
-  MSG_START_RANGE = 873,
-  MSG_POSITION_RANGE = 874
+  PTSDLG_MSG_STORE_FIXED = 801,
+  PTSDLG_MSG_NOT_RESTORED = 802,
+  PTSDLG_MSG_NUMBER_RANGE = 808,
+  PTSDLG_MSG_NUMBER_ELSEWHERE = 809,
+  PTSDLG_MSG_NUMBER_TEXT = 810,
+  PTSDLG_MSG_LINES_REFUSED = 822,
+  PTSDLG_MSG_LISTS_REFUSED = 823,
+  PTSDLG_MSG_CLASSES_REFUSED = 831,
+  PTSDLG_MSG_WEIGHT_TEXT = 833,
+  PTSDLG_MSG_WEIGHTS = 834,
+  PTSDLG_MSG_WEIGHTS_REFUSED = 835,
+  PTSDLG_MSG_COUNT_TEXT = 836,
+  PTSDLG_MSG_COUNTS = 837,
+  PTSDLG_MSG_CYCLIC_REFUSED = 838,
+  PTSDLG_MSG_TIME_TEXT = 341,
+  PTSDLG_MSG_CONDITIONS_REFUSED = 866,
+  PTSDLG_MSG_START_RANGE = 873,
+  PTSDLG_MSG_POSITION_RANGE = 874
 };
 
 enum : u16 {
-  HELP_CHOOSER = 41310,
-  HELP_NUMBER = 41311,
-  HELP_CYCLIC = 41312,
-  HELP_LINES = 41313,
-  HELP_WEIGHTS = 41317,
-  HELP_CONDITIONS = 41319,
-  HELP_CLASSES = 41320,
-  HELP_GROUP = 41321
+  PTSDLG_HELP_CHOOSER = 41310,
+  PTSDLG_HELP_NUMBER = 41311,
+  PTSDLG_HELP_CYCLIC = 41312,
+  PTSDLG_HELP_LINES = 41313,
+  PTSDLG_HELP_WEIGHTS = 41317,
+  PTSDLG_HELP_CONDITIONS = 41319,
+  PTSDLG_HELP_CLASSES = 41320,
+  PTSDLG_HELP_GROUP = 41321
 };
 
 namespace {
@@ -119,7 +119,7 @@ u16 InfoCaption(const PtsDlgCell* cell) {
   return Info_GetLength(cell->x, cell->y, cell->level) ? SIGDLG_TEXT_INFO_EDIT : SIGDLG_TEXT_INFO_NEW;
 }
 
-void AddInfoButton(DlgBuild* b, const PtsDlgCell* cell) { Dfw_AddCaption(b, PTSDLG_BTN_INFO, InfoCaption(cell), 0); }
+void PtsDlg_AddInfoButton(DlgBuild* b, const PtsDlgCell* cell) { Dfw_AddCaption(b, PTSDLG_BTN_INFO, InfoCaption(cell), 0); }
 
 // A kind form's other buttons begin with the info text: it opens the
 // cell's information text and shows the form again as it was (the caption
@@ -228,13 +228,13 @@ i32 PtsDlg_DefaultButton(u32 kind, int three) {
 
 int PtsDlg_BuildChooserDesc(DlgBuild* b, const PtsDlgCell* cell, wch* numberText, wch* branchText) {
   const int three = PtsDlg_HasThird(cell);
-  Fmt_Print(numberText, 48, u"%s %u", Lng_GetText(TXT_NUMBER_LABEL), cell->id);
-  Str_Copy(branchText, Lng_GetText(three ? TXT_THREE_BRANCHES : TXT_TWO_BRANCHES));
-  Dfw_AddTitle(b, TXT_CHOOSER_TITLE, HELP_CHOOSER, PtsDlg_DefaultButton(cell->kind, three));
+  Fmt_Print(numberText, 48, u"%s %u", Lng_GetText(PTSDLG_TXT_NUMBER_LABEL), cell->id);
+  Str_Copy(branchText, Lng_GetText(three ? PTSDLG_TXT_THREE_BRANCHES : PTSDLG_TXT_TWO_BRANCHES));
+  Dfw_AddTitle(b, PTSDLG_TXT_CHOOSER_TITLE, PTSDLG_HELP_CHOOSER, PtsDlg_DefaultButton(cell->kind, three));
   for (i32 button = PTSDLG_BTN_KIND_FIRST; button <= PTSDLG_BTN_KIND_LAST; ++button)
-    Dfw_AddCaption(b, u16(button), u16(TXT_KIND_FIRST + button - PTSDLG_BTN_KIND_FIRST),
+    Dfw_AddCaption(b, u16(button), u16(PTSDLG_TXT_KIND_FIRST + button - PTSDLG_BTN_KIND_FIRST),
                    PtsDlg_KindOfButton(button) == PTS_KIND_BRANCH3 && !three);
-  Dfw_AddCaption(b, PTSDLG_BTN_NUMBER, cell->styleHigh > cell->styleLow ? TXT_NUMBER_AND_STYLE : TXT_NUMBER_ONLY, 0);
+  Dfw_AddCaption(b, PTSDLG_BTN_NUMBER, cell->styleHigh > cell->styleLow ? PTSDLG_TXT_NUMBER_AND_STYLE : PTSDLG_TXT_NUMBER_ONLY, 0);
   Dfw_AddStaticString(b, PTSDLG_CHOOSER_BRANCHES, branchText);
   Dfw_AddStaticString(b, PTSDLG_CHOOSER_NUMBER, numberText);
   AddBranchPictures(b, cell, 150, 28, 20);
@@ -279,14 +279,14 @@ u32 Dlg_ChooseTurnoutKind(PtsDlgCell* cell) {
 
 i32 PtsDlg_CheckNumber(const PtsDlgCell* cell, const wch* text, u32* id) {
   i32 v = 0;
-  const DfwFieldCheck row = {PTSDLG_NUM_FIELD, text, 1, PTS_ID_MAX, MSG_NUMBER_RANGE, TXT_NUMBER_RANGE,
-                             0, &v, MSG_NUMBER_TEXT, MSG_TEXT_NOT_A_NUMBER};
+  const DfwFieldCheck row = {PTSDLG_NUM_FIELD, text, 1, PTS_ID_MAX, PTSDLG_MSG_NUMBER_RANGE, PTSDLG_TXT_NUMBER_RANGE,
+                             0, &v, PTSDLG_MSG_NUMBER_TEXT, MSG_TEXT_NOT_A_NUMBER};
   if (const i32 bad = Dfw_CheckFields(&row, 1)) return bad;
   i32 x, y, level;
   if (Pts_GetPosById(u32(v), &x, &y, &level) == 0 && (x != cell->x || y != cell->y || level != cell->level)) {
     wch buf[160];
-    Fmt_Print(buf, 160, u"%s %i,%i,%i", Lng_GetText(TXT_NUMBER_ELSEWHERE), x, y, level);
-    Msg_ErrorText(MSG_NUMBER_ELSEWHERE, buf);
+    Fmt_Print(buf, 160, u"%s %i,%i,%i", Lng_GetText(PTSDLG_TXT_NUMBER_ELSEWHERE), x, y, level);
+    Msg_ErrorText(PTSDLG_MSG_NUMBER_ELSEWHERE, buf);
     return PTSDLG_NUM_FIELD;
   }
   *id = u32(v);
@@ -301,9 +301,9 @@ struct NumberForm {
   wch number[PTSDLG_NUMBER_UNITS];
 };
 int BuildNumber(DlgBuild* b, NumberForm* f) {
-  Dfw_AddTitle(b, TXT_NUMBER_TITLE, HELP_NUMBER, f->focus);
-  Dfw_AddStatic(b, PTSDLG_NUM_LABEL, TXT_NUMBER_FIELD);
-  Dfw_AddStatic(b, PTSDLG_NUM_STYLE_LABEL, TXT_STYLE_FIELD);
+  Dfw_AddTitle(b, PTSDLG_TXT_NUMBER_TITLE, PTSDLG_HELP_NUMBER, f->focus);
+  Dfw_AddStatic(b, PTSDLG_NUM_LABEL, PTSDLG_TXT_NUMBER_FIELD);
+  Dfw_AddStatic(b, PTSDLG_NUM_STYLE_LABEL, PTSDLG_TXT_STYLE_FIELD);
   Dfw_AddEdit(b, PTSDLG_NUM_FIELD, f->number, 7, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 1, PTS_ID_MAX);
   for (u32 s = 0; s < 3; ++s) {
     const int usable = s >= f->cell->styleLow && s <= f->cell->styleHigh;
@@ -351,7 +351,7 @@ void PtsDlg_FillCyclic(PtsCyclicForm* f, const PtsDlgCell* cell) {
     }
   }
   Fmt_Print(f->start, PTSDLG_COUNT_UNITS, u"%u", start);
-  Fmt_Print(f->title, 64, u"%s %u)", Lng_GetText(TXT_CYCLIC_TITLE), cell->id);
+  Fmt_Print(f->title, 64, u"%s %u)", Lng_GetText(PTSDLG_TXT_CYCLIC_TITLE), cell->id);
 }
 
 // A reset time typed as a week time (weekdays, then the time of day; no
@@ -373,18 +373,18 @@ i32 PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v) {
   DfwFieldCheck numbers[4];
   i32 rows = 0;
   for (int i = 0; i < (three ? 3 : 2); ++i)
-    numbers[rows++] = WholeNumberRow(PTSDLG_CYC_COUNT_FIRST + i, f->count[i], MSG_COUNT_TEXT, &n[i]);
-  numbers[rows++] = WholeNumberRow(PTSDLG_CYC_START, f->start, MSG_COUNT_TEXT, &n[3]);
+    numbers[rows++] = WholeNumberRow(PTSDLG_CYC_COUNT_FIRST + i, f->count[i], PTSDLG_MSG_COUNT_TEXT, &n[i]);
+  numbers[rows++] = WholeNumberRow(PTSDLG_CYC_START, f->start, PTSDLG_MSG_COUNT_TEXT, &n[3]);
   if (const i32 bad = Dfw_CheckFields(numbers, rows)) return bad;
   for (int i = 0; i < 3; ++i) v->counts[i] = u32(n[i]);
   v->start = u32(n[3]);
   const u32 total = v->counts[0] + v->counts[1] + v->counts[2];
   if (!CountsStorable(v->counts)) {
-    Msg_ErrorId(MSG_COUNTS, TXT_COUNTS);
+    Msg_ErrorId(PTSDLG_MSG_COUNTS, PTSDLG_TXT_COUNTS);
     return PTSDLG_CYC_COUNT_FIRST;
   }
   if (v->start >= total) {
-    Msg_ErrorId(MSG_START_RANGE, TXT_START_RANGE);
+    Msg_ErrorId(PTSDLG_MSG_START_RANGE, PTSDLG_TXT_START_RANGE);
     return PTSDLG_CYC_START;
   }
   int kept = 0;
@@ -397,12 +397,12 @@ i32 PtsDlg_CheckCyclic(const PtsCyclicForm* f, int three, PtsCyclicValues* v) {
     if (f->oldTime[i] && Str_CompareEx(shown, f->time[i], STR_CMP_SKIPBLANK) == 0) {
       t = f->oldTime[i];
     } else if (const int bad = ReadResetTime(f->time[i], &t)) {
-      if (bad == 2) Msg_ErrorId(MSG_TIME_TEXT, MSG_TEXT_NOT_A_NUMBER);
+      if (bad == 2) Msg_ErrorId(PTSDLG_MSG_TIME_TEXT, MSG_TEXT_NOT_A_NUMBER);
       return PTSDLG_CYC_TIME_FIRST + 2 * i;
     }
     i32 pos = 0;
-    const DfwFieldCheck position = {PTSDLG_CYC_POS_FIRST + 2 * i, f->pos[i], 0, i32(total) - 1, MSG_POSITION_RANGE,
-                                    TXT_POSITION_RANGE, 0, &pos, 0, 0};
+    const DfwFieldCheck position = {PTSDLG_CYC_POS_FIRST + 2 * i, f->pos[i], 0, i32(total) - 1, PTSDLG_MSG_POSITION_RANGE,
+                                    PTSDLG_TXT_POSITION_RANGE, 0, &pos, 0, 0};
     if (const i32 bad = Dfw_CheckFields(&position, 1)) return bad;
     int repeat = 0;
     for (int k = 0; k < kept; ++k) repeat |= v->times[k] == t;
@@ -418,9 +418,9 @@ namespace {
 int BuildCyclic(DlgBuild* b, PtsCyclicForm* f) {
   const int three = f->three;
   f->shownFocus = f->focus;
-  Dfw_AddTitleString(b, f->title, HELP_CYCLIC, f->focus);
+  Dfw_AddTitleString(b, f->title, PTSDLG_HELP_CYCLIC, f->focus);
   for (u16 i = 0; i < 6; ++i)
-    if (i != 2 || three) Dfw_AddStatic(b, u16(PTSDLG_CYC_LABEL_FIRST + i), u16(TXT_CYCLIC_LABELS + i));
+    if (i != 2 || three) Dfw_AddStatic(b, u16(PTSDLG_CYC_LABEL_FIRST + i), u16(PTSDLG_TXT_CYCLIC_LABELS + i));
   for (u16 i = 0; i < 3; ++i)
     Dfw_AddEdit(b, u16(PTSDLG_CYC_COUNT_FIRST + i), f->count[i], 3,
                 u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !three ? DLG_EDIT_DISABLED : 0)), 1, 99);
@@ -430,7 +430,7 @@ int BuildCyclic(DlgBuild* b, PtsCyclicForm* f) {
     Dfw_AddEdit(b, u16(PTSDLG_CYC_POS_FIRST + 2 * i), f->pos[i], 4, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 297);
   }
   AddBranchPictures(b, f->cell, 200, 8, 16);
-  AddInfoButton(b, f->cell);
+  PtsDlg_AddInfoButton(b, f->cell);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 int ApplyCyclic(PtsCyclicForm* f) {
@@ -439,7 +439,7 @@ int ApplyCyclic(PtsCyclicForm* f) {
   const PtsDlgCell* cell = f->cell;
   if (StoreKind(cell, PTS_KIND_CYCLIC) != 0 ||
       Pts_SetCyclic(cell->x, cell->y, cell->level, v.counts, v.start, v.times, v.starts, cell->part) != 0) {
-    Msg_ErrorId(MSG_CYCLIC_REFUSED, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(PTSDLG_MSG_CYCLIC_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   return DFW_FORM_STORED;
@@ -469,48 +469,48 @@ i32 PtsDlg_CheckWeights(const PtsWeightsForm* f, int three, u32 weights[3]) {
   weights[0] = weights[1] = weights[2] = 0;
   for (int i = 0; i < (three ? 3 : 2); ++i)
     if (!ReadUnsigned(f->weight[i], &weights[i])) {
-      Msg_FieldBox(MSG_WEIGHT_TEXT, MSG_TEXT_NOT_A_NUMBER, Lng_GetText(u16(TXT_WEIGHTS_LABELS + i)), f->weight[i],
+      Msg_FieldBox(PTSDLG_MSG_WEIGHT_TEXT, MSG_TEXT_NOT_A_NUMBER, Lng_GetText(u16(PTSDLG_TXT_WEIGHTS_LABELS + i)), f->weight[i],
                    u"0..99", 0);
       return PTSDLG_WEI_FIRST + i;
     }
   if (!CountsStorable(weights)) {
-    Msg_ErrorId(MSG_WEIGHTS, TXT_COUNTS);
+    Msg_ErrorId(PTSDLG_MSG_WEIGHTS, PTSDLG_TXT_COUNTS);
     return PTSDLG_WEI_FIRST;
   }
   return 0;
 }
 
 namespace {
-int BuildWeights(DlgBuild* b, PtsWeightsForm* f) {
+int PtsDlg_BuildWeights(DlgBuild* b, PtsWeightsForm* f) {
   f->shownFocus = f->focus;
-  Dfw_AddTitle(b, TXT_WEIGHTS_TITLE, HELP_WEIGHTS, f->focus);
+  Dfw_AddTitle(b, PTSDLG_TXT_WEIGHTS_TITLE, PTSDLG_HELP_WEIGHTS, f->focus);
   for (u16 i = 0; i < 3; ++i) {
-    if (i < 2 || f->three) Dfw_AddStatic(b, u16(PTSDLG_WEI_LABEL_FIRST + i), u16(TXT_WEIGHTS_LABELS + i));
+    if (i < 2 || f->three) Dfw_AddStatic(b, u16(PTSDLG_WEI_LABEL_FIRST + i), u16(PTSDLG_TXT_WEIGHTS_LABELS + i));
     Dfw_AddEdit(b, u16(PTSDLG_WEI_FIRST + i), f->weight[i], 3,
                 u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !f->three ? DLG_EDIT_DISABLED : 0)), 1, 99);
   }
   AddBranchPictures(b, f->cell, 180, 8, 16);
-  AddInfoButton(b, f->cell);
+  PtsDlg_AddInfoButton(b, f->cell);
   return Dfw_BuildEndOkCancelHelp(b);
 }
-int ApplyWeights(PtsWeightsForm* f) {
+int PtsDlg_ApplyWeights(PtsWeightsForm* f) {
   u32 w[3];
   if (const i32 bad = PtsDlg_CheckWeights(f, f->three, w)) return Dfw_FormAgain(&f->focus, bad);
   const PtsDlgCell* cell = f->cell;
   if (StoreKind(cell, PTS_KIND_RANDOM) != 0 || Pts_SetWeights(cell->x, cell->y, cell->level, w, cell->part) != 0) {
-    Msg_ErrorId(MSG_WEIGHTS_REFUSED, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(PTSDLG_MSG_WEIGHTS_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   return DFW_FORM_STORED;
 }
-const DfwForm<PtsWeightsForm> kWeightsForm = {PTSDLG_WEIGHTS, nullptr, BuildWeights, nullptr, ApplyWeights,
+const DfwForm<PtsWeightsForm> kPtsDlgWeightsForm = {PTSDLG_WEIGHTS, nullptr, PtsDlg_BuildWeights, nullptr, PtsDlg_ApplyWeights,
                                               KindInfoButton<PtsWeightsForm>, nullptr};
 }  // namespace
 
 int Dlg_EditTurnoutWeights(PtsDlgCell* cell) {
   PtsWeightsForm f;
   PtsDlg_FillWeights(&f, cell);
-  return Dfw_RunForm(&kWeightsForm, &f);
+  return Dfw_RunForm(&kPtsDlgWeightsForm, &f);
 }
 
 // ---------------------------------------------------------------- train properties
@@ -570,8 +570,8 @@ struct GroupForm {
   wch labels[10][24];
 };
 int BuildGroup(DlgBuild* b, GroupForm* f) {
-  Dfw_AddTitleString(b, f->title, HELP_GROUP, f->focus);
-  for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(b, u16(PTSDLG_HEAD_FIRST + i), u16(TXT_BRANCH_HEADS + i));
+  Dfw_AddTitleString(b, f->title, PTSDLG_HELP_GROUP, f->focus);
+  for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(b, u16(PTSDLG_HEAD_FIRST + i), u16(PTSDLG_TXT_BRANCH_HEADS + i));
   for (int k = 0; k < 10; ++k) {
     Dfw_AddStaticString(b, u16(PTSDLG_GRP_LABEL_FIRST + k), f->labels[k]);
     for (int r = 0; r < 4; ++r)
@@ -606,12 +606,12 @@ struct ClassesForm {
 int BuildClasses(DlgBuild* b, ClassesForm* f) {
   const int three = f->three;
   f->shownFocus = f->focus;
-  Dfw_AddTitleString(b, f->title, HELP_CLASSES, f->focus);
-  for (u16 g = 0; g < 3; ++g) Dfw_AddStatic(b, u16(PTSDLG_CLS_LABEL_FIRST + g), u16(TXT_GROUP_ROWS + g));
-  for (u16 r = 0; r < 4; ++r) Dfw_AddStatic(b, u16(PTSDLG_CLS_LABEL_FIRST + 3 + r), u16(TXT_STATE_ROWS + r));
-  Dfw_AddStatic(b, PTSDLG_HEAD_FIRST, TXT_NO_RULE);
-  for (u16 i = 1; i < 4; ++i) Dfw_AddStatic(b, u16(PTSDLG_HEAD_FIRST + i), u16(TXT_BRANCH_HEADS + i));
-  Dfw_AddStatic(b, PTSDLG_HEAD_FIRST + 4, TXT_INDIVIDUAL);
+  Dfw_AddTitleString(b, f->title, PTSDLG_HELP_CLASSES, f->focus);
+  for (u16 g = 0; g < 3; ++g) Dfw_AddStatic(b, u16(PTSDLG_CLS_LABEL_FIRST + g), u16(PTSDLG_TXT_GROUP_ROWS + g));
+  for (u16 r = 0; r < 4; ++r) Dfw_AddStatic(b, u16(PTSDLG_CLS_LABEL_FIRST + 3 + r), u16(PTSDLG_TXT_STATE_ROWS + r));
+  Dfw_AddStatic(b, PTSDLG_HEAD_FIRST, PTSDLG_TXT_NO_RULE);
+  for (u16 i = 1; i < 4; ++i) Dfw_AddStatic(b, u16(PTSDLG_HEAD_FIRST + i), u16(PTSDLG_TXT_BRANCH_HEADS + i));
+  Dfw_AddStatic(b, PTSDLG_HEAD_FIRST + 4, PTSDLG_TXT_INDIVIDUAL);
   for (int g = 0; g < 3; ++g)
     for (int r = 0; r < 5; ++r)
       Dfw_AddRadio(b, u16(PTSDLG_CLS_GROUP_FIRST + 5 * g + r), 0,
@@ -620,9 +620,9 @@ int BuildClasses(DlgBuild* b, ClassesForm* f) {
     for (int r = 0; r < 4; ++r)
       Dfw_AddRadio(b, u16(PTSDLG_CLS_STATE_FIRST + 4 * s + r), 0,
                    u8((f->states[s] == r ? DLG_BUTTON_CHECKED : 0) | (r == 3 && !three ? DLG_BUTTON_DISABLED : 0)));
-  for (u16 g = 0; g < 3; ++g) Dfw_AddCaption(b, u16(PTSDLG_CLS_BTN_GROUP_FIRST + g), u16(TXT_GROUP_BUTTONS + g), 0);
+  for (u16 g = 0; g < 3; ++g) Dfw_AddCaption(b, u16(PTSDLG_CLS_BTN_GROUP_FIRST + g), u16(PTSDLG_TXT_GROUP_BUTTONS + g), 0);
   AddBranchPictures(b, f->cell, 300, 20, 14);
-  AddInfoButton(b, f->cell);
+  PtsDlg_AddInfoButton(b, f->cell);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 void ReadClasses(const DlgDesc* desc, ClassesForm* f) {
@@ -648,7 +648,7 @@ int ApplyClasses(ClassesForm* f) {
   const PtsDlgCell* cell = f->cell;
   if (StoreKind(cell, PTS_KIND_BY_TRAIN) != 0 ||
       Pts_SetClassMasks(cell->x, cell->y, cell->level, f->masks, cell->part) != 0) {
-    Msg_ErrorId(MSG_CLASSES_REFUSED, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(PTSDLG_MSG_CLASSES_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   return DFW_FORM_STORED;
@@ -663,9 +663,9 @@ int Dlg_EditTurnoutClassGroup(PtsDlgCell* cell, u32 masks[12], int group) {
   f.masks = masks;
   f.group = group;
   f.focus = -1;
-  Fmt_Print(f.title, 120, u"%s %u: %s", Lng_GetText(TXT_GROUP_TITLE), cell->id, Lng_GetText(TXT_GROUP_NAMES + group));
+  Fmt_Print(f.title, 120, u"%s %u: %s", Lng_GetText(PTSDLG_TXT_GROUP_TITLE), cell->id, Lng_GetText(PTSDLG_TXT_GROUP_NAMES + group));
   for (int k = 0; k < 10; ++k) {
-    Fmt_Print(f.labels[k], 24, u"%s %i", Lng_GetText(TXT_GROUP_VALUE), k + 1);
+    Fmt_Print(f.labels[k], 24, u"%s %i", Lng_GetText(PTSDLG_TXT_GROUP_VALUE), k + 1);
     f.branches[k] = PtsDlg_GroupValueBranch(masks, group, k);
   }
   return Dfw_RunForm(&kGroupForm, &f) == DFW_FORM_STORED ? 0 : 1;
@@ -678,7 +678,7 @@ int Dlg_EditTurnoutClassMasks(PtsDlgCell* cell) {
   f.focus = f.shownFocus = -1;
   for (u32& m : f.masks) m = 0;
   Pts_GetClassMasks(cell->x, cell->y, cell->level, f.masks, cell->part);
-  Fmt_Print(f.title, 80, u"%s %u)", Lng_GetText(TXT_CLASSES_TITLE), cell->id);
+  Fmt_Print(f.title, 80, u"%s %u)", Lng_GetText(PTSDLG_TXT_CLASSES_TITLE), cell->id);
   for (int g = 0; g < 3; ++g) f.rows[g] = PtsDlg_GroupRow(f.masks, g);
   for (int r = 0; r < 4; ++r) f.states[r] = PtsDlg_StateRow(f.masks, r);
   return Dfw_RunForm(&kClassesForm, &f);
@@ -718,10 +718,10 @@ namespace {
 int BuildConditions(DlgBuild* b, PtsConditionsForm* f) {
   const int three = f->three;
   f->shownFocus = f->focus;
-  Dfw_AddTitle(b, TXT_CONDITIONS_TITLE, HELP_CONDITIONS, f->focus);
+  Dfw_AddTitle(b, PTSDLG_TXT_CONDITIONS_TITLE, PTSDLG_HELP_CONDITIONS, f->focus);
   for (u16 i = 0; i < 5; ++i)
-    if (i != 2 || three) Dfw_AddStatic(b, u16(PTSDLG_COND_LABEL_FIRST + i), u16(TXT_CONDITIONS_LABELS + i));
-  for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(b, u16(PTSDLG_HEAD_FIRST + i), u16(TXT_BRANCH_HEADS + i));
+    if (i != 2 || three) Dfw_AddStatic(b, u16(PTSDLG_COND_LABEL_FIRST + i), u16(PTSDLG_TXT_CONDITIONS_LABELS + i));
+  for (u16 i = 0; i < 4; ++i) Dfw_AddStatic(b, u16(PTSDLG_HEAD_FIRST + i), u16(PTSDLG_TXT_BRANCH_HEADS + i));
   for (u16 i = 0; i < 3; ++i)
     Dfw_AddEdit(b, u16(PTSDLG_COND_FIRST + i), f->text[i], PTSDLG_CONDITION_UNITS,
                 u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | (i == 2 && !three ? DLG_EDIT_DISABLED : 0)), DFW_SPIN_INSTALLATION,
@@ -732,7 +732,7 @@ int BuildConditions(DlgBuild* b, PtsConditionsForm* f) {
     Dfw_AddRadio(b, u16(PTSDLG_COND_ROW2_FIRST + r), 0, u8((f->second == r ? DLG_BUTTON_CHECKED : 0) | off));
   }
   AddBranchPictures(b, f->cell, 8, 18, 26);
-  AddInfoButton(b, f->cell);
+  PtsDlg_AddInfoButton(b, f->cell);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 void ReadConditions(const DlgDesc* desc, PtsConditionsForm* f) {
@@ -756,7 +756,7 @@ int ApplyConditions(PtsConditionsForm* f) {
   if (StoreKind(cell, PTS_KIND_BY_SIGNALS) != 0 ||
       Pts_SetElementLists(cell->x, cell->y, cell->level, PtsDlg_PriorityOfRows(f->first, f->second), counts, l,
                           cell->part) != 0) {
-    Msg_ErrorId(MSG_CONDITIONS_REFUSED, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(PTSDLG_MSG_CONDITIONS_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   return DFW_FORM_STORED;
@@ -861,9 +861,9 @@ namespace {
 int BuildLineLists(DlgBuild* b, PtsLineListsForm* f) {
   const int three = f->three;
   f->shownFocus = f->focus;
-  Dfw_AddTitle(b, TXT_LINES_TITLE, HELP_LINES, f->focus);
-  Dfw_AddStatic(b, PTSDLG_LINES_LINE_HEAD, TXT_LINES_HEAD);
-  Dfw_AddStatic(b, PTSDLG_LINES_PLACE_HEAD, TXT_PLACES_HEAD);
+  Dfw_AddTitle(b, PTSDLG_TXT_LINES_TITLE, PTSDLG_HELP_LINES, f->focus);
+  Dfw_AddStatic(b, PTSDLG_LINES_LINE_HEAD, PTSDLG_TXT_LINES_HEAD);
+  Dfw_AddStatic(b, PTSDLG_LINES_PLACE_HEAD, PTSDLG_TXT_PLACES_HEAD);
   for (u16 i = 0; i < 3; ++i) {
     const u8 off = i == 2 && !three ? DLG_EDIT_DISABLED : 0;
     Dfw_AddEdit(b, u16(PTSDLG_LINES_LINE_FIRST + i), f->lines[i], PTSDLG_LIST_UNITS, u8(DLG_EDIT_TRIM | off), 0, 0);
@@ -871,11 +871,11 @@ int BuildLineLists(DlgBuild* b, PtsLineListsForm* f) {
                 u8(DLG_EDIT_SPIN | DLG_EDIT_TRIM | off), DFW_SPIN_PLACE, DFW_SPIN_PLACE);
   }
   for (u16 k = 0; k < 3; ++k)
-    Dfw_AddRadio(b, u16(PTSDLG_LINES_OTHERWISE_FIRST + k), u16(TXT_OTHERWISE_FIRST + k),
+    Dfw_AddRadio(b, u16(PTSDLG_LINES_OTHERWISE_FIRST + k), u16(PTSDLG_TXT_OTHERWISE_FIRST + k),
                  u8((f->kind == PTS_KIND_BY_LINE1 + k ? DLG_BUTTON_CHECKED : 0) |
                     (k == 2 && !three ? DLG_BUTTON_DISABLED : 0)));
   AddBranchPictures(b, f->cell, 8, 18, 20);
-  AddInfoButton(b, f->cell);
+  PtsDlg_AddInfoButton(b, f->cell);
   Dfw_AddCaption(b, PTSDLG_BTN_COPY, DFW_TEXT_COPY, 0);
   Dfw_AddCaption(b, PTSDLG_BTN_PASTE, DFW_TEXT_PASTE, 0);
   return Dfw_BuildEndOkCancelHelp(b);
@@ -897,13 +897,13 @@ int ApplyLineLists(PtsLineListsForm* f) {
   if (const i32 bad = PtsDlg_CheckLineLists(f, f->three, f->words, counts)) return Dfw_FormAgain(&f->focus, bad);
   const PtsDlgCell* cell = f->cell;
   if (StoreKind(cell, f->kind) != 0) {
-    Msg_ErrorId(MSG_LINES_REFUSED, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(PTSDLG_MSG_LINES_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   if (Pts_SetPositionLists(cell->x, cell->y, cell->level, f->words, counts, cell->part) != 0) {
     // The controller now has the kind without lists: a cancel from here
     // on puts the earlier one back.
-    Msg_ErrorId(MSG_LISTS_REFUSED, TXT_LISTS_REFUSED);
+    Msg_ErrorId(PTSDLG_MSG_LISTS_REFUSED, PTSDLG_TXT_LISTS_REFUSED);
     f->refused = 1;
     return Dfw_FormAgain(&f->focus, PTSDLG_LINES_LINE_FIRST);
   }
@@ -916,7 +916,7 @@ const DfwForm<PtsLineListsForm> kLineListsForm = {PTSDLG_LINES,   nullptr,      
 int Dlg_EditTurnoutLineLists(PtsDlgCell* cell) {
   u32* words = static_cast<u32*>(Heap_Alloc(PTSDLG_LIST_WORDS * sizeof(u32)));
   if (!words) {
-    Msg_ErrorId(MSG_LINES_REFUSED, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(PTSDLG_MSG_LINES_REFUSED, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_CANCELLED;
   }
   PtsLineListsForm* f = new PtsLineListsForm;
@@ -941,7 +941,7 @@ static int Dlg_EditTurnoutKind(PtsDlgCell* cellp, u32 kind) {
     case PTS_KIND_BRANCH2:
     case PTS_KIND_BRANCH3:
       r = StoreKind(&cell, kind) == 0 ? DFW_FORM_STORED : DFW_FORM_REFUSED;
-      if (r != DFW_FORM_STORED) Msg_ErrorId(MSG_STORE_FIXED, MSG_TEXT_NO_MEMORY);
+      if (r != DFW_FORM_STORED) Msg_ErrorId(PTSDLG_MSG_STORE_FIXED, MSG_TEXT_NO_MEMORY);
       break;
     case PTS_KIND_CYCLIC: r = Dlg_EditTurnoutCyclic(&cell); break;
     case PTS_KIND_RANDOM: r = Dlg_EditTurnoutWeights(&cell); break;
@@ -966,7 +966,7 @@ int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
   PtsCellCopy* saved = Pts_CopyCell(x, y, level);
   const int r = Dlg_EditTurnoutKind(&cell, kind);
   if (r == DFW_FORM_REFUSED && saved) {
-    if (Pts_RestoreCell(saved) != 0) Msg_ErrorId(MSG_NOT_RESTORED, TXT_NOT_RESTORED);
+    if (Pts_RestoreCell(saved) != 0) Msg_ErrorId(PTSDLG_MSG_NOT_RESTORED, PTSDLG_TXT_NOT_RESTORED);
     Pts_FreeCellCopy(saved);
     Ewin_RedrawAround(x, y, level);
     Ewin_SetModified();
@@ -980,7 +980,7 @@ int Dlg_EditTurnout(i32 x, i32 y, i32 level, u32 code, i32 part) {
     return PTSDLG_CANCELLED;
   }
   if (r == DFW_FORM_REFUSED) {
-    if (before.kind && StoreKind(&before, before.kind) != 0) Msg_ErrorId(MSG_NOT_RESTORED, TXT_NOT_RESTORED);
+    if (before.kind && StoreKind(&before, before.kind) != 0) Msg_ErrorId(PTSDLG_MSG_NOT_RESTORED, PTSDLG_TXT_NOT_RESTORED);
     if (!before.kind) Pts_DeleteAt(x, y, level, cell.part);
     Ewin_SetModified();
     return PTSDLG_STORED;

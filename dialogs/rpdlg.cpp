@@ -24,15 +24,15 @@
 #include "shell/vwin.h"
 
 enum : u32 {
-  TXT_TITLE = 21380, TXT_TYPE_LABEL = 21381, TXT_TYPE_FIRST = 21382, TXT_DIRECTION_LABEL = 21384,
-  TXT_STYLE_LABEL = 21385, TXT_FLAGGED = 21386, TXT_DIRECTION_FIRST = 21387, TXT_LIST_FIRST = 21390,
-  TXT_ACTION_BUTTON = 21394, TXT_LISTS_REFUSED = 21028, TXT_RANGE = 21038,
-  TXT_ACTION_TITLE = 21400, TXT_ACTION_LABEL = 21401, TXT_GO_ON = 21402, TXT_PARK_REVERSED = 21403,
-  TXT_KEEPER_LABEL = 21404, TXT_POSITION = 21405, TXT_PARK_WAIT = 21406, TXT_ACTION_FIRST = 21408,
-  TXT_SPLIT_AT_ZERO = 21411, TXT_KEEPER_FIRST = 21412, TXT_SPLIT_VALUE = 21414, TXT_REVERSE_WAIT = 21415
+  RPD_TXT_TITLE = 21380, RPD_TXT_TYPE_LABEL = 21381, RPD_TXT_TYPE_FIRST = 21382, RPD_TXT_DIRECTION_LABEL = 21384,
+  RPD_TXT_STYLE_LABEL = 21385, RPD_TXT_FLAGGED = 21386, RPD_TXT_DIRECTION_FIRST = 21387, RPD_TXT_LIST_FIRST = 21390,
+  RPD_TXT_ACTION_BUTTON = 21394, RPD_TXT_LISTS_REFUSED = 21028, RPD_TXT_RANGE = 21038,
+  RPD_TXT_ACTION_TITLE = 21400, RPD_TXT_ACTION_LABEL = 21401, RPD_TXT_GO_ON = 21402, RPD_TXT_PARK_REVERSED = 21403,
+  RPD_TXT_KEEPER_LABEL = 21404, RPD_TXT_POSITION = 21405, RPD_TXT_PARK_WAIT = 21406, RPD_TXT_ACTION_FIRST = 21408,
+  RPD_TXT_SPLIT_AT_ZERO = 21411, RPD_TXT_KEEPER_FIRST = 21412, RPD_TXT_SPLIT_VALUE = 21414, RPD_TXT_REVERSE_WAIT = 21415
 };
 enum : u16 { HELP_RP = 41314, HELP_ACTION = 41315 };
-enum { MSG_LISTS_REFUSED = 758, MSG_STORE = 820, MSG_SPLIT_AT_ZERO = 891, MSG_NOT_NUMBER = 893, MSG_RANGE = 898 };
+enum { RPD_MSG_LISTS_REFUSED = 758, RPD_MSG_STORE = 820, RPD_MSG_SPLIT_AT_ZERO = 891, RPD_MSG_NOT_NUMBER = 893, RPD_MSG_RANGE = 898 };
 // Where the pictures of template 39 stand (dialog units): the directions'
 // cells right of their radios, the style picture above its bar.
 enum { RPD_PIC_X = 165, RPD_PIC_Y = 56, RPD_PIC_STEP = 20, RPD_STYLE_X = 232, RPD_STYLE_Y = 80 };
@@ -75,19 +75,19 @@ int Rpd_FillForm(RpForm* f, i32 x, i32 y, i32 level, u32 code) {
 
 static int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
   const u8 on = DLG_BUTTON_CHECKED;
-  Dfw_AddTitle(b, TXT_TITLE, HELP_RP, f->focus);
-  Dfw_AddStatic(b, RPD_ID_TYPE_LABEL, TXT_TYPE_LABEL);
-  Dfw_AddStatic(b, RPD_ID_DIRECTION_LABEL, TXT_DIRECTION_LABEL);
-  Dfw_AddStatic(b, RPD_ID_STYLE_LABEL, TXT_STYLE_LABEL);
-  for (u16 k = 0; k < 4; ++k) Dfw_AddStatic(b, u16(RPD_ID_LIST_LABEL + k), u16(TXT_LIST_FIRST + k));
-  Dfw_AddRadio(b, RPD_ID_TYPE, TXT_TYPE_FIRST, f->type != RP_TYPE_TAKE ? on : 0);
-  Dfw_AddRadio(b, RPD_ID_TYPE + 1, TXT_TYPE_FIRST + 1, f->type == RP_TYPE_TAKE ? on : 0);
+  Dfw_AddTitle(b, RPD_TXT_TITLE, HELP_RP, f->focus);
+  Dfw_AddStatic(b, RPD_ID_TYPE_LABEL, RPD_TXT_TYPE_LABEL);
+  Dfw_AddStatic(b, RPD_ID_DIRECTION_LABEL, RPD_TXT_DIRECTION_LABEL);
+  Dfw_AddStatic(b, RPD_ID_STYLE_LABEL, RPD_TXT_STYLE_LABEL);
+  for (u16 k = 0; k < 4; ++k) Dfw_AddStatic(b, u16(RPD_ID_LIST_LABEL + k), u16(RPD_TXT_LIST_FIRST + k));
+  Dfw_AddRadio(b, RPD_ID_TYPE, RPD_TXT_TYPE_FIRST, f->type != RP_TYPE_TAKE ? on : 0);
+  Dfw_AddRadio(b, RPD_ID_TYPE + 1, RPD_TXT_TYPE_FIRST + 1, f->type == RP_TYPE_TAKE ? on : 0);
   const int dir = Eld_DirectionChoice(f->code, f->dirMask);
-  Eld_AddDirectionRadios(b, RPD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
+  Eld_AddDirectionRadios(b, RPD_ID_DIRECTION, RPD_TXT_DIRECTION_FIRST, dir);
   // The element as it stands and turned round: the directions it names.
   const u32 shown = Cell_Normalised(f->code);
   Eld_AddDirectionCells(b, f->code, RPD_PIC_X, RPD_PIC_Y, 0, RPD_PIC_STEP);
-  Dfw_AddCheck(b, RPD_ID_FLAGGED, TXT_FLAGGED, (f->flags & RP_F_FLAGGED) ? on : 0);
+  Dfw_AddCheck(b, RPD_ID_FLAGGED, RPD_TXT_FLAGGED, (f->flags & RP_F_FLAGGED) ? on : 0);
   for (u16 k = 0; k < 4; ++k) Dfw_AddEdit(b, u16(RPD_ID_LIST1 + k), f->list[k], RULE_TEXT_SIZE, 0, 0, 0);
   u32 lo = 0, hi = 0;
   Rp_IsCode(f->code, &lo, &hi);
@@ -99,7 +99,7 @@ static int Rpd_BuildDesc(DlgBuild* b, RpForm* f) {
   bar.minimum = u8(lo);
   bar.maximum = u8(hi);
   Dfw_AddValuePicture(b, &bar);
-  Dfw_AddCaption(b, RPD_BTN_ACTION, TXT_ACTION_BUTTON, 0);
+  Dfw_AddCaption(b, RPD_BTN_ACTION, RPD_TXT_ACTION_BUTTON, 0);
   Dfw_AddCaption(b, RPD_BTN_COPY, DFW_TEXT_COPY, 0);
   Dfw_AddCaption(b, RPD_BTN_PASTE, DFW_TEXT_PASTE, 0);
   return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
@@ -177,7 +177,7 @@ static void Rpd_PutBack(const RpForm* f, const ShuntPointRec* old) {
 static int Rpd_ApplyForm(RpForm* f) {
   RpLists* l = static_cast<RpLists*>(Heap_Alloc(sizeof(RpLists)));
   if (!l) {
-    Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(RPD_MSG_STORE, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   const i32 bad = Rpd_ParseLists(f, l);
@@ -193,12 +193,12 @@ static int Rpd_ApplyForm(RpForm* f) {
     const int head = !p || p->Type != f->type || p->DirMask != f->dirMask;
     ShuntPointRec* old = head && p ? Rpd_CopyPoint(p) : nullptr;
     if (head && ((p && !old) || Rp_Set(f->x, f->y, f->level, f->kind, f->dirMask, f->type) != 0)) {
-      Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
+      Msg_ErrorId(RPD_MSG_STORE, MSG_TEXT_NO_MEMORY);
       r = DFW_FORM_REFUSED;
     } else {
       if (Rp_Edit(f->x, f->y, f->level, l->words, f->flags, f->value3, f->value4, f->value5, u32(f->value2), f->result,
                   u32(l->count[3]), u32(l->count[2]), u32(l->count[1]), u32(l->count[0])) != 0) {
-        Msg_ErrorId(MSG_LISTS_REFUSED, TXT_LISTS_REFUSED);
+        Msg_ErrorId(RPD_MSG_LISTS_REFUSED, RPD_TXT_LISTS_REFUSED);
         if (head) Rpd_PutBack(f, old);
         r = DFW_FORM_REFUSED;
       } else {
@@ -274,21 +274,21 @@ void Rpd_FillAction(RpActionForm* a, RpForm* f) {
 
 int Rpd_BuildActionDesc(DlgBuild* b, RpActionForm* a) {
   const u8 on = DLG_BUTTON_CHECKED;
-  Dfw_AddTitle(b, TXT_ACTION_TITLE, HELP_ACTION, a->focus);
-  Dfw_AddStatic(b, RPA_ID_ACTION_LABEL, TXT_ACTION_LABEL);
-  Dfw_AddStatic(b, RPA_ID_KEEPER_LABEL, TXT_KEEPER_LABEL);
-  Dfw_AddStatic(b, RPA_ID_NUMBER_LABEL, TXT_POSITION);
-  Dfw_AddStatic(b, RPA_ID_NUMBER_LABEL + 1, TXT_PARK_WAIT);
-  Dfw_AddStatic(b, RPA_ID_NUMBER_LABEL + 2, TXT_SPLIT_VALUE);
-  Dfw_AddStatic(b, RPA_ID_NUMBER_LABEL + 3, TXT_REVERSE_WAIT);
+  Dfw_AddTitle(b, RPD_TXT_ACTION_TITLE, HELP_ACTION, a->focus);
+  Dfw_AddStatic(b, RPA_ID_ACTION_LABEL, RPD_TXT_ACTION_LABEL);
+  Dfw_AddStatic(b, RPA_ID_KEEPER_LABEL, RPD_TXT_KEEPER_LABEL);
+  Dfw_AddStatic(b, RPA_ID_NUMBER_LABEL, RPD_TXT_POSITION);
+  Dfw_AddStatic(b, RPA_ID_NUMBER_LABEL + 1, RPD_TXT_PARK_WAIT);
+  Dfw_AddStatic(b, RPA_ID_NUMBER_LABEL + 2, RPD_TXT_SPLIT_VALUE);
+  Dfw_AddStatic(b, RPA_ID_NUMBER_LABEL + 3, RPD_TXT_REVERSE_WAIT);
   const u32 rv = a->result;
   // Splitting decides first, as the train side reads the bits.
   const int action = (rv & RPD_RV_SPLIT) ? 1 : (rv & (RPD_RV_PARK | 2)) ? 2 : 0;
-  for (u16 k = 0; k < 3; ++k) Dfw_AddRadio(b, u16(RPA_ID_ACTION + k), u16(TXT_ACTION_FIRST + k), action == k ? on : 0);
-  Dfw_AddRadio(b, RPA_ID_KEEPER, TXT_KEEPER_FIRST, (rv & RPD_RV_REAR_KEEPS) ? 0 : on);
-  Dfw_AddRadio(b, RPA_ID_KEEPER + 1, TXT_KEEPER_FIRST + 1, (rv & RPD_RV_REAR_KEEPS) ? on : 0);
-  Dfw_AddCheck(b, RPA_ID_GO_ON, TXT_GO_ON, (rv & RPD_RV_GO_ON) ? on : 0);
-  Dfw_AddCheck(b, RPA_ID_PARK_REVERSED, TXT_PARK_REVERSED, (rv & RPD_RV_PARK_REVERSED) ? on : 0);
+  for (u16 k = 0; k < 3; ++k) Dfw_AddRadio(b, u16(RPA_ID_ACTION + k), u16(RPD_TXT_ACTION_FIRST + k), action == k ? on : 0);
+  Dfw_AddRadio(b, RPA_ID_KEEPER, RPD_TXT_KEEPER_FIRST, (rv & RPD_RV_REAR_KEEPS) ? 0 : on);
+  Dfw_AddRadio(b, RPA_ID_KEEPER + 1, RPD_TXT_KEEPER_FIRST + 1, (rv & RPD_RV_REAR_KEEPS) ? on : 0);
+  Dfw_AddCheck(b, RPA_ID_GO_ON, RPD_TXT_GO_ON, (rv & RPD_RV_GO_ON) ? on : 0);
+  Dfw_AddCheck(b, RPA_ID_PARK_REVERSED, RPD_TXT_PARK_REVERSED, (rv & RPD_RV_PARK_REVERSED) ? on : 0);
   Dfw_AddEdit(b, RPA_ID_POSITION, a->position, RPD_NUMBER_SIZE, DLG_EDIT_SPIN | DLG_EDIT_TRIM, -RPD_POSITION_MAX,
               RPD_POSITION_MAX);
   for (u16 k = 0; k < 3; ++k)
@@ -311,18 +311,18 @@ void Rpd_ReadActionDesc(const DlgDesc* desc, RpActionForm* a) {
 int Rpd_ApplyAction(RpActionForm* a) {
   i32 position = 0, waits[3] = {};
   const DfwFieldCheck checks[] = {
-      {RPA_ID_POSITION, a->position, -RPD_POSITION_MAX, RPD_POSITION_MAX, MSG_RANGE, TXT_RANGE, 0, &position,
-       MSG_NOT_NUMBER, MSG_TEXT_NOT_A_NUMBER},
-      {RPA_ID_PARK_WAIT, a->wait[0], 0, RPD_WAIT_MAX, MSG_RANGE, TXT_RANGE, 0, &waits[0], MSG_NOT_NUMBER,
+      {RPA_ID_POSITION, a->position, -RPD_POSITION_MAX, RPD_POSITION_MAX, RPD_MSG_RANGE, RPD_TXT_RANGE, 0, &position,
+       RPD_MSG_NOT_NUMBER, MSG_TEXT_NOT_A_NUMBER},
+      {RPA_ID_PARK_WAIT, a->wait[0], 0, RPD_WAIT_MAX, RPD_MSG_RANGE, RPD_TXT_RANGE, 0, &waits[0], RPD_MSG_NOT_NUMBER,
        MSG_TEXT_NOT_A_NUMBER},
-      {RPA_ID_PARK_WAIT + 1, a->wait[1], 0, RPD_WAIT_MAX, MSG_RANGE, TXT_RANGE, 0, &waits[1], MSG_NOT_NUMBER,
+      {RPA_ID_PARK_WAIT + 1, a->wait[1], 0, RPD_WAIT_MAX, RPD_MSG_RANGE, RPD_TXT_RANGE, 0, &waits[1], RPD_MSG_NOT_NUMBER,
        MSG_TEXT_NOT_A_NUMBER},
-      {RPA_ID_PARK_WAIT + 2, a->wait[2], 0, RPD_WAIT_MAX, MSG_RANGE, TXT_RANGE, 0, &waits[2], MSG_NOT_NUMBER,
+      {RPA_ID_PARK_WAIT + 2, a->wait[2], 0, RPD_WAIT_MAX, RPD_MSG_RANGE, RPD_TXT_RANGE, 0, &waits[2], RPD_MSG_NOT_NUMBER,
        MSG_TEXT_NOT_A_NUMBER},
   };
   if (const i32 bad = Dfw_CheckFields(checks, 4)) return Dfw_FormAgain(&a->focus, bad);
   // Not refused: a split at 0 takes the train's own split position.
-  if ((a->result & RPD_RV_SPLIT) && position == 0) Msg_WarnId(MSG_SPLIT_AT_ZERO, TXT_SPLIT_AT_ZERO);
+  if ((a->result & RPD_RV_SPLIT) && position == 0) Msg_WarnId(RPD_MSG_SPLIT_AT_ZERO, RPD_TXT_SPLIT_AT_ZERO);
   RpForm* f = a->form;
   f->result = a->result;
   f->value2 = position;
@@ -362,12 +362,12 @@ int Dlg_EditRp(i32 x, i32 y, i32 level, u32 code) {
 
 // ---------------------------------------------------------------- the list
 
-enum : u32 { TXT_LIST_TITLE = 21180, TXT_LIST_MARKS = 21185 };
-enum : u16 { HELP_LIST = 41307 };
+enum : u32 { RPD_TXT_LIST_TITLE = 21180, RPD_TXT_LIST_MARKS = 21185 };
+enum : u16 { RPD_HELP_LIST = 41307 };
 enum { MSG_LIST_ROOM = 744 };
 
 static i32* s_listCells;
-static i32 s_listCount;
+static i32 s_rpdListCount;
 
 i32 Dlg_FillRpList(i32* cells, i32 room) {
   i32 n = 0;
@@ -391,7 +391,7 @@ void Dlg_DrawRpRow(const i32* cell, wch* row) {
   const ShuntPointRec* p = Rp_Find(cell[0], cell[1], cell[2]);
   const u32 flags = p ? p->Flags : 0;
   const int mark = (flags & 64) ? 2 : (flags & RP_F_TAKE_NEXT) ? 3 : 1;
-  const wch* marks = Lng_GetText(TXT_LIST_MARKS);
+  const wch* marks = Lng_GetText(RPD_TXT_LIST_MARKS);
   const i32 len = marks ? Str_Len(marks) : 0;
   row[n++] = mark <= len ? marks[mark - 1] : u' ';
   row[n] = 0;
@@ -406,7 +406,7 @@ i32 Rpd_RowHeight(const i32* cell) {
 }
 
 const i32* Rpd_ListCells(i32* count) {
-  *count = s_listCount;
+  *count = s_rpdListCount;
   return s_listCells;
 }
 
@@ -421,18 +421,18 @@ int Dlg_PickRp(i32* x, i32* y, i32* level) {
     Msg_ErrorId(MSG_LIST_ROOM, MSG_TEXT_NO_MEMORY);
     return 0;
   }
-  s_listCount = Dlg_FillRpList(s_listCells, i32(count));
+  s_rpdListCount = Dlg_FillRpList(s_listCells, i32(count));
   Cur_SetState(CUR_WAIT_END);
   wch title[80];
-  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(TXT_LIST_TITLE), count);
+  Fmt_Print(title, 80, u"%s %u)", Lng_GetText(RPD_TXT_LIST_TITLE), count);
   u8 bytes[120];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitleString(&b, title, HELP_LIST, DLG_ID_LIST);
+  Dfw_AddTitleString(&b, title, RPD_HELP_LIST, DLG_ID_LIST);
   // Each row's key is its index + 1.
   const u32 key = Dfw_BuildEndOkCancelHelp(&b) == 0 ? Dfw_RunPickList(RPD_DLG_LIST, bytes) : 0;
   int found = 0;
-  if (key >= 1 && i32(key) <= s_listCount) {
+  if (key >= 1 && i32(key) <= s_rpdListCount) {
     const i32* c = s_listCells + (key - 1) * 3;
     *x = c[0], *y = c[1], *level = c[2];
     found = 1;
@@ -440,7 +440,7 @@ int Dlg_PickRp(i32* x, i32* y, i32* level) {
   }
   Heap_Free(s_listCells);
   s_listCells = nullptr;
-  s_listCount = 0;
+  s_rpdListCount = 0;
   return found;
 }
 

@@ -7,17 +7,17 @@
 
 namespace {
 
-enum { MSG_LIST_FULL = 829 };
+enum { RPDWIN_MSG_LIST_FULL = 829 };
 
 // Each row's item data, its key in the pick list, is its index into the
 // list's cells + 1.
-void Fill(HWND dialog) {
+void RpdWin_Fill(HWND dialog) {
   HWND list = Os_GetDlgItem(dialog, DLG_ID_LIST);
   i32 count = 0;
   Rpd_ListCells(&count);
   for (i32 i = 0; i < count; ++i)
     if (Os_SendMessage(list, LB_ADDSTRING, 0, LPARAM(i + 1)) < 0) {
-      Msg_WarnId(MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
+      Msg_WarnId(RPDWIN_MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
       break;
     }
   Os_SendMessage(list, LB_SETCURSEL, 0, 0);
@@ -29,7 +29,7 @@ const i32* CellOf(ULONG_PTR data) {
   return cells && i32(data) >= 1 && i32(data) <= count ? cells + (data - 1) * 3 : nullptr;
 }
 
-void Draw(const DRAWITEMSTRUCT* di) {
+void RpdWin_Draw(const DRAWITEMSTRUCT* di) {
   // A list record of no flags for the framework's row drawer.
   u8 listRec[12] = {DLG_LIST};
   wch row[RPD_ROW_UNITS];
@@ -50,7 +50,7 @@ INT_PTR CALLBACK DlgF_RpListe(HWND dialog, UINT message, WPARAM wParam, LPARAM l
   switch (message) {
     case WM_INITDIALOG:
       DlgF_Einfach(dialog, message, wParam, lParam);
-      Fill(dialog);
+      RpdWin_Fill(dialog);
       Os_SetFocus(Os_GetDlgItem(dialog, DLG_ID_LIST));
       return FALSE;
     case WM_MEASUREITEM: {
@@ -63,7 +63,7 @@ INT_PTR CALLBACK DlgF_RpListe(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_DRAWITEM:
       if (wParam != DLG_ID_LIST) break;
-      Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      RpdWin_Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
   }
   return DlgF_PickList(dialog, message, wParam, lParam);

@@ -14,45 +14,45 @@
 namespace {
 
 enum : u32 {
-  TXT_TEXT_TITLE = 18540,
-  TXT_IN_GRID = 18541,
-  TXT_IN_INFO = 18542,
-  TXT_FROM_CURSOR = 18543,
-  TXT_FROM_START = 18544,
-  TXT_FIND_WHAT = 18545,
-  TXT_SEARCH_IN = 18546,
-  TXT_START_AT = 18547,
-  TXT_SEARCHING = 18548,
-  TXT_TEXT_NOT_FOUND = 18550,
-  TXT_TEXT_AGAIN = 18551,
-  TXT_SYMBOL_TITLE = 18552,
-  TXT_SYMBOLS_OF_PAGE = 18553,
-  TXT_SYMBOL_NOT_FOUND = 18554,
-  TXT_SYMBOL_AGAIN = 18555,
-  TXT_SYMBOL_CHECKS = 18556,  // checks SRCH_SY_SHAPES..SRCH_SY_SAME_LEVEL
-  TXT_TEXT_CHECKS = 18560     // checks from SRCH_TX_CHECK_FIRST
+  SEARCHDLG_TXT_TEXT_TITLE = 18540,
+  SEARCHDLG_TXT_IN_GRID = 18541,
+  SEARCHDLG_TXT_IN_INFO = 18542,
+  SEARCHDLG_TXT_FROM_CURSOR = 18543,
+  SEARCHDLG_TXT_FROM_START = 18544,
+  SEARCHDLG_TXT_FIND_WHAT = 18545,
+  SEARCHDLG_TXT_SEARCH_IN = 18546,
+  SEARCHDLG_TXT_START_AT = 18547,
+  SEARCHDLG_TXT_SEARCHING = 18548,
+  SEARCHDLG_TXT_TEXT_NOT_FOUND = 18550,
+  SEARCHDLG_TXT_TEXT_AGAIN = 18551,
+  SEARCHDLG_TXT_SYMBOL_TITLE = 18552,
+  SEARCHDLG_TXT_SYMBOLS_OF_PAGE = 18553,
+  SEARCHDLG_TXT_SYMBOL_NOT_FOUND = 18554,
+  SEARCHDLG_TXT_SYMBOL_AGAIN = 18555,
+  SEARCHDLG_TXT_SYMBOL_CHECKS = 18556,  // checks SRCH_SY_SHAPES..SRCH_SY_SAME_LEVEL
+  SEARCHDLG_TXT_TEXT_CHECKS = 18560     // checks from SRCH_TX_CHECK_FIRST
 };
-enum : u16 { HELP_TEXT = 41021, HELP_SYMBOLS = 41044 };
+enum : u16 { SEARCHDLG_HELP_TEXT = 41021, SEARCHDLG_HELP_SYMBOLS = 41044 };
 enum : u32 { MSG_TEXT_AGAIN = 374, MSG_TEXT_NOT_FOUND = 375, MSG_SYMBOL_AGAIN = 398, MSG_SYMBOL_NOT_FOUND = 399 };
 // Where the ten pictures stand (dialog units) and the checks under them.
 enum { PIC_X = 12, PIC_Y = 22, PIC_STEP = 30 };
 
 wch s_history[SRCH_HISTORY][SRCH_ENTRY_SIZE];
-u32 s_options = SRCH_GRID_TEXTS;
+u32 s_searchDlgOptions = SRCH_GRID_TEXTS;
 u32 s_symbol = 1;
 int s_lastKind = SRCH_NONE;
 // The codes of the last symbol search, which its search again looks for.
 u32 s_lastCodes[10];
 
-u8 Checked(int on) { return on ? DLG_BUTTON_CHECKED : 0; }
+u8 SearchDlg_Checked(int on) { return on ? DLG_BUTTON_CHECKED : 0; }
 
 // What the three searches differ in.
 struct SearchKind {
   u32 title, notFoundMessage, notFoundText, againMessage, againText;
 };
-const SearchKind kText = {TXT_TEXT_TITLE, MSG_TEXT_NOT_FOUND, TXT_TEXT_NOT_FOUND, MSG_TEXT_AGAIN, TXT_TEXT_AGAIN};
-const SearchKind kSymbols = {TXT_SYMBOL_TITLE, MSG_SYMBOL_NOT_FOUND, TXT_SYMBOL_NOT_FOUND, MSG_SYMBOL_AGAIN,
-                             TXT_SYMBOL_AGAIN};
+const SearchKind kText = {SEARCHDLG_TXT_TEXT_TITLE, MSG_TEXT_NOT_FOUND, SEARCHDLG_TXT_TEXT_NOT_FOUND, MSG_TEXT_AGAIN, SEARCHDLG_TXT_TEXT_AGAIN};
+const SearchKind kSymbols = {SEARCHDLG_TXT_SYMBOL_TITLE, MSG_SYMBOL_NOT_FOUND, SEARCHDLG_TXT_SYMBOL_NOT_FOUND, MSG_SYMBOL_AGAIN,
+                             SEARCHDLG_TXT_SYMBOL_AGAIN};
 
 // The search loop of both dialogs: from the cursor (or the start), and
 // from the start again when the user asks for it after nothing was found.
@@ -64,7 +64,7 @@ int SearchLoop(const SearchKind& k, int fromStart, i32 startLevel, Find find) {
     const MapView& v = g_mapViews[g_activeViewSlot];
     i32 x = -1, y = 0, level = startLevel;
     if (!fromStart) x = v.cursorX, y = v.cursorY, level = v.level;
-    Msg_InfoOpen(Lng_GetText(TXT_SEARCHING), Lng_GetText(k.title), 0, 1);
+    Msg_InfoOpen(Lng_GetText(SEARCHDLG_TXT_SEARCHING), Lng_GetText(k.title), 0, 1);
     const int found = find(&x, &y, &level);
     // A search the user cancelled asks nothing further.
     const int cancelled = !found && Msg_InfoCancelPressed();
@@ -114,8 +114,8 @@ void Dlg_SearchHistoryAdd(wch* text) {
 // ---------------------------------------------------------------- words
 u32 Dlg_GetSearchSymbol(void) { return s_symbol; }
 void Dlg_SetSearchSymbol(u32 word) { s_symbol = word; }
-u32 SearchDlg_GetOptions(void) { return s_options; }
-void SearchDlg_SetOptions(u32 options) { s_options = options; }
+u32 SearchDlg_GetOptions(void) { return s_searchDlgOptions; }
+void SearchDlg_SetOptions(u32 options) { s_searchDlgOptions = options; }
 int SearchDlg_LastKind(void) { return s_lastKind; }
 
 int SearchDlg_TextFlags(u32 options) {
@@ -128,17 +128,17 @@ int SearchDlg_TextFlags(u32 options) {
 // ---------------------------------------------------------------- forms
 int SearchDlg_BuildTextDesc(DlgBuild* b, SearchTextForm* f) {
   Str_Copy(f->text, s_history[0]);
-  Dfw_AddTitle(b, u16(TXT_TEXT_TITLE), HELP_TEXT, SRCH_TX_FIND);
-  Dfw_AddStatic(b, SRCH_TX_FIND_LABEL, u16(TXT_FIND_WHAT));
-  Dfw_AddStatic(b, SRCH_TX_IN_LABEL, u16(TXT_SEARCH_IN));
-  Dfw_AddStatic(b, SRCH_TX_START_LABEL, u16(TXT_START_AT));
+  Dfw_AddTitle(b, u16(SEARCHDLG_TXT_TEXT_TITLE), SEARCHDLG_HELP_TEXT, SRCH_TX_FIND);
+  Dfw_AddStatic(b, SRCH_TX_FIND_LABEL, u16(SEARCHDLG_TXT_FIND_WHAT));
+  Dfw_AddStatic(b, SRCH_TX_IN_LABEL, u16(SEARCHDLG_TXT_SEARCH_IN));
+  Dfw_AddStatic(b, SRCH_TX_START_LABEL, u16(SEARCHDLG_TXT_START_AT));
   Dfw_AddEdit(b, SRCH_TX_FIND, f->text, SRCH_ENTRY_SIZE, 0, 0, 0);
-  const int grid = (s_options & SRCH_GRID_TEXTS) != 0, start = (s_options & SRCH_FROM_START) != 0;
-  Dfw_AddRadio(b, SRCH_TX_IN_GRID, u16(TXT_IN_GRID), Checked(grid));
-  Dfw_AddRadio(b, SRCH_TX_IN_INFO, u16(TXT_IN_INFO), Checked(!grid));
-  Dfw_AddRadio(b, SRCH_TX_FROM_CURSOR, u16(TXT_FROM_CURSOR), Checked(!start));
-  Dfw_AddRadio(b, SRCH_TX_FROM_START, u16(TXT_FROM_START), Checked(start));
-  for (u16 i = 0; i < 3; ++i) Dfw_AddCheck(b, u16(SRCH_TX_CHECK_FIRST + i), u16(TXT_TEXT_CHECKS + i), Checked(s_options & (8u << i)));
+  const int grid = (s_searchDlgOptions & SRCH_GRID_TEXTS) != 0, start = (s_searchDlgOptions & SRCH_FROM_START) != 0;
+  Dfw_AddRadio(b, SRCH_TX_IN_GRID, u16(SEARCHDLG_TXT_IN_GRID), SearchDlg_Checked(grid));
+  Dfw_AddRadio(b, SRCH_TX_IN_INFO, u16(SEARCHDLG_TXT_IN_INFO), SearchDlg_Checked(!grid));
+  Dfw_AddRadio(b, SRCH_TX_FROM_CURSOR, u16(SEARCHDLG_TXT_FROM_CURSOR), SearchDlg_Checked(!start));
+  Dfw_AddRadio(b, SRCH_TX_FROM_START, u16(SEARCHDLG_TXT_FROM_START), SearchDlg_Checked(start));
+  for (u16 i = 0; i < 3; ++i) Dfw_AddCheck(b, u16(SRCH_TX_CHECK_FIRST + i), u16(SEARCHDLG_TXT_TEXT_CHECKS + i), SearchDlg_Checked(s_searchDlgOptions & (8u << i)));
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -147,28 +147,28 @@ void SearchDlg_TakeText(const DlgDesc* desc, SearchTextForm* f) {
   if (Dfw_IsChecked(desc, SRCH_TX_FROM_START)) o |= SRCH_FROM_START;
   for (int i = 0; i < 3; ++i)
     if (Dfw_IsChecked(desc, SRCH_TX_CHECK_FIRST + i)) o |= 8u << i;
-  s_options = o;
+  s_searchDlgOptions = o;
   s_lastKind = SRCH_TEXT;
   Dlg_SearchHistoryAdd(f->text);
 }
 
 int SearchDlg_BuildSymbolDesc(DlgBuild* b, SearchSymbolForm* f) {
-  Dfw_AddTitle(b, u16(TXT_SYMBOL_TITLE), HELP_SYMBOLS, DLG_ID_OK);
-  Dfw_AddStatic(b, SRCH_SY_PAGE_LABEL, u16(TXT_SYMBOLS_OF_PAGE));
-  Dfw_AddStatic(b, SRCH_SY_START_LABEL, u16(TXT_START_AT));
+  Dfw_AddTitle(b, u16(SEARCHDLG_TXT_SYMBOL_TITLE), SEARCHDLG_HELP_SYMBOLS, DLG_ID_OK);
+  Dfw_AddStatic(b, SRCH_SY_PAGE_LABEL, u16(SEARCHDLG_TXT_SYMBOLS_OF_PAGE));
+  Dfw_AddStatic(b, SRCH_SY_START_LABEL, u16(SEARCHDLG_TXT_START_AT));
   for (int k = 0; k < 10; ++k) {
     const int empty = f->codes[k] == PAL_EMPTY_CODE;
     Dfw_AddCellImage(b, i16(PIC_X + k * PIC_STEP), i16(PIC_Y), f->codes[k], nullptr, 0);
     Dfw_AddCheck(b, u16(SRCH_SY_POSITION_FIRST + k), 0,
-                 u8(empty ? u8(DLG_BUTTON_DISABLED) : Checked(s_symbol & (1u << k))));
+                 u8(empty ? u8(DLG_BUTTON_DISABLED) : SearchDlg_Checked(s_symbol & (1u << k))));
   }
-  const int start = (s_options & SRCH_FROM_START) != 0;
-  Dfw_AddRadio(b, SRCH_SY_FROM_CURSOR, u16(TXT_FROM_CURSOR), Checked(!start));
-  Dfw_AddRadio(b, SRCH_SY_FROM_START, u16(TXT_FROM_START), Checked(start));
-  Dfw_AddCheck(b, SRCH_SY_SHAPES, u16(TXT_SYMBOL_CHECKS), Checked(s_symbol & SRCH_SYM_SHAPES));
-  Dfw_AddCheck(b, SRCH_SY_STYLE, u16(TXT_SYMBOL_CHECKS + 1), Checked(!(s_symbol & SRCH_SYM_STYLE)));
-  Dfw_AddCheck(b, SRCH_SY_VARIANT, u16(TXT_SYMBOL_CHECKS + 2), Checked(s_symbol & SRCH_SYM_VARIANT));
-  Dfw_AddCheck(b, SRCH_SY_SAME_LEVEL, u16(TXT_SYMBOL_CHECKS + 3), Checked(s_symbol & SRCH_SYM_SAME_LEVEL));
+  const int start = (s_searchDlgOptions & SRCH_FROM_START) != 0;
+  Dfw_AddRadio(b, SRCH_SY_FROM_CURSOR, u16(SEARCHDLG_TXT_FROM_CURSOR), SearchDlg_Checked(!start));
+  Dfw_AddRadio(b, SRCH_SY_FROM_START, u16(SEARCHDLG_TXT_FROM_START), SearchDlg_Checked(start));
+  Dfw_AddCheck(b, SRCH_SY_SHAPES, u16(SEARCHDLG_TXT_SYMBOL_CHECKS), SearchDlg_Checked(s_symbol & SRCH_SYM_SHAPES));
+  Dfw_AddCheck(b, SRCH_SY_STYLE, u16(SEARCHDLG_TXT_SYMBOL_CHECKS + 1), SearchDlg_Checked(!(s_symbol & SRCH_SYM_STYLE)));
+  Dfw_AddCheck(b, SRCH_SY_VARIANT, u16(SEARCHDLG_TXT_SYMBOL_CHECKS + 2), SearchDlg_Checked(s_symbol & SRCH_SYM_VARIANT));
+  Dfw_AddCheck(b, SRCH_SY_SAME_LEVEL, u16(SEARCHDLG_TXT_SYMBOL_CHECKS + 3), SearchDlg_Checked(s_symbol & SRCH_SYM_SAME_LEVEL));
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -181,7 +181,7 @@ void SearchDlg_TakeSymbols(const DlgDesc* desc, const SearchSymbolForm* f) {
   if (Dfw_IsChecked(desc, SRCH_SY_VARIANT)) w |= SRCH_SYM_VARIANT;
   if (Dfw_IsChecked(desc, SRCH_SY_SAME_LEVEL)) w |= SRCH_SYM_SAME_LEVEL;
   s_symbol = w;
-  s_options = (s_options & ~u32(SRCH_FROM_START)) | (Dfw_IsChecked(desc, SRCH_SY_FROM_START) ? u32(SRCH_FROM_START) : 0u);
+  s_searchDlgOptions = (s_searchDlgOptions & ~u32(SRCH_FROM_START)) | (Dfw_IsChecked(desc, SRCH_SY_FROM_START) ? u32(SRCH_FROM_START) : 0u);
   for (int k = 0; k < 10; ++k) s_lastCodes[k] = f->codes[k];
   s_lastKind = SRCH_SYMBOLS;
 }
@@ -209,7 +209,7 @@ int SearchDlg_FindSymbols(u32 word, const u32 codes[10], u32 options) {
 void Dlg_SearchText(int mode) {
   if (g_activeViewSlot < 0) return;
   if (mode == 2) {
-    SearchDlg_FindText(s_history[0], s_options & ~u32(SRCH_FROM_START));
+    SearchDlg_FindText(s_history[0], s_searchDlgOptions & ~u32(SRCH_FROM_START));
     return;
   }
   SearchTextForm f;
@@ -218,13 +218,13 @@ void Dlg_SearchText(int mode) {
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   if (SearchDlg_BuildTextDesc(&b, &f) || Dfw_RunDesc(SRCH_DLG_TEXT, bytes) != DLG_RESULT_OK) return;
   SearchDlg_TakeText(bytes, &f);
-  SearchDlg_FindText(f.text, s_options);
+  SearchDlg_FindText(f.text, s_searchDlgOptions);
 }
 
 void Dlg_SearchSymbols(int mode) {
   if (g_activeViewSlot < 0) return;
   if (mode == 2) {
-    SearchDlg_FindSymbols(s_symbol, s_lastCodes, s_options & ~u32(SRCH_FROM_START));
+    SearchDlg_FindSymbols(s_symbol, s_lastCodes, s_searchDlgOptions & ~u32(SRCH_FROM_START));
     return;
   }
   SearchSymbolForm f;
@@ -234,7 +234,7 @@ void Dlg_SearchSymbols(int mode) {
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
   if (SearchDlg_BuildSymbolDesc(&b, &f) || Dfw_RunDesc(SRCH_DLG_SYMBOLS, bytes) != DLG_RESULT_OK) return;
   SearchDlg_TakeSymbols(bytes, &f);
-  SearchDlg_FindSymbols(s_symbol, f.codes, s_options);
+  SearchDlg_FindSymbols(s_symbol, f.codes, s_searchDlgOptions);
 }
 
 void Dlg_SearchAgain(void) {

@@ -30,7 +30,7 @@ namespace {
 struct Bauform {
   u32 value, high;
 };
-Bauform g_bauform[5] = {{0, 191}, {0, 185}, {0, 173}, {0, 23}, {0, 11}};
+Bauform g_sigDlgBauform[5] = {{0, 191}, {0, 185}, {0, 173}, {0, 23}, {0, 11}};
 u32 g_style[5];  // by type slot
 u32 g_current;   // current installation
 u32 g_lastFlags;  // flags of the last element stored
@@ -39,7 +39,7 @@ int g_withTimes;  // the installation dialog shows the switching times
 int g_listMode;
 const u32* g_list;
 
-int Slot(u32 type) {
+int SigDlg_Slot(u32 type) {
   switch (type) {
     case SIG_TYPE_DISTANT: return 1;
     case SIG_TYPE_COMBINED: return 2;
@@ -50,19 +50,19 @@ int Slot(u32 type) {
 }
 
 int SetBauform(int slot, u32 value) {
-  if (value > g_bauform[slot].high) return 1;
-  g_bauform[slot].value = value;
+  if (value > g_sigDlgBauform[slot].high) return 1;
+  g_sigDlgBauform[slot].value = value;
   return 0;
 }
 
 // "text: "name"" as an error box.
-void ErrorQuoting(u32 number, TextId text, const wch* name) {
+void SigDlg_ErrorQuoting(u32 number, TextId text, const wch* name) {
   wch buf[120];
   Fmt_Print(buf, 120, u"%s: \"%s\"", Lng_GetText(text), name);
   Msg_ErrorText(number, buf);
 }
 
-int ReadInt(const wch* text, i32* out) { return Str_ToI32(text + Str_CountLeadingBlanks(text), out); }
+int SigDlg_ReadInt(const wch* text, i32* out) { return Str_ToI32(text + Str_CountLeadingBlanks(text), out); }
 
 }  // namespace
 
@@ -76,20 +76,20 @@ u32 SigDlg_TypeOfCode(u32 code) {
   return SIG_TYPE_MAIN;
 }
 
-u32 SigDlg_GetBauform(u32 code) { return g_bauform[Slot(SigDlg_TypeOfCode(code))].value; }
-u32 SigDlg_GetBauformHSig(void) { return g_bauform[0].value; }
-u32 SigDlg_GetBauformVSig(void) { return g_bauform[1].value; }
-u32 SigDlg_GetBauformKSig(void) { return g_bauform[2].value; }
-u32 SigDlg_GetBauformBUESig(void) { return g_bauform[3].value; }
-u32 SigDlg_GetBauformSK(void) { return g_bauform[4].value; }
+u32 SigDlg_GetBauform(u32 code) { return g_sigDlgBauform[SigDlg_Slot(SigDlg_TypeOfCode(code))].value; }
+u32 SigDlg_GetBauformHSig(void) { return g_sigDlgBauform[0].value; }
+u32 SigDlg_GetBauformVSig(void) { return g_sigDlgBauform[1].value; }
+u32 SigDlg_GetBauformKSig(void) { return g_sigDlgBauform[2].value; }
+u32 SigDlg_GetBauformBUESig(void) { return g_sigDlgBauform[3].value; }
+u32 SigDlg_GetBauformSK(void) { return g_sigDlgBauform[4].value; }
 int SigDlg_SetBauformHSig(u32 value) { return SetBauform(0, value); }
 int SigDlg_SetBauformVSig(u32 value) { return SetBauform(1, value); }
 int SigDlg_SetBauformKSig(u32 value) { return SetBauform(2, value); }
 int SigDlg_SetBauformBUESig(u32 value) { return SetBauform(3, value); }
 int SigDlg_SetBauformSK(u32 value) { return SetBauform(4, value); }
 
-u32 SigDlg_GetStyle(u32 type) { return g_style[Slot(type)]; }
-void SigDlg_SetStyle(u32 type, u32 style) { g_style[Slot(type)] = style > 2 ? 0 : style; }
+u32 SigDlg_GetStyle(u32 type) { return g_style[SigDlg_Slot(type)]; }
+void SigDlg_SetStyle(u32 type, u32 style) { g_style[SigDlg_Slot(type)] = style > 2 ? 0 : style; }
 
 u32 SigDlg_StyleOfPicture(u32 type, u32 picture) {
   const u32 c = Sig_CodeClass(type, picture);
@@ -476,7 +476,7 @@ static int SigDlg_BuildPrompt(DlgBuild* b, SigPromptForm* f) {
 static int SigDlg_ApplyPrompt(SigPromptForm* f) {
   const i32 id = Sig_FindByName(f->name);
   if (id <= 0) {
-    ErrorQuoting(SIGDLG_MSG_UNKNOWN, SIGEXPR_TEXT_UNKNOWN, f->name);
+    SigDlg_ErrorQuoting(SIGDLG_MSG_UNKNOWN, SIGEXPR_TEXT_UNKNOWN, f->name);
     return Dfw_FormAgain(&f->focus, SIGDLG_PROMPT_NAME);
   }
   f->id = u32(id);
@@ -656,7 +656,7 @@ int SigDlg_CheckInstallation(SigInstallationForm* f, i32 values[3], i32* focus) 
   Str_Copy(f->name, name);
   if (other > 0 && u32(other) != f->id) {
     *focus = SIGDLG_IN_NAME;
-    ErrorQuoting(SIGDLG_MSG_NAME_TAKEN, SIGDLG_TEXT_INSTALLATION_NAME, f->name);
+    SigDlg_ErrorQuoting(SIGDLG_MSG_NAME_TAKEN, SIGDLG_TEXT_INSTALLATION_NAME, f->name);
     return 1;
   }
   if (SigDlg_CheckLimits(f, values, focus)) return 1;
@@ -739,7 +739,7 @@ static int SigDlg_BuildInstallation(DlgBuild* bd, SigInstallationForm* f) {
   for (u16 i = 0; i < 4; ++i) {
     Dfw_AddStaticString(&b, u16(SIGDLG_IN_USES_FIRST + i), f->counts[i]);
     i32 v = 0;
-    ReadInt(f->counts[i], &v);
+    SigDlg_ReadInt(f->counts[i], &v);
     uses += u32(v);
   }
   Dfw_AddCaption(&b, SIGDLG_IN_ELEMENTS, SIGDLG_TEXT_ELEMENTS_BUTTON, uses == 0);
@@ -1208,12 +1208,12 @@ static int SigDlg_CheckElementBound(const SigElementForm* f, SignalElementData* 
   if (!self) {
     if (!e) {
       *focus = SIGDLG_EL_BOUND;
-      ErrorQuoting(SIGDLG_MSG_NOT_ELEMENT, SIGDLG_TEXT_NOT_ELEMENT, bound);
+      SigDlg_ErrorQuoting(SIGDLG_MSG_NOT_ELEMENT, SIGDLG_TEXT_NOT_ELEMENT, bound);
       return 1;
     }
     if (e->Type != SIG_TYPE_MAIN && e->Type != SIG_TYPE_COMBINED && e->Type != SIG_TYPE_CROSSING) {
       *focus = SIGDLG_EL_BOUND;
-      ErrorQuoting(SIGDLG_MSG_WRONG_BOUND, SIGDLG_TEXT_WRONG_BOUND, bound);
+      SigDlg_ErrorQuoting(SIGDLG_MSG_WRONG_BOUND, SIGDLG_TEXT_WRONG_BOUND, bound);
       return 1;
     }
     d->LinkedId = e->Id;
@@ -1232,7 +1232,7 @@ static int SigDlg_CheckElementSpeeds(const SigElementForm* f, SignalElementData*
   if (main || t3) {
     i32 kmh = 0;
     const int blank = Str_IsBlank(f->passSpeed);
-    const int read = blank || ReadInt(f->passSpeed, &kmh);
+    const int read = blank || SigDlg_ReadInt(f->passSpeed, &kmh);
     if (!read || (kmh != 0 && (kmh < 1 || kmh > SIGDLG_SPEED_MAX))) {
       Msg_WarnId(SIGDLG_MSG_PASS_SPEED, SIGDLG_TEXT_PASS_SPEED_RANGE);
     } else if (kmh > 0) {
@@ -1258,7 +1258,7 @@ static int SigDlg_CheckElementSpeeds(const SigElementForm* f, SignalElementData*
 // told and taken as none.
 static void SigDlg_CheckElementDelay(const SigElementForm* f, SignalElementData* d) {
   i32 time = 0;
-  if (!Str_IsBlank(f->switchTime) && (!ReadInt(f->switchTime, &time) || time < 0 || time > SIGDLG_SWITCH_TIME_MAX)) {
+  if (!Str_IsBlank(f->switchTime) && (!SigDlg_ReadInt(f->switchTime, &time) || time < 0 || time > SIGDLG_SWITCH_TIME_MAX)) {
     Msg_FieldBox(SIGDLG_MSG_SWITCH_RANGE, SIGDLG_TEXT_SWITCH_RANGE, Lng_GetText(SIGDLG_TEXT_ELEMENT_LABELS + 4), f->switchTime, nullptr, 1);
     time = 0;
   }
@@ -1337,12 +1337,12 @@ int SigDlg_CheckElement(const SigElementForm* f, SignalElementData* out, i32* fo
   const i32 owner = Sig_FindByName(d.Name);
   if (owner > 0) {
     *focus = SIGDLG_EL_NAME;
-    ErrorQuoting(SIGDLG_MSG_INSTALLATION_NAME, SIGDLG_TEXT_INSTALLATION_NAME, d.Name);
+    SigDlg_ErrorQuoting(SIGDLG_MSG_INSTALLATION_NAME, SIGDLG_TEXT_INSTALLATION_NAME, d.Name);
     return 1;
   }
   if (owner < 0 && !(f->exists && u32(-owner) == f->data.Id)) {
     *focus = SIGDLG_EL_NAME;
-    ErrorQuoting(SIGDLG_MSG_ELEMENT_NAME, SIGEXPR_TEXT_ELEMENT_NAME, d.Name);
+    SigDlg_ErrorQuoting(SIGDLG_MSG_ELEMENT_NAME, SIGEXPR_TEXT_ELEMENT_NAME, d.Name);
     return 1;
   }
   d.Delay = 0;
@@ -1389,7 +1389,7 @@ int SigDlg_StoreElement(SigElementForm* f, const SignalElementData* d, i32* focu
   Sig_SetElementState(f->x, f->y, f->level, f->picture);
   // The cell shows the aspect of the condition as stored, not the one it had.
   Sig_CopyElementConditions(f->x, f->y, f->level);
-  SetBauform(Slot(f->type), f->picture);
+  SetBauform(SigDlg_Slot(f->type), f->picture);
   g_lastFlags = d->Flags;
   Ewin_DrawPalette(nullptr);
   Ewin_RedrawAround(f->x, f->y, f->level);

@@ -12,7 +12,7 @@ namespace {
 
 // The element list takes the selected row's key (platform/dfw.h's pick
 // list note) with every code that ends it.
-int Choose(void* dialog, i32) {
+int SigDlgWin_Choose(void* dialog, i32) {
   Dfw_PickListChoose(Dfw_SelectedItemKey(static_cast<HWND>(dialog), DLG_ID_LIST));
   return 1;
 }
@@ -20,9 +20,9 @@ int Choose(void* dialog, i32) {
 // The element list: OK, a double click (ending with the list's id) and the
 // filter buttons take the selection; the extra button ends as Cancel.
 const DfwEvent kElementListEvents[] = {
-    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, Choose},
-    {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, Choose},
-    {DFW_ON_CLICK, 0, SIGDLG_FILTER_ALL, SIGDLG_FILTER_NO_LISTS, DFW_END_OWN_ID, Choose},
+    {DFW_ON_DOUBLE_CLICK, 0, DLG_ID_LIST, DLG_ID_LIST, DLG_ID_LIST, SigDlgWin_Choose},
+    {DFW_ON_CLICK, 0, DLG_ID_OK, DLG_ID_OK, DLG_ID_OK, SigDlgWin_Choose},
+    {DFW_ON_CLICK, 0, SIGDLG_FILTER_ALL, SIGDLG_FILTER_NO_LISTS, DFW_END_OWN_ID, SigDlgWin_Choose},
     {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DLG_ID_CANCEL, nullptr},
     {0, 0, 0, 0, 0, nullptr}};
 
@@ -73,7 +73,7 @@ u32 SelectedInstallation(HWND dialog) {
 }
 
 // Typing a letter moves to the next installation whose name starts with it.
-int SelectByLetter(void* window, i32 letter) {
+int SigDlgWin_SelectByLetter(void* window, i32 letter) {
   HWND dialog = static_cast<HWND>(window);
   const i32 count = i32(Os_SendDlgItemMessage(dialog, DLG_ID_LIST, LB_GETCOUNT, 0, 0));
   if (count <= 0) return 1;
@@ -102,7 +102,7 @@ const DfwEvent kInstallationListEvents[] = {
     {DFW_ON_CLICK, 0, DLG_ID_EXTRA, DLG_ID_EXTRA, DLG_ID_CANCEL, nullptr},
     {DFW_ON_LIST_KEY, 0, VK_F4, VK_F4, SIGDLG_END_SWITCH, ChooseInstallation},
     {DFW_ON_LIST_KEY, 0, VK_F7, VK_F7, SIGDLG_END_INFO, ChooseInstallation},
-    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
+    {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SigDlgWin_SelectByLetter},
     {0, 0, 0, 0, 0, nullptr}};
 
 int ShowPictureInfo(void* dialog, i32) {

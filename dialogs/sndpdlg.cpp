@@ -11,12 +11,12 @@
 #include "shell/palette.h"
 
 enum : u32 {
-  TXT_TITLE = 17260, TXT_HORN_LABEL = 17261, TXT_RUN_LABEL = 17262, TXT_RULE = 17263, TXT_LINES_NOT = 17264,
-  TXT_DIRECTION_LABEL = 17265, TXT_HORN_FIRST = 17266, TXT_STYLE_LABEL = 17269, TXT_RUN_FIRST = 17271,
-  TXT_DIRECTION_FIRST = 17275, TXT_STORE = 18030, TXT_NOTHING = 18031
+  SPD_TXT_TITLE = 17260, SPD_TXT_HORN_LABEL = 17261, SPD_TXT_RUN_LABEL = 17262, SPD_TXT_RULE = 17263, SPD_TXT_LINES_NOT = 17264,
+  SPD_TXT_DIRECTION_LABEL = 17265, SPD_TXT_HORN_FIRST = 17266, SPD_TXT_STYLE_LABEL = 17269, SPD_TXT_RUN_FIRST = 17271,
+  SPD_TXT_DIRECTION_FIRST = 17275, SPD_TXT_STORE = 18030, SPD_TXT_NOTHING = 18031
 };
 enum : u16 { HELP_SOUND = 41011 };
-enum { MSG_NOTHING = 306, MSG_STORE = 307 };
+enum { SPD_MSG_NOTHING = 306, SPD_MSG_STORE = 307 };
 // Pictures of the template (dialog units): the directions' cells right of
 // their radios, the style picture above its bar.
 enum { SPD_PIC_X = 165, SPD_PIC_Y = 80, SPD_PIC_STEP = 20, SPD_STYLE_X = 232, SPD_STYLE_Y = 104 };
@@ -47,25 +47,25 @@ int Spd_FillForm(SoundForm* f, i32 x, i32 y, i32 level, u32 code) {
 
 static int Spd_BuildDesc(DlgBuild* b, SoundForm* f) {
   const u8 on = DLG_BUTTON_CHECKED;
-  Dfw_AddTitle(b, TXT_TITLE, HELP_SOUND, f->focus);
-  Dfw_AddStatic(b, SPD_ID_HORN_LABEL, TXT_HORN_LABEL);
-  Dfw_AddStatic(b, SPD_ID_RUN_LABEL, TXT_RUN_LABEL);
-  Dfw_AddStatic(b, SPD_ID_DIRECTION_LABEL, TXT_DIRECTION_LABEL);
-  Dfw_AddStatic(b, SPD_ID_STYLE_LABEL, TXT_STYLE_LABEL);
-  Dfw_AddStatic(b, SPD_ID_RULE_LABEL, TXT_RULE);
+  Dfw_AddTitle(b, SPD_TXT_TITLE, HELP_SOUND, f->focus);
+  Dfw_AddStatic(b, SPD_ID_HORN_LABEL, SPD_TXT_HORN_LABEL);
+  Dfw_AddStatic(b, SPD_ID_RUN_LABEL, SPD_TXT_RUN_LABEL);
+  Dfw_AddStatic(b, SPD_ID_DIRECTION_LABEL, SPD_TXT_DIRECTION_LABEL);
+  Dfw_AddStatic(b, SPD_ID_STYLE_LABEL, SPD_TXT_STYLE_LABEL);
+  Dfw_AddStatic(b, SPD_ID_RULE_LABEL, SPD_TXT_RULE);
   const u32 horn = f->flags & (SND_F_HORN | SND_F_HORN_COUNTDOWN);
-  for (u16 k = 0; k < 3; ++k) Dfw_AddRadio(b, u16(SPD_ID_HORN + k), u16(TXT_HORN_FIRST + k), horn == kHorn[k] ? on : 0);
+  for (u16 k = 0; k < 3; ++k) Dfw_AddRadio(b, u16(SPD_ID_HORN + k), u16(SPD_TXT_HORN_FIRST + k), horn == kHorn[k] ? on : 0);
   // The first running-sound flag set decides, as the train side reads them.
   int run = 3;
   for (int k = 2; k >= 0; --k)
     if (f->flags & kRun[k]) run = k;
-  for (u16 k = 0; k < 4; ++k) Dfw_AddRadio(b, u16(SPD_ID_RUN + k), u16(TXT_RUN_FIRST + k), run == k ? on : 0);
+  for (u16 k = 0; k < 4; ++k) Dfw_AddRadio(b, u16(SPD_ID_RUN + k), u16(SPD_TXT_RUN_FIRST + k), run == k ? on : 0);
   const int dir = Eld_DirectionChoice(f->code, f->dirMask);
-  Eld_AddDirectionRadios(b, SPD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
+  Eld_AddDirectionRadios(b, SPD_ID_DIRECTION, SPD_TXT_DIRECTION_FIRST, dir);
   const u32 shown = Cell_Normalised(f->code);
   Eld_AddDirectionCells(b, f->code, SPD_PIC_X, SPD_PIC_Y, 0, SPD_PIC_STEP);
   Dfw_AddEdit(b, SPD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
-  Dfw_AddCheck(b, SPD_ID_LINES_NOT, TXT_LINES_NOT, (f->flags & SND_F_LINES_NOT) ? on : 0);
+  Dfw_AddCheck(b, SPD_ID_LINES_NOT, SPD_TXT_LINES_NOT, (f->flags & SND_F_LINES_NOT) ? on : 0);
   u32 hi = 0;
   Snd_IsSoundElement(f->code, &hi);
   DlgValuePicture bar = {};
@@ -91,12 +91,12 @@ static void Spd_ReadDesc(const DlgDesc* desc, SoundForm* f) {
 
 static int Spd_ApplyForm(SoundForm* f) {
   if (!(f->flags & (SPD_SHOWN & ~SND_F_LINES))) {
-    Msg_ErrorId(MSG_NOTHING, TXT_NOTHING);
+    Msg_ErrorId(SPD_MSG_NOTHING, SPD_TXT_NOTHING);
     return Dfw_FormAgain(&f->focus, SPD_ID_HORN + 2);
   }
   i32 count = 0;
   int answer = DFW_FORM_REFUSED;
-  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_STOP, MSG_STORE, TXT_STORE, &f->focus, SPD_ID_RULE, &count,
+  u32* words = Eld_ReadRuleField(f->rule, RULE_MODE_STOP, SPD_MSG_STORE, SPD_TXT_STORE, &f->focus, SPD_ID_RULE, &count,
                                  &answer);
   if (!words) return answer;
   const u32 flags = count > 0 ? f->flags : f->flags & ~u32(SND_F_LINES);
@@ -111,7 +111,7 @@ static int Spd_ApplyForm(SoundForm* f) {
   if (!same) {
     const int failed =
         Snd_CreatePoint(f->x, f->y, f->level, count, words, f->style, f->dirMask, flags) != SND_CREATE_OK;
-    r = Eld_StoredAnswer(failed, MSG_STORE, TXT_STORE, &f->exists);
+    r = Eld_StoredAnswer(failed, SPD_MSG_STORE, SPD_TXT_STORE, &f->exists);
   }
   Heap_Free(words);
   return r;

@@ -17,24 +17,24 @@
 #include "shell/vwin.h"
 
 enum : u32 {
-  TXT_TITLE = 21120, TXT_NAME = 21121, TXT_DIRECTION_FIRST = 21122, TXT_RULE = 21125, TXT_HOURS = 21126,
-  TXT_DAYS = 21127, TXT_SETTINGS = 21128, TXT_SHIFT = 21129, TXT_STYLE = 21130,
-  TXT_NAME_EMPTY = 21040, TXT_NAME_BAD = 21041, TXT_NAME_LONG = 21042, TXT_NAME_UNREADABLE = 21043,
-  TXT_FULL = 21046, TXT_TOO_MANY_PARTS = 21047,
-  TXT_RENAME_PARTS = 21132, TXT_RENAME_ASK = 21133, TXT_NAME_TAKEN = 21134, TXT_JOIN = 21135, TXT_JOIN_ASK = 21136,
-  TXT_JOIN_LISTS = 21137, TXT_JOIN_LISTS_ASK = 21138,
-  TXT_SUB_TITLE = 21220, TXT_SUB_CAPACITY = 21221, TXT_SUB_QUEUE = 21222, TXT_SUB_RESETS = 21223,
-  TXT_SUB_REPORT_IDLE = 21224, TXT_SUB_REPORT_LATE = 21225, TXT_SUB_EXTRA = 21226, TXT_QUEUE_RANGE = 21060,
-  TXT_QUEUE_ABOVE = 21061, TXT_EXTRA_RANGE = 18038, TXT_NO_TIME = 18028
+  TPD_TXT_TITLE = 21120, TPD_TXT_NAME = 21121, TPD_TXT_DIRECTION_FIRST = 21122, TPD_TXT_RULE = 21125, TPD_TXT_HOURS = 21126,
+  TPD_TXT_DAYS = 21127, TPD_TXT_SETTINGS = 21128, TPD_TXT_SHIFT = 21129, TPD_TXT_STYLE = 21130,
+  TPD_TXT_NAME_EMPTY = 21040, TPD_TXT_NAME_BAD = 21041, TPD_TXT_NAME_LONG = 21042, TPD_TXT_NAME_UNREADABLE = 21043,
+  TPD_TXT_FULL = 21046, TPD_TXT_TOO_MANY_PARTS = 21047,
+  TPD_TXT_RENAME_PARTS = 21132, TPD_TXT_RENAME_ASK = 21133, TPD_TXT_NAME_TAKEN = 21134, TPD_TXT_JOIN = 21135, TPD_TXT_JOIN_ASK = 21136,
+  TPD_TXT_JOIN_LISTS = 21137, TPD_TXT_JOIN_LISTS_ASK = 21138,
+  TPD_TXT_SUB_TITLE = 21220, TPD_TXT_SUB_CAPACITY = 21221, TPD_TXT_SUB_QUEUE = 21222, TPD_TXT_SUB_RESETS = 21223,
+  TPD_TXT_SUB_REPORT_IDLE = 21224, TPD_TXT_SUB_REPORT_LATE = 21225, TPD_TXT_SUB_EXTRA = 21226, TPD_TXT_QUEUE_RANGE = 21060,
+  TPD_TXT_QUEUE_ABOVE = 21061, TPD_TXT_EXTRA_RANGE = 18038, TPD_TXT_NO_TIME = 18028
 };
 enum : u16 { HELP_TP = 41308, HELP_SETTINGS = 41316 };
 enum {
-  MSG_FULL = 816, MSG_STORE = 817, MSG_TOO_MANY_PARTS = 818, MSG_UPDATE = 876, MSG_COPY = 880, MSG_NAME_EMPTY = 882,
-  MSG_NAME_BAD = 883, MSG_NAME_LONG = 884, MSG_NAME_UNREADABLE = 885, MSG_RENAME = 887, MSG_NAME_TAKEN = 888,
-  MSG_JOIN = 889, MSG_JOIN_LISTS = 890, MSG_QUEUE_RANGE = 877, MSG_QUEUE_ABOVE = 878, MSG_EXTRA_RANGE = 786,
-  MSG_NO_TIME = 356
+  TPD_MSG_FULL = 816, TPD_MSG_STORE = 817, TPD_MSG_TOO_MANY_PARTS = 818, TPD_MSG_UPDATE = 876, TPD_MSG_COPY = 880, TPD_MSG_NAME_EMPTY = 882,
+  TPD_MSG_NAME_BAD = 883, TPD_MSG_NAME_LONG = 884, TPD_MSG_NAME_UNREADABLE = 885, TPD_MSG_RENAME = 887, TPD_MSG_NAME_TAKEN = 888,
+  TPD_MSG_JOIN = 889, TPD_MSG_JOIN_LISTS = 890, TPD_MSG_QUEUE_RANGE = 877, TPD_MSG_QUEUE_ABOVE = 878, TPD_MSG_EXTRA_RANGE = 786,
+  TPD_MSG_NO_TIME = 356
 };
-enum { ANSWER_YES = 3, ANSWER_NO = 4 };
+enum { TPD_ANSWER_YES = 3, TPD_ANSWER_NO = 4 };
 // The direction cells right of the first two radios (dialog units).
 enum { TPD_PIC_X = 95, TPD_PIC_Y = 22, TPD_PIC_STEP = 112 };
 
@@ -102,17 +102,17 @@ static int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
   static wch hours[RULE_HOUR_LINES][4];
   const u8 on = DLG_BUTTON_CHECKED;
   // The shown weekday in the title: the boxes may hold several days.
-  Fmt_Print(title, 80, u"%s %s (%s)", Lng_GetText(TXT_TITLE), f->readName, Lng_GetText(u32(LNG_TEXT_WEEKDAY + f->day)));
+  Fmt_Print(title, 80, u"%s %s (%s)", Lng_GetText(TPD_TXT_TITLE), f->readName, Lng_GetText(u32(LNG_TEXT_WEEKDAY + f->day)));
   Dfw_AddTitleString(b, title, HELP_TP, f->focus);
-  Dfw_AddStatic(b, TPD_ID_NAME_LABEL, TXT_NAME);
-  Dfw_AddStatic(b, TPD_ID_RULE_LABEL, TXT_RULE);
-  Dfw_AddStatic(b, TPD_ID_HOURS_LABEL, TXT_HOURS);
-  Dfw_AddStatic(b, TPD_ID_DAYS_LABEL, TXT_DAYS);
+  Dfw_AddStatic(b, TPD_ID_NAME_LABEL, TPD_TXT_NAME);
+  Dfw_AddStatic(b, TPD_ID_RULE_LABEL, TPD_TXT_RULE);
+  Dfw_AddStatic(b, TPD_ID_HOURS_LABEL, TPD_TXT_HOURS);
+  Dfw_AddStatic(b, TPD_ID_DAYS_LABEL, TPD_TXT_DAYS);
   Dfw_AddEdit(b, TPD_ID_NAME, f->name, TPD_NAME_FIELD, DLG_EDIT_SPIN | DLG_EDIT_TRIM, DFW_SPIN_TP, DFW_SPIN_TP);
   const int dir = Eld_DirectionChoice(f->code, f->dirMask);
-  Eld_AddDirectionRadios(b, TPD_ID_DIRECTION, TXT_DIRECTION_FIRST, dir);
+  Eld_AddDirectionRadios(b, TPD_ID_DIRECTION, TPD_TXT_DIRECTION_FIRST, dir);
   Eld_AddDirectionCells(b, f->code, TPD_PIC_X, TPD_PIC_Y, TPD_PIC_STEP, 0);
-  Eld_AddStyleBar(b, TPD_ID_STYLE_LABEL, TXT_STYLE, f->code, f->kind, f->kindLow, f->kindHigh);
+  Eld_AddStyleBar(b, TPD_ID_STYLE_LABEL, TPD_TXT_STYLE, f->code, f->kind, f->kindLow, f->kindHigh);
   Dfw_AddEdit(b, TPD_ID_RULE, f->rule, RULE_TEXT_SIZE, 0, 0, 0);
   for (u16 k = 0; k < 7; ++k)
     Dfw_AddCheck(b, u16(TPD_ID_DAY_FIRST + k), u16(LNG_TEXT_WEEKDAY + 1 + k), (f->dayMask >> k) & 1 ? on : 0);
@@ -123,8 +123,8 @@ static int Tpd_BuildDesc(DlgBuild* b, TpForm* f) {
   }
   Dfw_AddCaption(b, TPD_BTN_COPY, DFW_TEXT_COPY, 0);
   Dfw_AddCaption(b, TPD_BTN_PASTE, DFW_TEXT_PASTE, 0);
-  Dfw_AddCaption(b, TPD_BTN_SETTINGS, TXT_SETTINGS, 0);
-  Dfw_AddCaption(b, TPD_BTN_SHIFT, TXT_SHIFT, 0);
+  Dfw_AddCaption(b, TPD_BTN_SETTINGS, TPD_TXT_SETTINGS, 0);
+  Dfw_AddCaption(b, TPD_BTN_SHIFT, TPD_TXT_SHIFT, 0);
   return Eld_BuildEndCellForm(b, f->x, f->y, f->level);
 }
 
@@ -141,7 +141,7 @@ static void Tpd_ReadDesc(const DlgDesc* desc, TpForm* f) {
 i32 Tpd_ShowDay(TpForm* f, int day) {
   u8* group = static_cast<u8*>(Heap_Alloc(TIM_DAY_SIZE));
   if (!group) {
-    Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(TPD_MSG_STORE, MSG_TEXT_NO_MEMORY);
     return TPD_ID_HOUR_FIRST;
   }
   i32 hour = 0;
@@ -158,15 +158,15 @@ int Tpd_CheckName(const wch* field, wch* token) {
   const int t = Str_ParseToken(field, token, nullptr, &stop, TP_NAME_MAX);
   if (t == STR_TOKEN_OK) return 0;
   if (t == STR_TOKEN_EMPTY) {
-    Msg_ErrorId(MSG_NAME_EMPTY, TXT_NAME_EMPTY);
+    Msg_ErrorId(TPD_MSG_NAME_EMPTY, TPD_TXT_NAME_EMPTY);
   } else if (t == STR_TOKEN_BAD_CHAR) {
     wch text[200];
-    Fmt_Print(text, 200, u"%s \"%c\"", Lng_GetText(TXT_NAME_BAD), stop ? stop : u' ');
-    Msg_ErrorText(MSG_NAME_BAD, text);
+    Fmt_Print(text, 200, u"%s \"%c\"", Lng_GetText(TPD_TXT_NAME_BAD), stop ? stop : u' ');
+    Msg_ErrorText(TPD_MSG_NAME_BAD, text);
   } else if (t == STR_TOKEN_TOO_LONG) {
-    Msg_ErrorId(MSG_NAME_LONG, TXT_NAME_LONG);
+    Msg_ErrorId(TPD_MSG_NAME_LONG, TPD_TXT_NAME_LONG);
   } else {
-    Msg_ErrorId(MSG_NAME_UNREADABLE, TXT_NAME_UNREADABLE);
+    Msg_ErrorId(TPD_MSG_NAME_UNREADABLE, TPD_TXT_NAME_UNREADABLE);
   }
   return 1;
 }
@@ -210,27 +210,27 @@ static int Tpd_ApplyForm(TpForm* f) {
   // Which parts take the new name, and whether the cell joins another point.
   int allParts = !f->exists || f->parts <= 1;
   if (renamed && f->parts > 1) {
-    const int a = Tpd_Ask(MSG_RENAME, TXT_RENAME_PARTS, nullptr, TXT_RENAME_ASK);
-    if (a != ANSWER_YES && a != ANSWER_NO) return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
-    allParts = a == ANSWER_YES;
+    const int a = Tpd_Ask(TPD_MSG_RENAME, TPD_TXT_RENAME_PARTS, nullptr, TPD_TXT_RENAME_ASK);
+    if (a != TPD_ANSWER_YES && a != TPD_ANSWER_NO) return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
+    allParts = a == TPD_ANSWER_YES;
   }
   const TimetablePoint* other = Tp_FindByName(token);
   const int joins = other && (!f->exists || other->Id != f->id);
   int listsToo = 1;
   if (joins) {
     if (f->exists && f->parts > 1 && allParts) {
-      Msg_ErrorId(MSG_NAME_TAKEN, TXT_NAME_TAKEN);
+      Msg_ErrorId(TPD_MSG_NAME_TAKEN, TPD_TXT_NAME_TAKEN);
       return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
     }
-    if (Tpd_Ask(MSG_JOIN, TXT_JOIN, token, TXT_JOIN_ASK) != ANSWER_YES) return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
-    const int a = Tpd_Ask(MSG_JOIN_LISTS, TXT_JOIN_LISTS, f->exists ? f->readName : token, TXT_JOIN_LISTS_ASK);
-    if (a != ANSWER_YES && a != ANSWER_NO) return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
-    listsToo = a == ANSWER_YES;
+    if (Tpd_Ask(TPD_MSG_JOIN, TPD_TXT_JOIN, token, TPD_TXT_JOIN_ASK) != TPD_ANSWER_YES) return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
+    const int a = Tpd_Ask(TPD_MSG_JOIN_LISTS, TPD_TXT_JOIN_LISTS, f->exists ? f->readName : token, TPD_TXT_JOIN_LISTS_ASK);
+    if (a != TPD_ANSWER_YES && a != TPD_ANSWER_NO) return Dfw_FormAgain(&f->focus, TPD_ID_NAME);
+    listsToo = a == TPD_ANSWER_YES;
   }
   // The rule and the shown page.
   u32* words = static_cast<u32*>(Heap_Alloc(RULE_WORDS_MAX * sizeof(u32)));
   if (!words) {
-    Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(TPD_MSG_STORE, MSG_TEXT_NO_MEMORY);
     return DFW_FORM_REFUSED;
   }
   u32 count = 0;
@@ -249,13 +249,13 @@ static int Tpd_ApplyForm(TpForm* f) {
     if (create) {
       r = Tp_Create(f->x, f->y, f->level, f->extra, f->resets, f->capacity, f->queueCount, f->kind, f->dirMask,
                     f->flags, token);
-      if (r == TP_FULL) Msg_ErrorId(MSG_FULL, TXT_FULL);
-      else if (r == TP_TOO_MANY_CELLS) Msg_ErrorId(MSG_TOO_MANY_PARTS, TXT_TOO_MANY_PARTS);
-      else if (r != TP_OK) Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
+      if (r == TP_FULL) Msg_ErrorId(TPD_MSG_FULL, TPD_TXT_FULL);
+      else if (r == TP_TOO_MANY_CELLS) Msg_ErrorId(TPD_MSG_TOO_MANY_PARTS, TPD_TXT_TOO_MANY_PARTS);
+      else if (r != TP_OK) Msg_ErrorId(TPD_MSG_STORE, MSG_TEXT_NO_MEMORY);
     } else {
       r = Tp_Update(f->x, f->y, f->level, f->extra, f->resets, f->capacity, f->queueCount, f->kind, f->dirMask,
                     f->flags, token);
-      if (r != TP_OK) Msg_ErrorText(MSG_UPDATE, u"???");
+      if (r != TP_OK) Msg_ErrorText(TPD_MSG_UPDATE, u"???");
     }
     if (r != TP_OK) {
       Heap_Free(words);
@@ -337,7 +337,7 @@ int Tpd_CopyForm(TpForm* f) {
     r = Dlg_CopyObjectLines(f->name, words, count, f->days, extra);
     Heap_Free(words);
   }
-  if (r != 0) Msg_ErrorId(MSG_COPY, MSG_TEXT_COPY_FAILED);
+  if (r != 0) Msg_ErrorId(TPD_MSG_COPY, MSG_TEXT_COPY_FAILED);
   return r;
 }
 
@@ -376,11 +376,11 @@ i32 Tpd_ReadSettings(const TpSettingsText* t, const TpSettingsText* shown, int r
                      TpForm* f) {
   i32 capacity = 0, queue = 0;
   const DfwFieldCheck counts[] = {
-      {TPD_ID_CAPACITY, t->capacity, 0, TP_QUEUE_MAX, MSG_QUEUE_RANGE, TXT_QUEUE_RANGE, 0, &capacity, 0, 0},
-      {TPD_ID_QUEUE, t->queue, 0, TP_QUEUE_MAX, MSG_QUEUE_RANGE, TXT_QUEUE_RANGE, 0, &queue, 0, 0}};
+      {TPD_ID_CAPACITY, t->capacity, 0, TP_QUEUE_MAX, TPD_MSG_QUEUE_RANGE, TPD_TXT_QUEUE_RANGE, 0, &capacity, 0, 0},
+      {TPD_ID_QUEUE, t->queue, 0, TP_QUEUE_MAX, TPD_MSG_QUEUE_RANGE, TPD_TXT_QUEUE_RANGE, 0, &queue, 0, 0}};
   if (const i32 bad = Dfw_CheckFields(counts, 2)) return bad;
   if (queue > capacity) {
-    Msg_ErrorId(MSG_QUEUE_ABOVE, TXT_QUEUE_ABOVE);
+    Msg_ErrorId(TPD_MSG_QUEUE_ABOVE, TPD_TXT_QUEUE_ABOVE);
     return TPD_ID_QUEUE;
   }
   PackedWeekTime resets[TP_RESET_TIMES];
@@ -397,7 +397,7 @@ i32 Tpd_ReadSettings(const TpSettingsText* t, const TpSettingsText* shown, int r
     if (r > 0) return TPD_ID_RESET_FIRST + i;
     // Weekdays without a time: whatever follows them would be lost.
     if (r < 0) {
-      Msg_ErrorId(MSG_NO_TIME, TXT_NO_TIME);
+      Msg_ErrorId(TPD_MSG_NO_TIME, TPD_TXT_NO_TIME);
       return TPD_ID_RESET_FIRST + i;
     }
     resets[i] = packed;
@@ -407,7 +407,7 @@ i32 Tpd_ReadSettings(const TpSettingsText* t, const TpSettingsText* shown, int r
   if (!Dfw_FieldEmpty(t->extra)) {
     i32 seconds = 0;
     const DfwFieldCheck stop[] = {
-        {TPD_ID_EXTRA, t->extra, 0, TPD_EXTRA_SECONDS_MAX, MSG_EXTRA_RANGE, TXT_EXTRA_RANGE, 0, &seconds, 0, 0}};
+        {TPD_ID_EXTRA, t->extra, 0, TPD_EXTRA_SECONDS_MAX, TPD_MSG_EXTRA_RANGE, TPD_TXT_EXTRA_RANGE, 0, &seconds, 0, 0}};
     if (const i32 bad = Dfw_CheckFields(stop, 1)) return bad;
     // The field shows whole seconds: a stored value with a fraction stays
     // while the field is left as it was.
@@ -436,18 +436,18 @@ struct TpSettingsForm {
 };
 
 static int Tpd_BuildSettingsDesc(DlgBuild* b, TpSettingsForm* s) {
-  Dfw_AddTitle(b, TXT_SUB_TITLE, HELP_SETTINGS, s->focus);
-  Dfw_AddStatic(b, TPD_ID_CAPACITY_LABEL, TXT_SUB_CAPACITY);
-  Dfw_AddStatic(b, TPD_ID_QUEUE_LABEL, TXT_SUB_QUEUE);
-  Dfw_AddStatic(b, TPD_ID_RESETS_LABEL, TXT_SUB_RESETS);
-  Dfw_AddStatic(b, TPD_ID_EXTRA_LABEL, TXT_SUB_EXTRA);
+  Dfw_AddTitle(b, TPD_TXT_SUB_TITLE, HELP_SETTINGS, s->focus);
+  Dfw_AddStatic(b, TPD_ID_CAPACITY_LABEL, TPD_TXT_SUB_CAPACITY);
+  Dfw_AddStatic(b, TPD_ID_QUEUE_LABEL, TPD_TXT_SUB_QUEUE);
+  Dfw_AddStatic(b, TPD_ID_RESETS_LABEL, TPD_TXT_SUB_RESETS);
+  Dfw_AddStatic(b, TPD_ID_EXTRA_LABEL, TPD_TXT_SUB_EXTRA);
   const u8 spin = DLG_EDIT_SPIN | DLG_EDIT_TRIM;
   Dfw_AddEdit(b, TPD_ID_CAPACITY, s->t.capacity, TPD_NUMBER_FIELD, spin, 0, TP_QUEUE_MAX);
   Dfw_AddEdit(b, TPD_ID_QUEUE, s->t.queue, TPD_NUMBER_FIELD, spin, 0, TP_QUEUE_MAX);
   for (u16 i = 0; i < TP_RESET_TIMES; ++i)
     Dfw_AddEdit(b, u16(TPD_ID_RESET_FIRST + i), s->t.resets[i], TPD_TIME_FIELD, DLG_EDIT_TRIM, 0, 0);
-  Dfw_AddCheck(b, TPD_ID_REPORT_IDLE, TXT_SUB_REPORT_IDLE, s->idle ? DLG_BUTTON_CHECKED : 0);
-  Dfw_AddCheck(b, TPD_ID_REPORT_LATE, TXT_SUB_REPORT_LATE, s->late ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, TPD_ID_REPORT_IDLE, TPD_TXT_SUB_REPORT_IDLE, s->idle ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddCheck(b, TPD_ID_REPORT_LATE, TPD_TXT_SUB_REPORT_LATE, s->late ? DLG_BUTTON_CHECKED : 0);
   Dfw_AddEdit(b, TPD_ID_EXTRA, s->t.extra, TPD_NUMBER_FIELD, spin, 0, TPD_EXTRA_SECONDS_MAX);
   return Dfw_BuildEndOkCancelHelp(b);
 }
@@ -479,8 +479,8 @@ int Tpd_EditSettings(TpForm* f) {
 
 // The dialog's form: the descriptor points into it, and one place for it
 // keeps the 64-bit build's table of pointers from growing with every opening.
-static TpForm s_form;
-static int s_open;
+static TpForm s_tpdForm;
+static int s_tpdOpen;
 
 // Every end but Cancel keeps what was typed: the weekday keys show that
 // day's page (a page that does not parse stays, its bad line focused), the
@@ -509,27 +509,27 @@ const DfwForm<TpForm> g_tpdForm = {TPD_DLG, nullptr, Tpd_BuildDesc, Tpd_ReadDesc
                                       &kDayKeys};
 
 int Dlg_EditTp(i32 x, i32 y, i32 level, u32 code) {
-  if (s_open) return 1;
-  TpForm* f = &s_form;
+  if (s_tpdOpen) return 1;
+  TpForm* f = &s_tpdForm;
   if (Tpd_FillForm(f, x, y, level, code) < 0) {
-    Msg_ErrorId(MSG_STORE, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(TPD_MSG_STORE, MSG_TEXT_NO_MEMORY);
     return 1;
   }
-  s_open = 1;
+  s_tpdOpen = 1;
   Dfw_RunForm(&g_tpdForm, f);
   const int stored = f->stored;
   Tpd_FreeForm(f);
-  s_open = 0;
+  s_tpdOpen = 0;
   Map_RedrawCell(x, y, level, MAP_REDRAW_ALL);
   return stored ? 2 : 1;
 }
 
 // ---------------------------------------------------------------- the list
 
-enum : u32 { TXT_LIST_TITLE = 21240, TXT_LIST_NONE_KEPT = 21249, TXT_LIST_KEEPS = 21251, TXT_MARK_LATE = 21255,
-             TXT_MARK_IDLE = 21256, TXT_MARK_NEITHER = 21257, TXT_MARK_BOTH = 21258 };
-enum : u16 { HELP_LIST = 41302 };
-enum { MSG_LIST_FULL = 840 };
+enum : u32 { TPD_TXT_LIST_TITLE = 21240, TPD_TXT_LIST_NONE_KEPT = 21249, TPD_TXT_LIST_KEEPS = 21251, TPD_TXT_MARK_LATE = 21255,
+             TPD_TXT_MARK_IDLE = 21256, TPD_TXT_MARK_NEITHER = 21257, TPD_TXT_MARK_BOTH = 21258 };
+enum : u16 { TPD_HELP_LIST = 41302 };
+enum { TPD_MSG_LIST_FULL = 840 };
 
 // Appends the first n characters of a language text, blanks where it is short.
 static wch* Tpd_PutText(wch* w, u32 textId, i32 n) {
@@ -557,13 +557,13 @@ static wch* Tpd_PutRow(wch* w, u16 key, const TimetablePoint* p, const TpCell& c
     Fmt_Print(number, 8, u"%2u", u32(p->QueueCount));
     for (const wch* s = number; *s; ++s) *w++ = *s;
   } else {
-    w = Tpd_PutText(w, p->Capacity ? TXT_LIST_KEEPS : TXT_LIST_NONE_KEPT, 2);
+    w = Tpd_PutText(w, p->Capacity ? TPD_TXT_LIST_KEEPS : TPD_TXT_LIST_NONE_KEPT, 2);
   }
   *w++ = u' ';
   *w++ = u' ';
   const u32 both = TP_F_NO_MSG13 | TP_F_SLOT5, f = p->Flags & both;
-  const u32 mark = f == both ? TXT_MARK_BOTH : f == TP_F_NO_MSG13 ? TXT_MARK_IDLE : f == TP_F_SLOT5 ? TXT_MARK_LATE
-                                                                                               : TXT_MARK_NEITHER;
+  const u32 mark = f == both ? TPD_TXT_MARK_BOTH : f == TP_F_NO_MSG13 ? TPD_TXT_MARK_IDLE : f == TP_F_SLOT5 ? TPD_TXT_MARK_LATE
+                                                                                               : TPD_TXT_MARK_NEITHER;
   w = Tpd_PutText(w, mark, 2);
   *w++ = 0;
   return w;
@@ -586,7 +586,7 @@ i32 Dlg_FillTpListText(wch* block, i32 units, i32* positions) {
       ++rows;
     }
     if (full) {
-      Msg_WarnId(MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
+      Msg_WarnId(TPD_MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
       break;
     }
   }
@@ -598,8 +598,8 @@ int Dlg_PickTp(i32* x, i32* y, i32* level) {
   // A point of several cells has a row for each of them.
   u32 cells = 0;
   for (const TimetablePoint* p = Tp_First(); p; p = p->Next) cells += p->ExtraCells + 1u;
-  const DwdPickList list = {cells, Tp_Count(), TPD_ROW_UNITS, Dlg_FillTpListText, TXT_LIST_TITLE, TPD_DLG_LIST,
-                            HELP_LIST, MSG_LIST_FULL};
+  const DwdPickList list = {cells, Tp_Count(), TPD_ROW_UNITS, Dlg_FillTpListText, TPD_TXT_LIST_TITLE, TPD_DLG_LIST,
+                            TPD_HELP_LIST, TPD_MSG_LIST_FULL};
   return Dwd_PickFromList(&list, x, y, level);
 }
 

@@ -7,8 +7,8 @@
 #include "platform/str.h"
 
 enum : u32 {
-  TXT_TITLE_TP = 21540, TXT_TITLE_SIGNAL = 21550, TXT_HOUR = 21541, TXT_MINUTE = 21542, TXT_SECOND = 21543,
-  TXT_EARLIER = 21545, TXT_LATER = 21546, TXT_RANGE = 21076
+  TSH_TXT_TITLE_TP = 21540, TSH_TXT_TITLE_SIGNAL = 21550, TSH_TXT_HOUR = 21541, TSH_TXT_MINUTE = 21542, TSH_TXT_SECOND = 21543,
+  TSH_TXT_EARLIER = 21545, TSH_TXT_LATER = 21546, TSH_TXT_RANGE = 21076
 };
 enum : u16 { HELP_SHIFT = 41305 };
 enum { TSH_DAY = 86400, TSH_MAX_TIMES = 24 * 60 * 60 };
@@ -103,9 +103,9 @@ int Dlg_ShiftScheduleTimes(wch* lines, i32 span) {
 int Tsh_ReadSpan(const wch* hour, const wch* minute, const wch* second, int earlier, i32* span) {
   i32 v[3] = {0, 0, 0};
   const DfwFieldCheck checks[] = {
-      {TSH_ID_HOUR, hour, 0, 23, TSH_MSG_RANGE, TXT_RANGE, DFW_CHECK_NO_NUMBER_ZERO, &v[0], 0, 0},
-      {TSH_ID_MINUTE, minute, 0, 59, TSH_MSG_RANGE, TXT_RANGE, DFW_CHECK_NO_NUMBER_ZERO, &v[1], 0, 0},
-      {TSH_ID_SECOND, second, 0, 59, TSH_MSG_RANGE, TXT_RANGE, DFW_CHECK_NO_NUMBER_ZERO, &v[2], 0, 0}};
+      {TSH_ID_HOUR, hour, 0, 23, TSH_MSG_RANGE, TSH_TXT_RANGE, DFW_CHECK_NO_NUMBER_ZERO, &v[0], 0, 0},
+      {TSH_ID_MINUTE, minute, 0, 59, TSH_MSG_RANGE, TSH_TXT_RANGE, DFW_CHECK_NO_NUMBER_ZERO, &v[1], 0, 0},
+      {TSH_ID_SECOND, second, 0, 59, TSH_MSG_RANGE, TSH_TXT_RANGE, DFW_CHECK_NO_NUMBER_ZERO, &v[2], 0, 0}};
   if (const i32 bad = Dfw_CheckFields(checks, 3)) return bad;
   const i32 s = v[0] * 3600 + v[1] * 60 + v[2];
   *span = earlier ? -s : s;
@@ -113,15 +113,15 @@ int Tsh_ReadSpan(const wch* hour, const wch* minute, const wch* second, int earl
 }
 
 static int Tsh_BuildDesc(DlgBuild* b, TshForm* f) {
-  Dfw_AddTitle(b, u16(f->mode == 0 ? TXT_TITLE_TP : TXT_TITLE_SIGNAL), HELP_SHIFT, f->focus);
-  Dfw_AddStatic(b, TSH_ID_HOUR_LABEL, TXT_HOUR);
-  Dfw_AddStatic(b, TSH_ID_MINUTE_LABEL, TXT_MINUTE);
-  Dfw_AddStatic(b, TSH_ID_SECOND_LABEL, TXT_SECOND);
+  Dfw_AddTitle(b, u16(f->mode == 0 ? TSH_TXT_TITLE_TP : TSH_TXT_TITLE_SIGNAL), HELP_SHIFT, f->focus);
+  Dfw_AddStatic(b, TSH_ID_HOUR_LABEL, TSH_TXT_HOUR);
+  Dfw_AddStatic(b, TSH_ID_MINUTE_LABEL, TSH_TXT_MINUTE);
+  Dfw_AddStatic(b, TSH_ID_SECOND_LABEL, TSH_TXT_SECOND);
   Dfw_AddEdit(b, TSH_ID_HOUR, f->hour, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 23);
   Dfw_AddEdit(b, TSH_ID_MINUTE, f->minute, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
   Dfw_AddEdit(b, TSH_ID_SECOND, f->second, 8, DLG_EDIT_SPIN | DLG_EDIT_TRIM, 0, 59);
-  Dfw_AddRadio(b, TSH_ID_EARLIER, TXT_EARLIER, f->later ? 0 : DLG_BUTTON_CHECKED);
-  Dfw_AddRadio(b, TSH_ID_LATER, TXT_LATER, f->later ? DLG_BUTTON_CHECKED : 0);
+  Dfw_AddRadio(b, TSH_ID_EARLIER, TSH_TXT_EARLIER, f->later ? 0 : DLG_BUTTON_CHECKED);
+  Dfw_AddRadio(b, TSH_ID_LATER, TSH_TXT_LATER, f->later ? DLG_BUTTON_CHECKED : 0);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 
@@ -132,13 +132,13 @@ static int Tsh_ApplyForm(TshForm* f) {
   return bad ? Dfw_FormAgain(&f->focus, bad) : DFW_FORM_STORED;
 }
 
-static const DfwForm<TshForm> kForm = {TSH_DLG, nullptr, Tsh_BuildDesc, Tsh_ReadDesc, Tsh_ApplyForm, nullptr, nullptr};
+static const DfwForm<TshForm> kTshForm = {TSH_DLG, nullptr, Tsh_BuildDesc, Tsh_ReadDesc, Tsh_ApplyForm, nullptr, nullptr};
 
 int Dlg_EditTimeEntry(int mode, wch* lines) {
   TshForm f = {};
   f.mode = mode;
   f.later = 1;
   f.focus = -1;
-  if (Dfw_RunForm(&kForm, &f) != DFW_FORM_STORED) return 0;
+  if (Dfw_RunForm(&kTshForm, &f) != DFW_FORM_STORED) return 0;
   return Dlg_ShiftScheduleTimes(lines, f.span);
 }

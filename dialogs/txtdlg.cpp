@@ -16,9 +16,9 @@
 namespace {
 
 enum : u16 {
-  TXT_TITLE = 16200, TXT_TEXT_LABEL = 16201, TXT_BACK_LABEL = 16202, TXT_NONE = 16203, TXT_COLOUR = 16204,
-  TXT_FIXED = 16205, TXT_CHOOSE = 16206, TXT_COPY = 16207, TXT_PASTE = 16208, TXT_LEFT = 16209,
-  TXT_HELP_FIRST = 18524
+  TXD_TXT_TITLE = 16200, TXD_TXT_TEXT_LABEL = 16201, TXD_TXT_BACK_LABEL = 16202, TXD_TXT_NONE = 16203, TXD_TXT_COLOUR = 16204,
+  TXD_TXT_FIXED = 16205, TXD_TXT_CHOOSE = 16206, TXD_TXT_COPY = 16207, TXD_TXT_PASTE = 16208, TXD_TXT_LEFT = 16209,
+  TXD_TXT_HELP_FIRST = 18524
 };
 enum : u32 { COLOUR_FIXED = 0x40000000u };
 
@@ -30,13 +30,13 @@ wch EscapeChar(i32 i) {
   return t && i < Str_Len(t) ? t[i] : u' ';
 }
 
-u8 Checked(int on) { return on ? DLG_BUTTON_CHECKED : 0; }
+u8 Txd_Checked(int on) { return on ? DLG_BUTTON_CHECKED : 0; }
 
 void AddColourGroup(DlgBuild* b, u16 first, u32 colour) {
   const int radio = Txd_RadioOf(colour);
-  Dfw_AddRadio(b, first, TXT_NONE, Checked(radio == 0));
-  Dfw_AddRadio(b, u16(first + 1), TXT_COLOUR, Checked(radio == 1));
-  Dfw_AddRadio(b, u16(first + 2), TXT_FIXED, Checked(radio == 2));
+  Dfw_AddRadio(b, first, TXD_TXT_NONE, Txd_Checked(radio == 0));
+  Dfw_AddRadio(b, u16(first + 1), TXD_TXT_COLOUR, Txd_Checked(radio == 1));
+  Dfw_AddRadio(b, u16(first + 2), TXD_TXT_FIXED, Txd_Checked(radio == 2));
 }
 
 }  // namespace
@@ -46,8 +46,8 @@ void Txd_HelpLine(wch* out, i32 size) {
   wch c[10];
   for (i32 i = 1; i <= 9; ++i) c[i] = EscapeChar(i);
   Fmt_Print(out, size, u"%s %s %c%c %c%c %c%c %c%c %c%c %c%c %c%c %c%c  '%c': %c%c  %s %c%c%s",
-            Lng_GetText(TXT_HELP_FIRST), Lng_GetText(TXT_HELP_FIRST + 1), e, c[1], e, c[2], e, c[3], e, c[4], e,
-            c[5], e, c[6], e, c[7], e, c[8], e, e, e, Lng_GetText(TXT_HELP_FIRST + 2), e, c[9], u"");
+            Lng_GetText(TXD_TXT_HELP_FIRST), Lng_GetText(TXD_TXT_HELP_FIRST + 1), e, c[1], e, c[2], e, c[3], e, c[4], e,
+            c[5], e, c[6], e, c[7], e, c[8], e, e, e, Lng_GetText(TXD_TXT_HELP_FIRST + 2), e, c[9], u"");
 }
 
 void Txd_ReadText(TxdForm* f, i32 x, i32 y, i32 level) {
@@ -108,20 +108,20 @@ int Txd_PasteColours(u32* textColour, u32* backColour) {
 
 int Txd_BuildDesc(DlgBuild* b, TxdForm* f, wch* helpLine) {
   Txd_HelpLine(helpLine, TXD_HELP_LINE_UNITS);
-  Dfw_AddTitle(b, TXT_TITLE, TXD_HELP, TXD_ID_TEXT);
+  Dfw_AddTitle(b, TXD_TXT_TITLE, TXD_HELP, TXD_ID_TEXT);
   Dfw_AddEdit(b, TXD_ID_TEXT, f->text, TXD_TEXT_UNITS, DLG_EDIT_ESCAPES, 0, 0);
   Dfw_AddStaticString(b, TXD_ID_HELP_LINE, helpLine);
-  Dfw_AddStatic(b, TXD_ID_TEXT_LABEL, TXT_TEXT_LABEL);
-  Dfw_AddStatic(b, TXD_ID_BACK_LABEL, TXT_BACK_LABEL);
+  Dfw_AddStatic(b, TXD_ID_TEXT_LABEL, TXD_TXT_TEXT_LABEL);
+  Dfw_AddStatic(b, TXD_ID_BACK_LABEL, TXD_TXT_BACK_LABEL);
   AddColourGroup(b, TXD_ID_TEXT_NONE, f->textColour);
   AddColourGroup(b, TXD_ID_BACK_NONE, f->backColour);
-  Dfw_AddCaption(b, TXD_BTN_TEXT_COLOUR, TXT_CHOOSE, f->textColour == TXT_DEFAULT_COLOUR);
-  Dfw_AddCaption(b, TXD_BTN_BACK_COLOUR, TXT_CHOOSE, f->backColour == TXT_DEFAULT_COLOUR);
-  Dfw_AddCaption(b, TXD_BTN_COPY, TXT_COPY, 0);
+  Dfw_AddCaption(b, TXD_BTN_TEXT_COLOUR, TXD_TXT_CHOOSE, f->textColour == TXT_DEFAULT_COLOUR);
+  Dfw_AddCaption(b, TXD_BTN_BACK_COLOUR, TXD_TXT_CHOOSE, f->backColour == TXT_DEFAULT_COLOUR);
+  Dfw_AddCaption(b, TXD_BTN_COPY, TXD_TXT_COPY, 0);
   // Paste is offered once the clipboard holds a pair of colours.
   u32 t, k;
-  Dfw_AddCaption(b, TXD_BTN_PASTE, TXT_PASTE, Txd_PasteColours(&t, &k) != 0);
-  Dfw_AddCaption(b, TXD_BTN_LEFT, TXT_LEFT, f->x <= 0);
+  Dfw_AddCaption(b, TXD_BTN_PASTE, TXD_TXT_PASTE, Txd_PasteColours(&t, &k) != 0);
+  Dfw_AddCaption(b, TXD_BTN_LEFT, TXD_TXT_LEFT, f->x <= 0);
   return Dfw_BuildEndOkCancelHelp(b);
 }
 

@@ -10,23 +10,23 @@ namespace {
 
 // The form whose colours the open dialog shows and changes (Txd_OpenForm,
 // taken when the dialog starts).
-TxdForm* s_form;
+TxdForm* s_txdWinForm;
 COLORREF s_customColours[16];
 
-u32* ColourOf(int background) { return background ? &s_form->backColour : &s_form->textColour; }
+u32* ColourOf(int background) { return background ? &s_txdWinForm->backColour : &s_txdWinForm->textColour; }
 
 void ShowState(HWND dialog) {
-  Os_EnableWindow(Os_GetDlgItem(dialog, TXD_BTN_TEXT_COLOUR), s_form->textColour != TXT_DEFAULT_COLOUR);
-  Os_EnableWindow(Os_GetDlgItem(dialog, TXD_BTN_BACK_COLOUR), s_form->backColour != TXT_DEFAULT_COLOUR);
+  Os_EnableWindow(Os_GetDlgItem(dialog, TXD_BTN_TEXT_COLOUR), s_txdWinForm->textColour != TXT_DEFAULT_COLOUR);
+  Os_EnableWindow(Os_GetDlgItem(dialog, TXD_BTN_BACK_COLOUR), s_txdWinForm->backColour != TXT_DEFAULT_COLOUR);
   Os_InvalidateRect(Os_GetDlgItem(dialog, TXD_ID_TEXT_BOX), nullptr, TRUE);
   Os_InvalidateRect(Os_GetDlgItem(dialog, TXD_ID_BACK_BOX), nullptr, TRUE);
 }
 
 void CheckRadios(HWND dialog) {
   Os_CheckRadioButton(dialog, TXD_ID_TEXT_NONE, TXD_ID_TEXT_NONE + 2,
-                      TXD_ID_TEXT_NONE + Txd_RadioOf(s_form->textColour));
+                      TXD_ID_TEXT_NONE + Txd_RadioOf(s_txdWinForm->textColour));
   Os_CheckRadioButton(dialog, TXD_ID_BACK_NONE, TXD_ID_BACK_NONE + 2,
-                      TXD_ID_BACK_NONE + Txd_RadioOf(s_form->backColour));
+                      TXD_ID_BACK_NONE + Txd_RadioOf(s_txdWinForm->backColour));
 }
 
 // A radio of a group: "none" sets the marker, leaving it the default colour.
@@ -41,7 +41,7 @@ int OnRadio(void* window, i32 id) {
   return 1;
 }
 
-int ChooseColour(void* window, i32 button) {
+int TxdWin_ChooseColour(void* window, i32 button) {
   HWND dialog = static_cast<HWND>(window);
   const int background = button == TXD_BTN_BACK_COLOUR;
   u32* colour = ColourOf(background);
@@ -59,14 +59,14 @@ int ChooseColour(void* window, i32 button) {
 }
 
 int OnCopy(void* dialog, i32) {
-  if (Txd_CopyColours(s_form->textColour, s_form->backColour) == 0)
+  if (Txd_CopyColours(s_txdWinForm->textColour, s_txdWinForm->backColour) == 0)
     Os_EnableWindow(Os_GetDlgItem(static_cast<HWND>(dialog), TXD_BTN_PASTE), TRUE);
   return 1;
 }
 
 int OnPaste(void* window, i32) {
   HWND dialog = static_cast<HWND>(window);
-  if (Txd_PasteColours(&s_form->textColour, &s_form->backColour) != 0) return 1;
+  if (Txd_PasteColours(&s_txdWinForm->textColour, &s_txdWinForm->backColour) != 0) return 1;
   CheckRadios(dialog);
   ShowState(dialog);
   return 1;
@@ -75,8 +75,8 @@ int OnPaste(void* window, i32) {
 // The radios of both groups, the two colour choosers, copy and paste act
 // on the form inside the open dialog.
 const DfwEvent kTextEvents[] = {{DFW_ON_CLICK, 0, TXD_ID_TEXT_NONE, TXD_ID_BACK_NONE + 2, 0, OnRadio},
-                                {DFW_ON_CLICK, 0, TXD_BTN_TEXT_COLOUR, TXD_BTN_TEXT_COLOUR, 0, ChooseColour},
-                                {DFW_ON_CLICK, 0, TXD_BTN_BACK_COLOUR, TXD_BTN_BACK_COLOUR, 0, ChooseColour},
+                                {DFW_ON_CLICK, 0, TXD_BTN_TEXT_COLOUR, TXD_BTN_TEXT_COLOUR, 0, TxdWin_ChooseColour},
+                                {DFW_ON_CLICK, 0, TXD_BTN_BACK_COLOUR, TXD_BTN_BACK_COLOUR, 0, TxdWin_ChooseColour},
                                 {DFW_ON_CLICK, 0, TXD_BTN_COPY, TXD_BTN_COPY, 0, OnCopy},
                                 {DFW_ON_CLICK, 0, TXD_BTN_PASTE, TXD_BTN_PASTE, 0, OnPaste},
                                 {0, 0, 0, 0, 0, nullptr}};
@@ -95,7 +95,7 @@ void DrawBox(const DRAWITEMSTRUCT* di) {
 }  // namespace
 
 INT_PTR CALLBACK DlgF_EditText(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) s_form = Txd_OpenForm();
+  if (message == WM_INITDIALOG) s_txdWinForm = Txd_OpenForm();
   switch (message) {
     case WM_INITDIALOG: {
       const INT_PTR r = Dfw_HandleWithEvents(dialog, message, wParam, lParam, kTextEvents);

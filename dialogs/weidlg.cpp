@@ -11,11 +11,11 @@
 #include "shell/vwin.h"
 
 enum : u32 {
-  TXT_FIND_TITLE = 21100, TXT_FIND_LABEL = 21101, TXT_RANGE = 21002, TXT_UNKNOWN = 21004,
-  TXT_LIST_TITLE = 21160, TXT_ORDER_FIRST = 21151, TXT_KIND_LETTERS = 21165
+  WED_TXT_FIND_TITLE = 21100, WED_TXT_FIND_LABEL = 21101, WED_TXT_RANGE = 21002, WED_TXT_UNKNOWN = 21004,
+  WED_TXT_LIST_TITLE = 21160, WED_TXT_ORDER_FIRST = 21151, WED_TXT_KIND_LETTERS = 21165
 };
-enum : u16 { HELP_FIND = 41301, HELP_LIST = 41306 };
-enum { MSG_NOT_NUMBER = 870, MSG_RANGE = 871, MSG_UNKNOWN = 872 };
+enum : u16 { WED_HELP_FIND = 41301, WED_HELP_LIST = 41306 };
+enum { WED_MSG_NOT_NUMBER = 870, WED_MSG_RANGE = 871, WED_MSG_UNKNOWN = 872 };
 
 static int s_order;
 
@@ -95,7 +95,7 @@ void Dlg_DrawTurnoutRow(u32 item, wch* row) {
   else if (kind == PTS_KIND_RANDOM) letter = 5;
   else if (kind == PTS_KIND_BY_TRAIN) letter = 6;
   else if (kind == PTS_KIND_BY_SIGNALS) letter = 7;
-  const wch* letters = Lng_GetText(TXT_KIND_LETTERS);
+  const wch* letters = Lng_GetText(WED_TXT_KIND_LETTERS);
   i32 len = letters ? Str_Len(letters) : 0;
   row[n++] = letter <= len ? letters[letter - 1] : u'?';
   row[n] = 0;
@@ -126,13 +126,13 @@ static void Wed_Centre(u32 id) {
 u32 Dlg_PickTurnout(void) {
   if (g_activeViewSlot < 0 || Dlg_FillTurnoutList(nullptr, 0, 0) == 0) return 0;
   wch title[80];
-  Fmt_Print(title, 80, u"%s (%u)", Lng_GetText(TXT_LIST_TITLE), u32(Dlg_FillTurnoutList(nullptr, 0, 0)));
+  Fmt_Print(title, 80, u"%s (%u)", Lng_GetText(WED_TXT_LIST_TITLE), u32(Dlg_FillTurnoutList(nullptr, 0, 0)));
   u8 bytes[120];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitleString(&b, title, HELP_LIST, -1);
+  Dfw_AddTitleString(&b, title, WED_HELP_LIST, -1);
   for (u16 k = 0; k < WED_ORDERS; ++k)
-    Dfw_AddRadio(&b, u16(WED_ID_ORDER + k), u16(TXT_ORDER_FIRST + k), s_order == k ? DLG_BUTTON_CHECKED : 0);
+    Dfw_AddRadio(&b, u16(WED_ID_ORDER + k), u16(WED_TXT_ORDER_FIRST + k), s_order == k ? DLG_BUTTON_CHECKED : 0);
   if (Dfw_BuildEndOkCancelHelp(&b) != 0) return 0;
   // Each row's key is its item.
   const u32 id = Dlg_TurnoutItemDecode(Dfw_RunPickList(WED_DLG_LIST, bytes), nullptr, nullptr);
@@ -142,12 +142,12 @@ u32 Dlg_PickTurnout(void) {
 
 u32 Wed_CheckNumber(const wch* text) {
   i32 n = 0;
-  const DfwFieldCheck row = {WED_ID_NUMBER, text, 1, PTS_ID_MAX, MSG_RANGE, TXT_RANGE, 0, &n, MSG_NOT_NUMBER,
+  const DfwFieldCheck row = {WED_ID_NUMBER, text, 1, PTS_ID_MAX, WED_MSG_RANGE, WED_TXT_RANGE, 0, &n, WED_MSG_NOT_NUMBER,
                              MSG_TEXT_NOT_A_NUMBER};
   if (Dfw_CheckFields(&row, 1)) return 0;
   i32 x, y, level;
   if (Pts_GetPosById(u32(n), &x, &y, &level) != 0) {
-    Msg_ErrorId(MSG_UNKNOWN, TXT_UNKNOWN);
+    Msg_ErrorId(WED_MSG_UNKNOWN, WED_TXT_UNKNOWN);
     return 0;
   }
   return u32(n);
@@ -160,8 +160,8 @@ struct FindForm {
   wch text[16];
 };
 int BuildFind(DlgBuild* b, FindForm* f) {
-  Dfw_AddTitle(b, TXT_FIND_TITLE, HELP_FIND, f->focus);
-  Dfw_AddStatic(b, WED_ID_NUMBER_LABEL, TXT_FIND_LABEL);
+  Dfw_AddTitle(b, WED_TXT_FIND_TITLE, WED_HELP_FIND, f->focus);
+  Dfw_AddStatic(b, WED_ID_NUMBER_LABEL, WED_TXT_FIND_LABEL);
   Dfw_AddEdit(b, WED_ID_NUMBER, f->text, 16, DLG_EDIT_TRIM, 1, PTS_ID_MAX);
   return Dfw_BuildEndOkCancelHelp(b);
 }

@@ -11,20 +11,20 @@ namespace {
 // The items of the open list, in the shown order; each is its row's item
 // data, the key the pick list takes.
 u32* g_items;
-i32 g_count;
+i32 g_wedWinCount;
 
-int Fill(void* dialog, i32) {
+int WedWin_Fill(void* dialog, i32) {
   HWND list = Os_GetDlgItem(static_cast<HWND>(dialog), DLG_ID_LIST);
   Os_SendMessage(list, LB_RESETCONTENT, 0, 0);
   Heap_Free(g_items);
-  g_count = Dlg_FillTurnoutList(nullptr, 0, Wed_ListOrder());
-  g_items = static_cast<u32*>(Heap_Alloc(u32(g_count > 0 ? g_count : 1) * sizeof(u32)));
+  g_wedWinCount = Dlg_FillTurnoutList(nullptr, 0, Wed_ListOrder());
+  g_items = static_cast<u32*>(Heap_Alloc(u32(g_wedWinCount > 0 ? g_wedWinCount : 1) * sizeof(u32)));
   if (!g_items) {
-    g_count = 0;
+    g_wedWinCount = 0;
     return 1;
   }
-  Dlg_FillTurnoutList(g_items, g_count, Wed_ListOrder());
-  for (i32 i = 0; i < g_count; ++i)
+  Dlg_FillTurnoutList(g_items, g_wedWinCount, Wed_ListOrder());
+  for (i32 i = 0; i < g_wedWinCount; ++i)
     if (Os_SendMessage(list, LB_ADDSTRING, 0, LPARAM(g_items[i])) < 0) {
       Msg_WarnId(WED_MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
       break;
@@ -34,13 +34,13 @@ int Fill(void* dialog, i32) {
 }
 
 // The list opens filled, with the focus.
-int Open(void* dialog, i32) {
-  Fill(dialog, 0);
+int WedWin_Open(void* dialog, i32) {
+  WedWin_Fill(dialog, 0);
   Os_SetFocus(Os_GetDlgItem(static_cast<HWND>(dialog), DLG_ID_LIST));
   return 0;
 }
 
-void Draw(const DRAWITEMSTRUCT* di) {
+void WedWin_Draw(const DRAWITEMSTRUCT* di) {
   // A list record of no flags for the framework's row drawer.
   u8 listRec[12] = {DLG_LIST};
   wch row[WED_ROW_UNITS];
@@ -55,21 +55,21 @@ void Draw(const DRAWITEMSTRUCT* di) {
 // Another order: the rows are filled again in it.
 int ChooseOrder(void* dialog, i32 radio) {
   Wed_SetListOrder(radio - WED_ID_ORDER);
-  return Fill(dialog, 0);
+  return WedWin_Fill(dialog, 0);
 }
 
 // A typed letter selects the next turnout whose name begins with it.
-int SelectByLetter(void* dialog, i32 letter) {
+int WedWin_SelectByLetter(void* dialog, i32 letter) {
   HWND list = Os_GetDlgItem(static_cast<HWND>(dialog), DLG_ID_LIST);
   const i32 current = i32(Os_SendMessage(list, LB_GETCURSEL, 0, 0));
-  const i32 i = Wed_FindByKey(g_items, g_count, current, wch(letter));
+  const i32 i = Wed_FindByKey(g_items, g_wedWinCount, current, wch(letter));
   if (i >= 0) Os_SendMessage(list, LB_SETCURSEL, WPARAM(i), 0);
   return 1;
 }
 
-const DfwEvent kListEvents[] = {{DFW_ON_OPEN, 0, 0, 0, 0, Open},
+const DfwEvent kWedWinListEvents[] = {{DFW_ON_OPEN, 0, 0, 0, 0, WedWin_Open},
                                 {DFW_ON_CLICK, 0, WED_ID_ORDER, WED_ID_ORDER + WED_ORDERS - 1, 0, ChooseOrder},
-                                {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, SelectByLetter},
+                                {DFW_ON_LETTER, 0, 0, 0xFFFF, 0, WedWin_SelectByLetter},
                                 {0, 0, 0, 0, 0, nullptr}};
 
 }  // namespace
@@ -78,18 +78,18 @@ const DfwEvent kListEvents[] = {{DFW_ON_OPEN, 0, 0, 0, 0, Open},
 // itself, refilled when another order is chosen.
 INT_PTR CALLBACK DlgF_WeiListe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kListEvents);
+    case WM_INITDIALOG: return Dfw_HandleWithEvents(dialog, message, wParam, lParam, kWedWinListEvents);
     case WM_MEASUREITEM:
       if (!Dfw_MeasureListRows(lParam, 0, 20)) break;
       return TRUE;
     case WM_DRAWITEM:
       if (wParam != DLG_ID_LIST) break;
-      Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      WedWin_Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_DESTROY:
       Heap_Free(g_items);
       g_items = nullptr;
-      g_count = 0;
+      g_wedWinCount = 0;
       break;
   }
   return DlgF_PickList(dialog, message, wParam, lParam);

@@ -828,11 +828,11 @@ int Zug_ApplyEdit(ZugLineForm* f) {
   return DFW_FORM_STORED;
 }
 
-const DfwForm<ZugLineForm> kPlaceForm = {ZUG_DLG_PLACE, nullptr, Zug_BuildLineForm, Zug_ReadLineForm,
+const DfwForm<ZugLineForm> kZugDlgPlaceForm = {ZUG_DLG_PLACE, nullptr, Zug_BuildLineForm, Zug_ReadLineForm,
                                          Zug_ApplyPlace, nullptr, nullptr};
 const DfwForm<ZugLineForm> kStartForm = {ZUG_DLG_START, nullptr, Zug_BuildLineForm, Zug_ReadLineForm,
                                          Zug_ApplyStart, nullptr, nullptr};
-const DfwForm<ZugLineForm> kDeleteForm = {ZUG_DLG_DELETE, nullptr, Zug_BuildLineForm, Zug_ReadLineForm,
+const DfwForm<ZugLineForm> kZugDlgDeleteForm = {ZUG_DLG_DELETE, nullptr, Zug_BuildLineForm, Zug_ReadLineForm,
                                           Zug_ApplyDelete, nullptr, nullptr};
 const DfwForm<ZugLineForm> kEditForm = {ZUG_DLG_DELETE, nullptr, Zug_BuildLineForm, Zug_ReadLineForm,
                                         Zug_ApplyEdit, nullptr, nullptr};
@@ -845,7 +845,7 @@ void Zug_RunLineForm(const DfwForm<ZugLineForm>* steps, u16 title, u16 option, i
 }  // namespace
 
 void Zug_PlaceTrains(void) {
-  Zug_RunLineForm(&kPlaceForm, ZUG_TEXT_TITLE_PLACE, ZUG_TEXT_PLACE_OPTION, &s_placeOption, ZUG_MSG_PLACE_NUMBER, 0);
+  Zug_RunLineForm(&kZugDlgPlaceForm, ZUG_TEXT_TITLE_PLACE, ZUG_TEXT_PLACE_OPTION, &s_placeOption, ZUG_MSG_PLACE_NUMBER, 0);
 }
 
 void Zug_StartTrains(void) {
@@ -853,7 +853,7 @@ void Zug_StartTrains(void) {
 }
 
 void Zug_DeleteTrains(void) {
-  Zug_RunLineForm(&kDeleteForm, ZUG_TEXT_TITLE_DELETE, 0, nullptr, ZUG_MSG_DELETE_NUMBER, 0);
+  Zug_RunLineForm(&kZugDlgDeleteForm, ZUG_TEXT_TITLE_DELETE, 0, nullptr, ZUG_MSG_DELETE_NUMBER, 0);
 }
 
 void Zug_EditTrains(void) { Zug_RunLineForm(&kEditForm, ZUG_TEXT_TITLE_EDIT, 0, nullptr, ZUG_MSG_EDIT_NUMBER, 0); }
@@ -1306,7 +1306,7 @@ enum { COMPOSE_ROW = 64, COMPOSE_FALLBACK = 256 };
 // vehicles (grown on the heap, kept while the program runs).
 u32* s_listVehicles;
 u32 s_listRoom;
-u32 s_listCount;
+u32 s_zugDlgListCount;
 i32 s_listRow;
 
 u32 Zug_CachedVehicleCount(void) {
@@ -1332,7 +1332,7 @@ void Zug_ReserveListRows(u32 n) {
 }
 }  // namespace
 
-u32 Zug_ListVehicle(i32 row) { return row >= 0 && u32(row) < s_listCount ? s_listVehicles[row] : 0; }
+u32 Zug_ListVehicle(i32 row) { return row >= 0 && u32(row) < s_zugDlgListCount ? s_listVehicles[row] : 0; }
 i32 Zug_ListRow(void) { return s_listRow; }
 void Zug_SetListRow(i32 row) {
   s_listRow = row;
@@ -1341,7 +1341,7 @@ void Zug_SetListRow(i32 row) {
 
 u32 Zug_BuildVehicleRows(wch* block, u32 units) {
   u32 at = 0;
-  s_listCount = 0;
+  s_zugDlgListCount = 0;
   Zug_ReserveListRows(Zug_CachedVehicleCount());
   for (u32 set = Gfx_FirstCachedVehicleSet(); set;) {
     u32 count = 0, next = 0;
@@ -1357,18 +1357,18 @@ u32 Zug_BuildVehicleRows(wch* block, u32 units) {
                                 TrnList_CountVehicleUse(id), Zug_ZoomLetter(id));
       // A list that cannot take every vehicle says so, whether its rows or
       // its text ran out first.
-      if (s_listCount >= s_listRoom || at + u32(len) + 2 > units) {
+      if (s_zugDlgListCount >= s_listRoom || at + u32(len) + 2 > units) {
         Msg_WarnId(ZUG_MSG_LIST_FULL, MSG_TEXT_NO_MEMORY);
         block[at] = 0;
-        return s_listCount;
+        return s_zugDlgListCount;
       }
       for (i32 k = 0; k <= len; ++k) block[at++] = row[k];
-      s_listVehicles[s_listCount++] = id;
+      s_listVehicles[s_zugDlgListCount++] = id;
     }
     set = next;
   }
   block[at] = 0;
-  return s_listCount;
+  return s_zugDlgListCount;
 }
 
 namespace {
@@ -1399,7 +1399,7 @@ int Zug_BuildComposeForm(DlgBuild* b, ZugComposeForm* f) {
     f->fill = 0;
     Zug_MakeBlockRoom(f);
     Zug_BuildVehicleRows(f->block, f->units);
-    if (s_listRow < 0 || u32(s_listRow) >= s_listCount) s_listRow = 0;
+    if (s_listRow < 0 || u32(s_listRow) >= s_zugDlgListCount) s_listRow = 0;
     Zug_SelectVehicle(Zug_ListVehicle(s_listRow), 0);
   }
   Dfw_AddTitle(b, ZUG_TEXT_COMPOSE_TITLE, 0, DLG_ID_LIST);

@@ -25,7 +25,7 @@ namespace {
 
 enum { COMPOSE_TEXT = 128 };
 
-u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
+u32 ZugDlgWin_Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 u32 CodeColour(u32 code) { return Pal_ColourCodeToRgb(code) & 0xFFFFFFu; }
 
 // A text in the vehicle font, opaque in ink on paper, placed by the
@@ -49,7 +49,7 @@ void TooLongNote(HDC dc, i32 x, i32 y, UINT vertical) {
 
 // A row mark in palette colour 8 on 9.
 void RowMark(SchBuf* buf, i32 x, i32 y, u32 glyph) {
-  Map_DrawGlyph(buf, x, y, Map_RgbToBuf(Colour(9)), Map_RgbToBuf(Colour(8)), glyph);
+  Map_DrawGlyph(buf, x, y, Map_RgbToBuf(ZugDlgWin_Colour(9)), Map_RgbToBuf(ZugDlgWin_Colour(8)), glyph);
 }
 
 // A composition in two rows into the control: the upper row from the left
@@ -75,7 +75,7 @@ void Zug_DrawTrainComposition(HWND dialog, int control, const ZugComposition* c)
   }
   HDC dc = Os_GetDC(dialog);
   f.Put(dc);
-  if (!c->count) VehicleFontText(dc, rc.left + 32, rc.top + 8, TA_LEFT | TA_TOP, Colour(46), Colour(0), Lng_GetText(ZUG_TXT_NO_VEHICLES));
+  if (!c->count) VehicleFontText(dc, rc.left + 32, rc.top + 8, TA_LEFT | TA_TOP, ZugDlgWin_Colour(46), ZugDlgWin_Colour(0), Lng_GetText(ZUG_TXT_NO_VEHICLES));
   else if (Zug_StripTooLong(c, rc.right - rc.left)) TooLongNote(dc, rc.right - 8, rc.top - 16, TA_TOP);
   Os_ReleaseDC(dialog, dc);
 }
@@ -119,7 +119,7 @@ void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
     RowMark(&f.buf, x0 + 16 + 16 * s - 4, y0 + 2 + 16 * s, ZUG_GLYPH_END_1);
     RowMark(&f.buf, x0 + 16 + c + 16 * s - 4, y0 + 2 + 16 * s, ZUG_GLYPH_END_2);
     for (int i = 0; i < 2; ++i)
-      Map_DrawGlyph(&f.buf, textX + 8 * i, textY + 16, Map_RgbToBuf(Colour(0)), Map_RgbToBuf(Colour(46)), plan.glyphs[i]);
+      Map_DrawGlyph(&f.buf, textX + 8 * i, textY + 16, Map_RgbToBuf(ZugDlgWin_Colour(0)), Map_RgbToBuf(ZugDlgWin_Colour(46)), plan.glyphs[i]);
     Map_DrawVehicleImage(&f.buf, x0 + 16, row1, MAP_VEH_RIGHT | turned, v, s, plan.cells);
     Map_DrawVehicleImage(&f.buf, x0 + 16, row2, MAP_VEH_LEFT | turned, v, s, plan.cells);
     Map_DrawVehicleImageEnd(&f.buf, x0 + 16 + c, y0, MAP_VEH_REAR_END | turned, v, s);
@@ -129,9 +129,9 @@ void Zug_DrawPreview(HWND dialog, u32 v, int scale, int turnedFlag) {
   f.Put(dc);
   if (v) {
     const i32 left = f.rc.left + 1, top = f.rc.top + 1;
-    VehicleFontText(dc, left + textX, top + textY, TA_LEFT | TA_TOP, Colour(46), Colour(0), Lng_GetText(plan.kindText));
+    VehicleFontText(dc, left + textX, top + textY, TA_LEFT | TA_TOP, ZugDlgWin_Colour(46), ZugDlgWin_Colour(0), Lng_GetText(plan.kindText));
     if (plan.couplingText)
-      VehicleFontText(dc, left + textX + 24, top + textY + 16, TA_LEFT | TA_TOP, Colour(46), Colour(0),
+      VehicleFontText(dc, left + textX + 24, top + textY + 16, TA_LEFT | TA_TOP, ZugDlgWin_Colour(46), ZugDlgWin_Colour(0),
                       Lng_GetText(plan.couplingText));
     if (plan.tooLong) TooLongNote(dc, left + x0 + 16 + fit * c, top + row1, TA_BOTTOM);
   }
@@ -192,7 +192,7 @@ void DrawVehicleRow(const DRAWITEMSTRUCT* di) {
   const i32 w = rc.right - rc.left, h = rc.bottom - rc.top;
   if (w <= 0 || h <= 0) return;
   const int selected = (di->itemState & ODS_SELECTED) != 0;
-  const u32 back = selected ? GetSysColor(COLOR_HIGHLIGHT) : Colour(18);
+  const u32 back = selected ? GetSysColor(COLOR_HIGHLIGHT) : ZugDlgWin_Colour(18);
   std::vector<u32> px(size_t(w) * size_t(h), Map_RgbToBuf(back));
   SchBuf buf = {px.data(), w, h};
   Zug_DrawCutStrip(&buf, 2, (h - 16) / 2, MAP_VEH_RIGHT, Zug_ListVehicle(i32(di->itemID)), 1, 2);
@@ -204,7 +204,7 @@ void DrawVehicleRow(const DRAWITEMSTRUCT* di) {
   if (n > 0 && n < COMPOSE_TEXT) {
     Os_SendMessage(di->hwndItem, LB_GETTEXT, di->itemID, reinterpret_cast<LPARAM>(text));
     Os_SetBkMode(di->hDC, TRANSPARENT);
-    Os_SetTextColor(di->hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16));
+    Os_SetTextColor(di->hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ZugDlgWin_Colour(16));
     Os_TextOut(di->hDC, rc.left + 72, rc.top + (h - 13) / 2, text, int(n));
   }
   if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
@@ -320,7 +320,7 @@ void DrawTableRow(const DRAWITEMSTRUCT* di) {
   const i32 w = rc.right - rc.left, h = rc.bottom - rc.top;
   if (!t || w <= 0 || h <= 0) return;
   const int selected = (di->itemState & ODS_SELECTED) != 0;
-  const u32 back = selected ? GetSysColor(COLOR_HIGHLIGHT) : Colour(18);
+  const u32 back = selected ? GetSysColor(COLOR_HIGHLIGHT) : ZugDlgWin_Colour(18);
   std::vector<u32> px(size_t(w) * size_t(h), Map_RgbToBuf(back));
   SchBuf buf = {px.data(), w, h};
   const int two = h >= 2 * TABLE_LINE;
@@ -346,7 +346,7 @@ void DrawTableRow(const DRAWITEMSTRUCT* di) {
   Map_BlitToDC(di->hDC, rc.left, rc.top, w, h, &buf);
   HGDIOBJ font = Os_SelectObject(di->hDC, Os_GetStockObject(ANSI_FIXED_FONT));
   Os_SetBkMode(di->hDC, TRANSPARENT);
-  const u32 ink = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16);
+  const u32 ink = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ZugDlgWin_Colour(16);
   wch text[TABLE_TEXT];
   const i32 lettersAt = Zug_TableRowText(t, text, TABLE_TEXT);
   Os_SetTextColor(di->hDC, ink);
@@ -360,7 +360,7 @@ void DrawTableRow(const DRAWITEMSTRUCT* di) {
     for (int i = 0; i < 2; ++i) {
       SIZE one{};
       Os_GetTextExtentPoint32(di->hDC, text, lettersAt + i, &one);
-      Os_SetTextColor(di->hDC, Colour(int(colours[i])));
+      Os_SetTextColor(di->hDC, ZugDlgWin_Colour(int(colours[i])));
       Os_TextOut(di->hDC, rc.left + 2 + one.cx, rc.top + 2, &letters[i], 1);
     }
   }

@@ -23,52 +23,52 @@ enum : u16 { DEP_TAG_OLD = 0x4642 };
 // before the thousandths, and a waiting time of 400 s standing for none.
 enum { DEP_OLD_NAME_BYTES = 8, DEP_OLD_MAX_ENTRIES = 250, DEP_OLD_NO_WAIT = 400 };
 
-static DepotRec* s_first;
-static u32 s_count;
-static DepHooks s_hooks;
+static DepotRec* s_depFirst;
+static u32 s_depCount;
+static DepHooks s_depHooks;
 
-void Dep_SetHooks(const DepHooks* hooks) { s_hooks = hooks ? *hooks : DepHooks{}; }
+void Dep_SetHooks(const DepHooks* hooks) { s_depHooks = hooks ? *hooks : DepHooks{}; }
 
 // The text forms of a place's condition and lists; empty without the hooks.
 static void Dep_FormatCondition(wch* out, i32 size, const u32* tokens, i32 count) {
   out[0] = 0;
-  if (s_hooks.formatCondition) s_hooks.formatCondition(out, size, tokens, count);
+  if (s_depHooks.formatCondition) s_depHooks.formatCondition(out, size, tokens, count);
 }
 
 static void Dep_FormatList(wch* out, i32 size, const i32* ids, i32 count) {
   out[0] = 0;
-  if (s_hooks.formatList) s_hooks.formatList(out, size, ids, count);
+  if (s_depHooks.formatList) s_depHooks.formatList(out, size, ids, count);
 }
 
 // The uses of a place by trains; none without the hook.
 static u32 Dep_CountTrainUses(u32 depot, u32 place, i32 x, i32 y, i32 level, u32 weekdays, u32* timetableA,
                              u32* timetableB, u32* offTrackAtCell, u32* current) {
-  if (!s_hooks.countUses) {
+  if (!s_depHooks.countUses) {
     if (timetableA) *timetableA = 0;
     if (timetableB) *timetableB = 0;
     if (offTrackAtCell) *offTrackAtCell = 0;
     if (current) *current = 0;
     return 0;
   }
-  return s_hooks.countUses(depot, place, x, y, level, weekdays, timetableA, timetableB, offTrackAtCell, current);
+  return s_depHooks.countUses(depot, place, x, y, level, weekdays, timetableA, timetableB, offTrackAtCell, current);
 }
 
 static u32 Dep_BlockSize(u32 places) { return u32(sizeof(DepotRec) + (places - 1) * sizeof(DepotPlace)); }
 
 int Dep_Init(void) {
-  s_first = nullptr;
-  s_count = 0;
+  s_depFirst = nullptr;
+  s_depCount = 0;
   return 0;
 }
 
 void Dep_Clear(void) {
-  for (DepotRec* d = s_first; d;) {
+  for (DepotRec* d = s_depFirst; d;) {
     DepotRec* next = d->Next;
     Heap_Free(d);
     d = next;
   }
-  s_first = nullptr;
-  s_count = 0;
+  s_depFirst = nullptr;
+  s_depCount = 0;
 }
 
 void Dep_Exit(void) { Dep_Clear(); }
@@ -76,15 +76,15 @@ void Dep_Exit(void) { Dep_Clear(); }
 u32 Dep_Count(u32* places) {
   if (places) {
     u32 n = 0;
-    for (const DepotRec* d = s_first; d; d = d->Next) n += d->PlaceCount;
+    for (const DepotRec* d = s_depFirst; d; d = d->Next) n += d->PlaceCount;
     *places = n;
   }
-  return s_count;
+  return s_depCount;
 }
 
 DepotRec* Dep_Find(u32 depot, u32 place, u32* index) {
   if (depot < 1 || depot > DEP_MAX_DEPOTS) return nullptr;
-  for (DepotRec* d = s_first; d; d = d->Next) {
+  for (DepotRec* d = s_depFirst; d; d = d->Next) {
     if (d->Number != depot) continue;
     if (place == 0) return d;
     for (u32 i = 0; i < d->PlaceCount; ++i)
@@ -98,7 +98,7 @@ DepotRec* Dep_Find(u32 depot, u32 place, u32* index) {
 }
 
 u32 Dep_FindAtPosition(i32 x, i32 y, i32 level, u32* place) {
-  for (const DepotRec* d = s_first; d; d = d->Next)
+  for (const DepotRec* d = s_depFirst; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i) {
       const DepotPlace& p = d->Places[i];
       if (p.X == x && p.Y == y && p.Level == level) {
@@ -138,7 +138,7 @@ static u32 Dep_DropFromList(i32* list, u32 count, u32 id) {
 }
 
 void Dep_OnElementDeleted(u32 id) {
-  for (DepotRec* d = s_first; d; d = d->Next)
+  for (DepotRec* d = s_depFirst; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i) {
       DepotPlace& p = d->Places[i];
       for (u32 k = 0; k < p.CondCount && k < DEP_COND_MAX; ++k)
@@ -169,7 +169,7 @@ int Dep_PlaceRefersTo(const DepotPlace* place, u32 id) { return place ? Dep_Plac
 static u32 s_iterIndex;
 
 u32 Dep_NextPlace(u32* depot) {
-  const DepotRec* d = *depot ? Dep_Find(*depot, 0, nullptr) : s_first;
+  const DepotRec* d = *depot ? Dep_Find(*depot, 0, nullptr) : s_depFirst;
   if (*depot == 0) {
     s_iterIndex = 0;
   } else if (d && ++s_iterIndex >= d->PlaceCount) {
@@ -202,7 +202,7 @@ i32 Dep_PlaceInstallation(u32 depot, u32 place) {
 }
 
 void Dep_MarkConditionUsers(u32 id) {
-  for (DepotRec* d = s_first; d; d = d->Next)
+  for (DepotRec* d = s_depFirst; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i)
       if (d->Places[i].CondCount > 0 && d->Places[i].Cond[0] == id) d->Places[i].Options |= 2;
 }
@@ -210,7 +210,7 @@ void Dep_MarkConditionUsers(u32 id) {
 static int Dep_Within(i32 v, i32 a, i32 b) { return a <= b ? (v >= a && v <= b) : (v >= b && v <= a); }
 
 int Dep_AnyInBoxUses(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  for (const DepotRec* d = s_first; d; d = d->Next)
+  for (const DepotRec* d = s_depFirst; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i) {
       const DepotPlace& p = d->Places[i];
       if (Dep_Within(p.X, x1, x2) && Dep_Within(p.Y, y1, y2) && Dep_Within(p.Level, level1, level2) &&
@@ -271,7 +271,7 @@ static void Dep_TakeName(const wch* name, wch* out, i32 max) {
 static int Dep_NameEquals(const wch* a, const wch* b) { return Str_CompareEx(a, b, STR_CMP_NOCASE | STR_CMP_SKIPBLANK) == 0; }
 
 static const DepotRec* Dep_ByAnyName(const wch* name) {
-  for (const DepotRec* d = s_first; d; d = d->Next)
+  for (const DepotRec* d = s_depFirst; d; d = d->Next)
     if (Dep_NameEquals(d->Name, name) || Dep_NameEquals(d->Short, name)) return d;
   return nullptr;
 }
@@ -281,7 +281,7 @@ i32 Dep_FindByName(const wch* name, u32 place) {
   if (rule) return -rule;
   wch n[DEP_NAME_MAX + 1];
   Dep_TakeName(name, n, DEP_NAME_MAX);
-  for (const DepotRec* d = s_first; d; d = d->Next) {
+  for (const DepotRec* d = s_depFirst; d; d = d->Next) {
     if (!Dep_NameEquals(d->Name, n) && !Dep_NameEquals(d->Short, n)) continue;
     if (place == 0 || Dep_Find(d->Number, place, nullptr)) return i32(d->Number);
   }
@@ -320,14 +320,14 @@ void Dep_MakeShortName(const wch* name, wch* out) {
 // ---------------------------------------------------------------- inserting
 
 static void Dep_LinkByName(DepotRec* d) {
-  DepotRec** l = &s_first;
+  DepotRec** l = &s_depFirst;
   while (*l && Str_CompareEx((*l)->Name, d->Name, STR_CMP_NOCASE | STR_CMP_SKIPBLANK) <= 0) l = &(*l)->Next;
   d->Next = *l;
   *l = d;
 }
 
 static void Dep_Unlink(DepotRec* d) {
-  for (DepotRec** l = &s_first; *l; l = &(*l)->Next)
+  for (DepotRec** l = &s_depFirst; *l; l = &(*l)->Next)
     if (*l == d) {
       *l = d->Next;
       return;
@@ -340,7 +340,7 @@ int Dep_InsertPlace(u32 depot, const wch* name, const wch* shortName, const Depo
     return 1;
   DepotRec* d = Dep_Find(depot, 0, nullptr);
   if (!d) {
-    if (s_count >= DEP_MAX_DEPOTS) return 3;
+    if (s_depCount >= DEP_MAX_DEPOTS) return 3;
     if (!name || Dep_CheckName(name, 0)) return 1;
     d = static_cast<DepotRec*>(Heap_Alloc(Dep_BlockSize(1)));
     if (!d) return 4;
@@ -355,7 +355,7 @@ int Dep_InsertPlace(u32 depot, const wch* name, const wch* shortName, const Depo
     d->PlaceCount = 1;
     d->Places[0] = *place;
     Dep_LinkByName(d);
-    ++s_count;
+    ++s_depCount;
     return 0;
   }
   if (d->PlaceCount >= DEP_MAX_PLACES) return 2;
@@ -434,7 +434,7 @@ int Dep_PlaceUsesElement(u32 depot, u32 place, u32 id) {
 
 u32 Dep_CountElementUsers(u32 id) {
   u32 n = 0;
-  for (const DepotRec* d = s_first; d; d = d->Next)
+  for (const DepotRec* d = s_depFirst; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i) n += u32(Dep_PlaceNames(d->Places[i], id));
   return n;
 }
@@ -456,7 +456,7 @@ void Dep_ExitPair(u32 code, u32* first, u32* second) {
 }
 
 static DepotPlace* Dep_PlaceAtCell(i32 x, i32 y, i32 level) {
-  for (DepotRec* d = s_first; d; d = d->Next)
+  for (DepotRec* d = s_depFirst; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i)
       if (d->Places[i].X == x && d->Places[i].Y == y && d->Places[i].Level == level) return &d->Places[i];
   return nullptr;
@@ -491,7 +491,7 @@ int Dep_SetPlaceAt(i32 x, i32 y, i32 level, u32 place, const wch* name) {
     u32 first, second;
     Dep_ExitPair(Grid_GetCellNorm(x, y, level), &first, &second);
     if (!(p.Directions & (first | second))) p.Directions |= first;
-    if (s_hooks.movePlacePos) s_hooks.movePlacePos(ox, oy, ol, x, y, level);
+    if (s_depHooks.movePlacePos) s_depHooks.movePlacePos(ox, oy, ol, x, y, level);
     Grid_RedrawCell(ox, oy, ol, GRID_REDRAW_ALL);
     Grid_RedrawCell(x, y, level, GRID_REDRAW_ALL);
     Lay_MarkModified();
@@ -617,7 +617,7 @@ int Dep_DeletePlace(u32 depot, u32 place) {
   } else {
     Dep_Unlink(d);
     Heap_Free(d);
-    --s_count;
+    --s_depCount;
   }
   Lay_NoteDepotPlaceDeleted(depot, place);
   Grid_RedrawCell(x, y, level, GRID_REDRAW_ALL);
@@ -627,7 +627,7 @@ int Dep_DeletePlace(u32 depot, u32 place) {
 
 // The place at an index of the list order, with its depot; false past the end.
 static int Dep_PlaceAtIndex(u32 k, const DepotRec** depot, u32* index) {
-  for (const DepotRec* d = s_first; d; d = d->Next) {
+  for (const DepotRec* d = s_depFirst; d; d = d->Next) {
     if (k < d->PlaceCount) {
       *depot = d;
       *index = k;
@@ -662,7 +662,7 @@ int Dep_NormalizePlaceRef(const wch* text, wch* out, i32 step) {
   u32 k = 0, pos = 0;
   int found = 0;
   const DepotRec* named = n ? Dep_ByAnyName(name) : nullptr;
-  for (const DepotRec* d = s_first; d && !found; d = d->Next)
+  for (const DepotRec* d = s_depFirst; d && !found; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i, ++k)
       if (d == named && (number == 0 ? i == 0 : d->Places[i].Number == number)) {
         pos = k;
@@ -687,7 +687,7 @@ static int Dep_InBox(const DepotPlace& p, i32 x1, i32 y1, i32 level1, i32 x2, i3
 }
 
 static void Dep_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  for (DepotRec* d = s_first; d; d = d->Next)
+  for (DepotRec* d = s_depFirst; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i) {
       DepotPlace& p = d->Places[i];
       if (!Dep_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
@@ -700,7 +700,7 @@ static void Dep_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2
 // Scales x and y of each place inside from the box's first corner
 // (Trn_ScaleRegionPos).
 static void Dep_TransformInBox(const RegionBox* b, const RegionScale* k) {
-  for (DepotRec* d = s_first; d; d = d->Next)
+  for (DepotRec* d = s_depFirst; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i) {
       DepotPlace& p = d->Places[i];
       if (!Dep_InBox(p, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2)) continue;
@@ -712,7 +712,7 @@ static void Dep_TransformInBox(const RegionBox* b, const RegionScale* k) {
 }
 
 int Dep_TestInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  for (const DepotRec* d = s_first; d; d = d->Next)
+  for (const DepotRec* d = s_depFirst; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i)
       if (Dep_InBox(d->Places[i], x1, y1, level1, x2, y2, level2)) return 1;
   return 0;
@@ -727,7 +727,7 @@ int Dep_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   int r = Clip_AppendLine(u"DEP_A");
   if (r) return r;
   wch line[DEP_CLIP_COND + 1];
-  for (const DepotRec* d = s_first; d; d = d->Next)
+  for (const DepotRec* d = s_depFirst; d; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount; ++i) {
       const DepotPlace& p = d->Places[i];
       if (!Dep_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
@@ -789,7 +789,7 @@ int Dep_PasteFromClip(i32* line, i32 dx, i32 dy, i32 dlevel) {
     if (condCount) {
       if (Dep_ClipRead(at++, DEP_CLIP_COND + 1, buf)) return 2;
       u32 tokens[DEP_SIG_TOKENS_MAX];
-      const i32 n = s_hooks.parseCondition ? s_hooks.parseCondition(buf, tokens) : -1;
+      const i32 n = s_depHooks.parseCondition ? s_depHooks.parseCondition(buf, tokens) : -1;
       if (n > 0 && n <= DEP_COND_MAX) {
         p.CondCount = u32(n);
         for (i32 k = 0; k < n; ++k) p.Cond[k] = tokens[k];
@@ -799,7 +799,7 @@ int Dep_PasteFromClip(i32* line, i32 dx, i32 dy, i32 dlevel) {
       if (!(list ? countB : countA)) continue;
       if (Dep_ClipRead(at++, DEP_CLIP_LIST + 1, buf)) return 2;
       i32 ids[DEP_SIG_LIST_MAX];
-      const i32 n = s_hooks.parseList ? s_hooks.parseList(buf, ids) : -1;
+      const i32 n = s_depHooks.parseList ? s_depHooks.parseList(buf, ids) : -1;
       if (n <= 0 || n > DEP_LIST_MAX) continue;
       for (i32 k = 0; k < n; ++k) (list ? p.ListB : p.ListA)[k] = ids[k];
       (list ? p.ListBCount : p.ListACount) = u32(n);
@@ -834,7 +834,7 @@ int Dep_WriteReport(wch separator, int detail) {
   if (!r) r = Fio_WriteCrLf();
   if (!r) r = Fio_WriteString(Lng_GetText(DEP_TEXT_HEAD2));
   if (!r) r = Fio_WriteCrLf();
-  for (const DepotRec* d = s_first; d && !r; d = d->Next)
+  for (const DepotRec* d = s_depFirst; d && !r; d = d->Next)
     for (u32 i = 0; i < d->PlaceCount && !r; ++i) {
       const DepotPlace& p = d->Places[i];
       if (detail && (r = Info_WriteCellText(p.X, p.Y, p.Level))) break;
@@ -858,8 +858,8 @@ int Dep_WriteReport(wch separator, int detail) {
 
 int Dep_SaveSection(void) {
   int r;
-  if ((r = Fio_WriteU32(DEP_TAG)) || (r = Fio_WriteU32(s_count))) return r;
-  for (const DepotRec* d = s_first; d; d = d->Next) {
+  if ((r = Fio_WriteU32(DEP_TAG)) || (r = Fio_WriteU32(s_depCount))) return r;
+  for (const DepotRec* d = s_depFirst; d; d = d->Next) {
     if ((r = Fio_WriteU32(d->Number)) || (r = Fio_WriteZeroEnded(d->Name)) || (r = Fio_WriteZeroEnded(d->Short)) ||
         (r = Fio_WriteU32(d->PlaceCount)))
       return r;
@@ -938,7 +938,7 @@ static int Dep_ReadOldName(wch* out) {
 // blocked. The grid section comes before this one, so the track is in.
 static u32 Dep_ConvertedExit(const DepotPlace& p) {
   const u32 code = Grid_GetCellNorm(p.X, p.Y, p.Level);
-  const u32 way = s_hooks.connectedExit ? s_hooks.connectedExit(p.X, p.Y, p.Level, code) : 0;
+  const u32 way = s_depHooks.connectedExit ? s_depHooks.connectedExit(p.X, p.Y, p.Level, code) : 0;
   if (way) return way;
   u32 first, second;
   Dep_ExitPair(code, &first, &second);
@@ -980,7 +980,7 @@ static int Dep_LoadOldSection(u16 version) {
     p.Directions = Dep_ConvertedExit(p);
     // By the long name alone: the short names made so far are no names of
     // the file.
-    const DepotRec* d = s_first;
+    const DepotRec* d = s_depFirst;
     while (d && !Dep_NameEquals(d->Name, name)) d = d->Next;
     const u32 depot = d ? d->Number : Dep_FirstFreeNumber();
     if (depot == 0) return 3;
@@ -993,8 +993,8 @@ static int Dep_LoadOldSection(u16 version) {
   }
   // Short names made while the depots came in could clash with a long name
   // read after them: all are made again over the whole list.
-  for (DepotRec* d = s_first; d; d = d->Next) d->Short[0] = 0;
-  for (DepotRec* d = s_first; d; d = d->Next) Dep_MakeShortName(d->Name, d->Short);
+  for (DepotRec* d = s_depFirst; d; d = d->Next) d->Short[0] = 0;
+  for (DepotRec* d = s_depFirst; d; d = d->Next) Dep_MakeShortName(d->Name, d->Short);
   return 0;
 }
 
@@ -1067,7 +1067,7 @@ static int Dep_RegionDelete(const RegionBox* b) {
   int kept = 0;
   for (int again = 1; again;) {
     again = 0;
-    for (DepotRec* d = s_first; d && !again; d = d->Next)
+    for (DepotRec* d = s_depFirst; d && !again; d = d->Next)
       for (u32 i = 0; i < d->PlaceCount; ++i) {
         const DepotPlace& p = d->Places[i];
         if (!Dep_InBox(p, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2)) continue;

@@ -18,14 +18,14 @@ static void Dep_CopyText(wch* dst, const wch* src, i32 size) {
 void Dep_SetRefHooks(const DepRefHooks* hooks) { g_depRefHooks = hooks ? *hooks : DepRefHooks{}; }
 
 enum : u32 {
-  TXT_PLACE_RANGE = 18007,
-  TXT_RANGE_END = 18045,
-  TXT_NAME_LONG = 18025,
-  TXT_BAD_CHAR = 18020,
-  TXT_EMPTY = 18018,
-  TXT_NO_PLACE = 18021,
-  TXT_LIST_LONG = 21077,
-  TXT_LIST_TWICE = 21029
+  DEPREF_TXT_PLACE_RANGE = 18007,
+  DEPREF_TXT_RANGE_END = 18045,
+  DEPREF_TXT_NAME_LONG = 18025,
+  DEPREF_TXT_BAD_CHAR = 18020,
+  DEPREF_TXT_EMPTY = 18018,
+  DEPREF_TXT_NO_PLACE = 18021,
+  DEPREF_TXT_LIST_LONG = 21077,
+  DEPREF_TXT_LIST_TWICE = 21029
 };
 
 static int Dep_IsNameChar(wch c) {
@@ -82,20 +82,20 @@ i32 Dep_ResolvePlaceRef(wch* ref, int flags, u32 msgBadChar, i32* rangeEnd, i32*
   name[n] = 0;
   if (n == 0 && !*s) {
     if (!(flags & DEP_REF_EMPTY_IS_ERROR)) return 0;
-    Fmt_Print(msg, 160, u"%s", Lng_GetText(TXT_EMPTY));
+    Fmt_Print(msg, 160, u"%s", Lng_GetText(DEPREF_TXT_EMPTY));
     return Dep_RefError(ref, flags, msgEmpty, msg);
   }
   for (i32 k = 0; k < n; ++k)
     if (!Dep_IsNameChar(name[k])) {
-      Fmt_Print(msg, 160, u"%s \"%c\": \"%.17s...\"", Lng_GetText(TXT_BAD_CHAR), name[k], text);
+      Fmt_Print(msg, 160, u"%s \"%c\": \"%.17s...\"", Lng_GetText(DEPREF_TXT_BAD_CHAR), name[k], text);
       return Dep_RefError(ref, flags, msgBadChar, msg);
     }
   if (n > DEP_NAME_MAX) {
-    Fmt_Print(msg, 160, u"%s: \"%.17s...\"", Lng_GetText(TXT_NAME_LONG), text);
+    Fmt_Print(msg, 160, u"%s: \"%.17s...\"", Lng_GetText(DEPREF_TXT_NAME_LONG), text);
     return Dep_RefError(ref, flags, 301, msg);
   }
   if (n == 0) {
-    Fmt_Print(msg, 160, u"%s", Lng_GetText(TXT_EMPTY));
+    Fmt_Print(msg, 160, u"%s", Lng_GetText(DEPREF_TXT_EMPTY));
     return Dep_RefError(ref, flags, msgEmpty, msg);
   }
   u32 first = 0, last = 0;
@@ -107,14 +107,14 @@ i32 Dep_ResolvePlaceRef(wch* ref, int flags, u32 msgBadChar, i32* rangeEnd, i32*
     first = Dep_ReadNumber(&s, &digits);
     hasNumber = digits > 0;
     if (!hasNumber || first < 1 || first > DEP_MAX_PLACES) {
-      Fmt_Print(msg, 160, u"%s: \"%.23s%c%i...\"", Lng_GetText(TXT_PLACE_RANGE), name, u':', i32(first));
+      Fmt_Print(msg, 160, u"%s: \"%.23s%c%i...\"", Lng_GetText(DEPREF_TXT_PLACE_RANGE), name, u':', i32(first));
       return Dep_RefError(ref, flags, 302, msg);
     }
     if ((flags & DEP_REF_RANGE) && *s == u'-') {
       ++s;
       last = Dep_ReadNumber(&s, &digits);
       if (!digits || last <= first || last > DEP_MAX_PLACES) {
-        Fmt_Print(msg, 160, u"%s: \"%.23s%c%i-%i...\"", Lng_GetText(TXT_RANGE_END), name, u':', i32(first),
+        Fmt_Print(msg, 160, u"%s: \"%.23s%c%i-%i...\"", Lng_GetText(DEPREF_TXT_RANGE_END), name, u':', i32(first),
                   i32(last));
         return Dep_RefError(ref, flags, 308, msg);
       }
@@ -125,7 +125,7 @@ i32 Dep_ResolvePlaceRef(wch* ref, int flags, u32 msgBadChar, i32* rangeEnd, i32*
   while (*s == u' ') ++s;
   if (*s || (flagged && !(flags & DEP_REF_FLAG_LETTER))) {
     const wch bad = *s ? *s : flag;
-    Fmt_Print(msg, 160, u"%s \"%c\": \"%.17s...\"", Lng_GetText(TXT_BAD_CHAR), bad, text);
+    Fmt_Print(msg, 160, u"%s \"%c\": \"%.17s...\"", Lng_GetText(DEPREF_TXT_BAD_CHAR), bad, text);
     return Dep_RefError(ref, flags, msgBadChar, msg);
   }
   i32 depot = Dep_FindByName(name, 0);
@@ -142,8 +142,8 @@ i32 Dep_ResolvePlaceRef(wch* ref, int flags, u32 msgBadChar, i32* rangeEnd, i32*
       if (rangeEnd) *rangeEnd = i32(last);
       return 0;
     }
-    if (hasNumber) Fmt_Print(msg, 160, u"%s \"%.23s%c%u\"", Lng_GetText(TXT_NO_PLACE), name, u':', first);
-    else Fmt_Print(msg, 160, u"%s \"%.16s\"", Lng_GetText(TXT_NO_PLACE), name);
+    if (hasNumber) Fmt_Print(msg, 160, u"%s \"%.23s%c%u\"", Lng_GetText(DEPREF_TXT_NO_PLACE), name, u':', first);
+    else Fmt_Print(msg, 160, u"%s \"%.16s\"", Lng_GetText(DEPREF_TXT_NO_PLACE), name);
     return Dep_RefError(ref, flags, 309, msg);
   }
   if (!hasNumber && !(flags & DEP_REF_WHOLE_DEPOT)) first = Dep_FirstPlaceNumber(u32(depot));
@@ -198,12 +198,12 @@ i32 Rule_ParsePlaceListCore(wch* text, u32* out, const u32* other, int quiet, i3
     for (u32 p = from; p <= to; ++p) {
       if (count + 2 > RULE_PLACE_LIST_MAX) {
         if (quiet) return count;
-        Msg_ErrorId(DEP_MSG_LIST_LONG, TXT_LIST_LONG);
+        Msg_ErrorId(DEP_MSG_LIST_LONG, DEPREF_TXT_LIST_LONG);
         return -1;
       }
       if (!quiet && (Dep_ListClash(out, count, u32(depot), p) || (other && Dep_ListClash(other, otherCount, u32(depot), p)))) {
         wch msg[80];
-        Fmt_Print(msg, 80, u"%s \"%.19s\"", Lng_GetText(TXT_LIST_TWICE), entry);
+        Fmt_Print(msg, 80, u"%s \"%.19s\"", Lng_GetText(DEPREF_TXT_LIST_TWICE), entry);
         Msg_ErrorText(Dep_ListClash(out, count, u32(depot), p) ? DEP_MSG_PLACE_TWICE : DEP_MSG_PLACE_IN_OTHER, msg);
         return -2;
       }

@@ -20,10 +20,10 @@
 enum : u32 { HST_TAG = 0x50545348 };  // "HSTP"
 enum : u16 { HST_TAG_OLD = 0x5348 };  // "HS"
 
-static PointStore s_stops;
+static PointStore s_hstStops;
 
 static StopRec* Hst_At(i32 x, i32 y, i32 level) {
-  return reinterpret_cast<StopRec*>(Pobj_Find(&s_stops, x, y, level));
+  return reinterpret_cast<StopRec*>(Pobj_Find(&s_hstStops, x, y, level));
 }
 
 static void Hst_FreeRec(StopRec* s) {
@@ -33,24 +33,24 @@ static void Hst_FreeRec(StopRec* s) {
 }
 
 int Hst_Init(void) {
-  Pobj_Reset(&s_stops);
+  Pobj_Reset(&s_hstStops);
   return 0;
 }
 
 void Hst_Clear(void) {
-  for (PointHead* p = s_stops.First; p;) {
+  for (PointHead* p = s_hstStops.First; p;) {
     PointHead* next = p->Next;
     Hst_FreeRec(reinterpret_cast<StopRec*>(p));
     p = next;
   }
-  Pobj_Reset(&s_stops);
+  Pobj_Reset(&s_hstStops);
 }
 
 void Hst_Free(void) { Hst_Clear(); }
 
 u32 Hst_Count(u32* maximum) {
   if (maximum) *maximum = HST_MAX;
-  return s_stops.Count;
+  return s_hstStops.Count;
 }
 
 const StopRec* Hst_Find(i32 x, i32 y, i32 level) { return Hst_At(x, y, level); }
@@ -60,7 +60,7 @@ int Hst_Create(i32 x, i32 y, i32 level, const StopFields* fields) {
   const u32 pairCount = f.pairCount, wordCount = f.wordCount;
   const StopPair* pairs = f.pairs;
   const u32* words = f.words;
-  if (s_stops.Count >= HST_MAX || pairCount > 0xFFFF) return 1;
+  if (s_hstStops.Count >= HST_MAX || pairCount > 0xFFFF) return 1;
   StopRec* s = static_cast<StopRec*>(Heap_Alloc(sizeof(StopRec)));
   if (!s) return 1;
   *s = StopRec{};
@@ -87,14 +87,14 @@ int Hst_Create(i32 x, i32 y, i32 level, const StopFields* fields) {
       s->Pairs[2 + 2 * i] = pairs[i].Weight;
     }
   }
-  Pobj_Push(&s_stops, &s->Head);
+  Pobj_Push(&s_hstStops, &s->Head);
   return 0;
 }
 
 int Hst_Delete(i32 x, i32 y, i32 level) {
   StopRec* s = Hst_At(x, y, level);
   if (!s) return 1;
-  Pobj_Unlink(&s_stops, &s->Head);
+  Pobj_Unlink(&s_hstStops, &s->Head);
   Hst_FreeRec(s);
   Lay_MarkModified();
   return 0;
@@ -211,7 +211,7 @@ int Hst_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   int r = Clip_AppendLine(u"HST_A");
   if (r) return r;
   static wch line[RULE_TEXT_SIZE];
-  for (const PointHead* p = s_stops.First; p; p = p->Next) {
+  for (const PointHead* p = s_hstStops.First; p; p = p->Next) {
     if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
     const StopRec* s = reinterpret_cast<const StopRec*>(p);
     Fmt_Print(line, HST_CLIP_LINE + 1, u"%x,%x,%i,%x,%x,%x,%x,%x", u32(p->X), u32(p->Y), p->Level, s->TypeMask,
@@ -299,10 +299,10 @@ static const PointHead* s_lineCursor;
 int Hst_FindNextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
                          i32* level) {
   if (id == 0) return 0;
-  const PointHead* p = s_stops.First;
+  const PointHead* p = s_hstStops.First;
   if (*x == -1) {
     // Go on after the stop found last, when it is still there.
-    const PointHead* q = s_stops.First;
+    const PointHead* q = s_hstStops.First;
     while (q && q != s_lineCursor) q = q->Next;
     p = q ? q->Next : nullptr;
   }
@@ -321,7 +321,7 @@ int Hst_FindNextWithLine(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32
 }
 
 void Hst_RemoveLineId(u32 id) {
-  for (PointHead* p = s_stops.First; p; p = p->Next) {
+  for (PointHead* p = s_hstStops.First; p; p = p->Next) {
     StopRec* s = reinterpret_cast<StopRec*>(p);
     if (!s->Words) continue;
     s->WordCount = u32(Lin_ListRemove(s->Words, i32(s->WordCount), id, 0));
@@ -336,7 +336,7 @@ void Hst_RemoveLineId(u32 id) {
 int Hst_AddLineIdBeside(u32 newId, u32 oldId) {
   int failed = 0;
   static u32 grown[LINE_LIST_MAX];
-  for (PointHead* p = s_stops.First; p; p = p->Next) {
+  for (PointHead* p = s_hstStops.First; p; p = p->Next) {
     StopRec* s = reinterpret_cast<StopRec*>(p);
     if (!s->Words || !Lin_ListContains(s->Words, i32(s->WordCount), oldId)) continue;
     i32 n = 0;
@@ -379,7 +379,7 @@ i32 Hst_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, u32 mode, u32 dirFilter, u
   Hst_KindPair(oldKind, mode, &o1, &o2);
   Hst_KindPair(newKind, mode, &n1, &n2);
   i32 changed = 0;
-  for (PointHead* p = s_stops.First; p; p = p->Next) {
+  for (PointHead* p = s_hstStops.First; p; p = p->Next) {
     StopRec* s = reinterpret_cast<StopRec*>(p);
     if ((s->Kind != o1 && s->Kind != o2) || !Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
     const u32 code = Grid_GetCellNorm(p->X, p->Y, p->Level);
@@ -402,7 +402,7 @@ i32 Hst_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, u32 mode, u32 dirFilter, u
 
 u32 Hst_CountByFlags(u32* only1, u32* with2, u32* withPairs, u32* withExtra) {
   u32 n[5] = {};
-  for (const PointHead* p = s_stops.First; p; p = p->Next) {
+  for (const PointHead* p = s_hstStops.First; p; p = p->Next) {
     const u32 f = reinterpret_cast<const StopRec*>(p)->Flags;
     n[0] += (f & 0x3) == 0x1;
     n[1] += (f & 0x2) != 0;
@@ -473,7 +473,7 @@ int Hst_WriteText(int withInfo) {
   wch line[300];
   u32 only1, with2, pairs, extra;
   const u32 flagged = Hst_CountByFlags(&only1, &with2, &pairs, &extra);
-  const u32 count = s_stops.Count;
+  const u32 count = s_hstStops.Count;
   HST_W(Hst_Line(Lng_GetText(HST_TEXT_STOPS)));
   const u32 counts[7] = {count, count - only1 - with2, only1, with2, extra, pairs, flagged};
   for (int k = 0; k < 7; ++k) {
@@ -481,7 +481,7 @@ int Hst_WriteText(int withInfo) {
     HST_W(Hst_Line(line));
   }
   HST_W(Fio_WriteSeparator());
-  for (const PointHead* p = s_stops.First; p; p = p->Next) {
+  for (const PointHead* p = s_hstStops.First; p; p = p->Next) {
     const StopRec* s = reinterpret_cast<const StopRec*>(p);
     HST_W(Hst_Line(Lng_GetText(HST_TEXT_STOP)));
     Fmt_Print(line, 300, u"%s %5i,%5i,%+i%s", Lng_GetText(HST_TEXT_CELL), p->X, p->Y, p->Level,
@@ -512,8 +512,8 @@ int Hst_WriteText(int withInfo) {
 
 int Hst_SaveSection(void) {
   int r;
-  if ((r = Fio_WriteU32(HST_TAG)) || (r = Fio_WriteU32(s_stops.Count))) return r;
-  for (const PointHead* p = s_stops.First; p; p = p->Next) {
+  if ((r = Fio_WriteU32(HST_TAG)) || (r = Fio_WriteU32(s_hstStops.Count))) return r;
+  for (const PointHead* p = s_hstStops.First; p; p = p->Next) {
     const StopRec* s = reinterpret_cast<const StopRec*>(p);
     if ((r = Grid_WritePos(p->X, p->Y, p->Level)) || (r = Fio_WriteU32(s->TypeMask)) ||
         (r = Fio_WriteU32(s->Flags)) || (r = Fio_WriteU16(s->DirMask)))
@@ -694,12 +694,12 @@ int Hst_LoadSection(u16 version) {
   u32 count = 0;
   int r = Hst_ReadHead(version, &count);
   for (u32 k = 0; k < count && !r; ++k) r = Hst_ReadStop(version);
-  if (!r) Pobj_ReverseOrder(&s_stops);  // each stop was pushed: the file's order again
+  if (!r) Pobj_ReverseOrder(&s_hstStops);  // each stop was pushed: the file's order again
   return r;
 }
 
 const RegionOps* Hst_RegionOps(void) {
-  static const RegionOps ops = {&s_stops, 0, Hst_Delete, nullptr, nullptr, nullptr};
+  static const RegionOps ops = {&s_hstStops, 0, Hst_Delete, nullptr, nullptr, nullptr};
   return &ops;
 }
 

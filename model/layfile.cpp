@@ -67,30 +67,30 @@ static int Lay_WriteBackground(void) {
 }
 
 enum : TextId {
-  TXT_SAVE_TITLE = LAY_TEXT_SAVE_TITLE,
-  TXT_SAVE_BOX = LAY_TEXT_SAVE_BOX,
-  TXT_LOAD_TITLE = 11002,
-  TXT_LOAD_BOX = 11202,
-  TXT_HEADER_PROGRAM = 11040,
-  TXT_NOT_FOUND = 11100,
-  TXT_READ_ERROR = 11101,
-  TXT_BAD_FILE = 11102,
-  TXT_CANNOT_OPEN = 11103,
-  TXT_BAD_MAGIC = 11104,
-  TXT_TOO_OLD = 11111,
-  TXT_TOO_NEW = 11112,
-  TXT_SECTION_BAD = 11113,
-  TXT_TRAIN_NO_MEMORY = 11114,
-  TXT_TP_NO_MEMORY = 11115,
-  TXT_TURNOUTS_NOT_STORED = 11118,
-  TXT_LEVEL_PASS = 11116,
-  TXT_TRAIN_REMAP = 11131,
-  TXT_FLAGGED_1 = 11147,
-  TXT_FLAGGED_2 = 11148,
-  TXT_FLAGGED_3 = 11149,
-  TXT_WARNINGS = 11132,
-  TXT_ADDON_UNREADABLE = 11150,
-  TXT_ADDON_NOT_STORED = 11151,
+  LAYFILE_TXT_SAVE_TITLE = LAY_TEXT_SAVE_TITLE,
+  LAYFILE_TXT_SAVE_BOX = LAY_TEXT_SAVE_BOX,
+  LAYFILE_TXT_LOAD_TITLE = 11002,
+  LAYFILE_TXT_LOAD_BOX = 11202,
+  LAYFILE_TXT_HEADER_PROGRAM = 11040,
+  LAYFILE_TXT_NOT_FOUND = 11100,
+  LAYFILE_TXT_READ_ERROR = 11101,
+  LAYFILE_TXT_BAD_FILE = 11102,
+  LAYFILE_TXT_CANNOT_OPEN = 11103,
+  LAYFILE_TXT_BAD_MAGIC = 11104,
+  LAYFILE_TXT_TOO_OLD = 11111,
+  LAYFILE_TXT_TOO_NEW = 11112,
+  LAYFILE_TXT_SECTION_BAD = 11113,
+  LAYFILE_TXT_TRAIN_NO_MEMORY = 11114,
+  LAYFILE_TXT_TP_NO_MEMORY = 11115,
+  LAYFILE_TXT_TURNOUTS_NOT_STORED = 11118,
+  LAYFILE_TXT_LEVEL_PASS = 11116,
+  LAYFILE_TXT_TRAIN_REMAP = 11131,
+  LAYFILE_TXT_FLAGGED_1 = 11147,
+  LAYFILE_TXT_FLAGGED_2 = 11148,
+  LAYFILE_TXT_FLAGGED_3 = 11149,
+  LAYFILE_TXT_WARNINGS = 11132,
+  LAYFILE_TXT_ADDON_UNREADABLE = 11150,
+  LAYFILE_TXT_ADDON_NOT_STORED = 11151,
 };
 
 // ---------------------------------------------------------------- small sections
@@ -174,14 +174,14 @@ static const LaySection kLaySections[] = {
     {"GENL", 20, 0, Genl_LoadSection, Genl_SaveSection, 112, 0, 0},
     {"NETZ", 30, 0, Grid_LoadSection, Grid_SaveSection, 115, 116, MSG_TEXT_NO_MEMORY},
     LAY_LOCK_ROW(0, 2),
-    {"ZUGD", 40, 0, Lay_ReadTrains, Lay_WriteTrains, 121, 122, TXT_TRAIN_NO_MEMORY},
+    {"ZUGD", 40, 0, Lay_ReadTrains, Lay_WriteTrains, 121, 122, LAYFILE_TXT_TRAIN_NO_MEMORY},
     LAY_LOCK_ROW(2, 5),
-    {"WEIN", 50, 0, Lay_ReadTurnouts, Lay_WriteTurnouts, 126, 165, TXT_TURNOUTS_NOT_STORED},
+    {"WEIN", 50, 0, Lay_ReadTurnouts, Lay_WriteTurnouts, 126, 165, LAYFILE_TXT_TURNOUTS_NOT_STORED},
     {"RNGP", 200, 0, Rp_LoadSection, Rp_SaveSection, 181, 182, MSG_TEXT_NO_MEMORY},
     LAY_LOCK_ROW(4, 7),
     {"DEPO", 60, 0, Dep_LoadSection, Dep_SaveSection, 129, 150, MSG_TEXT_NO_MEMORY},
     LAY_LOCK_ROW(7, 9),
-    {"TKTP", 70, 0, Tp_LoadSection, Tp_SaveSection, 132, 155, TXT_TP_NO_MEMORY},
+    {"TKTP", 70, 0, Tp_LoadSection, Tp_SaveSection, 132, 155, LAYFILE_TXT_TP_NO_MEMORY},
     {"DWXP", 190, 0, Dwx_LoadSection, Dwx_SaveSection, 179, 180, MSG_TEXT_NO_MEMORY},
     LAY_LOCK_ROW(8, 11),
     {"SIGS", 80, 0, Lay_ReadSignals, Lay_WriteSignals, 135, 160, MSG_TEXT_NO_MEMORY},
@@ -280,7 +280,7 @@ static u32 Lay_HeaderText(TextId id, char* buf, int size) {
 
 static int Lay_WriteHeader(void) {
   char header[2 * 512 + 16];
-  u32 n = Lay_HeaderText(TXT_HEADER_PROGRAM, header, 512);
+  u32 n = Lay_HeaderText(LAYFILE_TXT_HEADER_PROGRAM, header, 512);
   header[n++] = ' ';
   n += Lay_HeaderText(LNG_TEXT_VERSION, header + n, 512);
   header[n++] = '\r';
@@ -324,7 +324,7 @@ static int Lay_WriteStream(const wch* folderPath, wch* failedName) {
 int Lay_WriteFile(const wch* folderPath, wch* failedName) {
   if (failedName) failedName[0] = 0;
   const int boxes = Msg_InfoDepth();
-  Msg_InfoOpen(Lng_GetText(TXT_SAVE_BOX), Lng_GetText(TXT_SAVE_TITLE), 0, 0);
+  Msg_InfoOpen(Lng_GetText(LAYFILE_TXT_SAVE_BOX), Lng_GetText(LAYFILE_TXT_SAVE_TITLE), 0, 0);
   const int r = Lay_WriteStream(folderPath, failedName);
   Lay_CloseInfoBoxes(boxes);
   if (r == LAY_SAVE_OK || r == LAY_SAVE_ADDON_NOT_STORED) {
@@ -348,11 +348,11 @@ int Lay_Save(const wch* folderPath, wch* failedName) {
     case 4: Msg_ErrorId(LAY_MSG_SAVE_CLOSE_FAILED, MSG_TEXT_FILE_CLOSE_FAILED); break;
     case 5: Msg_ErrorId(LAY_MSG_SAVE_CLOSE_SHORT, MSG_TEXT_FILE_CLOSE_PARTLY); break;
     case LAY_SAVE_ADDON_UNREADABLE:
-      Fmt_Print(text, OS_MAX_PATH + 128, u"%s: \"%s\"", Lng_GetText(TXT_ADDON_UNREADABLE), name);
+      Fmt_Print(text, OS_MAX_PATH + 128, u"%s: \"%s\"", Lng_GetText(LAYFILE_TXT_ADDON_UNREADABLE), name);
       Msg_ErrorText(LAY_MSG_SAVE_ADDON_UNREADABLE, text);
       break;
     case LAY_SAVE_ADDON_NOT_STORED:
-      Fmt_Print(text, OS_MAX_PATH + 128, u"%s: \"%s\"", Lng_GetText(TXT_ADDON_NOT_STORED), name);
+      Fmt_Print(text, OS_MAX_PATH + 128, u"%s: \"%s\"", Lng_GetText(LAYFILE_TXT_ADDON_NOT_STORED), name);
       Msg_WarnText(LAY_MSG_SAVE_ADDON_NOT_STORED, text);
       break;
     default: break;
@@ -550,9 +550,9 @@ static int Lay_Load(const wch* name) {
     g_layLoadStoppedRun = 1;
     if (g_layHooks.stopSimulation) g_layHooks.stopSimulation();
     wch text[400];
-    Fmt_Print(text, 400, u"%s %i  %s %i\n\r%s", Lng_GetText(TXT_FLAGGED_1), int(g_layLevelFailures),
-              Lng_GetText(TXT_FLAGGED_2),
-              int(flagged), Lng_GetText(TXT_FLAGGED_3));
+    Fmt_Print(text, 400, u"%s %i  %s %i\n\r%s", Lng_GetText(LAYFILE_TXT_FLAGGED_1), int(g_layLevelFailures),
+              Lng_GetText(LAYFILE_TXT_FLAGGED_2),
+              int(flagged), Lng_GetText(LAYFILE_TXT_FLAGGED_3));
     Msg_WarnText(LAY_MSG_LEVELS_FLAGGED, text);
   }
   return r ? r : (warned ? LAY_LOAD_WARNINGS : 0);
@@ -562,8 +562,8 @@ int Lay_LoadFile(const wch* name) {
   if (!name) name = u"";
   const int boxes = Msg_InfoDepth();
   wch boxText[100];
-  Fmt_Print(boxText, 100, u"%s %s", Lng_GetText(TXT_LOAD_BOX), name);
-  Msg_InfoOpen(boxText, Lng_GetText(TXT_LOAD_TITLE), 0, 0);
+  Fmt_Print(boxText, 100, u"%s %s", Lng_GetText(LAYFILE_TXT_LOAD_BOX), name);
+  Msg_InfoOpen(boxText, Lng_GetText(LAYFILE_TXT_LOAD_TITLE), 0, 0);
   const int r = Lay_Load(name);
   // A refused load puts the old layout back, which clears the flag; these two
   // refusals set it again.
@@ -575,20 +575,20 @@ int Lay_LoadFile(const wch* name) {
 void Lay_ReportLoadResult(int result) {
   switch (result) {
     case LAY_LOAD_OK: return;
-    case LAY_LOAD_NO_FILE: Msg_ErrorId(LAY_MSG_LOAD_NO_FILE, TXT_CANNOT_OPEN); return;
-    case LAY_LOAD_NO_HEADER: Msg_ErrorId(LAY_MSG_LOAD_NO_HEADER, TXT_BAD_FILE); return;
-    case LAY_LOAD_BAD_MAGIC: Msg_ErrorId(LAY_MSG_LOAD_BAD_MAGIC, TXT_BAD_MAGIC); return;
-    case LAY_LOAD_TOO_OLD: Msg_ErrorId(LAY_MSG_LOAD_TOO_OLD, TXT_TOO_OLD); return;
-    case LAY_LOAD_TOO_NEW: Msg_ErrorId(LAY_MSG_LOAD_TOO_NEW, TXT_TOO_NEW); return;
-    case LAY_LOAD_WARNINGS: Msg_WarnId(LAY_MSG_LOAD_WARNINGS, TXT_WARNINGS); return;
-    case LAY_LOAD_NO_TRAILER: Msg_ErrorId(LAY_MSG_LOAD_NO_TRAILER, TXT_BAD_FILE); return;
+    case LAY_LOAD_NO_FILE: Msg_ErrorId(LAY_MSG_LOAD_NO_FILE, LAYFILE_TXT_CANNOT_OPEN); return;
+    case LAY_LOAD_NO_HEADER: Msg_ErrorId(LAY_MSG_LOAD_NO_HEADER, LAYFILE_TXT_BAD_FILE); return;
+    case LAY_LOAD_BAD_MAGIC: Msg_ErrorId(LAY_MSG_LOAD_BAD_MAGIC, LAYFILE_TXT_BAD_MAGIC); return;
+    case LAY_LOAD_TOO_OLD: Msg_ErrorId(LAY_MSG_LOAD_TOO_OLD, LAYFILE_TXT_TOO_OLD); return;
+    case LAY_LOAD_TOO_NEW: Msg_ErrorId(LAY_MSG_LOAD_TOO_NEW, LAYFILE_TXT_TOO_NEW); return;
+    case LAY_LOAD_WARNINGS: Msg_WarnId(LAY_MSG_LOAD_WARNINGS, LAYFILE_TXT_WARNINGS); return;
+    case LAY_LOAD_NO_TRAILER: Msg_ErrorId(LAY_MSG_LOAD_NO_TRAILER, LAYFILE_TXT_BAD_FILE); return;
     case LAY_LOAD_CLOSE_FAILED: Msg_ErrorId(LAY_MSG_LOAD_CLOSE_FAILED, MSG_TEXT_FILE_CLOSE_FAILED); return;
     case LAY_LOAD_NO_SNAPSHOT: Msg_ErrorId(LAY_MSG_LOAD_NO_SNAPSHOT, MSG_TEXT_NO_MEMORY); return;
     case LAY_LOAD_NOT_RESTORED: Msg_ErrorId(LAY_MSG_LOAD_NOT_RESTORED, MSG_TEXT_NO_MEMORY); return;
-    case LAY_LOAD_LEVEL_PASS: Msg_ErrorId(LAY_MSG_LOAD_LEVEL_PASS, TXT_LEVEL_PASS); return;
-    case LAY_LOAD_TRAIN_REMAP: Msg_ErrorId(LAY_MSG_LOAD_TRAIN_REMAP, TXT_TRAIN_REMAP); return;
-    case LAY_LOAD_OLD_STOPS: Msg_ErrorId(LAY_MSG_LOAD_OLD_STOPS, TXT_BAD_FILE); return;
-    case LAY_LOAD_LFST_CONVERSION: Msg_ErrorId(LAY_MSG_LOAD_LFST_CONVERSION, TXT_BAD_FILE); return;
+    case LAY_LOAD_LEVEL_PASS: Msg_ErrorId(LAY_MSG_LOAD_LEVEL_PASS, LAYFILE_TXT_LEVEL_PASS); return;
+    case LAY_LOAD_TRAIN_REMAP: Msg_ErrorId(LAY_MSG_LOAD_TRAIN_REMAP, LAYFILE_TXT_TRAIN_REMAP); return;
+    case LAY_LOAD_OLD_STOPS: Msg_ErrorId(LAY_MSG_LOAD_OLD_STOPS, LAYFILE_TXT_BAD_FILE); return;
+    case LAY_LOAD_LFST_CONVERSION: Msg_ErrorId(LAY_MSG_LOAD_LFST_CONVERSION, LAYFILE_TXT_BAD_FILE); return;
     // The vehicle sets' loader and the reload of the user graphics showed
     // their own messages.
     case LAY_LOAD_VEHICLES_NO_MEMORY:
@@ -601,17 +601,17 @@ void Lay_ReportLoadResult(int result) {
   // The protection code's slices share base 180 and have numbers of their own.
   const bool lock = base == 180;
   if (e == 1) {
-    Msg_ErrorId(lock ? LAY_MSG_LOCK_NOT_FOUND : LAY_MSG_LOAD_NOT_FOUND, TXT_NOT_FOUND);
+    Msg_ErrorId(lock ? LAY_MSG_LOCK_NOT_FOUND : LAY_MSG_LOAD_NOT_FOUND, LAYFILE_TXT_NOT_FOUND);
     return;
   }
   if (e == 2) {
-    Msg_ErrorId(lock ? LAY_MSG_LOCK_READ_ERROR : LAY_MSG_LOAD_READ_ERROR, TXT_READ_ERROR);
+    Msg_ErrorId(lock ? LAY_MSG_LOCK_READ_ERROR : LAY_MSG_LOAD_READ_ERROR, LAYFILE_TXT_READ_ERROR);
     return;
   }
   if (e != 3 && e != 4) return;
   for (const LaySection& s : kLaySections) {
     if (s.base != base) continue;
-    if (e == 3 && s.msgMalformed) Msg_ErrorId(s.msgMalformed, TXT_SECTION_BAD);
+    if (e == 3 && s.msgMalformed) Msg_ErrorId(s.msgMalformed, LAYFILE_TXT_SECTION_BAD);
     if (e == 4 && s.msgNoMemory) Msg_ErrorId(s.msgNoMemory, s.textNoMemory);
     return;
   }

@@ -6,16 +6,16 @@
 #include "platform/msg.h"
 #include "platform/print.h"
 
-static LayLevelHooks s_hooks;
+static LayLevelHooks s_layLevelsHooks;
 
-void Lay_SetLevelHooks(const LayLevelHooks* hooks) { s_hooks = hooks ? *hooks : LayLevelHooks{}; }
+void Lay_SetLevelHooks(const LayLevelHooks* hooks) { s_layLevelsHooks = hooks ? *hooks : LayLevelHooks{}; }
 
-static int Lay_RampDownClass(u32 code) { return s_hooks.rampDownClass ? s_hooks.rampDownClass(code) : 0; }
+static int Lay_RampDownClass(u32 code) { return s_layLevelsHooks.rampDownClass ? s_layLevelsHooks.rampDownClass(code) : 0; }
 
-static u32 Lay_RampPartnerCode(u32 code) { return s_hooks.rampPartnerCode ? s_hooks.rampPartnerCode(code) : 0xC000; }
+static u32 Lay_RampPartnerCode(u32 code) { return s_layLevelsHooks.rampPartnerCode ? s_layLevelsHooks.rampPartnerCode(code) : 0xC000; }
 
 static int Lay_FindRampAlong(i32* x, i32* y, i32* distance, u32 dirCode) {
-  return s_hooks.findRampAlong ? s_hooks.findRampAlong(x, y, distance, dirCode) : 11;
+  return s_layLevelsHooks.findRampAlong ? s_layLevelsHooks.findRampAlong(x, y, distance, dirCode) : 11;
 }
 
 namespace {

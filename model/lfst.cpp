@@ -19,7 +19,7 @@ enum : u16 { LFST_TAG_OLD = 0x464C };  // "LF"
 enum : TextId { LFST_TXT_COPY = 7300 };
 
 static PointStore s_lfst;
-static LfstHooks s_hooks;
+static LfstHooks s_lfstHooks;
 
 static LfstRec* Lfst_At(i32 x, i32 y, i32 level) {
   return reinterpret_cast<LfstRec*>(Pobj_Find(&s_lfst, x, y, level));
@@ -143,12 +143,12 @@ i64 Lfst_GetInfo(i32 x, i32 y, i32 level, u32* wordCount, u32* words, u32* dirMa
   return p->Flags;
 }
 
-void Lfst_SetHooks(const LfstHooks* hooks) { s_hooks = hooks ? *hooks : LfstHooks{}; }
+void Lfst_SetHooks(const LfstHooks* hooks) { s_lfstHooks = hooks ? *hooks : LfstHooks{}; }
 
 u32 Lfst_GetKind(i32 x, i32 y, i32 level, int force) {
   const LfstRec* p = Lfst_At(x, y, level);
   if (!p) return 0;
-  const int shown = force || (s_hooks.showFlagged && s_hooks.showFlagged());
+  const int shown = force || (s_lfstHooks.showFlagged && s_lfstHooks.showFlagged());
   if (!shown && (p->Flags & LFST_F_FLAGGED)) return 100 + (p->Kind & 1);
   return p->Kind;
 }

@@ -20,29 +20,29 @@ enum : u32 { LOGP_TAG = 0x50474F4C };  // "LOGP"
 enum : u16 { LOGP_TAG_OLD = 16730 };   // "ZA"
 enum { LOGP_LINE = 200 };
 
-static PointStore s_points;
+static PointStore s_logpPoints;
 
 LogPoint* Logp_At(i32 x, i32 y, i32 level) {
-  return reinterpret_cast<LogPoint*>(Pobj_Find(&s_points, x, y, level));
+  return reinterpret_cast<LogPoint*>(Pobj_Find(&s_logpPoints, x, y, level));
 }
 
 int Logp_Init(void) {
-  Pobj_Reset(&s_points);
+  Pobj_Reset(&s_logpPoints);
   return 0;
 }
 
 void Logp_Clear(void) {
   Logp_StopRunLog();
-  Pobj_FreeAll(&s_points);
+  Pobj_FreeAll(&s_logpPoints);
 }
 
 void Logp_Exit(void) { Logp_Clear(); }
 
-u32 Logp_Count(void) { return s_points.Count; }
+u32 Logp_Count(void) { return s_logpPoints.Count; }
 
 u32 Logp_CountSwitchedOff(void) {
   u32 n = 0;
-  for (const PointHead* p = s_points.First; p; p = p->Next)
+  for (const PointHead* p = s_logpPoints.First; p; p = p->Next)
     if (reinterpret_cast<const LogPoint*>(p)->Flags & LOGP_F_OFF) ++n;
   return n;
 }
@@ -50,7 +50,7 @@ u32 Logp_CountSwitchedOff(void) {
 const LogPoint* Logp_Find(i32 x, i32 y, i32 level) { return Logp_At(x, y, level); }
 
 static void Logp_Unhook(LogPoint* p) {
-  Pobj_Unlink(&s_points, &p->Head);
+  Pobj_Unlink(&s_logpPoints, &p->Head);
   Heap_Free(p);
 }
 
@@ -84,7 +84,7 @@ int Logp_Set(i32 x, i32 y, i32 level, u32 dirMask, const wch* name, u32 flags) {
   LogPoint* p = Logp_NewPoint(x, y, level, dirMask, name, flags);
   if (!p) return 1;
   if (LogPoint* old = Logp_At(x, y, level)) Logp_Unhook(old);
-  Pobj_InsertSorted(&s_points, &p->Head);
+  Pobj_InsertSorted(&s_logpPoints, &p->Head);
   Lay_MarkModified();
   return 0;
 }
@@ -102,7 +102,7 @@ u32 Logp_GetInfo(i32 x, i32 y, i32 level, u32* dirMask, wch* name) {
 }
 
 int Logp_NextInOrder(i32* x, i32* y, i32* level, int wrap) {
-  const PointHead* first = s_points.First;
+  const PointHead* first = s_logpPoints.First;
   if (!first) return 0;
   const PointHead at = {nullptr, nullptr, *x, *y, *level};
   const PointHead* found = nullptr;
@@ -120,18 +120,18 @@ int Logp_NextInOrder(i32* x, i32* y, i32* level, int wrap) {
 }
 
 int Logp_GetExtent(i32* minX, i32* minY, i32* minLevel, i32* maxLevel, i32* maxY, i32* maxX) {
-  return Pobj_GetExtent(&s_points, minX, minY, minLevel, maxLevel, maxY, maxX);
+  return Pobj_GetExtent(&s_logpPoints, minX, minY, minLevel, maxLevel, maxY, maxX);
 }
 
 // ---------------------------------------------------------------- region hooks
 
-int Logp_TestInBox(const i32 source[6], const i32 target[6]) { return Pobj_TestInBox(&s_points, source, target); }
+int Logp_TestInBox(const i32 source[6], const i32 target[6]) { return Pobj_TestInBox(&s_logpPoints, source, target); }
 
 int Logp_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   Msg_InfoUpdate(Lng_GetText(LOGP_TEXT_PROGRESS));
   wch line[LOGP_LINE];
   int r = Clip_AppendLine(u"LOG_A");
-  for (const PointHead* h = s_points.First; h && !r; h = h->Next) {
+  for (const PointHead* h = s_logpPoints.First; h && !r; h = h->Next) {
     if (!Pobj_InBox(h, x1, y1, level1, x2, y2, level2)) continue;
     const LogPoint* p = reinterpret_cast<const LogPoint*>(h);
     Fmt_Print(line, LOGP_LINE, u"%x,%x,%i,%x,%x,%s", unsigned(h->X), unsigned(h->Y), int(h->Level),
@@ -164,7 +164,7 @@ int Logp_PasteFromClip(u32* line, i32 dx, i32 dy, i32 dlevel) {
       result = 1;
       continue;
     }
-    Pobj_InsertSorted(&s_points, &p->Head);
+    Pobj_InsertSorted(&s_logpPoints, &p->Head);
   }
   if (Str_CompareOs(buf, u"LOG_E", 0) != 0) return 2;
   *line = n;
@@ -175,8 +175,8 @@ int Logp_PasteFromClip(u32* line, i32 dx, i32 dy, i32 dlevel) {
 
 int Logp_Save(void) {
   int r;
-  if ((r = Fio_WriteU32(LOGP_TAG)) || (r = Fio_WriteU32(s_points.Count)) || (r = Fio_WriteU32(0))) return r;
-  for (const PointHead* h = s_points.First; h; h = h->Next) {
+  if ((r = Fio_WriteU32(LOGP_TAG)) || (r = Fio_WriteU32(s_logpPoints.Count)) || (r = Fio_WriteU32(0))) return r;
+  for (const PointHead* h = s_logpPoints.First; h; h = h->Next) {
     const LogPoint* p = reinterpret_cast<const LogPoint*>(h);
     if ((r = Grid_WritePos(h->X, h->Y, h->Level)) || (r = Fio_WriteU32(p->DirMask)) || (r = Fio_WriteU32(p->Flags)))
       return r;
@@ -230,7 +230,7 @@ int Logp_Load(u16 version) {
     }
     LogPoint* p = Logp_NewPoint(x, y, level, dirs, name, flags);
     if (!p) return 4;
-    Pobj_InsertSorted(&s_points, &p->Head);
+    Pobj_InsertSorted(&s_logpPoints, &p->Head);
   }
   return 0;
 }
@@ -240,13 +240,13 @@ int Logp_ExportText(void) {
   int r;
   const u32 off = Logp_CountSwitchedOff();
   if ((r = Fio_WriteString(Lng_GetText(LOGP_TEXT_LIST))) || (r = Fio_WriteCrLf())) return r;
-  Fmt_Print(line, LOGP_LINE, u"%s %u", Lng_GetText(LOGP_TEXT_COUNT), unsigned(s_points.Count));
+  Fmt_Print(line, LOGP_LINE, u"%s %u", Lng_GetText(LOGP_TEXT_COUNT), unsigned(s_logpPoints.Count));
   if ((r = Fio_WriteString(line)) || (r = Fio_WriteCrLf())) return r;
-  Fmt_Print(line, LOGP_LINE, u"%s %u", Lng_GetText(LOGP_TEXT_ON_COUNT), unsigned(s_points.Count - off));
+  Fmt_Print(line, LOGP_LINE, u"%s %u", Lng_GetText(LOGP_TEXT_ON_COUNT), unsigned(s_logpPoints.Count - off));
   if ((r = Fio_WriteString(line)) || (r = Fio_WriteCrLf())) return r;
   Fmt_Print(line, LOGP_LINE, u"%s %u", Lng_GetText(LOGP_TEXT_OFF_COUNT), unsigned(off));
   if ((r = Fio_WriteString(line)) || (r = Fio_WriteCrLf()) || (r = Fio_WriteSeparator())) return r;
-  for (const PointHead* h = s_points.First; h; h = h->Next) {
+  for (const PointHead* h = s_logpPoints.First; h; h = h->Next) {
     const LogPoint* p = reinterpret_cast<const LogPoint*>(h);
     Fmt_Print(line, LOGP_LINE, u"%s %s", Lng_GetText(LOGP_TEXT_POINT), p->Name);
     if ((r = Fio_WriteString(line)) || (r = Fio_WriteCrLf())) return r;
@@ -285,7 +285,7 @@ u32 Logp_GetSettings(u32* flags, wch* separator, wch* comment, u32* switchedOff)
   if (separator) *separator = s_logSep;
   if (comment) *comment = s_logComment;
   if (switchedOff) *switchedOff = Logp_CountSwitchedOff();
-  return s_points.Count;
+  return s_logpPoints.Count;
 }
 
 int Logp_IsLogging(void) { return s_logging; }
@@ -465,7 +465,7 @@ int Logp_WriteEventLine(const LogpLine* l) {
 }
 
 const RegionOps* Logp_RegionOps(void) {
-  static const RegionOps ops = {&s_points, 1, Logp_Delete, nullptr, nullptr, nullptr};
+  static const RegionOps ops = {&s_logpPoints, 1, Logp_Delete, nullptr, nullptr, nullptr};
   return &ops;
 }
 

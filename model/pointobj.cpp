@@ -266,16 +266,16 @@ void Pobj_TransformInBox(PointStore* s, const RegionBox* box, const RegionScale*
 
 // ---------------------------------------------------------------- clipboard blocks
 
-static PointClipLines s_clip;
+static PointClipLines s_pobjClip;
 
-void Pobj_SetClipLines(const PointClipLines* lines) { s_clip = lines ? *lines : PointClipLines{}; }
+void Pobj_SetClipLines(const PointClipLines* lines) { s_pobjClip = lines ? *lines : PointClipLines{}; }
 
-int Pobj_ClipAppend(const wch* line) { return s_clip.appendLine ? s_clip.appendLine(line) : 2; }
+int Pobj_ClipAppend(const wch* line) { return s_pobjClip.appendLine ? s_pobjClip.appendLine(line) : 2; }
 
 int Pobj_ClipRead(i32 n, i32 size, wch* buf) {
   buf[0] = 0;
-  if (!s_clip.readLine) return 2;
-  const int r = s_clip.readLine(n, size, buf);
+  if (!s_pobjClip.readLine) return 2;
+  const int r = s_pobjClip.readLine(n, size, buf);
   return r == 0 ? 0 : r == 1 ? 1 : 2;
 }
 

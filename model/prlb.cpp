@@ -16,41 +16,41 @@ enum : u32 { PRELL_TAG = 0x424C5250 };  // "PRLB"
 enum : u16 { PRELL_TAG_OLD = 0x4250 };  // "PB"
 enum { PRELL_LINE = 200 };
 
-static PointStore s_stops;
+static PointStore s_prellStops;
 
 static BufferStop* Prell_At(i32 x, i32 y, i32 level) {
-  return reinterpret_cast<BufferStop*>(Pobj_Find(&s_stops, x, y, level));
+  return reinterpret_cast<BufferStop*>(Pobj_Find(&s_prellStops, x, y, level));
 }
 
 int Prell_Init(void) {
-  Pobj_Reset(&s_stops);
+  Pobj_Reset(&s_prellStops);
   return 0;
 }
-void Prell_Clear(void) { Pobj_FreeAll(&s_stops); }
+void Prell_Clear(void) { Pobj_FreeAll(&s_prellStops); }
 void Prell_Free(void) { Prell_Clear(); }
 
 u32 Prell_Count(u32* maximum) {
   if (maximum) *maximum = PRELL_MAX;
-  return s_stops.Count;
+  return s_prellStops.Count;
 }
 
 const BufferStop* Prell_Find(i32 x, i32 y, i32 level) { return Prell_At(x, y, level); }
 
 int Prell_Create(i32 x, i32 y, i32 level, u32 value, u32 kind) {
-  if (s_stops.Count >= PRELL_MAX) return 1;
+  if (s_prellStops.Count >= PRELL_MAX) return 1;
   BufferStop* b = static_cast<BufferStop*>(Heap_Alloc(sizeof(BufferStop)));
   if (!b) return 1;
   b->Head = PointHead{nullptr, nullptr, x, y, level};
   b->Value = value;
   b->Kind = kind;
-  Pobj_Push(&s_stops, &b->Head);
+  Pobj_Push(&s_prellStops, &b->Head);
   return 0;
 }
 
 int Prell_Delete(i32 x, i32 y, i32 level) {
   BufferStop* b = Prell_At(x, y, level);
   if (!b) return 1;
-  Pobj_Unlink(&s_stops, &b->Head);
+  Pobj_Unlink(&s_prellStops, &b->Head);
   Heap_Free(b);
   Lay_MarkModified();
   return 0;
@@ -102,7 +102,7 @@ int Prell_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   Msg_InfoUpdate(Lng_GetText(PRELL_TXT_CLIP_PROGRESS));
   wch line[PRELL_LINE];
   int r = Clip_AppendLine(u"PRELL_A");
-  for (const PointHead* p = s_stops.First; p && !r; p = p->Next) {
+  for (const PointHead* p = s_prellStops.First; p && !r; p = p->Next) {
     if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
     const BufferStop* b = reinterpret_cast<const BufferStop*>(p);
     Fmt_Print(line, PRELL_LINE, u"%x,%x,%i,%x,%x", unsigned(p->X), unsigned(p->Y), int(p->Level),
@@ -160,7 +160,7 @@ i32 Prell_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 leve
   if (!byClassMask && shapeOrClassMask >= 16384) return -1;
   const u32 shapePart = shapeOrClassMask & ~0x1FFu;
   i32 changed = 0;
-  for (PointHead* p = s_stops.First; p; p = p->Next) {
+  for (PointHead* p = s_prellStops.First; p; p = p->Next) {
     if (!Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) continue;
     BufferStop* b = reinterpret_cast<BufferStop*>(p);
     const u32 code = Grid_GetCellNorm(p->X, p->Y, p->Level);
@@ -189,8 +189,8 @@ i32 Prell_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 leve
 
 int Prell_SaveSection(void) {
   int r;
-  if ((r = Fio_WriteU32(PRELL_TAG)) || (r = Fio_WriteU32(s_stops.Count))) return r;
-  for (const PointHead* p = s_stops.First; p; p = p->Next) {
+  if ((r = Fio_WriteU32(PRELL_TAG)) || (r = Fio_WriteU32(s_prellStops.Count))) return r;
+  for (const PointHead* p = s_prellStops.First; p; p = p->Next) {
     const BufferStop* b = reinterpret_cast<const BufferStop*>(p);
     if ((r = Grid_WritePos(p->X, p->Y, p->Level)) || (r = Fio_WriteU32(b->Value)) || (r = Fio_WriteU32(b->Kind)))
       return r;
@@ -241,12 +241,12 @@ int Prell_LoadSection(u16 version) {
           if (Prell_Create(x, y, 0, 0, u32(kind))) return 4;
         }
   }
-  Pobj_ReverseOrder(&s_stops);  // each stop was pushed: the file's order again
+  Pobj_ReverseOrder(&s_prellStops);  // each stop was pushed: the file's order again
   return 0;
 }
 
 const RegionOps* Prell_RegionOps(void) {
-  static const RegionOps ops = {&s_stops, 0, Prell_Delete, nullptr, nullptr, nullptr};
+  static const RegionOps ops = {&s_prellStops, 0, Prell_Delete, nullptr, nullptr, nullptr};
   return &ops;
 }
 

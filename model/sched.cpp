@@ -199,11 +199,11 @@ u32 Rule_ReadWeekdayList(const wch* text, i32* consumed, int showError) {
 // ---------------------------------------------------------------- week times
 
 enum : TextId {
-  TXT_MINUTE_RANGE = 18011,
-  TXT_HOUR_RANGE = 18012,
-  TXT_HOUR_24 = 18013,
-  TXT_NO_TIME = 18028,
-  TXT_SECOND_RANGE = 18042,
+  SCHED_TXT_MINUTE_RANGE = 18011,
+  SCHED_TXT_HOUR_RANGE = 18012,
+  SCHED_TXT_HOUR_24 = 18013,
+  SCHED_TXT_NO_TIME = 18028,
+  SCHED_TXT_SECOND_RANGE = 18042,
 };
 
 static int Dlg_TimeError(int show, u32 number, TextId text, int result) {
@@ -229,11 +229,11 @@ static bool Dlg_ReadUnsigned(const wch* text, i32* value) {
 
 // Steps 4 and 5 of both forms: the ranges, hour 24, the packed time.
 static int Dlg_FinishWeekTime(u32 mask, i32 h, i32 m, i32 s, int show, u32* out) {
-  if (h < 0 || h > 24) return Dlg_TimeError(show, 342, TXT_HOUR_RANGE, 1);
-  if (m < 0 || m > 59) return Dlg_TimeError(show, 344, TXT_MINUTE_RANGE, 2);
-  if (s < 0 || s > 59) return Dlg_TimeError(show, 348, TXT_SECOND_RANGE, 3);
+  if (h < 0 || h > 24) return Dlg_TimeError(show, 342, SCHED_TXT_HOUR_RANGE, 1);
+  if (m < 0 || m > 59) return Dlg_TimeError(show, 344, SCHED_TXT_MINUTE_RANGE, 2);
+  if (s < 0 || s > 59) return Dlg_TimeError(show, 348, SCHED_TXT_SECOND_RANGE, 3);
   if (h == 24) {
-    if (m || s) return Dlg_TimeError(show, 345, TXT_HOUR_24, 2);
+    if (m || s) return Dlg_TimeError(show, 345, SCHED_TXT_HOUR_24, 2);
     h = 0;
     // The next weekday: every bit one day on, weekday 7 to weekday 1.
     if (mask != 127) mask = ((mask << 1) | (mask >> 6)) & 127;
@@ -273,7 +273,7 @@ int Dlg_ParseWeekTime(const wch* text, const wch* minuteField, const wch* second
   if (timeFollows) {
     const i32 used = Fmt_ParseTimeParts(text + pos, &h, &m, withSeconds ? &s : nullptr);
     if (used == 0) {
-      if (!dayPart) return Dlg_TimeError(showErrors, 356, TXT_NO_TIME, 1);
+      if (!dayPart) return Dlg_TimeError(showErrors, 356, SCHED_TXT_NO_TIME, 1);
       result = -1;
     }
     pos += used;

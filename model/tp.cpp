@@ -25,9 +25,9 @@ enum { TP_CLIP_LINE = 200, TP_SCHED_PER_LINE = 40 };
 static const wch kTpPasteName[] = u"__W7QC2P5X_";
 static const wch kTpCopyName[] = u"_____COPY_T";
 
-static TimetablePoint* s_first;
-static u32 s_count;
-static u32 s_current;  // cell of the last lookup
+static TimetablePoint* s_tpFirst;
+static u32 s_tpCount;
+static u32 s_tpCurrent;  // cell of the last lookup
 static TimetablePoint* s_iter;
 // The point the loader read last (the next one is linked behind it); a point
 // that goes while loading is forgotten here.
@@ -50,10 +50,10 @@ static void Tp_FreeRec(TimetablePoint* p) {
 }
 
 static void Tp_Unlink(TimetablePoint* p) {
-  for (TimetablePoint** q = &s_first; *q; q = &(*q)->Next)
+  for (TimetablePoint** q = &s_tpFirst; *q; q = &(*q)->Next)
     if (*q == p) {
       *q = p->Next;
-      --s_count;
+      --s_tpCount;
       break;
     }
   if (s_iter == p) s_iter = nullptr;
@@ -62,11 +62,11 @@ static void Tp_Unlink(TimetablePoint* p) {
 
 // Links the point before the first one whose name compares greater.
 static void Tp_LinkByName(TimetablePoint* p) {
-  TimetablePoint** q = &s_first;
+  TimetablePoint** q = &s_tpFirst;
   while (*q && Tp_CompareNames((*q)->Name, p->Name) <= 0) q = &(*q)->Next;
   p->Next = *q;
   *q = p;
-  ++s_count;
+  ++s_tpCount;
 }
 
 void Tp_RedrawPoint(const TimetablePoint* p) {
@@ -74,15 +74,15 @@ void Tp_RedrawPoint(const TimetablePoint* p) {
 }
 
 int Tp_Init(void) {
-  s_first = nullptr;
-  s_count = 0;
-  s_current = 0;
+  s_tpFirst = nullptr;
+  s_tpCount = 0;
+  s_tpCurrent = 0;
   s_iter = nullptr;
   return 0;
 }
 
 void Tp_Clear(void) {
-  for (TimetablePoint* p = s_first; p;) {
+  for (TimetablePoint* p = s_tpFirst; p;) {
     TimetablePoint* next = p->Next;
     Tp_FreeRec(p);
     p = next;
@@ -92,15 +92,15 @@ void Tp_Clear(void) {
 
 void Tp_Free(void) { Tp_Clear(); }
 
-u32 Tp_Count(void) { return s_count; }
+u32 Tp_Count(void) { return s_tpCount; }
 
 // ---------------------------------------------------------------- lookups
 
 TimetablePoint* Tp_At(i32 x, i32 y, i32 level) {
-  for (TimetablePoint* p = s_first; p; p = p->Next)
+  for (TimetablePoint* p = s_tpFirst; p; p = p->Next)
     for (u32 k = 0; k <= p->ExtraCells; ++k)
       if (p->Cells[k].X == x && p->Cells[k].Y == y && p->Cells[k].Level == level) {
-        s_current = k;
+        s_tpCurrent = k;
         return p;
       }
   return nullptr;
@@ -109,13 +109,13 @@ TimetablePoint* Tp_At(i32 x, i32 y, i32 level) {
 static TimetablePoint* Tp_ByName(const wch* name) {
   wch token[TP_NAME_MAX + 1];
   if (Tp_ParseName(name, token) != STR_TOKEN_OK) return nullptr;
-  for (TimetablePoint* p = s_first; p; p = p->Next)
+  for (TimetablePoint* p = s_tpFirst; p; p = p->Next)
     if (Tp_CompareNames(p->Name, token) == 0) return p;
   return nullptr;
 }
 
 static TimetablePoint* Tp_ById(u32 id) {
-  for (TimetablePoint* p = s_first; p; p = p->Next)
+  for (TimetablePoint* p = s_tpFirst; p; p = p->Next)
     if (p->Id == id) return p;
   return nullptr;
 }
@@ -123,14 +123,14 @@ static TimetablePoint* Tp_ById(u32 id) {
 const TimetablePoint* Tp_FindAtCell(i32 x, i32 y, i32 level) { return Tp_At(x, y, level); }
 const TimetablePoint* Tp_FindByName(const wch* name) { return Tp_ByName(name); }
 
-const TimetablePoint* Tp_First(void) { return s_first; }
-TimetablePoint* Tp_FirstToChange(void) { return s_first; }
-u32 Tp_CurrentCell(void) { return s_current; }
+const TimetablePoint* Tp_First(void) { return s_tpFirst; }
+TimetablePoint* Tp_FirstToChange(void) { return s_tpFirst; }
+u32 Tp_CurrentCell(void) { return s_tpCurrent; }
 const TimetablePoint* Tp_FindById(u32 id) { return Tp_ById(id); }
 
 u32 Tp_NextFreeId(void) {
-  if (s_count >= TP_MAX_ID) return 0;
-  u32 id = s_count + 1;
+  if (s_tpCount >= TP_MAX_ID) return 0;
+  u32 id = s_tpCount + 1;
   for (u32 i = 0; i < TP_MAX_ID; ++i) {
     if (!Tp_ById(id)) return id;
     id = id >= TP_MAX_ID ? 1 : id + 1;
@@ -155,13 +155,13 @@ i32 Tp_IdAtCell(i32 x, i32 y, i32 level) {
 
 u32 Tp_GetValue(i32 x, i32 y, i32 level) {
   const TimetablePoint* p = Tp_At(x, y, level);
-  return p ? p->Cells[s_current].Kind : 2;
+  return p ? p->Cells[s_tpCurrent].Kind : 2;
 }
 
 int Tp_SetKind(i32 x, i32 y, i32 level, u32 kind) {
   TimetablePoint* p = Tp_At(x, y, level);
   if (!p) return 1;
-  p->Cells[s_current].Kind = kind;
+  p->Cells[s_tpCurrent].Kind = kind;
   return 0;
 }
 
@@ -177,18 +177,18 @@ int Tp_GetPosByName(const wch* name, i32* x, i32* y, i32* level) {
 }
 
 int Tp_StepName(const wch* name, wch* buffer, i32 n) {
-  if (!s_first) {
+  if (!s_tpFirst) {
     if (buffer != name) Str_Copy(buffer, name);
     return 1;
   }
   const TimetablePoint* p = Tp_ByName(name);
   i32 index = 0;
   if (p) {
-    for (const TimetablePoint* q = s_first; q != p; q = q->Next) ++index;
-    const i32 count = i32(s_count);
+    for (const TimetablePoint* q = s_tpFirst; q != p; q = q->Next) ++index;
+    const i32 count = i32(s_tpCount);
     index = n >= 1 ? (index + n) % count : ((index - (n < 0 ? -n : n)) % count + count) % count;
   }
-  const TimetablePoint* q = s_first;
+  const TimetablePoint* q = s_tpFirst;
   for (i32 i = 0; i < index && q->Next; ++i) q = q->Next;
   Str_Copy(buffer, q->Name);
   return 0;
@@ -231,7 +231,7 @@ int Tp_GetInfo(i32 x, i32 y, i32 level, u8 (*days)[TIM_DAY_SIZE], u32* words, u3
     for (int i = 0; i < TP_RESET_TIMES; ++i) resets[i] = p->Reset[i];
   if (capacity) *capacity = p->Capacity;
   if (queueCount) *queueCount = p->QueueCount;
-  if (dirMask) *dirMask = p->Cells[s_current].DirMask;
+  if (dirMask) *dirMask = p->Cells[s_tpCurrent].DirMask;
   if (flags) *flags = p->Flags;
   if (name) Str_Copy(name, p->Name);
   return 0;
@@ -359,10 +359,10 @@ static int Tp_AddCell(i32 x, i32 y, i32 level, const TpFields& f, const u32* occ
     }
     if (named->ExtraCells >= TP_MAX_CELLS - 1) return TP_TOO_MANY_CELLS;
   }
-  if (s_count >= TP_MAX_ID && !joins) return TP_FULL;
+  if (s_tpCount >= TP_MAX_ID && !joins) return TP_FULL;
   // What the cell held before: its queue and occupant stay with it.
   TimetablePoint* old = Tp_At(x, y, level);
-  const u32 oldCell = s_current;
+  const u32 oldCell = s_tpCurrent;
   TpCell keep{};
   i32 keepQueue[TP_QUEUE_MAX];
   for (int i = 0; i < TP_QUEUE_MAX; ++i) keepQueue[i] = -1;
@@ -418,7 +418,7 @@ static int Tp_AddCell(i32 x, i32 y, i32 level, const TpFields& f, const u32* occ
     if (after) {
       p->Next = after->Next;
       after->Next = p;
-      ++s_count;
+      ++s_tpCount;
     } else {
       Tp_LinkByName(p);
     }
@@ -445,7 +445,7 @@ int Tp_Update(i32 x, i32 y, i32 level, u32 extra, const PackedWeekTime* resets, 
   if (v) return v;
   TimetablePoint* p = Tp_At(x, y, level);
   if (!p) return TP_NO_POINT;
-  const u32 k = s_current;
+  const u32 k = s_tpCurrent;
   const TimetablePoint* other = Tp_ByName(f.name);
   if (other && other != p) return TP_NAME_TAKEN;
   Tp_SetPointFields(p, f);
@@ -463,7 +463,7 @@ int Tp_Delete(i32 x, i32 y, i32 level) {
   TimetablePoint* p = Tp_At(x, y, level);
   if (!p) return 1;
   Tp_RedrawPoint(p);
-  return Tp_RemoveCell(p, s_current);
+  return Tp_RemoveCell(p, s_tpCurrent);
 }
 
 void Tp_RecomputeNext(TimetablePoint* p) {
@@ -520,7 +520,7 @@ static int Tp_CellInBox(const TpCell& c, i32 x1, i32 y1, i32 level1, i32 x2, i32
 }
 
 static void Tp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  for (TimetablePoint* p = s_first; p; p = p->Next)
+  for (TimetablePoint* p = s_tpFirst; p; p = p->Next)
     for (u32 k = 0; k <= p->ExtraCells; ++k) {
       TpCell& c = p->Cells[k];
       if (!Tp_CellInBox(c, x1, y1, level1, x2, y2, level2)) continue;
@@ -531,7 +531,7 @@ static void Tp_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
 }
 
 static void Tp_TransformInBox(const RegionBox* b, const RegionScale* scale) {
-  for (TimetablePoint* p = s_first; p; p = p->Next)
+  for (TimetablePoint* p = s_tpFirst; p; p = p->Next)
     for (u32 k = 0; k <= p->ExtraCells; ++k) {
       TpCell& c = p->Cells[k];
       if (!Tp_CellInBox(c, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2)) continue;
@@ -544,7 +544,7 @@ static void Tp_TransformInBox(const RegionBox* b, const RegionScale* scale) {
 
 // Walks the points, not the cells of the box: a box may be the whole grid.
 static void Tp_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  for (TimetablePoint* p = s_first; p;) {
+  for (TimetablePoint* p = s_tpFirst; p;) {
     TimetablePoint* next = p->Next;
     for (u32 k = p->ExtraCells + 1; k-- > 0;) {
       if (!Tp_CellInBox(p->Cells[k], x1, y1, level1, x2, y2, level2)) continue;
@@ -561,7 +561,7 @@ i32 Tp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
                          u32 elementCode, u32 classMask, u32 toKind, u32 fromKind) {
   if (!classMask && elementCode > 16383) return -1;
   i32 changed = 0;
-  for (TimetablePoint* p = s_first; p; p = p->Next)
+  for (TimetablePoint* p = s_tpFirst; p; p = p->Next)
     for (u32 k = 0; k <= p->ExtraCells; ++k) {
       TpCell& c = p->Cells[k];
       if (!Tp_CellInBox(c, x1, y1, level1, x2, y2, level2)) continue;
@@ -580,7 +580,7 @@ i32 Tp_ReplaceCodesInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
 int Tp_Iterate(u32 line, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y, i32* level,
                wch* name) {
   if (line == 0) return 0;
-  TimetablePoint* p = (*x == -1 && s_iter) ? s_iter->Next : (*x == -1 ? nullptr : s_first);
+  TimetablePoint* p = (*x == -1 && s_iter) ? s_iter->Next : (*x == -1 ? nullptr : s_tpFirst);
   for (; p; p = p->Next) {
     if (!p->Words || !Lin_ListContains(p->Words, i32(p->WordCount), line)) continue;
     u32 k = 0;
@@ -599,7 +599,7 @@ int Tp_Iterate(u32 line, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2,
 }
 
 void Tp_RemoveLineId(u32 line) {
-  for (TimetablePoint* p = s_first; p; p = p->Next) {
+  for (TimetablePoint* p = s_tpFirst; p; p = p->Next) {
     if (!p->Words) continue;
     p->WordCount = u32(Lin_ListRemove(p->Words, i32(p->WordCount), line, 0));
     if (p->WordCount == 0) {
@@ -613,7 +613,7 @@ int Tp_AddLineIdBeside(u32 newId, u32 oldId) {
   int failed = 0;
   u32* out = static_cast<u32*>(Heap_Alloc(LINE_LIST_MAX * 4));
   if (!out) return 1;
-  for (TimetablePoint* p = s_first; p; p = p->Next) {
+  for (TimetablePoint* p = s_tpFirst; p; p = p->Next) {
     if (!p->Words || !Lin_ListContains(p->Words, i32(p->WordCount), oldId)) continue;
     i32 n = 0;
     const int r = Lin_ListAddBeside(p->Words, i32(p->WordCount), out, &n, newId, oldId);
@@ -634,12 +634,12 @@ int Tp_AddLineIdBeside(u32 newId, u32 oldId) {
 }
 
 void Tp_OnDepotPlaceDeleted(u32 depot, u32 place) {
-  for (TimetablePoint* p = s_first; p; p = p->Next)
+  for (TimetablePoint* p = s_tpFirst; p; p = p->Next)
     if (p->Words) Lin_ListClearDepotPlaces(p->Words, i32(p->WordCount), depot, place);
 }
 
 void Tp_OnDepotPlaceStored(u32 depot, u32 oldPlace, u32 newPlace) {
-  for (TimetablePoint* p = s_first; p; p = p->Next)
+  for (TimetablePoint* p = s_tpFirst; p; p = p->Next)
     if (p->Words) Lin_ListRenumberDepotPlace(p->Words, i32(p->WordCount), depot, newPlace, oldPlace);
 }
 
@@ -654,8 +654,8 @@ static int Tp_WriteOccupant(const TpCell& c) {
 
 int Tp_SaveSection(void) {
   int r;
-  if ((r = Fio_WriteU32(TP_TAG)) || (r = Fio_WriteU32(s_count))) return r;
-  for (const TimetablePoint* p = s_first; p; p = p->Next) {
+  if ((r = Fio_WriteU32(TP_TAG)) || (r = Fio_WriteU32(s_tpCount))) return r;
+  for (const TimetablePoint* p = s_tpFirst; p; p = p->Next) {
     const TpCell& m = p->Cells[0];
     if ((r = Grid_WritePos(m.X, m.Y, m.Level)) || (r = Fio_WriteU32(p->Flags)) || (r = Fio_WriteU16(m.DirMask)) ||
         (r = Fio_WriteU32(m.Kind)) || (r = Fio_WriteU32(p->WordCount)))
@@ -985,12 +985,12 @@ int Tp_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
     i64 key;
   };
   u32 n = 0;
-  for (const TimetablePoint* p = s_first; p; p = p->Next)
+  for (const TimetablePoint* p = s_tpFirst; p; p = p->Next)
     for (u32 k = 0; k <= p->ExtraCells; ++k) n += u32(Tp_CellInBox(p->Cells[k], x1, y1, level1, x2, y2, level2));
   Hit* hits = n ? static_cast<Hit*>(Heap_Alloc(n * sizeof(Hit))) : nullptr;
   if (n && !hits) return 1;
   u32 h = 0;
-  for (const TimetablePoint* p = s_first; p; p = p->Next)
+  for (const TimetablePoint* p = s_tpFirst; p; p = p->Next)
     for (u32 k = 0; k <= p->ExtraCells; ++k) {
       const TpCell& c = p->Cells[k];
       if (!Tp_CellInBox(c, x1, y1, level1, x2, y2, level2)) continue;
@@ -1009,7 +1009,7 @@ int Tp_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
 static void Tp_RenamePasted(void) {
   const i32 prefix = Str_Len(kTpPasteName);
   for (;;) {
-    TimetablePoint* p = s_first;
+    TimetablePoint* p = s_tpFirst;
     for (; p; p = p->Next) {
       wch head[TP_NAME_MAX + 1];
       Mem_CopyWide(head, p->Name, prefix);
@@ -1113,10 +1113,10 @@ int Tp_PasteFromClip(i32* lineNo, i32 dx, i32 dy, i32 dlevel) {
   } while (0)
 
 int Tp_WriteText(int withInfo) {
-  TP_W(Fio_WriteFormat(Lng_GetFormat(TP_TEXT_COUNT, "i"), s_count));
+  TP_W(Fio_WriteFormat(Lng_GetFormat(TP_TEXT_COUNT, "i"), s_tpCount));
   TP_W(Fio_WriteCrLf());
   TP_W(Fio_WriteSeparator());
-  for (const TimetablePoint* p = s_first; p; p = p->Next) {
+  for (const TimetablePoint* p = s_tpFirst; p; p = p->Next) {
     const TpCell& m = p->Cells[0];
     TP_W(Fio_WriteFormat(u"%s %s\r\n%s %5i,%5i,%+i\r\n", Lng_GetText(TP_TEXT_POINT), p->Name,
                          Lng_GetText(TP_TEXT_POSITION), m.X, m.Y, m.Level));
@@ -1166,7 +1166,7 @@ int Tp_WriteText(int withInfo) {
 // ---------------------------------------------------------------- clock
 
 void Tp_RecomputeNextTimes(void) {
-  for (TimetablePoint* p = s_first; p; p = p->Next) Tp_RecomputeNext(p);
+  for (TimetablePoint* p = s_tpFirst; p; p = p->Next) Tp_RecomputeNext(p);
 }
 
 // ---------------------------------------------------------------- region operations

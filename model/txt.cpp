@@ -17,19 +17,19 @@ enum : u32 { TXT_TAG = 0x4E544B5A };  // "ZKTN"
 enum : u16 { TXT_TAG_OLD = 0x4B5A };  // "ZK"
 enum { TXT_BUCKETS = 64, TXT_CLIP_LINE = 100 };
 
-static TextRun* s_first;
-static u32 s_count;
-static TextRun* s_buckets[TXT_BUCKETS];
+static TextRun* s_txtFirst;
+static u32 s_txtCount;
+static TextRun* s_txtBuckets[TXT_BUCKETS];
 
 int Txt_Init(void) {
-  s_first = nullptr;
-  s_count = 0;
-  for (TextRun*& b : s_buckets) b = nullptr;
+  s_txtFirst = nullptr;
+  s_txtCount = 0;
+  for (TextRun*& b : s_txtBuckets) b = nullptr;
   return 0;
 }
 
 void Txt_Clear(void) {
-  for (TextRun* r = s_first; r;) {
+  for (TextRun* r = s_txtFirst; r;) {
     TextRun* next = r->Next;
     Heap_Free(r);
     r = next;
@@ -37,8 +37,8 @@ void Txt_Clear(void) {
   Txt_Init();
 }
 
-u32 Txt_Count(void) { return s_count; }
-const TextRun* Txt_First(void) { return s_first; }
+u32 Txt_Count(void) { return s_txtCount; }
+const TextRun* Txt_First(void) { return s_txtFirst; }
 
 static i32 Txt_Cells(const TextRun* r) { return r->Length / 4; }
 
@@ -49,7 +49,7 @@ static int Txt_RunAfter(const TextRun* a, i32 x, i32 y, i32 level) {
 }
 
 static TextRun* Txt_Find(i32 x, i32 y, i32 level) {
-  for (TextRun* r = s_buckets[y & (TXT_BUCKETS - 1)]; r; r = r->BucketNext) {
+  for (TextRun* r = s_txtBuckets[y & (TXT_BUCKETS - 1)]; r; r = r->BucketNext) {
     if (r->Y < y) continue;
     if (r->Y > y) break;
     if (r->Level == level && r->X <= x && x - r->X < Txt_Cells(r)) return r;
@@ -58,30 +58,30 @@ static TextRun* Txt_Find(i32 x, i32 y, i32 level) {
 }
 
 static void Txt_Link(TextRun* r) {
-  TextRun** l = &s_first;
+  TextRun** l = &s_txtFirst;
   while (*l && !Txt_RunAfter(*l, r->X, r->Y, r->Level)) l = &(*l)->Next;
   r->Next = *l;
   *l = r;
-  TextRun** b = &s_buckets[r->Y & (TXT_BUCKETS - 1)];
+  TextRun** b = &s_txtBuckets[r->Y & (TXT_BUCKETS - 1)];
   while (*b && !Txt_RunAfter(*b, r->X, r->Y, r->Level)) b = &(*b)->BucketNext;
   r->BucketNext = *b;
   *b = r;
-  ++s_count;
+  ++s_txtCount;
 }
 
 static void Txt_Unlink(TextRun* r) {
-  for (TextRun** l = &s_first; *l; l = &(*l)->Next)
+  for (TextRun** l = &s_txtFirst; *l; l = &(*l)->Next)
     if (*l == r) {
       *l = r->Next;
       break;
     }
-  for (TextRun** b = &s_buckets[r->Y & (TXT_BUCKETS - 1)]; *b; b = &(*b)->BucketNext)
+  for (TextRun** b = &s_txtBuckets[r->Y & (TXT_BUCKETS - 1)]; *b; b = &(*b)->BucketNext)
     if (*b == r) {
       *b = r->BucketNext;
       break;
     }
   r->Next = r->BucketNext = nullptr;
-  --s_count;
+  --s_txtCount;
 }
 
 // A run of that many characters, not linked; null without memory.
@@ -174,8 +174,8 @@ int Txt_Set(i32 x, i32 y, i32 level, const TxtCell* cell) {
 
 int Txt_SaveSection(void) {
   int r;
-  if ((r = Fio_WriteU32(TXT_TAG)) || (r = Fio_WriteU32(s_count))) return r;
-  for (const TextRun* t = s_first; t; t = t->Next) {
+  if ((r = Fio_WriteU32(TXT_TAG)) || (r = Fio_WriteU32(s_txtCount))) return r;
+  for (const TextRun* t = s_txtFirst; t; t = t->Next) {
     if ((r = Grid_WritePos(t->X, t->Y, t->Level)) || (r = Fio_WriteU32(u32(t->Length))) || (r = Fio_WriteU32(0)) ||
         (r = Fio_WriteU32(t->TextColour)) || (r = Fio_WriteU32(t->BackColour)))
       return r;
@@ -305,7 +305,7 @@ static int Txt_RunTouches(const TextRun* r, const i32 box[6]) {
 static TextRun* Txt_TakeRuns(const i32 box[6]) {
   TextRun* taken = nullptr;
   TextRun** tail = &taken;
-  for (TextRun* r = s_first; r;) {
+  for (TextRun* r = s_txtFirst; r;) {
     TextRun* next = r->Next;
     if (Txt_RunTouches(r, box)) {
       Txt_Unlink(r);
@@ -386,7 +386,7 @@ static int Txt_TransformInBox(const RegionBox* b, const RegionScale* k) {
 
 int Txt_FindInRect(const i32 first[6], const i32 second[6]) {
   int found = 0;
-  for (const TextRun* r = s_first; r; r = r->Next) {
+  for (const TextRun* r = s_txtFirst; r; r = r->Next) {
     if (!Txt_RunTouches(r, first)) continue;
     for (i32 i = 0; i < Txt_Cells(r); ++i) {
       if (!Txt_CellInBox(r->X + i, r->Y, r->Level, first)) continue;
@@ -398,9 +398,9 @@ int Txt_FindInRect(const i32 first[6], const i32 second[6]) {
 }
 
 int Txt_GetExtent(i32* minX, i32* minY, i32* minLevel, i32* maxLevel, i32* maxY, i32* maxX) {
-  if (!s_first) return 1;
+  if (!s_txtFirst) return 1;
   i32 a = GRID_SIZE, b = GRID_SIZE, c = 1, d = -5, e = -1, f = -1;
-  for (const TextRun* r = s_first; r; r = r->Next) {
+  for (const TextRun* r = s_txtFirst; r; r = r->Next) {
     // Every run counts with its last cell, not only the longest one.
     const i32 last = r->X + Txt_Cells(r) - 1;
     if (r->X < a) a = r->X;
@@ -426,7 +426,7 @@ int Txt_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   const i32 box[6] = {x1, y1, level1, x2, y2, level2};
   wch line[TXT_CLIP_LINE];
   int r = Clip_AppendLine(u"STRING_A");
-  for (const TextRun* t = s_first; t && !r; t = t->Next) {
+  for (const TextRun* t = s_txtFirst; t && !r; t = t->Next) {
     if (!Txt_RunTouches(t, box)) continue;
     for (i32 i = 0; i < Txt_Cells(t) && !r; ++i) {
       if (!Txt_CellInBox(t->X + i, t->Y, t->Level, box)) continue;
@@ -492,7 +492,7 @@ static int Txt_Earlier(i32 x, i32 y, i32 level, i32 bx, i32 by, i32 blevel) {
 // The first match on one level at or after (sx, sy) in reading order; 1
 // found with the cell of its first character.
 static int Txt_FindOnLevel(i32 sx, i32 sy, i32 level, int flags, const wch* pattern, i32 plen, i32* fx, i32* fy) {
-  for (const TextRun* r = s_first; r; r = r->Next) {
+  for (const TextRun* r = s_txtFirst; r; r = r->Next) {
     if (r->Level != level || r->Y < sy) continue;
     const i32 cells = Txt_Cells(r);
     if (r->Y == sy && r->X + cells - 1 < sx) continue;

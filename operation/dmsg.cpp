@@ -14,19 +14,19 @@
 #include "platform/print.h"
 #include "platform/str.h"
 
-static DispatcherMessage s_entries[DMSG_MAX_ENTRIES];
-static u32 s_count;
+static DispatcherMessage s_dmsgEntries[DMSG_MAX_ENTRIES];
+static u32 s_dmsgCount;
 static int s_new;
-static int s_options;
+static int s_dmsgOptions;
 // Every kind is on from the start, also before Dmsg_Init.
 static u8 s_kind[DMSG_KINDS + 1] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 static i32 s_selItem, s_selEntry;
-static DmsgHooks s_hooks;
+static DmsgHooks s_dmsgHooks;
 
-void Dmsg_SetHooks(const DmsgHooks* hooks) { s_hooks = hooks ? *hooks : DmsgHooks{}; }
+void Dmsg_SetHooks(const DmsgHooks* hooks) { s_dmsgHooks = hooks ? *hooks : DmsgHooks{}; }
 
 void Dmsg_PaintIndicator(void) {
-  if (s_hooks.paintIndicator) s_hooks.paintIndicator();
+  if (s_dmsgHooks.paintIndicator) s_dmsgHooks.paintIndicator();
 }
 
 int Dmsg_IndicatorLook(u32 count, int hasNew, wch codes[4]) {
@@ -42,30 +42,30 @@ int Dmsg_IndicatorLook(u32 count, int hasNew, wch codes[4]) {
 }
 
 int Dmsg_Init(void) {
-  s_options = 0;
+  s_dmsgOptions = 0;
   for (int k = 1; k <= DMSG_KINDS; ++k) s_kind[k] = DMSG_ON;
-  s_count = 0;
+  s_dmsgCount = 0;
   s_new = 0;
   s_selItem = s_selEntry = 0;
   return 0;
 }
 
 void Dmsg_Clear(void) {
-  s_count = 0;
+  s_dmsgCount = 0;
   s_new = 0;
   Dmsg_PaintIndicator();
 }
 
 void Dmsg_Free(void) { Dmsg_Clear(); }
 
-u32 Dmsg_Count(void) { return s_count; }
+u32 Dmsg_Count(void) { return s_dmsgCount; }
 
-const DispatcherMessage* Dmsg_Get(u32 index) { return index < s_count ? &s_entries[index] : nullptr; }
+const DispatcherMessage* Dmsg_Get(u32 index) { return index < s_dmsgCount ? &s_dmsgEntries[index] : nullptr; }
 
 void Dmsg_Remove(u32 index, int repaint) {
-  if (index >= s_count) return;
-  for (u32 i = index + 1; i < s_count; ++i) s_entries[i - 1] = s_entries[i];
-  --s_count;
+  if (index >= s_dmsgCount) return;
+  for (u32 i = index + 1; i < s_dmsgCount; ++i) s_dmsgEntries[i - 1] = s_dmsgEntries[i];
+  --s_dmsgCount;
   if (repaint) Dmsg_PaintIndicator();
 }
 
@@ -76,11 +76,11 @@ void Dmsg_MarkSeen(void) {
   Dmsg_PaintIndicator();
 }
 
-int Dmsg_GetOptions(void) { return s_options; }
+int Dmsg_GetOptions(void) { return s_dmsgOptions; }
 
 int Dmsg_SetOptions(int options) {
   if (options < 0 || options > 7) return 1;
-  s_options = options;
+  s_dmsgOptions = options;
   return 0;
 }
 
@@ -109,8 +109,8 @@ int Dmsg_Post(u32 kind, i32 x, i32 y, i32 level, u32 data, i32 number, u32 curLi
     if (Tp_GetInfo(x, y, level, nullptr, nullptr, nullptr, nullptr, &id, nullptr, nullptr, nullptr, nullptr, nullptr,
                    nullptr, nullptr) == 0 &&
         Tp_GetEntryById(id, 0, &ex, nullptr, &el, &ey) == 0)
-      for (u32 i = 0; i < s_count; ++i) {
-        const DispatcherMessage& e = s_entries[i];
+      for (u32 i = 0; i < s_dmsgCount; ++i) {
+        const DispatcherMessage& e = s_dmsgEntries[i];
         if (e.Kind == 13 && e.X == ex && e.Y == ey && e.Level == el && e.Data == data) {
           Dmsg_Remove(i, 0);
           break;
@@ -118,8 +118,8 @@ int Dmsg_Post(u32 kind, i32 x, i32 y, i32 level, u32 data, i32 number, u32 curLi
       }
   }
   if (kind != 13 && kind != 14 && kind != 26)
-    for (u32 i = 0; i < s_count; ++i) {
-      const DispatcherMessage& e = s_entries[i];
+    for (u32 i = 0; i < s_dmsgCount; ++i) {
+      const DispatcherMessage& e = s_dmsgEntries[i];
       if (e.Kind == kind && e.X == x && e.Y == y && e.Level == level) return DMSG_DUPLICATE;
     }
   const SimClock& c = g_simClock;
@@ -137,25 +137,25 @@ int Dmsg_Post(u32 kind, i32 x, i32 y, i32 level, u32 data, i32 number, u32 curLi
   m.Minute = c.minute;
   m.Second = c.second;
   m.Data = data;
-  if (s_count >= DMSG_MAX_ENTRIES) {
+  if (s_dmsgCount >= DMSG_MAX_ENTRIES) {
     // A message the full table refuses still reaches the run log, without
     // its value.
     m.Data = 0xFFFFFFFFu;
-    if (s_hooks.logMessage) s_hooks.logMessage(&m);
+    if (s_dmsgHooks.logMessage) s_dmsgHooks.logMessage(&m);
     return DMSG_FULL;
   }
-  DispatcherMessage& e = s_entries[s_count++];
+  DispatcherMessage& e = s_dmsgEntries[s_dmsgCount++];
   e = m;
-  if (s_hooks.logMessage) s_hooks.logMessage(&e);
-  const int full = s_count >= DMSG_MAX_ENTRIES;
+  if (s_dmsgHooks.logMessage) s_dmsgHooks.logMessage(&e);
+  const int full = s_dmsgCount >= DMSG_MAX_ENTRIES;
   const int slot = !s_new ? 1 : full ? 3 : 2;
   s_new = 1;
-  if (s_hooks.requestSound) s_hooks.requestSound(slot);
+  if (s_dmsgHooks.requestSound) s_dmsgHooks.requestSound(slot);
   Dmsg_PaintIndicator();
-  const int stop = (s_options & DMSG_OPT_STOP_ALL) ||
-                   ((s_options & DMSG_OPT_STOP_KINDS) && s_kind[kind] == DMSG_ON_STOP) ||
-                   ((s_options & DMSG_OPT_STOP_FULL) && full);
-  if (stop && s_hooks.stopSimulation) s_hooks.stopSimulation();
+  const int stop = (s_dmsgOptions & DMSG_OPT_STOP_ALL) ||
+                   ((s_dmsgOptions & DMSG_OPT_STOP_KINDS) && s_kind[kind] == DMSG_ON_STOP) ||
+                   ((s_dmsgOptions & DMSG_OPT_STOP_FULL) && full);
+  if (stop && s_dmsgHooks.stopSimulation) s_dmsgHooks.stopSimulation();
   return DMSG_POSTED;
 }
 
@@ -271,7 +271,7 @@ void Dmsg_ListLine(u32 index, wch* line) {
   buf[0] = 0;
   const DispatcherMessage* e = Dmsg_Get(index);
   if (e) {
-    const u32 day = e->Day - s_entries[0].Day;
+    const u32 day = e->Day - s_dmsgEntries[0].Day;
     i32 n = day > 999 ? Fmt_Print(buf, 512, u"??? ") : Fmt_Print(buf, 512, u"%3u ", day);
     const wch* wd = Lng_GetText(TextId(LNG_TEXT_WEEKDAY + e->Weekday));
     wch abbr[4] = {0};
@@ -298,8 +298,8 @@ void Dmsg_ListLine(u32 index, wch* line) {
 // ---------------------------------------------------------------- settings
 
 void Dmsg_FormatOptionsKey(wch* out) {
-  out[0] = (s_options & DMSG_OPT_STOP_ALL) ? u'S' : (s_options & DMSG_OPT_STOP_KINDS) ? u'X' : u'0';
-  out[1] = (s_options & DMSG_OPT_STOP_FULL) ? u'V' : u'0';
+  out[0] = (s_dmsgOptions & DMSG_OPT_STOP_ALL) ? u'S' : (s_dmsgOptions & DMSG_OPT_STOP_KINDS) ? u'X' : u'0';
+  out[1] = (s_dmsgOptions & DMSG_OPT_STOP_FULL) ? u'V' : u'0';
   out[2] = 0;
 }
 
@@ -312,7 +312,7 @@ int Dmsg_ParseOptionsKey(const wch* text) {
     else if (i == 1 && c == u'V') options |= DMSG_OPT_STOP_FULL;
     else if (c != u'0') return 1;
   }
-  s_options = options;
+  s_dmsgOptions = options;
   return 0;
 }
 
@@ -355,16 +355,16 @@ static int Dmsg_InBox(const DispatcherMessage& e, i32 x1, i32 y1, i32 level1, i3
 }
 
 static void Dmsg_DropOffGrid(void) {
-  for (u32 i = s_count; i-- > 0;) {
-    const DispatcherMessage& e = s_entries[i];
+  for (u32 i = s_dmsgCount; i-- > 0;) {
+    const DispatcherMessage& e = s_dmsgEntries[i];
     if (e.X < 0 || e.X > 32767 || e.Y < 0 || e.Y > 32767 || e.Level < -4 || e.Level > 0) Dmsg_Remove(i, 0);
   }
   Dmsg_PaintIndicator();
 }
 
 static void Dmsg_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  for (u32 i = 0; i < s_count; ++i) {
-    DispatcherMessage& e = s_entries[i];
+  for (u32 i = 0; i < s_dmsgCount; ++i) {
+    DispatcherMessage& e = s_dmsgEntries[i];
     if (!Dmsg_InBox(e, x1, y1, level1, x2, y2, level2)) continue;
     e.X += dx;
     e.Y += dy;
@@ -375,8 +375,8 @@ static void Dmsg_MoveInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level
 
 static void Dmsg_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 numX, i32 denX, i32 numY,
                          i32 denY) {
-  for (u32 i = 0; i < s_count; ++i) {
-    DispatcherMessage& e = s_entries[i];
+  for (u32 i = 0; i < s_dmsgCount; ++i) {
+    DispatcherMessage& e = s_dmsgEntries[i];
     if (!Dmsg_InBox(e, x1, y1, level1, x2, y2, level2)) continue;
     i32 nx = e.X, ny = e.Y;
     Trn_ScaleRegionPos(x1, y1, e.X, &ny, &nx, denY, numY, denX, numX, e.Level, e.Y);
@@ -387,8 +387,8 @@ static void Dmsg_TransformInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 
 }
 
 static void Dmsg_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  for (u32 i = s_count; i-- > 0;)
-    if (Dmsg_InBox(s_entries[i], x1, y1, level1, x2, y2, level2)) Dmsg_Remove(i, 0);
+  for (u32 i = s_dmsgCount; i-- > 0;)
+    if (Dmsg_InBox(s_dmsgEntries[i], x1, y1, level1, x2, y2, level2)) Dmsg_Remove(i, 0);
   Dmsg_PaintIndicator();
 }
 

@@ -28,16 +28,16 @@ enum : u32 {
   PTS_LIST_WORDS_MAX = 0x100000  // one position list; far above any rule text, and sums stay in range
 };
 
-static TurnoutController* s_first;
-static TurnoutController* s_buckets[PTS_BUCKETS];
-static u32 s_count;
+static TurnoutController* s_ptsFirst;
+static TurnoutController* s_ptsBuckets[PTS_BUCKETS];
+static u32 s_ptsCount;
 // The next record of the two walks; a record that leaves the list hands
 // them on to the one behind it.
 static TurnoutController* s_enumNext;
 static TurnoutController* s_lineNext;
-static PtsHooks s_hooks;
+static PtsHooks s_ptsHooks;
 
-void Pts_SetHooks(const PtsHooks* hooks) { s_hooks = hooks ? *hooks : PtsHooks{}; }
+void Pts_SetHooks(const PtsHooks* hooks) { s_ptsHooks = hooks ? *hooks : PtsHooks{}; }
 
 // ---------------------------------------------------------------- records
 
@@ -105,14 +105,14 @@ static int Pts_SortsBefore(const TurnoutController* a, const TurnoutController* 
 }
 
 static void Pts_LinkOrdered(TurnoutController* c) {
-  TurnoutController** p = &s_first;
+  TurnoutController** p = &s_ptsFirst;
   while (*p && !Pts_SortsBefore(c, *p)) p = &(*p)->Next;
   c->Next = *p;
   *p = c;
 }
 
 static void Pts_UnlinkOrdered(TurnoutController* c) {
-  for (TurnoutController** p = &s_first; *p; p = &(*p)->Next)
+  for (TurnoutController** p = &s_ptsFirst; *p; p = &(*p)->Next)
     if (*p == c) {
       *p = c->Next;
       break;
@@ -122,13 +122,13 @@ static void Pts_UnlinkOrdered(TurnoutController* c) {
 }
 
 static void Pts_LinkBucket(TurnoutController* c) {
-  TurnoutController** b = &s_buckets[c->X & (PTS_BUCKETS - 1)];
+  TurnoutController** b = &s_ptsBuckets[c->X & (PTS_BUCKETS - 1)];
   c->NextInBucket = *b;
   *b = c;
 }
 
 static void Pts_UnlinkBucket(TurnoutController* c) {
-  for (TurnoutController** p = &s_buckets[c->X & (PTS_BUCKETS - 1)]; *p; p = &(*p)->NextInBucket)
+  for (TurnoutController** p = &s_ptsBuckets[c->X & (PTS_BUCKETS - 1)]; *p; p = &(*p)->NextInBucket)
     if (*p == c) {
       *p = c->NextInBucket;
       return;
@@ -138,7 +138,7 @@ static void Pts_UnlinkBucket(TurnoutController* c) {
 static void Pts_Destroy(TurnoutController* c) {
   Pts_UnlinkOrdered(c);
   Pts_UnlinkBucket(c);
-  s_count--;
+  s_ptsCount--;
   Heap_Free(c);
 }
 
@@ -147,12 +147,12 @@ static void Pts_Destroy(TurnoutController* c) {
 static void Pts_Replace(TurnoutController* old, TurnoutController* c) {
   c->Next = old->Next;
   c->NextInBucket = old->NextInBucket;
-  for (TurnoutController** p = &s_first; *p; p = &(*p)->Next)
+  for (TurnoutController** p = &s_ptsFirst; *p; p = &(*p)->Next)
     if (*p == old) {
       *p = c;
       break;
     }
-  for (TurnoutController** p = &s_buckets[old->X & (PTS_BUCKETS - 1)]; *p; p = &(*p)->NextInBucket)
+  for (TurnoutController** p = &s_ptsBuckets[old->X & (PTS_BUCKETS - 1)]; *p; p = &(*p)->NextInBucket)
     if (*p == old) {
       *p = c;
       break;
@@ -166,7 +166,7 @@ static void Pts_Replace(TurnoutController* old, TurnoutController* c) {
 
 static TurnoutController* Pts_FindAt(i32 x, i32 y, i32 level, i32 part) {
   TurnoutController* best = nullptr;
-  for (TurnoutController* c = s_buckets[x & (PTS_BUCKETS - 1)]; c; c = c->NextInBucket) {
+  for (TurnoutController* c = s_ptsBuckets[x & (PTS_BUCKETS - 1)]; c; c = c->NextInBucket) {
     if (!Pts_AtCell(c, x, y, level)) continue;
     if (part >= 0) {
       if (c->Part == u32(part)) return c;
@@ -179,19 +179,19 @@ static TurnoutController* Pts_FindAt(i32 x, i32 y, i32 level, i32 part) {
 
 // The part controller of the cell entered through the connector.
 static TurnoutController* Pts_FindPartByEntry(i32 x, i32 y, i32 level, u32 entry) {
-  for (TurnoutController* c = s_buckets[x & (PTS_BUCKETS - 1)]; c; c = c->NextInBucket)
+  for (TurnoutController* c = s_ptsBuckets[x & (PTS_BUCKETS - 1)]; c; c = c->NextInBucket)
     if (Pts_AtCell(c, x, y, level) && c->Part >= 1 && c->Part <= PTS_PARTS && c->EntryDir == entry) return c;
   return nullptr;
 }
 
 static TurnoutController* Pts_FindById(u32 id) {
-  for (TurnoutController* c = s_first; c; c = c->Next)
+  for (TurnoutController* c = s_ptsFirst; c; c = c->Next)
     if (c->Id == id) return c;
   return nullptr;
 }
 
 static int Pts_IdUsedElsewhere(u32 id, i32 x, i32 y, i32 level) {
-  for (TurnoutController* c = s_first; c; c = c->Next)
+  for (TurnoutController* c = s_ptsFirst; c; c = c->Next)
     if (c->Id == id && !Pts_AtCell(c, x, y, level)) return 1;
   return 0;
 }
@@ -201,17 +201,17 @@ const TurnoutController* Pts_Find(i32 x, i32 y, i32 level, i32 part) { return Pt
 // ---------------------------------------------------------------- store
 
 int Pts_Init(void) {
-  s_first = nullptr;
-  s_count = 0;
+  s_ptsFirst = nullptr;
+  s_ptsCount = 0;
   s_enumNext = s_lineNext = nullptr;
-  Mem_Fill(s_buckets, 0, sizeof s_buckets);
+  Mem_Fill(s_ptsBuckets, 0, sizeof s_ptsBuckets);
   return 0;
 }
 
 void Pts_FreeAll(void) {
-  while (s_first) {
-    TurnoutController* c = s_first;
-    s_first = c->Next;
+  while (s_ptsFirst) {
+    TurnoutController* c = s_ptsFirst;
+    s_ptsFirst = c->Next;
     Heap_Free(c);
   }
   Pts_Init();
@@ -248,7 +248,7 @@ static u32 Pts_BindParts(i32 x, i32 y, i32 level, u32 id) {
 static void Pts_Insert(TurnoutController* c) {
   Pts_LinkOrdered(c);
   Pts_LinkBucket(c);
-  s_count++;
+  s_ptsCount++;
   if (c->Part) Pts_BindParts(c->X, c->Y, c->Level, c->Id);
 }
 
@@ -273,7 +273,7 @@ TurnoutController* Pts_CreateBehind(const TurnoutController* fixed, TurnoutContr
     Pts_LinkOrdered(c);
   }
   Pts_LinkBucket(c);
-  s_count++;
+  s_ptsCount++;
   return c;
 }
 
@@ -282,7 +282,7 @@ void Pts_SortById(void) {
   // moves only the records that stand too early.
   for (;;) {
     TurnoutController* prev = nullptr;
-    TurnoutController* c = s_first;
+    TurnoutController* c = s_ptsFirst;
     while (c && !(prev && Pts_SortsBefore(c, prev))) prev = c, c = c->Next;
     if (!c) return;
     Pts_UnlinkOrdered(c);
@@ -295,17 +295,17 @@ u32 Pts_KindDataSize(u32 kind) {
   return n == PTS_NO_RULE ? 0 : n;
 }
 
-const TurnoutController* Pts_First(void) { return s_first; }
+const TurnoutController* Pts_First(void) { return s_ptsFirst; }
 
 void Pts_GiveMissingIds(void) {
-  for (TurnoutController* c = s_first; c;) {
+  for (TurnoutController* c = s_ptsFirst; c;) {
     TurnoutController* next = c->Next;
     if (c->Id == 0) {
       const u32 id = Pts_NextFreeId();
       if (!id) return;
       // Every part at the cell takes the one id.
       Pts_BindParts(c->X, c->Y, c->Level, id);
-      next = s_first;
+      next = s_ptsFirst;
     }
     c = next;
   }
@@ -428,7 +428,7 @@ int Pts_FitToPiece(i32 x, i32 y, i32 level, u32 code) {
 
 int Pts_SetOptionWord(i32 x, i32 y, i32 level, u32 option) {
   int found = 0;
-  for (TurnoutController* c = s_buckets[x & (PTS_BUCKETS - 1)]; c; c = c->NextInBucket)
+  for (TurnoutController* c = s_ptsBuckets[x & (PTS_BUCKETS - 1)]; c; c = c->NextInBucket)
     if (Pts_AtCell(c, x, y, level)) {
       c->Option = option;
       found = 1;
@@ -683,7 +683,7 @@ int Pts_RestoreCell(const PtsCellCopy* copy) {
     fresh[i]->Next = fresh[i]->NextInBucket = nullptr;
     Pts_LinkOrdered(fresh[i]);
     Pts_LinkBucket(fresh[i]);
-    s_count++;
+    s_ptsCount++;
   }
   return 0;
 }
@@ -706,7 +706,7 @@ int Pts_BindAndRedraw(i32 x, i32 y, i32 level, u32 id) {
 
 u32 Pts_NextFreeId(void) {
   u32 last = 0;
-  for (const TurnoutController* c = s_first; c; c = c->Next) {
+  for (const TurnoutController* c = s_ptsFirst; c; c = c->Next) {
     for (u32 id = last + 1; id < c->Id && id <= PTS_ID_MAX; ++id)
       if (!Pts_FindById(id)) return id;
     if (c->Id > last) last = c->Id;
@@ -718,7 +718,7 @@ u32 Pts_NextFreeId(void) {
 
 u32 Pts_Enum(i32* x, i32* y, i32* level, u32 words[4], u32* id, u32* part) {
   const TurnoutController* c;
-  if (*x == -1) c = s_first;
+  if (*x == -1) c = s_ptsFirst;
   else if (*x == -2) c = s_enumNext;
   else c = Pts_FindAt(*x, *y, *level, -1);
   s_enumNext = c ? c->Next : nullptr;
@@ -758,7 +758,7 @@ int Pts_ShapeClass(u32 code, u32* lowOption, u32* highOption) {
 u32 Pts_GetStats(u32* kind1, u32* fixed, u32* cyclic, u32* random, u32* byTrain, u32* bySignals, u32* byLine,
                  u32* twoWay, u32* threeWay, u32* class3, u32* class4, u32* class5) {
   u32 n[12] = {0};
-  for (const TurnoutController* c = s_first; c; c = c->Next) {
+  for (const TurnoutController* c = s_ptsFirst; c; c = c->Next) {
     switch (c->Kind) {
       case PTS_KIND_DISPATCH:
         ++n[0];
@@ -792,7 +792,7 @@ u32 Pts_GetStats(u32* kind1, u32* fixed, u32* cyclic, u32* random, u32* byTrain,
   u32* outs[12] = {kind1, fixed, cyclic, random, byTrain, bySignals, byLine, twoWay, threeWay, class3, class4, class5};
   for (int i = 0; i < 12; ++i)
     if (outs[i]) *outs[i] = n[i];
-  return s_count;
+  return s_ptsCount;
 }
 
 // ---------------------------------------------------------------- branch rules
@@ -892,7 +892,7 @@ static u32 Pts_LineBranch(TurnoutController* c, const TrainRec* t, int pass, int
 }
 
 static u32 Pts_AskUser(TrainRec* t, const TurnoutController* c, u32 proposed) {
-  return s_hooks.askBranch ? s_hooks.askBranch(t, c, proposed) : proposed;
+  return s_ptsHooks.askBranch ? s_ptsHooks.askBranch(t, c, proposed) : proposed;
 }
 
 u32 Pts_ChooseBranch(TurnoutController* c, TrainRec* t) {
@@ -1014,7 +1014,7 @@ u32 Pts_ExitForDirection(i32 x, i32 y, i32 level, u32 directionCode) {
 
 int Pts_ClearRecordedBranch(i32 x, i32 y, i32 level) {
   int found = 0;
-  for (TurnoutController* c = s_buckets[x & (PTS_BUCKETS - 1)]; c; c = c->NextInBucket) {
+  for (TurnoutController* c = s_ptsBuckets[x & (PTS_BUCKETS - 1)]; c; c = c->NextInBucket) {
     if (!Pts_AtCell(c, x, y, level)) continue;
     found = 1;
     if (Pts_IsLineKind(c->Kind)) Pts_KindData<PtsByLineData>(c)->RecordFlags &= PTS_RECORD_KEEP;
@@ -1026,7 +1026,7 @@ int Pts_ClearRecordedBranch(i32 x, i32 y, i32 level) {
 
 void Pts_ClockHook(void) {
   const u32 now = Clk_Now();
-  for (TurnoutController* c = s_first; c; c = c->Next) {
+  for (TurnoutController* c = s_ptsFirst; c; c = c->Next) {
     if (c->Kind != PTS_KIND_CYCLIC) continue;
     PtsCyclicData* d = Pts_KindData<PtsCyclicData>(c);
     for (int i = 0; i < 3; ++i) {
@@ -1043,7 +1043,7 @@ void Pts_ClockHook(void) {
 
 void Pts_OnLineDeleted(u32 line) {
   int changed = 0;
-  for (TurnoutController* c = s_first; c; c = c->Next) {
+  for (TurnoutController* c = s_ptsFirst; c; c = c->Next) {
     if (!Pts_IsLineKind(c->Kind)) continue;
     for (int i = 0; i < 3; ++i) {
       const u32 count = Pts_ListCount(c, i);
@@ -1059,7 +1059,7 @@ void Pts_OnLineDeleted(u32 line) {
 int Pts_OnLineCopied(u32 newLine, u32 oldLine) {
   int result = 0;
   u32 grown[LINE_LIST_MAX];
-  for (TurnoutController* c = s_first; c; c = c->Next) {
+  for (TurnoutController* c = s_ptsFirst; c; c = c->Next) {
     if (!Pts_IsLineKind(c->Kind)) continue;
     // Room for every list as it is and for three grown line lists.
     u32* words = static_cast<u32*>(Heap_Alloc((Pts_ListTotal(c) + 3 * LINE_LIST_MAX) * 4));
@@ -1098,7 +1098,7 @@ int Pts_OnLineCopied(u32 newLine, u32 oldLine) {
 
 void Pts_OnDepotPlaceDeleted(u32 depot, u32 place) {
   int changed = 0;
-  for (TurnoutController* c = s_first; c; c = c->Next) {
+  for (TurnoutController* c = s_ptsFirst; c; c = c->Next) {
     if (!Pts_IsLineKind(c->Kind)) continue;
     for (int i = 3; i < 6; ++i) {
       const u32 count = Pts_ListCount(c, i);
@@ -1113,7 +1113,7 @@ void Pts_OnDepotPlaceDeleted(u32 depot, u32 place) {
 
 void Pts_OnDepotPlaceStored(u32 depot, u32 oldPlace, u32 newPlace) {
   int changed = 0;
-  for (TurnoutController* c = s_first; c; c = c->Next) {
+  for (TurnoutController* c = s_ptsFirst; c; c = c->Next) {
     if (!Pts_IsLineKind(c->Kind)) continue;
     for (int i = 3; i < 6; ++i) {
       u32* w = Pts_ListWords(c, i);
@@ -1152,7 +1152,7 @@ int Pts_HoldsInstallation(const TurnoutController* c, u32 id) { return Pts_Holds
 
 void Pts_OnInstallationDeleted(u32 id) {
   int changed = 0;
-  for (TurnoutController* c = s_first; c; c = c->Next) {
+  for (TurnoutController* c = s_ptsFirst; c; c = c->Next) {
     if (c->Kind != PTS_KIND_BY_SIGNALS) continue;
     PtsBySignalsData* d = Pts_KindData<PtsBySignalsData>(c);
     for (int i = 0; i < Pts_SignalListsUsed(c); ++i)
@@ -1166,19 +1166,19 @@ void Pts_OnInstallationDeleted(u32 id) {
 
 u32 Pts_CountInstallationUse(u32 id) {
   u32 n = 0;
-  for (const TurnoutController* c = s_first; c; c = c->Next) n += u32(Pts_HoldsSignal(c, id));
+  for (const TurnoutController* c = s_ptsFirst; c; c = c->Next) n += u32(Pts_HoldsSignal(c, id));
   return n;
 }
 
 int Pts_InstallationUsedInBox(u32 id, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  for (const TurnoutController* c = s_first; c; c = c->Next)
+  for (const TurnoutController* c = s_ptsFirst; c; c = c->Next)
     if (Pts_HoldsSignal(c, id) && Pts_InBox(c, x1, y1, level1, x2, y2, level2)) return 1;
   return 0;
 }
 
 int Pts_NextWithLineInBox(u32 line, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y, i32* level,
                           u32* id) {
-  TurnoutController* c = *x == -1 ? s_lineNext : s_first;
+  TurnoutController* c = *x == -1 ? s_lineNext : s_ptsFirst;
   for (; c; c = c->Next) {
     if (!Pts_IsLineKind(c->Kind) || !Pts_InBox(c, x1, y1, level1, x2, y2, level2)) continue;
     int holds = 0;
@@ -1199,7 +1199,7 @@ int Pts_NextWithLineInBox(u32 line, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, 
 // ---------------------------------------------------------------- region hooks
 
 void Pts_MoveBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 dx, i32 dy, i32 dlevel) {
-  for (TurnoutController* c = s_first; c; c = c->Next) {
+  for (TurnoutController* c = s_ptsFirst; c; c = c->Next) {
     if (!Pts_InBox(c, x1, y1, level1, x2, y2, level2)) continue;
     Pts_UnlinkBucket(c);
     c->X += dx;
@@ -1210,7 +1210,7 @@ void Pts_MoveBlock(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32 d
 }
 
 void Pts_ScaleBlock(const RegionBox* b, const RegionScale* k) {
-  for (TurnoutController* c = s_first; c; c = c->Next) {
+  for (TurnoutController* c = s_ptsFirst; c; c = c->Next) {
     if (!Pts_InBox(c, b->x1, b->y1, b->level1, b->x2, b->y2, b->level2)) continue;
     i32 nx = c->X, ny = c->Y;
     Trn_ScaleRegionPos(b->x1, b->y1, c->X, &ny, &nx, k->divY, k->mulY, k->divX, k->mulX, c->Level, c->Y);
@@ -1222,7 +1222,7 @@ void Pts_ScaleBlock(const RegionBox* b, const RegionScale* k) {
 }
 
 static void Pts_DeleteInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
-  for (TurnoutController* c = s_first; c;) {
+  for (TurnoutController* c = s_ptsFirst; c;) {
     TurnoutController* next = c->Next;
     if (Pts_InBox(c, x1, y1, level1, x2, y2, level2)) Pts_Destroy(c);
     c = next;

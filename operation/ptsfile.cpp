@@ -477,17 +477,17 @@ enum {
   PTS_CLIP_LIST_LINE = RULE_TEXT_SIZE  // a line or place list of kinds 21..23
 };
 
-static PtsClipLines s_clip;
+static PtsClipLines s_ptsFileClip;
 
-void Pts_SetClipLines(const PtsClipLines* lines) { s_clip = lines ? *lines : PtsClipLines{}; }
+void Pts_SetClipLines(const PtsClipLines* lines) { s_ptsFileClip = lines ? *lines : PtsClipLines{}; }
 
-static int Pts_ClipAppend(const wch* line) { return s_clip.appendLine ? s_clip.appendLine(line) : 2; }
+static int Pts_ClipAppend(const wch* line) { return s_ptsFileClip.appendLine ? s_ptsFileClip.appendLine(line) : 2; }
 
 // Line n into buf; 0 read (a cut line counts as read), else none.
 static int Pts_ClipRead(i32 n, i32 size, wch* buf) {
   buf[0] = 0;
-  if (!s_clip.readLine) return 2;
-  const int r = s_clip.readLine(n, size, buf);
+  if (!s_ptsFileClip.readLine) return 2;
+  const int r = s_ptsFileClip.readLine(n, size, buf);
   return r == 1 ? 0 : r;
 }
 

@@ -7,9 +7,9 @@
 
 enum : TextId { RP_TXT_ASK = 15523, RP_TXT_ASK_PARK = 15524 };
 
-static RpHooks s_hooks;
+static RpHooks s_rpRunHooks;
 
-void Rp_SetHooks(const RpHooks* hooks) { s_hooks = hooks ? *hooks : RpHooks{}; }
+void Rp_SetHooks(const RpHooks* hooks) { s_rpRunHooks = hooks ? *hooks : RpHooks{}; }
 
 // ---------------------------------------------------------------- the decision
 
@@ -84,7 +84,7 @@ u32 Rp_ForTrain(TrainRec* t, i32 x, i32 y, i32 level, u32* trainValue, u32* valu
   q.Text = (rv & 0x80) && !(rv & 0x40) ? RP_TXT_ASK_PARK : RP_TXT_ASK;
   q.TakeOffered = !((rv & 0x40) && (t->VehicleCount < 2 || (t->PropFlags & TRN_PROP_NEVER_SPLIT)));
   q.Default = (result & 0xC0) && q.TakeOffered ? RP_ANSWER_RESULT : result ? RP_ANSWER_TAKE : RP_ANSWER_REFUSE;
-  const int answer = s_hooks.ask ? s_hooks.ask(&q) : q.Default;
+  const int answer = s_rpRunHooks.ask ? s_rpRunHooks.ask(&q) : q.Default;
   switch (answer) {
     case RP_ANSWER_REFUSE:
       return 0;
@@ -99,7 +99,7 @@ u32 Rp_ForTrain(TrainRec* t, i32 x, i32 y, i32 level, u32* trainValue, u32* valu
       Trn_SetFollowed(t);
       return result;
     case RP_ANSWER_STOP_SIMULATION:
-      if (s_hooks.stopSimulation) s_hooks.stopSimulation();
+      if (s_rpRunHooks.stopSimulation) s_rpRunHooks.stopSimulation();
       return RP_WAIT;
     default:
       return result;

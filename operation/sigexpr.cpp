@@ -8,18 +8,18 @@
 #include "platform/str.h"
 
 enum : TextId {
-  TXT_NO_NAME = 22000,
-  TXT_TOO_LONG = 22001,
-  TXT_BAD_NAME = 22002,
-  TXT_LIST_FULL = 22010,
-  TXT_BOTH_SIGNS = 22011,
-  TXT_BAD_CONDITION = 22017,
-  TXT_CONDITION_FULL = 22018,
-  TXT_CREATE_ASK = 22023,
-  TXT_UNBALANCED = 22024,
+  SIGEXPR_TXT_NO_NAME = 22000,
+  SIGEXPR_TXT_TOO_LONG = 22001,
+  SIGEXPR_TXT_BAD_NAME = 22002,
+  SIGEXPR_TXT_LIST_FULL = 22010,
+  SIGEXPR_TXT_BOTH_SIGNS = 22011,
+  SIGEXPR_TXT_BAD_CONDITION = 22017,
+  SIGEXPR_TXT_CONDITION_FULL = 22018,
+  SIGEXPR_TXT_CREATE_ASK = 22023,
+  SIGEXPR_TXT_UNBALANCED = 22024,
 };
 // The answer of a question box's Yes button.
-enum { ANSWER_YES = 3 };
+enum { SIGEXPR_ANSWER_YES = 3 };
 
 namespace {
 
@@ -31,7 +31,7 @@ Defaults g_defaults = {0, 1, 1};
 
 // The message of a refused name: "text: "quoted"" with the quoted part cut
 // to at most `quoted` characters.
-void ErrorQuoting(u32 number, TextId text, const wch* quoted, i32 most) {
+void SigExpr_ErrorQuoting(u32 number, TextId text, const wch* quoted, i32 most) {
   wch buf[160];
   Fmt_Print(buf, 160, u"%s: \"%.*s\"", Lng_GetText(text), int(most), quoted);
   Msg_ErrorText(number, buf);
@@ -106,18 +106,18 @@ i32 SigExpr_ParseName(const wch* text, wch* outName, i32* outLength, int ask) {
   if (outName) outName[0] = 0;
   if (r == STR_TOKEN_EMPTY) {
     if (ask) return -1;
-    Msg_ErrorId(SIGEXPR_MSG_NO_NAME, TXT_NO_NAME);
+    Msg_ErrorId(SIGEXPR_MSG_NO_NAME, SIGEXPR_TXT_NO_NAME);
     return 0;
   }
   // The position where the name begins, past what the reader skipped.
   i32 start = 0;
   while (text[start] && !Str_IsNameChar(text[start]) && text[start] != u'*' && text[start] != u'"') ++start;
   if (r == STR_TOKEN_TOO_LONG) {
-    ErrorQuoting(SIGEXPR_MSG_TOO_LONG, TXT_TOO_LONG, text + start, 23);
+    SigExpr_ErrorQuoting(SIGEXPR_MSG_TOO_LONG, SIGEXPR_TXT_TOO_LONG, text + start, 23);
     return 0;
   }
   if (r != STR_TOKEN_OK) {
-    ErrorQuoting(SIGEXPR_MSG_BAD_NAME, TXT_BAD_NAME, text + start, 0x7FFF);
+    SigExpr_ErrorQuoting(SIGEXPR_MSG_BAD_NAME, SIGEXPR_TXT_BAD_NAME, text + start, 0x7FFF);
     return 0;
   }
   // A quoted name ends on its closing quote, which belongs to it.
@@ -125,15 +125,15 @@ i32 SigExpr_ParseName(const wch* text, wch* outName, i32* outLength, int ask) {
   if (outName) Str_Copy(outName, name);
   i32 id = Sig_FindByName(name);
   if (id < 0) {
-    ErrorQuoting(SIGEXPR_MSG_ELEMENT_NAME, SIGEXPR_TEXT_ELEMENT_NAME, name, SIG_NAME_UNITS);
+    SigExpr_ErrorQuoting(SIGEXPR_MSG_ELEMENT_NAME, SIGEXPR_TEXT_ELEMENT_NAME, name, SIG_NAME_UNITS);
     return 0;
   }
   if (id == 0) {
     if (!ask) return -1;
     wch question[200];
-    Fmt_Print(question, 200, u"%s: \"%s\", %s", Lng_GetText(SIGEXPR_TEXT_UNKNOWN), name, Lng_GetText(TXT_CREATE_ASK));
+    Fmt_Print(question, 200, u"%s: \"%s\", %s", Lng_GetText(SIGEXPR_TEXT_UNKNOWN), name, Lng_GetText(SIGEXPR_TXT_CREATE_ASK));
     if (Msg_Box(question, Lng_GetText(MSG_TITLE_WARNING), SIGEXPR_MSG_CREATE_ASK, MSG_FLAG_SHOW | MSG_FLAG_YESNO) !=
-        ANSWER_YES)
+        SIGEXPR_ANSWER_YES)
       return 0;
     id = i32(SigExpr_CreateNamed(name));
     if (id == 0) {
@@ -154,7 +154,7 @@ i32 SigExpr_ParseList(const wch* text, i32* ids) {
     if (id == -1) return count;
     if (id == 0) return -1;
     if (count >= i32(SIG_LIST_MAX)) {
-      Msg_ErrorId(SIGEXPR_MSG_LIST_FULL, TXT_LIST_FULL);
+      Msg_ErrorId(SIGEXPR_MSG_LIST_FULL, SIGEXPR_TXT_LIST_FULL);
       return -1;
     }
     pos += used;
@@ -166,7 +166,7 @@ i32 SigExpr_ParseList(const wch* text, i32* ids) {
     }
     for (i32 i = 0; i < count; ++i)
       if (ids[i] == -entry) {
-        ErrorQuoting(SIGEXPR_MSG_BOTH_SIGNS, TXT_BOTH_SIGNS, name, SIG_NAME_UNITS);
+        SigExpr_ErrorQuoting(SIGEXPR_MSG_BOTH_SIGNS, SIGEXPR_TXT_BOTH_SIGNS, name, SIG_NAME_UNITS);
         return -1;
       }
     ids[count++] = entry;
@@ -190,11 +190,11 @@ i32 SigExpr_ParseCondition(const wch* text, u32* tokens) {
     if (depth < 0) break;
   }
   if (depth != 0) {
-    Msg_ErrorId(SIGEXPR_MSG_UNBALANCED, TXT_UNBALANCED);
+    Msg_ErrorId(SIGEXPR_MSG_UNBALANCED, SIGEXPR_TXT_UNBALANCED);
     return -1;
   }
   if (refused) {
-    Msg_ErrorId(SIGEXPR_MSG_BAD_CONDITION, TXT_BAD_CONDITION);
+    Msg_ErrorId(SIGEXPR_MSG_BAD_CONDITION, SIGEXPR_TXT_BAD_CONDITION);
     return -1;
   }
   i32 count = 0;
@@ -211,14 +211,14 @@ i32 SigExpr_ParseCondition(const wch* text, u32* tokens) {
       token = u32(id);
     }
     if (count >= i32(SIG_TOKENS_MAX)) {
-      Msg_ErrorId(SIGEXPR_MSG_CONDITION_FULL, TXT_CONDITION_FULL);
+      Msg_ErrorId(SIGEXPR_MSG_CONDITION_FULL, SIGEXPR_TXT_CONDITION_FULL);
       return -1;
     }
     tokens[count++] = token;
     pos += used;
   }
   if (count > 0 && Sig_EvalIdList(u32(count), reinterpret_cast<const i32*>(tokens)) == SIG_EVAL_ILL_FORMED) {
-    Msg_ErrorId(SIGEXPR_MSG_BAD_CONDITION, TXT_BAD_CONDITION);
+    Msg_ErrorId(SIGEXPR_MSG_BAD_CONDITION, SIGEXPR_TXT_BAD_CONDITION);
     return -1;
   }
   return count;

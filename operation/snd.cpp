@@ -17,13 +17,13 @@
 enum : u32 { SND_TAG = 0x50444E53 };  // "SNDP"
 enum { SND_CLIP_LINE = 128 };
 
-static PointStore s_points;
+static PointStore s_sndPoints;
 static int s_output = 1;
-static u32 s_options = SND_OPT_EVENTS | SND_OPT_ALARM;
+static u32 s_sndOptions = SND_OPT_EVENTS | SND_OPT_ALARM;
 static SndHooks g_sndHooks;
 
 static SoundPoint* Snd_At(i32 x, i32 y, i32 level) {
-  return reinterpret_cast<SoundPoint*>(Pobj_Find(&s_points, x, y, level));
+  return reinterpret_cast<SoundPoint*>(Pobj_Find(&s_sndPoints, x, y, level));
 }
 
 static void Snd_FreePoint(SoundPoint* p) {
@@ -34,19 +34,19 @@ static void Snd_FreePoint(SoundPoint* p) {
 // ---------------------------------------------------------------- life
 
 int Snd_Init(void) {
-  Pobj_Reset(&s_points);
+  Pobj_Reset(&s_sndPoints);
   Snd_ClearCatalogue();
   return 0;
 }
 
 void Snd_ClearPoints(void) {
   Snd_CloseAllDevices();
-  for (PointHead* p = s_points.First; p;) {
+  for (PointHead* p = s_sndPoints.First; p;) {
     PointHead* next = p->Next;
     Snd_FreePoint(reinterpret_cast<SoundPoint*>(p));
     p = next;
   }
-  Pobj_Reset(&s_points);
+  Pobj_Reset(&s_sndPoints);
 }
 
 void Snd_Free(void) {
@@ -56,7 +56,7 @@ void Snd_Free(void) {
 
 // ---------------------------------------------------------------- points
 
-u32 Snd_GetPointCount(void) { return s_points.Count; }
+u32 Snd_GetPointCount(void) { return s_sndPoints.Count; }
 
 int Snd_IsSoundElement(u32 code, u32* styleMax) {
   if (!Cell_HasShapeIn(code, 128, 135)) return 0;
@@ -119,10 +119,10 @@ static SoundPoint* Snd_MakePoint(i32 x, i32 y, i32 level, i32 count, const u32* 
 // Puts a made point in place of the one at its cell.
 static void Snd_PlacePoint(SoundPoint* p) {
   if (SoundPoint* old = Snd_At(p->Head.X, p->Head.Y, p->Head.Level)) {
-    Pobj_Unlink(&s_points, &old->Head);
+    Pobj_Unlink(&s_sndPoints, &old->Head);
     Snd_FreePoint(old);
   }
-  Pobj_Push(&s_points, &p->Head);
+  Pobj_Push(&s_sndPoints, &p->Head);
 }
 
 static int Snd_FlagsValid(u32 flags) {
@@ -134,7 +134,7 @@ static int Snd_FlagsValid(u32 flags) {
 
 // Room for one more point: a replaced point frees its own place.
 static int Snd_HasRoom(i32 x, i32 y, i32 level) {
-  return s_points.Count < SND_MAX_POINTS || Snd_At(x, y, level) != nullptr;
+  return s_sndPoints.Count < SND_MAX_POINTS || Snd_At(x, y, level) != nullptr;
 }
 
 int Snd_CreatePoint(i32 x, i32 y, i32 level, i32 count, const u32* list, u32 style, u32 dirMask, u32 flags) {
@@ -152,7 +152,7 @@ int Snd_CreatePoint(i32 x, i32 y, i32 level, i32 count, const u32* list, u32 sty
 int Snd_DeletePointAt(i32 x, i32 y, i32 level) {
   SoundPoint* p = Snd_At(x, y, level);
   if (!p) return 1;
-  Pobj_Unlink(&s_points, &p->Head);
+  Pobj_Unlink(&s_sndPoints, &p->Head);
   Snd_FreePoint(p);
   Lay_MarkModified();
   return 0;
@@ -167,10 +167,10 @@ static void Snd_ScalePointsInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32
   // The points are taken out first and put back at their new cells, so
   // that none is found twice or in a bucket of its old x.
   PointHead* moved = nullptr;
-  for (PointHead* p = s_points.First; p;) {
+  for (PointHead* p = s_sndPoints.First; p;) {
     PointHead* next = p->Next;
     if (Pobj_InBox(p, x1, y1, level1, x2, y2, level2)) {
-      Pobj_Unlink(&s_points, p);
+      Pobj_Unlink(&s_sndPoints, p);
       i32 nx = p->X, ny = p->Y;
       Trn_ScaleRegionPos(originX, originY, p->X, &ny, &nx, denY, numY, denX, numX, p->Level, p->Y);
       p->X = nx;
@@ -211,7 +211,7 @@ i32 Snd_RemapInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int e
                    u32 classMask, u32 t, u32 f) {
   if (code > 16383 && !classMask) return -1;
   i32 changed = 0;
-  for (PointHead* h = s_points.First; h; h = h->Next) {
+  for (PointHead* h = s_sndPoints.First; h; h = h->Next) {
     SoundPoint* p = reinterpret_cast<SoundPoint*>(h);
     u32 style;
     if (!Snd_RemapStyle(p->Style, exact, t, f, &style)) continue;
@@ -230,7 +230,7 @@ i32 Snd_RemapInBox(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, int e
 int Snd_CopyToClip(i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2) {
   int r;
   if ((r = Clip_AppendLine(u"SOUNDP_A"))) return r;
-  for (const PointHead* h = s_points.First; h; h = h->Next) {
+  for (const PointHead* h = s_sndPoints.First; h; h = h->Next) {
     if (!Pobj_InBox(h, x1, y1, level1, x2, y2, level2)) continue;
     const SoundPoint* p = reinterpret_cast<const SoundPoint*>(h);
     wch line[SND_CLIP_LINE];
@@ -310,7 +310,7 @@ int Snd_PasteFromClip(i32* lineNo, i32 dx, i32 dy, i32 dz) {
 // ---------------------------------------------------------------- line hooks
 
 void Snd_OnLineDeleted(u32 line) {
-  for (PointHead* h = s_points.First; h; h = h->Next) {
+  for (PointHead* h = s_sndPoints.First; h; h = h->Next) {
     SoundPoint* p = reinterpret_cast<SoundPoint*>(h);
     if (!p->Words) continue;
     const i32 left = Lin_ListRemove(p->Words, p->WordCount, line, 1);
@@ -329,7 +329,7 @@ void Snd_OnLineDeleted(u32 line) {
 int Snd_OnLineCopied(u32 oldLine, u32 newLine) {
   static u32 grown[LINE_LIST_MAX];
   int result = 0;
-  for (PointHead* h = s_points.First; h; h = h->Next) {
+  for (PointHead* h = s_sndPoints.First; h; h = h->Next) {
     SoundPoint* p = reinterpret_cast<SoundPoint*>(h);
     if (!p->Words || !Lin_ListContains(p->Words, p->WordCount, oldLine)) continue;
     i32 n = 0;
@@ -352,12 +352,12 @@ int Snd_OnLineCopied(u32 oldLine, u32 newLine) {
 int Snd_NextPointInBox(u32 line, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32 level2, i32* x, i32* y,
                        i32* level) {
   static const PointHead* s_cursor;
-  const PointHead* h = (*x == -1 && s_cursor) ? s_cursor->Next : s_points.First;
+  const PointHead* h = (*x == -1 && s_cursor) ? s_cursor->Next : s_sndPoints.First;
   // A cursor whose point went since the last call restarts the walk.
   if (*x == -1 && s_cursor) {
-    const PointHead* q = s_points.First;
+    const PointHead* q = s_sndPoints.First;
     while (q && q != s_cursor) q = q->Next;
-    if (!q) h = s_points.First;
+    if (!q) h = s_sndPoints.First;
   }
   for (; h; h = h->Next) {
     const SoundPoint* p = reinterpret_cast<const SoundPoint*>(h);
@@ -377,8 +377,8 @@ int Snd_NextPointInBox(u32 line, i32 x1, i32 y1, i32 level1, i32 x2, i32 y2, i32
 
 int Snd_SaveSection(void) {
   int r;
-  if ((r = Fio_WriteU32(SND_TAG)) || (r = Fio_WriteU32(s_points.Count))) return r;
-  for (const PointHead* h = s_points.First; h; h = h->Next) {
+  if ((r = Fio_WriteU32(SND_TAG)) || (r = Fio_WriteU32(s_sndPoints.Count))) return r;
+  for (const PointHead* h = s_sndPoints.First; h; h = h->Next) {
     const SoundPoint* p = reinterpret_cast<const SoundPoint*>(h);
     if ((r = Grid_WritePos(h->X, h->Y, h->Level)) || (r = Fio_WriteU32(p->Flags)) ||
         (r = Fio_WriteU32(p->DirMask)) || (r = Fio_WriteU32(p->Style)))
@@ -421,7 +421,7 @@ int Snd_LoadSection(u16 version) {
     if (n == 0) p->Flags = flags;  // kept as stored, as the writer will give it back
     Snd_PlacePoint(p);
   }
-  Pobj_ReverseOrder(&s_points);  // each point was pushed: the file's order again
+  Pobj_ReverseOrder(&s_sndPoints);  // each point was pushed: the file's order again
   return 0;
 }
 
@@ -429,9 +429,9 @@ int Snd_LoadSection(u16 version) {
 
 void Snd_SetOutput(int on) { s_output = on ? 1 : 0; }
 int Snd_OutputOn(void) { return s_output; }
-void Snd_SetOptions(u32 options) { s_options = options; }
-u32 Snd_GetOptions(void) { return s_options; }
-int Snd_TrainSoundsOn(void) { return s_output && (s_options & (SND_OPT_ALL_TRAINS | SND_OPT_FOLLOWED_TRAIN)); }
+void Snd_SetOptions(u32 options) { s_sndOptions = options; }
+u32 Snd_GetOptions(void) { return s_sndOptions; }
+int Snd_TrainSoundsOn(void) { return s_output && (s_sndOptions & (SND_OPT_ALL_TRAINS | SND_OPT_FOLLOWED_TRAIN)); }
 
 // ---------------------------------------------------------------- hooks
 
@@ -460,14 +460,14 @@ int Snd_CellAudibility(i32 x, i32 y, i32 level) {
 }
 
 int Snd_RequestSlotAtCell(int slot, i32 x, i32 y, i32 level, u32 optionBit) {
-  if (!s_output || !(s_options & optionBit)) return 0;
+  if (!s_output || !(s_sndOptions & optionBit)) return 0;
   const int a = Snd_CellAudibility(x, y, level);
   if (!a) return 0;
   return Snd_PostRequest(u32(slot), a == 2 ? SND_REQ_SLOT | SND_REQ_NEAR : SND_REQ_SLOT);
 }
 
 void Snd_RequestEvent0(void) {
-  if (s_output && (s_options & SND_OPT_EVENTS)) Snd_PostRequest(0, SND_REQ_SLOT);
+  if (s_output && (s_sndOptions & SND_OPT_EVENTS)) Snd_PostRequest(0, SND_REQ_SLOT);
 }
 
 // ---------------------------------------------------------------- region operations
@@ -479,7 +479,7 @@ static int Snd_RegionScale(const RegionBox* b, const RegionScale* k) {
 }
 
 const RegionOps* Snd_RegionOps(void) {
-  static const RegionOps ops = {&s_points, 0, Snd_DeletePointAt, nullptr, Snd_RegionScale, nullptr};
+  static const RegionOps ops = {&s_sndPoints, 0, Snd_DeletePointAt, nullptr, Snd_RegionScale, nullptr};
   return &ops;
 }
 

@@ -30,7 +30,7 @@ enum : TextId {
 
 static const wch kSndCatalogueName[] = u"orba.skf";
 
-static SoundCatalogueEntry* s_entries;
+static SoundCatalogueEntry* s_sndCatEntries;
 static i32 s_slots[SND_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 struct SoundRange {
@@ -47,10 +47,10 @@ static u32 s_errorCount;
 // ---------------------------------------------------------------- entries and slots
 
 void Snd_ClearCatalogue(void) {
-  while (s_entries) {
-    SoundCatalogueEntry* next = s_entries->Next;
-    Heap_Free(s_entries);
-    s_entries = next;
+  while (s_sndCatEntries) {
+    SoundCatalogueEntry* next = s_sndCatEntries->Next;
+    Heap_Free(s_sndCatEntries);
+    s_sndCatEntries = next;
   }
   for (SoundRange*& list : s_ranges)
     while (list) {
@@ -63,7 +63,7 @@ void Snd_ClearCatalogue(void) {
 
 const SoundCatalogueEntry* Snd_FindEntry(i32 number) {
   if (number < 1 || number > SND_NUMBER_MAX) return nullptr;
-  for (const SoundCatalogueEntry* e = s_entries; e && e->Number <= number; e = e->Next)
+  for (const SoundCatalogueEntry* e = s_sndCatEntries; e && e->Number <= number; e = e->Next)
     if (e->Number == number) return e;
   return nullptr;
 }
@@ -87,7 +87,7 @@ int Snd_AddEntry(i32 number, i32 duration, const wch* name1, const wch* name2) {
   e->Duration = duration;
   Str_Copy(e->Name1, name1);
   if (name2) Str_Copy(e->Name2, name2);
-  SoundCatalogueEntry** at = &s_entries;
+  SoundCatalogueEntry** at = &s_sndCatEntries;
   while (*at && (*at)->Number < number) at = &(*at)->Next;
   e->Next = *at;
   *at = e;

@@ -16,7 +16,7 @@
     if (r_) return r_;     \
   } while (0)
 
-enum : TextId { TXT_TRAINS = 19280, TXT_HEAD1 = 19281, TXT_HEAD2 = 19282, TXT_INFO = 19284 };
+enum : TextId { TRNEXPORT_TXT_TRAINS = 19280, TRNEXPORT_TXT_HEAD1 = 19281, TRNEXPORT_TXT_HEAD2 = 19282, TRNEXPORT_TXT_INFO = 19284 };
 
 // "name:n" of a place (the place flag bit left out), "--:--" for none.
 static void Zug_ExportPlace(u32 depot, u32 place, wch* out) {
@@ -54,7 +54,7 @@ static int Zug_ExportTrain(const TrainRec* t, wch sep, int withInfo) {
   ZUG_W(Fio_WriteFormat(u"%71s", u""));
   ZUG_W(Zug_ExportRoute(t->TimeA, t->DepotA, t->PlaceA, sep));
   if (withInfo && t->Text && t->TextLen >= 2) {
-    ZUG_W(Fio_WriteString(Lng_GetText(TXT_INFO)));
+    ZUG_W(Fio_WriteString(Lng_GetText(TRNEXPORT_TXT_INFO)));
     for (i32 i = 0; i < t->TextLen && t->Text[i]; ++i) ZUG_W(Fio_WriteChar(t->Text[i]));
     ZUG_W(Fio_WriteCrLf());
   }
@@ -62,10 +62,10 @@ static int Zug_ExportTrain(const TrainRec* t, wch sep, int withInfo) {
 }
 
 int Zug_ExportTrainList(wch separator, int withInfo) {
-  ZUG_W(Fio_WriteFormat(u"\r\n%s %u\r\n", Lng_GetText(TXT_TRAINS), Trn_GetCount()));
-  ZUG_W(Fio_WriteString(Lng_GetText(TXT_HEAD1)));
+  ZUG_W(Fio_WriteFormat(u"\r\n%s %u\r\n", Lng_GetText(TRNEXPORT_TXT_TRAINS), Trn_GetCount()));
+  ZUG_W(Fio_WriteString(Lng_GetText(TRNEXPORT_TXT_HEAD1)));
   ZUG_W(Fio_WriteCrLf());
-  ZUG_W(Fio_WriteString(Lng_GetText(TXT_HEAD2)));
+  ZUG_W(Fio_WriteString(Lng_GetText(TRNEXPORT_TXT_HEAD2)));
   ZUG_W(Fio_WriteCrLf());
   for (const TrainRec* t = TrnList_GetFirst(); t; t = t->Next) ZUG_W(Zug_ExportTrain(t, separator, withInfo));
   return Fio_WriteSeparator();

@@ -654,23 +654,23 @@ struct TrnPendingUnreserve {
   TrainRec* t;
   u32 skip, n;
 };
-static TrnPendingUnreserve* s_pending;
-static u32 s_pendingCount, s_pendingRoom;
+static TrnPendingUnreserve* s_trnFilePending;
+static u32 s_trnFilePendingCount, s_trnFilePendingRoom;
 
 void TrnList_ForgetPendingLoad(void) {
-  if (s_pending) Heap_Free(s_pending);
-  s_pending = nullptr;
-  s_pendingCount = s_pendingRoom = 0;
+  if (s_trnFilePending) Heap_Free(s_trnFilePending);
+  s_trnFilePending = nullptr;
+  s_trnFilePendingCount = s_trnFilePendingRoom = 0;
 }
 
 // 0, or 4 when there is no memory for one more.
 static int TrnFile_AddPending(TrainRec* t, u32 skip, u32 n) {
-  if (s_pendingCount == s_pendingRoom) {
-    void* grown = Heap_GrowArray(s_pending, &s_pendingRoom, u32(sizeof *s_pending), 16);
+  if (s_trnFilePendingCount == s_trnFilePendingRoom) {
+    void* grown = Heap_GrowArray(s_trnFilePending, &s_trnFilePendingRoom, u32(sizeof *s_trnFilePending), 16);
     if (!grown) return 4;
-    s_pending = static_cast<TrnPendingUnreserve*>(grown);
+    s_trnFilePending = static_cast<TrnPendingUnreserve*>(grown);
   }
-  s_pending[s_pendingCount++] = {t, skip, n};
+  s_trnFilePending[s_trnFilePendingCount++] = {t, skip, n};
   return 0;
 }
 
@@ -828,7 +828,7 @@ static int TrnFile_ResolveVehicle(TrainVehicle* e, u16 v) {
 }
 
 int TrnList_AfterLoad(u16 version) {
-  for (u32 i = 0; i < s_pendingCount; ++i) Trn_UnreserveBeyond(s_pending[i].t, s_pending[i].skip, s_pending[i].n);
+  for (u32 i = 0; i < s_trnFilePendingCount; ++i) Trn_UnreserveBeyond(s_trnFilePending[i].t, s_trnFilePending[i].skip, s_trnFilePending[i].n);
   TrnList_ForgetPendingLoad();
   int result = 0;
   for (TrainRec* t = TrnList_GetFirst(); t; t = t->Next) {

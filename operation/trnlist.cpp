@@ -13,8 +13,8 @@
 
 // ---------------------------------------------------------------- state
 
-static TrainRec* s_first;
-static u32 s_count;
+static TrainRec* s_trnListFirst;
+static u32 s_trnListCount;
 
 // Heads and tails of the state lists, indexed by TrnStateList.
 enum { TRN_LIST_SLOTS = TRN_LIST_RETRY_LAST + 1 };
@@ -26,7 +26,7 @@ TrnMovingArray g_trnMoving;
 static TrainRec* s_bucket[TRN_MARKER_BUCKETS];
 static TrainRec* s_bucketFound[TRN_MARKER_BUCKETS];  // in its bucket, or null
 static i32 s_markerCounter;
-static i32 s_retryPhase;
+static i32 s_trnListRetryPhase;
 
 // ---------------------------------------------------------------- lines
 
@@ -51,15 +51,15 @@ static int TrnList_CompareKeys(const TrainRec* a, const TrainRec* b) {
 
 // ---------------------------------------------------------------- all trains
 
-u32 Trn_GetCount(void) { return s_count; }
-void TrnList_SetCount(u32 n) { s_count = n; }
-TrainRec* TrnList_GetFirst(void) { return s_first; }
-void TrnList_SetFirst(TrainRec* train) { s_first = train; }
+u32 Trn_GetCount(void) { return s_trnListCount; }
+void TrnList_SetCount(u32 n) { s_trnListCount = n; }
+TrainRec* TrnList_GetFirst(void) { return s_trnListFirst; }
+void TrnList_SetFirst(TrainRec* train) { s_trnListFirst = train; }
 
 TrainRec* TrnList_FindSorted(u32 line, i32 number, int* exists) {
   if (exists) *exists = 0;
   TrainRec* prev = nullptr;
-  for (TrainRec* t = s_first; t; prev = t, t = t->Next) {
+  for (TrainRec* t = s_trnListFirst; t; prev = t, t = t->Next) {
     const int c = TrnList_CompareLines(t->Line, line);
     if (c > 0) break;
     if (c < 0) continue;
@@ -77,15 +77,15 @@ void TrnList_LinkAfter(TrainRec* prev, TrainRec* train) {
     train->Next = prev->Next;
     prev->Next = train;
   } else {
-    train->Next = s_first;
-    s_first = train;
+    train->Next = s_trnListFirst;
+    s_trnListFirst = train;
   }
-  s_count++;
+  s_trnListCount++;
 }
 
 int TrnList_InsertSorted(TrainRec* train) {
   TrainRec* prev = nullptr;
-  for (TrainRec* t = s_first; t; prev = t, t = t->Next) {
+  for (TrainRec* t = s_trnListFirst; t; prev = t, t = t->Next) {
     const int c = TrnList_CompareKeys(t, train);
     if (c == 0) return 1;
     if (c > 0) break;
@@ -102,12 +102,12 @@ int TrnList_Insert(TrainRec* train) {
 
 void TrnList_UnlinkSorted(TrainRec* train) {
   TrainRec* prev = nullptr;
-  for (TrainRec* t = s_first; t; prev = t, t = t->Next) {
+  for (TrainRec* t = s_trnListFirst; t; prev = t, t = t->Next) {
     if (t != train) continue;
     if (prev) prev->Next = t->Next;
-    else s_first = t->Next;
+    else s_trnListFirst = t->Next;
     train->Next = nullptr;
-    s_count--;
+    s_trnListCount--;
     return;
   }
 }
@@ -138,10 +138,10 @@ static TrainRec* TrnList_Merge(TrainRec* a, TrainRec* b) {
 }
 
 void TrnList_SortAll(void) {
-  if (s_count < 2) return;
+  if (s_trnListCount < 2) return;
   // Bottom-up: runs of width 1, 2, 4, ... merged pairwise.
   for (u32 width = 1;; width *= 2) {
-    TrainRec* rest = s_first;
+    TrainRec* rest = s_trnListFirst;
     TrainRec* out = nullptr;
     TrainRec* outTail = nullptr;
     u32 merges = 0;
@@ -565,8 +565,8 @@ void TrnList_AddStopSound(TrainRec* train) {
 }
 
 void TrnList_AddRetry(TrainRec* train) {
-  s_retryPhase = s_retryPhase >= TRN_RETRY_LISTS - 1 ? 0 : s_retryPhase + 1;
-  TrnList_AppendTo(TRN_LIST_RETRY + u32(s_retryPhase), train);
+  s_trnListRetryPhase = s_trnListRetryPhase >= TRN_RETRY_LISTS - 1 ? 0 : s_trnListRetryPhase + 1;
+  TrnList_AppendTo(TRN_LIST_RETRY + u32(s_trnListRetryPhase), train);
   train->Speed = 0;
   train->StepInterval = 0;
   if (Trn_GetFollowed() == train) Trn_MarkFollowedMoved();
@@ -740,7 +740,7 @@ void TrnList_SetBucketFound(u32 k, TrainRec* train) {
 void TrnList_FreeAll(void) {
   Trn_SetFollowed(nullptr);
   TrnList_DropMovingArray();  // first: dropping it brings the records' countdowns up to date
-  TrainRec* t = s_first;
+  TrainRec* t = s_trnListFirst;
   while (t) {
     TrainRec* next = t->Next;
     Trn_FreeRecord(t);
@@ -751,5 +751,5 @@ void TrnList_FreeAll(void) {
   for (int i = 0; i < TRN_LIST_SLOTS; ++i) s_head[i] = s_tail[i] = nullptr;
   for (int i = 0; i < TRN_MARKER_BUCKETS; ++i) s_bucket[i] = s_bucketFound[i] = nullptr;
   s_markerCounter = 0;
-  s_retryPhase = 0;
+  s_trnListRetryPhase = 0;
 }

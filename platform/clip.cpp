@@ -10,7 +10,7 @@ void* g_window;
 enum { LINE_LIMIT = 256 };
 
 // Opens the clipboard for the main window: 0 open, else the caller's code.
-int Open(int failure) {
+int Clip_Open(int failure) {
   if (!g_window || !Os_OpenClipboard(g_window)) return failure;
   return 0;
 }
@@ -29,14 +29,14 @@ u32 Read32(const u8* p, int o) { return u32(p[o]) | u32(p[o + 1]) << 8 | u32(p[o
 void Clip_SetWindow(void* window) { g_window = window; }
 
 int Clip_Empty(void) {
-  if (Open(1)) return 1;
+  if (Clip_Open(1)) return 1;
   Os_EmptyClipboard();
   Os_CloseClipboard();
   return 0;
 }
 
 int Clip_AppendLine(const wch* line) {
-  if (Open(2)) return 2;
+  if (Clip_Open(2)) return 2;
   if (!line) line = u"";
   const i32 lineLength = Str_Len(line);
   void* old = Os_GetClipboardData(OS_CF_UNICODETEXT);
@@ -73,7 +73,7 @@ int Clip_AppendLine(const wch* line) {
 
 int Clip_ReadLine(i32 n, i32 size, wch* buf) {
   if (size > 0) buf[0] = 0;
-  if (Open(2)) return 2;
+  if (Clip_Open(2)) return 2;
   void* h = Os_GetClipboardData(OS_CF_UNICODETEXT);
   const wch* text = h ? static_cast<const wch*>(Os_GlobalLock(h)) : nullptr;
   if (!text) {

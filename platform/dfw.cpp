@@ -54,7 +54,7 @@ u32 PtrIntern(const void* p) { return u32(reinterpret_cast<uintptr_t>(p)); }
 void* PtrLookup(u32 ref) { return reinterpret_cast<void*>(uintptr_t(ref)); }
 #endif
 
-int InRange(i32 v, i32 lo, i32 hi) { return v >= lo && v <= hi; }
+int Dfw_InRange(i32 v, i32 lo, i32 hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
@@ -372,7 +372,7 @@ void* Dfw_CurrentDialog(void) {
 
 int Dfw_IsAnyOpen(void) { return g_level >= 0; }
 
-static int PassesThrough(i32 code) { return InRange(code, 103, 106) || InRange(code, 120, 137); }
+static int PassesThrough(i32 code) { return Dfw_InRange(code, 103, 106) || Dfw_InRange(code, 120, 137); }
 
 int Dfw_MapEndCode(i32 endCode) {
   switch (endCode) {
@@ -586,7 +586,7 @@ void Dfw_SpinBarRange(const u8* editRec, i32* minimum, i32* maximum) {
 }
 
 // Reads a decimal integer after blanks; 0 and *ok 0 when there is none.
-static i32 ReadInt(const wch* s, int* ok) {
+static i32 Dfw_ReadInt(const wch* s, int* ok) {
   while (*s && *s <= 32) ++s;
   int neg = 0;
   if (*s == u'-' || *s == u'+') neg = *s++ == u'-';
@@ -618,7 +618,7 @@ static i32 WeekdayOfName(const wch* text) {
 static int StepToken(i32 kind, i32 lo, i32 hi, i32 step, const wch* token, i32 width, wch* out, i32 outSize) {
   if (lo < hi) {
     int ok;
-    i32 v = ReadInt(token, &ok);
+    i32 v = Dfw_ReadInt(token, &ok);
     if (!ok) {
       v = lo;
     } else {
@@ -836,11 +836,11 @@ void Dfw_SetOpenCheck(DfwOpenCheck* c) { s_openCheck = c; }
 DfwOpenCheck* Dfw_OpenCheck(void) { return s_openCheck; }
 
 static const DfwHooks kNoHooks = {};
-static const DfwHooks* s_hooks = &kNoHooks;
-static const DfwHooks* ListHooks(void) { return s_hooks; }
+static const DfwHooks* s_dfwHooks = &kNoHooks;
+static const DfwHooks* ListHooks(void) { return s_dfwHooks; }
 
-void Dfw_SetHooks(const DfwHooks* hooks) { s_hooks = hooks ? hooks : &kNoHooks; }
-const DfwHooks* Dfw_Hooks(void) { return s_hooks; }
+void Dfw_SetHooks(const DfwHooks* hooks) { s_dfwHooks = hooks ? hooks : &kNoHooks; }
+const DfwHooks* Dfw_Hooks(void) { return s_dfwHooks; }
 
 static void (*s_help)(u32 topic);
 

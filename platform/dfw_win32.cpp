@@ -47,14 +47,14 @@ OpenDialog* Remember(HWND dialog) {
   return nullptr;
 }
 
-const DfwHooks* Hooks(void) { return Dfw_Hooks(); }
+const DfwHooks* DfwWin_Hooks(void) { return Dfw_Hooks(); }
 
 // Without the palette the controls keep the system's colours.
-int HaveColours(void) { return Hooks()->colour != nullptr; }
-COLORREF Colour(i32 i) { return HaveColours() ? Hooks()->colour(i) & 0xFFFFFF : 0; }
+int HaveColours(void) { return DfwWin_Hooks()->colour != nullptr; }
+COLORREF DfwWin_Colour(i32 i) { return HaveColours() ? DfwWin_Hooks()->colour(i) & 0xFFFFFF : 0; }
 
 // The font of a DFW_FONT_* kind; null keeps the template's.
-HFONT FontOf(int kind) { return Hooks()->font ? static_cast<HFONT>(Hooks()->font(kind)) : nullptr; }
+HFONT FontOf(int kind) { return DfwWin_Hooks()->font ? static_cast<HFONT>(DfwWin_Hooks()->font(kind)) : nullptr; }
 
 const wch* Text(u32 id) { return Lng_GetText(TextId(id)); }
 
@@ -146,7 +146,7 @@ int SetInitialFocus(HWND dialog, i32 focus) {
 }
 
 // The picture of a record of type 14, 15 or 16: its code and extra value.
-void PictureOf(const u8* rec, u32* code, u32* extra) {
+void DfwWin_PictureOf(const u8* rec, u32* code, u32* extra) {
   switch (rec[0]) {
     case DLG_PICTURE: *code = Dfw_Get32(rec, 8); *extra = Dfw_Get32(rec, 12); return;
     case DLG_PICTURE_VALUE: *code = Dfw_Get32(rec, 12); *extra = rec[16]; return;
@@ -161,13 +161,13 @@ void PictureOf(const u8* rec, u32* code, u32* extra) {
 }
 
 void PaintCellImage(const u8* rec, HWND dialog, HDC dc) {
-  if (!Hooks()->paintCell) return;
+  if (!DfwWin_Hooks()->paintCell) return;
   i32 x, y;
   Dfw_DialogToPixel(dialog, i16(Dfw_Get16(rec, 2)), i16(Dfw_Get16(rec, 4)), &x, &y);
   u32 flags = rec[12];
   const wch* symbols = (flags & DLG_CELL_SYMBOLS) ? static_cast<const wch*>(Dfw_GetPtr(rec, 8)) : nullptr;
   if (flags & DLG_CELL_BRANCH) flags |= u32(rec[13]) << 8 | u32(rec[14]) << 16;
-  Hooks()->paintCell(dc, x, y, symbols ? 0 : Dfw_Get32(rec, 8), symbols, flags);
+  DfwWin_Hooks()->paintCell(dc, x, y, symbols ? 0 : Dfw_Get32(rec, 8), symbols, flags);
 }
 
 int KeyOfVirtualKey(int vk) {
@@ -191,7 +191,7 @@ INT_PTR Handled(HWND dialog, LRESULT result) {
 void Dfw_PlatformBrushes(int create) {
   for (int i = 0; i < BR_COUNT; ++i) {
     if (g_brushes[i]) Os_DeleteObject(g_brushes[i]);
-    g_brushes[i] = create && HaveColours() ? Os_CreateSolidBrush(Colour(kBrushColour[i])) : nullptr;
+    g_brushes[i] = create && HaveColours() ? Os_CreateSolidBrush(DfwWin_Colour(kBrushColour[i])) : nullptr;
   }
 }
 
@@ -199,12 +199,12 @@ void Dfw_PlatformBrushes(int create) {
 // ---------------------------------------------------------------- runner
 int Dfw_RunModal(HWND owner, u32 templateId, DLGPROC proc, DlgDesc* desc) {
   if (templateId == 0 || !proc) return DLG_RESULT_CANCEL;
-  if (!owner && Hooks()->ownerWindow) owner = static_cast<HWND>(Hooks()->ownerWindow());
+  if (!owner && DfwWin_Hooks()->ownerWindow) owner = static_cast<HWND>(DfwWin_Hooks()->ownerWindow());
   if (!owner) return DLG_RESULT_CANCEL;
   if (Dfw_EnterNesting()) return DLG_RESULT_CANCEL;
-  if (Hooks()->modal) Hooks()->modal(1);
+  if (DfwWin_Hooks()->modal) DfwWin_Hooks()->modal(1);
   const INT_PTR end = Os_DialogBoxParam(templateId, owner, proc, reinterpret_cast<LPARAM>(desc));
-  if (Hooks()->modal) Hooks()->modal(-1);
+  if (DfwWin_Hooks()->modal) DfwWin_Hooks()->modal(-1);
   Dfw_LeaveNesting();
   Dfw_NoteEndCode(i32(end));
   return Dfw_MapEndCode(i32(end));
@@ -514,7 +514,7 @@ i32 Dfw_ListSelectByKey(HWND dialog, u8* listRec, wch typed) {
 }
 
 void Dfw_DrawDottedFrame(HDC dc, const RECT* r) {
-  if (Hooks()->dottedFrame) Hooks()->dottedFrame(dc, r->left, r->top, r->right, r->bottom);
+  if (DfwWin_Hooks()->dottedFrame) DfwWin_Hooks()->dottedFrame(dc, r->left, r->top, r->right, r->bottom);
 }
 
 void Dfw_DrawListItem(const DRAWITEMSTRUCT* di, const u8* listRec) {
@@ -524,31 +524,31 @@ void Dfw_DrawListItem(const DRAWITEMSTRUCT* di, const u8* listRec) {
     return;
   }
   const RECT& rc = di->rcItem;
-  if (Hooks()->paintListRow)
-    Hooks()->paintListRow(di->hDC, rc.left, rc.top, rc.right, rc.bottom, reinterpret_cast<const wch*>(di->itemData),
+  if (DfwWin_Hooks()->paintListRow)
+    DfwWin_Hooks()->paintListRow(di->hDC, rc.left, rc.top, rc.right, rc.bottom, reinterpret_cast<const wch*>(di->itemData),
                           (di->itemState & ODS_SELECTED) != 0, (Dfw_Get32(listRec, 8) & DLG_LIST_INDENT) != 0);
   if (di->itemState & ODS_FOCUS) Dfw_DrawDottedFrame(di->hDC, &rc);
 }
 
 // ---------------------------------------------------------------- colours
-static int InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+static int DfwWin_InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 HBRUSH Dfw_CtlColor(HDC dc, UINT message, HWND control) {
   if (!HaveColours()) return nullptr;
   const int id = control ? Os_GetDlgCtrlID(control) : 0;
   auto paint = [&](i32 text, i32 back, int brush) {
-    Os_SetTextColor(dc, Colour(text));
-    Os_SetBkColor(dc, Colour(back));
+    Os_SetTextColor(dc, DfwWin_Colour(text));
+    Os_SetBkColor(dc, DfwWin_Colour(back));
     return g_brushes[brush];
   };
   if (message == WM_CTLCOLORDLG) return g_brushes[BR_DIALOG];
   if (message == WM_CTLCOLORSTATIC) {
-    if (InRange(id, 190, 269) || InRange(id, 400, 499) || InRange(id, 1040, 1071) || InRange(id, 1088, 1119))
+    if (DfwWin_InRange(id, 190, 269) || DfwWin_InRange(id, 400, 499) || DfwWin_InRange(id, 1040, 1071) || DfwWin_InRange(id, 1088, 1119))
       return paint(8, 9, BR_STATIC);
-    if (InRange(id, 140, 179) || InRange(id, 1152, 1167)) return paint(72, 73, BR_READONLY);
+    if (DfwWin_InRange(id, 140, 179) || DfwWin_InRange(id, 1152, 1167)) return paint(72, 73, BR_READONLY);
   }
-  if (message == WM_CTLCOLORLISTBOX || InRange(id, 1120, 1151)) return paint(16, 18, BR_LIST);
-  if (message == WM_CTLCOLOREDIT || InRange(id, 1152, 1167)) return paint(10, 11, BR_EDIT);
+  if (message == WM_CTLCOLORLISTBOX || DfwWin_InRange(id, 1120, 1151)) return paint(16, 18, BR_LIST);
+  if (message == WM_CTLCOLOREDIT || DfwWin_InRange(id, 1152, 1167)) return paint(10, 11, BR_EDIT);
   if (message == WM_CTLCOLORMSGBOX) return g_brushes[BR_EDIT];
   if (message == WM_CTLCOLORBTN) return paint(8, 9, BR_STATIC);
   return nullptr;
@@ -576,7 +576,7 @@ void Dfw_InitRangeBar(HWND dialog, DlgDesc* desc) {
 
 void Dfw_OnVScroll(HWND dialog, DlgDesc* desc, HWND bar, int code, int position) {
   const int barId = bar ? Os_GetDlgCtrlID(bar) : 0;
-  if (InRange(barId, DLG_ID_SPIN_FIRST, DLG_ID_SPIN_LAST)) {
+  if (DfwWin_InRange(barId, DLG_ID_SPIN_FIRST, DLG_ID_SPIN_LAST)) {
     const int editId = barId - DLG_ID_SPIN_OFFSET;
     HWND edit = Os_GetDlgItem(dialog, editId);
     if (!edit || !Os_IsWindowEnabled(edit)) return;
@@ -642,7 +642,7 @@ int Dfw_SpinKey(DlgDesc* desc, int virtualKey) {
   HWND focus = Os_GetFocus();
   if (!key || !desc || !focus) return 0;
   const int id = Os_GetDlgCtrlID(focus);
-  if (!InRange(id, DLG_ID_EDIT_FIRST, DLG_ID_EDIT_LAST)) return 0;
+  if (!DfwWin_InRange(id, DLG_ID_EDIT_FIRST, DLG_ID_EDIT_LAST)) return 0;
   const u8* r = Dfw_FindDescItem(desc, id);
   if (!r || r[0] != DLG_EDIT || !(r[12] & DLG_EDIT_SPIN) || (r[12] & DLG_EDIT_DISABLED)) return 0;
   wch text[DFW_SPIN_TEXT_MAX + 1];
@@ -692,15 +692,15 @@ void Dfw_PaintPictureItem(const u8* rec, HWND dialog, HDC dc) {
   const u8 flags = u8(Dfw_ItemFlags(rec));
   const i32 clear = rec[0] == DLG_PICTURE ? 0 : i16(Dfw_Get16(rec, 8));
   u32 code, extra;
-  PictureOf(rec, &code, &extra);
-  if (Hooks()->paintPiece) Hooks()->paintPiece(dc, x, y, clear, code, extra, (flags & DLG_PIC_SMALL) != 0);
+  DfwWin_PictureOf(rec, &code, &extra);
+  if (DfwWin_Hooks()->paintPiece) DfwWin_Hooks()->paintPiece(dc, x, y, clear, code, extra, (flags & DLG_PIC_SMALL) != 0);
   if (flags & DLG_PIC_NAME) {
     const int nameControl =
         int(Dfw_Get16(rec, rec[0] == DLG_PICTURE ? 18 : rec[0] == DLG_PICTURE_VALUE ? 20 : 30));
-    if (InRange(nameControl, DLG_ID_STATIC_FIRST, DLG_ID_STATIC_LAST) && Hooks()->pieceFileName) {
+    if (DfwWin_InRange(nameControl, DLG_ID_STATIC_FIRST, DLG_ID_STATIC_LAST) && DfwWin_Hooks()->pieceFileName) {
       wch name[OS_MAX_PATH];
       name[0] = 0;
-      Hooks()->pieceFileName(code, extra, name);
+      DfwWin_Hooks()->pieceFileName(code, extra, name);
       Os_SetDlgItemText(dialog, nameControl, name);
     }
   }

@@ -11,7 +11,7 @@ namespace {
 const MsgFrontEnd* g_front;
 
 u32 g_lastNumber;
-u32 g_count;
+u32 g_msgCount;
 wch g_lastText[1024];
 
 enum { INFO_MAX = MSG_INFO_MAX, INFO_TEXT = MSG_INFO_TEXT };
@@ -24,7 +24,7 @@ struct InfoBox {
 InfoBox g_info[INFO_MAX];
 int g_infoTop = -1;
 
-void CopyCut(wch* dst, int size, const wch* src) {
+void Msg_CopyCut(wch* dst, int size, const wch* src) {
   int i = 0;
   if (src)
     for (; src[i] && i < size - 1; ++i) dst[i] = src[i];
@@ -36,7 +36,7 @@ void Msg_SetFrontEnd(const MsgFrontEnd* fe) { g_front = fe; }
 
 void Msg_Caption(wch* caption, int size, const wch* title, u32 number, int flags) {
   if (flags & MSG_FLAG_NO_NUMBER)
-    CopyCut(caption, size, title);
+    Msg_CopyCut(caption, size, title);
   else
     Fmt_Print(caption, size, u"%s %s%u", title ? title : u"", Lng_GetText(MSG_TEXT_NUMBER), number);
 }
@@ -48,8 +48,8 @@ int Msg_Box(const wch* text, const wch* title, u32 number, int flags) {
   wch caption[MSG_CAPTION_SIZE];
   Msg_Caption(caption, MSG_CAPTION_SIZE, title, number, flags);
   g_lastNumber = number;
-  g_count++;
-  CopyCut(g_lastText, 1024, text);
+  g_msgCount++;
+  Msg_CopyCut(g_lastText, 1024, text);
   if (g_front && g_front->box) return g_front->box(text, caption, number, flags);
   return (flags & MSG_FLAG_YESNO) ? 1 : 2;
 }
@@ -89,8 +89,8 @@ int Msg_Ask(u32 number, const wch* text, int flag) {
 }
 
 int Msg_Trace(const wch* text) {
-  g_count++;
-  CopyCut(g_lastText, 1024, text);
+  g_msgCount++;
+  Msg_CopyCut(g_lastText, 1024, text);
   return (g_front && g_front->trace) ? g_front->trace(text ? text : u"") : 1;
 }
 
@@ -108,7 +108,7 @@ void Msg_TraceFile(const wch* text) {
 int Msg_InfoOpen(const wch* text, const wch* title, int reserved, int cancellable) {
   if (g_infoTop >= INFO_MAX - 1) return -1;
   int i = g_infoTop + 1;
-  CopyCut(g_info[i].text, INFO_TEXT, text);
+  Msg_CopyCut(g_info[i].text, INFO_TEXT, text);
   g_info[i].progress[0] = 0;
   g_info[i].reserved = reserved;
   g_info[i].cancellable = cancellable;
@@ -125,7 +125,7 @@ int Msg_InfoUpdate(const wch* progress) {
   if (g_infoTop < 0) return -1;
   InfoBox& b = g_info[g_infoTop];
   int n = b.reserved < INFO_TEXT - 1 ? b.reserved : INFO_TEXT - 1;
-  CopyCut(b.progress, n + 1, progress);
+  Msg_CopyCut(b.progress, n + 1, progress);
   if (g_front && g_front->infoUpdate) g_front->infoUpdate(g_infoTop, b.progress);
   return 0;
 }
@@ -166,10 +166,10 @@ MsgInfoGeometry Msg_InfoPlace(const MsgInfoFit* fit) {
 
 u32 Msg_LastNumber(void) { return g_lastNumber; }
 const wch* Msg_LastText(void) { return g_lastText; }
-u32 Msg_Count(void) { return g_count; }
+u32 Msg_Count(void) { return g_msgCount; }
 
 void Msg_ResetLast(void) {
   g_lastNumber = 0;
-  g_count = 0;
+  g_msgCount = 0;
   g_lastText[0] = 0;
 }

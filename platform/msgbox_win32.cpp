@@ -10,24 +10,24 @@ static_assert(MSG_ID_STOP == IDC_MSG_STOP, "the no-more button of the template i
 
 namespace {
 
-inline const wchar_t* W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+inline const wchar_t* MSGBOX_W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
 
-const DfwHooks* Hooks(void) { return Dfw_Hooks(); }
+const DfwHooks* MsgBox_Hooks(void) { return Dfw_Hooks(); }
 
 // The owner of an info box: the active view, else the frame.
-HWND Owner(void) { return Hooks()->ownerWindow ? static_cast<HWND>(Hooks()->ownerWindow()) : nullptr; }
+HWND MsgBox_Owner(void) { return MsgBox_Hooks()->ownerWindow ? static_cast<HWND>(MsgBox_Hooks()->ownerWindow()) : nullptr; }
 
 // A palette colour; without the palette the system's window colours (entry 8
 // is the text).
-COLORREF Colour(i32 i) {
-  if (Hooks()->colour) return Hooks()->colour(i) & 0xFFFFFF;
+COLORREF MsgBox_Colour(i32 i) {
+  if (MsgBox_Hooks()->colour) return MsgBox_Hooks()->colour(i) & 0xFFFFFF;
   return GetSysColor(i == 8 ? COLOR_WINDOWTEXT : COLOR_WINDOW);
 }
 
 // The owner of a message box: the innermost open dialog first, the desktop last.
 HWND BoxOwner(void) {
   if (HWND d = static_cast<HWND>(Dfw_CurrentDialog())) return d;
-  if (HWND o = Owner()) return o;
+  if (HWND o = MsgBox_Owner()) return o;
   return Os_GetDesktopWindow();
 }
 
@@ -58,7 +58,7 @@ int Box(const wch* text, const wch* caption, u32 number, int flags) {
 
 // The trace box holds the simulation while it is shown.
 int Trace(const wch* text) {
-  const DfwHooks* h = Hooks();
+  const DfwHooks* h = MsgBox_Hooks();
   const int running = h->setRunning ? h->setRunning(0) : 0;
   if (h->modal) h->modal(1);
   const int r = Os_MessageBox(BoxOwner(), text, u"Trace", MB_OK | MB_ICONINFORMATION);
@@ -80,12 +80,12 @@ int IndexOf(HWND w) {
 int InfoCancellable(int i) { return Os_GetWindowLong(g_infoWindows[i], GWLP_USERDATA) != 0; }
 
 i32 CancelHintWidth(void) {
-  return Hooks()->measureSymbols ? Hooks()->measureSymbols(Lng_GetText(MSG_TEXT_CANCEL_HINT), nullptr) : 0;
+  return MsgBox_Hooks()->measureSymbols ? MsgBox_Hooks()->measureSymbols(Lng_GetText(MSG_TEXT_CANCEL_HINT), nullptr) : 0;
 }
 
 int InfoOpen(int index, const wch* text, const wch* title, int reserved, int cancellable) {
   if (index < 0 || index >= MSG_INFO_MAX) return 1;
-  HWND owner = Owner();
+  HWND owner = MsgBox_Owner();
   RECT r = {0, 0, Os_GetSystemMetrics(SM_CXSCREEN), Os_GetSystemMetrics(SM_CYSCREEN)};
   if (owner) Os_GetWindowRect(owner, &r);
   MsgInfoFit fit = {};
@@ -119,12 +119,12 @@ void InfoPaint(HWND w, HDC dc) {
   if (!text) return;
   RECT c;
   Os_GetClientRect(w, &c);
-  HBRUSH back = Os_CreateSolidBrush(Colour(0));
+  HBRUSH back = Os_CreateSolidBrush(MsgBox_Colour(0));
   FillRect(dc, &c, back);
   Os_DeleteObject(back);
   Os_SetBkMode(dc, OPAQUE);
-  Os_SetBkColor(dc, Colour(9));
-  Os_SetTextColor(dc, Colour(8));
+  Os_SetBkColor(dc, MsgBox_Colour(9));
+  Os_SetTextColor(dc, MsgBox_Colour(8));
   const int cancellable = InfoCancellable(i);
   const i32 y = cancellable ? 16 : 24;
   if (cancellable) {
@@ -153,7 +153,7 @@ void InfoClose(int index) {
     Os_InvalidateRect(g_infoWindows[index - 1], nullptr, TRUE);
     Os_UpdateWindow(g_infoWindows[index - 1]);
   }
-  if (HWND o = Owner()) Os_SetFocus(o);
+  if (HWND o = MsgBox_Owner()) Os_SetFocus(o);
 }
 
 int CancelPressed(void) { return Os_GetAsyncKeyState(VK_F12) < 0; }
@@ -186,8 +186,8 @@ LRESULT CALLBACK InfoBoxWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP: return 0;
     case WM_SETCURSOR:
-      if (!Hooks()->setCursor) break;
-      Hooks()->setCursor(w, LOWORD(lp));
+      if (!MsgBox_Hooks()->setCursor) break;
+      MsgBox_Hooks()->setCursor(w, LOWORD(lp));
       return TRUE;
     case WM_CREATE: Os_SetFocus(w); return 0;
     case WM_ACTIVATE:

@@ -487,7 +487,7 @@ int Os_LockTryEnter(OsLock* lock) {
 // ---------------------------------------------------------------- threads
 namespace {
 enum { KIND_THREAD = 1, KIND_SEM = 2 };
-struct Handle {
+struct OsPosixHandle {
   int kind;
   pthread_t thread;
   OsThreadProc proc;
@@ -500,7 +500,7 @@ struct Handle {
 };
 
 void* ThreadMain(void* p) {
-  Handle* h = (Handle*)p;
+  OsPosixHandle* h = (OsPosixHandle*)p;
   pthread_mutex_lock(&h->m);
   while (!h->running) pthread_cond_wait(&h->c, &h->m);
   pthread_mutex_unlock(&h->m);
@@ -512,8 +512,8 @@ void* ThreadMain(void* p) {
   return nullptr;
 }
 
-Handle* NewHandle(int kind) {
-  Handle* h = new Handle();
+OsPosixHandle* NewHandle(int kind) {
+  OsPosixHandle* h = new OsPosixHandle();
   h->kind = kind;
   pthread_mutex_init(&h->m, nullptr);
   pthread_cond_init(&h->c, nullptr);
@@ -522,7 +522,7 @@ Handle* NewHandle(int kind) {
 }  // namespace
 
 OsHandle Os_StartThread(OsThreadProc proc, void* arg, int run) {
-  Handle* h = NewHandle(KIND_THREAD);
+  OsPosixHandle* h = NewHandle(KIND_THREAD);
   h->proc = proc;
   h->arg = arg;
   h->running = run ? 1 : 0;
@@ -534,7 +534,7 @@ OsHandle Os_StartThread(OsThreadProc proc, void* arg, int run) {
 }
 
 int Os_ResumeThread(OsHandle thread) {
-  Handle* h = (Handle*)thread;
+  OsPosixHandle* h = (OsPosixHandle*)thread;
   if (!h || h->kind != KIND_THREAD) return -1;
   pthread_mutex_lock(&h->m);
   int was = h->running ? 0 : 1;
@@ -560,7 +560,7 @@ static void DeadlineIn(struct timespec* ts, i32 ms) {
 }
 
 int Os_WaitForSingleObject(OsHandle handle, i32 ms) {
-  Handle* h = (Handle*)handle;
+  OsPosixHandle* h = (OsPosixHandle*)handle;
   if (!h) return OS_WAIT_FAILED;
   struct timespec ts;
   if (ms >= 0) DeadlineIn(&ts, ms);
@@ -584,7 +584,7 @@ int Os_WaitForSingleObject(OsHandle handle, i32 ms) {
 }
 
 int Os_CloseHandle(OsHandle handle) {
-  Handle* h = (Handle*)handle;
+  OsPosixHandle* h = (OsPosixHandle*)handle;
   if (!h) return 0;
   if (h->kind == KIND_THREAD) {
     pthread_mutex_lock(&h->m);
@@ -601,14 +601,14 @@ int Os_CloseHandle(OsHandle handle) {
 
 OsHandle Os_CreateSemaphore(i32 initial, i32 maximum) {
   if (initial < 0 || maximum < 1 || initial > maximum) return nullptr;
-  Handle* h = NewHandle(KIND_SEM);
+  OsPosixHandle* h = NewHandle(KIND_SEM);
   h->running = initial;
   h->maximum = maximum;
   return h;
 }
 
 int Os_ReleaseSemaphore(OsHandle sem, i32 count) {
-  Handle* h = (Handle*)sem;
+  OsPosixHandle* h = (OsPosixHandle*)sem;
   if (!h || h->kind != KIND_SEM || count < 1) return 0;
   pthread_mutex_lock(&h->m);
   int ok = h->running + count <= h->maximum;

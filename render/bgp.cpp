@@ -27,7 +27,7 @@ enum : u16 { ZG_TAG = 0x475A };
 // keep the row arithmetic in range.
 enum { BGP_MAX_SIDE = 32768 };
 
-void FreePicture(void) {
+void Bgp_FreePicture(void) {
   Heap_Free(g_background.pixels);
   g_background.pixels = nullptr;
   g_background.picWidth = g_background.picHeight = g_background.bits = 0;
@@ -40,7 +40,7 @@ u16 Le16(const u8* p) { return u16(p[0] | p[1] << 8); }
 
 void Bgp_Reset(void) {
   g_background.path[0] = 0;
-  FreePicture();
+  Bgp_FreePicture();
 }
 
 int Bgp_SetPath(const wch* path) {
@@ -87,7 +87,7 @@ const wch* Bgp_GetSettings(i32* x, i32* y, i32* width, i32* height, i32* picWidt
 }
 
 int Bgp_LoadPictureMemory(const u8* d, u32 size) {
-  FreePicture();
+  Bgp_FreePicture();
   if (!d || size < 54) return 3;
   if (d[0] != 'B' || d[1] != 'M') return 3;
   u32 dataOffset = Le32(d + 10);
@@ -126,7 +126,7 @@ int Bgp_LoadPictureMemory(const u8* d, u32 size) {
 
 int Bgp_LoadPicture(void) {
   BackgroundSettings& b = g_background;
-  FreePicture();
+  Bgp_FreePicture();
   if (!b.path[0]) return 1;
   int r = 2;
   i32 size = Fio_GetFileSize(b.path, FOLDER_FULLPATH);
@@ -191,7 +191,7 @@ void Bgp_KeepLayoutGraphics(int step) {
       Gfx_SetAsideVehicleSets();
       return;
     case BGP_PUT_BACK:
-      FreePicture();
+      Bgp_FreePicture();
       g_background = s_asideBackground;
       s_asideBackground.pixels = nullptr;
       Gfx_PutBackVehicleSets();

@@ -16,8 +16,8 @@ namespace {
 
 HWND g_clock;
 
-inline const wchar_t* W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
-inline COLORREF Colour(int i) { return Pal_GetColour(i) & 0xFFFFFFu; }
+inline const wchar_t* CLKPAINT_W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+inline COLORREF ClkPaint_Colour(int i) { return Pal_GetColour(i) & 0xFFFFFFu; }
 
 // A device context of the frame for the caller's null; released by Done.
 struct FrameDC {
@@ -49,10 +49,10 @@ void PaintField(void* given, int field, int x0, int x1, int cx, const wch* text,
   const int saved = SaveDC(f.dc);
   HFONT font = static_cast<HFONT>(Font_GetStatusFont());
   if (font) Os_SelectObject(f.dc, font);
-  Os_SetTextColor(f.dc, Colour(PAL_STRIP_VALUE));
-  Os_SetBkColor(f.dc, Colour(PAL_STRIP));
+  Os_SetTextColor(f.dc, ClkPaint_Colour(PAL_STRIP_VALUE));
+  Os_SetBkColor(f.dc, ClkPaint_Colour(PAL_STRIP));
   if (!opaque) {
-    HBRUSH b = Os_CreateSolidBrush(Colour(PAL_STRIP));
+    HBRUSH b = Os_CreateSolidBrush(ClkPaint_Colour(PAL_STRIP));
     if (b) {
       FillRect(f.dc, &r, b);
       Os_DeleteObject(b);
@@ -97,13 +97,13 @@ static void Clk_PaintTime(void* given) {
   const int saved = SaveDC(f.dc);
   HFONT font = static_cast<HFONT>(Font_GetStatusFont());
   if (font) Os_SelectObject(f.dc, font);
-  HBRUSH b = Os_CreateSolidBrush(Colour(PAL_STRIP));
+  HBRUSH b = Os_CreateSolidBrush(ClkPaint_Colour(PAL_STRIP));
   if (b) {
     FillRect(f.dc, &r, b);
     Os_DeleteObject(b);
   }
   Os_SetBkMode(f.dc, TRANSPARENT);
-  Os_SetTextColor(f.dc, Colour(PAL_STRIP_VALUE));
+  Os_SetTextColor(f.dc, ClkPaint_Colour(PAL_STRIP_VALUE));
   Os_SetTextAlign(f.dc, TA_RIGHT | TA_TOP);
   Os_ExtTextOut(f.dc, fx + 120, y, ETO_CLIPPED, &r, t, UINT(hourUnits), nullptr);
   Os_SetTextAlign(f.dc, TA_LEFT | TA_TOP);
@@ -171,8 +171,8 @@ void Clk_PaintClockWindow(void* given) {
   if (mem && bmp) {
     HGDIOBJ old = Os_SelectObject(mem, bmp);
     RECT all = {0, 0, 80, 20};
-    Os_SetBkColor(mem, Colour(PAL_CLOCK_BACK));
-    Os_SetTextColor(mem, Colour(PAL_CLOCK_TEXT));
+    Os_SetBkColor(mem, ClkPaint_Colour(PAL_CLOCK_BACK));
+    Os_SetTextColor(mem, ClkPaint_Colour(PAL_CLOCK_TEXT));
     Os_SetBkMode(mem, OPAQUE);
     Os_ExtTextOut(mem, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
     HFONT font = static_cast<HFONT>(Font_GetStatusFont());

@@ -187,16 +187,16 @@ int Spr_PortalBit(u32 code) {
 
 // ---------------------------------------------------------------- grid
 
-static i32 Mod(i32 a, i32 m) { return m > 0 ? ((a % m) + m) % m : 1; }
+static i32 Compose_Mod(i32 a, i32 m) { return m > 0 ? ((a % m) + m) % m : 1; }
 
 int Spr_GridFlags(i32 x, i32 y, i32 level) {
   int f = 0;
   const SprGrid& g = g_sprGrid;
   if (g.on) {
-    if (g.majorX > 0 && Mod(x - g.originX, g.majorX) == 0) f |= SPR_GRID_MAJOR_V;
-    else if (g.minorX > 0 && Mod(x - g.originX, g.minorX) == 0) f |= SPR_GRID_MINOR_V;
-    if (g.majorY > 0 && Mod(y - g.originY, g.majorY) == 0) f |= SPR_GRID_MAJOR_H;
-    else if (g.minorY > 0 && Mod(y - g.originY, g.minorY) == 0) f |= SPR_GRID_MINOR_H;
+    if (g.majorX > 0 && Compose_Mod(x - g.originX, g.majorX) == 0) f |= SPR_GRID_MAJOR_V;
+    else if (g.minorX > 0 && Compose_Mod(x - g.originX, g.minorX) == 0) f |= SPR_GRID_MINOR_V;
+    if (g.majorY > 0 && Compose_Mod(y - g.originY, g.majorY) == 0) f |= SPR_GRID_MAJOR_H;
+    else if (g.minorY > 0 && Compose_Mod(y - g.originY, g.minorY) == 0) f |= SPR_GRID_MINOR_H;
   }
   const SprBox& b = g_sprBox;
   if (b.shown && level >= b.level1 && level <= b.level2) {
@@ -477,7 +477,7 @@ static const GfxSubPicture* EdgePiece(const CellPicture& p, int part, u32* place
   return Gfx_GetSubPicture(p.code, 0, part, 1);
 }
 
-static CellPicture PictureOf(u32 code, i32 state, i32 level, i32 y, i32 x, int symbolsHidden) {
+static CellPicture Compose_PictureOf(u32 code, i32 state, i32 level, i32 y, i32 x, int symbolsHidden) {
   if (!Spr_HasLayerPictures(code, symbolsHidden)) return {};
   const GfxSubPicture* sp = code < GFX_FIRST_PICTURE_CODE ? Gfx_GetSubPicture(code, state, 0, 0) : SymbolPicture(code, x, y, level);
   if (!sp) return {};
@@ -550,7 +550,7 @@ static int PictureBoxes(const CellPicture& p, int zoom, PictureBox out[kPictureB
 
 int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer) {
   PictureBox boxes[kPictureBoxes];
-  const int n = PictureBoxes(PictureOf(code, state, level, y, x, symbolsHidden), zoom, boxes);
+  const int n = PictureBoxes(Compose_PictureOf(code, state, level, y, x, symbolsHidden), zoom, boxes);
   for (int i = 0; i < n; ++i)
     if (boxes[i].layer == layer) return 1;
   return 0;
@@ -559,7 +559,7 @@ int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x,
 int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
                       int layer, int dy, int dx) {
   (void)variant;  // an element's variant follows from its state
-  return DrawPictureLayer(PictureOf(code, state, level, y, x, symbolsHidden), zoom, y, x, layer, dy, dx);
+  return DrawPictureLayer(Compose_PictureOf(code, state, level, y, x, symbolsHidden), zoom, y, x, layer, dy, dx);
 }
 
 // Only element codes with pictures have states worth asking for.
@@ -592,7 +592,7 @@ static i64 PictureIndex(u32 code, i32 level, i32 y, i32 x, int hidden) {
   const i64 i = at - g.codes;
   const u8 tag = hidden ? 2 : 1;
   if (g.known[i] != tag) {
-    g.pictures[i] = PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
+    g.pictures[i] = Compose_PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
     g.known[i] = tag;
   }
   return i;
@@ -602,7 +602,7 @@ static i64 PictureIndex(u32 code, i32 level, i32 y, i32 x, int hidden) {
 static CellPicture PictureAt(u32 code, i32 level, i32 y, i32 x, int hidden) {
   if (!Spr_HasLayerPictures(code, hidden)) return {};
   const i64 i = PictureIndex(code, level, y, x, hidden);
-  return i >= 0 ? g_codeWindow.pictures[i] : PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
+  return i >= 0 ? g_codeWindow.pictures[i] : Compose_PictureOf(code, PieceState(code, level, y, x), level, y, x, hidden);
 }
 
 static void Layer(u32 code, int zoom, i32 level, i32 y, i32 x, int hidden, int layer, int dy, int dx) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-COLORREF Colour(i32 i) { return Pal_GetColour(i) & 0xFFFFFF; }
+COLORREF DlgPaint_Colour(i32 i) { return Pal_GetColour(i) & 0xFFFFFF; }
 
 // Draws a pixel buffer made by draw() of w x h at x, y into dc.
 template <class F>
@@ -34,18 +34,18 @@ void Map_PaintDialogCell(void* dcp, i32 x, i32 y, u32 code, const wch* symbols, 
   HDC dc = static_cast<HDC>(dcp);
   if (flags & DLG_CELL_SHIFTED) x -= 4, y += 2;
   else y += 6;
-  const u32 back = Map_RgbToBuf(Colour(flags & DLG_CELL_ALT_COLOURS ? 11 : 9));
+  const u32 back = Map_RgbToBuf(DlgPaint_Colour(flags & DLG_CELL_ALT_COLOURS ? 11 : 9));
   if (flags & DLG_CELL_SYMBOLS) {
     const i32 w = Map_MeasureSymbolString(symbols, nullptr);
     DrawBuffer(dc, x, y, w, 16, back, [&](SchBuf* b) {
-      Map_DrawSymbolString(b, 0, 0, w, w / 8, back, Map_RgbToBuf(Colour(17)), Map_RgbToBuf(Colour(8)), symbols);
+      Map_DrawSymbolString(b, 0, 0, w, w / 8, back, Map_RgbToBuf(DlgPaint_Colour(17)), Map_RgbToBuf(DlgPaint_Colour(8)), symbols);
     });
     return;
   }
   if (code == 49152) return;
   if (code < 16384) code = code % 512 + 4096;
   const i32 frame = (flags & DLG_CELL_FRAME) ? 2 : 0;
-  DrawBuffer(dc, x - frame, y - frame, 32 + 2 * frame, 16 + 2 * frame, Map_RgbToBuf(Colour(8)), [&](SchBuf* b) {
+  DrawBuffer(dc, x - frame, y - frame, 32 + 2 * frame, 16 + 2 * frame, Map_RgbToBuf(DlgPaint_Colour(8)), [&](SchBuf* b) {
     SchBuf inner = *b;
     if (frame) {
       // The frame stays in the border; the cell fills the inside.
@@ -68,9 +68,9 @@ void Map_PaintDialogCell(void* dcp, i32 x, i32 y, u32 code, const wch* symbols, 
 void Map_PaintDialogListRow(void* dcp, i32 left, i32 top, i32 right, i32 bottom, const wch* item, int selected,
                             int indent) {
   HDC dc = static_cast<HDC>(dcp);
-  const u32 back = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHT) : Colour(18));
-  const u32 ink = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(16));
-  const u32 second = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(17));
+  const u32 back = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHT) : DlgPaint_Colour(18));
+  const u32 ink = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : DlgPaint_Colour(16));
+  const u32 second = Map_RgbToBuf(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : DlgPaint_Colour(17));
   const i32 w = right - left, h = bottom - top;
   const i32 x = Map_DialogListTextLeft(indent);
   const i32 width = indent ? -1 : w - x;
@@ -100,7 +100,7 @@ void Map_PaintDialogPiece(void* dc, i32 x, i32 y, i32 clearAbove, u32 code, u32 
   if (above < 0) above = -16 - above;
   above -= 16;  // rows above the picture's own cell
   if (clearAbove > above) above = clearAbove;
-  const u32 back = Map_RgbToBuf(Colour(127));
+  const u32 back = Map_RgbToBuf(DlgPaint_Colour(127));
   DrawBuffer(static_cast<HDC>(dc), x, y - above, width, above + 16 + below, back, [&](SchBuf* b) {
     Map_DrawPieceImage(b, 0, above, small ? 0 : 1, 0, i32(extra), code);
   });

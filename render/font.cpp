@@ -155,7 +155,7 @@ namespace {
 // The font object of a slot, made from its kind's description the first time
 // it is asked for: a kind nobody has set (no settings, no font dialog) still
 // draws in its own face, not in the device context's system font.
-FontHandle Handle(int slot) {
+FontHandle Font_Handle(int slot) {
   if (!g_handles[slot]) {
     const int kind = slot < 5 ? 1 : slot - 3;
     g_handles[slot] = Font_PlatformCreate(&Desc(kind), slot < 5 ? kMapScales[slot] : 1);
@@ -167,16 +167,16 @@ FontHandle Handle(int slot) {
 
 FontHandle Font_GetMapTextFontByScale(int scale) {
   for (int i = 0; i < 5; ++i)
-    if (kMapScales[i] == scale) return Handle(i);
+    if (kMapScales[i] == scale) return Font_Handle(i);
   return nullptr;
 }
-FontHandle Font_GetMapLabelFont(void) { return Handle(5); }
-FontHandle Font_GetFixEFont(void) { return Handle(6); }
-FontHandle Font_GetVarEFont(void) { return Handle(7); }
-FontHandle Font_GetFixSFont(void) { return Handle(8); }
-FontHandle Font_GetStatusFont(void) { return Handle(9); }
-FontHandle Font_GetVar0Font(void) { return Handle(10); }
-FontHandle Font_GetFixDlgFont(void) { return Handle(11); }
+FontHandle Font_GetMapLabelFont(void) { return Font_Handle(5); }
+FontHandle Font_GetFixEFont(void) { return Font_Handle(6); }
+FontHandle Font_GetVarEFont(void) { return Font_Handle(7); }
+FontHandle Font_GetFixSFont(void) { return Font_Handle(8); }
+FontHandle Font_GetStatusFont(void) { return Font_Handle(9); }
+FontHandle Font_GetVar0Font(void) { return Font_Handle(10); }
+FontHandle Font_GetFixDlgFont(void) { return Font_Handle(11); }
 
 void Font_FreeAll(void) {
   for (int kind = 1; kind <= 8; ++kind) DeleteKind(kind);

@@ -24,12 +24,12 @@ u32* GfxBaseStrip;
 namespace {
 
 enum : TextId {
-  TXT_RESULT = 5501,
-  TXT_RECORD_FAULTY = 5506,
-  TXT_RECORD_ZOOM = 5507,
-  TXT_RECORD_FILE = 5508,
-  TXT_LOAD_ZOOM = 5620,
-  TXT_LOAD_TITLE = 5621
+  GFX_TXT_RESULT = 5501,
+  GFX_TXT_RECORD_FAULTY = 5506,
+  GFX_TXT_RECORD_ZOOM = 5507,
+  GFX_TXT_RECORD_FILE = 5508,
+  GFX_TXT_LOAD_ZOOM = 5620,
+  GFX_TXT_LOAD_TITLE = 5621
 };
 enum { MSG_RECORD_FAULTY = 621 };
 
@@ -46,13 +46,13 @@ wch g_userElementFolder[GFX_USER_ELEMENT_FILES + 1][OS_MAX_PATH];
 // layouts never show one, and building them all took a tenth of the start.
 u8 g_userSlotDue[GFX_USER_SETS * GFX_USER_SET_CODES];
 
-struct CodeRange {
+struct GfxCodeRange {
   u32 first, last;
   i32 slot;
 };
 
 // Picture codes and their slots, in the order the loader walks them.
-const CodeRange kPictureRanges[] = {
+const GfxCodeRange kPictureRanges[] = {
     {49152, 49158, 1808}, {49408, 49487, 1488}, {49664, 49743, 1568}, {49920, 49999, 1648},
     {50176, 50255, 1728}, {50452, 50469, 1470}, {50688, 50701, 1418}, {50944, 50981, 1432},
     {51200, 51343, 1190}, {51456, 51463, 1400}, {51712, 51721, 1408}, {51968, 52077, 992},
@@ -69,7 +69,7 @@ const u16 kShapeRanges[][2] = {{128, 135}, {136, 151}, {152, 159}, {160, 167}, {
                                {456, 471}, {496, 503}, {504, 511}};
 const u32 kClassBases[4] = {0, 4096, 7168, 8192};
 
-int ZoomIndex(int zoom) { return zoom == 4 ? 2 : zoom == 2 ? 1 : 0; }
+int Gfx_ZoomIndex(int zoom) { return zoom == 4 ? 2 : zoom == 2 ? 1 : 0; }
 
 // ---------------------------------------------------------------- record blocks
 // Zoom 1's thousands of records (slots, variant lists, sub-pictures, names)
@@ -254,7 +254,7 @@ int StoreRecord(i32 slotIndex, i32 variant, i32 sub, GfxElementRecord* rec) {
 // The record's fields and pictures into sp at the record's zoom; the
 // fields that are not per zoom are the last record's.
 void FillSubPicture(GfxSubPicture* sp, GfxElementRecord* rec) {
-  const int zi = ZoomIndex(rec->zoom);
+  const int zi = Gfx_ZoomIndex(rec->zoom);
   FreeSubZoom(sp, zi);
   for (u32 i = 0; i < rec->count; ++i) {
     GfxPicture& p = rec->pictures[i];
@@ -321,7 +321,7 @@ enum { PH_WIDTH = 30, PH_HEIGHT = 8 };
 
 // Draws text with its last glyph ending at column endCol (inclusive);
 // pixels outside the block are dropped.
-void DrawLabel(u32* px, const wch* text, int endCol, u32 colour) {
+void Gfx_DrawLabel(u32* px, const wch* text, int endCol, u32 colour) {
   int n = Str_Len(text);
   int x0 = endCol + 1 - 5 * n;
   for (int i = 0; i < n; ++i) {
@@ -365,7 +365,7 @@ int BuildPlaceholder(GfxElementRecord* rec, const u32* base, const PlaceholderLa
     memcpy(p.pixels, base, PH_WIDTH * PH_HEIGHT * 4);
   else
     Asm_FillDwords(p.pixels, GFX_TRANSPARENT, PH_WIDTH * PH_HEIGHT);
-  for (int i = 0; i < count; ++i) DrawLabel(p.pixels, labels[i].text, labels[i].endCol, labels[i].colour);
+  for (int i = 0; i < count; ++i) Gfx_DrawLabel(p.pixels, labels[i].text, labels[i].endCol, labels[i].colour);
   return 0;
 }
 
@@ -385,7 +385,7 @@ void DrawUserSetBase(int set, u32* base) {
   const PlaceholderLabel setLabels[3] = {
       {u"U", 4, 0x00E6E6}, {setText, 12 + wide, 0xFAFAC8}, {u".", 16 + wide, 0x00E6E6}};
   Asm_FillDwords(base, GFX_TRANSPARENT, PH_WIDTH * PH_HEIGHT);
-  for (const PlaceholderLabel& l : setLabels) DrawLabel(base, l.text, l.endCol, l.colour);
+  for (const PlaceholderLabel& l : setLabels) Gfx_DrawLabel(base, l.text, l.endCol, l.colour);
 }
 
 // The placeholder of place i of a set over the set's base. 0 or 5.
@@ -439,9 +439,9 @@ void ReportFaulty(GraphicCode code, i32 state, i32 sub, int zoom, i32 variant, i
   wch name[OS_MAX_PATH];
   if (Gfx_ElementFileName(code, state, sub, zoom, name, variant) == 2) Str_Copy(name, u"???");
   wch text[600];
-  Fmt_Print(text, 600, u"%s (%s%c)\r\n%s: \"%s\", %s=%i", Lng_GetText(TXT_RECORD_FAULTY),
-            Lng_GetText(TXT_RECORD_ZOOM), wch('0' + zoom), Lng_GetText(TXT_RECORD_FILE), name,
-            Lng_GetText(TXT_RESULT), result);
+  Fmt_Print(text, 600, u"%s (%s%c)\r\n%s: \"%s\", %s=%i", Lng_GetText(GFX_TXT_RECORD_FAULTY),
+            Lng_GetText(GFX_TXT_RECORD_ZOOM), wch('0' + zoom), Lng_GetText(GFX_TXT_RECORD_FILE), name,
+            Lng_GetText(GFX_TXT_RESULT), result);
   Msg_WarnText(MSG_RECORD_FAULTY, text);
 }
 
@@ -541,7 +541,7 @@ int LeaveRecord(LoadContext* ctx, GraphicCode code, i32 state, i32 sub, i32 vari
     return GFXR_NOT_PRESENT;
   GfxSubPicture* sp = SubPictureFor(slotIndex, slotVariant, sub);
   if (!sp) return GFXR_NO_MEMORY;
-  const int zi = ZoomIndex(ctx->zoom);
+  const int zi = Gfx_ZoomIndex(ctx->zoom);
   // Waiting records stay in the order they were loaded in: one of this or a
   // higher zoom was loaded before.
   if (sp->waitEntry[zi] || (zi < 2 && sp->waitEntry[2])) ReadWaitingRecords(sp);
@@ -578,8 +578,8 @@ void LoadElementCode(LoadContext* ctx, GraphicCode code) {
 
 void ProgressOpen(int zoom) {
   wch line[200];
-  Fmt_Print(line, 200, u"%s%c)", Lng_GetText(TXT_LOAD_ZOOM), wch('0' + zoom));
-  Msg_InfoOpen(line, Lng_GetText(TXT_LOAD_TITLE), 0, 0);
+  Fmt_Print(line, 200, u"%s%c)", Lng_GetText(GFX_TXT_LOAD_ZOOM), wch('0' + zoom));
+  Msg_InfoOpen(line, Lng_GetText(GFX_TXT_LOAD_TITLE), 0, 0);
 }
 
 void ProgressStep(u32 done, u32 total) {
@@ -674,7 +674,7 @@ i32 Gfx_ElementSlot(GraphicCode code, i32 state) {
 }
 
 i32 Gfx_UserCodeSlot(GraphicCode code) {
-  for (const CodeRange& r : kPictureRanges)
+  for (const GfxCodeRange& r : kPictureRanges)
     if (code >= r.first && code <= r.last) return r.slot + i32(code - r.first);
   return -1;
 }
@@ -737,7 +737,7 @@ const GfxSubPicture* Gfx_GetSubPicture(GraphicCode code, i32 state, i32 subPictu
 const GfxBlock* Gfx_GetElementBitmap(GraphicCode code, i32 state, i32 subPicture, int zoom, i32 variant) {
   const GfxSubPicture* sp = Gfx_GetSubPicture(code, state, subPicture, variant);
   if (!sp) return nullptr;
-  const GfxBlock* b = &sp->blocks[0][ZoomIndex(zoom)];
+  const GfxBlock* b = &sp->blocks[0][Gfx_ZoomIndex(zoom)];
   return b->pixels ? b : nullptr;
 }
 
@@ -968,7 +968,7 @@ static const GfxCombinedFile* OpenLoaderFile(const wch* name, int folder, const 
     return nullptr;
   }
   // A file that will be kept makes each block only when it is first drawn.
-  file->deferPixels = keep && g_keptCount[ZoomIndex(zoom)] < KEPT_FILES ? 2 : 1;
+  file->deferPixels = keep && g_keptCount[Gfx_ZoomIndex(zoom)] < KEPT_FILES ? 2 : 1;
   return file;
 }
 
@@ -978,7 +978,7 @@ static void CloseLoaderFile(LoadContext* ctx) {
   GfxCombinedFile* file = const_cast<GfxCombinedFile*>(ctx->combined);
   ctx->combined = nullptr;
   if (!file) return;
-  const int zi = ZoomIndex(ctx->zoom);
+  const int zi = Gfx_ZoomIndex(ctx->zoom);
   if (file->deferPixels == 2 && g_keptCount[zi] < KEPT_FILES) {
     g_keptFiles[zi][g_keptCount[zi]++] = file;
     return;
@@ -1014,7 +1014,7 @@ int Gfx_LoadElementGraphics(int zoom, int which, int progress, int singleOnly) {
     if (!singleOnly) ctx.combined = OpenLoaderFile(name, FOLDER_PROGRAM, "GZX", zoom, 1);
     // Picture codes from 49154 on; 49152 and 49153 are drawn without files.
     for (int i = 0; i < kPictureRangeCount - 1; ++i) {
-      const CodeRange& r = kPictureRanges[i];
+      const GfxCodeRange& r = kPictureRanges[i];
       for (u32 code = r.first < 49154 && r.last >= 49154 ? 49154 : r.first; code <= r.last; ++code) {
         LoadPictureCode(&ctx, code, r.slot + i32(code - r.first));
         ProgressStep(++done, total);
@@ -1093,7 +1093,7 @@ int Gfx_BuildElementGraphic(GraphicCode code, i32 variant, int zoom, i32 picture
   // A picture that waits to be read or decoded is there: it is made when it
   // is first drawn.
   const GfxSubPicture* sp = element ? FindSubPicture(code, variant, 0, 0) : FindSubPicture(code, 0, variant, picture);
-  const int zi = ZoomIndex(zoom);
+  const int zi = Gfx_ZoomIndex(zoom);
   if (sp && (sp->blocks[0][zi].pixels || sp->pending[0][zi] || sp->waitEntry[zi])) return 0;
   return element ? Gfx_ReadElementRecord(code, variant, 0, 0, zoom, 0)
                  : Gfx_ReadElementRecord(code, 0, variant, 0, zoom, picture);

@@ -633,8 +633,8 @@ struct PendingPicture {
 };
 // Entries keep their places while any is live, so that a block may name its
 // own (GfxFile_PendingEntry); the list starts again once none is.
-static PendingPicture* s_pending;
-static u32 s_pendingCount, s_pendingCap, s_pendingLive;
+static PendingPicture* s_gfxFilePending;
+static u32 s_gfxFilePendingCount, s_gfxFilePendingCap, s_gfxFilePendingLive;
 static const GfxCombinedFile* s_deferFrom;  // the file being read, when it defers
 
 // The bytes the words of n pixels take from b (avail of them), word by word
@@ -671,15 +671,15 @@ static int DeferPicture(const GfxPicture& p, int last) {
   const u64 n = u64(u32(p.width)) * u32(p.height);
   u32 span = avail;
   if (last ? u64(avail) < 4 * n + 4 : (span = RleSpan(from, avail, n)) == 0) return 0;
-  if (s_pendingCount == s_pendingCap) {
-    void* grown = Heap_GrowArray(s_pending, &s_pendingCap, u32(sizeof *s_pending), 1024);
+  if (s_gfxFilePendingCount == s_gfxFilePendingCap) {
+    void* grown = Heap_GrowArray(s_gfxFilePending, &s_gfxFilePendingCap, u32(sizeof *s_gfxFilePending), 1024);
     if (!grown) return 0;
-    s_pending = static_cast<PendingPicture*>(grown);
+    s_gfxFilePending = static_cast<PendingPicture*>(grown);
   }
   if (!last && Fio_SeekRead(i32(span)) != 0) return 0;
-  s_pending[s_pendingCount++] =
+  s_gfxFilePending[s_gfxFilePendingCount++] =
       PendingPicture{from, span, p.pixels, u32(p.width), u32(p.height), s_deferFrom, &p, nullptr, 1};
-  ++s_pendingLive;
+  ++s_gfxFilePendingLive;
   return 1;
 }
 
@@ -695,22 +695,22 @@ static void DecodePending(const PendingPicture& j) {
 // An entry done with: decoded or its block freed.
 static void EndPending(PendingPicture& j) {
   j = PendingPicture{};
-  if (--s_pendingLive) {
+  if (--s_gfxFilePendingLive) {
     // Entries past the last live one name no block any more: the places
     // are taken again (the zoom-1 pictures stay waiting while the larger
     // zooms come and go).
-    while (!s_pending[s_pendingCount - 1].live) --s_pendingCount;
+    while (!s_gfxFilePending[s_gfxFilePendingCount - 1].live) --s_gfxFilePendingCount;
     return;
   }
-  Heap_Free(s_pending);
-  s_pending = nullptr;
-  s_pendingCount = s_pendingCap = 0;
+  Heap_Free(s_gfxFilePending);
+  s_gfxFilePending = nullptr;
+  s_gfxFilePendingCount = s_gfxFilePendingCap = 0;
 }
 
 // The live entry at place entry - 1 whose block the store keeps at slot.
 static PendingPicture* TakenEntry(u32 entry, u32** slot) {
-  if (!entry || entry > s_pendingCount || !slot) return nullptr;
-  PendingPicture& j = s_pending[entry - 1];
+  if (!entry || entry > s_gfxFilePendingCount || !slot) return nullptr;
+  PendingPicture& j = s_gfxFilePending[entry - 1];
   return j.live && j.slot == slot ? &j : nullptr;
 }
 
@@ -735,8 +735,8 @@ struct PendingShare {
 static unsigned DecodePendingShare(void* arg) {
   const PendingShare* share = static_cast<const PendingShare*>(arg);
   u32 seen = 0;
-  for (u32 i = 0; i < s_pendingCount; ++i) {
-    const PendingPicture& j = s_pending[i];
+  for (u32 i = 0; i < s_gfxFilePendingCount; ++i) {
+    const PendingPicture& j = s_gfxFilePending[i];
     if (!j.live || j.file != share->file) continue;
     if (seen++ % share->step == share->first) DecodePending(j);
   }
@@ -752,8 +752,8 @@ enum { PENDING_MAX_THREADS = 4, PENDING_PIXELS_PER_THREAD = 2000000 };
 static void DecodeAllPending(const GfxCombinedFile* file) {
   u64 pixels = 0;
   u32 count = 0;
-  for (u32 i = 0; i < s_pendingCount; ++i) {
-    PendingPicture& j = s_pending[i];
+  for (u32 i = 0; i < s_gfxFilePendingCount; ++i) {
+    PendingPicture& j = s_gfxFilePending[i];
     if (!j.live || j.file != file || !GiveBlock(j)) continue;
     pixels += u64(j.width) * j.height;
     ++count;
@@ -779,14 +779,14 @@ static void DecodeAllPending(const GfxCombinedFile* file) {
     Os_WaitForSingleObject(threads[k], OS_INFINITE);
     Os_CloseHandle(threads[k]);
   }
-  for (u32 i = s_pendingCount; i-- > 0;)
-    if (s_pending && s_pending[i].live && s_pending[i].file == file) EndPending(s_pending[i]);
+  for (u32 i = s_gfxFilePendingCount; i-- > 0;)
+    if (s_gfxFilePending && s_gfxFilePending[i].live && s_gfxFilePending[i].file == file) EndPending(s_gfxFilePending[i]);
 }
 
 u32 GfxFile_PendingEntry(const GfxPicture* picture, u32** slot) {
   u32 looked = 0;
-  for (u32 i = s_pendingCount; picture && i-- > 0 && looked < GFX_RECORD_PICTURES; ++looked) {
-    PendingPicture& j = s_pending[i];
+  for (u32 i = s_gfxFilePendingCount; picture && i-- > 0 && looked < GFX_RECORD_PICTURES; ++looked) {
+    PendingPicture& j = s_gfxFilePending[i];
     if (!j.live || j.owner != picture) continue;
     j.owner = nullptr;
     j.slot = slot;
@@ -811,9 +811,9 @@ void GfxFile_FreePendingPixels(u32** slot, u32 entry) {
 }
 
 void GfxFile_FreePixels(u32* pixels) {
-  for (u32 i = s_pendingCount; pixels && i-- > 0;)
-    if (s_pending[i].live && s_pending[i].pixels == pixels) {
-      EndPending(s_pending[i]);
+  for (u32 i = s_gfxFilePendingCount; pixels && i-- > 0;)
+    if (s_gfxFilePending[i].live && s_gfxFilePending[i].pixels == pixels) {
+      EndPending(s_gfxFilePending[i]);
       break;
     }
   Heap_Free(pixels);

@@ -332,7 +332,7 @@ u32 Map_RedrawRequestCount(void) { return g_mapRequests; }
 // ---------------------------------------------------------------- view windows
 
 // The open view of slot v, or null.
-static MapView* OpenView(int v) {
+static MapView* Map_ViewIfOpen(int v) {
   if (v < 0 || v >= MAP_VIEWS || !g_mapViews[v].window) return nullptr;
   return &g_mapViews[v];
 }
@@ -341,7 +341,7 @@ static MapView* OpenView(int v) {
 static i32 PastEdge(i32 edge) { return edge == 0x7FFFFFFF ? edge : edge + 1; }
 
 void Map_InvalidateRect(int v, i32 left, i32 top, i32 bottom, i32 right) {
-  MapView* w = OpenView(v);
+  MapView* w = Map_ViewIfOpen(v);
   if (!w) return;
   g_mapRequests++;
   // Only a rectangle that meets the client brings a paint, which sets the
@@ -353,13 +353,13 @@ void Map_InvalidateRect(int v, i32 left, i32 top, i32 bottom, i32 right) {
 }
 
 void Map_RepaintRect(int v, i32 left, i32 top, i32 bottom, i32 right) {
-  if (!OpenView(v)) return;
+  if (!Map_ViewIfOpen(v)) return;
   Spr_RedrawViewRect(v, left, top, bottom, right);
   Map_PlatformValidateRect(v, left, top, PastEdge(right), PastEdge(bottom));
 }
 
 void Map_OnViewPaint(int v) {
-  MapView* w = OpenView(v);
+  MapView* w = Map_ViewIfOpen(v);
   if (!w) return;
   Map_PlatformPaint(v);
   Map_OverlayChanged(v);  // painted: ready again, perhaps scrolled

@@ -12,28 +12,28 @@ void Map_PlatformInvalidate(void* window) {
 }
 
 // The window of view v when it is a live window.
-static HWND ViewWindow(int v) {
+static HWND MapWin_ViewWindow(int v) {
   if (v < 0 || v >= MAP_VIEWS) return nullptr;
   HWND w = static_cast<HWND>(g_mapViews[v].window);
   return w && IsWindow(w) ? w : nullptr;
 }
 
 void Map_PlatformInvalidateRect(int v, i32 left, i32 top, i32 right, i32 bottom) {
-  HWND w = ViewWindow(v);
+  HWND w = MapWin_ViewWindow(v);
   if (!w) return;
   RECT r = {left, top, right, bottom};
   Os_InvalidateRect(w, &r, FALSE);
 }
 
 void Map_PlatformValidateRect(int v, i32 left, i32 top, i32 right, i32 bottom) {
-  HWND w = ViewWindow(v);
+  HWND w = MapWin_ViewWindow(v);
   if (!w) return;
   RECT r = {left, top, right, bottom};
   Os_ValidateRect(w, &r);
 }
 
 void Map_PlatformPaint(int v) {
-  HWND w = ViewWindow(v);
+  HWND w = MapWin_ViewWindow(v);
   if (!w) return;
   PAINTSTRUCT ps;
   if (!Os_BeginPaint(w, &ps)) return;

@@ -174,7 +174,7 @@ static MapOverlayItem LabelItem(i32 x, i32 y, const wch* text, int n, int textCo
 }
 
 // The box is measured here, in the device context that draws it.
-static void DrawLabel(void* dc, const MapOverlayItem& it) {
+static void Overlay_DrawLabel(void* dc, const MapOverlayItem& it) {
   i32 tw = 0, th = 0;
   Map_OverlayMeasureText(dc, it.font, it.text, it.count, &tw, &th);
   const MapLabelBox b = Map_LabelBoxAt(it.x1, it.y1, tw, th);
@@ -184,7 +184,7 @@ static void DrawLabel(void* dc, const MapOverlayItem& it) {
 
 void Map_DrawLabel(void* dc, i32 x, i32 y, const wch* text, int n, int textColour, int boxColour, int boxOff) {
   if (!dc || !text) return;
-  DrawLabel(dc, LabelItem(x, y, text, n, textColour, boxColour, boxOff));
+  Overlay_DrawLabel(dc, LabelItem(x, y, text, n, textColour, boxColour, boxOff));
 }
 
 static void DrawItems(void* dc, const ItemList& items) {
@@ -192,7 +192,7 @@ static void DrawItems(void* dc, const ItemList& items) {
   for (const MapOverlayItem& it : items) {
     switch (it.kind) {
       case ITEM_TEXT_CELL: DrawTextCell(dc, it); break;
-      case ITEM_LABEL: DrawLabel(dc, it); break;
+      case ITEM_LABEL: Overlay_DrawLabel(dc, it); break;
       case ITEM_FRAME: Map_OverlayFrameRect(dc, it.x1, it.y1, it.x2, it.y2, it.colour); break;
       case ITEM_LINE: Map_OverlayLine(dc, it.x1, it.y1, it.x2, it.y2, it.colour); break;
     }
@@ -203,7 +203,7 @@ static void DrawItems(void* dc, const ItemList& items) {
 // Each pass reads the model and the view and appends its items; main thread.
 
 // The open view of slot v.
-static MapView* OpenView(int v) {
+static MapView* Overlay_OpenView(int v) {
   if (v < 0 || v >= MAP_VIEWS) return nullptr;
   MapView* w = &g_mapViews[v];
   return w->window ? w : nullptr;
@@ -211,7 +211,7 @@ static MapView* OpenView(int v) {
 
 // The view of a text pass drawn at once: open, with a memory device context.
 static MapView* PassView(int v) {
-  MapView* w = OpenView(v);
+  MapView* w = Overlay_OpenView(v);
   return (w && w->memDC) ? w : nullptr;
 }
 
@@ -347,7 +347,7 @@ static int CursorItems(int v, ItemList* out, int haveDC) {
 // Every pass the display options select for open view v, in their order.
 static void BuildItems(int v, ItemList* out) {
   out->clear();
-  const MapView* w = OpenView(v);
+  const MapView* w = Overlay_OpenView(v);
   if (!w) return;
   u32 objects = 0, trains = 0;
   Disp_GetObjectTextMode(&objects, nullptr);
@@ -381,7 +381,7 @@ int Map_PaintCursorMark(int v) {
 }
 
 void Map_PaintOverlays(int v) {
-  MapView* w = OpenView(v);
+  MapView* w = Overlay_OpenView(v);
   if (!w) return;
   ItemList items;
   BuildItems(v, &items);

@@ -45,7 +45,7 @@ int Ovw_Priority(int cls) {
   return 0;
 }
 
-static i32 Mod(i32 a, i32 m) { return ((a % m) + m) % m; }
+static i32 Ovw_Mod(i32 a, i32 m) { return ((a % m) + m) % m; }
 static int Scale(const MapView& w) { return w.scale < 1 ? 1 : w.scale; }
 static int LevelBackground(i32 level) { return level < 0 ? PAL_OVERVIEW_BELOW : PAL_OVERVIEW_GROUND; }
 static int IsBackground(int cls) { return cls == PAL_OVERVIEW_GROUND || cls == PAL_OVERVIEW_BELOW; }
@@ -53,7 +53,7 @@ static int IsBackground(int cls) { return cls == PAL_OVERVIEW_GROUND || cls == P
 // 1 when a line of the spacing (used from 4 x scale on) passes through the
 // block of s cells starting at c.
 static int LineInBlock(i32 c, i32 origin, i32 spacing, int s) {
-  return spacing >= 4 * s && Mod(c - origin + s - 1, spacing) < s;
+  return spacing >= 4 * s && Ovw_Mod(c - origin + s - 1, spacing) < s;
 }
 
 int Ovw_MarkAt(i32 x, i32 y, i32 level, int view) {
@@ -209,7 +209,7 @@ u32 Ovw_BlockColour(int v, i32 x, i32 y) {
 }
 
 // Writes one pixel of the view; the caller holds the lock.
-static void PutPixel(MapView& w, i32 px, i32 py, u32 c) {
+static void Ovw_PutPixel(MapView& w, i32 px, i32 py, u32 c) {
   if (px < 0 || py < 0 || px >= w.backWidth || py >= w.backHeight) return;
   w.back[i64(py) * w.backWidth + px] = c;
 }
@@ -231,7 +231,7 @@ void Ovw_DrawCell(int v, i32 x, i32 y, u32 code, i32 level) {
     c = Ovw_BlockColour(v, x, y);
   }
   Os_LockEnter(&w.lock);
-  PutPixel(w, (x - w.originX) / s, (y - w.originY) / s, c);
+  Ovw_PutPixel(w, (x - w.originX) / s, (y - w.originY) / s, c);
   w.dirty = 1;
   Os_LockLeave(&w.lock);
 }
@@ -292,13 +292,13 @@ int Ovw_Paint(int v, i32 x1, i32 y1, i32 y2, i32 x2) {
     if (Ovw_Priority(c) > 0) classOfRank[Ovw_Priority(c)] = c;
   const u32 beyond = Spr_Palette(LevelBackground(w.level));
   // Blocks start at multiples of the scale, as the block rule has them.
-  const i32 baseX = w.originX - Mod(w.originX, s), baseY = w.originY - Mod(w.originY, s);
+  const i32 baseX = w.originX - Ovw_Mod(w.originX, s), baseY = w.originY - Ovw_Mod(w.originY, s);
   static u8 ranks[GRID_END];  // main thread only
   Os_LockEnter(&w.lock);
   for (i32 py = y1; py <= y2; ++py) {
     const i32 y = baseY + py * s;
     if (y >= GRID_END) {
-      for (i32 px = x1; px <= x2; ++px) PutPixel(w, px, py, beyond);
+      for (i32 px = x1; px <= x2; ++px) Ovw_PutPixel(w, px, py, beyond);
       continue;
     }
     RowRanks(ranks, x1, x2, baseX, y, s, r.level, t);
@@ -314,7 +314,7 @@ int Ovw_Paint(int v, i32 x1, i32 y1, i32 y2, i32 x2) {
       } else {
         c = ResolveColour(classOfRank[rk], x, y, v);
       }
-      PutPixel(w, px, py, c);
+      Ovw_PutPixel(w, px, py, c);
     }
   }
   w.dirty = 1;

@@ -206,7 +206,7 @@ void EmptyCells(SchBuf* dc, i32 x, i32 y, int scale, i32 from, i32 to) {
   }
 }
 
-TrnCellPart Part(VehicleId id, u32 flags, i32 first, i32 last, i32 start, u32 length) {
+TrnCellPart Preview_Part(VehicleId id, u32 flags, i32 first, i32 last, i32 start, u32 length) {
   TrnCellPart p;
   p.vehicle = id;
   p.flags = u16(flags);
@@ -298,7 +298,7 @@ void Map_DrawVehiclePiece(SchBuf* dc, i32 x, i32 y, int scale, VehicleId vehicle
     DrawParts(dc, x, y, scale, nullptr, 0);
     return;
   }
-  TrnCellPart p = Part(vehicle, dir | (flags & MAP_VEH_TURNED), first, last, start, len);
+  TrnCellPart p = Preview_Part(vehicle, dir | (flags & MAP_VEH_TURNED), first, last, start, len);
   DrawParts(dc, x, y, scale, &p, 1);
 }
 
@@ -352,7 +352,7 @@ u32 Map_DrawVehicleList(SchBuf* dc, i32 x, i32 y, u32 flags, const TrainComposit
       if (len && at + len > win && count < TRN_CELL_PARTS) {
         i32 first = win > at ? win - at : 0;
         i32 last = win + 31 - at < len - 1 ? win + 31 - at : len - 1;
-        parts[count++] = Part(vehicles[i].Vehicle, dir | (vehicles[i].Flags & MAP_VEH_TURNED), first, last,
+        parts[count++] = Preview_Part(vehicles[i].Vehicle, dir | (vehicles[i].Flags & MAP_VEH_TURNED), first, last,
                               at + first - win, u32(len));
       }
       at += len;
@@ -390,7 +390,7 @@ u32 Map_DrawVehicleImageEnd(SchBuf* dc, i32 x, i32 y, u32 flags, VehicleId vehic
       first = last - 31 > 0 ? last - 31 : 0;
       start = 32 - (last - first + 1);
     }
-    TrnCellPart p = Part(vehicle, end | (flags & MAP_VEH_TURNED), first, last, start, len);
+    TrnCellPart p = Preview_Part(vehicle, end | (flags & MAP_VEH_TURNED), first, last, start, len);
     DrawParts(dc, x, i32(py), scale, &p, 1);
   }
   return len;

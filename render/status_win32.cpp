@@ -20,15 +20,15 @@ struct FieldRect {
   i32 x, y, w, h;
 };
 
-FieldRect Field(int n) {
+FieldRect Status_Field(int n) {
   FieldRect f = {};
   f.x = Map_GetFieldRect(n, &f.y, &f.w, &f.h);
   return f;
 }
 
 // A left-aligned label clipped to its field.
-void DrawLabel(HDC dc, int field, TextId text) {
-  FieldRect f = Field(field);
+void Status_DrawLabel(HDC dc, int field, TextId text) {
+  FieldRect f = Status_Field(field);
   RECT r = {f.x, f.y, f.x + f.w, f.y + f.h};
   const wch* s = Lng_GetText(text);
   Os_ExtTextOut(dc, f.x, f.y, ETO_CLIPPED, &r, s, UINT(Str_Len(s)), nullptr);
@@ -36,7 +36,7 @@ void DrawLabel(HDC dc, int field, TextId text) {
 
 // A button letter starting at the horizontal middle of its field.
 void DrawButtonText(HDC dc, int field, TextId text) {
-  FieldRect f = Field(field);
+  FieldRect f = Status_Field(field);
   const wch* s = Lng_GetText(text);
   Os_TextOut(dc, f.x + f.w / 2, f.y, s, Str_Len(s));
 }
@@ -44,7 +44,7 @@ void DrawButtonText(HDC dc, int field, TextId text) {
 // A picture drawn into a buffer of its field, which it cannot leave, on
 // the strip's colour.
 void DrawPictureField(HDC dc, int field, u32 code, int cellPreview) {
-  FieldRect f = Field(field);
+  FieldRect f = Status_Field(field);
   u32 pixels[32 * 16];  // the picture fields are one cell at scale 1
   if (f.w <= 0 || f.h <= 0 || f.w * f.h > 32 * 16) return;
   u32 back = Map_RgbToBuf(Pal_GetColour(PAL_STRIP));
@@ -77,7 +77,7 @@ void Map_PaintStatusStripDC(void* dc, i32 width, i32 height) {
     int field;
     TextId text;
   } kLabels[] = {{22, 5100}, {24, 5101}, {25, 5103}, {26, 5104}};
-  for (const auto& l : kLabels) DrawLabel(d, l.field, l.text);
+  for (const auto& l : kLabels) Status_DrawLabel(d, l.field, l.text);
 
   Os_SetBkMode(d, OPAQUE);
   Os_SetBkColor(d, Pal_GetColour(PAL_BUTTON_BACK) & 0xFFFFFFu);
@@ -104,7 +104,7 @@ void Map_PaintDispatcherIndicator(void* given) {
     dc = Os_GetDC(frame);
     if (!dc) return;
   }
-  FieldRect f = Field(DMSG_INDICATOR_FIELD);
+  FieldRect f = Status_Field(DMSG_INDICATOR_FIELD);
   u32 pixels[3 * SYM_CELL * SYM_HEIGHT];  // the field holds three symbols
   if (f.w > 0 && f.h > 0 && f.w * f.h <= i32(sizeof pixels / sizeof pixels[0])) {
     wch codes[4];

@@ -40,7 +40,7 @@ struct SymClip {
   i32 right;  // first column not written
 };
 
-void PutPixel(const SymClip* c, i32 x, i32 y, u32 colour) {
+void SymStr_PutPixel(const SymClip* c, i32 x, i32 y, u32 colour) {
   if (x < 0 || y < 0 || x >= c->right || y >= c->buf->height) return;
   c->buf->pixels[i64(y) * c->buf->width + x] = colour;
 }
@@ -56,7 +56,7 @@ void DrawGlyphClipped(const SymClip* c, i32 x, i32 y, u32 background, u32 textCo
     // portable form keeps only the cell.
     if (transparent) return;
     for (i32 r = 0; r < SYM_HEIGHT; ++r)
-      for (i32 k = 0; k < SYM_CELL; ++k) PutPixel(c, x + k, y + r, background);
+      for (i32 k = 0; k < SYM_CELL; ++k) SymStr_PutPixel(c, x + k, y + r, background);
     return;
   }
   pic = Gfx_BasePicture(SYM_GLYPH_PICTURE + i32(code));
@@ -65,9 +65,9 @@ void DrawGlyphClipped(const SymClip* c, i32 x, i32 y, u32 background, u32 textCo
     for (i32 k = 0; k < SYM_CELL; ++k) {
       int ink = pic[r * GFX_STRIP_ROW + k] != blank;
       if (ink)
-        PutPixel(c, x + k, y + r, textColour);
+        SymStr_PutPixel(c, x + k, y + r, textColour);
       else if (!transparent)
-        PutPixel(c, x + k, y + r, background);
+        SymStr_PutPixel(c, x + k, y + r, background);
     }
 }
 
@@ -85,7 +85,7 @@ SchBuf* ScratchOf(SymScratch* s, i32 w, i32 h) {
 }
 void CopyScratch(const SymClip* c, const SymScratch* s, i32 x, i32 y) {
   for (i32 r = 0; r < s->buf.height; ++r)
-    for (i32 k = 0; k < s->buf.width; ++k) PutPixel(c, x + k, y + r, s->pixels[r * s->buf.width + k]);
+    for (i32 k = 0; k < s->buf.width; ++k) SymStr_PutPixel(c, x + k, y + r, s->pixels[r * s->buf.width + k]);
 }
 
 u32 Param32(const wch* s) { return u32(s[1]) | u32(s[2]) << 16; }

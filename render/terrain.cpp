@@ -421,7 +421,7 @@ static void BlitOlive(const PieceTarget& t, i32 seed, int strip) {
   }
 }
 
-static void BlitPiece(int kind, int piece, int strip, u32 colourA, u32 colourB, i32 seed, int zoom,
+static void Terrain_BlitPiece(int kind, int piece, int strip, u32 colourA, u32 colourB, i32 seed, int zoom,
                       const PieceColours* pc) {
   if (strip < 0 || strip > 3 || kind < 0 || kind >= SPR_TP_KINDS || piece < 0 || piece >= TERRAIN_PIECES) return;
   if (zoom != 1 && zoom != 2 && zoom != 4) return;
@@ -484,7 +484,7 @@ static void BlitPiece(int kind, int piece, int strip, u32 colourA, u32 colourB, 
 
 void Spr_BlitTerrainPiece(int kind, int piece, int strip, u32 colourA, u32 colourB, i32 seed, int zoom) {
   PieceColours pc;
-  BlitPiece(kind, piece, strip, colourA, colourB, seed, zoom, ResolveColours(kind, &pc));
+  Terrain_BlitPiece(kind, piece, strip, colourA, colourB, seed, zoom, ResolveColours(kind, &pc));
 }
 
 // ---------------------------------------------------------------- plain ground
@@ -1014,7 +1014,7 @@ static void DrawRow(int row, int kind, u32 a, u32 b, i32 seed, int zoom, int onl
     if (pat == 255) break;
     if (onlyPattern >= 0 && i != onlyPattern) continue;
     if (pat >= TERRAIN_PATTERNS) continue;
-    for (int s = 0; s < 4; ++s) BlitPiece(kind, kTerrainStripPieces[pat][s], s, a, b, seed, zoom, pc);
+    for (int s = 0; s < 4; ++s) Terrain_BlitPiece(kind, kTerrainStripPieces[pat][s], s, a, b, seed, zoom, pc);
   }
 }
 

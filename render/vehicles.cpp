@@ -26,17 +26,17 @@ VehicleSetRecord* g_vehicleSets;
 namespace {
 
 enum : TextId {
-  TXT_ERROR_TITLE = 8000,
-  TXT_RESULT = 5501,
-  TXT_USER_SET_FAILED = 5502,
-  TXT_STANDARD_SET_FAILED = 5503,
-  TXT_READER_RESULT = 5504,
-  TXT_ZOOM_FAILED = 5500,
-  TXT_ZOOM_LOAD = 5600,
-  TXT_ZOOM_TITLE = 5601,
-  TXT_STANDARD_TEXTS = 5581
+  VEH_TXT_ERROR_TITLE = 8000,
+  VEH_TXT_RESULT = 5501,
+  VEH_TXT_USER_SET_FAILED = 5502,
+  VEH_TXT_STANDARD_SET_FAILED = 5503,
+  VEH_TXT_READER_RESULT = 5504,
+  VEH_TXT_ZOOM_FAILED = 5500,
+  VEH_TXT_ZOOM_LOAD = 5600,
+  VEH_TXT_ZOOM_TITLE = 5601,
+  VEH_TXT_STANDARD_TEXTS = 5581
 };
-enum { MSG_ZOOM_FAILED = 620, MSG_NO_MEMORY = 622, MSG_USER_SET = 623, MSG_STANDARD_SET = 624 };
+enum { VEH_MSG_ZOOM_FAILED = 620, VEH_MSG_NO_MEMORY = 622, VEH_MSG_USER_SET = 623, VEH_MSG_STANDARD_SET = 624 };
 
 VehicleSetRecord* g_lastHit;
 int g_messagesOn = 1;
@@ -84,7 +84,7 @@ void ReleaseSource(u16 source) {
   g_sourceCap = 0;
 }
 
-void FreePicture(VehiclePicture& p) {
+void Veh_FreePicture(VehiclePicture& p) {
   Heap_Free(p.pixels);
   const u16 source = p.source;
   memset(&p, 0, sizeof p);
@@ -109,7 +109,7 @@ void DecodeWaiting(VehiclePicture& p) {
 
 void FreeSetRecord(VehicleSetRecord* s) {
   for (u32 i = 0; i < s->count; ++i)
-    for (VehiclePicture& p : s->vehicles[i].zoom) FreePicture(p);
+    for (VehiclePicture& p : s->vehicles[i].zoom) Veh_FreePicture(p);
   Heap_Free(s->texts);
   Heap_Free(s);
 }
@@ -158,15 +158,15 @@ void ShowSetFailure(u32 setId, int user, int file, int result) {
   if (user) g_lastFailedUserFile = file;
   u32 k = user ? ((setId & 0x7FFFFFFFu) >> 4) % 10 : setId >> 4;
   wch text[800];
-  int n = Fmt_Print(text, 800, u"%s\r\n%s = %u, %s = %u", Lng_GetText(user ? TXT_USER_SET_FAILED : TXT_STANDARD_SET_FAILED),
-                    Lng_GetText(TXT_READER_RESULT), u32(result), Lng_GetText(TXT_RESULT), k);
+  int n = Fmt_Print(text, 800, u"%s\r\n%s = %u, %s = %u", Lng_GetText(user ? VEH_TXT_USER_SET_FAILED : VEH_TXT_STANDARD_SET_FAILED),
+                    Lng_GetText(VEH_TXT_READER_RESULT), u32(result), Lng_GetText(VEH_TXT_RESULT), k);
   if (user && n > 0) {
     const wch* name = (file >= 1 && file <= VEH_USER_FILES && g_userFiles[file][0]) ? g_userFiles[file] : u"???";
     Fmt_Print(text + n, 800 - n, u"\r\n%02u: \"%s\"", u32(file - 1), name);
   }
   // Its no-more button: a layout naming many missing sets need not be
   // answered set by set; the messages stay off until the program ends.
-  if (Msg_Box(text, Lng_GetText(MSG_TITLE_ERROR), user ? MSG_USER_SET : MSG_STANDARD_SET, MSG_FLAG_SHOW | MSG_FLAG_STOP) ==
+  if (Msg_Box(text, Lng_GetText(MSG_TITLE_ERROR), user ? VEH_MSG_USER_SET : VEH_MSG_STANDARD_SET, MSG_FLAG_SHOW | MSG_FLAG_STOP) ==
       MSG_ID_STOP)
     g_messagesOn = 0;
 }
@@ -249,7 +249,7 @@ int Gfx_LoadVehicleSet(VehicleId id, int flags) {
   int r = SetSource(setId, &name, &folder, &number, &file) ? 3
                                                            : GfxFile_LoadVehicleSet(name, folder, number, user, &set);
   if (r == GFXV_NO_MEMORY) {
-    Msg_ErrorId(MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(VEH_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
     return VEH_LOAD_NO_MEMORY;
   }
   if (r) {
@@ -259,7 +259,7 @@ int Gfx_LoadVehicleSet(VehicleId id, int flags) {
   VehicleSetRecord* rec = (VehicleSetRecord*)Heap_Alloc(sizeof(VehicleSetRecord));
   if (!rec) {
     GfxFile_FreeVehicleSet(&set);
-    Msg_ErrorId(MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
+    Msg_ErrorId(VEH_MSG_NO_MEMORY, MSG_TEXT_NO_MEMORY);
     return VEH_LOAD_NO_MEMORY;
   }
   memset(rec, 0, sizeof *rec);
@@ -464,7 +464,7 @@ void Gfx_StandardVehicleTexts(u32 textNumber, u32 pos, const wch* texts[5]) {
   const u32 own = textNumber + 1 + 5 * pos;
   const int hasOwn = textNumber >= 40000 && textNumber < 0x10000 && Lng_GetTextLength(own) != 0;
   for (u32 i = 0; i < 5; ++i) {
-    const TextId id = hasOwn ? own + i : TXT_STANDARD_TEXTS + i;
+    const TextId id = hasOwn ? own + i : VEH_TXT_STANDARD_TEXTS + i;
     texts[i] = Lng_GetTextLength(id) ? Lng_GetText(id) : u"";
   }
 }
@@ -672,7 +672,7 @@ int ReadVehicleZoom(VehicleRecord* v, VehicleId id, int zoom, ZoomFiles* files) 
   // The new picture's hold on its file comes first: the old one may wait on
   // the same file.
   if (words) ++g_sources[source - 1].users;
-  FreePicture(p);
+  Veh_FreePicture(p);
   // A version-901 record says itself which pictures it carries; the older
   // form follows the zoom-1 vehicle.
   u32 layout = rec.version == 901 ? GfxFile_VehicleZoomFileFlags(rec.flags) : v->fileFlags;
@@ -713,8 +713,8 @@ int Gfx_LoadAllVehicleSetsZoom(int zoom, u32 setId, int progress) {
   if (total == 0) total = 1;
   if (progress) {
     wch line[200];
-    Fmt_Print(line, 200, u"%s%c)", Lng_GetText(TXT_ZOOM_LOAD), wch('0' + zoom));
-    Msg_InfoOpen(line, Lng_GetText(TXT_ZOOM_TITLE), 0, 0);
+    Fmt_Print(line, 200, u"%s%c)", Lng_GetText(VEH_TXT_ZOOM_LOAD), wch('0' + zoom));
+    Msg_InfoOpen(line, Lng_GetText(VEH_TXT_ZOOM_TITLE), 0, 0);
   }
   int failed = 0;
   u32 done = 0;
@@ -730,9 +730,9 @@ int Gfx_LoadAllVehicleSetsZoom(int zoom, u32 setId, int progress) {
       failed = 1;
       wch name[OS_MAX_PATH], text[600];
       if (Gfx_VehicleFileName(id, name, zoom) != 0) Str_Copy(name, u"???");
-      Fmt_Print(text, 600, u"%s%c) \"%s\" %s=%u", Lng_GetText(TXT_ZOOM_FAILED), wch('0' + zoom), name,
-                Lng_GetText(TXT_RESULT), u32(r));
-      Msg_WarnText(MSG_ZOOM_FAILED, text);
+      Fmt_Print(text, 600, u"%s%c) \"%s\" %s=%u", Lng_GetText(VEH_TXT_ZOOM_FAILED), wch('0' + zoom), name,
+                Lng_GetText(VEH_TXT_RESULT), u32(r));
+      Msg_WarnText(VEH_MSG_ZOOM_FAILED, text);
     }
     ++done;
     if (progress && s->next) {
@@ -751,7 +751,7 @@ void Gfx_FreeVehicleZoomPictures(int mask) {
     for (u32 i = 0; i < s->count; ++i)
       for (int zi = 1; zi < 3; ++zi) {
         if (!(mask & (zi == 1 ? 2 : 4))) continue;
-        FreePicture(s->vehicles[i].zoom[zi]);
+        Veh_FreePicture(s->vehicles[i].zoom[zi]);
       }
 }
 

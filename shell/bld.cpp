@@ -40,9 +40,9 @@ u32 g_replaceOptions = 1;
 const u16 kKindCodes[BLD_KINDS] = {4097, 4609, 5121, 5633, 1, 1025, 2049, 3073, 8192, 9216, 10240, 11264, 12288, 7168};
 const u8 kLineTypes[BLD_LINE_TYPES] = {1, 2, 3, 4, 5, 6, 7, 8, 21, 22, 23, 24, 9, 10, 11, 12, 13, 14, 15, 16, 25, 17, 20, 18, 19};
 
-enum : u32 { TXT_TARGET_ROW = 3160, TXT_TARGET_TITLE = 3161, TXT_CODE_TITLE = 3220, TXT_CODE_TEXT = 3221 };
+enum : u32 { BLD_TXT_TARGET_ROW = 3160, BLD_TXT_TARGET_TITLE = 3161, BLD_TXT_CODE_TITLE = 3220, BLD_TXT_CODE_TEXT = 3221 };
 
-int InRange(i32 v, i32 lo, i32 hi) { return v >= lo && v <= hi; }
+int Bld_InRange(i32 v, i32 lo, i32 hi) { return v >= lo && v <= hi; }
 
 // Track classes with two forms told apart by bit 9.
 int IsTwoForm(u32 code) { return code < 4096 || (code >= 7168 && code < 12288); }
@@ -110,7 +110,7 @@ void OrderBox(const i32 box[6], i32 out[6]) {
 void RedrawAround(i32 x, i32 y, i32 level) {
   for (i32 dy = -1; dy <= 1; ++dy)
     for (i32 dx = -1; dx <= 1; ++dx)
-      if (InRange(x + dx, 0, 32767) && InRange(y + dy, 0, 32767)) Grid_RedrawCell(x + dx, y + dy, level, 3);
+      if (Bld_InRange(x + dx, 0, 32767) && Bld_InRange(y + dy, 0, 32767)) Grid_RedrawCell(x + dx, y + dy, level, 3);
 }
 
 }  // namespace
@@ -132,20 +132,20 @@ void Bld_GetBuildParams(BuildParams* p) {
 
 int Bld_SetBuildParams(const BuildParams* p) {
   if (!p) return 1;
-  if (!InRange(p->lineWidth, 1, 9)) return 1;
+  if (!Bld_InRange(p->lineWidth, 1, 9)) return 1;
   g_params.lineWidth = p->lineWidth;
-  if (!InRange(p->lineType, 1, BLD_LINE_TYPES)) return 1;
+  if (!Bld_InRange(p->lineType, 1, BLD_LINE_TYPES)) return 1;
   g_params.lineType = p->lineType;
-  if (!InRange(p->lineContinue, 0, 1)) return 1;
+  if (!Bld_InRange(p->lineContinue, 0, 1)) return 1;
   g_params.lineContinue = p->lineContinue;
   for (int i = 0; i < 5; ++i)
-    if (!InRange(p->weights[i], 0, 64)) return 1;
+    if (!Bld_InRange(p->weights[i], 0, 64)) return 1;
   for (int i = 0; i < 5; ++i) g_params.weights[i] = p->weights[i];
-  if (!InRange(p->extent, 1, 10)) return 1;
+  if (!Bld_InRange(p->extent, 1, 10)) return 1;
   g_params.extent = p->extent;
-  if (!InRange(p->amount, 1, 5000)) return 1;
+  if (!Bld_InRange(p->amount, 1, 5000)) return 1;
   g_params.amount = p->amount;
-  if (!InRange(p->patchWidth, 15, 30) || !InRange(p->patchHeight, 15, 30)) return 1;
+  if (!Bld_InRange(p->patchWidth, 15, 30) || !Bld_InRange(p->patchHeight, 15, 30)) return 1;
   g_params.patchWidth = p->patchWidth;
   g_params.patchHeight = p->patchHeight;
   const i32* a = p->area;
@@ -173,7 +173,7 @@ u32 Bld_GetReplaceChoice(i32* from, i32* to) {
 }
 
 int Bld_SetReplaceChoice(i32 from, i32 to, i32 options) {
-  const int bad = !InRange(from, 0, BLD_KINDS - 1) || !InRange(to, 0, BLD_KINDS - 1);
+  const int bad = !Bld_InRange(from, 0, BLD_KINDS - 1) || !Bld_InRange(to, 0, BLD_KINDS - 1);
   if (bad || options == -1) {
     g_replaceFrom = 0;
     g_replaceTo = 1;
@@ -186,9 +186,9 @@ int Bld_SetReplaceChoice(i32 from, i32 to, i32 options) {
   return 0;
 }
 
-u32 Bld_ReplaceKindCode(i32 kind) { return InRange(kind, 0, BLD_KINDS - 1) ? kKindCodes[kind] : 0; }
+u32 Bld_ReplaceKindCode(i32 kind) { return Bld_InRange(kind, 0, BLD_KINDS - 1) ? kKindCodes[kind] : 0; }
 
-u32 Bld_LineTypeCode(i32 index) { return InRange(index, 1, BLD_LINE_TYPES) ? kLineTypes[index - 1] : 0; }
+u32 Bld_LineTypeCode(i32 index) { return Bld_InRange(index, 1, BLD_LINE_TYPES) ? kLineTypes[index - 1] : 0; }
 
 // ---------------------------------------------------------------- class replacement
 int Bld_ReplaceCellClass(i32 x, i32 y, i32 level, u32 options, u32 to, u32 from) {
@@ -295,7 +295,7 @@ int Bld_ReplaceCode(const i32 box[6], int exact, u32 newCode, u32 oldCode) {
   if (oldCode < 49152 || oldCode > 65535) return 2;
   i32 b[6];
   OrderBox(box, b);
-  Msg_InfoOpen(Lng_GetText(TXT_CODE_TEXT), Lng_GetText(TXT_CODE_TITLE), 0, 0);
+  Msg_InfoOpen(Lng_GetText(BLD_TXT_CODE_TEXT), Lng_GetText(BLD_TXT_CODE_TITLE), 0, 0);
   int changed = 0;
   for (i32 y = b[1]; y <= b[4]; ++y) {
     wch progress[16];
@@ -337,17 +337,17 @@ int Blk_CheckTarget(const i32 source[6], const i32 target[6]) {
   i32 s[6], t[6];
   OrderBox(source, s);
   OrderBox(target, t);
-  Msg_InfoOpen(Lng_GetText(TXT_TARGET_TITLE), Lng_GetText(TXT_TARGET_TITLE), 0, 0);
+  Msg_InfoOpen(Lng_GetText(BLD_TXT_TARGET_TITLE), Lng_GetText(BLD_TXT_TARGET_TITLE), 0, 0);
   int busy = 0;
   for (i32 y = t[1]; y <= t[4] && !busy; ++y) {
     wch progress[64];
-    Fmt_Print(progress, 64, u"%s %i", Lng_GetText(TXT_TARGET_ROW), y);
+    Fmt_Print(progress, 64, u"%s %i", Lng_GetText(BLD_TXT_TARGET_ROW), y);
     Msg_InfoUpdate(progress);
     for (i32 level = t[2]; level <= t[5] && !busy; ++level)
       for (i32 x = t[0]; x <= t[3] && !busy;) {
         const i32 at = x;
         const u32 code = Grid_NextInRow(&x, y, level);
-        const int inSource = InRange(at, s[0], s[3]) && InRange(y, s[1], s[4]) && InRange(level, s[2], s[5]);
+        const int inSource = Bld_InRange(at, s[0], s[3]) && Bld_InRange(y, s[1], s[4]) && Bld_InRange(level, s[2], s[5]);
         if (!inSource && code != 0xC000 && code != 0xC001 && code != 0xC002) busy = 1;
       }
   }
@@ -380,7 +380,7 @@ const u16 kPieces[5][16] = {{0, 1, 2, 3, 30, 28, 31, 29, 26, 24, 27, 25, kNoPiec
                             {0, 2, 10, 11, 0, 10, 11, 0, 12, 4, 5, 13, kNoPiece, kNoPiece, kNoPiece, kNoPiece}};
 
 enum { LINE_DELETE = 19, LINE_SCRIPT = 0x8000 };
-enum : u32 { TXT_AREA_TITLE = 3120, TXT_AREA_TEXT = 3121 };
+enum : u32 { BLD_TXT_AREA_TITLE = 3120, BLD_TXT_AREA_TEXT = 3121 };
 
 // The six indices of a line's walk: straight, step, turn-in, turn-out and
 // the two corners.
@@ -393,7 +393,7 @@ int IsGroundCode(u32 code) { return code == CELL_EMPTY || code == CELL_LOOK_DOWN
 }  // namespace
 
 int Bld_PutLinePiece(u32 type, i32 x, i32 y, int index, i32 level) {
-  if (!InRange(x, 0, 32767) || !InRange(y, 0, 32767) || !InRange(level, -4, 0)) return 1;
+  if (!Bld_InRange(x, 0, 32767) || !Bld_InRange(y, 0, 32767) || !Bld_InRange(level, -4, 0)) return 1;
   if (type < 1 || type > 25 || index < 0 || index > 15) return 1;
   const u32 raw = Grid_GetCell(x, y, level);
   const u32 code = Grid_GetCellNorm(x, y, level);
@@ -528,23 +528,23 @@ int Bld_DrawLine(i32 x1, i32 y1, i32 x2, i32 y2, i32 level, u32 type, i32 width)
 
 namespace {
 
-i32 Draw(i32 n) { return n > 0 ? Rnd_RuntimeNext() % n : 0; }
+i32 Bld_Draw(i32 n) { return n > 0 ? Rnd_RuntimeNext() % n : 0; }
 
 u32 ScatterCode(int family) {
   for (;;) {
     i32 k;
     switch (family) {
       case 4:  // e
-        k = Draw(192);
+        k = Bld_Draw(192);
         {
           const u32 code = k < 102 ? u32(53504 + k) : u32(53658 + k);
           if (code == 53514 || code == 53515 || (code >= 53588 && code <= 53591)) continue;
           return code;
         }
-      case 3: return u32(54016 + Draw(162));
-      case 2: k = Draw(380); return k < 146 ? u32(54272 + k) : k < 332 ? u32(54382 + k) : u32(54452 + k);
-      case 1: k = Draw(180); return k < 110 ? u32(51968 + k) : u32(52114 + k);
-      default: return u32(51200 + Draw(144));
+      case 3: return u32(54016 + Bld_Draw(162));
+      case 2: k = Bld_Draw(380); return k < 146 ? u32(54272 + k) : k < 332 ? u32(54382 + k) : u32(54452 + k);
+      case 1: k = Bld_Draw(180); return k < 110 ? u32(51968 + k) : u32(52114 + k);
+      default: return u32(51200 + Bld_Draw(144));
     }
   }
 }
@@ -568,10 +568,10 @@ int Bld_ScatterPatch(i32 x1, i32 y1, i32 x2, const i32 counts[5], i32 y2) {
     i32 x = 0, y = 0;
     int found = 0;
     for (int tries = 0; tries < 10 && !found; ++tries) {
-      const i32 k = Draw(h + 1);
+      const i32 k = Bld_Draw(h + 1);
       const i32 m = k < 7 ? 6 - k : k > h - 5 ? k - h + 5 : 0;
       y = y1 + k;
-      x = x1 + Draw(w + 1 - m) + m / 2;
+      x = x1 + Bld_Draw(w + 1 - m) + m / 2;
       found = IsGroundCode(Grid_GetCellChecked(x, y, 0));
     }
     for (i32 yy = y1; yy <= y2 && !found; ++yy)
@@ -591,14 +591,14 @@ int Bld_ScatterArea(i32 x1, i32 y1, i32 x2, const i32 counts[5], i32 height, i32
   if (y1 < 0) y1 = 0;
   if (x2 > 32767) x2 = 32767;
   if (y2 > 32767) y2 = 32767;
-  if (x1 + width - 1 > x2 || y1 + height - 1 > y2 || !InRange(width, 15, 30) || !InRange(height, 15, 30)) return 3;
-  Msg_InfoOpen(Lng_GetText(TXT_AREA_TEXT), Lng_GetText(TXT_AREA_TITLE), 0, 0);
+  if (x1 + width - 1 > x2 || y1 + height - 1 > y2 || !Bld_InRange(width, 15, 30) || !Bld_InRange(height, 15, 30)) return 3;
+  Msg_InfoOpen(Lng_GetText(BLD_TXT_AREA_TEXT), Lng_GetText(BLD_TXT_AREA_TITLE), 0, 0);
   Cur_SetState(CUR_WAIT_BEGIN);
   int result = 0;
   for (i32 i = 0; i < patches; ++i) {
     const i32 spanX = x2 - x1 - width + 1, spanY = y2 - y1 - height + 1;
-    i32 x = spanX > 0 ? x1 + Draw(spanX) : x1;
-    i32 y = spanY > 0 ? y1 + Draw(spanY) : y1;
+    i32 x = spanX > 0 ? x1 + Bld_Draw(spanX) : x1;
+    i32 y = spanY > 0 ? y1 + Bld_Draw(spanY) : y1;
     // A patch ends at the boundary of the 64-cell blocks it would cross.
     if (x / 64 != (x + width) / 64) {
       x -= (x + width) % 64;
@@ -670,12 +670,12 @@ int Bld_CheckLineFields(const wch* const fields[6], i32 out[6], int* bad) {
       return 901;
     }
   for (int f = 0; f < 4; ++f)
-    if (!InRange(out[f], 0, 32767)) {
+    if (!Bld_InRange(out[f], 0, 32767)) {
       *bad = f;
       return 902;
     }
-  if (!InRange(out[4], -4, 0)) return *bad = 4, 918;
-  if (!InRange(out[5], 1, 9)) return *bad = 5, 906;
+  if (!Bld_InRange(out[4], -4, 0)) return *bad = 4, 918;
+  if (!Bld_InRange(out[5], 1, 9)) return *bad = 5, 906;
   return 0;
 }
 
@@ -706,7 +706,7 @@ int Bld_CheckAreaFields(const wch* const fields[5], i32 choice, i32 patchWidth, 
     for (int f = 0; f < 4; ++f)
       if (!Blk_ReadField(fields[f], &in[f])) return *bad = f, 911;
     for (int f = 0; f < 4; ++f)
-      if (!InRange(in[f], 0, 32767)) return *bad = f, 912;
+      if (!Bld_InRange(in[f], 0, 32767)) return *bad = f, 912;
     for (int f = 0; f < 4; ++f) area[f] = in[f];
   }
   if (choice == 9 || choice == 10) {
@@ -716,7 +716,7 @@ int Bld_CheckAreaFields(const wch* const fields[5], i32 choice, i32 patchWidth, 
   if (choice >= 2 && choice <= 10) {
     i32 n;
     if (!Blk_ReadField(fields[4], &n)) return *bad = 4, 914;
-    if (!InRange(n, 1, 5000)) return *bad = 4, 915;
+    if (!Bld_InRange(n, 1, 5000)) return *bad = 4, 915;
     *amount = n;
   }
   return 0;
@@ -730,12 +730,12 @@ int Bld_CheckWeightFields(const wch* const fields[7], i32 out[7], int* bad) {
   int sum = 0;
   for (int f = 0; f < 5; ++f) {
     // Typed as unsigned: a negative weight is as far out as a large one.
-    if (!InRange(out[f], 0, 64)) return *bad = f, 922;
+    if (!Bld_InRange(out[f], 0, 64)) return *bad = f, 922;
     sum += out[f];
   }
   if (sum == 0) return *bad = 0, 923;
-  if (!InRange(out[5], 15, 30)) return *bad = 5, 924;
-  if (!InRange(out[6], 15, 30)) return *bad = 6, 925;
+  if (!Bld_InRange(out[5], 15, 30)) return *bad = 5, 924;
+  if (!Bld_InRange(out[6], 15, 30)) return *bad = 6, 925;
   return 0;
 }
 

@@ -33,32 +33,32 @@
 #include "shell/marks.h"
 #include "shell/vwin.h"
 
-enum { GRID_MAX = 32767, LEVEL_LOW = -4, LEVEL_HIGH = 0 };
-enum { ANSWER_YES = 3 };
+enum { BLK_GRID_MAX = 32767, BLK_LEVEL_LOW = -4, BLK_LEVEL_HIGH = 0 };
+enum { BLK_ANSWER_YES = 3 };
 enum : u32 {
-  TXT_COPYING = 3180,
-  TXT_ROW = 3181,
-  TXT_PASTING = 3182,
-  TXT_DELETING = 3183,
-  TXT_MOVE_COLUMN = 3140,
-  TXT_MOVING = 3141,
-  TXT_ENLARGING = 3200,
-  TXT_ENLARGE_ROW = 3201,
-  TXT_COPY_DONE = 20061,
-  TXT_PLACE_RANGE = 20007,
-  TXT_TRAIN_PARTLY = 20018,
-  TXT_CELL_WRITE = 20003,
-  TXT_BLOCK_FAILED = 20035,
-  TXT_TRAIN_INSIDE = 20036,
-  TXT_DEPOT_INSIDE = 20037,
-  TXT_TEXTS_LEFT = 20038,
-  TXT_NO_REGION = 20039,
-  TXT_TARGET_TAKEN = 20040,
-  TXT_READ_ERROR = 20041,
-  TXT_ASK_DELETE = 20042,
-  TXT_BOX_EMPTY = 20043,
-  TXT_OTHER_VERSION = 20044,
-  TXT_ONE_CELL_ONLY = 20056,
+  BLK_TXT_COPYING = 3180,
+  BLK_TXT_ROW = 3181,
+  BLK_TXT_PASTING = 3182,
+  BLK_TXT_DELETING = 3183,
+  BLK_TXT_MOVE_COLUMN = 3140,
+  BLK_TXT_MOVING = 3141,
+  BLK_TXT_ENLARGING = 3200,
+  BLK_TXT_ENLARGE_ROW = 3201,
+  BLK_TXT_COPY_DONE = 20061,
+  BLK_TXT_PLACE_RANGE = 20007,
+  BLK_TXT_TRAIN_PARTLY = 20018,
+  BLK_TXT_CELL_WRITE = 20003,
+  BLK_TXT_BLOCK_FAILED = 20035,
+  BLK_TXT_TRAIN_INSIDE = 20036,
+  BLK_TXT_DEPOT_INSIDE = 20037,
+  BLK_TXT_TEXTS_LEFT = 20038,
+  BLK_TXT_NO_REGION = 20039,
+  BLK_TXT_TARGET_TAKEN = 20040,
+  BLK_TXT_READ_ERROR = 20041,
+  BLK_TXT_ASK_DELETE = 20042,
+  BLK_TXT_BOX_EMPTY = 20043,
+  BLK_TXT_OTHER_VERSION = 20044,
+  BLK_TXT_ONE_CELL_ONLY = 20056,
 };
 
 static const wch kMarker[] = u"VQORBA_COPY";
@@ -317,8 +317,8 @@ static void Blk_Progress(u32 text, i32 a) {
 }
 
 static int Blk_InGrid(const RegionBox* b) {
-  return b->x1 >= 0 && b->x2 <= GRID_MAX && b->y1 >= 0 && b->y2 <= GRID_MAX && b->level1 >= LEVEL_LOW &&
-         b->level2 <= LEVEL_HIGH;
+  return b->x1 >= 0 && b->x2 <= BLK_GRID_MAX && b->y1 >= 0 && b->y2 <= BLK_GRID_MAX && b->level1 >= BLK_LEVEL_LOW &&
+         b->level2 <= BLK_LEVEL_HIGH;
 }
 
 static void Blk_Finish(void) {
@@ -340,12 +340,12 @@ int Blk_CopyToClip(i32 x1, i32 y1, i32 level1, i32 level2, i32 y2, i32 x2) {
   Blk_FormatHeader(header, 120, box);
   int r = Clip_AppendLine(header);
   if (r) return r;
-  Blk_Begin(TXT_COPYING);
+  Blk_Begin(BLK_TXT_COPYING);
   BlkCellWriter* w = new BlkCellWriter;
   Blk_CellsBegin(w, Clip_AppendLine);
   for (i32 level = b.level1; level <= b.level2 && !r; ++level)
     for (i32 y = b.y1; y <= b.y2 && !r; ++y) {
-      Blk_Progress(TXT_ROW, y);
+      Blk_Progress(BLK_TXT_ROW, y);
       for (i32 x = b.x1; x <= b.x2 && !r; ++x) r = Blk_CellsPut(w, Cell_Normalised(Grid_GetCellNorm(x, y, level)));
     }
   if (!r) r = Blk_CellsEnd(w);
@@ -400,7 +400,7 @@ static int Blk_ClearBox(const RegionBox* b, int withDepots) {
   if (withDepots) Reg_DeleteIn(REG_DEPOTS, b);
   for (i32 level = b->level1; level <= b->level2; ++level)
     for (i32 y = b->y1; y <= b->y2; ++y) {
-      Blk_Progress(TXT_ROW, y);
+      Blk_Progress(BLK_TXT_ROW, y);
       for (i32 x = b->x1; x <= b->x2; ++x)
         if (Grid_GetCellChecked(x, y, level) != CELL_EMPTY) {
           Mcs_RemoveAt(x, y, level);
@@ -419,7 +419,7 @@ int Blk_CheckTrainsInBox(i32 x1, i32 y1, i32 level1, int ask, i32 level2, i32 y2
   if (r == 2 || ask) {
     wch text[200];
     const int partly = r == 2;
-    Fmt_Print(text, 200, u"%s: %i,%i,%i", Lng_GetText(partly ? TXT_TRAIN_PARTLY : TXT_TRAIN_INSIDE), x, y, level);
+    Fmt_Print(text, 200, u"%s: %i,%i,%i", Lng_GetText(partly ? BLK_TXT_TRAIN_PARTLY : BLK_TXT_TRAIN_INSIDE), x, y, level);
     Msg_ErrorText(partly ? BLK_MSG_TRAIN_PARTLY : BLK_MSG_TRAIN_INSIDE, text);
     if (g_activeViewSlot >= 0) Ewin_CentreOnCell(g_activeViewSlot, x, y, level);
   }
@@ -439,7 +439,7 @@ int Blk_DeleteBox(i32 x1, i32 y1, i32 level1, i32 level2, i32 y2, i32 x2) {
   if (Blk_CheckTrainsInBox(b.x1, b.y1, b.level1, 1, b.level2, b.y2, b.x2)) return 1;
   if (Dep_TestInBox(b.x1, b.y1, b.level1, b.x2, b.y2, b.level2)) return 2;
   if (!Blk_IsBoxOccupied(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2)) return 5;
-  Blk_Begin(TXT_DELETING);
+  Blk_Begin(BLK_TXT_DELETING);
   Blk_ReleaseCut(b, 1);
   const int r = Blk_ClearBox(&b, 0);
   const i32 area[6] = {b.x1, b.y1, b.level1, b.x2, b.y2, b.level2};
@@ -461,14 +461,14 @@ u32 Blk_PasteFromClip(i32 x, i32 y, i32 level) {
   if (!Blk_InGrid(&t)) return 4;
   if (Blk_IsBoxOccupied(t.x1, t.y1, t.level1, t.level2, t.y2, t.x2)) return 5;
   const int wasModified = Ewin_IsModified();
-  Blk_Begin(TXT_PASTING);
+  Blk_Begin(BLK_TXT_PASTING);
   const u32 cells = u32(t.x2 - t.x1 + 1) * u32(t.y2 - t.y1 + 1) * u32(t.level2 - t.level1 + 1);
   BlkCellReader* rd = new BlkCellReader;
   Blk_CellsOpen(rd, Blk_ReadLine, cells);
   u32 result = 0;
   for (i32 l = t.level1; l <= t.level2 && !result; ++l)
     for (i32 yy = t.y1; yy <= t.y2 && !result; ++yy) {
-      Blk_Progress(TXT_ROW, yy);
+      Blk_Progress(BLK_TXT_ROW, yy);
       for (i32 xx = t.x1; xx <= t.x2 && !result; ++xx) {
         u32 code = 0;
         if (Blk_CellsNext(rd, &code))
@@ -553,7 +553,7 @@ int Blk_MoveBox(i32 x1, i32 y1, i32 level1, i32 dz, i32 dy, i32 dx, i32 level2, 
   const RegionBox b = Reg_Normalise(x1, y1, level1, x2, y2, level2);
   const RegionBox t = {b.x1 + dx, b.y1 + dy, b.level1 + dz, b.x2 + dx, b.y2 + dy, b.level2 + dz};
   if (!Blk_InGrid(&b) || !Blk_InGrid(&t) || Blk_ReserveBlocks(&t)) return 1;
-  Blk_Begin(TXT_MOVING);
+  Blk_Begin(BLK_TXT_MOVING);
   Blk_ReleaseCut(b, 0);
   Blk_ReleaseCut(t, 0);
   // Against the direction of the move, so no cell is overwritten before it
@@ -563,7 +563,7 @@ int Blk_MoveBox(i32 x1, i32 y1, i32 level1, i32 dz, i32 dy, i32 dx, i32 level2, 
   const i32 nx = b.x2 - b.x1 + 1, ny = b.y2 - b.y1 + 1, nz = b.level2 - b.level1 + 1;
   for (i32 i = 0; i < nx; ++i) {
     const i32 x = fx + i * sx;
-    Blk_Progress(TXT_MOVE_COLUMN, x);
+    Blk_Progress(BLK_TXT_MOVE_COLUMN, x);
     for (i32 j = 0; j < ny; ++j)
       for (i32 k = 0; k < nz; ++k) {
         const i32 y = fy + j * sy, level = fz + k * sz;
@@ -578,8 +578,8 @@ int Blk_MoveBox(i32 x1, i32 y1, i32 level1, i32 dz, i32 dy, i32 dx, i32 level2, 
   Trn_RecheckHeldTrains(moved, 0);
   i32 s[6];
   Ewin_GetSelection(&s[0], &s[1], &s[2], &s[5], &s[4], &s[3]);
-  auto clampXY = [](i32 v) { return v < 0 ? 0 : v > GRID_MAX ? GRID_MAX : v; };
-  auto clampL = [](i32 v) { return v < LEVEL_LOW ? LEVEL_LOW : v > LEVEL_HIGH ? LEVEL_HIGH : v; };
+  auto clampXY = [](i32 v) { return v < 0 ? 0 : v > BLK_GRID_MAX ? BLK_GRID_MAX : v; };
+  auto clampL = [](i32 v) { return v < BLK_LEVEL_LOW ? BLK_LEVEL_LOW : v > BLK_LEVEL_HIGH ? BLK_LEVEL_HIGH : v; };
   Ewin_SetSelection(clampXY(s[0] + dx), clampXY(s[1] + dy), clampL(s[2] + dz), 0, clampL(s[5] + dz), clampXY(s[4] + dy),
                     clampXY(s[3] + dx));
   Blk_End();
@@ -592,19 +592,19 @@ int Blk_EnlargeBox(i32 x1, i32 y1, i32 level1, i32 numY, i32 denY, i32 numX, i32
   if (numX < 1 || numY < 1 || denX < numX || denY < numY || (denX == numX && denY == numY)) return 4;
   // The growth in the walk's terms: multiplied by den, divided by num.
   const RegionScale k = {denX, numX, denY, numY};
-  if (!Blk_InGrid(&b) || Reg_ScaleX(&b, &k, b.x2) > GRID_MAX || Reg_ScaleY(&b, &k, b.y2) > GRID_MAX) return 3;
+  if (!Blk_InGrid(&b) || Reg_ScaleX(&b, &k, b.x2) > BLK_GRID_MAX || Reg_ScaleY(&b, &k, b.y2) > BLK_GRID_MAX) return 3;
   // A train's cells keep their distance to its far end, which may lie
   // outside the box: the reservation covers the scaled box with its margin.
   RegionBox t = b;
   t.x2 = Reg_ScaleX(&b, &k, b.x2);
   t.y2 = Reg_ScaleY(&b, &k, b.y2);
   if (Blk_ReserveBlocks(&t)) return 1;
-  Blk_Begin(TXT_ENLARGING);
+  Blk_Begin(BLK_TXT_ENLARGING);
   Blk_ReleaseCut(t, 0);
   for (i32 level = b.level2; level >= b.level1; --level)
     for (i32 y = b.y2; y >= b.y1; --y) {
       wch buf[120];
-      Fmt_Print(buf, 120, u"%s %i,%i", Lng_GetText(TXT_ENLARGE_ROW), level, y);
+      Fmt_Print(buf, 120, u"%s %i,%i", Lng_GetText(BLK_TXT_ENLARGE_ROW), level, y);
       Msg_InfoUpdate(buf);
       for (i32 x = b.x2; x >= b.x1; --x) {
         const u32 code = Grid_GetCell(x, y, level);
@@ -621,7 +621,7 @@ int Blk_EnlargeBox(i32 x1, i32 y1, i32 level1, i32 numY, i32 denY, i32 numX, i32
   Trn_RecheckHeldTrains(grown, 1);
   i32 s[6];
   Ewin_GetSelection(&s[0], &s[1], &s[2], &s[5], &s[4], &s[3]);
-  auto clampXY = [](i32 v) { return v < 0 ? 0 : v > GRID_MAX ? GRID_MAX : v; };
+  auto clampXY = [](i32 v) { return v < 0 ? 0 : v > BLK_GRID_MAX ? BLK_GRID_MAX : v; };
   auto scaledX = [&](i32 v) { return Reg_Contains(&b, v, b.y1, b.level1) ? clampXY(Reg_ScaleX(&b, &k, v)) : v; };
   auto scaledY = [&](i32 v) { return Reg_Contains(&b, b.x1, v, b.level1) ? clampXY(Reg_ScaleY(&b, &k, v)) : v; };
   // The user keeps looking at what the cursor stood on.
@@ -662,10 +662,10 @@ int Blk_CmdCopy(void) {
     if (r == 1)
       Blk_Error(BLK_MSG_COPY_CLIP_FAILED, BLK_TEXT_CLIP_FAILED);
     else
-      Blk_Error(BLK_MSG_COPY_BLOCK_FAILED, TXT_BLOCK_FAILED);
+      Blk_Error(BLK_MSG_COPY_BLOCK_FAILED, BLK_TXT_BLOCK_FAILED);
     return r;
   }
-  Msg_WarnId(BLK_MSG_COPY_DONE, TXT_COPY_DONE);
+  Msg_WarnId(BLK_MSG_COPY_DONE, BLK_TXT_COPY_DONE);
   return 0;
 }
 
@@ -675,7 +675,7 @@ int Blk_CmdCut(void) {
   if (!Blk_ShownBox(&b, &state)) return state;
   if (Blk_CheckTrainsInBox(b.x1, b.y1, b.level1, 1, b.level2, b.y2, b.x2)) return 1;
   if (Dep_TestInBox(b.x1, b.y1, b.level1, b.x2, b.y2, b.level2)) {
-    Blk_Error(BLK_MSG_CUT_DEPOT_INSIDE, TXT_DEPOT_INSIDE);
+    Blk_Error(BLK_MSG_CUT_DEPOT_INSIDE, BLK_TXT_DEPOT_INSIDE);
     return 2;
   }
   const int c = Blk_CopyToClip(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2);
@@ -683,11 +683,11 @@ int Blk_CmdCut(void) {
     if (c == 1)
       Blk_Error(BLK_MSG_CUT_CLIP_FAILED, BLK_TEXT_CLIP_FAILED);
     else
-      Blk_Error(BLK_MSG_CUT_BLOCK_FAILED, TXT_BLOCK_FAILED);
+      Blk_Error(BLK_MSG_CUT_BLOCK_FAILED, BLK_TXT_BLOCK_FAILED);
     return c;
   }
   const int d = Blk_DeleteBox(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2);
-  if (d == 3) Blk_Error(BLK_MSG_CUT_TEXTS_LEFT, TXT_TEXTS_LEFT);
+  if (d == 3) Blk_Error(BLK_MSG_CUT_TEXTS_LEFT, BLK_TXT_TEXTS_LEFT);
   return d == 5 ? 0 : d;
 }
 
@@ -695,14 +695,14 @@ int Blk_CmdDelete(void) {
   RegionBox b;
   int state;
   if (!Blk_ShownBox(&b, &state)) return state;
-  if (Msg_Ask(BLK_MSG_DELETE_ASK, Lng_GetText(TXT_ASK_DELETE), 0) != ANSWER_YES) return 0;
+  if (Msg_Ask(BLK_MSG_DELETE_ASK, Lng_GetText(BLK_TXT_ASK_DELETE), 0) != BLK_ANSWER_YES) return 0;
   const int d = Blk_DeleteBox(b.x1, b.y1, b.level1, b.level2, b.y2, b.x2);
   if (d == 2)
-    Blk_Error(BLK_MSG_DELETE_DEPOT_INSIDE, TXT_DEPOT_INSIDE);
+    Blk_Error(BLK_MSG_DELETE_DEPOT_INSIDE, BLK_TXT_DEPOT_INSIDE);
   else if (d == 3)
-    Blk_Error(BLK_MSG_DELETE_TEXTS_LEFT, TXT_TEXTS_LEFT);
+    Blk_Error(BLK_MSG_DELETE_TEXTS_LEFT, BLK_TXT_TEXTS_LEFT);
   else if (d == 5)
-    Blk_Error(BLK_MSG_DELETE_BOX_EMPTY, TXT_BOX_EMPTY);
+    Blk_Error(BLK_MSG_DELETE_BOX_EMPTY, BLK_TXT_BOX_EMPTY);
   return d;
 }
 
@@ -748,19 +748,19 @@ int Blk_ReportPaste(u32 r) {
   switch (r) {
     case 0: return 0;
     case 1:
-      return Blk_Error(BLK_MSG_PASTE_CELL_WRITE, TXT_CELL_WRITE), BLK_MSG_PASTE_CELL_WRITE;
+      return Blk_Error(BLK_MSG_PASTE_CELL_WRITE, BLK_TXT_CELL_WRITE), BLK_MSG_PASTE_CELL_WRITE;
     case 2:
-      return Blk_Error(BLK_MSG_PASTE_NO_REGION, TXT_NO_REGION), BLK_MSG_PASTE_NO_REGION;
+      return Blk_Error(BLK_MSG_PASTE_NO_REGION, BLK_TXT_NO_REGION), BLK_MSG_PASTE_NO_REGION;
     case 3:
-      return Blk_Error(BLK_MSG_PASTE_READ_ERROR, TXT_READ_ERROR), BLK_MSG_PASTE_READ_ERROR;
+      return Blk_Error(BLK_MSG_PASTE_READ_ERROR, BLK_TXT_READ_ERROR), BLK_MSG_PASTE_READ_ERROR;
     case 4:
-      return Blk_Error(BLK_MSG_PASTE_PLACE_RANGE, TXT_PLACE_RANGE), BLK_MSG_PASTE_PLACE_RANGE;
+      return Blk_Error(BLK_MSG_PASTE_PLACE_RANGE, BLK_TXT_PLACE_RANGE), BLK_MSG_PASTE_PLACE_RANGE;
     case 5:
-      return Blk_Error(BLK_MSG_PASTE_TARGET_TAKEN, TXT_TARGET_TAKEN), BLK_MSG_PASTE_TARGET_TAKEN;
+      return Blk_Error(BLK_MSG_PASTE_TARGET_TAKEN, BLK_TXT_TARGET_TAKEN), BLK_MSG_PASTE_TARGET_TAKEN;
     case 6:
-      return Blk_Error(BLK_MSG_PASTE_OTHER_VERSION, TXT_OTHER_VERSION), BLK_MSG_PASTE_OTHER_VERSION;
+      return Blk_Error(BLK_MSG_PASTE_OTHER_VERSION, BLK_TXT_OTHER_VERSION), BLK_MSG_PASTE_OTHER_VERSION;
     case 7:
-      return Blk_Error(BLK_MSG_PASTE_ONE_CELL_ONLY, TXT_ONE_CELL_ONLY), BLK_MSG_PASTE_ONE_CELL_ONLY;
+      return Blk_Error(BLK_MSG_PASTE_ONE_CELL_ONLY, BLK_TXT_ONE_CELL_ONLY), BLK_MSG_PASTE_ONE_CELL_ONLY;
     default: break;
   }
   int last = 0;
@@ -777,25 +777,25 @@ int Blk_ReportPaste(u32 r) {
 // now; else the paste's result code (5 the user declined).
 static int Blk_ClearTarget(i32 x1, i32 y1, i32 l1, i32 l2, i32 y2, i32 x2) {
   if (!Blk_IsBoxOccupied(x1, y1, l1, l2, y2, x2)) return 0;
-  if (Msg_Box(Lng_GetText(TXT_TARGET_TAKEN), Lng_GetText(MSG_TITLE_WARNING), BLK_MSG_PASTE_TARGET_TAKEN,
-              MSG_FLAG_YESNO | 2) != ANSWER_YES)
+  if (Msg_Box(Lng_GetText(BLK_TXT_TARGET_TAKEN), Lng_GetText(MSG_TITLE_WARNING), BLK_MSG_PASTE_TARGET_TAKEN,
+              MSG_FLAG_YESNO | 2) != BLK_ANSWER_YES)
     return 5;
   const int d = Blk_DeleteBox(x1, y1, l1, l2, y2, x2);
   if (d == 1) return 1;
-  if (d == 2) return Blk_Error(BLK_MSG_CLEAR_DEPOT_INSIDE, TXT_DEPOT_INSIDE), 2;
-  if (d == 3) return Blk_Error(BLK_MSG_CLEAR_TEXTS_LEFT, TXT_TEXTS_LEFT), 3;
+  if (d == 2) return Blk_Error(BLK_MSG_CLEAR_DEPOT_INSIDE, BLK_TXT_DEPOT_INSIDE), 2;
+  if (d == 3) return Blk_Error(BLK_MSG_CLEAR_TEXTS_LEFT, BLK_TXT_TEXTS_LEFT), 3;
   return 0;
 }
 
 int Blk_CmdPaste(int atCursor) {
   i32 x1, y1, l1, l2, y2, x2;
   const int h = Blk_ReadClipHeader(&x1, &y1, &l1, &l2, &y2, &x2);
-  if (h == 1) return Blk_Error(BLK_MSG_PASTE_NOTHING_HELD, TXT_NO_REGION), 2;
-  if (h == 2) return Blk_Error(BLK_MSG_PASTE_OTHER_VERSION, TXT_OTHER_VERSION), 6;
+  if (h == 1) return Blk_Error(BLK_MSG_PASTE_NOTHING_HELD, BLK_TXT_NO_REGION), 2;
+  if (h == 2) return Blk_Error(BLK_MSG_PASTE_OTHER_VERSION, BLK_TXT_OTHER_VERSION), 6;
   const int slot = g_activeViewSlot >= 0 ? g_activeViewSlot : 0;
   i32 cx = g_mapViews[slot].cursorX, cy = g_mapViews[slot].cursorY, cl = g_mapViews[slot].level;
   if (atCursor) {
-    if (x1 != x2 || y1 != y2 || l1 != l2) return Blk_Error(BLK_MSG_PASTE_ONE_CELL_ONLY, TXT_ONE_CELL_ONLY), 7;
+    if (x1 != x2 || y1 != y2 || l1 != l2) return Blk_Error(BLK_MSG_PASTE_ONE_CELL_ONLY, BLK_TXT_ONE_CELL_ONLY), 7;
     if (const int c = Blk_ClearTarget(cx, cy, cl, cl, cy, cx)) return c;
     const u32 r = Blk_PasteCell(cx, cy, cl);
     Blk_ReportPaste(r);

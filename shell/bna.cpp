@@ -18,37 +18,37 @@
 #include "shell/ewin.h"
 
 enum : u32 {
-  TXT_NO_END = 23000,
-  TXT_READ_ERROR = 23001,
-  TXT_TOO_LONG = 23002,
-  TXT_NO_VERSION = 23003,
-  TXT_SECOND_VERSION = 23004,
-  TXT_BAD_VERSION = 23005,
-  TXT_VERSION_RANGE = 23006,
-  TXT_TWO_VALUES = 23007,
-  TXT_X_RANGE = 23008,
-  TXT_Y_RANGE = 23009,
-  TXT_UNKNOWN = 23010,
-  TXT_LINE_SKIPPED = 23012,
-  TXT_LINE_POINT = 23013,
-  TXT_BAD_NUMBER = 23014,
-  TXT_WIDTH_RANGE = 23015,
-  TXT_BAD_MODE = 23016,
-  TXT_EMPTY_TEXT = 23017,
-  TXT_BAD_LETTER = 23018,
-  TXT_BAD_CODE = 23019,
-  TXT_BAD_N = 23020,
-  TXT_BAD_I = 23021,
-  TXT_BAD_R = 23022,
-  TXT_CELL_TAKEN = 23023,
-  TXT_NO_PATH = 23024,
-  TXT_PATH_LONG = 23025,
-  TXT_NO_FILE = 23026,
-  TXT_FILE_LONG = 23027,
-  TXT_THREE_VALUES = 23028,
-  TXT_LEVEL_RANGE = 23029,
-  TXT_LINE_WORD = 23101,
-  TXT_COMMAND_WORD = 23102,
+  BNA_TXT_NO_END = 23000,
+  BNA_TXT_READ_ERROR = 23001,
+  BNA_TXT_TOO_LONG = 23002,
+  BNA_TXT_NO_VERSION = 23003,
+  BNA_TXT_SECOND_VERSION = 23004,
+  BNA_TXT_BAD_VERSION = 23005,
+  BNA_TXT_VERSION_RANGE = 23006,
+  BNA_TXT_TWO_VALUES = 23007,
+  BNA_TXT_X_RANGE = 23008,
+  BNA_TXT_Y_RANGE = 23009,
+  BNA_TXT_UNKNOWN = 23010,
+  BNA_TXT_LINE_SKIPPED = 23012,
+  BNA_TXT_LINE_POINT = 23013,
+  BNA_TXT_BAD_NUMBER = 23014,
+  BNA_TXT_WIDTH_RANGE = 23015,
+  BNA_TXT_BAD_MODE = 23016,
+  BNA_TXT_EMPTY_TEXT = 23017,
+  BNA_TXT_BAD_LETTER = 23018,
+  BNA_TXT_BAD_CODE = 23019,
+  BNA_TXT_BAD_N = 23020,
+  BNA_TXT_BAD_I = 23021,
+  BNA_TXT_BAD_R = 23022,
+  BNA_TXT_CELL_TAKEN = 23023,
+  BNA_TXT_NO_PATH = 23024,
+  BNA_TXT_PATH_LONG = 23025,
+  BNA_TXT_NO_FILE = 23026,
+  BNA_TXT_FILE_LONG = 23027,
+  BNA_TXT_THREE_VALUES = 23028,
+  BNA_TXT_LEVEL_RANGE = 23029,
+  BNA_TXT_LINE_WORD = 23101,
+  BNA_TXT_COMMAND_WORD = 23102,
 };
 
 static const char* const kKeywords[] = {"",        "BNAFILEVERSION", "END",          "ORIGIN",  "SETPOSABS",
@@ -231,7 +231,7 @@ int Bna_Keyword(const wch* line, i32* argument) {
 // ---------------------------------------------------------------- errors
 
 static void Bna_Format(wch* out, i32 size, u32 lineNo, const wch* keyword, const wch* text) {
-  Fmt_Print(out, size, u"%s %u: %s %s: %s", Lng_GetText(TXT_LINE_WORD), lineNo, Lng_GetText(TXT_COMMAND_WORD), keyword,
+  Fmt_Print(out, size, u"%s %u: %s %s: %s", Lng_GetText(BNA_TXT_LINE_WORD), lineNo, Lng_GetText(BNA_TXT_COMMAND_WORD), keyword,
             text);
 }
 
@@ -281,7 +281,7 @@ static int Bna_ReadPoint(const wch* arg, i32* x, i32* y, i32* z, int three) {
   i64 v[3] = {0, 0, 0};
   const wch* rest = nullptr;
   if (!Str_ScanFields(arg, three ? 3 : 2, three ? "iii" : "ii", v, &rest)) {
-    Bna_Report(three ? TXT_THREE_VALUES : TXT_TWO_VALUES);
+    Bna_Report(three ? BNA_TXT_THREE_VALUES : BNA_TXT_TWO_VALUES);
     return 1;
   }
   *x = i32(v[0]);
@@ -291,9 +291,9 @@ static int Bna_ReadPoint(const wch* arg, i32* x, i32* y, i32* z, int three) {
 }
 
 static int Bna_CheckPoint(i64 x, i64 y, i64 level) {
-  if (!Bna_InGrid(x)) return Bna_Report(TXT_X_RANGE), 1;
-  if (!Bna_InGrid(y)) return Bna_Report(TXT_Y_RANGE), 1;
-  if (level < -4 || level > 0) return Bna_Report(TXT_LEVEL_RANGE), 1;
+  if (!Bna_InGrid(x)) return Bna_Report(BNA_TXT_X_RANGE), 1;
+  if (!Bna_InGrid(y)) return Bna_Report(BNA_TXT_Y_RANGE), 1;
+  if (level < -4 || level > 0) return Bna_Report(BNA_TXT_LEVEL_RANGE), 1;
   return 0;
 }
 
@@ -328,16 +328,16 @@ static void Bna_Line(int keyword, const wch* arg) {
   if (Bna_ReadPoint(arg, &x, &y, nullptr, 0)) return;
   const i64 ex = keyword == BNA_LINEABS ? i64(s_state.originX) + x : i64(Bna_AbsX()) + x;
   const i64 ey = keyword == BNA_LINEABS ? i64(s_state.originY) + y : i64(Bna_AbsY()) + y;
-  if (!Bna_InGrid(ex)) return Bna_Report(TXT_X_RANGE);
-  if (!Bna_InGrid(ey)) return Bna_Report(TXT_Y_RANGE);
+  if (!Bna_InGrid(ex)) return Bna_Report(BNA_TXT_X_RANGE);
+  if (!Bna_InGrid(ey)) return Bna_Report(BNA_TXT_Y_RANGE);
   const int r =
       Bld_DrawLine(Bna_AbsX(), Bna_AbsY(), i32(ex), i32(ey), Bna_AbsLevel(), s_state.mode | 0x8000u, s_state.width);
   s_state.posX = i32(ex) - s_state.originX;
   s_state.posY = i32(ey) - s_state.originY;
   if (r == 1)
-    Bna_Report(TXT_LINE_SKIPPED);
+    Bna_Report(BNA_TXT_LINE_SKIPPED);
   else if (r == 2)
-    Bna_Report(TXT_LINE_POINT);
+    Bna_Report(BNA_TXT_LINE_POINT);
   else if (r == 3)
     Bna_Report(MSG_TEXT_NO_MEMORY);
 }
@@ -345,8 +345,8 @@ static void Bna_Line(int keyword, const wch* arg) {
 static void Bna_Width(const wch* arg) {
   i64 v;
   const wch* rest;
-  if (!Str_ScanFields(arg, 1, "u", &v, &rest)) return Bna_Report(TXT_BAD_NUMBER);
-  if (v < 1 || v > 9) return Bna_Report(TXT_WIDTH_RANGE);
+  if (!Str_ScanFields(arg, 1, "u", &v, &rest)) return Bna_Report(BNA_TXT_BAD_NUMBER);
+  if (v < 1 || v > 9) return Bna_Report(BNA_TXT_WIDTH_RANGE);
   s_state.width = i32(v);
 }
 
@@ -354,14 +354,14 @@ static void Bna_Mode(const wch* arg) {
   const u32 type = arg[0] && arg[1] ? Bna_LineModeType(arg) : 0;
   if (!type) {
     s_state.mode = 1;
-    return Bna_Report(TXT_BAD_MODE);
+    return Bna_Report(BNA_TXT_BAD_MODE);
   }
   s_state.mode = type;
 }
 
 static void Bna_Text(const wch* arg) {
   const i32 len = Str_Len(arg);
-  if (len == 0) return Bna_Report(TXT_EMPTY_TEXT);
+  if (len == 0) return Bna_Report(BNA_TXT_EMPTY_TEXT);
   const i32 n = (len + 3) / 4;
   i32 x = Bna_AbsX() - n / 2;
   if (x > 32768 - n) x = 32768 - n;
@@ -384,7 +384,7 @@ static void Bna_InfoText(const wch* text) {
 }
 
 static void Bna_InfoTextFile(const wch* arg) {
-  if (!arg[0]) return Bna_Report(TXT_NO_PATH);
+  if (!arg[0]) return Bna_Report(BNA_TXT_NO_PATH);
   wch path[BNA_PATH_MAX + 2];
   const i32 argLen = Str_Len(arg);
   wch folder[BNA_PATH_MAX + 2];
@@ -395,14 +395,14 @@ static void Bna_InfoTextFile(const wch* arg) {
     // The user sees the path that was refused, not only the part typed.
     wch shown[600];
     Fmt_Print(shown, 600, u"%s%s", folder, arg);
-    return Bna_Report(TXT_PATH_LONG, shown);
+    return Bna_Report(BNA_TXT_PATH_LONG, shown);
   }
   Str_Copy(path, folder);
   Str_Copy(path + base, arg);
   u32 n = 0;
   int cut = 0;
   u8* bytes = Bna_ReadFile(path, BNA_INFO_FILE_MAX, &n, &cut);
-  if (!bytes) return Bna_Report(TXT_NO_FILE, path);
+  if (!bytes) return Bna_Report(BNA_TXT_NO_FILE, path);
   // A mark tells the order; without one the system's text test decides,
   // so that a UTF-16 note written without a mark is not read as the one
   // 8-bit character before its first zero byte.
@@ -423,7 +423,7 @@ static void Bna_InfoTextFile(const wch* arg) {
       n = i;
       break;
     }
-  if (cut) Bna_Report(TXT_FILE_LONG);
+  if (cut) Bna_Report(BNA_TXT_FILE_LONG);
   u32 units = 0;
   wch* text = order ? Bna_DecodeUtf16(bytes, n, order, &units) : Bna_Decode(bytes, n, &units);
   Heap_Free(bytes);
@@ -438,7 +438,7 @@ static void Bna_Symbol(const wch* arg) {
   while (arg[0] && arg[at] == u' ') ++at;
   i64 v;
   const wch* rest;
-  if (!letter || !Str_ScanFields(arg + at, 1, letter == u'X' ? "x" : "u", &v, &rest)) return Bna_Report(TXT_BAD_NUMBER);
+  if (!letter || !Str_ScanFields(arg + at, 1, letter == u'X' ? "x" : "u", &v, &rest)) return Bna_Report(BNA_TXT_BAD_NUMBER);
   u32 code;
   switch (letter) {
     case u'D':
@@ -446,14 +446,14 @@ static void Bna_Symbol(const wch* arg) {
       code = u32(v);
       // Only what a user may place: no train or file markers, no reserved
       // element codes, not the empty code itself.
-      if (!Blk_CodeAccepted(code) || code == CELL_EMPTY) return Bna_Report(TXT_BAD_CODE);
+      if (!Blk_CodeAccepted(code) || code == CELL_EMPTY) return Bna_Report(BNA_TXT_BAD_CODE);
       break;
     case u'I':
-      if (v != 0) return Bna_Report(TXT_BAD_I);
+      if (v != 0) return Bna_Report(BNA_TXT_BAD_I);
       code = 51968 + u32(Rnd_Next(110));
       break;
     case u'N':
-      if (v != 0) return Bna_Report(TXT_BAD_N);
+      if (v != 0) return Bna_Report(BNA_TXT_BAD_N);
       code = 51200 + u32(Rnd_Next(144));
       break;
     case u'R':
@@ -462,22 +462,22 @@ static void Bna_Symbol(const wch* arg) {
       else if (v == 1)
         code = 53760 + u32(Rnd_Next(90));
       else
-        return Bna_Report(TXT_BAD_R);
+        return Bna_Report(BNA_TXT_BAD_R);
       break;
-    default: return Bna_Report(TXT_BAD_LETTER);
+    default: return Bna_Report(BNA_TXT_BAD_LETTER);
   }
   const i32 x = Bna_AbsX(), y = Bna_AbsY(), level = Bna_AbsLevel();
-  if (Grid_GetCellChecked(x, y, level) != CELL_EMPTY) return Bna_Report(TXT_CELL_TAKEN);
+  if (Grid_GetCellChecked(x, y, level) != CELL_EMPTY) return Bna_Report(BNA_TXT_CELL_TAKEN);
   if (!Ewin_WriteCell(x, y, level, 1, code)) Bna_Report(MSG_TEXT_NO_MEMORY);
 }
 
 static void Bna_Version(const wch* arg) {
-  if (s_state.version != 0) return Bna_Report(TXT_SECOND_VERSION);
+  if (s_state.version != 0) return Bna_Report(BNA_TXT_SECOND_VERSION);
   i64 v;
   s_state.version = BNA_VERSION;
   const wch* rest;
-  if (!Str_ScanFields(arg, 1, "x", &v, &rest)) return Bna_Report(TXT_BAD_VERSION);
-  if (v < BNA_VERSION_MIN || v > BNA_VERSION) return Bna_Report(TXT_VERSION_RANGE);
+  if (!Str_ScanFields(arg, 1, "x", &v, &rest)) return Bna_Report(BNA_TXT_BAD_VERSION);
+  if (v < BNA_VERSION_MIN || v > BNA_VERSION) return Bna_Report(BNA_TXT_VERSION_RANGE);
   s_state.version = i32(v);
 }
 
@@ -494,10 +494,10 @@ static int Bna_Run(void) {
     s_keyword = u"";
     const int r = Bna_ReadLine(line);
     ++s_trace.lines;
-    if (r == 1) return Bna_ReportFatal(TXT_READ_ERROR), 0;
-    if (r == 2) return Bna_ReportFatal(TXT_NO_END), 0;
+    if (r == 1) return Bna_ReportFatal(BNA_TXT_READ_ERROR), 0;
+    if (r == 2) return Bna_ReportFatal(BNA_TXT_NO_END), 0;
     if (r == 3) {
-      Bna_Report(TXT_TOO_LONG);
+      Bna_Report(BNA_TXT_TOO_LONG);
       if (s_state.abort) return 0;
       continue;
     }
@@ -513,7 +513,7 @@ static int Bna_Run(void) {
     if (!keyword[0]) continue;
     if (s_state.version == 0 && k != BNA_FILEVERSION && k != BNA_NONE) {
       s_state.version = BNA_VERSION;
-      Bna_Report(TXT_NO_VERSION);
+      Bna_Report(BNA_TXT_NO_VERSION);
       if (s_state.abort) return 0;
     }
     const wch* a = line + arg;
@@ -530,7 +530,7 @@ static int Bna_Run(void) {
       case BNA_TEXT: Bna_Text(a); break;
       case BNA_INFOTEXT:
         if (!a[0])
-          Bna_Report(TXT_EMPTY_TEXT);
+          Bna_Report(BNA_TXT_EMPTY_TEXT);
         else
           Bna_InfoText(a);
         break;
@@ -538,8 +538,8 @@ static int Bna_Run(void) {
       case BNA_SYMBOL: Bna_Symbol(a); break;
       default: {
         wch text[600];
-        Fmt_Print(text, 600, u"%s: \"%s\"", Lng_GetText(TXT_UNKNOWN), line);
-        if (s_trace.errorCount < BNA_TRACE) s_trace.errors[s_trace.errorCount] = TXT_UNKNOWN;
+        Fmt_Print(text, 600, u"%s: \"%s\"", Lng_GetText(BNA_TXT_UNKNOWN), line);
+        if (s_trace.errorCount < BNA_TRACE) s_trace.errors[s_trace.errorCount] = BNA_TXT_UNKNOWN;
         ++s_trace.errorCount;
         if (Bna_Error(s_state.lineNo, keyword, text)) s_state.abort = 1;
       }
@@ -567,7 +567,7 @@ void Bna_Import(const wch* path) {
   int cut = 0;
   // A script is text: anything past 16 MB is not one.
   u8* bytes = Bna_ReadFile(path, 16u << 20, &n, &cut);
-  if (!bytes) return Bna_ReportFatal(TXT_NO_END);
+  if (!bytes) return Bna_ReportFatal(BNA_TXT_NO_END);
   Bna_ImportBytes(bytes, n);
   Heap_Free(bytes);
 }

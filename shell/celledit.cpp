@@ -35,7 +35,7 @@
 namespace {
 
 // Answers of a question box.
-enum { ANSWER_YES = 3, ANSWER_NO = 4, ANSWER_RELEASE = 120 };
+enum { CELLEDIT_ANSWER_YES = 3, CELLEDIT_ANSWER_NO = 4, CELLEDIT_ANSWER_RELEASE = 120 };
 
 int IsTurnout(u32 c) { return Pts_ShapeClass(c, nullptr, nullptr) != 0; }
 int IsShunting(u32 c) { return Rp_IsCode(c, nullptr, nullptr); }
@@ -110,9 +110,9 @@ const u8 kQuestionOrder[] = {EWIN_KIND_SIGNAL, EWIN_KIND_TIMETABLE, EWIN_KIND_DW
 EwinCellDialog g_cellDialogs[EWIN_KIND_COUNT];
 EwinPlaceDialog g_placeDialogs[EWIN_KIND_COUNT];
 EwinEditDialog g_editDialogs[EWIN_KIND_COUNT];
-u32 g_bauform[EWIN_KIND_GENERIC];
+u32 g_cellEditBauform[EWIN_KIND_GENERIC];
 
-int ActiveView(void) {
+int CellEdit_ActiveView(void) {
   const int v = g_activeViewSlot;
   return v >= 0 && v < MAP_VIEWS && g_mapViews[v].window ? v : -1;
 }
@@ -165,11 +165,11 @@ int Ewin_KindOfCode(u32 code) {
 
 // ---------------------------------------------------------------- cells
 
-static int InGrid(i32 x, i32 y, i32 level) { return x >= 0 && x <= 32767 && y >= 0 && y <= 32767 && level >= -4 && level <= 0; }
+static int CellEdit_InGrid(i32 x, i32 y, i32 level) { return x >= 0 && x <= 32767 && y >= 0 && y <= 32767 && level >= -4 && level <= 0; }
 
 int Ewin_WriteCell(i32 x, i32 y, i32 level, int redraw, u32 code) {
   if (code == CELL_EMPTY) return 1;
-  if (!InGrid(x, y, level) || !Grid_SetCell(x, y, level, CellCode(code))) return 0;
+  if (!CellEdit_InGrid(x, y, level) || !Grid_SetCell(x, y, level, CellCode(code))) return 0;
   if (redraw) Ewin_RedrawAround(x, y, level);
   Ewin_SetModified();
   Grid_UpdateExtent(GRID_EXTENT_GROW, x, y, level);
@@ -177,7 +177,7 @@ int Ewin_WriteCell(i32 x, i32 y, i32 level, int redraw, u32 code) {
 }
 
 void Ewin_ClearCell(i32 x, i32 y, i32 level, int redraw) {
-  if (Grid_IsEmpty() || !InGrid(x, y, level)) return;
+  if (Grid_IsEmpty() || !CellEdit_InGrid(x, y, level)) return;
   i32 minX, minY, minLevel, maxLevel, maxY, maxX;
   const int noExtent = Grid_GetExtent(&minX, &minY, &minLevel, 0, &maxLevel, &maxY, &maxX);
   Mcs_RemoveAt(x, y, level);
@@ -237,7 +237,7 @@ static int NewElementDialog(i32 x, i32 y, i32 level, u32* code, u32 old) {
 }
 
 int Ewin_PlaceCode(i32 x, i32 y, i32 level, u32 code) {
-  if (!InGrid(x, y, level)) return EWIN_PLACE_FAILED;
+  if (!CellEdit_InGrid(x, y, level)) return EWIN_PLACE_FAILED;
   const u32 old = Grid_GetCell(x, y, level);
   if (Cell_IsTrainMarker(old) && !Ewin_GetPlaceOverTrains()) {
     Snd_RequestEvent0();
@@ -261,7 +261,7 @@ int Ewin_PlaceCode(i32 x, i32 y, i32 level, u32 code) {
   int newKind = ObjectKind(code);
   if (Ewin_WarnOverwrite(0) == 1 && oldKind >= 0 && oldKind != newKind)
     for (u8 k : kQuestionOrder)
-      if (k == oldKind && Msg_Ask(kKinds[k].askMessage, Lng_GetText(kKinds[k].askText), 0) != ANSWER_YES)
+      if (k == oldKind && Msg_Ask(kKinds[k].askMessage, Lng_GetText(kKinds[k].askText), 0) != CELLEDIT_ANSWER_YES)
         return EWIN_PLACE_DECLINED;
   if (!placeThere && NewElementDialog(x, y, level, &code, old)) return EWIN_PLACE_DIALOG;
   newKind = ObjectKind(code);
@@ -296,7 +296,7 @@ int Ewin_PlaceCode(i32 x, i32 y, i32 level, u32 code) {
 
 // The slot's code at the active view's cursor, the cursor moved on after.
 static void PlaceSlot(int slot, int advance) {
-  const int v = ActiveView();
+  const int v = CellEdit_ActiveView();
   if (v < 0) return;
   const MapView& m = g_mapViews[v];
   const u32 code = Ewin_SlotCode(-1, -1, slot);
@@ -336,7 +336,7 @@ static int ReleaseProtection(i32 x, i32 y, i32 level, u32 code) {
     Fmt_Print(text, 400, u"%s %s", Lng_GetText(EWIN_TEXT_RELEASE_ASK), Lng_GetText(EWIN_TEXT_NO_TRAIN_HOLDS));
   }
   const int r = Msg_Box(text, Lng_GetText(MSG_TITLE_WARNING), EWIN_MSG_RELEASE_ASK, 3);
-  if (r != ANSWER_YES && r != ANSWER_RELEASE) return 0;
+  if (r != CELLEDIT_ANSWER_YES && r != CELLEDIT_ANSWER_RELEASE) return 0;
   if (t) {
     Trn_DropReservation(t);
     Map_InvalidateViews(MAP_INVALIDATE_VIEWS);
@@ -352,11 +352,11 @@ static int ReleaseProtection(i32 x, i32 y, i32 level, u32 code) {
 }
 
 void Ewin_CellAction(int flags) {
-  const int v = ActiveView();
+  const int v = CellEdit_ActiveView();
   if (v < 0) return;
   const MapView& m = g_mapViews[v];
   const i32 x = m.cursorX, y = m.cursorY, level = m.level;
-  if (!InGrid(x, y, level)) return;
+  if (!CellEdit_InGrid(x, y, level)) return;
   u32 code = Grid_GetCell(x, y, level);
   int protectedCell = 0;
   if (!(flags & 4) && Cell_IsReserved(code)) {
@@ -377,11 +377,11 @@ void Ewin_CellAction(int flags) {
   if ((flags == 1 || flags == 5) && Logp_Find(x, y, level)) {
     const int r =
         Msg_Box(Lng_GetText(EWIN_TEXT_LOG_POINT_ASK), Lng_GetText(MSG_TITLE_WARNING), EWIN_MSG_LOG_POINT_ASK, 3);
-    if (r == ANSWER_YES) {
+    if (r == CELLEDIT_ANSWER_YES) {
       RunCellDialog(EWIN_KIND_LOG_POINT, x, y, level, code, nullptr);
       return;
     }
-    if (r != ANSWER_NO) return;
+    if (r != CELLEDIT_ANSWER_NO) return;
   }
   if (flags & 4) return;
   const int kind = Ewin_KindOfCode(code);
@@ -412,11 +412,11 @@ static i32 CellStateValue(i32 x, i32 y, i32 level, u32 code) {
 }
 
 void Ewin_EditCellGraphic(void) {
-  const int v = ActiveView();
+  const int v = CellEdit_ActiveView();
   if (v < 0) return;
   const MapView& m = g_mapViews[v];
   const i32 x = m.cursorX, y = m.cursorY, level = m.level;
-  if (!InGrid(x, y, level)) return;
+  if (!CellEdit_InGrid(x, y, level)) return;
   u32 code = Grid_GetCellNorm(x, y, level);
   if (Logp_Find(x, y, level))
     code = (Logp_GetInfo(x, y, level, nullptr, nullptr) & 16) ? 49157 : 49156;
@@ -569,17 +569,17 @@ u32 Ewin_CellBauform(u32 code) {
   u32 lo, hi;
   int k;
   if (!StyleRange(code, &lo, &hi, &k)) return 0;
-  return g_bauform[k] >= lo && g_bauform[k] <= hi ? g_bauform[k] : lo;
+  return g_cellEditBauform[k] >= lo && g_cellEditBauform[k] <= hi ? g_cellEditBauform[k] : lo;
 }
 
-u32 Ewin_GetKindBauform(int kind) { return kind >= 0 && kind < EWIN_KIND_GENERIC ? g_bauform[kind] : 0; }
+u32 Ewin_GetKindBauform(int kind) { return kind >= 0 && kind < EWIN_KIND_GENERIC ? g_cellEditBauform[kind] : 0; }
 
 void Ewin_SetKindBauform(int kind, u32 style) {
-  if (kind >= 0 && kind < EWIN_KIND_GENERIC) g_bauform[kind] = style;
+  if (kind >= 0 && kind < EWIN_KIND_GENERIC) g_cellEditBauform[kind] = style;
 }
 
 void Ewin_SetCellBauform(u32 code, u32 style) {
   u32 lo, hi;
   int k;
-  if (StyleRange(code, &lo, &hi, &k)) g_bauform[k] = style;
+  if (StyleRange(code, &lo, &hi, &k)) g_cellEditBauform[k] = style;
 }

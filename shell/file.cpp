@@ -101,24 +101,24 @@ int File_LayoutIncomplete(void) { return g_fileIncomplete; }
 
 // ---------------------------------------------------------------- names
 enum : TextId {
-  TXT_INFO_NAME = 11061,
-  TXT_INFO_AUTHOR = 11062,
-  TXT_LONG_NAME = 11126,
-  TXT_BACKUP_DENIED = 11133,
-  TXT_BACKUP_FAILED = 11134,
-  TXT_BACKUP_ASK = 11135,
-  TXT_OPEN_TITLE = 11200,
-  TXT_OPEN_FILTER = 11203,
-  TXT_SAVEAS_TITLE = 11220,
-  TXT_SAVEAS_FILTER = 11223,
-  TXT_OVERWRITE = 11023,
-  TXT_ASK_SAVE = 11240,
-  TXT_TEXT_TITLE = 11260,
-  TXT_TEXT_FILTER = 11263,
-  TXT_TEXT_NAME = 11022,
-  TXT_PICTURE_TITLE = 11280,
-  TXT_PICTURE_BOX_TITLE = 11281,
-  TXT_PICTURE_FILTER = 11283
+  FILE_TXT_INFO_NAME = 11061,
+  FILE_TXT_INFO_AUTHOR = 11062,
+  FILE_TXT_LONG_NAME = 11126,
+  FILE_TXT_BACKUP_DENIED = 11133,
+  FILE_TXT_BACKUP_FAILED = 11134,
+  FILE_TXT_BACKUP_ASK = 11135,
+  FILE_TXT_OPEN_TITLE = 11200,
+  FILE_TXT_OPEN_FILTER = 11203,
+  FILE_TXT_SAVEAS_TITLE = 11220,
+  FILE_TXT_SAVEAS_FILTER = 11223,
+  FILE_TXT_OVERWRITE = 11023,
+  FILE_TXT_ASK_SAVE = 11240,
+  FILE_TXT_TEXT_TITLE = 11260,
+  FILE_TXT_TEXT_FILTER = 11263,
+  FILE_TXT_TEXT_NAME = 11022,
+  FILE_TXT_PICTURE_TITLE = 11280,
+  FILE_TXT_PICTURE_BOX_TITLE = 11281,
+  FILE_TXT_PICTURE_FILTER = 11283
 };
 
 // The layout has no file yet: an empty name, or the untitled text that
@@ -157,7 +157,7 @@ int File_MakeBackups(const wch* path, int count, int quiet) {
   if (Os_Access(path, OS_ACCESS_EXISTS) != 0) return 0;
   if (Str_Len(path) + 4 >= OS_MAX_PATH) {
     if (quiet) return 1;
-    Msg_WarnId(FILE_MSG_LONG_NAME, TXT_LONG_NAME);
+    Msg_WarnId(FILE_MSG_LONG_NAME, FILE_TXT_LONG_NAME);
     return 0;
   }
   wch base[OS_MAX_PATH], from[OS_MAX_PATH], to[OS_MAX_PATH];
@@ -166,7 +166,7 @@ int File_MakeBackups(const wch* path, int count, int quiet) {
   if (File_BackupName(base, u32(count - 1), to) != 0) return quiet ? 1 : 0;
   if (Fio_DeleteFile(to, FOLDER_FULLPATH) == 2) {
     if (quiet) return 1;
-    Msg_ErrorId(FILE_MSG_BACKUP_DENIED, TXT_BACKUP_DENIED);
+    Msg_ErrorId(FILE_MSG_BACKUP_DENIED, FILE_TXT_BACKUP_DENIED);
   }
   // A backup that stays where it was because it cannot be moved up would be
   // overwritten by the next one moved or copied onto its name: the
@@ -181,7 +181,7 @@ int File_MakeBackups(const wch* path, int count, int quiet) {
   if (moved && File_BackupName(base, 0, to) == 0 && Fio_CopyFile(path, to) == 0) return 0;
   if (quiet) return 1;
   wch text[600];
-  Fmt_Print(text, 600, u"%s\n%s", Lng_GetText(TXT_BACKUP_FAILED), Lng_GetText(TXT_BACKUP_ASK));
+  Fmt_Print(text, 600, u"%s\n%s", Lng_GetText(FILE_TXT_BACKUP_FAILED), Lng_GetText(FILE_TXT_BACKUP_ASK));
   return Msg_Ask(FILE_MSG_BACKUP_ASK, text, 0) == 3 ? 0 : 1;
 }
 
@@ -307,8 +307,8 @@ static void File_OpenPath(const wch* path) {
 
 void File_Open(const wch* start) {
   wch path[OS_MAX_PATH];
-  if (File_FileDialog(TXT_OPEN_TITLE, FILE_TEXT_OPEN_HINT, FILE_HELP_OPEN_LAYOUT, 0, nullptr, FOLDER_LAYOUTS, start,
-                      path, u"nt3", TXT_OPEN_FILTER) != 2)
+  if (File_FileDialog(FILE_TXT_OPEN_TITLE, FILE_TEXT_OPEN_HINT, FILE_HELP_OPEN_LAYOUT, 0, nullptr, FOLDER_LAYOUTS, start,
+                      path, u"nt3", FILE_TXT_OPEN_FILTER) != 2)
     return;
   File_OpenPath(path);
 }
@@ -329,7 +329,7 @@ static int g_fileAutoSaveFailed;
 static int File_Write(int backups, int quiet) {
   wch path[OS_MAX_PATH];
   if (File_LayoutPath(path) != 0) {
-    if (!quiet) Msg_WarnId(FILE_MSG_LONG_NAME, TXT_LONG_NAME);
+    if (!quiet) Msg_WarnId(FILE_MSG_LONG_NAME, FILE_TXT_LONG_NAME);
     return 1;
   }
   if (backups && File_MakeBackups(path, g_fileBackups, quiet) != 0) return 1;
@@ -348,13 +348,13 @@ static int File_Write(int backups, int quiet) {
 }
 
 #ifdef ORBA_VIEWER
-static const int kViewer = 1;
+static const int kFileViewer = 1;
 #else
-static const int kViewer = 0;
+static const int kFileViewer = 0;
 #endif
 
 int File_Save(void) {
-  if (kViewer) {
+  if (kFileViewer) {
     Msg_ErrorId(FILE_MSG_VIEWER_ONLY, MSG_TEXT_VIEWER_ONLY);
     return 1;
   }
@@ -364,7 +364,7 @@ int File_Save(void) {
 }
 
 int File_SaveAs(void) {
-  if (kViewer) {
+  if (kFileViewer) {
     Msg_ErrorId(FILE_MSG_VIEWER_ONLY, MSG_TEXT_VIEWER_ONLY);
     return 1;
   }
@@ -372,12 +372,12 @@ int File_SaveAs(void) {
   wch start[OS_MAX_PATH] = {0};
   if (!File_Untitled()) File_LayoutPath(start);
   wch path[OS_MAX_PATH];
-  if (File_FileDialog(TXT_SAVEAS_TITLE, FILE_TEXT_SAVE_HINT, FILE_HELP_SAVE_LAYOUT, 1, nullptr, FOLDER_LAYOUTS, start,
-                      path, u"nt3", TXT_SAVEAS_FILTER) != 2)
+  if (File_FileDialog(FILE_TXT_SAVEAS_TITLE, FILE_TEXT_SAVE_HINT, FILE_HELP_SAVE_LAYOUT, 1, nullptr, FOLDER_LAYOUTS, start,
+                      path, u"nt3", FILE_TXT_SAVEAS_FILTER) != 2)
     return 1;
   if (Os_Access(path, OS_ACCESS_EXISTS) == 0) {
     wch text[OS_MAX_PATH + 200];
-    Fmt_Print(text, OS_MAX_PATH + 200, u"%s %s", path, Lng_GetText(TXT_OVERWRITE));
+    Fmt_Print(text, OS_MAX_PATH + 200, u"%s %s", path, Lng_GetText(FILE_TXT_OVERWRITE));
     if (Msg_Ask(FILE_MSG_OVERWRITE_ASK, text, 0) != 3) return 1;
   }
   wch oldFolder[OS_MAX_PATH], oldName[OS_MAX_PATH], folder[OS_MAX_PATH], name[OS_MAX_PATH];
@@ -400,7 +400,7 @@ int File_SaveAs(void) {
 }
 
 int File_AutoSave(void) {
-  if (kViewer || g_fileAutoInterval == 0) return 1;
+  if (kFileViewer || g_fileAutoInterval == 0) return 1;
   AutoSaveCountdown = g_fileAutoInterval;
   if ((g_fileAutoOptions & FILE_AUTO_MODIFIED_ONLY) && !Ewin_IsModified()) return 1;
   if (File_Untitled()) return 1;
@@ -448,9 +448,9 @@ void File_ResetLayoutState(void) {
   Ewin_ClearModified();
   LayoutFileVersion = 0;
   LayoutFileName[0] = 0;
-  Lng_SetGeneralInfo(0, Lng_GetText(TXT_INFO_NAME));
-  Lng_SetGeneralInfo(2, Lng_GetText(TXT_INFO_NAME));
-  Lng_SetGeneralInfo(1, Lng_GetText(TXT_INFO_AUTHOR));
+  Lng_SetGeneralInfo(0, Lng_GetText(FILE_TXT_INFO_NAME));
+  Lng_SetGeneralInfo(2, Lng_GetText(FILE_TXT_INFO_NAME));
+  Lng_SetGeneralInfo(1, Lng_GetText(FILE_TXT_INFO_AUTHOR));
   Lay_ClearProtectCode();
   File_ClearFileLists();
   // The simulation keeps its run state: a new layout does not start it.
@@ -480,12 +480,12 @@ void File_New(void) {
 // ---------------------------------------------------------------- question
 int File_AskSaveChanges(void) {
   if (Dmsg_Count() > 0 && !File_AskPendingMessages()) return 0;
-  if (kViewer || !Ewin_IsModified()) return 1;
+  if (kFileViewer || !Ewin_IsModified()) return 1;
   wch name[OS_MAX_PATH];
   if (File_Untitled()) Str_Copy(name, Lng_GetText(MENU_TEXT_UNTITLED));
   else if (File_LayoutPath(name) != 0) Str_Copy(name, LayoutFileName);
   wch text[OS_MAX_PATH + 300];
-  Fmt_Print(text, OS_MAX_PATH + 300, Lng_GetFormat(TXT_ASK_SAVE, "s"), name);
+  Fmt_Print(text, OS_MAX_PATH + 300, Lng_GetFormat(FILE_TXT_ASK_SAVE, "s"), name);
   switch (Msg_Ask(FILE_MSG_SAVE_ASK, text, 0)) {
     case 3:
       if (File_Save() != 0) return 0;
@@ -560,14 +560,14 @@ void File_ChooseHelpFile(void) {
 static int File_AskOverwrite(u32 number, const wch* path) {
   if (Os_Access(path, OS_ACCESS_EXISTS) != 0) return 1;
   wch text[OS_MAX_PATH + 200];
-  Fmt_Print(text, OS_MAX_PATH + 200, u"%s %s", path, Lng_GetText(TXT_OVERWRITE));
+  Fmt_Print(text, OS_MAX_PATH + 200, u"%s %s", path, Lng_GetText(FILE_TXT_OVERWRITE));
   return Msg_Ask(number, text, 0) == 3;
 }
 
 void File_ExportText(void) {
   wch path[OS_MAX_PATH];
-  if (File_FileDialog(TXT_TEXT_TITLE, FILE_TEXT_SAVE_HINT, FILE_HELP_EXPORT_TEXT, 1, File_TextExportOptions,
-                      FOLDER_EXPORTS, Lng_GetText(TXT_TEXT_NAME), path, u"dat", TXT_TEXT_FILTER) != 2)
+  if (File_FileDialog(FILE_TXT_TEXT_TITLE, FILE_TEXT_SAVE_HINT, FILE_HELP_EXPORT_TEXT, 1, File_TextExportOptions,
+                      FOLDER_EXPORTS, Lng_GetText(FILE_TXT_TEXT_NAME), path, u"dat", FILE_TXT_TEXT_FILTER) != 2)
     return;
   if (!File_AskOverwrite(FILE_MSG_TEXT_OVERWRITE_ASK, path)) return;
   Lay_Busy(1);
@@ -600,8 +600,8 @@ void File_ExportPicture(void) {
   wch start[OS_MAX_PATH];
   Fmt_Print(start, OS_MAX_PATH, u"*.%s", g_filePictureExt);
   wch path[OS_MAX_PATH];
-  if (File_FileDialog(box ? TXT_PICTURE_BOX_TITLE : TXT_PICTURE_TITLE, FILE_TEXT_SAVE_HINT, FILE_HELP_EXPORT_PICTURE, 1,
-                      File_PictureOptions, FOLDER_PICTURES, start, path, g_filePictureExt, TXT_PICTURE_FILTER) != 2)
+  if (File_FileDialog(box ? FILE_TXT_PICTURE_BOX_TITLE : FILE_TXT_PICTURE_TITLE, FILE_TEXT_SAVE_HINT, FILE_HELP_EXPORT_PICTURE, 1,
+                      File_PictureOptions, FOLDER_PICTURES, start, path, g_filePictureExt, FILE_TXT_PICTURE_FILTER) != 2)
     return;
   if (!File_AskOverwrite(FILE_MSG_PICTURE_OVERWRITE_ASK, path)) return;
   Lay_Busy(1);

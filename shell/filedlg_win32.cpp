@@ -35,15 +35,15 @@
 #include "shell/userfiles.h"
 
 #ifdef ORBA_VIEWER
-static const int kViewer = 1;
+static const int kFileDlgViewer = 1;
 #else
-static const int kViewer = 0;
+static const int kFileDlgViewer = 0;
 #endif
 
 // Help topics of the dialogs.
 enum : u16 {
-  HELP_PICTURE = 42010, HELP_TEXT = 42011, HELP_COLOURS = 42012, HELP_LISTS = 42013, HELP_BACKGROUND = 42014,
-  HELP_CODE = 42015, HELP_BGP_CHOOSER = 42009, HELP_COLOUR_CHOOSER = 42020
+  FILEDLG_HELP_PICTURE = 42010, FILEDLG_HELP_TEXT = 42011, FILEDLG_HELP_COLOURS = 42012, FILEDLG_HELP_LISTS = 42013, FILEDLG_HELP_BACKGROUND = 42014,
+  FILEDLG_HELP_CODE = 42015, FILEDLG_HELP_BGP_CHOOSER = 42009, FILEDLG_HELP_COLOUR_CHOOSER = 42020
 };
 
 // The first checked button of the controls first..first + n - 1, as an
@@ -142,7 +142,7 @@ int File_PictureOptions(void* owner) {
   u8 bytes[400];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitle(&b, FILEDLG_TEXT_PICTURE_TITLE, HELP_PICTURE, -1);
+  Dfw_AddTitle(&b, FILEDLG_TEXT_PICTURE_TITLE, FILEDLG_HELP_PICTURE, -1);
   Dfw_AddStatic(&b, FILE_PIC_KIND_LABEL, FILEDLG_TEXT_PICTURE);
   Dfw_AddStatic(&b, FILE_PIC_SCALE_LABEL, FILEDLG_TEXT_CELLS_PER_PIXEL);
   const int kind = File_PictureKindButton(g_ovwExport.options);
@@ -172,7 +172,7 @@ int File_TextExportOptions(void* owner) {
     u8 bytes[600];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, FILEDLG_TEXT_LISTING_TITLE, HELP_TEXT, FILE_TEXT_SECTION_FIRST);
+    Dfw_AddTitle(&b, FILEDLG_TEXT_LISTING_TITLE, FILEDLG_HELP_TEXT, FILE_TEXT_SECTION_FIRST);
     Dfw_AddStatic(&b, FILE_TEXT_SECTIONS_LABEL, FILEDLG_TEXT_LISTING_PARTS);
     Dfw_AddStatic(&b, FILE_TEXT_SEPARATOR_LABEL, FILEDLG_TEXT_SEPARATOR);
     Dfw_AddStatic(&b, FILE_TEXT_ENCODING_LABEL, FILEDLG_TEXT_ENCODING);
@@ -248,7 +248,7 @@ static int File_RunCodeDialog(int prompt, wch* entry) {
   u8 bytes[200];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitle(&b, prompt ? FILEDLG_TEXT_CODE_ASK_TITLE : FILEDLG_TEXT_CODE_SET_TITLE, HELP_CODE, FILE_CODE_ENTRY);
+  Dfw_AddTitle(&b, prompt ? FILEDLG_TEXT_CODE_ASK_TITLE : FILEDLG_TEXT_CODE_SET_TITLE, FILEDLG_HELP_CODE, FILE_CODE_ENTRY);
   Dfw_AddStatic(&b, FILE_CODE_HEADING, prompt ? FILEDLG_TEXT_CODE_ASK_HEADING : FILEDLG_TEXT_CODE_SET_HEADING);
   Dfw_AddStatic(&b, FILE_CODE_TEXT, prompt ? FILEDLG_TEXT_CODE_ASK_TEXT : FILEDLG_TEXT_CODE_SET_TEXT);
   Dfw_AddEdit(&b, FILE_CODE_ENTRY, entry, LAY_CODE_MAX + 5, DLG_EDIT_TRIM, 0, 0);
@@ -268,7 +268,7 @@ int File_AskCodePrompt(void) {
 }
 
 void File_SetProtectCode(void) {
-  if (kViewer) {
+  if (kFileDlgViewer) {
     Msg_ErrorId(FILEDLG_MSG_VIEWER_ONLY, MSG_TEXT_VIEWER_ONLY);
     return;
   }
@@ -373,7 +373,7 @@ static void File_ListRun(int list) {
     u8 bytes[200];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, k->title, HELP_LISTS, DLG_ID_LIST);
+    Dfw_AddTitle(&b, k->title, FILEDLG_HELP_LISTS, DLG_ID_LIST);
     Dfw_AddList(&b, DLG_ID_LIST, st->block, 0);
     Dfw_AddCaption(&b, FILE_LIST_CHOOSE, FILEDLG_TEXT_CHOOSE_FILE, 0);
     Dfw_AddCaption(&b, FILE_LIST_EMPTY, FILEDLG_TEXT_EMPTY_SLOT, 0);
@@ -529,7 +529,7 @@ void File_ColourSettings(void) {
   u8 bytes[200];
   DlgBuild b;
   Dfw_BuildBegin(&b, bytes, sizeof bytes);
-  Dfw_AddTitle(&b, FILEDLG_TEXT_COLOURS, HELP_COLOURS, DLG_ID_LIST);
+  Dfw_AddTitle(&b, FILEDLG_TEXT_COLOURS, FILEDLG_HELP_COLOURS, DLG_ID_LIST);
   Dfw_AddStatic(&b, FILE_COLOUR_LABEL, FILEDLG_TEXT_COLOUR_SLOTS);
   Dfw_AddList(&b, DLG_ID_LIST, block, 0);
   Dfw_AddCaption(&b, FILE_COLOUR_CHOOSE, FILEDLG_TEXT_CHANGE, 0);
@@ -671,7 +671,7 @@ void File_BackgroundPicture(void) {
     u8 bytes[700];
     DlgBuild b;
     Dfw_BuildBegin(&b, bytes, sizeof bytes);
-    Dfw_AddTitle(&b, FILEDLG_TEXT_BGP_TITLE, HELP_BACKGROUND, focus);
+    Dfw_AddTitle(&b, FILEDLG_TEXT_BGP_TITLE, FILEDLG_HELP_BACKGROUND, focus);
     Dfw_AddStatic(&b, FILE_BGP_FILE_LABEL, FILEDLG_TEXT_PICTURE_FILE);
     Dfw_AddStaticString(&b, FILE_BGP_FILE, path && path[0] ? path : Lng_GetText(FILEDLG_TEXT_EMPTY));
     Dfw_AddStaticString(&b, FILE_BGP_SIZE, size);
@@ -703,7 +703,7 @@ void File_BackgroundPicture(void) {
     }
     if (r == FILE_BGP_CHOOSE) {
       wch chosen[OS_MAX_PATH];
-      if (File_FileDialog(FILEDLG_TEXT_BGP_CHOOSE_TITLE, FILEDLG_TEXT_BGP_CHOOSE_HINT, HELP_BGP_CHOOSER, 0, nullptr,
+      if (File_FileDialog(FILEDLG_TEXT_BGP_CHOOSE_TITLE, FILEDLG_TEXT_BGP_CHOOSE_HINT, FILEDLG_HELP_BGP_CHOOSER, 0, nullptr,
                           FOLDER_PICTURES, path, chosen, u"bmp", FILEDLG_TEXT_BGP_FILTER) == 2 &&
           Bgp_SetPath(chosen) == 0 && Bgp_LoadPicture() == 0) {
         changed = 1;

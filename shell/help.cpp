@@ -32,7 +32,7 @@ const u16 kTopicPairs[HELP_TOPIC_PAIRS][2] = {
     {50431, 50422}, {50432, 50423},
 };
 
-u32 s_cookie;
+u32 s_helpCookie;
 
 }  // namespace
 
@@ -72,13 +72,13 @@ void Help_SetMenuContext(void* menu, void* popup) {
 
 int Help_Init(void) {
   Help_PlatformInit();
-  s_cookie = 1;
+  s_helpCookie = 1;
   return 1;
 }
 
 void Help_Exit(void) {
-  if (s_cookie) Help_PlatformExit();
-  s_cookie = 0;
+  if (s_helpCookie) Help_PlatformExit();
+  s_helpCookie = 0;
 }
 
 void* Help_Show(u32 id) {

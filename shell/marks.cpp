@@ -19,7 +19,7 @@ static int g_selLevelMode = EWIN_SEL_LEVEL_STORED;
 static int g_historySuppressed;
 static EwinAlarmHooks g_alarmHooks;
 
-static i32 Clamp(i64 v, i64 lo, i64 hi) { return i32(v < lo ? lo : v > hi ? hi : v); }
+static i32 Marks_Clamp(i64 v, i64 lo, i64 hi) { return i32(v < lo ? lo : v > hi ? hi : v); }
 static i32 Min(i32 a, i32 b) { return a < b ? a : b; }
 static i32 Max(i32 a, i32 b) { return a > b ? a : b; }
 
@@ -68,16 +68,16 @@ static int InBox(const i32 b[6], i32 x, i32 y, i32 level) {
 
 static void MovePlace(const i32 box[6], i32 dx, i32 dy, i32 dz, i32* x, i32* y, i32* level) {
   if (!InBox(box, *x, *y, *level)) return;
-  *x = Clamp(i64(*x) + dx, 0, 32767);
-  *y = Clamp(i64(*y) + dy, 0, 32767);
-  *level = Clamp(i64(*level) + dz, -4, 0);
+  *x = Marks_Clamp(i64(*x) + dx, 0, 32767);
+  *y = Marks_Clamp(i64(*y) + dy, 0, 32767);
+  *level = Marks_Clamp(i64(*level) + dz, -4, 0);
 }
 
 static void ScalePlace(const i32 box[6], const i32 origin[2], const i32 num[2], const i32 den[2], i32* x, i32* y,
                        i32 level) {
   if (!InBox(box, *x, *y, level)) return;
-  *x = Clamp((i64(*x) - origin[0]) * num[0] / den[0] + origin[0], 0, 32767);
-  *y = Clamp((i64(*y) - origin[1]) * num[1] / den[1] + origin[1], 0, 32767);
+  *x = Marks_Clamp((i64(*x) - origin[0]) * num[0] / den[0] + origin[0], 0, 32767);
+  *y = Marks_Clamp((i64(*y) - origin[1]) * num[1] / den[1] + origin[1], 0, 32767);
 }
 
 void Ewin_MoveMarksInBox(const i32 box[6], i32 dx, i32 dy, i32 dz) {
@@ -211,7 +211,7 @@ int Ewin_SelectionEdgeMask(const i32 o[6], const i32 n[6]) {
   return mask;
 }
 
-static int InGrid(i32 v) { return v >= 0 && v <= 32767; }
+static int Marks_InGrid(i32 v) { return v >= 0 && v <= 32767; }
 static int InLevels(i32 v) { return v >= -4 && v <= 0; }
 
 int Ewin_SetSelection(i32 x1, i32 y1, i32 level1, int repaint, i32 level2, i32 y2, i32 x2) {
@@ -222,7 +222,7 @@ int Ewin_SetSelection(i32 x1, i32 y1, i32 level1, int repaint, i32 level2, i32 y
     if (repaint) Ewin_SelectionShown(EWIN_SEL_SHOW);
     return 1;
   }
-  if (!InGrid(x1) || !InGrid(y1) || !InGrid(x2) || !InGrid(y2) || !InLevels(level1) || !InLevels(level2)) return 2;
+  if (!Marks_InGrid(x1) || !Marks_InGrid(y1) || !Marks_InGrid(x2) || !Marks_InGrid(y2) || !InLevels(level1) || !InLevels(level2)) return 2;
   const int mask = Ewin_SelectionEdgeMask(g_sel, n);
   const int wasShown = g_selShown;
   if (repaint && wasShown) {

@@ -23,27 +23,27 @@ namespace {
 enum { SLOT_STEP = 36, SLOT_DIGIT_COLOUR = 33, NAME_COLOUR = 34, LETTER_COLOUR = 41, FRAME_CODE = 15 };
 
 // A panel field: left, top, width, height.
-struct Field {
+struct PltWinField {
   i32 x, y, w, h;
 };
 
-Field FieldOf(int n) {
+PltWinField FieldOf(int n) {
   i32 y = 0, w = 0, h = 0;
   const i32 x = Map_GetFieldRect(n, &y, &w, &h);
-  return Field{x, y, w, h};
+  return PltWinField{x, y, w, h};
 }
 
-u32 Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
+u32 PltWin_Colour(int index) { return Pal_GetColour(index) & 0xFFFFFFu; }
 
 // The field's buffer on the strip colour, with a marker left by a picture
 // turned back into that colour, copied to the device context.
 struct FieldBuffer {
-  Field f;
+  PltWinField f;
   std::vector<u32> pixels;
   SchBuf buf;
   u32 back;
-  explicit FieldBuffer(const Field& field) : f(field), pixels(size_t(field.w > 0 && field.h > 0 ? field.w * field.h : 1)) {
-    back = Map_RgbToBuf(Colour(PAL_STRIP));
+  explicit FieldBuffer(const PltWinField& field) : f(field), pixels(size_t(field.w > 0 && field.h > 0 ? field.w * field.h : 1)) {
+    back = Map_RgbToBuf(PltWin_Colour(PAL_STRIP));
     for (u32& p : pixels) p = back;
     buf = SchBuf{pixels.data(), f.w, f.h};
   }
@@ -61,7 +61,7 @@ void DrawText(HDC dc, i32 x, i32 y, u32 colour, const wch* s, UINT align) {
 }
 
 void DrawSlots(HDC dc, int group, i32 page) {
-  const Field f = FieldOf(0);
+  const PltWinField f = FieldOf(0);
   if (f.w <= 0 || f.h <= 0) return;
   FieldBuffer fb(f);
   i32 heights[PAL_SLOTS];
@@ -75,8 +75,8 @@ void DrawSlots(HDC dc, int group, i32 page) {
   for (int n = 0; n < PAL_SLOTS; ++n) {
     const i32 h = heights[n] < 0 ? -heights[n] : heights[n];
     const wch digit[2] = {wch(u'0' + n), 0};
-    if (h < 64) DrawText(dc, f.x + SLOT_STEP * n + 12, f.y + 48 - h, Colour(SLOT_DIGIT_COLOUR), digit, TA_LEFT | TA_TOP);
-    else DrawText(dc, f.x + SLOT_STEP * n - 8, f.y, Colour(SLOT_DIGIT_COLOUR), digit, TA_LEFT | TA_TOP);
+    if (h < 64) DrawText(dc, f.x + SLOT_STEP * n + 12, f.y + 48 - h, PltWin_Colour(SLOT_DIGIT_COLOUR), digit, TA_LEFT | TA_TOP);
+    else DrawText(dc, f.x + SLOT_STEP * n - 8, f.y, PltWin_Colour(SLOT_DIGIT_COLOUR), digit, TA_LEFT | TA_TOP);
     if (n == Ewin_GetPaletteSlot() && Cur_GetState() == CUR_FIXED)
       Map_FrameRect(dc, f.x + SLOT_STEP * n, f.y + 64 - h, Pal_ColourCodeToRgb(FRAME_CODE) & 0xFFFFFFu, f.y + 63,
                     f.x + SLOT_STEP * n + 31);
@@ -84,7 +84,7 @@ void DrawSlots(HDC dc, int group, i32 page) {
 }
 
 void DrawNameField(HDC dc, int group, i32 page, u32 mask, int flag) {
-  const Field f = FieldOf(1);
+  const PltWinField f = FieldOf(1);
   if (f.w <= 0 || f.h <= 0) return;
   if (group != 3 && Ewin_GetPaletteOption() == 1 && Ewin_PageHasPreview(group, page)) {
     FieldBuffer fb(f);
@@ -92,26 +92,26 @@ void DrawNameField(HDC dc, int group, i32 page, u32 mask, int flag) {
       const u32 base = Ewin_PageBaseCode(group, page, n);
       if (base < 16384)
         Map_DrawSchematicCell(&fb.buf, MAP_TARGET_PREVIEW1, SLOT_STEP * n + 8, 0, 0, base + 4096,
-                              Map_RgbToBuf(Colour(SLOT_DIGIT_COLOUR)), -1, 0);
+                              Map_RgbToBuf(PltWin_Colour(SLOT_DIGIT_COLOUR)), -1, 0);
     }
     fb.Blit(dc);
     return;
   }
-  Map_FillRect(dc, f.x, f.y, Colour(PAL_STRIP), f.y + f.h - 1, f.x + f.w - 1);
+  Map_FillRect(dc, f.x, f.y, PltWin_Colour(PAL_STRIP), f.y + f.h - 1, f.x + f.w - 1);
   wch name[200];
   Ewin_PageShownName(group, page, mask, flag, name, 200);
   RECT clip = {f.x, f.y, f.x + f.w, f.y + f.h};
   Os_SetTextAlign(dc, TA_CENTER | TA_TOP);
-  Os_SetTextColor(dc, Colour(NAME_COLOUR));
+  Os_SetTextColor(dc, PltWin_Colour(NAME_COLOUR));
   Os_ExtTextOut(dc, f.x + f.w / 2, f.y, ETO_CLIPPED, &clip, name, UINT(Str_Len(name)), nullptr);
 }
 
 void DrawLetterField(HDC dc, int group, i32 page) {
-  const Field f = FieldOf(2);
+  const PltWinField f = FieldOf(2);
   if (f.w <= 0 || f.h <= 0) return;
-  Map_FillRect(dc, f.x, f.y, Colour(PAL_STRIP), f.y + f.h - 1, f.x + f.w - 1);
+  Map_FillRect(dc, f.x, f.y, PltWin_Colour(PAL_STRIP), f.y + f.h - 1, f.x + f.w - 1);
   const wch letter[2] = {Ewin_PageLetter(group, page), 0};
-  DrawText(dc, f.x + f.w / 2, f.y, Colour(LETTER_COLOUR), letter, TA_CENTER | TA_TOP);
+  DrawText(dc, f.x + f.w / 2, f.y, PltWin_Colour(LETTER_COLOUR), letter, TA_CENTER | TA_TOP);
 }
 
 }  // namespace

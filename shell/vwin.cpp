@@ -26,12 +26,12 @@ static int g_vwinFrameRate = 25;
 static volatile u32 g_vwinRefreshInterval = 1000 / 25;
 
 // The open view of a slot, or null.
-static MapView* OpenView(int slot) {
+static MapView* Vwin_OpenView(int slot) {
   if (slot < 0 || slot >= VWIN_SLOTS || !g_mapViews[slot].window) return nullptr;
   return &g_mapViews[slot];
 }
 
-static i32 Clamp(i64 v, i64 lo, i64 hi) { return i32(v < lo ? lo : v > hi ? hi : v); }
+static i32 Vwin_Clamp(i64 v, i64 lo, i64 hi) { return i32(v < lo ? lo : v > hi ? hi : v); }
 
 void Vwin_ClearSlots(void) {
   for (int i = 0; i < VWIN_SLOTS; ++i) {
@@ -105,7 +105,7 @@ void Vwin_ResetActiveSlotState(void) {
 
 int Vwin_NewViewPlace(int slot, i32* x, i32* y, i32* level) {
   const int a = g_activeViewSlot;
-  const MapView* m = a != slot ? OpenView(a) : nullptr;
+  const MapView* m = a != slot ? Vwin_OpenView(a) : nullptr;
   if (!m || m->cursorX < 0 || m->cursorY < 0) return 0;
   *x = m->cursorX;
   *y = m->cursorY;
@@ -214,7 +214,7 @@ i32 Vwin_ZoomOrigin(i32 cursor, i32 origin, i32 newCells, i32 oldCells) {
 
 i32 Vwin_ClampOrigin(i32 origin, i32 cells) {
   i64 hi = i64(VWIN_GRID_CELLS) - cells;
-  return Clamp(origin, 0, hi < 0 ? 0 : hi);
+  return Vwin_Clamp(origin, 0, hi < 0 ? 0 : hi);
 }
 
 void Vwin_TrackingLimits(i32 frameW, i32 frameH, i32 hscrollH, i32 captionH, i32* minW, i32* minH, i32* maxW,
@@ -250,7 +250,7 @@ u32 Vwin_RefreshInterval(void) { return g_vwinRefreshInterval; }
 // ---------------------------------------------------------------- activation
 
 int Vwin_ActivationTarget(int n) {
-  if (n >= 0 && n < VWIN_SLOTS) return OpenView(n) ? n : -2;
+  if (n >= 0 && n < VWIN_SLOTS) return Vwin_OpenView(n) ? n : -2;
   if (n == -1) return -1;
   if (n == -2 || n == -3) {
     // Cyclically after (or before) the active view; without one from slot 0
@@ -260,22 +260,22 @@ int Vwin_ActivationTarget(int n) {
     if (from < 0 || from >= VWIN_SLOTS) from = n == -2 ? VWIN_SLOTS - 1 : 0;
     for (int i = 1; i <= VWIN_SLOTS; ++i) {
       int s = (from + i * step) % VWIN_SLOTS;
-      if (OpenView(s)) return s;
+      if (Vwin_OpenView(s)) return s;
     }
     return -1;
   }
   if (n == -4) {
-    if (OpenView(g_activeViewSlot)) return g_activeViewSlot;
-    if (OpenView(g_lastViewSlot)) return g_lastViewSlot;
+    if (Vwin_OpenView(g_activeViewSlot)) return g_activeViewSlot;
+    if (Vwin_OpenView(g_lastViewSlot)) return g_lastViewSlot;
     for (int s = 0; s < VWIN_SLOTS; ++s)
-      if (OpenView(s)) return s;
+      if (Vwin_OpenView(s)) return s;
     return -1;
   }
   return -2;
 }
 
 void Vwin_NoteActivated(int slot) {
-  if (!OpenView(slot)) return;
+  if (!Vwin_OpenView(slot)) return;
   Cur_SetActiveView(g_mapViews[slot].window);
   // Activated again: the view before it stays the last one.
   if (g_activeViewSlot == slot) return;
@@ -458,7 +458,7 @@ void Vwin_ReleaseSlot(int slot) {
 }
 
 int Vwin_SizeBackBuffer(int slot, i32 width, i32 height) {
-  MapView* m = OpenView(slot);
+  MapView* m = Vwin_OpenView(slot);
   if (!m) return 1;
   if (!m->back || m->backWidth != width || m->backHeight != height) {
     if (Map_ResizeView(slot, width, height) != 0) return 1;
@@ -484,7 +484,7 @@ static void CellsOf(const MapView& m, i32* cols, i32* rows) {
 }
 
 void Vwin_FitToClient(int slot) {
-  MapView* m = OpenView(slot);
+  MapView* m = Vwin_OpenView(slot);
   if (!m) return;
   i32 cols, rows;
   CellsOf(*m, &cols, &rows);
@@ -496,14 +496,14 @@ void Vwin_FitToClient(int slot) {
 }
 
 void Vwin_KeepCursorInView(int slot) {
-  MapView* m = OpenView(slot);
+  MapView* m = Vwin_OpenView(slot);
   if (!m) return;
   i32 cols, rows;
   CellsOf(*m, &cols, &rows);
-  i32 x = Clamp(m->cursorX, m->originX, i64(m->originX) + (cols > 0 ? cols - 1 : 0));
-  i32 y = Clamp(m->cursorY, m->originY, i64(m->originY) + (rows > 0 ? rows - 1 : 0));
-  x = Clamp(x, 0, VWIN_GRID_CELLS - 1);
-  y = Clamp(y, 0, VWIN_GRID_CELLS - 1);
+  i32 x = Vwin_Clamp(m->cursorX, m->originX, i64(m->originX) + (cols > 0 ? cols - 1 : 0));
+  i32 y = Vwin_Clamp(m->cursorY, m->originY, i64(m->originY) + (rows > 0 ? rows - 1 : 0));
+  x = Vwin_Clamp(x, 0, VWIN_GRID_CELLS - 1);
+  y = Vwin_Clamp(y, 0, VWIN_GRID_CELLS - 1);
   if (x == m->cursorX && y == m->cursorY) return;
   m->cursorX = x;
   m->cursorY = y;
@@ -513,7 +513,7 @@ void Vwin_KeepCursorInView(int slot) {
 // ---------------------------------------------------------------- zoom of a view
 
 int Vwin_SetZoom(int slot, int mode, int scale) {
-  MapView* m = OpenView(slot);
+  MapView* m = Vwin_OpenView(slot);
   if (!m) return 1;
   int nm = mode, ns = scale;
   if (mode == VWIN_ZOOM_IN || mode == VWIN_ZOOM_OUT) {
@@ -565,7 +565,7 @@ int Vwin_ZoomIn(int slot) { return Vwin_SetZoom(slot, VWIN_ZOOM_IN, 0); }
 int Vwin_ZoomOut(int slot) { return Vwin_SetZoom(slot, VWIN_ZOOM_OUT, 0); }
 
 void Vwin_ToggleOverlay(void) {
-  if (!OpenView(g_activeViewSlot)) return;
+  if (!Vwin_OpenView(g_activeViewSlot)) return;
   // The flag set gives the track-only look: the compositor, the schematic
   // cells and the overview leave symbols and ground detail out.
   const int on = g_vwinSlots[g_activeViewSlot].overlay ^= 1;
@@ -574,7 +574,7 @@ void Vwin_ToggleOverlay(void) {
 }
 
 void Vwin_ToggleScrollBars(void) {
-  if (!OpenView(g_activeViewSlot)) return;
+  if (!Vwin_OpenView(g_activeViewSlot)) return;
   VwinSlot& s = g_vwinSlots[g_activeViewSlot];
   s.scrollBarsShown ^= 1;
   Vwin_PlatformShowScrollBars(g_activeViewSlot, s.scrollBarsShown);
@@ -591,8 +591,8 @@ void Vwin_ToggleFullWidth(void) {
 static i32 PixelsOfCells(const MapView& m, i32 cells, int vertical) {
   i64 s = m.scale < 1 ? 1 : m.scale;
   switch (m.mode) {
-    case MAP_MODE_PICTURE: return Clamp(i64(cells) * (vertical ? 16 : 32) * s, -65536, 65536);
-    case MAP_MODE_SCHEMATIC: return Clamp(i64(cells) * 16 / s, -65536, 65536);
+    case MAP_MODE_PICTURE: return Vwin_Clamp(i64(cells) * (vertical ? 16 : 32) * s, -65536, 65536);
+    case MAP_MODE_SCHEMATIC: return Vwin_Clamp(i64(cells) * 16 / s, -65536, 65536);
     default: return cells / i32(s);
   }
 }
@@ -604,12 +604,12 @@ static int ShiftsWholePixels(const MapView& m, i32 mx, i32 my) {
 }
 
 void Vwin_ScrollCells(int slot, i32 dx, i32 dy) {
-  MapView* m = OpenView(slot);
+  MapView* m = Vwin_OpenView(slot);
   if (!m) return;
   i32 cols, rows;
   CellsOf(*m, &cols, &rows);
-  i32 nx = Vwin_ClampOrigin(Clamp(i64(m->originX) + dx, 0, VWIN_GRID_CELLS), cols);
-  i32 ny = Vwin_ClampOrigin(Clamp(i64(m->originY) + dy, 0, VWIN_GRID_CELLS), rows);
+  i32 nx = Vwin_ClampOrigin(Vwin_Clamp(i64(m->originX) + dx, 0, VWIN_GRID_CELLS), cols);
+  i32 ny = Vwin_ClampOrigin(Vwin_Clamp(i64(m->originY) + dy, 0, VWIN_GRID_CELLS), rows);
   i32 mx = nx - m->originX, my = ny - m->originY;
   if (mx || my) {
     m->originX = nx;
@@ -645,7 +645,7 @@ static void SubStepAxis(i32 offset, i32 d, i32 unit, i32 origin, i32 maxOrigin, 
 }
 
 int Vwin_ScrollBy(int slot, i32 dx, i32 dy) {
-  MapView* m = OpenView(slot);
+  MapView* m = Vwin_OpenView(slot);
   if (!m) return 0;
   i32 cols, rows;
   CellsOf(*m, &cols, &rows);
@@ -702,7 +702,7 @@ static i32 LineCells(const MapView& m) { return m.mode == MAP_MODE_OVERVIEW && m
 // the cursor there and bring it into view. Each move is recorded in the
 // view history (Backspace goes back over it) and shown in the panel.
 void Vwin_OnScrollBar(int slot, int vertical, int request, i32 pos) {
-  MapView* m = OpenView(slot);
+  MapView* m = Vwin_OpenView(slot);
   if (!m) return;
   switch (request) {
     case VWIN_SB_LINE_BACK: vertical ? Ewin_CursorUp(slot) : Ewin_CursorLeft(slot); return;
@@ -715,13 +715,13 @@ void Vwin_OnScrollBar(int slot, int vertical, int request, i32 pos) {
     case VWIN_SB_BOTTOM: pos = VWIN_GRID_CELLS - 1; break;
     default: return;
   }
-  pos = Clamp(pos, 0, VWIN_GRID_CELLS - 1);
+  pos = Vwin_Clamp(pos, 0, VWIN_GRID_CELLS - 1);
   if (pos == (vertical ? m->cursorY : m->cursorX)) return;
   Ewin_CentreOnCell(slot, vertical ? m->cursorX : pos, vertical ? pos : m->cursorY, m->level);
 }
 
 void Vwin_OnWheel(int slot, i32 delta, int ctrl) {
-  MapView* m = OpenView(slot);
+  MapView* m = Vwin_OpenView(slot);
   if (!m || delta == 0) return;
   i32 d = delta > 0 ? -LineCells(*m) : LineCells(*m);
   Vwin_ScrollCells(slot, ctrl ? d : 0, ctrl ? 0 : d);

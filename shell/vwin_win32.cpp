@@ -25,7 +25,7 @@
 // scroll bars.
 static const DWORD kViewStyle = WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
 
-static HWND ViewWindow(int slot) { return static_cast<HWND>(g_mapViews[slot].window); }
+static HWND VwinWin_ViewWindow(int slot) { return static_cast<HWND>(g_mapViews[slot].window); }
 static void* SlotArg(int slot) { return reinterpret_cast<void*>(static_cast<intptr_t>(slot)); }
 static int ArgSlot(void* arg) { return static_cast<int>(reinterpret_cast<intptr_t>(arg)); }
 
@@ -373,7 +373,7 @@ int Vwin_CreateOnCell(int scale, i32 x, i32 y, i32 level) {
 
 int Vwin_Close(int slot) {
   if (slot < 0 || slot >= VWIN_SLOTS) return 2;
-  HWND window = ViewWindow(slot);
+  HWND window = VwinWin_ViewWindow(slot);
   if (!window) return 1;
   Os_DestroyWindow(window);
   Menu_Enable(CMD_NEW_VIEW, -1, 0);
@@ -384,7 +384,7 @@ int Vwin_Activate(int n) {
   const int target = Vwin_ActivationTarget(n);
   if (target == -2) return -2;
   const int before = g_activeViewSlot;
-  HWND window = target >= 0 ? ViewWindow(target) : static_cast<HWND>(g_appFrame);
+  HWND window = target >= 0 ? VwinWin_ViewWindow(target) : static_cast<HWND>(g_appFrame);
   if (window) {
     Os_SetActiveWindow(window);
     Os_SetFocus(window);
@@ -394,7 +394,7 @@ int Vwin_Activate(int n) {
 
 void Vwin_PlatformShowPosition(int slot) {
   if (slot < 0 || slot >= VWIN_SLOTS || !g_vwinSlots[slot].scrollBarsShown) return;
-  HWND window = ViewWindow(slot);
+  HWND window = VwinWin_ViewWindow(slot);
   if (!window) return;
   Os_SetScrollPos(window, SB_HORZ, g_mapViews[slot].cursorX, TRUE);
   Os_SetScrollPos(window, SB_VERT, g_mapViews[slot].cursorY, TRUE);
@@ -402,7 +402,7 @@ void Vwin_PlatformShowPosition(int slot) {
 
 void Vwin_PlatformShowNow(int slot) {
   if (slot < 0 || slot >= VWIN_SLOTS) return;
-  HWND window = ViewWindow(slot);
+  HWND window = VwinWin_ViewWindow(slot);
   if (!window) return;
   Os_UpdateWindow(window);
   // The paint thread takes the frame now rather than at the pacer's next.
@@ -437,11 +437,11 @@ void Vwin_ArrangeWindows(int keepFrameTop, int showFrame) {
   if (keepFrameTop) return;
   int slots[VWIN_SLOTS], n = 0;
   for (int slot = 0; slot < VWIN_SLOTS; ++slot)
-    if (ViewWindow(slot)) slots[n++] = slot;
+    if (VwinWin_ViewWindow(slot)) slots[n++] = slot;
   VwinRect rects[VWIN_SLOTS];
   if (Vwin_ArrangeRects(n, area.left, area.top, area.right - area.left, area.bottom - area.top, rects) != 0) return;
   for (int i = 0; i < n; ++i) {
-    HWND window = ViewWindow(slots[i]);
+    HWND window = VwinWin_ViewWindow(slots[i]);
     if (IsIconic(window) || IsZoomed(window)) Os_ShowWindow(window, SW_RESTORE);
     Os_MoveWindow(window, rects[i].x, rects[i].y, rects[i].width, rects[i].height, TRUE);
   }
@@ -525,7 +525,7 @@ static void Vwin_OnMinMaxInfo(MINMAXINFO* mm) {
 
 int Vwin_CloseByUser(int slot) {
   if (slot < 0 || slot >= VWIN_SLOTS) return 2;
-  if (!ViewWindow(slot)) return 1;
+  if (!VwinWin_ViewWindow(slot)) return 1;
   if (Vwin_OpenCount() == 1 && g_appFrame) {
     Os_PostMessage(static_cast<HWND>(g_appFrame), WM_CLOSE, 0, 0);
     return 0;
