@@ -43,7 +43,7 @@ else()
             ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}/tools/gfxgen -B ${GFXGEN_HOST_DIR}
             -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=c++
     COMMAND ${CMAKE_COMMAND} --build ${GFXGEN_HOST_DIR} -j4
-    DEPENDS ${GFXGEN_HOST_SOURCES} ${CMAKE_SOURCE_DIR}/tools/gfxgen/CMakeLists.txt
+    DEPENDS ${GFXGEN_HOST_SOURCES} ${CMAKE_SOURCE_DIR}/tools/gfxgen/CMakeLists.txt ${CMAKE_SOURCE_DIR}/cmake/unity.cmake
     COMMENT "Picture generator (host build)"
     VERBATIM)
   set(GFXGEN_COMMAND ${GFXGEN_HOST_EXE})

@@ -99,7 +99,8 @@ MESSAGE_CALLS = {
     # The modules' own helpers that take a message, a text or a help topic.
     "Blk_Error": {0: "message", 1: "text"}, "Refuse": {1: "message", 2: "text"},
     "Eld_ReadRuleField": {2: "message", 3: "text"}, "Eld_StoredAnswer": {1: "message", 2: "text"},
-    "ErrorQuoting": {0: "message", 1: "text"}, "File_ReportMissing": {0: "message"},
+    "SigDlg_ErrorQuoting": {0: "message", 1: "text"}, "SigExpr_ErrorQuoting": {0: "message", 1: "text"},
+    "File_ReportMissing": {0: "message"},
     "File_AskOverwrite": {0: "message"}, "GfxWarn_BuildDesc": {0: "message"}, "GfxWarn_Show": {0: "message"},
     "Tpd_Ask": {0: "message", 1: "text", 3: "text"}, "WholeNumberRow": {2: "message"},
     "RunChoices": {3: "text", 4: "help"}, "FzgEd_FormatMeasure": {2: "text"}, "HeaderText": {2: "text"},
