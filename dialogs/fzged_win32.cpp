@@ -26,7 +26,7 @@ namespace {
 // The editor's help page.
 enum : u32 { HELP_GRAPHIC_EDITOR = 41380 };
 
-inline const wchar_t* FZGEDWIN_W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+inline const wchar_t* FzgEdWin_Wide(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
 
 // Where views and bars stand, in pixels.
 struct Place {

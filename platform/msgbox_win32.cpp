@@ -10,7 +10,7 @@ static_assert(MSG_ID_STOP == IDC_MSG_STOP, "the no-more button of the template i
 
 namespace {
 
-inline const wchar_t* MSGBOX_W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+inline const wchar_t* MsgBox_Wide(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
 
 const DfwHooks* MsgBox_Hooks(void) { return Dfw_Hooks(); }
 

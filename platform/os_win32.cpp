@@ -17,18 +17,18 @@
 int UseWideApi = 1;
 
 static_assert(sizeof(wchar_t) == sizeof(wch), "UTF-16 wchar_t expected");
-static inline const wchar_t* OSWIN_W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
-static inline wchar_t* OSWIN_W(wch* s) { return reinterpret_cast<wchar_t*>(s); }
+static inline const wchar_t* OsWin_Wide(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+static inline wchar_t* OsWin_Wide(wch* s) { return reinterpret_cast<wchar_t*>(s); }
 
 // ---------------------------------------------------------------- files
-static int Os_SysOpen(const wch* path) { return _wopen(OSWIN_W(path), _O_RDONLY | _O_BINARY); }
+static int Os_SysOpen(const wch* path) { return _wopen(OsWin_Wide(path), _O_RDONLY | _O_BINARY); }
 
 static int Os_SysCreate(const wch* path) {
-  return _wopen(OSWIN_W(path), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+  return _wopen(OsWin_Wide(path), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 int Os_OpenAppend(const wch* path) {
-  return _wopen(OSWIN_W(path), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, _S_IREAD | _S_IWRITE);
+  return _wopen(OsWin_Wide(path), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 static i32 Os_SysRead(int handle, void* buf, u32 n) { return _read(handle, buf, n); }
@@ -36,7 +36,7 @@ static i32 Os_SysWrite(int handle, const void* buf, u32 n) { return _write(handl
 static int Os_SysClose(int handle) { return _close(handle) == 0 ? 0 : -1; }
 
 int Os_MapFile(const wch* path, const u8** data, u32* size, void** view) {
-  HANDLE f = CreateFileW(OSWIN_W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE f = CreateFileW(OsWin_Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return -1;
   LARGE_INTEGER n;
   void* v = nullptr;
@@ -98,11 +98,11 @@ int Os_TextByteOrder(const void* data, u32 bytes) {
   Os_IsTextUnicode(data, size, &tests);
   return (tests & IS_TEXT_UNICODE_REVERSE_MASK) ? 2 : 0;
 }
-static int Os_SysRemove(const wch* path) { return _wremove(OSWIN_W(path)) == 0 ? 0 : -1; }
-static int Os_SysRename(const wch* oldPath, const wch* newPath) { return _wrename(OSWIN_W(oldPath), OSWIN_W(newPath)) == 0 ? 0 : -1; }
+static int Os_SysRemove(const wch* path) { return _wremove(OsWin_Wide(path)) == 0 ? 0 : -1; }
+static int Os_SysRename(const wch* oldPath, const wch* newPath) { return _wrename(OsWin_Wide(oldPath), OsWin_Wide(newPath)) == 0 ? 0 : -1; }
 
 static int Os_SysReplace(const wch* newPath, const wch* targetPath) {
-  return MoveFileExW(OSWIN_W(newPath), OSWIN_W(targetPath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+  return MoveFileExW(OsWin_Wide(newPath), OsWin_Wide(targetPath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
 }
 
 static int Os_SysFlush(int handle) {
@@ -118,14 +118,14 @@ const OsFileCalls* Os_SystemFileCalls(void) {
 
 int Os_Access(const wch* path, int mode) {
   if (mode & OS_ACCESS_FILE) {
-    const DWORD a = GetFileAttributesW(OSWIN_W(path));
+    const DWORD a = GetFileAttributesW(OsWin_Wide(path));
     if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return -1;
   }
-  return _waccess(OSWIN_W(path), mode & 6) == 0 ? 0 : -1;
+  return _waccess(OsWin_Wide(path), mode & 6) == 0 ? 0 : -1;
 }
 
 int Os_GetFileTime(const wch* path, u16* dosDate, u16* dosTime) {
-  HANDLE h = CreateFileW(OSWIN_W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  HANDLE h = CreateFileW(OsWin_Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return -1;
   FILETIME ft, local;
@@ -142,7 +142,7 @@ int Os_GetFileTime(const wch* path, u16* dosDate, u16* dosTime) {
 int Os_SetFileTime(const wch* path, u16 dosDate, u16 dosTime) {
   FILETIME local, ft;
   if (!DosDateTimeToFileTime(dosDate, dosTime, &local) || !LocalFileTimeToFileTime(&local, &ft)) return -1;
-  HANDLE h = CreateFileW(OSWIN_W(path), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE h = CreateFileW(OsWin_Wide(path), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return -1;
   BOOL ok = SetFileTime(h, nullptr, nullptr, &ft);
@@ -152,29 +152,29 @@ int Os_SetFileTime(const wch* path, u16 dosDate, u16 dosTime) {
 
 int Os_GetCwd(wch* buf, int size) {
   if (size > OS_MAX_PATH) size = OS_MAX_PATH;
-  return _wgetcwd(OSWIN_W(buf), size) ? 0 : -1;
+  return _wgetcwd(OsWin_Wide(buf), size) ? 0 : -1;
 }
 
 int Os_GetDriveDir(int drive, wch* buf, int size) {
   if (!buf || size < 1 || drive < 0 || drive > 26) return -1;
   if (size > OS_MAX_PATH) size = OS_MAX_PATH;
-  return _wgetdcwd(drive, OSWIN_W(buf), size) ? 0 : -1;
+  return _wgetdcwd(drive, OsWin_Wide(buf), size) ? 0 : -1;
 }
 
 FILE* Os_FOpen(const wch* path, const wch* mode) {
-  if (!path || !mode || wcsnlen(OSWIN_W(mode), 20) >= 20) return nullptr;
-  return _wfopen(OSWIN_W(path), OSWIN_W(mode));
+  if (!path || !mode || wcsnlen(OsWin_Wide(mode), 20) >= 20) return nullptr;
+  return _wfopen(OsWin_Wide(path), OsWin_Wide(mode));
 }
 
 int Os_FClose(FILE* stream) { return stream && fclose(stream) == 0 ? 0 : -1; }
 
 wch* Os_FullPath(wch* buf, const wch* path, int max) {
   if (max > OS_MAX_PATH) max = OS_MAX_PATH;
-  return _wfullpath(OSWIN_W(buf), OSWIN_W(path), size_t(max)) ? buf : nullptr;
+  return _wfullpath(OsWin_Wide(buf), OsWin_Wide(path), size_t(max)) ? buf : nullptr;
 }
 
 int Os_GetProgramFolder(wch* buf, int size) {
-  DWORD n = GetModuleFileNameW(nullptr, OSWIN_W(buf), DWORD(size));
+  DWORD n = GetModuleFileNameW(nullptr, OsWin_Wide(buf), DWORD(size));
   if (n == 0 || int(n) >= size) return -1;
   while (n > 0 && buf[n - 1] != u'\\' && buf[n - 1] != u'/') --n;
   buf[n] = 0;
@@ -182,7 +182,7 @@ int Os_GetProgramFolder(wch* buf, int size) {
 }
 
 int Os_GetTempFolder(wch* buf, int size) {
-  DWORD n = GetTempPathW(DWORD(size), OSWIN_W(buf));
+  DWORD n = GetTempPathW(DWORD(size), OsWin_Wide(buf));
   return (n == 0 || int(n) >= size) ? -1 : 0;
 }
 
@@ -208,7 +208,7 @@ int Os_GetUserValue(const wch* name, wch* buf, int size) {
   HKEY key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kOsUserKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return -1;
   DWORD type = 0, bytes = DWORD(size - 1) * 2;
-  const LONG r = RegQueryValueExW(key, OSWIN_W(name), nullptr, &type, reinterpret_cast<BYTE*>(buf), &bytes);
+  const LONG r = RegQueryValueExW(key, OsWin_Wide(name), nullptr, &type, reinterpret_cast<BYTE*>(buf), &bytes);
   RegCloseKey(key);
   if (r != ERROR_SUCCESS || type != REG_SZ) return -1;
   buf[bytes / 2 < DWORD(size) ? bytes / 2 : DWORD(size - 1)] = 0;
@@ -220,8 +220,8 @@ int Os_SetUserValue(const wch* name, const wch* value) {
   if (RegCreateKeyExW(HKEY_CURRENT_USER, kOsUserKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
       ERROR_SUCCESS)
     return -1;
-  const DWORD bytes = DWORD(lstrlenW(OSWIN_W(value)) + 1) * 2;
-  const LONG r = RegSetValueExW(key, OSWIN_W(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes);
+  const DWORD bytes = DWORD(lstrlenW(OsWin_Wide(value)) + 1) * 2;
+  const LONG r = RegSetValueExW(key, OsWin_Wide(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes);
   RegCloseKey(key);
   return r == ERROR_SUCCESS ? 0 : -1;
 }
@@ -233,13 +233,13 @@ int Os_FileDialog(const OsFileDialog* d, wch* path) {
   OPENFILENAMEW o = {};
   o.lStructSize = sizeof o;
   o.hwndOwner = static_cast<HWND>(d->owner);
-  o.lpstrFilter = OSWIN_W(d->filter);
+  o.lpstrFilter = OsWin_Wide(d->filter);
   o.nFilterIndex = 1;
-  o.lpstrFile = OSWIN_W(path);
+  o.lpstrFile = OsWin_Wide(path);
   o.nMaxFile = OS_MAX_PATH;
-  o.lpstrInitialDir = d->folder && d->folder[0] ? OSWIN_W(d->folder) : nullptr;
-  o.lpstrTitle = OSWIN_W(d->title);
-  o.lpstrDefExt = d->defaultExtension && d->defaultExtension[0] ? OSWIN_W(d->defaultExtension) : nullptr;
+  o.lpstrInitialDir = d->folder && d->folder[0] ? OsWin_Wide(d->folder) : nullptr;
+  o.lpstrTitle = OsWin_Wide(d->title);
+  o.lpstrDefExt = d->defaultExtension && d->defaultExtension[0] ? OsWin_Wide(d->defaultExtension) : nullptr;
   o.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_NONETWORKBUTTON | OFN_LONGNAMES | OFN_EXPLORER |
             OFN_PATHMUSTEXIST | (d->save ? 0 : OFN_FILEMUSTEXIST);
   if (d->hook) {
@@ -258,8 +258,8 @@ int Os_FileDialog(const OsFileDialog* d, wch* path) {
 }
 
 int Os_CreateFolder(const wch* path) {
-  if (CreateDirectoryW(OSWIN_W(path), nullptr)) return 0;
-  DWORD a = GetFileAttributesW(OSWIN_W(path));
+  if (CreateDirectoryW(OsWin_Wide(path), nullptr)) return 0;
+  DWORD a = GetFileAttributesW(OsWin_Wide(path));
   return (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) ? 0 : -1;
 }
 
@@ -470,9 +470,9 @@ void Os_GetTimeLocale(OsTimeLocale* t) {
 int Os_WideToAnsi(int cp, const wch* src, char* dst, int dstSize) {
   if (dstSize < 1) return 0;
   UINT page = cp < 0 ? CP_ACP : UINT(cp);
-  int n = WideCharToMultiByte(page, 0, OSWIN_W(src), -1, dst, dstSize, nullptr, nullptr);
+  int n = WideCharToMultiByte(page, 0, OsWin_Wide(src), -1, dst, dstSize, nullptr, nullptr);
   if (n > 0) return n;
-  int need = WideCharToMultiByte(page, 0, OSWIN_W(src), -1, nullptr, 0, nullptr, nullptr);
+  int need = WideCharToMultiByte(page, 0, OsWin_Wide(src), -1, nullptr, 0, nullptr, nullptr);
   if (need <= 0) {
     dst[0] = 0;
     return 1;
@@ -482,7 +482,7 @@ int Os_WideToAnsi(int cp, const wch* src, char* dst, int dstSize) {
     dst[0] = 0;
     return 1;
   }
-  WideCharToMultiByte(page, 0, OSWIN_W(src), -1, tmp, need, nullptr, nullptr);
+  WideCharToMultiByte(page, 0, OsWin_Wide(src), -1, tmp, need, nullptr, nullptr);
   n = need - 1 < dstSize - 1 ? need - 1 : dstSize - 1;
   memcpy(dst, tmp, n);
   dst[n] = 0;
@@ -499,7 +499,7 @@ void Os_OemToCharBuff(char* text, i32 length) {
 int Os_AnsiToWide(int cp, const char* src, wch* dst, int dstSize) {
   if (dstSize < 1) return 0;
   UINT page = cp < 0 ? CP_ACP : UINT(cp);
-  int n = MultiByteToWideChar(page, MB_PRECOMPOSED, src, -1, OSWIN_W(dst), dstSize);
+  int n = MultiByteToWideChar(page, MB_PRECOMPOSED, src, -1, OsWin_Wide(dst), dstSize);
   if (n > 0) return n;
   int need = MultiByteToWideChar(page, MB_PRECOMPOSED, src, -1, nullptr, 0);
   if (need <= 0) {

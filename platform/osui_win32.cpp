@@ -7,7 +7,7 @@
 #include "platform/str.h"
 
 namespace {
-inline const wchar_t* OSUI_W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+inline const wchar_t* OsUi_Wide(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
 inline wchar_t* WOut(wch* s) { return reinterpret_cast<wchar_t*>(s); }
 
 // A copy of s cut at max units, into buf (max + 1 units) when it is longer;
@@ -91,7 +91,7 @@ BOOL Os_MapDialogRect(HWND dialog, RECT* rect) { return MapDialogRect(dialog, re
 
 int Os_MessageBox(HWND owner, const wch* text, const wch* caption, UINT style) {
   wch t[OS_ITEM_TEXT_MAX + 1], c[OS_ITEM_TEXT_MAX + 1];
-  return MessageBoxW(owner, OSUI_W(Cut(text, t, OS_ITEM_TEXT_MAX)), OSUI_W(Cut(caption, c, OS_ITEM_TEXT_MAX)), style);
+  return MessageBoxW(owner, OsUi_Wide(Cut(text, t, OS_ITEM_TEXT_MAX)), OsUi_Wide(Cut(caption, c, OS_ITEM_TEXT_MAX)), style);
 }
 
 BOOL Os_MessageBeep(UINT type) { return MessageBeep(type); }
@@ -163,7 +163,7 @@ BOOL Os_SetThreadPriority(OsHandle thread, int priority) {
   return SetThreadPriority(static_cast<HANDLE>(thread), priority);
 }
 OsHandle Os_CreateMutex(BOOL initiallyOwned, const wch* name) {
-  return CreateMutexW(nullptr, initiallyOwned, name ? OSUI_W(name) : nullptr);
+  return CreateMutexW(nullptr, initiallyOwned, name ? OsUi_Wide(name) : nullptr);
 }
 BOOL Os_ReleaseMutex(OsHandle mutex) { return ReleaseMutex(static_cast<HANDLE>(mutex)); }
 
@@ -187,13 +187,13 @@ BOOL Os_RemoveMenu(HMENU menu, UINT item, UINT flags) { return RemoveMenu(menu, 
 HMENU Os_GetMenu(HWND window) { return GetMenu(window); }
 HMENU Os_GetSubMenu(HMENU menu, int position) { return GetSubMenu(menu, position); }
 BOOL Os_ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR id, const wch* text) {
-  return ModifyMenuW(menu, item, flags, id, OSUI_W(text));
+  return ModifyMenuW(menu, item, flags, id, OsUi_Wide(text));
 }
 BOOL Os_SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info) {
   return SetMenuItemInfoW(menu, item, byPosition, info);
 }
 BOOL Os_AppendMenu(HMENU menu, UINT flags, UINT_PTR id, const wch* text) {
-  return AppendMenuW(menu, flags, id, OSUI_W(text));
+  return AppendMenuW(menu, flags, id, OsUi_Wide(text));
 }
 DWORD Os_CheckMenuItem(HMENU menu, UINT item, UINT check) { return CheckMenuItem(menu, item, check); }
 BOOL Os_EnableMenuItem(HMENU menu, UINT item, UINT enable) { return EnableMenuItem(menu, item, enable); }
@@ -210,17 +210,17 @@ BOOL Os_GetCursorPos(POINT* point) { return GetCursorPos(point); }
 
 // ---------------------------------------------------------------- profile files
 DWORD Os_GetProfileString(const wch* section, const wch* key, const wch* fallback, wch* buf, DWORD size) {
-  return GetProfileStringW(OSUI_W(section), OSUI_W(key), OSUI_W(fallback), WOut(buf), size);
+  return GetProfileStringW(OsUi_Wide(section), OsUi_Wide(key), OsUi_Wide(fallback), WOut(buf), size);
 }
 DWORD Os_GetPrivateProfileString(const wch* section, const wch* key, const wch* fallback, wch* buf, DWORD size,
                                  const wch* file) {
-  return GetPrivateProfileStringW(OSUI_W(section), OSUI_W(key), OSUI_W(fallback), WOut(buf), size, OSUI_W(file));
+  return GetPrivateProfileStringW(OsUi_Wide(section), OsUi_Wide(key), OsUi_Wide(fallback), WOut(buf), size, OsUi_Wide(file));
 }
 BOOL Os_WritePrivateProfileString(const wch* section, const wch* key, const wch* value, const wch* file) {
-  return WritePrivateProfileStringW(OSUI_W(section), OSUI_W(key), OSUI_W(value), OSUI_W(file));
+  return WritePrivateProfileStringW(OsUi_Wide(section), OsUi_Wide(key), OsUi_Wide(value), OsUi_Wide(file));
 }
 UINT Os_GetPrivateProfileInt(const wch* section, const wch* key, int fallback, const wch* file) {
-  return GetPrivateProfileIntW(OSUI_W(section), OSUI_W(key), fallback, OSUI_W(file));
+  return GetPrivateProfileIntW(OsUi_Wide(section), OsUi_Wide(key), fallback, OsUi_Wide(file));
 }
 
 // ---------------------------------------------------------------- multimedia and help
@@ -243,7 +243,7 @@ UINT Os_waveOutGetNumDevs(void) {
 // still runs the program.
 HWND Os_HtmlHelp(HWND owner, const wch* file, UINT command, DWORD_PTR data) {
   static const auto htmlHelp = Entry<HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR)>(L"hhctrl.ocx", "HtmlHelpW");
-  return htmlHelp ? htmlHelp(owner, OSUI_W(file), command, data) : nullptr;
+  return htmlHelp ? htmlHelp(owner, OsUi_Wide(file), command, data) : nullptr;
 }
 
 // ---------------------------------------------------------------- windows
@@ -324,7 +324,7 @@ BOOL Os_DestroyWindow(HWND window) {
 
 HWND Os_CreateWindowEx(DWORD exStyle, const wchar_t* className, const wch* title, DWORD style, int x, int y,
                        int width, int height, HWND owner, HMENU menu, void* param) {
-  return CreateWindowExW(exStyle, className, OSUI_W(title ? title : u""), style, x, y, width, height, owner, menu,
+  return CreateWindowExW(exStyle, className, OsUi_Wide(title ? title : u""), style, x, y, width, height, owner, menu,
                          GetModuleHandleW(nullptr), param);
 }
 
@@ -406,16 +406,16 @@ BOOL Os_StretchBlt(HDC to, int x, int y, int width, int height, HDC from, int fr
 }
 UINT Os_SetTextAlign(HDC dc, UINT align) { return SetTextAlign(dc, align); }
 BOOL Os_ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const wch* text, UINT length, const INT* dx) {
-  return ExtTextOutW(dc, x, y, options, rect, OSUI_W(text), length, dx);
+  return ExtTextOutW(dc, x, y, options, rect, OsUi_Wide(text), length, dx);
 }
 BOOL Os_GetTextExtentPoint32(HDC dc, const wch* text, int length, SIZE* size) {
-  return GetTextExtentPoint32W(dc, OSUI_W(text), length, size);
+  return GetTextExtentPoint32W(dc, OsUi_Wide(text), length, size);
 }
 HFONT Os_CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                     DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                     DWORD pitchAndFamily, const wch* face) {
   return CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-                     outPrecision, clipPrecision, quality, pitchAndFamily, OSUI_W(face));
+                     outPrecision, clipPrecision, quality, pitchAndFamily, OsUi_Wide(face));
 }
 int Os_ReleaseDC(HWND window, HDC dc) { return ReleaseDC(window, dc); }
 HDC Os_BeginPaint(HWND window, PAINTSTRUCT* ps) { return BeginPaint(window, ps); }
@@ -423,7 +423,7 @@ BOOL Os_EndPaint(HWND window, const PAINTSTRUCT* ps) { return EndPaint(window, p
 int Os_SetBkMode(HDC dc, int mode) { return SetBkMode(dc, mode); }
 COLORREF Os_SetTextColor(HDC dc, COLORREF colour) { return SetTextColor(dc, colour); }
 COLORREF Os_SetBkColor(HDC dc, COLORREF colour) { return SetBkColor(dc, colour); }
-BOOL Os_TextOut(HDC dc, int x, int y, const wch* text, int length) { return TextOutW(dc, x, y, OSUI_W(text), length); }
+BOOL Os_TextOut(HDC dc, int x, int y, const wch* text, int length) { return TextOutW(dc, x, y, OsUi_Wide(text), length); }
 HBRUSH Os_CreateSolidBrush(COLORREF colour) { return CreateSolidBrush(colour); }
 HGDIOBJ Os_SelectObject(HDC dc, HGDIOBJ object) { return SelectObject(dc, object); }
 HGDIOBJ Os_GetStockObject(int which) { return GetStockObject(which); }

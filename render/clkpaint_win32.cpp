@@ -16,7 +16,7 @@ namespace {
 
 HWND g_clock;
 
-inline const wchar_t* CLKPAINT_W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+inline const wchar_t* ClkPaint_Wide(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
 inline COLORREF ClkPaint_Colour(int i) { return Pal_GetColour(i) & 0xFFFFFFu; }
 
 // A device context of the frame for the caller's null; released by Done.

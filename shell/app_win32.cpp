@@ -47,8 +47,8 @@
 #include "shell/shell_win32.h"
 #include "shell/vwin.h"
 
-static inline const wchar_t* APP_W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
-static inline wchar_t* APP_W(wch* s) { return reinterpret_cast<wchar_t*>(s); }
+static inline const wchar_t* App_Wide(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+static inline wchar_t* App_Wide(wch* s) { return reinterpret_cast<wchar_t*>(s); }
 
 static HWND Frame(void) { return static_cast<HWND>(g_appFrame); }
 

@@ -17,7 +17,7 @@
 #include "shell/shell_win32.h"
 #include "shell/vwin.h"
 
-static const wchar_t* CMDMOUSE_W(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
+static const wchar_t* CmdMouse_Wide(const wch* s) { return reinterpret_cast<const wchar_t*>(s); }
 
 void Cmd_CellContextMenu(void* owner, i32 point) {
   int v = g_activeViewSlot;
@@ -93,7 +93,7 @@ int Cmd_RegisterPanelTooltips(void) {
     }
     Os_SendMessage(g_appTooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     ti.rect = {left, top, left + w, top + h};
-    ti.lpszText = const_cast<wchar_t*>(CMDMOUSE_W(Cmd_PanelTooltipText(field)));
+    ti.lpszText = const_cast<wchar_t*>(CmdMouse_Wide(Cmd_PanelTooltipText(field)));
     if (!Os_SendMessage(g_appTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti))) failed = 1;
   }
   return failed;
