@@ -2,7 +2,8 @@
 // running round its own loop of a network of 100,000 loops: the cost of a
 // tick per moving train (goal: at most 10 ns). A simulated second is 100
 // ticks, so a tick of 100,000 trains runs 10 times faster than real time when
-// it takes at most 1 ms; x_real_time gives that multiple.
+// it takes at most 1 ms; x_real_time gives that multiple. BM_TrainTickLoaded
+// steps the same trains after a save and a load, as the program has them.
 //
 // Beside it, the memory floor of the tick (BM_TrainTickFloor): the reads a
 // tick of as many trains makes for the trains it visits, without the train
@@ -15,10 +16,13 @@
 #include <vector>
 
 #include "bench/loopnet.h"
+#include "model/layfile.h"
 #include "model/line.h"
 #include "model/mcs.h"
 #include "platform/fio.h"
 #include "platform/heap.h"
+#include "platform/os.h"
+#include "platform/print.h"
 #include "shell/wire.h"
 
 namespace {
@@ -74,6 +78,50 @@ void BM_TrainTick(benchmark::State& state) {
   Dep_Clear();
 }
 BENCHMARK(BM_TrainTick)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// The tick of the same trains as the program has them: the network saved
+// as the measuring layout (bench/mkloops.cpp) and read back. The set-up
+// leaves the moving list in the order the trains left their depot places,
+// the trains of a tick's departures side by side, and as they run at one
+// speed, the trains due in a tick lie in one run of the array; a load lists
+// them as the file does, by number, and then every tenth train is due, each
+// a few slots after the last: the walk's scan finds them one by one. The
+// records and grid blocks also lie where a load puts them.
+void BM_TrainTickLoaded(benchmark::State& state) {
+  BuildNetwork();
+  Fio_InitBuffers();
+  const i32 n = i32(state.range(0));
+  Clk_Reset();
+  Clk_ResetPhases();
+  Clk_SetLayoutScale(64);
+  LoopNet_StartTrains(n);
+  wch tmp[OS_MAX_PATH], folder[OS_MAX_PATH];
+  Os_GetTempFolder(tmp, OS_MAX_PATH);
+  Fmt_Print(folder, OS_MAX_PATH, u"%sorba_sim_bench", tmp);
+  Os_CreateFolder(folder);
+  Fmt_Print(tmp, OS_MAX_PATH, u"%s\\", folder);
+  Fio_SetFolderPath(FOLDER_LAYOUTS, tmp);
+  const wch name[] = u"loops.nt3";
+  for (int i = 0; i < int(sizeof name / sizeof name[0]); ++i) LayoutFileName[i] = name[i];
+  const int saved = Lay_WriteFile(u"", nullptr);
+  // The load lays out a grid of its own: the network is drawn again for
+  // the benchmarks after this one.
+  const int loaded = saved == LAY_SAVE_OK ? Lay_LoadFile(name) : LAY_LOAD_NO_FILE;
+  g_built = false;
+  Fio_DeleteFile(name, FOLDER_LAYOUTS);
+  if (loaded > LAY_LOAD_WARNINGS) {
+    state.SkipWithError("the layout was not saved and read back");
+    return;
+  }
+  if (LoopNet_CountMoving() != n) state.SkipWithError("not every train is moving");
+  for (auto _ : state) Clk_Tick();
+  state.counters["moving"] = double(LoopNet_CountMoving());
+  state.counters["visits_per_tick"] = double(CountVisits(1000));
+  state.counters["x_real_time"] = benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate);
+  TrnList_FreeAll();
+  Dep_Clear();
+}
+BENCHMARK(BM_TrainTickLoaded)->Arg(100000);
 
 // The tick as the program runs it with the multi-cell symbols on (their
 // definitions read, trains followed by their symbol objects) and a picture

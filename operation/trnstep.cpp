@@ -203,20 +203,18 @@ static inline void Trn_PrefetchSubStep(const TrainRec* t) {
   Heap_Prefetch(r + 64);
 }
 
-// The grid words a visit in tick n of the train most often writes, when its
-// sub-step then ends at a cell's border: the next cell's, which it enters,
-// and those of the cells it gives back. The record may lag
-// (TrnList_LaggedMotion); only a hint.
-static inline void Trn_PrefetchCells(const TrainRec* t, u32 n) {
+// The grid words a visit of the train most often writes, when its sub-step
+// then ends at a cell's border: the next cell's, which it enters, or those
+// of the cells it gives back. All are asked for: which of them the visit
+// writes follows from where the train stands in its cell, which the record
+// gives only after a division by its interval (it lags, TrnList_LaggedMotion),
+// and the requests would wait for that division.
+static inline void Trn_PrefetchCells(const TrainRec* t) {
   if (t->StateFlags & TRN_OFF_TRACK) return;
-  const i32 at = TrnList_LaggedMotion(t, n - 1).offset;
   const TrainCell* c = Trn_Cells(t);
-  if (at <= 0) {
-    const CellCode* next = t->DirZ ? nullptr : Grid_StepInBlock(c[0].GridWord, c[0].X, c[0].Y, t->DirX, t->DirY);
-    if (next) Heap_Prefetch(next);
-    return;
-  }
-  for (u32 i = Trn_CoveredAt(t, at - 4); i <= t->LastCell; ++i)
+  const CellCode* next = t->DirZ ? nullptr : Grid_StepInBlock(c[0].GridWord, c[0].X, c[0].Y, t->DirX, t->DirY);
+  if (next) Heap_Prefetch(next);
+  for (u32 i = 1; i <= t->LastCell; ++i)
     if (c[i].SavedCode != TRN_NO_CODE && c[i].GridWord) Heap_Prefetch(c[i].GridWord);
 }
 
@@ -238,10 +236,14 @@ void Trn_StepTrain(TrainRec* first) {
 }
 
 // The first slot from i whose visit is due in tick n (empty slots among
-// them); end when none is. Sixteen slots at a time while none is due: with
-// many trains most are passed over in a tick, and this scan reads every slot.
-// Each lane compares by wrapping, as for one slot below: a lane is due when
-// its due tick less n is not above 0.
+// them); end when none is. Sixteen slots at a time: with many trains most
+// are passed over in a tick, and this scan reads every slot. Each lane
+// compares by wrapping, as for one slot below: a lane is due when its due
+// tick less n is not above 0. The first due lane of sixteen is taken from a
+// mask of them, not by a loop over the lanes: where due trains lie a few
+// slots apart, as in a layout whose trains run at one speed, such a loop
+// ends at a different lane each time, a branch the processor guesses wrong
+// once a visit.
 #if defined(__SSE2__)
 static inline u32 Trn_NextDueSlot(const u32* due, u32 i, u32 end, u32 n) {
   const __m128i now = _mm_set1_epi32(i32(n)), zero = _mm_setzero_si128();
@@ -251,8 +253,10 @@ static inline u32 Trn_NextDueSlot(const u32* due, u32 i, u32 end, u32 n) {
     const __m128i later1 = _mm_cmpgt_epi32(_mm_sub_epi32(_mm_loadu_si128(p + 1), now), zero);
     const __m128i later2 = _mm_cmpgt_epi32(_mm_sub_epi32(_mm_loadu_si128(p + 2), now), zero);
     const __m128i later3 = _mm_cmpgt_epi32(_mm_sub_epi32(_mm_loadu_si128(p + 3), now), zero);
-    const __m128i all = _mm_and_si128(_mm_and_si128(later0, later1), _mm_and_si128(later2, later3));
-    if (_mm_movemask_epi8(all) != 0xFFFF) break;
+    // One byte a lane, in slot order: -1 when the lane is later.
+    const __m128i later = _mm_packs_epi16(_mm_packs_epi32(later0, later1), _mm_packs_epi32(later2, later3));
+    const u32 dueLanes = ~u32(_mm_movemask_epi8(later)) & 0xFFFFu;
+    if (dueLanes) return i + u32(__builtin_ctz(dueLanes));
     i += 16;
   }
   while (i < end && i32(due[i] - n) > 0) ++i;
@@ -330,7 +334,7 @@ static inline u32 Trn_NextDue(TrnLookAhead* a, u32 i, u32 n) {
   }
   if (a->count > TRN_PREFETCH_CELLS) {
     const u32 k = a->found[(a->first + TRN_PREFETCH_CELLS) % TRN_PREFETCH_AHEAD];
-    Trn_PrefetchCells(m.slots[k], n);
+    Trn_PrefetchCells(m.slots[k]);
   }
   return a->found[a->first];
 }
