@@ -66,27 +66,20 @@ void Menu_SetItemText(int slot, int path, int id, u32 text) {
   for (int s = 0; s < MAP_VIEWS; ++s) Menu_SetItemTextIn(s, path, id, text);
 }
 
-void Menu_SetPopupTexts(int slot) {
-  HMENU bar = Menu_OfSlot(slot);
-  if (!bar) return;
+static void Menu_SetPopupTextsIn(HMENU bar) {
   for (int i = 0; i < g_menuPopupCount; ++i) {
     HMENU parent = Menu_ParentOfPath(bar, g_menuPopups[i].path);
     int inner = g_menuPopups[i].path & 0xFF;
     if (parent && inner > 0 && inner <= GetMenuItemCount(parent))
       Menu_SetTextAt(parent, inner - 1, g_menuPopups[i].text);
   }
-  Os_DrawMenuBar(static_cast<HWND>(g_mapViews[slot].window));
 }
 
-void Menu_FillViewMenu(int slot) {
-  if (!Menu_OfSlot(slot)) return;
-  for (int i = 0; i < g_menuItemCount; ++i) {
-    const MenuItemText& m = g_menuItems[i];
-    Menu_SetItemText(slot, m.path, m.id, m.text | MENU_NO_REDRAW);
-    Menu_Enable(m.id, slot, Cmd_HasOwner(m.id) ? 0 : 1);
-  }
-  Menu_SetPopupTexts(slot);
-  Menu_RecentBuild(slot);
+void Menu_SetPopupTexts(int slot) {
+  HMENU bar = Menu_OfSlot(slot);
+  if (!bar) return;
+  Menu_SetPopupTextsIn(bar);
+  Os_DrawMenuBar(static_cast<HWND>(g_mapViews[slot].window));
 }
 
 // Applies a change to the menu of one slot or, for -1, of every slot.
@@ -112,7 +105,7 @@ void Menu_Check(int id, int slot, int check) {
 // ---------------------------------------------------------------- recent files
 // The entries follow Exit at the end of the File popup, behind a separator
 // of their own that goes with the last of them.
-static void Menu_RecentBuildIn(HMENU bar, HWND window) {
+static void Menu_RecentBuildIn(HMENU bar) {
   HMENU file = Os_GetSubMenu(bar, 0);
   if (!file) return;
   for (int id = CMD_RECENT_FIRST; id <= CMD_RECENT_LAST; ++id) DeleteMenu(file, UINT(id), MF_BYCOMMAND);
@@ -128,15 +121,31 @@ static void Menu_RecentBuildIn(HMENU bar, HWND window) {
     Menu_RecentText(i, path, text, 2 * MENU_RECENT_LEN + 8);
     Os_AppendMenu(file, MF_STRING, UINT_PTR(CMD_RECENT_FIRST + i), text);
   }
-  Os_DrawMenuBar(window);
 }
 
 void Menu_RecentBuild(int slot) {
   for (int s = 0; s < MAP_VIEWS; ++s) {
     if (slot != MENU_ALL_SLOTS && s != slot) continue;
     HMENU bar = Menu_OfSlot(s);
-    if (bar) Menu_RecentBuildIn(bar, static_cast<HWND>(g_mapViews[s].window));
+    if (!bar) continue;
+    Menu_RecentBuildIn(bar);
+    Os_DrawMenuBar(static_cast<HWND>(g_mapViews[s].window));
   }
+}
+
+// The menu bar is redrawn once at the end: each redraw lays out the
+// window's frame anew, which took several milliseconds under Wine.
+void Menu_FillViewMenu(int slot) {
+  HMENU bar = Menu_OfSlot(slot);
+  if (!bar) return;
+  for (int i = 0; i < g_menuItemCount; ++i) {
+    const MenuItemText& m = g_menuItems[i];
+    Menu_SetItemText(slot, m.path, m.id, m.text | MENU_NO_REDRAW);
+    Menu_Enable(m.id, slot, Cmd_HasOwner(m.id) ? 0 : 1);
+  }
+  Menu_SetPopupTextsIn(bar);
+  Menu_RecentBuildIn(bar);
+  Os_DrawMenuBar(static_cast<HWND>(g_mapViews[slot].window));
 }
 
 // ---------------------------------------------------------------- titles

@@ -265,6 +265,21 @@ static LRESULT Vwin_OnCreate(HWND window) {
   return 0;
 }
 
+// A view composed whole while hidden (centred on its cell) needs no paint
+// for its show when nothing asked for a redraw since (asked: the count of
+// requests then): its client is validated, so that the whole view is not
+// composed a second time and presented again beside the first picture.
+// The paint thread may have taken that frame while the window was hidden;
+// then it is presented once more.
+static void Vwin_KeepShownFrame(int slot, u32 asked) {
+  VwinSlot& s = g_vwinSlots[slot];
+  if (Map_RedrawRequestCount() != asked || !g_mapViews[slot].ready || !IsWindowVisible(ViewWindow(slot))) return;
+  Os_ValidateRect(ViewWindow(slot), nullptr);
+  Os_LockEnter(&s.presentLock);
+  if (!s.frameShown) Map_MarkDirty(slot);
+  Os_LockLeave(&s.presentLock);
+}
+
 // The work area, and the part of it below the frame.
 static void Vwin_WorkArea(RECT* work, RECT* views) {
   if (!Os_SystemParametersInfo(SPI_GETWORKAREA, 0, work, 0)) SetRect(work, 0, 0, 1024, 768);
@@ -349,7 +364,9 @@ static int Vwin_Open(int scale, const i32* cell) {
     Vwin_KeepCursorInView(slot);
     Vwin_PlatformShowPosition(slot);
   }
+  const u32 asked = Map_RedrawRequestCount();
   Os_ShowWindow(window, shown == VWIN_SHOW_MAXIMISED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  if (placedFirst && (look || cell)) Vwin_KeepShownFrame(slot, asked);
   if (!placedFirst) {
     if (look) Ewin_CentreOnCell(slot, lookX, lookY, lookLevel);
     Vwin_KeepCursorInView(slot);
@@ -498,9 +515,15 @@ static void Vwin_OnSize(HWND window, int slot, WPARAM kind, LPARAM size) {
     return;
   Vwin_RememberRect(window, slot);
   // Until Vwin_Create has made the buffers there is nothing to resize.
-  if (m.showState == VWIN_SHOW_MINIMISED || !g_vwinSlots[slot].copy) return;
+  const VwinSlot& s = g_vwinSlots[slot];
+  if (m.showState == VWIN_SHOW_MINIMISED || !s.copy) return;
   const i32 width = LOWORD(size), height = HIWORD(size);
   if (width < 1 || height < 1) return;
+  // The show of a new view and a restore keep the size: the buffers and
+  // what they hold stay, and what the window lost comes with its paint.
+  if (width == s.bitmapWidth && height == s.bitmapHeight && width == m.clientWidth && height == m.clientHeight &&
+      m.back && width == m.backWidth && height == m.backHeight)
+    return;
   Vwin_ResizeBuffers(slot, width, height, 0);  // a failure keeps drawing into the old buffers
   Vwin_FitToClient(slot);
 }

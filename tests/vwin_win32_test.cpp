@@ -7,6 +7,7 @@
 #include "platform/os.h"
 #include "render/cursor.h"
 #include "render/dc.h"
+#include "render/map.h"
 #include "shell/app.h"
 #include "shell/ewin.h"
 #include "shell/shell_win32.h"
@@ -212,6 +213,32 @@ TEST_F(VwinWindow, BuffersAreMadeAnewOnlyWhenTheSizeChanges) {
   EXPECT_EQ(1, m.ready) << "redrawn at once";
   EXPECT_EQ(1, Vwin_ResizeBuffers(0, 0, c.cy, 0));
   EXPECT_EQ(c.cx, s.bitmapWidth) << "a refused size keeps the old buffers";
+}
+
+TEST_F(VwinWindow, ASizeMessageThatKeepsTheSizeRedrawsNothing) {
+  // Centred on a cell, the view is composed while hidden and shown with
+  // that frame: nothing is left to paint, and the frame reaches the window.
+  ASSERT_EQ(0, Vwin_CreateOnCell(0, 20, 20, 0));
+  HWND w = Window(0);
+  RECT pending;
+  EXPECT_FALSE(GetUpdateRect(w, &pending, FALSE));
+  EXPECT_TRUE(WaitPresented(0));
+  const MapView& m = g_mapViews[0];
+  const u32* back = m.back;
+  const u32 asked = Map_RedrawRequestCount();
+  // What a restore sends: the buffers and the view keep what they hold.
+  const SIZE c = Client(0);
+  SendMessageW(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.cx, c.cy));
+  EXPECT_EQ(asked, Map_RedrawRequestCount());
+  EXPECT_EQ(1, m.ready);
+  EXPECT_EQ(back, m.back);
+  EXPECT_FALSE(GetUpdateRect(w, &pending, FALSE));
+  // Another size still sizes the buffers and draws the view anew.
+  SendMessageW(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.cx - 32, c.cy));
+  EXPECT_EQ(c.cx - 32, m.backWidth);
+  EXPECT_NE(asked, Map_RedrawRequestCount());
+  SendMessageW(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.cx, c.cy));
+  EXPECT_TRUE(WaitPresented(0));
 }
 
 TEST_F(VwinWindow, ClosingEndsBothThreadsAndFreesTheSlot) {
