@@ -1,6 +1,7 @@
 #include "render/blit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/check.h"
 #include "platform/heap.h"
@@ -29,10 +30,20 @@ const GfxBlock* Spr_ChooseBlock(const GfxSubPicture* sp, int picture, int zoom, 
   return b1;
 }
 
+static_assert(u32(GFX_PIXEL_DARKEN) == u32(SPR_DARKEN) && u32(GFX_PIXEL_BACKGROUND) == u32(SPR_BACKGROUND),
+              "a block's runs leave out what the write rule passes over");
+
 // The write rule over a run of n pixels without a branch per pixel (every
 // pixel is written, most with what it held), which the compiler turns into
 // vector code.
 static inline void BlitRun(const u32* __restrict src, CellPixel* __restrict dst, int n, u32 bg) {
+  // Most rows of a vehicle hold colours alone: those are copied.
+  u32 any = 0;
+  for (int c = 0; c < n; ++c) any |= src[c];
+  if (!(any & 0x80000000u)) {
+    memcpy(dst, src, size_t(n) * sizeof(u32));
+    return;
+  }
   for (int c = 0; c < n; ++c) {
     const u32 v = src[c], t = dst[c];
     const u32 dark = t == SPR_TRANSPARENT ? u32(SPR_DARKEN) : t | 0x80000000u;
@@ -53,7 +64,23 @@ void Spr_BlitBlock(int zoom, int wx, int wy, const GfxBlock* b) {
   if (c0 >= c1 || r0 >= r1) return;
   u32 bg = Spr_CurrentBackground();
   // Picture rows are stored top first.
-  for (int r = r0; r < r1; ++r) BlitRun(b->pixels + (h - 1 - r) * w + c0, buf + (y0 + r) * W + x0 + c0, c1 - c0, bg);
+  if (!b->runs) {
+    for (int r = r0; r < r1; ++r) BlitRun(b->pixels + (h - 1 - r) * w + c0, buf + (y0 + r) * W + x0 + c0, c1 - c0, bg);
+    return;
+  }
+  // Only the stretches the picture covers: copied where they hold colours
+  // alone, by the rule where they hold a marker.
+  for (int r = r0; r < r1; ++r) {
+    const u32* src = b->pixels + (h - 1 - r) * w;
+    CellPixel* dst = buf + (y0 + r) * W + x0;
+    for (u32 k = b->runs[r]; k < b->runs[r + 1]; ++k) {
+      const u32 run = b->runs[k];
+      const int first = std::max(int(run & 0xFFFF), c0), end = std::min(int(run & 0xFFFF) + int(run >> 16 & 0x7FFF), c1);
+      if (first >= end) continue;
+      if (run >> 31) BlitRun(src + first, dst + first, end - first, bg);
+      else memcpy(dst + first, src + first, size_t(end - first) * sizeof(u32));
+    }
+  }
 }
 
 void Spr_BlitPieceZoom1(int wx, int wy, const GfxBlock* b) { Spr_BlitBlock(1, wx, wy, b); }

@@ -102,7 +102,17 @@ int Spr_BuffersIntact(void) {
 
 u32 Spr_Palette(int i) { return Asm_SwapRedBlue(Pal_GetColour(i)) & 0xFFFFFF; }
 u32 Spr_LevelBackground(i32 level) { return Spr_Palette(level < 0 ? PAL_BELOW_GROUND : PAL_BACKGROUND); }
-void Spr_SetLevel(i32 level) { g_levelBg = Spr_LevelBackground(level); }
+// Every cell of a redraw sets its level: the colour is looked up again
+// only for the other kind of level or a changed palette.
+void Spr_SetLevel(i32 level) {
+  static int below = -1;
+  static u32 version;
+  const u32 now = Pal_GetVersion();
+  if (below == (level < 0) && version == now) return;
+  g_levelBg = Spr_LevelBackground(level);
+  below = level < 0;
+  version = now;
+}
 u32 Spr_CurrentBackground(void) { return g_levelBg; }
 
 void Spr_WritePixel(CellPixel* t, CellPixel s) { Spr_PutPixel(t, s, g_levelBg); }
@@ -159,10 +169,6 @@ void Spr_DoubleBuffer(int from) {
 }
 
 // ---------------------------------------------------------------- classes
-
-int Spr_IsSeeThrough(u32 code, i32 level) {
-  return (code == CELL_LOOK_DOWN_1 || code == CELL_LOOK_DOWN_2) && level > -4;
-}
 
 int Spr_HidesTrain(u32 code) {
   if (!Cell_IsElement(code)) return 0;
@@ -257,6 +263,9 @@ static struct {
   u64* reach;             // per cell: the steps its picture draws in (as a neighbour)
   u64* steps;             // per cell: the steps its composition takes (WindowSteps)
   int reachTag;           // 0, else the zoom and symbol tag the steps were found for
+  u16* layers;            // per cell: 0, else the layers its picture draws in state 0 (WindowLayers)
+  int layersTag;          // 0, else the zoom and symbol tag of the layers
+  u32 lighting, phase;    // the lighting word and daylight phase when the window opened
 } g_codeWindow;
 
 int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level) {
@@ -268,7 +277,8 @@ int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level) {
   const i32 w = x1 - x0 + 1, h = y1 - y0 + 1;
   for (i32 r = 0; r < h; ++r)
     for (i32 c = 0; c < w; ++c) codes[r * w + c] = LookUpCellCode(x0 + c, y0 + r, level);
-  g_codeWindow = {codes, x0, y0, w, h, level, nullptr, nullptr, nullptr, nullptr, 0};
+  g_codeWindow = {codes, x0, y0, w, h, level, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0,
+                  Disp_GetLightingWord(), Disp_GetDaylightPhase()};
   return 1;
 }
 
@@ -278,6 +288,7 @@ void Spr_EndCodeWindow(void) {
   if (g_codeWindow.known) Heap_Free(g_codeWindow.known);
   if (g_codeWindow.reach) Heap_Free(g_codeWindow.reach);
   if (g_codeWindow.steps) Heap_Free(g_codeWindow.steps);
+  if (g_codeWindow.layers) Heap_Free(g_codeWindow.layers);
   g_codeWindow = {};
 }
 
@@ -440,14 +451,6 @@ int Spr_PictureCut(u32 code, i32 x, i32 y, i32 level) {
   return ShedOverTrack(code) && y > 0 && ShedOverTrack(Spr_CellCode(x, y - 1, level)) ? SPR_SHED_LOW_ROOF : 0;
 }
 
-// Track shapes below 96 have no picture slot; most cells are such, and the
-// layer order skips them before it asks for anything else.
-int Spr_HasLayerPictures(u32 code, int symbolsHidden) {
-  if (code >= 65536 || code == CELL_EMPTY) return 0;
-  if (code < CELL_RESERVED_BIT && Cell_Shape(code) < 96) return 0;
-  return !(code >= GFX_FIRST_PICTURE_CODE && symbolsHidden);
-}
-
 // What every layer of a cell draws from: its picture record (none: nothing
 // to draw), the placements its neighbours leave it, whether it is a
 // platform going on from the cell above (which shows no clock), and the
@@ -548,12 +551,42 @@ static int PictureBoxes(const CellPicture& p, int zoom, PictureBox out[kPictureB
   return n;
 }
 
+// The window's entry of the layers (bit l: layer l, bit 15: found) that
+// the picture of the cell (x, y) in state 0 draws in, where the cell lies
+// in the window holding `code`: the ground of each cell asks it of the
+// cells above and below. Null outside the window or without memory.
+enum : u16 { kLayersFound = 0x8000 };
+static u16* WindowLayers(u32 code, i32 level, i32 y, i32 x, int zoom, int hidden) {
+  auto& g = g_codeWindow;
+  const u32* at = CodesInWindow(x, y, 1, 1, level);
+  if (!at || *at != code) return nullptr;
+  const u32 n = u32(g.w) * u32(g.h);
+  if (!g.layers) {
+    g.layers = static_cast<u16*>(Heap_Alloc(n * u32(sizeof(u16))));
+    if (!g.layers) return nullptr;
+    g.layersTag = 0;
+  }
+  const int tag = zoom << 2 | (hidden ? 2 : 1);
+  if (g.layersTag != tag) {
+    memset(g.layers, 0, n * sizeof(u16));
+    g.layersTag = tag;
+  }
+  return g.layers + (at - g.codes);
+}
+
 int Spr_CellLayerMayDraw(u32 code, i32 state, int zoom, i32 level, i32 y, i32 x, int symbolsHidden, int layer) {
+  u16* kept = state == 0 && layer >= 0 && layer < 15 ? WindowLayers(code, level, y, x, zoom, symbolsHidden) : nullptr;
+  if (kept && *kept) return *kept >> layer & 1;
   PictureBox boxes[kPictureBoxes];
   const int n = PictureBoxes(Compose_PictureOf(code, state, level, y, x, symbolsHidden), zoom, boxes);
-  for (int i = 0; i < n; ++i)
-    if (boxes[i].layer == layer) return 1;
-  return 0;
+  u32 layers = kLayersFound;
+  int draws = 0;
+  for (int i = 0; i < n; ++i) {
+    if (boxes[i].layer == layer) draws = 1;
+    if (boxes[i].layer >= 0 && boxes[i].layer < 15) layers |= 1u << boxes[i].layer;
+  }
+  if (kept) *kept = u16(layers);
+  return draws;
 }
 
 int Spr_DrawCellLayer(u32 code, i32 state, i32 variant, int zoom, i32 level, i32 y, i32 x, int symbolsHidden,
@@ -651,8 +684,9 @@ static void LayerOf(const LayerStep& s, int zoom, i32 level, i32 y, i32 x, int h
 
 int Spr_OverlayFlags(i32 x, i32 y, i32 level) {
   int f = 0;
-  if (g_sprOptions.infoMarks && Info_GetLength(x, y, level) > 0) f |= SPR_OVL_INFO;
-  if (g_sprOptions.logMarks) {
+  // Most layouts have few points or none: a cell looks only where some are.
+  if (g_sprOptions.infoMarks && Info_Count() && Info_GetLength(x, y, level) > 0) f |= SPR_OVL_INFO;
+  if (g_sprOptions.logMarks && Logp_Count()) {
     const LogPoint* p = Logp_Find(x, y, level);
     if (p) f |= (p->Flags & LOGP_F_OFF) ? SPR_OVL_LOG2 : SPR_OVL_LOG1;
   }
@@ -835,9 +869,14 @@ __attribute__((noinline)) static void FindWindowSteps(i32 level, int zoom, int h
     PictureIndex(code, level, g.y0 + row, g.x0 + column, hidden);
     const u64 reach = g.reach[i] = StepsDrawn(g.pictures[i], zoom);
     if (!reach) continue;
-    for (int place = 0; place < kStepPlaces; ++place) {
-      const i32 r = row - (place / 3 - kStepAbove), c = column - (place % 3 - 1);
-      if (r >= 0 && r < g.h && c >= 0 && c < g.w) g.steps[r * g.w + c] |= reach & byPlace.all[place];
+    for (int dy = -kStepAbove; dy < kStepRows - kStepAbove; ++dy) {
+      const i32 r = row - dy;
+      if (r < 0 || r >= g.h) continue;
+      const u64* all = byPlace.all + (dy + kStepAbove) * 3;
+      u64* cells = g.steps + r * g.w + column;
+      if (column + 1 < g.w) cells[1] |= reach & all[0];
+      cells[0] |= reach & all[1];
+      if (column > 0) cells[-1] |= reach & all[2];
     }
   }
 }
@@ -933,9 +972,12 @@ void Spr_ComposeLayers(int zoom, i32 level, i32 y, i32 x, int hidden) {
 // ---------------------------------------------------------------- shading
 
 u32 Spr_LightingMode(i32 viewLevel, int overlayFlags) {
-  const u32 lighting = Disp_GetLightingWord();
+  // Nothing changes the light while a region is redrawn: its cells take
+  // the light its window opened with.
+  const int kept = g_codeWindow.codes != nullptr;
+  const u32 lighting = kept ? g_codeWindow.lighting : Disp_GetLightingWord();
   if (viewLevel < 0) return (lighting & 2) ? 121 : 120;
-  u32 m = (lighting & 1) ? Disp_GetDaylightPhase() : 0;
+  u32 m = (lighting & 1) ? (kept ? g_codeWindow.phase : Disp_GetDaylightPhase()) : 0;
   if (m && (overlayFlags & SPR_OVL_BELOW)) m |= 24;
   return m;
 }

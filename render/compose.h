@@ -13,6 +13,7 @@
 #pragma once
 #include "model/cellcode.h"
 #include "platform/types.h"
+#include "render/gfx.h"
 
 typedef u32 CellPixel;
 
@@ -95,7 +96,9 @@ void Spr_DoubleBuffer(int from);
 // ---------------------------------------------------------------- classes
 // 1 when the code leaves the level below visible (see-through on a level
 // above -4).
-int Spr_IsSeeThrough(u32 code, i32 level);
+inline int Spr_IsSeeThrough(u32 code, i32 level) {
+  return (code == CELL_LOOK_DOWN_1 || code == CELL_LOOK_DOWN_2) && level > -4;
+}
 // 1 when a cell code saved under a train hides the vehicles reaching up
 // from it into the cell above.
 int Spr_HidesTrain(u32 code);
@@ -147,8 +150,14 @@ u32 Spr_CellCode(i32 x, i32 y, i32 level);
 int Spr_BeginCodeWindow(i32 x0, i32 y0, i32 x1, i32 y1, i32 level);
 void Spr_EndCodeWindow(void);
 // 0 when a code has a picture in no layer (plain track, the empty cell, a
-// symbol while symbols are hidden): any layer of it draws nothing.
-int Spr_HasLayerPictures(u32 code, int symbolsHidden);
+// symbol while symbols are hidden): any layer of it draws nothing. Track
+// shapes below 96 have no picture slot; most cells are such, and the layer
+// order skips them before it asks for anything else.
+inline int Spr_HasLayerPictures(u32 code, int symbolsHidden) {
+  if (code >= 65536 || code == CELL_EMPTY) return 0;
+  if (code < CELL_RESERVED_BIT && Cell_Shape(code) < 96) return 0;
+  return !(code >= GFX_FIRST_PICTURE_CODE && symbolsHidden);
+}
 // Draws the placements of a cell's picture in one layer; dx, dy the window
 // position in the frame of the picture's cell (zoom-1 pixels); with them
 // the record's chimney smoke (layer 2) and clock (its layer). state: the

@@ -151,10 +151,12 @@ void FreeSubZoom(GfxSubPicture* sp, int zi) {
     GfxFile_FreePendingPixels(&b.pixels, entry);
     if (entry) --sp->pendingCount;
     entry = 0;
+    if (b.runs) Heap_Free(const_cast<u32*>(b.runs));
     memset(&b, 0, sizeof b);
   }
   FreeRecord(sp->name[zi]);
   sp->name[zi] = nullptr;
+  sp->runsDue &= ~(1u << zi);
 }
 
 void FreeSlot(GfxSlot* slot) {
@@ -258,10 +260,11 @@ void FillSubPicture(GfxSubPicture* sp, GfxElementRecord* rec) {
   FreeSubZoom(sp, zi);
   for (u32 i = 0; i < rec->count; ++i) {
     GfxPicture& p = rec->pictures[i];
-    sp->blocks[i][zi] = GfxBlock{p.pixels, u16(p.layer), u16(p.x), u16(p.y), u16(p.width), u16(p.height)};
+    sp->blocks[i][zi] = GfxBlock{p.pixels, u16(p.layer), u16(p.x), u16(p.y), u16(p.width), u16(p.height), nullptr};
     if ((sp->pending[i][zi] = GfxFile_PendingEntry(&p, &sp->blocks[i][zi].pixels)) != 0) ++sp->pendingCount;
     p.pixels = nullptr;
   }
+  sp->runsDue |= 1u << zi;
   sp->flags = rec->flags;
   for (int k = 0; k < 3; ++k) sp->offsets[zi][k] = GfxFile_ScaledOffset(rec, k);
   if (rec->flags & 4) {
@@ -727,10 +730,53 @@ static GfxSubPicture* FindSubPicture(GraphicCode code, i32 state, i32 subPicture
   return var.sub[i] ? var.sub[i] : var.sub[0];
 }
 
+u32* Gfx_MakeBlockRuns(const GfxBlock* b) {
+  if (!b || !b->pixels || b->width < 1 || b->height < 1 || b->width > 32767) return nullptr;
+  const int w = b->width, h = b->height;
+  u32 count = 0;
+  for (int i = 0; i < w * h; ++i)
+    if (!Gfx_PixelPassesOver(b->pixels[i]) && (i % w == 0 || Gfx_PixelPassesOver(b->pixels[i - 1]))) ++count;
+  u32* runs = static_cast<u32*>(Heap_Alloc((u32(h) + 1 + count) * sizeof(u32)));
+  if (!runs) return nullptr;
+  u32 at = u32(h) + 1;
+  for (int r = 0; r < h; ++r) {
+    runs[r] = at;
+    const u32* row = b->pixels + (h - 1 - r) * w;
+    for (int c = 0; c < w;) {
+      if (Gfx_PixelPassesOver(row[c])) {
+        ++c;
+        continue;
+      }
+      int e = c;
+      u32 marked = 0;
+      for (; e < w && !Gfx_PixelPassesOver(row[e]); ++e) marked |= row[e] >> 31;
+      runs[at++] = u32(c) | u32(e - c) << 16 | marked << 31;
+      c = e;
+    }
+  }
+  runs[h] = at;
+  return runs;
+}
+
+// The runs of the blocks of the zooms that want them, once their pixels
+// are decoded: a blit copies the stretches a picture covers instead of
+// testing every pixel of its box, and skips what it leaves clear.
+static void MakeSubRuns(GfxSubPicture* sp) {
+  for (int zi = 0; zi < 3; ++zi) {
+    if (!(sp->runsDue >> zi & 1)) continue;
+    for (int i = 0; i < 3; ++i) {
+      GfxBlock& b = sp->blocks[i][zi];
+      if (!b.runs && !sp->pending[i][zi]) b.runs = Gfx_MakeBlockRuns(&b);
+    }
+  }
+  sp->runsDue = 0;
+}
+
 const GfxSubPicture* Gfx_GetSubPicture(GraphicCode code, i32 state, i32 subPicture, i32 variant) {
   GfxSubPicture* sp = FindSubPicture(code, state, subPicture, variant);
   if (sp && Waits(sp)) ReadWaitingRecords(sp);
   if (sp && sp->pendingCount) DecodeSubPicture(sp);
+  if (sp && sp->runsDue) MakeSubRuns(sp);
   return sp;
 }
 

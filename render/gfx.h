@@ -49,7 +49,26 @@ enum {
 struct GfxBlock {
   u32* pixels;  // width x height CellPixel, top row first; null when absent
   u16 layer, x, y, width, height;
+  // The stretches of each row that a blit writes (Gfx_MakeBlockRuns), made
+  // by the store for its blocks when Gfx_GetSubPicture first hands them out;
+  // null where not made (a blit then takes every pixel by the write rule).
+  const u32* runs;
 };
+
+// The pixels a blit passes over: bit 31 set, other than the two markers
+// that darken what lies below and put the level's background there.
+enum : u32 { GFX_PIXEL_DARKEN = 0x80000000u, GFX_PIXEL_BACKGROUND = 0x80000100u };
+inline int Gfx_PixelPassesOver(u32 v) {
+  return (v & 0x80000000u) && v != GFX_PIXEL_DARKEN && v != GFX_PIXEL_BACKGROUND;
+}
+// The runs of a block's rows, in Heap memory the caller frees: for row r
+// counted from the bottom (so that a block cut to its lower rows keeps its
+// runs), runs[r] .. runs[r + 1] - 1 index its runs in the same array, each
+// its first column (bits 0-15), its length (bits 16-30) and bit 31 when it
+// holds a marker (which the blit takes pixel by pixel); a run holds no pixel
+// that passes over. Null without pixels or memory, or for a block wider than
+// 32767.
+u32* Gfx_MakeBlockRuns(const GfxBlock* b);
 
 struct GfxSubPicture {
   GfxBlock blocks[3][3];  // [picture 0..2][zoom index: 0 zoom 1, 1 zoom 2, 2 zoom 4]
@@ -63,6 +82,8 @@ struct GfxSubPicture {
   // Gfx_GetSubPicture hands the record out.
   u32 pending[3][3];
   i32 pendingCount;
+  // The zoom indexes (bit zi) whose blocks want their runs made.
+  u32 runsDue;
   // Records that wait in kept combined files, per zoom index: the file and
   // the record's index entry plus 1 (0 none). They are read, lowest zoom
   // first as they were loaded, the first time Gfx_GetSubPicture hands the

@@ -220,6 +220,16 @@ static MapView* PassView(int v) {
 template <typename Visit>
 static void ForEachCell(int v, const MapView& w, Visit visit) {
   const MapCellRange r = Map_OverlayCellRange(w.originX, w.originY, w.pixOffX, w.pixOffY, w.visWidth, w.visHeight);
+  if (w.mode == MAP_MODE_PICTURE && w.window && r.x1 >= 0 && r.y1 >= 0) {
+    // A picture view's cells lie a fixed step apart: the first cell's pixel
+    // is asked for, the others follow from it (every pass visits thousands).
+    i32 px0 = r.x1, py = r.y1;
+    Map_CellToPixel(v, &px0, &py);
+    const i32 s = w.scale < 1 ? 1 : w.scale;
+    for (i32 y = r.y1; y <= r.y2; ++y, py += 16 * s)
+      for (i32 x = r.x1, px = px0; x <= r.x2; ++x, px += 32 * s) visit(x, y, Map_StartLevel(x, y, w.level), px, py);
+    return;
+  }
   for (i32 y = r.y1; y <= r.y2; ++y)
     for (i32 x = r.x1; x <= r.x2; ++x) {
       i32 px = x, py = y;

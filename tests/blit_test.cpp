@@ -2,10 +2,12 @@
 // window test, clipped blits, doubling fallbacks, terrain pieces, the
 // vehicle placements with their placeholders, the choice among normal,
 // alternate, turned and long vehicle pictures, and the exhaust of vehicles.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <vector>
 
+#include "platform/heap.h"
 #include "platform/tim.h"
 #include "render/blit.h"
 #include "render/gfxfile.h"
@@ -17,7 +19,7 @@ namespace {
 
 struct Pic {
   std::vector<u32> px;
-  GfxBlock b;
+  GfxBlock b = {};
   Pic(int x, int y, int w, int h, u32 colour, int layer = 2) : px(size_t(w * h), colour) {
     b.pixels = px.data();
     b.layer = u16(layer);
@@ -84,6 +86,53 @@ TEST(BlitRules, ClippedBlitAndTallPictures) {
   EXPECT_EQ(0x00445566u, Spr_Buffer(1)[0]) << "the sixth row above";
   Pic sevenUp(0, 16 * 7, 8, 16, 0x00778899);
   EXPECT_FALSE(Spr_BoxMeetsWindow(0, 16 * 7, 8, 16, 1, 0, 16 * 6)) << "the compositor looks six rows down, no further";
+}
+
+// A block's runs leave out what passes over and copy the rest; a blit
+// through them must leave every pixel as the write rule does, wherever the
+// block is clipped and when it is cut to its lower rows.
+TEST(BlitRules, RunsDrawWhatThePixelRuleDraws) {
+  Spr_SetLevel(0);
+  const u32 kinds[] = {SPR_TRANSPARENT, SPR_NO_COLOUR, SPR_DARKEN, SPR_BACKGROUND, 0x00102030, 0x00405060};
+  Pic pic(0, 0, 37, 23, 0);
+  for (size_t i = 0; i < pic.px.size(); ++i) {
+    const u32 h = u32(i) * 2654435761u >> 7;
+    // Long stretches of one kind, as pictures have them, with single pixels between.
+    pic.px[i] = (h & 7) < 2 ? kinds[(h >> 3) % 6] : kinds[(i / 5 + i / 37) % 6];
+  }
+  u32* runs = Gfx_MakeBlockRuns(&pic.b);
+  ASSERT_NE(nullptr, runs);
+  Pic cut = pic;  // the lower 9 rows, as the compositor cuts a picture
+  cut.b.pixels = pic.px.data() + (23 - 9) * 37;
+  cut.b.height = 9;
+  for (const GfxBlock* whole : {&pic.b, &cut.b})
+    for (int zoom : {1, 2, 4})
+      for (int wx : {-40, -3, 0, 5, 30, 37 * 4})
+        for (int wy : {-30, -2, 0, 7, 20}) {
+          std::vector<u32> want;
+          for (int withRuns = 0; withRuns < 2; ++withRuns) {
+            GfxBlock b = *whole;
+            b.runs = withRuns ? runs : nullptr;
+            const int n = Spr_BufferWidth(zoom) * Spr_BufferHeight(zoom);
+            CellPixel* buf = Spr_Buffer(zoom);
+            for (int i = 0; i < n; ++i) buf[i] = (i % 3) ? SPR_TRANSPARENT : 0x00010203u * u32(i % 50);
+            Spr_BlitBlock(zoom, wx, wy, &b);
+            if (!withRuns) want.assign(buf, buf + n);
+            else ASSERT_TRUE(std::equal(want.begin(), want.end(), buf)) << zoom << " " << wx << "," << wy << " " << b.height;
+          }
+        }
+  Heap_Free(runs);
+  // A row of colours, a gap, a marker: two runs, the second flagged.
+  Pic row(0, 0, 6, 1, 0x00AABBCC);
+  row.px[2] = SPR_TRANSPARENT;
+  row.px[4] = SPR_DARKEN;
+  u32* r = Gfx_MakeBlockRuns(&row.b);
+  ASSERT_NE(nullptr, r);
+  EXPECT_EQ(2u, r[0]);
+  EXPECT_EQ(4u, r[1]);
+  EXPECT_EQ(0u | 2u << 16, r[2]);
+  EXPECT_EQ(3u | 3u << 16 | 0x80000000u, r[3]);
+  Heap_Free(r);
 }
 
 TEST(BlitRules, SmallerZoomIsDoubled) {

@@ -67,7 +67,7 @@ struct Preview : RenderStore {
       pixels.emplace_back(size_t(b.w) * size_t(b.h));
       for (int r = 0; r < b.h; ++r)
         for (int c = 0; c < b.w; ++c) pixels.back()[size_t(r) * b.w + c] = PixelOf(p, c, r);
-      sub.blocks[p][0] = GfxBlock{pixels.back().data(), u16(b.layer), u16(b.x), u16(b.y), u16(b.w), u16(b.h)};
+      sub.blocks[p][0] = GfxBlock{pixels.back().data(), u16(b.layer), u16(b.x), u16(b.y), u16(b.w), u16(b.h), nullptr};
       ++p;
     }
   }
