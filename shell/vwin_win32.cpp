@@ -273,8 +273,8 @@ static LRESULT Vwin_OnCreate(HWND window) {
 // then it is presented once more.
 static void Vwin_KeepShownFrame(int slot, u32 asked) {
   VwinSlot& s = g_vwinSlots[slot];
-  if (Map_RedrawRequestCount() != asked || !g_mapViews[slot].ready || !IsWindowVisible(ViewWindow(slot))) return;
-  Os_ValidateRect(ViewWindow(slot), nullptr);
+  if (Map_RedrawRequestCount() != asked || !g_mapViews[slot].ready || !IsWindowVisible(VwinWin_ViewWindow(slot))) return;
+  Os_ValidateRect(VwinWin_ViewWindow(slot), nullptr);
   Os_LockEnter(&s.presentLock);
   if (!s.frameShown) Map_MarkDirty(slot);
   Os_LockLeave(&s.presentLock);
