@@ -363,13 +363,18 @@ std::vector<std::wstring> CloseBoxes(const Program& p) {
       if (frames.empty()) break;
       posted = PostMessageW(frames[0], WM_COMMAND, CMD_ABOUT, 0) != 0;
     }
+    // A long run of posted keys can keep a loaded machine's program busy
+    // for a while; a mark that never shows is told as a box would be.
     HWND probe = nullptr, box = nullptr;
-    WaitFor(20000, [&] {
-      probe = nullptr;
-      const std::vector<HWND> boxes = BoxesBesideProbe(p, &probe);
-      box = boxes.empty() ? nullptr : boxes.front();
-      return probe || box;
-    });
+    if (!WaitFor(60000, [&] {
+          probe = nullptr;
+          const std::vector<HWND> boxes = BoxesBesideProbe(p, &probe);
+          box = boxes.empty() ? nullptr : boxes.front();
+          return probe || box;
+        })) {
+      seen.push_back(L"(the program showed neither a box nor the about box within 60 s)");
+      break;
+    }
     if (probe) {
       // The mark on top of a box a message opened is closed first; what is
       // left is every box there is, and a new mark follows its closing.
