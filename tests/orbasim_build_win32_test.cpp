@@ -342,7 +342,9 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   int page = -1;
   // The codes laid since the program was last looked at for boxes. A box that
   // a piece brings stays open until closed, so one look after a run of
-  // plain pieces finds it, and names the pieces of the run.
+  // plain pieces finds it, and names the pieces of the run. A run is kept
+  // short, so that a loaded machine's program handles its keys well within
+  // the look's bound.
   std::vector<u32> laid;
   auto noBoxes = [&] {
     std::string codes;
@@ -353,8 +355,8 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   for (const Piece& piece : pieces) {
     const Item item = FindCode(piece.code);
     ASSERT_GE(item.index, 0) << "no palette page holds code " << piece.code;
+    if (item.index != page || laid.size() >= 8) noBoxes();
     if (item.index != page) {
-      noBoxes();
       ASSERT_TRUE(Pick(p, view, item.index, nullptr));
       page = item.index;
     }

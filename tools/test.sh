@@ -37,11 +37,12 @@ cmake --build "$root/build/native" -j "$jobs"
 # Both Windows builds make the picture generator of the build machine in
 # one folder, so it is compiled once.
 hostgen=(-DORBA_GFXGEN_HOST_DIR="$root/build/gfxgen-host")
-# Without a display of the user's, each window test runs on a virtual display
-# and Wine server of its own (tools/wine-run.sh), so that they can run side
-# by side; on the user's display they take turns.
-owndesks=OFF
-if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then owndesks=ON; fi
+# ORBA_OWN_DESKS=ON: each window test runs on a virtual display and Wine
+# server of its own (tools/wine-run.sh), side by side with the others; by
+# default they take turns on one display. (Side by side, a loaded machine
+# slows each test, and some of their waits are bounded by seconds.)
+owndesks=${ORBA_OWN_DESKS:-OFF}
+if [ "$owndesks" = ON ] && ! command -v Xvfb >/dev/null; then owndesks=OFF; fi
 desks=(-DORBA_OWN_DESKS=$owndesks)
 stage "32-bit Windows build"
 cmake -S "$root" -B "$root/build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
