@@ -327,15 +327,63 @@ HWND StartWithActiveView(Program& p, const std::wstring& dir) {
 
 void ToggleRun(HWND view) { SendMessageW(view, WM_COMMAND, CMD_RUN_TOGGLE, 0); }
 
+namespace {
+
+// The dialog a posted command opens as a mark in the program's queue: the
+// about box, which every state of the program opens, changes nothing and
+// names itself.
+const wchar_t* const kProbeTitle = L"About ORBA";
+
+// The program's visible dialogs and boxes other than the mark, and the mark
+// when it shows.
+std::vector<HWND> BoxesBesideProbe(const Program& p, HWND* probe) {
+  std::vector<HWND> boxes;
+  for (HWND w : Windows(p, L"#32770")) {
+    if (Caption(w) == kProbeTitle)
+      *probe = w;
+    else
+      boxes.push_back(w);
+  }
+  return boxes;
+}
+
+}  // namespace
+
+// Messages posted to one window are handled in the order they were posted,
+// and a modal box that one of them opens passes the later ones on from its
+// own loop: once the mark posted after them shows, every box those messages
+// open stands open, and a program that shows none need not be watched for
+// a while longer.
 std::vector<std::wstring> CloseBoxes(const Program& p) {
   std::vector<std::wstring> seen;
+  bool posted = false;
   for (int round = 0; round < 30; ++round) {
-    HWND box = nullptr;
-    WaitFor(1500, [&] {
-      for (HWND w : Windows(p, L"#32770"))
-        if (IsWindowVisible(w)) box = w;
-      return box != nullptr;
-    });
+    if (!posted) {
+      const std::vector<HWND> frames = Windows(p, kFrameClass);
+      if (frames.empty()) break;
+      posted = PostMessageW(frames[0], WM_COMMAND, CMD_ABOUT, 0) != 0;
+    }
+    // A long run of posted keys can keep a loaded machine's program busy
+    // for a while; a mark that never shows is told as a box would be.
+    HWND probe = nullptr, box = nullptr;
+    if (!WaitFor(60000, [&] {
+          probe = nullptr;
+          const std::vector<HWND> boxes = BoxesBesideProbe(p, &probe);
+          box = boxes.empty() ? nullptr : boxes.front();
+          return probe || box;
+        })) {
+      seen.push_back(L"(the program showed neither a box nor the about box within 60 s)");
+      break;
+    }
+    if (probe) {
+      // The mark on top of a box a message opened is closed first; what is
+      // left is every box there is, and a new mark follows its closing.
+      Press(probe, IDOK);
+      posted = false;
+      HWND ignored = nullptr;
+      const std::vector<HWND> boxes = BoxesBesideProbe(p, &ignored);
+      box = boxes.empty() ? nullptr : boxes.front();
+    }
     if (!box) break;
     seen.push_back(Caption(box) + L": " + ChildTexts(box));
     Press(box, IDOK);

@@ -340,15 +340,29 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
   Settle();
   Cursor c{view, 0, 0};
   int page = -1;
+  // The codes laid since the program was last looked at for boxes. A box that
+  // a piece brings stays open until closed, so one look after a run of
+  // plain pieces finds it, and names the pieces of the run. A run is kept
+  // short, so that a loaded machine's program handles its keys well within
+  // the look's bound.
+  std::vector<u32> laid;
+  auto noBoxes = [&] {
+    std::string codes;
+    for (u32 k : laid) codes += " " + std::to_string(k);
+    for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "placing" << codes << ": " << std::string(b.begin(), b.end());
+    laid.clear();
+  };
   for (const Piece& piece : pieces) {
     const Item item = FindCode(piece.code);
     ASSERT_GE(item.index, 0) << "no palette page holds code " << piece.code;
+    if (item.index != page || laid.size() >= 8) noBoxes();
     if (item.index != page) {
       ASSERT_TRUE(Pick(p, view, item.index, nullptr));
       page = item.index;
     }
     c.To(piece.dx, piece.dy);
     c.Place(item);
+    laid.push_back(piece.code);
     if (Hst_IsCode(piece.code, nullptr, nullptr)) {
       // A stop asks for its trains first: type A. The second stop's dialog
       // starts from the first one's values, so the box is ticked, not toggled.
@@ -368,8 +382,10 @@ TEST(OrbasimBuild, ANewLayoutRunsATimetabledTrain) {
       ShotAfter(800, "newlayout_depot_dialog");
       ASSERT_TRUE(Press(d, IDOK));
     }
-    for (const std::wstring& b : CloseBoxes(p)) ADD_FAILURE() << "placing " << piece.code << ": " << std::string(b.begin(), b.end());
+    // What a piece's dialog brings is looked for at once.
+    if (Hst_IsCode(piece.code, nullptr, nullptr) || piece.code == kRingPlace.code) noBoxes();
   }
+  noBoxes();
 
   // A train of a new line Ring at the place: on the track at 8:40 by its
   // timetable B, into service at 8:45 by its timetable A.

@@ -37,9 +37,16 @@ cmake --build "$root/build/native" -j "$jobs"
 # Both Windows builds make the picture generator of the build machine in
 # one folder, so it is compiled once.
 hostgen=(-DORBA_GFXGEN_HOST_DIR="$root/build/gfxgen-host")
+# ORBA_OWN_DESKS=ON: each window test runs on a virtual display and Wine
+# server of its own (tools/wine-run.sh), side by side with the others; by
+# default they take turns on one display. (Side by side, a loaded machine
+# slows each test, and some of their waits are bounded by seconds.)
+owndesks=${ORBA_OWN_DESKS:-OFF}
+if [ "$owndesks" = ON ] && ! command -v Xvfb >/dev/null; then owndesks=OFF; fi
+desks=(-DORBA_OWN_DESKS=$owndesks)
 stage "32-bit Windows build"
 cmake -S "$root" -B "$root/build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=Release "${hostgen[@]}" >/dev/null
+      -DCMAKE_BUILD_TYPE=Release "${hostgen[@]}" "${desks[@]}" >/dev/null
 if orba_can_run_32bit; then
   cmake --build "$root/build/win32" -j "$jobs"
 else
@@ -86,7 +93,9 @@ ORBA_JOBS=$jobs ORBA_FUZZ_BUILD="$root/build/native" bash "$root/tools/fuzz.sh" 
 if orba_can_run_32bit; then
   stage "32-bit Windows tests under Wine"
   orba_wine_prefix 32 "$root/build/win32/wine" "${winprefix[@]}"
+  bash "$root/tools/wine-run.sh" 32 end-desks
   (cd "$root/build/win32" && "${winrun[@]}" ctest --output-on-failure -j "$jobs") || fail "32-bit Windows tests"
+  bash "$root/tools/wine-run.sh" 32 end-desks
 else
   # This machine has no 32-bit code segment: no 32-bit x86 program can start
   # on it, under Wine or otherwise. The same sources and tests then run as a
@@ -94,11 +103,14 @@ else
   echo "== this machine cannot execute 32-bit x86 code: Windows tests run as a 64-bit build under Wine"
   stage "64-bit Windows build"
   cmake -S "$root" -B "$root/build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release "${hostgen[@]}" >/dev/null
+        -DCMAKE_BUILD_TYPE=Release "${hostgen[@]}" "${desks[@]}" >/dev/null
   cmake --build "$root/build/win64" -j "$jobs"
   stage "Windows tests under Wine"
   orba_wine_prefix 64 "$root/build/win64/wine" "${winprefix[@]}"
+  # Desks left by an earlier run hold a copy of an older prefix.
+  bash "$root/tools/wine-run.sh" 64 end-desks
   (cd "$root/build/win64" && "${winrun[@]}" ctest --output-on-failure -j "$jobs") || fail "Windows tests"
+  bash "$root/tools/wine-run.sh" 64 end-desks
 fi
 stage
 echo "== seconds per stage"
